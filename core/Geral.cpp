@@ -1,0 +1,287 @@
+#include "core/Geral.h"
+
+#include "core/DialogService.h"
+#include "core/ScreenRegistry.h"
+#include "core/uDM.h"
+#include "core/ufrmCarregando.h"
+#include "core/ufrmSimples.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+const QString kSettingDefaultServer = QStringLiteral("BancoDeDados/ServidorPadrao");
+const QString kSettingPgUser = QStringLiteral("PostgreSQL/Usuario");
+const QString kSettingPgPassword = QStringLiteral("PostgreSQL/Senha");
+const QString kSettingWebServer = QStringLiteral("ServidorWeb/Endereco");
+const QString kSettingCopyright = QStringLiteral("Programa/Copyright");
+
+const bool seeded = [] {
+    exq::DeploymentSettings::seed(kSettingDefaultServer, QString());
+    exq::DeploymentSettings::seed(kSettingPgUser, QString());
+    exq::DeploymentSettings::seed(kSettingPgPassword, QString());
+    exq::DeploymentSettings::seed(kSettingWebServer, QStringLiteral("http://www.zuzuzorodiz.com.br"));
+    exq::DeploymentSettings::seed(kSettingCopyright, QStringLiteral("Zuzuzorodiz"));
+    return true;
+}();
+
+QString withSeparator(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString applicationTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Exequorio") : name;
+}
+
+// "host", "host:port", "/socket/folder" or "/socket/folder:port".
+exq::db::ConnectionSettings postgresSettings(const QString& servidor, const QString& database)
+{
+    QString host = servidor.trimmed();
+    int port = 0;
+    static const QRegularExpression withPort(QStringLiteral("^(.*):(\\d+)$"));
+    const auto match = withPort.match(host);
+    if (match.hasMatch()) {
+        host = match.captured(1);
+        port = match.captured(2).toInt();
+    }
+    return exq::db::ConnectionSettings::postgres(host, port, database.toLower());
+}
+
+} // namespace
+
+TGeral::~TGeral() { CarregandoFechar(); }
+
+bool TGeral::NumeroDeVersaoDoSistema(QString& Versao1, QString& Versao2, QString& Versao3, QString& Versao4)
+{
+    extern const char* const kExequorioVersion;
+    const QStringList parts = QString::fromLatin1(kExequorioVersion).split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        part.toUInt(&ok);
+        if (!ok)
+            return false;
+    }
+    Versao1 = QString::number(parts[0].toUInt());
+    Versao2 = QString::number(parts[1].toUInt());
+    Versao3 = QString::number(parts[2].toUInt());
+    Versao4 = QString::number(parts[3].toUInt());
+    return true;
+}
+
+QString TGeral::ResolvePastaTemporaria(const QString& commonDataFolder, const QString& programFolder,
+                                       const QString& nomeDaPasta)
+{
+    const QString below = QStringLiteral("Zuzuzorodiz/") + nomeDaPasta + u'/';
+    if (!commonDataFolder.isEmpty()) {
+        const QString candidate = withSeparator(commonDataFolder) + below;
+        if (QDir().mkpath(candidate) && QFileInfo(candidate).isWritable())
+            return candidate;
+    }
+    const QString fallback = withSeparator(programFolder) + below;
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+void TGeral::Create()
+{
+    Permissoes.clear();
+    Negacoes.clear();
+    NumeroDeVersaoDoSistema(nnVersao1, nnVersao2, nnVersao3, nnVersao4);
+    Versao = nnVersao1 + u'.' + nnVersao2 + u'.' + nnVersao3 + u'.' + nnVersao4;
+    PastaTemporaria = ResolvePastaTemporaria(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                                             QCoreApplication::applicationDirPath(), NomeDaPastaTemporaria);
+    Ini = std::make_unique<exq::TIniFile>(PastaTemporaria + QStringLiteral("Config.ini"));
+    Implantacao = std::make_unique<exq::DeploymentSettings>(PastaTemporaria);
+    PaginaDeSuporte = Implantacao->text(kSettingWebServer) + QStringLiteral("/Portal");
+    Copyright = Implantacao->text(kSettingCopyright);
+    Servidor = ServidorPadrao();
+    DataBase = QStringLiteral("dbZuzuzorodiz");
+    diHistoricoAtual.clear();
+}
+
+QString TGeral::ServidorPadrao() const { return Implantacao->text(kSettingDefaultServer); }
+
+bool TGeral::ConectaBD(QString& Erro)
+{
+    Erro.clear();
+    try {
+        exq::db::ConnectionSettings settings;
+        if (Servidor.trimmed().isEmpty()) {
+            QString file = DataBase.trimmed();
+            file.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+            if (file.isEmpty())
+                throw exq::db::DbError(QStringLiteral("Nome de banco de dados inválido: %1").arg(DataBase));
+            settings = exq::db::ConnectionSettings::sqlite(PastaTemporaria + file + QStringLiteral(".sqlite"));
+        } else {
+            settings = postgresSettings(Servidor, DataBase);
+            settings.user = Implantacao->text(kSettingPgUser);
+            settings.password = Implantacao->text(kSettingPgPassword);
+        }
+        settings.applicationName = nmSistema;
+        DM->ADOConnection1.open(settings);
+        exq::db::upgradeSchema(DM->ADOConnection1);
+        return true;
+    } catch (const std::exception& e) {
+        Erro = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+int TGeral::MSG_OK(const QString& Texto, bool IconeDeErro) const
+{
+    return exq::DialogService::current().message(
+        applicationTitle(), Texto, IconeDeErro ? exq::DialogService::Icon::Error : exq::DialogService::Icon::Information);
+}
+
+int TGeral::MSG_SIM_NAO(const QString& Texto) const
+{
+    return exq::DialogService::current().question(applicationTitle(), Texto);
+}
+
+void TGeral::MSG_Carregando(const QString& PStr)
+{
+    QWidget* over = AreaMDI ? AreaMDI->window() : QApplication::activeWindow();
+    auto* window = new TfrmCarregando(over);
+    LCarregando = window;
+    window->SetMensagem(PStr);
+    window->show();
+    window->repaint();
+}
+
+void TGeral::CarregandoFechar()
+{
+    if (LCarregando)
+        LCarregando->close();
+    LCarregando = nullptr;
+}
+
+void TGeral::SalvaTextoSQL(const QString& textoSQL, const QString& NomeArquivo, const QString& DiretorioAlternativo,
+                           const exq::db::SqlParams& parametros) const
+{
+    QString folder = DiretorioAlternativo;
+    if (folder.isEmpty() && Ini)
+        folder = Ini->ReadString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"));
+    if (folder.isEmpty())
+        return;
+    folder = withSeparator(QDir::fromNativeSeparators(folder));
+    const QString target = folder + Sistema + u'_' + QFileInfo(NomeArquivo).fileName();
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw exq::db::DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(target, file.errorString()));
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out << textoSQL << u'\n';
+    for (const auto& [name, value] : parametros.items())
+        out << QStringLiteral("-- %1 = %2\n").arg(name, exq::db::toBindable(value).toString());
+    out.flush();
+    if (!file.commit())
+        throw exq::db::DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(target, file.errorString()));
+}
+
+int TGeral::CriaForm(const QString& className, TfrmSimples*& frm, bool modal)
+{
+    return CriaFormOf(className, [className] { return ScreenRegistry::create(className); }, frm, modal);
+}
+
+int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples*()>& factory, TfrmSimples*& frm,
+                       bool modal)
+{
+    if (AreaMDI) {
+        const QList<QMdiSubWindow*> children = AreaMDI->subWindowList(QMdiArea::CreationOrder);
+        for (qsizetype i = children.size() - 1; i >= 0; --i) {
+            QWidget* screen = children[i]->widget();
+            if (screen && className == QLatin1String(screen->metaObject()->className())) {
+                children[i]->showNormal();
+                AreaMDI->setActiveSubWindow(children[i]);
+                return 0;
+            }
+        }
+    }
+    frm = nullptr;
+    frm = factory(); // an error in the constructor goes on to the caller
+    if (!frm)
+        throw exq::db::DbError(QStringLiteral("A janela %1 não está disponível nesta versão.").arg(className));
+    if (modal) {
+        const int result = frm->exec();
+        // A modal screen frees itself once its caller is back in the event loop, so that the
+        // caller can still read what it chose.
+        frm->deleteLater();
+        return result;
+    }
+    if (!AreaMDI) {
+        frm->setAttribute(Qt::WA_DeleteOnClose);
+        frm->show();
+        return -1;
+    }
+    QMdiSubWindow* frame = AreaMDI->addSubWindow(frm);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(frm->windowTitle());
+    QObject::connect(frm, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
+    frame->show();
+    return -1;
+}
+
+int TGeral::CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left, int Top)
+{
+    frm = nullptr;
+    frm = ScreenRegistry::create(className);
+    if (!frm)
+        throw exq::db::DbError(QStringLiteral("A janela %1 não está disponível nesta versão.").arg(className));
+    auto* lookup = dynamic_cast<TelaDeConsulta*>(frm);
+    if (!lookup) {
+        delete frm;
+        frm = nullptr;
+        throw exq::db::DbError(QStringLiteral("A janela %1 não é uma tela de cadastro.").arg(className));
+    }
+    lookup->setSecundaria(true);
+    lookup->setConsulta(Consulta);
+    frm->move(Left, Top);
+    if (modal) {
+        const int result = frm->exec();
+        frm->deleteLater();
+        return result;
+    }
+    frm->setAttribute(Qt::WA_DeleteOnClose);
+    frm->show();
+    return -1;
+}
+
+QVariant TGeral::Volte(const QString& Comando, const QString& Campo, const exq::db::SqlParams& params) const
+{
+    exq::db::Query query(DM->ADOConnection1, Comando, params);
+    if (!query.next())
+        return {};
+    return query.value(Campo);
+}
+
+QVariant TGeral::Volte(const QString& Comando, const QString& Campo, const QVariant& Default,
+                       const exq::db::SqlParams& params) const
+{
+    const QVariant value = Volte(Comando, Campo, params);
+    return exq::db::isNull(value) ? Default : value;
+}
+
+QDateTime TGeral::DataServidor() const
+{
+    return exq::db::asDateTime(Volte(QStringLiteral("SELECT fnDataServidor() AS Data"), QStringLiteral("Data")));
+}
+
+void TGeral::PreparaQueryRapida(QSqlQuery& Qry) { Qry.setForwardOnly(true); }

@@ -1,0 +1,146 @@
+#include "core/NumericEdits.h"
+
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
+
+#include <QFocusEvent>
+
+namespace {
+
+// The plain shortest decimal text of a value, with a decimal comma: 12, 12,5, -3.
+QString shortestText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(u'e'))
+        text = QString::number(value, 'f', 2);
+    return text.replace(u'.', u',');
+}
+
+// Sets the text only when it differs, so that the rewrite does not run Change again.
+void setTextIfDifferent(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+} // namespace
+
+TIntegerEdt::TIntegerEdt(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rewriting_ = true;
+    setText(QStringLiteral("0"));
+    rewriting_ = false;
+    connect(this, &QLineEdit::textChanged, this, &TIntegerEdt::Change);
+}
+
+void TIntegerEdt::setValor(int value)
+{
+    if (value == FValor)
+        return;
+    FValor = value;
+    setText(QString::number(value));
+}
+
+void TIntegerEdt::Clear()
+{
+    clear();
+    setValor(0);
+}
+
+void TIntegerEdt::Change()
+{
+    if (rewriting_ || !parentWidget())
+        return;
+    const QString typed = text();
+    if (typed == u"-")
+        return;
+    if (typed.isEmpty() || typed == u"NAN") {
+        FValor = 0;
+    } else {
+        bool ok = false;
+        const int value = typed.toInt(&ok);
+        if (ok)
+            FValor = value;
+    }
+    rewriting_ = true;
+    setTextIfDifferent(this, QString::number(FValor));
+    rewriting_ = false;
+    Q_EMIT OnChange();
+}
+
+void TIntegerEdt::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    rewriting_ = true;
+    setTextIfDifferent(this, QString::number(FValor));
+    rewriting_ = false;
+}
+
+TFloatEdt::TFloatEdt(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rewriting_ = true;
+    setText(fullMask(0));
+    rewriting_ = false;
+    connect(this, &QLineEdit::textChanged, this, &TFloatEdt::Change);
+}
+
+QString TFloatEdt::fullMask(double value) { return exq::formatDecimal(value, 2); }
+
+void TFloatEdt::setValor(double value)
+{
+    if (value == FValor)
+        return;
+    FValor = value;
+    rewriting_ = true;
+    setText(fullMask(value));
+    rewriting_ = false;
+}
+
+void TFloatEdt::Clear()
+{
+    clear();
+    setValor(0);
+}
+
+void TFloatEdt::Change()
+{
+    if (rewriting_ || !parentWidget())
+        return;
+    const QString typed = text();
+    if (typed == u"-")
+        return;
+    const int caret = cursorPosition();
+    if (typed.isEmpty() || typed == u"NAN") {
+        FValor = 0;
+    } else {
+        bool ok = false;
+        const double value = exq::parseDecimal(typed, &ok);
+        if (ok)
+            FValor = value;
+    }
+    // The shape of the rewrite follows what the user is typing after the comma.
+    const qsizetype comma = typed.indexOf(u',');
+    QString rewritten;
+    if (comma < 0)
+        rewritten = shortestText(FValor);
+    else if (typed.size() - comma - 1 == 1)
+        rewritten = exq::formatDecimal(FValor, 1);
+    else
+        rewritten = fullMask(FValor);
+    FValor = exq::roundHalfAwayFromZero(FValor, 2);
+    rewriting_ = true;
+    setTextIfDifferent(this, rewritten);
+    setCursorPosition(rewritten == u"0" ? 1 : std::min<int>(caret, static_cast<int>(rewritten.size())));
+    rewriting_ = false;
+    Q_EMIT OnChange();
+}
+
+void TFloatEdt::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    rewriting_ = true;
+    setTextIfDifferent(this, fullMask(FValor));
+    rewriting_ = false;
+}

@@ -1,0 +1,3 @@
+#include "core/uDM.h"
+
+TDM* DM = nullptr;

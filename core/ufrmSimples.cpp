@@ -1,0 +1,107 @@
+#include "core/ufrmSimples.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+// Sends each key press once to the nearest screen that holds the focused control, before
+// the control sees it, as the screens' key handlers expect (Esc closes, Enter searches).
+class KeyPreviewDispatcher : public QObject {
+public:
+    static void ensureInstalled()
+    {
+        static KeyPreviewDispatcher* instance = nullptr;
+        if (!instance && qApp) {
+            instance = new KeyPreviewDispatcher(qApp);
+            qApp->installEventFilter(instance);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        // A key the receiver ignores travels on to its parents as the same event.
+        if (event == lastEvent_ && watched != lastReceiver_)
+            return false;
+        lastEvent_ = event;
+        lastReceiver_ = watched;
+        for (QObject* o = watched; o; o = o->parent()) {
+            if (auto* screen = qobject_cast<TfrmSimples*>(o))
+                return screen->FormKeyDown(static_cast<QKeyEvent*>(event));
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    const QEvent* lastEvent_ = nullptr;
+    const QObject* lastReceiver_ = nullptr;
+};
+
+} // namespace
+
+TfrmSimples::TfrmSimples(QWidget* parent) : QDialog(parent)
+{
+    KeyPreviewDispatcher::ensureInstalled();
+}
+
+QMdiSubWindow* TfrmSimples::mdiSubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void TfrmSimples::Close()
+{
+    if (QMdiSubWindow* frame = mdiSubWindow())
+        frame->close();
+    else
+        close();
+}
+
+void TfrmSimples::setModalResult(int result) { done(result); }
+
+bool TfrmSimples::FormKeyDown(QKeyEvent*) { return false; }
+
+void TfrmSimples::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmSimples::closeEvent(QCloseEvent* event)
+{
+    QMdiSubWindow* frame = mdiSubWindow();
+    TCloseAction action = frame ? TCloseAction::caFree : TCloseAction::caHide;
+    FormClose(action);
+    switch (action) {
+    case TCloseAction::caNone:
+        event->ignore();
+        return;
+    case TCloseAction::caMinimize:
+        event->ignore();
+        if (frame)
+            frame->showMinimized();
+        else
+            showMinimized();
+        return;
+    case TCloseAction::caFree:
+        event->accept();
+        if (!frame)
+            deleteLater(); // an MDI frame deletes itself and this screen with it
+        else
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+        return;
+    case TCloseAction::caHide:
+        QDialog::closeEvent(event);
+        return;
+    }
+}
+
+void TfrmSimples::keyPressEvent(QKeyEvent* event)
+{
+    // Esc and Enter do what each screen's own key handler says, not the dialog defaults.
+    QWidget::keyPressEvent(event);
+}

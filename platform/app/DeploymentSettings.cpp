@@ -1,0 +1,78 @@
+#include "platform/app/DeploymentSettings.h"
+
+#include "platform/db/DbError.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace exq {
+
+namespace {
+
+QHash<QString, QVariant>& seeds()
+{
+    static QHash<QString, QVariant> values;
+    return values;
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+} // namespace
+
+void DeploymentSettings::seed(const QString& key, const QVariant& initialValue)
+{
+    seeds().insert(key, initialValue);
+}
+
+QString DeploymentSettings::environmentName(const QString& key)
+{
+    QString name = key.toUpper();
+    name.replace(u'/', u'_');
+    name.replace(u'.', u'_');
+    return QStringLiteral("EXQ_") + name;
+}
+
+DeploymentSettings::DeploymentSettings(const QString& workingFolder)
+    : fileName_(workingFolder + QStringLiteral("Implantacao.ini"))
+{
+    QFile file(fileName_);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly))
+            throw db::DbError(QStringLiteral("Não foi possível criar o arquivo de configuração %1.").arg(fileName_));
+        file.close();
+        file.setPermissions(kOwnerOnly);
+    } else if (file.permissions() & kOthers) {
+        throw db::DbError(
+            QStringLiteral("O arquivo de configuração %1 pode ser lido por outros usuários.\n"
+                           "Deixe-o acessível somente ao seu dono (chmod 600).")
+                .arg(fileName_));
+    }
+    QSettings settings(fileName_, QSettings::IniFormat);
+    for (auto it = seeds().cbegin(); it != seeds().cend(); ++it) {
+        if (!settings.contains(it.key()))
+            settings.setValue(it.key(), it.value());
+    }
+    settings.sync();
+    QFile::setPermissions(fileName_, kOwnerOnly);
+}
+
+QVariant DeploymentSettings::value(const QString& key) const
+{
+    const QByteArray fromEnvironment = qgetenv(environmentName(key).toLatin1().constData());
+    if (!fromEnvironment.isEmpty())
+        return QString::fromUtf8(fromEnvironment);
+    QSettings settings(fileName_, QSettings::IniFormat);
+    return settings.value(key, seeds().value(key));
+}
+
+void DeploymentSettings::setValue(const QString& key, const QVariant& value)
+{
+    QSettings settings(fileName_, QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+    QFile::setPermissions(fileName_, kOwnerOnly);
+}
+
+} // namespace exq

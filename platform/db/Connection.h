@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/db/DbError.h"
+#include "platform/db/SqlValue.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <unordered_map>
+
+namespace exq::db {
+
+class Dialect;
+
+enum class Engine { Sqlite, Postgres };
+
+// Where the one connection goes. SQLite keeps the main catalog in `sqliteFile` and each
+// other catalog in a file beside it ("<base>.<catalog>.sqlite"); ":memory:" keeps all in memory.
+struct ConnectionSettings {
+    Engine engine = Engine::Sqlite;
+    QString sqliteFile;
+    QString host; // PostgreSQL host name, or the folder of its Unix socket
+    int port = 0; // 0: the default port
+    QString database;
+    QString user;     // empty: the server's own rules (peer authentication, service file)
+    QString password; // empty: libpq's password file; dropped once connected
+    QString applicationName = QStringLiteral("Exequorio");
+
+    static ConnectionSettings sqlite(const QString& file);
+    static ConnectionSettings postgres(const QString& host, int port, const QString& database,
+                                       const QString& user = {});
+};
+
+// The program's database connection. SQL text uses the common subset of both engines with
+// named parameters (":name"); every value is bound, never pasted. Statements are prepared
+// once per text and reused. Transactions nest: the outermost is a real transaction, the
+// inner ones savepoints.
+class Connection {
+public:
+    explicit Connection(QString connectionName = QStringLiteral("exq_main"));
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const ConnectionSettings& settings); // throws DbError
+    void close();
+    bool isOpen() const;
+    Engine engine() const { return engine_; }
+    const Dialect& dialect() const;
+    QSqlDatabase database() const;
+    const QString& name() const { return name_; }
+
+    // Runs a statement that returns no rows; gives the number of rows it touched.
+    int exec(const QString& sql, const SqlParams& params = {});
+    // First column of the first row, or Null when there is no row.
+    QVariant scalar(const QString& sql, const SqlParams& params = {});
+    // Runs a statement that may hold several separated by ";" (migrations, scripts).
+    void execScript(const QString& script);
+
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+    // The names the program's screens use for the same three operations.
+    void BeginTrans() { begin(); }
+    void CommitTrans() { commit(); }
+    void RollbackTrans() { rollback(); }
+
+    // The server clock (fnDataServidor() in SQL), pinned to an instant for tests.
+    QDateTime serverNow();
+    void pinClock(const QDateTime& instant);
+    void unpinClock();
+
+    // The catalogs that live beside the main one, as SQL text names them ("dbFolha.<table>").
+    static const QStringList& catalogs();
+
+    // A prepared statement borrowed from the cache; returned when the lease ends.
+    class Lease {
+    public:
+        Lease(Connection* owner, QSqlQuery* query, bool pooled, QString key);
+        Lease(Lease&& other) noexcept;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
+        QSqlQuery& query() const { return *query_; }
+
+    private:
+        Connection* owner_;
+        QSqlQuery* query_;
+        bool pooled_;
+        QString key_;
+    };
+    // Prepares (or reuses) the statement, binds the parameters and runs it.
+    Lease run(const QString& sql, const SqlParams& params);
+
+private:
+    void openSqlite(const ConnectionSettings& settings);
+    void openPostgres(const ConnectionSettings& settings);
+    void registerSqliteFunctions();
+    void release(const QString& key, QSqlQuery* query, bool pooled);
+    void execPlain(const QString& sql);
+
+    struct CachedStatement {
+        std::unique_ptr<QSqlQuery> query;
+        bool busy = false;
+    };
+
+    QString name_;
+    Engine engine_ = Engine::Sqlite;
+    int depth_ = 0;
+    std::unordered_map<QString, CachedStatement> cache_;
+    // Read by the SQLite clock function through the pointer handed to SQLite.
+    QString pinnedClock_;
+};
+
+// Commits on commit(); rolls back when it leaves scope first, also when an error passes.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool open_ = true;
+};
+
+QString errorText(const QSqlQuery& query);
+
+// For code that keeps a statement of its own (grid models): the list expansion and the
+// value conversion that Connection::run applies.
+QString expandListParameters(const QString& sql, const SqlParams& params);
+void bindParameters(QSqlQuery& query, const SqlParams& params);
+
+} // namespace exq::db

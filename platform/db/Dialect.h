@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace exq::db {
+
+// The few SQL fragments in which SQLite and PostgreSQL differ. SQL text is written once in
+// their common subset; where an idiom differs, ask the connection's dialect for it:
+//   conn.dialect().addDays("F.dtVencimento", ":dias")
+// Add a helper here when a new idiom is needed, with a test on both engines.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    static const Dialect& forEngine(Engine engine);
+
+    virtual Engine engine() const = 0;
+
+    // Column types in migration texts: {{ID}} (integer key numbered by the database),
+    // {{DATETIME}}, {{DATE}}, {{BLOB}}. Money is BIGINT cents and flags SMALLINT 0/1 on both.
+    virtual QString expandTypes(const QString& ddl) const = 0;
+
+    // A timestamp expression moved by a number of days (an integer expression).
+    virtual QString addDays(const QString& timestamp, const QString& days) const = 0;
+    // The date part of a timestamp expression, comparable with a bound date.
+    virtual QString dateOf(const QString& timestamp) const = 0;
+    // Whole days from `from` to `to` (dates or timestamps).
+    virtual QString daysBetween(const QString& from, const QString& to) const = 0;
+    // Texts of a group joined by a separator (a string literal or a bound parameter).
+    virtual QString stringAgg(const QString& expression, const QString& separator) const = 0;
+    // The escape clause that goes with likeContains()/likeStartsWith() patterns.
+    QString likeEscape() const { return QStringLiteral(" ESCAPE '\\'"); }
+
+    // Splits a script into statements at ";" outside quotes and $$ bodies.
+    static QStringList splitStatements(const QString& script);
+};
+
+} // namespace exq::db

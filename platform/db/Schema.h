@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace exq::db {
+
+class Connection;
+
+// One step of the schema. `id` orders the steps ("20261212_1300_core_session"): pick the
+// date and time of writing, so that modules written apart keep a stable order. `sql` runs
+// on both engines after type expansion (see Dialect::expandTypes); `postgresSql` and
+// `sqliteSql` hold what only one engine needs (PostgreSQL functions, for instance).
+// A step that has run is never edited: add a new one.
+struct Migration {
+    QString id;
+    QString sql;
+    QString postgresSql = {};
+    QString sqliteSql = {};
+};
+
+// A view of the schema, kept apart from the steps because SQLite allows views across the
+// attached catalogs only as temporary views: on SQLite every view is created at each
+// connection, on PostgreSQL it is recreated when its text changes. Views may use each
+// other in any registration order.
+struct View {
+    QString name;
+    QString select;
+};
+
+// A SQL function that SQLite computes in C++. Its PostgreSQL twin is written in a migration
+// (postgresSql) and must give the same results; test both.
+struct SqlFunction {
+    QString name;
+    int argc;
+    std::function<QVariant(const QVariantList&)> body;
+    bool deterministic = true;
+};
+
+class Migrations {
+public:
+    static void add(Migration migration);
+    static std::vector<Migration> ordered();
+};
+
+class Views {
+public:
+    static void add(View view);
+    static const std::vector<View>& all();
+};
+
+class SqlFunctions {
+public:
+    static void add(SqlFunction function);
+    // References stay valid: the connection hands them to SQLite.
+    static const std::deque<SqlFunction>& all();
+};
+
+// Brings the connected database up to date: runs the steps it has not run, in order, each
+// in a transaction of its own, then (re)creates the views.
+void upgradeSchema(Connection& connection);
+
+} // namespace exq::db

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (Ninja, ccache). Quiet when nothing changed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${EXQ_BUILD_DIR:-$root/build}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+mkdir -p "$build"
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; exit 1; }
+fi
+status=0
+cmake --build "$build" -- -j"$(nproc)" >"$build/last-build.log" 2>&1 || status=$?
+grep -vE '^\[[0-9]+/[0-9]+\] |^ninja: no work to do' "$build/last-build.log" || true
+exit "$status"

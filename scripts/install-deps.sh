@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and the tests need, only those
+# that are missing. Quiet when nothing needs doing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ ccache pkg-config
+  # program
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl1-mesa-dev
+  libcurl4-openssl-dev libssl-dev libzint-dev libxlsxwriter-dev
+  # tests
+  libgtest-dev libgmock-dev postgresql
+)
+# Further packages a part of the program or its tests needs: one name per line in
+# scripts/packages.d/*.txt, so each area adds its own without editing this list.
+shopt -s nullglob
+for list in "$(dirname "$0")"/packages.d/*.txt; do
+  while read -r name _; do
+    [[ -z "$name" || "$name" == \#* ]] || packages+=("$name")
+  done < "$list"
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+echo "Instalando: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,247 @@
+// The data layer's contract, on SQLite and on PostgreSQL: bound values come back as they
+// went in, lists and LIKE patterns are safe, the clock can be pinned, folding agrees with
+// C++, the other catalogs are reachable and the dialect helpers give the same answers.
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlGridModel.h"
+#include "tests/support/DbFixture.h"
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+const bool schema = [] {
+    Migrations::add({QStringLiteral("20261212_0900_test_data_layer"),
+                     QStringLiteral("CREATE TABLE tstPessoa (idPessoa {{ID}}, nmPessoa VARCHAR(100), "
+                                    "dtNascimento {{DATE}}, dtCadastro {{DATETIME}}, vlCredito BIGINT, "
+                                    "flAtivo SMALLINT, dsFoto {{BLOB}});"
+                                    "CREATE TABLE dbFolha.tstFuncionario (idFuncionario {{ID}}, nmFuncionario VARCHAR(60))")});
+    Views::add({QStringLiteral("vwTstPessoaFuncionario"),
+                QStringLiteral("SELECT P.idPessoa, P.nmPessoa, F.nmFuncionario FROM tstPessoa P "
+                               "JOIN dbFolha.tstFuncionario F ON F.idFuncionario = P.idPessoa")});
+    return true;
+}();
+
+class DataLayer : public test::DbTest {
+protected:
+    int insertPessoa(const QVariant& nome, const QVariant& nascimento = {}, const QVariant& cadastro = {},
+                     const QVariant& credito = {}, const QVariant& ativo = {})
+    {
+        return db().scalar(QStringLiteral("INSERT INTO tstPessoa (nmPessoa, dtNascimento, dtCadastro, vlCredito, flAtivo) "
+                                          "VALUES (:nm, :nasc, :cad, :vl, :fl) RETURNING idPessoa"),
+                           {{":nm", nome}, {":nasc", nascimento}, {":cad", cadastro}, {":vl", credito}, {":fl", ativo}})
+            .toInt();
+    }
+};
+
+TEST_P(DataLayer, BoundValuesComeBackAsTheyWentIn)
+{
+    const QString nome = QStringLiteral("Joana D'Arc da Conceição; DROP TABLE tstPessoa; --");
+    const QDate nascimento(1950, 2, 28);
+    const QDateTime cadastro(QDate(2026, 12, 12), QTime(13, 45, 7, 123));
+    const int id = insertPessoa(nome, nascimento, cadastro, QVariant::fromValue(Money::fromCents(123456789)), true);
+
+    Query q(db(), QStringLiteral("SELECT * FROM tstPessoa WHERE idPessoa = :id"), {{":id", id}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("NMPESSOA"), nome) << "columns are read without regard to case";
+    EXPECT_EQ(q.date("dtNascimento"), nascimento);
+    EXPECT_EQ(q.dateTime("dtCadastro"), cadastro);
+    EXPECT_EQ(q.money("vlCredito"), Money::fromCents(123456789));
+    EXPECT_TRUE(q.flag("flAtivo"));
+    EXPECT_FALSE(q.next());
+}
+
+TEST_P(DataLayer, NullsStayNull)
+{
+    const int id = insertPessoa(QVariant());
+    Query q(db(), QStringLiteral("SELECT nmPessoa, dtNascimento, vlCredito, flAtivo FROM tstPessoa WHERE idPessoa = :id"),
+            {{":id", id}});
+    ASSERT_TRUE(q.next());
+    for (const char* column : {"nmPessoa", "dtNascimento", "vlCredito", "flAtivo"})
+        EXPECT_TRUE(q.isNull(QString::fromLatin1(column))) << column;
+    EXPECT_FALSE(q.dateTime("dtNascimento").isValid());
+    EXPECT_EQ(q.money("vlCredito"), Money());
+}
+
+TEST_P(DataLayer, DatesCompareAndOrderTheSameWay)
+{
+    insertPessoa(QStringLiteral("a"), {}, QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 999)));
+    insertPessoa(QStringLiteral("b"), {}, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    insertPessoa(QStringLiteral("c"), {}, QDateTime(QDate(2026, 2, 10), QTime(8, 30)));
+    // The usual period filter: from a date, up to the day after the end date (exclusive).
+    Query q(db(), QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE dtCadastro >= :ini AND dtCadastro < :fim "
+                                 "ORDER BY dtCadastro DESC"),
+            {{":ini", QDate(2026, 2, 1)}, {":fim", QDate(2026, 2, 11)}});
+    QStringList names;
+    while (q.next())
+        names << q.text("nmPessoa");
+    EXPECT_EQ(names, (QStringList{"c", "b"}));
+}
+
+TEST_P(DataLayer, ListParametersExpandAndEmptyListMatchesNothing)
+{
+    const int a = insertPessoa(QStringLiteral("a"));
+    insertPessoa(QStringLiteral("b"));
+    const int c = insertPessoa(QStringLiteral("c"));
+    const auto count = [&](const SqlList& ids) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE idPessoa IN (:ids)"), {{":ids", QVariant::fromValue(ids)}})
+            .toInt();
+    };
+    EXPECT_EQ(count(SqlList{a, c}), 2);
+    EXPECT_EQ(count(SqlList::of(QList<int>{a})), 1);
+    EXPECT_EQ(count(SqlList{}), 0);
+}
+
+TEST_P(DataLayer, LikePatternsTreatWildcardsAsText)
+{
+    insertPessoa(QStringLiteral("100% garantido"));
+    insertPessoa(QStringLiteral("1000 garantido"));
+    insertPessoa(QStringLiteral("nome_com_traço"));
+    insertPessoa(QStringLiteral("nomeXcom"));
+    const auto matches = [&](const QString& pattern) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa LIKE :p") +
+                               db().dialect().likeEscape(),
+                           {{":p", pattern}})
+            .toInt();
+    };
+    EXPECT_EQ(matches(likeContains(QStringLiteral("100%"))), 1);
+    EXPECT_EQ(matches(likeStartsWith(QStringLiteral("nome_"))), 1);
+    EXPECT_EQ(matches(likeContains(QStringLiteral("garantido"))), 2);
+}
+
+TEST_P(DataLayer, RepeatedPlaceholderBindsEveryOccurrence)
+{
+    insertPessoa(QStringLiteral("Ana"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa = :n OR nmPessoa || 'x' = :n || 'x'"),
+                          {{":n", QStringLiteral("Ana")}})
+                  .toInt(),
+              1);
+}
+
+TEST_P(DataLayer, AnErrorNamesItselfAndTheConnectionGoesOn)
+{
+    EXPECT_THROW(db().exec(QStringLiteral("SELECT * FROM tabelaQueNaoExiste")), DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT 1 + 1")).toInt(), 2);
+    Query q(db(), QStringLiteral("SELECT 1 AS um"));
+    ASSERT_TRUE(q.next());
+    EXPECT_THROW(q.value(QStringLiteral("dois")), DbError);
+}
+
+TEST_P(DataLayer, NestedReadersOfTheSameTextDoNotDisturbEachOther)
+{
+    insertPessoa(QStringLiteral("a"));
+    insertPessoa(QStringLiteral("b"));
+    const QString sql = QStringLiteral("SELECT nmPessoa FROM tstPessoa ORDER BY nmPessoa");
+    Query outer(db(), sql);
+    QStringList pairs;
+    while (outer.next()) {
+        Query inner(db(), sql);
+        while (inner.next())
+            pairs << outer.text("nmPessoa") + inner.text("nmPessoa");
+    }
+    EXPECT_EQ(pairs, (QStringList{"aa", "ab", "ba", "bb"}));
+}
+
+TEST_P(DataLayer, TransactionsNestThroughSavepoints)
+{
+    {
+        Transaction outer(db());
+        insertPessoa(QStringLiteral("fica"));
+        {
+            Transaction inner(db());
+            insertPessoa(QStringLiteral("sai"));
+        } // left without commit: only the inner work is undone
+        {
+            Transaction inner(db());
+            insertPessoa(QStringLiteral("fica também"));
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(db().transactionDepth(), 0);
+    Query q(db(), QStringLiteral("SELECT nmPessoa FROM tstPessoa ORDER BY idPessoa"));
+    QStringList names;
+    while (q.next())
+        names << q.text("nmPessoa");
+    EXPECT_EQ(names, (QStringList{"fica", "fica também"}));
+}
+
+TEST_P(DataLayer, ServerClockCanBePinned)
+{
+    const QDateTime instant(QDate(2025, 2, 21), QTime(10, 11, 12, 345));
+    db().pinClock(instant);
+    EXPECT_EQ(db().serverNow(), instant);
+    insertPessoa(QStringLiteral("x"));
+    db().exec(QStringLiteral("UPDATE tstPessoa SET dtCadastro = fnDataServidor()"));
+    EXPECT_EQ(asDateTime(db().scalar(QStringLiteral("SELECT dtCadastro FROM tstPessoa"))), instant);
+    db().unpinClock();
+    EXPECT_LT(qAbs(db().serverNow().secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_P(DataLayer, FoldingMatchesTheProgramsOwnOnBothEngines)
+{
+    const QStringList samples{QStringLiteral("JOSÉ DA CONCEIÇÃO"), QStringLiteral("Ângela Müller"),
+                              QStringLiteral("ÑANDÚ ýÿ"), QStringLiteral("plain ascii 123"), QStringLiteral("Ωmega ß")};
+    for (const QString& sample : samples)
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT fnFold(:t)"), {{":t", sample}}).toString(), fold(sample)) << sample;
+    EXPECT_EQ(fold(QStringLiteral("JOSÉ DA CONCEIÇÃO")), QStringLiteral("jose da conceicao"));
+    EXPECT_TRUE(isNull(db().scalar(QStringLiteral("SELECT fnFold(NULL)"))));
+    insertPessoa(QStringLiteral("José"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE fnFold(nmPessoa) = fnFold(:n)"),
+                          {{":n", QStringLiteral("JOSE")}})
+                  .toInt(),
+              1);
+}
+
+TEST_P(DataLayer, OtherCatalogsAreReachableAndViewsSpanThem)
+{
+    const int id = insertPessoa(QStringLiteral("Maria"));
+    db().exec(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (:id, :nm)"),
+              {{":id", id}, {":nm", QStringLiteral("Maria Func")}});
+    Query q(db(), QStringLiteral("SELECT nmFuncionario FROM vwTstPessoaFuncionario WHERE idPessoa = :id"), {{":id", id}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("nmFuncionario"), QStringLiteral("Maria Func"));
+}
+
+TEST_P(DataLayer, DialectHelpersAgree)
+{
+    const Dialect& d = db().dialect();
+    const auto at = [&](const QString& expression, const SqlParams& params = {}) {
+        return db().scalar(QStringLiteral("SELECT ") + expression, params);
+    };
+    EXPECT_EQ(asDateTime(at(d.addDays(QStringLiteral(":t"), QStringLiteral(":n")),
+                            {{":t", QDateTime(QDate(2024, 2, 28), QTime(10, 0))}, {":n", 2}})),
+              QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+    EXPECT_EQ(at(d.daysBetween(QStringLiteral(":a"), QStringLiteral(":b")),
+                 {{":a", QDate(2024, 12, 25)}, {":b", QDateTime(QDate(2025, 1, 5), QTime(23, 0))}})
+                  .toInt(),
+              11);
+    EXPECT_EQ(asDate(at(d.dateOf(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 5, 4), QTime(22, 1))}})),
+              QDate(2026, 5, 4));
+    insertPessoa(QStringLiteral("a"));
+    insertPessoa(QStringLiteral("b"));
+    const QString joined =
+        db().scalar(QStringLiteral("SELECT ") + d.stringAgg(QStringLiteral("nmPessoa"), QStringLiteral("', '")) +
+                    QStringLiteral(" FROM (SELECT nmPessoa FROM tstPessoa ORDER BY nmPessoa) X"))
+            .toString();
+    EXPECT_EQ(joined, QStringLiteral("a, b"));
+}
+
+TEST_P(DataLayer, GridModelShowsRowsWithFormats)
+{
+    insertPessoa(QStringLiteral("a"), {}, {}, QVariant::fromValue(Money::fromCents(150000)));
+    SqlGridModel model;
+    model.setFormatter(QStringLiteral("vlCredito"), [](const QVariant& v) { return asMoney(v).toString(); });
+    model.setSql(db(), QStringLiteral("SELECT nmPessoa, vlCredito FROM tstPessoa WHERE idPessoa IN (:ids)"),
+                 {{":ids", QVariant::fromValue(SqlList{1, 2})}});
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("1.500,00"));
+    EXPECT_EQ(model.value(0, QStringLiteral("NMPESSOA")).toString(), QStringLiteral("a"));
+}
+
+EXQ_INSTANTIATE_DB_TEST(DataLayer);
+
+} // namespace

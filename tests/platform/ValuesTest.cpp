@@ -1,0 +1,82 @@
+// Money, rounding and the stored forms of values.
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
+#include "platform/db/SqlValue.h"
+
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace exq;
+
+TEST(Rounding, HalfAwayFromZeroOnTheDecimalText)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {12.345, 2, 12.35}, {2.675, 2, 2.68},  {-2.675, 2, -2.68}, {7.567, 2, 7.57},
+        {0.005, 2, 0.01},   {-0.004, 2, -0.0}, {1.005, 2, 1.01},   {99.995, 2, 100.0},
+        {12.25, 1, 12.3},   {5.0, 0, 5.0},     {0.5, 0, 1.0},      {-0.5, 0, -1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(roundHalfAwayFromZero(c.value, c.decimals), c.expected) << c.value << " @" << c.decimals;
+}
+
+TEST(MoneyValue, ParsesTheWaysAmountsAreTyped)
+{
+    struct Case {
+        const char* text;
+        std::optional<qint64> cents;
+    };
+    const Case cases[] = {
+        {"1234,56", 123456}, {"1.234,56", 123456}, {"1234.56", 123456}, {"R$ 10,00", 1000},
+        {"-3", -300},        {"0,005", 1},         {"", std::nullopt},  {"12a", std::nullopt},
+        {"1,2,3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = Money::parse(QString::fromUtf8(c.text));
+        ASSERT_EQ(parsed.has_value(), c.cents.has_value()) << c.text;
+        if (parsed)
+            EXPECT_EQ(parsed->cents(), *c.cents) << c.text;
+    }
+}
+
+TEST(MoneyValue, FormatsInBrazilianAndPlainForms)
+{
+    EXPECT_EQ(Money::fromCents(123456789).toString(), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(Money::fromCents(-5).toString(), QStringLiteral("-0,05"));
+    EXPECT_EQ(Money::fromCents(100).toString(), QStringLiteral("1,00"));
+    EXPECT_EQ(Money::fromCents(-123456).toPlainString(), QStringLiteral("-1234.56"));
+    EXPECT_EQ((Money::fromCents(10) + Money::fromCents(20)).cents(), 30);
+    EXPECT_EQ(Money::fromDouble(0.1 + 0.2).cents(), 30);
+}
+
+TEST(StoredForms, BoundValuesTakeOneFormOnBothEngines)
+{
+    using db::toBindable;
+    EXPECT_EQ(toBindable(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6))).toString(),
+              QStringLiteral("2026-01-02 03:04:05.006"));
+    EXPECT_EQ(toBindable(QDate(2026, 1, 2)).toString(), QStringLiteral("2026-01-02"));
+    EXPECT_EQ(toBindable(true).toInt(), 1);
+    EXPECT_EQ(toBindable(QVariant::fromValue(Money::fromCents(-42))).toLongLong(), -42);
+    EXPECT_TRUE(toBindable(QVariant()).isNull());
+    EXPECT_EQ(db::asDateTime(QStringLiteral("2026-01-02 03:04:05.006")), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6)));
+    EXPECT_EQ(db::asDate(QStringLiteral("2026-01-02")), QDate(2026, 1, 2));
+    EXPECT_FALSE(db::asDateTime(QStringLiteral("ontem")).isValid());
+}
+
+TEST(BrazilianFormats, IgnoreTheMachineLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(formatDecimal(1234.5, 2), QStringLiteral("1234,50"));
+    EXPECT_EQ(formatDate(QDate(2026, 3, 4)), QStringLiteral("04/03/2026"));
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(parseDecimal(QStringLiteral("7,25"), &ok), 7.25);
+    EXPECT_TRUE(ok);
+    parseDecimal(QStringLiteral("1.234"), &ok);
+    EXPECT_FALSE(ok) << "a dot is not a decimal separator here";
+    QLocale::setDefault(QLocale::c());
+}

@@ -1,0 +1,139 @@
+#include "tests/support/DbFixture.h"
+
+#include "platform/db/Schema.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace exq::test {
+
+namespace {
+
+constexpr qint64 kTemplateLock = 7213001;
+
+// The template's name changes with the set of migrations, so a changed schema makes a new one.
+QString templateName()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const db::Migration& m : db::Migrations::ordered()) {
+        hash.addData(m.id.toUtf8());
+        hash.addData(m.sql.toUtf8());
+        hash.addData(m.postgresSql.toUtf8());
+    }
+    for (const db::View& v : db::Views::all())
+        hash.addData(v.select.toUtf8());
+    return QStringLiteral("exq_tpl_") + QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+} // namespace
+
+bool TestDatabase::postgresConfigured() { return !qEnvironmentVariableIsEmpty("EXQ_TEST_PG"); }
+
+db::ConnectionSettings TestDatabase::postgresSettings(const QString& database)
+{
+    QString target = qEnvironmentVariable("EXQ_TEST_PG");
+    int port = 0;
+    static const QRegularExpression withPort(QStringLiteral("^(.*):(\\d+)$"));
+    const auto match = withPort.match(target);
+    if (match.hasMatch()) {
+        target = match.captured(1);
+        port = match.captured(2).toInt();
+    }
+    return db::ConnectionSettings::postgres(target, port, database, qEnvironmentVariable("EXQ_TEST_PG_USER"));
+}
+
+TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine) : connection_(connection)
+{
+    if (engine == db::Engine::Sqlite) {
+        connection_.open(db::ConnectionSettings::sqlite(QStringLiteral(":memory:")));
+        db::upgradeSchema(connection_);
+        return;
+    }
+    const QString tpl = templateName();
+    postgresDatabase_ = QStringLiteral("exq_t_%1_%2")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    {
+        db::Connection admin(QStringLiteral("exq_test_admin"));
+        admin.open(postgresSettings(QStringLiteral("postgres")));
+        admin.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
+        try {
+            const bool exists = !db::isNull(admin.scalar(
+                QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
+            if (!exists) {
+                // Names of databases cannot be bound; these are made here from digits and hex.
+                admin.exec(QStringLiteral("CREATE DATABASE ") + tpl);
+                try {
+                    db::Connection builder(QStringLiteral("exq_test_template"));
+                    builder.open(postgresSettings(tpl));
+                    db::upgradeSchema(builder);
+                } catch (...) {
+                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + tpl);
+                    throw;
+                }
+            }
+            admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(postgresDatabase_, tpl));
+        } catch (...) {
+            admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
+            throw;
+        }
+        admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
+    }
+    connection_.open(postgresSettings(postgresDatabase_));
+    db::upgradeSchema(connection_);
+}
+
+TestDatabase::~TestDatabase()
+{
+    connection_.close();
+    if (postgresDatabase_.isEmpty())
+        return;
+    try {
+        db::Connection admin(QStringLiteral("exq_test_admin"));
+        admin.open(postgresSettings(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + postgresDatabase_);
+    } catch (...) {
+        // The cluster is thrown away at the end of the run anyway.
+    }
+}
+
+void DbTest::SetUp()
+{
+    if (GetParam() == db::Engine::Postgres && !TestDatabase::postgresConfigured())
+        GTEST_SKIP() << "EXQ_TEST_PG is not set: run the tests through scripts/test.sh";
+    dm_ = std::make_unique<TDM>();
+    DM = dm_.get();
+    database_ = std::make_unique<TestDatabase>(dm_->ADOConnection1, GetParam());
+}
+
+void DbTest::TearDown()
+{
+    database_.reset();
+    if (DM == dm_.get())
+        DM = nullptr;
+    dm_.reset();
+}
+
+void SessionTest::SetUp()
+{
+    DbTest::SetUp();
+    if (IsSkipped())
+        return;
+    Local = new TLocal();
+}
+
+void SessionTest::TearDown()
+{
+    delete Local;
+    Local = nullptr;
+    DbTest::TearDown();
+}
+
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
+{
+    return info.param == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+} // namespace exq::test
