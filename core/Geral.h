@@ -1,5 +1,12 @@
 #pragma once
 
+#include "core/services/ExcelServices.h"
+#include "core/services/FtpServices.h"
+#include "core/services/InputServices.h"
+#include "core/services/ListServices.h"
+#include "core/services/LoginServices.h"
+#include "core/services/RightsServices.h"
+#include "core/services/TextServices.h"
 #include "core/uClasses.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/app/IniFile.h"
@@ -21,10 +28,17 @@ class TfrmSimples;
 
 // The session object: who is logged in, where the program keeps its files, and the shared
 // services every screen uses. Exactly one instance exists, the global `Local` (a TLocal),
-// created by the main window before the login.
-class TGeral {
+// created by the main window before the login. The services are grouped by concern in
+// core/services/, one class per group, all inherited here.
+class TGeral : public TGeralTexto,
+               public TGeralListas,
+               public TGeralEntrada,
+               public TGeralExcel,
+               public TGeralFTP,
+               public TGeralLogin,
+               public TGeralDireitos {
 public:
-    virtual ~TGeral();
+    ~TGeral() override;
     TGeral(const TGeral&) = delete;
     TGeral& operator=(const TGeral&) = delete;
 
