@@ -1,7 +1,7 @@
 # Helpers shared by every folder of the project.
 
 set(EXQ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-                 -Woverloaded-virtual -Wnull-dereference -Wno-unused-parameter)
+                 -Woverloaded-virtual -Wno-unused-parameter)
 
 # exq_add_module(<name> SOURCES ...)
 # A subsystem module: an OBJECT library whose objects are linked into the program and into

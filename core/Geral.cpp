@@ -272,13 +272,6 @@ QVariant TGeral::Volte(const QString& Comando, const QString& Campo, const exq::
     return query.value(Campo);
 }
 
-QVariant TGeral::Volte(const QString& Comando, const QString& Campo, const QVariant& Default,
-                       const exq::db::SqlParams& params) const
-{
-    const QVariant value = Volte(Comando, Campo, params);
-    return exq::db::isNull(value) ? Default : value;
-}
-
 QDateTime TGeral::DataServidor() const
 {
     return exq::db::asDateTime(Volte(QStringLiteral("SELECT fnDataServidor() AS Data"), QStringLiteral("Data")));

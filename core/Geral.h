@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <type_traits>
 
 class QMdiArea;
 class QSqlQuery;
@@ -131,9 +132,16 @@ public:
     // --- quick queries on DM's connection ---
     // The field `Campo` of the first row, or Null when there is no row.
     QVariant Volte(const QString& Comando, const QString& Campo, const exq::db::SqlParams& params = {}) const;
-    // The same, giving `Default` when the value is Null.
-    QVariant Volte(const QString& Comando, const QString& Campo, const QVariant& Default,
-                   const exq::db::SqlParams& params = {}) const;
+    // The same, giving `Default` when the value is Null. (A template, so that a braced
+    // list of parameters never reads as a default value.)
+    template <typename T>
+        requires(!std::is_convertible_v<T, exq::db::SqlParams>)
+    QVariant Volte(const QString& Comando, const QString& Campo, const T& Default,
+                   const exq::db::SqlParams& params = {}) const
+    {
+        const QVariant value = Volte(Comando, Campo, params);
+        return exq::db::isNull(value) ? QVariant::fromValue(Default) : value;
+    }
     QDateTime DataServidor() const;
     static void PreparaQueryRapida(QSqlQuery& Qry);
 

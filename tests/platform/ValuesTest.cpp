@@ -39,8 +39,9 @@ TEST(MoneyValue, ParsesTheWaysAmountsAreTyped)
     for (const Case& c : cases) {
         const auto parsed = Money::parse(QString::fromUtf8(c.text));
         ASSERT_EQ(parsed.has_value(), c.cents.has_value()) << c.text;
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(parsed->cents(), *c.cents) << c.text;
+        }
     }
 }
 
