@@ -1,0 +1,142 @@
+// The data layer against the bare Qt SQL driver, on SQLite and (when EXQ_TEST_PG names a
+// server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) 10,000 Volte round trips, beside a reused prepared QSqlQuery;
+//   (b) 10,000 inserts through a registered procedure in one transaction, beside a reused
+//       prepared INSERT.
+// Prints each time and the ratio (goal: at most 1.15).
+#include "core/Local.h"
+#include "core/uDM.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRounds = 10000;
+constexpr int kRepeats = 5;
+
+const bool registered = [] {
+    Migrations::add({QStringLiteral("20261212_0990_bench_items"),
+                     QStringLiteral("CREATE TABLE benchItem (idItem {{ID}}, nmItem VARCHAR(60), vlItem BIGINT)")});
+    ProcedureRegistry::add({QStringLiteral("SPIbenchItem"), [](ProcedureCall& call) {
+                                call.out(QStringLiteral("idItem"),
+                                         call.scalar(QStringLiteral("INSERT INTO benchItem (nmItem, vlItem) VALUES "
+                                                                    "(:nm, :vl) RETURNING idItem"),
+                                                     {{":nm", call.in(QStringLiteral("@nmItem"))},
+                                                      {":vl", call.in(QStringLiteral("@vlItem"))}}));
+                            }});
+    return true;
+}();
+
+// The fastest of several runs, in milliseconds.
+double best(const std::function<void()>& work)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+    }
+    return fastest;
+}
+
+void report(const char* engine, const char* what, double ours, double floor)
+{
+    std::printf("%-10s %-28s ours %8.1f ms  bare %8.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    c.exec(QStringLiteral("DELETE FROM benchItem"));
+    for (int i = 0; i < 100; ++i)
+        c.exec(QStringLiteral("INSERT INTO benchItem (nmItem, vlItem) VALUES (:n, :v)"),
+               {{":n", QStringLiteral("item %1").arg(i)}, {":v", i}});
+    const int firstId = c.scalar(QStringLiteral("SELECT MIN(idItem) FROM benchItem")).toInt();
+    const QString select = QStringLiteral("SELECT nmItem AS Campo FROM benchItem WHERE idItem = :id");
+
+    const double volte = best([&] {
+        for (int i = 0; i < kRounds; ++i)
+            Local->Volte(select, QStringLiteral("Campo"), {{":id", firstId + i % 100}});
+    });
+    const double bareSelect = best([&] {
+        QSqlQuery q(c.database());
+        q.setForwardOnly(c.engine() == Engine::Sqlite);
+        q.prepare(select);
+        for (int i = 0; i < kRounds; ++i) {
+            q.bindValue(QStringLiteral(":id"), firstId + i % 100);
+            q.exec();
+            q.next();
+            q.value(0);
+            q.finish();
+        }
+    });
+    report(engine, "Volte round trip", volte, bareSelect);
+
+    const double procedure = best([&] {
+        Transaction tx(c);
+        StoredProc sp(c, QStringLiteral("SPIbenchItem"));
+        for (int i = 0; i < kRounds; ++i) {
+            sp.setParam(QStringLiteral("@nmItem"), QStringLiteral("novo"));
+            sp.setParam(QStringLiteral("@vlItem"), i);
+            sp.ExecProc();
+        }
+        tx.commit();
+    });
+    const double bareInsert = best([&] {
+        QSqlDatabase db = c.database();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO benchItem (nmItem, vlItem) VALUES (:nm, :vl) RETURNING idItem"));
+        for (int i = 0; i < kRounds; ++i) {
+            q.bindValue(QStringLiteral(":nm"), QStringLiteral("novo"));
+            q.bindValue(QStringLiteral(":vl"), i);
+            q.exec();
+            q.next();
+            q.value(0);
+            q.finish();
+        }
+        db.commit();
+    });
+    report(engine, "insert through procedure", procedure, bareInsert);
+    DM->ADOConnection1.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    TDM dm;
+    DM = &dm;
+    Local = new TLocal();
+    run("SQLite", ConnectionSettings::sqlite(home.filePath(QStringLiteral("bench.sqlite"))));
+    const QString pg = qEnvironmentVariable("EXQ_TEST_PG");
+    if (!pg.isEmpty()) {
+        const auto match = QRegularExpression(QStringLiteral("^(.*):(\\d+)$")).match(pg);
+        const QString database = qEnvironmentVariable("EXQ_BENCH_PG_DB", QStringLiteral("postgres"));
+        run("PostgreSQL", ConnectionSettings::postgres(match.hasMatch() ? match.captured(1) : pg,
+                                                       match.hasMatch() ? match.captured(2).toInt() : 0, database,
+                                                       qEnvironmentVariable("EXQ_TEST_PG_USER")));
+    } else {
+        std::printf("PostgreSQL: skipped (EXQ_TEST_PG not set; scripts/bench.sh sets it)\n");
+    }
+    delete Local;
+    DM = nullptr;
+    return 0;
+}
