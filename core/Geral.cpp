@@ -264,6 +264,13 @@ int TGeral::CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, 
     return -1;
 }
 
+int TGeral::CriaFormSP_MestreDetalhe(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left,
+                                     int Top)
+{
+    // CriaFormSP never makes its screen an MDI child, and a screen is hidden until shown.
+    return CriaFormSP(className, frm, modal, Consulta, Left, Top);
+}
+
 QVariant TGeral::Volte(const QString& Comando, const QString& Campo, const exq::db::SqlParams& params) const
 {
     exq::db::Query query(DM->ADOConnection1, Comando, params);

@@ -2,6 +2,7 @@
 
 #include "core/services/ExcelServices.h"
 #include "core/services/FtpServices.h"
+#include "core/services/HistoryServices.h"
 #include "core/services/InputServices.h"
 #include "core/services/ListServices.h"
 #include "core/services/LoginServices.h"
@@ -37,7 +38,8 @@ class TGeral : public TGeralTexto,
                public TGeralExcel,
                public TGeralFTP,
                public TGeralLogin,
-               public TGeralDireitos {
+               public TGeralDireitos,
+               public TGeralHistorico {
 public:
     ~TGeral() override;
     TGeral(const TGeral&) = delete;
@@ -47,7 +49,6 @@ public:
     virtual void MetodosAposLogin() {}
 
     // --- fields, in the order the program knows them ---
-    QHash<QString, QString> diHistoricoAtual;
     QString nmLogin;
     QString dsSenha; // the typed password, kept only while the session needs it
     QString Nome;
@@ -80,7 +81,6 @@ public:
     QStringList Permissoes;
     QStringList Negacoes;
     QString Coringa;
-    QHash<QString, QString> diHistoricoMensagem;
     std::unique_ptr<exq::TIniFile> Ini;
     QPointer<TfrmCarregando> LCarregando;
     // The deployment's own settings (server addresses, accounts), owner-readable only.
@@ -128,6 +128,10 @@ public:
     }
     // A registry screen as a lookup; the chosen key comes back in Coringa.
     int CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left, int Top);
+    // The same for a master-detail registry screen: always a free window (never an MDI child),
+    // hidden until it is shown.
+    int CriaFormSP_MestreDetalhe(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left,
+                                 int Top);
 
     // --- quick queries on DM's connection ---
     // The field `Campo` of the first row, or Null when there is no row.
