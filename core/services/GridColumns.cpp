@@ -1,0 +1,147 @@
+// AdicionaColuna: the columns a grid shows, with their titles, widths and display formats.
+#include "core/services/ListServices.h"
+
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Money.h"
+#include "platform/db/SqlGridModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+
+QDateTime readDateTime(const QVariant& value)
+{
+    const QDateTime dateTime = exq::db::asDateTime(value);
+    if (dateTime.isValid())
+        return dateTime;
+    // Times stored alone ("HH:mm:ss").
+    const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
+                                                           : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
+    return time.isValid() ? QDateTime(QDate(1899, 12, 30), time) : QDateTime();
+}
+
+exq::db::SqlGridModel::Formatter formatterFor(int formato)
+{
+    switch (formato) {
+    case TFloatColumn:
+        return [](const QVariant& v) -> QString {
+            if (exq::db::isNull(v))
+                return {};
+            if (v.typeId() == qMetaTypeId<exq::Money>())
+                return v.value<exq::Money>().toString();
+            bool ok = false;
+            const double number = v.toDouble(&ok);
+            return ok ? exq::Money::fromDouble(number).toString() : v.toString();
+        };
+    case TDateColumn:
+        return [](const QVariant& v) {
+            const QDateTime d = readDateTime(v);
+            return d.isValid() ? exq::formatDate(d.date()) : QString();
+        };
+    case TDateTimeColumn:
+        return [](const QVariant& v) {
+            const QDateTime d = readDateTime(v);
+            return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+        };
+    case TTimeColumn:
+        return [](const QVariant& v) {
+            const QDateTime d = readDateTime(v);
+            return d.isValid() ? d.toString(QStringLiteral("HH:mm")) : QString();
+        };
+    case TBooleanColumn:
+        return [](const QVariant& v) {
+            if (exq::db::isNull(v))
+                return QString();
+            return exq::db::asBool(v) ? QStringLiteral("Sim") : QStringLiteral("Não");
+        };
+    default:
+        return {};
+    }
+}
+
+// The columns added to one grid, applied again each time its query runs.
+class GridColumns final : public QObject {
+public:
+    struct Column {
+        QString campo;
+        QString titulo;
+        int tamanho;
+    };
+
+    static GridColumns* of(QTableView* grid, exq::db::SqlGridModel* model)
+    {
+        GridColumns* columns = nullptr;
+        for (QObject* child : grid->children())
+            if (child->objectName() == kName)
+                columns = dynamic_cast<GridColumns*>(child);
+        if (columns && columns->model_ == model)
+            return columns;
+        delete columns; // the grid shows another model now
+        return new GridColumns(grid, model);
+    }
+
+    void add(const Column& column)
+    {
+        columns_.removeIf([&](const Column& c) { return c.campo.compare(column.campo, Qt::CaseInsensitive) == 0; });
+        columns_.append(column);
+        apply();
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("exqColunasDaGrade");
+
+    GridColumns(QTableView* grid, exq::db::SqlGridModel* model) : QObject(grid), grid_(grid), model_(model)
+    {
+        setObjectName(kName);
+        connect(model, &QAbstractItemModel::modelReset, this, &GridColumns::apply);
+    }
+
+    void apply()
+    {
+        QHeaderView* header = grid_->horizontalHeader();
+        const int count = model_->columnCount();
+        QList<int> shown;
+        for (const Column& column : columns_) {
+            const int logical = model_->columnOf(column.campo);
+            if (logical < 0)
+                continue;
+            model_->setHeaderData(logical, Qt::Horizontal, column.titulo);
+            grid_->setColumnWidth(logical, column.tamanho);
+            header->moveSection(header->visualIndex(logical), static_cast<int>(shown.size()));
+            shown.append(logical);
+        }
+        for (int logical = 0; logical < count; ++logical)
+            grid_->setColumnHidden(logical, !shown.contains(logical));
+    }
+
+    QTableView* grid_;
+    exq::db::SqlGridModel* model_;
+    QList<Column> columns_;
+};
+
+} // namespace
+
+void TGeralListas::AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
+                                  TFormatoColunaDbGrid Formato)
+{
+    AdicionaColuna(Campo, Titulo, Tamanho, Grid, static_cast<int>(Formato));
+}
+
+void TGeralListas::AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
+                                  int TipoFormato)
+{
+    auto* model = qobject_cast<exq::db::SqlGridModel*>(Grid->model());
+    if (!model)
+        throw exq::db::DbError(QStringLiteral("A grade não tem uma consulta para a coluna '%1'.").arg(Campo));
+    const auto formatter = formatterFor(TipoFormato);
+    if (formatter) {
+        if (model->columnOf(Campo) < 0)
+            throw exq::db::DbError(QStringLiteral("O campo '%1' não está na consulta da grade.").arg(Campo));
+        model->setFormatter(Campo, formatter);
+        if (TipoFormato == TFloatColumn)
+            model->setAlignment(Campo, Qt::AlignRight);
+    }
+    GridColumns::of(Grid, model)->add({Campo, Titulo, Tamanho});
+}

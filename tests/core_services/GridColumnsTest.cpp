@@ -1,0 +1,122 @@
+// Grid columns with titles, widths and Brazilian formats over the grid model, on both engines.
+#include "core/services/ListServices.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlGridModel.h"
+#include "tests/support/DbFixture.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+const bool schema = [] {
+    Migrations::add({QStringLiteral("20261212_1301_test_core_services_grid"),
+                     QStringLiteral("CREATE TABLE tstGrade (idGrade INTEGER PRIMARY KEY, nmGrade VARCHAR(60), "
+                                    "vlReal DOUBLE PRECISION, dtData {{DATE}}, dtHora {{DATETIME}}, flAtivo SMALLINT)")});
+    return true;
+}();
+
+class GridColumns : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade, vlReal, dtData, dtHora, flAtivo) "
+                                 "VALUES (1, 'Velório', :vl, :dt, :hr, 1)"),
+                  {{":vl", 1234567.125}, {":dt", QDate(2024, 12, 31)}, {":hr", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 9))}});
+        db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade, vlReal, dtData, dtHora, flAtivo) "
+                                 "VALUES (2, 'Sala', -0.5, NULL, NULL, 0)"));
+        grid.setModel(&model);
+        run();
+    }
+    void run()
+    {
+        model.setSql(db(), QStringLiteral("SELECT idGrade, nmGrade, vlReal, dtData, dtHora, flAtivo FROM tstGrade "
+                                          "ORDER BY idGrade"));
+    }
+    QString shown(int row, const QString& column) const
+    {
+        return model.data(model.index(row, model.columnOf(column))).toString();
+    }
+    QStringList visibleTitles() const
+    {
+        QStringList titles;
+        const QHeaderView* header = grid.horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!grid.isColumnHidden(logical))
+                titles << model.headerData(logical, Qt::Horizontal).toString();
+        }
+        return titles;
+    }
+
+    SqlGridModel model;
+    QTableView grid;
+};
+
+TEST_P(GridColumns, FormatsByKind)
+{
+    TGeralListas::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("Valor"), 80, &grid, TFloatColumn);
+    TGeralListas::AdicionaColuna(QStringLiteral("dtData"), QStringLiteral("Data"), 70, &grid, TDateColumn);
+    TGeralListas::AdicionaColuna(QStringLiteral("dtHora"), QStringLiteral("Data e hora"), 90, &grid, 3);
+    TGeralListas::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Ativo"), 40, &grid, TBooleanColumn);
+    EXPECT_EQ(shown(0, "vlReal"), QStringLiteral("1.234.567,13"));
+    EXPECT_EQ(shown(1, "vlReal"), QStringLiteral("-0,50"));
+    EXPECT_EQ(shown(0, "dtData"), QStringLiteral("31/12/2024"));
+    EXPECT_EQ(shown(0, "dtHora"), QStringLiteral("02/01/2025 07:05"));
+    EXPECT_EQ(shown(0, "flAtivo"), QStringLiteral("Sim"));
+    EXPECT_EQ(shown(1, "flAtivo"), QStringLiteral("Não"));
+    EXPECT_EQ(shown(1, "dtData"), QString()) << "Null shows nothing";
+    EXPECT_EQ(shown(1, "dtHora"), QString());
+    const QVariant align = model.data(model.index(0, model.columnOf("vlReal")), Qt::TextAlignmentRole);
+    EXPECT_TRUE(align.value<Qt::Alignment>() & Qt::AlignRight);
+
+    TGeralListas::AdicionaColuna(QStringLiteral("dtHora"), QStringLiteral("Hora"), 50, &grid, TTimeColumn);
+    EXPECT_EQ(shown(0, "dtHora"), QStringLiteral("07:05"));
+    // Raw values stay under the edit role.
+    EXPECT_EQ(model.data(model.index(0, model.columnOf("idGrade")), Qt::DisplayRole).toInt(), 1);
+}
+
+TEST_P(GridColumns, ShowsOnlyTheAddedColumnsInOrderAfterEveryRun)
+{
+    TGeralListas::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 150, &grid, TSemFormato);
+    TGeralListas::AdicionaColuna(QStringLiteral("IDGRADE"), QStringLiteral("Código"), 60, &grid, 99);
+    EXPECT_EQ(visibleTitles(), (QStringList{"Nome", "Código"}));
+    EXPECT_EQ(grid.columnWidth(model.columnOf("nmGrade")), 150);
+    EXPECT_EQ(shown(0, "nmGrade"), QStringLiteral("Velório")) << "no format";
+
+    run();
+    EXPECT_EQ(visibleTitles(), (QStringList{"Nome", "Código"}));
+    EXPECT_EQ(grid.columnWidth(model.columnOf("idGrade")), 60);
+}
+
+TEST_P(GridColumns, ColumnsCanBeSetBeforeTheQueryRuns)
+{
+    SqlGridModel later;
+    QTableView other;
+    other.setModel(&later);
+    TGeralListas::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 120, &other, TSemFormato);
+    EXPECT_THROW(TGeralListas::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("Valor"), 80, &other,
+                                              TFloatColumn),
+                 DbError)
+        << "a format needs the query's column";
+    later.setSql(db(), QStringLiteral("SELECT idGrade, nmGrade FROM tstGrade ORDER BY idGrade"));
+    EXPECT_EQ(later.headerData(later.columnOf("nmGrade"), Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    EXPECT_TRUE(other.isColumnHidden(later.columnOf("idGrade")));
+    EXPECT_FALSE(other.isColumnHidden(later.columnOf("nmGrade")));
+}
+
+TEST_P(GridColumns, UnknownColumnWithFormatIsRefused)
+{
+    EXPECT_THROW(TGeralListas::AdicionaColuna(QStringLiteral("vlNaoExiste"), QStringLiteral("X"), 10, &grid,
+                                              TFloatColumn),
+                 DbError);
+}
+
+EXQ_INSTANTIATE_DB_TEST(GridColumns);
+
+} // namespace
