@@ -138,6 +138,7 @@ bool TGeral::ConectaBD(QString& Erro)
         settings.applicationName = nmSistema;
         DM->ADOConnection1.open(settings);
         exq::db::upgradeSchema(DM->ADOConnection1);
+        exq::direitos::SincronizaOperacoes(DM->ADOConnection1);
         return true;
     } catch (const std::exception& e) {
         Erro = QString::fromStdString(e.what());

@@ -50,7 +50,7 @@ public:
 
     // --- fields, in the order the program knows them ---
     QString nmLogin;
-    QString dsSenha; // the typed password, kept only while the session needs it
+    QString dsSenha; // always empty: the session keeps no plain password (the login checks the stored form)
     QString Nome;
     QString nmFilial;
     QString CPF;
@@ -78,8 +78,6 @@ public:
     QDateTime DataHoraFimExpediente;
     bool FuncionarioTemHorario = false;
     bool DiaComRegraDefinida = false;
-    QStringList Permissoes;
-    QStringList Negacoes;
     QString Coringa;
     std::unique_ptr<exq::TIniFile> Ini;
     QPointer<TfrmCarregando> LCarregando;

@@ -1,6 +1,7 @@
 #include "core/ufrmPrincipalPai.h"
 
 #include "core/Local.h"
+#include "core/ufrmLogin.h"
 
 #include <QMdiArea>
 
@@ -13,7 +14,7 @@ TfrmPrincipalPai::TfrmPrincipalPai(const QStringList& arguments, QWidget* parent
     Local = new TLocal();
     Local->AreaMDI = mdiArea_;
     setWindowTitle(QStringLiteral("Exequorio - Versão ") + Local->Versao);
-    iniciado_ = ConectaConexaoPrincipal();
+    iniciado_ = FazerLogin();
 }
 
 TfrmPrincipalPai::~TfrmPrincipalPai()
@@ -22,17 +23,25 @@ TfrmPrincipalPai::~TfrmPrincipalPai()
     Local = nullptr;
 }
 
-bool TfrmPrincipalPai::ConectaConexaoPrincipal()
+bool TfrmPrincipalPai::FazerLogin()
 {
-    Local->Servidor = Local->ServidorPadrao();
-    Local->DataBase = QStringLiteral("dbZuzuzorodiz");
-    Local->Ini->WriteString(QStringLiteral("Conexao.Principal"), QStringLiteral("Servidor"), Local->Servidor);
-    Local->Ini->WriteString(QStringLiteral("Conexao.Principal"), QStringLiteral("Database"), Local->DataBase);
-    Local->Conexao = {QStringLiteral("Principal"), Local->Servidor, Local->DataBase};
-    QString erro;
-    if (!Local->ConectaBD(erro)) {
-        Local->MSG_OK(QStringLiteral("ERRO: Não foi possível conectar ao banco de dados.\n\n") + erro, true);
+    const exq::ParametrosDeLogin parametros = exq::LeParametrosDeLogin(arguments_.mid(1));
+    TfrmLogin frm;
+    frm.ParametroLogin = parametros.Login;
+    frm.ParametroSenha = parametros.Senha;
+    frm.ParametroServidor = parametros.Servidor;
+    frm.ParametroDatabase = parametros.Database;
+    frm.ParametroFilial = parametros.Filial;
+    frm.exec();
+    if (!frm.FecharComOK)
         return false;
-    }
+    AposLogin();
     return true;
+}
+
+void TfrmPrincipalPai::AposLogin()
+{
+    Local->SelecionaOperacoes();
+    Local->DesabilitaOperacoes(this);
+    Local->MetodosAposLogin();
 }

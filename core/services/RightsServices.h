@@ -1,8 +1,57 @@
 #pragma once
 
-// One group of the session object's shared services: rights by operation code (SelecionaOperacoes, DesabilitaOperacoes, the granted-and-not-denied test).
+#include <QSet>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace exq::db {
+class Connection;
+}
+
+namespace exq::direitos {
+
+// Right codes sit on menu items (QAction), buttons and screens as the dynamic property
+// "Tag"; 0 or no property means no right is needed.
+inline constexpr const char* kPropriedadeTag = "Tag";
+qint64 Tag(const QObject* object);
+void SetTag(QObject* object, qint64 codigo);
+
+// The program's operation codes, declared by the module that tags them:
+//   exq::direitos::RegistraOperacao(103110000, "Ordens de Serviço");
+// Each connection adds the missing ones to segOperacao, and every group flagged
+// flTodasOperacoes (the administrators of a new database) receives every operation.
+void RegistraOperacao(qint64 codigo, const QString& descricao);
+void SincronizaOperacoes(db::Connection& connection);
+
+} // namespace exq::direitos
+
+// One group of the session object's shared services: rights by operation code.
 // TGeral inherits every group, so screens call them as Local->Name(...).
 class TGeralDireitos {
 public:
     virtual ~TGeralDireitos() = default;
+
+    // The codes the user's groups grant and deny, reloaded at each login. A code linked to a
+    // denying group (flExclusao 1) is denied to all its members.
+    QSet<qint64> Permissoes;
+    QSet<qint64> Negacoes;
+
+    // Loads both sets for idUsuario; nothing happens while nobody is logged in.
+    void SelecionaOperacoes();
+    // Enables every menu item and control of the form by its code: tagged ones when
+    // TemDireito, untagged ones always. Nobody logged in (or the user named "ACESSO TOTAL"):
+    // tagged ones are disabled and untagged ones left as they are.
+    void DesabilitaOperacoes(QWidget* Form) const;
+
+    // The one rights test of the program: code 0 is always allowed; any other code needs a
+    // logged user whose groups grant it and none denies it.
+    bool TemDireito(qint64 cdOperacao) const;
+    // The same for a control's or menu item's own Tag; handlers test their button with it
+    // again before acting.
+    bool TemDireito(const QObject* controle) const;
+
+private:
+    bool usuarioComDireitos() const;
 };

@@ -1,0 +1,57 @@
+// The payroll catalog's objects that the login reads: employees with their user and
+// working-hour schedule, careers and positions, and holidays.
+#include "platform/db/Schema.h"
+
+namespace {
+
+// The latest career of each employee (also employees without one), with what the login
+// needs of it. SQLite keeps this view inside the attached catalog, where unqualified names
+// are the catalog's own tables; PostgreSQL names the schema.
+QString ultimaCarreira(const QString& schema)
+{
+    return QStringLiteral(
+               "CREATE VIEW dbFolha.vwUltimaCarreiraFuncionario AS "
+               "SELECT F.idFuncionario, C.idCarreira, C.idCargo, C.idCargoNivel, "
+               "COALESCE(CG.flExigeHorarioExpediente, 0) AS flExigeHorarioExpediente, "
+               "F.idUsuario, F.idHorarioDeTrabalho "
+               "FROM %1folFuncionario F "
+               "LEFT JOIN (SELECT idCarreira, idFuncionario, idCargo, idCargoNivel, "
+               "ROW_NUMBER() OVER (PARTITION BY idFuncionario ORDER BY dtInicioCarreira DESC, idCarreira DESC) AS nnOrdem "
+               "FROM %1folCarreira) C ON C.idFuncionario = F.idFuncionario AND C.nnOrdem = 1 "
+               "LEFT JOIN %1folCargo CG ON CG.idCargo = C.idCargo")
+        .arg(schema);
+}
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1310_core_payroll"),
+        QStringLiteral("CREATE TABLE dbFolha.folCargo ("
+                       " idCargo {{ID}},"
+                       " nmCargo VARCHAR(60) NOT NULL,"
+                       " flExigeHorarioExpediente SMALLINT NOT NULL DEFAULT 0);"
+                       "CREATE TABLE dbFolha.folFuncionario ("
+                       " idFuncionario {{ID}},"
+                       " nmFuncionario VARCHAR(60),"
+                       " idUsuario INTEGER,"
+                       " idHorarioDeTrabalho INTEGER);"
+                       "CREATE TABLE dbFolha.folCarreira ("
+                       " idCarreira {{ID}},"
+                       " idFuncionario INTEGER NOT NULL,"
+                       " idCargo INTEGER,"
+                       " idCargoNivel INTEGER,"
+                       " dtInicioCarreira {{DATE}});"
+                       "CREATE TABLE dbFolha.folFerias ("
+                       " idFerias {{ID}},"
+                       " idFuncionario INTEGER NOT NULL,"
+                       " dtInicioFerias {{DATE}},"
+                       " dtFimFerias {{DATE}},"
+                       " flInativo SMALLINT NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX ixFolFuncionarioUsuario ON dbFolha.folFuncionario (idUsuario);") +
+            ultimaCarreira(QStringLiteral("dbFolha.")),
+        QStringLiteral("CREATE INDEX dbFolha.ixFolFuncionarioUsuario ON folFuncionario (idUsuario);") +
+            ultimaCarreira(QString()),
+    });
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,167 @@
+// Rights by operation code: the granted and denied codes of the user's groups and the
+// enabling pass over a screen's menu items and controls.
+#include "core/services/RightsServices.h"
+
+#include "core/Geral.h"
+#include "core/uDM.h"
+#include "platform/db/Query.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QToolButton>
+#include <QWidget>
+#include <map>
+
+namespace exq::direitos {
+
+namespace {
+
+std::map<qint64, QString>& operacoes()
+{
+    static std::map<qint64, QString> list;
+    return list;
+}
+
+} // namespace
+
+qint64 Tag(const QObject* object)
+{
+    if (!object)
+        return 0;
+    const QVariant value = object->property(kPropriedadeTag);
+    return value.isValid() ? value.toLongLong() : 0;
+}
+
+void SetTag(QObject* object, qint64 codigo) { object->setProperty(kPropriedadeTag, codigo); }
+
+void RegistraOperacao(qint64 codigo, const QString& descricao) { operacoes()[codigo] = descricao; }
+
+void SincronizaOperacoes(db::Connection& connection)
+{
+    db::Transaction tx(connection);
+    QSet<qint64> existentes;
+    {
+        db::Query q(connection, QStringLiteral("SELECT cdOperacao FROM segOperacao"));
+        while (q.next())
+            existentes.insert(q.integer("cdOperacao"));
+    }
+    for (const auto& [codigo, descricao] : operacoes()) {
+        if (!existentes.contains(codigo))
+            connection.exec(QStringLiteral("INSERT INTO segOperacao (cdOperacao, dsOperacao) VALUES (:cd, :ds)"),
+                            {{":cd", codigo}, {":ds", descricao.left(120)}});
+    }
+    connection.exec(QStringLiteral(
+        "INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) "
+        "SELECT G.idGrupo, O.idOperacao FROM segGrupo G CROSS JOIN segOperacao O "
+        "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
+        "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao)"));
+    tx.commit();
+}
+
+} // namespace exq::direitos
+
+namespace {
+
+// The menu items and controls of one screen: its descendants, without other screens that
+// live inside it (MDI children, separate windows).
+void colete(QWidget* root, QWidget* w, QList<QWidget*>& widgets, QList<QAction*>& actions)
+{
+    for (QAction* a : w->actions())
+        if (!actions.contains(a))
+            actions.append(a);
+    for (QObject* child : w->children()) {
+        if (auto* a = qobject_cast<QAction*>(child)) {
+            if (!actions.contains(a))
+                actions.append(a);
+            continue;
+        }
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw || qobject_cast<QMdiSubWindow*>(cw) || (cw->isWindow() && cw != root && !qobject_cast<QMenu*>(cw)))
+            continue;
+        widgets.append(cw);
+        colete(root, cw, widgets, actions);
+    }
+}
+
+// A tool button that shows an action follows that action's state.
+bool segueAcao(const QWidget* w)
+{
+    const auto* button = qobject_cast<const QToolButton*>(w);
+    return button && button->defaultAction();
+}
+
+} // namespace
+
+bool TGeralDireitos::usuarioComDireitos() const
+{
+    const auto& g = static_cast<const TGeral&>(*this);
+    return g.idUsuario > 0 && g.Nome != QStringLiteral("ACESSO TOTAL");
+}
+
+void TGeralDireitos::SelecionaOperacoes()
+{
+    const auto& g = static_cast<const TGeral&>(*this);
+    if (g.idUsuario <= 0)
+        return;
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT O.cdOperacao, G.flExclusao "
+                                    "FROM segUsuario U "
+                                    "JOIN segUsuarioGrupo UG ON UG.idPessoa = U.idPessoa "
+                                    "JOIN segGrupo G ON G.idGrupo = UG.idGrupo "
+                                    "JOIN segOperacaoGrupo OG ON OG.idGrupo = G.idGrupo "
+                                    "JOIN segOperacao O ON O.idOperacao = OG.idOperacao "
+                                    "WHERE U.idPessoa = :idUsuario"),
+                     {{":idUsuario", g.idUsuario}});
+    QSet<qint64> permissoes, negacoes;
+    while (q.next()) {
+        const qint64 codigo = q.integer("cdOperacao");
+        switch (q.integer("flExclusao", -1)) {
+        case 0:
+            permissoes.insert(codigo);
+            break;
+        case 1:
+            negacoes.insert(codigo);
+            break;
+        default:
+            break;
+        }
+    }
+    Permissoes = std::move(permissoes);
+    Negacoes = std::move(negacoes);
+}
+
+bool TGeralDireitos::TemDireito(qint64 cdOperacao) const
+{
+    if (cdOperacao == 0)
+        return true;
+    return usuarioComDireitos() && Permissoes.contains(cdOperacao) && !Negacoes.contains(cdOperacao);
+}
+
+bool TGeralDireitos::TemDireito(const QObject* controle) const { return TemDireito(exq::direitos::Tag(controle)); }
+
+void TGeralDireitos::DesabilitaOperacoes(QWidget* Form) const
+{
+    if (!Form)
+        return;
+    QList<QWidget*> widgets;
+    QList<QAction*> actions;
+    colete(Form, Form, widgets, actions);
+    const bool comDireitos = usuarioComDireitos();
+    for (QAction* a : actions) {
+        const qint64 tag = exq::direitos::Tag(a);
+        if (tag != 0)
+            a->setEnabled(comDireitos && TemDireito(tag));
+        else if (comDireitos)
+            a->setEnabled(true);
+    }
+    for (QWidget* w : widgets) {
+        if (segueAcao(w))
+            continue;
+        const qint64 tag = exq::direitos::Tag(w);
+        if (tag != 0)
+            w->setEnabled(comDireitos && TemDireito(tag));
+        else if (comDireitos)
+            w->setEnabled(true);
+    }
+}

@@ -1,0 +1,151 @@
+// Password storage and rules: the salted derivation, the MD5 digest of older rows, the
+// complexity level and random passwords.
+#include "core/services/LoginServices.h"
+
+#include "platform/db/DbError.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace exq::senhas {
+
+namespace {
+
+const QString kPrefixo = QStringLiteral("pbkdf2-sha256");
+// Slow enough to make guessing expensive, fast enough for a login on an old workstation.
+constexpr int kIteracoes = 310000;
+constexpr int kTamanhoSal = 16;
+constexpr int kTamanhoChave = 32;
+
+QByteArray aleatorios(int tamanho)
+{
+    QByteArray bytes(tamanho, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), tamanho) != 1)
+        throw db::DbError(QStringLiteral("Não foi possível gerar números aleatórios."));
+    return bytes;
+}
+
+QByteArray deriva(const QString& senha, const QByteArray& sal, int iteracoes)
+{
+    const QByteArray texto = senha.toUtf8();
+    QByteArray chave(kTamanhoChave, '\0');
+    if (PKCS5_PBKDF2_HMAC(texto.constData(), static_cast<int>(texto.size()),
+                          reinterpret_cast<const unsigned char*>(sal.constData()), static_cast<int>(sal.size()),
+                          iteracoes, EVP_sha256(), kTamanhoChave, reinterpret_cast<unsigned char*>(chave.data())) != 1)
+        throw db::DbError(QStringLiteral("Não foi possível codificar a senha."));
+    return chave;
+}
+
+bool iguais(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
+}
+
+QByteArray md5(const QByteArray& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_md5(), nullptr) != 1)
+        throw db::DbError(QStringLiteral("Não foi possível calcular o MD5."));
+    return QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length));
+}
+
+} // namespace
+
+QString Gera(const QString& senha)
+{
+    const QByteArray sal = aleatorios(kTamanhoSal);
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(kPrefixo)
+        .arg(kIteracoes)
+        .arg(QString::fromLatin1(sal.toBase64()), QString::fromLatin1(deriva(senha, sal, kIteracoes).toBase64()));
+}
+
+Verificacao Verifica(const QString& senha, const QString& armazenada)
+{
+    Verificacao result;
+    const QString stored = armazenada.trimmed();
+    if (stored.isEmpty() || senha.isEmpty())
+        return result;
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() == 4 && parts[0] == kPrefixo) {
+        bool ok = false;
+        const int iteracoes = parts[1].toInt(&ok);
+        const QByteArray sal = QByteArray::fromBase64(parts[2].toLatin1());
+        const QByteArray chave = QByteArray::fromBase64(parts[3].toLatin1());
+        if (!ok || iteracoes < 1 || sal.isEmpty() || chave.size() != kTamanhoChave)
+            return result;
+        result.confere = iguais(deriva(senha, sal, iteracoes), chave);
+        return result;
+    }
+    // An MD5 digest of older rows, compared without regard to case. Older workstations
+    // hashed the text in their 8-bit code page, so that form is accepted as well.
+    static const QRegularExpression hex32(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    if (!hex32.match(stored).hasMatch())
+        return result;
+    const QByteArray digest = QByteArray::fromHex(stored.toLatin1());
+    bool confere = iguais(md5(senha.toUtf8()), digest);
+    if (!confere) {
+        const QByteArray latin1 = senha.toLatin1();
+        confere = latin1 != senha.toUtf8() && iguais(md5(latin1), digest);
+    }
+    result.confere = confere;
+    result.precisaAtualizar = confere;
+    return result;
+}
+
+int NivelDeComplexidade(const QString& senha)
+{
+    bool letras = false, digitos = false, outros = false;
+    for (const QChar c : senha) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            letras = true;
+        else if (u >= u'0' && u <= u'9')
+            digitos = true;
+        else
+            outros = true;
+    }
+    return int(letras) + int(digitos) + int(outros);
+}
+
+QString NomeDoNivel(int nivel)
+{
+    switch (nivel) {
+    case 1:
+        return QStringLiteral("FÁCIL");
+    case 2:
+        return QStringLiteral("MÉDIO");
+    case 3:
+        return QStringLiteral("DIFÍCIL");
+    default:
+        return {};
+    }
+}
+
+QString Aleatoria(int tamanho)
+{
+    // No look-alike characters (0/O, 1/l/I), so that a password read off the screen is typed right.
+    static const QString letras = QStringLiteral("ABCDEFGHJKMNPQRSTUVWXYZabcdefghjkmnpqrstuvwxyz");
+    static const QString digitos = QStringLiteral("23456789");
+    static const QString outros = QStringLiteral("#%+=@*!?");
+    const QString todos = letras + digitos + outros;
+    tamanho = std::max(tamanho, 3);
+    for (;;) {
+        const QByteArray bytes = aleatorios(tamanho * 2);
+        QString senha;
+        for (int i = 0; i < tamanho; ++i) {
+            // Two bytes per character keep the bias of the modulo negligible.
+            const auto valor = static_cast<quint16>((static_cast<quint8>(bytes[2 * i]) << 8) |
+                                                     static_cast<quint8>(bytes[2 * i + 1]));
+            senha += todos[valor % todos.size()];
+        }
+        if (NivelDeComplexidade(senha) == 3)
+            return senha;
+    }
+}
+
+} // namespace exq::senhas
