@@ -1,0 +1,124 @@
+#include "core/services/FtpServices.h"
+
+#include "core/Geral.h"
+#include "platform/app/DeploymentSettings.h"
+#include "platform/net/FtpClient.h"
+
+#include <QVariant>
+
+namespace {
+
+// The group's FTP server and the IT team's account: deployment settings, edited by the
+// administrator in the settings file. The password has no usable default.
+const QString kServidor = QStringLiteral("FTP/Servidor");
+const QString kServidorInterno = QStringLiteral("FTP/ServidorInterno");
+const QString kUsuario = QStringLiteral("FTP/Usuario");
+const QString kSenha = QStringLiteral("FTP/Senha");
+const QString kExigeTls = QStringLiteral("FTP/ExigeTLS");
+const QString kCertificadoCa = QStringLiteral("FTP/CertificadoCA");
+
+const bool seeded = [] {
+    exq::DeploymentSettings::seed(kServidor, QStringLiteral("ftp.zuzuzorodiz.com.br"));
+    exq::DeploymentSettings::seed(kServidorInterno, QStringLiteral("ftp.interno.zuzuzorodiz.com.br"));
+    exq::DeploymentSettings::seed(kUsuario, QStringLiteral("ti"));
+    exq::DeploymentSettings::seed(kSenha, QString());
+    exq::DeploymentSettings::seed(kExigeTls, false);
+    exq::DeploymentSettings::seed(kCertificadoCa, QString());
+    return true;
+}();
+
+// The session's deployment settings; every TGeralFTP is the service group of a TGeral.
+QString setting(const TGeralFTP* self, const QString& key)
+{
+    const auto* geral = dynamic_cast<const TGeral*>(self);
+    return geral && geral->Implantacao ? geral->Implantacao->text(key) : QString();
+}
+
+bool flag(const TGeralFTP* self, const QString& key)
+{
+    const QString v = setting(self, key).trimmed().toLower();
+    return v == QLatin1String("true") || v == QLatin1String("1") || v == QLatin1String("sim");
+}
+
+// Builds the client for one host, or leaves `Erro` with why it cannot be reached.
+bool endpointFor(const TGeralFTP* self, const QString& servidor, const QString& username, const QString& password,
+                 exq::net::FtpEndpoint& endpoint, QString& Erro)
+{
+    if (!endpoint.setAddress(servidor)) {
+        Erro = QStringLiteral("Erro ao conectar: endereço de servidor inválido \"%1\"").arg(servidor);
+        return false;
+    }
+    endpoint.user = username;
+    endpoint.password = password;
+    endpoint.tls = flag(self, kExigeTls) ? exq::net::FtpEndpoint::Tls::Required : exq::net::FtpEndpoint::Tls::WhenOffered;
+    endpoint.tlsSettings.caFile = setting(self, kCertificadoCa).trimmed();
+    return true;
+}
+
+// Maps the client's result to the service's contract: a folder failure is thrown.
+bool report(const exq::net::FtpResult& result, const QString& pasta, const QString& transferPrefix, QString& Erro)
+{
+    using Step = exq::net::FtpResult::Step;
+    switch (result.failedAt) {
+    case Step::None:
+        Erro.clear();
+        return true;
+    case Step::Connect:
+        Erro = QStringLiteral("Erro ao conectar: ") + result.text;
+        return false;
+    case Step::Folder:
+        throw exq::net::NetError(QStringLiteral("Erro ao acessar a pasta \"%1\" no servidor FTP: %2").arg(pasta, result.text));
+    case Step::Transfer:
+        Erro = transferPrefix + result.text;
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TGeralFTP::AnexarUmArquivoViaFTP(const QString& Servidor, const QString& Username, const QString& Password,
+                                      const QString& Pasta, const QString& nmArquivoOrigem,
+                                      const QString& nmArquivoDestino, QString& Erro)
+{
+    Erro.clear();
+    const QString pasta = Pasta.startsWith(QLatin1Char('/')) ? Pasta : QStringLiteral("/") + Pasta;
+    exq::net::FtpEndpoint endpoint;
+    if (!endpointFor(this, Servidor, Username, Password, endpoint, Erro))
+        return false;
+    exq::net::FtpClient client(std::move(endpoint));
+    return report(client.upload(pasta, nmArquivoOrigem, nmArquivoDestino), pasta, QStringLiteral("Erro ao enviar: "), Erro);
+}
+
+bool TGeralFTP::DeletarUmArquivoViaFTP(const QString& Servidor, const QString& Username, const QString& Password,
+                                       const QString& Pasta, const QString& nmArquivo, QString& Erro)
+{
+    Erro.clear();
+    exq::net::FtpEndpoint endpoint;
+    if (!endpointFor(this, Servidor, Username, Password, endpoint, Erro))
+        return false;
+    exq::net::FtpClient client(std::move(endpoint));
+    return report(client.remove(Pasta, nmArquivo), Pasta, QStringLiteral("Erro ao excluir: "), Erro);
+}
+
+void TGeralFTP::AnexarArquivoDoProtocoloViaFTP(const QString& nmArquivoOrigem, const QString& nmArquivoDestino)
+{
+    const QString usuario = setting(this, kUsuario);
+    const QString senha = setting(this, kSenha);
+    QString erro;
+    if (AnexarUmArquivoViaFTP(setting(this, kServidor), usuario, senha, PastaArquivosProtocolo, nmArquivoOrigem,
+                              nmArquivoDestino, erro))
+        return;
+    if (AnexarUmArquivoViaFTP(setting(this, kServidorInterno), usuario, senha, PastaArquivosProtocolo, nmArquivoOrigem,
+                              nmArquivoDestino, erro))
+        return;
+    throw exq::net::NetError(QStringLiteral("não foi possível anexar o arquivo ") + nmArquivoOrigem);
+}
+
+bool TGeralFTP::DeletarArquivoDoProtocoloViaFTP(const QString& nmArquivo, QString& Erro)
+{
+    const QString usuario = setting(this, kUsuario);
+    const QString senha = setting(this, kSenha);
+    return DeletarUmArquivoViaFTP(setting(this, kServidor), usuario, senha, PastaArquivosProtocolo, nmArquivo, Erro) ||
+           DeletarUmArquivoViaFTP(setting(this, kServidorInterno), usuario, senha, PastaArquivosProtocolo, nmArquivo, Erro);
+}

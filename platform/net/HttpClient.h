@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/net/Curl.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+namespace exq::net {
+
+// How an HTTP client connects: time limits, TLS, extra request headers.
+struct HttpOptions {
+    TlsSettings tls;
+    int connectTimeoutSeconds = 30;
+    // The whole request; 0 leaves it unbounded (large downloads), and the stall limit
+    // below still ends a transfer that stops moving.
+    int timeoutSeconds = 0;
+    // A transfer that moves less than one byte per second for this long is abandoned.
+    int stallSeconds = 60;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+// The outcome of one request. A transfer that completed with an HTTP status outside 2xx
+// is a failure too: `text` then names the status.
+struct HttpResponse {
+    enum class Failure { None, Transport, Status, LocalFile };
+    Failure failure = Failure::None;
+    CURLcode code = CURLE_OK;
+    long status = 0;       // the HTTP status, 0 when no answer came
+    QByteArray body;       // in-memory requests only
+    QByteArray contentType;
+    qint64 bytes = 0;      // body bytes received
+    QString text;          // empty on success; in the user's language otherwise
+
+    bool ok() const { return failure == Failure::None; }
+    // A short name of the kind of failure, for messages that show it.
+    QString failureName() const;
+};
+
+// One part of a multipart/form-data body: a plain field (value) or a file, either read
+// from disk (filePath) or given in memory (value with a fileName).
+struct MultipartField {
+    QString name;
+    QByteArray value;
+    QString fileName;    // the name the server sees for a file part
+    QString filePath;    // a file on disk to send as the part's content
+    QByteArray contentType;
+};
+
+// A small HTTP(S) client on libcurl. Each call is one request on a fresh handle; peers'
+// certificates are verified, redirects are followed within http and https only.
+class HttpClient {
+public:
+    // Bytes received so far and the total when the server gave it (0 otherwise); return
+    // false to abort the transfer.
+    using Progress = std::function<bool(qint64 received, qint64 total)>;
+
+    explicit HttpClient(HttpOptions options = {});
+
+    // GET streamed into `targetFile`: the body goes to disk as it arrives and replaces the
+    // file only when the whole answer came with a 2xx status; otherwise the file is left as
+    // it was (or absent).
+    HttpResponse download(const QString& url, const QString& targetFile, const Progress& progress = {});
+    // GET of a small answer into memory.
+    HttpResponse get(const QString& url);
+    HttpResponse postJson(const QString& url, const QByteArray& json);
+    HttpResponse postMultipart(const QString& url, const QList<MultipartField>& fields);
+
+    // The request headers every call sends: a browser-like Accept and the client's name.
+    static QList<QByteArray> defaultHeaders();
+
+private:
+    void prepare(CurlEasy& easy, const QString& url, const QList<QByteArray>& extraHeaders) const;
+    static void finish(CurlEasy& easy, const CurlResult& result, HttpResponse& response);
+
+    HttpOptions options_;
+};
+
+} // namespace exq::net
