@@ -1,0 +1,74 @@
+#include "core/frames/QueryLista.h"
+
+#include "core/uDM.h"
+#include "platform/db/DbError.h"
+
+#include <QSqlRecord>
+
+TQueryLista::TQueryLista(QObject* parent) : exq::db::SqlGridModel(parent) {}
+
+void TQueryLista::Clear()
+{
+    linhas_.clear();
+    params_ = exq::db::SqlParams();
+    limite_ = 0;
+}
+
+void TQueryLista::Add(const QString& linha) { linhas_ << linha; }
+
+void TQueryLista::Bind(const QString& nome, const QVariant& valor) { params_.add(nome, valor); }
+
+void TQueryLista::Open()
+{
+    limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
+    // The cap is a number of the program, never typed text.
+    const QString sql = SQL() + QStringLiteral("\nLIMIT ") + QString::number(limiteAplicado_);
+    setSql(DM->ADOConnection1, sql, params_);
+    while (canFetchMore())
+        fetchMore();
+    active_ = true;
+    row_ = rowCount() > 0 ? 0 : -1;
+    Q_EMIT Aberta();
+}
+
+void TQueryLista::Close()
+{
+    if (!active_)
+        return;
+    clear();
+    active_ = false;
+    row_ = -1;
+}
+
+int TQueryLista::RecordCount()
+{
+    const int lidas = rowCount();
+    if (!active_ || limite_ > 0 || lidas < limiteAplicado_)
+        return lidas;
+    const QVariant total = DM->ADOConnection1.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM (\n") + SQL() + QStringLiteral("\n) Q"), params_);
+    return total.toInt();
+}
+
+void TQueryLista::setRecNo(int row)
+{
+    if (row >= 0 && row < rowCount())
+        row_ = row;
+}
+
+QVariant TQueryLista::FieldByName(const QString& campo) const
+{
+    if (row_ < 0)
+        return {};
+    const QSqlRecord linha = record(row_);
+    int indice = linha.indexOf(campo);
+    if (indice < 0) {
+        // PostgreSQL folds unquoted names: find the column without regard to case.
+        for (int i = 0; i < linha.count() && indice < 0; ++i)
+            if (linha.fieldName(i).compare(campo, Qt::CaseInsensitive) == 0)
+                indice = i;
+    }
+    if (indice < 0)
+        throw exq::db::DbError(QStringLiteral("A lista não tem o campo %1.").arg(campo));
+    return linha.value(indice);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/SqlGridModel.h"
+
+#include <QStringList>
+
+// The list query of a registry screen (QRY): the screen's MontaQry writes its SQL line by line
+// and binds its values; the frame opens and closes it; the grid shows it and its current row
+// is the row under the grid's cursor.
+//
+// A list reads only what it shows: LIMIT caps it at `Limite` rows, or at LimiteMaximo when
+// the screen asked for no limit (a search over a large table). When the cap cuts a result,
+// RecordCount() counts the whole result on the server.
+class TQueryLista : public exq::db::SqlGridModel {
+    Q_OBJECT
+public:
+    static constexpr int LimiteMaximo = 1000;
+
+    explicit TQueryLista(QObject* parent = nullptr);
+
+    // --- written by MontaQry ---
+    void Clear(); // SQL, parameters and limit
+    void Add(const QString& linha);
+    void Bind(const QString& nome, const QVariant& valor);
+    // Rows to read; 0 asks for every row (read up to LimiteMaximo).
+    void Limitar(int linhas) { limite_ = linhas; }
+    QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
+    const exq::db::SqlParams& Params() const { return params_; }
+
+    // --- run by the frame ---
+    void Open(); // throws exq::db::DbError; the current row becomes the first
+    void Close();
+    bool Active() const { return active_; }
+    bool IsEmpty() const { return rowCount() == 0; }
+    // Rows of the whole result (beyond the cap too).
+    int RecordCount();
+
+    // The current row (-1 when the list is empty) and its fields.
+    int RecNo() const { return row_; }
+    void setRecNo(int row);
+    QVariant FieldByName(const QString& campo) const;
+
+Q_SIGNALS:
+    void Aberta();
+
+private:
+    QStringList linhas_;
+    exq::db::SqlParams params_;
+    int limite_ = 0;
+    int limiteAplicado_ = 0;
+    bool active_ = false;
+    int row_ = -1;
+};

@@ -1,0 +1,152 @@
+#include "core/frames/ufrmCad.h"
+
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmCad::TfrmCad(QWidget* parent) : TfrmSimples(parent)
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    LayoutPrincipal = new QVBoxLayout(this);
+    LayoutPrincipal->setContentsMargins(4, 4, 4, 4);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbtInclui = novoBotao(QStringLiteral("tbtInclui"), QStringLiteral("&Inclui"), QStringLiteral("Inclui um Novo Cadastro"));
+    tbtAltera = novoBotao(QStringLiteral("tbtAltera"), QStringLiteral("&Altera"),
+                          QStringLiteral("Altera o Cadastro Selecionado"));
+    tbtCancela = novoBotao(QStringLiteral("tbtCancela"), QStringLiteral("&Cancela"),
+                           QStringLiteral("Cancela a Alteração/Digitação Atual"));
+    tbtGrava = novoBotao(QStringLiteral("tbtGrava"), QStringLiteral("&Grava"),
+                         QStringLiteral("Grava a Alteração/Digitação Atual"));
+    tbtSeparador = ToolBar1->addSeparator();
+    tbtSeparador->setObjectName(QStringLiteral("tbtSeparador"));
+    tbtExclui = novoBotao(QStringLiteral("tbtExclui"), QStringLiteral("E&xclui"),
+                          QStringLiteral("Exclui o Cadastro Selecionado"));
+    // Handlers are virtual: a screen overrides one and calls the frame's.
+    connect(tbtInclui, &QToolButton::clicked, this, [this] { tbtIncluiClick(); });
+    connect(tbtAltera, &QToolButton::clicked, this, [this] { tbtAlteraClick(); });
+    connect(tbtCancela, &QToolButton::clicked, this, [this] { tbtCancelaClick(); });
+    connect(tbtGrava, &QToolButton::clicked, this, [this] { tbtGravaClick(); });
+    connect(tbtExclui, &QToolButton::clicked, this, [this] { tbtExcluiClick(); });
+    LayoutPrincipal->addWidget(ToolBar1);
+}
+
+QToolButton* TfrmCad::novoBotao(const QString& name, const QString& caption, const QString& hint)
+{
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    exq::direitos::SetTag(button, 0);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+qint64 TfrmCad::TagDe(const QObject* control) { return exq::direitos::Tag(control); }
+
+void AplicaEstadoBarra(TOperacao op, QToolButton* inclui, QToolButton* altera, QToolButton* cancela,
+                       QToolButton* grava, QToolButton* exclui)
+{
+    for (QToolButton* button : {inclui, altera, cancela, grava, exclui})
+        button->setEnabled(false);
+    switch (op) {
+    case TOperacao::b:
+    case TOperacao::s:
+        inclui->setEnabled(true);
+        altera->setEnabled(true);
+        exclui->setEnabled(true);
+        break;
+    case TOperacao::d:
+        break;
+    default:
+        cancela->setEnabled(true);
+        grava->setEnabled(true);
+        break;
+    }
+}
+
+void TfrmCad::Operacao(TOperacao op)
+{
+    if (op == TOperacao::i || op == TOperacao::u || op == TOperacao::b || op == TOperacao::d)
+        Op = op;
+    AplicaEstadoBarra(op, tbtInclui, tbtAltera, tbtCancela, tbtGrava, tbtExclui);
+}
+
+void TfrmCad::FormShow()
+{
+    TfrmSimples::FormShow();
+    Operacao(TOperacao::b);
+}
+
+bool TfrmCad::PodeExecutar(const QObject* botao, const QString& acao)
+{
+    if (Local->TemDireito(botao))
+        return true;
+    Local->MSG_OK(QStringLiteral("Sem permissão para %1 nesta janela!").arg(acao), false);
+    return false;
+}
+
+void TfrmCad::tbtIncluiClick()
+{
+    NaoInclui = !PodeExecutar(tbtInclui, QStringLiteral("Incluir"));
+    if (!NaoInclui)
+        Operacao(TOperacao::i);
+}
+
+void TfrmCad::tbtAlteraClick()
+{
+    NaoAltera = !PodeExecutar(tbtAltera, QStringLiteral("Alterar"));
+    if (!NaoAltera)
+        Operacao(TOperacao::u);
+}
+
+void TfrmCad::tbtExcluiClick()
+{
+    NaoExclui = !PodeExecutar(tbtExclui, QStringLiteral("Excluir"));
+    if (!NaoExclui)
+        Operacao(TOperacao::d);
+}
+
+void TfrmCad::tbtCancelaClick() { Operacao(TOperacao::b); }
+
+void TfrmCad::tbtGravaClick() { Operacao(TOperacao::s); }
+
+void LimpaControles(QWidget* tela)
+{
+    // Edits first: an editable combo box's own edit is reset with its combo below.
+    for (QLineEdit* edit : tela->findChildren<QLineEdit*>()) {
+        if (auto* inteiro = qobject_cast<TIntegerEdt*>(edit))
+            inteiro->Clear();
+        else if (auto* decimal = qobject_cast<TFloatEdt*>(edit))
+            decimal->Clear();
+        else
+            edit->clear();
+    }
+    for (QPlainTextEdit* memo : tela->findChildren<QPlainTextEdit*>())
+        memo->clear();
+    for (QTextEdit* memo : tela->findChildren<QTextEdit*>())
+        memo->clear();
+    for (QComboBox* combo : tela->findChildren<QComboBox*>())
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    for (QGroupBox* grupo : tela->findChildren<QGroupBox*>()) {
+        const QList<QRadioButton*> itens = grupo->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        if (!itens.isEmpty())
+            itens.first()->setChecked(true);
+    }
+    for (QCheckBox* check : tela->findChildren<QCheckBox*>())
+        check->setChecked(false);
+}
+
+void TfrmCad::Limpa() { LimpaControles(this); }
