@@ -1,0 +1,206 @@
+#include "tests/update/LocalHttpServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace exq::test {
+
+// --- TestPki ---
+
+TestPki::TestPki()
+{
+    const QString ext = dir_.filePath(QStringLiteral("server.ext"));
+    QFile extFile(ext);
+    if (!extFile.open(QIODevice::WriteOnly))
+        return;
+    extFile.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    extFile.close();
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    auto sign = [&](const QString& name, const QString& subject, bool server) {
+        QStringList request{QStringLiteral("req")};
+        request << ec << QStringLiteral("-keyout") << file(name + QStringLiteral(".key")) << QStringLiteral("-out")
+                << file(name + QStringLiteral(".csr")) << QStringLiteral("-subj") << subject;
+        QStringList x509{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                         file(name + QStringLiteral(".csr")), QStringLiteral("-CA"), caFile(), QStringLiteral("-CAkey"),
+                         file(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+                         QStringLiteral("2"), QStringLiteral("-out"), file(name + QStringLiteral(".pem"))};
+        if (server)
+            x509 << QStringLiteral("-extfile") << ext;
+        return run(request) && run(x509);
+    };
+    QStringList ca{QStringLiteral("req"), QStringLiteral("-x509")};
+    ca << ec << QStringLiteral("-keyout") << file(QStringLiteral("ca.key")) << QStringLiteral("-out") << caFile()
+       << QStringLiteral("-days") << QStringLiteral("2") << QStringLiteral("-subj")
+       << QStringLiteral("/CN=Autoridade de Teste");
+    ok_ = run(ca) && sign(QStringLiteral("server"), QStringLiteral("/CN=127.0.0.1"), true) &&
+          sign(QStringLiteral("client"), QStringLiteral("/CN=Cliente de Teste"), false);
+}
+
+bool TestPki::run(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QByteArray TestPki::read(const QString& name) const
+{
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// --- the server's worker, living in the server's thread ---
+
+namespace {
+
+class Worker : public QObject {
+public:
+    Worker(LocalHttpServer* owner, const LocalHttpServer::Tls* tls) : owner_(owner)
+    {
+        if (tls) {
+            auto* server = new QSslServer(this);
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(tls->certificate);
+            config.setPrivateKey(tls->key);
+            if (!tls->clientAuthorities.isEmpty()) {
+                config.setCaCertificates(tls->clientAuthorities);
+                config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            } else {
+                config.setPeerVerifyMode(QSslSocket::VerifyNone);
+            }
+            server->setSslConfiguration(config);
+            server_ = server;
+        } else {
+            server_ = new QTcpServer(this);
+        }
+        connect(server_, &QTcpServer::pendingConnectionAvailable, this, &Worker::accept);
+    }
+
+    quint16 listen() { return server_->listen(QHostAddress::LocalHost, 0) ? server_->serverPort() : 0; }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] { read(socket, *buffer); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void read(QTcpSocket* socket, QByteArray& buffer)
+    {
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        LocalHttpServer::Request request;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+        if (buffer.size() - end - 4 < length)
+            return; // the body is still coming
+        request.body = buffer.mid(end + 4, length);
+        buffer.clear();
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket); ssl && !ssl->peerCertificate().isNull())
+            request.clientCommonName = ssl->peerCertificate().subjectInfo(QSslCertificate::CommonName).value(0);
+
+        const LocalHttpServer::Route route = owner_->answerFor(request);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nConnection: close\r\n";
+        head += "Content-Type: " + route.contentType + "\r\n";
+        if (!route.location.isEmpty())
+            head += "Location: " + route.location + "\r\n";
+        if (route.sendLength)
+            head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+        socket->write(head + "\r\n");
+        if (request.method != "HEAD")
+            socket->write(route.body);
+        socket->disconnectFromHost();
+    }
+
+    LocalHttpServer* owner_;
+    QTcpServer* server_ = nullptr;
+};
+
+} // namespace
+
+// --- LocalHttpServer ---
+
+LocalHttpServer::LocalHttpServer() { start(nullptr); }
+
+LocalHttpServer::LocalHttpServer(const Tls& tls) : tls_(true) { start(&tls); }
+
+void LocalHttpServer::start(const Tls* tls)
+{
+    thread_ = std::make_unique<QThread>();
+    thread_->start();
+    auto* worker = new Worker(this, tls);
+    worker->moveToThread(thread_.get());
+    worker_ = worker;
+    quint16 port = 0;
+    QMetaObject::invokeMethod(worker, [worker, &port] { port = worker->listen(); }, Qt::BlockingQueuedConnection);
+    port_ = port;
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    QObject* worker = worker_;
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+}
+
+QString LocalHttpServer::base() const
+{
+    return (tls_ ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) + QString::number(port_);
+}
+
+void LocalHttpServer::route(const QByteArray& target, const Route& route)
+{
+    QMutexLocker lock(&mutex_);
+    routes_.insert(target, route);
+}
+
+void LocalHttpServer::route(const QByteArray& target, const QByteArray& body, int status)
+{
+    Route r;
+    r.body = body;
+    r.status = status;
+    route(target, r);
+}
+
+QList<LocalHttpServer::Request> LocalHttpServer::requests() const
+{
+    QMutexLocker lock(&mutex_);
+    return requests_;
+}
+
+LocalHttpServer::Route LocalHttpServer::answerFor(const Request& request)
+{
+    QMutexLocker lock(&mutex_);
+    requests_.append(request);
+    const auto it = routes_.constFind(request.target);
+    if (it != routes_.constEnd())
+        return *it;
+    Route missing;
+    missing.status = 404;
+    missing.body = "nao encontrado";
+    missing.contentType = "text/plain";
+    return missing;
+}
+
+} // namespace exq::test

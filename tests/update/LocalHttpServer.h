@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QThread;
+
+namespace exq::test {
+
+// A test certificate authority made with the openssl command: a server certificate for
+// 127.0.0.1 and a client certificate, all signed by it, as PEM files in a private folder.
+class TestPki {
+public:
+    TestPki();
+    bool ok() const { return ok_; }
+    QString caFile() const { return dir_.filePath(QStringLiteral("ca.pem")); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    QByteArray read(const QString& name) const;
+
+private:
+    bool run(const QStringList& arguments);
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 that answers from a table of paths, running in its
+// own thread so that a blocking client in the test's thread can talk to it. With TLS it
+// presents the given certificate and, when asked, demands a client certificate.
+class LocalHttpServer {
+public:
+    struct Route {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/octet-stream";
+        bool sendLength = true; // false: no Content-Length, the body ends with the connection
+        QByteArray location;    // sent with 3xx statuses
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray target; // as sent, percent-encoding kept
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+        QString clientCommonName; // from the client certificate, when one came
+    };
+    struct Tls {
+        QSslCertificate certificate;
+        QSslKey key;
+        QList<QSslCertificate> clientAuthorities; // non-empty: a client certificate is required
+    };
+
+    LocalHttpServer();
+    explicit LocalHttpServer(const Tls& tls);
+    ~LocalHttpServer();
+
+    bool listening() const { return port_ != 0; }
+    quint16 port() const { return port_; }
+    // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
+    QString base() const;
+
+    void route(const QByteArray& target, const Route& route);
+    void route(const QByteArray& target, const QByteArray& body, int status = 200);
+    QList<Request> requests() const;
+
+    // Used by the worker thread.
+    Route answerFor(const Request& request);
+
+private:
+    void start(const Tls* tls);
+
+    mutable QMutex mutex_;
+    QHash<QByteArray, Route> routes_;
+    QList<Request> requests_;
+    bool tls_ = false;
+    quint16 port_ = 0;
+    std::unique_ptr<QThread> thread_;
+    QObject* worker_ = nullptr;
+};
+
+} // namespace exq::test
