@@ -79,7 +79,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             q.bindValue(QStringLiteral(":id"), firstId + i % 100);
             q.exec();
             q.next();
-            q.value(0);
+            q.value(QStringLiteral("Campo")); // Volte reads its field by name: so does the floor
             q.finish();
         }
     });

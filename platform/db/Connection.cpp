@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <sqlite3.h>
 
 namespace exq::db {
@@ -183,11 +184,6 @@ const Dialect& Connection::dialect() const { return Dialect::forEngine(engine_);
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
 
-bool Connection::isOpen() const
-{
-    return QSqlDatabase::contains(name_) && database().isOpen();
-}
-
 void Connection::open(const ConnectionSettings& settings)
 {
     close();
@@ -196,6 +192,7 @@ void Connection::open(const ConnectionSettings& settings)
         openSqlite(settings);
     else
         openPostgres(settings);
+    open_ = true;
 }
 
 void Connection::openSqlite(const ConnectionSettings& settings)
@@ -244,8 +241,6 @@ void Connection::openPostgres(const ConnectionSettings& settings)
         throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(settings.host, text));
     }
     execPlain(QStringLiteral("SET client_min_messages = WARNING"));
-    for (const QString& catalog : catalogs())
-        execPlain(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + catalog);
 }
 
 void Connection::registerSqliteFunctions()
@@ -268,6 +263,7 @@ void Connection::registerSqliteFunctions()
 
 void Connection::close()
 {
+    open_ = false;
     if (!QSqlDatabase::contains(name_))
         return;
     cache_.clear();
@@ -286,15 +282,58 @@ void Connection::execPlain(const QString& sql)
         throw DbError(errorText(query));
 }
 
-Connection::Lease::Lease(Connection* owner, QSqlQuery* query, bool pooled, QString key)
-    : owner_(owner), query_(query), pooled_(pooled), key_(std::move(key))
+Connection::Lease::Lease(Connection* owner, QSqlQuery* query, bool pooled, QString key, Columns* columns)
+    : owner_(owner), query_(query), pooled_(pooled), key_(std::move(key)), columns_(columns)
 {
 }
 
 Connection::Lease::Lease(Lease&& other) noexcept
     : owner_(std::exchange(other.owner_, nullptr)), query_(std::exchange(other.query_, nullptr)),
-      pooled_(other.pooled_), key_(std::move(other.key_))
+      pooled_(other.pooled_), key_(std::move(other.key_)), columns_(std::exchange(other.columns_, nullptr)),
+      ownColumns_(std::move(other.ownColumns_))
 {
+}
+
+int Connection::Lease::columnIndex(const QString& name) const
+{
+    Columns& columns = columns_ ? *columns_ : ownColumns_;
+    if (columns.isEmpty())
+        columns.fill(*query_);
+    return columns.indexOf(name);
+}
+
+namespace {
+constexpr qsizetype kColumnsScanned = 12;
+}
+
+void Connection::Columns::fill(const QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    names_.clear();
+    lowered_.clear();
+    for (int i = 0; i < record.count(); ++i)
+        names_.append(record.fieldName(i));
+    if (names_.size() > kColumnsScanned) {
+        for (qsizetype i = names_.size() - 1; i >= 0; --i)
+            lowered_.insert(names_[i].toLower(), static_cast<int>(i)); // the first of equal names wins
+    }
+}
+
+int Connection::Columns::indexOf(const QString& name) const
+{
+    if (names_.size() > kColumnsScanned)
+        return lowered_.value(name.toLower(), -1);
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Connection::forgetStatements()
+{
+    for (auto it = cache_.begin(); it != cache_.end();)
+        it = it->second.busy ? std::next(it) : cache_.erase(it);
 }
 
 Connection::Lease::~Lease()
@@ -323,7 +362,7 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
         // PostgreSQL prepares only plain statements (not CREATE DATABASE and the like);
         // a text without parameters runs as it is, in one round trip as well.
         auto* plain = new QSqlQuery(database());
-        Lease lease(this, plain, false, QString());
+        Lease lease(this, plain, false, QString(), nullptr);
         if (!plain->exec(sql))
             throw DbError(errorText(*plain));
         return lease;
@@ -331,10 +370,12 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
     const QString text = expandListParameters(sql, params);
 
     QSqlQuery* query = nullptr;
+    Columns* columns = nullptr;
     bool pooled = false;
     auto it = cache_.find(text);
     if (it != cache_.end() && !it->second.busy) {
         query = it->second.query.get();
+        columns = &it->second.columns;
         it->second.busy = true;
         pooled = true;
     } else {
@@ -345,18 +386,17 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
         if (!fresh->prepare(text))
             throw DbError(errorText(*fresh));
         if (it == cache_.end()) {
-            if (cache_.size() >= kMaxCachedStatements) {
-                for (auto drop = cache_.begin(); drop != cache_.end();)
-                    drop = drop->second.busy ? std::next(drop) : cache_.erase(drop);
-            }
+            if (cache_.size() >= kMaxCachedStatements)
+                forgetStatements();
             query = fresh.get();
-            cache_.emplace(text, CachedStatement{std::move(fresh), true});
+            auto inserted = cache_.emplace(text, CachedStatement{std::move(fresh), true, {}});
+            columns = &inserted.first->second.columns;
             pooled = true;
         } else {
             query = fresh.release(); // the cached one is in use by an outer reader
         }
     }
-    Lease lease(this, query, pooled, text);
+    Lease lease(this, query, pooled, text, columns);
     bindParameters(*query, params);
     if (!query->exec())
         throw DbError(errorText(*query));
@@ -379,6 +419,8 @@ QVariant Connection::scalar(const QString& sql, const SqlParams& params)
 
 void Connection::execScript(const QString& script)
 {
+    // A script changes the schema: statements prepared before may now give other columns.
+    forgetStatements();
     for (const QString& statement : Dialect::splitStatements(script))
         execPlain(statement);
 }

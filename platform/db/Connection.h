@@ -48,7 +48,7 @@ public:
 
     void open(const ConnectionSettings& settings); // throws DbError
     void close();
-    bool isOpen() const;
+    bool isOpen() const { return open_; }
     Engine engine() const { return engine_; }
     const Dialect& dialect() const;
     QSqlDatabase database() const;
@@ -78,20 +78,37 @@ public:
     // The catalogs that live beside the main one, as SQL text names them ("dbFolha.<table>").
     static const QStringList& catalogs();
 
+    // The result columns of a statement by name, without regard to case.
+    class Columns {
+    public:
+        bool isEmpty() const { return names_.isEmpty(); }
+        void fill(const QSqlQuery& query);
+        int indexOf(const QString& name) const;
+
+    private:
+        QList<QString> names_;       // few columns: a scan beats hashing a lowered copy
+        QHash<QString, int> lowered_; // many columns
+    };
+
     // A prepared statement borrowed from the cache; returned when the lease ends.
     class Lease {
     public:
-        Lease(Connection* owner, QSqlQuery* query, bool pooled, QString key);
+        Lease(Connection* owner, QSqlQuery* query, bool pooled, QString key, Columns* columns);
         Lease(Lease&& other) noexcept;
         Lease& operator=(Lease&&) = delete;
         ~Lease();
         QSqlQuery& query() const { return *query_; }
+        // Index of a result column by name without regard to case; -1 when there is none.
+        // Kept with the cached statement, so a reader asks the driver for its columns once.
+        int columnIndex(const QString& name) const;
 
     private:
         Connection* owner_;
         QSqlQuery* query_;
         bool pooled_;
         QString key_;
+        Columns* columns_;
+        mutable Columns ownColumns_;
     };
     // Prepares (or reuses) the statement, binds the parameters and runs it.
     Lease run(const QString& sql, const SqlParams& params);
@@ -106,11 +123,14 @@ private:
     struct CachedStatement {
         std::unique_ptr<QSqlQuery> query;
         bool busy = false;
+        Columns columns; // filled at the first read by name
     };
+    void forgetStatements();
 
     QString name_;
     Engine engine_ = Engine::Sqlite;
     int depth_ = 0;
+    bool open_ = false;
     std::unordered_map<QString, CachedStatement> cache_;
     // Read by the SQLite clock function through the pointer handed to SQLite.
     QString pinnedClock_;

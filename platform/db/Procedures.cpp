@@ -30,10 +30,22 @@ ProcedureCall::ProcedureCall(Connection& connection, const QHash<QString, QVaria
 
 QString ProcedureCall::key(const QString& parameterName)
 {
-    QString name = parameterName.trimmed();
-    if (name.startsWith(u'@'))
-        name.remove(0, 1);
-    return name.toLower();
+    // One pass, one allocation: parameters are named on every call of every procedure.
+    qsizetype begin = 0;
+    qsizetype end = parameterName.size();
+    while (begin < end && parameterName[begin].isSpace())
+        ++begin;
+    while (end > begin && parameterName[end - 1].isSpace())
+        --end;
+    if (begin < end && parameterName[begin] == u'@')
+        ++begin;
+    QString key(end - begin, Qt::Uninitialized);
+    QChar* out = key.data();
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = parameterName[i].unicode();
+        *out++ = (c >= u'A' && c <= u'Z') ? QChar(static_cast<char16_t>(c + 32)) : (c < 128 ? QChar(c) : QChar(c).toLower());
+    }
+    return key;
 }
 
 bool ProcedureCall::has(const QString& name) const { return inputs_.contains(key(name)); }
@@ -82,7 +94,9 @@ void StoredProc::clearParams()
 
 void StoredProc::ExecProc()
 {
-    const Procedure* procedure = ProcedureRegistry::find(name_);
+    if (!procedure_)
+        procedure_ = ProcedureRegistry::find(name_);
+    const Procedure* procedure = procedure_;
     if (!procedure)
         throw DbError(QStringLiteral("O procedimento %1 não existe.").arg(name_));
     outputs_.clear();

@@ -77,6 +77,7 @@ public:
 private:
     Connection& connection_;
     QString name_;
+    const Procedure* procedure_ = nullptr; // found once: the registry does not change while running
     QHash<QString, QVariant> inputs_;
     QHash<QString, QVariant> outputs_;
     int retorno_ = 0;

@@ -13,11 +13,11 @@ QSqlRecord Query::record() const { return lease_->query().record(); }
 
 int Query::columnCount() const { return lease_->query().record().count(); }
 
-bool Query::hasColumn(const QString& column) const { return lease_->query().record().indexOf(column) >= 0; }
+bool Query::hasColumn(const QString& column) const { return lease_->columnIndex(column) >= 0; }
 
 int Query::indexOf(const QString& column) const
 {
-    const int index = lease_->query().record().indexOf(column);
+    const int index = lease_->columnIndex(column);
     if (index < 0)
         throw DbError(QStringLiteral("A consulta não tem a coluna %1.").arg(column));
     return index;

@@ -137,8 +137,15 @@ const std::vector<View>& Views::all() { return viewList(); }
 void SqlFunctions::add(SqlFunction function) { functionList().push_back(std::move(function)); }
 const std::deque<SqlFunction>& SqlFunctions::all() { return functionList(); }
 
-void upgradeSchema(Connection& connection)
+namespace {
+
+void upgradeLocked(Connection& connection)
 {
+    if (connection.engine() == Engine::Postgres) {
+        // The other catalogs are schemas of the same database.
+        for (const QString& catalog : Connection::catalogs())
+            connection.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + catalog);
+    }
     ensureBookkeeping(connection);
     const QSet<QString> applied = appliedMigrations(connection);
     for (const Migration& m : Migrations::ordered()) {
@@ -146,6 +153,27 @@ void upgradeSchema(Connection& connection)
             applyMigration(connection, m);
     }
     upgradeViews(connection);
+}
+
+// Workstations that start at the same moment upgrade one after the other.
+constexpr qint64 kUpgradeLock = 7213000;
+
+} // namespace
+
+void upgradeSchema(Connection& connection)
+{
+    if (connection.engine() != Engine::Postgres) {
+        upgradeLocked(connection);
+        return;
+    }
+    connection.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kUpgradeLock}});
+    try {
+        upgradeLocked(connection);
+    } catch (...) {
+        connection.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kUpgradeLock}});
+        throw;
+    }
+    connection.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kUpgradeLock}});
 }
 
 } // namespace exq::db

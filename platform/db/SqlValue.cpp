@@ -12,7 +12,7 @@ SqlParams::SqlParams(std::initializer_list<QPair<QString, QVariant>> items)
 
 SqlParams& SqlParams::add(const QString& name, const QVariant& value)
 {
-    items_.append({name.startsWith(u':') ? name : u':' + name, value});
+    items_.append(QPair<QString, QVariant>(name.startsWith(u':') ? name : u':' + name, value));
     return *this;
 }
 

@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QPair>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <initializer_list>
 
@@ -33,14 +34,17 @@ struct SqlList {
 // The leading colon is optional.
 class SqlParams {
 public:
+    // Most statements bind a handful of values: those stay off the heap.
+    using Items = QVarLengthArray<QPair<QString, QVariant>, 6>;
+
     SqlParams() = default;
     SqlParams(std::initializer_list<QPair<QString, QVariant>> items);
     SqlParams& add(const QString& name, const QVariant& value);
-    const QList<QPair<QString, QVariant>>& items() const { return items_; }
+    const Items& items() const { return items_; }
     bool isEmpty() const { return items_.isEmpty(); }
 
 private:
-    QList<QPair<QString, QVariant>> items_;
+    Items items_;
 };
 
 // LIKE patterns with %, _ and the escape character escaped. Use with " ESCAPE '\' ", which
