@@ -1,6 +1,6 @@
 #include "bank_collection/BoletoArithmetic.h"
 
-#include "bank_collection/Preenchimento.h"
+#include "core/services/TextServices.h"
 
 #include <utility>
 
@@ -40,7 +40,7 @@ int digito(QChar c)
 
 QString fill(const QString& texto, int largura)
 {
-    return CompletaString(texto, largura, u'0', false);
+    return TGeralTexto::CompletaString(texto, largura, u'0', false);
 }
 
 // Checks that a text handed to a check-digit calculation holds decimal digits only.

@@ -1,5 +1,5 @@
 #include "bank_collection/BoletoArithmetic.h"
-#include "bank_collection/Preenchimento.h"
+#include "core/services/TextServices.h"
 
 #include "tests/support/QtPrinters.h"
 
@@ -53,7 +53,7 @@ TEST(BoletoPreenchimento, PadsOrCutsToTheWidth)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto.toStdString() + " / " + std::to_string(c.qtd));
-        EXPECT_EQ(CompletaString(c.texto, c.qtd, c.caractere, c.direita), c.esperado);
+        EXPECT_EQ(TGeralTexto::CompletaString(c.texto, c.qtd, c.caractere, c.direita), c.esperado);
     }
 }
 
