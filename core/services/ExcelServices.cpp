@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr TColor kBranco = 16777215;  // odd data rows
+constexpr TColor kBranco = 16777215;     // odd data rows
 constexpr TColor kCinzaClaro = 14408151; // even data rows: $DBD9D7 in blue-green-red
 
 // Blue-green-red to the file's red-green-blue; clNone (or any value beyond 24 bits) is no colour.
@@ -28,8 +28,8 @@ void put(exq::workbook::Sheet& sheet, int linha, int coluna, const QVariant& con
 } // namespace
 
 void TGeralExcel::AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conteudo, exq::workbook::Sheet& Planilha,
-                                    TColor corFonte, TColor corInterior, bool Dinheiro, int TamanhoFonte,
-                                    bool Negrito, bool ConteudoTexto)
+                                    TColor corFonte, TColor corInterior, bool Dinheiro, int TamanhoFonte, bool Negrito,
+                                    bool ConteudoTexto)
 {
     exq::workbook::CellStyle style;
     if (Dinheiro)

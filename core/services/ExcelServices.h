@@ -12,8 +12,8 @@ constexpr TColor clNone = 0x1FFFFFFF; // "no colour": the cell keeps the sheet's
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 
-// One group of the session object's shared services: the spreadsheet cell writers (AddCabecalhoExcel, AddConteudoExcel, AddRodapeExcel).
-// TGeral inherits every group, so screens call them as Local->Name(...).
+// One group of the session object's shared services: the spreadsheet cell writers (AddCabecalhoExcel, AddConteudoExcel,
+// AddRodapeExcel). TGeral inherits every group, so screens call them as Local->Name(...).
 //
 // The writers style one cell of a sheet of an exq::workbook::Workbook, so that headers,
 // data rows and totals look the same in every export. Rows and columns count from 1.

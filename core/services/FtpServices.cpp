@@ -50,7 +50,8 @@ bool endpointFor(const TGeralFTP* self, const QString& servidor, const QString& 
     }
     endpoint.user = username;
     endpoint.password = password;
-    endpoint.tls = flag(self, kExigeTls) ? exq::net::FtpEndpoint::Tls::Required : exq::net::FtpEndpoint::Tls::WhenOffered;
+    endpoint.tls =
+        flag(self, kExigeTls) ? exq::net::FtpEndpoint::Tls::Required : exq::net::FtpEndpoint::Tls::WhenOffered;
     endpoint.tlsSettings.caFile = setting(self, kCertificadoCa).trimmed();
     return true;
 }
@@ -67,7 +68,8 @@ bool report(const exq::net::FtpResult& result, const QString& pasta, const QStri
         Erro = QStringLiteral("Erro ao conectar: ") + result.text;
         return false;
     case Step::Folder:
-        throw exq::net::NetError(QStringLiteral("Erro ao acessar a pasta \"%1\" no servidor FTP: %2").arg(pasta, result.text));
+        throw exq::net::NetError(
+            QStringLiteral("Erro ao acessar a pasta \"%1\" no servidor FTP: %2").arg(pasta, result.text));
     case Step::Transfer:
         Erro = transferPrefix + result.text;
         return false;
@@ -87,7 +89,8 @@ bool TGeralFTP::AnexarUmArquivoViaFTP(const QString& Servidor, const QString& Us
     if (!endpointFor(this, Servidor, Username, Password, endpoint, Erro))
         return false;
     exq::net::FtpClient client(std::move(endpoint));
-    return report(client.upload(pasta, nmArquivoOrigem, nmArquivoDestino), pasta, QStringLiteral("Erro ao enviar: "), Erro);
+    return report(client.upload(pasta, nmArquivoOrigem, nmArquivoDestino), pasta, QStringLiteral("Erro ao enviar: "),
+                  Erro);
 }
 
 bool TGeralFTP::DeletarUmArquivoViaFTP(const QString& Servidor, const QString& Username, const QString& Password,
@@ -120,5 +123,6 @@ bool TGeralFTP::DeletarArquivoDoProtocoloViaFTP(const QString& nmArquivo, QStrin
     const QString usuario = setting(this, kUsuario);
     const QString senha = setting(this, kSenha);
     return DeletarUmArquivoViaFTP(setting(this, kServidor), usuario, senha, PastaArquivosProtocolo, nmArquivo, Erro) ||
-           DeletarUmArquivoViaFTP(setting(this, kServidorInterno), usuario, senha, PastaArquivosProtocolo, nmArquivo, Erro);
+           DeletarUmArquivoViaFTP(setting(this, kServidorInterno), usuario, senha, PastaArquivosProtocolo, nmArquivo,
+                                  Erro);
 }

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// One group of the session object's shared services: file transfer to the group's FTP server (AnexarUmArquivoViaFTP, DeletarUmArquivoViaFTP).
-// TGeral inherits every group, so screens call them as Local->Name(...).
+// One group of the session object's shared services: file transfer to the group's FTP server (AnexarUmArquivoViaFTP,
+// DeletarUmArquivoViaFTP). TGeral inherits every group, so screens call them as Local->Name(...).
 //
 // Each call opens its own connection and closes it before returning; it blocks the window
 // thread for the whole transfer. The connection uses TLS whenever the server offers it

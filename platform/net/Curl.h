@@ -55,8 +55,7 @@ public:
     // Commands sent after login and before the transfer (QUOTE) or after it (POSTQUOTE).
     void setQuote(CURLoption option, const QStringList& commands);
 
-    template <typename T>
-    void set(CURLoption option, T value) { curl_easy_setopt(curl_, option, value); }
+    template <typename T> void set(CURLoption option, T value) { curl_easy_setopt(curl_, option, value); }
 
     CurlResult perform();
 

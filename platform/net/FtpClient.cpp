@@ -10,7 +10,8 @@ namespace exq::net {
 
 bool FtpEndpoint::setAddress(const QString& address)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^\s*(\[[0-9A-Fa-f:.]+\]|[^\s:/\[\]@]+)(?::(\d{1,5}))?\s*$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*(\[[0-9A-Fa-f:.]+\]|[^\s:/\[\]@]+)(?::(\d{1,5}))?\s*$)"));
     const QRegularExpressionMatch m = form.match(address);
     if (!m.hasMatch())
         return false;
@@ -123,7 +124,8 @@ FtpResult FtpClient::upload(const QString& folder, const QString& localFile, con
         return {FtpResult::Step::Transfer, QStringLiteral("nome de arquivo inválido: \"%1\"").arg(remoteName)};
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(localFile).constData(), "rb"));
     if (!file)
-        return {FtpResult::Step::Transfer, QStringLiteral("não foi possível abrir o arquivo local \"%1\"").arg(localFile)};
+        return {FtpResult::Step::Transfer,
+                QStringLiteral("não foi possível abrir o arquivo local \"%1\"").arg(localFile)};
     std::fseek(file.get(), 0, SEEK_END);
     const long size = std::ftell(file.get());
     std::fseek(file.get(), 0, SEEK_SET);

@@ -32,8 +32,7 @@ Workbook::~Workbook()
 
 Sheet& Workbook::addSheet(const QString& name)
 {
-    lxw_worksheet* sheet =
-        workbook_add_worksheet(book_, name.isEmpty() ? nullptr : name.toUtf8().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book_, name.isEmpty() ? nullptr : name.toUtf8().constData());
     if (!sheet)
         throw WorkbookError(QStringLiteral("Nome de aba inválido ou repetido: \"%1\".").arg(name));
     sheets_.push_back(std::unique_ptr<Sheet>(new Sheet(*this, sheet)));
@@ -56,7 +55,10 @@ void Workbook::close()
 namespace {
 
 // libxlsxwriter reads 0 as "no colour"; black has a value of its own.
-lxw_color_t lxwColor(quint32 rgb) { return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb; }
+lxw_color_t lxwColor(quint32 rgb)
+{
+    return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
+}
 
 } // namespace
 

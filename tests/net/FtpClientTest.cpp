@@ -53,7 +53,8 @@ TEST_F(FtpClientTest, UploadStoresTheFileInTheFolderAndReplacesAnExistingOne)
     ASSERT_TRUE(first.ok()) << first.text.toStdString();
     EXPECT_EQ(server.read(QStringLiteral("protocolo/Arquivos/a.bin")), binary); // binary, byte for byte
 
-    FtpResult second = client.upload(QStringLiteral("/protocolo/Arquivos/"), localFile("segunda"), QStringLiteral("a.bin"));
+    FtpResult second =
+        client.upload(QStringLiteral("/protocolo/Arquivos/"), localFile("segunda"), QStringLiteral("a.bin"));
     ASSERT_TRUE(second.ok()) << second.text.toStdString();
     EXPECT_EQ(server.read(QStringLiteral("protocolo/Arquivos/a.bin")), QByteArray("segunda"));
 }
@@ -129,7 +130,8 @@ TEST_F(FtpClientTest, TlsIsUsedWhenOfferedAndTheCertificateIsVerified)
     FtpTestServer tlsOnly(FtpTestServer::Tls::Required);
     ASSERT_SERVER(tlsOnly);
     tlsOnly.makeFolder(QStringLiteral("dir"));
-    FtpResult ok = FtpClient(endpointFor(tlsOnly)).upload(QStringLiteral("/dir"), localFile("seguro"), QStringLiteral("s.txt"));
+    FtpResult ok =
+        FtpClient(endpointFor(tlsOnly)).upload(QStringLiteral("/dir"), localFile("seguro"), QStringLiteral("s.txt"));
     ASSERT_TRUE(ok.ok()) << ok.text.toStdString();
     EXPECT_EQ(tlsOnly.read(QStringLiteral("dir/s.txt")), QByteArray("seguro"));
 
@@ -170,7 +172,8 @@ TEST_F(FtpClientTest, RemoteNamesStayInsideTheTargetFolder)
     EXPECT_TRUE(server.exists(QStringLiteral("alvo/win.txt")));
 
     // A line break would smuggle a second command onto the control connection.
-    for (const QString& bad : {QStringLiteral("a.txt\r\nDELE fora.txt"), QStringLiteral(".."), QStringLiteral("dir/")}) {
+    for (const QString& bad :
+         {QStringLiteral("a.txt\r\nDELE fora.txt"), QStringLiteral(".."), QStringLiteral("dir/")}) {
         EXPECT_EQ(client.upload(QStringLiteral("/alvo"), localFile("3"), bad).failedAt, FtpResult::Step::Transfer);
         EXPECT_EQ(client.remove(QStringLiteral("/alvo"), bad).failedAt, FtpResult::Step::Transfer);
     }
@@ -181,7 +184,8 @@ TEST_F(FtpClientTest, AMissingLocalFileIsATransferFailure)
 {
     FtpEndpoint e;
     ASSERT_TRUE(e.setAddress(QStringLiteral("127.0.0.1:%1").arg(exq::test::closedLoopbackPort())));
-    FtpResult r = FtpClient(e).upload(QStringLiteral("/"), files.path() + QStringLiteral("/sumiu.txt"), QStringLiteral("x"));
+    FtpResult r =
+        FtpClient(e).upload(QStringLiteral("/"), files.path() + QStringLiteral("/sumiu.txt"), QStringLiteral("x"));
     EXPECT_EQ(r.failedAt, FtpResult::Step::Transfer);
     EXPECT_TRUE(r.text.contains(QStringLiteral("sumiu.txt")));
 }

@@ -62,11 +62,13 @@ protected:
 TEST_F(FtpServicesTest, UploadPutsASlashInFrontOfTheFolderAndReplaces)
 {
     QString erro = QStringLiteral("lixo");
-    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, QStringLiteral("protocolo/Arquivos/"),
-                                               localFile("um"), QStringLiteral("120126-Relatório final.pdf"), erro));
+    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword,
+                                               QStringLiteral("protocolo/Arquivos/"), localFile("um"),
+                                               QStringLiteral("120126-Relatório final.pdf"), erro));
     EXPECT_TRUE(erro.isEmpty());
-    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, QStringLiteral("protocolo/Arquivos/"),
-                                               localFile("dois"), QStringLiteral("120126-Relatório final.pdf"), erro));
+    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword,
+                                               QStringLiteral("protocolo/Arquivos/"), localFile("dois"),
+                                               QStringLiteral("120126-Relatório final.pdf"), erro));
     EXPECT_EQ(server->read(QStringLiteral("protocolo/Arquivos/120126-Relatório final.pdf")), QByteArray("dois"));
 }
 
@@ -98,7 +100,8 @@ TEST_F(FtpServicesTest, FailuresComeBackWithTheirPrefix)
 
     QString erro;
     EXPECT_FALSE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
-                                                files.path() + QStringLiteral("/sumiu.txt"), QStringLiteral("x.txt"), erro));
+                                                files.path() + QStringLiteral("/sumiu.txt"), QStringLiteral("x.txt"),
+                                                erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao enviar: "))) << erro.toStdString();
     EXPECT_FALSE(session->DeletarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
                                                  QStringLiteral("nunca enviado.txt"), erro));

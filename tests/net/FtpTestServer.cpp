@@ -15,8 +15,14 @@ namespace {
 // Under root the server runs the session as an unprivileged account that owns the files.
 constexpr uid_t kNobody = 65534;
 
-uid_t sessionUid() { return geteuid() == 0 ? kNobody : getuid(); }
-gid_t sessionGid() { return geteuid() == 0 ? kNobody : getgid(); }
+uid_t sessionUid()
+{
+    return geteuid() == 0 ? kNobody : getuid();
+}
+gid_t sessionGid()
+{
+    return geteuid() == 0 ? kNobody : getgid();
+}
 
 void giveToSession(const QString& path)
 {
@@ -55,8 +61,8 @@ FtpTestServer::FtpTestServer(Tls tls, const QString& accountPassword)
 {
     const QString base = dir_.path();
     QDir().mkpath(root());
-    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
-                                    QFile::ExeOther);
+    QFile::setPermissions(base,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     giveToSession(root());
 
     // The virtual account, in pure-ftpd's own password database. The hash is SHA-512 crypt:
@@ -78,8 +84,8 @@ FtpTestServer::FtpTestServer(Tls tls, const QString& accountPassword)
     passwd.write(QByteArray(kUser) + ':' + hash + ':' + QByteArray::number(sessionUid()) + ':' +
                  QByteArray::number(sessionGid()) + "::" + QFile::encodeName(root()) + "/./::::::::::::\n");
     passwd.close();
-    if (!run(QStringLiteral("pure-pw"), {QStringLiteral("mkdb"), base + QStringLiteral("/passwd.pdb"), QStringLiteral("-f"),
-                                         base + QStringLiteral("/passwd")}))
+    if (!run(QStringLiteral("pure-pw"), {QStringLiteral("mkdb"), base + QStringLiteral("/passwd.pdb"),
+                                         QStringLiteral("-f"), base + QStringLiteral("/passwd")}))
         return;
 
     if (tls != Tls::None) {
@@ -87,8 +93,9 @@ FtpTestServer::FtpTestServer(Tls tls, const QString& accountPassword)
         if (!run(QStringLiteral("openssl"),
                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate(),
-                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                  QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")}))
+                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                  QStringLiteral("subjectAltName=IP:127.0.0.1")}))
             return;
         QFile both(base + QStringLiteral("/server.pem"));
         QFile c(certificate()), k(key);
@@ -100,7 +107,9 @@ FtpTestServer::FtpTestServer(Tls tls, const QString& accountPassword)
     }
 
     port_ = freePort();
-    const QString tlsLevel = tls == Tls::None ? QStringLiteral("0") : tls == Tls::Offered ? QStringLiteral("1") : QStringLiteral("3");
+    const QString tlsLevel = tls == Tls::None      ? QStringLiteral("0")
+                             : tls == Tls::Offered ? QStringLiteral("1")
+                                                   : QStringLiteral("3");
     QStringList args{QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(port_),
                      QStringLiteral("-l"), QStringLiteral("puredb:") + base + QStringLiteral("/passwd.pdb"),
                      QStringLiteral("-E"), // no anonymous sessions

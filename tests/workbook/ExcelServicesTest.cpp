@@ -4,8 +4,8 @@
 #include "tests/workbook/XlsxReader.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using exq::test::XlsxReader;
 using exq::workbook::Sheet;

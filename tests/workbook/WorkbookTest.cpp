@@ -1,5 +1,5 @@
-#include "platform/workbook/DesktopOpener.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/DesktopOpener.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/workbook/XlsxReader.h"
 

@@ -22,9 +22,12 @@ struct Xf {
 QString builtinFormat(int id)
 {
     switch (id) {
-    case 0: return QStringLiteral("General");
-    case 49: return QStringLiteral("@");
-    default: return QStringLiteral("builtin:%1").arg(id);
+    case 0:
+        return QStringLiteral("General");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return QStringLiteral("builtin:%1").arg(id);
     }
 }
 
@@ -61,7 +64,8 @@ XlsxReader::XlsxReader(const QString& fileName) : fileName_(fileName)
             const auto n = x.name();
             const auto a = x.attributes();
             if (n == u"numFmt")
-                numFmts.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                numFmts.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                               a.value(QLatin1String("formatCode")).toString());
             else if (n == u"fonts" || n == u"fills" || n == u"cellXfs" || n == u"cellStyleXfs" || n == u"borders")
                 section = n.toString();
             else if (section == u"fonts" && n == u"font")
@@ -77,7 +81,8 @@ XlsxReader::XlsxReader(const QString& fileName) : fileName_(fileName)
             else if (section == u"fills" && n == u"fgColor")
                 fills.last() = a.value(QLatin1String("rgb")).toString();
             else if (section == u"cellXfs" && n == u"xf")
-                xfs.append(Xf{a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt(), a.value(QLatin1String("fillId")).toInt()});
+                xfs.append(Xf{a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt(),
+                              a.value(QLatin1String("fillId")).toInt()});
         }
     }
     xfCount_ = static_cast<int>(xfs.size());

@@ -11,9 +11,9 @@ namespace exq::test {
 class XlsxReader {
 public:
     struct Cell {
-        QString type;    // the cell's t attribute: "" (number), "s", "inlineStr", "str", "b"
-        QString value;   // the number, or the text resolved from the shared strings
-        QString formula; // without "="
+        QString type;         // the cell's t attribute: "" (number), "s", "inlineStr", "str", "b"
+        QString value;        // the number, or the text resolved from the shared strings
+        QString formula;      // without "="
         QString numberFormat; // the format code ("General" when none)
         double fontSize = 0;
         bool bold = false;
