@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/db/SqlValue.h"
+#include "platform/report/Expression.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace exq::db {
+class Connection;
+class Query;
+} // namespace exq::db
+
+namespace exq::report {
+
+// The rows a template reads under one name. Read forward once per pass: open() starts over.
+class Dataset {
+public:
+    virtual ~Dataset() = default;
+    virtual void open() = 0;
+    virtual QStringList fields() const = 0; // valid after open()
+    virtual bool next(Row& row) = 0;        // fills `row` with one value per field
+};
+
+// Rows held in memory (tests, small lists the screen computes).
+class MemoryDataset : public Dataset {
+public:
+    MemoryDataset(QStringList fields, std::vector<Row> rows);
+    void open() override { pos_ = 0; }
+    QStringList fields() const override { return fields_; }
+    bool next(Row& row) override;
+
+private:
+    QStringList fields_;
+    std::vector<Row> rows_;
+    size_t pos_ = 0;
+};
+
+// A query's rows, read forward from the database: one SQL text with bound parameters,
+// run again at every open(), so that memory does not grow with the row count.
+class QueryDataset : public Dataset {
+public:
+    QueryDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params = {});
+    ~QueryDataset() override;
+    void open() override;
+    QStringList fields() const override { return fields_; }
+    bool next(Row& row) override;
+
+private:
+    exq::db::Connection& connection_;
+    QString sql_;
+    exq::db::SqlParams params_;
+    std::unique_ptr<exq::db::Query> query_;
+    QStringList fields_;
+};
+
+} // namespace exq::report

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/report/RenderedDocument.h"
+
+#include <QString>
+#include <functional>
+
+namespace exq::report {
+
+// Document metadata of the exports. Left as the reports have always written them; a screen
+// may give others. No product name goes into an exported file.
+struct ExportSettings {
+    QString pdfAuthor = QStringLiteral("ZPK");
+    QString pdfCreator = QStringLiteral("Administrativo");
+    QString rtfCreator = QStringLiteral("Administrativo");
+};
+
+// Called after each page; returning false cancels the export (nothing is written).
+using ExportProgress = std::function<bool(int done, int total)>;
+
+enum class ExportFormat { Pdf, Rtf, Xlsx, Jpeg };
+
+// Writes `doc` to `path` in the format. Throws ReportError with a message for the user when
+// the file cannot be written; returns false when the user cancelled through `progress`.
+// The file appears whole or not at all: an existing file is replaced only on success.
+bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
+                    const ExportSettings& settings, const ExportProgress& progress = {});
+
+QString exportSuffix(ExportFormat format);       // "pdf", "rtf", "xlsx", "jpg"
+QString exportFilterText(ExportFormat format);   // the file dialog's filter
+QString exportMenuText(ExportFormat format);     // the preview's export menu entry
+
+} // namespace exq::report

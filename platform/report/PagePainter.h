@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/report/RenderedDocument.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+
+namespace exq::report {
+
+// Paints prepared pages on any painter (screen, printer, PDF, image) at a given scale:
+// millimetres times `dotsPerMm` give device pixels, fonts keep their point sizes on paper.
+class PagePainter {
+public:
+    PagePainter(QPainter& painter, double dotsPerMm);
+    void paint(const RenderedDocument& doc, int pageIndex, const QPointF& offset = {});
+    // The device rectangle of an item (the preview marks found text with it).
+    QRectF deviceRect(const QRectF& mm, const QPointF& offset = {}) const;
+
+private:
+    struct FontEntry {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const FontEntry& fontFor(const ReportObject& o);
+    void paintText(const RenderedDocument& doc, const RenderedItem& item, const QRectF& r);
+
+    QPainter& p_;
+    double dpmm_;
+    double fontScale_;
+    QHash<const ReportObject*, FontEntry*> fonts_;
+    std::vector<std::unique_ptr<FontEntry>> owned_;
+};
+
+} // namespace exq::report

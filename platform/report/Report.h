@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/db/SqlValue.h"
+#include "platform/report/Dataset.h"
+#include "platform/report/Export.h"
+#include "platform/report/Layout.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace exq::db {
+class Connection;
+}
+
+namespace exq::report {
+
+// One report run, as a screen drives it:
+//   Report r;
+//   r.load("Falecidos.fr3");                      // Relatorios/Falecidos.xml beside the program
+//   r.bindQuery("Relatorio", DM->ADOConnection1, sql, params);
+//   r.setVariable("Usuario", Report::quoted(Local->Nome));
+//   r.hidePage("Page2");
+//   r.showPreview(this);                          // modal; print and export from there
+// Faults in a template or a binding throw ReportError with a message for the user.
+class Report {
+public:
+    Report();
+    ~Report();
+
+    // Reads the template of that name from the templates folder, emptying the report first.
+    // A missing file leaves the report empty (the preview shows no page) and returns false.
+    bool load(const QString& name);
+    void loadFile(const QString& path);
+    void loadXml(const QByteArray& xml, const QString& baseDir = {});
+    bool isEmpty() const;
+    QString name() const { return name_; }
+
+    // Datasets by the name the template reads them under (a second bind replaces the first).
+    void bindDataset(const QString& name, std::shared_ptr<Dataset> dataset);
+    void bindQuery(const QString& name, exq::db::Connection& connection, const QString& sql,
+                   const exq::db::SqlParams& params = {});
+    void bindRows(const QString& name, const QStringList& fields, std::vector<Row> rows);
+
+    // A variable's value is a report expression, so text goes in as a quoted literal:
+    // setVariable("Usuario", Report::quoted(name)).
+    void setVariable(const QString& name, const QString& expression);
+    static QString quoted(const QString& text); // 'text' with each ' doubled
+
+    // Pages left out of the run, by name ("Page2") or by position (0 = first).
+    void hidePage(const QString& pageName);
+    void hidePage(int index);
+    QStringList pageNames() const;
+
+    RenderedDocument prepare(const std::optional<PageSetup>& setup = std::nullopt) const;
+
+    // Export settings and the formats the preview offers.
+    ExportSettings& exportSettings() { return settings_; }
+    const ExportSettings& exportSettings() const { return settings_; }
+    void setExportFormats(QList<ExportFormat> formats) { formats_ = std::move(formats); }
+    const QList<ExportFormat>& exportFormats() const { return formats_; }
+
+    // Prepares the report and writes it straight to a file.
+    bool exportTo(ExportFormat format, const QString& path, const ExportProgress& progress = {}) const;
+
+    // Prepares the report and shows it in the modal preview; returns when the user closes it.
+    // A fault in the template or the data is shown to the user instead.
+    void showPreview(QWidget* parent = nullptr);
+
+private:
+    QString name_;
+    std::shared_ptr<const QByteArray> xml_;
+    QString baseDir_;
+    std::vector<std::pair<QString, std::shared_ptr<Dataset>>> datasets_;
+    std::vector<std::pair<QString, ExprPtr>> variables_;
+    QStringList hiddenNames_;
+    QList<int> hiddenIndexes_;
+    ExportSettings settings_;
+    QList<ExportFormat> formats_{ExportFormat::Pdf, ExportFormat::Rtf};
+};
+
+} // namespace exq::report
