@@ -182,6 +182,7 @@ bool TAtualizacaoSistema::BaixaEInicia(const Versao& versao)
         sessao_.MSG_OK(MensagemFalhaDownload(), true);
         return false;
     }
+    InstaladorIniciado = true;
     if (EncerrarPrograma)
         EncerrarPrograma();
     return true;

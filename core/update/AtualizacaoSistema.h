@@ -46,6 +46,8 @@ public:
     // Where installers land (default: the local application-data folder, else the
     // program's folder); ends in a separator.
     QString PastaDeAtualizacao;
+    // True once an installer was started (the program is to end).
+    bool InstaladorIniciado = false;
 
     // The four parts, each padded to two digits, read as one number: 3.2.8.9 -> 3020809.
     static qint64 NumeroDaVersao(int v1, int v2, int v3, int v4);
