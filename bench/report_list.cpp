@@ -56,16 +56,19 @@ const QByteArray kTemplate = R"(<report name="Lista">
   </page>
 </report>)";
 
-std::vector<Row> makeRows(int count) {
+std::vector<Row> makeRows(int count)
+{
     std::vector<Row> rows;
     rows.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-        rows.push_back({qlonglong(i + 1), QStringLiteral("FILIAL %1").arg(i * kBranches / count, 2, 10, QLatin1Char('0')),
+        rows.push_back({qlonglong(i + 1),
+                        QStringLiteral("FILIAL %1").arg(i * kBranches / count, 2, 10, QLatin1Char('0')),
                         QStringLiteral("Cliente número %1").arg(i + 1), qlonglong(i) * 137 + 99});
     return rows;
 }
 
-double best(const std::function<void()>& work) {
+double best(const std::function<void()>& work)
+{
     double fastest = 1e18;
     for (int i = 0; i < kRepeats; ++i) {
         QElapsedTimer t;
@@ -77,7 +80,8 @@ double best(const std::function<void()>& work) {
 }
 
 // The floor: the same texts at the same places, laid out by hand, on the bare writer.
-QByteArray floorPdf(const std::vector<Row>& rows) {
+QByteArray floorPdf(const std::vector<Row>& rows)
+{
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -96,7 +100,8 @@ QByteArray floorPdf(const std::vector<Row>& rows) {
     double y = 10;
     int page = 1;
     const int pagesGuess = int(rows.size() / 50 + 1);
-    auto text = [&](const QFont& f, const QFontMetricsF& m, double x, double h, const QString& s, bool right = false, double w = 0) {
+    auto text = [&](const QFont& f, const QFontMetricsF& m, double x, double h, const QString& s, bool right = false,
+                    double w = 0) {
         p.setFont(f);
         const double px = right ? (x + w - 0.5) * dpmm - m.horizontalAdvance(s) : (x + 10.5) * dpmm;
         p.drawText(QPointF(right ? px + 10 * dpmm : px, (y + h / 2) * dpmm + (m.ascent() - m.descent()) / 2), s);
@@ -112,7 +117,8 @@ QByteArray floorPdf(const std::vector<Row>& rows) {
         text(plain, plainMetrics, 120, 6, QStringLiteral("Página %1 de %2").arg(page).arg(pagesGuess), true, 70);
     };
     auto room = [&](double h) {
-        if (y + h <= limit) return;
+        if (y + h <= limit)
+            return;
         footer();
         writer.newPage();
         ++page;
@@ -130,7 +136,8 @@ QByteArray floorPdf(const std::vector<Row>& rows) {
     };
     for (const Row& r : rows) {
         if (r[1].toString() != branch) {
-            if (!branch.isEmpty()) groupFooter();
+            if (!branch.isEmpty())
+                groupFooter();
             branch = r[1].toString();
             groupSum = 0;
             room(6);
@@ -154,13 +161,18 @@ QByteArray floorPdf(const std::vector<Row>& rows) {
     return out;
 }
 
-QByteArray enginePdf(const std::vector<Row>& rows, size_t* pages = nullptr) {
+QByteArray enginePdf(const std::vector<Row>& rows, size_t* pages = nullptr)
+{
     Report report;
     report.loadXml(kTemplate);
-    report.bindDataset(QStringLiteral("Vendas"), std::make_shared<MemoryDataset>(
-        QStringList{QStringLiteral("cdVenda"), QStringLiteral("nmFilial"), QStringLiteral("nmCliente"), QStringLiteral("vlVenda")}, rows));
+    report.bindDataset(
+        QStringLiteral("Vendas"),
+        std::make_shared<MemoryDataset>(QStringList{QStringLiteral("cdVenda"), QStringLiteral("nmFilial"),
+                                                    QStringLiteral("nmCliente"), QStringLiteral("vlVenda")},
+                                        rows));
     const RenderedDocument doc = report.prepare();
-    if (pages) *pages = doc.pages.size();
+    if (pages)
+        *pages = doc.pages.size();
     QByteArray out;
     PdfExporter(ExportSettings()).render(doc, out);
     return out;
@@ -168,24 +180,30 @@ QByteArray enginePdf(const std::vector<Row>& rows, size_t* pages = nullptr) {
 
 // What a prepared document holds per page (items and their texts): the engine keeps the
 // pages it has laid out and one row per dataset, never the rows themselves.
-double kbPerPage(int rowCount) {
+double kbPerPage(int rowCount)
+{
     const std::vector<Row> rows = makeRows(rowCount);
     Report report;
     report.loadXml(kTemplate);
-    report.bindDataset(QStringLiteral("Vendas"), std::make_shared<MemoryDataset>(
-        QStringList{QStringLiteral("cdVenda"), QStringLiteral("nmFilial"), QStringLiteral("nmCliente"), QStringLiteral("vlVenda")}, rows));
+    report.bindDataset(
+        QStringLiteral("Vendas"),
+        std::make_shared<MemoryDataset>(QStringList{QStringLiteral("cdVenda"), QStringLiteral("nmFilial"),
+                                                    QStringLiteral("nmCliente"), QStringLiteral("vlVenda")},
+                                        rows));
     const RenderedDocument doc = report.prepare();
     double bytes = 0;
     for (const RenderedPage& page : doc.pages) {
         bytes += double(sizeof(RenderedPage) + page.items.capacity() * sizeof(RenderedItem));
-        for (const RenderedItem& item : page.items) bytes += double(item.text.capacity() * 2);
+        for (const RenderedItem& item : page.items)
+            bytes += double(item.text.capacity() * 2);
     }
     return bytes / 1024.0 / double(doc.pages.size());
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::vector<Row> rows = makeRows(10000);

@@ -26,8 +26,8 @@ enum class ExportFormat { Pdf, Rtf, Xlsx, Jpeg };
 bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
                     const ExportSettings& settings, const ExportProgress& progress = {});
 
-QString exportSuffix(ExportFormat format);       // "pdf", "rtf", "xlsx", "jpg"
-QString exportFilterText(ExportFormat format);   // the file dialog's filter
-QString exportMenuText(ExportFormat format);     // the preview's export menu entry
+QString exportSuffix(ExportFormat format);     // "pdf", "rtf", "xlsx", "jpg"
+QString exportFilterText(ExportFormat format); // the file dialog's filter
+QString exportMenuText(ExportFormat format);   // the preview's export menu entry
 
 } // namespace exq::report

@@ -96,7 +96,8 @@ private:
 };
 
 // The placeholder a deferred value prints until the painter knows the page count.
-inline const QString& totalPagesMark() {
+inline const QString& totalPagesMark()
+{
     static const QString mark = QStringLiteral("\x01TP\x01");
     return mark;
 }

@@ -12,8 +12,10 @@
 
 namespace exq::report {
 
-QStringList JpegExporter::fileNames(const QString& path, int pageCount) {
-    if (pageCount <= 1) return {path};
+QStringList JpegExporter::fileNames(const QString& path, int pageCount)
+{
+    if (pageCount <= 1)
+        return {path};
     const QFileInfo info(path);
     QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix();
@@ -23,7 +25,8 @@ QStringList JpegExporter::fileNames(const QString& path, int pageCount) {
     return names;
 }
 
-QImage JpegExporter::renderPage(const RenderedDocument& doc, int page) const {
+QImage JpegExporter::renderPage(const RenderedDocument& doc, int page) const
+{
     const double dpmm = dpi_ / 25.4;
     const QSizeF mm = doc.pages[size_t(page)].size;
     QImage image(qRound(mm.width() * dpmm), qRound(mm.height() * dpmm), QImage::Format_RGB32);
@@ -37,12 +40,14 @@ QImage JpegExporter::renderPage(const RenderedDocument& doc, int page) const {
     return image;
 }
 
-bool JpegExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress) {
+bool JpegExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+{
     const int total = int(doc.pages.size());
     const QStringList names = fileNames(path, total);
     QStringList parts;
     auto discard = [&] {
-        for (const QString& p : parts) QFile::remove(p);
+        for (const QString& p : parts)
+            QFile::remove(p);
     };
     for (int i = 0; i < total; ++i) {
         const QFileInfo target(names[i]);
@@ -63,7 +68,8 @@ bool JpegExporter::write(const RenderedDocument& doc, const QString& path, const
     for (int i = 0; i < total; ++i) {
         if (std::rename(QFile::encodeName(parts[i]).constData(), QFile::encodeName(names[i]).constData()) != 0) {
             discard();
-            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(names[i]).fileName()));
+            throw ReportError(
+                QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(names[i]).fileName()));
         }
     }
     return true;

@@ -30,9 +30,8 @@ struct NamedValue {
 // with their totals, page headers and footers on every page. Reads each dataset forward.
 class Layout {
 public:
-    Layout(std::shared_ptr<ReportTemplate> tmpl, std::vector<NamedDataset> datasets,
-           std::vector<NamedValue> variables, std::vector<bool> pageVisible, QDateTime now,
-           std::optional<PageSetup> setup = std::nullopt);
+    Layout(std::shared_ptr<ReportTemplate> tmpl, std::vector<NamedDataset> datasets, std::vector<NamedValue> variables,
+           std::vector<bool> pageVisible, QDateTime now, std::optional<PageSetup> setup = std::nullopt);
     ~Layout();
     RenderedDocument run(); // throws ReportError
 

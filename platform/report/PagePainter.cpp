@@ -8,17 +8,21 @@ namespace {
 constexpr double kTextPadding = 0.5; // mm between a text box's edge and its text
 }
 
-PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : p_(painter), dpmm_(dotsPerMm) {
+PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : p_(painter), dpmm_(dotsPerMm)
+{
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
     fontScale_ = dotsPerMm * 25.4 / double(dpi > 0 ? dpi : 96);
 }
 
-QRectF PagePainter::deviceRect(const QRectF& mm, const QPointF& offset) const {
+QRectF PagePainter::deviceRect(const QRectF& mm, const QPointF& offset) const
+{
     return QRectF(mm.x() * dpmm_, mm.y() * dpmm_, mm.width() * dpmm_, mm.height() * dpmm_).translated(offset);
 }
 
-const PagePainter::FontEntry& PagePainter::fontFor(const ReportObject& o) {
-    if (FontEntry* e = fonts_.value(&o)) return *e;
+const PagePainter::FontEntry& PagePainter::fontFor(const ReportObject& o)
+{
+    if (FontEntry* e = fonts_.value(&o))
+        return *e;
     QFont f(o.font.family);
     f.setPointSizeF(o.font.size * fontScale_);
     f.setBold(o.font.bold);
@@ -29,15 +33,18 @@ const PagePainter::FontEntry& PagePainter::fontFor(const ReportObject& o) {
     return *owned_.back();
 }
 
-void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPointF& offset) {
-    if (pageIndex < 0 || size_t(pageIndex) >= doc.pages.size()) return;
+void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPointF& offset)
+{
+    if (pageIndex < 0 || size_t(pageIndex) >= doc.pages.size())
+        return;
     const RenderedPage& page = doc.pages[size_t(pageIndex)];
     for (const RenderedItem& item : page.items) {
         const ReportObject& o = *item.style;
         const QRectF r = deviceRect(item.box, offset);
         switch (item.kind) {
         case RenderedItem::Kind::Text:
-            if (o.fill.isValid()) p_.fillRect(r, o.fill);
+            if (o.fill.isValid())
+                p_.fillRect(r, o.fill);
             if (o.frame) {
                 p_.setPen(QPen(o.stroke, o.strokeWidth * dpmm_));
                 p_.setBrush(Qt::NoBrush);
@@ -61,7 +68,8 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
             // Bars keep their exact widths: no smoothing that would blur module edges.
             const bool aa = p_.testRenderHint(QPainter::Antialiasing);
             p_.setRenderHint(QPainter::Antialiasing, false);
-            for (const QRectF& bar : *item.bars) p_.fillRect(deviceRect(bar.translated(item.box.topLeft()), offset), Qt::black);
+            for (const QRectF& bar : *item.bars)
+                p_.fillRect(deviceRect(bar.translated(item.box.topLeft()), offset), Qt::black);
             p_.setRenderHint(QPainter::Antialiasing, aa);
             break;
         }
@@ -69,9 +77,11 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
     }
 }
 
-void PagePainter::paintText(const RenderedDocument& doc, const RenderedItem& item, const QRectF& r) {
+void PagePainter::paintText(const RenderedDocument& doc, const RenderedItem& item, const QRectF& r)
+{
     const QString text = doc.textOf(item);
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     const ReportObject& o = *item.style;
     const FontEntry& fe = fontFor(o);
     p_.setFont(fe.font);
@@ -90,8 +100,10 @@ void PagePainter::paintText(const RenderedDocument& doc, const RenderedItem& ite
     }
     const double textHeight = fe.metrics.ascent() + fe.metrics.descent();
     double top = inner.top() + (inner.height() - textHeight) / 2;
-    if (o.align & Qt::AlignTop) top = inner.top();
-    else if (o.align & Qt::AlignBottom) top = inner.bottom() - textHeight;
+    if (o.align & Qt::AlignTop)
+        top = inner.top();
+    else if (o.align & Qt::AlignBottom)
+        top = inner.bottom() - textHeight;
     p_.drawText(QPointF(x, top + fe.metrics.ascent()), text);
 }
 

@@ -18,7 +18,8 @@ namespace {
 constexpr int kResolution = 1200;
 
 // A PDF text string: UTF-16BE with its byte order mark, in hexadecimal.
-QByteArray pdfString(const QString& text) {
+QByteArray pdfString(const QString& text)
+{
     QByteArray bytes("\xFE\xFF", 2);
     for (const QChar c : text) {
         bytes.append(char(c.unicode() >> 8));
@@ -28,7 +29,8 @@ QByteArray pdfString(const QString& text) {
 }
 
 // The XMP packet Qt would write, without the writer's product name.
-QByteArray xmpFor(const QString& author, const QString& creator) {
+QByteArray xmpFor(const QString& author, const QString& creator)
+{
     auto esc = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
     return QByteArray("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
@@ -42,14 +44,17 @@ QByteArray xmpFor(const QString& author, const QString& creator) {
 
 } // namespace
 
-bool PdfExporter::rewriteInfo(QByteArray& pdf, const QString& author, const QString& creator) {
+bool PdfExporter::rewriteInfo(QByteArray& pdf, const QString& author, const QString& creator)
+{
     const qsizetype trailer = pdf.lastIndexOf("trailer");
     const qsizetype startxref = pdf.lastIndexOf("startxref");
     const qsizetype xref = pdf.lastIndexOf("\nxref");
-    if (trailer < 0 || startxref < trailer || xref < 0 || xref > trailer) return false;
+    if (trailer < 0 || startxref < trailer || xref < 0 || xref > trailer)
+        return false;
     static const QRegularExpression infoRef(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
     const auto m = infoRef.match(QString::fromLatin1(pdf.mid(trailer, startxref - trailer)));
-    if (!m.hasMatch()) return false;
+    if (!m.hasMatch())
+        return false;
     const int infoObj = m.captured(1).toInt();
 
     // Cross-reference table: "xref", then sections "first count" with 20-byte entries.
@@ -63,31 +68,37 @@ bool PdfExporter::rewriteInfo(QByteArray& pdf, const QString& author, const QStr
     while (pos < trailer) {
         const qsizetype eol = pdf.indexOf('\n', pos);
         const QList<QByteArray> head = pdf.mid(pos, eol - pos).trimmed().split(' ');
-        if (head.size() != 2) break;
+        if (head.size() != 2)
+            break;
         const int first = head[0].toInt();
         const int count = head[1].toInt();
         pos = eol + 1;
         for (int i = 0; i < count; ++i, pos += 20) {
-            if (pdf[pos + 17] == 'n') entries.push_back({pos, pdf.mid(pos, 10).toLongLong(), first + i});
+            if (pdf[pos + 17] == 'n')
+                entries.push_back({pos, pdf.mid(pos, 10).toLongLong(), first + i});
         }
     }
     const auto info = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.object == infoObj; });
-    if (info == entries.end()) return false;
+    if (info == entries.end())
+        return false;
     const qsizetype objStart = qsizetype(info->offset);
     const qsizetype objEnd = pdf.indexOf("endobj", objStart);
-    if (objEnd < 0) return false;
+    if (objEnd < 0)
+        return false;
 
-    QByteArray body = QByteArray::number(infoObj) + " 0 obj\n<<\n/Author " + pdfString(author) +
-                      "\n/Creator " + pdfString(creator) + "\n/Producer ()\n";
+    QByteArray body = QByteArray::number(infoObj) + " 0 obj\n<<\n/Author " + pdfString(author) + "\n/Creator " +
+                      pdfString(creator) + "\n/Producer ()\n";
     static const QRegularExpression created(QStringLiteral("/CreationDate\\s*\\([^)]*\\)"));
     const auto date = created.match(QString::fromLatin1(pdf.mid(objStart, objEnd - objStart)));
-    if (date.hasMatch()) body += date.captured(0).toLatin1() + '\n';
+    if (date.hasMatch())
+        body += date.captured(0).toLatin1() + '\n';
     body += ">>\n";
     const qsizetype delta = body.size() - (objEnd - objStart);
     pdf.replace(objStart, objEnd - objStart, body);
 
     for (const Entry& e : entries) {
-        if (e.offset <= objStart) continue;
+        if (e.offset <= objStart)
+            continue;
         pdf.replace(e.at + delta, 10, QByteArray::number(e.offset + delta).rightJustified(10, '0'));
     }
     const qsizetype sx = pdf.lastIndexOf("startxref");
@@ -98,7 +109,8 @@ bool PdfExporter::rewriteInfo(QByteArray& pdf, const QString& author, const QStr
     return true;
 }
 
-bool PdfExporter::render(const RenderedDocument& doc, QByteArray& out, const ExportProgress& progress) {
+bool PdfExporter::render(const RenderedDocument& doc, QByteArray& out, const ExportProgress& progress)
+{
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     {
@@ -109,7 +121,8 @@ bool PdfExporter::render(const RenderedDocument& doc, QByteArray& out, const Exp
         const QSizeF first = doc.pages.empty() ? QSizeF(210, 297) : doc.pages.front().size;
         writer.setPageLayout(QPageLayout(QPageSize(first, QPageSize::Millimeter), QPageLayout::Portrait, {}));
         QPainter painter;
-        if (!painter.begin(&writer)) return false;
+        if (!painter.begin(&writer))
+            return false;
         PagePainter pages(painter, kResolution / 25.4);
         const int total = int(doc.pages.size());
         for (int i = 0; i < total; ++i) {
@@ -131,9 +144,11 @@ bool PdfExporter::render(const RenderedDocument& doc, QByteArray& out, const Exp
     return true;
 }
 
-bool PdfExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress) {
+bool PdfExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+{
     QByteArray bytes;
-    if (!render(doc, bytes, progress)) return false;
+    if (!render(doc, bytes, progress))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName()));

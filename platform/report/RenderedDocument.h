@@ -16,9 +16,9 @@ namespace exq::report {
 struct RenderedItem {
     enum class Kind { Text, Line, Rect, Picture, Bars };
     Kind kind = Kind::Text;
-    QRectF box;                          // mm on the page; a line runs from topLeft to bottomRight
-    QString text;                        // may hold totalPagesMark() until painted
-    const ReportObject* style = nullptr; // font, colours, alignment; owned by the template
+    QRectF box;                                      // mm on the page; a line runs from topLeft to bottomRight
+    QString text;                                    // may hold totalPagesMark() until painted
+    const ReportObject* style = nullptr;             // font, colours, alignment; owned by the template
     std::shared_ptr<const std::vector<QRectF>> bars; // barcode modules, mm relative to box
 };
 
@@ -32,8 +32,10 @@ struct RenderedDocument {
     std::vector<RenderedPage> pages;
 
     // Text of an item as printed: deferred page totals filled in.
-    QString textOf(const RenderedItem& item) const {
-        if (!item.text.contains(totalPagesMark())) return item.text;
+    QString textOf(const RenderedItem& item) const
+    {
+        if (!item.text.contains(totalPagesMark()))
+            return item.text;
         return QString(item.text).replace(totalPagesMark(), QString::number(pages.size()));
     }
 };

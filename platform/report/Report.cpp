@@ -25,25 +25,30 @@ public:
 Report::Report() = default;
 Report::~Report() = default;
 
-bool Report::load(const QString& name) {
+bool Report::load(const QString& name)
+{
     xml_.reset();
     name_ = QFileInfo(name).completeBaseName();
     const QString path = TemplateLoader::pathFor(name);
-    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
     loadFile(path);
     name_ = QFileInfo(name).completeBaseName();
     return true;
 }
 
-void Report::loadFile(const QString& path) {
+void Report::loadFile(const QString& path)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Não foi possível ler o modelo de relatório %1.").arg(QFileInfo(path).fileName()));
+        throw ReportError(
+            QStringLiteral("Não foi possível ler o modelo de relatório %1.").arg(QFileInfo(path).fileName()));
     loadXml(f.readAll(), QFileInfo(path).absolutePath());
     name_ = QFileInfo(path).completeBaseName();
 }
 
-void Report::loadXml(const QByteArray& xml, const QString& baseDir) {
+void Report::loadXml(const QByteArray& xml, const QString& baseDir)
+{
     // Read once now so that a fault shows at load; each run parses afresh, since the
     // layout keeps its totals in the parsed template.
     const ReportTemplate t = TemplateLoader::fromXml(xml, baseDir);
@@ -52,9 +57,13 @@ void Report::loadXml(const QByteArray& xml, const QString& baseDir) {
     baseDir_ = baseDir;
 }
 
-bool Report::isEmpty() const { return !xml_; }
+bool Report::isEmpty() const
+{
+    return !xml_;
+}
 
-void Report::bindDataset(const QString& name, std::shared_ptr<Dataset> dataset) {
+void Report::bindDataset(const QString& name, std::shared_ptr<Dataset> dataset)
+{
     for (auto& [n, d] : datasets_)
         if (n.compare(name, Qt::CaseInsensitive) == 0) {
             d = std::move(dataset);
@@ -64,15 +73,18 @@ void Report::bindDataset(const QString& name, std::shared_ptr<Dataset> dataset) 
 }
 
 void Report::bindQuery(const QString& name, exq::db::Connection& connection, const QString& sql,
-                       const exq::db::SqlParams& params) {
+                       const exq::db::SqlParams& params)
+{
     bindDataset(name, std::make_shared<QueryDataset>(connection, sql, params));
 }
 
-void Report::bindRows(const QString& name, const QStringList& fields, std::vector<Row> rows) {
+void Report::bindRows(const QString& name, const QStringList& fields, std::vector<Row> rows)
+{
     bindDataset(name, std::make_shared<MemoryDataset>(fields, std::move(rows)));
 }
 
-void Report::setVariable(const QString& name, const QString& expression) {
+void Report::setVariable(const QString& name, const QString& expression)
+{
     ExprPtr e = parseExpression(expression);
     e->resolve(NoNames());
     for (auto& [n, v] : variables_)
@@ -83,31 +95,46 @@ void Report::setVariable(const QString& name, const QString& expression) {
     variables_.emplace_back(name, e);
 }
 
-QString Report::quoted(const QString& text) {
+QString Report::quoted(const QString& text)
+{
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-void Report::hidePage(const QString& pageName) { hiddenNames_ << pageName; }
-void Report::hidePage(int index) { hiddenIndexes_ << index; }
+void Report::hidePage(const QString& pageName)
+{
+    hiddenNames_ << pageName;
+}
+void Report::hidePage(int index)
+{
+    hiddenIndexes_ << index;
+}
 
-QStringList Report::pageNames() const {
+QStringList Report::pageNames() const
+{
     QStringList names;
-    if (!xml_) return names;
-    for (const PageTemplate& p : TemplateLoader::fromXml(*xml_, baseDir_).pages) names << p.name;
+    if (!xml_)
+        return names;
+    for (const PageTemplate& p : TemplateLoader::fromXml(*xml_, baseDir_).pages)
+        names << p.name;
     return names;
 }
 
-RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const {
-    if (!xml_) return {};
+RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const
+{
+    if (!xml_)
+        return {};
     auto tmpl = std::make_shared<ReportTemplate>(TemplateLoader::fromXml(*xml_, baseDir_));
     std::vector<bool> visible(tmpl->pages.size(), true);
     for (size_t i = 0; i < tmpl->pages.size(); ++i) {
-        if (hiddenIndexes_.contains(int(i))) visible[i] = false;
+        if (hiddenIndexes_.contains(int(i)))
+            visible[i] = false;
         for (const QString& n : hiddenNames_)
-            if (tmpl->pages[i].name.compare(n, Qt::CaseInsensitive) == 0) visible[i] = false;
+            if (tmpl->pages[i].name.compare(n, Qt::CaseInsensitive) == 0)
+                visible[i] = false;
     }
     std::vector<NamedDataset> datasets;
-    for (const auto& [n, d] : datasets_) datasets.push_back({n, d.get()});
+    for (const auto& [n, d] : datasets_)
+        datasets.push_back({n, d.get()});
     std::vector<NamedValue> variables;
     Scope none;
     for (const auto& [n, e] : variables_) {
@@ -116,11 +143,13 @@ RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const {
     return Layout(tmpl, datasets, variables, visible, QDateTime::currentDateTime(), setup).run();
 }
 
-bool Report::exportTo(ExportFormat format, const QString& path, const ExportProgress& progress) const {
+bool Report::exportTo(ExportFormat format, const QString& path, const ExportProgress& progress) const
+{
     return exportDocument(format, prepare(), path, settings_, progress);
 }
 
-void Report::showPreview(QWidget* parent) {
+void Report::showPreview(QWidget* parent)
+{
     std::unique_ptr<ReportPreview> preview;
     try {
         preview = std::make_unique<ReportPreview>(*this, parent);

@@ -26,13 +26,16 @@
 
 namespace exq::report {
 
-PreviewHooks& PreviewHooks::current() {
+PreviewHooks& PreviewHooks::current()
+{
     static PreviewHooks hooks{
         [](QWidget* parent, const QString& suggested, const QString& filter) {
             // The dialog itself asks before replacing an existing file.
             return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar relatório"), suggested, filter);
         },
-        [](QWidget* parent, const QString& message) { QMessageBox::critical(parent, QStringLiteral("Relatório"), message); },
+        [](QWidget* parent, const QString& message) {
+            QMessageBox::critical(parent, QStringLiteral("Relatório"), message);
+        },
     };
     return hooks;
 }
@@ -40,34 +43,56 @@ PreviewHooks& PreviewHooks::current() {
 // Paints one page at the preview's zoom, with the found text marked.
 class PageView : public QWidget {
 public:
-    explicit PageView(QWidget* parent) : QWidget(parent) {
+    explicit PageView(QWidget* parent) : QWidget(parent)
+    {
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Dark);
     }
-    void setDocument(const RenderedDocument* doc) { doc_ = doc; relayout(); }
-    void setPage(int page) { page_ = page; relayout(); }
-    void setZoom(double zoom) { zoom_ = zoom; relayout(); }
-    void setMark(const QRectF& mm) { mark_ = mm; update(); }
+    void setDocument(const RenderedDocument* doc)
+    {
+        doc_ = doc;
+        relayout();
+    }
+    void setPage(int page)
+    {
+        page_ = page;
+        relayout();
+    }
+    void setZoom(double zoom)
+    {
+        zoom_ = zoom;
+        relayout();
+    }
+    void setMark(const QRectF& mm)
+    {
+        mark_ = mm;
+        update();
+    }
     double dotsPerMm() const { return logicalDpiX() / 25.4 * zoom_; }
-    QSizeF pageMm() const {
+    QSizeF pageMm() const
+    {
         return doc_ && page_ < int(doc_->pages.size()) ? doc_->pages[size_t(page_)].size : QSizeF(210, 297);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter p(this);
-        if (!doc_ || doc_->pages.empty()) return;
+        if (!doc_ || doc_->pages.empty())
+            return;
         const QRectF paper(kGap, kGap, pageMm().width() * dotsPerMm(), pageMm().height() * dotsPerMm());
         p.fillRect(paper, Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         PagePainter painter(p, dotsPerMm());
         painter.paint(*doc_, page_, paper.topLeft());
-        if (!mark_.isNull()) p.fillRect(painter.deviceRect(mark_, paper.topLeft()), QColor(255, 200, 0, 90));
+        if (!mark_.isNull())
+            p.fillRect(painter.deviceRect(mark_, paper.topLeft()), QColor(255, 200, 0, 90));
     }
 
 private:
-    void relayout() {
+    void relayout()
+    {
         resize(int(pageMm().width() * dotsPerMm()) + 2 * kGap, int(pageMm().height() * dotsPerMm()) + 2 * kGap);
         update();
     }
@@ -79,7 +104,8 @@ private:
 };
 
 ReportPreview::ReportPreview(Report& report, QWidget* parent)
-    : QDialog(parent), report_(report), doc_(std::make_unique<RenderedDocument>(report.prepare())) {
+    : QDialog(parent), report_(report), doc_(std::make_unique<RenderedDocument>(report.prepare()))
+{
     setWindowTitle(QStringLiteral("Visualização - %1").arg(report.name()));
     setModal(true);
     build();
@@ -89,9 +115,11 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::build() {
+void ReportPreview::build()
+{
     auto* bar = new QToolBar(this);
-    bar->addAction(QStringLiteral("Imprimir"), this, &ReportPreview::printReport)->setObjectName(QStringLiteral("actImprimir"));
+    bar->addAction(QStringLiteral("Imprimir"), this, &ReportPreview::printReport)
+        ->setObjectName(QStringLiteral("actImprimir"));
 
     auto* exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("btnExportar"));
@@ -108,7 +136,8 @@ void ReportPreview::build() {
 
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName(QStringLiteral("cbbZoom"));
-    for (int z : {25, 50, 75, 100, 150, 200, 300}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    for (int z : {25, 50, 75, 100, 150, 200, 300})
+        zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
     zoomBox_->addItem(QStringLiteral("Largura da página"), -1.0);
     zoomBox_->addItem(QStringLiteral("Página inteira"), -2.0);
     zoomBox_->setCurrentIndex(3);
@@ -117,15 +146,18 @@ void ReportPreview::build() {
     bar->addSeparator();
 
     bar->addAction(QStringLiteral("|<"), this, [this] { showPage(0); })->setToolTip(QStringLiteral("Primeira página"));
-    bar->addAction(QStringLiteral("<"), this, [this] { showPage(currentPage() - 1); })->setToolTip(QStringLiteral("Página anterior"));
+    bar->addAction(QStringLiteral("<"), this, [this] { showPage(currentPage() - 1); })
+        ->setToolTip(QStringLiteral("Página anterior"));
     pageSpin_ = new QSpinBox(this);
     pageSpin_->setObjectName(QStringLiteral("edtPagina"));
     connect(pageSpin_, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     bar->addWidget(pageSpin_);
     pageTotal_ = new QLabel(this);
     bar->addWidget(pageTotal_);
-    bar->addAction(QStringLiteral(">"), this, [this] { showPage(currentPage() + 1); })->setToolTip(QStringLiteral("Próxima página"));
-    bar->addAction(QStringLiteral(">|"), this, [this] { showPage(pageCount() - 1); })->setToolTip(QStringLiteral("Última página"));
+    bar->addAction(QStringLiteral(">"), this, [this] { showPage(currentPage() + 1); })
+        ->setToolTip(QStringLiteral("Próxima página"));
+    bar->addAction(QStringLiteral(">|"), this, [this] { showPage(pageCount() - 1); })
+        ->setToolTip(QStringLiteral("Última página"));
     bar->addSeparator();
 
     findEdit_ = new QLineEdit(this);
@@ -153,52 +185,75 @@ void ReportPreview::build() {
     layout->addWidget(scroll_);
 }
 
-int ReportPreview::pageCount() const { return int(doc_->pages.size()); }
-int ReportPreview::currentPage() const { return pageSpin_->value() - 1; }
+int ReportPreview::pageCount() const
+{
+    return int(doc_->pages.size());
+}
+int ReportPreview::currentPage() const
+{
+    return pageSpin_->value() - 1;
+}
 
-void ReportPreview::updateNavigation() {
+void ReportPreview::updateNavigation()
+{
     const QSignalBlocker block(pageSpin_);
     pageSpin_->setRange(pageCount() > 0 ? 1 : 0, pageCount());
     pageTotal_->setText(QStringLiteral(" de %1 ").arg(pageCount()));
 }
 
-void ReportPreview::showPage(int index) {
+void ReportPreview::showPage(int index)
+{
     updateNavigation();
-    if (pageCount() == 0) return;
+    if (pageCount() == 0)
+        return;
     index = std::clamp(index, 0, pageCount() - 1);
     {
         const QSignalBlocker block(pageSpin_);
         pageSpin_->setValue(index + 1);
     }
-    if (matchPage_ != index) view_->setMark({});
+    if (matchPage_ != index)
+        view_->setMark({});
     view_->setPage(index);
 }
 
-double ReportPreview::zoom() const { return view_->dotsPerMm() * 25.4 / view_->logicalDpiX(); }
+double ReportPreview::zoom() const
+{
+    return view_->dotsPerMm() * 25.4 / view_->logicalDpiX();
+}
 
-void ReportPreview::setZoom(double factor) { view_->setZoom(std::clamp(factor, 0.1, 8.0)); }
+void ReportPreview::setZoom(double factor)
+{
+    view_->setZoom(std::clamp(factor, 0.1, 8.0));
+}
 
-void ReportPreview::applyZoomChoice(int index) {
+void ReportPreview::applyZoomChoice(int index)
+{
     const double z = zoomBox_->itemData(index).toDouble();
     const double dpmm100 = view_->logicalDpiX() / 25.4;
     const QSizeF mm = view_->pageMm();
     const QSize room = scroll_->viewport()->size() - QSize(30, 30);
-    if (z == -1.0) setZoom(room.width() / (mm.width() * dpmm100));
-    else if (z == -2.0) setZoom(std::min(room.width() / (mm.width() * dpmm100), room.height() / (mm.height() * dpmm100)));
-    else setZoom(z);
+    if (z == -1.0)
+        setZoom(room.width() / (mm.width() * dpmm100));
+    else if (z == -2.0)
+        setZoom(std::min(room.width() / (mm.width() * dpmm100), room.height() / (mm.height() * dpmm100)));
+    else
+        setZoom(z);
 }
 
-bool ReportPreview::findNext(const QString& text) {
+bool ReportPreview::findNext(const QString& text)
+{
     // From the item after the last match onwards, wrapping once round the document.
     const int pages = pageCount();
     int page = matchItem_ >= 0 ? matchPage_ : std::max(currentPage(), 0);
     int item = matchItem_ >= 0 ? matchItem_ + 1 : 0;
     for (int step = 0; step <= pages; ++step, ++page, item = 0) {
         const int p = pages ? page % pages : 0;
-        if (!pages) break;
+        if (!pages)
+            break;
         const auto& items = doc_->pages[size_t(p)].items;
         for (int i = item; i < int(items.size()); ++i) {
-            if (items[size_t(i)].kind != RenderedItem::Kind::Text) continue;
+            if (items[size_t(i)].kind != RenderedItem::Kind::Text)
+                continue;
             if (doc_->textOf(items[size_t(i)]).contains(text, Qt::CaseInsensitive)) {
                 matchPage_ = p;
                 matchItem_ = i;
@@ -214,13 +269,16 @@ bool ReportPreview::findNext(const QString& text) {
     return false;
 }
 
-bool ReportPreview::exportAs(ExportFormat format) {
+bool ReportPreview::exportAs(ExportFormat format)
+{
     const QString suggested = QDir::home().filePath(report_.name() + QLatin1Char('.') + exportSuffix(format));
     QString path = PreviewHooks::current().saveFileName(this, suggested, exportFilterText(format));
-    if (path.isEmpty()) return false;
+    if (path.isEmpty())
+        return false;
     if (!path.endsWith(QLatin1Char('.') + exportSuffix(format), Qt::CaseInsensitive))
         path += QLatin1Char('.') + exportSuffix(format);
-    QProgressDialog progress(QStringLiteral("Exportando o relatório..."), QStringLiteral("Cancelar"), 0, pageCount(), this);
+    QProgressDialog progress(QStringLiteral("Exportando o relatório..."), QStringLiteral("Cancelar"), 0, pageCount(),
+                             this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     try {
@@ -238,15 +296,18 @@ bool ReportPreview::exportAs(ExportFormat format) {
     }
 }
 
-void ReportPreview::printReport() {
-    if (pageCount() == 0) return;
+void ReportPreview::printReport()
+{
+    if (pageCount() == 0)
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(report_.name());
     printer.setPageSize(QPageSize(doc_->pages.front().size, QPageSize::Millimeter));
     printer.setFromTo(1, pageCount());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     int to = printer.toPage() > 0 ? printer.toPage() - 1 : pageCount() - 1;
     QPainter painter;
@@ -265,15 +326,19 @@ void ReportPreview::printReport() {
     painter.end();
 }
 
-void ReportPreview::pageSetup() {
-    if (pageCount() == 0) return;
+void ReportPreview::pageSetup()
+{
+    if (pageCount() == 0)
+        return;
     QPrinter printer;
     const QSizeF size = doc_->pages[size_t(std::max(currentPage(), 0))].size;
     printer.setPageSize(QPageSize(size, QPageSize::Millimeter));
     printer.setPageOrientation(size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (setup_) printer.setPageMargins(setup_->margins, QPageLayout::Millimeter);
+    if (setup_)
+        printer.setPageMargins(setup_->margins, QPageLayout::Millimeter);
     QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     const QPageLayout layout = printer.pageLayout();
     PageSetup chosen{layout.fullRect(QPageLayout::Millimeter).size(), layout.margins(QPageLayout::Millimeter)};
     try {

@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kTwipsPerMm = 56.6929;
 
-QByteArray rtfText(const QString& text) {
+QByteArray rtfText(const QString& text)
+{
     QByteArray out;
     for (const QChar c : text) {
         const ushort u = c.unicode();
@@ -38,7 +39,8 @@ QByteArray rtfText(const QString& text) {
 
 } // namespace
 
-QByteArray RtfExporter::render(const RenderedDocument& doc, const ExportProgress& progress, bool* cancelled) {
+QByteArray RtfExporter::render(const RenderedDocument& doc, const ExportProgress& progress, bool* cancelled)
+{
     *cancelled = false;
     const std::vector<int> columns = textColumns(doc);
     QByteArray tabs;
@@ -55,17 +57,21 @@ QByteArray RtfExporter::render(const RenderedDocument& doc, const ExportProgress
     }
     const int total = int(doc.pages.size());
     for (int p = 0; p < total; ++p) {
-        if (p > 0) out += "\\page\n";
+        if (p > 0)
+            out += "\\page\n";
         for (const TextRow& row : textRows(doc.pages[size_t(p)])) {
             out += "\\pard" + tabs + "\\f0 ";
             int col = 0;
             for (const RenderedItem* item : row) {
                 const int target = columnOf(columns, *item);
-                for (; col < target; ++col) out += "\\tab ";
+                for (; col < target; ++col)
+                    out += "\\tab ";
                 const ReportObject& o = *item->style;
                 out += "{\\fs" + QByteArray::number(qRound(o.font.size * 2));
-                if (o.font.bold) out += "\\b";
-                if (o.font.italic) out += "\\i";
+                if (o.font.bold)
+                    out += "\\b";
+                if (o.font.italic)
+                    out += "\\i";
                 out += ' ' + rtfText(doc.textOf(*item)) + '}';
             }
             out += "\\par\n";
@@ -79,10 +85,12 @@ QByteArray RtfExporter::render(const RenderedDocument& doc, const ExportProgress
     return out;
 }
 
-bool RtfExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress) {
+bool RtfExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+{
     bool cancelled = false;
     const QByteArray bytes = render(doc, progress, &cancelled);
-    if (cancelled) return false;
+    if (cancelled)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName()));

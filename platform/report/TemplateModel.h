@@ -29,22 +29,33 @@ enum class ObjectKind { Text, Line, Rect, Picture, Barcode, QrCode };
 
 struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
-    QRectF box; // relative to the band's top-left corner
+    QRectF box;        // relative to the band's top-left corner
     TextTemplate text; // text content, or the data of a barcode or QR code
     QString format;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wrap = false;
     FontSpec font;
-    QColor fill;                  // invalid: none
-    QColor stroke = Qt::black;    // lines and frames
-    double strokeWidth = 0.2;     // mm
-    bool frame = false;           // text objects draw their box
-    ExprPtr when;                 // printed only where this holds
+    QColor fill;               // invalid: none
+    QColor stroke = Qt::black; // lines and frames
+    double strokeWidth = 0.2;  // mm
+    bool frame = false;        // text objects draw their box
+    ExprPtr when;              // printed only where this holds
     QImage picture;
-    double module = 0.254;        // barcode narrow bar / QR module, mm
+    double module = 0.254; // barcode narrow bar / QR module, mm
 };
 
-enum class BandKind { ReportTitle, PageHeader, PageFooter, Summary, Header, Detail, Footer, GroupHeader, GroupFooter, Child };
+enum class BandKind {
+    ReportTitle,
+    PageHeader,
+    PageFooter,
+    Summary,
+    Header,
+    Detail,
+    Footer,
+    GroupHeader,
+    GroupFooter,
+    Child
+};
 
 struct Band {
     BandKind kind = BandKind::Detail;

@@ -5,10 +5,12 @@
 
 namespace exq::report {
 
-std::vector<TextRow> textRows(const RenderedPage& page) {
+std::vector<TextRow> textRows(const RenderedPage& page)
+{
     std::vector<const RenderedItem*> texts;
     for (const RenderedItem& item : page.items)
-        if (item.kind == RenderedItem::Kind::Text) texts.push_back(&item);
+        if (item.kind == RenderedItem::Kind::Text)
+            texts.push_back(&item);
     std::stable_sort(texts.begin(), texts.end(), [](const RenderedItem* a, const RenderedItem* b) {
         return a->box.center().y() < b->box.center().y();
     });
@@ -23,23 +25,25 @@ std::vector<TextRow> textRows(const RenderedPage& page) {
         rows.back().push_back(item);
     }
     for (TextRow& row : rows)
-        std::stable_sort(row.begin(), row.end(), [](const RenderedItem* a, const RenderedItem* b) {
-            return a->box.left() < b->box.left();
-        });
+        std::stable_sort(row.begin(), row.end(),
+                         [](const RenderedItem* a, const RenderedItem* b) { return a->box.left() < b->box.left(); });
     return rows;
 }
 
-std::vector<int> textColumns(const RenderedDocument& doc) {
+std::vector<int> textColumns(const RenderedDocument& doc)
+{
     std::vector<int> cols;
     for (const RenderedPage& page : doc.pages)
         for (const RenderedItem& item : page.items)
-            if (item.kind == RenderedItem::Kind::Text) cols.push_back(int(std::lround(item.box.left())));
+            if (item.kind == RenderedItem::Kind::Text)
+                cols.push_back(int(std::lround(item.box.left())));
     std::sort(cols.begin(), cols.end());
     cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
     return cols;
 }
 
-int columnOf(const std::vector<int>& columns, const RenderedItem& item) {
+int columnOf(const std::vector<int>& columns, const RenderedItem& item)
+{
     const int left = int(std::lround(item.box.left()));
     return int(std::lower_bound(columns.begin(), columns.end(), left) - columns.begin());
 }

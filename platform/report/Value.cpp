@@ -6,79 +6,112 @@
 
 namespace exq::report {
 
-bool isInteger(const QVariant& v) {
+bool isInteger(const QVariant& v)
+{
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
         return true;
     default:
         return false;
     }
 }
 
-bool isNumber(const QVariant& v) {
+bool isNumber(const QVariant& v)
+{
     return isInteger(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
-double toReal(const QVariant& v) {
-    if (v.isNull()) return 0;
+double toReal(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
     if (v.typeId() == QMetaType::QString) {
         bool ok = false;
         const double d = v.toString().toDouble(&ok);
-        if (ok) return d;
+        if (ok)
+            return d;
         return exq::parseDecimal(v.toString(), &ok);
     }
     return v.toDouble();
 }
 
-qlonglong toInteger(const QVariant& v) {
-    if (v.isNull()) return 0;
-    if (isInteger(v)) return v.toLongLong();
+qlonglong toInteger(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    if (isInteger(v))
+        return v.toLongLong();
     return qRound64(toReal(v));
 }
 
-bool toBool(const QVariant& v) {
-    if (v.isNull()) return false;
-    if (v.typeId() == QMetaType::QString) return !v.toString().isEmpty();
-    if (isNumber(v)) return toReal(v) != 0;
+bool toBool(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString)
+        return !v.toString().isEmpty();
+    if (isNumber(v))
+        return toReal(v) != 0;
     return v.toBool();
 }
 
-QDateTime toDateTime(const QVariant& v) {
+QDateTime toDateTime(const QVariant& v)
+{
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return v.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
     case QMetaType::QString: {
         const QString s = v.toString().trimmed();
         for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                               "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
             const QDateTime d = QDateTime::fromString(s, QLatin1String(f));
-            if (d.isValid()) return d;
+            if (d.isValid())
+                return d;
         }
         return {};
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
-QString toText(const QVariant& v) {
-    if (v.isNull()) return {};
+QString toText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Double:
+    case QMetaType::Float: {
         QString s = QString::number(v.toDouble(), 'g', 15);
         return s.replace(QLatin1Char('.'), QLatin1Char(','));
     }
-    case QMetaType::QDate: return exq::formatDate(v.toDate());
-    case QMetaType::QDateTime: return exq::formatDateTime(v.toDateTime());
-    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default: return v.toString();
+    case QMetaType::QDate:
+        return exq::formatDate(v.toDate());
+    case QMetaType::QDateTime:
+        return exq::formatDateTime(v.toDateTime());
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
     }
 }
 
-int compareValues(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return int(!a.isNull()) - int(!b.isNull());
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
     if (isInteger(a) && isInteger(b)) {
         const qlonglong x = a.toLongLong(), y = b.toLongLong();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -96,48 +129,60 @@ int compareValues(const QVariant& a, const QVariant& b) {
     return QString::compare(a.toString(), b.toString());
 }
 
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.isNull() != b.isNull()) return false;
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() != b.isNull())
+        return false;
     return compareValues(a, b) == 0;
 }
 
 namespace {
 
 // Digits grouped by thousands with dots, as Brazilian money is written.
-QString groupThousands(const QString& digits) {
+QString groupThousands(const QString& digits)
+{
     QString out;
     const int n = int(digits.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char('.');
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char('.');
         out += digits[i];
     }
     return out;
 }
 
-QString formatFixed(double value, int decimals, bool grouped) {
+QString formatFixed(double value, int decimals, bool grouped)
+{
     QString s = QString::number(std::abs(value), 'f', decimals);
     QString intPart = s.section(QLatin1Char('.'), 0, 0);
     const QString frac = s.section(QLatin1Char('.'), 1, 1);
-    if (grouped) intPart = groupThousands(intPart);
+    if (grouped)
+        intPart = groupThousands(intPart);
     QString out = intPart;
-    if (decimals > 0) out += QLatin1Char(',') + frac;
+    if (decimals > 0)
+        out += QLatin1Char(',') + frac;
     const bool zero = QString(s).remove(QLatin1Char('0')).remove(QLatin1Char('.')).isEmpty();
     return (value < 0 && !zero) ? QLatin1Char('-') + out : out;
 }
 
 } // namespace
 
-QString formatValue(const QVariant& v, const QString& format) {
-    if (format.isEmpty() || v.isNull()) return toText(v);
-    if (format == QLatin1String("date") || format == QLatin1String("datetime") ||
-        format == QLatin1String("time")) {
+QString formatValue(const QVariant& v, const QString& format)
+{
+    if (format.isEmpty() || v.isNull())
+        return toText(v);
+    if (format == QLatin1String("date") || format == QLatin1String("datetime") || format == QLatin1String("time")) {
         const QDateTime d = toDateTime(v);
-        if (!d.isValid()) return toText(v);
-        if (format == QLatin1String("date")) return d.toString(QStringLiteral("dd/MM/yyyy"));
-        if (format == QLatin1String("time")) return d.toString(QStringLiteral("HH:mm"));
+        if (!d.isValid())
+            return toText(v);
+        if (format == QLatin1String("date"))
+            return d.toString(QStringLiteral("dd/MM/yyyy"));
+        if (format == QLatin1String("time"))
+            return d.toString(QStringLiteral("HH:mm"));
         return d.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     }
-    if (format == QLatin1String("integer")) return QString::number(toInteger(v));
+    if (format == QLatin1String("integer"))
+        return QString::number(toInteger(v));
     if (format == QLatin1String("cents")) {
         const qlonglong cents = toInteger(v);
         const qlonglong a = cents < 0 ? -cents : cents;

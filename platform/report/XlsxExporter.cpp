@@ -14,21 +14,26 @@ namespace exq::report {
 
 namespace {
 
-bool numericFormat(const QString& format) {
+bool numericFormat(const QString& format)
+{
     return format == QLatin1String("cents") || format == QLatin1String("integer") ||
            format.startsWith(QLatin1String("decimal:"));
 }
 
-QByteArray excelFormat(const QString& format) {
-    if (format == QLatin1String("integer")) return "0";
-    if (format == QLatin1String("cents")) return "#,##0.00";
+QByteArray excelFormat(const QString& format)
+{
+    if (format == QLatin1String("integer"))
+        return "0";
+    if (format == QLatin1String("cents"))
+        return "#,##0.00";
     const int decimals = format.mid(8).toInt();
     return decimals > 0 ? "#,##0." + QByteArray(decimals, '0') : "#,##0";
 }
 
 } // namespace
 
-bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress) {
+bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+{
     const QFileInfo target(path);
     const QString temp = QDir(target.absolutePath()).filePath(QStringLiteral(".%1.part").arg(target.fileName()));
     const QByteArray tempName = QFile::encodeName(temp);
@@ -38,7 +43,8 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
     };
 
     lxw_workbook* wb = workbook_new(tempName.constData());
-    if (!wb) return fail();
+    if (!wb)
+        return fail();
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatorio");
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
@@ -46,10 +52,12 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
     auto numberFormat = [&](const QString& f, bool isBold) {
         const QString key = f + (isBold ? QStringLiteral("|b") : QString());
         auto it = numberFormats.find(key);
-        if (it != numberFormats.end()) return it->second;
+        if (it != numberFormats.end())
+            return it->second;
         lxw_format* nf = workbook_add_format(wb);
         format_set_num_format(nf, excelFormat(f).constData());
-        if (isBold) format_set_bold(nf);
+        if (isBold)
+            format_set_bold(nf);
         return numberFormats[key] = nf;
     };
 
@@ -63,16 +71,20 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
     lxw_row_t row = 0;
     const int total = int(doc.pages.size());
     for (int p = 0; p < total; ++p) {
-        if (p > 0 && breaks.size() < 1022) breaks.push_back(row);
+        if (p > 0 && breaks.size() < 1022)
+            breaks.push_back(row);
         for (const TextRow& line : textRows(doc.pages[size_t(p)])) {
             for (const RenderedItem* item : line) {
                 const ReportObject& o = *item->style;
                 const QString text = doc.textOf(*item);
                 const lxw_col_t col = lxw_col_t(columnOf(columns, *item));
                 bool ok = false;
-                const double number = numericFormat(o.format) ? exq::parseDecimal(QString(text).remove(QLatin1Char('.')), &ok) : 0;
-                if (ok) worksheet_write_number(ws, row, col, number, numberFormat(o.format, o.font.bold));
-                else worksheet_write_string(ws, row, col, text.toUtf8().constData(), o.font.bold ? bold : nullptr);
+                const double number =
+                    numericFormat(o.format) ? exq::parseDecimal(QString(text).remove(QLatin1Char('.')), &ok) : 0;
+                if (ok)
+                    worksheet_write_number(ws, row, col, number, numberFormat(o.format, o.font.bold));
+                else
+                    worksheet_write_string(ws, row, col, text.toUtf8().constData(), o.font.bold ? bold : nullptr);
             }
             ++row;
         }
@@ -86,9 +98,11 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
         breaks.push_back(0);
         worksheet_set_h_pagebreaks(ws, breaks.data());
     }
-    if (workbook_close(wb) != LXW_NO_ERROR) return fail();
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        return fail();
     // Replaces an existing file only now that the new one is complete.
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) return fail();
+    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return fail();
     return true;
 }
 

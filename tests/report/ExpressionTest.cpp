@@ -14,8 +14,12 @@ namespace {
 // One dataset "Vendas" (cdVenda, nmCliente, vlVenda) and one variable "Usuario".
 class Names : public Resolver {
 public:
-    int datasetSlot(const QString& d) const override { return d.compare(QLatin1String("Vendas"), Qt::CaseInsensitive) == 0 ? 0 : -1; }
-    int column(int, const QString& f) const override {
+    int datasetSlot(const QString& d) const override
+    {
+        return d.compare(QLatin1String("Vendas"), Qt::CaseInsensitive) == 0 ? 0 : -1;
+    }
+    int column(int, const QString& f) const override
+    {
         return int(QStringList{"cdvenda", "nmcliente", "vlvenda"}.indexOf(f.toLower()));
     }
     int variableSlot(const QString& n) const override { return n == QLatin1String("Usuario") ? 0 : -1; }
@@ -29,7 +33,8 @@ struct Case {
 
 class ExpressionCases : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ExpressionCases, EvaluatesAgainstARowAndAVariable) {
+TEST_P(ExpressionCases, EvaluatesAgainstARowAndAVariable)
+{
     const Case c = GetParam();
     const Row row{qlonglong(7), QStringLiteral("Ana D'Ávila"), qlonglong(123456)};
     Scope scope;
@@ -41,26 +46,21 @@ TEST_P(ExpressionCases, EvaluatesAgainstARowAndAVariable) {
     EXPECT_EQ(formatValue(e->eval(scope), QString::fromUtf8(c.format)), QString::fromUtf8(c.expected)) << c.expression;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExpressionCases, ::testing::Values(
-    Case{"1 + 2 * 3", "", "7"},
-    Case{"(1 + 2) * 3", "", "9"},
-    Case{"7 / 2", "decimal:2", "3,50"},
-    Case{"7 div 2", "", "3"},
-    Case{"7 mod 2", "", "1"},
-    Case{"-Vendas.cdVenda", "", "-7"},
-    Case{"'a''b' + 'c'", "", "a'bc"},
-    Case{"Vendas.nmCliente", "", "Ana D'Ávila"},
-    Case{"Vendas.\"vlVenda\"", "cents", "1.234,56"},
-    Case{"vendas.VLVENDA * 10", "cents", "12.345,60"},
-    Case{"Usuario + ' em ' + Page#", "", "Zé em 3"},
-    Case{"IIF(Vendas.cdVenda > 5, 'alto', 'baixo')", "", "alto"},
-    Case{"IIF(Vendas.cdVenda >= 8 or Vendas.cdVenda = 7 and not (1 = 2), 'sim', 'não')", "", "sim"},
-    Case{"UPPER(Vendas.nmCliente)", "", "ANA D'ÁVILA"},
-    Case{"Vendas.cdVenda <> 7", "", "0"},
-    Case{"1 / 0", "", ""},
-    Case{"2.5 * 2", "decimal:1", "5,0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExpressionCases,
+    ::testing::Values(Case{"1 + 2 * 3", "", "7"}, Case{"(1 + 2) * 3", "", "9"}, Case{"7 / 2", "decimal:2", "3,50"},
+                      Case{"7 div 2", "", "3"}, Case{"7 mod 2", "", "1"}, Case{"-Vendas.cdVenda", "", "-7"},
+                      Case{"'a''b' + 'c'", "", "a'bc"}, Case{"Vendas.nmCliente", "", "Ana D'Ávila"},
+                      Case{"Vendas.\"vlVenda\"", "cents", "1.234,56"},
+                      Case{"vendas.VLVENDA * 10", "cents", "12.345,60"},
+                      Case{"Usuario + ' em ' + Page#", "", "Zé em 3"},
+                      Case{"IIF(Vendas.cdVenda > 5, 'alto', 'baixo')", "", "alto"},
+                      Case{"IIF(Vendas.cdVenda >= 8 or Vendas.cdVenda = 7 and not (1 = 2), 'sim', 'não')", "", "sim"},
+                      Case{"UPPER(Vendas.nmCliente)", "", "ANA D'ÁVILA"}, Case{"Vendas.cdVenda <> 7", "", "0"},
+                      Case{"1 / 0", "", ""}, Case{"2.5 * 2", "decimal:1", "5,0"}));
 
-TEST(ExpressionErrors, BadTextAndUnknownNamesGiveAMessageForTheUser) {
+TEST(ExpressionErrors, BadTextAndUnknownNamesGiveAMessageForTheUser)
+{
     for (const char* bad : {"1 +", "(1", "'aberto", "FOO(1)", "SUM(1, 2)", "1 $ 2"}) {
         try {
             parseExpression(QString::fromLatin1(bad));
@@ -75,7 +75,8 @@ TEST(ExpressionErrors, BadTextAndUnknownNamesGiveAMessageForTheUser) {
     }
 }
 
-TEST(ExpressionValues, QuotedVariableKeepsApostrophesAndBrackets) {
+TEST(ExpressionValues, QuotedVariableKeepsApostrophesAndBrackets)
+{
     for (const QString& text : {QStringLiteral("D'Ávila"), QStringLiteral("''"), QStringLiteral("[x]"), QString()}) {
         Scope scope;
         ExprPtr e = parseExpression(Report::quoted(text));
@@ -83,22 +84,27 @@ TEST(ExpressionValues, QuotedVariableKeepsApostrophesAndBrackets) {
     }
 }
 
-TEST(ExpressionValues, FormatsFollowBrazilianConventions) {
+TEST(ExpressionValues, FormatsFollowBrazilianConventions)
+{
     EXPECT_EQ(formatValue(qlonglong(-5), QStringLiteral("cents")), QStringLiteral("-0,05"));
     EXPECT_EQ(formatValue(qlonglong(100000000), QStringLiteral("cents")), QStringLiteral("1.000.000,00"));
     EXPECT_EQ(formatValue(-1234.5, QStringLiteral("decimal:2")), QStringLiteral("-1.234,50"));
-    EXPECT_EQ(formatValue(QStringLiteral("2024-03-01 08:30:00.000"), QStringLiteral("date")), QStringLiteral("01/03/2024"));
-    EXPECT_EQ(formatValue(QStringLiteral("2024-03-01 08:30:00.000"), QStringLiteral("datetime")), QStringLiteral("01/03/2024 08:30"));
+    EXPECT_EQ(formatValue(QStringLiteral("2024-03-01 08:30:00.000"), QStringLiteral("date")),
+              QStringLiteral("01/03/2024"));
+    EXPECT_EQ(formatValue(QStringLiteral("2024-03-01 08:30:00.000"), QStringLiteral("datetime")),
+              QStringLiteral("01/03/2024 08:30"));
     EXPECT_EQ(formatValue(QDate(2024, 2, 29), QStringLiteral("date")), QStringLiteral("29/02/2024"));
     EXPECT_EQ(formatValue(QVariant(), QStringLiteral("cents")), QString());
 }
 
-TEST(TextTemplates, MixLiteralsAndExpressions) {
+TEST(TextTemplates, MixLiteralsAndExpressions)
+{
     const Row row{qlonglong(7), QStringLiteral("Ana"), qlonglong(5)};
     Scope scope;
     scope.rows = {&row};
     scope.variables = {QStringLiteral("Zé")};
-    TextTemplate t = TextTemplate::parse(QStringLiteral("Cliente [Vendas.nmCliente] ([IIF(1 = 1, ']', 'x')]) por [Usuario]"));
+    TextTemplate t =
+        TextTemplate::parse(QStringLiteral("Cliente [Vendas.nmCliente] ([IIF(1 = 1, ']', 'x')]) por [Usuario]"));
     t.resolve(Names());
     EXPECT_EQ(t.evaluate(scope, {}), QStringLiteral("Cliente Ana (]) por Zé"));
     EXPECT_THROW(TextTemplate::parse(QStringLiteral("Página [Page#")), ReportError);

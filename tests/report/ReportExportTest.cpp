@@ -20,15 +20,18 @@ namespace {
 
 // A boleto bar code (44 digits) and a PIX payload (BR Code text).
 const QString kBarras = QStringLiteral("34191790010104351004791020150008291070026000");
-const QString kPix = QStringLiteral("00020126580014BR.GOV.BCB.PIX0136123e4567-e12b-12d1-a456-4266554400005204000053039865406"
-                                    "100.005802BR5913FULANO DE TAL6008BRASILIA62070503***6304ABCD");
+const QString kPix =
+    QStringLiteral("00020126580014BR.GOV.BCB.PIX0136123e4567-e12b-12d1-a456-4266554400005204000053039865406"
+                   "100.005802BR5913FULANO DE TAL6008BRASILIA62070503***6304ABCD");
 
 class Exports : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         report.loadFile(fixture(QStringLiteral("lista.xml")));
-        report.bindRows(QStringLiteral("Vendas"), salesFields(), salesRows({QStringLiteral("ALFA"), QStringLiteral("BETA")}, 50));
+        report.bindRows(QStringLiteral("Vendas"), salesFields(),
+                        salesRows({QStringLiteral("ALFA"), QStringLiteral("BETA")}, 50));
         report.bindRows(QStringLiteral("Resumo"), {QStringLiteral("nmFilial"), QStringLiteral("Qtd")},
                         {{QStringLiteral("ALFA"), 50}, {QStringLiteral("BETA"), 50}});
         report.setVariable(QStringLiteral("Usuario"), Report::quoted(QStringLiteral("Zé")));
@@ -39,11 +42,13 @@ protected:
     Report report;
 };
 
-TEST_F(Exports, PdfMetadataCarriesTheSettingsAndNoProductName) {
+TEST_F(Exports, PdfMetadataCarriesTheSettingsAndNoProductName)
+{
     ASSERT_TRUE(report.exportTo(ExportFormat::Pdf, path("a.pdf")));
     QString info = pdfInfo(path("a.pdf"));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s+ZPK\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Administrativo\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Administrativo\n"))))
+        << info.toStdString();
     EXPECT_FALSE(info.contains(QRegularExpression(QStringLiteral("Producer:[ \\t]*\\S")))) << info.toStdString();
     QFile f(path("a.pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -59,7 +64,8 @@ TEST_F(Exports, PdfMetadataCarriesTheSettingsAndNoProductName) {
     EXPECT_TRUE(pdfText(path("a.pdf")).contains(QStringLiteral("Total geral (100 vendas)")));
 }
 
-TEST_F(Exports, CancelledExportLeavesTheOldFileWhole) {
+TEST_F(Exports, CancelledExportLeavesTheOldFileWhole)
+{
     for (ExportFormat format : {ExportFormat::Pdf, ExportFormat::Rtf, ExportFormat::Xlsx}) {
         const QString file = dir.filePath(QStringLiteral("old.") + exportSuffix(format));
         {
@@ -81,10 +87,13 @@ TEST_F(Exports, CancelledExportLeavesTheOldFileWhole) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no part file is left behind";
 }
 
-TEST_F(Exports, XlsxReadsBackRowsTotalsAndNumbers) {
+TEST_F(Exports, XlsxReadsBackRowsTotalsAndNumbers)
+{
     ASSERT_TRUE(report.exportTo(ExportFormat::Xlsx, path("a.xlsx")));
-    const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path("a.xlsx"), QStringLiteral("xl/sharedStrings.xml")});
-    const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path("a.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")});
+    const QString strings =
+        run(QStringLiteral("unzip"), {QStringLiteral("-p"), path("a.xlsx"), QStringLiteral("xl/sharedStrings.xml")});
+    const QString sheet = run(QStringLiteral("unzip"),
+                              {QStringLiteral("-p"), path("a.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")});
     EXPECT_TRUE(strings.contains(QStringLiteral("Relatório de Vendas")));
     EXPECT_TRUE(strings.contains(QStringLiteral("Cliente 100<")));
     EXPECT_TRUE(strings.contains(QStringLiteral("Total geral (100 vendas)")));
@@ -95,11 +104,13 @@ TEST_F(Exports, XlsxReadsBackRowsTotalsAndNumbers) {
     EXPECT_TRUE(sheet.contains(QStringLiteral("<rowBreaks"))) << "page breaks kept";
 }
 
-TEST_F(Exports, RtfReadsBackAsText) {
+TEST_F(Exports, RtfReadsBackAsText)
+{
     report.setVariable(QStringLiteral("Usuario"), Report::quoted(QStringLiteral("João {chaves} \\ barra")));
     ASSERT_TRUE(report.exportTo(ExportFormat::Rtf, path("a.rtf")));
     // unrtf writes the document's code page (Latin-1 letters) as it is.
-    const QString text = QString::fromLatin1(runBytes(QStringLiteral("unrtf"), {QStringLiteral("--text"), path("a.rtf")}));
+    const QString text =
+        QString::fromLatin1(runBytes(QStringLiteral("unrtf"), {QStringLiteral("--text"), path("a.rtf")}));
     EXPECT_TRUE(text.contains(QStringLiteral("Relatório de Vendas"))) << text.left(600).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Cliente 77")));
     EXPECT_TRUE(text.contains(QStringLiteral("João {chaves} \\ barra")));
@@ -110,7 +121,8 @@ TEST_F(Exports, RtfReadsBackAsText) {
     EXPECT_TRUE(f.readAll().contains("{\\author Administrativo}"));
 }
 
-TEST_F(Exports, JpegWritesOneImagePerPage) {
+TEST_F(Exports, JpegWritesOneImagePerPage)
+{
     const RenderedDocument doc = report.prepare();
     const int pages = int(doc.pages.size());
     ASSERT_GT(pages, 1);
@@ -128,23 +140,28 @@ TEST_F(Exports, JpegWritesOneImagePerPage) {
     EXPECT_EQ(JpegExporter::fileNames(path("um.jpg"), 1), QStringList{path("um.jpg")});
 }
 
-TEST(Barcodes, Interleaved2of5KeepsTheBoletoModuleWidths) {
+TEST(Barcodes, Interleaved2of5KeepsTheBoletoModuleWidths)
+{
     const BarcodeShape shape = interleaved2of5(kBarras, 0.254, 13);
     // Start (4 modules), 22 digit pairs of 18 modules, stop (5): 405 modules of 0.254 mm.
     EXPECT_NEAR(shape.size.width(), 405 * 0.254, 1e-6);
     EXPECT_DOUBLE_EQ(shape.size.height(), 13);
     int narrow = 0, wide = 0;
     for (const QRectF& bar : shape.bars) {
-        if (std::abs(bar.width() - 0.254) < 1e-6) ++narrow;
-        else if (std::abs(bar.width() - 3 * 0.254) < 1e-6) ++wide;
-        else ADD_FAILURE() << "bar of " << bar.width() << " mm";
+        if (std::abs(bar.width() - 0.254) < 1e-6)
+            ++narrow;
+        else if (std::abs(bar.width() - 3 * 0.254) < 1e-6)
+            ++wide;
+        else
+            ADD_FAILURE() << "bar of " << bar.width() << " mm";
     }
     EXPECT_EQ(narrow + wide, 2 + 44 * 5 / 2 + 2); // start 2 bars, 5 bars per digit pair, stop 2
     EXPECT_EQ(wide, 44 + 1);                      // two wide elements per digit, half of them bars, and the stop
     EXPECT_THROW(interleaved2of5(QStringLiteral("12a4"), 0.254, 13), exq::report::ReportError);
 }
 
-TEST(Barcodes, BarCodeAndQrCodeDecodeFromTheRenderedPage) {
+TEST(Barcodes, BarCodeAndQrCodeDecodeFromTheRenderedPage)
+{
     QTemporaryDir dir;
     Report r;
     r.loadFile(fixture(QStringLiteral("codigos.xml")));

@@ -1,5 +1,5 @@
-#include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/Report.h"
 
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/QtPrinters.h"
@@ -21,9 +21,11 @@ namespace {
 
 class Preview : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         report.loadFile(fixture(QStringLiteral("lista.xml")));
-        report.bindRows(QStringLiteral("Vendas"), salesFields(), salesRows({QStringLiteral("ALFA"), QStringLiteral("BETA")}, 60));
+        report.bindRows(QStringLiteral("Vendas"), salesFields(),
+                        salesRows({QStringLiteral("ALFA"), QStringLiteral("BETA")}, 60));
         report.bindRows(QStringLiteral("Resumo"), {QStringLiteral("nmFilial"), QStringLiteral("Qtd")}, {});
         report.setVariable(QStringLiteral("Usuario"), Report::quoted(QStringLiteral("Zé")));
         report.setVariable(QStringLiteral("Periodo"), Report::quoted(QString()));
@@ -34,7 +36,8 @@ protected:
     PreviewHooks saved;
 };
 
-TEST_F(Preview, PagesThroughFindsTextAndZooms) {
+TEST_F(Preview, PagesThroughFindsTextAndZooms)
+{
     ReportPreview preview(report);
     const int pages = preview.pageCount();
     ASSERT_GE(pages, 3);
@@ -58,7 +61,8 @@ TEST_F(Preview, PagesThroughFindsTextAndZooms) {
     EXPECT_NEAR(preview.zoom(), 0.5, 1e-9);
 }
 
-TEST_F(Preview, OffersNoEditingAndOnlyTheReportsExports) {
+TEST_F(Preview, OffersNoEditingAndOnlyTheReportsExports)
+{
     report.setExportFormats({ExportFormat::Pdf, ExportFormat::Xlsx});
     ReportPreview preview(report);
     EXPECT_TRUE(preview.isModal());
@@ -69,11 +73,13 @@ TEST_F(Preview, OffersNoEditingAndOnlyTheReportsExports) {
     auto* exportButton = preview.findChild<QToolButton*>(QStringLiteral("btnExportar"));
     ASSERT_NE(exportButton, nullptr);
     QStringList entries;
-    for (QAction* a : exportButton->menu()->actions()) entries << a->text();
+    for (QAction* a : exportButton->menu()->actions())
+        entries << a->text();
     EXPECT_EQ(entries, (QStringList{exportMenuText(ExportFormat::Pdf), exportMenuText(ExportFormat::Xlsx)}));
 }
 
-TEST_F(Preview, ExportAsWritesTheChosenFileWithItsSuffix) {
+TEST_F(Preview, ExportAsWritesTheChosenFileWithItsSuffix)
+{
     QTemporaryDir dir;
     QString suggested;
     PreviewHooks::current().saveFileName = [&](QWidget*, const QString& s, const QString&) {
@@ -98,7 +104,8 @@ TEST_F(Preview, ExportAsWritesTheChosenFileWithItsSuffix) {
     EXPECT_TRUE(errors.first().contains(QStringLiteral("Não foi possível gravar"))) << errors.first().toStdString();
 }
 
-TEST_F(Preview, ShowPreviewIsModalAndReportsFaultsInstead) {
+TEST_F(Preview, ShowPreviewIsModalAndReportsFaultsInstead)
+{
     QStringList errors;
     PreviewHooks::current().showError = [&](QWidget*, const QString& m) { errors << m; };
     Report broken;

@@ -18,7 +18,8 @@ namespace {
 
 class GroupedList : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         report.loadFile(fixture(QStringLiteral("lista.xml")));
         report.bindRows(QStringLiteral("Vendas"), salesFields(),
@@ -26,9 +27,11 @@ protected:
         report.bindRows(QStringLiteral("Resumo"), {QStringLiteral("nmFilial"), QStringLiteral("Qtd")},
                         {{QStringLiteral("ALFA"), 40}, {QStringLiteral("BETA"), 40}, {QStringLiteral("GAMA"), 40}});
         report.setVariable(QStringLiteral("Usuario"), Report::quoted(QStringLiteral("João D'Ávila")));
-        report.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("Período: de 01/03/2024 a 31/03/2024")));
+        report.setVariable(QStringLiteral("Periodo"),
+                           Report::quoted(QStringLiteral("Período: de 01/03/2024 a 31/03/2024")));
     }
-    QString renderPdf() {
+    QString renderPdf()
+    {
         const QString path = dir.filePath(QStringLiteral("lista.pdf"));
         EXPECT_TRUE(report.exportTo(ExportFormat::Pdf, path));
         return path;
@@ -37,7 +40,8 @@ protected:
     Report report;
 };
 
-TEST_F(GroupedList, PdfHoldsEveryRowGroupTotalsAndPageNumbers) {
+TEST_F(GroupedList, PdfHoldsEveryRowGroupTotalsAndPageNumbers)
+{
     const QString pdf = renderPdf();
     const QString text = pdfText(pdf);
     const int pages = pdfPageCount(pdf);
@@ -68,7 +72,8 @@ TEST_F(GroupedList, PdfHoldsEveryRowGroupTotalsAndPageNumbers) {
     EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("RESUMO POR FILIAL")));
 }
 
-TEST_F(GroupedList, HiddenPagesAreLeftOutByNameOrPosition) {
+TEST_F(GroupedList, HiddenPagesAreLeftOutByNameOrPosition)
+{
     const int all = int(report.prepare().pages.size());
 
     report.hidePage(QStringLiteral("Page2"));
@@ -80,7 +85,8 @@ TEST_F(GroupedList, HiddenPagesAreLeftOutByNameOrPosition) {
 
     Report onlySummary;
     onlySummary.loadFile(fixture(QStringLiteral("lista.xml")));
-    onlySummary.bindRows(QStringLiteral("Resumo"), {QStringLiteral("nmFilial"), QStringLiteral("Qtd")}, {{QStringLiteral("ALFA"), 40}});
+    onlySummary.bindRows(QStringLiteral("Resumo"), {QStringLiteral("nmFilial"), QStringLiteral("Qtd")},
+                         {{QStringLiteral("ALFA"), 40}});
     onlySummary.hidePage(0); // the list's dataset and variables are not needed then
     const QString path = dir.filePath(QStringLiteral("resumo.pdf"));
     ASSERT_TRUE(onlySummary.exportTo(ExportFormat::Pdf, path));
@@ -90,7 +96,8 @@ TEST_F(GroupedList, HiddenPagesAreLeftOutByNameOrPosition) {
     EXPECT_FALSE(text.contains(QStringLiteral("Relatório de Vendas")));
 }
 
-TEST_F(GroupedList, EmptyDatasetGivesTitleAndZeroTotals) {
+TEST_F(GroupedList, EmptyDatasetGivesTitleAndZeroTotals)
+{
     report.bindRows(QStringLiteral("Vendas"), salesFields(), {});
     report.hidePage(QStringLiteral("Page2"));
     const QString text = pdfText(renderPdf());
@@ -99,7 +106,8 @@ TEST_F(GroupedList, EmptyDatasetGivesTitleAndZeroTotals) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Total geral \\(0 vendas\\)\\s+0,00"))));
 }
 
-TEST_F(GroupedList, MissingBindingsAreReportedToTheUser) {
+TEST_F(GroupedList, MissingBindingsAreReportedToTheUser)
+{
     Report r;
     r.loadFile(fixture(QStringLiteral("lista.xml")));
     r.bindRows(QStringLiteral("Resumo"), {QStringLiteral("nmFilial"), QStringLiteral("Qtd")}, {});
@@ -117,7 +125,8 @@ TEST_F(GroupedList, MissingBindingsAreReportedToTheUser) {
         << "an unquoted text is not an expression over constants";
 }
 
-TEST(TemplateFiles, MalformedTemplatesNameTheLine) {
+TEST(TemplateFiles, MalformedTemplatesNameTheLine)
+{
     const char* bad[] = {
         "<report><page><detail/></page></report>",
         "<report><page><data><detail height='5'/></data></page></report>",
@@ -137,7 +146,8 @@ TEST(TemplateFiles, MalformedTemplatesNameTheLine) {
     }
 }
 
-TEST(TemplateFiles, LoadByNameReadsOnlyTheTemplatesFolder) {
+TEST(TemplateFiles, LoadByNameReadsOnlyTheTemplatesFolder)
+{
     const QString folder = TemplateLoader::templateFolder();
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(QStringLiteral("TesteCarga.xml"));
@@ -156,7 +166,8 @@ TEST(TemplateFiles, LoadByNameReadsOnlyTheTemplatesFolder) {
     QFile::remove(file);
 }
 
-TEST(Layout, GroupFooterAndSummaryReadTheLastRowOfTheirGroup) {
+TEST(Layout, GroupFooterAndSummaryReadTheLastRowOfTheirGroup)
+{
     // Nested groups: branch, then type; every group's footer shows its own key.
     const QByteArray xml = R"(<report><page>
       <data dataset="D">
@@ -169,11 +180,14 @@ TEST(Layout, GroupFooterAndSummaryReadTheLastRowOfTheirGroup) {
     Report r;
     r.loadXml(xml);
     r.bindRows(QStringLiteral("D"), {QStringLiteral("f"), QStringLiteral("t"), QStringLiteral("v")},
-               {{QStringLiteral("A"), 1, 1}, {QStringLiteral("A"), 1, 2}, {QStringLiteral("A"), 2, 3},
+               {{QStringLiteral("A"), 1, 1},
+                {QStringLiteral("A"), 1, 2},
+                {QStringLiteral("A"), 2, 3},
                 {QStringLiteral("B"), 2, 4}});
     const RenderedDocument doc = r.prepare();
     QStringList texts;
-    for (const RenderedItem& item : doc.pages.at(0).items) texts << doc.textOf(item);
+    for (const RenderedItem& item : doc.pages.at(0).items)
+        texts << doc.textOf(item);
     EXPECT_EQ(texts, (QStringList{"1:1", "2:2", "sub A/1 3", "3:3", "sub A/2 3", "fim A 6", "4:4", "sub B/2 4",
                                   "fim B 4", "ultimo B max 4 media 2,5"}));
 }

@@ -12,9 +12,9 @@ QString fixture(const QString& name);
 // Runs a command-line tool of the test packages and gives its standard output.
 QString run(const QString& program, const QStringList& args);
 QByteArray runBytes(const QString& program, const QStringList& args);
-QString pdfText(const QString& pdf);   // pdftotext, pages split by form feeds
+QString pdfText(const QString& pdf); // pdftotext, pages split by form feeds
 int pdfPageCount(const QString& pdf);
-QString pdfInfo(const QString& pdf);   // pdfinfo's output
+QString pdfInfo(const QString& pdf); // pdfinfo's output
 // Renders page `page` (1-based) at 300 dpi and gives zbarimg's symbols ("I2/5:...", "QR-Code:...").
 QStringList decodeSymbols(const QString& pdf, int page, const QTemporaryDir& dir);
 
