@@ -193,3 +193,20 @@ TEST(Layout, GroupFooterAndSummaryReadTheLastRowOfTheirGroup)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GroupedList, PageSetupLaysTheReportOutAgainOnTheChosenPaper)
+{
+    report.hidePage(QStringLiteral("Page2"));
+    const RenderedDocument portrait = report.prepare();
+    const RenderedDocument landscape = report.prepare(PageSetup{QSizeF(297, 210), QMarginsF(10, 10, 10, 10)});
+    ASSERT_FALSE(landscape.pages.empty());
+    EXPECT_EQ(landscape.pages.front().size, QSizeF(297, 210));
+    EXPECT_GT(landscape.pages.size(), portrait.pages.size()) << "fewer rows fit on a landscape page";
+    for (const RenderedPage& page : landscape.pages)
+        for (const RenderedItem& item : page.items)
+            EXPECT_LE(item.box.bottom(), 210 - 10 + 1e-6);
+}
+
+} // namespace
