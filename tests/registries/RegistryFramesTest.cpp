@@ -1,0 +1,540 @@
+// The registry frame's protocol through the registries built from the table of descriptions:
+// states and toolbar, rights, messages, search, lookup hand-back, refill on the saved key,
+// empty list after a delete, refused procedures; and the duplicate-name checks.
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+#include "core/ScreenRegistry.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+#include "registries/Cadastros.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTableView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using exq::registries::DescricaoCadastro;
+using exq::registries::TCadastroReferencia;
+using exq::registries::TfrmCadReferencia;
+using exq::registries::TfrmCadReferencia2;
+using exq::test::dialogs;
+
+namespace {
+
+// A registry whose procedures a test can make refuse (Retorno -1) or fail (an error).
+struct Falhas {
+    static inline bool recusa = false;
+    static inline bool erro = false;
+};
+
+void talvezFalhe(exq::db::ProcedureCall& call)
+{
+    if (Falhas::erro)
+        throw exq::db::DbError(QStringLiteral("falha simulada"));
+    if (Falhas::recusa)
+        call.setRetorno(-1);
+}
+
+const bool registered = [] {
+    exq::db::Migrations::add({QStringLiteral("20261212_1499_tests_registry_frame"),
+                              QStringLiteral("CREATE TABLE tstCadastro (idTeste {{ID}}, nmTeste VARCHAR(50))")});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPItstCadastro"), [](exq::db::ProcedureCall& call) {
+                                         talvezFalhe(call);
+                                         if (call.retorno() == -1)
+                                             return;
+                                         call.out(QStringLiteral("idTeste"),
+                                                  call.scalar(QStringLiteral("INSERT INTO tstCadastro (nmTeste) VALUES "
+                                                                             "(:nm) RETURNING idTeste"),
+                                                              {{":nm", call.in(QStringLiteral("@nmTeste"))}}));
+                                     }});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUtstCadastro"), [](exq::db::ProcedureCall& call) {
+                                         talvezFalhe(call);
+                                         if (call.retorno() != -1)
+                                             call.exec(QStringLiteral("UPDATE tstCadastro SET nmTeste = :nm WHERE "
+                                                                      "idTeste = :id"),
+                                                       {{":nm", call.in(QStringLiteral("@nmTeste"))},
+                                                        {":id", call.in(QStringLiteral("@idTeste"))}});
+                                     }});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPDtstCadastro"), [](exq::db::ProcedureCall& call) {
+                                         talvezFalhe(call);
+                                         if (call.retorno() != -1)
+                                             call.exec(QStringLiteral("DELETE FROM tstCadastro WHERE idTeste = :id"),
+                                                       {{":id", call.in(QStringLiteral("@idTeste"))}});
+                                     }});
+    return true;
+}();
+
+const DescricaoCadastro& descricaoTeste()
+{
+    static const DescricaoCadastro d = [] {
+        DescricaoCadastro t;
+        t.classe = QStringLiteral("TfrmCadTeste");
+        t.titulo = QStringLiteral("Cadastro de Testes");
+        t.tabela = QStringLiteral("tstCadastro");
+        t.chave = QStringLiteral("idTeste");
+        t.colunasLista = QStringLiteral("idTeste, nmTeste");
+        t.ordem = QStringLiteral("nmTeste");
+        t.limite = 2;
+        t.spi = QStringLiteral("SPItstCadastro");
+        t.spu = QStringLiteral("SPUtstCadastro");
+        t.spd = QStringLiteral("SPDtstCadastro");
+        t.direitoTela = 999000000;
+        t.direitoInclui = 999000001;
+        t.direitoAltera = 999000002;
+        t.direitoExclui = 999000005;
+        t.campos = {{QStringLiteral("nmTeste"), QStringLiteral("Nome")}};
+        t.buscas = {{QStringLiteral("Nome"), QStringLiteral("nmTeste")}};
+        t.grade = {{QStringLiteral("nmTeste"), QStringLiteral("Nome"), 200}};
+        return t;
+    }();
+    return d;
+}
+
+// Uniform handling of the screens of both frames.
+struct Tela {
+    std::unique_ptr<TfrmSimples> frm;
+    TCadastroReferencia* cadastro = nullptr;
+    TfrmCadReferencia* sp = nullptr;
+    TfrmCadReferencia2* sp2 = nullptr;
+
+    TQueryLista* qry() const { return sp ? sp->QRY : sp2->QRY; }
+    TOperacao op() const { return sp ? sp->Op : sp2->Operacao(); }
+    int chave() const { return sp ? sp->ChaveID : sp2->ChaveID; }
+    QTabWidget* pgc() const { return sp ? sp->PGC : sp2->PGC; }
+    QWidget* dados() const { return sp ? sp->tbsDados : sp2->tbsDados; }
+    QLineEdit* busca() const { return sp ? sp->EdtTextoLocaliza : sp2->edtTextoLocaliza; }
+    QToolButton* botao(const char* nome) const { return frm->findChild<QToolButton*>(QLatin1String(nome)); }
+    void inclui() { sp ? sp->tbtIncluiClick() : sp2->tbtIncluiClick(); }
+    void altera() { sp ? sp->tbtAlteraClick() : sp2->tbtAlteraClick(); }
+    void grava() { sp ? sp->tbtGravaClick() : sp2->tbtGravaClick(); }
+    void cancela() { sp ? sp->tbtCancelaClick() : sp2->tbtCancelaClick(); }
+    void exclui() { sp ? sp->tbtExcluiClick() : sp2->tbtExcluiClick(); }
+    void localiza(const QString& texto, int item = 0)
+    {
+        busca()->setText(texto);
+        (sp ? sp->cmbLocalizaPor : sp2->cmbLocalizaPor)->setCurrentIndex(item);
+        sp ? sp->BtnLocalizaClick() : sp2->btnLocalizaClick();
+    }
+    void ok() { sp ? sp->btnOKClick() : sp2->btnOKClick(); }
+    void digitaNome(const QString& nome)
+    {
+        static_cast<QLineEdit*>(cadastro->controleNome())->setText(nome);
+        if (auto* parcelas = qobject_cast<TIntegerEdt*>(cadastro->controle(QStringLiteral("qtMaximaDeParcelas"))))
+            parcelas->setValor(3);
+    }
+};
+
+Tela abre(TfrmSimples* frm, bool secundaria = false, bool consulta = false)
+{
+    Tela t;
+    t.frm.reset(frm);
+    t.sp = dynamic_cast<TfrmCadReferencia*>(frm);
+    t.sp2 = dynamic_cast<TfrmCadReferencia2*>(frm);
+    t.cadastro = t.sp ? &t.sp->cadastro : &t.sp2->cadastro;
+    if (auto* lookup = dynamic_cast<TelaDeConsulta*>(frm)) {
+        lookup->setSecundaria(secundaria);
+        lookup->setConsulta(consulta);
+    }
+    frm->show();
+    return t;
+}
+
+Tela abre(const QString& classe, bool secundaria = false, bool consulta = false)
+{
+    return abre(ScreenRegistry::create(classe), secundaria, consulta);
+}
+
+class TfrmCadTeste : public TfrmCadReferencia {
+public:
+    TfrmCadTeste() : TfrmCadReferencia(descricaoTeste()) {}
+};
+
+class RegistryFrames : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        exq::test::resetDialogs();
+        Falhas::recusa = Falhas::erro = false;
+        Local->idUsuario = 1;
+        Local->Nome = QStringLiteral("TESTE");
+    }
+    void TearDown() override
+    {
+        Falhas::recusa = Falhas::erro = false;
+        SessionTest::TearDown();
+    }
+    void concede(std::initializer_list<qint64> codigos)
+    {
+        for (qint64 c : codigos)
+            Local->Permissoes.insert(c);
+    }
+    int conta(const QString& tabela) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(); }
+    void insere(const QString& nome)
+    {
+        db().exec(QStringLiteral("INSERT INTO tstCadastro (nmTeste) VALUES (:n)"), {{":n", nome}});
+    }
+    void concedeTudo(const DescricaoCadastro& d)
+    {
+        concede({d.direitoTela, d.direitoInclui, d.direitoAltera, d.direitoExclui});
+    }
+};
+
+// Every registry of the table: insert, edit and delete through its screen and procedures.
+TEST_P(RegistryFrames, EveryDescribedRegistryInsertsEditsAndDeletes)
+{
+    for (const DescricaoCadastro& d : exq::registries::descricoes()) {
+        SCOPED_TRACE(d.classe.toStdString());
+        concedeTudo(d);
+        Tela t = abre(d.classe);
+        EXPECT_EQ(t.frm->windowTitle(), d.titulo);
+        EXPECT_EQ(t.op(), TOperacao::b);
+        EXPECT_TRUE(t.botao("tbtInclui")->isEnabled());
+        EXPECT_FALSE(t.botao("tbtGrava")->isEnabled());
+
+        t.inclui();
+        EXPECT_EQ(t.op(), TOperacao::i);
+        EXPECT_EQ(t.pgc()->currentWidget(), t.dados());
+        EXPECT_TRUE(t.dados()->isEnabled());
+        EXPECT_TRUE(t.botao("tbtGrava")->isEnabled());
+        EXPECT_FALSE(t.botao("tbtInclui")->isEnabled());
+        t.digitaNome(QStringLiteral("NOVO REGISTRO"));
+        t.grava();
+        ASSERT_EQ(dialogs().messages(), QStringList()) << d.classe.toStdString();
+        EXPECT_EQ(t.op(), TOperacao::b);
+        EXPECT_TRUE(t.botao("tbtInclui")->isEnabled());
+        // The list holds exactly the saved record, and its key is the procedure's.
+        ASSERT_EQ(t.qry()->rowCount(), 1);
+        const int chave = t.chave();
+        EXPECT_GT(chave, 0);
+        EXPECT_EQ(t.qry()->FieldByName(d.chave).toInt(), chave);
+        EXPECT_EQ(t.qry()->FieldByName(d.campos.first().coluna).toString(), QStringLiteral("NOVO REGISTRO"));
+
+        t.altera();
+        EXPECT_EQ(t.op(), TOperacao::u);
+        t.digitaNome(QStringLiteral("REGISTRO ALTERADO"));
+        t.grava();
+        EXPECT_EQ(dialogs().messages(), QStringList());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
+                                  .arg(d.campos.first().coluna, d.tabela, d.chave),
+                              {{":k", chave}})
+                      .toString(),
+                  QStringLiteral("REGISTRO ALTERADO"));
+
+        dialogs().answers.enqueue(mrYes);
+        t.exclui();
+        EXPECT_EQ(dialogs().messages(), QStringList());
+        EXPECT_EQ(t.qry()->rowCount(), 0); // requeried on the deleted key
+        EXPECT_EQ(t.op(), TOperacao::b);
+        EXPECT_EQ(t.pgc()->currentWidget(), t.pgc()->widget(0));
+        EXPECT_EQ(conta(d.tabela), 0);
+        exq::test::resetDialogs();
+    }
+}
+
+TEST_P(RegistryFrames, ToolbarButtonsFollowTheRights)
+{
+    Local->Permissoes.insert(999000000);
+    Local->Permissoes.insert(999000002);
+    Local->Negacoes.insert(999000002); // granted but denied
+    insere(QStringLiteral("A"));
+    Tela t = abre(new TfrmCadTeste);
+    struct Caso {
+        void (Tela::*acao)();
+        const char* mensagem;
+    };
+    const Caso casos[] = {{&Tela::inclui, "Sem permissão para Incluir nesta janela!"},
+                          {&Tela::altera, "Sem permissão para Alterar nesta janela!"},
+                          {&Tela::exclui, "Sem permissão para Excluir nesta janela!"}};
+    for (const Caso& caso : casos) {
+        exq::test::resetDialogs();
+        (t.*caso.acao)();
+        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(caso.mensagem)});
+        EXPECT_EQ(t.op(), TOperacao::b);
+        EXPECT_EQ(t.pgc()->currentWidget(), t.pgc()->widget(0));
+    }
+    EXPECT_TRUE(t.sp->NaoExclui);
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 1);
+}
+
+TEST_P(RegistryFrames, ButtonWithoutRightCodeIsAlwaysAllowed)
+{
+    Local->idUsuario = 0; // nobody holds any right; the religion toolbar carries no codes
+    Tela t = abre(QStringLiteral("TfrmCadReligiao"));
+    t.inclui();
+    EXPECT_EQ(t.op(), TOperacao::i);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
+TEST_P(RegistryFrames, ScreenWithoutItsRightOpensAsSearchOnlyLookup)
+{
+    Tela t = abre(QStringLiteral("TfrmCadEstadoCivil"), true, false);
+    EXPECT_EQ(t.frm->windowTitle(), QStringLiteral("Localizar Estados Civis"));
+    EXPECT_TRUE(t.frm->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isHidden());
+    EXPECT_FALSE(t.sp->pnlBaixo->isHidden());
+
+    concede({102025000});
+    Tela comDireito = abre(QStringLiteral("TfrmCadEstadoCivil"), true, false);
+    EXPECT_EQ(comDireito.frm->windowTitle(), QStringLiteral("Cadastro de Estados Civis"));
+    EXPECT_FALSE(comDireito.frm->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isHidden());
+    // A caption without "Cadastro de" stays as it is.
+    EXPECT_EQ(TfrmCad_SP::TituloLocalizar(QStringLiteral("Cadastro Causas de Morte")),
+              QStringLiteral("Cadastro Causas de Morte"));
+}
+
+TEST_P(RegistryFrames, SearchBindsTheTypedText)
+{
+    concedeTudo(descricaoTeste());
+    for (const char* nome : {"Santa Bárbara d'Oeste", "SANTA BARBARA", "Cem % certo", "Cem por certo", "Outro"})
+        insere(QString::fromUtf8(nome));
+    Tela t = abre(new TfrmCadTeste);
+    EXPECT_EQ(t.qry()->rowCount(), 2); // the browsing list keeps its limit
+    struct Caso {
+        const char* texto;
+        int linhas;
+    };
+    const Caso casos[] = {{"d'Oeste", 1}, {"bárbara", 2}, {"BARBARA", 2}, {"%", 1}, {"_", 0}, {"santa", 2}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        t.localiza(QString::fromUtf8(caso.texto));
+        EXPECT_EQ(t.qry()->rowCount(), caso.linhas);
+        EXPECT_EQ(t.sp->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(caso.linhas));
+        EXPECT_EQ(t.op(), TOperacao::b);
+    }
+    exq::test::resetDialogs();
+    t.localiza(QString());
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Informe o que se desejar Pesquisar.")});
+    EXPECT_EQ(t.qry()->rowCount(), 2); // unchanged
+}
+
+TEST_P(RegistryFrames, SearchesOfEachKind)
+{
+    db().exec(QStringLiteral("INSERT INTO TbgProfissao (nmProfissao, flAposentado) VALUES ('Pedreiro', 1), "
+                             "('Padeiro', 0)"));
+    db().exec(QStringLiteral("INSERT INTO TbgParentesco (dsParentesco, flExigeDocumentos) VALUES ('FILHO', 1), "
+                             "('PRIMO', 0)"));
+    db().exec(QStringLiteral("INSERT INTO funBanco (nmBanco) VALUES ('BANCO DO BRASIL'), ('NOVO BANCO')"));
+    Tela profissao = abre(QStringLiteral("TfrmCadProfissao"));
+    profissao.localiza(QStringLiteral(" 1 "), 1);
+    ASSERT_EQ(profissao.qry()->rowCount(), 1);
+    EXPECT_EQ(profissao.qry()->FieldByName(QStringLiteral("nmProfissao")).toString(), QStringLiteral("Pedreiro"));
+    profissao.localiza(QStringLiteral("sim"), 1); // not a number: refused, nothing runs
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe um número para pesquisar por \"Aposentado (1 = SIM)\"."));
+    EXPECT_EQ(profissao.qry()->rowCount(), 1);
+
+    Tela parentesco = abre(QStringLiteral("TfrmCadParentesco"));
+    parentesco.localiza(QStringLiteral("sim"), 1);
+    EXPECT_EQ(parentesco.qry()->rowCount(), 1);
+    parentesco.localiza(QStringLiteral("Não"), 1);
+    EXPECT_EQ(parentesco.qry()->rowCount(), 1);
+    parentesco.localiza(QStringLiteral("talvez"), 1);
+    EXPECT_EQ(parentesco.qry()->rowCount(), 2);
+
+    Tela banco = abre(QStringLiteral("TfrmCadBanco"));
+    banco.localiza(QStringLiteral("ban"));
+    ASSERT_EQ(banco.qry()->rowCount(), 1);
+    EXPECT_EQ(banco.qry()->FieldByName(QStringLiteral("nmBanco")).toString(), QStringLiteral("BANCO DO BRASIL"));
+}
+
+TEST_P(RegistryFrames, LookupHandsBackOnlyAChosenOrSavedKey)
+{
+    concedeTudo(descricaoTeste());
+    Tela vazia = abre(new TfrmCadTeste, true, false);
+    Local->Coringa = QStringLiteral("nada");
+    vazia.ok(); // OK on an empty list does nothing
+    EXPECT_EQ(Local->Coringa, QStringLiteral("nada"));
+    EXPECT_EQ(vazia.frm->result(), 0);
+
+    // A refused insert hands nothing back.
+    vazia.inclui();
+    vazia.digitaNome(QStringLiteral("Recusado"));
+    Falhas::recusa = true;
+    vazia.grava();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Tentativa de Inserir falhou!")});
+    EXPECT_EQ(Local->Coringa, QStringLiteral("nada"));
+    EXPECT_EQ(vazia.frm->result(), 0);
+
+    // A successful insert hands the new key back at once.
+    Falhas::recusa = false;
+    vazia.inclui();
+    vazia.digitaNome(QStringLiteral("Aceito"));
+    vazia.grava();
+    const int novo = db().scalar(QStringLiteral("SELECT idTeste FROM tstCadastro WHERE nmTeste = 'Aceito'")).toInt();
+    EXPECT_EQ(Local->Coringa, QString::number(novo));
+    EXPECT_EQ(vazia.frm->result(), mrOk);
+
+    insere(QStringLiteral("Zeta"));
+    Tela escolha = abre(new TfrmCadTeste, true, false);
+    escolha.sp->dbg->setCurrentIndex(escolha.qry()->index(1, 0));
+    escolha.sp->dbgDblClick();
+    EXPECT_EQ(Local->Coringa, db().scalar(QStringLiteral("SELECT idTeste FROM tstCadastro WHERE nmTeste = 'Zeta'"))
+                                  .toString());
+    EXPECT_EQ(escolha.frm->result(), mrOk);
+}
+
+TEST_P(RegistryFrames, RefusedAndFailingProceduresAreReportedAsFailures)
+{
+    concedeTudo(descricaoTeste());
+    insere(QStringLiteral("Existente"));
+    Tela t = abre(new TfrmCadTeste);
+    const int existente = t.chave() == 0 ? t.qry()->FieldByName(QStringLiteral("idTeste")).toInt() : t.chave();
+
+    t.altera();
+    t.digitaNome(QStringLiteral("Mudado"));
+    Falhas::recusa = true;
+    t.grava();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Tentativa de Alterar falhou!")});
+    EXPECT_EQ(t.op(), TOperacao::b);
+    EXPECT_EQ(t.qry()->rowCount(), 1); // requeried on the key all the same
+
+    exq::test::resetDialogs();
+    Falhas::recusa = false;
+    Falhas::erro = true;
+    t.altera();
+    t.grava();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Aconteceu um erro ao tentar gravar: \n\nfalha simulada"));
+    EXPECT_EQ(t.op(), TOperacao::u); // the screen stays as it was
+
+    exq::test::resetDialogs();
+    t.cancela();
+    Falhas::erro = false;
+    Falhas::recusa = true;
+    dialogs().answers.enqueue(mrYes);
+    t.exclui();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Tentativa de Excluir falhou!")});
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 1);
+
+    Falhas::recusa = false;
+    Falhas::erro = true;
+    dialogs().answers.enqueue(mrYes);
+    EXPECT_THROW(t.exclui(), exq::db::DbError);
+    EXPECT_EQ(t.op(), TOperacao::b);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmTeste FROM tstCadastro WHERE idTeste = :k"), {{":k", existente}})
+                  .toString(),
+              QStringLiteral("Existente"));
+}
+
+TEST_P(RegistryFrames, NoToTheDeleteQuestionKeepsTheRecord)
+{
+    concedeTudo(descricaoTeste());
+    insere(QStringLiteral("Fica"));
+    Tela t = abre(new TfrmCadTeste);
+    dialogs().answers.enqueue(mrNo);
+    t.exclui();
+    EXPECT_EQ(dialogs().shown.first().text, QStringLiteral("Deseja realmente excluir este cadastro?"));
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 1);
+    EXPECT_EQ(t.op(), TOperacao::b);
+    EXPECT_EQ(t.pgc()->currentWidget(), t.pgc()->widget(0));
+    EXPECT_FALSE(t.dados()->isEnabled());
+}
+
+TEST_P(RegistryFrames, CancelAndTheRegistrySpecificChecks)
+{
+    for (const DescricaoCadastro& d : exq::registries::descricoes())
+        concedeTudo(d);
+    Tela causa = abre(QStringLiteral("TfrmCadCausaMorte"));
+    causa.inclui();
+    EXPECT_TRUE(static_cast<QCheckBox*>(causa.cadastro->controle(QStringLiteral("flNatural")))->isChecked());
+    causa.digitaNome(QStringLiteral("   "));
+    causa.grava();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Informe a Causa Morte")});
+    EXPECT_EQ(causa.op(), TOperacao::i);
+    causa.cancela();
+    EXPECT_EQ(causa.op(), TOperacao::b);
+    EXPECT_FALSE(causa.dados()->isEnabled());
+    EXPECT_EQ(conta(QStringLiteral("FunCausaMorte")), 0);
+
+    exq::test::resetDialogs();
+    Tela forma = abre(QStringLiteral("TfrmCadFormaPagamento"));
+    forma.inclui();
+    forma.grava(); // blank name first
+    static_cast<QLineEdit*>(forma.cadastro->controleNome())->setText(QStringLiteral("PIX"));
+    forma.grava(); // Inclui cleared the instalments to 0
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("Informe o Nome da Forma de Pagamento."),
+                           QStringLiteral("A quantidade máxima de parcelas não pode ser menor que 1.")}));
+    EXPECT_EQ(conta(QStringLiteral("tbgFormaPagamento")), 0);
+
+    exq::test::resetDialogs();
+    Tela banco = abre(QStringLiteral("TfrmCadBanco"));
+    banco.inclui();
+    banco.digitaNome(QStringLiteral("Itau"));
+    banco.grava();
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT cdCodigo FROM funBanco")).isNull()); // blank code stored as Null
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmBanco FROM funBanco")).toString(), QStringLiteral("ITAU"));
+}
+
+TEST_P(RegistryFrames, DuplicateNamesIgnoreCaseAndAccentsButNotTheEditedRecord)
+{
+    db().exec(QStringLiteral("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('SOLTEIRO'), ('Viuvo'), ('Casado')"));
+    concede({102025000, 102025001, 102025002});
+    Tela t = abre(QStringLiteral("TfrmCadEstadoCivil"));
+
+    t.inclui();
+    t.digitaNome(QStringLiteral("Sóltéiro"));
+    t.grava();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(
+        QStringLiteral("Não é permitido incluir este Estado Cívil pois já existe um Estado Cívil com este nome.\n\n")));
+    EXPECT_EQ(conta(QStringLiteral("TbgEstadoCivil")), 3);
+    t.cancela();
+
+    // Accent-only correction of the record itself is saved.
+    t.localiza(QStringLiteral("viuvo"));
+    ASSERT_EQ(t.qry()->rowCount(), 1);
+    exq::test::resetDialogs();
+    t.altera();
+    t.digitaNome(QStringLiteral("Viúvo"));
+    t.grava();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM TbgEstadoCivil WHERE dsEstadoCivil = 'Viúvo'")).toInt(),
+              1);
+
+    // Renaming to another record's name is refused with the "alterar" message.
+    t.altera();
+    t.digitaNome(QStringLiteral("casado"));
+    t.grava();
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Não é permitido alterar este Estado Cívil")));
+    EXPECT_TRUE(dialogs().lastMessage().endsWith(QStringLiteral("ao invés de alterar.")));
+}
+
+TEST_P(RegistryFrames, SearchDuringAnInsertEndsItInBrowseState)
+{
+    concedeTudo(descricaoTeste());
+    insere(QStringLiteral("Um"));
+    Tela t = abre(new TfrmCadTeste);
+    t.inclui();
+    t.localiza(QStringLiteral("Um"));
+    EXPECT_EQ(t.op(), TOperacao::b);
+    exq::test::resetDialogs();
+    t.grava(); // nothing is saved in browse state
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 1);
+}
+
+TEST_P(RegistryFrames, LaterFrameRunsProceduresInTheScreenHooks)
+{
+    Tela t = abre(QStringLiteral("TfrmCadTipoAjudaDeCusto"));
+    t.inclui();
+    t.digitaNome(QStringLiteral("Combustível"));
+    t.grava();
+    ASSERT_EQ(t.qry()->rowCount(), 1);
+    EXPECT_GT(t.chave(), 0);
+    t.inclui();
+    t.localiza(QStringLiteral("comb")); // a search ends the insert and resets the toolbar
+    EXPECT_EQ(t.op(), TOperacao::b);
+    EXPECT_TRUE(t.botao("tbtInclui")->isEnabled());
+    EXPECT_FALSE(t.botao("tbtGrava")->isEnabled());
+}
+
+EXQ_INSTANTIATE_DB_TEST(RegistryFrames);
+
+} // namespace
