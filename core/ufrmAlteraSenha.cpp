@@ -101,6 +101,10 @@ TfrmAlteraSenha::TfrmAlteraSenha(QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
 
+    // Keys reach FormKeyDown also through the edits themselves, whatever the screen-wide key
+    // preview did with an earlier key.
+    for (QWidget* w : std::initializer_list<QWidget*>{EdtSenhaAtual, EdtSenhaNova, EdtSenhaNova2})
+        w->installEventFilter(this);
     if (Local) {
         idPessoa = Local->idUsuario;
         nmLogin = Local->nmLogin;
@@ -223,6 +227,13 @@ bool TfrmAlteraSenha::AlteraSenha(const QString& NovaSenha)
         Local->MSG_OK(QStringLiteral("Houve um erro: ") + QString::fromUtf8(e.what()), true);
         return false;
     }
+}
+
+bool TfrmAlteraSenha::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    return TfrmSimples::eventFilter(watched, event);
 }
 
 bool TfrmAlteraSenha::FormKeyDown(QKeyEvent* event)

@@ -167,7 +167,10 @@ TfrmLogin::TfrmLogin(QWidget* parent)
         edtSenha->setEchoMode(mostrar ? QLineEdit::Normal : QLineEdit::Password);
         actMostrarSenha->setIcon(olho(mostrar));
     });
-    edtLogin->installEventFilter(this);
+    // Keys reach FormKeyDown also through the inputs themselves, whatever the screen-wide
+    // key preview did with an earlier key.
+    for (QWidget* w : std::initializer_list<QWidget*>{edtLogin, edtSenha, cmbFilial})
+        w->installEventFilter(this);
 }
 
 TfrmLogin::~TfrmLogin() = default;
@@ -384,6 +387,8 @@ void TfrmLogin::lblEntrarClick()
 
 bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == edtLogin) {
         if (event->type() == QEvent::FocusIn) {
             LoginTemp = edtLogin->text();
