@@ -70,7 +70,10 @@ void TLabelClicavel::leaveEvent(QEvent* event)
     emit hovered(false);
 }
 
-void TfrmLogin::DefineVerificacaoDeAtualizacao(VerificacaoDeAtualizacao fn) { verificacao() = std::move(fn); }
+TfrmLogin::VerificacaoDeAtualizacao TfrmLogin::DefineVerificacaoDeAtualizacao(VerificacaoDeAtualizacao fn)
+{
+    return std::exchange(verificacao(), std::move(fn));
+}
 
 QColor TfrmLogin::ClareiaCor(const QColor& cor, double f)
 {

@@ -55,7 +55,8 @@ public:
     // Runs right after each successful connection, before the user types: False means a
     // mandatory update was not installed and the program ends. The self-update module sets it.
     using VerificacaoDeAtualizacao = std::function<bool(TfrmLogin&)>;
-    static void DefineVerificacaoDeAtualizacao(VerificacaoDeAtualizacao verificacao);
+    // Gives back the check it replaces.
+    static VerificacaoDeAtualizacao DefineVerificacaoDeAtualizacao(VerificacaoDeAtualizacao verificacao);
 
     // Lightens each channel c to round(c + c * f), limited to 0..255 (halves to even).
     static QColor ClareiaCor(const QColor& cor, double f);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <array>
 #include <optional>
 
@@ -72,6 +73,12 @@ struct PrimeiroAcesso {
 PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada);
 // The environment variable a scripted set-up gives the administrator's password in.
 inline constexpr const char* kVariavelSenhaAdministrador = "EXQ_ADMIN_SENHA";
+// The set-up command: `exequorio --preparar-banco [Servidor=<host[:port]>] [Database=<name>]`
+// creates or updates the schema of that database (the embedded one without Servidor=) and,
+// when it has no users, its first administrator (password from EXQ_ADMIN_SENHA, else
+// generated and printed once). Gives the program's exit code.
+inline constexpr const char* kOpcaoPreparaBanco = "--preparar-banco";
+int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
 // The login and branch a new database starts with.
 QString LoginAdministradorInicial();
 QString FilialInicial();

@@ -3,7 +3,11 @@
 #include "core/services/LoginServices.h"
 #include "core/services/RightsServices.h"
 
+#include "core/Local.h"
+#include "core/uDM.h"
 #include "platform/db/Connection.h"
+
+#include <memory>
 
 namespace exq {
 
@@ -57,6 +61,50 @@ PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& 
     tx.commit();
     result.criado = true;
     return result;
+}
+
+int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
+{
+    std::unique_ptr<TLocal> proprio;
+    if (!Local) {
+        proprio = std::make_unique<TLocal>();
+        Local = proprio.get();
+    }
+    struct Restaura {
+        std::unique_ptr<TLocal>& proprio;
+        ~Restaura()
+        {
+            if (proprio)
+                Local = nullptr;
+        }
+    } restaura{proprio};
+
+    const ParametrosDeLogin p = LeParametrosDeLogin(argumentos);
+    Local->Servidor = p.temServidor ? p.Servidor : Local->ServidorPadrao();
+    Local->DataBase = p.temDatabase && !p.Database.isEmpty() ? p.Database : QStringLiteral("dbZuzuzorodiz");
+    QString erro;
+    if (!Local->ConectaBD(erro)) {
+        erros << "Não foi possível conectar ao banco de dados: " << erro << Qt::endl;
+        return 1;
+    }
+    try {
+        const PrimeiroAcesso r =
+            PreparaPrimeiroAcesso(DM->ADOConnection1, qEnvironmentVariable(kVariavelSenhaAdministrador));
+        saida << "Banco de dados " << Local->DataBase << " atualizado." << Qt::endl;
+        if (!r.criado) {
+            saida << "O banco de dados já tem usuários: nenhum administrador foi criado." << Qt::endl;
+            return 0;
+        }
+        saida << "Primeiro administrador criado. Login: " << r.login << "  Filial: " << FilialInicial() << Qt::endl;
+        if (!r.senhaGerada.isEmpty())
+            saida << "Senha (anote agora, ela não será mostrada novamente): " << r.senhaGerada << Qt::endl;
+        else
+            saida << "Senha: a informada em " << kVariavelSenhaAdministrador << "." << Qt::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        erros << "Não foi possível preparar o banco de dados: " << QString::fromUtf8(e.what()) << Qt::endl;
+        return 1;
+    }
 }
 
 } // namespace exq

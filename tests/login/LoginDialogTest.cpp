@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
 #include <QUuid>
 
@@ -195,17 +196,31 @@ TEST_P(DialogoDeLogin, ConnectionListShowsOnlyWithMoreThanOneEntry)
 TEST_P(DialogoDeLogin, UpdateCheckRunsAfterConnectingAndCanEndTheProgram)
 {
     int chamadas = 0;
-    TfrmLogin::DefineVerificacaoDeAtualizacao([&](TfrmLogin&) {
+    auto anterior = TfrmLogin::DefineVerificacaoDeAtualizacao([&](TfrmLogin&) {
         ++chamadas;
         return false;
     });
     TfrmLogin frm;
     escolheTeste(frm);
     frm.exec();
-    TfrmLogin::DefineVerificacaoDeAtualizacao({});
+    TfrmLogin::DefineVerificacaoDeAtualizacao(std::move(anterior));
     EXPECT_EQ(chamadas, 1);
     EXPECT_TRUE(frm.EncerrarPrograma);
     EXPECT_FALSE(frm.FecharComOK);
+}
+
+TEST_P(DialogoDeLogin, SetUpCommandPreparesTheDatabaseOnce)
+{
+    const QStringList args{QStringLiteral("Servidor=") + servidor, QStringLiteral("Database=") + database};
+    QString out, err;
+    QTextStream saida(&out), erros(&err);
+    EXPECT_EQ(PreparaBancoPelaLinhaDeComando(args, saida, erros), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Primeiro administrador criado. Login: admin"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(kSenhaAdmin)) << "a given password is never printed";
+    out.clear();
+    EXPECT_EQ(PreparaBancoPelaLinhaDeComando(args, saida, erros), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("nenhum administrador foi criado"))) << out.toStdString();
+    EXPECT_TRUE(Local->Fazer_Login(LoginAdministradorInicial(), kSenhaAdmin, 0));
 }
 
 EXQ_INSTANTIATE_DB_TEST(DialogoDeLogin);
