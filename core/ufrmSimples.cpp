@@ -26,22 +26,39 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
-        // A key the receiver ignores travels on to its parents as the same event.
-        if (event == lastEvent_ && watched != lastReceiver_)
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key the receiver ignores travels on to its parents as the same event: those hops
+        // are not new presses. A new press may reuse the address of the last one, so the hop
+        // is recognised by its path too (the watcher is an ancestor of the last receiver).
+        const bool propagating = event == lastEvent_ && key->key() == lastKey_ &&
+                                 key->timestamp() == lastTimestamp_ && isAncestor(watched, lastReceiver_);
+        lastReceiver_ = watched;
+        if (propagating)
             return false;
         lastEvent_ = event;
-        lastReceiver_ = watched;
+        lastKey_ = key->key();
+        lastTimestamp_ = key->timestamp();
         for (QObject* o = watched; o; o = o->parent()) {
             if (auto* screen = qobject_cast<TfrmSimples*>(o))
-                return screen->FormKeyDown(static_cast<QKeyEvent*>(event));
+                return screen->FormKeyDown(key);
         }
         return false;
     }
 
 private:
     using QObject::QObject;
+    static bool isAncestor(const QObject* candidate, const QObject* of)
+    {
+        for (const QObject* o = of ? of->parent() : nullptr; o; o = o->parent()) {
+            if (o == candidate)
+                return true;
+        }
+        return false;
+    }
     const QEvent* lastEvent_ = nullptr;
     const QObject* lastReceiver_ = nullptr;
+    int lastKey_ = 0;
+    quint64 lastTimestamp_ = 0;
 };
 
 } // namespace

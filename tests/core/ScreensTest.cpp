@@ -132,6 +132,20 @@ TEST_F(Screens, EscGoesThroughTheScreensKeyPreviewFromAnyControl)
     EXPECT_TRUE(watch.isNull());
 }
 
+TEST_F(Screens, EveryPressReachesTheScreenEvenAtTheSameAddress)
+{
+    TfrmTesteTela* screen = nullptr;
+    Local->CriaForm(screen, false);
+    auto* senha = new QLineEdit(screen);
+    auto* filial = new QLineEdit(screen);
+    for (QWidget* target : {static_cast<QWidget*>(senha), static_cast<QWidget*>(filial)}) {
+        // One stack slot for both presses, as two Enter keys in a row often get.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+    }
+    EXPECT_EQ(screen->keysSeen, (QList<int>{Qt::Key_Return, Qt::Key_Return}));
+}
+
 TEST_F(Screens, AModalDialogIsHiddenNotFreedWhenClosed)
 {
     QPointer<TfrmTesteTela> dialog = new TfrmTesteTela;
