@@ -4,8 +4,7 @@
 //   (b) 10,000 inserts through a registered procedure in one transaction, beside a reused
 //       prepared INSERT.
 // Prints each time and the ratio (goal: at most 1.15).
-#include "core/Local.h"
-#include "core/uDM.h"
+#include "bench/BenchSupport.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 
@@ -17,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+using namespace exq;
 using namespace exq::db;
 
 namespace {
@@ -37,24 +37,6 @@ const bool registered = [] {
     return true;
 }();
 
-// The fastest of several runs, in milliseconds.
-double best(const std::function<void()>& work)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
-    }
-    return fastest;
-}
-
-void report(const char* engine, const char* what, double ours, double floor)
-{
-    std::printf("%-10s %-28s ours %8.1f ms  bare %8.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -67,11 +49,11 @@ void run(const char* engine, const ConnectionSettings& settings)
     const int firstId = c.scalar(QStringLiteral("SELECT MIN(idItem) FROM benchItem")).toInt();
     const QString select = QStringLiteral("SELECT nmItem AS Campo FROM benchItem WHERE idItem = :id");
 
-    const double volte = best([&] {
+    const double volte = bench::best([&] {
         for (int i = 0; i < kRounds; ++i)
             Local->Volte(select, QStringLiteral("Campo"), {{":id", firstId + i % 100}});
-    });
-    const double bareSelect = best([&] {
+    }, kRepeats);
+    const double bareSelect = bench::best([&] {
         QSqlQuery q(c.database());
         q.setForwardOnly(c.engine() == Engine::Sqlite);
         q.prepare(select);
@@ -82,10 +64,10 @@ void run(const char* engine, const ConnectionSettings& settings)
             q.value(QStringLiteral("Campo")); // Volte reads its field by name: so does the floor
             q.finish();
         }
-    });
-    report(engine, "Volte round trip", volte, bareSelect);
+    }, kRepeats);
+    bench::report(engine, "Volte round trip", volte, bareSelect);
 
-    const double procedure = best([&] {
+    const double procedure = bench::best([&] {
         Transaction tx(c);
         StoredProc sp(c, QStringLiteral("SPIbenchItem"));
         for (int i = 0; i < kRounds; ++i) {
@@ -94,8 +76,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             sp.ExecProc();
         }
         tx.commit();
-    });
-    const double bareInsert = best([&] {
+    }, kRepeats);
+    const double bareInsert = bench::best([&] {
         QSqlDatabase db = c.database();
         db.transaction();
         QSqlQuery q(db);
@@ -109,34 +91,11 @@ void run(const char* engine, const ConnectionSettings& settings)
             q.finish();
         }
         db.commit();
-    });
-    report(engine, "insert through procedure", procedure, bareInsert);
+    }, kRepeats);
+    bench::report(engine, "insert through procedure", procedure, bareInsert);
     DM->ADOConnection1.close();
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    TDM dm;
-    DM = &dm;
-    Local = new TLocal();
-    run("SQLite", ConnectionSettings::sqlite(home.filePath(QStringLiteral("bench.sqlite"))));
-    const QString pg = qEnvironmentVariable("EXQ_TEST_PG");
-    if (!pg.isEmpty()) {
-        const auto match = QRegularExpression(QStringLiteral("^(.*):(\\d+)$")).match(pg);
-        const QString database = qEnvironmentVariable("EXQ_BENCH_PG_DB", QStringLiteral("postgres"));
-        run("PostgreSQL", ConnectionSettings::postgres(match.hasMatch() ? match.captured(1) : pg,
-                                                       match.hasMatch() ? match.captured(2).toInt() : 0, database,
-                                                       qEnvironmentVariable("EXQ_TEST_PG_USER")));
-    } else {
-        std::printf("PostgreSQL: skipped (EXQ_TEST_PG not set; scripts/bench.sh sets it)\n");
-    }
-    delete Local;
-    DM = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return exq::bench::runOnEngines(argc, argv, run); }

@@ -9,7 +9,7 @@ build="${EXQ_BUILD_DIR:-$root/build}"
 source "$root/scripts/pg-cluster.sh"
 start_pg_cluster
 for bench in "$build"/bench/bench_*; do
-  [[ -x "$bench" ]] || continue
+  [[ -f "$bench" && -x "$bench" ]] || continue
   echo "== $(basename "$bench")"
   "$bench"
 done

@@ -1,0 +1,65 @@
+#pragma once
+
+// What every database benchmark shares: timing, the report line, and running one measure on
+// SQLite and, when EXQ_TEST_PG names a server (scripts/bench.sh sets it), on PostgreSQL.
+#include "core/Local.h"
+#include "core/uDM.h"
+#include "platform/db/Connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace exq::bench {
+
+// The fastest of several runs, in milliseconds.
+inline double best(const std::function<void()>& work, int repeats)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+    }
+    return fastest;
+}
+
+inline void report(const char* engine, const char* what, double ours, double floor)
+{
+    std::printf("%-10s %-28s ours %9.1f ms  bare %9.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
+}
+
+// Sets up the application, DM and the session, then runs `measure` once per engine.
+inline int runOnEngines(int argc, char** argv,
+                        const std::function<void(const char*, const db::ConnectionSettings&)>& measure)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    TDM dm;
+    DM = &dm;
+    Local = new TLocal();
+    measure("SQLite", db::ConnectionSettings::sqlite(home.filePath(QStringLiteral("bench.sqlite"))));
+    const QString pg = qEnvironmentVariable("EXQ_TEST_PG");
+    if (!pg.isEmpty()) {
+        const auto match = QRegularExpression(QStringLiteral("^(.*):(\\d+)$")).match(pg);
+        const QString database = qEnvironmentVariable("EXQ_BENCH_PG_DB", QStringLiteral("postgres"));
+        measure("PostgreSQL", db::ConnectionSettings::postgres(match.hasMatch() ? match.captured(1) : pg,
+                                                               match.hasMatch() ? match.captured(2).toInt() : 0,
+                                                               database, qEnvironmentVariable("EXQ_TEST_PG_USER")));
+    } else {
+        std::printf("PostgreSQL: skipped (EXQ_TEST_PG not set; scripts/bench.sh sets it)\n");
+    }
+    delete Local;
+    Local = nullptr;
+    DM = nullptr;
+    return 0;
+}
+
+} // namespace exq::bench
