@@ -282,21 +282,20 @@ void Connection::execPlain(const QString& sql)
         throw DbError(errorText(query));
 }
 
-Connection::Lease::Lease(Connection* owner, QSqlQuery* query, bool pooled, QString key, Columns* columns)
-    : owner_(owner), query_(query), pooled_(pooled), key_(std::move(key)), columns_(columns)
+Connection::Lease::Lease(Connection* owner, QSqlQuery* query, CachedStatement* entry)
+    : owner_(owner), query_(query), entry_(entry)
 {
 }
 
 Connection::Lease::Lease(Lease&& other) noexcept
     : owner_(std::exchange(other.owner_, nullptr)), query_(std::exchange(other.query_, nullptr)),
-      pooled_(other.pooled_), key_(std::move(other.key_)), columns_(std::exchange(other.columns_, nullptr)),
-      ownColumns_(std::move(other.ownColumns_))
+      entry_(std::exchange(other.entry_, nullptr)), ownColumns_(std::move(other.ownColumns_))
 {
 }
 
 int Connection::Lease::columnIndex(const QString& name) const
 {
-    Columns& columns = columns_ ? *columns_ : ownColumns_;
+    Columns& columns = entry_ ? entry_->columns : ownColumns_;
     if (columns.isEmpty())
         columns.fill(*query_);
     return columns.indexOf(name);
@@ -339,19 +338,16 @@ void Connection::forgetStatements()
 Connection::Lease::~Lease()
 {
     if (owner_)
-        owner_->release(key_, query_, pooled_);
+        owner_->release(query_, entry_);
 }
 
-void Connection::release(const QString& key, QSqlQuery* query, bool pooled)
+void Connection::release(QSqlQuery* query, CachedStatement* entry)
 {
     query->finish();
-    if (!pooled) {
+    if (entry)
+        entry->busy = false; // cache entries in use are never erased, so this one is alive
+    else
         delete query;
-        return;
-    }
-    auto it = cache_.find(key);
-    if (it != cache_.end())
-        it->second.busy = false;
 }
 
 Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
@@ -362,7 +358,7 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
         // PostgreSQL prepares only plain statements (not CREATE DATABASE and the like);
         // a text without parameters runs as it is, in one round trip as well.
         auto* plain = new QSqlQuery(database());
-        Lease lease(this, plain, false, QString(), nullptr);
+        Lease lease(this, plain, nullptr);
         if (!plain->exec(sql))
             throw DbError(errorText(*plain));
         return lease;
@@ -370,14 +366,12 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
     const QString text = expandListParameters(sql, params);
 
     QSqlQuery* query = nullptr;
-    Columns* columns = nullptr;
-    bool pooled = false;
+    CachedStatement* entry = nullptr;
     auto it = cache_.find(text);
     if (it != cache_.end() && !it->second.busy) {
-        query = it->second.query.get();
-        columns = &it->second.columns;
-        it->second.busy = true;
-        pooled = true;
+        entry = &it->second;
+        query = entry->query.get();
+        entry->busy = true;
     } else {
         auto fresh = std::make_unique<QSqlQuery>(database());
         // Forward-only on PostgreSQL means single-row mode, where a second statement cuts
@@ -389,14 +383,12 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
             if (cache_.size() >= kMaxCachedStatements)
                 forgetStatements();
             query = fresh.get();
-            auto inserted = cache_.emplace(text, CachedStatement{std::move(fresh), true, {}});
-            columns = &inserted.first->second.columns;
-            pooled = true;
+            entry = &cache_.emplace(text, CachedStatement{std::move(fresh), true, {}}).first->second;
         } else {
             query = fresh.release(); // the cached one is in use by an outer reader
         }
     }
-    Lease lease(this, query, pooled, text, columns);
+    Lease lease(this, query, entry);
     bindParameters(*query, params);
     if (!query->exec())
         throw DbError(errorText(*query));

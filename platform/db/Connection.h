@@ -90,10 +90,13 @@ public:
         QHash<QString, int> lowered_; // many columns
     };
 
-    // A prepared statement borrowed from the cache; returned when the lease ends.
+    struct CachedStatement;
+
+    // A prepared statement borrowed from the cache (or made for this one use when the cached
+    // one is busy); returned when the lease ends.
     class Lease {
     public:
-        Lease(Connection* owner, QSqlQuery* query, bool pooled, QString key, Columns* columns);
+        Lease(Connection* owner, QSqlQuery* query, CachedStatement* entry);
         Lease(Lease&& other) noexcept;
         Lease& operator=(Lease&&) = delete;
         ~Lease();
@@ -105,9 +108,7 @@ public:
     private:
         Connection* owner_;
         QSqlQuery* query_;
-        bool pooled_;
-        QString key_;
-        Columns* columns_;
+        CachedStatement* entry_; // nullptr: the query is this lease's own
         mutable Columns ownColumns_;
     };
     // Prepares (or reuses) the statement, binds the parameters and runs it.
@@ -117,14 +118,17 @@ private:
     void openSqlite(const ConnectionSettings& settings);
     void openPostgres(const ConnectionSettings& settings);
     void registerSqliteFunctions();
-    void release(const QString& key, QSqlQuery* query, bool pooled);
+    void release(QSqlQuery* query, CachedStatement* entry);
     void execPlain(const QString& sql);
 
+public:
     struct CachedStatement {
         std::unique_ptr<QSqlQuery> query;
         bool busy = false;
         Columns columns; // filled at the first read by name
     };
+
+private:
     void forgetStatements();
 
     QString name_;

@@ -23,47 +23,65 @@ QString procedureKey(QString name)
 
 } // namespace
 
-ProcedureCall::ProcedureCall(Connection& connection, const QHash<QString, QVariant>& inputs)
+ProcedureCall::ProcedureCall(Connection& connection, const ProcedureParameters& inputs)
     : connection_(connection), inputs_(inputs)
 {
 }
 
-QString ProcedureCall::key(const QString& parameterName)
+namespace {
+
+QStringView bareName(QStringView name)
 {
-    // One pass, one allocation: parameters are named on every call of every procedure.
-    qsizetype begin = 0;
-    qsizetype end = parameterName.size();
-    while (begin < end && parameterName[begin].isSpace())
-        ++begin;
-    while (end > begin && parameterName[end - 1].isSpace())
-        --end;
-    if (begin < end && parameterName[begin] == u'@')
-        ++begin;
-    QString key(end - begin, Qt::Uninitialized);
-    QChar* out = key.data();
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t c = parameterName[i].unicode();
-        *out++ = (c >= u'A' && c <= u'Z') ? QChar(static_cast<char16_t>(c + 32)) : (c < 128 ? QChar(c) : QChar(c).toLower());
-    }
-    return key;
+    name = name.trimmed();
+    if (name.startsWith(u'@'))
+        name = name.mid(1);
+    return name;
 }
 
-bool ProcedureCall::has(const QString& name) const { return inputs_.contains(key(name)); }
+} // namespace
+
+bool ProcedureParameters::sameName(QStringView a, QStringView b)
+{
+    return bareName(a).compare(bareName(b), Qt::CaseInsensitive) == 0;
+}
+
+void ProcedureParameters::set(const QString& name, const QVariant& value)
+{
+    for (auto& item : items_) {
+        if (sameName(item.first, name)) {
+            item.second = value;
+            return;
+        }
+    }
+    items_.append(QPair<QString, QVariant>(name, value));
+}
+
+const QVariant* ProcedureParameters::find(const QString& name) const
+{
+    for (const auto& item : items_) {
+        if (sameName(item.first, name))
+            return &item.second;
+    }
+    return nullptr;
+}
+
+bool ProcedureCall::has(const QString& name) const { return inputs_.find(name) != nullptr; }
 
 QVariant ProcedureCall::in(const QString& name) const
 {
-    const auto it = inputs_.constFind(key(name));
-    if (it == inputs_.constEnd())
+    const QVariant* value = inputs_.find(name);
+    if (!value)
         throw DbError(QStringLiteral("O parâmetro @%1 não foi informado.").arg(name.startsWith(u'@') ? name.mid(1) : name));
-    return *it;
+    return *value;
 }
 
 QVariant ProcedureCall::in(const QString& name, const QVariant& fallback) const
 {
-    return inputs_.value(key(name), fallback);
+    const QVariant* value = inputs_.find(name);
+    return value ? *value : fallback;
 }
 
-void ProcedureCall::out(const QString& name, const QVariant& value) { outputs_.insert(key(name), value); }
+void ProcedureCall::out(const QString& name, const QVariant& value) { outputs_.set(name, value); }
 
 void ProcedureRegistry::add(Procedure procedure)
 {
@@ -82,7 +100,7 @@ StoredProc::StoredProc(Connection& connection, const QString& name) : connection
 
 StoredProc& StoredProc::setParam(const QString& name, const QVariant& value)
 {
-    inputs_.insert(ProcedureCall::key(name), value);
+    inputs_.set(name, value);
     return *this;
 }
 
@@ -119,6 +137,10 @@ void StoredProc::ExecProc()
     retorno_ = call.retorno();
 }
 
-QVariant StoredProc::output(const QString& name) const { return outputs_.value(ProcedureCall::key(name)); }
+QVariant StoredProc::output(const QString& name) const
+{
+    const QVariant* value = outputs_.find(name);
+    return value ? *value : QVariant();
+}
 
 } // namespace exq::db

@@ -3,17 +3,32 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
 namespace exq::db {
 
+// The named values of one procedure call, matched without "@" and without case. A call
+// has a handful: a flat list scanned in place costs less than hashing a folded copy of
+// every name on every call.
+class ProcedureParameters {
+public:
+    void set(const QString& name, const QVariant& value);
+    const QVariant* find(const QString& name) const;
+    void clear() { items_.clear(); }
+    static bool sameName(QStringView a, QStringView b);
+
+private:
+    QVarLengthArray<QPair<QString, QVariant>, 12> items_;
+};
+
 // What one run of a stored procedure sees: its named inputs, the outputs it sets and the
 // connection it works on. Parameter names are matched without "@" and without case.
 class ProcedureCall {
 public:
-    ProcedureCall(Connection& connection, const QHash<QString, QVariant>& inputs);
+    ProcedureCall(Connection& connection, const ProcedureParameters& inputs);
 
     Connection& db() { return connection_; }
     // The value passed for a parameter; an error naming the parameter when it was not passed.
@@ -25,18 +40,17 @@ public:
     void out(const QString& name, const QVariant& value);
     void setRetorno(int value) { retorno_ = value; }
     int retorno() const { return retorno_; }
-    const QHash<QString, QVariant>& outputs() const { return outputs_; }
+    const ProcedureParameters& outputs() const { return outputs_; }
 
     // Shorthands for the procedure's own statements.
     int exec(const QString& sql, const SqlParams& params = {}) { return connection_.exec(sql, params); }
     QVariant scalar(const QString& sql, const SqlParams& params = {}) { return connection_.scalar(sql, params); }
 
-    static QString key(const QString& parameterName);
 
 private:
     Connection& connection_;
-    const QHash<QString, QVariant>& inputs_;
-    QHash<QString, QVariant> outputs_;
+    const ProcedureParameters& inputs_;
+    ProcedureParameters outputs_;
     int retorno_ = 1;
 };
 
@@ -78,8 +92,8 @@ private:
     Connection& connection_;
     QString name_;
     const Procedure* procedure_ = nullptr; // found once: the registry does not change while running
-    QHash<QString, QVariant> inputs_;
-    QHash<QString, QVariant> outputs_;
+    ProcedureParameters inputs_;
+    ProcedureParameters outputs_;
     int retorno_ = 0;
 };
 
