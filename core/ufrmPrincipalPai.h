@@ -1,12 +1,31 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
 
-// The main window's base: the MDI frame every screen opens in. Its creation creates the
-// session object and runs the login; cancelling the login ends the program.
+// The main window's base: the MDI frame every screen opens in, with the program, tool,
+// window and help menus, the toolbar's first two buttons and the status bar. Its creation
+// creates the session object; the start-up (the derived window's menus, then the login and
+// everything that follows it) runs once the whole window is built, at the first call of
+// Iniciado(). Cancelling the login ends the program.
+//
+// A derived window adds its own menus, items and toolbar buttons by overriding MontaMenus(),
+// which runs after the base menus exist and before the first login (so the rights pass sees
+// every item):
+//   void TfrmPrincipal::MontaMenus() {
+//       QMenu* cadastros = InsereMenu(QStringLiteral("Cadastros"), QStringLiteral("Cadastros1"), Ferramentas1);
+//       Programa1->insertAction(Programa1->actions().value(0), parametros);   // first in "&Programa"
+//       TLB->addAction(...);
+//   }
 class TfrmPrincipalPai : public QMainWindow {
     Q_OBJECT
 public:
@@ -14,10 +33,69 @@ public:
     ~TfrmPrincipalPai() override;
 
     QMdiArea* mdiArea() const { return mdiArea_; }
-    // False when the program must end (login cancelled, no database could be opened).
-    bool Iniciado() const { return iniciado_; }
+    // Runs the start-up the first time it is called (MontaMenus, then the login and the
+    // after-login sequence); False when the program must end (login cancelled, no database
+    // could be opened).
+    bool Iniciado();
+
+    // --- the base menus (objectName = member name) ---
+    QMenu* Programa1;     // "&Programa"
+    QMenu* Ferramentas1;  // "&Ferramentas"
+    QMenu* Janela1;       // "&Janela": its four items, a separator, then the open windows
+    QMenu* Ajuda1;        // "Aj&uda"
+    QMenu* popFazerLogin; // drop-down of ToolButton2
+
+    // "&Programa"
+    QAction* FazerLogin1;
+    QAction* AlteraMinhaSenha1;
+    QAction* ProtocolosConcluidosouRejeitados1;
+    QAction* CadastrodeProtocolo1;
+    QAction* Reiniciarprograma1;
+    QAction* InstalarUltimaVersao1;
+    QAction* InstalarPenultimaVersao1;
+    QAction* Fecharprograma1;
+    // "&Ferramentas"
+    QAction* CalculadoradoWindows1;
+    QAction* AlterarMinhaSenha1;
+    // "&Janela"
+    QAction* FecharTodas1;
+    QAction* RestaurarTodas1;
+    QAction* MinimizarTodas1;
+    QAction* OrganizaremCascata1;
+    // "Aj&uda"
+    QAction* Novidades1;
+    QAction* PortalGrupo1;
+    QAction* Sobre1;
+    // popFazerLogin
+    QAction* popFazerLogin1;
+    QAction* popAlteraMinhaSenha1;
+    QAction* popReiniciarPrograma1;
+    QAction* popInstalarUltimaVersao1;
+    QAction* popInstalarPenultimaVersao1;
+    QAction* popFecharPrograma1;
+
+    // --- toolbar, labels and status bar ---
+    QToolBar* TLB;
+    QToolButton* ToolButton1; // "Procedimentos da Empresa"
+    QToolButton* ToolButton2; // "Bloqueia o programa, exibindo a janela de Login"
+    QLabel* ImgPrincipal;
+    QLabel* lblnmPrograma;
+    QLabel* lblNmPrograma2;
+    QLabel* lbldsPrograma;
+    QLabel* LBLUsuario;
+    QLabel* lblFilial;
+    QLabel* LblNmUsuario;
+    QStatusBar* StatusBar1;
+    // The status bar's six panels, 0 to 5.
+    QLabel* Painel(int indice) const;
 
 protected:
+    // The derived window's menus, items and toolbar buttons; runs once, after the base menus
+    // exist and before the first login.
+    virtual void MontaMenus() {}
+    // A new top-level menu placed before one of the base menus (nullptr: at the end).
+    QMenu* InsereMenu(const QString& titulo, const QString& objectName, QMenu* antesDe);
+
     // Shows the login dialog with the command line's values; True after a successful login,
     // with the user's rights loaded and applied to this window.
     bool FazerLogin();
@@ -26,6 +104,12 @@ protected:
     QStringList arguments_;
 
 private:
+    void CriaMenus();
+    void CriaBarras();
+    void MontaListaDeJanelas();
+
     QMdiArea* mdiArea_;
+    QList<QLabel*> paineis_;
+    bool inicioFeito_ = false;
     bool iniciado_ = false;
 };
