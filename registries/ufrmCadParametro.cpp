@@ -105,7 +105,7 @@ QVariant TfrmCadParametro::DataDigitada(const QString& textoMascarado)
         return QVariant();
     const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
     if (!data.isValid())
-        throw exq::db::DbError(QStringLiteral("'%1' não é uma data válida.").arg(texto.trimmed()));
+        throw exq::db::DbError(QStringLiteral("'%1' não é uma data válida.").arg(textoMascarado));
     return QDateTime(data, QTime(0, 0));
 }
 
