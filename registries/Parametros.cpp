@@ -77,21 +77,21 @@ const bool registered = [] {
                        "(SELECT MAX(idParametro) FROM cntParametro))"),
     });
 
-    exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntParametro"), [](exq::db::ProcedureCall& call) {
-                                         const QStringList& colunas = colunasValor();
-                                         QStringList marcadores;
-                                         for (const QString& coluna : colunas)
-                                             marcadores << QLatin1Char(':') + coluna;
-                                         call.out(QStringLiteral("idParametro"),
-                                                  call.scalar(QStringLiteral("INSERT INTO cntParametro (%1) VALUES "
-                                                                             "(%2) RETURNING idParametro")
-                                                                  .arg(colunas.join(QStringLiteral(", ")),
-                                                                       marcadores.join(QStringLiteral(", "))),
-                                                              valores(call, colunas)));
-                                         call.setRetorno(1);
-                                     }});
-    exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntParametro"),
-                                     [](exq::db::ProcedureCall& call) { atualiza(call, colunasValor()); }});
+    exq::db::ProcedureRegistry::add(
+        {QStringLiteral("SPIcntParametro"), [](exq::db::ProcedureCall& call) {
+             const QStringList& colunas = colunasValor();
+             QStringList marcadores;
+             for (const QString& coluna : colunas)
+                 marcadores << QLatin1Char(':') + coluna;
+             call.out(QStringLiteral("idParametro"),
+                      call.scalar(QStringLiteral("INSERT INTO cntParametro (%1) VALUES "
+                                                 "(%2) RETURNING idParametro")
+                                      .arg(colunas.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", "))),
+                                  valores(call, colunas)));
+             call.setRetorno(1);
+         }});
+    exq::db::ProcedureRegistry::add(
+        {QStringLiteral("SPUcntParametro"), [](exq::db::ProcedureCall& call) { atualiza(call, colunasValor()); }});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntParametro2"), [](exq::db::ProcedureCall& call) {
                                          QStringList colunas = colunasValor();
                                          colunas.insert(1, QStringLiteral("dsParametro"));

@@ -15,9 +15,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QStringConverter>
 #include <QTextStream>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmCadParametro::TfrmCadParametro(QWidget* parent) : TfrmCad_SP(parent)
@@ -124,7 +124,10 @@ void TfrmCadParametro::Parametros(exq::db::StoredProc& sp) const
     sp.setParam(QStringLiteral("@idUsuario"), Local->idUsuario);
 }
 
-void TfrmCadParametro::SetInsert() { Parametros(*SPI); }
+void TfrmCadParametro::SetInsert()
+{
+    Parametros(*SPI);
+}
 
 void TfrmCadParametro::SetUpdate()
 {
@@ -132,7 +135,10 @@ void TfrmCadParametro::SetUpdate()
     SPU->setParam(QStringLiteral("@idParametro"), ChaveID);
 }
 
-void TfrmCadParametro::SetDelete() { SPD->setParam(QStringLiteral("@idParametro"), ChaveID); }
+void TfrmCadParametro::SetDelete()
+{
+    SPD->setParam(QStringLiteral("@idParametro"), ChaveID);
+}
 
 void TfrmCadParametro::SetKey()
 {

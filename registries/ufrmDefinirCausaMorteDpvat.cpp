@@ -19,14 +19,15 @@ const QString kProcedimento = QStringLiteral("SPUfunCausaMorteDpvat");
 
 const bool registered = [] {
     // Sets the DPVAT flag of one cause; a cause that no longer exists answers -1.
-    exq::db::ProcedureRegistry::add({kProcedimento, [](exq::db::ProcedureCall& call) {
-                                         const int linhas = call.exec(
-                                             QStringLiteral("UPDATE FunCausaMorte SET flDPVAT = :fl "
-                                                            "WHERE idCausaMorte = :id"),
-                                             {{QStringLiteral(":fl"), exq::db::asBool(call.in(QStringLiteral("@flDPVAT"))) ? 1 : 0},
-                                              {QStringLiteral(":id"), call.in(QStringLiteral("@idCausaMorte"))}});
-                                         call.setRetorno(linhas > 0 ? 1 : -1);
-                                     }});
+    exq::db::ProcedureRegistry::add(
+        {kProcedimento, [](exq::db::ProcedureCall& call) {
+             const int linhas =
+                 call.exec(QStringLiteral("UPDATE FunCausaMorte SET flDPVAT = :fl "
+                                          "WHERE idCausaMorte = :id"),
+                           {{QStringLiteral(":fl"), exq::db::asBool(call.in(QStringLiteral("@flDPVAT"))) ? 1 : 0},
+                            {QStringLiteral(":id"), call.in(QStringLiteral("@idCausaMorte"))}});
+             call.setRetorno(linhas > 0 ? 1 : -1);
+         }});
     return true;
 }();
 
@@ -113,9 +114,15 @@ void TfrmDefinirCausaMorteDpvat::Move(QListWidget* lista, bool admitida)
     PreencheListas();
 }
 
-void TfrmDefinirCausaMorteDpvat::BTnADDClick() { Move(clbNaoDefinidas, true); }
+void TfrmDefinirCausaMorteDpvat::BTnADDClick()
+{
+    Move(clbNaoDefinidas, true);
+}
 
-void TfrmDefinirCausaMorteDpvat::btnDELClick() { Move(clbDefinidas, false); }
+void TfrmDefinirCausaMorteDpvat::btnDELClick()
+{
+    Move(clbDefinidas, false);
+}
 
 void TfrmDefinirCausaMorteDpvat::MarcaTodos(QListWidget* lista, bool marcado)
 {
@@ -123,9 +130,15 @@ void TfrmDefinirCausaMorteDpvat::MarcaTodos(QListWidget* lista, bool marcado)
         lista->item(i)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
 }
 
-void TfrmDefinirCausaMorteDpvat::chkNaoDefinidasClick() { MarcaTodos(clbNaoDefinidas, chkNaoDefinidas->isChecked()); }
+void TfrmDefinirCausaMorteDpvat::chkNaoDefinidasClick()
+{
+    MarcaTodos(clbNaoDefinidas, chkNaoDefinidas->isChecked());
+}
 
-void TfrmDefinirCausaMorteDpvat::chkDefinidasClick() { MarcaTodos(clbDefinidas, chkDefinidas->isChecked()); }
+void TfrmDefinirCausaMorteDpvat::chkDefinidasClick()
+{
+    MarcaTodos(clbDefinidas, chkDefinidas->isChecked());
+}
 
 bool TfrmDefinirCausaMorteDpvat::FormKeyDown(QKeyEvent* event)
 {
@@ -138,6 +151,9 @@ bool TfrmDefinirCausaMorteDpvat::FormKeyDown(QKeyEvent* event)
     return false;
 }
 
-void TfrmDefinirCausaMorteDpvat::FormClose(TCloseAction& action) { action = TCloseAction::caFree; }
+void TfrmDefinirCausaMorteDpvat::FormClose(TCloseAction& action)
+{
+    action = TCloseAction::caFree;
+}
 
 EXQ_REGISTER_SCREEN(TfrmDefinirCausaMorteDpvat)

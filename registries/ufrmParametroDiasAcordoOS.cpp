@@ -87,8 +87,8 @@ void TfrmParametroAcordoOS::btnAtualizarClick()
     try {
         sp.ExecProc();
     } catch (const std::exception& e) {
-        Local->MSG_OK(QStringLiteral("Ocorreu um erro ao atualizar a informação\n\n") + QString::fromStdString(e.what()),
-                      true);
+        Local->MSG_OK(
+            QStringLiteral("Ocorreu um erro ao atualizar a informação\n\n") + QString::fromStdString(e.what()), true);
         return;
     }
     if (sp.Retorno() != 1) {
@@ -110,6 +110,9 @@ bool TfrmParametroAcordoOS::FormKeyDown(QKeyEvent* event)
     return false;
 }
 
-void TfrmParametroAcordoOS::FormClose(TCloseAction& action) { action = TCloseAction::caFree; }
+void TfrmParametroAcordoOS::FormClose(TCloseAction& action)
+{
+    action = TCloseAction::caFree;
+}
 
 EXQ_REGISTER_SCREEN(TfrmParametroAcordoOS)

@@ -49,9 +49,10 @@ protected:
     }
     int causa(const QString& nome, const QVariant& flDPVAT)
     {
-        return db().scalar(QStringLiteral("INSERT INTO FunCausaMorte (dsCausaMorte, flDPVAT) VALUES (:ds, :fl) "
-                                          "RETURNING idCausaMorte"),
-                           {{":ds", nome}, {":fl", flDPVAT}})
+        return db()
+            .scalar(QStringLiteral("INSERT INTO FunCausaMorte (dsCausaMorte, flDPVAT) VALUES (:ds, :fl) "
+                                   "RETURNING idCausaMorte"),
+                    {{":ds", nome}, {":fl", flDPVAT}})
             .toInt();
     }
     QVariant flag(int idCausaMorte)
@@ -107,8 +108,8 @@ TEST_P(ParametrosEDpvat, NumberedRowsAreSeededAndNewParametersComeAfterThem)
               8);
 
     exq::db::StoredProc sp(db(), QStringLiteral("dbo.SPIcntParametro"));
-    for (const char* nome : {"nmParametro", "vlTexto", "vlReal", "vlInteger", "vlData", "vlBoolean", "vlMemo",
-                             "idUsuario"})
+    for (const char* nome :
+         {"nmParametro", "vlTexto", "vlReal", "vlInteger", "vlData", "vlBoolean", "vlMemo", "idUsuario"})
         sp.setParam(QLatin1Char('@') + QLatin1String(nome), QVariant());
     sp.setParam(QStringLiteral("@nmParametro"), QStringLiteral("NOVO"));
     sp.ExecProc();
@@ -360,7 +361,8 @@ TEST_P(DiasAcordo, RefusesZeroNegativeAMissingRowAndARefusedUpdate)
         exq::test::resetDialogs();
         frm->edtQtdDias->setValor(dias);
         frm->btnAtualizarClick();
-        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("A Qtd. Dias Não Pode Ser Menor Ou igual a \"ZERO\" ")});
+        EXPECT_EQ(dialogs().messages(),
+                  QStringList{QStringLiteral("A Qtd. Dias Não Pode Ser Menor Ou igual a \"ZERO\" ")});
         EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
     }
     EXPECT_EQ(valor(QStringLiteral("vlInteger"), 741).toInt(), 30);
@@ -483,8 +485,8 @@ TEST_P(CausasDpvat, ARefusedCauseStopsTheMoveThereWithAMessage)
               QStringList{QStringLiteral("Não foi possível atualizar a causa de morte \"CAUSA B\": ela não foi "
                                          "encontrada na base de dados.")});
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
-    EXPECT_EQ(flag(a).toInt(), 1); // done before the refusal: stays done
-    EXPECT_EQ(flag(c).toInt(), 0); // after it: not run
+    EXPECT_EQ(flag(a).toInt(), 1);               // done before the refusal: stays done
+    EXPECT_EQ(flag(c).toInt(), 0);               // after it: not run
     EXPECT_EQ(frm->clbNaoDefinidas->count(), 3); // the lists are left as they were
 }
 
