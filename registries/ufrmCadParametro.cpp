@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringConverter>
@@ -91,6 +92,13 @@ void TfrmCadParametro::SetVisible()
 {
     Local->AdicionaColuna(QStringLiteral("Nome"), QStringLiteral("Nome"), 200, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("Valor Real"), QStringLiteral("Valor Real"), 80, dbg, TSemFormato);
+    // Rates are stored as fractions: shown whole, with the decimal comma, never rounded to cents.
+    QRY->setFormatter(QStringLiteral("Valor Real"), [](const QVariant& valor) {
+        if (exq::db::isNull(valor))
+            return QString();
+        return QLocale(QLocale::Portuguese, QLocale::Brazil)
+            .toString(valor.toDouble(), 'f', QLocale::FloatingPointShortest);
+    });
     Local->AdicionaColuna(QStringLiteral("Valor Inteiro"), QStringLiteral("Valor Inteiro"), 80, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("Valor Data"), QStringLiteral("Valor Data"), 80, dbg, TDateColumn);
     Local->AdicionaColuna(QStringLiteral("Valor Boolean"), QStringLiteral("Valor Boolean"), 80, dbg, TSemFormato);

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -176,6 +177,10 @@ TEST_P(RegistroDeParametros, InsertStoresEveryTypedValueWithTheLoggedUserAsAutho
     EXPECT_EQ(valor(QStringLiteral("vlMemo"), chave).toString(), QStringLiteral("linha 1\nlinha 2"));
     EXPECT_EQ(valor(QStringLiteral("idUsuario"), chave).toInt(), 5);
     EXPECT_EQ(t->QRY->FieldByName(QStringLiteral("Valor Boolean")).toString(), QStringLiteral("Sim"));
+    const QSqlRecord colunas = t->QRY->record();
+    EXPECT_EQ(t->QRY->index(0, colunas.indexOf(QStringLiteral("Valor Real"))).data().toString(), QStringLiteral("2,5"));
+    EXPECT_EQ(t->QRY->index(0, colunas.indexOf(QStringLiteral("Valor Data"))).data().toString(),
+              QStringLiteral("05/03/2026"));
 }
 
 TEST_P(RegistroDeParametros, UpdateRecordsTheLoggedUserNotTheStoredAuthor)
