@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped())
+            return;
         db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade, vlReal, dtData, dtHora, flAtivo) "
                                  "VALUES (1, 'Velório', :vl, :dt, :hr, 1)"),
                   {{":vl", 1234567.125}, {":dt", QDate(2024, 12, 31)}, {":hr", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 9))}});

@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         test::SessionTest::SetUp();
+        if (IsSkipped())
+            return;
         const QList<QPair<int, QString>> rows = {
             {3, QStringLiteral("  Centro \t")}, {7, QStringLiteral("josé bonifácio")}, {9, QStringLiteral("Norte")}};
         for (const auto& [id, nome] : rows)

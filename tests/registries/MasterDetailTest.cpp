@@ -74,6 +74,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        if (IsSkipped())
+            return;
         exq::test::resetDialogs();
         frm = std::make_unique<TfrmCadMestreTeste>();
         frm->show();

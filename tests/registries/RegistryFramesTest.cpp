@@ -162,6 +162,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        if (IsSkipped())
+            return;
         exq::test::resetDialogs();
         Falhas::recusa = Falhas::erro = false;
         Local->idUsuario = 1;
