@@ -1,9 +1,36 @@
 #include "core/ufrmPrincipalPai.h"
 
 #include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/mainwindow/Encerramento.h"
+#include "core/mainwindow/ufrmAtualizaCPF.h"
+#include "core/mainwindow/ufrmPendencias.h"
+#include "core/mainwindow/ufrmSolicitarTempoExtra.h"
+#include "core/mainwindow/ufrmVisualizaProcedimentos.h"
+#include "core/messages/MensagensNaoLidas.h"
+#include "core/messages/ufrmExibirMensagem.h"
+#include "core/uDM.h"
+#include "core/ufrmAlteraSenha.h"
 #include "core/ufrmLogin.h"
+#include "core/update/AtualizacaoSistema.h"
+#include "core/update/ufrmBoasVindas.h"
+#include "core/update/ufrmSobre.h"
+#include "platform/app/DeploymentSettings.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +47,24 @@ QAction* item(QMenu* menu, const QString& texto, const QString& nome)
     QAction* action = menu->addAction(texto);
     action->setObjectName(nome);
     return action;
+}
+
+// The deployment may name the desktop calculator; otherwise a known one on the PATH is used.
+const bool calculadoraSemeada = (exq::DeploymentSettings::seed(QStringLiteral("Ferramentas/Calculadora"), QString()), true);
+
+// A colour as the picture table keeps it: a name ("clRed", "red", "#FF0000") or a number in
+// the blue-green-red order of the stored colours.
+QColor corDeTexto(const QString& texto)
+{
+    bool numero = false;
+    const qlonglong valor = texto.toLongLong(&numero, 0);
+    if (numero)
+        return QColor(static_cast<int>(valor & 0xFF), static_cast<int>((valor >> 8) & 0xFF),
+                      static_cast<int>((valor >> 16) & 0xFF));
+    QString nome = texto;
+    if (nome.startsWith(QStringLiteral("cl"), Qt::CaseInsensitive))
+        nome = nome.mid(2);
+    return QColor::fromString(nome.toLower());
 }
 
 QLabel* rotulo(QWidget* parent, const QString& nome)
@@ -39,9 +84,24 @@ TfrmPrincipalPai::TfrmPrincipalPai(const QStringList& arguments, QWidget* parent
     setCentralWidget(mdiArea_);
     Local = new TLocal();
     Local->AreaMDI = mdiArea_;
-    setWindowTitle(QStringLiteral("Exequorio - Versão ") + Local->Versao);
+    LeLinhaDeComando();
     CriaMenus();
     CriaBarras();
+    IniciarProcesso = [](const QString& programa, const QStringList& argumentos) {
+        return QProcess::startDetached(programa, argumentos);
+    };
+    exq::mainwindow::RelogioExpediente::Acoes acoes;
+    acoes.encerraPrograma = [] { exq::mainwindow::EncerraPrograma(); };
+    acoes.solicitaTempoExtra = [this] {
+        TfrmSolicitarTempoExtra frm(this);
+        frm.exec();
+    };
+    acoes.mostraHora = [this](const QString& hora) { Painel(5)->setText(hora); };
+    relogio_ = std::make_unique<exq::mainwindow::RelogioExpediente>(*Local, std::move(acoes));
+    tmrRelogio = new QTimer(this);
+    tmrRelogio->setObjectName(QStringLiteral("tmrRelogio"));
+    tmrRelogio->setInterval(exq::mainwindow::RelogioExpediente::kIntervaloMs);
+    connect(tmrRelogio, &QTimer::timeout, this, &TfrmPrincipalPai::tmrRelogioTimer);
 }
 
 TfrmPrincipalPai::~TfrmPrincipalPai()
@@ -55,9 +115,9 @@ bool TfrmPrincipalPai::Iniciado()
     if (!inicioFeito_) {
         inicioFeito_ = true;
         MontaMenus();
-        iniciado_ = FazerLogin();
+        iniciado_ = FazerLoginClick();
     }
-    return iniciado_;
+    return iniciado_ && !exq::mainwindow::ProgramaEmEncerramento();
 }
 
 void TfrmPrincipalPai::CriaMenus()
@@ -116,6 +176,26 @@ void TfrmPrincipalPai::CriaMenus()
     popFecharPrograma1 =
         item(popFazerLogin, QStringLiteral("&Fechar Programa"), QStringLiteral("popFecharPrograma1"));
 
+    FazerLogin1->setShortcut(QKeySequence(Qt::Key_F2));
+    for (QAction* a : {FazerLogin1, popFazerLogin1})
+        connect(a, &QAction::triggered, this, [this] { FazerLoginClick(); });
+    for (QAction* a : {AlteraMinhaSenha1, AlterarMinhaSenha1, popAlteraMinhaSenha1})
+        connect(a, &QAction::triggered, this, &TfrmPrincipalPai::AlteraMinhaSenhaClick);
+    connect(ProtocolosConcluidosouRejeitados1, &QAction::triggered, this, &TfrmPrincipalPai::ProtocolosConcluidosClick);
+    connect(CadastrodeProtocolo1, &QAction::triggered, this, &TfrmPrincipalPai::CadastroDeProtocoloClick);
+    for (QAction* a : {Reiniciarprograma1, popReiniciarPrograma1})
+        connect(a, &QAction::triggered, this, &TfrmPrincipalPai::ReiniciarProgramaClick);
+    for (QAction* a : {InstalarUltimaVersao1, popInstalarUltimaVersao1})
+        connect(a, &QAction::triggered, this, [this] { InstalarVersaoClick(0); });
+    for (QAction* a : {InstalarPenultimaVersao1, popInstalarPenultimaVersao1})
+        connect(a, &QAction::triggered, this, [this] { InstalarVersaoClick(1); });
+    for (QAction* a : {Fecharprograma1, popFecharPrograma1})
+        connect(a, &QAction::triggered, this, &QWidget::close);
+    connect(CalculadoradoWindows1, &QAction::triggered, this, &TfrmPrincipalPai::CalculadoraClick);
+    connect(Novidades1, &QAction::triggered, this, &TfrmPrincipalPai::NovidadesClick);
+    connect(PortalGrupo1, &QAction::triggered, this, &TfrmPrincipalPai::PortalClick);
+    connect(Sobre1, &QAction::triggered, this, &TfrmPrincipalPai::SobreClick);
+
     connect(FecharTodas1, &QAction::triggered, this, [this] {
         const QList<QMdiSubWindow*> janelas = mdiArea_->subWindowList(QMdiArea::CreationOrder);
         for (auto it = janelas.rbegin(); it != janelas.rend(); ++it)
@@ -147,14 +227,27 @@ void TfrmPrincipalPai::CriaBarras()
     ToolButton2->setMenu(popFazerLogin);
     ToolButton2->setPopupMode(QToolButton::MenuButtonPopup);
     TLB->addWidget(ToolButton2);
+    connect(ToolButton1, &QToolButton::clicked, this, &TfrmPrincipalPai::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { FazerLoginClick(); });
 
-    ImgPrincipal = rotulo(mdiArea_, QStringLiteral("ImgPrincipal"));
-    lblnmPrograma = rotulo(mdiArea_, QStringLiteral("lblnmPrograma"));
-    lblNmPrograma2 = rotulo(mdiArea_, QStringLiteral("lblNmPrograma2"));
-    lbldsPrograma = rotulo(mdiArea_, QStringLiteral("lbldsPrograma"));
-    LBLUsuario = rotulo(mdiArea_, QStringLiteral("LBLUsuario"));
-    lblFilial = rotulo(mdiArea_, QStringLiteral("lblFilial"));
-    LblNmUsuario = rotulo(mdiArea_, QStringLiteral("LblNmUsuario"));
+    // The background picture is the MDI area's background; the labels sit on its viewport,
+    // below the screens.
+    QWidget* fundo = mdiArea_->viewport();
+    ImgPrincipal = rotulo(fundo, QStringLiteral("ImgPrincipal"));
+    ImgPrincipal->hide();
+    lblnmPrograma = rotulo(fundo, QStringLiteral("lblnmPrograma"));
+    lblNmPrograma2 = rotulo(fundo, QStringLiteral("lblNmPrograma2"));
+    lbldsPrograma = rotulo(fundo, QStringLiteral("lbldsPrograma"));
+    LBLUsuario = rotulo(fundo, QStringLiteral("LBLUsuario"));
+    lblFilial = rotulo(fundo, QStringLiteral("lblFilial"));
+    LblNmUsuario = rotulo(fundo, QStringLiteral("LblNmUsuario"));
+    QFont grande = lblnmPrograma->font();
+    grande.setPointSize(grande.pointSize() + 14);
+    grande.setBold(true);
+    lblnmPrograma->setFont(grande);
+    lblNmPrograma2->setFont(grande);
+    for (QLabel* l : {LBLUsuario, lblFilial, LblNmUsuario})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -203,19 +296,96 @@ void TfrmPrincipalPai::MontaListaDeJanelas()
     }
 }
 
-bool TfrmPrincipalPai::FazerLogin()
+void TfrmPrincipalPai::LeLinhaDeComando()
 {
-    const exq::ParametrosDeLogin parametros = exq::LeParametrosDeLogin(arguments_.mid(1));
-    TfrmLogin frm;
-    frm.ParametroLogin = parametros.Login;
-    frm.ParametroSenha = parametros.Senha;
-    frm.ParametroServidor = parametros.Servidor;
-    frm.ParametroDatabase = parametros.Database;
-    frm.ParametroFilial = parametros.Filial;
+    static const QList<QPair<QString, QString TfrmPrincipalPai::*>> prefixos = {
+        {QStringLiteral("Login="), &TfrmPrincipalPai::ParametroLogin},
+        {QStringLiteral("Senha="), &TfrmPrincipalPai::ParametroSenha},
+        {QStringLiteral("Servidor="), &TfrmPrincipalPai::ParametroServidor},
+        {QStringLiteral("Database="), &TfrmPrincipalPai::ParametroDatabase},
+        {QStringLiteral("Filial="), &TfrmPrincipalPai::ParametroFilial},
+    };
+    for (const QString& argumento : arguments_) {
+        for (const auto& [prefixo, campo] : prefixos) {
+            if (argumento.startsWith(prefixo, Qt::CaseSensitive))
+                this->*campo = argumento.mid(prefixo.size());
+        }
+    }
+}
+
+bool TfrmPrincipalPai::ExecutaLogin(TfrmLogin& frm)
+{
     frm.exec();
-    if (!frm.FecharComOK)
+    return frm.FecharComOK;
+}
+
+void TfrmPrincipalPai::CarregaImagens(TfrmLogin* frm)
+{
+    auto& db = DM->ADOConnection1;
+    if (!db.isOpen())
+        return; // the first login opens the connection; its pictures come at the next one
+    exq::db::Query q(db,
+                     QStringLiteral("SELECT imgLogin, imgPrincipal, cdCorLabels FROM segImagemSistemas "
+                                    "WHERE dtInicio <= fnDataServidor() AND ") +
+                         db.dialect().addDays(QStringLiteral("dtFim"), QStringLiteral("1")) +
+                         QStringLiteral(" >= fnDataServidor() ORDER BY idImagemSistemas LIMIT 1"));
+    if (!q.next())
+        return;
+    QPixmap login;
+    if (login.loadFromData(q.value(QStringLiteral("imgLogin")).toByteArray()))
+        imagemLogin_ = login;
+    QPixmap principal;
+    if (principal.loadFromData(q.value(QStringLiteral("imgPrincipal")).toByteArray())) {
+        ImgPrincipal->setPixmap(principal);
+        mdiArea_->setBackground(principal.scaled(mdiArea_->viewport()->size(), Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation));
+    }
+    const QColor cor = corDeTexto(q.text(QStringLiteral("cdCorLabels")).trimmed());
+    if (cor.isValid())
+        Local->CorFontesLogin = cor;
+    if (frm && !imagemLogin_.isNull())
+        frm->imgPrincipal->setPixmap(imagemLogin_);
+}
+
+bool TfrmPrincipalPai::FazerLoginClick()
+{
+    tmrRelogio->start();
+    if (!mdiArea_->subWindowList().isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Feche todas as janelas antes de Fazer Login."), false);
         return false;
-    AposLogin();
+    }
+    {
+        TfrmLogin frm;
+        CarregaImagens(&frm);
+        frm.ParametroLogin = ParametroLogin;
+        frm.ParametroSenha = ParametroSenha;
+        frm.ParametroServidor = ParametroServidor;
+        frm.ParametroDatabase = ParametroDatabase;
+        frm.ParametroFilial = ParametroFilial.trimmed().toInt();
+        if (!ExecutaLogin(frm)) {
+            tmrRelogio->stop();
+            exq::mainwindow::EncerraPrograma();
+            return false;
+        }
+    }
+    // The password never stays in memory longer than the login needs it.
+    ParametroLogin.clear();
+    ParametroSenha.clear();
+    ParametroFilial.clear();
+
+    if (Local->Logado) {
+        MostraNovidades();
+        MostraMensagensNaoLidas();
+        AposLogin();
+        // The workstation's clock is never set: the session keeps the server's time.
+    }
+    PreencheRotulos();
+    Local->MetodosAposLogin();
+    tmrRelogioTimer();
+    if (!PrimeiraExecucao && !exq::mainwindow::ProgramaEmEncerramento()) {
+        PrimeiraExecucao = true;
+        TfrmPrincipalPai::FormActivate();
+    }
     return true;
 }
 
@@ -223,5 +393,301 @@ void TfrmPrincipalPai::AposLogin()
 {
     Local->SelecionaOperacoes();
     Local->DesabilitaOperacoes(this);
-    Local->MetodosAposLogin();
+    AplicaDisponibilidade();
+}
+
+void TfrmPrincipalPai::AplicaDisponibilidade()
+{
+    // Items whose tool or screen this installation lacks stay disabled after the rights pass.
+    CalculadoradoWindows1->setEnabled(!Calculadora().isEmpty());
+    ProtocolosConcluidosouRejeitados1->setEnabled(
+        ScreenRegistry::contains(QStringLiteral("TfrmProtocolosConcluidosOuRejeitados")));
+    CadastrodeProtocolo1->setEnabled(ScreenRegistry::contains(QStringLiteral("TfrmCadProtocolo")));
+}
+
+void TfrmPrincipalPai::MostraNovidades()
+{
+    if (!TfrmBoasVindas::DeveMostrar(*Local))
+        return;
+    TfrmBoasVindas* frm = nullptr;
+    Local->CriaForm(frm, true);
+}
+
+void TfrmPrincipalPai::MostraMensagensNaoLidas()
+{
+    const QList<TMensagemNaoLida> mensagens =
+        MensagensNaoLidas(DM->ADOConnection1, Local->idUsuario, Local->idFilialUsuario);
+    if (mensagens.isEmpty())
+        return;
+    TfrmExibirMensagem frm;
+    for (const TMensagemNaoLida& m : mensagens) {
+        if (exq::mainwindow::ProgramaEmEncerramento())
+            break;
+        frm.idMensagem = m.idMensagem;
+        frm.lblDsTitulo->setText(m.dsTitulo.trimmed());
+        frm.redDsMensagem->setPlainText(Local->Volte(QStringLiteral("SELECT dsMensagem FROM tbgMensagem WHERE idMensagem = :id"),
+                                                     QStringLiteral("dsMensagem"), QString(), {{":id", m.idMensagem}})
+                                            .toString());
+        // Other kinds keep the colour of the message shown before.
+        static const QMap<int, QColor> cores = {
+            {1, QColor(255, 0, 0)}, {2, QColor(0xFA, 0xB1, 0x1B)}, {3, QColor(0, 128, 0)}};
+        if (cores.contains(m.nnTipoMensagem)) {
+            QPalette paleta = frm.lblDsTitulo->palette();
+            paleta.setColor(QPalette::WindowText, cores.value(m.nnTipoMensagem));
+            frm.lblDsTitulo->setPalette(paleta);
+        }
+        frm.exec();
+    }
+}
+
+void TfrmPrincipalPai::PreencheRotulos()
+{
+    LBLUsuario->setText(Local->nmLogin.toUpper());
+    lblFilial->setText(Local->nmFilial.toUpper());
+    LblNmUsuario->setText(Local->Nome);
+    lblnmPrograma->setText(Local->nmSistema);
+    lblNmPrograma2->setText(Local->nmSistema);
+    QPalette paleta = lblnmPrograma->palette();
+    paleta.setColor(QPalette::WindowText, Local->CorSistema);
+    lblnmPrograma->setPalette(paleta);
+    lbldsPrograma->setText(Local->dsSistema);
+    for (QLabel* l : {LBLUsuario, lblFilial, LblNmUsuario}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Local->CorFontesLogin);
+        l->setPalette(p);
+    }
+    Painel(0)->setText(Local->nmSistema);
+    Painel(1)->setText(QStringLiteral("Versão: ") + Local->Versao);
+    Painel(2)->setText(QStringLiteral("Conexão: ") + Local->Conexao.NomeDaConexao);
+    Painel(3)->setText(Local->nmLogin.toUpper());
+    Painel(4)->setText(Local->Nome);
+    popFazerLogin1->setText(QStringLiteral("Usuário: ") + Local->nmLogin.toUpper() + QLatin1Char('\n') + Local->Nome);
+    QFont negrito = popFazerLogin1->font();
+    negrito.setBold(true);
+    popFazerLogin1->setFont(negrito);
+    PosicionaRotulos();
+}
+
+void TfrmPrincipalPai::PosicionaRotulos()
+{
+    const int largura = mdiArea_->viewport()->width();
+    int y = 8;
+    for (QLabel* l : {LBLUsuario, lblFilial, LblNmUsuario}) {
+        l->adjustSize();
+        l->move(largura - l->width() - 16, y);
+        y += l->height() + 2;
+    }
+    lblnmPrograma->adjustSize();
+    lblNmPrograma2->adjustSize();
+    lbldsPrograma->adjustSize();
+    lblnmPrograma->move(16, 8);
+    lblNmPrograma2->move(18, 10);
+    lblNmPrograma2->lower();
+    lbldsPrograma->move(16, 8 + lblnmPrograma->height());
+    if (!ImgPrincipal->pixmap().isNull())
+        mdiArea_->setBackground(ImgPrincipal->pixmap().scaled(mdiArea_->viewport()->size(), Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation));
+}
+
+void TfrmPrincipalPai::FormActivate()
+{
+    if (!PrimeiraExecucao)
+        return;
+    PrimeiraExecucao = false;
+    ChecagensDaPrimeiraAtivacao();
+}
+
+void TfrmPrincipalPai::ChecagensDaPrimeiraAtivacao()
+{
+    using exq::mainwindow::ProgramaEmEncerramento;
+    // Concluded or rejected protocols: a screen of the supervision subsystem, present once
+    // that subsystem registers it. It fills itself by MontaProtocolos(), which tells whether
+    // its list has rows.
+    if (TfrmSimples* frm = ScreenRegistry::create(QStringLiteral("TfrmProtocolosConcluidosOuRejeitados"))) {
+        std::unique_ptr<TfrmSimples> dono(frm);
+        bool temLinhas = false;
+        if (QMetaObject::invokeMethod(frm, "MontaProtocolos", Q_RETURN_ARG(bool, temLinhas)) && temLinhas)
+            frm->exec();
+    }
+
+    // Pending acceptances: the last row of each kind counts, shown in the kinds' order.
+    QMap<int, bool> avisos; // kind -> notify only
+    {
+        exq::db::Query q(DM->ADOConnection1,
+                         QStringLiteral("SELECT idTipoAviso, flApenasNotifica FROM segUsuarioBloqueioAvisos "
+                                        "WHERE idUsuario = :idUsuario ORDER BY idBloqueio"),
+                         {{":idUsuario", Local->idUsuario}});
+        while (q.next())
+            avisos.insert(static_cast<int>(q.integer(QStringLiteral("idTipoAviso"))),
+                          q.flag(QStringLiteral("flApenasNotifica")));
+    }
+    for (int tipo : exq::mainwindow::TiposDeAviso()) {
+        if (!avisos.contains(tipo) || ProgramaEmEncerramento())
+            continue;
+        std::unique_ptr<exq::mainwindow::TfrmPendenciaBase> frm(exq::mainwindow::CriaTelaDePendencia(tipo));
+        frm->flApenasNotifica = avisos.value(tipo);
+        frm->VerificaPendencias();
+    }
+    if (ProgramaEmEncerramento())
+        return;
+
+    if (Local->flLimitaExequorioGestorPendencias) {
+        const int minutos = Local->Volte(QStringLiteral("SELECT vlInteger FROM cntParametro WHERE idParametro = 9239"),
+                                         QStringLiteral("vlInteger"), 0)
+                                .toInt();
+        Local->MSG_OK(QStringLiteral("Você Possui Pendências de Aceite.\nVocê Terá Apenas ") + QString::number(minutos) +
+                          QStringLiteral(" Mintuos de Uso do sistema.\n"
+                                         "Corrija as pendências para se ter o uso liberado sem restrições"),
+                      false);
+        relogio_->DataHoraFinalBloqueio = Local->DataServidor().addSecs(qint64(minutos) * 60);
+    }
+
+    if (Local->CPF.isEmpty() && Local->idUsuario > 0) {
+        TfrmAtualizaCPF frm;
+        frm.lblPessoa->setText(Local->Nome);
+        frm.idPessoa = Local->idUsuario;
+        frm.AtualizaFuncionario = true;
+        if (frm.exec() == mrOk)
+            Local->CPF = frm.CPF();
+    }
+}
+
+void TfrmPrincipalPai::tmrRelogioTimer()
+{
+    if (!relogio_->Executa()) {
+        tmrRelogio->stop();
+        return;
+    }
+    if (!tmrRelogio->isActive())
+        tmrRelogio->start();
+}
+
+void TfrmPrincipalPai::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - Versão ") + Local->Versao);
+    relogio_->AvisouTempo = false;
+    relogio_->AvisoFechamento = false;
+    PosicionaRotulos();
+}
+
+void TfrmPrincipalPai::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && PrimeiraExecucao && Local->Logado)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmPrincipalPai::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PosicionaRotulos();
+}
+
+void TfrmPrincipalPai::closeEvent(QCloseEvent* event)
+{
+    if (exq::mainwindow::ProgramaEmEncerramento()) {
+        event->accept();
+        return;
+    }
+    if (!mdiArea_->subWindowList().isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Feche todas as janelas primeiro."), false);
+        event->ignore();
+        return;
+    }
+    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente sair do programa?")) != mrYes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+void TfrmPrincipalPai::AlteraMinhaSenhaClick()
+{
+    TfrmAlteraSenha frm;
+    frm.exec();
+}
+
+void TfrmPrincipalPai::ProtocolosConcluidosClick()
+{
+    std::unique_ptr<TfrmSimples> frm(ScreenRegistry::create(QStringLiteral("TfrmProtocolosConcluidosOuRejeitados")));
+    if (!frm)
+        return;
+    bool temLinhas = false;
+    QMetaObject::invokeMethod(frm.get(), "MontaProtocolos", Q_RETURN_ARG(bool, temLinhas));
+    frm->exec();
+}
+
+void TfrmPrincipalPai::CadastroDeProtocoloClick()
+{
+    TfrmSimples* frm = nullptr;
+    Local->CriaForm(QStringLiteral("TfrmCadProtocolo"), frm, false);
+}
+
+void TfrmPrincipalPai::ReiniciarProgramaClick()
+{
+    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja reiniciar o aplicativo?")) != mrYes)
+        return;
+    // No password on the new instance's command line: it opens its login with the user and
+    // branch filled in and asks for the password.
+    const QStringList argumentos = {QStringLiteral("Login=") + Local->nmLogin,
+                                    QStringLiteral("Filial=") + QString::number(Local->idFilialUsuario)};
+    if (!IniciarProcesso(QCoreApplication::applicationFilePath(), argumentos)) {
+        Local->MSG_OK(QStringLiteral("Não foi possível reiniciar o programa."), true);
+        return;
+    }
+    exq::mainwindow::EncerraPrograma();
+}
+
+void TfrmPrincipalPai::InstalarVersaoClick(int posicao)
+{
+    TAtualizacaoSistema atualizacao(*Local);
+    atualizacao.EncerrarPrograma = [] { exq::mainwindow::EncerraPrograma(); };
+    atualizacao.InstalarVersao(posicao);
+}
+
+QString TfrmPrincipalPai::Calculadora()
+{
+    const QString configurada = Local && Local->Implantacao
+                                    ? Local->Implantacao->text(QStringLiteral("Ferramentas/Calculadora")).trimmed()
+                                    : QString();
+    if (!configurada.isEmpty())
+        return QStandardPaths::findExecutable(configurada);
+    for (const char* nome : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "mate-calc", "xcalc"}) {
+        const QString caminho = QStandardPaths::findExecutable(QString::fromLatin1(nome));
+        if (!caminho.isEmpty())
+            return caminho;
+    }
+    return {};
+}
+
+void TfrmPrincipalPai::CalculadoraClick()
+{
+    const QString programa = Calculadora();
+    if (programa.isEmpty() || !IniciarProcesso(programa, {}))
+        Local->MSG_OK(QStringLiteral("Nenhuma calculadora está disponível neste computador."), true);
+}
+
+void TfrmPrincipalPai::NovidadesClick()
+{
+    TfrmBoasVindas* frm = nullptr;
+    Local->CriaForm(frm, true);
+}
+
+void TfrmPrincipalPai::PortalClick()
+{
+    QDesktopServices::openUrl(QUrl::fromUserInput(Local->PaginaDeSuporte));
+}
+
+void TfrmPrincipalPai::SobreClick()
+{
+    TfrmSobre* frm = nullptr;
+    Local->CriaForm(frm, true);
+}
+
+void TfrmPrincipalPai::ToolButton1Click()
+{
+    TfrmVisualizaProcedimentosEmpresa frm;
+    frm.exec();
 }

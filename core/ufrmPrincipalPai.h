@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/mainwindow/RelogioExpediente.h"
+
+#include <QPixmap>
+
 #include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -10,7 +16,9 @@ class QMdiArea;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class QTimer;
 class QToolButton;
+class TfrmLogin;
 
 // The main window's base: the MDI frame every screen opens in, with the program, tool,
 // window and help menus, the toolbar's first two buttons and the status bar. Its creation
@@ -88,6 +96,46 @@ public:
     QStatusBar* StatusBar1;
     // The status bar's six panels, 0 to 5.
     QLabel* Painel(int indice) const;
+    // The working-hours clock's timer (600000 ms); its tick is tmrRelogioTimer().
+    QTimer* tmrRelogio;
+
+    // Command-line values: "Login=", "Senha=", "Servidor=", "Database=", "Filial=" (prefixes
+    // compared with case; a later argument overrides an earlier one).
+    QString ParametroLogin;
+    QString ParametroSenha;
+    QString ParametroServidor;
+    QString ParametroDatabase;
+    QString ParametroFilial;
+    // The first-activation checks are still due.
+    bool PrimeiraExecucao = true;
+
+    // The login and after-login sequence ("Fazer Login", F2). False when the login was
+    // cancelled (the program is ending) or refused because screens are open.
+    bool FazerLoginClick();
+    // First activation: protocols, pending-acceptance screens, limited use, CPF prompt; only
+    // while PrimeiraExecucao. A derived window runs this first, then its own checks.
+    virtual void FormActivate();
+    // One tick of the working-hours clock.
+    void tmrRelogioTimer();
+    exq::mainwindow::RelogioExpediente& Relogio() { return *relogio_; }
+
+    // Menu handlers.
+    void AlteraMinhaSenhaClick();
+    void ProtocolosConcluidosClick();
+    void CadastroDeProtocoloClick();
+    void ReiniciarProgramaClick();
+    void InstalarVersaoClick(int posicao);
+    void CalculadoraClick();
+    void NovidadesClick();
+    void PortalClick();
+    void SobreClick();
+    void ToolButton1Click();
+
+    // How a program is started (the restart, the calculator): an argument list, no shell.
+    std::function<bool(const QString& programa, const QStringList& argumentos)> IniciarProcesso;
+    // The calculator the "&Ferramentas" item starts: the deployment setting
+    // "Ferramentas/Calculadora", else a desktop calculator found on the PATH; empty: none.
+    static QString Calculadora();
 
 protected:
     // The derived window's menus, items and toolbar buttons; runs once, after the base menus
@@ -96,17 +144,32 @@ protected:
     // A new top-level menu placed before one of the base menus (nullptr: at the end).
     QMenu* InsereMenu(const QString& titulo, const QString& objectName, QMenu* antesDe);
 
-    // Shows the login dialog with the command line's values; True after a successful login,
-    // with the user's rights loaded and applied to this window.
-    bool FazerLogin();
-    // Runs after each successful login: loads the user's rights and applies them.
+    // Shows the login dialog modally; True when it closed after a successful login.
+    virtual bool ExecutaLogin(TfrmLogin& frm);
+    // The user's rights, loaded and applied to this window (after-login step).
     virtual void AposLogin();
     QStringList arguments_;
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CriaMenus();
     void CriaBarras();
     void MontaListaDeJanelas();
+    void LeLinhaDeComando();
+    void CarregaImagens(TfrmLogin* frm);
+    void MostraNovidades();
+    void MostraMensagensNaoLidas();
+    void PreencheRotulos();
+    void PosicionaRotulos();
+    void ChecagensDaPrimeiraAtivacao();
+    void AplicaDisponibilidade();
+
+    std::unique_ptr<exq::mainwindow::RelogioExpediente> relogio_;
+    QPixmap imagemLogin_;
 
     QMdiArea* mdiArea_;
     QList<QLabel*> paineis_;
