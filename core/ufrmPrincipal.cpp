@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/menu/ItensDoMenu.h"
 #include "core/services/RightsServices.h"
 
 #include <QAction>
@@ -30,17 +31,6 @@ QIcon iconeDoBotao(const QStyle* style, const QString& nome)
         {QStringLiteral("btnOrcamento"), QStyle::SP_FileIcon},
     };
     return style->standardIcon(icones.value(nome, QStyle::SP_FileIcon));
-}
-
-void listaItens(const QList<QAction*>& acoes, QList<QPair<QString, QString>>& itens)
-{
-    for (const QAction* acao : acoes) {
-        if (acao->isSeparator())
-            continue;
-        itens.append({acao->text(), QString::number(exq::direitos::Tag(acao))});
-        if (const QMenu* submenu = acao->menu())
-            listaItens(submenu->actions(), itens);
-    }
 }
 
 } // namespace
@@ -188,9 +178,7 @@ void TfrmPrincipal::AbreTela(const ItemDoMenu& item)
 
 QList<QPair<QString, QString>> TfrmPrincipal::ItensDoMenu() const
 {
-    QList<QPair<QString, QString>> itens;
-    listaItens(menuBar()->actions(), itens);
-    return itens;
+    return exq::menu::ItensDoMenu(menuBar());
 }
 
 void TfrmPrincipal::resizeEvent(QResizeEvent* event)

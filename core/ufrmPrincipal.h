@@ -24,7 +24,7 @@ public:
     // The row an action was built from; nullptr for the base's own items.
     const exq::menu::ItemDoMenu* Item(const QAction* acao) const { return itens_.value(acao); }
     // Every menu item of the window, base items included, as (caption, right code) in menu
-    // order: what the about window exports.
+    // order: what the about window exports (exq::menu::ItensDoMenu over the menu bar).
     QList<QPair<QString, QString>> ItensDoMenu() const;
 
 protected:

@@ -560,7 +560,14 @@ TEST_P(Menu, EveryCodeReachesTheOperationsTable)
 
 TEST_P(Menu, AboutWindowListsEveryItemWithItsCode)
 {
+    entra({102040100}, {});
+    janela->abreDeVerdade = true;
+    acao(QStringLiteral("Cadastros > Tabelas Gerais > Causas de Morte"))->trigger();
+    ASSERT_EQ(janela->mdiArea()->subWindowList().size(), 1);
+    emit janela->Janela1->aboutToShow(); // lists the open window in "&Janela"
     const QList<QPair<QString, QString>> itens = janela->ItensDoMenu();
+    for (const auto& [titulo, codigo] : itens)
+        EXPECT_FALSE(titulo.startsWith(QStringLiteral("&1 ")) || titulo.isEmpty()) << titulo.toStdString();
     EXPECT_TRUE(itens.contains(qMakePair(QStringLiteral("Ordens de Serviço"), QStringLiteral("103110000"))));
     EXPECT_TRUE(itens.contains(qMakePair(QStringLiteral("OS Fora de Atuação"), QStringLiteral("12050717"))));
     EXPECT_TRUE(itens.contains(qMakePair(QStringLiteral("Fazer Login"), QStringLiteral("0"))));
