@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -38,9 +37,6 @@ QIcon iconeDoBotao(const QStyle* style, const QString& nome)
 TfrmPrincipal::TfrmPrincipal(const QStringList& arguments, QWidget* parent) : TfrmPrincipalPai(arguments, parent)
 {
     setMinimumSize(0, 552);
-    ImgPrincipal->setAlignment(Qt::AlignCenter);
-    ImgPrincipal->setScaledContents(false);
-    ImgPrincipal->setAutoFillBackground(false);
 }
 
 QString TfrmPrincipal::NovoNome(const QString& base)
@@ -179,10 +175,4 @@ void TfrmPrincipal::AbreTela(const ItemDoMenu& item)
 QList<QPair<QString, QString>> TfrmPrincipal::ItensDoMenu() const
 {
     return exq::menu::ItensDoMenu(menuBar());
-}
-
-void TfrmPrincipal::resizeEvent(QResizeEvent* event)
-{
-    TfrmPrincipalPai::resizeEvent(event);
-    ImgPrincipal->resize(width(), ImgPrincipal->height());
 }

@@ -31,7 +31,6 @@ protected:
     void MontaMenus() override;
     // Opens the row's screen: an MDI child (one per class) or a modal window.
     virtual void AbreTela(const exq::menu::ItemDoMenu& item);
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QAction* CriaAcao(const exq::menu::ItemDoMenu& item);
