@@ -413,6 +413,17 @@ TEST_P(Menu, MenuBarOrder)
     EXPECT_EQ(janela->Ferramentas1->actions().value(1), janela->AlterarMinhaSenha1);
     EXPECT_TRUE(janela->Ferramentas1->actions().value(2)->isSeparator());
     EXPECT_EQ(janela->Ajuda1->actions().constLast()->text(), QStringLiteral("Testes"));
+    // Items are named after their caption, numbered in menu order.
+    const std::pair<const char*, const char*> nomes[] = {
+        {"Parmetros1", "&Programa > Parâmetros"},
+        {"Parmetros2", "ZPK > Parâmetros"},
+        {"OrdensdeServio1", "Atendimento > Ordens de Serviço"},
+        {"OrdemdeServio1", "Impressão > Ordem de Serviço"},
+        {"MonitoramentodeOS1", "&Ferramentas > Monitoramento de OS"},
+        {"MonitoramentodeOS2", "Impressão > OS > Monitoramento de OS"},
+    };
+    for (const auto& [nome, rota] : nomes)
+        EXPECT_EQ(janela->findChild<QAction*>(QString::fromUtf8(nome)), acao(QString::fromUtf8(rota))) << nome;
 }
 
 TEST_P(Menu, EveryItemHasItsPlaceCaptionCodeScreenAndMode)
