@@ -1,5 +1,7 @@
 #include "core/frames/ufrmCad.h"
 
+#include "core/frames/CadastroComum.h"
+
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 
@@ -17,47 +19,27 @@
 
 TfrmCad::TfrmCad(QWidget* parent) : TfrmSimples(parent)
 {
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    LayoutPrincipal = new QVBoxLayout(this);
-    LayoutPrincipal->setContentsMargins(4, 4, 4, 4);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbtInclui = novoBotao(QStringLiteral("tbtInclui"), QStringLiteral("&Inclui"), QStringLiteral("Inclui um Novo Cadastro"));
-    tbtAltera = novoBotao(QStringLiteral("tbtAltera"), QStringLiteral("&Altera"),
-                          QStringLiteral("Altera o Cadastro Selecionado"));
-    tbtCancela = novoBotao(QStringLiteral("tbtCancela"), QStringLiteral("&Cancela"),
-                           QStringLiteral("Cancela a Alteração/Digitação Atual"));
-    tbtGrava = novoBotao(QStringLiteral("tbtGrava"), QStringLiteral("&Grava"),
-                         QStringLiteral("Grava a Alteração/Digitação Atual"));
-    tbtSeparador = ToolBar1->addSeparator();
-    tbtSeparador->setObjectName(QStringLiteral("tbtSeparador"));
-    tbtExclui = novoBotao(QStringLiteral("tbtExclui"), QStringLiteral("E&xclui"),
-                          QStringLiteral("Exclui o Cadastro Selecionado"));
-    // Handlers are virtual: a screen overrides one and calls the frame's.
-    connect(tbtInclui, &QToolButton::clicked, this, [this] { tbtIncluiClick(); });
-    connect(tbtAltera, &QToolButton::clicked, this, [this] { tbtAlteraClick(); });
-    connect(tbtCancela, &QToolButton::clicked, this, [this] { tbtCancelaClick(); });
-    connect(tbtGrava, &QToolButton::clicked, this, [this] { tbtGravaClick(); });
-    connect(tbtExclui, &QToolButton::clicked, this, [this] { tbtExcluiClick(); });
-    LayoutPrincipal->addWidget(ToolBar1);
+    const exq::frames::BarraCadastro barra =
+        exq::frames::MontaBarra(this, {QStringLiteral("&Inclui"), QStringLiteral("&Altera"), QStringLiteral("&Cancela"),
+                                       QStringLiteral("&Grava"), QStringLiteral("E&xclui"), true});
+    LayoutPrincipal = barra.layout;
+    ToolBar1 = barra.barra;
+    tbtInclui = barra.inclui;
+    tbtAltera = barra.altera;
+    tbtCancela = barra.cancela;
+    tbtGrava = barra.grava;
+    tbtSeparador = barra.separador;
+    tbtExclui = barra.exclui;
+    exq::frames::LigaBarra(this);
 }
 
-QToolButton* TfrmCad::novoBotao(const QString& name, const QString& caption, const QString& hint)
+qint64 TfrmCad::TagDe(const QObject* control)
 {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    exq::direitos::SetTag(button, 0);
-    ToolBar1->addWidget(button);
-    return button;
+    return exq::direitos::Tag(control);
 }
 
-qint64 TfrmCad::TagDe(const QObject* control) { return exq::direitos::Tag(control); }
-
-void AplicaEstadoBarra(TOperacao op, QToolButton* inclui, QToolButton* altera, QToolButton* cancela,
-                       QToolButton* grava, QToolButton* exclui)
+void AplicaEstadoBarra(TOperacao op, QToolButton* inclui, QToolButton* altera, QToolButton* cancela, QToolButton* grava,
+                       QToolButton* exclui)
 {
     for (QToolButton* button : {inclui, altera, cancela, grava, exclui})
         button->setEnabled(false);
@@ -92,10 +74,7 @@ void TfrmCad::FormShow()
 
 bool TfrmCad::PodeExecutar(const QObject* botao, const QString& acao)
 {
-    if (Local->TemDireito(botao))
-        return true;
-    Local->MSG_OK(QStringLiteral("Sem permissão para %1 nesta janela!").arg(acao), false);
-    return false;
+    return exq::frames::PodeExecutar(botao, acao);
 }
 
 void TfrmCad::tbtIncluiClick()
@@ -119,9 +98,15 @@ void TfrmCad::tbtExcluiClick()
         Operacao(TOperacao::d);
 }
 
-void TfrmCad::tbtCancelaClick() { Operacao(TOperacao::b); }
+void TfrmCad::tbtCancelaClick()
+{
+    Operacao(TOperacao::b);
+}
 
-void TfrmCad::tbtGravaClick() { Operacao(TOperacao::s); }
+void TfrmCad::tbtGravaClick()
+{
+    Operacao(TOperacao::s);
+}
 
 void LimpaControles(QWidget* tela)
 {
@@ -149,4 +134,7 @@ void LimpaControles(QWidget* tela)
         check->setChecked(false);
 }
 
-void TfrmCad::Limpa() { LimpaControles(this); }
+void TfrmCad::Limpa()
+{
+    LimpaControles(this);
+}

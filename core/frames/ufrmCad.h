@@ -54,14 +54,11 @@ protected:
     static bool PodeExecutar(const QObject* botao, const QString& acao);
     // Where descendants put the rest of the screen, below the toolbar.
     QVBoxLayout* LayoutPrincipal = nullptr;
-
-private:
-    QToolButton* novoBotao(const QString& name, const QString& caption, const QString& hint);
 };
 
 // Applies the rule of TfrmCad::Operacao to a set of five toolbar buttons; shared by the frames
 // that carry their own toolbar.
-void AplicaEstadoBarra(TOperacao op, QToolButton* inclui, QToolButton* altera, QToolButton* cancela,
-                       QToolButton* grava, QToolButton* exclui);
+void AplicaEstadoBarra(TOperacao op, QToolButton* inclui, QToolButton* altera, QToolButton* cancela, QToolButton* grava,
+                       QToolButton* exclui);
 // Clears the data controls of a screen the way TfrmCad::Limpa does.
 void LimpaControles(QWidget* tela);

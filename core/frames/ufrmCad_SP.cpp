@@ -1,5 +1,7 @@
 #include "core/frames/ufrmCad_SP.h"
 
+#include "core/frames/CadastroComum.h"
+
 #include "core/Local.h"
 #include "core/uDM.h"
 
@@ -21,92 +23,38 @@ TfrmCad_SP::TfrmCad_SP(QWidget* parent) : TfrmCad(parent)
 {
     QRY = new TQueryLista(this);
     QRY->setObjectName(QStringLiteral("QRY"));
-
-    PGC = new QTabWidget(this);
-    PGC->setObjectName(QStringLiteral("PGC"));
-    tbsLista = new QWidget;
-    tbsLista->setObjectName(QStringLiteral("tbsLista"));
-    tbsDados = new QWidget;
-    tbsDados->setObjectName(QStringLiteral("tbsDados"));
-    PGC->addTab(tbsLista, QStringLiteral("&Lista"));
-    PGC->addTab(tbsDados, QStringLiteral("&Dados"));
-    LayoutPrincipal->addWidget(PGC, 1);
-
-    auto* lista = new QVBoxLayout(tbsLista);
-    PNL = new QWidget(tbsLista);
-    PNL->setObjectName(QStringLiteral("PNL"));
-    auto* barra = new QHBoxLayout(PNL);
-    barra->setContentsMargins(0, 0, 0, 0);
-    barra->addWidget(new QLabel(QStringLiteral("Localizar por:"), PNL));
-    cmbLocalizaPor = new QComboBox(PNL);
-    cmbLocalizaPor->setObjectName(QStringLiteral("cmbLocalizaPor"));
-    barra->addWidget(cmbLocalizaPor);
-    barra->addWidget(new QLabel(QStringLiteral("Informação a ser pesquisada:"), PNL));
-    EdtTextoLocaliza = new QLineEdit(PNL);
-    EdtTextoLocaliza->setObjectName(QStringLiteral("EdtTextoLocaliza"));
-    EdtTextoLocaliza->setToolTip(QStringLiteral("Deve se Informar o que se deseja Pesquisar"));
-    barra->addWidget(EdtTextoLocaliza, 1);
-    BtnLocaliza = new QPushButton(QStringLiteral("Localiza"), PNL);
-    BtnLocaliza->setObjectName(QStringLiteral("BtnLocaliza"));
-    BtnLocaliza->setAutoDefault(false);
-    barra->addWidget(BtnLocaliza);
-    lblQtdResultado = new QLabel(QStringLiteral("Qtd:"), PNL);
-    lblQtdResultado->setObjectName(QStringLiteral("lblQtdResultado"));
-    barra->addWidget(lblQtdResultado);
-    lista->addWidget(PNL);
-
-    dbg = new QTableView(tbsLista);
-    dbg->setObjectName(QStringLiteral("dbg"));
-    dbg->setModel(QRY);
-    dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbg->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbg->verticalHeader()->hide();
-    lista->addWidget(dbg, 1);
-
-    pnlBaixo = new QWidget(tbsLista);
-    pnlBaixo->setObjectName(QStringLiteral("pnlBaixo"));
-    auto* baixo = new QHBoxLayout(pnlBaixo);
-    baixo->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), pnlBaixo);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    baixo->addWidget(btnOK);
-    pnlBaixo->hide();
-    lista->addWidget(pnlBaixo);
+    const exq::frames::AbasCadastro abas =
+        exq::frames::MontaAbas(this, LayoutPrincipal, QRY,
+                               {QStringLiteral("EdtTextoLocaliza"), QStringLiteral("BtnLocaliza"),
+                                QStringLiteral("Localiza"), QStringLiteral("dbg"), true, 0});
+    PGC = abas.PGC;
+    tbsLista = abas.tbsLista;
+    tbsDados = abas.tbsDados;
+    PNL = abas.PNL;
+    cmbLocalizaPor = abas.cmbLocalizaPor;
+    EdtTextoLocaliza = abas.busca;
+    BtnLocaliza = abas.botaoBusca;
+    lblQtdResultado = abas.quantidade;
+    dbg = abas.grade;
+    pnlBaixo = abas.pnlBaixo;
+    btnOK = abas.btnOK;
 
     connect(BtnLocaliza, &QPushButton::clicked, this, [this] { BtnLocalizaClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(dbg, &QTableView::doubleClicked, this, [this] { dbgDblClick(); });
-    connect(dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { QRY->setRecNo(current.row()); });
-    connect(PGC, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PGC->widget(index) == tbsDados)
-            tbsDadosShow();
-        else if (PGC->widget(index) == tbsLista)
-            dbg->setFocus();
-    });
+    exq::frames::LigaAbas(this, dbg);
 }
 
 TfrmCad_SP::~TfrmCad_SP() = default;
 
 void TfrmCad_SP::setProcedimentos(const QString& insert, const QString& update, const QString& remove)
 {
-    exq::db::Connection& conexao = DM->ADOConnection1;
-    SPI = std::make_unique<exq::db::StoredProc>(conexao, insert);
-    SPU = std::make_unique<exq::db::StoredProc>(conexao, update);
-    SPD = std::make_unique<exq::db::StoredProc>(conexao, remove);
+    exq::frames::CriaProcedimentos(this, insert, update, remove);
 }
 
 QString TfrmCad_SP::TituloLocalizar(const QString& titulo)
 {
-    if (!titulo.contains(QStringLiteral("Cadastro de"), Qt::CaseInsensitive))
-        return titulo;
-    const int onde = titulo.indexOf(QStringLiteral("Cadastro de "), 0, Qt::CaseInsensitive);
-    if (onde < 0)
-        return titulo;
-    QString novo = titulo;
-    return novo.replace(onde, 12, QStringLiteral("Localizar "));
+    return exq::frames::TituloLocalizar(titulo);
 }
 
 void TfrmCad_SP::ReabreLista(bool PreencherCampos)
@@ -132,58 +80,33 @@ bool TfrmCad_SP::Executa(exq::db::StoredProc& sp)
 void TfrmCad_SP::FormShow()
 {
     TfrmCad::FormShow();
-    const qint64 direitoDaTela = TagDe(this);
-    if (direitoDaTela != 0)
-        Consulta = !Local->TemDireito(direitoDaTela);
-    else
-        Local->DesabilitaOperacoes(this);
+    exq::frames::AplicaDireitoDaTela(this, Consulta);
     PGC->setCurrentWidget(tbsLista);
     cmbLocalizaPor->setCurrentIndex(cmbLocalizaPor->count() > 0 ? 0 : -1);
     RetornaDados();
-    QRY->Close();
     Operacao(TOperacao::b);
-    MontaQry(false);
-    QRY->Open();
-    if (!QRY->IsEmpty())
-        dbg->setCurrentIndex(QRY->index(0, 0));
+    ReabreLista(false);
     lblQtdResultado->clear();
     SetVisible();
     AposFormShow();
-    pnlBaixo->hide();
-    if (Secundaria) {
-        pnlBaixo->show();
-        if (Consulta) {
-            setWindowTitle(TituloLocalizar(windowTitle()));
-            ToolBar1->hide();
-            PGC->tabBar()->hide();
-            PGC->setCurrentWidget(tbsLista);
-        }
-    }
+    exq::frames::AplicaModoConsulta(this);
     EdtTextoLocaliza->setFocus();
 }
 
 void TfrmCad_SP::MostraAbaDados()
 {
-    if (PGC->currentWidget() == tbsDados)
-        tbsDadosShow();
-    else
-        PGC->setCurrentWidget(tbsDados);
+    exq::frames::MostraAbaDados(this);
 }
 
 void TfrmCad_SP::tbsDadosShow()
 {
-    if (Op == TOperacao::i) {
-        tbsDados->setEnabled(true);
-        Limpa();
-    } else {
-        tbsDados->setEnabled(Op == TOperacao::u);
-        SetFields();
-    }
-    if (tbsDados->isEnabled())
-        Foco();
+    exq::frames::PreparaAbaDados(this, Op);
 }
 
-void TfrmCad_SP::AoIncluirOuAlterar(bool, bool) { MostraAbaDados(); }
+void TfrmCad_SP::AoIncluirOuAlterar(bool, bool)
+{
+    MostraAbaDados();
+}
 
 void TfrmCad_SP::tbtIncluiClick()
 {
@@ -204,7 +127,10 @@ void TfrmCad_SP::tbtAlteraClick()
     AoIncluirOuAlterar(false, PGC->currentWidget() == tbsDados);
 }
 
-void TfrmCad_SP::AposCancelar() { tbsDados->setEnabled(false); }
+void TfrmCad_SP::AposCancelar()
+{
+    tbsDados->setEnabled(false);
+}
 
 void TfrmCad_SP::tbtCancelaClick()
 {
@@ -214,25 +140,27 @@ void TfrmCad_SP::tbtCancelaClick()
 
 void TfrmCad_SP::AposGravar() {}
 
-void TfrmCad_SP::AbaDadosAposGravar() { tbsDados->setEnabled(false); }
+void TfrmCad_SP::AbaDadosAposGravar()
+{
+    tbsDados->setEnabled(false);
+}
 
 void TfrmCad_SP::tbtGravaClick()
 {
     try {
-        bool gravou = false;
-        if (Op == TOperacao::i) {
-            SetInsert();
-            gravou = Executa(*SPI);
-            if (gravou)
-                SetKey();
-            else
-                Local->MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
-        } else if (Op == TOperacao::u) {
-            SetUpdate();
-            gravou = Executa(*SPU);
-            if (!gravou)
-                Local->MSG_OK(QStringLiteral("Tentativa de Alterar falhou!"), true);
-        }
+        const bool gravou = exq::frames::GravaPelaOperacao(
+            Op,
+            [this] {
+                SetInsert();
+                const bool inseriu = Executa(*SPI);
+                if (inseriu)
+                    SetKey();
+                return inseriu;
+            },
+            [this] {
+                SetUpdate();
+                return Executa(*SPU);
+            });
         AposGravar();
         ReabreLista(true);
         MostraQuantidade();
@@ -244,12 +172,14 @@ void TfrmCad_SP::tbtGravaClick()
         if (Secundaria && gravou)
             btnOKClick();
     } catch (const std::exception& e) {
-        Local->MSG_OK(QStringLiteral("Aconteceu um erro ao tentar gravar: \n\n") + QString::fromStdString(e.what()),
-                      true);
+        exq::frames::MostraErroAoGravar(e);
     }
 }
 
-void TfrmCad_SP::AposExcluir() { tbsDados->setEnabled(false); }
+void TfrmCad_SP::AposExcluir()
+{
+    tbsDados->setEnabled(false);
+}
 
 void TfrmCad_SP::tbtExcluiClick()
 {
@@ -260,21 +190,17 @@ void TfrmCad_SP::tbtExcluiClick()
     if (NaoExclui)
         return;
     MostraAbaDados();
-    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir este cadastro?")) == mrYes) {
-        try {
+    exq::frames::ConfirmaExclusao(
+        this,
+        [this] {
             SetDelete();
-            if (Executa(*SPD)) {
-                ReabreLista(true);
-                MostraQuantidade();
-                SetVisible();
-            } else {
-                Local->MSG_OK(QStringLiteral("Tentativa de Excluir falhou!"), true);
-            }
-        } catch (...) {
-            tbtCancelaClick();
-            throw;
-        }
-    }
+            return Executa(*SPD);
+        },
+        [this] {
+            ReabreLista(true);
+            MostraQuantidade();
+            SetVisible();
+        });
     Operacao(TOperacao::b);
     PGC->setCurrentWidget(tbsLista);
     AposExcluir();
@@ -282,30 +208,17 @@ void TfrmCad_SP::tbtExcluiClick()
 
 void TfrmCad_SP::BtnLocalizaClick()
 {
-    if (EdtTextoLocaliza->text().isEmpty()) {
-        Local->MSG_OK(QStringLiteral("Informe o que se desejar Pesquisar."), false);
+    if (!exq::frames::BuscaInformada(EdtTextoLocaliza))
         return;
-    }
-    Op = TOperacao::l;
-    try {
-        ReabreLista(false);
-    } catch (...) {
-        Op = TOperacao::b;
-        throw;
-    }
+    exq::frames::BuscaEmEstadoL([this](TOperacao op) { Op = op; }, [this] { ReabreLista(false); });
     MostraQuantidade();
-    Op = TOperacao::b;
     SetVisible();
 }
 
 void TfrmCad_SP::btnOKClick()
 {
-    // Only a chosen row is handed back; OK on an empty list does nothing.
-    if (QRY->IsEmpty())
-        return;
-    SetFields();
-    Local->Coringa = QString::number(ChaveID);
-    setModalResult(mrOk);
+    // Only a chosen row is handed back: the opener must not take a stale key.
+    exq::frames::DevolveEscolha(this);
 }
 
 void TfrmCad_SP::dbgDblClick()
@@ -322,19 +235,6 @@ bool TfrmCad_SP::FormKeyDown(QKeyEvent* event)
 {
     if (TfrmCad::FormKeyDown(event))
         return true;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget* foco = QApplication::focusWidget();
-    if (enter && foco == EdtTextoLocaliza) {
-        BtnLocalizaClick();
-        return true;
-    }
-    if (enter && foco == dbg) {
-        dbgDblClick();
-        return true;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        Close();
-        return true;
-    }
-    return false;
+    return exq::frames::TeclaDaLista(
+        this, event, EdtTextoLocaliza, dbg, [this] { BtnLocalizaClick(); }, [this] { dbgDblClick(); });
 }

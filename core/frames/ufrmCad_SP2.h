@@ -90,7 +90,7 @@ public:
     void Limpa();
     // Appends a grid column: field, title, alignment of cells and title, width.
     static void AdicionaColuna(const QString& campo, const QString& titulo, QTableView* grid, Qt::Alignment alinhamento,
-                        int largura);
+                               int largura);
 
 protected:
     void FormShow() override;
@@ -105,6 +105,5 @@ protected:
     virtual void AposExcluir();
 
 private:
-    QToolButton* novoBotao(const QString& name, const QString& caption, const QString& hint);
     TOperacao FOperacao = TOperacao::b;
 };

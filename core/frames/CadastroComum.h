@@ -1,0 +1,258 @@
+#pragma once
+
+#include "core/Local.h"
+#include "core/uClasses.h"
+#include "core/uDM.h"
+#include "platform/db/Procedures.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TQueryLista;
+
+// What the registry frames have alike. TfrmCad_SP stands on TfrmCad and TfrmCad_SP2 on
+// TfrmSimples, and each keeps the member names of its own kind (dbg or DBG, EdtTextoLocaliza or
+// edtTextoLocaliza); the builders below make their widgets and the templates run their common
+// steps on whichever frame they are given, through the members both name alike.
+namespace exq::frames {
+
+// --- the toolbar ---
+
+struct LegendasBarra {
+    QString inclui, altera, cancela, grava, exclui;
+    bool textoSobIcone = false;
+};
+
+struct BarraCadastro {
+    QVBoxLayout* layout = nullptr; // the screen's main layout, the toolbar already in it
+    QToolBar* barra = nullptr;
+    QToolButton* inclui = nullptr;
+    QToolButton* altera = nullptr;
+    QToolButton* cancela = nullptr;
+    QToolButton* grava = nullptr;
+    QAction* separador = nullptr;
+    QToolButton* exclui = nullptr;
+};
+
+// Lays the screen out as a column headed by the five-button toolbar (Tag 0 on every button).
+BarraCadastro MontaBarra(QWidget* tela, const LegendasBarra& legendas);
+
+// Granted and not denied, or Tag 0; otherwise shows "Sem permissão para <acao> nesta janela!".
+bool PodeExecutar(const QObject* botao, const QString& acao);
+
+// The handlers are virtual: a screen overrides one and calls the frame's.
+template <class Tela> void LigaBarra(Tela* tela)
+{
+    QObject::connect(tela->tbtInclui, &QToolButton::clicked, tela, [tela] { tela->tbtIncluiClick(); });
+    QObject::connect(tela->tbtAltera, &QToolButton::clicked, tela, [tela] { tela->tbtAlteraClick(); });
+    QObject::connect(tela->tbtCancela, &QToolButton::clicked, tela, [tela] { tela->tbtCancelaClick(); });
+    QObject::connect(tela->tbtGrava, &QToolButton::clicked, tela, [tela] { tela->tbtGravaClick(); });
+    QObject::connect(tela->tbtExclui, &QToolButton::clicked, tela, [tela] { tela->tbtExcluiClick(); });
+}
+
+// --- the list and data tabs ---
+
+// The names and captions in which the frames differ.
+struct NomesAbas {
+    QString busca;              // the search edit
+    QString botaoBusca;         // the search button
+    QString legendaBusca;       // its caption
+    QString grade;              // the grid
+    bool comQuantidade = false; // a "Qtd:" label after the search button
+    int itensLocalizaPor = 0;   // visible items of the search-field list (0: Qt's default)
+};
+
+struct AbasCadastro {
+    QTabWidget* PGC = nullptr;
+    QWidget* tbsLista = nullptr;
+    QWidget* tbsDados = nullptr;
+    QWidget* PNL = nullptr;
+    QComboBox* cmbLocalizaPor = nullptr;
+    QLineEdit* busca = nullptr;
+    QPushButton* botaoBusca = nullptr;
+    QLabel* quantidade = nullptr; // null unless comQuantidade
+    QTableView* grade = nullptr;
+    QWidget* pnlBaixo = nullptr; // hidden: shown in lookup mode
+    QPushButton* btnOK = nullptr;
+};
+
+// Builds the list tab (search bar, grid over the query, OK panel) and the empty data tab below
+// the toolbar; the grid's current row moves the query's.
+AbasCadastro MontaAbas(QWidget* tela, QVBoxLayout* layout, TQueryLista* qry, const NomesAbas& nomes);
+
+// Showing the data tab runs its handler; showing the list focuses the grid.
+template <class Tela> void LigaAbas(Tela* tela, QTableView* grade)
+{
+    QObject::connect(tela->PGC, &QTabWidget::currentChanged, tela, [tela, grade](int index) {
+        if (tela->PGC->widget(index) == tela->tbsDados)
+            tela->tbsDadosShow();
+        else if (tela->PGC->widget(index) == tela->tbsLista)
+            grade->setFocus();
+    });
+}
+
+// --- the steps both frames run alike ---
+
+// The insert, update and delete procedures on the session's connection.
+template <class Tela>
+void CriaProcedimentos(Tela* tela, const QString& insert, const QString& update, const QString& remove)
+{
+    exq::db::Connection& conexao = DM->ADOConnection1;
+    tela->SPI = std::make_unique<exq::db::StoredProc>(conexao, insert);
+    tela->SPU = std::make_unique<exq::db::StoredProc>(conexao, update);
+    tela->SPD = std::make_unique<exq::db::StoredProc>(conexao, remove);
+}
+
+// The screen's own right decides the lookup-only mode; a screen without one has its operations
+// disabled.
+void AplicaDireitoDaTela(QWidget* tela, bool& consulta);
+
+// The caption shown in search-only lookup mode: "Cadastro de " becomes "Localizar ".
+QString TituloLocalizar(const QString& titulo);
+
+// The OK panel shows only when another screen opened this one to pick a record; a search-only
+// lookup also loses its toolbar and tabs.
+template <class Tela> void AplicaModoConsulta(Tela* tela)
+{
+    tela->pnlBaixo->hide();
+    if (!tela->Secundaria)
+        return;
+    tela->pnlBaixo->show();
+    if (tela->Consulta) {
+        tela->setWindowTitle(TituloLocalizar(tela->windowTitle()));
+        tela->ToolBar1->hide();
+        tela->PGC->tabBar()->hide();
+        tela->PGC->setCurrentWidget(tela->tbsLista);
+    }
+}
+
+// Activates the data tab, or runs its show handler again when it is already active.
+template <class Tela> void MostraAbaDados(Tela* tela)
+{
+    if (tela->PGC->currentWidget() == tela->tbsDados)
+        tela->tbsDadosShow();
+    else
+        tela->PGC->setCurrentWidget(tela->tbsDados);
+}
+
+// The data tab by the state: cleared and enabled to insert, filled and enabled to edit, filled
+// and read-only otherwise; focus goes to the first control when it can be edited.
+template <class Tela> void PreparaAbaDados(Tela* tela, TOperacao op)
+{
+    if (op == TOperacao::i) {
+        tela->tbsDados->setEnabled(true);
+        tela->Limpa();
+    } else {
+        tela->tbsDados->setEnabled(op == TOperacao::u);
+        tela->SetFields();
+    }
+    if (tela->tbsDados->isEnabled())
+        tela->Foco();
+}
+
+// Hands the chosen key back to the opener; OK on an empty list does nothing.
+template <class Tela> void DevolveEscolha(Tela* tela)
+{
+    if (tela->QRY->IsEmpty())
+        return;
+    tela->SetFields();
+    Local->Coringa = QString::number(tela->ChaveID);
+    tela->setModalResult(mrOk);
+}
+
+// Runs the insert or the update step the state asks for and shows the failure; true when it
+// saved. Each step fills and runs its procedure and answers whether Retorno was not -1.
+template <class Insere, class Altera> bool GravaPelaOperacao(TOperacao op, Insere insere, Altera altera)
+{
+    bool gravou = false;
+    if (op == TOperacao::i) {
+        gravou = insere();
+        if (!gravou)
+            Local->MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
+    } else if (op == TOperacao::u) {
+        gravou = altera();
+        if (!gravou)
+            Local->MSG_OK(QStringLiteral("Tentativa de Alterar falhou!"), true);
+    }
+    return gravou;
+}
+
+void MostraErroAoGravar(const std::exception& erro);
+
+// Asks before deleting; runs the delete step and, when it worked, refreshes the list. A failure
+// in the step cancels the operation and is passed on.
+template <class Tela, class Exclui, class Recarrega>
+void ConfirmaExclusao(Tela* tela, Exclui exclui, Recarrega recarrega)
+{
+    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir este cadastro?")) != mrYes)
+        return;
+    try {
+        if (exclui())
+            recarrega();
+        else
+            Local->MSG_OK(QStringLiteral("Tentativa de Excluir falhou!"), true);
+    } catch (...) {
+        tela->tbtCancelaClick();
+        throw;
+    }
+}
+
+// An empty search is refused with a message.
+bool BuscaInformada(const QLineEdit* busca);
+
+// Runs a search with the state l, back to b afterwards even when it fails.
+template <class MudaEstado, class Busca> void BuscaEmEstadoL(MudaEstado mudaEstado, Busca busca)
+{
+    mudaEstado(TOperacao::l);
+    try {
+        busca();
+    } catch (...) {
+        mudaEstado(TOperacao::b);
+        throw;
+    }
+    mudaEstado(TOperacao::b);
+}
+
+// Esc closes the screen; true when the key was taken.
+template <class Tela> bool FechaComEsc(Tela* tela, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    tela->Close();
+    return true;
+}
+
+// Enter in the search edit searches, Enter in the grid acts as a double click, Esc closes.
+template <class Tela, class Busca, class Escolhe>
+bool TeclaDaLista(Tela* tela, QKeyEvent* event, QLineEdit* busca, QTableView* grade, Busca buscar, Escolhe escolher)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* foco = QApplication::focusWidget();
+    if (enter && foco == busca) {
+        buscar();
+        return true;
+    }
+    if (enter && foco == grade) {
+        escolher();
+        return true;
+    }
+    return FechaComEsc(tela, event);
+}
+
+} // namespace exq::frames
