@@ -24,21 +24,21 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QMap>
-#include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
-#include <QTextEdit>
-#include <QTimer>
-#include <QUrl>
 #include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -50,7 +50,8 @@ QAction* item(QMenu* menu, const QString& texto, const QString& nome)
 }
 
 // The deployment may name the desktop calculator; otherwise a known one on the PATH is used.
-const bool calculadoraSemeada = (exq::DeploymentSettings::seed(QStringLiteral("Ferramentas/Calculadora"), QString()), true);
+const bool calculadoraSemeada =
+    (exq::DeploymentSettings::seed(QStringLiteral("Ferramentas/Calculadora"), QString()), true);
 
 // A colour as the picture table keeps it: a name ("clRed", "red", "#FF0000") or a number in
 // the blue-green-red order of the stored colours.
@@ -143,7 +144,8 @@ void TfrmPrincipalPai::CriaMenus()
     Ferramentas1->setObjectName(QStringLiteral("Ferramentas1"));
     CalculadoradoWindows1 =
         item(Ferramentas1, QStringLiteral("Calculadora do Windows"), QStringLiteral("CalculadoradoWindows1"));
-    AlterarMinhaSenha1 = item(Ferramentas1, QStringLiteral("Alterar Minha Senha"), QStringLiteral("AlterarMinhaSenha1"));
+    AlterarMinhaSenha1 =
+        item(Ferramentas1, QStringLiteral("Alterar Minha Senha"), QStringLiteral("AlterarMinhaSenha1"));
 
     Janela1 = menuBar()->addMenu(QStringLiteral("&Janela"));
     Janela1->setObjectName(QStringLiteral("Janela1"));
@@ -173,8 +175,7 @@ void TfrmPrincipalPai::CriaMenus()
         item(popFazerLogin, QStringLiteral("&Instalar Última Versão"), QStringLiteral("popInstalarUltimaVersao1"));
     popInstalarPenultimaVersao1 = item(popFazerLogin, QStringLiteral("&Instalar Penúltima Versão"),
                                        QStringLiteral("popInstalarPenultimaVersao1"));
-    popFecharPrograma1 =
-        item(popFazerLogin, QStringLiteral("&Fechar Programa"), QStringLiteral("popFecharPrograma1"));
+    popFecharPrograma1 = item(popFazerLogin, QStringLiteral("&Fechar Programa"), QStringLiteral("popFecharPrograma1"));
 
     FazerLogin1->setShortcut(QKeySequence(Qt::Key_F2));
     for (QAction* a : {FazerLogin1, popFazerLogin1})
@@ -324,11 +325,10 @@ void TfrmPrincipalPai::CarregaImagens(TfrmLogin* frm)
     auto& db = DM->ADOConnection1;
     if (!db.isOpen())
         return; // the first login opens the connection; its pictures come at the next one
-    exq::db::Query q(db,
-                     QStringLiteral("SELECT imgLogin, imgPrincipal, cdCorLabels FROM segImagemSistemas "
-                                    "WHERE dtInicio <= fnDataServidor() AND ") +
-                         db.dialect().addDays(QStringLiteral("dtFim"), QStringLiteral("1")) +
-                         QStringLiteral(" >= fnDataServidor() ORDER BY idImagemSistemas LIMIT 1"));
+    exq::db::Query q(db, QStringLiteral("SELECT imgLogin, imgPrincipal, cdCorLabels FROM segImagemSistemas "
+                                        "WHERE dtInicio <= fnDataServidor() AND ") +
+                             db.dialect().addDays(QStringLiteral("dtFim"), QStringLiteral("1")) +
+                             QStringLiteral(" >= fnDataServidor() ORDER BY idImagemSistemas LIMIT 1"));
     if (!q.next())
         return;
     QPixmap login;
@@ -337,8 +337,8 @@ void TfrmPrincipalPai::CarregaImagens(TfrmLogin* frm)
     QPixmap principal;
     if (principal.loadFromData(q.value(QStringLiteral("imgPrincipal")).toByteArray())) {
         ImgPrincipal->setPixmap(principal);
-        mdiArea_->setBackground(principal.scaled(mdiArea_->viewport()->size(), Qt::IgnoreAspectRatio,
-                                                 Qt::SmoothTransformation));
+        mdiArea_->setBackground(
+            principal.scaled(mdiArea_->viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     const QColor cor = corDeTexto(q.text(QStringLiteral("cdCorLabels")).trimmed());
     if (cor.isValid())
@@ -425,9 +425,11 @@ void TfrmPrincipalPai::MostraMensagensNaoLidas()
             break;
         frm.idMensagem = m.idMensagem;
         frm.lblDsTitulo->setText(m.dsTitulo.trimmed());
-        frm.redDsMensagem->setPlainText(Local->Volte(QStringLiteral("SELECT dsMensagem FROM tbgMensagem WHERE idMensagem = :id"),
-                                                     QStringLiteral("dsMensagem"), QString(), {{":id", m.idMensagem}})
-                                            .toString());
+        frm.redDsMensagem->setPlainText(
+            Local
+                ->Volte(QStringLiteral("SELECT dsMensagem FROM tbgMensagem WHERE idMensagem = :id"),
+                        QStringLiteral("dsMensagem"), QString(), {{":id", m.idMensagem}})
+                .toString());
         // Other kinds keep the colour of the message shown before.
         static const QMap<int, QColor> cores = {
             {1, QColor(255, 0, 0)}, {2, QColor(0xFA, 0xB1, 0x1B)}, {3, QColor(0, 128, 0)}};
@@ -486,7 +488,7 @@ void TfrmPrincipalPai::PosicionaRotulos()
     lbldsPrograma->move(16, 8 + lblnmPrograma->height());
     if (!ImgPrincipal->pixmap().isNull())
         mdiArea_->setBackground(ImgPrincipal->pixmap().scaled(mdiArea_->viewport()->size(), Qt::IgnoreAspectRatio,
-                                                               Qt::SmoothTransformation));
+                                                              Qt::SmoothTransformation));
 }
 
 void TfrmPrincipalPai::FormActivate()
@@ -532,10 +534,12 @@ void TfrmPrincipalPai::ChecagensDaPrimeiraAtivacao()
         return;
 
     if (Local->flLimitaExequorioGestorPendencias) {
-        const int minutos = Local->Volte(QStringLiteral("SELECT vlInteger FROM cntParametro WHERE idParametro = 9239"),
-                                         QStringLiteral("vlInteger"), 0)
+        const int minutos = Local
+                                ->Volte(QStringLiteral("SELECT vlInteger FROM cntParametro WHERE idParametro = 9239"),
+                                        QStringLiteral("vlInteger"), 0)
                                 .toInt();
-        Local->MSG_OK(QStringLiteral("Você Possui Pendências de Aceite.\nVocê Terá Apenas ") + QString::number(minutos) +
+        Local->MSG_OK(QStringLiteral("Você Possui Pendências de Aceite.\nVocê Terá Apenas ") +
+                          QString::number(minutos) +
                           QStringLiteral(" Mintuos de Uso do sistema.\n"
                                          "Corrija as pendências para se ter o uso liberado sem restrições"),
                       false);

@@ -13,7 +13,8 @@ void saidaPadrao()
 {
     // Queued, so that an end decided before the event loop runs still takes effect.
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 Saida& saidaAtual()

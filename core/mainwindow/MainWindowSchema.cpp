@@ -235,16 +235,16 @@ const bool registered = [] {
     });
 
     // Each item at its place, with the place's full name.
-    exq::db::Views::add({QStringLiteral("vwItemLocal"),
-                         QStringLiteral("SELECT IL.idItemLocal, IL.idItem, IL.idLocal, I.nmItem, L.nmLocal, L.idFilial, "
-                                        "L.nmLocal || ' - ' || COALESCE(F.nmFilial, '') AS nmLocalCompleto "
-                                        "FROM estItemLocal IL "
-                                        "JOIN estItem I ON I.idItem = IL.idItem "
-                                        "JOIN estLocal L ON L.idLocal = IL.idLocal "
-                                        "LEFT JOIN tbgFilial F ON F.idFilial = L.idFilial")});
+    exq::db::Views::add(
+        {QStringLiteral("vwItemLocal"),
+         QStringLiteral("SELECT IL.idItemLocal, IL.idItem, IL.idLocal, I.nmItem, L.nmLocal, L.idFilial, "
+                        "L.nmLocal || ' - ' || COALESCE(F.nmFilial, '') AS nmLocalCompleto "
+                        "FROM estItemLocal IL "
+                        "JOIN estItem I ON I.idItem = IL.idItem "
+                        "JOIN estLocal L ON L.idLocal = IL.idLocal "
+                        "LEFT JOIN tbgFilial F ON F.idFilial = L.idFilial")});
 
-    exq::db::ProcedureRegistry::add(
-        {QStringLiteral("SPUsegUsuarioBloqueioAvisos_Quantidades"), spuBloqueioAvisos});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUsegUsuarioBloqueioAvisos_Quantidades"), spuBloqueioAvisos});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPItbgSolicitacaoHoraExtra"), spiSolicitacaoHoraExtra});
     // Person and employee change together or not at all.
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUtbgPessoaFisica_cdCPF"), spuPessoaFisicaCpf, true});

@@ -18,8 +18,8 @@ public:
 
     // What a tick does outside itself; the main window fills these.
     struct Acoes {
-        std::function<void()> encerraPrograma;    // the program's one exit path
-        std::function<void()> solicitaTempoExtra; // the extra-time request, modal
+        std::function<void()> encerraPrograma;          // the program's one exit path
+        std::function<void()> solicitaTempoExtra;       // the extra-time request, modal
         std::function<void(const QString&)> mostraHora; // status panel 6 ("" clears it)
     };
 

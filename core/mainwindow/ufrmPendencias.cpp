@@ -22,9 +22,9 @@ using exq::db::Connection;
 using exq::db::Query;
 
 // The warning row's columns every query returns besides the list's.
-const QString kColunasDoAviso =
-    QStringLiteral(", B.idBloqueio, B.qtVisto, B.qtBloqueia, "
-                   "COALESCE((SELECT vlInteger FROM cntParametro WHERE idParametro = 9044), 0) AS qtBloqueiaParametro ");
+const QString kColunasDoAviso = QStringLiteral(
+    ", B.idBloqueio, B.qtVisto, B.qtBloqueia, "
+    "COALESCE((SELECT vlInteger FROM cntParametro WHERE idParametro = 9044), 0) AS qtBloqueiaParametro ");
 
 QString aviso(const QString& usuario, int tipo)
 {
@@ -77,8 +77,9 @@ QString sqlEstoque(const Connection&)
     return QStringLiteral("SELECT MO.dtMovimento, L.nmLocal || ' - ' || F.nmFilial AS nmLocalCompleto, IL.nmItem, "
                           "'TRANSFERÊNCIA' AS Tipo") +
            kColunasDoAviso +
-           QStringLiteral("FROM estMovimento MO "
-                          "JOIN estUsuarioLocal UL ON UL.idLocal = MO.idLocalTransferencia AND UL.idUsuario = :idUsuario ") +
+           QStringLiteral(
+               "FROM estMovimento MO "
+               "JOIN estUsuarioLocal UL ON UL.idLocal = MO.idLocalTransferencia AND UL.idUsuario = :idUsuario ") +
            aviso(QStringLiteral("UL.idUsuario"), 1) +
            QStringLiteral("JOIN vwItemLocal IL ON IL.idItemLocal = MO.idItemLocal "
                           "JOIN estLocal L ON L.idLocal = MO.idLocalTransferencia "
@@ -107,14 +108,16 @@ QStringList linhaEstoque(const Query& q)
 // Kind 2: vehicles sent to a branch the user sees, not yet accepted.
 QString sqlVeiculo(const Connection&)
 {
-    return QStringLiteral("SELECT TRIM(V.nnVeiculo) || ' - ' || TRIM(V.dsPlaca) AS Veiculo, FS.nmFilial AS FilialSaida, "
-                          "FE.nmFilial AS FilialEntrada, T.dsTransferencia, T.dtTransferencia") +
+    return QStringLiteral(
+               "SELECT TRIM(V.nnVeiculo) || ' - ' || TRIM(V.dsPlaca) AS Veiculo, FS.nmFilial AS FilialSaida, "
+               "FE.nmFilial AS FilialEntrada, T.dsTransferencia, T.dtTransferencia") +
            kColunasDoAviso +
-           QStringLiteral("FROM frtTransferenciaVeiculo T "
-                          "JOIN tbgFilial FS ON FS.idFilial = T.idFilialSaida "
-                          "JOIN tbgFilial FE ON FE.idFilial = T.idFilialEntrada "
-                          "JOIN frtVeiculo V ON V.idVeiculo = T.idVeiculo "
-                          "JOIN segVisibilidadeFilial VF ON VF.idFilial = T.idFilialEntrada AND VF.idUsuario = :idUsuario ") +
+           QStringLiteral(
+               "FROM frtTransferenciaVeiculo T "
+               "JOIN tbgFilial FS ON FS.idFilial = T.idFilialSaida "
+               "JOIN tbgFilial FE ON FE.idFilial = T.idFilialEntrada "
+               "JOIN frtVeiculo V ON V.idVeiculo = T.idVeiculo "
+               "JOIN segVisibilidadeFilial VF ON VF.idFilial = T.idFilialEntrada AND VF.idUsuario = :idUsuario ") +
            aviso(QStringLiteral("VF.idUsuario"), 2) +
            QStringLiteral("WHERE T.dtAceite IS NULL AND T.idUsuarioAceite IS NULL "
                           "ORDER BY T.dtTransferencia DESC");
@@ -125,7 +128,8 @@ QStringList linhaVeiculo(const Query& q)
     const QString descricao = q.text(QStringLiteral("dsTransferencia"));
     const QDateTime dt = q.dateTime(QStringLiteral("dtTransferencia"));
     return {q.text(QStringLiteral("Veiculo")), q.text(QStringLiteral("FilialSaida")),
-            q.text(QStringLiteral("FilialEntrada")), q.isNull(QStringLiteral("dsTransferencia")) ? QStringLiteral(" ") : descricao,
+            q.text(QStringLiteral("FilialEntrada")),
+            q.isNull(QStringLiteral("dsTransferencia")) ? QStringLiteral(" ") : descricao,
             dt.isValid() ? exq::formatDateTime(dt) : QString()};
 }
 
@@ -163,13 +167,14 @@ QString sqlFardamento(const Connection&)
     return QStringLiteral("SELECT FU.nmFuncionario, I.nmItem, F.nnQtd, F.nnQtdEnviada, F.dsMedida, SF.dtCadastro, "
                           "F.dtEnviada, UE.nmLogin AS nmUsuarioEnvia, UR.nmLogin AS nmUsuarioRecebe, F.dtRecebida") +
            kColunasDoAviso +
-           QStringLiteral("FROM dbFolha.folSolicitacaoFardamento SF "
-                          "JOIN dbFolha.folFardamentoSolicitacao F ON F.idSolicitacaoFardamento = SF.idSolicitacaoFardamento "
-                          "LEFT JOIN segUsuario UE ON UE.idPessoa = F.idUsuarioEnvia "
-                          "LEFT JOIN segUsuario UR ON UR.idPessoa = F.idUsuarioRecebe "
-                          "JOIN dbFolha.folFuncionario FU ON FU.idFuncionario = SF.idFuncionario "
-                          "JOIN estItem I ON I.idItem = F.idItem "
-                          "JOIN estUsuarioLocal VF ON VF.idLocal = F.idLocalMovimento AND VF.idUsuario = :idUsuario ") +
+           QStringLiteral(
+               "FROM dbFolha.folSolicitacaoFardamento SF "
+               "JOIN dbFolha.folFardamentoSolicitacao F ON F.idSolicitacaoFardamento = SF.idSolicitacaoFardamento "
+               "LEFT JOIN segUsuario UE ON UE.idPessoa = F.idUsuarioEnvia "
+               "LEFT JOIN segUsuario UR ON UR.idPessoa = F.idUsuarioRecebe "
+               "JOIN dbFolha.folFuncionario FU ON FU.idFuncionario = SF.idFuncionario "
+               "JOIN estItem I ON I.idItem = F.idItem "
+               "JOIN estUsuarioLocal VF ON VF.idLocal = F.idLocalMovimento AND VF.idUsuario = :idUsuario ") +
            aviso(QStringLiteral("VF.idUsuario"), 4) +
            QStringLiteral("WHERE SF.flDevolucao = 0 AND F.dtEnviada IS NOT NULL AND F.dtRecebida IS NULL "
                           "ORDER BY FU.nmFuncionario, I.nmItem");
@@ -194,7 +199,8 @@ QStringList linhaFardamento(const Query& q)
 QString sqlOrdens(const Connection& db, int tipo)
 {
     const QString atraso =
-        tipo == 5 ? db.dialect().addDays(QStringLiteral("O.dtExecutada"), QStringLiteral("5")) + QStringLiteral(" < fnDataServidor()")
+        tipo == 5 ? db.dialect().addDays(QStringLiteral("O.dtExecutada"), QStringLiteral("5")) +
+                        QStringLiteral(" < fnDataServidor()")
                   : db.dialect().addDays(QStringLiteral("O.dtOS"), QStringLiteral("5")) + QStringLiteral(" < :hoje");
     return QStringLiteral("SELECT DISTINCT O.idOS, O.cdOS, O.dtOS, PS.nmPessoa AS nmSolicitante, "
                           "PF.nmPessoa AS nmFalecido, F.nmFilial") +
@@ -205,8 +211,9 @@ QString sqlOrdens(const Connection& db, int tipo)
                           "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro "
                           "JOIN segVisibilidadeFilial VF ON (VF.idFilial = O.idFilialCadastro "
                           "OR VF.idFilial = O.idFilialDestino) AND VF.idUsuario = :idUsuario ") +
-           aviso(QStringLiteral("VF.idUsuario"), tipo) + QStringLiteral("WHERE O.idStatusOS = %1 AND ").arg(tipo == 5 ? 2 : 1) +
-           atraso + QStringLiteral(" ORDER BY O.cdOS");
+           aviso(QStringLiteral("VF.idUsuario"), tipo) +
+           QStringLiteral("WHERE O.idStatusOS = %1 AND ").arg(tipo == 5 ? 2 : 1) + atraso +
+           QStringLiteral(" ORDER BY O.cdOS");
 }
 
 QString sqlBaixaItens(const Connection& db)
@@ -232,24 +239,26 @@ QString sqlPedidoRozorizevuzi(const Connection& db)
     return QStringLiteral("SELECT P.idPedido, F.nmFilial, C.nmComponente, I.qtdItem, I.qtdEnviado, "
                           "U.nmLogin AS nmUsuario") +
            kColunasDoAviso +
-           QStringLiteral("FROM dbTavendra.pedido P "
-                          "JOIN dbTavendra.OrdemCompra_Pedido O ON O.idPedido = P.idPedido "
-                          "JOIN dbTavendra.item_pedido I ON I.idPedido = P.idPedido AND I.qtdRecebido IS NULL "
-                          "AND I.qtdEnviado IS NOT NULL "
-                          "JOIN segUsuario U ON U.idPessoa = P.idUsuarioPedido "
-                          "JOIN tbgFilial F ON F.idFilial = P.idFilial "
-                          "JOIN segVisibilidadeFilial V ON V.idFilial = F.idFilial AND V.idUsuario = :idUsuario "
-                          "JOIN floComponente C ON C.idComponente = I.idComponente "
-                          "JOIN floSubComponente S ON S.idComponente = C.idComponente "
-                          "LEFT JOIN vwItemLocal ILE ON ILE.idItem = S.idItem AND ILE.idLocal = I.idLocalMovimentoCaminhao ") +
+           QStringLiteral(
+               "FROM dbTavendra.pedido P "
+               "JOIN dbTavendra.OrdemCompra_Pedido O ON O.idPedido = P.idPedido "
+               "JOIN dbTavendra.item_pedido I ON I.idPedido = P.idPedido AND I.qtdRecebido IS NULL "
+               "AND I.qtdEnviado IS NOT NULL "
+               "JOIN segUsuario U ON U.idPessoa = P.idUsuarioPedido "
+               "JOIN tbgFilial F ON F.idFilial = P.idFilial "
+               "JOIN segVisibilidadeFilial V ON V.idFilial = F.idFilial AND V.idUsuario = :idUsuario "
+               "JOIN floComponente C ON C.idComponente = I.idComponente "
+               "JOIN floSubComponente S ON S.idComponente = C.idComponente "
+               "LEFT JOIN vwItemLocal ILE ON ILE.idItem = S.idItem AND ILE.idLocal = I.idLocalMovimentoCaminhao ") +
            aviso(QStringLiteral("V.idUsuario"), 8) + QStringLiteral("WHERE ") +
-           db.dialect().dateOf(db.dialect().addDays(QStringLiteral("I.dtConfirmacaoMotorista"), QStringLiteral("B.nnQtdDias"))) +
+           db.dialect().dateOf(
+               db.dialect().addDays(QStringLiteral("I.dtConfirmacaoMotorista"), QStringLiteral("B.nnQtdDias"))) +
            QStringLiteral(" < :hojeData ORDER BY F.nmFilial, P.idPedido, C.nmComponente");
 }
 
 QStringList linhaPedido(const Query& q)
 {
-    return {inteiro(q, "idPedido"), texto(q, "nmFilial"),   texto(q, "nmComponente"),
+    return {inteiro(q, "idPedido"), texto(q, "nmFilial"),     texto(q, "nmComponente"),
             inteiro(q, "qtdItem"),  inteiro(q, "qtdEnviado"), texto(q, "nmUsuario")};
 }
 
@@ -259,28 +268,48 @@ const QStringList kColunasOrdens = {QStringLiteral("OS"), QStringLiteral("Dt. da
 const MembroPendencia& membro(int tipo)
 {
     static const QList<MembroPendencia> membros = {
-        {1, QStringLiteral("Transferência de Estoque pendentes"), QStringLiteral("TRANSFERÊNCIAS DE ESTOQUE"),
+        {1,
+         QStringLiteral("Transferência de Estoque pendentes"),
+         QStringLiteral("TRANSFERÊNCIAS DE ESTOQUE"),
          {QStringLiteral("Dia"), QStringLiteral("Local"), QStringLiteral("Item"), QStringLiteral("Tipo")},
-         umItem(QStringLiteral("RODERIRUDOR")), variosItens(QStringLiteral("RODERIRUDOR")),
-         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")), sqlEstoque, linhaEstoque},
-        {2, QStringLiteral("Transferência de veículo pendentes"), QStringLiteral("TRANSFERÊNCIAS DE VEÍCULO"),
+         umItem(QStringLiteral("RODERIRUDOR")),
+         variosItens(QStringLiteral("RODERIRUDOR")),
+         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")),
+         sqlEstoque,
+         linhaEstoque},
+        {2,
+         QStringLiteral("Transferência de veículo pendentes"),
+         QStringLiteral("TRANSFERÊNCIAS DE VEÍCULO"),
          {QStringLiteral("Veículo"), QStringLiteral("Filial de Saída"), QStringLiteral("Filial de Entrada"),
           QStringLiteral("Descrição"), QStringLiteral("Data")},
-         umItem(QStringLiteral("RODERIRUDOR")), variosItens(QStringLiteral("RODERIRUDOR")),
-         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")), sqlVeiculo, linhaVeiculo},
-        {3, QStringLiteral("Transferência de Patrimônio pendentes"), QStringLiteral("TRANSFERÊNCIAS DE PATRIMÔNIO"),
+         umItem(QStringLiteral("RODERIRUDOR")),
+         variosItens(QStringLiteral("RODERIRUDOR")),
+         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")),
+         sqlVeiculo,
+         linhaVeiculo},
+        {3,
+         QStringLiteral("Transferência de Patrimônio pendentes"),
+         QStringLiteral("TRANSFERÊNCIAS DE PATRIMÔNIO"),
          {QStringLiteral("Descrição do Patrimônio"), QStringLiteral("Etiqueta"), QStringLiteral("Valor (R$)"),
           QStringLiteral("Local de Saída"), QStringLiteral("Local de Entrada"), QStringLiteral("Data da Solicitação"),
           QStringLiteral("Usuário Solicitante")},
-         umItem(QStringLiteral("RODERIRUDOR")), variosItens(QStringLiteral("RODERIRUDOR")),
-         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")), sqlPatrimonio, linhaPatrimonio},
-        {4, QStringLiteral("Transferência de Fardamento pendentes"), QStringLiteral("TRANSFERÊNCIAS DE FARDAMENTO"),
+         umItem(QStringLiteral("RODERIRUDOR")),
+         variosItens(QStringLiteral("RODERIRUDOR")),
+         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")),
+         sqlPatrimonio,
+         linhaPatrimonio},
+        {4,
+         QStringLiteral("Transferência de Fardamento pendentes"),
+         QStringLiteral("TRANSFERÊNCIAS DE FARDAMENTO"),
          {QStringLiteral("Funionário"), QStringLiteral("Item"), QStringLiteral("Qtd. Solicitada"),
           QStringLiteral("Qtd. Enviada"), QStringLiteral("Medida"), QStringLiteral("Solicitado"),
           QStringLiteral("Enviado"), QStringLiteral("Usuario Envia"), QStringLiteral("Usuario Recebe"),
           QStringLiteral("dt. Recebida")},
-         umItem(QStringLiteral("VORDA")), variosItens(QStringLiteral("VORDA")),
-         fechamentoRoderirudor(QStringLiteral("VORDA")), sqlFardamento, linhaFardamento},
+         umItem(QStringLiteral("VORDA")),
+         variosItens(QStringLiteral("VORDA")),
+         fechamentoRoderirudor(QStringLiteral("VORDA")),
+         sqlFardamento,
+         linhaFardamento},
         {5, QStringLiteral("Baixa de Itens de OS pendentes"), QStringLiteral("BAIXA DE ITENS DE OS PENDENTES"),
          kColunasOrdens, umItem(QStringLiteral("RODERIRUDOR")), variosItens(QStringLiteral("RODERIRUDOR")),
          fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")), sqlBaixaItens, linhaOrdem},
@@ -288,15 +317,18 @@ const MembroPendencia& membro(int tipo)
          QStringLiteral("Existem 1 OS com status ABERTA há mais de 5 dias. Acesse o EXEQUORIO para alterar."),
          QStringLiteral(" OS com status ABERTA há mais de 5 dias. Acesse o EXEQUORIO para alterar."), QString(),
          sqlOSAbertas, linhaOrdem},
-        {8, QStringLiteral("Pendência Recimento Pedido Rozorizevuzi"),
+        {8,
+         QStringLiteral("Pendência Recimento Pedido Rozorizevuzi"),
          QStringLiteral("ITENS PENDENTES DE CONFIRMAÇÃO DE RECEBIMENTO"),
          {QStringLiteral("Nº Pedido"), QStringLiteral("Filial"), QStringLiteral("Item"),
           QStringLiteral("Qtd. Solicitada"), QStringLiteral("Qtd. Enviada"), QStringLiteral("Solicitante")},
-         umItem(QStringLiteral("ROZORIZEVUZI")), variosItens(QStringLiteral("ROZORIZEVUZI")),
+         umItem(QStringLiteral("ROZORIZEVUZI")),
+         variosItens(QStringLiteral("ROZORIZEVUZI")),
          QStringLiteral("O Sistema será fechado!\nVá ao sistema ROZORIZEVUZI e faça o aceite dos Pedidos pendentes de "
                         "aceite de recebimento.\nCaso seja urgente, entre em contato com o Roderirudor e peça a "
                         "liberação de acesso."),
-         sqlPedidoRozorizevuzi, linhaPedido},
+         sqlPedidoRozorizevuzi,
+         linhaPedido},
     };
     for (const MembroPendencia& m : membros) {
         if (m.idTipoAviso == tipo)
@@ -331,9 +363,8 @@ TfrmPendenciaBase::TfrmPendenciaBase(const MembroPendencia& m, QWidget* parent) 
     fonteTitulo.setBold(true);
     fonteTitulo.setPointSize(fonteTitulo.pointSize() + 4);
     lblTitulo->setFont(fonteTitulo);
-    lblMensagem = new QLabel(m.idTipoAviso == 6 ? m.textoUmItem
-                                                : QStringLiteral("Existem 0") + m.caudaVariosItens,
-                             this);
+    lblMensagem =
+        new QLabel(m.idTipoAviso == 6 ? m.textoUmItem : QStringLiteral("Existem 0") + m.caudaVariosItens, this);
     lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
     lblAviso = new QLabel(QStringLiteral("Faltam 0 avisos antes do bloqueio do sistema!"), this);
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
@@ -390,15 +421,18 @@ bool TfrmPendenciaBase::CarregaPendencias()
     if (linhas == 0) {
         if (!flApenasNotifica) {
             // The first start without pending items resets the count.
-            const int id = Local->Volte(QStringLiteral("SELECT idBloqueio FROM segUsuarioBloqueioAvisos "
-                                                       "WHERE idUsuario = :idUsuario AND idTipoAviso = :tipo"),
-                                        QStringLiteral("idBloqueio"), 0,
-                                        {{":idUsuario", Local->idUsuario}, {":tipo", membro_.idTipoAviso}})
+            const int id = Local
+                               ->Volte(QStringLiteral("SELECT idBloqueio FROM segUsuarioBloqueioAvisos "
+                                                      "WHERE idUsuario = :idUsuario AND idTipoAviso = :tipo"),
+                                       QStringLiteral("idBloqueio"), 0,
+                                       {{":idUsuario", Local->idUsuario}, {":tipo", membro_.idTipoAviso}})
                                .toInt();
             if (id > 0) {
-                const int geral = Local->Volte(QStringLiteral("SELECT vlInteger FROM cntParametro WHERE idParametro = 9044"),
-                                               QStringLiteral("vlInteger"), 0)
-                                      .toInt();
+                const int geral =
+                    Local
+                        ->Volte(QStringLiteral("SELECT vlInteger FROM cntParametro WHERE idParametro = 9044"),
+                                QStringLiteral("vlInteger"), 0)
+                        .toInt();
                 gravaContadores(id, 0, geral);
             }
         }
@@ -485,8 +519,7 @@ TfrmPendenciaOSAbertas::TfrmPendenciaOSAbertas(QWidget* parent) : TfrmPendenciaB
 {
     setObjectName(QStringLiteral("frmPendenciaOSAbertas"));
 }
-TfrmPendenciapedidoRozorizevuzi::TfrmPendenciapedidoRozorizevuzi(QWidget* parent)
-    : TfrmPendenciaBase(membro(8), parent)
+TfrmPendenciapedidoRozorizevuzi::TfrmPendenciapedidoRozorizevuzi(QWidget* parent) : TfrmPendenciaBase(membro(8), parent)
 {
     setObjectName(QStringLiteral("frmPendenciapedidoRozorizevuzi"));
 }
@@ -500,14 +533,22 @@ const QList<int>& TiposDeAviso()
 TfrmPendenciaBase* CriaTelaDePendencia(int idTipoAviso)
 {
     switch (idTipoAviso) {
-    case 1: return new TfrmPendenciaTransferenciaEstoque;
-    case 2: return new TfrmPendenciaTransferenciaVeiculo;
-    case 3: return new TfrmPendenciaTransferenciaPatrimonio;
-    case 4: return new TfrmPendenciaTransferenciaFardamento;
-    case 5: return new TfrmPendenciaBaixaItensOS;
-    case 6: return new TfrmPendenciaOSAbertas;
-    case 8: return new TfrmPendenciapedidoRozorizevuzi;
-    default: return nullptr;
+    case 1:
+        return new TfrmPendenciaTransferenciaEstoque;
+    case 2:
+        return new TfrmPendenciaTransferenciaVeiculo;
+    case 3:
+        return new TfrmPendenciaTransferenciaPatrimonio;
+    case 4:
+        return new TfrmPendenciaTransferenciaFardamento;
+    case 5:
+        return new TfrmPendenciaBaixaItensOS;
+    case 6:
+        return new TfrmPendenciaOSAbertas;
+    case 8:
+        return new TfrmPendenciapedidoRozorizevuzi;
+    default:
+        return nullptr;
     }
 }
 

@@ -22,9 +22,9 @@ struct MembroPendencia {
     QString caption;
     QString titulo;
     QStringList colunas;
-    QString textoUmItem;     // lblMensagem with exactly one item
+    QString textoUmItem;      // lblMensagem with exactly one item
     QString caudaVariosItens; // lblMensagem after "Existem <n>"
-    QString textoFechamento; // error shown before the program ends; empty: never ends it
+    QString textoFechamento;  // error shown before the program ends; empty: never ends it
     // The query with the parameters :idUsuario and :hoje (the server's date, midnight) and
     // the columns idBloqueio, qtVisto, qtBloqueia and qtBloqueiaParametro besides the list's.
     QString (*sql)(const exq::db::Connection& db) = nullptr;

@@ -50,8 +50,9 @@ TfrmSolicitarTempoExtra::TfrmSolicitarTempoExtra(QWidget* parent) : TfrmSimples(
 
 void TfrmSolicitarTempoExtra::FormShow()
 {
-    HorarioMaximo = Local->Volte(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE idParametro = 8979"),
-                                 QStringLiteral("vlTexto"), QString())
+    HorarioMaximo = Local
+                        ->Volte(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE idParametro = 8979"),
+                                QStringLiteral("vlTexto"), QString())
                         .toString()
                         .trimmed();
     lblInfor->setText(QStringLiteral("Obs.: Limite Horário Extra permitido é de ") + HorarioMaximo +

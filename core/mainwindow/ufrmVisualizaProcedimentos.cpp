@@ -55,8 +55,9 @@ void TfrmVisualizaProcedimentosEmpresa::FormShow()
 
 void TfrmVisualizaProcedimentosEmpresa::MontaDepartamento()
 {
-    Local->MontaCbb(QString(), QStringLiteral("idDepartamento"), QStringLiteral("nmDepartamento"), cbbDepartamento,
-                    QStringLiteral("SELECT idDepartamento, nmDepartamento FROM tbgDepartamento ORDER BY nmDepartamento"));
+    Local->MontaCbb(
+        QString(), QStringLiteral("idDepartamento"), QStringLiteral("nmDepartamento"), cbbDepartamento,
+        QStringLiteral("SELECT idDepartamento, nmDepartamento FROM tbgDepartamento ORDER BY nmDepartamento"));
     MontaProcedimentos();
 }
 
@@ -99,9 +100,9 @@ QString TfrmVisualizaProcedimentosEmpresa::DestinoDoProcedimento(const QString& 
 
 bool TfrmVisualizaProcedimentosEmpresa::ExibeNaJanela(const QString& arquivo)
 {
-    static const QStringList proprios = {QStringLiteral("htm"), QStringLiteral("html"), QStringLiteral("txt"),
-                                         QStringLiteral("md"),  QStringLiteral("png"),  QStringLiteral("jpg"),
-                                         QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("bmp")};
+    static const QStringList proprios = {QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("txt"),
+                                         QStringLiteral("md"),   QStringLiteral("png"),  QStringLiteral("jpg"),
+                                         QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("bmp")};
     return proprios.contains(QFileInfo(arquivo).suffix().toLower());
 }
 
@@ -122,7 +123,8 @@ void TfrmVisualizaProcedimentosEmpresa::btnVisualizarClick()
         return;
     }
     exq::net::HttpClient http;
-    const exq::net::HttpResponse resposta = http.download(UrlDoProcedimento(EnderecoServidorWeb(*Local), nmArquivo), destino);
+    const exq::net::HttpResponse resposta =
+        http.download(UrlDoProcedimento(EnderecoServidorWeb(*Local), nmArquivo), destino);
     if (!resposta.ok()) {
         Local->MSG_OK(QStringLiteral("Não foi possível obter o procedimento: ") + resposta.text, true);
         return;

@@ -26,11 +26,16 @@ protected:
     }
     int aviso(int tipo, bool apenasNotifica, int visto, int bloqueia, int dias = 0)
     {
-        return db().scalar(QStringLiteral("INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, "
-                                          "flApenasNotifica, qtVisto, qtBloqueia, nnQtdDias) VALUES (:u, :t, :n, :v, :b, "
-                                          ":d) RETURNING idBloqueio"),
-                           {{":u", idUsuario}, {":t", tipo}, {":n", apenasNotifica ? 1 : 0}, {":v", visto},
-                            {":b", bloqueia}, {":d", dias}})
+        return db()
+            .scalar(QStringLiteral("INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, "
+                                   "flApenasNotifica, qtVisto, qtBloqueia, nnQtdDias) VALUES (:u, :t, :n, :v, :b, "
+                                   ":d) RETURNING idBloqueio"),
+                    {{":u", idUsuario},
+                     {":t", tipo},
+                     {":n", apenasNotifica ? 1 : 0},
+                     {":v", visto},
+                     {":b", bloqueia},
+                     {":d", dias}})
             .toInt();
     }
     QPair<int, int> contadores(int idBloqueio)
@@ -44,8 +49,8 @@ protected:
     }
     int pessoa(const QString& nome)
     {
-        return db().scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa) VALUES (:n) RETURNING idPessoa"),
-                           {{":n", nome}})
+        return db()
+            .scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa) VALUES (:n) RETURNING idPessoa"), {{":n", nome}})
             .toInt();
     }
     // An order of the user's branch (registering) and of `destino`.
@@ -72,8 +77,8 @@ protected:
                               .toInt();
         db().exec(QStringLiteral("INSERT INTO estUsuarioLocal (idUsuario, idLocal) VALUES (:u, :l)"),
                   {{":u", idUsuario}, {":l", local}});
-        const int item = db().scalar(QStringLiteral("INSERT INTO estItem (nmItem) VALUES ('URNA') RETURNING idItem"))
-                             .toInt();
+        const int item =
+            db().scalar(QStringLiteral("INSERT INTO estItem (nmItem) VALUES ('URNA') RETURNING idItem")).toInt();
         const int itemLocal = db().scalar(QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal) VALUES (:i, :l) "
                                                          "RETURNING idItemLocal"),
                                           {{":i", item}, {":l", local}})
@@ -221,7 +226,8 @@ TEST_P(BlockersTest, EveryKindFindsItsPendingItems)
                           .toInt();
     db().exec(QStringLiteral("INSERT INTO estUsuarioLocal (idUsuario, idLocal) VALUES (:u, :l)"),
               {{":u", idUsuario}, {":l", local}});
-    const int item = db().scalar(QStringLiteral("INSERT INTO estItem (nmItem) VALUES ('CAMISA') RETURNING idItem")).toInt();
+    const int item =
+        db().scalar(QStringLiteral("INSERT INTO estItem (nmItem) VALUES ('CAMISA') RETURNING idItem")).toInt();
     const int itemLocal = db().scalar(QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal) VALUES (:i, :l) "
                                                      "RETURNING idItemLocal"),
                                       {{":i", item}, {":l", local}})
@@ -234,9 +240,10 @@ TEST_P(BlockersTest, EveryKindFindsItsPendingItems)
                         .toInt();
     db().exec(QStringLiteral("INSERT INTO estMovimentoTransferenciaExclusao (idMovimento) VALUES (:m)"), {{":m", mov}});
     // 2: a vehicle sent to the user's branch.
-    const int veiculo = db().scalar(QStringLiteral("INSERT INTO frtVeiculo (nnVeiculo, dsPlaca) VALUES (' 12 ', 'ABC1D23') "
-                                                   "RETURNING idVeiculo"))
-                            .toInt();
+    const int veiculo =
+        db().scalar(QStringLiteral("INSERT INTO frtVeiculo (nnVeiculo, dsPlaca) VALUES (' 12 ', 'ABC1D23') "
+                                   "RETURNING idVeiculo"))
+            .toInt();
     db().exec(QStringLiteral("INSERT INTO frtTransferenciaVeiculo (idVeiculo, idFilialSaida, idFilialEntrada, "
                              "dtTransferencia) VALUES (:v, :f, :f2, :dt)"),
               {{":v", veiculo}, {":f", filial}, {":f2", filial}, {":dt", agora}});
@@ -251,13 +258,15 @@ TEST_P(BlockersTest, EveryKindFindsItsPendingItems)
     const int funcionario = db().scalar(QStringLiteral("INSERT INTO dbFolha.folFuncionario (nmFuncionario) "
                                                        "VALUES ('JOSE') RETURNING idFuncionario"))
                                 .toInt();
-    const int solicitacao = db().scalar(QStringLiteral("INSERT INTO dbFolha.folSolicitacaoFardamento (idFuncionario, "
-                                                       "dtCadastro) VALUES (:f, :dt) RETURNING idSolicitacaoFardamento"),
-                                        {{":f", funcionario}, {":dt", agora}})
-                                .toInt();
-    db().exec(QStringLiteral("INSERT INTO dbFolha.folFardamentoSolicitacao (idSolicitacaoFardamento, idItem, nnQtd, "
-                             "nnQtdEnviada, dtEnviada, idUsuarioEnvia, idLocalMovimento) VALUES (:s, :i, 2, 2, :dt, :u, :l)"),
-              {{":s", solicitacao}, {":i", item}, {":dt", agora}, {":u", idUsuario}, {":l", local}});
+    const int solicitacao =
+        db().scalar(QStringLiteral("INSERT INTO dbFolha.folSolicitacaoFardamento (idFuncionario, "
+                                   "dtCadastro) VALUES (:f, :dt) RETURNING idSolicitacaoFardamento"),
+                    {{":f", funcionario}, {":dt", agora}})
+            .toInt();
+    db().exec(
+        QStringLiteral("INSERT INTO dbFolha.folFardamentoSolicitacao (idSolicitacaoFardamento, idItem, nnQtd, "
+                       "nnQtdEnviada, dtEnviada, idUsuarioEnvia, idLocalMovimento) VALUES (:s, :i, 2, 2, :dt, :u, :l)"),
+        {{":s", solicitacao}, {":i", item}, {":dt", agora}, {":u", idUsuario}, {":l", local}});
     // 8: a flower-shop item delivered three days ago, with two days of grace.
     const int componente = db().scalar(QStringLiteral("INSERT INTO floComponente (nmComponente) VALUES ('COROA') "
                                                       "RETURNING idComponente"))
@@ -275,16 +284,21 @@ TEST_P(BlockersTest, EveryKindFindsItsPendingItems)
               {{":p", pedido}, {":c", componente}, {":dt", agora.addDays(-3)}});
 
     const QMap<int, QStringList> esperado = {
-        {1, {agora.toString(QStringLiteral("dd/MM/yyyy HH:mm")), QStringLiteral("DEP - CENTRO"), QStringLiteral("CAMISA"),
-             QStringLiteral("EXCLUSÃO")}},
-        {2, {QStringLiteral("12 - ABC1D23"), QStringLiteral("CENTRO"), QStringLiteral("CENTRO"), QStringLiteral(" "),
-             QStringLiteral("10/03/2026 09:00:00")}},
-        {3, {QStringLiteral("MESA"), QStringLiteral("E1"), QStringLiteral("1.234,56"), QStringLiteral("DEP"),
-             QStringLiteral("DEP"), QStringLiteral("10/03/2026 09:00"), QStringLiteral("maria")}},
-        {4, {QStringLiteral("JOSE"), QStringLiteral("CAMISA"), QStringLiteral("2"), QStringLiteral("2"), QString(),
-             QStringLiteral("10/03/2026"), QStringLiteral("10/03/2026"), QStringLiteral("maria"), QString(), QString()}},
-        {8, {QString::number(pedido), QStringLiteral("CENTRO"), QStringLiteral("COROA"), QStringLiteral("3"),
-             QStringLiteral("3"), QStringLiteral("maria")}},
+        {1,
+         {agora.toString(QStringLiteral("dd/MM/yyyy HH:mm")), QStringLiteral("DEP - CENTRO"), QStringLiteral("CAMISA"),
+          QStringLiteral("EXCLUSÃO")}},
+        {2,
+         {QStringLiteral("12 - ABC1D23"), QStringLiteral("CENTRO"), QStringLiteral("CENTRO"), QStringLiteral(" "),
+          QStringLiteral("10/03/2026 09:00:00")}},
+        {3,
+         {QStringLiteral("MESA"), QStringLiteral("E1"), QStringLiteral("1.234,56"), QStringLiteral("DEP"),
+          QStringLiteral("DEP"), QStringLiteral("10/03/2026 09:00"), QStringLiteral("maria")}},
+        {4,
+         {QStringLiteral("JOSE"), QStringLiteral("CAMISA"), QStringLiteral("2"), QStringLiteral("2"), QString(),
+          QStringLiteral("10/03/2026"), QStringLiteral("10/03/2026"), QStringLiteral("maria"), QString(), QString()}},
+        {8,
+         {QString::number(pedido), QStringLiteral("CENTRO"), QStringLiteral("COROA"), QStringLiteral("3"),
+          QStringLiteral("3"), QStringLiteral("maria")}},
     };
     for (auto it = esperado.begin(); it != esperado.end(); ++it) {
         aviso(it.key(), false, 0, 5, 2);

@@ -78,7 +78,7 @@ TEST_P(ClockTest, ADayWithoutRuleEndsTheProgram)
 TEST_P(ClockTest, AWholeDayWarnsOnceTenMinutesBeforeTheEndAndEndsAfterIt)
 {
     expediente(QTime(8, 0));
-    dialogs().answers.enqueue(mrNo); // the ten-minute warning's offer
+    dialogs().answers.enqueue(mrNo);  // the ten-minute warning's offer
     dialogs().answers.enqueue(mrYes); // the end's offer
     // 08:00 .. 18:00 keep running (61 ticks); 18:10 ends.
     EXPECT_EQ(ateParar(), 62);
@@ -97,7 +97,7 @@ TEST_P(ClockTest, ApprovedExtraTimeOfTodayMovesTheEnd)
                   {{":t", fim}, {":u", usuario}, {":s", status}});
     };
     pedido(QDateTime(hoje, QTime(19, 30)), 3, idUsuario);
-    pedido(QDateTime(hoje, QTime(21, 0)), 1, idUsuario);              // not approved
+    pedido(QDateTime(hoje, QTime(21, 0)), 1, idUsuario);             // not approved
     pedido(QDateTime(hoje.addDays(-1), QTime(23, 0)), 3, idUsuario); // another day
     pedido(QDateTime(hoje, QTime(22, 0)), 3, idUsuario + 1);         // another user
     expediente(QTime(18, 0));

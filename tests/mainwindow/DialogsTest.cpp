@@ -63,8 +63,9 @@ TEST_P(ExtraTimeTest, TheMaximumIsAcceptedAndCountedFromTheEndOfTheDay)
     frm->EdtHora->setText(QStringLiteral("04:00"));
     frm->edtJustificativa->setPlainText(QStringLiteral("123456789012345678")); // 18 + CRLF = 20
     frm->btnGravarClick();
-    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("SOLICITAÇÃO CADASTRADA COM SUCESSO\n"
-                                                      "Entre em Contato com o Gestor pro mesmo Atender a Solicitação."));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("SOLICITAÇÃO CADASTRADA COM SUCESSO\n"
+                             "Entre em Contato com o Gestor pro mesmo Atender a Solicitação."));
     EXPECT_EQ(frm->result(), mrOk);
     exq::db::Query q(db(), QStringLiteral("SELECT tempoSolicitado, idUsuarioSolicita, idFilialSolicita, idStatus, "
                                           "dsJustificativa FROM tbgSolicitacaoHoraExtra"));
@@ -111,9 +112,9 @@ TEST_P(CpfTest, OnlyAValidCpfIsStoredAsElevenDigitsWithItsEvent)
     EXPECT_EQ(dialogs().lastMessage(),
               QStringLiteral("CPF atualizado com sucesso!\nIMPRIMIR BOLETOS E ENTREGAR AO CLIENTE!"));
     EXPECT_EQ(frm.result(), mrOk);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT cdCPF FROM tbgPessoaFisica WHERE idPessoa = :id"), {{":id", id}})
-                  .toString(),
-              QStringLiteral("52998224725"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT cdCPF FROM tbgPessoaFisica WHERE idPessoa = :id"), {{":id", id}}).toString(),
+        QStringLiteral("52998224725"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT cdCPF FROM dbFolha.folFuncionario WHERE idFuncionario = :id"),
                           {{":id", funcionario}})
                   .toString(),
@@ -144,9 +145,10 @@ class ProceduresTest : public MainWindowTest {
 protected:
     int departamento(const QString& nome)
     {
-        return db().scalar(QStringLiteral("INSERT INTO tbgDepartamento (nmDepartamento) VALUES (:n) "
-                                          "RETURNING idDepartamento"),
-                           {{":n", nome}})
+        return db()
+            .scalar(QStringLiteral("INSERT INTO tbgDepartamento (nmDepartamento) VALUES (:n) "
+                                   "RETURNING idDepartamento"),
+                    {{":n", nome}})
             .toInt();
     }
     void procedimento(int dep, const QString& nome, bool desativado = false)

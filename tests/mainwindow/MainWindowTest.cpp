@@ -101,15 +101,16 @@ protected:
     }
     void mensagem(const QString& titulo, const QDateTime& cadastro, int tipo)
     {
-        const int id = db().scalar(QStringLiteral("INSERT INTO tbgMensagem (dsTitulo, dsMensagem, dtCadastro, "
-                                                  "nnTipoMensagem, dtInicioCirculacao, dtFimCirculacao, flAtiva) VALUES "
-                                                  "(:t, 'corpo', :c, :tp, :i, :f, 1) RETURNING idMensagem"),
-                                   {{":t", titulo},
-                                    {":c", cadastro},
-                                    {":tp", tipo},
-                                    {":i", agora.addDays(-1)},
-                                    {":f", agora.addDays(1)}})
-                         .toInt();
+        const int id =
+            db().scalar(QStringLiteral("INSERT INTO tbgMensagem (dsTitulo, dsMensagem, dtCadastro, "
+                                       "nnTipoMensagem, dtInicioCirculacao, dtFimCirculacao, flAtiva) VALUES "
+                                       "(:t, 'corpo', :c, :tp, :i, :f, 1) RETURNING idMensagem"),
+                        {{":t", titulo},
+                         {":c", cadastro},
+                         {":tp", tipo},
+                         {":i", agora.addDays(-1)},
+                         {":f", agora.addDays(1)}})
+                .toInt();
         db().exec(QStringLiteral("INSERT INTO tbgDestinatarioMensagem (idMensagem, idUsuario) VALUES (:m, :u)"),
                   {{":m", id}, {":u", idUsuario}});
     }
@@ -190,15 +191,17 @@ TEST_P(MainWindowFlowTest, ASecondLoginWithAScreenOpenIsRefused)
 TEST_P(MainWindowFlowTest, PendingAcceptancesLimitUseAndRunAgainAfterASecondLogin)
 {
     defineParametro(db(), 9239, "vlInteger", 15);
-    db().exec(QStringLiteral("INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtBloqueia) VALUES (:u, 2, 9)"),
-              {{":u", idUsuario}});
+    db().exec(
+        QStringLiteral("INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtBloqueia) VALUES (:u, 2, 9)"),
+        {{":u", idUsuario}});
     const int veiculo = db().scalar(QStringLiteral("INSERT INTO frtVeiculo (nnVeiculo, dsPlaca) VALUES ('1', 'P') "
                                                    "RETURNING idVeiculo"))
                             .toInt();
     db().exec(QStringLiteral("INSERT INTO frtTransferenciaVeiculo (idVeiculo, idFilialSaida, idFilialEntrada) "
                              "VALUES (:v, :f, :f)"),
               {{":v", veiculo}, {":f", filial}});
-    FechaModais fecha("exq::mainwindow::TfrmPendenciaTransferenciaVeiculo", [](QWidget* w) { return w->windowTitle(); });
+    FechaModais fecha("exq::mainwindow::TfrmPendenciaTransferenciaVeiculo",
+                      [](QWidget* w) { return w->windowTitle(); });
     JanelaDeTeste& j = abre();
     ASSERT_TRUE(j.Iniciado());
     j.FormActivate();
@@ -265,7 +268,8 @@ TEST_P(MainWindowFlowTest, RestartPassesLoginAndBranchButNeverThePassword)
     EXPECT_EQ(encerramentos, 0);
     dialogs().answers.enqueue(mrYes);
     j.ReiniciarProgramaClick();
-    EXPECT_EQ(argumentos, (QStringList{QStringLiteral("Login=maria"), QStringLiteral("Filial=") + QString::number(filial)}));
+    EXPECT_EQ(argumentos,
+              (QStringList{QStringLiteral("Login=maria"), QStringLiteral("Filial=") + QString::number(filial)}));
     EXPECT_EQ(encerramentos, 1);
 }
 
