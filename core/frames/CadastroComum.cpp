@@ -160,4 +160,19 @@ bool BuscaInformada(const QLineEdit* busca)
     return false;
 }
 
+PaginasMestre MontaPaginasMestre(QWidget* tbsDados)
+{
+    PaginasMestre p;
+    auto* dados = new QVBoxLayout(tbsDados);
+    dados->setContentsMargins(0, 0, 0, 0);
+    p.pgcDados = new QTabWidget(tbsDados);
+    p.pgcDados->setObjectName(QStringLiteral("pgcDados"));
+    p.pgcDados->setTabPosition(QTabWidget::South);
+    p.tbsPrincipal = new QWidget;
+    p.tbsPrincipal->setObjectName(QStringLiteral("tbsPrincipal"));
+    p.pgcDados->addTab(p.tbsPrincipal, QStringLiteral("Principal"));
+    dados->addWidget(p.pgcDados);
+    return p;
+}
+
 } // namespace exq::frames

@@ -255,4 +255,91 @@ bool TeclaDaLista(Tela* tela, QKeyEvent* event, QLineEdit* busca, QTableView* gr
     return FechaComEsc(tela, event);
 }
 
+// --- the master-detail variants ---
+// TfrmCad_SPMestreDetalhe and TfrmCAD_SPMestreDetalhe2 keep a second page control (pgcDados)
+// inside the data tab: its first QtdAbasFixas pages hold the master record, editable only
+// while inserting or editing; the later pages hold the details, hidden meanwhile.
+
+struct PaginasMestre {
+    QTabWidget* pgcDados = nullptr;
+    QWidget* tbsPrincipal = nullptr;
+};
+
+// The page control, tabs at the bottom, filling the data tab, with its first page "Principal".
+PaginasMestre MontaPaginasMestre(QWidget* tbsDados);
+
+template <class Tela> void AplicaAbasMestre(Tela* tela, bool edicao)
+{
+    for (int indice = 0; indice < tela->pgcDados->count(); ++indice) {
+        if (indice < tela->QtdAbasFixas)
+            tela->pgcDados->widget(indice)->setEnabled(edicao);
+        else
+            tela->pgcDados->setTabVisible(indice, !edicao);
+    }
+}
+
+// The data tab by the state: editing keeps a master page the user is on, anything else starts
+// on the first page; focus goes to the first control when that page can be edited.
+template <class Tela> void PreparaAbaDadosMestre(Tela* tela, TOperacao op)
+{
+    QTabWidget* paginas = tela->pgcDados;
+    const bool mestreAtivo = paginas->currentIndex() >= 0 && paginas->currentIndex() < tela->QtdAbasFixas;
+    if (!(op == TOperacao::u && mestreAtivo))
+        paginas->setCurrentIndex(0);
+    tela->tbsDados->setEnabled(true);
+    if (op == TOperacao::i) {
+        tela->AplicaAbas(true);
+        tela->Limpa();
+    } else if (op == TOperacao::u) {
+        tela->AplicaAbas(true);
+        tela->SetFields();
+    } else {
+        tela->AplicaAbas(false);
+        tela->SetFields();
+    }
+    if (paginas->currentIndex() == 0 && paginas->widget(0)->isEnabled())
+        tela->Foco();
+}
+
+// Inserting or editing: the data tab on the master, a detail page left for the first page.
+template <class Tela> void AbreMestreParaEdicao(Tela* tela, bool incluindo, bool abaJaAtiva)
+{
+    if (abaJaAtiva) {
+        tela->tbsDadosShow();
+        return;
+    }
+    const bool detalheAtivo = tela->pgcDados->currentIndex() >= tela->QtdAbasFixas;
+    tela->PGC->setCurrentWidget(tela->tbsDados);
+    if (incluindo || detalheAtivo)
+        tela->pgcDados->setCurrentIndex(0);
+    tela->AplicaAbas(true);
+}
+
+// After a save the record stays on screen at rest. Showing the data tab here must not run its
+// handler (suprimeMostrar): the record is already there.
+template <class Tela> void MestreEmRepouso(Tela* tela, bool& suprimeMostrar)
+{
+    suprimeMostrar = true;
+    tela->PGC->setCurrentWidget(tela->tbsDados);
+    suprimeMostrar = false;
+    tela->tbsDados->setEnabled(true);
+    tela->pgcDados->setCurrentIndex(0);
+    tela->AplicaAbas(false);
+}
+
+// After a cancel the data tab shows the record at rest.
+template <class Tela> void MestreAposCancelar(Tela* tela)
+{
+    tela->PGC->setCurrentWidget(tela->tbsDados);
+    tela->pgcDados->setCurrentIndex(0);
+    tela->AplicaAbas(false);
+}
+
+// After a delete the pages are back at rest on the first.
+template <class Tela> void MestreAposExcluir(Tela* tela)
+{
+    tela->pgcDados->setCurrentIndex(0);
+    tela->AplicaAbas(false);
+}
+
 } // namespace exq::frames

@@ -32,6 +32,5 @@ protected:
     void AposExcluir() override;
 
 private:
-    void ativaDadosEmRepouso();
     bool suprimeMostrar_ = false;
 };
