@@ -104,7 +104,10 @@ TCadastroReferencia::TCadastroReferencia(const DescricaoCadastro& descricao, QWi
         localizaPor->addItem(busca.item);
 }
 
-QWidget* TCadastroReferencia::controleNome() const { return controle(d.campos.first().coluna); }
+QWidget* TCadastroReferencia::controleNome() const
+{
+    return controle(d.campos.first().coluna);
+}
 
 QString TCadastroReferencia::textoNome() const
 {
@@ -271,7 +274,8 @@ bool TCadastroReferencia::PodeGravar(TOperacao op, int chave)
     // The same name under other case or accents is the same name; the record being edited
     // is not its own duplicate, so an accent-only correction is saved.
     if (d.duplicidadeAtiva && (op == TOperacao::i || op == TOperacao::u)) {
-        const bool mesmoNome = op == TOperacao::u && nome.trimmed().compare(nomeCarregado_.trimmed(), Qt::CaseInsensitive) == 0;
+        const bool mesmoNome =
+            op == TOperacao::u && nome.trimmed().compare(nomeCarregado_.trimmed(), Qt::CaseInsensitive) == 0;
         if (!mesmoNome) {
             const QString coluna = d.campos.first().coluna;
             const QVariant total = DM->ADOConnection1.scalar(
@@ -293,17 +297,49 @@ bool TCadastroReferencia::PodeGravar(TOperacao op, int chave)
     return true;
 }
 
+// --- the screens on either frame ---
+
+namespace {
+
+// Caption, rights and procedures from the description; the frames name these members alike.
+template <class Tela> void configuraTela(Tela& tela, const DescricaoCadastro& descricao)
+{
+    tela.setWindowTitle(descricao.titulo);
+    exq::direitos::SetTag(&tela, descricao.direitoTela);
+    exq::direitos::SetTag(tela.tbtInclui, descricao.direitoInclui);
+    exq::direitos::SetTag(tela.tbtAltera, descricao.direitoAltera);
+    exq::direitos::SetTag(tela.tbtExclui, descricao.direitoExclui);
+    tela.setProcedimentos(descricao.spi, descricao.spu, descricao.spd);
+}
+
+} // namespace
+
+void TCadastroReferencia::ParametroChave(exq::db::StoredProc& sp, int chave) const
+{
+    sp.setParam(QLatin1Char('@') + d.chave, chave);
+}
+
+int TCadastroReferencia::ChaveNova(const exq::db::StoredProc& spi) const
+{
+    const QVariant chave = spi.output(QLatin1Char('@') + d.chave);
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+bool TCadastroReferencia::AceitaBusca(int item, const QString& texto) const
+{
+    const QString recusa = ValidaBusca(item, texto);
+    if (!recusa.isEmpty() && !texto.isEmpty()) {
+        Local->MSG_OK(recusa, false);
+        return false;
+    }
+    return true;
+}
+
 // --- on the registry frame ---
 
-TfrmCadReferencia::TfrmCadReferencia(const DescricaoCadastro& descricao)
-    : cadastro(descricao, tbsDados, cmbLocalizaPor)
+TfrmCadReferencia::TfrmCadReferencia(const DescricaoCadastro& descricao) : cadastro(descricao, tbsDados, cmbLocalizaPor)
 {
-    setWindowTitle(descricao.titulo);
-    exq::direitos::SetTag(this, descricao.direitoTela);
-    exq::direitos::SetTag(tbtInclui, descricao.direitoInclui);
-    exq::direitos::SetTag(tbtAltera, descricao.direitoAltera);
-    exq::direitos::SetTag(tbtExclui, descricao.direitoExclui);
-    setProcedimentos(descricao.spi, descricao.spu, descricao.spd);
+    configuraTela(*this, descricao);
 }
 
 void TfrmCadReferencia::MontaQry(bool PreencherCampos)
@@ -311,33 +347,44 @@ void TfrmCadReferencia::MontaQry(bool PreencherCampos)
     cadastro.MontaQry(*QRY, Op, PreencherCampos, ChaveID, cmbLocalizaPor->currentIndex(), EdtTextoLocaliza->text());
 }
 
-void TfrmCadReferencia::SetVisible() { cadastro.SetVisible(dbg); }
+void TfrmCadReferencia::SetVisible()
+{
+    cadastro.SetVisible(dbg);
+}
 
 void TfrmCadReferencia::SetInsert()
 {
     cadastro.Parametros(*SPI);
     if (cadastro.d.enviaChaveNaInclusao)
-        SPI->setParam(QLatin1Char('@') + cadastro.d.chave, ChaveID);
+        cadastro.ParametroChave(*SPI, ChaveID);
 }
 
 void TfrmCadReferencia::SetUpdate()
 {
     cadastro.Parametros(*SPU);
-    SPU->setParam(QLatin1Char('@') + cadastro.d.chave, ChaveID);
+    cadastro.ParametroChave(*SPU, ChaveID);
 }
 
-void TfrmCadReferencia::SetDelete() { SPD->setParam(QLatin1Char('@') + cadastro.d.chave, ChaveID); }
+void TfrmCadReferencia::SetDelete()
+{
+    cadastro.ParametroChave(*SPD, ChaveID);
+}
 
 void TfrmCadReferencia::SetKey()
 {
     // The new key comes from the insert procedure; without one the screen has no new key.
-    const QVariant chave = SPI->output(QLatin1Char('@') + cadastro.d.chave);
-    ChaveID = exq::db::isNull(chave) ? 0 : chave.toInt();
+    ChaveID = cadastro.ChaveNova(*SPI);
 }
 
-void TfrmCadReferencia::SetFields() { cadastro.SetFields(*QRY, ChaveID); }
+void TfrmCadReferencia::SetFields()
+{
+    cadastro.SetFields(*QRY, ChaveID);
+}
 
-void TfrmCadReferencia::Foco() { cadastro.Foco(); }
+void TfrmCadReferencia::Foco()
+{
+    cadastro.Foco();
+}
 
 void TfrmCadReferencia::tbtIncluiClick()
 {
@@ -357,12 +404,8 @@ void TfrmCadReferencia::tbtGravaClick()
 
 void TfrmCadReferencia::BtnLocalizaClick()
 {
-    const QString recusa = cadastro.ValidaBusca(cmbLocalizaPor->currentIndex(), EdtTextoLocaliza->text());
-    if (!recusa.isEmpty() && !EdtTextoLocaliza->text().isEmpty()) {
-        Local->MSG_OK(recusa, false);
-        return;
-    }
-    TfrmCad_SP::BtnLocalizaClick();
+    if (cadastro.AceitaBusca(cmbLocalizaPor->currentIndex(), EdtTextoLocaliza->text()))
+        TfrmCad_SP::BtnLocalizaClick();
 }
 
 // --- on the later frame ---
@@ -370,12 +413,7 @@ void TfrmCadReferencia::BtnLocalizaClick()
 TfrmCadReferencia2::TfrmCadReferencia2(const DescricaoCadastro& descricao)
     : cadastro(descricao, tbsDados, cmbLocalizaPor)
 {
-    setWindowTitle(descricao.titulo);
-    exq::direitos::SetTag(this, descricao.direitoTela);
-    exq::direitos::SetTag(tbtInclui, descricao.direitoInclui);
-    exq::direitos::SetTag(tbtAltera, descricao.direitoAltera);
-    exq::direitos::SetTag(tbtExclui, descricao.direitoExclui);
-    setProcedimentos(descricao.spi, descricao.spu, descricao.spd);
+    configuraTela(*this, descricao);
 }
 
 void TfrmCadReferencia2::MontaQry(bool PreencherCampos)
@@ -386,34 +424,41 @@ void TfrmCadReferencia2::MontaQry(bool PreencherCampos)
     QRY->Open();
 }
 
-void TfrmCadReferencia2::SetVisible() { cadastro.SetVisible(DBG); }
+void TfrmCadReferencia2::SetVisible()
+{
+    cadastro.SetVisible(DBG);
+}
 
 void TfrmCadReferencia2::SetInsert()
 {
     cadastro.Parametros(*SPI);
     SPI->ExecProc();
-    if (SPI->Retorno() != -1) {
-        const QVariant chave = SPI->output(QLatin1Char('@') + cadastro.d.chave);
-        ChaveID = exq::db::isNull(chave) ? 0 : chave.toInt();
-    }
+    if (SPI->Retorno() != -1)
+        ChaveID = cadastro.ChaveNova(*SPI);
 }
 
 void TfrmCadReferencia2::SetUpdate()
 {
     cadastro.Parametros(*SPU);
-    SPU->setParam(QLatin1Char('@') + cadastro.d.chave, ChaveID);
+    cadastro.ParametroChave(*SPU, ChaveID);
     SPU->ExecProc();
 }
 
 void TfrmCadReferencia2::SetDelete()
 {
-    SPD->setParam(QLatin1Char('@') + cadastro.d.chave, ChaveID);
+    cadastro.ParametroChave(*SPD, ChaveID);
     SPD->ExecProc();
 }
 
-void TfrmCadReferencia2::SetFields() { cadastro.SetFields(*QRY, ChaveID); }
+void TfrmCadReferencia2::SetFields()
+{
+    cadastro.SetFields(*QRY, ChaveID);
+}
 
-void TfrmCadReferencia2::Foco() { cadastro.Foco(); }
+void TfrmCadReferencia2::Foco()
+{
+    cadastro.Foco();
+}
 
 void TfrmCadReferencia2::tbtGravaClick()
 {
@@ -424,12 +469,8 @@ void TfrmCadReferencia2::tbtGravaClick()
 
 void TfrmCadReferencia2::btnLocalizaClick()
 {
-    const QString recusa = cadastro.ValidaBusca(cmbLocalizaPor->currentIndex(), edtTextoLocaliza->text());
-    if (!recusa.isEmpty() && !edtTextoLocaliza->text().isEmpty()) {
-        Local->MSG_OK(recusa, false);
-        return;
-    }
-    TfrmCad_SP2::btnLocalizaClick();
+    if (cadastro.AceitaBusca(cmbLocalizaPor->currentIndex(), edtTextoLocaliza->text()))
+        TfrmCad_SP2::btnLocalizaClick();
 }
 
 } // namespace exq::registries

@@ -25,9 +25,15 @@ public:
 
     // The refusal of a search text (empty: accepted).
     QString ValidaBusca(int item, const QString& texto) const;
+    // A non-empty search text the description refuses is refused with its message.
+    bool AceitaBusca(int item, const QString& texto) const;
     void MontaQry(TQueryLista& qry, TOperacao op, bool preencher, int chave, int item, const QString& texto) const;
     void SetVisible(QTableView* grid) const;
     void Parametros(exq::db::StoredProc& sp) const;
+    // The key parameter (@ and the key column) of a procedure.
+    void ParametroChave(exq::db::StoredProc& sp, int chave) const;
+    // The key the insert procedure handed back; 0 when it gave none.
+    int ChaveNova(const exq::db::StoredProc& spi) const;
     void SetFields(TQueryLista& qry, int& chave);
     void Foco() const;
     void MarcaInclusao() const;
