@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/CadastroComum.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 
@@ -142,13 +143,7 @@ void TfrmDefinirCausaMorteDpvat::chkDefinidasClick()
 
 bool TfrmDefinirCausaMorteDpvat::FormKeyDown(QKeyEvent* event)
 {
-    if (TfrmSimples::FormKeyDown(event))
-        return true;
-    if (event->key() == Qt::Key_Escape) {
-        Close();
-        return true;
-    }
-    return false;
+    return TfrmSimples::FormKeyDown(event) || exq::frames::FechaComEsc(this, event);
 }
 
 void TfrmDefinirCausaMorteDpvat::FormClose(TCloseAction& action)

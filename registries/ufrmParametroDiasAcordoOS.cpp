@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/CadastroComum.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -101,13 +102,7 @@ void TfrmParametroAcordoOS::btnAtualizarClick()
 
 bool TfrmParametroAcordoOS::FormKeyDown(QKeyEvent* event)
 {
-    if (TfrmSimples::FormKeyDown(event))
-        return true;
-    if (event->key() == Qt::Key_Escape) {
-        Close();
-        return true;
-    }
-    return false;
+    return TfrmSimples::FormKeyDown(event) || exq::frames::FechaComEsc(this, event);
 }
 
 void TfrmParametroAcordoOS::FormClose(TCloseAction& action)
