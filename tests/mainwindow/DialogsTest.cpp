@@ -5,12 +5,15 @@
 #include "core/mainwindow/ufrmVisualizaProcedimentos.h"
 #include "core/uClasses.h"
 #include "platform/db/Query.h"
+#include "tests/update/LocalHttpServer.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 
 namespace exq::test {
 namespace {
@@ -181,6 +184,33 @@ TEST_P(ProceduresTest, DepartmentsListTheirActiveProceduresFirstSelected)
     EXPECT_EQ(frm.cbbProcedimento->count(), 0);
     frm.btnVisualizarClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não Há Procedimentos para Visualizar!"));
+}
+
+TEST_P(ProceduresTest, TheDocumentComesFromTheWebServerAndShowsInTheWindow)
+{
+    entra();
+    LocalHttpServer servidor;
+    ASSERT_TRUE(servidor.listening());
+    servidor.route("/ArquivosAnexados/ProcedimentosEmpresa/Norma%20de%20F%C3%A9rias.html",
+                   QByteArray("<html><body><p>Pedir com 30 dias</p></body></html>"));
+    qputenv("EXQ_SERVIDORWEB_ENDERECO", servidor.base().toUtf8());
+    const int rh = departamento(QStringLiteral("RH"));
+    db().exec(QStringLiteral("INSERT INTO tbgArquivosProcedimentos (nmProcedimento, nmArquivo, idDepartamento) "
+                             "VALUES ('Férias', ' Norma de Férias.html ', :d), ('Faltas', 'faltas.html', :d)"),
+              {{":d", rh}});
+    TfrmVisualizaProcedimentosEmpresa frm;
+    frm.show();
+    frm.cbbProcedimento->setCurrentIndex(1); // Férias
+    frm.btnVisualizarClick();
+    EXPECT_TRUE(frm.WebBrowser1->toPlainText().contains(QStringLiteral("Pedir com 30 dias")));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+
+    // A file missing on the server is told, and the window keeps what it showed.
+    frm.cbbProcedimento->setCurrentIndex(0); // Faltas
+    frm.btnVisualizarClick();
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Não foi possível obter o procedimento")));
+    EXPECT_TRUE(frm.WebBrowser1->toPlainText().contains(QStringLiteral("Pedir com 30 dias")));
+    qunsetenv("EXQ_SERVIDORWEB_ENDERECO");
 }
 
 TEST(ProceduresAddress, FileNamesAreEncodedAndKeptInsideTheFolder)
