@@ -1,6 +1,7 @@
 #include "core/ufrmAlteraSenha.h"
 
 #include "core/Local.h"
+#include "core/TeclasDeEntrada.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -238,22 +239,6 @@ bool TfrmAlteraSenha::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmAlteraSenha::FormKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        setModalResult(mrCancel);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (EdtSenhaAtual->hasFocus())
-            EdtSenhaNova->setFocus();
-        else if (EdtSenhaNova->hasFocus())
-            EdtSenhaNova2->setFocus();
-        else if (EdtSenhaNova2->hasFocus())
-            btnOKClick();
-        else
-            return TfrmSimples::FormKeyDown(event);
-        return true;
-    default:
-        return TfrmSimples::FormKeyDown(event);
-    }
+    return exq::TeclasDeEntrada(*this, event, {EdtSenhaAtual, EdtSenhaNova, EdtSenhaNova2}, [this] { btnOKClick(); }) ||
+           TfrmSimples::FormKeyDown(event);
 }

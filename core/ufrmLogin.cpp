@@ -1,6 +1,7 @@
 #include "core/ufrmLogin.h"
 
 #include "core/Local.h"
+#include "core/TeclasDeEntrada.h"
 #include "core/uDM.h"
 
 #include <QApplication>
@@ -409,22 +410,6 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmLogin::FormKeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        setModalResult(mrCancel);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (edtLogin->hasFocus())
-            edtSenha->setFocus();
-        else if (edtSenha->hasFocus())
-            cmbFilial->setFocus();
-        else if (cmbFilial->hasFocus())
-            lblEntrarClick();
-        else
-            return TfrmSimples::FormKeyDown(event);
-        return true;
-    default:
-        return TfrmSimples::FormKeyDown(event);
-    }
+    return exq::TeclasDeEntrada(*this, event, {edtLogin, edtSenha, cmbFilial}, [this] { lblEntrarClick(); }) ||
+           TfrmSimples::FormKeyDown(event);
 }
