@@ -69,6 +69,39 @@ QString statusText(long status)
     }
 }
 
+// The local file of a download could not be written; the message names only the file.
+void localFileFailure(HttpResponse& response, const QString& path, const QString& error)
+{
+    response.failure = HttpResponse::Failure::LocalFile;
+    response.text = QStringLiteral("não foi possível gravar o arquivo %1 (%2)").arg(QFileInfo(path).fileName(), error);
+}
+
+// Status, type and failure of a finished transfer.
+void finish(CurlEasy& easy, const CurlResult& result, HttpResponse& response)
+{
+    response.code = result.code;
+    response.status = responseStatus(easy.handle());
+    char* type = nullptr;
+    if (curl_easy_getinfo(easy.handle(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        response.contentType = type;
+    if (!result.ok()) {
+        response.failure = HttpResponse::Failure::Transport;
+        response.text = result.text;
+    } else if (!successStatus(response.status)) {
+        response.failure = HttpResponse::Failure::Status;
+        response.text = statusText(response.status);
+    }
+}
+
+// Sends the prepared request with the answer's body going to `sink`, and records the outcome.
+void perform(CurlEasy& easy, Sink& sink, HttpResponse& response)
+{
+    easy.set(CURLOPT_WRITEFUNCTION, &Sink::write);
+    easy.set(CURLOPT_WRITEDATA, &sink);
+    finish(easy, easy.perform(), response);
+    response.bytes = sink.bytes;
+}
+
 } // namespace
 
 QString HttpResponse::failureName() const
@@ -121,56 +154,28 @@ void HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteAr
     easy.setQuote(CURLOPT_HTTPHEADER, lines);
 }
 
-void HttpClient::finish(CurlEasy& easy, const CurlResult& result, HttpResponse& response)
-{
-    response.code = result.code;
-    response.status = responseStatus(easy.handle());
-    char* type = nullptr;
-    if (curl_easy_getinfo(easy.handle(), CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
-        response.contentType = type;
-    if (!result.ok()) {
-        response.failure = HttpResponse::Failure::Transport;
-        response.text = result.text;
-    } else if (!successStatus(response.status)) {
-        response.failure = HttpResponse::Failure::Status;
-        response.text = statusText(response.status);
-    }
-}
-
 HttpResponse HttpClient::download(const QString& url, const QString& targetFile, const Progress& progress)
 {
     HttpResponse response;
     QSaveFile file(targetFile);
     if (!file.open(QIODevice::WriteOnly)) {
-        response.failure = HttpResponse::Failure::LocalFile;
-        response.text = QStringLiteral("não foi possível gravar o arquivo %1 (%2)")
-                            .arg(QFileInfo(targetFile).fileName(), file.errorString());
+        localFileFailure(response, targetFile, file.errorString());
         return response;
     }
     CurlEasy easy;
     prepare(easy, url, {});
     Sink sink{easy.handle(), nullptr, &file};
-    easy.set(CURLOPT_WRITEFUNCTION, &Sink::write);
-    easy.set(CURLOPT_WRITEDATA, &sink);
     if (progress)
         easy.setProgress([&progress](qint64 done, qint64 total) { return progress(done, total); });
-    const CurlResult result = easy.perform();
-    finish(easy, result, response);
-    response.bytes = sink.bytes;
-    if (sink.writeFailed) {
-        response.failure = HttpResponse::Failure::LocalFile;
-        response.text = QStringLiteral("não foi possível gravar o arquivo %1 (%2)")
-                            .arg(QFileInfo(targetFile).fileName(), file.errorString());
-    }
+    perform(easy, sink, response);
+    if (sink.writeFailed)
+        localFileFailure(response, targetFile, file.errorString());
     if (!response.ok()) {
         file.cancelWriting();
         return response;
     }
-    if (!file.commit()) {
-        response.failure = HttpResponse::Failure::LocalFile;
-        response.text = QStringLiteral("não foi possível gravar o arquivo %1 (%2)")
-                            .arg(QFileInfo(targetFile).fileName(), file.errorString());
-    }
+    if (!file.commit())
+        localFileFailure(response, targetFile, file.errorString());
     return response;
 }
 
@@ -180,10 +185,7 @@ HttpResponse HttpClient::get(const QString& url)
     CurlEasy easy;
     prepare(easy, url, {});
     Sink sink{easy.handle(), &response.body, nullptr};
-    easy.set(CURLOPT_WRITEFUNCTION, &Sink::write);
-    easy.set(CURLOPT_WRITEDATA, &sink);
-    finish(easy, easy.perform(), response);
-    response.bytes = sink.bytes;
+    perform(easy, sink, response);
     return response;
 }
 
@@ -195,10 +197,7 @@ HttpResponse HttpClient::postJson(const QString& url, const QByteArray& json)
     easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json.size()));
     easy.set(CURLOPT_POSTFIELDS, json.constData());
     Sink sink{easy.handle(), &response.body, nullptr};
-    easy.set(CURLOPT_WRITEFUNCTION, &Sink::write);
-    easy.set(CURLOPT_WRITEDATA, &sink);
-    finish(easy, easy.perform(), response);
-    response.bytes = sink.bytes;
+    perform(easy, sink, response);
     return response;
 }
 
@@ -229,10 +228,7 @@ HttpResponse HttpClient::postMultipart(const QString& url, const QList<Multipart
     }
     easy.set(CURLOPT_MIMEPOST, mime.get());
     Sink sink{easy.handle(), &response.body, nullptr};
-    easy.set(CURLOPT_WRITEFUNCTION, &Sink::write);
-    easy.set(CURLOPT_WRITEDATA, &sink);
-    finish(easy, easy.perform(), response);
-    response.bytes = sink.bytes;
+    perform(easy, sink, response);
     return response;
 }
 

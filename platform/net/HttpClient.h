@@ -73,7 +73,6 @@ public:
 
 private:
     void prepare(CurlEasy& easy, const QString& url, const QList<QByteArray>& extraHeaders) const;
-    static void finish(CurlEasy& easy, const CurlResult& result, HttpResponse& response);
 
     HttpOptions options_;
 };
