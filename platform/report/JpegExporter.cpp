@@ -1,7 +1,7 @@
 #include "platform/report/JpegExporter.h"
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
-#include "platform/report/ReportError.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,14 +50,13 @@ bool JpegExporter::write(const RenderedDocument& doc, const QString& path, const
             QFile::remove(p);
     };
     for (int i = 0; i < total; ++i) {
-        const QFileInfo target(names[i]);
-        const QString part = target.dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
+        const QString part = partFilePath(names[i]);
         parts << part;
         QImageWriter writer(part, "jpeg");
         writer.setQuality(quality_);
         if (!writer.write(renderPage(doc, i))) {
             discard();
-            throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target.fileName()));
+            throw cannotWriteError(names[i]);
         }
         if (progress && !progress(i + 1, total)) {
             discard();
@@ -68,8 +67,7 @@ bool JpegExporter::write(const RenderedDocument& doc, const QString& path, const
     for (int i = 0; i < total; ++i) {
         if (std::rename(QFile::encodeName(parts[i]).constData(), QFile::encodeName(names[i]).constData()) != 0) {
             discard();
-            throw ReportError(
-                QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(names[i]).fileName()));
+            throw cannotWriteError(names[i]);
         }
     }
     return true;

@@ -1,15 +1,14 @@
 #include "platform/report/PdfExporter.h"
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace exq::report {
 
@@ -149,9 +148,7 @@ bool PdfExporter::write(const RenderedDocument& doc, const QString& path, const 
     QByteArray bytes;
     if (!render(doc, bytes, progress))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName()));
+    writeWholeFile(path, bytes);
     return true;
 }
 

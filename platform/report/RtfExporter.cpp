@@ -1,10 +1,8 @@
 #include "platform/report/RtfExporter.h"
 
-#include "platform/report/ReportError.h"
+#include "platform/report/ExportFile.h"
 #include "platform/report/TextRows.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace exq::report {
@@ -91,9 +89,7 @@ bool RtfExporter::write(const RenderedDocument& doc, const QString& path, const 
     const QByteArray bytes = render(doc, progress, &cancelled);
     if (cancelled)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName()));
+    writeWholeFile(path, bytes);
     return true;
 }
 

@@ -1,10 +1,9 @@
 #include "platform/report/XlsxExporter.h"
 
 #include "platform/app/BrazilianFormat.h"
-#include "platform/report/ReportError.h"
+#include "platform/report/ExportFile.h"
 #include "platform/report/TextRows.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -34,12 +33,11 @@ QByteArray excelFormat(const QString& format)
 
 bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
 {
-    const QFileInfo target(path);
-    const QString temp = QDir(target.absolutePath()).filePath(QStringLiteral(".%1.part").arg(target.fileName()));
+    const QString temp = partFilePath(path);
     const QByteArray tempName = QFile::encodeName(temp);
     auto fail = [&]() -> bool {
         QFile::remove(temp);
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target.fileName()));
+        throw cannotWriteError(path);
     };
 
     lxw_workbook* wb = workbook_new(tempName.constData());
@@ -101,7 +99,7 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
     if (workbook_close(wb) != LXW_NO_ERROR)
         return fail();
     // Replaces an existing file only now that the new one is complete.
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    if (std::rename(tempName.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0)
         return fail();
     return true;
 }
