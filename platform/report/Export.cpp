@@ -7,6 +7,32 @@
 
 namespace exq::report {
 
+namespace {
+
+// What the user sees of each format, kept together so that a new format is one entry.
+struct FormatTexts {
+    const char* suffix; // of the file name
+    const char* filter; // the file dialog's filter
+    const char* menu;   // the preview's export menu entry
+};
+
+FormatTexts textsOf(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return {"pdf", "Arquivo PDF (*.pdf)", "Arquivo PDF..."};
+    case ExportFormat::Rtf:
+        return {"rtf", "Documento RTF (*.rtf)", "Documento RTF..."};
+    case ExportFormat::Xlsx:
+        return {"xlsx", "Planilha Excel (*.xlsx)", "Planilha Excel (XLSX)..."};
+    case ExportFormat::Jpeg:
+        return {"jpg", "Imagem JPEG (*.jpg)", "Imagem JPEG..."};
+    }
+    return {"", "", ""};
+}
+
+} // namespace
+
 bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
                     const ExportSettings& settings, const ExportProgress& progress)
 {
@@ -25,47 +51,17 @@ bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QStr
 
 QString exportSuffix(ExportFormat format)
 {
-    switch (format) {
-    case ExportFormat::Pdf:
-        return QStringLiteral("pdf");
-    case ExportFormat::Rtf:
-        return QStringLiteral("rtf");
-    case ExportFormat::Xlsx:
-        return QStringLiteral("xlsx");
-    case ExportFormat::Jpeg:
-        return QStringLiteral("jpg");
-    }
-    return {};
+    return QString::fromUtf8(textsOf(format).suffix);
 }
 
 QString exportFilterText(ExportFormat format)
 {
-    switch (format) {
-    case ExportFormat::Pdf:
-        return QStringLiteral("Arquivo PDF (*.pdf)");
-    case ExportFormat::Rtf:
-        return QStringLiteral("Documento RTF (*.rtf)");
-    case ExportFormat::Xlsx:
-        return QStringLiteral("Planilha Excel (*.xlsx)");
-    case ExportFormat::Jpeg:
-        return QStringLiteral("Imagem JPEG (*.jpg)");
-    }
-    return {};
+    return QString::fromUtf8(textsOf(format).filter);
 }
 
 QString exportMenuText(ExportFormat format)
 {
-    switch (format) {
-    case ExportFormat::Pdf:
-        return QStringLiteral("Arquivo PDF...");
-    case ExportFormat::Rtf:
-        return QStringLiteral("Documento RTF...");
-    case ExportFormat::Xlsx:
-        return QStringLiteral("Planilha Excel (XLSX)...");
-    case ExportFormat::Jpeg:
-        return QStringLiteral("Imagem JPEG...");
-    }
-    return {};
+    return QString::fromUtf8(textsOf(format).menu);
 }
 
 } // namespace exq::report
