@@ -2,7 +2,6 @@
 #include "tests/net/FtpTestServer.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,11 +16,7 @@ class FtpClientTest : public ::testing::Test {
 protected:
     QString localFile(const QByteArray& content, const QString& name = QStringLiteral("origem.bin"))
     {
-        const QString path = files.path() + QLatin1Char('/') + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
+        return exq::test::writeLocalFile(files, name, content);
     }
 
     static FtpEndpoint endpointFor(const FtpTestServer& server, bool trustServer = true)

@@ -3,7 +3,6 @@
 #include "tests/net/FtpTestServer.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,11 +43,7 @@ protected:
 
     QString localFile(const QByteArray& content, const QString& name = QStringLiteral("anexo.txt"))
     {
-        const QString path = files.path() + QLatin1Char('/') + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
+        return exq::test::writeLocalFile(files, name, content);
     }
 
     static QString unreachable() { return QStringLiteral("127.0.0.1:%1").arg(exq::test::closedLoopbackPort()); }

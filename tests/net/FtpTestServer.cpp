@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace exq::test {
@@ -179,6 +180,15 @@ int closedLoopbackPort()
     const int port = probe.serverPort();
     probe.close();
     return port;
+}
+
+QString writeLocalFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return path;
 }
 
 } // namespace exq::test

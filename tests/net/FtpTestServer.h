@@ -47,4 +47,8 @@ private:
 // A loopback port with nobody listening: connections to it are refused at once.
 int closedLoopbackPort();
 
+// Writes `content` to the file `name` in `dir` (a test fails when it cannot) and gives its path:
+// the local side of an upload.
+QString writeLocalFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content);
+
 } // namespace exq::test
