@@ -1,6 +1,7 @@
 // The master-detail frame's tab rule on a screen with three master pages and two details.
 #include "core/Local.h"
 #include "core/frames/ufrmCad_SPMestreDetalhe.h"
+#include "tests/registries/RegistrySession.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -69,14 +70,10 @@ public:
     bool detalhesOcultos() const { return !pgcDados->isTabVisible(3) && !pgcDados->isTabVisible(4); }
 };
 
-class MasterDetail : public exq::test::SessionTest {
+class MasterDetail : public RegistrySession {
 protected:
-    void SetUp() override
+    void Prepara() override
     {
-        SessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        exq::test::resetDialogs();
         frm = std::make_unique<TfrmCadMestreTeste>();
         frm->show();
     }

@@ -8,6 +8,7 @@
 #include "registries/ufrmCadParametro.h"
 #include "registries/ufrmDefinirCausaMorteDpvat.h"
 #include "registries/ufrmParametroDiasAcordoOS.h"
+#include "tests/registries/RegistrySession.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -32,17 +33,9 @@ using exq::test::dialogs;
 
 namespace {
 
-class ParametrosEDpvat : public exq::test::SessionTest {
+class ParametrosEDpvat : public RegistrySession {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        exq::test::resetDialogs();
-        Local->idUsuario = 5;
-        Local->Nome = QStringLiteral("TESTE");
-    }
+    ParametrosEDpvat() : RegistrySession(5) {}
     QVariant valor(const QString& coluna, int idParametro)
     {
         return db().scalar(QStringLiteral("SELECT %1 FROM cntParametro WHERE idParametro = :id").arg(coluna),
@@ -143,11 +136,8 @@ struct Registro {
 
 class RegistroDeParametros : public ParametrosEDpvat {
 protected:
-    void SetUp() override
+    void Prepara() override
     {
-        ParametrosEDpvat::SetUp();
-        if (IsSkipped())
-            return;
         for (qint64 codigo : {106010000, 104030001, 104030002, 104030005})
             Local->Permissoes.insert(codigo);
     }

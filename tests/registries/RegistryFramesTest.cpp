@@ -7,6 +7,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "registries/Cadastros.h"
+#include "tests/registries/RegistrySession.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -157,18 +158,10 @@ public:
     TfrmCadTeste() : TfrmCadReferencia(descricaoTeste()) {}
 };
 
-class RegistryFrames : public exq::test::SessionTest {
+class RegistryFrames : public RegistrySession {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        exq::test::resetDialogs();
-        Falhas::recusa = Falhas::erro = false;
-        Local->idUsuario = 1;
-        Local->Nome = QStringLiteral("TESTE");
-    }
+    RegistryFrames() : RegistrySession(1) {}
+    void Prepara() override { Falhas::recusa = Falhas::erro = false; }
     void TearDown() override
     {
         Falhas::recusa = Falhas::erro = false;
