@@ -29,6 +29,8 @@ public:
 
 protected:
     void MontaMenus() override;
+    // This window shows the background picture centred at its own size.
+    bool FundoEsticado() const override { return false; }
     // Opens the row's screen: an MDI child (one per class) or a modal window.
     virtual void AbreTela(const exq::menu::ItemDoMenu& item);
 

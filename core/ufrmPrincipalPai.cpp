@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/mainwindow/Encerramento.h"
+#include "core/menu/ItensDoMenu.h"
 #include "core/mainwindow/ufrmAtualizaCPF.h"
 #include "core/mainwindow/ufrmPendencias.h"
 #include "core/mainwindow/ufrmSolicitarTempoExtra.h"
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -337,8 +339,7 @@ void TfrmPrincipalPai::CarregaImagens(TfrmLogin* frm)
     QPixmap principal;
     if (principal.loadFromData(q.value(QStringLiteral("imgPrincipal")).toByteArray())) {
         ImgPrincipal->setPixmap(principal);
-        mdiArea_->setBackground(
-            principal.scaled(mdiArea_->viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        AplicaFundo();
     }
     const QColor cor = corDeTexto(q.text(QStringLiteral("cdCorLabels")).trimmed());
     if (cor.isValid())
@@ -486,9 +487,25 @@ void TfrmPrincipalPai::PosicionaRotulos()
     lblNmPrograma2->move(18, 10);
     lblNmPrograma2->lower();
     lbldsPrograma->move(16, 8 + lblnmPrograma->height());
-    if (!ImgPrincipal->pixmap().isNull())
-        mdiArea_->setBackground(ImgPrincipal->pixmap().scaled(mdiArea_->viewport()->size(), Qt::IgnoreAspectRatio,
-                                                              Qt::SmoothTransformation));
+    AplicaFundo();
+}
+
+void TfrmPrincipalPai::AplicaFundo()
+{
+    const QPixmap picture = ImgPrincipal->pixmap();
+    if (picture.isNull())
+        return;
+    const QSize area = mdiArea_->viewport()->size();
+    if (FundoEsticado()) {
+        mdiArea_->setBackground(picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    QPixmap canvas(area);
+    canvas.fill(palette().color(QPalette::Dark));
+    QPainter painter(&canvas);
+    painter.drawPixmap((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2, picture);
+    painter.end();
+    mdiArea_->setBackground(canvas);
 }
 
 void TfrmPrincipalPai::FormActivate()
@@ -686,8 +703,11 @@ void TfrmPrincipalPai::PortalClick()
 
 void TfrmPrincipalPai::SobreClick()
 {
-    TfrmSobre* frm = nullptr;
-    Local->CriaForm(frm, true);
+    // Modal, as the screen opener would show it, but with the menu's right codes handed in
+    // first for the window's hidden export.
+    TfrmSobre frm;
+    frm.ItensDoMenu = exq::menu::ItensDoMenu(menuBar());
+    frm.exec();
 }
 
 void TfrmPrincipalPai::ToolButton1Click()

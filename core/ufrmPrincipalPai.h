@@ -141,6 +141,9 @@ protected:
     // The derived window's menus, items and toolbar buttons; runs once, after the base menus
     // exist and before the first login.
     virtual void MontaMenus() {}
+    // The background picture fills the MDI area (true) or stands centred at its own size.
+    virtual bool FundoEsticado() const { return true; }
+    void AplicaFundo();
     // A new top-level menu placed before one of the base menus (nullptr: at the end).
     QMenu* InsereMenu(const QString& titulo, const QString& objectName, QMenu* antesDe);
 
