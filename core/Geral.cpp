@@ -5,6 +5,7 @@
 #include "core/uDM.h"
 #include "core/ufrmCarregando.h"
 #include "core/ufrmSimples.h"
+#include "platform/app/FileNames.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
@@ -183,7 +184,7 @@ void TGeral::SalvaTextoSQL(const QString& textoSQL, const QString& NomeArquivo, 
     if (folder.isEmpty())
         return;
     folder = withSeparator(QDir::fromNativeSeparators(folder));
-    const QString target = folder + Sistema + u'_' + QFileInfo(NomeArquivo).fileName();
+    const QString target = folder + Sistema + u'_' + exq::outsideBaseName(NomeArquivo);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw exq::db::DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(target, file.errorString()));

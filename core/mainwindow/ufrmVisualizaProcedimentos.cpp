@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/uDM.h"
 #include "core/update/ServidorWeb.h"
+#include "platform/app/FileNames.h"
 #include "platform/db/Query.h"
 #include "platform/net/HttpClient.h"
 
@@ -90,12 +91,7 @@ QString TfrmVisualizaProcedimentosEmpresa::UrlDoProcedimento(const QString& serv
 
 QString TfrmVisualizaProcedimentosEmpresa::DestinoDoProcedimento(const QString& pasta, const QString& nmArquivo)
 {
-    QString nome = nmArquivo.trimmed();
-    nome.replace(u'\\', u'/');
-    nome = nome.section(u'/', -1);
-    if (nome.isEmpty() || nome == QStringLiteral(".") || nome == QStringLiteral(".."))
-        return {};
-    return QDir(pasta).filePath(nome);
+    return exq::fileInside(pasta, nmArquivo);
 }
 
 bool TfrmVisualizaProcedimentosEmpresa::ExibeNaJanela(const QString& arquivo)

@@ -5,6 +5,7 @@
 #include "core/uDM.h"
 #include "core/update/ServidorWeb.h"
 #include "platform/app/BrazilianFormat.h"
+#include "platform/app/FileNames.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/net/HttpClient.h"
@@ -84,12 +85,7 @@ QString TfrmExibirMensagem::UrlDoAnexo(const QString& servidorWeb, const QString
 
 QString TfrmExibirMensagem::DestinoDoAnexo(const QString& pasta, const QString& nmArquivo)
 {
-    QString nome = nmArquivo.trimmed();
-    nome.replace(u'\\', u'/');
-    nome = nome.section(u'/', -1);
-    if (nome.isEmpty() || nome == QStringLiteral(".") || nome == QStringLiteral(".."))
-        return {};
-    return QDir(pasta).filePath(nome);
+    return exq::fileInside(pasta, nmArquivo);
 }
 
 void TfrmExibirMensagem::FormShow()

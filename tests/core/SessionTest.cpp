@@ -95,7 +95,9 @@ TEST_F(SalvaTextoSQL, AlternativeFolderWinsAndNameStaysInsideIt)
     QTemporaryDir other;
     local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), dump.path());
     local->SalvaTextoSQL(QStringLiteral("SELECT 1"), QStringLiteral("../../fora.sql"), other.path() + u'/');
+    local->SalvaTextoSQL(QStringLiteral("SELECT 2"), QStringLiteral("..\\..\\windows.sql"), other.path());
     EXPECT_TRUE(QFileInfo::exists(other.filePath(QStringLiteral("Exequorio_fora.sql"))));
+    EXPECT_TRUE(QFileInfo::exists(other.filePath(QStringLiteral("Exequorio_windows.sql"))));
     EXPECT_TRUE(QDir(dump.path()).isEmpty());
 }
 
