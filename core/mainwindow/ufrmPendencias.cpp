@@ -212,7 +212,9 @@ QString sqlOrdens(const Connection& db, int tipo)
                           "JOIN segVisibilidadeFilial VF ON (VF.idFilial = O.idFilialCadastro "
                           "OR VF.idFilial = O.idFilialDestino) AND VF.idUsuario = :idUsuario ") +
            aviso(QStringLiteral("VF.idUsuario"), tipo) +
-           QStringLiteral("WHERE O.idStatusOS = %1 AND ").arg(tipo == 5 ? 2 : 1) + atraso +
+           // Write-offs wait on executed orders (status 2), the open-orders screen on open ones (1).
+           (tipo == 5 ? QStringLiteral("WHERE O.idStatusOS = 2 AND ") : QStringLiteral("WHERE O.idStatusOS = 1 AND ")) +
+           atraso +
            QStringLiteral(" ORDER BY O.cdOS");
 }
 
