@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace exq::bench {
 
@@ -27,6 +28,20 @@ inline double best(const std::function<void()>& work, int repeats)
         fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
     }
     return fastest;
+}
+
+// Ours and the floor measured in turns, so that a slow moment of the machine weighs on both
+// alike; the fastest run of each, in milliseconds.
+inline std::pair<double, double> compare(const std::function<void()>& ours, const std::function<void()>& floor,
+                                         int repeats)
+{
+    double bestOurs = 1e300;
+    double bestFloor = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        bestOurs = std::min(bestOurs, best(ours, 1));
+        bestFloor = std::min(bestFloor, best(floor, 1));
+    }
+    return {bestOurs, bestFloor};
 }
 
 inline void report(const char* engine, const char* what, double ours, double floor)

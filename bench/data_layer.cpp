@@ -49,53 +49,60 @@ void run(const char* engine, const ConnectionSettings& settings)
     const int firstId = c.scalar(QStringLiteral("SELECT MIN(idItem) FROM benchItem")).toInt();
     const QString select = QStringLiteral("SELECT nmItem AS Campo FROM benchItem WHERE idItem = :id");
 
-    const double volte = bench::best([&] {
-        for (int i = 0; i < kRounds; ++i)
-            Local->Volte(select, QStringLiteral("Campo"), {{":id", firstId + i % 100}});
-    }, kRepeats);
-    const double bareSelect = bench::best([&] {
-        QSqlQuery q(c.database());
-        q.setForwardOnly(c.engine() == Engine::Sqlite);
-        q.prepare(select);
-        for (int i = 0; i < kRounds; ++i) {
-            q.bindValue(QStringLiteral(":id"), firstId + i % 100);
-            q.exec();
-            q.next();
-            q.value(QStringLiteral("Campo")); // Volte reads its field by name: so does the floor
-            q.finish();
-        }
-    }, kRepeats);
+    const auto [volte, bareSelect] = bench::compare(
+        [&] {
+            for (int i = 0; i < kRounds; ++i)
+                Local->Volte(select, QStringLiteral("Campo"), {{":id", firstId + i % 100}});
+        },
+        [&] {
+            QSqlQuery q(c.database());
+            q.setForwardOnly(c.engine() == Engine::Sqlite);
+            q.prepare(select);
+            for (int i = 0; i < kRounds; ++i) {
+                q.bindValue(QStringLiteral(":id"), firstId + i % 100);
+                q.exec();
+                q.next();
+                q.value(QStringLiteral("Campo")); // Volte reads its field by name: so does the floor
+                q.finish();
+            }
+        },
+        kRepeats);
     bench::report(engine, "Volte round trip", volte, bareSelect);
 
-    const double procedure = bench::best([&] {
-        Transaction tx(c);
-        StoredProc sp(c, QStringLiteral("SPIbenchItem"));
-        for (int i = 0; i < kRounds; ++i) {
-            sp.setParam(QStringLiteral("@nmItem"), QStringLiteral("novo"));
-            sp.setParam(QStringLiteral("@vlItem"), i);
-            sp.ExecProc();
-        }
-        tx.commit();
-    }, kRepeats);
-    const double bareInsert = bench::best([&] {
-        QSqlDatabase db = c.database();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO benchItem (nmItem, vlItem) VALUES (:nm, :vl) RETURNING idItem"));
-        for (int i = 0; i < kRounds; ++i) {
-            q.bindValue(QStringLiteral(":nm"), QStringLiteral("novo"));
-            q.bindValue(QStringLiteral(":vl"), i);
-            q.exec();
-            q.next();
-            q.value(0);
-            q.finish();
-        }
-        db.commit();
-    }, kRepeats);
+    const auto [procedure, bareInsert] = bench::compare(
+        [&] {
+            Transaction tx(c);
+            StoredProc sp(c, QStringLiteral("SPIbenchItem"));
+            for (int i = 0; i < kRounds; ++i) {
+                sp.setParam(QStringLiteral("@nmItem"), QStringLiteral("novo"));
+                sp.setParam(QStringLiteral("@vlItem"), i);
+                sp.ExecProc();
+            }
+            tx.commit();
+        },
+        [&] {
+            QSqlDatabase db = c.database();
+            db.transaction();
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO benchItem (nmItem, vlItem) VALUES (:nm, :vl) RETURNING idItem"));
+            for (int i = 0; i < kRounds; ++i) {
+                q.bindValue(QStringLiteral(":nm"), QStringLiteral("novo"));
+                q.bindValue(QStringLiteral(":vl"), i);
+                q.exec();
+                q.next();
+                q.value(0);
+                q.finish();
+            }
+            db.commit();
+        },
+        kRepeats);
     bench::report(engine, "insert through procedure", procedure, bareInsert);
     DM->ADOConnection1.close();
 }
 
 } // namespace
 
-int main(int argc, char** argv) { return exq::bench::runOnEngines(argc, argv, run); }
+int main(int argc, char** argv)
+{
+    return exq::bench::runOnEngines(argc, argv, run);
+}
