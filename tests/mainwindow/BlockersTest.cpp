@@ -68,21 +68,33 @@ protected:
                    {":fd", destino > 0 ? QVariant(destino) : QVariant()},
                    {":ex", executada.isValid() ? QVariant(executada) : QVariant()}});
     }
-    // n transfers of stock to a place of the user.
-    void transferencias(int n)
+    // A stock place of the user's branch that the user keeps, holding one item.
+    struct LocalComItem {
+        int local;
+        int item;
+        int itemLocal;
+    };
+    LocalComItem localDoUsuario(const QString& nmLocal, const QString& nmItem)
     {
-        const int local = db().scalar(QStringLiteral("INSERT INTO estLocal (nmLocal, idFilial) VALUES ('ALMOX', :f) "
+        const int local = db().scalar(QStringLiteral("INSERT INTO estLocal (nmLocal, idFilial) VALUES (:n, :f) "
                                                      "RETURNING idLocal"),
-                                      {{":f", filial}})
+                                      {{":n", nmLocal}, {":f", filial}})
                               .toInt();
         db().exec(QStringLiteral("INSERT INTO estUsuarioLocal (idUsuario, idLocal) VALUES (:u, :l)"),
                   {{":u", idUsuario}, {":l", local}});
         const int item =
-            db().scalar(QStringLiteral("INSERT INTO estItem (nmItem) VALUES ('URNA') RETURNING idItem")).toInt();
+            db().scalar(QStringLiteral("INSERT INTO estItem (nmItem) VALUES (:n) RETURNING idItem"), {{":n", nmItem}})
+                .toInt();
         const int itemLocal = db().scalar(QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal) VALUES (:i, :l) "
                                                          "RETURNING idItemLocal"),
                                           {{":i", item}, {":l", local}})
                                   .toInt();
+        return {local, item, itemLocal};
+    }
+    // n transfers of stock to a place of the user.
+    void transferencias(int n)
+    {
+        const auto [local, item, itemLocal] = localDoUsuario(QStringLiteral("ALMOX"), QStringLiteral("URNA"));
         for (int i = 0; i < n; ++i)
             db().exec(QStringLiteral("INSERT INTO estMovimento (idTipoMovimento, idItemLocal, idLocalTransferencia, "
                                      "dtMovimento) VALUES (50, :il, :l, :dt)"),
@@ -220,18 +232,7 @@ TEST_P(BlockersTest, OpenOrdersNeverEndTheProgram)
 // Every kind's query finds its pending items on both engines.
 TEST_P(BlockersTest, EveryKindFindsItsPendingItems)
 {
-    const int local = db().scalar(QStringLiteral("INSERT INTO estLocal (nmLocal, idFilial) VALUES ('DEP', :f) "
-                                                 "RETURNING idLocal"),
-                                  {{":f", filial}})
-                          .toInt();
-    db().exec(QStringLiteral("INSERT INTO estUsuarioLocal (idUsuario, idLocal) VALUES (:u, :l)"),
-              {{":u", idUsuario}, {":l", local}});
-    const int item =
-        db().scalar(QStringLiteral("INSERT INTO estItem (nmItem) VALUES ('CAMISA') RETURNING idItem")).toInt();
-    const int itemLocal = db().scalar(QStringLiteral("INSERT INTO estItemLocal (idItem, idLocal) VALUES (:i, :l) "
-                                                     "RETURNING idItemLocal"),
-                                      {{":i", item}, {":l", local}})
-                              .toInt();
+    const auto [local, item, itemLocal] = localDoUsuario(QStringLiteral("DEP"), QStringLiteral("CAMISA"));
     // 1: an excluded transfer of an item at the user's place.
     const int mov = db().scalar(QStringLiteral("INSERT INTO estMovimento (idTipoMovimento, idItemLocal, "
                                                "idLocalTransferencia, dtMovimento) VALUES (50, :il, NULL, :dt) "
