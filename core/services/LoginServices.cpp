@@ -329,6 +329,9 @@ bool TGeralLogin::Fazer_Login(const QString& Login, const QString& Senha, int id
                 exq::db::StoredProc sp(conn, QStringLiteral("SPUsegUsuario_idFilial"));
                 sp.setParam(QStringLiteral("@idPessoa"), u.idPessoa).setParam(QStringLiteral("@idFilial"), u.idFilial);
                 sp.ExecProc();
+                // A refused branch change is a failed login: the transaction leaves nothing behind.
+                if (sp.Retorno() != 1)
+                    throw exq::db::DbError(QStringLiteral("Não foi possível gravar a filial do usuário."));
             }
             if (ferias) {
                 conn.exec(QStringLiteral("UPDATE segUsuario SET dtInativo = NULL WHERE idPessoa = :idPessoa"),
