@@ -11,6 +11,6 @@ if [[ ! -f "$build/build.ninja" ]]; then
     { cat "$build/configure.log"; exit 1; }
 fi
 status=0
-cmake --build "$build" -- -j"$(nproc)" >"$build/last-build.log" 2>&1 || status=$?
+cmake --build "$build" -- -j"${EXQ_JOBS:-$(nproc)}" >"$build/last-build.log" 2>&1 || status=$?
 grep -vE '^\[[0-9]+/[0-9]+\] |^ninja: no work to do' "$build/last-build.log" || true
 exit "$status"

@@ -10,4 +10,4 @@ build="${EXQ_BUILD_DIR:-$root/build}"
 source "$root/scripts/pg-cluster.sh"
 start_pg_cluster
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure -j"${EXQ_JOBS:-$(nproc)}" "$@"
