@@ -1,0 +1,212 @@
+// Invoices (cntFatura) of every origin, the plan-service lines of a plan invoice
+// (cntServicoFatura), the invoice types, and the six procedures that write them. Amounts
+// are BIGINT cents; dtVencimento is a whole day; a removed invoice keeps its row with
+// flExcluida set.
+#include "contracts/Referencia.h"
+#include "platform/db/Money.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+
+namespace {
+
+using exq::db::ProcedureCall;
+using exq::db::SqlParams;
+
+// Every input of these procedures may be left empty.
+QVariant entrada(ProcedureCall& call, const QString& name)
+{
+    return call.in(name, QVariant());
+}
+
+// An amount: a Money as it is, any other number as reais; empty stays Null.
+QVariant dinheiro(ProcedureCall& call, const QString& name)
+{
+    const QVariant value = entrada(call, name);
+    if (exq::db::isNull(value))
+        return {};
+    if (value.typeId() == qMetaTypeId<exq::Money>())
+        return value;
+    bool ok = false;
+    const double reais = value.toDouble(&ok);
+    if (!ok)
+        throw exq::db::DbError(QStringLiteral("%1: valor inválido: %2").arg(name, value.toString()));
+    return QVariant::fromValue(exq::Money::fromDouble(reais));
+}
+
+QVariant dia(ProcedureCall& call, const QString& name)
+{
+    const QDate value = exq::db::asDate(entrada(call, name));
+    return value.isValid() ? QVariant(value) : QVariant();
+}
+
+QVariant momento(ProcedureCall& call, const QString& name)
+{
+    const QDateTime value = exq::db::asDateTime(entrada(call, name));
+    return value.isValid() ? QVariant(value) : QVariant();
+}
+
+QVariant bandeira(ProcedureCall& call, const QString& name)
+{
+    const QVariant value = entrada(call, name);
+    return exq::db::isNull(value) ? 0 : (exq::db::asBool(value) ? 1 : 0);
+}
+
+// The invoice fields every insert and update writes, in parameter order.
+SqlParams camposDaFatura(ProcedureCall& call)
+{
+    return {{QStringLiteral(":idContrato"), entrada(call, QStringLiteral("@idContrato"))},
+            {QStringLiteral(":cdReferencia"), entrada(call, QStringLiteral("@cdReferencia"))},
+            {QStringLiteral(":dtVencimento"), dia(call, QStringLiteral("@dtVencimento"))},
+            {QStringLiteral(":dtPago"), momento(call, QStringLiteral("@dtPago"))},
+            {QStringLiteral(":vlFatura"), dinheiro(call, QStringLiteral("@vlFatura"))},
+            {QStringLiteral(":vlDesconto"), dinheiro(call, QStringLiteral("@vlDesconto"))},
+            {QStringLiteral(":vlPago"), dinheiro(call, QStringLiteral("@vlPago"))},
+            {QStringLiteral(":flPlano"), bandeira(call, QStringLiteral("@flPlano"))},
+            {QStringLiteral(":idAcordo"), entrada(call, QStringLiteral("@idAcordo"))},
+            {QStringLiteral(":idPessoaBaixa"), entrada(call, QStringLiteral("@idPessoaBaixa"))},
+            {QStringLiteral(":idFilialBaixa"), entrada(call, QStringLiteral("@idFilialBaixa"))},
+            {QStringLiteral(":idTipoFatura"), entrada(call, QStringLiteral("@idTipoFatura"))},
+            {QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))}};
+}
+
+void insereFatura(ProcedureCall& call)
+{
+    const QVariant id = call.scalar(
+        QStringLiteral("INSERT INTO cntFatura (idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, vlDesconto, "
+                       "vlPago, flPlano, idAcordo, idPessoaBaixa, idFilialBaixa, idTipoFatura, nmLoginInclusao, "
+                       "dtInclusao) VALUES (:idContrato, :cdReferencia, :dtVencimento, :dtPago, :vlFatura, "
+                       ":vlDesconto, :vlPago, :flPlano, :idAcordo, :idPessoaBaixa, :idFilialBaixa, :idTipoFatura, "
+                       ":nmLogin, fnDataServidor()) RETURNING idFatura"),
+        camposDaFatura(call));
+    call.out(QStringLiteral("idFatura"), id);
+    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+}
+
+// An update names its row; a row that is not there answers -1. A removed invoice stays
+// removed: only the removal procedure touches flExcluida.
+void alteraFatura(ProcedureCall& call)
+{
+    SqlParams params = camposDaFatura(call);
+    params.add(QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura")));
+    const int linhas = call.exec(
+        QStringLiteral("UPDATE cntFatura SET idContrato = :idContrato, cdReferencia = :cdReferencia, "
+                       "dtVencimento = :dtVencimento, dtPago = :dtPago, vlFatura = :vlFatura, "
+                       "vlDesconto = :vlDesconto, vlPago = :vlPago, flPlano = :flPlano, idAcordo = :idAcordo, "
+                       "idPessoaBaixa = :idPessoaBaixa, idFilialBaixa = :idFilialBaixa, "
+                       "idTipoFatura = :idTipoFatura, nmLoginAlteracao = :nmLogin, "
+                       "dtAlteracao = fnDataServidor() WHERE idFatura = :idFatura"),
+        params);
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+void excluiFatura(ProcedureCall& call)
+{
+    const int linhas = call.exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1, nmLoginExclusao = :nmLogin, "
+                                                "dtExclusao = fnDataServidor() WHERE idFatura = :idFatura"),
+                                 {{QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))},
+                                  {QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura"))}});
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+SqlParams campoDaLinha(ProcedureCall& call, bool comValores)
+{
+    SqlParams params{{QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura"))},
+                     {QStringLiteral(":idServico"), entrada(call, QStringLiteral("@idServico"))}};
+    if (comValores) {
+        params.add(QStringLiteral(":vlServico"), dinheiro(call, QStringLiteral("@vlServico")));
+        params.add(QStringLiteral(":vlPago"), dinheiro(call, QStringLiteral("@vlPago")));
+    }
+    return params;
+}
+
+// A line of an invoice that does not exist, or a second line of the same service on one
+// invoice, is refused with -1.
+void insereLinha(ProcedureCall& call)
+{
+    const int linhas =
+        call.exec(QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico, vlPago) "
+                                 "SELECT F.idFatura, :idServico, :vlServico, :vlPago FROM cntFatura F "
+                                 "WHERE F.idFatura = :idFatura AND NOT EXISTS (SELECT 1 FROM cntServicoFatura S "
+                                 "WHERE S.idFatura = :idFatura AND S.idServico = :idServico)"),
+                  campoDaLinha(call, true));
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+void alteraLinha(ProcedureCall& call)
+{
+    const int linhas = call.exec(QStringLiteral("UPDATE cntServicoFatura SET vlServico = :vlServico, vlPago = :vlPago "
+                                                "WHERE idFatura = :idFatura AND idServico = :idServico"),
+                                 campoDaLinha(call, true));
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+void excluiLinha(ProcedureCall& call)
+{
+    const int linhas =
+        call.exec(QStringLiteral("DELETE FROM cntServicoFatura WHERE idFatura = :idFatura AND idServico = :idServico"),
+                  campoDaLinha(call, false));
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1602_contracts_fatura"),
+        QStringLiteral("CREATE TABLE cntTipoFatura ("
+                       " idTipoFatura INTEGER PRIMARY KEY,"
+                       " nmTipoFatura VARCHAR(60));"
+                       "INSERT INTO cntTipoFatura (idTipoFatura, nmTipoFatura) VALUES"
+                       " (2, 'Mensalidade do plano'), (4, 'Parcela de ordem de serviço');"
+                       "CREATE TABLE cntFatura ("
+                       " idFatura {{ID}},"
+                       " idContrato INTEGER REFERENCES cntContrato (idContrato),"
+                       " cdReferencia VARCHAR(7),"
+                       " dtVencimento {{DATE}},"
+                       " dtPago {{DATETIME}},"
+                       " vlFatura BIGINT,"
+                       " vlDesconto BIGINT,"
+                       " vlPago BIGINT,"
+                       " flPlano SMALLINT NOT NULL DEFAULT 0,"
+                       " idAcordo INTEGER,"
+                       " idPessoaBaixa INTEGER,"
+                       " idFilialBaixa INTEGER,"
+                       " idTipoFatura INTEGER REFERENCES cntTipoFatura (idTipoFatura),"
+                       " flExcluida SMALLINT NOT NULL DEFAULT 0,"
+                       " nmLoginInclusao VARCHAR(50),"
+                       " dtInclusao {{DATETIME}},"
+                       " nmLoginAlteracao VARCHAR(50),"
+                       " dtAlteracao {{DATETIME}},"
+                       " nmLoginExclusao VARCHAR(50),"
+                       " dtExclusao {{DATETIME}});"
+                       "CREATE INDEX ixCntFatura_contratoPlano ON cntFatura (idContrato, flPlano);"
+                       "CREATE INDEX ixCntFatura_dtVencimento ON cntFatura (dtVencimento);"
+                       "CREATE TABLE cntServicoFatura ("
+                       " idFatura INTEGER NOT NULL REFERENCES cntFatura (idFatura),"
+                       " idServico INTEGER NOT NULL REFERENCES cntServico (idServico),"
+                       " vlServico BIGINT,"
+                       " vlPago BIGINT,"
+                       " PRIMARY KEY (idFatura, idServico))"),
+    });
+
+    // Per contract, its paid, not removed plan invoice of the latest month (the highest key
+    // when a month has two).
+    const QString ordemF = exq::contracts::ordemDoMesSql(QStringLiteral("F.cdReferencia"));
+    const QString ordemG = exq::contracts::ordemDoMesSql(QStringLiteral("G.cdReferencia"));
+    exq::db::Views::add({QStringLiteral("vwUltimaFaturaPaga"),
+                         QStringLiteral("SELECT F.idContrato, F.idFatura FROM cntFatura F "
+                                        "WHERE F.flPlano = 1 AND F.flExcluida = 0 AND F.dtPago IS NOT NULL "
+                                        "AND NOT EXISTS (SELECT 1 FROM cntFatura G WHERE G.idContrato = F.idContrato "
+                                        "AND G.flPlano = 1 AND G.flExcluida = 0 AND G.dtPago IS NOT NULL "
+                                        "AND (%1 > %2 OR (%1 = %2 AND G.idFatura > F.idFatura)))")
+                             .arg(ordemG, ordemF)});
+
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntFatura"), insereFatura});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntFatura"), alteraFatura});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntFatura"), excluiFatura});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntServicoFatura"), insereLinha});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntServicoFatura"), alteraLinha});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntServicoFatura"), excluiLinha});
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,80 @@
+// The catalog of plan services (cntServico) and their groups (cntGrupoServico). Values come
+// in three generations (old, current, new), all as BIGINT cents; the flags are SMALLINT 0/1.
+#include "platform/db/Schema.h"
+
+namespace {
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1600_contracts_servico"),
+        QStringLiteral("CREATE TABLE cntGrupoServico ("
+                       " idGrupoServico {{ID}},"
+                       " nmGrupoServico VARCHAR(100),"
+                       " flAtivo SMALLINT NOT NULL DEFAULT 1);"
+                       "CREATE TABLE cntServico ("
+                       " idServico {{ID}},"
+                       " dsServico VARCHAR(100),"
+                       " vlServico BIGINT,"
+                       " vlServicoNovo BIGINT,"
+                       " vlServicoAntigo BIGINT,"
+                       " dtLimiteValorAntigo {{DATETIME}},"
+                       " dtInicioValorNovo {{DATETIME}},"
+                       " qtDependentes INTEGER,"
+                       " qtDependentesAdicionais INTEGER,"
+                       " vlDependenteAdicional BIGINT,"
+                       " vlDependenteAdicionalNovo BIGINT,"
+                       " vlDependenteAdicionalAntigo BIGINT,"
+                       " vlAdesao BIGINT,"
+                       " vlAdesaoNovo BIGINT,"
+                       " vlAdesaoAntigo BIGINT,"
+                       " vlRateio BIGINT,"
+                       " nnPrioridade SMALLINT,"
+                       " idConta INTEGER,"
+                       " idGrupoServico INTEGER REFERENCES cntGrupoServico (idGrupoServico),"
+                       " qtBonusConvalescente INTEGER,"
+                       " flAtivo SMALLINT NOT NULL DEFAULT 0,"
+                       " flAdministrativo SMALLINT NOT NULL DEFAULT 0,"
+                       " flExequorio SMALLINT NOT NULL DEFAULT 0,"
+                       " flComercial SMALLINT NOT NULL DEFAULT 0,"
+                       " flPorDependente SMALLINT NOT NULL DEFAULT 0,"
+                       " flTaxaTemporaria SMALLINT NOT NULL DEFAULT 0,"
+                       " flIrredutivel SMALLINT NOT NULL DEFAULT 0,"
+                       " flUnico SMALLINT NOT NULL DEFAULT 0,"
+                       " flTemCarencia SMALLINT NOT NULL DEFAULT 0,"
+                       " flComissiona SMALLINT NOT NULL DEFAULT 0,"
+                       // A percentage, not money.
+                       " vlDescontoVendaConvas DOUBLE PRECISION,"
+                       " urlRelatorio VARCHAR(150),"
+                       " flTaxaDoExequorio SMALLINT NOT NULL DEFAULT 0,"
+                       " flCerimonial SMALLINT NOT NULL DEFAULT 0,"
+                       " vlCreditoTaxaDoExequorio BIGINT,"
+                       " flPreContrato SMALLINT NOT NULL DEFAULT 0,"
+                       " flRemicao SMALLINT NOT NULL DEFAULT 0,"
+                       " flSeguro SMALLINT NOT NULL DEFAULT 0,"
+                       " qtIdadeLimite INTEGER,"
+                       " flPermiteTaxaPra6 SMALLINT NOT NULL DEFAULT 0,"
+                       " flRepresentante SMALLINT NOT NULL DEFAULT 0,"
+                       " flCemiterio SMALLINT NOT NULL DEFAULT 0,"
+                       " flCobrancaIndividual SMALLINT NOT NULL DEFAULT 0,"
+                       " flPermiteDesconto SMALLINT NOT NULL DEFAULT 0,"
+                       " flExibirNaTabelaDePreco SMALLINT NOT NULL DEFAULT 0,"
+                       " nmAnexo VARCHAR(255),"
+                       " nmAnexoCompleto VARCHAR(255),"
+                       " dsTamanhoAnexo VARCHAR(100),"
+                       " flTabelaDePrecoComercializado SMALLINT NOT NULL DEFAULT 0,"
+                       " idServicoRelacionado INTEGER,"
+                       " idArquivoImpressao INTEGER,"
+                       " flAcessoTeleMedicina SMALLINT NOT NULL DEFAULT 0,"
+                       " flGeraDesconto SMALLINT NOT NULL DEFAULT 0,"
+                       " flLancamentoAniversario SMALLINT NOT NULL DEFAULT 0,"
+                       " nmArquivoWord VARCHAR(100),"
+                       " dsBinarioWord {{BLOB}},"
+                       " flIncluiLogoNaImpressao SMALLINT NOT NULL DEFAULT 0,"
+                       " dsMD5BinarioWord VARCHAR(40));"
+                       "CREATE INDEX ixCntServico_dsServico ON cntServico (dsServico);"
+                       "CREATE INDEX ixCntServico_idGrupoServico ON cntServico (idGrupoServico)"),
+    });
+    return true;
+}();
+
+} // namespace

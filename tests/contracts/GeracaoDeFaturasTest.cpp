@@ -1,0 +1,381 @@
+// The generation of a contract's plan invoices on both engines, with a pinned server clock
+// and the session's own Config.ini.
+#include "contracts/Public.h"
+#include "core/Local.h"
+#include "platform/app/IniFile.h"
+#include "platform/db/Query.h"
+#include "tests/contracts/ContractsFixture.h"
+#include "tests/support/DbFixture.h"
+
+#include <QFile>
+
+namespace {
+
+using exq::Money;
+using exq::contracts::TServico;
+
+QDate d(int day, int month, int year)
+{
+    return QDate(year, month, day);
+}
+
+struct Fatura {
+    int idFatura = 0;
+    QString cdReferencia;
+    QDate dtVencimento;
+    qint64 vlFatura = 0;
+    bool paga = false;
+    bool excluida = false;
+    int idTipoFatura = 0;
+    QList<QPair<int, qint64>> linhas; // (idServico, vlServico cents) by service
+};
+
+class GeracaoDeFaturas : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().pinClock(QDateTime(d(10, 3, 2025), QTime(14, 30, 5)));
+        Local->nmLogin = QStringLiteral("maria");
+        rows_ = std::make_unique<exq::test::ContractRows>(db());
+    }
+    void TearDown() override
+    {
+        qDeleteAll(itens_);
+        SessionTest::TearDown();
+    }
+
+    // The caller's list of services; temporary ones carry their window.
+    QList<TServico*> lista(const QList<int>& ids, const QString& inicio = {}, const QString& fim = {})
+    {
+        QList<TServico*> servicos;
+        for (int id : ids) {
+            auto* s = new TServico;
+            s->idServico = id;
+            s->cdRefInicio = inicio;
+            s->cdRefFim = fim;
+            servicos << s;
+            itens_ << s;
+        }
+        return servicos;
+    }
+
+    bool gera(int contrato, const QDate& ini, const QDate& fim, const QList<TServico*>& servicos,
+              bool aposUltimaPaga = false, bool antigo = false, bool novo = false)
+    {
+        return exq::contracts::GeraFaturas(*Local, contrato, 2, ini, fim, aposUltimaPaga, servicos, antigo, novo);
+    }
+
+    QList<Fatura> faturas(int contrato)
+    {
+        QList<Fatura> lista;
+        exq::db::Query q(
+            db(),
+            QStringLiteral("SELECT * FROM cntFatura WHERE idContrato = :c AND flPlano = 1 ORDER BY %1, idFatura")
+                .arg(exq::contracts::ordemDoMesSql(QStringLiteral("cdReferencia"))),
+            {{":c", contrato}});
+        while (q.next()) {
+            Fatura f;
+            f.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
+            f.cdReferencia = q.text(QStringLiteral("cdReferencia"));
+            f.dtVencimento = q.date(QStringLiteral("dtVencimento"));
+            f.vlFatura = q.money(QStringLiteral("vlFatura")).cents();
+            f.paga = !q.isNull(QStringLiteral("dtPago"));
+            f.excluida = q.flag(QStringLiteral("flExcluida"));
+            f.idTipoFatura = static_cast<int>(q.integer(QStringLiteral("idTipoFatura")));
+            lista << f;
+        }
+        for (Fatura& f : lista) {
+            exq::db::Query l(
+                db(),
+                QStringLiteral("SELECT idServico, vlServico, vlPago FROM cntServicoFatura WHERE idFatura = :f "
+                               "ORDER BY idServico"),
+                {{":f", f.idFatura}});
+            while (l.next()) {
+                EXPECT_TRUE(l.isNull(QStringLiteral("vlPago")));
+                f.linhas << qMakePair(static_cast<int>(l.integer(QStringLiteral("idServico"))),
+                                      l.money(QStringLiteral("vlServico")).cents());
+            }
+        }
+        return lista;
+    }
+
+    void linha(int idFatura, int idServico, Money valor)
+    {
+        db().exec(QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico) VALUES (:f, :s, :v)"),
+                  {{":f", idFatura}, {":s", idServico}, {":v", QVariant::fromValue(valor)}});
+    }
+
+    QStringList linhasDoIni() { return Local->Ini->ReadSection(QStringLiteral("Administrativo")); }
+
+    std::unique_ptr<exq::test::ContractRows> rows_;
+    QList<TServico*> itens_;
+};
+
+// A contract with every kind of month and every kind of dependant.
+class UmaExecucao : public GeracaoDeFaturas {
+protected:
+    void SetUp() override
+    {
+        GeracaoDeFaturas::SetUp();
+        if (IsSkipped())
+            return;
+        contrato_ = rows_->contrato(d(15, 1, 2024), 10);
+        porDependente_ = rows_->servico({Money::fromCents(2000), Money::fromCents(1800), Money::fromCents(2200), true,
+                                         Money::fromCents(500), Money::fromCents(400), Money::fromCents(600)});
+        simples_ = rows_->servico({Money::fromCents(1000), Money::fromCents(900), Money::fromCents(1100)});
+        temporario_ = rows_->servico({Money::fromCents(700), Money::fromCents(600), Money::fromCents(800), false,
+                                      Money::fromCents(100), Money::fromCents(50), Money::fromCents(150), true});
+        fora_ = rows_->servico({Money::fromCents(999)});
+        rows_->dependente(contrato_, false);
+        rows_->dependente(contrato_, false);
+        rows_->dependente(contrato_, true);
+        rows_->dependente(contrato_, true, d(1, 1, 2025));  // dead additional
+        rows_->dependente(contrato_, false, d(1, 6, 2024)); // dead
+        // February open (with a line of a service not in the list), March paid, April removed.
+        aberta_ = rows_->faturaPlano(contrato_, QStringLiteral("02/2025"), d(5, 2, 2025), Money::fromCents(1));
+        linha(aberta_, fora_, Money::fromCents(999));
+        paga_ = rows_->faturaPlano(contrato_, QStringLiteral("03/2025"), d(10, 3, 2025), Money::fromCents(4242),
+                                   QDateTime(d(9, 3, 2025), QTime(9, 0)));
+        linha(paga_, fora_, Money::fromCents(4242));
+        excluida_ =
+            rows_->faturaPlano(contrato_, QStringLiteral("04/2025"), d(10, 4, 2025), Money::fromCents(1), {}, true);
+    }
+
+    QList<TServico*> servicos()
+    {
+        return lista({porDependente_, simples_, temporario_}, QStringLiteral("03/2025"), QStringLiteral("05/2025"));
+    }
+
+    int contrato_ = 0, porDependente_ = 0, simples_ = 0, temporario_ = 0, fora_ = 0;
+    int aberta_ = 0, paga_ = 0, excluida_ = 0;
+};
+
+TEST_P(UmaExecucao, InsertsMissingRewritesOpenKeepsPaidMonths)
+{
+    ASSERT_TRUE(gera(contrato_, d(1, 2, 2025), d(1, 6, 2025), servicos()));
+    const QList<Fatura> f = faturas(contrato_);
+    ASSERT_EQ(f.size(), 5);
+    // Three living dependants, one of them additional.
+    const qint64 semTemporaria = 2000 * 3 + 500 + 1000 + 100;
+    const qint64 comTemporaria = semTemporaria + 700;
+    const QList<QPair<int, qint64>> duas{{porDependente_, 2000}, {simples_, 1000}};
+    const QList<QPair<int, qint64>> tres{{porDependente_, 2000}, {simples_, 1000}, {temporario_, 700}};
+
+    EXPECT_EQ(f[0].idFatura, aberta_);
+    EXPECT_EQ(f[0].dtVencimento, d(10, 2, 2025));
+    EXPECT_EQ(f[0].vlFatura, semTemporaria);
+    EXPECT_EQ(f[0].linhas, duas); // the line of the unlisted service is gone
+
+    EXPECT_EQ(f[1].idFatura, paga_);
+    EXPECT_EQ(f[1].vlFatura, 4242);
+    EXPECT_EQ(f[1].linhas, (QList<QPair<int, qint64>>{{fora_, 4242}}));
+
+    EXPECT_EQ(f[2].idFatura, excluida_); // rewritten, not duplicated, and still removed
+    EXPECT_TRUE(f[2].excluida);
+    EXPECT_EQ(f[2].vlFatura, comTemporaria);
+    EXPECT_EQ(f[2].linhas, tres);
+
+    EXPECT_EQ(f[3].cdReferencia, QStringLiteral("05/2025"));
+    EXPECT_EQ(f[3].dtVencimento, d(10, 5, 2025));
+    EXPECT_EQ(f[3].vlFatura, comTemporaria);
+    EXPECT_EQ(f[3].idTipoFatura, 2);
+    EXPECT_FALSE(f[3].excluida);
+    EXPECT_EQ(f[3].linhas, tres);
+
+    EXPECT_EQ(f[4].cdReferencia, QStringLiteral("06/2025"));
+    EXPECT_EQ(f[4].vlFatura, semTemporaria);
+    EXPECT_EQ(f[4].linhas, duas);
+
+    // Signed by the session's login at the server's time.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmLoginInclusao FROM cntFatura WHERE idFatura = :f"),
+                          {{":f", f[3].idFatura}})
+                  .toString(),
+              QStringLiteral("maria"));
+    EXPECT_TRUE(linhasDoIni().isEmpty());
+}
+
+TEST_P(UmaExecucao, EachPriceGenerationPricesTheInvoiceLinesKeepTheCurrentValue)
+{
+    struct Caso {
+        bool antigo, novo;
+        qint64 fevereiro;
+    };
+    const Caso casos[] = {{false, false, 2000 * 3 + 500 + 1000 + 100},
+                          {true, false, 1800 * 3 + 400 + 900 + 50},
+                          {false, true, 2200 * 3 + 600 + 1100 + 150}};
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(gera(contrato_, d(1, 2, 2025), d(1, 2, 2025), servicos(), false, c.antigo, c.novo));
+        const QList<Fatura> f = faturas(contrato_);
+        EXPECT_EQ(f[0].vlFatura, c.fevereiro) << c.antigo << c.novo;
+        EXPECT_EQ(f[0].linhas, (QList<QPair<int, qint64>>{{porDependente_, 2000}, {simples_, 1000}}));
+    }
+}
+
+TEST_P(UmaExecucao, AfterTheLastPaidMonthAndReAdhesion)
+{
+    // With AposUltimaPaga the run starts after March, the last paid month.
+    ASSERT_TRUE(gera(contrato_, d(1, 2, 2025), d(1, 4, 2025), servicos(), true));
+    const QList<Fatura> f = faturas(contrato_);
+    EXPECT_EQ(f[0].vlFatura, 1); // February left as it was
+    EXPECT_EQ(f[2].vlFatura, 2000 * 3 + 500 + 1000 + 700 + 100);
+
+    // A re-adhesion replaces the adhesion date: the first due date is the month after it.
+    const int outro = rows_->contrato(d(15, 1, 2020), 31);
+    db().exec(QStringLiteral("UPDATE cntContrato SET dtReadesao = :d WHERE idContrato = :c"),
+              {{":d", d(20, 1, 2025)}, {":c", outro}});
+    ASSERT_TRUE(gera(outro, d(1, 10, 2024), d(1, 3, 2025), lista({simples_})));
+    QStringList vencimentos;
+    for (const Fatura& x : faturas(outro))
+        vencimentos << x.dtVencimento.toString(Qt::ISODate);
+    EXPECT_EQ(vencimentos, (QStringList{QStringLiteral("2025-02-28"), QStringLiteral("2025-03-31")}));
+}
+
+TEST_P(UmaExecucao, ARangeEndingBeforeTheFirstDueDateWritesNothing)
+{
+    const int outro = rows_->contrato(d(15, 6, 2025), 10);
+    ASSERT_TRUE(gera(outro, d(1, 1, 2025), d(1, 6, 2025), servicos())); // first due date 10/07/2025
+    EXPECT_TRUE(faturas(outro).isEmpty());
+}
+
+TEST_P(UmaExecucao, NothingFoundReturnsFalseWithoutALine)
+{
+    EXPECT_FALSE(gera(contrato_ + 1000, d(1, 2, 2025), d(1, 6, 2025), servicos()));
+    EXPECT_FALSE(gera(contrato_, d(1, 2, 2025), d(1, 6, 2025), lista({fora_ + 1000})));
+    EXPECT_EQ(faturas(contrato_).size(), 3);
+    EXPECT_TRUE(linhasDoIni().isEmpty());
+}
+
+TEST_P(UmaExecucao, AnEmptyListAndDayZeroTakeTheErrorPath)
+{
+    EXPECT_FALSE(gera(contrato_, d(1, 2, 2025), d(1, 6, 2025), {}));
+    ASSERT_EQ(linhasDoIni().size(), 1);
+    EXPECT_TRUE(Local->Ini->ReadString(QStringLiteral("Administrativo"), linhasDoIni().first())
+                    .contains(QStringLiteral("vazia")));
+    Local->Ini->EraseSection(QStringLiteral("Administrativo"));
+
+    db().exec(QStringLiteral("UPDATE cntContrato SET ddVencimento = 0 WHERE idContrato = :c"), {{":c", contrato_}});
+    EXPECT_FALSE(gera(contrato_, d(1, 2, 2025), d(1, 6, 2025), servicos()));
+    EXPECT_EQ(linhasDoIni(), QStringList{QStringLiteral("Erro em 10/03/2025 14:30:05")});
+    EXPECT_EQ(faturas(contrato_).first().vlFatura, 1);
+}
+
+EXQ_INSTANTIATE_DB_TEST(UmaExecucao);
+
+// A write that fails in the third of five months, as a refused procedure (Retorno -1) and as
+// a database error.
+enum class Falha { RetornoMenosUm, ErroDoBanco };
+
+class FalhaNoTerceiroMes : public GeracaoDeFaturas {
+protected:
+    void instala(Falha falha)
+    {
+        const bool pg = engine() == exq::db::Engine::Postgres;
+        if (falha == Falha::RetornoMenosUm) {
+            // The March invoice vanishes right after its insert: its lines find no invoice.
+            if (pg) {
+                db().execScript(
+                    QStringLiteral("CREATE FUNCTION fnTesteSomeFatura() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                   "DELETE FROM cntFatura WHERE idFatura = NEW.idFatura; RETURN NULL; END $$;"
+                                   "CREATE TRIGGER trgTesteSomeFatura AFTER INSERT ON cntFatura FOR EACH ROW "
+                                   "WHEN (NEW.cdReferencia = '03/2025') EXECUTE FUNCTION fnTesteSomeFatura()"));
+            } else {
+                db().exec(QStringLiteral("CREATE TRIGGER trgTesteSomeFatura AFTER INSERT ON cntFatura "
+                                         "WHEN NEW.cdReferencia = '03/2025' BEGIN "
+                                         "DELETE FROM cntFatura WHERE idFatura = NEW.idFatura; END"));
+            }
+        } else if (pg) {
+            db().execScript(
+                QStringLiteral("CREATE FUNCTION fnTesteFalhaLinha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "IF (SELECT cdReferencia FROM cntFatura WHERE idFatura = NEW.idFatura) = '03/2025' THEN "
+                               "RAISE EXCEPTION 'falha de teste'; END IF; RETURN NEW; END $$;"
+                               "CREATE TRIGGER trgTesteFalhaLinha BEFORE INSERT ON cntServicoFatura FOR EACH ROW "
+                               "EXECUTE FUNCTION fnTesteFalhaLinha()"));
+        } else {
+            db().exec(
+                QStringLiteral("CREATE TRIGGER trgTesteFalhaLinha BEFORE INSERT ON cntServicoFatura "
+                               "WHEN (SELECT cdReferencia FROM cntFatura WHERE idFatura = NEW.idFatura) = '03/2025' "
+                               "BEGIN SELECT RAISE(ABORT, 'falha de teste'); END"));
+        }
+    }
+
+    void SetUp() override
+    {
+        GeracaoDeFaturas::SetUp();
+        if (IsSkipped())
+            return;
+        contrato_ = rows_->contrato(d(15, 6, 2024), 20);
+        proximo_ = rows_->contrato(d(15, 6, 2024), 20);
+        servico_ = rows_->servico({Money::fromCents(3000)});
+        // An open January that a run would rewrite.
+        janeiro_ = rows_->faturaPlano(contrato_, QStringLiteral("01/2025"), d(20, 1, 2025), Money::fromCents(1));
+        linha(janeiro_, servico_, Money::fromCents(1));
+    }
+
+    void verificaNadaMudou(Falha falha)
+    {
+        const QList<Fatura> f = faturas(contrato_);
+        ASSERT_EQ(f.size(), 1);
+        EXPECT_EQ(f[0].vlFatura, 1);
+        EXPECT_EQ(f[0].linhas, (QList<QPair<int, qint64>>{{servico_, 1}}));
+        const QStringList chaves = linhasDoIni();
+        ASSERT_EQ(chaves, QStringList{QStringLiteral("Erro em 10/03/2025 14:30:05")});
+        const QString valor = Local->Ini->ReadString(QStringLiteral("Administrativo"), chaves.first());
+        EXPECT_TRUE(valor.startsWith(QStringLiteral("HOUVE UM ERRO:   "))) << valor.toStdString();
+        if (falha == Falha::RetornoMenosUm)
+            EXPECT_TRUE(valor.contains(QStringLiteral("SPIcntServicoFatura")) &&
+                        valor.contains(QStringLiteral("03/2025")))
+                << valor.toStdString();
+        else
+            EXPECT_TRUE(valor.contains(QStringLiteral("falha de teste"))) << valor.toStdString();
+        // One line in the file.
+        QFile file(Local->Ini->FileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().count("HOUVE UM ERRO"), 1);
+    }
+
+    void remove()
+    {
+        db().execScript(engine() == exq::db::Engine::Postgres
+                            ? QStringLiteral("DROP TRIGGER IF EXISTS trgTesteSomeFatura ON cntFatura;"
+                                             "DROP TRIGGER IF EXISTS trgTesteFalhaLinha ON cntServicoFatura")
+                            : QStringLiteral("DROP TRIGGER IF EXISTS trgTesteSomeFatura;"
+                                             "DROP TRIGGER IF EXISTS trgTesteFalhaLinha"));
+    }
+
+    int contrato_ = 0, proximo_ = 0, servico_ = 0, janeiro_ = 0;
+};
+
+TEST_P(FalhaNoTerceiroMes, LeavesNothingOfTheRunAndOneIniLine)
+{
+    for (Falha falha : {Falha::RetornoMenosUm, Falha::ErroDoBanco}) {
+        SCOPED_TRACE(falha == Falha::RetornoMenosUm ? "Retorno -1" : "database error");
+        instala(falha);
+        EXPECT_FALSE(gera(contrato_, d(1, 1, 2025), d(1, 5, 2025), lista({servico_})));
+        verificaNadaMudou(falha);
+        Local->Ini->EraseSection(QStringLiteral("Administrativo"));
+        remove();
+    }
+    // Without the fault the next contract generates all five months.
+    ASSERT_TRUE(gera(proximo_, d(1, 1, 2025), d(1, 5, 2025), lista({servico_})));
+    EXPECT_EQ(faturas(proximo_).size(), 5);
+}
+
+TEST_P(FalhaNoTerceiroMes, InsideACallersTransactionThatCommits)
+{
+    instala(Falha::ErroDoBanco);
+    db().begin();
+    db().exec(QStringLiteral("INSERT INTO comVenda (cdContrato, idTipoVenda) VALUES ('antes', 1)"));
+    EXPECT_FALSE(gera(contrato_, d(1, 1, 2025), d(1, 5, 2025), lista({servico_})));
+    // The caller's transaction still works after the failure, on PostgreSQL too.
+    db().exec(QStringLiteral("INSERT INTO comVenda (cdContrato, idTipoVenda) VALUES ('depois', 1)"));
+    db().commit();
+    verificaNadaMudou(Falha::ErroDoBanco);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM comVenda")).toInt(), 2);
+}
+
+EXQ_INSTANTIATE_DB_TEST(FalhaNoTerceiroMes);
+
+} // namespace

@@ -1,0 +1,235 @@
+// The invoice and invoice-line procedures, the paid-invoice view and the month order.
+#include "contracts/Referencia.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "tests/contracts/ContractsFixture.h"
+#include "tests/support/DbFixture.h"
+
+namespace {
+
+using exq::Money;
+using exq::db::StoredProc;
+
+class InvoiceProcedures : public exq::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().pinClock(QDateTime(QDate(2025, 3, 10), QTime(14, 30, 5)));
+        rows_ = std::make_unique<exq::test::ContractRows>(db());
+        contrato_ = rows_->contrato(QDate(2024, 1, 15), 10);
+    }
+
+    // Every input set, the unused ones empty, as the screens call it.
+    void faturaParams(StoredProc& sp, const QVariant& idFatura, const QString& ref, const QVariant& vencimento,
+                      const QVariant& valor)
+    {
+        if (idFatura.isValid())
+            sp.setParam(QStringLiteral("@idFatura"), idFatura);
+        sp.setParam(QStringLiteral("@idContrato"), contrato_)
+            .setParam(QStringLiteral("@cdReferencia"), ref)
+            .setParam(QStringLiteral("@dtVencimento"), vencimento)
+            .setParam(QStringLiteral("@dtPago"), QVariant())
+            .setParam(QStringLiteral("@vlFatura"), valor)
+            .setParam(QStringLiteral("@vlDesconto"), QVariant())
+            .setParam(QStringLiteral("@vlPago"), QVariant())
+            .setParam(QStringLiteral("@flPlano"), true)
+            .setParam(QStringLiteral("@idAcordo"), QVariant())
+            .setParam(QStringLiteral("@idPessoaBaixa"), QVariant())
+            .setParam(QStringLiteral("@idFilialBaixa"), QVariant())
+            .setParam(QStringLiteral("@idTipoFatura"), 2)
+            .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("maria"));
+    }
+
+    int insere(const QString& ref, const QVariant& vencimento, const QVariant& valor)
+    {
+        StoredProc sp(db(), QStringLiteral("dbo.SPIcntFatura"));
+        faturaParams(sp, {}, ref, vencimento, valor);
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), 1);
+        return sp.output(QStringLiteral("@idFatura")).toInt();
+    }
+
+    int linha(const QString& proc, const QVariant& idFatura, const QVariant& idServico, const QVariant& valor = {})
+    {
+        StoredProc sp(db(), proc);
+        sp.setParam(QStringLiteral("@idFatura"), idFatura).setParam(QStringLiteral("@idServico"), idServico);
+        if (!proc.startsWith(QStringLiteral("SPD")))
+            sp.setParam(QStringLiteral("@vlServico"), valor).setParam(QStringLiteral("@vlPago"), QVariant());
+        sp.ExecProc();
+        return sp.Retorno();
+    }
+
+    qlonglong contagem(const QString& sql, const exq::db::SqlParams& params = {})
+    {
+        return db().scalar(sql, params).toLongLong();
+    }
+
+    std::unique_ptr<exq::test::ContractRows> rows_;
+    int contrato_ = 0;
+};
+
+TEST_P(InvoiceProcedures, InsertStoresExactCentsWholeDayAuthorAndServerTime)
+{
+    // A time of day on the due date is dropped; a double amount becomes exact cents.
+    const int id = insere(QStringLiteral("03/2025"), QDateTime(QDate(2025, 3, 10), QTime(17, 45)), 0.1 + 0.2);
+    ASSERT_GT(id, 0);
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM cntFatura WHERE idFatura = :id"), {{":id", id}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(QStringLiteral("vlFatura")), Money::fromCents(30));
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtVencimento")), QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+    EXPECT_EQ(q.text(QStringLiteral("nmLoginInclusao")), QStringLiteral("maria"));
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtInclusao")), QDateTime(QDate(2025, 3, 10), QTime(14, 30, 5)));
+    EXPECT_TRUE(q.isNull(QStringLiteral("dtPago")));
+    EXPECT_TRUE(q.flag(QStringLiteral("flPlano")));
+    EXPECT_FALSE(q.flag(QStringLiteral("flExcluida")));
+    EXPECT_EQ(q.integer(QStringLiteral("idTipoFatura")), 2);
+
+    // A Money amount goes in as it is.
+    const int outra =
+        insere(QStringLiteral("04/2025"), QDate(2025, 4, 10), QVariant::fromValue(Money::fromCents(123456789)));
+    EXPECT_EQ(exq::db::asMoney(
+                  db().scalar(QStringLiteral("SELECT vlFatura FROM cntFatura WHERE idFatura = :id"), {{":id", outra}})),
+              Money::fromCents(123456789));
+}
+
+TEST_P(InvoiceProcedures, UpdateRewritesEveryFieldAndStampsTheAuthor)
+{
+    const int id = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    db().pinClock(QDateTime(QDate(2025, 3, 11), QTime(9, 0)));
+    StoredProc sp(db(), QStringLiteral("dbo.SPUcntFatura"));
+    faturaParams(sp, id, QStringLiteral("03/2025"), QDate(2025, 3, 12), QVariant::fromValue(Money::fromCents(6500)));
+    sp.setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("joao"));
+    sp.ExecProc();
+    EXPECT_EQ(sp.Retorno(), 1);
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM cntFatura WHERE idFatura = :id"), {{":id", id}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(QStringLiteral("vlFatura")), Money::fromCents(6500));
+    EXPECT_EQ(q.date(QStringLiteral("dtVencimento")), QDate(2025, 3, 12));
+    EXPECT_EQ(q.text(QStringLiteral("nmLoginInclusao")), QStringLiteral("maria"));
+    EXPECT_EQ(q.text(QStringLiteral("nmLoginAlteracao")), QStringLiteral("joao"));
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtAlteracao")), QDateTime(QDate(2025, 3, 11), QTime(9, 0)));
+}
+
+TEST_P(InvoiceProcedures, RetornoIsMinusOneForAMissingRow)
+{
+    const int id = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    const int servico = rows_->servico({Money::fromCents(2000)});
+    const int ausente = id + 1000;
+
+    StoredProc update(db(), QStringLiteral("SPUcntFatura"));
+    faturaParams(update, ausente, QStringLiteral("03/2025"), QDate(2025, 3, 10), 1.0);
+    update.ExecProc();
+    EXPECT_EQ(update.Retorno(), -1);
+
+    StoredProc remove(db(), QStringLiteral("SPDcntFatura"));
+    remove.setParam(QStringLiteral("@idFatura"), ausente)
+        .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("maria"));
+    remove.ExecProc();
+    EXPECT_EQ(remove.Retorno(), -1);
+
+    // Lines: a missing invoice, a second line of the same service, a line not there.
+    EXPECT_EQ(linha(QStringLiteral("SPIcntServicoFatura"), ausente, servico, 20.0), -1);
+    EXPECT_EQ(linha(QStringLiteral("SPIcntServicoFatura"), id, servico, 20.0), 1);
+    EXPECT_EQ(linha(QStringLiteral("SPIcntServicoFatura"), id, servico, 20.0), -1);
+    EXPECT_EQ(linha(QStringLiteral("SPUcntServicoFatura"), id, servico + 1, 20.0), -1);
+    EXPECT_EQ(linha(QStringLiteral("SPDcntServicoFatura"), id, servico + 1), -1);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntServicoFatura")), 1);
+}
+
+TEST_P(InvoiceProcedures, LinesAreWrittenChangedAndRemovedByTheirPair)
+{
+    const int id = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    const int a = rows_->servico({Money::fromCents(2000)});
+    const int b = rows_->servico({Money::fromCents(3000)});
+    EXPECT_EQ(linha(QStringLiteral("SPIcntServicoFatura"), id, a, 20.0), 1);
+    EXPECT_EQ(linha(QStringLiteral("SPIcntServicoFatura"), id, b, 30.0), 1);
+    EXPECT_EQ(linha(QStringLiteral("SPUcntServicoFatura"), id, a, 19.99), 1);
+    EXPECT_EQ(linha(QStringLiteral("SPDcntServicoFatura"), id, b), 1);
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT idServico, vlServico, vlPago FROM cntServicoFatura WHERE idFatura = :id"),
+                     {{":id", id}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("idServico")), a);
+    EXPECT_EQ(q.money(QStringLiteral("vlServico")), Money::fromCents(1999));
+    EXPECT_TRUE(q.isNull(QStringLiteral("vlPago")));
+    EXPECT_FALSE(q.next());
+}
+
+TEST_P(InvoiceProcedures, RemovalHidesTheInvoiceFromOpenAndPaidLists)
+{
+    const int aberta = insere(QStringLiteral("04/2025"), QDate(2025, 4, 10), 50.0);
+    const int pagaAntes = rows_->faturaPlano(contrato_, QStringLiteral("02/2025"), QDate(2025, 2, 10),
+                                             Money::fromCents(5000), QDateTime(QDate(2025, 2, 9), QTime(10, 0)));
+    const int pagaUltima = rows_->faturaPlano(contrato_, QStringLiteral("03/2025"), QDate(2025, 3, 10),
+                                              Money::fromCents(5000), QDateTime(QDate(2025, 3, 9), QTime(10, 0)));
+    const QString abertas =
+        QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idContrato = :c AND flExcluida = 0 AND dtPago IS NULL");
+    const QString ultimaPaga = QStringLiteral("SELECT idFatura FROM vwUltimaFaturaPaga WHERE idContrato = :c");
+    EXPECT_EQ(contagem(abertas, {{":c", contrato_}}), 1);
+    EXPECT_EQ(db().scalar(ultimaPaga, {{":c", contrato_}}).toInt(), pagaUltima);
+
+    for (int id : {aberta, pagaUltima}) {
+        StoredProc sp(db(), QStringLiteral("dbo.SPDcntFatura"));
+        sp.setParam(QStringLiteral("@idFatura"), id)
+            .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("maria"));
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), 1);
+    }
+    EXPECT_EQ(contagem(abertas, {{":c", contrato_}}), 0);
+    EXPECT_EQ(db().scalar(ultimaPaga, {{":c", contrato_}}).toInt(), pagaAntes);
+    // The row stays, marked and stamped.
+    exq::db::Query q(
+        db(), QStringLiteral("SELECT flExcluida, nmLoginExclusao, dtExclusao FROM cntFatura WHERE idFatura = :id"),
+        {{":id", aberta}});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.flag(QStringLiteral("flExcluida")));
+    EXPECT_EQ(q.text(QStringLiteral("nmLoginExclusao")), QStringLiteral("maria"));
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtExclusao")), QDateTime(QDate(2025, 3, 10), QTime(14, 30, 5)));
+}
+
+TEST_P(InvoiceProcedures, PlanInvoicesOrderByMonthAcrossYears)
+{
+    for (const char* ref : {"01/2026", "12/2024", "02/2025"})
+        insere(QString::fromLatin1(ref), exq::contracts::mesDaReferencia(QString::fromLatin1(ref)).value(), 10.0);
+    // An instalment's sequence has no month: the order leaves it out instead of failing.
+    rows_->faturaPlano(contrato_, QStringLiteral("001"), QDate(2025, 1, 1), Money::fromCents(100));
+    db().exec(QStringLiteral("UPDATE cntFatura SET flPlano = 0 WHERE cdReferencia = '001'"));
+
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT cdReferencia FROM cntFatura WHERE idContrato = :c ORDER BY %1, idFatura")
+                         .arg(exq::contracts::ordemDoMesSql(QStringLiteral("cdReferencia"))),
+                     {{":c", contrato_}});
+    QStringList ordem;
+    while (q.next())
+        ordem << q.text(QStringLiteral("cdReferencia"));
+    ordem.removeAll(QStringLiteral("001"));
+    EXPECT_EQ(ordem, (QStringList{QStringLiteral("12/2024"), QStringLiteral("02/2025"), QStringLiteral("01/2026")}));
+    EXPECT_LT(exq::contracts::ordemDoMes(QStringLiteral("12/2024")),
+              exq::contracts::ordemDoMes(QStringLiteral("02/2025")));
+    EXPECT_LT(exq::contracts::ordemDoMes(QStringLiteral("02/2025")),
+              exq::contracts::ordemDoMes(QStringLiteral("01/2026")));
+}
+
+TEST_P(InvoiceProcedures, LatestPaidPicksTheLatestMonthNotTheLatestKey)
+{
+    const QDateTime pago(QDate(2025, 1, 5), QTime(8, 0));
+    const int dezembro =
+        rows_->faturaPlano(contrato_, QStringLiteral("12/2025"), QDate(2025, 12, 10), Money::fromCents(100), pago);
+    rows_->faturaPlano(contrato_, QStringLiteral("02/2025"), QDate(2025, 2, 10), Money::fromCents(100), pago);
+    // Open and instalment rows never count.
+    rows_->faturaPlano(contrato_, QStringLiteral("01/2026"), QDate(2026, 1, 10), Money::fromCents(100));
+    const int outro = rows_->contrato(QDate(2024, 1, 1), 5);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT idFatura FROM vwUltimaFaturaPaga WHERE idContrato = :c"),
+                          {{":c", contrato_}})
+                  .toInt(),
+              dezembro);
+    EXPECT_TRUE(exq::db::isNull(
+        db().scalar(QStringLiteral("SELECT idFatura FROM vwUltimaFaturaPaga WHERE idContrato = :c"), {{":c", outro}})));
+}
+
+EXQ_INSTANTIATE_DB_TEST(InvoiceProcedures);
+
+} // namespace
