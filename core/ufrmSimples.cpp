@@ -31,7 +31,7 @@ protected:
         // are not new presses. A new press may reuse the address of the last one, so the hop
         // is recognised by its path too (the watcher is an ancestor of the last receiver).
         const bool propagating = event == lastEvent_ && key->key() == lastKey_ &&
-                                 key->timestamp() == lastTimestamp_ && isAncestor(watched, lastReceiver_);
+                                 key->timestamp() == lastTimestamp_ && isAncestor(watched, lastReceiver_.data());
         lastReceiver_ = watched;
         if (propagating)
             return false;
@@ -56,7 +56,8 @@ private:
         return false;
     }
     const QEvent* lastEvent_ = nullptr;
-    const QObject* lastReceiver_ = nullptr;
+    // Guarded: the last receiver may be gone (a closed dialog) when the next press comes.
+    QPointer<QObject> lastReceiver_;
     int lastKey_ = 0;
     quint64 lastTimestamp_ = 0;
 };
