@@ -1,0 +1,151 @@
+// The name checks of the address registries over an address base of 1,000,000 streets (one
+// neighbourhood holding 5,000 of them), on SQLite and (when EXQ_TEST_PG names a server, as
+// scripts/bench.sh sets it) on PostgreSQL:
+//   (a) the similar-streets check of a name with a second "de" (which every street of the
+//       neighbourhood holding "de" matches), filling the dialog's list;
+//   (b) the similar-neighbourhoods check of such a name, filling the dialog's list;
+//   (c) the neighbourhood duplicate check;
+// each beside the same bound query run bare through the driver. Prints each time and the
+// ratio; each check must stay well under a second, served by the parent indexes.
+#include "bench/BenchSupport.h"
+#include "platform/db/Schema.h"
+#include "registries/ConsultaSemelhantes.h"
+#include "registries/screens/ufrmSemelhantes.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kStreets = 1000000;
+constexpr int kBigNeighbourhoodStreets = 5000;
+constexpr int kCities = 1000;
+constexpr int kNeighbourhoodsPerCity = 200;
+constexpr int kRepeats = 5;
+
+// Everything generated inside the database, in one transaction per table.
+void fill(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const char* tabela : {"tbgLogradouro", "tbgBairro", "tbgDistrito", "tbgCidade", "tbgEstado"})
+        c.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabela));
+    const auto gera = [&](const QString& sql, const SqlParams& params) {
+        Transaction tx(c);
+        c.exec(sql, params);
+        tx.commit();
+    };
+    const QString serie =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :total) ");
+    gera(serie + QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, flHomologado, idRegiao) "
+                                "SELECT CAST(i + 9 AS VARCHAR(2)), 'Estado ' || CAST(i AS VARCHAR(10)), 1, 4 FROM n"),
+         {{":total", 10}});
+    gera(serie + QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado, flHomologado) "
+                                "SELECT 'Cidade ' || CAST(i AS VARCHAR(10)), (SELECT MIN(idEstado) FROM tbgEstado) + "
+                                "(i % 10), 1 FROM n"),
+         {{":total", kCities}});
+    // Neighbourhood names share words, some with "de", so that the checks find matches.
+    gera(serie + QStringLiteral("INSERT INTO tbgBairro (nmBairro, idCidade, flHomologado) "
+                                "SELECT CASE i % 4 WHEN 0 THEN 'Jardim ' WHEN 1 THEN 'Vila ' WHEN 2 THEN 'Parque ' "
+                                "ELSE 'Conjunto ' END || 'Bairro ' || CAST(i AS VARCHAR(10)) || "
+                                "CASE WHEN i % 3 = 0 THEN ' de Cima' ELSE '' END, "
+                                "(SELECT MIN(idCidade) FROM tbgCidade) + (i % :cidades), 1 FROM n"),
+         {{":total", kCities * kNeighbourhoodsPerCity}, {":cidades", kCities}});
+    const int grande = c.scalar(QStringLiteral("SELECT MIN(idBairro) FROM tbgBairro")).toInt();
+    const int bairros = kCities * kNeighbourhoodsPerCity;
+    // The big neighbourhood first, then the others with the rest, evenly.
+    gera(serie + QStringLiteral("INSERT INTO tbgLogradouro (nmLogradouro, cdCEP, idBairro, flHomologado) "
+                                "SELECT CASE i % 3 WHEN 0 THEN 'Rua ' WHEN 1 THEN 'Avenida ' ELSE 'Travessa ' END || "
+                                "'Projetada ' || CAST(i AS VARCHAR(10)) || CASE WHEN i % 2 = 0 THEN ' de Baixo' "
+                                "ELSE '' END, '13000-000', CASE WHEN i <= :grande THEN :idGrande ELSE :idSeguinte + "
+                                "(i % :outros) END, 1 FROM n"),
+         {{":total", kStreets},
+          {":grande", kBigNeighbourhoodStreets},
+          {":idGrande", grande},
+          {":idSeguinte", grande + 1},
+          {":outros", bairros - 1}});
+    c.exec(QStringLiteral("ANALYZE"));
+    std::printf("%-10s address base: %d streets, %d neighbourhoods, %d cities, generated in %.1f s\n",
+                c.engine() == Engine::Postgres ? "PostgreSQL" : "SQLite",
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgLogradouro")).toInt(), bairros, kCities,
+                timer.elapsed() / 1000.0);
+}
+
+// The bare driver running the same text with the same bound values and reading every row.
+int bare(Connection& c, const registries::ConsultaSemelhante& consulta)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(expandListParameters(consulta.sql, consulta.params));
+    bindParameters(q, consulta.params);
+    q.exec();
+    int linhas = 0;
+    while (q.next()) {
+        q.value(0);
+        ++linhas;
+    }
+    return linhas;
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    fill(c);
+    const int grande = c.scalar(QStringLiteral("SELECT MIN(idBairro) FROM tbgBairro")).toInt();
+    const int cidade =
+        c.scalar(QStringLiteral("SELECT idCidade FROM tbgBairro WHERE idBairro = :b"), {{":b", grande}}).toInt();
+
+    {
+        const QString nome = QStringLiteral("Rua São João de Deus de Baixo");
+        TfrmLogradourosSemelhantes dialogo;
+        dialogo.nmLogradouro = nome;
+        dialogo.idBairro = grande;
+        const auto consulta = registries::MontaConsultaSemelhantes(registries::NivelLogradouro(), nome, grande, 0);
+        const auto [ours, floor] =
+            bench::compare([&] { dialogo.VerificaSemelhantes(); }, [&] { bare(c, consulta); }, kRepeats);
+        bench::report(engine, "similar streets", ours, floor);
+        std::printf("%-10s   listed %d of %d streets of the neighbourhood\n", engine,
+                    dialogo.lsvSemelhantes->topLevelItemCount(), kBigNeighbourhoodStreets);
+    }
+    {
+        const QString nome = QStringLiteral("Jardim Bairro de Baixo de Cima");
+        TfrmBairrosSemelhantes dialogo;
+        dialogo.nmBairro = nome;
+        dialogo.idCidade = cidade;
+        const auto consulta = registries::MontaConsultaSemelhantes(registries::NivelBairro(), nome, cidade, 0);
+        const auto [ours, floor] =
+            bench::compare([&] { dialogo.VerificaSemelhantes(); }, [&] { bare(c, consulta); }, kRepeats);
+        bench::report(engine, "similar neighbourhoods", ours, floor);
+        std::printf("%-10s   listed %d of %d neighbourhoods of the city\n", engine,
+                    dialogo.lsvSemelhantes->topLevelItemCount(), kNeighbourhoodsPerCity);
+    }
+    {
+        const QString nome =
+            c.scalar(QStringLiteral("SELECT nmBairro FROM tbgBairro WHERE idBairro = :b"), {{":b", grande}})
+                .toString()
+                .toUpper();
+        const auto consulta = registries::MontaConsultaDuplicados(registries::NivelBairro(), nome, cidade, 0);
+        int achados = 0;
+        const auto [ours, floor] = bench::compare([&] { achados = c.scalar(consulta.sql, consulta.params).toInt(); },
+                                                  [&] { bare(c, consulta); }, kRepeats * 20);
+        bench::report(engine, "neighbourhood duplicate", ours, floor);
+        std::printf("%-10s   duplicates found: %d\n", engine, achados);
+    }
+    for (const char* tabela : {"tbgLogradouro", "tbgBairro", "tbgDistrito", "tbgCidade", "tbgEstado"})
+        c.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabela));
+    DM->ADOConnection1.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return exq::bench::runOnEngines(argc, argv, run);
+}
