@@ -9,7 +9,8 @@
 //              transaction and several round trips per contract keep any per-contract run
 //              far above it).
 // Prints the times, the ratios and the peak resident size during our run, at 10,000 and at
-// 100,000 contracts (EXQ_BENCH_CONTRATOS=n1,n2 chooses other sizes).
+// 100,000 contracts (EXQ_BENCH_CONTRATOS_SQLITE / EXQ_BENCH_CONTRATOS_PG = n1,n2 choose other
+// sizes; 0 skips the engine).
 #include "bench/BenchSupport.h"
 #include "contracts/Public.h"
 #include "platform/db/Dialect.h"
@@ -257,11 +258,17 @@ void run(const char* engine, const ConnectionSettings& settings)
         lista << &itens[i];
     }
 
-    QList<int> tamanhos{10000, 100000};
-    if (const QString pedido = qEnvironmentVariable("EXQ_BENCH_CONTRATOS"); !pedido.isEmpty()) {
+    // SQLite syncs the disk at every commit, and both ours and floor (a) commit once per
+    // contract: 100,000 contracts take a quarter of an hour per run there, so by default it
+    // measures 10,000 only (EXQ_BENCH_CONTRATOS_SQLITE=10000,100000 runs both).
+    const bool sqlite = c.engine() == Engine::Sqlite;
+    QList<int> tamanhos = sqlite ? QList<int>{10000} : QList<int>{10000, 100000};
+    const QString pedido = qEnvironmentVariable(sqlite ? "EXQ_BENCH_CONTRATOS_SQLITE" : "EXQ_BENCH_CONTRATOS_PG");
+    if (!pedido.isEmpty()) {
         tamanhos.clear();
         for (const QString& n : pedido.split(u','))
-            tamanhos << n.toInt();
+            if (n.toInt() > 0)
+                tamanhos << n.toInt();
     }
     int povoados = 0;
     for (int n : tamanhos) {
@@ -270,6 +277,8 @@ void run(const char* engine, const ConnectionSettings& settings)
                 povoa(c, povoados + 1, n, s);
         });
         povoados = std::max(povoados, n);
+        // The planner's statistics, as a database in use has them.
+        c.execScript(QStringLiteral("ANALYZE"));
         std::printf("%-10s %d contracts set up in %.1f s\n", engine, n, montagem / 1000);
 
         const long antes = rssKb("VmRSS:");

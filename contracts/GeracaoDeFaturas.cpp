@@ -1,5 +1,6 @@
 #include "contracts/GeracaoDeFaturas.h"
 
+#include "contracts/CamposDaFatura.h"
 #include "contracts/Referencia.h"
 #include "contracts/Vencimentos.h"
 #include "core/Geral.h"
@@ -190,22 +191,18 @@ private:
             .toInt();
     }
 
+    // A plan invoice: its payment fields empty, also on update.
     void parametrosDaFatura(db::StoredProc& sp, const QVariant& idContrato, const QVariant& idTipoFatura,
                             const QString& referencia, const QDate& vencimento, Money valor)
     {
-        sp.setParam(QStringLiteral("@idContrato"), idContrato)
-            .setParam(QStringLiteral("@cdReferencia"), referencia)
-            .setParam(QStringLiteral("@dtVencimento"), vencimento)
-            .setParam(QStringLiteral("@dtPago"), QVariant())
-            .setParam(QStringLiteral("@vlFatura"), QVariant::fromValue(valor))
-            .setParam(QStringLiteral("@vlDesconto"), QVariant())
-            .setParam(QStringLiteral("@vlPago"), QVariant())
-            .setParam(QStringLiteral("@flPlano"), true)
-            .setParam(QStringLiteral("@idAcordo"), QVariant())
-            .setParam(QStringLiteral("@idPessoaBaixa"), QVariant())
-            .setParam(QStringLiteral("@idFilialBaixa"), QVariant())
-            .setParam(QStringLiteral("@idTipoFatura"), idTipoFatura)
-            .setParam(QStringLiteral("@nmLoginConectado"), sessao_.nmLogin);
+        CamposDaFatura campos;
+        campos.idContrato = idContrato;
+        campos.cdReferencia = referencia;
+        campos.dtVencimento = vencimento;
+        campos.vlFatura = QVariant::fromValue(valor);
+        campos.flPlano = true;
+        campos.idTipoFatura = idTipoFatura;
+        preencheFatura(sp, campos, sessao_.nmLogin);
     }
 
     static void exige(const db::StoredProc& sp, const QString& referencia)

@@ -1,5 +1,5 @@
 // The invoice and invoice-line procedures, the paid-invoice view and the month order.
-#include "contracts/Referencia.h"
+#include "contracts/Public.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "tests/contracts/ContractsFixture.h"
@@ -28,19 +28,14 @@ protected:
     {
         if (idFatura.isValid())
             sp.setParam(QStringLiteral("@idFatura"), idFatura);
-        sp.setParam(QStringLiteral("@idContrato"), contrato_)
-            .setParam(QStringLiteral("@cdReferencia"), ref)
-            .setParam(QStringLiteral("@dtVencimento"), vencimento)
-            .setParam(QStringLiteral("@dtPago"), QVariant())
-            .setParam(QStringLiteral("@vlFatura"), valor)
-            .setParam(QStringLiteral("@vlDesconto"), QVariant())
-            .setParam(QStringLiteral("@vlPago"), QVariant())
-            .setParam(QStringLiteral("@flPlano"), true)
-            .setParam(QStringLiteral("@idAcordo"), QVariant())
-            .setParam(QStringLiteral("@idPessoaBaixa"), QVariant())
-            .setParam(QStringLiteral("@idFilialBaixa"), QVariant())
-            .setParam(QStringLiteral("@idTipoFatura"), 2)
-            .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("maria"));
+        exq::contracts::CamposDaFatura campos;
+        campos.idContrato = contrato_;
+        campos.cdReferencia = ref;
+        campos.dtVencimento = vencimento;
+        campos.vlFatura = valor;
+        campos.flPlano = true;
+        campos.idTipoFatura = 2;
+        exq::contracts::preencheFatura(sp, campos, QStringLiteral("maria"));
     }
 
     int insere(const QString& ref, const QVariant& vencimento, const QVariant& valor)
