@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/TableProcedures.h"
 
 #include <QStringList>
 
@@ -433,43 +434,13 @@ QList<DescricaoCadastro> montaDescricoes()
     return lista;
 }
 
-// Insert, update and delete of one described table: the insert gives the new key back, an
-// update or delete that finds no row answers Retorno -1.
+// Insert, update and delete of one described table over its columns.
 void registraProcedimentos(const DescricaoCadastro& d)
 {
-    QStringList colunas, marcadores, atribuicoes;
-    for (const Campo& campo : d.campos) {
+    QStringList colunas;
+    for (const Campo& campo : d.campos)
         colunas << campo.coluna;
-        marcadores << QLatin1Char(':') + campo.coluna;
-        atribuicoes << campo.coluna + QStringLiteral(" = :") + campo.coluna;
-    }
-    auto parametros = [d](exq::db::ProcedureCall& call) {
-        exq::db::SqlParams params;
-        for (const Campo& campo : d.campos)
-            params.add(QLatin1Char(':') + campo.coluna, call.in(QLatin1Char('@') + campo.coluna, QVariant()));
-        return params;
-    };
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                               .arg(d.tabela, colunas.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", ")),
-                                    d.chave);
-    const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :chave")
-                               .arg(d.tabela, atribuicoes.join(QStringLiteral(", ")), d.chave);
-    const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = :chave").arg(d.tabela, d.chave);
-    const QString chave = d.chave;
-    exq::db::ProcedureRegistry::add({d.spi, [=](exq::db::ProcedureCall& call) {
-                                         call.out(chave, call.scalar(insert, parametros(call)));
-                                         call.setRetorno(1);
-                                     }});
-    exq::db::ProcedureRegistry::add({d.spu, [=](exq::db::ProcedureCall& call) {
-                                         exq::db::SqlParams params = parametros(call);
-                                         params.add(QStringLiteral(":chave"), call.in(QLatin1Char('@') + chave));
-                                         call.setRetorno(call.exec(update, params) > 0 ? 1 : -1);
-                                     }});
-    exq::db::ProcedureRegistry::add({d.spd, [=](exq::db::ProcedureCall& call) {
-                                         const int linhas = call.exec(
-                                             remove, {{QStringLiteral(":chave"), call.in(QLatin1Char('@') + chave)}});
-                                         call.setRetorno(linhas > 0 ? 1 : -1);
-                                     }});
+    exq::db::registerTableProcedures({d.tabela, d.chave, colunas, d.spi, d.spu, d.spd});
 }
 
 const bool registered = [] {

@@ -33,6 +33,10 @@ public:
     {
         return QStringLiteral("group_concat(%1, %2)").arg(expression, separator);
     }
+    QString weekday(const QString& timestamp) const override
+    {
+        return QStringLiteral("(CAST(strftime('%w', substr(%1, 1, 10)) AS INTEGER) + 1)").arg(timestamp);
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -62,6 +66,10 @@ public:
     QString stringAgg(const QString& expression, const QString& separator) const override
     {
         return QStringLiteral("string_agg(CAST(%1 AS TEXT), %2)").arg(expression, separator);
+    }
+    QString weekday(const QString& timestamp) const override
+    {
+        return QStringLiteral("(CAST(EXTRACT(DOW FROM CAST(%1 AS DATE)) AS INTEGER) + 1)").arg(timestamp);
     }
 };
 

@@ -30,6 +30,9 @@ public:
     virtual QString daysBetween(const QString& from, const QString& to) const = 0;
     // Texts of a group joined by a separator (a string literal or a bound parameter).
     virtual QString stringAgg(const QString& expression, const QString& separator) const = 0;
+    // The weekday of a date or timestamp expression numbered as the system stores it:
+    // 1 Sunday, 2 Monday, ..., 7 Saturday.
+    virtual QString weekday(const QString& timestamp) const = 0;
     // The escape clause that goes with likeContains()/likeStartsWith() patterns.
     QString likeEscape() const { return QStringLiteral(" ESCAPE '\\'"); }
 

@@ -221,6 +221,11 @@ TEST_P(DataLayer, DialectHelpersAgree)
               11);
     EXPECT_EQ(asDate(at(d.dateOf(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 5, 4), QTime(22, 1))}})),
               QDate(2026, 5, 4));
+    // 1 Sunday ... 7 Saturday, from a date or a timestamp.
+    EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDate(2026, 12, 13)}}).toInt(), 1);
+    EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 12, 12), QTime(23, 59))}}).toInt(),
+              7);
+    EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDate(2026, 12, 14)}}).toInt(), 2);
     insertPessoa(QStringLiteral("a"));
     insertPessoa(QStringLiteral("b"));
     const QString joined =

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace exq::db {
+
+// The insert, update and delete procedures of a plain table, registered from its column list:
+// each column is the parameter of the same name with "@" in front (one left out is Null); the
+// insert gives the new key back in the output of the key's name, an update or delete that finds
+// no row answers Retorno -1. A procedure whose name is empty is not registered.
+struct TableProcedures {
+    QString table;
+    QString key;
+    QStringList columns;
+    QString insert;
+    QString update;
+    QString remove;
+};
+
+void registerTableProcedures(const TableProcedures& table);
+
+} // namespace exq::db
