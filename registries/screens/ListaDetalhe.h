@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The read-only lists of the registries' detail tabs and choosers: whole rows selected, no
+// editing in place, each row's database key kept under exq::KeyRole of its first column.
+namespace exq::registries {
+
+QTreeWidget* CriaListaDetalhe(QWidget* parent, const QString& nome, const QStringList& titulos);
+QTreeWidgetItem* AdicionaLinha(QTreeWidget* lista, int chave, const QStringList& textos);
+// The selected row's key; 0 when no row is selected.
+int ChaveSelecionada(const QTreeWidget* lista);
+int ChaveDaLinha(const QTreeWidgetItem* linha);
+// Ticks or unticks every row (lists whose rows carry a check box).
+void MarcaTodas(QTreeWidget* lista, bool marcada);
+QList<QTreeWidgetItem*> LinhasMarcadas(const QTreeWidget* lista);
+
+} // namespace exq::registries
