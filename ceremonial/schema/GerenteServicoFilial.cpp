@@ -1,0 +1,19 @@
+// The branches each ceremonial service manager serves, and the branch's ceremonial floor value.
+#include "platform/db/Schema.h"
+
+namespace {
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1551_ceremonial_gerente_servico_filial"),
+        QStringLiteral("ALTER TABLE tbgFilial ADD COLUMN vlPisoCerimonial BIGINT;"
+                       "CREATE TABLE cerGerenteServicoFilial ("
+                       " idGerenteServicoFilial {{ID}},"
+                       " idGerenteServico INTEGER NOT NULL,"
+                       " idFilial INTEGER NOT NULL REFERENCES tbgFilial (idFilial));"
+                       "CREATE INDEX ixCerGerenteServicoFilial_filial ON cerGerenteServicoFilial (idFilial)"),
+    });
+    return true;
+}();
+
+} // namespace
