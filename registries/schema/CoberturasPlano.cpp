@@ -1,0 +1,50 @@
+// Plan coverages: a named set of plan services that the order's coverage view shows.
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+#include "platform/db/TableProcedures.h"
+
+namespace {
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1605_registries_coberturas_plano"),
+        QStringLiteral("CREATE TABLE funCoberturaPlano ("
+                       " idCobertura {{ID}},"
+                       " nmCobertura VARCHAR(100),"
+                       " dsCobertura TEXT);"
+                       "CREATE INDEX ixFunCoberturaPlano_nm ON funCoberturaPlano (nmCobertura);"
+                       "CREATE TABLE funServicoCobertura ("
+                       " idServicoCobertura {{ID}},"
+                       " idCobertura INTEGER NOT NULL REFERENCES funCoberturaPlano (idCobertura),"
+                       " idServico INTEGER NOT NULL REFERENCES cntServico (idServico));"
+                       "CREATE INDEX ixFunServicoCobertura_cobertura ON funServicoCobertura (idCobertura);"
+                       "CREATE INDEX ixFunServicoCobertura_servico ON funServicoCobertura (idServico)"),
+    });
+
+    exq::db::registerTableProcedures({QStringLiteral("funCoberturaPlano"),
+                                      QStringLiteral("idCobertura"),
+                                      {QStringLiteral("nmCobertura"), QStringLiteral("dsCobertura")},
+                                      QStringLiteral("SPIfunCoberturaPlano"),
+                                      QStringLiteral("SPUfunCoberturaPlano"),
+                                      QString()});
+    // A coverage goes with its service rows: no orphans.
+    exq::db::ProcedureRegistry::add(
+        {QStringLiteral("SPDfunCoberturaPlano"),
+         [](exq::db::ProcedureCall& call) {
+             const exq::db::SqlParams chave{{QStringLiteral(":id"), call.in(QStringLiteral("@idCobertura"))}};
+             call.exec(QStringLiteral("DELETE FROM funServicoCobertura WHERE idCobertura = :id"), chave);
+             const int linhas =
+                 call.exec(QStringLiteral("DELETE FROM funCoberturaPlano WHERE idCobertura = :id"), chave);
+             call.setRetorno(linhas > 0 ? 1 : -1);
+         },
+         true});
+    exq::db::registerTableProcedures({QStringLiteral("funServicoCobertura"),
+                                      QStringLiteral("idServicoCobertura"),
+                                      {QStringLiteral("idServico"), QStringLiteral("idCobertura")},
+                                      QStringLiteral("SPIfunServicoCobertura"),
+                                      QString(),
+                                      QStringLiteral("SPDfunServicoCobertura")});
+    return true;
+}();
+
+} // namespace
