@@ -2,7 +2,9 @@
 
 #include "core/services/ListServices.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace exq::registries {
@@ -53,6 +55,23 @@ QList<QTreeWidgetItem*> LinhasMarcadas(const QTreeWidget* lista)
         if (lista->topLevelItem(i)->checkState(0) == Qt::Checked)
             marcadas << lista->topLevelItem(i);
     return marcadas;
+}
+
+BotoesOkCancelar AdicionaBotoesOkCancelar(QWidget* dialogo, QBoxLayout* layout)
+{
+    BotoesOkCancelar botoes;
+    botoes.ok = new QPushButton(QStringLiteral("OK"), dialogo);
+    botoes.ok->setObjectName(QStringLiteral("btnOK"));
+    botoes.ok->setDefault(true);
+    botoes.cancelar = new QPushButton(QStringLiteral("Cancelar"), dialogo);
+    botoes.cancelar->setObjectName(QStringLiteral("btnCancelar"));
+    botoes.cancelar->setAutoDefault(false);
+    auto* linha = new QHBoxLayout;
+    linha->addStretch(1);
+    linha->addWidget(botoes.ok);
+    linha->addWidget(botoes.cancelar);
+    layout->addLayout(linha);
+    return botoes;
 }
 
 } // namespace exq::registries

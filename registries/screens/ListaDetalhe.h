@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QBoxLayout;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -18,5 +20,13 @@ int ChaveDaLinha(const QTreeWidgetItem* linha);
 // Ticks or unticks every row (lists whose rows carry a check box).
 void MarcaTodas(QTreeWidget* lista, bool marcada);
 QList<QTreeWidgetItem*> LinhasMarcadas(const QTreeWidget* lista);
+
+// The "OK" (default) and "Cancelar" buttons of a small dialog, right-aligned at the end of
+// its layout, named btnOK and btnCancelar.
+struct BotoesOkCancelar {
+    QPushButton* ok = nullptr;
+    QPushButton* cancelar = nullptr;
+};
+BotoesOkCancelar AdicionaBotoesOkCancelar(QWidget* dialogo, QBoxLayout* layout);
 
 } // namespace exq::registries

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "registries/DiasDaSemana.h"
+#include "registries/screens/ListaDetalhe.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -68,17 +69,9 @@ TfrmEditaComissaoPorHora::TfrmEditaComissaoPorHora(QWidget* parent) : TfrmSimple
     formulario->addRow(QStringLiteral("Premiação Sobre Aviso"), edtPremiacaoSobreAviso);
     layout->addLayout(formulario);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const auto botoes = exq::registries::AdicionaBotoesOkCancelar(this, layout);
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
 }

@@ -33,17 +33,9 @@ TfrmSelecionaServico::TfrmSelecionaServico(QWidget* parent) : TfrmSimples(parent
     lsvServicos = exq::registries::CriaListaDetalhe(this, QStringLiteral("lsvServicos"),
                                                     {QStringLiteral("Serviço"), QStringLiteral("Valor")});
     layout->addWidget(lsvServicos, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const auto botoes = exq::registries::AdicionaBotoesOkCancelar(this, layout);
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
     resize(520, 460);
 
     connect(cbbGrupoServico, &QComboBox::activated, this, [this] { MontaServicos(); });
