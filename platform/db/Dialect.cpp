@@ -89,6 +89,25 @@ QStringList Dialect::splitStatements(const QString& script)
     bool inQuote = false;
     bool inDollar = false;
     bool inLineComment = false;
+    // A SQLite trigger's body holds statements of its own between BEGIN and END: the
+    // semicolons inside it do not end the CREATE TRIGGER (CASE ... END nests there too).
+    QString word;
+    QStringList leadingWords; // the first words of the current statement
+    int blockDepth = 0;
+    const auto endWord = [&] {
+        if (word.isEmpty())
+            return;
+        const QString upper = word.toUpper();
+        if (leadingWords.size() < 3)
+            leadingWords << upper;
+        const bool trigger = leadingWords.value(0) == u"CREATE" &&
+                             (leadingWords.value(1) == u"TRIGGER" || leadingWords.value(2) == u"TRIGGER");
+        if (trigger && (upper == u"BEGIN" || upper == u"CASE"))
+            ++blockDepth;
+        else if (trigger && upper == u"END" && blockDepth > 0)
+            --blockDepth;
+        word.clear();
+    };
     for (qsizetype i = 0; i < script.size(); ++i) {
         const QChar c = script[i];
         const QChar next = i + 1 < script.size() ? script[i + 1] : QChar();
@@ -97,6 +116,12 @@ QStringList Dialect::splitStatements(const QString& script)
                 inLineComment = false;
             continue;
         }
+        if (!inQuote && !inDollar && (c.isLetterOrNumber() || c == u'_')) {
+            word += c;
+            current += c;
+            continue;
+        }
+        endWord();
         if (!inQuote && !inDollar && c == u'-' && next == u'-') {
             inLineComment = true;
             continue;
@@ -109,10 +134,11 @@ QStringList Dialect::splitStatements(const QString& script)
             ++i;
             continue;
         }
-        if (!inQuote && !inDollar && c == u';') {
+        if (!inQuote && !inDollar && c == u';' && blockDepth == 0) {
             if (!current.trimmed().isEmpty())
                 statements << current.trimmed();
             current.clear();
+            leadingWords.clear();
             continue;
         }
         current += c;

@@ -48,6 +48,33 @@ TEST_P(Schema, StatementsSplitOutsideQuotesAndBodies)
     EXPECT_TRUE(parts[1].contains(QStringLiteral("SELECT 1;")));
 }
 
+TEST_P(Schema, TriggerBodiesStayInOneStatement)
+{
+    const QStringList parts = Dialect::splitStatements(
+        QStringLiteral("CREATE TABLE a (x INTEGER);\n"
+                       "CREATE TRIGGER a_ins AFTER INSERT ON a BEGIN\n"
+                       "  UPDATE a SET x = CASE WHEN new.x > 0 THEN new.x ELSE 0 END WHERE rowid = new.rowid;\n"
+                       "  SELECT 'end;';\n"
+                       "END;\n"
+                       "create temp trigger b_del after delete on a begin select 1; end;"
+                       "CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW EXECUTE FUNCTION f();"
+                       "SELECT 2"));
+    ASSERT_EQ(parts.size(), 5);
+    EXPECT_TRUE(parts[1].startsWith(QStringLiteral("CREATE TRIGGER a_ins")));
+    EXPECT_TRUE(parts[1].endsWith(QStringLiteral("END")));
+    EXPECT_TRUE(parts[2].endsWith(QStringLiteral("end")));
+    EXPECT_TRUE(parts[3].endsWith(QStringLiteral("f()")));
+    EXPECT_EQ(parts[4], QStringLiteral("SELECT 2"));
+    if (engine() == Engine::Sqlite) {
+        db().execScript(QStringLiteral("CREATE TABLE tstGatilho (x INTEGER, y INTEGER);"
+                                       "CREATE TRIGGER tstGatilho_ins AFTER INSERT ON tstGatilho BEGIN "
+                                       "UPDATE tstGatilho SET y = CASE WHEN new.x > 0 THEN 1 ELSE 0 END; "
+                                       "UPDATE tstGatilho SET y = y + 1; END;"
+                                       "INSERT INTO tstGatilho (x) VALUES (5)"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT y FROM tstGatilho")).toInt(), 2);
+    }
+}
+
 EXQ_INSTANTIATE_DB_TEST(Schema);
 
 TEST(EmbeddedDatabase, CatalogsLiveInFilesBesideTheMainOne)
