@@ -18,6 +18,13 @@ void TQueryLista::Add(const QString& linha) { linhas_ << linha; }
 
 void TQueryLista::Bind(const QString& nome, const QVariant& valor) { params_.add(nome, valor); }
 
+void TQueryLista::AddCondition(const exq::db::SqlCondition& condition)
+{
+    Add(QStringLiteral("AND ") + condition.sql);
+    for (const auto& [nome, valor] : condition.params.items())
+        Bind(nome, valor);
+}
+
 void TQueryLista::Open()
 {
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;

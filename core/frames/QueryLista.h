@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/SqlGridModel.h"
 
 #include <QStringList>
@@ -22,6 +23,9 @@ public:
     void Clear(); // SQL, parameters and limit
     void Add(const QString& linha);
     void Bind(const QString& nome, const QVariant& valor);
+    // "AND <condition>" on a line of its own, with the condition's values bound
+    // (exq::db::FoldedSearch::contains gives one).
+    void AddCondition(const exq::db::SqlCondition& condition);
     // Rows to read; 0 asks for every row (read up to LimiteMaximo).
     void Limitar(int linhas) { limite_ = linhas; }
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }

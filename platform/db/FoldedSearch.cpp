@@ -1,0 +1,189 @@
+#include "platform/db/FoldedSearch.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
+#include "platform/db/Schema.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace exq::db {
+
+namespace {
+
+// The SQLite index reads the candidates first when fewer rows than this hold the text;
+// when more do, reading the table in the list's own order fills a page sooner, so the
+// search takes the unindexed comparison (same rows either way).
+constexpr int kManyCandidates = 5000;
+
+// PostgreSQL cuts longer names short, and two cut names could clash.
+constexpr qsizetype kPostgresNameLength = 63;
+
+// The one column of each SQLite index table. A function, not a global: columns are
+// declared during static initialisation, in any order.
+QString foldedColumn()
+{
+    return QStringLiteral("folded");
+}
+
+// Names come from code, never from input; anything else is a fault to stop at once.
+void requireName(const QString& name, bool withSchema)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression qualified(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!(withSchema ? qualified : plain).match(name).hasMatch())
+        throw DbError(QStringLiteral("Nome inválido para a busca indexada: \"%1\".").arg(name));
+}
+
+struct TableName {
+    QString schema; // empty: the main catalog
+    QString name;
+
+    explicit TableName(const QString& table)
+    {
+        const qsizetype dot = table.indexOf(u'.');
+        if (dot >= 0) {
+            schema = table.left(dot);
+            name = table.mid(dot + 1);
+        } else {
+            name = table;
+        }
+    }
+    QString in(const QString& object) const { return schema.isEmpty() ? object : schema + u'.' + object; }
+};
+
+QString declarationKey(const QString& table, const QString& column)
+{
+    return table.toLower() + u'|' + column.toLower();
+}
+
+QHash<QString, FoldedColumn>& declared()
+{
+    static QHash<QString, FoldedColumn> columns;
+    return columns;
+}
+
+QString postgresScript(const QList<FoldedColumn>& columns)
+{
+    // pg_trgm is a trusted extension: the database's owner may create it.
+    QString script = QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm;\n");
+    for (const FoldedColumn& c : columns)
+        script += QStringLiteral("CREATE INDEX %1 ON %2 USING gin (fnFold(%3) gin_trgm_ops);\n")
+                      .arg(FoldedSearch::postgresIndex(c), c.table, c.column);
+    return script;
+}
+
+QString sqliteScript(const QList<FoldedColumn>& columns)
+{
+    QString script;
+    for (const FoldedColumn& c : columns) {
+        const TableName table(c.table);
+        const QString index = FoldedSearch::sqliteIndexTable(c);
+        // Contentless: the index keeps only the trigrams; the table keeps the text. Trigrams
+        // compare exactly (case_sensitive): the text is folded already, and folding again
+        // would find rows the unindexed comparison does not.
+        script += QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', "
+                                 "tokenize='trigram case_sensitive 1');\n")
+                      .arg(table.in(index), foldedColumn());
+        script += QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, fnFold(%4) FROM %5;\n")
+                      .arg(table.in(index), foldedColumn(), c.key, c.column, c.table);
+        // A contentless index forgets a row only when given the text it was given.
+        const QString add = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.%3, fnFold(new.%4));")
+                                .arg(index, foldedColumn(), c.key, c.column);
+        const QString remove =
+            QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.%3, fnFold(old.%4));")
+                .arg(index, foldedColumn(), c.key, c.column);
+        script += QStringLiteral("CREATE TRIGGER %1_ins AFTER INSERT ON %2 BEGIN %3 END;\n")
+                      .arg(table.in(index), table.name, add);
+        script += QStringLiteral("CREATE TRIGGER %1_del AFTER DELETE ON %2 BEGIN %3 END;\n")
+                      .arg(table.in(index), table.name, remove);
+        script += QStringLiteral("CREATE TRIGGER %1_upd AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END;\n")
+                      .arg(table.in(index), c.key, c.column, table.name, remove, add);
+    }
+    return script;
+}
+
+// The FTS5 query that finds the text anywhere in the folded column: one phrase, quoted,
+// so that nothing in it is read as query syntax.
+QString phraseOf(const QString& text)
+{
+    QString phrase = fold(text);
+    phrase.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + phrase + u'"';
+}
+
+} // namespace
+
+QString FoldedSearch::sqliteIndexTable(const FoldedColumn& column)
+{
+    return QStringLiteral("fold_%1_%2").arg(TableName(column.table).name, column.column);
+}
+
+QString FoldedSearch::postgresIndex(const FoldedColumn& column)
+{
+    return QStringLiteral("ixfold_%1_%2").arg(TableName(column.table).name, column.column).toLower();
+}
+
+void FoldedSearch::declare(const QString& migrationId, const QList<FoldedColumn>& columns)
+{
+    for (const FoldedColumn& c : columns) {
+        requireName(c.table, true);
+        requireName(c.key, false);
+        requireName(c.column, false);
+        if (postgresIndex(c).size() > kPostgresNameLength)
+            throw DbError(QStringLiteral("Nome longo demais para o índice de busca: %1.").arg(postgresIndex(c)));
+        declared().insert(declarationKey(c.table, c.column), c);
+    }
+    Migrations::add({migrationId, QString(), postgresScript(columns), sqliteScript(columns)});
+}
+
+bool FoldedSearch::isDeclared(const QString& table, const QString& column)
+{
+    return declared().contains(declarationKey(table, column));
+}
+
+SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains& search)
+{
+    requireName(search.table, true);
+    requireName(search.column, false);
+    if (!search.alias.isEmpty())
+        requireName(search.alias, false);
+    if (!search.parameter.startsWith(u':'))
+        throw DbError(QStringLiteral("Parâmetro inválido para a busca indexada: \"%1\".").arg(search.parameter));
+    requireName(search.parameter.mid(1), false);
+
+    const QString owner = search.alias.isEmpty() ? search.table : search.alias;
+    SqlCondition condition;
+    // The comparison that defines the rows. On PostgreSQL it is also the indexed form: the
+    // planner serves it from the trigram index on the same folded expression.
+    condition.sql = QStringLiteral("fnFold(%1.%2) LIKE fnFold(%3)").arg(owner, search.column, search.parameter) +
+                    connection.dialect().likeEscape();
+    condition.params.add(search.parameter, likeContains(search.text));
+    if (connection.engine() != Engine::Sqlite)
+        return condition;
+
+    const auto found = declared().constFind(declarationKey(search.table, search.column));
+    if (found == declared().constEnd() || search.text.toUcs4().size() < kIndexedLength)
+        return condition;
+    const QString index = TableName(search.table).in(sqliteIndexTable(*found));
+    const QString phrase = phraseOf(search.text);
+    const int candidates =
+        connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :phrase LIMIT %3)")
+                        .arg(index, foldedColumn(), QString::number(kManyCandidates)),
+                    {{QStringLiteral(":phrase"), phrase}})
+            .toInt();
+    if (candidates >= kManyCandidates)
+        return condition;
+    // The index gives the candidates; the comparison keeps the definition exact, also over
+    // rows an INSERT OR REPLACE left behind in the index.
+    const QString phraseParameter = search.parameter + QStringLiteral("_phrase");
+    condition.sql = QStringLiteral("(%1.%2 IN (SELECT rowid FROM %3 WHERE %4 MATCH %5) AND %6)")
+                        .arg(owner, found->key, index, foldedColumn(), phraseParameter, condition.sql);
+    condition.params.add(phraseParameter, phrase);
+    return condition;
+}
+
+} // namespace exq::db

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/db/SqlValue.h"
+
+#include <QList>
+#include <QString>
+
+namespace exq::db {
+
+class Connection;
+
+// A condition for a WHERE clause and the values it binds.
+struct SqlCondition {
+    QString sql;
+    SqlParams params;
+};
+
+// A text column searched by "contains" without regard to case and accents.
+struct FoldedColumn {
+    QString table; // as SQL names it: "FunCausaMorte", "dbFolha.tbgCargo"
+    QString key;   // the table's integer key (on SQLite, its rowid)
+    QString column;
+};
+
+// One "contains" search of a query.
+struct FoldedContains {
+    QString table; // a table and column, declared or not
+    QString column;
+    QString text;                                 // as typed: wildcards and quotes are plain text
+    QString alias = {};                           // the table's name in the query, if it has one
+    QString parameter = QStringLiteral(":busca"); // bound names begin with it
+};
+
+// The indexed search "this column contains this text, without regard to case and accents".
+// Its rows are always those of the unindexed comparison
+//     fnFold(column) LIKE fnFold(likeContains(text)) ESCAPE '\'
+// (so an empty text finds every row whose column is not Null); the index only makes it fast.
+//
+//   // next to the table's migration, once per set of columns (a new set, a new id):
+//   FoldedSearch::declare("20261212_1610_registries_search", {{"FunCausaMorte", "idCausaMorte", "dsCausaMorte"}});
+//   // in the query:
+//   const SqlCondition busca = FoldedSearch::contains(conn, {.table = "FunCausaMorte",
+//                                                            .column = "dsCausaMorte", .text = typed});
+//   sql += " AND " + busca.sql;   // and bind busca.params
+class FoldedSearch {
+public:
+    // Records the columns and adds the migration `migrationId` that builds their indexes
+    // (PostgreSQL: pg_trgm GIN on fnFold(column); SQLite: an FTS5 trigram table over the
+    // folded text, filled from the rows already there and kept in step by triggers).
+    static void declare(const QString& migrationId, const QList<FoldedColumn>& columns);
+    static bool isDeclared(const QString& table, const QString& column);
+
+    // The condition and its values. A column that was not declared, or a text shorter than
+    // the index serves (kIndexedLength characters), gets the unindexed comparison.
+    static SqlCondition contains(Connection& connection, const FoldedContains& search);
+
+    static constexpr int kIndexedLength = 3;
+
+    // Names of the index objects of a declared column (the SQLite table also names its triggers).
+    static QString sqliteIndexTable(const FoldedColumn& column);
+    static QString postgresIndex(const FoldedColumn& column);
+};
+
+} // namespace exq::db

@@ -1,0 +1,284 @@
+// The indexed "contains" search finds exactly the rows of the unindexed folded comparison,
+// on both engines, before and after the rows change, and the index really serves it.
+#include "platform/db/FoldedSearch.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "tests/support/DbFixture.h"
+
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlField>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+const bool schema = [] {
+    Migrations::add(
+        {QStringLiteral("20261212_1556_test_folded_search"),
+         QStringLiteral("CREATE TABLE tstBusca (idBusca {{ID}}, nmBusca VARCHAR(100), dsOutro VARCHAR(100));"
+                        "CREATE TABLE dbFolha.tstBuscaFolha (idCargo {{ID}}, nmCargo VARCHAR(100))")});
+    FoldedSearch::declare(
+        QStringLiteral("20261212_1557_test_folded_search_index"),
+        {{QStringLiteral("tstBusca"), QStringLiteral("idBusca"), QStringLiteral("nmBusca")},
+         {QStringLiteral("dbFolha.tstBuscaFolha"), QStringLiteral("idCargo"), QStringLiteral("nmCargo")}});
+    return true;
+}();
+
+// Names that fold, quote, hold LIKE's wildcards or the escape character, or fold to nothing
+// else (characters outside the folding table keep their case).
+const char* const kNames[] = {
+    "José da Conceição",
+    "JOSE DA CONCEICAO",
+    "josé maria",
+    "Joana D'Arc",
+    "joana d arc",
+    "100% garantido",
+    "1000 garantido",
+    "nome_com_traço",
+    "nomeXcom",
+    "barra \\ invertida",
+    "aspas \"duplas\"",
+    "ŒUVRE Ωmega",
+    "œuvre ωmega",
+    "Straße",
+    "ÑANDÚ ýÿ",
+    "a",
+    "ab",
+    "  dois  espaços  ",
+    "São Paulo – SP",
+    "emoji 😀 no meio",
+    "MÜLLER",
+    "muller",
+    "Ação",
+};
+
+struct Caso {
+    const char* texto;
+    int esperadas; // rows the unindexed comparison finds: keeps the reference itself honest
+};
+
+const Caso kCasos[] = {
+    {"jose", 3},   {"JOSÉ", 3},   {"ção", 3},        {"CONCEIÇÃO", 2}, {"d'arc", 1}, {"D'A", 1},
+    {"'", 1},      {"100%", 1},   {"%", 1},          {"_", 1},         {"e_c", 1},   {"0%", 1},
+    {"\\", 1},     {"a \\ i", 1}, {"\"duplas\"", 1}, {"\"", 1},        {"œuvre", 1}, {"ŒUVRE", 1},
+    {"Ωmega", 1},  {"ß", 1},      {"nandu yy", 1},   {"o", 13},        {"jo", 5},    {"a", 19},
+    {"", 24},      {"  ", 1},     {"dois  esp", 1},  {"😀", 1},         {"😀 no", 1},  {"nada disso", 0},
+    {"muller", 2}, {"ÜLL", 2},    {"ac", 3},         {"acao", 1},      {"xcom", 1},
+};
+
+class FoldedSearchTest : public test::DbTest {
+protected:
+    int insert(const QString& nome)
+    {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO tstBusca (nmBusca) VALUES (:nm) RETURNING idBusca"), {{":nm", nome}})
+            .toInt();
+    }
+
+    void insertAll()
+    {
+        Transaction tx(db());
+        for (const char* nome : kNames)
+            insert(QString::fromUtf8(nome));
+        // A Null name is found by no search, an empty one by the empty search only.
+        db().exec(QStringLiteral("INSERT INTO tstBusca (nmBusca) VALUES (NULL), ('')"));
+        tx.commit();
+    }
+
+    QSet<int> ids(const QString& sql, const SqlParams& params)
+    {
+        QSet<int> out;
+        Query q(db(), sql, params);
+        while (q.next())
+            out.insert(static_cast<int>(q.integer(QStringLiteral("id"))));
+        return out;
+    }
+
+    QSet<int> indexed(const QString& texto)
+    {
+        const SqlCondition c = FoldedSearch::contains(
+            db(), {.table = QStringLiteral("tstBusca"), .column = QStringLiteral("nmBusca"), .text = texto});
+        return ids(QStringLiteral("SELECT idBusca AS id FROM tstBusca WHERE ") + c.sql, c.params);
+    }
+
+    QSet<int> unindexed(const QString& texto)
+    {
+        return ids(
+            QStringLiteral("SELECT idBusca AS id FROM tstBusca WHERE fnFold(nmBusca) LIKE fnFold(:p) ESCAPE '\\'"),
+            {{":p", likeContains(texto)}});
+    }
+
+    void expectSameRows(const QString& texto)
+    {
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(indexed(texto), unindexed(texto));
+    }
+};
+
+TEST_P(FoldedSearchTest, FindsExactlyTheRowsOfTheUnindexedComparison)
+{
+    insertAll();
+    for (const Caso& caso : kCasos) {
+        const QString texto = QString::fromUtf8(caso.texto);
+        SCOPED_TRACE(caso.texto);
+        const QSet<int> reference = unindexed(texto);
+        EXPECT_EQ(reference.size(), caso.esperadas);
+        EXPECT_EQ(indexed(texto), reference);
+    }
+}
+
+TEST_P(FoldedSearchTest, RowsChangedAfterTheIndexExistsAreFoundAsTheyAreNow)
+{
+    insertAll();
+    const int nova = insert(QStringLiteral("Conceição Nova"));
+    EXPECT_TRUE(indexed(QStringLiteral("ceicao nov")).contains(nova));
+
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = 'Trocado Agora' WHERE idBusca = :id"), {{":id", nova}});
+    EXPECT_FALSE(indexed(QStringLiteral("ceicao nov")).contains(nova));
+    EXPECT_EQ(indexed(QStringLiteral("trocado")), QSet<int>{nova});
+
+    // Another column of the row changes: the index keeps the name.
+    db().exec(QStringLiteral("UPDATE tstBusca SET dsOutro = 'x' WHERE idBusca = :id"), {{":id", nova}});
+    EXPECT_EQ(indexed(QStringLiteral("trocado")), QSet<int>{nova});
+
+    // The key itself changes.
+    db().exec(QStringLiteral("UPDATE tstBusca SET idBusca = 5000 WHERE idBusca = :id"), {{":id", nova}});
+    EXPECT_EQ(indexed(QStringLiteral("trocado")), QSet<int>{5000});
+
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = NULL WHERE idBusca = 5000"));
+    EXPECT_TRUE(indexed(QStringLiteral("trocado")).isEmpty());
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = 'De Volta' WHERE idBusca = 5000"));
+    EXPECT_EQ(indexed(QStringLiteral("de volta")), QSet<int>{5000});
+
+    db().exec(QStringLiteral("DELETE FROM tstBusca WHERE idBusca = 5000"));
+    EXPECT_TRUE(indexed(QStringLiteral("de volta")).isEmpty());
+
+    // A row replaced whole keeps only its new name in the results.
+    if (engine() == Engine::Sqlite) {
+        const int substituida = insert(QStringLiteral("Antigo Nome"));
+        db().exec(QStringLiteral("INSERT OR REPLACE INTO tstBusca (idBusca, nmBusca) VALUES (:id, 'Outro Nome')"),
+                  {{":id", substituida}});
+        EXPECT_TRUE(indexed(QStringLiteral("antigo")).isEmpty());
+        EXPECT_EQ(indexed(QStringLiteral("outro nome")), QSet<int>{substituida});
+    }
+
+    for (const Caso& caso : kCasos)
+        expectSameRows(QString::fromUtf8(caso.texto));
+}
+
+TEST_P(FoldedSearchTest, RowsRemovedInsideARolledBackTransactionComeBack)
+{
+    insertAll();
+    const QSet<int> antes = indexed(QStringLiteral("conceição"));
+    ASSERT_EQ(antes.size(), 2);
+    {
+        Transaction tx(db());
+        db().exec(QStringLiteral("DELETE FROM tstBusca"));
+        EXPECT_TRUE(indexed(QStringLiteral("conceição")).isEmpty());
+    }
+    EXPECT_EQ(indexed(QStringLiteral("conceição")), antes);
+}
+
+TEST_P(FoldedSearchTest, TheIndexServesSearchesLongEnoughForIt)
+{
+    insertAll();
+    const auto condition = [&](const QString& texto) {
+        return FoldedSearch::contains(db(), {.table = QStringLiteral("tstBusca"),
+                                             .column = QStringLiteral("nmBusca"),
+                                             .text = texto,
+                                             .alias = QStringLiteral("B"),
+                                             .parameter = QStringLiteral(":nome")});
+    };
+    if (engine() == Engine::Sqlite) {
+        EXPECT_TRUE(condition(QStringLiteral("jos")).sql.contains(QStringLiteral("MATCH")));
+        // Fewer characters than a trigram: the comparison alone.
+        EXPECT_FALSE(condition(QStringLiteral("jo")).sql.contains(QStringLiteral("MATCH")));
+        EXPECT_FALSE(condition(QStringLiteral("😀")).sql.contains(QStringLiteral("MATCH")));
+        EXPECT_TRUE(condition(QStringLiteral("😀 n")).sql.contains(QStringLiteral("MATCH")));
+        const QString plan = [&] {
+            const SqlCondition c = condition(QStringLiteral("conceição"));
+            Query q(db(), QStringLiteral("EXPLAIN QUERY PLAN SELECT B.idBusca FROM tstBusca B WHERE ") + c.sql,
+                    c.params);
+            QString text;
+            while (q.next())
+                text += q.text(QStringLiteral("detail")) + u'\n';
+            return text;
+        }();
+        EXPECT_TRUE(plan.contains(QStringLiteral("fold_tstBusca_nmBusca"))) << plan.toStdString();
+    } else {
+        // Without the sequential scan the planner must find the trigram index on the same
+        // folded expression, which also proves fnFold is inlined alike on both sides.
+        db().exec(QStringLiteral("SET enable_seqscan = off"));
+        // PostgreSQL prepares no EXPLAIN: the value goes in as a literal the driver quotes.
+        const SqlCondition c = condition(QStringLiteral("conceição"));
+        ASSERT_EQ(c.params.items().size(), 1);
+        QSqlField valor(QString(), QMetaType(QMetaType::QString));
+        valor.setValue(c.params.items().front().second);
+        QString sql = c.sql;
+        sql.replace(QStringLiteral(":nome"), db().database().driver()->formatValue(valor));
+        Query q(db(), QStringLiteral("EXPLAIN SELECT B.idBusca FROM tstBusca B WHERE ") + sql);
+        QString plan;
+        while (q.next())
+            plan += q.value(0).toString() + u'\n';
+        EXPECT_TRUE(plan.contains(QStringLiteral("ixfold_tstbusca_nmbusca"))) << plan.toStdString();
+        // The index path finds the same rows as well.
+        for (const Caso& caso : kCasos)
+            expectSameRows(QString::fromUtf8(caso.texto));
+        db().exec(QStringLiteral("RESET enable_seqscan"));
+    }
+}
+
+TEST_P(FoldedSearchTest, ManyCandidatesAndOtherCatalogsAndUndeclaredColumnsGiveTheSameRows)
+{
+    insertAll();
+    {
+        // More candidates than the index is worth reading first.
+        db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+                                 "INSERT INTO tstBusca (nmBusca) SELECT 'Linha ' || i || ' repetida' FROM n"));
+    }
+    for (const QString& texto : {QStringLiteral("repetida"), QStringLiteral("linha 59"), QStringLiteral("a 5999 r")})
+        expectSameRows(texto);
+    EXPECT_EQ(indexed(QStringLiteral("repetida")).size(), 6000);
+
+    db().exec(QStringLiteral(
+        "INSERT INTO dbFolha.tstBuscaFolha (nmCargo) VALUES ('Médico Legista'), ('MEDICA'), ('Motorista')"));
+    const SqlCondition folha = FoldedSearch::contains(db(), {.table = QStringLiteral("dbFolha.tstBuscaFolha"),
+                                                             .column = QStringLiteral("nmCargo"),
+                                                             .text = QStringLiteral("médic")});
+    EXPECT_EQ(
+        ids(QStringLiteral("SELECT idCargo AS id FROM dbFolha.tstBuscaFolha WHERE ") + folha.sql, folha.params).size(),
+        2);
+
+    // A column nobody declared is searched by the comparison alone.
+    db().exec(QStringLiteral("UPDATE tstBusca SET dsOutro = nmBusca"));
+    EXPECT_FALSE(FoldedSearch::isDeclared(QStringLiteral("tstBusca"), QStringLiteral("dsOutro")));
+    const SqlCondition outro = FoldedSearch::contains(
+        db(),
+        {.table = QStringLiteral("tstBusca"), .column = QStringLiteral("dsOutro"), .text = QStringLiteral("d'arc")});
+    EXPECT_FALSE(outro.sql.contains(QStringLiteral("MATCH")));
+    EXPECT_EQ(ids(QStringLiteral("SELECT idBusca AS id FROM tstBusca WHERE ") + outro.sql, outro.params),
+              unindexed(QStringLiteral("d'arc")));
+}
+
+TEST_P(FoldedSearchTest, NamesThatAreNotPlainIdentifiersAreRefused)
+{
+    const auto attempt = [&](const QString& table, const QString& column, const QString& alias,
+                             const QString& parameter) {
+        FoldedSearch::contains(
+            db(),
+            {.table = table, .column = column, .text = QStringLiteral("abc"), .alias = alias, .parameter = parameter});
+    };
+    const QString t = QStringLiteral("tstBusca");
+    const QString c = QStringLiteral("nmBusca");
+    EXPECT_THROW(attempt(QStringLiteral("tstBusca; DROP TABLE tstBusca"), c, {}, QStringLiteral(":p")), DbError);
+    EXPECT_THROW(attempt(t, QStringLiteral("nmBusca)"), {}, QStringLiteral(":p")), DbError);
+    EXPECT_THROW(attempt(t, c, QStringLiteral("B B"), QStringLiteral(":p")), DbError);
+    EXPECT_THROW(attempt(t, c, {}, QStringLiteral("p")), DbError);
+    EXPECT_NO_THROW(attempt(t, c, QStringLiteral("B"), QStringLiteral(":p")));
+}
+
+EXQ_INSTANTIATE_DB_TEST(FoldedSearchTest);
+
+} // namespace
