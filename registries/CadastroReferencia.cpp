@@ -5,6 +5,7 @@
 #include "core/uDM.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/FoldedSearch.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -148,8 +149,8 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
         const QString escape = DM->ADOConnection1.dialect().likeEscape();
         switch (busca.modo) {
         case Busca::Modo::Contem:
-            qry.Add(QStringLiteral("AND fnFold(") + busca.coluna + QStringLiteral(") LIKE fnFold(:busca)") + escape);
-            qry.Bind(QStringLiteral(":busca"), exq::db::likeContains(valor));
+            qry.AddCondition(exq::db::FoldedSearch::contains(
+                DM->ADOConnection1, {.table = d.tabela, .column = busca.coluna, .text = valor}));
             break;
         case Busca::Modo::ComecaCom:
             qry.Add(QStringLiteral("AND fnFold(") + busca.coluna + QStringLiteral(") LIKE fnFold(:busca)") + escape);

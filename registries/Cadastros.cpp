@@ -5,6 +5,7 @@
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/TableProcedures.h"
@@ -484,6 +485,28 @@ const bool registered = [] {
             " flAssociado SMALLINT DEFAULT 0, qtDiasCarenciaDe INTEGER, qtDiasCarenciaAte INTEGER,"
             " qtDiasCarencia180De INTEGER, qtDiasCarencia180Ate INTEGER, flDesativado SMALLINT DEFAULT 0)"),
     });
+    // The names the registries find by "contains", served by an index.
+    exq::db::FoldedSearch::declare(
+        QStringLiteral("20261212_1555_registries_name_search"),
+        {
+            {QStringLiteral("FunCausaMorte"), QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte")},
+            {QStringLiteral("TbgEstadoCivil"), QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil")},
+            {QStringLiteral("TbgProfissao"), QStringLiteral("idProfissao"), QStringLiteral("nmProfissao")},
+            {QStringLiteral("TbgReligiao"), QStringLiteral("idReligiao"), QStringLiteral("nmReligiao")},
+            {QStringLiteral("tbgTipoAposentadoria"), QStringLiteral("idTipoAposentadoria"),
+             QStringLiteral("nmTipoAposentadoria")},
+            {QStringLiteral("FunProcedimento"), QStringLiteral("idProcedimento"), QStringLiteral("nmProcedimento")},
+            {QStringLiteral("TbgParentesco"), QStringLiteral("idParentesco"), QStringLiteral("dsParentesco")},
+            {QStringLiteral("funTipoFalecido"), QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido")},
+            {QStringLiteral("funItemAuxiliar"), QStringLiteral("idItemAuxiliar"), QStringLiteral("nmItemAuxiliar")},
+            {QStringLiteral("funTipoAssunto"), QStringLiteral("idTipoAssunto"), QStringLiteral("nmTipoAssunto")},
+            {QStringLiteral("FunStatusOS"), QStringLiteral("idStatusOS"), QStringLiteral("nmStatusOS")},
+            {QStringLiteral("FunTipoInclusao"), QStringLiteral("idTipoInclusao"), QStringLiteral("nmTipoInclusao")},
+            {QStringLiteral("funTipoAjudaCusto"), QStringLiteral("idTipo"), QStringLiteral("nmTipo")},
+            {QStringLiteral("tbgFormaPagamento"), QStringLiteral("idFormaPagamento"),
+             QStringLiteral("nmFormaPagamento")},
+            {QStringLiteral("funTipoOS"), QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS")},
+        });
     return true;
 }();
 

@@ -1,5 +1,6 @@
 // The parameter table's typed value columns, the rows this part of the system reads by number,
 // and the procedures of the parameter screens.
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
@@ -76,6 +77,9 @@ const bool registered = [] {
         QStringLiteral("SELECT setval(pg_get_serial_sequence('cntparametro', 'idparametro'), "
                        "(SELECT MAX(idParametro) FROM cntParametro))"),
     });
+    exq::db::FoldedSearch::declare(
+        QStringLiteral("20261212_1555_registries_parametro_search"),
+        {{QStringLiteral("cntParametro"), QStringLiteral("idParametro"), QStringLiteral("nmParametro")}});
 
     exq::db::ProcedureRegistry::add(
         {QStringLiteral("SPIcntParametro"), [](exq::db::ProcedureCall& call) {

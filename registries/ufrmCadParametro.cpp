@@ -6,7 +6,6 @@
 #include "core/ScreenRegistry.h"
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Dialect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,9 +79,9 @@ void TfrmCadParametro::MontaQry(bool PreencherCampos)
         QRY->Bind(QStringLiteral(":chave"), ChaveID);
     }
     if (Op == TOperacao::l) {
-        QRY->Add(QStringLiteral("AND fnFold(nmParametro) LIKE fnFold(:busca)") +
-                 DM->ADOConnection1.dialect().likeEscape());
-        QRY->Bind(QStringLiteral(":busca"), exq::db::likeContains(EdtTextoLocaliza->text()));
+        QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("cntParametro"),
+                                                                               .column = QStringLiteral("nmParametro"),
+                                                                               .text = EdtTextoLocaliza->text()}));
     }
     QRY->Add(QStringLiteral("ORDER BY nmParametro"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 100);
