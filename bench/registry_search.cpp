@@ -1,22 +1,27 @@
-// A registry screen over a reference table of 1,000,000 rows, on SQLite and (when EXQ_TEST_PG
-// names a server, as scripts/bench.sh sets it) on PostgreSQL:
+// A registry screen over a reference table of 1,000,000 rows, with its search indexes in
+// place, on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on
+// PostgreSQL:
 //   (a) opening the cause-of-death registry (its bounded list), beside the bare list query;
-//   (b) a search through the screen's search bar, beside the same bound query run bare.
-// Prints each time and the ratio. The list must open in well under a second.
+//   (b) searches through the screen's search bar, beside the floor: the same indexed SQL
+//       the screen ran, through the bare Qt driver. Each search also shows the unindexed
+//       folded comparison the screens used before, run bare, in absolute time.
+// Goal: a search gives its bounded page in at most 50 ms, within 1.2x the floor.
+// On PostgreSQL it prints the plan of the indexed search.
 #include "bench/BenchSupport.h"
+#include "core/frames/QueryLista.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Schema.h"
 #include "registries/Cadastros.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace exq;
 using namespace exq::db;
@@ -24,35 +29,73 @@ using namespace exq::db;
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
 
 void fill(Connection& c)
 {
     c.exec(QStringLiteral("DELETE FROM FunCausaMorte"));
+    QElapsedTimer timer;
+    timer.start();
+    // Every tenth name carries accents and capitals, as typed names do.
+    const QString name = c.engine() == Engine::Postgres
+                             ? QStringLiteral("CASE WHEN i % 10 = 0 THEN 'CAUSA ' ELSE 'Causa ' END || "
+                                              "lpad(CAST(i AS TEXT), 7, '0') || "
+                                              "CASE WHEN i % 10 = 0 THEN ' DE AÇÃO TÉCNICA' ELSE ' de teste' END")
+                             : QStringLiteral("CASE WHEN i % 10 = 0 THEN 'CAUSA ' ELSE 'Causa ' END || "
+                                              "substr('0000000' || i, -7) || "
+                                              "CASE WHEN i % 10 = 0 THEN ' DE AÇÃO TÉCNICA' ELSE ' de teste' END");
+    const QString rows = c.engine() == Engine::Postgres
+                             ? QStringLiteral("SELECT i FROM generate_series(0, %1) AS g (i)").arg(kRows - 1)
+                             : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                              "WHERE i < %1) SELECT i FROM n")
+                                   .arg(kRows - 1);
     Transaction tx(c);
-    QSqlQuery q(c.database());
-    q.prepare(QStringLiteral("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural, flDPVAT) VALUES (:ds, :fl, 0)"));
-    for (int i = 0; i < kRows; ++i) {
-        q.bindValue(QStringLiteral(":ds"), QStringLiteral("Causa %1 de teste").arg(i, 7, 10, QLatin1Char('0')));
-        q.bindValue(QStringLiteral(":fl"), i % 2);
-        q.exec();
-    }
+    c.exec(
+        QStringLiteral("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural, flDPVAT) SELECT %1, i % 2, 0 FROM (%2) N")
+            .arg(name, rows));
     tx.commit();
     if (c.engine() == Engine::Postgres)
-        c.exec(QStringLiteral("ANALYZE FunCausaMorte"));
+        c.exec(QStringLiteral("VACUUM ANALYZE FunCausaMorte"));
+    else
+        c.exec(QStringLiteral("ANALYZE"));
+    std::printf("%-10s filled %d rows with the indexes kept in step: %.1f s\n",
+                c.engine() == Engine::Postgres ? "PostgreSQL" : "SQLite", kRows, timer.nsecsElapsed() / 1e9);
 }
 
-// The bare driver reading every row of a query.
-void bare(Connection& c, const QString& sql, const QString& pattern)
+// The bare driver reading every row of a query, values bound by name.
+int bare(Connection& c, const QString& sql, const SqlParams& params)
 {
     QSqlQuery q(c.database());
     q.setForwardOnly(true);
     q.prepare(sql);
-    if (!pattern.isEmpty())
-        q.bindValue(QStringLiteral(":busca"), pattern);
-    q.exec();
-    while (q.next())
+    for (const auto& [name, value] : params.items())
+        q.bindValue(name, value);
+    if (!q.exec())
+        std::printf("bare query failed: %s\n", qPrintable(errorText(q)));
+    int rows = 0;
+    while (q.next()) {
         q.value(0);
+        ++rows;
+    }
+    return rows;
+}
+
+// PostgreSQL prepares no EXPLAIN: the plan is asked with the values as quoted literals
+// (longest names first, so that ":busca" does not cut into ":busca_phrase").
+void printPlan(Connection& c, const QString& sql, const SqlParams& params)
+{
+    QString text = sql;
+    auto items = params.items();
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [name, value] : items) {
+        QSqlField field(QString(), QMetaType(QMetaType::QString));
+        field.setValue(value);
+        text.replace(name, c.database().driver()->formatValue(field));
+    }
+    QSqlQuery q(c.database());
+    q.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF) ") + text);
+    while (q.next())
+        std::printf("    %s\n", qPrintable(q.value(0).toString()));
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -62,37 +105,70 @@ void run(const char* engine, const ConnectionSettings& settings)
     Connection& c = DM->ADOConnection1;
     fill(c);
 
-    const double abrir = bench::best([] {
-        TfrmCadCausaMorte frm;
-        frm.show();
-    }, kRepeats);
-    const double abrirBare = bench::best([&] {
-        bare(c, QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte WHERE 1 = 1 "
-                               "ORDER BY dsCausaMorte LIMIT 50"),
-             {});
-    }, kRepeats);
+    const auto [abrir, abrirBare] = bench::compare(
+        [] {
+            TfrmCadCausaMorte frm;
+            frm.show();
+        },
+        [&] {
+            bare(c,
+                 QStringLiteral("SELECT idCausaMorte, dsCausaMorte, "
+                                "flNatural FROM FunCausaMorte WHERE 1 = 1 "
+                                "ORDER BY dsCausaMorte LIMIT 50"),
+                 {});
+        },
+        kRepeats);
     bench::report(engine, "open the list", abrir, abrirBare);
 
     TfrmCadCausaMorte frm;
     frm.show();
-    const QString texto = QStringLiteral("99999");
-    const double buscar = bench::best([&] {
-        frm.EdtTextoLocaliza->setText(texto);
+    struct Busca {
+        const char* rotulo;
+        QString texto;
+    };
+    // A rare text, one that fills more than a page, one on every row, and a one-letter one.
+    const Busca buscas[] = {
+        {"search (19 rows)", QStringLiteral("99999")},
+        {"search (accents, 100 rows)", QStringLiteral("9990 de acao")},
+        {"search (1,300 rows, paged)", QStringLiteral("0999")},
+        {"search (every row, paged)", QStringLiteral("de teste")},
+        {"search (one letter, no row)", QStringLiteral("x")},
+    };
+    for (const Busca& busca : buscas) {
+        frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-    }, kRepeats);
-    const double buscarBare = bench::best([&] {
-        bare(c,
-             QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte WHERE 1 = 1 AND "
-                            "fnFold(dsCausaMorte) LIKE fnFold(:busca) ESCAPE '\\' ORDER BY dsCausaMorte"),
-             likeContains(texto));
-    }, kRepeats);
-    bench::report(engine, "search", buscar, buscarBare);
-    std::printf("%-10s list rows shown: %d, search rows: %s\n", engine, 50,
-                qPrintable(frm.lblQtdResultado->text()));
+        // The floor runs what the screen ran: its SQL, its values, its cap.
+        const QString sql = frm.QRY->SQL() + QStringLiteral("\nLIMIT ") + QString::number(TQueryLista::LimiteMaximo);
+        const SqlParams params = frm.QRY->Params();
+        const auto [buscar, buscarBare] = bench::compare(
+            [&] {
+                frm.EdtTextoLocaliza->setText(busca.texto);
+                frm.BtnLocalizaClick();
+            },
+            [&] { bare(c, sql, params); }, kRepeats);
+        bench::report(engine, busca.rotulo, buscar, buscarBare);
+        const QString antigo = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte "
+                                              "WHERE 1 = 1 AND fnFold(dsCausaMorte) LIKE fnFold(:busca) ESCAPE '\\' "
+                                              "ORDER BY dsCausaMorte LIMIT %1")
+                                   .arg(TQueryLista::LimiteMaximo);
+        int linhas = 0;
+        const double semIndice = bench::best(
+            [&] {
+                linhas = bare(c, antigo, {{QStringLiteral(":busca"), likeContains(busca.texto)}});
+            },
+            1);
+        std::printf("%-10s   unindexed comparison, bare: %9.1f ms (%.0fx the search), page of %d rows, %s\n", engine,
+                    semIndice, semIndice / buscar, linhas, qPrintable(frm.lblQtdResultado->text()));
+        if (c.engine() == Engine::Postgres && busca.texto == QStringLiteral("99999"))
+            printPlan(c, sql, params);
+    }
     c.exec(QStringLiteral("DELETE FROM FunCausaMorte"));
     DM->ADOConnection1.close();
 }
 
 } // namespace
 
-int main(int argc, char** argv) { return exq::bench::runOnEngines(argc, argv, run); }
+int main(int argc, char** argv)
+{
+    return exq::bench::runOnEngines(argc, argv, run);
+}
