@@ -81,7 +81,7 @@ int bare(Connection& c, const QString& sql, const SqlParams& params)
 }
 
 // PostgreSQL prepares no EXPLAIN: the plan is asked with the values as quoted literals
-// (longest names first, so that ":busca" does not cut into ":busca_phrase").
+// (longest names first, so that ":busca" does not cut into ":busca_trigrams").
 void printPlan(Connection& c, const QString& sql, const SqlParams& params)
 {
     QString text = sql;

@@ -105,13 +105,25 @@ QString sqliteScript(const QList<FoldedColumn>& columns)
     return script;
 }
 
-// The FTS5 query that finds the text anywhere in the folded column: one phrase, quoted,
-// so that nothing in it is read as query syntax.
-QString phraseOf(const QString& text)
+// The FTS5 query for the rows whose folded text may hold the text: every row that holds it
+// holds each of its trigrams. Trigrams side by side (and the last one) cover the text with
+// a third of the lists a phrase would walk; the comparison then keeps the exact rows.
+// Each is quoted, so nothing in it is read as query syntax.
+QString candidatesQuery(const QString& text)
 {
-    QString phrase = fold(text);
-    phrase.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + phrase + u'"';
+    const QList<uint> characters = fold(text).toUcs4();
+    QStringList trigrams;
+    const auto add = [&](qsizetype at) {
+        QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + at), 3);
+        trigram.replace(u'"', QStringLiteral("\"\""));
+        trigram = u'"' + trigram + u'"';
+        if (!trigrams.contains(trigram))
+            trigrams << trigram;
+    };
+    for (qsizetype at = 0; at + 3 <= characters.size(); at += 3)
+        add(at);
+    add(characters.size() - 3);
+    return trigrams.join(QStringLiteral(" AND "));
 }
 
 } // namespace
@@ -168,21 +180,21 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
     if (found == declared().constEnd() || search.text.toUcs4().size() < kIndexedLength)
         return condition;
     const QString index = TableName(search.table).in(sqliteIndexTable(*found));
-    const QString phrase = phraseOf(search.text);
+    const QString trigrams = candidatesQuery(search.text);
     const int candidates =
         connection
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :phrase LIMIT %3)")
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
                         .arg(index, foldedColumn(), QString::number(kManyCandidates)),
-                    {{QStringLiteral(":phrase"), phrase}})
+                    {{QStringLiteral(":trigrams"), trigrams}})
             .toInt();
     if (candidates >= kManyCandidates)
         return condition;
     // The index gives the candidates; the comparison keeps the definition exact, also over
     // rows an INSERT OR REPLACE left behind in the index.
-    const QString phraseParameter = search.parameter + QStringLiteral("_phrase");
+    const QString trigramsParameter = search.parameter + QStringLiteral("_trigrams");
     condition.sql = QStringLiteral("(%1.%2 IN (SELECT rowid FROM %3 WHERE %4 MATCH %5) AND %6)")
-                        .arg(owner, found->key, index, foldedColumn(), phraseParameter, condition.sql);
-    condition.params.add(phraseParameter, phrase);
+                        .arg(owner, found->key, index, foldedColumn(), trigramsParameter, condition.sql);
+    condition.params.add(trigramsParameter, trigrams);
     return condition;
 }
 
