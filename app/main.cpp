@@ -2,14 +2,17 @@
 // whose creation creates the session object and runs the login; then the message loop.
 // With --preparar-banco it only prepares a database (schema and first administrator).
 #include "core/Application.h"
-#include "core/uDM.h"
 #include "core/services/LoginServices.h"
+#include "core/uDM.h"
 #include "core/ufrmPrincipal.h"
+#include "platform/app/Secrets.h"
 
 #include <QTextStream>
 
 int main(int argc, char* argv[])
 {
+    // Before anything is read or started: passwords in the environment go into memory.
+    exq::secrets::takeFromEnvironment();
     TExequorioApplication app(argc, argv);
     TDM dataModule;
     DM = &dataModule;

@@ -25,6 +25,15 @@ namespace {
 const QString kSettingDefaultServer = QStringLiteral("BancoDeDados/ServidorPadrao");
 const QString kSettingPgUser = QStringLiteral("PostgreSQL/Usuario");
 const QString kSettingPgPassword = QStringLiteral("PostgreSQL/Senha");
+// The account that owns the schema; only the administrator's set-up connects with it (empty:
+// the set-up uses the workstations' account, for deployments with a single account).
+const QString kSettingPgOwner = QStringLiteral("PostgreSQL/UsuarioDono");
+const QString kSettingPgOwnerPassword = QStringLiteral("PostgreSQL/SenhaDono");
+// Root certificate that a server reached over TCP must be signed by (empty: libpq's own,
+// ~/.postgresql/root.crt).
+const QString kSettingPgRootCertificate = QStringLiteral("PostgreSQL/CertificadoRaiz");
+const QString kSettingPgLockTimeout = QStringLiteral("PostgreSQL/TempoLimiteBloqueioMs");
+const QString kSettingPgStatementTimeout = QStringLiteral("PostgreSQL/TempoLimiteComandoMs");
 const QString kSettingWebServer = QStringLiteral("ServidorWeb/Endereco");
 const QString kSettingCopyright = QStringLiteral("Programa/Copyright");
 
@@ -32,7 +41,12 @@ const bool seeded = [] {
     exq::DeploymentSettings::seed(kSettingDefaultServer, QString());
     exq::DeploymentSettings::seed(kSettingPgUser, QString());
     exq::DeploymentSettings::seed(kSettingPgPassword, QString());
-    exq::DeploymentSettings::seed(kSettingWebServer, QStringLiteral("http://www.zuzuzorodiz.com.br"));
+    exq::DeploymentSettings::seed(kSettingPgOwner, QString());
+    exq::DeploymentSettings::seed(kSettingPgOwnerPassword, QString());
+    exq::DeploymentSettings::seed(kSettingPgRootCertificate, QString());
+    exq::DeploymentSettings::seed(kSettingPgLockTimeout, 15000);
+    exq::DeploymentSettings::seed(kSettingPgStatementTimeout, 600000);
+    exq::DeploymentSettings::seed(kSettingWebServer, QStringLiteral("https://www.zuzuzorodiz.com.br"));
     exq::DeploymentSettings::seed(kSettingCopyright, QStringLiteral("Zuzuzorodiz"));
     return true;
 }();
@@ -66,7 +80,10 @@ exq::db::ConnectionSettings postgresSettings(const QString& servidor, const QStr
 
 } // namespace
 
-TGeral::~TGeral() { CarregandoFechar(); }
+TGeral::~TGeral()
+{
+    CarregandoFechar();
+}
 
 bool TGeral::NumeroDeVersaoDoSistema(QString& Versao1, QString& Versao2, QString& Versao3, QString& Versao4)
 {
@@ -118,9 +135,22 @@ void TGeral::Create()
     diHistoricoAtual.clear();
 }
 
-QString TGeral::ServidorPadrao() const { return Implantacao->text(kSettingDefaultServer); }
+QString TGeral::ServidorPadrao() const
+{
+    return Implantacao->text(kSettingDefaultServer);
+}
 
 bool TGeral::ConectaBD(QString& Erro)
+{
+    return Conecta(Erro, false);
+}
+
+bool TGeral::PreparaBD(QString& Erro)
+{
+    return Conecta(Erro, true);
+}
+
+bool TGeral::Conecta(QString& Erro, bool comoDono)
 {
     Erro.clear();
     try {
@@ -135,11 +165,22 @@ bool TGeral::ConectaBD(QString& Erro)
             settings = postgresSettings(Servidor, DataBase);
             settings.user = Implantacao->text(kSettingPgUser);
             settings.password = Implantacao->text(kSettingPgPassword);
+            // A deployment with one account for all runs the set-up with that account.
+            if (comoDono && !Implantacao->text(kSettingPgOwner).isEmpty()) {
+                settings.user = Implantacao->text(kSettingPgOwner);
+                settings.password = Implantacao->text(kSettingPgOwnerPassword);
+            }
+            settings.rootCertificate = Implantacao->text(kSettingPgRootCertificate);
+            settings.lockTimeoutMs = Implantacao->value(kSettingPgLockTimeout).toInt();
+            // Migrations may take long: the administrator's set-up has no statement time-out.
+            settings.statementTimeoutMs = comoDono ? 0 : Implantacao->value(kSettingPgStatementTimeout).toInt();
         }
         settings.applicationName = nmSistema;
         DM->ADOConnection1.open(settings);
-        exq::db::upgradeSchema(DM->ADOConnection1);
-        exq::direitos::SincronizaOperacoes(DM->ADOConnection1);
+        if (settings.engine == exq::db::Engine::Sqlite || comoDono)
+            exq::db::upgradeSchema(DM->ADOConnection1);
+        else
+            exq::db::checkSchema(DM->ADOConnection1);
         return true;
     } catch (const std::exception& e) {
         Erro = QString::fromStdString(e.what());
@@ -149,8 +190,9 @@ bool TGeral::ConectaBD(QString& Erro)
 
 int TGeral::MSG_OK(const QString& Texto, bool IconeDeErro) const
 {
-    return exq::DialogService::current().message(
-        applicationTitle(), Texto, IconeDeErro ? exq::DialogService::Icon::Error : exq::DialogService::Icon::Information);
+    return exq::DialogService::current().message(applicationTitle(), Texto,
+                                                 IconeDeErro ? exq::DialogService::Icon::Error
+                                                             : exq::DialogService::Icon::Information);
 }
 
 int TGeral::MSG_SIM_NAO(const QString& Texto) const
@@ -194,13 +236,16 @@ void TGeral::SalvaTextoSQL(const QString& textoSQL, const QString& NomeArquivo, 
     for (const auto& [name, value] : parametros.items())
         out << QStringLiteral("-- %1 = %2\n").arg(name, exq::db::toBindable(value).toString());
     out.flush();
+    // SQL text may hold personal data: only its owner may read it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.commit())
         throw exq::db::DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(target, file.errorString()));
 }
 
 int TGeral::CriaForm(const QString& className, TfrmSimples*& frm, bool modal)
 {
-    return CriaFormOf(className, [className] { return ScreenRegistry::create(className); }, frm, modal);
+    return CriaFormOf(
+        className, [className] { return ScreenRegistry::create(className); }, frm, modal);
 }
 
 int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples*()>& factory, TfrmSimples*& frm,
@@ -286,4 +331,7 @@ QDateTime TGeral::DataServidor() const
     return exq::db::asDateTime(Volte(QStringLiteral("SELECT fnDataServidor() AS Data"), QStringLiteral("Data")));
 }
 
-void TGeral::PreparaQueryRapida(QSqlQuery& Qry) { Qry.setForwardOnly(true); }
+void TGeral::PreparaQueryRapida(QSqlQuery& Qry)
+{
+    Qry.setForwardOnly(true);
+}

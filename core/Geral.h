@@ -96,7 +96,12 @@ public:
     // Opens DM's connection on Servidor and DataBase and brings the schema up to date.
     // An empty Servidor is the embedded database in the working folder; anything else is a
     // PostgreSQL server ("host", "host:port" or a socket folder).
+    // On a server the program never changes the schema: it checks it and, when it is
+    // behind, asks for the administrator; the embedded database is brought up to date.
     bool ConectaBD(QString& Erro);
+    // The administrator's set-up (--preparar-banco): connects with the owner's account,
+    // brings the schema up to date and grants the workstations' role its rights.
+    bool PreparaBD(QString& Erro);
     // The server the connection list starts with (deployment setting; empty = embedded).
     QString ServidorPadrao() const;
 
@@ -116,11 +121,11 @@ public:
     // One instance per class among the MDI children: an open one comes to the front and 0 is
     // returned. Otherwise a new screen: modal gives its modal result, else -1.
     int CriaForm(const QString& className, TfrmSimples*& frm, bool modal);
-    template <typename T>
-    int CriaForm(T*& frm, bool modal)
+    template <typename T> int CriaForm(T*& frm, bool modal)
     {
         TfrmSimples* created = nullptr;
-        const int result = CriaFormOf(T::staticMetaObject.className(), [] { return new T; }, created, modal);
+        const int result = CriaFormOf(
+            T::staticMetaObject.className(), [] { return new T; }, created, modal);
         frm = static_cast<T*>(created);
         return result;
     }
@@ -137,9 +142,9 @@ public:
     // The same, giving `Default` when the value is Null. (A template, so that a braced
     // list of parameters never reads as a default value.)
     template <typename T>
-        requires(!std::is_convertible_v<T, exq::db::SqlParams>)
-    QVariant Volte(const QString& Comando, const QString& Campo, const T& Default,
-                   const exq::db::SqlParams& params = {}) const
+    requires(!std::is_convertible_v<T, exq::db::SqlParams>) QVariant
+        Volte(const QString& Comando, const QString& Campo, const T& Default, const exq::db::SqlParams& params = {})
+    const
     {
         const QVariant value = Volte(Comando, Campo, params);
         return exq::db::isNull(value) ? QVariant::fromValue(Default) : value;
@@ -153,6 +158,7 @@ protected:
     void Create();
 
 private:
+    bool Conecta(QString& Erro, bool comoDono);
     int CriaFormOf(const QString& className, const std::function<TfrmSimples*()>& factory, TfrmSimples*& frm,
                    bool modal);
 };

@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/TeclasDeEntrada.h"
 #include "core/uDM.h"
+#include "platform/app/Secrets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,8 +226,8 @@ void TfrmLogin::FormActivate()
     ProgressBar1->setVisible(false);
 
     if (conexoes_.isEmpty()) {
-        Local->MSG_OK(QStringLiteral("Não foi encontrada nenhuma configuração de conexão.\nEntre em contato com o ZPK."),
-                      true);
+        Local->MSG_OK(
+            QStringLiteral("Não foi encontrada nenhuma configuração de conexão.\nEntre em contato com o ZPK."), true);
         EncerrarPrograma = true;
         setModalResult(mrCancel);
         return;
@@ -277,7 +278,7 @@ bool TfrmLogin::Conecta(const QString& status)
         if (conectado) {
             // A new database gets its first branch and administrator now.
             const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(
-                DM->ADOConnection1, qEnvironmentVariable(exq::kVariavelSenhaAdministrador));
+                DM->ADOConnection1, exq::secrets::value(QString::fromLatin1(exq::kVariavelSenhaAdministrador)));
             if (primeiro.criado && !primeiro.senhaGerada.isEmpty())
                 Local->MSG_OK(QStringLiteral("Banco de dados novo: foi criado o primeiro administrador.\n\n"
                                              "Login: %1\nSenha: %2\nFilial: %3\n\n"
@@ -323,10 +324,10 @@ void TfrmLogin::PreencheFiliais(const QString& login, int filialDesejada)
     Local->MontaCbb(QStringLiteral("-- Selecione sua filial --"), QStringLiteral("idFilial"),
                     QStringLiteral("nmFilial"), cmbFilial, exq::SqlFiliaisDoLogin(), exq::ParametrosDoLogin(login));
     const int idPessoa = exq::UsuarioDoLogin(DM->ADOConnection1, login);
-    const int idFilialAtual =
-        Local->Volte(QStringLiteral("SELECT idFilial FROM segUsuario WHERE idPessoa = :id"), QStringLiteral("idFilial"),
-                     0, {{":id", idPessoa}})
-            .toInt();
+    const int idFilialAtual = Local
+                                  ->Volte(QStringLiteral("SELECT idFilial FROM segUsuario WHERE idPessoa = :id"),
+                                          QStringLiteral("idFilial"), 0, {{":id", idPessoa}})
+                                  .toInt();
     int index = -1;
     if (filialDesejada > 0)
         index = cmbFilial->findData(filialDesejada, exq::KeyRole);

@@ -75,7 +75,10 @@ TfrmExibirMensagem::TfrmExibirMensagem(QWidget* parent)
     lblStatus->clear();
 }
 
-QString TfrmExibirMensagem::NomeExibido(const QString& nmArquivo) { return nmArquivo.trimmed().mid(kPrefixo); }
+QString TfrmExibirMensagem::NomeExibido(const QString& nmArquivo)
+{
+    return nmArquivo.trimmed().mid(kPrefixo);
+}
 
 QString TfrmExibirMensagem::UrlDoAnexo(const QString& servidorWeb, const QString& nmArquivo)
 {
@@ -134,6 +137,11 @@ void TfrmExibirMensagem::lsvArquivosDblClick()
         Local->MSG_OK(QStringLiteral("Erro: ErroDeArquivoLocal | Mensagem: nome de arquivo inválido."), true);
         return;
     }
+    // A file the user already has there is replaced only when the user says so.
+    if (QFileInfo::exists(destino) &&
+        Local->MSG_SIM_NAO(QStringLiteral("O arquivo \"%1\" já existe nesta pasta.\n\nDESEJA SUBSTITUÍ-LO?")
+                               .arg(QFileInfo(destino).fileName())) != mrYes)
+        return;
 
     ProgressoMax = 0;
     MostraStatus(QStringLiteral("Anexando... "));
@@ -149,8 +157,8 @@ void TfrmExibirMensagem::lsvArquivosDblClick()
         });
     if (!resposta.ok()) {
         MostraStatus(QString());
-        Local->MSG_OK(QStringLiteral("Erro: ") + resposta.failureName() + QStringLiteral(" | Mensagem: ") + resposta.text +
-                          u'.',
+        Local->MSG_OK(QStringLiteral("Erro: ") + resposta.failureName() + QStringLiteral(" | Mensagem: ") +
+                          resposta.text + u'.',
                       true);
         return;
     }

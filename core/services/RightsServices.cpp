@@ -5,10 +5,11 @@
 #include "core/Geral.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QToolButton>
 #include <QWidget>
 #include <map>
@@ -23,6 +24,12 @@ std::map<qint64, QString>& operacoes()
     return list;
 }
 
+// Every start brings the codes up to date, under the lock the schema upgrade takes.
+const bool sincronizaAoConectar = [] {
+    db::Synchronisers::add(&SincronizaOperacoes);
+    return true;
+}();
+
 } // namespace
 
 qint64 Tag(const QObject* object)
@@ -33,12 +40,19 @@ qint64 Tag(const QObject* object)
     return value.isValid() ? value.toLongLong() : 0;
 }
 
-void SetTag(QObject* object, qint64 codigo) { object->setProperty(kPropriedadeTag, codigo); }
+void SetTag(QObject* object, qint64 codigo)
+{
+    object->setProperty(kPropriedadeTag, codigo);
+}
 
-void RegistraOperacao(qint64 codigo, const QString& descricao) { operacoes()[codigo] = descricao; }
+void RegistraOperacao(qint64 codigo, const QString& descricao)
+{
+    operacoes()[codigo] = descricao;
+}
 
 void SincronizaOperacoes(db::Connection& connection)
 {
+    // Idempotent, so that programs starting together never collide on a code.
     db::Transaction tx(connection);
     QSet<qint64> existentes;
     {
@@ -48,14 +62,15 @@ void SincronizaOperacoes(db::Connection& connection)
     }
     for (const auto& [codigo, descricao] : operacoes()) {
         if (!existentes.contains(codigo))
-            connection.exec(QStringLiteral("INSERT INTO segOperacao (cdOperacao, dsOperacao) VALUES (:cd, :ds)"),
+            connection.exec(QStringLiteral("INSERT INTO segOperacao (cdOperacao, dsOperacao) VALUES (:cd, :ds) "
+                                           "ON CONFLICT (cdOperacao) DO NOTHING"),
                             {{":cd", codigo}, {":ds", descricao.left(120)}});
     }
-    connection.exec(QStringLiteral(
-        "INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) "
-        "SELECT G.idGrupo, O.idOperacao FROM segGrupo G CROSS JOIN segOperacao O "
-        "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
-        "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao)"));
+    connection.exec(QStringLiteral("INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) "
+                                   "SELECT G.idGrupo, O.idOperacao FROM segGrupo G CROSS JOIN segOperacao O "
+                                   "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
+                                   "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao) "
+                                   "ON CONFLICT (idGrupo, idOperacao) DO NOTHING"));
     tx.commit();
 }
 
@@ -138,7 +153,10 @@ bool TGeralDireitos::TemDireito(qint64 cdOperacao) const
     return usuarioComDireitos() && Permissoes.contains(cdOperacao) && !Negacoes.contains(cdOperacao);
 }
 
-bool TGeralDireitos::TemDireito(const QObject* controle) const { return TemDireito(exq::direitos::Tag(controle)); }
+bool TGeralDireitos::TemDireito(const QObject* controle) const
+{
+    return TemDireito(exq::direitos::Tag(controle));
+}
 
 void TGeralDireitos::DesabilitaOperacoes(QWidget* Form) const
 {

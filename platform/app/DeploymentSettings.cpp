@@ -1,5 +1,6 @@
 #include "platform/app/DeploymentSettings.h"
 
+#include "platform/app/Secrets.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
@@ -16,8 +17,8 @@ QHash<QString, QVariant>& seeds()
 }
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
+constexpr QFileDevice::Permissions kOthers =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
 } // namespace
 
@@ -44,10 +45,9 @@ DeploymentSettings::DeploymentSettings(const QString& workingFolder)
         file.close();
         file.setPermissions(kOwnerOnly);
     } else if (file.permissions() & kOthers) {
-        throw db::DbError(
-            QStringLiteral("O arquivo de configuração %1 pode ser lido por outros usuários.\n"
-                           "Deixe-o acessível somente ao seu dono (chmod 600).")
-                .arg(fileName_));
+        throw db::DbError(QStringLiteral("O arquivo de configuração %1 pode ser lido por outros usuários.\n"
+                                         "Deixe-o acessível somente ao seu dono (chmod 600).")
+                              .arg(fileName_));
     }
     QSettings settings(fileName_, QSettings::IniFormat);
     for (auto it = seeds().cbegin(); it != seeds().cend(); ++it) {
@@ -60,9 +60,9 @@ DeploymentSettings::DeploymentSettings(const QString& workingFolder)
 
 QVariant DeploymentSettings::value(const QString& key) const
 {
-    const QByteArray fromEnvironment = qgetenv(environmentName(key).toLatin1().constData());
+    const QString fromEnvironment = secrets::value(environmentName(key));
     if (!fromEnvironment.isEmpty())
-        return QString::fromUtf8(fromEnvironment);
+        return fromEnvironment;
     QSettings settings(fileName_, QSettings::IniFormat);
     return settings.value(key, seeds().value(key));
 }

@@ -13,10 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -158,6 +158,24 @@ public:
     TfrmCadTeste() : TfrmCadReferencia(descricaoTeste()) {}
 };
 
+// A screen that writes more after its record: counts its AposGravar and can make it fail
+// after writing.
+class TfrmCadTesteComDetalhe : public TfrmCadReferencia {
+public:
+    TfrmCadTesteComDetalhe() : TfrmCadReferencia(descricaoTeste()) {}
+    int aposGravar = 0;
+    bool falhaDepoisDeGravar = false;
+
+protected:
+    void AposGravar() override
+    {
+        ++aposGravar;
+        DM->ADOConnection1.exec(QStringLiteral("INSERT INTO tstCadastro (nmTeste) VALUES ('detalhe')"));
+        if (falhaDepoisDeGravar)
+            throw exq::db::DbError(QStringLiteral("detalhe recusado"));
+    }
+};
+
 class RegistryFrames : public RegistrySession {
 protected:
     RegistryFrames() : RegistrySession(1) {}
@@ -218,11 +236,12 @@ TEST_P(RegistryFrames, EveryDescribedRegistryInsertsEditsAndDeletes)
         t.digitaNome(QStringLiteral("REGISTRO ALTERADO"));
         t.grava();
         EXPECT_EQ(dialogs().messages(), QStringList());
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
-                                  .arg(d.campos.first().coluna, d.tabela, d.chave),
-                              {{":k", chave}})
-                      .toString(),
-                  QStringLiteral("REGISTRO ALTERADO"));
+        EXPECT_EQ(
+            db().scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(d.campos.first().coluna, d.tabela, d.chave),
+                    {{":k", chave}})
+                .toString(),
+            QStringLiteral("REGISTRO ALTERADO"));
 
         dialogs().answers.enqueue(mrYes);
         t.exclui();
@@ -322,7 +341,8 @@ TEST_P(RegistryFrames, SearchesOfEachKind)
     ASSERT_EQ(profissao.qry()->rowCount(), 1);
     EXPECT_EQ(profissao.qry()->FieldByName(QStringLiteral("nmProfissao")).toString(), QStringLiteral("Pedreiro"));
     profissao.localiza(QStringLiteral("sim"), 1); // not a number: refused, nothing runs
-    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe um número para pesquisar por \"Aposentado (1 = SIM)\"."));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Informe um número para pesquisar por \"Aposentado (1 = SIM)\"."));
     EXPECT_EQ(profissao.qry()->rowCount(), 1);
 
     Tela parentesco = abre(QStringLiteral("TfrmCadParentesco"));
@@ -370,9 +390,44 @@ TEST_P(RegistryFrames, LookupHandsBackOnlyAChosenOrSavedKey)
     Tela escolha = abre(new TfrmCadTeste, true, false);
     escolha.sp->dbg->setCurrentIndex(escolha.qry()->index(1, 0));
     escolha.sp->dbgDblClick();
-    EXPECT_EQ(Local->Coringa, db().scalar(QStringLiteral("SELECT idTeste FROM tstCadastro WHERE nmTeste = 'Zeta'"))
-                                  .toString());
+    EXPECT_EQ(Local->Coringa,
+              db().scalar(QStringLiteral("SELECT idTeste FROM tstCadastro WHERE nmTeste = 'Zeta'")).toString());
     EXPECT_EQ(escolha.frm->result(), mrOk);
+}
+
+// What a screen writes after its record runs only after a successful save, and the record
+// and that writing are one transaction.
+TEST_P(RegistryFrames, AposGravarFollowsOnlyASaveAndSharesItsTransaction)
+{
+    concedeTudo(descricaoTeste());
+    auto* frm = new TfrmCadTesteComDetalhe;
+    Tela t = abre(frm);
+
+    t.inclui();
+    t.digitaNome(QStringLiteral("Recusado"));
+    Falhas::recusa = true;
+    t.grava();
+    EXPECT_EQ(frm->aposGravar, 0);
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 0);
+
+    exq::test::resetDialogs();
+    Falhas::recusa = false;
+    frm->falhaDepoisDeGravar = true;
+    t.inclui();
+    t.digitaNome(QStringLiteral("Metade"));
+    t.grava();
+    EXPECT_EQ(frm->aposGravar, 1);
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Aconteceu um erro ao tentar gravar: \n\ndetalhe recusado"));
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 0) << "the record went back with its detail";
+    EXPECT_EQ(DM->ADOConnection1.transactionDepth(), 0);
+
+    frm->falhaDepoisDeGravar = false;
+    t.cancela();
+    t.inclui();
+    t.digitaNome(QStringLiteral("Inteiro"));
+    t.grava();
+    EXPECT_EQ(frm->aposGravar, 2);
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 2);
 }
 
 TEST_P(RegistryFrames, RefusedAndFailingProceduresAreReportedAsFailures)

@@ -24,12 +24,21 @@ QString templateName()
     }
     for (const db::View& v : db::Views::all())
         hash.addData(v.select.toUtf8());
+    hash.addData(QByteArrayView("clock pin allowed"));
     return QStringLiteral("exq_tpl_") + QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 } // namespace
 
-bool TestDatabase::postgresConfigured() { return !qEnvironmentVariableIsEmpty("EXQ_TEST_PG"); }
+void TestDatabase::allowClockPin(db::Connection& connection)
+{
+    connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS exqRelogioDeTeste (id INTEGER)"));
+}
+
+bool TestDatabase::postgresConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("EXQ_TEST_PG");
+}
 
 db::ConnectionSettings TestDatabase::postgresSettings(const QString& database)
 {
@@ -60,8 +69,8 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine) : conn
         admin.open(postgresSettings(QStringLiteral("postgres")));
         admin.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
         try {
-            const bool exists = !db::isNull(admin.scalar(
-                QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
+            const bool exists = !db::isNull(
+                admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
             if (!exists) {
                 // Names of databases cannot be bound; these are made here from digits and hex.
                 admin.exec(QStringLiteral("CREATE DATABASE ") + tpl);
@@ -69,6 +78,7 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine) : conn
                     db::Connection builder(QStringLiteral("exq_test_template"));
                     builder.open(postgresSettings(tpl));
                     db::upgradeSchema(builder);
+                    allowClockPin(builder);
                 } catch (...) {
                     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + tpl);
                     throw;

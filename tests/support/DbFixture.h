@@ -24,6 +24,9 @@ public:
     static bool postgresConfigured();
     // Settings of a PostgreSQL database of the test cluster.
     static db::ConnectionSettings postgresSettings(const QString& database);
+    // Lets Connection::pinClock work on a PostgreSQL test database (as its owner); the
+    // template every test database copies has it already.
+    static void allowClockPin(db::Connection& connection);
 
 private:
     db::Connection& connection_;
@@ -56,14 +59,16 @@ std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 } // namespace exq::test
 
 namespace exq::db {
-inline void PrintTo(Engine engine, std::ostream* os) { *os << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL"); }
+inline void PrintTo(Engine engine, std::ostream* os)
+{
+    *os << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+}
 } // namespace exq::db
 
 namespace exq::test {
 
 } // namespace exq::test
 
-#define EXQ_INSTANTIATE_DB_TEST(Suite)                                                                          \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                    \
-                             ::testing::Values(exq::db::Engine::Sqlite, exq::db::Engine::Postgres),             \
+#define EXQ_INSTANTIATE_DB_TEST(Suite)                                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(exq::db::Engine::Sqlite, exq::db::Engine::Postgres),    \
                              exq::test::engineName)
