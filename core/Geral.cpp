@@ -2,6 +2,7 @@
 
 #include "core/DialogService.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/LookupOpener.h"
 #include "core/uDM.h"
 #include "core/ufrmCarregando.h"
 #include "core/ufrmSimples.h"
@@ -66,7 +67,10 @@ exq::db::ConnectionSettings postgresSettings(const QString& servidor, const QStr
 
 } // namespace
 
-TGeral::~TGeral() { CarregandoFechar(); }
+TGeral::~TGeral()
+{
+    CarregandoFechar();
+}
 
 bool TGeral::NumeroDeVersaoDoSistema(QString& Versao1, QString& Versao2, QString& Versao3, QString& Versao4)
 {
@@ -118,7 +122,10 @@ void TGeral::Create()
     diHistoricoAtual.clear();
 }
 
-QString TGeral::ServidorPadrao() const { return Implantacao->text(kSettingDefaultServer); }
+QString TGeral::ServidorPadrao() const
+{
+    return Implantacao->text(kSettingDefaultServer);
+}
 
 bool TGeral::ConectaBD(QString& Erro)
 {
@@ -149,8 +156,9 @@ bool TGeral::ConectaBD(QString& Erro)
 
 int TGeral::MSG_OK(const QString& Texto, bool IconeDeErro) const
 {
-    return exq::DialogService::current().message(
-        applicationTitle(), Texto, IconeDeErro ? exq::DialogService::Icon::Error : exq::DialogService::Icon::Information);
+    return exq::DialogService::current().message(applicationTitle(), Texto,
+                                                 IconeDeErro ? exq::DialogService::Icon::Error
+                                                             : exq::DialogService::Icon::Information);
 }
 
 int TGeral::MSG_SIM_NAO(const QString& Texto) const
@@ -200,7 +208,8 @@ void TGeral::SalvaTextoSQL(const QString& textoSQL, const QString& NomeArquivo, 
 
 int TGeral::CriaForm(const QString& className, TfrmSimples*& frm, bool modal)
 {
-    return CriaFormOf(className, [className] { return ScreenRegistry::create(className); }, frm, modal);
+    return CriaFormOf(
+        className, [className] { return ScreenRegistry::create(className); }, frm, modal);
 }
 
 int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples*()>& factory, TfrmSimples*& frm,
@@ -244,17 +253,7 @@ int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples
 int TGeral::CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left, int Top)
 {
     frm = nullptr;
-    frm = ScreenRegistry::create(className);
-    if (!frm)
-        throw exq::db::DbError(QStringLiteral("A janela %1 não está disponível nesta versão.").arg(className));
-    auto* lookup = dynamic_cast<TelaDeConsulta*>(frm);
-    if (!lookup) {
-        delete frm;
-        frm = nullptr;
-        throw exq::db::DbError(QStringLiteral("A janela %1 não é uma tela de cadastro.").arg(className));
-    }
-    lookup->setSecundaria(true);
-    lookup->setConsulta(Consulta);
+    frm = exq::frames::CriaTelaDeConsulta(className, Consulta).release();
     frm->move(Left, Top);
     if (modal) {
         const int result = frm->exec();
@@ -286,4 +285,7 @@ QDateTime TGeral::DataServidor() const
     return exq::db::asDateTime(Volte(QStringLiteral("SELECT fnDataServidor() AS Data"), QStringLiteral("Data")));
 }
 
-void TGeral::PreparaQueryRapida(QSqlQuery& Qry) { Qry.setForwardOnly(true); }
+void TGeral::PreparaQueryRapida(QSqlQuery& Qry)
+{
+    Qry.setForwardOnly(true);
+}
