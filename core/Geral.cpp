@@ -2,6 +2,7 @@
 
 #include "core/DialogService.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/LookupOpener.h"
 #include "core/uDM.h"
 #include "core/ufrmCarregando.h"
 #include "core/ufrmSimples.h"
@@ -289,17 +290,7 @@ int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples
 int TGeral::CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left, int Top)
 {
     frm = nullptr;
-    frm = ScreenRegistry::create(className);
-    if (!frm)
-        throw exq::db::DbError(QStringLiteral("A janela %1 não está disponível nesta versão.").arg(className));
-    auto* lookup = dynamic_cast<TelaDeConsulta*>(frm);
-    if (!lookup) {
-        delete frm;
-        frm = nullptr;
-        throw exq::db::DbError(QStringLiteral("A janela %1 não é uma tela de cadastro.").arg(className));
-    }
-    lookup->setSecundaria(true);
-    lookup->setConsulta(Consulta);
+    frm = exq::frames::CriaTelaDeConsulta(className, Consulta).release();
     frm->move(Left, Top);
     if (modal) {
         const int result = frm->exec();

@@ -2,13 +2,20 @@
 
 #include "core/Local.h"
 #include "core/NumericEdits.h"
+#include "core/frames/BuscaTexto.h"
+#include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/ColorCombo.h"
+#include "core/widgets/ComboCascade.h"
+#include "core/widgets/LookupField.h"
+#include "core/widgets/MoneyEdit.h"
+#include "core/widgets/QueryCombo.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -36,17 +43,150 @@ public:
     }
 };
 
-QString prefixo(Campo::Tipo tipo)
+// How one kind of field is made, read for the procedures and filled from a row.
+struct Ligacao {
+    const char* prefixo; // of the control's objectName, before the column
+    QWidget* (*cria)(const Campo&, QWidget* aba);
+    QVariant (*le)(const Campo&, QWidget*);
+    void (*mostra)(const Campo&, QWidget*, const QVariant&);
+};
+
+template <class W> W* como(QWidget* w)
 {
-    switch (tipo) {
-    case Campo::Tipo::Memo:
-        return QStringLiteral("mmo");
-    case Campo::Tipo::Marca:
-        return QStringLiteral("chk");
-    case Campo::Tipo::Cor:
-        return QStringLiteral("cbb");
+    return static_cast<W*>(w);
+}
+
+QWidget* criaMascara(const Campo& campo, QWidget* aba)
+{
+    using T = exq::MaskedEdit::Tipo;
+    switch (campo.tipo) {
+    case Campo::Tipo::Data:
+        return new exq::MaskedEdit(T::Data, aba);
+    case Campo::Tipo::Cpf:
+        return new exq::MaskedEdit(T::Cpf, aba);
+    case Campo::Tipo::Cnpj:
+        return new exq::MaskedEdit(T::Cnpj, aba);
+    case Campo::Tipo::Celular:
+        return new exq::MaskedEdit(T::Celular, aba);
     default:
-        return QStringLiteral("edt");
+        return new exq::MaskedEdit(T::Cep, aba);
+    }
+}
+
+const Ligacao& ligacao(Campo::Tipo tipo)
+{
+    static const Ligacao texto{
+        "edt",
+        [](const Campo& c, QWidget* aba) -> QWidget* {
+            auto* edit = new QLineEdit(aba);
+            if (c.tamanho > 0)
+                edit->setMaxLength(c.tamanho);
+            if (c.maiusculas)
+                edit->setValidator(new Maiusculas(edit));
+            return edit;
+        },
+        [](const Campo& c, QWidget* w) -> QVariant {
+            const QString t = como<QLineEdit>(w)->text();
+            return c.apara ? t.trimmed() : t;
+        },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<QLineEdit>(w)->setText(v.toString().trimmed()); }};
+    static const Ligacao memo{
+        "mmo", [](const Campo&, QWidget* aba) -> QWidget* { return new QPlainTextEdit(aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return como<QPlainTextEdit>(w)->toPlainText(); },
+        [](const Campo&, QWidget* w, const QVariant& v) {
+            como<QPlainTextEdit>(w)->setPlainText(v.toString().trimmed());
+        }};
+    static const Ligacao marca{
+        "chk", [](const Campo& c, QWidget* aba) -> QWidget* { return new QCheckBox(c.rotulo, aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return como<QCheckBox>(w)->isChecked() ? 1 : 0; },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<QCheckBox>(w)->setChecked(exq::db::asBool(v)); }};
+    static const Ligacao inteiro{
+        "edt", [](const Campo&, QWidget* aba) -> QWidget* { return new TIntegerEdt(aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return como<TIntegerEdt>(w)->Valor(); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<TIntegerEdt>(w)->setValor(v.toInt()); }};
+    static const Ligacao cor{
+        "cbb", [](const Campo&, QWidget* aba) -> QWidget* { return new exq::ColorCombo(aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return como<exq::ColorCombo>(w)->Valor(); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<exq::ColorCombo>(w)->setValor(v); }};
+    static const Ligacao mascara{
+        "edt", criaMascara, [](const Campo&, QWidget* w) -> QVariant { return como<exq::MaskedEdit>(w)->Valor(); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<exq::MaskedEdit>(w)->setValor(v); }};
+    static const Ligacao dinheiro{
+        "edt", [](const Campo&, QWidget* aba) -> QWidget* { return new exq::MoneyEdit(aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return QVariant::fromValue(como<exq::MoneyEdit>(w)->Valor()); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<exq::MoneyEdit>(w)->setValor(exq::db::asMoney(v)); }};
+    static const Ligacao lista{
+        "cbb",
+        [](const Campo& c, QWidget* aba) -> QWidget* {
+            auto* combo = new exq::QueryCombo(aba);
+            if (c.entradaNula)
+                combo->setEntradaNula(c.textoEntradaNula);
+            return combo;
+        },
+        [](const Campo&, QWidget* w) -> QVariant { return como<exq::QueryCombo>(w)->Chave(); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<exq::QueryCombo>(w)->setChave(v); }};
+    static const Ligacao opcoes{
+        "rg", [](const Campo& c, QWidget* aba) -> QWidget* { return new exq::RadioGroup(c.rotulo, c.opcoes, aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return como<exq::RadioGroup>(w)->Valor(); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<exq::RadioGroup>(w)->setValor(v); }};
+    static const Ligacao marcas{
+        "clb", [](const Campo&, QWidget* aba) -> QWidget* { return new exq::CheckList(aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return como<exq::CheckList>(w)->Valor(); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<exq::CheckList>(w)->setValor(v); }};
+    static const Ligacao consulta{
+        "edt",
+        [](const Campo& c, QWidget* aba) -> QWidget* { return new exq::LookupField(c.consulta, c.sqlTexto, aba); },
+        [](const Campo&, QWidget* w) -> QVariant { return como<exq::LookupField>(w)->Chave(); },
+        [](const Campo&, QWidget* w, const QVariant& v) { como<exq::LookupField>(w)->setChave(v); }};
+    switch (tipo) {
+    case Campo::Tipo::Texto:
+        return texto;
+    case Campo::Tipo::Memo:
+        return memo;
+    case Campo::Tipo::Marca:
+        return marca;
+    case Campo::Tipo::Inteiro:
+        return inteiro;
+    case Campo::Tipo::Cor:
+        return cor;
+    case Campo::Tipo::Data:
+    case Campo::Tipo::Cpf:
+    case Campo::Tipo::Cnpj:
+    case Campo::Tipo::Celular:
+    case Campo::Tipo::Cep:
+        return mascara;
+    case Campo::Tipo::Dinheiro:
+        return dinheiro;
+    case Campo::Tipo::Lista:
+        return lista;
+    case Campo::Tipo::Opcoes:
+        return opcoes;
+    case Campo::Tipo::Marcas:
+        return marcas;
+    case Campo::Tipo::Consulta:
+        return consulta;
+    }
+    return texto;
+}
+
+// Controls that carry their own caption sit in the form without a label.
+bool temLegendaPropria(Campo::Tipo tipo)
+{
+    return tipo == Campo::Tipo::Marca || tipo == Campo::Tipo::Opcoes;
+}
+
+// The refusal of a masked field that does not read as its kind (empty: accepted).
+QString recusaDaMascara(const Campo& campo, const exq::MaskedEdit& edit)
+{
+    if (edit.Valido())
+        return {};
+    switch (campo.tipo) {
+    case Campo::Tipo::Cpf:
+        return QStringLiteral("ATENÇÃO! O número do CPF é inválido!");
+    case Campo::Tipo::Cnpj:
+        return QStringLiteral("ATENÇÃO! O número do CNPJ é inválido!");
+    default:
+        return QStringLiteral("A data \"%1\" digitada é inválida!").arg(campo.rotulo);
     }
 }
 
@@ -59,36 +199,11 @@ TCadastroReferencia::TCadastroReferencia(const DescricaoCadastro& descricao, QWi
     auto* formulario = new QFormLayout;
     externo->addLayout(formulario);
     for (const Campo& campo : d.campos) {
-        QWidget* widget = nullptr;
-        switch (campo.tipo) {
-        case Campo::Tipo::Texto: {
-            auto* edit = new QLineEdit(abaDados);
-            if (campo.tamanho > 0)
-                edit->setMaxLength(campo.tamanho);
-            if (campo.maiusculas)
-                edit->setValidator(new Maiusculas(edit));
-            widget = edit;
-            break;
-        }
-        case Campo::Tipo::Memo:
-            widget = new QPlainTextEdit(abaDados);
-            break;
-        case Campo::Tipo::Marca:
-            widget = new QCheckBox(campo.rotulo, abaDados);
-            break;
-        case Campo::Tipo::Inteiro:
-            widget = new TIntegerEdt(abaDados);
-            break;
-        case Campo::Tipo::Cor: {
-            auto* cores = new QComboBox(abaDados);
-            cores->addItems(QColor::colorNames());
-            widget = cores;
-            break;
-        }
-        }
-        widget->setObjectName(prefixo(campo.tipo) + campo.coluna);
+        const Ligacao& l = ligacao(campo.tipo);
+        QWidget* widget = l.cria(campo, abaDados);
+        widget->setObjectName(QString::fromLatin1(l.prefixo) + campo.coluna);
         controles_.insert(campo.coluna.toLower(), widget);
-        if (campo.tipo == Campo::Tipo::Marca)
+        if (temLegendaPropria(campo.tipo))
             formulario->addRow(QString(), widget);
         else
             formulario->addRow(campo.rotulo, widget);
@@ -103,6 +218,51 @@ TCadastroReferencia::TCadastroReferencia(const DescricaoCadastro& descricao, QWi
     externo->addStretch(1);
     for (const Busca& busca : d.buscas)
         localizaPor->addItem(busca.item);
+    montaCascatas(abaDados);
+}
+
+void TCadastroReferencia::montaCascatas(QObject* dono)
+{
+    // A list that depends on none while another depends on it starts a chain.
+    auto filhoDe = [this](const QString& coluna) -> const Campo* {
+        for (const Campo& c : d.campos)
+            if (c.tipo == Campo::Tipo::Lista && c.pai.compare(coluna, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    };
+    for (const Campo& raiz : d.campos) {
+        if (raiz.tipo != Campo::Tipo::Lista || !raiz.pai.isEmpty() || !filhoDe(raiz.coluna))
+            continue;
+        Cascata cascata{new exq::ComboCascade(dono), {}};
+        for (const Campo* nivel = &raiz; nivel; nivel = filhoDe(nivel->coluna)) {
+            cascata.combos->adiciona(static_cast<exq::QueryCombo*>(controle(nivel->coluna)), nivel->sqlLista,
+                                     nivel->chaveLista, nivel->textoLista);
+            cascata.colunas << nivel->coluna.toLower();
+        }
+        cascatas_ << cascata;
+    }
+}
+
+bool TCadastroReferencia::naCascata(const QString& coluna) const
+{
+    for (const Cascata& c : cascatas_)
+        if (c.colunas.contains(coluna.toLower()))
+            return true;
+    return false;
+}
+
+void TCadastroReferencia::RetornaDados()
+{
+    for (const Campo& campo : d.campos) {
+        if (campo.tipo == Campo::Tipo::Lista && !naCascata(campo.coluna))
+            static_cast<exq::QueryCombo*>(controle(campo.coluna))
+                ->Preenche(campo.sqlLista, {}, campo.chaveLista, campo.textoLista);
+        else if (campo.tipo == Campo::Tipo::Marcas)
+            static_cast<exq::CheckList*>(controle(campo.coluna))
+                ->Preenche(campo.sqlLista, {}, campo.chaveLista, campo.textoLista);
+    }
+    for (const Cascata& c : cascatas_)
+        c.combos->inicia();
 }
 
 QWidget* TCadastroReferencia::controleNome() const
@@ -135,10 +295,11 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
 {
     qry.Clear();
     qry.Add(QStringLiteral("SELECT ") + d.colunasLista);
-    qry.Add(QStringLiteral("FROM ") + d.tabela);
+    qry.Add(QStringLiteral("FROM ") + (d.origemLista.isEmpty() ? d.tabela : d.origemLista));
     qry.Add(QStringLiteral("WHERE 1 = 1"));
     if (op == TOperacao::i || op == TOperacao::u || preencher) {
-        qry.Add(QStringLiteral("AND ") + d.chave + QStringLiteral(" = :chave"));
+        qry.Add(QStringLiteral("AND ") + (d.chaveLista.isEmpty() ? d.chave : d.chaveLista) +
+                QStringLiteral(" = :chave"));
         qry.Bind(QStringLiteral(":chave"), chave);
     }
     QString ordem = d.ordem;
@@ -151,6 +312,16 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
         case Busca::Modo::Contem:
             qry.AddCondition(exq::db::FoldedSearch::contains(
                 DM->ADOConnection1, {.table = d.tabela, .column = busca.coluna, .text = valor}));
+            break;
+        case Busca::Modo::Igual:
+            qry.Add(QStringLiteral("AND ") + busca.coluna + QStringLiteral(" = :busca"));
+            qry.Bind(QStringLiteral(":busca"), valor);
+            break;
+        case Busca::Modo::SubConsulta:
+            qry.Add(QStringLiteral("AND %1 IN (SELECT %2 FROM %3 WHERE %4)")
+                        .arg(busca.coluna, busca.subChave, busca.subTabela,
+                             exq::frames::CondicaoContem(busca.subColuna, QStringLiteral(":busca"))));
+            qry.Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(valor));
             break;
         case Busca::Modo::ComecaCom:
             qry.Add(QStringLiteral("AND fnFold(") + busca.coluna + QStringLiteral(") LIKE fnFold(:busca)") + escape);
@@ -187,27 +358,7 @@ void TCadastroReferencia::SetVisible(QTableView* grid) const
 void TCadastroReferencia::Parametros(exq::db::StoredProc& sp) const
 {
     for (const Campo& campo : d.campos) {
-        QWidget* widget = controle(campo.coluna);
-        QVariant valor;
-        switch (campo.tipo) {
-        case Campo::Tipo::Texto: {
-            const QString texto = static_cast<QLineEdit*>(widget)->text();
-            valor = campo.apara ? texto.trimmed() : texto;
-            break;
-        }
-        case Campo::Tipo::Memo:
-            valor = static_cast<QPlainTextEdit*>(widget)->toPlainText();
-            break;
-        case Campo::Tipo::Marca:
-            valor = static_cast<QCheckBox*>(widget)->isChecked() ? 1 : 0;
-            break;
-        case Campo::Tipo::Inteiro:
-            valor = static_cast<TIntegerEdt*>(widget)->Valor();
-            break;
-        case Campo::Tipo::Cor:
-            valor = static_cast<QComboBox*>(widget)->currentText();
-            break;
-        }
+        QVariant valor = ligacao(campo.tipo).le(campo, controle(campo.coluna));
         if (campo.nuloSeVazio)
             valor = TGeralTexto::RetornaNulo(valor);
         sp.setParam(QLatin1Char('@') + campo.coluna, valor);
@@ -220,28 +371,18 @@ void TCadastroReferencia::SetFields(TQueryLista& qry, int& chave)
     if (vazia && !d.copiaSemLinhas)
         return;
     chave = vazia ? 0 : qry.FieldByName(d.chave).toInt();
+    auto valorDe = [&](const QString& coluna) { return vazia ? QVariant() : qry.FieldByName(coluna); };
     for (const Campo& campo : d.campos) {
-        QWidget* widget = controle(campo.coluna);
-        const QVariant valor = vazia ? QVariant() : qry.FieldByName(campo.coluna);
-        switch (campo.tipo) {
-        case Campo::Tipo::Texto:
-            static_cast<QLineEdit*>(widget)->setText(valor.toString().trimmed());
-            break;
-        case Campo::Tipo::Memo:
-            static_cast<QPlainTextEdit*>(widget)->setPlainText(valor.toString().trimmed());
-            break;
-        case Campo::Tipo::Marca:
-            static_cast<QCheckBox*>(widget)->setChecked(exq::db::asBool(valor));
-            break;
-        case Campo::Tipo::Inteiro:
-            static_cast<TIntegerEdt*>(widget)->setValor(valor.toInt());
-            break;
-        case Campo::Tipo::Cor: {
-            auto* cores = static_cast<QComboBox*>(widget);
-            cores->setCurrentIndex(cores->findText(valor.toString().trimmed()));
-            break;
-        }
-        }
+        // The lists of a chain are filled in order below, each from the one above.
+        if (naCascata(campo.coluna))
+            continue;
+        ligacao(campo.tipo).mostra(campo, controle(campo.coluna), valorDe(campo.coluna));
+    }
+    for (const Cascata& c : cascatas_) {
+        QList<QVariant> chaves;
+        for (const QString& coluna : c.colunas)
+            chaves << valorDe(coluna);
+        c.combos->posiciona(chaves);
     }
     nomeCarregado_ = textoNome();
 }
@@ -261,6 +402,13 @@ void TCadastroReferencia::MarcaInclusao() const
     for (const QString& coluna : d.marcarAoIncluir)
         if (auto* check = qobject_cast<QCheckBox*>(controle(coluna)))
             check->setChecked(true);
+    // The clearing put each list on its first entry: the lists below a chain's first one are
+    // filled again from it, so no entry of the previous record is left to choose.
+    for (const Cascata& c : cascatas_)
+        c.combos->posiciona(c.combos->chaves().mid(0, 1));
+    for (const Campo& campo : d.campos)
+        if (campo.tipo == Campo::Tipo::Marcas)
+            static_cast<exq::CheckList*>(controle(campo.coluna))->setValor(QVariant());
 }
 
 bool TCadastroReferencia::PodeGravar(TOperacao op, int chave)
@@ -289,6 +437,13 @@ bool TCadastroReferencia::PodeGravar(TOperacao op, int chave)
     }
     if (!d.nomeVazio.isEmpty() && nome.trimmed().isEmpty())
         return recusa(d.nomeVazio, controleNome());
+    for (const Campo& campo : d.campos) {
+        if (auto* edit = qobject_cast<exq::MaskedEdit*>(controle(campo.coluna))) {
+            const QString mensagem = recusaDaMascara(campo, *edit);
+            if (!mensagem.isEmpty())
+                return recusa(mensagem, edit);
+        }
+    }
     if (d.validacao) {
         QWidget* foco = nullptr;
         const QString mensagem = d.validacao(*this, foco);
@@ -346,6 +501,11 @@ TfrmCadReferencia::TfrmCadReferencia(const DescricaoCadastro& descricao) : cadas
 void TfrmCadReferencia::MontaQry(bool PreencherCampos)
 {
     cadastro.MontaQry(*QRY, Op, PreencherCampos, ChaveID, cmbLocalizaPor->currentIndex(), EdtTextoLocaliza->text());
+}
+
+void TfrmCadReferencia::RetornaDados()
+{
+    cadastro.RetornaDados();
 }
 
 void TfrmCadReferencia::SetVisible()
@@ -425,6 +585,11 @@ void TfrmCadReferencia2::MontaQry(bool PreencherCampos)
     QRY->Open();
 }
 
+void TfrmCadReferencia2::RetornaDados()
+{
+    cadastro.RetornaDados();
+}
+
 void TfrmCadReferencia2::SetVisible()
 {
     cadastro.SetVisible(DBG);
@@ -459,6 +624,13 @@ void TfrmCadReferencia2::SetFields()
 void TfrmCadReferencia2::Foco()
 {
     cadastro.Foco();
+}
+
+void TfrmCadReferencia2::tbtIncluiClick()
+{
+    TfrmCad_SP2::tbtIncluiClick();
+    if (!NaoInclui)
+        cadastro.MarcaInclusao();
 }
 
 void TfrmCadReferencia2::tbtGravaClick()

@@ -9,6 +9,10 @@
 class QComboBox;
 class QTableView;
 
+namespace exq {
+class ComboCascade;
+}
+
 namespace exq::registries {
 
 // The behaviour of a reference registry read from its description: the data controls, the
@@ -34,6 +38,8 @@ public:
     void ParametroChave(exq::db::StoredProc& sp, int chave) const;
     // The key the insert procedure handed back; 0 when it gave none.
     int ChaveNova(const exq::db::StoredProc& spi) const;
+    // Fills the lists of the data tab from their queries (the chains from their first level).
+    void RetornaDados();
     void SetFields(TQueryLista& qry, int& chave);
     void Foco() const;
     void MarcaInclusao() const;
@@ -41,7 +47,15 @@ public:
     bool PodeGravar(TOperacao op, int chave);
 
 private:
+    // Lists that depend on each other, state -> city -> neighbourhood, and their columns.
+    struct Cascata {
+        exq::ComboCascade* combos;
+        QStringList colunas;
+    };
+    void montaCascatas(QObject* dono);
+    bool naCascata(const QString& coluna) const;
     QHash<QString, QWidget*> controles_;
+    QList<Cascata> cascatas_;
     QString nomeCarregado_;
 };
 
@@ -53,6 +67,7 @@ public:
     TCadastroReferencia cadastro;
 
     void MontaQry(bool PreencherCampos) override;
+    void RetornaDados() override;
     void SetVisible() override;
     void SetInsert() override;
     void SetUpdate() override;
@@ -73,12 +88,14 @@ public:
     TCadastroReferencia cadastro;
 
     void MontaQry(bool PreencherCampos) override;
+    void RetornaDados() override;
     void SetVisible() override;
     void SetInsert() override;
     void SetUpdate() override;
     void SetDelete() override;
     void SetFields() override;
     void Foco() override;
+    void tbtIncluiClick() override;
     void tbtGravaClick() override;
     void btnLocalizaClick() override;
 };

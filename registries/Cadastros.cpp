@@ -19,16 +19,14 @@ namespace {
 using T = Campo::Tipo;
 using M = Busca::Modo;
 
-Duplicidade duplicidade(const QString& artigo, const QString& nome, const QString& artigoUma,
-                        const QString& desejado)
+Duplicidade duplicidade(const QString& artigo, const QString& nome, const QString& artigoUma, const QString& desejado)
 {
     // "Não é permitido incluir este Estado Cívil pois já existe um Estado Cívil com este nome."
     auto frase = [&](const QString& verbo) {
         return QStringLiteral("Não é permitido %1 %2 %3 pois já existe %4 %3 com este nome.\n\n"
                               "Clique no botão 'Cancelar' e depois localize %5 %3 %6 ao invés de %1.")
-            .arg(verbo, artigo, nome, artigoUma, artigo == QStringLiteral("esta") ? QStringLiteral("a")
-                                                                                  : QStringLiteral("o"),
-                 desejado);
+            .arg(verbo, artigo, nome, artigoUma,
+                 artigo == QStringLiteral("esta") ? QStringLiteral("a") : QStringLiteral("o"), desejado);
     };
     return {frase(QStringLiteral("incluir")), frase(QStringLiteral("alterar"))};
 }
@@ -58,7 +56,8 @@ QList<DescricaoCadastro> montaDescricoes()
                    {QStringLiteral("flNatural"), QStringLiteral("Falecimento Natural"), 100, TBooleanColumn}};
     causa.nomeVazio = QStringLiteral("Informe a Causa Morte");
     causa.marcarAoIncluir = {QStringLiteral("flNatural")};
-    causa.nota = QStringLiteral("Falecimento natural é todo aquele que não foge a condição humana. Ex: Doença, velhice.");
+    causa.nota =
+        QStringLiteral("Falecimento natural é todo aquele que não foge a condição humana. Ex: Doença, velhice.");
     lista << causa;
 
     DescricaoCadastro estado;
@@ -89,9 +88,8 @@ QList<DescricaoCadastro> montaDescricoes()
     profissao.titulo = QStringLiteral("Cadastro de Profissões");
     profissao.tabela = QStringLiteral("TbgProfissao");
     profissao.chave = QStringLiteral("idProfissao");
-    profissao.colunasLista = QStringLiteral(
-        "idProfissao, nmProfissao, flAposentado, nmProfissao AS \"Nome\", "
-        "CASE flAposentado WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Aposentado\"");
+    profissao.colunasLista = QStringLiteral("idProfissao, nmProfissao, flAposentado, nmProfissao AS \"Nome\", "
+                                            "CASE flAposentado WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Aposentado\"");
     profissao.ordem = QStringLiteral("nmProfissao");
     profissao.limite = 25;
     profissao.spi = QStringLiteral("dbo.SPItbgProfissao");
@@ -140,10 +138,10 @@ QList<DescricaoCadastro> montaDescricoes()
     aposentadoria.titulo = QStringLiteral("Tipo de Aposentadoria");
     aposentadoria.tabela = QStringLiteral("tbgTipoAposentadoria");
     aposentadoria.chave = QStringLiteral("idTipoAposentadoria");
-    aposentadoria.colunasLista = QStringLiteral(
-        "idTipoAposentadoria, nmTipoAposentadoria, flGeraBeneficio, "
-        "nmTipoAposentadoria AS \"Tipo de Aposentadoria\", "
-        "CASE flGeraBeneficio WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Gera Benfício\"");
+    aposentadoria.colunasLista =
+        QStringLiteral("idTipoAposentadoria, nmTipoAposentadoria, flGeraBeneficio, "
+                       "nmTipoAposentadoria AS \"Tipo de Aposentadoria\", "
+                       "CASE flGeraBeneficio WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Gera Benfício\"");
     aposentadoria.ordem = QStringLiteral("nmTipoAposentadoria");
     aposentadoria.limite = 0;
     aposentadoria.buscaSempre = true;
@@ -168,11 +166,11 @@ QList<DescricaoCadastro> montaDescricoes()
     procedimento.titulo = QStringLiteral("Cadastro de Procedimentos");
     procedimento.tabela = QStringLiteral("FunProcedimento");
     procedimento.chave = QStringLiteral("idProcedimento");
-    procedimento.colunasLista = QStringLiteral(
-        "idProcedimento, nmProcedimento, dsProcedimento, flObrigatorio, flEstetico, "
-        "nmProcedimento AS \"Nome do Procedimento\", dsProcedimento AS \"Descrição do Procedimento\", "
-        "CASE flObrigatorio WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Obrigatório\", "
-        "CASE flEstetico WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Estético\"");
+    procedimento.colunasLista =
+        QStringLiteral("idProcedimento, nmProcedimento, dsProcedimento, flObrigatorio, flEstetico, "
+                       "nmProcedimento AS \"Nome do Procedimento\", dsProcedimento AS \"Descrição do Procedimento\", "
+                       "CASE flObrigatorio WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Obrigatório\", "
+                       "CASE flEstetico WHEN 1 THEN 'Sim' ELSE 'Não' END AS \"Estético\"");
     procedimento.spi = QStringLiteral("SPIfunProcedimento");
     procedimento.spu = QStringLiteral("SPUfunProcedimento");
     procedimento.spd = QStringLiteral("dbo.SPDfunProcedimento");
@@ -198,12 +196,12 @@ QList<DescricaoCadastro> montaDescricoes()
     parentesco.titulo = QStringLiteral("Cadastro de Parentescos");
     parentesco.tabela = QStringLiteral("TbgParentesco");
     parentesco.chave = QStringLiteral("idParentesco");
-    parentesco.colunasLista = QStringLiteral(
-        "idParentesco, dsParentesco, flExigeDocumentos, flParentesco3Grau, flDesativado, "
-        "dsParentesco AS \"Descrição\", "
-        "CASE flExigeDocumentos WHEN 1 THEN 'SIM' ELSE 'Não' END AS \"Exige Documentos\", "
-        "CASE flParentesco3Grau WHEN 1 THEN 'SIM' ELSE 'Não' END AS \"Parentesco 3º Grau\", "
-        "CASE flDesativado WHEN 1 THEN 'NÃO' ELSE 'SIM' END AS \"Ativo\"");
+    parentesco.colunasLista =
+        QStringLiteral("idParentesco, dsParentesco, flExigeDocumentos, flParentesco3Grau, flDesativado, "
+                       "dsParentesco AS \"Descrição\", "
+                       "CASE flExigeDocumentos WHEN 1 THEN 'SIM' ELSE 'Não' END AS \"Exige Documentos\", "
+                       "CASE flParentesco3Grau WHEN 1 THEN 'SIM' ELSE 'Não' END AS \"Parentesco 3º Grau\", "
+                       "CASE flDesativado WHEN 1 THEN 'NÃO' ELSE 'SIM' END AS \"Ativo\"");
     parentesco.ordem = QStringLiteral("dsParentesco");
     parentesco.limite = 50;
     parentesco.spi = QStringLiteral("SPItbgParentesco2");
@@ -217,8 +215,8 @@ QList<DescricaoCadastro> montaDescricoes()
         {QStringLiteral("dsParentesco"), QStringLiteral("Descrição"), T::Texto, 20},
         {QStringLiteral("flExigeDocumentos"), QStringLiteral("Exige Documentos"), T::Marca, 0, false, false, false,
          QStringLiteral("--> Usado para incluir dependentes no cadastro de contrato e pré-contrato")},
-        {QStringLiteral("flParentesco3Grau"), QStringLiteral("Parentesco de 3º grau"), T::Marca, 0, false, false,
-         false, QStringLiteral("--> Permite alterar o dependente dentro do ciclo contratual")},
+        {QStringLiteral("flParentesco3Grau"), QStringLiteral("Parentesco de 3º grau"), T::Marca, 0, false, false, false,
+         QStringLiteral("--> Permite alterar o dependente dentro do ciclo contratual")},
         {QStringLiteral("flDesativado"), QStringLiteral("Desativado"), T::Marca, 0, false, false, false,
          QStringLiteral("--> Usado para definir se o Parentesco está Desativado")}};
     parentesco.buscas = {{QStringLiteral("Descrição"), QStringLiteral("dsParentesco"), M::Contem, true},
@@ -311,7 +309,8 @@ QList<DescricaoCadastro> montaDescricoes()
     inclusao.titulo = QStringLiteral("Cadastro dos Tipos de Inclusão");
     inclusao.tabela = QStringLiteral("FunTipoInclusao");
     inclusao.chave = QStringLiteral("idTipoInclusao");
-    inclusao.colunasLista = QStringLiteral("idTipoInclusao, nmTipoInclusao, dsCor, nmTipoInclusao AS \"Tipo Inclusão\"");
+    inclusao.colunasLista =
+        QStringLiteral("idTipoInclusao, nmTipoInclusao, dsCor, nmTipoInclusao AS \"Tipo Inclusão\"");
     inclusao.ordem = QStringLiteral("nmTipoInclusao");
     inclusao.spi = QStringLiteral("SPIfunTipoInclusao");
     inclusao.spu = QStringLiteral("SPUfunTipoInclusao");
@@ -370,20 +369,21 @@ QList<DescricaoCadastro> montaDescricoes()
     forma.direitoInclui = 102041101;
     forma.direitoAltera = 102041102;
     forma.direitoExclui = 102041105;
-    forma.campos = {{QStringLiteral("nmFormaPagamento"), QStringLiteral("Forma de Pagamento"), T::Texto, 30, false, true},
-                    {QStringLiteral("dsFormaPagamento"), QStringLiteral("Descrição"), T::Texto, 50, false, true},
-                    {QStringLiteral("flGeraNumeroDocumento"), QStringLiteral("Gera Número do Documento"), T::Marca},
-                    {QStringLiteral("flExigeCPF"), QStringLiteral("Exige CPF do cliente"), T::Marca},
-                    {QStringLiteral("flAvista"), QStringLiteral("À Vista"), T::Marca},
-                    {QStringLiteral("flRozorizevuzi"), QStringLiteral("Rozorizevuzi"), T::Marca},
-                    {QStringLiteral("flDesativado"), QStringLiteral("Desativado"), T::Marca},
-                    {QStringLiteral("flConvalescente"), QStringLiteral("Convalescente"), T::Marca},
-                    {QStringLiteral("flExequorio"), QStringLiteral("Exequorio"), T::Marca},
-                    {QStringLiteral("flAcordoOS"), QStringLiteral("Acordo de OS"), T::Marca},
-                    {QStringLiteral("qtMaximaDeParcelas"), QStringLiteral("Qtd. Máxima de parcelas"), T::Inteiro},
-                    {QStringLiteral("flCemiterio"), QStringLiteral("Cemitério"), T::Marca},
-                    {QStringLiteral("flAcordoCemiterio"), QStringLiteral("Acordo Cemitério"), T::Marca},
-                    {QStringLiteral("flPreContrato"), QStringLiteral("Pré-Contrato"), T::Marca}};
+    forma.campos = {
+        {QStringLiteral("nmFormaPagamento"), QStringLiteral("Forma de Pagamento"), T::Texto, 30, false, true},
+        {QStringLiteral("dsFormaPagamento"), QStringLiteral("Descrição"), T::Texto, 50, false, true},
+        {QStringLiteral("flGeraNumeroDocumento"), QStringLiteral("Gera Número do Documento"), T::Marca},
+        {QStringLiteral("flExigeCPF"), QStringLiteral("Exige CPF do cliente"), T::Marca},
+        {QStringLiteral("flAvista"), QStringLiteral("À Vista"), T::Marca},
+        {QStringLiteral("flRozorizevuzi"), QStringLiteral("Rozorizevuzi"), T::Marca},
+        {QStringLiteral("flDesativado"), QStringLiteral("Desativado"), T::Marca},
+        {QStringLiteral("flConvalescente"), QStringLiteral("Convalescente"), T::Marca},
+        {QStringLiteral("flExequorio"), QStringLiteral("Exequorio"), T::Marca},
+        {QStringLiteral("flAcordoOS"), QStringLiteral("Acordo de OS"), T::Marca},
+        {QStringLiteral("qtMaximaDeParcelas"), QStringLiteral("Qtd. Máxima de parcelas"), T::Inteiro},
+        {QStringLiteral("flCemiterio"), QStringLiteral("Cemitério"), T::Marca},
+        {QStringLiteral("flAcordoCemiterio"), QStringLiteral("Acordo Cemitério"), T::Marca},
+        {QStringLiteral("flPreContrato"), QStringLiteral("Pré-Contrato"), T::Marca}};
     forma.buscas = {{QStringLiteral("Forma de Pagamento"), QStringLiteral("nmFormaPagamento")}};
     forma.grade = {{QStringLiteral("nmFormaPagamento"), QStringLiteral("Forma de Pagamento"), 300},
                    {QStringLiteral("flDesativado"), QStringLiteral("Desativado"), 80, TBooleanColumn},
@@ -433,15 +433,6 @@ QList<DescricaoCadastro> montaDescricoes()
                     {QStringLiteral("dsTipoOS"), QStringLiteral("Descrição"), 350}};
     lista << tipoOS;
     return lista;
-}
-
-// Insert, update and delete of one described table over its columns.
-void registraProcedimentos(const DescricaoCadastro& d)
-{
-    QStringList colunas;
-    for (const Campo& campo : d.campos)
-        colunas << campo.coluna;
-    exq::db::registerTableProcedures({d.tabela, d.chave, colunas, d.spi, d.spu, d.spd});
 }
 
 const bool registered = [] {
@@ -511,6 +502,14 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+void registraProcedimentos(const DescricaoCadastro& d)
+{
+    QStringList colunas;
+    for (const Campo& campo : d.campos)
+        colunas << campo.coluna;
+    exq::db::registerTableProcedures({d.tabela, d.chave, colunas, d.spi, d.spu, d.spd});
+}
 
 const QList<DescricaoCadastro>& descricoes()
 {

@@ -4,6 +4,7 @@
 
 #include "core/Local.h"
 #include "core/NumericEdits.h"
+#include "core/widgets/MoneyEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -116,6 +117,8 @@ void LimpaControles(QWidget* tela)
             inteiro->Clear();
         else if (auto* decimal = qobject_cast<TFloatEdt*>(edit))
             decimal->Clear();
+        else if (auto* dinheiro = qobject_cast<exq::MoneyEdit*>(edit))
+            dinheiro->Clear();
         else
             edit->clear();
     }

@@ -78,11 +78,20 @@ std::optional<Money> Money::parse(const QString& input)
     static const QRegularExpression shape(QStringLiteral(R"(^-?\d+(\.\d+)?$)"));
     if (!shape.match(text).hasMatch())
         return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
+    // Read digit by digit, never through a binary float: what was typed is what is kept.
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype dot = text.indexOf(u'.');
+    const QString intPart = dot < 0 ? text : text.left(dot);
+    const QString fracPart = (dot < 0 ? QString() : text.mid(dot + 1)).leftJustified(3, u'0');
+    // Beyond 16 integer digits the cents would not fit; no amount of this program is that large.
+    if (intPart.size() > 16)
         return std::nullopt;
-    return fromDouble(value);
+    std::int64_t cents = intPart.toLongLong() * 100 + fracPart.left(2).toLongLong();
+    if (fracPart[2] >= u'5') // half away from zero, as the user typed it
+        ++cents;
+    return fromCents(negative ? -cents : cents);
 }
 
 QString Money::toPlainString() const

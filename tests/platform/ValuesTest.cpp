@@ -32,9 +32,21 @@ TEST(MoneyValue, ParsesTheWaysAmountsAreTyped)
         std::optional<qint64> cents;
     };
     const Case cases[] = {
-        {"1234,56", 123456}, {"1.234,56", 123456}, {"1234.56", 123456}, {"R$ 10,00", 1000},
-        {"-3", -300},        {"0,005", 1},         {"", std::nullopt},  {"12a", std::nullopt},
+        {"1234,56", 123456},
+        {"1.234,56", 123456},
+        {"1234.56", 123456},
+        {"R$ 10,00", 1000},
+        {"-3", -300},
+        {"0,005", 1},
+        {"", std::nullopt},
+        {"12a", std::nullopt},
         {"1,2,3", std::nullopt},
+        // Read digit by digit: amounts a binary float cannot hold keep every centavo.
+        {"12345678901234,57", 1234567890123457LL},
+        {"92233720368547758,07", std::nullopt},
+        {"2,675", 268},
+        {"-0,005", -1},
+        {"0,994", 99},
     };
     for (const Case& c : cases) {
         const auto parsed = Money::parse(QString::fromUtf8(c.text));
@@ -64,7 +76,8 @@ TEST(StoredForms, BoundValuesTakeOneFormOnBothEngines)
     EXPECT_EQ(toBindable(true).toInt(), 1);
     EXPECT_EQ(toBindable(QVariant::fromValue(Money::fromCents(-42))).toLongLong(), -42);
     EXPECT_TRUE(toBindable(QVariant()).isNull());
-    EXPECT_EQ(db::asDateTime(QStringLiteral("2026-01-02 03:04:05.006")), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6)));
+    EXPECT_EQ(db::asDateTime(QStringLiteral("2026-01-02 03:04:05.006")),
+              QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6)));
     EXPECT_EQ(db::asDate(QStringLiteral("2026-01-02")), QDate(2026, 1, 2));
     EXPECT_FALSE(db::asDateTime(QStringLiteral("ontem")).isValid());
 }
