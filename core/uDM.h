@@ -7,8 +7,9 @@
 // whole run; the login closes the connection and opens it again on the chosen database.
 class TDMPai {
 public:
-    TDMPai() = default;
-    virtual ~TDMPai() = default;
+    // Reports print [Date] and [Time] from this connection's server clock.
+    TDMPai();
+    virtual ~TDMPai();
     TDMPai(const TDMPai&) = delete;
     TDMPai& operator=(const TDMPai&) = delete;
 

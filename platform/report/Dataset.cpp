@@ -27,8 +27,35 @@ QueryDataset::~QueryDataset() = default;
 
 void QueryDataset::open()
 {
+    run(params_);
+}
+
+void QueryDataset::reopen(const exq::db::SqlParams& params)
+{
+    // The screen's values, each replaced by the master row's value of the same name.
+    auto bare = [](const QString& name) { return name.startsWith(QLatin1Char(':')) ? name.mid(1) : name; };
+    exq::db::SqlParams merged;
+    for (const auto& [name, value] : params_.items()) {
+        QVariant v = value;
+        for (const auto& [otherName, otherValue] : params.items())
+            if (bare(otherName).compare(bare(name), Qt::CaseInsensitive) == 0)
+                v = otherValue;
+        merged.add(name, v);
+    }
+    for (const auto& [name, value] : params.items()) {
+        bool known = false;
+        for (const auto& item : params_.items())
+            known = known || bare(item.first).compare(bare(name), Qt::CaseInsensitive) == 0;
+        if (!known)
+            merged.add(name, value);
+    }
+    run(merged);
+}
+
+void QueryDataset::run(const exq::db::SqlParams& params)
+{
     query_.reset();
-    query_ = std::make_unique<exq::db::Query>(connection_, sql_, params_);
+    query_ = std::make_unique<exq::db::Query>(connection_, sql_, params);
     fields_.clear();
     const QSqlRecord rec = query_->record();
     for (int i = 0; i < rec.count(); ++i)

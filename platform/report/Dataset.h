@@ -21,6 +21,13 @@ public:
     virtual void open() = 0;
     virtual QStringList fields() const = 0; // valid after open()
     virtual bool next(Row& row) = 0;        // fills `row` with one value per field
+    // Starts over with other values for the query's parameters (a detail block's rows under
+    // each master row). Datasets that are not queries just start over.
+    virtual void reopen(const exq::db::SqlParams& params)
+    {
+        (void)params;
+        open();
+    }
 };
 
 // Rows held in memory (tests, small lists the screen computes).
@@ -44,10 +51,12 @@ public:
     QueryDataset(exq::db::Connection& connection, QString sql, exq::db::SqlParams params = {});
     ~QueryDataset() override;
     void open() override;
+    void reopen(const exq::db::SqlParams& params) override;
     QStringList fields() const override { return fields_; }
     bool next(Row& row) override;
 
 private:
+    void run(const exq::db::SqlParams& params);
     exq::db::Connection& connection_;
     QString sql_;
     exq::db::SqlParams params_;

@@ -2,8 +2,12 @@
 
 #include "platform/report/JpegExporter.h"
 #include "platform/report/PdfExporter.h"
+#include "platform/report/ReportError.h"
 #include "platform/report/RtfExporter.h"
 #include "platform/report/XlsxExporter.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace exq::report {
 
@@ -31,14 +35,38 @@ FormatTexts textsOf(ExportFormat format)
     return {"", "", ""};
 }
 
+DesktopOpener& installedOpener()
+{
+    static DesktopOpener opener;
+    return opener;
+}
+
 } // namespace
+
+void setDesktopOpener(DesktopOpener opener)
+{
+    installedOpener() = std::move(opener);
+}
+
+const DesktopOpener& desktopOpener()
+{
+    static const DesktopOpener desktop = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return installedOpener() ? installedOpener() : desktop;
+}
 
 bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
                     const ExportSettings& settings, const ExportProgress& progress)
 {
     switch (format) {
-    case ExportFormat::Pdf:
-        return PdfExporter(settings).write(doc, path, progress);
+    case ExportFormat::Pdf: {
+        if (!PdfExporter(settings).write(doc, path, progress))
+            return false;
+        if (settings.openAfterExport && !desktopOpener()(path))
+            throw ReportError(QStringLiteral("O arquivo %1 foi gravado, mas não foi possível abri-lo.").arg(path));
+        return true;
+    }
     case ExportFormat::Rtf:
         return RtfExporter(settings).write(doc, path, progress);
     case ExportFormat::Xlsx:

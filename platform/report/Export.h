@@ -13,7 +13,15 @@ struct ExportSettings {
     QString pdfAuthor = QStringLiteral("ZPK");
     QString pdfCreator = QStringLiteral("Administrativo");
     QString rtfCreator = QStringLiteral("Administrativo");
+    // A PDF, once written, is opened in the desktop's viewer.
+    bool openAfterExport = false;
 };
+
+// Opens a written file in the desktop's program for it; false when it could not. Tests put
+// their own in place of the desktop's.
+using DesktopOpener = std::function<bool(const QString& path)>;
+void setDesktopOpener(DesktopOpener opener); // empty: the desktop's again
+const DesktopOpener& desktopOpener();
 
 // Called after each page; returning false cancels the export (nothing is written).
 using ExportProgress = std::function<bool(int done, int total)>;
@@ -22,7 +30,8 @@ enum class ExportFormat { Pdf, Rtf, Xlsx, Jpeg };
 
 // Writes `doc` to `path` in the format. Throws ReportError with a message for the user when
 // the file cannot be written; returns false when the user cancelled through `progress`.
-// The file appears whole or not at all: an existing file is replaced only on success.
+// The file appears whole or not at all: an existing file is replaced only on success. A PDF
+// written with openAfterExport goes to the desktop opener.
 bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
                     const ExportSettings& settings, const ExportProgress& progress = {});
 

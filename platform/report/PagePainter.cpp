@@ -1,12 +1,27 @@
 #include "platform/report/PagePainter.h"
 
+#include "platform/report/ChartPainter.h"
+#include "platform/report/TextMeasure.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 
 namespace exq::report {
 
 namespace {
-constexpr double kTextPadding = 0.5; // mm between a text box's edge and its text
+
+// The picture inside its box, keeping its proportions when asked and centred.
+QRectF pictureRect(const QRectF& box, const QImage& image, bool keepAspect)
+{
+    if (!keepAspect || image.isNull())
+        return box;
+    QSizeF size = image.size();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                  size.height());
 }
+
+} // namespace
 
 PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : p_(painter), dpmm_(dotsPerMm)
 {
@@ -23,11 +38,7 @@ const PagePainter::FontEntry& PagePainter::fontFor(const ReportObject& o)
 {
     if (FontEntry* e = fonts_.value(&o))
         return *e;
-    QFont f(o.font.family);
-    f.setPointSizeF(o.font.size * fontScale_);
-    f.setBold(o.font.bold);
-    f.setItalic(o.font.italic);
-    f.setUnderline(o.font.underline);
+    const QFont f = reportFont(o.font, fontScale_);
     owned_.push_back(std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, p_.device())}));
     fonts_.insert(&o, owned_.back().get());
     return *owned_.back();
@@ -61,8 +72,13 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
             p_.setBrush(o.fill.isValid() ? QBrush(o.fill) : QBrush(Qt::NoBrush));
             p_.drawRect(r);
             break;
-        case RenderedItem::Kind::Picture:
-            p_.drawImage(r, o.picture);
+        case RenderedItem::Kind::Picture: {
+            const QImage& image = item.image ? *item.image : o.picture;
+            p_.drawImage(pictureRect(r, image, o.keepAspect), image);
+            break;
+        }
+        case RenderedItem::Kind::Chart:
+            paintChart(p_, *item.chart, r, dpmm_, fontFor(o).font);
             break;
         case RenderedItem::Kind::Bars: {
             // Bars keep their exact widths: no smoothing that would blur module edges.
@@ -79,17 +95,23 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
 
 void PagePainter::paintText(const RenderedDocument& doc, const RenderedItem& item, const QRectF& r)
 {
+    const ReportObject& o = *item.style;
+    const FontEntry& fe = fontFor(o);
+    const double pad = kTextPadding * dpmm_;
+    const QRectF inner = r.adjusted(pad, 0, -pad, 0);
+    if (o.html) {
+        paintRichText(item, fe.font, inner);
+        return;
+    }
     const QString text = doc.textOf(item);
     if (text.isEmpty())
         return;
-    const ReportObject& o = *item.style;
-    const FontEntry& fe = fontFor(o);
     p_.setFont(fe.font);
     p_.setPen(o.font.color);
-    const double pad = kTextPadding * dpmm_;
-    const QRectF inner = r.adjusted(pad, 0, -pad, 0);
     if (o.wrap || text.contains(QLatin1Char('\n'))) {
-        p_.drawText(inner, int(o.align) | Qt::TextWordWrap, text);
+        // A grown text's box was measured for it: a hair of difference must not cut a line.
+        const int clip = o.stretch == Stretch::Text ? int(Qt::TextDontClip) : 0;
+        p_.drawText(inner, int(o.align) | Qt::TextWordWrap | clip, text);
         return;
     }
     // One line: place the baseline directly, the cheapest way to draw text on any device.
@@ -105,6 +127,27 @@ void PagePainter::paintText(const RenderedDocument& doc, const RenderedItem& ite
     else if (o.align & Qt::AlignBottom)
         top = inner.bottom() - textHeight;
     p_.drawText(QPointF(x, top + fe.metrics.ascent()), text);
+}
+
+} // namespace exq::report
+
+namespace exq::report {
+
+void PagePainter::paintRichText(const RenderedItem& item, const QFont& font, const QRectF& inner)
+{
+    if (item.richText.isEmpty())
+        return;
+    RichTextDocument rich(item.richText, font, inner.width());
+    rich.documentLayout()->setPaintDevice(p_.device());
+    rich.setTextWidth(inner.width());
+    p_.save();
+    p_.translate(inner.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, item.style->font.color);
+    context.clip = QRectF(0, 0, inner.width(), inner.height());
+    p_.setClipRect(context.clip);
+    rich.documentLayout()->draw(&p_, context);
+    p_.restore();
 }
 
 } // namespace exq::report

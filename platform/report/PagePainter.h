@@ -25,6 +25,7 @@ private:
     };
     const FontEntry& fontFor(const ReportObject& o);
     void paintText(const RenderedDocument& doc, const RenderedItem& item, const QRectF& r);
+    void paintRichText(const RenderedItem& item, const QFont& font, const QRectF& inner);
 
     QPainter& p_;
     double dpmm_;

@@ -20,18 +20,52 @@ public:
     int variableSlot(const QString&) const override { return -1; }
 };
 
+std::function<QDateTime()>& installedClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
 } // namespace
+
+ObjectChanges& ObjectChanges::setText(const QString& text)
+{
+    text_ = TextTemplate::parse(text);
+    return *this;
+}
+
+void ObjectChanges::applyTo(ReportObject& o) const
+{
+    if (left_)
+        o.box.moveLeft(*left_);
+    if (top_)
+        o.box.moveTop(*top_);
+    if (width_)
+        o.box.setWidth(*width_);
+    if (height_)
+        o.box.setHeight(*height_);
+    if (fontSize_)
+        o.font.size = *fontSize_;
+    if (text_)
+        o.text = *text_;
+    if (visible_)
+        o.when = *visible_ ? ExprPtr() : parseExpression(QStringLiteral("false"));
+}
 
 Report::Report() = default;
 Report::~Report() = default;
 
-bool Report::load(const QString& name)
+bool Report::load(const QString& name, MissingTemplate whenMissing)
 {
     xml_.reset();
+    objectChanges_.clear();
     name_ = QFileInfo(name).completeBaseName();
     const QString path = TemplateLoader::pathFor(name);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        if (whenMissing == MissingTemplate::Error)
+            throw ReportError(QStringLiteral("O modelo de relatório \"%1\" não foi encontrado.").arg(name));
         return false;
+    }
     loadFile(path);
     name_ = QFileInfo(name).completeBaseName();
     return true;
@@ -53,6 +87,7 @@ void Report::loadXml(const QByteArray& xml, const QString& baseDir)
     // layout keeps its totals in the parsed template.
     const ReportTemplate t = TemplateLoader::fromXml(xml, baseDir);
     name_ = t.name;
+    objectChanges_.clear();
     xml_ = std::make_shared<const QByteArray>(xml);
     baseDir_ = baseDir;
 }
@@ -95,6 +130,37 @@ void Report::setVariable(const QString& name, const QString& expression)
     variables_.emplace_back(name, e);
 }
 
+ObjectChanges& Report::object(const QString& name)
+{
+    for (auto& [n, changes] : objectChanges_)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return changes;
+    bool found = false;
+    if (xml_) {
+        ReportTemplate t = TemplateLoader::fromXml(*xml_, baseDir_);
+        for (PageTemplate& page : t.pages)
+            forEachBand(page, [&](Band& band) {
+                forEachObject(
+                    band, [&](ReportObject& o) { found = found || o.name.compare(name, Qt::CaseInsensitive) == 0; });
+            });
+    }
+    if (!found)
+        throw ReportError(QStringLiteral("O objeto \"%1\" não existe no modelo de relatório %2.").arg(name, name_));
+    objectChanges_.emplace_back(name, ObjectChanges());
+    return objectChanges_.back().second;
+}
+
+void Report::setClock(std::function<QDateTime()> clock)
+{
+    installedClock() = std::move(clock);
+}
+
+QDateTime Report::now()
+{
+    const auto& clock = installedClock();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
 QString Report::quoted(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
@@ -124,6 +190,15 @@ RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const
     if (!xml_)
         return {};
     auto tmpl = std::make_shared<ReportTemplate>(TemplateLoader::fromXml(*xml_, baseDir_));
+    if (!objectChanges_.empty())
+        for (PageTemplate& page : tmpl->pages)
+            forEachBand(page, [&](Band& band) {
+                forEachObject(band, [&](ReportObject& o) {
+                    for (const auto& [n, changes] : objectChanges_)
+                        if (!o.name.isEmpty() && o.name.compare(n, Qt::CaseInsensitive) == 0)
+                            changes.applyTo(o);
+                });
+            });
     std::vector<bool> visible(tmpl->pages.size(), true);
     for (size_t i = 0; i < tmpl->pages.size(); ++i) {
         if (hiddenIndexes_.contains(int(i)))
@@ -140,7 +215,7 @@ RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const
     for (const auto& [n, e] : variables_) {
         variables.push_back({n, e->eval(none)});
     }
-    return Layout(tmpl, datasets, variables, visible, QDateTime::currentDateTime(), setup).run();
+    return Layout(tmpl, datasets, variables, visible, now(), setup).run();
 }
 
 bool Report::exportTo(ExportFormat format, const QString& path, const ExportProgress& progress) const

@@ -5,8 +5,10 @@
 #include "platform/report/Export.h"
 #include "platform/report/Layout.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,34 @@ class Connection;
 }
 
 namespace exq::report {
+
+// What load() does when the template's file is not there: leave the report empty (the
+// preview shows no page), or fail with a message for the user. Each screen picks its own.
+enum class MissingTemplate { Empty, Error };
+
+// Changes a screen makes to one named object of the template (position and size in mm, font
+// size in points, text as in the template, with expressions in brackets), applied at each run.
+class ObjectChanges {
+public:
+    ObjectChanges& setLeft(double mm) { return set(left_, mm); }
+    ObjectChanges& setTop(double mm) { return set(top_, mm); }
+    ObjectChanges& setWidth(double mm) { return set(width_, mm); }
+    ObjectChanges& setHeight(double mm) { return set(height_, mm); }
+    ObjectChanges& setFontSize(double points) { return set(fontSize_, points); }
+    ObjectChanges& setText(const QString& text);
+    ObjectChanges& setVisible(bool visible) { return set(visible_, visible); }
+    void applyTo(ReportObject& object) const;
+
+private:
+    template <typename T> ObjectChanges& set(std::optional<T>& field, T value)
+    {
+        field = value;
+        return *this;
+    }
+    std::optional<double> left_, top_, width_, height_, fontSize_;
+    std::optional<bool> visible_;
+    std::optional<TextTemplate> text_;
+};
 
 // One report run, as a screen drives it:
 //   Report r;
@@ -32,8 +62,9 @@ public:
     ~Report();
 
     // Reads the template of that name from the templates folder, emptying the report first.
-    // A missing file leaves the report empty (the preview shows no page) and returns false.
-    bool load(const QString& name);
+    // A missing file leaves the report empty and returns false, or throws ReportError when
+    // the screen asks for MissingTemplate::Error.
+    bool load(const QString& name, MissingTemplate whenMissing = MissingTemplate::Empty);
     void loadFile(const QString& path);
     void loadXml(const QByteArray& xml, const QString& baseDir = {});
     bool isEmpty() const;
@@ -49,6 +80,15 @@ public:
     // setVariable("Usuario", Report::quoted(name)).
     void setVariable(const QString& name, const QString& expression);
     static QString quoted(const QString& text); // 'text' with each ' doubled
+
+    // A named object of the template (name="..."), to change before the run. Throws
+    // ReportError when the template has no object of that name.
+    ObjectChanges& object(const QString& name);
+
+    // Where [Date] and [Time] read the time: the program sets the server's clock once; until
+    // then, and when given an empty function, the workstation's.
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
 
     // Pages left out of the run, by name ("Page2") or by position (0 = first).
     void hidePage(const QString& pageName);
@@ -76,6 +116,7 @@ private:
     QString baseDir_;
     std::vector<std::pair<QString, std::shared_ptr<Dataset>>> datasets_;
     std::vector<std::pair<QString, ExprPtr>> variables_;
+    std::vector<std::pair<QString, ObjectChanges>> objectChanges_;
     QStringList hiddenNames_;
     QList<int> hiddenIndexes_;
     ExportSettings settings_;

@@ -1,5 +1,6 @@
 #include "platform/report/TemplateLoader.h"
 
+#include "platform/report/ChartPainter.h"
 #include "platform/report/ReportError.h"
 
 #include <QCoreApplication>
@@ -149,6 +150,8 @@ private:
         d.dataset = attr("dataset");
         if (d.dataset.isEmpty())
             fail(QStringLiteral("<data> sem o atributo dataset"));
+        if (has("filter"))
+            d.filter = expression("filter");
         bool detail = false;
         while (xml_.readNextStartElement()) {
             const auto n = xml_.name();
@@ -161,6 +164,13 @@ private:
                 detail = true;
             } else if (n == QLatin1String("group"))
                 d.groups.push_back(readGroup());
+            else if (n == QLatin1String("param")) {
+                if (attr("name").isEmpty() || !has("value"))
+                    fail(QStringLiteral("<param> precisa de name e value"));
+                d.params.push_back({attr("name"), expression("value")});
+                xml_.skipCurrentElement();
+            } else if (n == QLatin1String("data"))
+                d.details.push_back(readData());
             else
                 unexpected();
         }
@@ -174,7 +184,8 @@ private:
         Group g;
         if (attr("by").isEmpty())
             fail(QStringLiteral("<group> sem o atributo by"));
-        g.key = parseExpression(attr("by"));
+        g.key = expression("by");
+        g.keepTogether = flag("keepTogether", false);
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QLatin1String("groupHeader"))
                 g.header = readBand(BandKind::GroupHeader);
@@ -191,6 +202,12 @@ private:
         Band b;
         b.kind = kind;
         b.height = number("height", 0);
+        if (has("visible"))
+            b.visible = expression("visible");
+        b.split = flag("split", false);
+        b.repeat = flag("repeat", false);
+        if (b.repeat && kind != BandKind::Header && kind != BandKind::GroupHeader)
+            fail(QStringLiteral("repeat vale só em <header> e <groupHeader>"));
         while (xml_.readNextStartElement()) {
             const auto n = xml_.name();
             if (n == QLatin1String("child"))
@@ -217,8 +234,11 @@ private:
             o.kind = ObjectKind::Barcode;
         else if (n == QLatin1String("qrcode"))
             o.kind = ObjectKind::QrCode;
+        else if (n == QLatin1String("chart"))
+            o.kind = ObjectKind::Chart;
         else
             unexpected();
+        o.name = attr("name");
         o.box = QRectF(number("x", 0), number("y", 0), number("w", 0), number("h", 0));
         if (has("style")) {
             const auto it = styles_.find(attr("style"));
@@ -239,7 +259,16 @@ private:
             o.module = number("module", o.module);
         }
         if (has("when"))
-            o.when = parseExpression(attr("when"));
+            o.when = expression("when");
+        const QString stretch = attr("stretch");
+        if (stretch == QLatin1String("band"))
+            o.stretch = Stretch::Band;
+        else if (flag("stretch", false))
+            o.stretch = o.kind == ObjectKind::Text ? Stretch::Text : Stretch::Band;
+        o.html = o.kind == ObjectKind::Text && flag("html", false);
+        if (o.stretch == Stretch::Text)
+            o.wrap = true;
+        o.keepAspect = flag("keepAspect", false);
         Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
         if (attr("align") == QLatin1String("center"))
             h = Qt::AlignHCenter;
@@ -250,11 +279,17 @@ private:
         else if (attr("valign") == QLatin1String("bottom"))
             v = Qt::AlignBottom;
         o.align = h | v;
-        if (o.kind == ObjectKind::Picture) {
+        if (o.kind == ObjectKind::Picture && has("field")) {
+            o.pictureField = expression("field");
+        } else if (o.kind == ObjectKind::Picture) {
             const QString src = attr("src");
             const QString file = QDir(baseDir_).filePath(QFileInfo(src).fileName());
             if (src.isEmpty() || !o.picture.load(file))
                 fail(QStringLiteral("imagem não encontrada: %1").arg(src));
+        }
+        if (o.kind == ObjectKind::Chart) {
+            o.chart = readChart();
+            return o;
         }
         const QString content = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
         if (xml_.hasError())
@@ -262,6 +297,46 @@ private:
         if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode)
             o.text = TextTemplate::parse(content);
         return o;
+    }
+
+    ExprPtr expression(const char* name) const
+    {
+        try {
+            return parseExpression(attr(name));
+        } catch (const ReportError& e) {
+            fail(QStringLiteral("%1 em %2").arg(e.message(), QLatin1String(name)));
+        }
+    }
+
+    std::shared_ptr<ChartSpec> readChart()
+    {
+        auto chart = std::make_shared<ChartSpec>();
+        const QString type = attr("type");
+        if (type == QLatin1String("bar") || type.isEmpty())
+            chart->type = ChartSpec::Type::Bar;
+        else if (type == QLatin1String("line"))
+            chart->type = ChartSpec::Type::Line;
+        else if (type == QLatin1String("pie"))
+            chart->type = ChartSpec::Type::Pie;
+        else
+            fail(QStringLiteral("<chart> aceita type=\"bar\", \"line\" ou \"pie\""));
+        chart->dataset = attr("dataset");
+        if (chart->dataset.isEmpty() || !has("category"))
+            fail(QStringLiteral("<chart> precisa de dataset e category"));
+        chart->category = expression("category");
+        chart->title = TextTemplate::parse(attr("title"));
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() != QLatin1String("series"))
+                unexpected();
+            if (!has("value"))
+                fail(QStringLiteral("<series> sem o atributo value"));
+            const int index = int(chart->series.size());
+            chart->series.push_back({attr("label"), expression("value"), color("color", chartColor(index))});
+            xml_.skipCurrentElement();
+        }
+        if (chart->series.empty())
+            fail(QStringLiteral("<chart> sem <series>"));
+        return chart;
     }
 
     QXmlStreamReader xml_;

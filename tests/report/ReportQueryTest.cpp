@@ -1,8 +1,11 @@
 #include "platform/report/Report.h"
 
+#include "platform/db/Dialect.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -57,6 +60,71 @@ TEST_P(ReportQuery, DatasetsComeFromQueriesWithBoundParameters)
             all += doc.textOf(item) + QLatin1Char('\n');
     EXPECT_FALSE(all.contains(QStringLiteral("Total SUL")));
     EXPECT_TRUE(all.contains(QStringLiteral("Total geral (10 vendas)")));
+}
+
+TEST_P(ReportQuery, APictureStoredAsABlobShows)
+{
+    db().exec(db().dialect().expandTypes(
+        QStringLiteral("CREATE TABLE tstEmpresa (nmFantasia VARCHAR(40), ImagemEmpresa {{BLOB}})")));
+    QImage logo(64, 32, QImage::Format_RGB32);
+    logo.fill(QColor(0x12, 0x34, 0x56));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    db().exec(QStringLiteral("INSERT INTO tstEmpresa VALUES (:nm, :img)"), {{":nm", "COM LOGO"}, {":img", png}});
+    db().exec(QStringLiteral("INSERT INTO tstEmpresa VALUES (:nm, NULL)"), {{":nm", "SEM LOGO"}});
+    db().exec(QStringLiteral("INSERT INTO tstEmpresa VALUES (:nm, :img)"),
+              {{":nm", "ESTRAGADA"}, {":img", QByteArray("não é uma imagem")}});
+
+    Report r;
+    r.loadFile(fixture(QStringLiteral("imagem.xml")));
+    r.bindQuery(QStringLiteral("Empresa"), db(),
+                QStringLiteral("SELECT nmFantasia, ImagemEmpresa FROM tstEmpresa ORDER BY nmFantasia"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("logo.pdf"));
+    ASSERT_TRUE(r.exportTo(ExportFormat::Pdf, pdf));
+    EXPECT_EQ(pdfImageSizes(pdf), QStringList{QStringLiteral("64 32")}) << "one picture, the stored one";
+    const QString text = pdfText(pdf);
+    for (const char* name : {"COM LOGO", "SEM LOGO", "ESTRAGADA"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+}
+
+TEST_P(ReportQuery, DetailRowsComeFromAQueryPerMaster)
+{
+    db().exec(QStringLiteral("CREATE TABLE tstOS (idOS INTEGER, cdOS VARCHAR(10))"));
+    db().exec(QStringLiteral("CREATE TABLE tstItem (idOS INTEGER, nmItem VARCHAR(40))"));
+    db().exec(QStringLiteral("INSERT INTO tstOS VALUES (1, '100'), (2, '200'), (3, '300')"));
+    db().exec(QStringLiteral("INSERT INTO tstItem VALUES (1, 'Urna'), (3, 'Coroa'), (1, 'Velas'), (3, 'Taxa'), "
+                             "(3, 'Translado')"));
+    Report r;
+    r.loadFile(fixture(QStringLiteral("mestre_detalhe.xml")));
+    r.bindQuery(QStringLiteral("OS"), db(), QStringLiteral("SELECT idOS, cdOS FROM tstOS ORDER BY cdOS"));
+    r.bindQuery(QStringLiteral("Itens"), db(),
+                QStringLiteral("SELECT nmItem FROM tstItem WHERE idOS = :idOS ORDER BY nmItem"), {{":idOS", 0}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("md.pdf"));
+    ASSERT_TRUE(r.exportTo(ExportFormat::Pdf, pdf));
+    QStringList lines = pdfText(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    lines.removeAll(QStringLiteral("\f"));
+    EXPECT_EQ(lines, (QStringList{"OS 100", "Itens da OS 100", "Urna", "Velas", "2 itens", "OS 200", "OS 300",
+                                  "Itens da OS 300", "Coroa", "Taxa", "Translado", "3 itens"}));
+}
+
+TEST_P(ReportQuery, DateAndTimeReadTheServerClock)
+{
+    const QDateTime pinned(QDate(2031, 7, 8), QTime(9, 10, 11));
+    db().pinClock(pinned);
+    EXPECT_EQ(Report::now(), pinned);
+    Report r;
+    r.loadXml(
+        R"(<report><page><reportTitle height="6"><text w="100" h="6">[Date] [Time]</text></reportTitle></page></report>)");
+    const RenderedDocument doc = r.prepare();
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(doc.textOf(doc.pages[0].items.at(0)), QStringLiteral("08/07/2031 09:10:11"));
 }
 
 EXQ_INSTANTIATE_DB_TEST(ReportQuery);

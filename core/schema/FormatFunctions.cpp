@@ -1,0 +1,199 @@
+// The formatting functions report and list queries call, on both engines: amounts in words,
+// dates with the month's name or in a chosen pattern, money in the Brazilian form, the CNPJ
+// mask and ages in whole years. SQLite computes them with the program's own formats
+// (platform/app/BrazilianFormat); PostgreSQL gets twins below that give the same texts.
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Money arrives as integer cents (the stored form); a sum or a computed value may come as
+// a real number, rounded half away from zero like PostgreSQL's round().
+std::optional<exq::Money> centsArgument(const QVariant& value)
+{
+    if (exq::db::isNull(value))
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Double)
+        return exq::Money::fromCents(std::llround(value.toDouble()));
+    bool ok = false;
+    const qlonglong cents = value.toLongLong(&ok);
+    if (ok)
+        return exq::Money::fromCents(cents);
+    const double real = value.toString().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return exq::Money::fromCents(std::llround(real));
+}
+
+QVariant amountInWords(const QVariantList& args)
+{
+    const auto cents = centsArgument(args.value(0));
+    return cents ? QVariant(exq::amountInWords(*cents)) : QVariant();
+}
+
+QVariant formatarCNPJ(const QVariantList& args)
+{
+    const QVariant& value = args.value(0);
+    return exq::db::isNull(value) ? QVariant() : QVariant(exq::formatCnpj(value.toString()));
+}
+
+QVariant fnRetornaDataComNomeDoMes(const QVariantList& args)
+{
+    const QDate date = exq::db::asDate(args.value(0));
+    return date.isValid() ? QVariant(exq::formatDateWithMonthName(date)) : QVariant();
+}
+
+QVariant fnCalculaIdade(const QVariantList& args)
+{
+    const QDate birth = exq::db::asDate(args.value(0));
+    const QDate on = exq::db::asDate(args.value(1));
+    if (!birth.isValid() || !on.isValid())
+        return {};
+    return exq::ageInYears(birth, on);
+}
+
+// The pattern's tokens yyyy, MM, dd, HH, mm and ss, replaced in that order; anything else
+// stays as written. The PostgreSQL twin replaces the same tokens in the same order.
+QVariant fnFormataData(const QVariantList& args)
+{
+    const QDateTime value = exq::db::asDateTime(args.value(0));
+    if (!value.isValid() || exq::db::isNull(args.value(1)))
+        return {};
+    QString text = args.value(1).toString();
+    for (const auto& [token, qtPattern] : {std::pair{"yyyy", "yyyy"}, std::pair{"MM", "MM"}, std::pair{"dd", "dd"},
+                                           std::pair{"HH", "HH"}, std::pair{"mm", "mm"}, std::pair{"ss", "ss"}})
+        text.replace(QLatin1String(token), value.toString(QLatin1String(qtPattern)));
+    return text;
+}
+
+QVariant fnFormataValor(const QVariantList& args)
+{
+    const auto cents = centsArgument(args.value(0));
+    return cents ? QVariant(cents->toString()) : QVariant();
+}
+
+QVariant fnFormataMoeda(const QVariantList& args)
+{
+    const auto cents = centsArgument(args.value(0));
+    return cents ? QVariant(exq::formatCurrency(*cents)) : QVariant();
+}
+
+// 1..999 in words; the same arrays and joins as hundredsInWords in C++.
+const char* const postgresHundreds =
+    "CREATE OR REPLACE FUNCTION fnExtensoCentena(n INTEGER) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE AS $$ "
+    "DECLARE "
+    " unidades TEXT[] := ARRAY['um','dois','três','quatro','cinco','seis','sete','oito','nove','dez','onze',"
+    "'doze','treze','quatorze','quinze','dezesseis','dezessete','dezoito','dezenove']; "
+    " dezenas TEXT[] := ARRAY['dez','vinte','trinta','quarenta','cinquenta','sessenta','setenta','oitenta',"
+    "'noventa']; "
+    " centenas TEXT[] := ARRAY['cento','duzentos','trezentos','quatrocentos','quinhentos','seiscentos',"
+    "'setecentos','oitocentos','novecentos']; "
+    " resto INTEGER := n % 100; "
+    " texto TEXT := ''; "
+    "BEGIN "
+    " IF n = 100 THEN RETURN 'cem'; END IF; "
+    " IF n >= 100 THEN texto := centenas[n / 100]; END IF; "
+    " IF resto > 0 AND texto <> '' THEN texto := texto || ' e '; END IF; "
+    " IF resto > 0 AND resto < 20 THEN texto := texto || unidades[resto]; END IF; "
+    " IF resto >= 20 THEN "
+    "  texto := texto || dezenas[resto / 10]; "
+    "  IF resto % 10 > 0 THEN texto := texto || ' e ' || unidades[resto % 10]; END IF; "
+    " END IF; "
+    " RETURN texto; "
+    "END $$;";
+
+// Whole reais and centavos in words; groups of three digits joined by ', ', the last by
+// ' e ' when below a hundred or round hundreds, as amountInWords in C++.
+const char* const postgresAmountInWords =
+    "CREATE OR REPLACE FUNCTION Extenso(valor NUMERIC) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE AS $$ "
+    "DECLARE "
+    " singular TEXT[] := ARRAY['mil','milhão','bilhão','trilhão','quatrilhão']; "
+    " plural TEXT[] := ARRAY['mil','milhões','bilhões','trilhões','quatrilhões']; "
+    " centavos BIGINT; reais BIGINT; resto BIGINT; centavo INTEGER; grupo INTEGER; menor INTEGER := 0; "
+    " escala INTEGER := 0; itens TEXT[] := '{}'; item TEXT; texto TEXT := ''; partes TEXT[] := '{}'; i INTEGER; "
+    "BEGIN "
+    " IF valor IS NULL THEN RETURN NULL; END IF; "
+    " centavos := round(valor); "
+    " IF centavos < 0 THEN RETURN 'menos ' || Extenso(-centavos); END IF; "
+    " reais := centavos / 100; centavo := centavos % 100; resto := reais; "
+    " WHILE resto > 0 LOOP "
+    "  grupo := resto % 1000; "
+    "  IF grupo > 0 THEN "
+    "   IF escala = 0 THEN item := fnExtensoCentena(grupo); "
+    "   ELSIF escala = 1 THEN item := CASE WHEN grupo = 1 THEN 'mil' ELSE fnExtensoCentena(grupo) || ' mil' END; "
+    "   ELSE item := fnExtensoCentena(grupo) || ' ' || CASE WHEN grupo = 1 THEN singular[escala] "
+    "ELSE plural[escala] END; "
+    "   END IF; "
+    "   IF cardinality(itens) = 0 THEN menor := grupo; END IF; "
+    "   itens := item || itens; "
+    "  END IF; "
+    "  resto := resto / 1000; escala := escala + 1; "
+    " END LOOP; "
+    " FOR i IN 1 .. cardinality(itens) LOOP "
+    "  IF i = 1 THEN texto := itens[i]; "
+    "  ELSIF i = cardinality(itens) AND (menor < 100 OR menor % 100 = 0) THEN texto := texto || ' e ' || itens[i]; "
+    "  ELSE texto := texto || ', ' || itens[i]; "
+    "  END IF; "
+    " END LOOP; "
+    " IF reais > 0 THEN "
+    "  partes := partes || (texto || CASE WHEN reais = 1 THEN ' real' "
+    "WHEN reais >= 1000000 AND reais % 1000000 = 0 THEN ' de reais' ELSE ' reais' END); "
+    " END IF; "
+    " IF centavo > 0 THEN "
+    "  partes := partes || (fnExtensoCentena(centavo) || CASE WHEN centavo = 1 THEN ' centavo' ELSE ' centavos' END); "
+    " END IF; "
+    " IF cardinality(partes) = 0 THEN RETURN 'zero reais'; END IF; "
+    " RETURN array_to_string(partes, ' e '); "
+    "END $$;"
+    "CREATE OR REPLACE FUNCTION NExtenso(valor NUMERIC) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT Extenso(valor) $$;";
+
+const char* const postgresFormats =
+    "CREATE OR REPLACE FUNCTION formatarCNPJ(cnpj TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT CASE WHEN cnpj ~ '^[0-9]{14}$' THEN substr(cnpj, 1, 2) || '.' || substr(cnpj, 3, 3) || '.' "
+    "|| substr(cnpj, 6, 3) || '/' || substr(cnpj, 9, 4) || '-' || substr(cnpj, 13, 2) ELSE cnpj END $$;"
+    "CREATE OR REPLACE FUNCTION fnRetornaDataComNomeDoMes(data TIMESTAMP) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT CAST(EXTRACT(DAY FROM data) AS INTEGER) || ' de ' || (ARRAY['janeiro','fevereiro','março','abril',"
+    "'maio','junho','julho','agosto','setembro','outubro','novembro','dezembro'])"
+    "[CAST(EXTRACT(MONTH FROM data) AS INTEGER)] || ' de ' || CAST(EXTRACT(YEAR FROM data) AS INTEGER) $$;"
+    "CREATE OR REPLACE FUNCTION fnCalculaIdade(nascimento TIMESTAMP, data TIMESTAMP) RETURNS INTEGER "
+    "LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT CAST(EXTRACT(YEAR FROM data) - EXTRACT(YEAR FROM nascimento) AS INTEGER) "
+    "- CASE WHEN to_char(data, 'MMDD') < to_char(nascimento, 'MMDD') THEN 1 ELSE 0 END $$;"
+    "CREATE OR REPLACE FUNCTION fnFormataData(valor TIMESTAMP, formato TEXT) RETURNS TEXT LANGUAGE sql STABLE AS $$ "
+    "SELECT replace(replace(replace(replace(replace(replace(formato, 'yyyy', to_char(valor, 'YYYY')), "
+    "'MM', to_char(valor, 'MM')), 'dd', to_char(valor, 'DD')), 'HH', to_char(valor, 'HH24')), "
+    "'mm', to_char(valor, 'MI')), 'ss', to_char(valor, 'SS')) $$;"
+    "CREATE OR REPLACE FUNCTION fnFormataValor(centavos NUMERIC) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT CASE WHEN round(centavos) < 0 THEN '-' ELSE '' END "
+    "|| reverse(regexp_replace(reverse(CAST(trunc(abs(round(centavos)) / 100) AS TEXT)), "
+    "'([0-9]{3})(?=[0-9])', '\\1.', 'g')) "
+    "|| ',' || lpad(CAST(abs(round(centavos)) % 100 AS TEXT), 2, '0') $$;"
+    "CREATE OR REPLACE FUNCTION fnFormataMoeda(centavos NUMERIC) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT CASE WHEN round(centavos) < 0 THEN '-R$ ' ELSE 'R$ ' END || fnFormataValor(abs(centavos)) $$;";
+
+const bool registered = [] {
+    using exq::db::SqlFunctions;
+    SqlFunctions::add({QStringLiteral("Extenso"), 1, amountInWords});
+    SqlFunctions::add({QStringLiteral("NExtenso"), 1, amountInWords});
+    SqlFunctions::add({QStringLiteral("formatarCNPJ"), 1, formatarCNPJ});
+    SqlFunctions::add({QStringLiteral("fnRetornaDataComNomeDoMes"), 1, fnRetornaDataComNomeDoMes});
+    SqlFunctions::add({QStringLiteral("fnCalculaIdade"), 2, fnCalculaIdade});
+    SqlFunctions::add({QStringLiteral("fnFormataData"), 2, fnFormataData});
+    SqlFunctions::add({QStringLiteral("fnFormataValor"), 1, fnFormataValor});
+    SqlFunctions::add({QStringLiteral("fnFormataMoeda"), 1, fnFormataMoeda});
+
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1547_core_format_functions"),
+        QString(),
+        QString::fromUtf8(postgresHundreds) + QString::fromUtf8(postgresAmountInWords) +
+            QString::fromUtf8(postgresFormats),
+    });
+    return true;
+}();
+
+} // namespace

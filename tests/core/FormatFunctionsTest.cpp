@@ -1,0 +1,137 @@
+// The formatting functions of report queries: each case gives the same text in C++, on
+// SQLite and on PostgreSQL.
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlValue.h"
+#include "tests/support/DbFixture.h"
+
+namespace {
+
+class FormatFunctions : public exq::test::DbTest {
+protected:
+    QVariant sql(const char* expression, exq::db::SqlParams params = {})
+    {
+        return db().scalar(QStringLiteral("SELECT ") + QString::fromUtf8(expression), params);
+    }
+};
+
+TEST_P(FormatFunctions, AmountsInWords)
+{
+    const struct {
+        qint64 cents;
+        const char* words;
+    } cases[] = {
+        {1, "um centavo"},
+        {100, "um real"},
+        {200, "dois reais"},
+        {1000, "dez reais"},
+        {2150, "vinte e um reais e cinquenta centavos"},
+        {10000, "cem reais"},
+        {10100, "cento e um reais"},
+        {100000, "mil reais"},
+        {100000000, "um milhão de reais"},
+        {123456789, "um milhão, duzentos e trinta e quatro mil, quinhentos e sessenta e sete reais "
+                    "e oitenta e nove centavos"},
+        {9999999999, "noventa e nove milhões, novecentos e noventa e nove mil, novecentos e noventa e nove "
+                     "reais e noventa e nove centavos"},
+        {0, "zero reais"},
+        {110000, "mil e cem reais"},
+        {102000, "mil e vinte reais"},
+        {150000000, "um milhão e quinhentos mil reais"},
+        {200000000, "dois milhões de reais"},
+        {100100000, "um milhão e mil reais"},
+        {1411500, "quatorze mil, cento e quinze reais"},
+        {100000000001, "um bilhão de reais e um centavo"},
+        {-1000, "menos dez reais"},
+    };
+    for (const auto& c : cases) {
+        const QString expected = QString::fromUtf8(c.words);
+        EXPECT_EQ(exq::amountInWords(exq::Money::fromCents(c.cents)), expected) << c.cents;
+        EXPECT_EQ(sql("Extenso(:v)", {{":v", c.cents}}).toString(), expected) << c.cents;
+        EXPECT_EQ(sql("NExtenso(:v)", {{":v", c.cents}}).toString(), expected) << c.cents;
+    }
+    EXPECT_TRUE(exq::db::isNull(sql("Extenso(NULL)")));
+    // A sum over a money column comes as a bigger integer type on PostgreSQL.
+    db().exec(QStringLiteral("CREATE TABLE tmpValor (vl BIGINT)"));
+    db().exec(QStringLiteral("INSERT INTO tmpValor (vl) VALUES (1000), (1150)"));
+    EXPECT_EQ(sql("NExtenso(SUM(vl)) FROM tmpValor").toString(),
+              QStringLiteral("vinte e um reais e cinquenta centavos"));
+    EXPECT_EQ(sql("fnFormataMoeda(SUM(vl)) FROM tmpValor").toString(), QStringLiteral("R$ 21,50"));
+}
+
+TEST_P(FormatFunctions, MoneyTexts)
+{
+    const struct {
+        qint64 cents;
+        const char* value;
+        const char* currency;
+    } cases[] = {
+        {0, "0,00", "R$ 0,00"},
+        {5, "0,05", "R$ 0,05"},
+        {123450, "1.234,50", "R$ 1.234,50"},
+        {-99999999, "-999.999,99", "-R$ 999.999,99"},
+        {123456789012, "1.234.567.890,12", "R$ 1.234.567.890,12"},
+    };
+    for (const auto& c : cases) {
+        const auto money = exq::Money::fromCents(c.cents);
+        EXPECT_EQ(money.toString(), QString::fromUtf8(c.value));
+        EXPECT_EQ(exq::formatCurrency(money), QString::fromUtf8(c.currency));
+        EXPECT_EQ(sql("fnFormataValor(:v)", {{":v", c.cents}}).toString(), QString::fromUtf8(c.value));
+        EXPECT_EQ(sql("fnFormataMoeda(:v)", {{":v", c.cents}}).toString(), QString::fromUtf8(c.currency));
+    }
+    EXPECT_TRUE(exq::db::isNull(sql("fnFormataMoeda(NULL)")));
+    EXPECT_EQ(exq::formatThousands(1234.5, 2), QStringLiteral("1.234,50"));
+    EXPECT_EQ(exq::formatThousands(-1234567.125, 2), QStringLiteral("-1.234.567,13"));
+}
+
+TEST_P(FormatFunctions, CnpjMask)
+{
+    EXPECT_EQ(exq::formatCnpj(QStringLiteral("11222333000181")), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(sql("formatarCNPJ(:c)", {{":c", QStringLiteral("11222333000181")}}).toString(),
+              QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(sql("formatarCNPJ(:c)", {{":c", QStringLiteral("1122233300018")}}).toString(),
+              QStringLiteral("1122233300018"))
+        << "not fourteen digits: as it is";
+    EXPECT_TRUE(exq::db::isNull(sql("formatarCNPJ(NULL)")));
+}
+
+TEST_P(FormatFunctions, DatesAndAges)
+{
+    db().exec(db().dialect().expandTypes(QStringLiteral("CREATE TABLE tmpData (dt {{DATETIME}}, dn {{DATE}})")));
+    db().exec(QStringLiteral("INSERT INTO tmpData (dt, dn) VALUES (:dt, :dn)"),
+              {{":dt", QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9))}, {":dn", QDate(1980, 3, 6)}});
+    EXPECT_EQ(exq::formatDateWithMonthName(QDate(2026, 3, 5)), QStringLiteral("5 de março de 2026"));
+    EXPECT_EQ(sql("fnRetornaDataComNomeDoMes(dt) FROM tmpData").toString(), QStringLiteral("5 de março de 2026"));
+    EXPECT_EQ(sql("fnRetornaDataComNomeDoMes(dn) FROM tmpData").toString(), QStringLiteral("6 de março de 1980"));
+    EXPECT_TRUE(exq::db::isNull(sql("fnRetornaDataComNomeDoMes(NULL)")));
+
+    const struct {
+        const char* pattern;
+        const char* text;
+    } patterns[] = {{"dd/MM/yyyy", "05/03/2026"}, {"HH:mm:ss", "07:08:09"}, {"MM/yyyy", "03/2026"},
+                    {"yyyyMM", "202603"},         {"yyyyMMdd", "20260305"}, {"dd/MM/yyyy HH:mm", "05/03/2026 07:08"}};
+    for (const auto& p : patterns)
+        EXPECT_EQ(sql("fnFormataData(dt, :f) FROM tmpData", {{":f", QString::fromUtf8(p.pattern)}}).toString(),
+                  QString::fromUtf8(p.text))
+            << p.pattern;
+    EXPECT_EQ(sql("fnFormataData(dn, 'dd/MM/yyyy') FROM tmpData").toString(), QStringLiteral("06/03/1980"));
+
+    // The day before the birthday, the birthday, a leap-day birth in a common year.
+    const struct {
+        QDate birth, on;
+        int age;
+    } ages[] = {{QDate(1980, 3, 6), QDate(2026, 3, 5), 45},
+                {QDate(1980, 3, 6), QDate(2026, 3, 6), 46},
+                {QDate(2000, 2, 29), QDate(2023, 2, 28), 22},
+                {QDate(2000, 2, 29), QDate(2023, 3, 1), 23}};
+    for (const auto& a : ages) {
+        EXPECT_EQ(exq::ageInYears(a.birth, a.on), a.age);
+        EXPECT_EQ(sql("fnCalculaIdade(:n, :d)", {{":n", a.birth}, {":d", a.on}}).toInt(), a.age) << a.on;
+    }
+    EXPECT_EQ(sql("fnCalculaIdade(dn, dt) FROM tmpData").toInt(), 45);
+    EXPECT_TRUE(exq::db::isNull(sql("fnCalculaIdade(NULL, dt) FROM tmpData")));
+}
+
+EXQ_INSTANTIATE_DB_TEST(FormatFunctions);
+
+} // namespace
