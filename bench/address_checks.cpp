@@ -132,10 +132,28 @@ void run(const char* engine, const ConnectionSettings& settings)
                 .toString()
                 .toUpper();
         const auto consulta = registries::MontaConsultaDuplicados(registries::NivelBairro(), nome, cidade, 0);
+        // One check takes well under a millisecond: each sample runs it a thousand times. The
+        // floor prepares its statement once and runs it again, as our data layer does.
+        constexpr int kVezes = 1000;
         int achados = 0;
-        const auto [ours, floor] = bench::compare([&] { achados = c.scalar(consulta.sql, consulta.params).toInt(); },
-                                                  [&] { bare(c, consulta); }, kRepeats * 20);
-        bench::report(engine, "neighbourhood duplicate", ours, floor);
+        QSqlQuery preparada(c.database());
+        preparada.setForwardOnly(true);
+        preparada.prepare(expandListParameters(consulta.sql, consulta.params));
+        const auto [ours, floor] = bench::compare(
+            [&] {
+                for (int i = 0; i < kVezes; ++i)
+                    achados = c.scalar(consulta.sql, consulta.params).toInt();
+            },
+            [&] {
+                for (int i = 0; i < kVezes; ++i) {
+                    bindParameters(preparada, consulta.params);
+                    preparada.exec();
+                    preparada.next();
+                    preparada.value(0);
+                }
+            },
+            kRepeats);
+        bench::report(engine, "1000 neighbourhood duplicates", ours, floor);
         std::printf("%-10s   duplicates found: %d\n", engine, achados);
     }
     for (const char* tabela : {"tbgLogradouro", "tbgBairro", "tbgDistrito", "tbgCidade", "tbgEstado"})

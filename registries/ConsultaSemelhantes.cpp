@@ -62,15 +62,21 @@ ConsultaSemelhante MontaConsultaSemelhantes(const NivelSemelhante& nivel, const 
     consulta.params.add(QStringLiteral(":pai"), idPai);
     consulta.params.add(QStringLiteral(":ignorado"), idIgnorado);
 
-    const QString pais = nivel.colunasPai.join(QStringLiteral(", "));
+    // The parent's rows are read and their names folded once (N), then matched against every
+    // candidate: folding inside the join would fold each name once per candidate.
+    QStringList pais;
+    for (const QString& coluna : nivel.colunasPai)
+        pais << QStringLiteral("N.") + coluna.section(QLatin1Char('.'), 1);
     consulta.sql =
-        QStringLiteral("WITH E1 (Padrao, Tamanho) AS (%1) "
-                       "SELECT %2 AS Chave, %3 AS Nome, %4, MAX(E1.Tamanho) AS Tamanho "
-                       "FROM %5 JOIN E1 ON fnFold(%3) LIKE E1.Padrao ESCAPE '\\' "
-                       "WHERE %6 = :pai AND %2 <> :ignorado "
-                       "GROUP BY %2, %3, %4 "
-                       "ORDER BY MAX(E1.Tamanho) DESC, fnFold(TRIM(%3)), %2")
-            .arg(linhas.join(QStringLiteral(" UNION ALL ")), nivel.chave, nivel.nome, pais, nivel.origem, nivel.pai);
+        QStringLiteral("WITH E1 (Padrao, Tamanho) AS (%1), "
+                       "N AS MATERIALIZED (SELECT %2 AS Chave, %3 AS Nome, %4, fnFold(%3) AS Dobrado "
+                       "FROM %5 WHERE %6 = :pai AND %2 <> :ignorado) "
+                       "SELECT N.Chave, N.Nome, %7, MAX(E1.Tamanho) AS Tamanho "
+                       "FROM N JOIN E1 ON N.Dobrado LIKE E1.Padrao ESCAPE '\\' "
+                       "GROUP BY N.Chave, N.Nome, %7 "
+                       "ORDER BY MAX(E1.Tamanho) DESC, fnFold(TRIM(N.Nome)), N.Chave")
+            .arg(linhas.join(QStringLiteral(" UNION ALL ")), nivel.chave, nivel.nome,
+                 nivel.colunasPai.join(QStringLiteral(", ")), nivel.origem, nivel.pai, pais.join(QStringLiteral(", ")));
     return consulta;
 }
 

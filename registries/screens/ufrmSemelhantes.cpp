@@ -47,7 +47,10 @@ TfrmSemelhantes::TfrmSemelhantes(const NivelSemelhante& nivel, const TextosSemel
     lsvSemelhantes->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvSemelhantes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lsvSemelhantes->setHeaderLabels(textos.colunas);
-    lsvSemelhantes->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The entry's name, then the parents' names, the state's abbreviation last and narrow.
+    lsvSemelhantes->setColumnWidth(0, 220);
+    for (int coluna = 1; coluna < textos.colunas.size(); ++coluna)
+        lsvSemelhantes->setColumnWidth(coluna, coluna + 1 == textos.colunas.size() ? 40 : 130);
     layout->addWidget(lsvSemelhantes, 1);
 
     layout->addWidget(new QLabel(QStringLiteral("O que você deseja fazer?"), this));
@@ -83,6 +86,7 @@ bool TfrmSemelhantes::VerificaSemelhantes()
     if (consulta.vazia)
         return false;
     QSet<int> listadas;
+    QList<QTreeWidgetItem*> itens;
     exq::db::Query q(DM->ADOConnection1, consulta.sql, consulta.params);
     const int colunasPai = lsvSemelhantes->columnCount() - 1;
     while (q.next()) {
@@ -90,12 +94,15 @@ bool TfrmSemelhantes::VerificaSemelhantes()
         if (listadas.contains(chave))
             continue;
         listadas.insert(chave);
-        auto* item = new QTreeWidgetItem(lsvSemelhantes);
+        auto* item = new QTreeWidgetItem;
         item->setText(0, q.text("Nome").trimmed());
         for (int i = 0; i < colunasPai; ++i)
             item->setText(i + 1, q.value(i + 2).toString());
         item->setData(0, Qt::UserRole, chave);
+        itens.append(item);
     }
+    // Added at once into columns of fixed widths: a list of thousands of streets stays quick.
+    lsvSemelhantes->addTopLevelItems(itens);
     return lsvSemelhantes->topLevelItemCount() > 0;
 }
 
