@@ -19,11 +19,24 @@ const bool registered = [] {
         QStringLiteral("20261212_0000_core_sql_functions"),
         QString(),
         QStringLiteral(
-            // The server clock; tests pin it through the session setting exq.agora.
+            // The server clock (see the step below for who may pin it).
             "CREATE OR REPLACE FUNCTION fnDataServidor() RETURNS TIMESTAMP(3) LANGUAGE sql VOLATILE AS $$ "
             "SELECT COALESCE(CAST(NULLIF(current_setting('exq.agora', true), '') AS TIMESTAMP(3)), "
             "CAST(clock_timestamp() AS TIMESTAMP(3))) $$;") +
             postgresFold(),
+    });
+    // The clock pin is for tests only: PostgreSQL honours exq.agora only in a database whose
+    // owner made the marker table exqRelogioDeTeste, which the program never creates (and the
+    // workstations' role cannot), so no production session can move its own clock.
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1606_core_test_clock_only"),
+        QString(),
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION fnDataServidor() RETURNS TIMESTAMP(3) LANGUAGE sql VOLATILE AS $$ "
+            "SELECT CASE WHEN COALESCE(current_setting('exq.agora', true), '') <> '' "
+            "AND to_regclass('public.exqrelogiodeteste') IS NOT NULL "
+            "THEN CAST(current_setting('exq.agora') AS TIMESTAMP(3)) "
+            "ELSE CAST(clock_timestamp() AS TIMESTAMP(3)) END $$"),
     });
     return true;
 }();

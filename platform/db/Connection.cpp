@@ -4,10 +4,12 @@
 #include "platform/db/Fold.h"
 #include "platform/db/Schema.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <optional>
 #include <sqlite3.h>
 
 namespace exq::db {
@@ -15,6 +17,8 @@ namespace exq::db {
 namespace {
 
 constexpr int kMaxCachedStatements = 256;
+// How long a writer waits for another instance's write to end before it gives up.
+constexpr int kSqliteBusyTimeoutMs = 15000;
 
 QString sqliteCatalogFile(const QString& mainFile, const QString& catalog)
 {
@@ -24,6 +28,40 @@ QString sqliteCatalogFile(const QString& mainFile, const QString& catalog)
     if (base.endsWith(QStringLiteral(".sqlite")))
         base.chop(7);
     return base + u'.' + catalog + QStringLiteral(".sqlite");
+}
+
+// libpq options for a connection: a server reached over TCP must prove who it is with a
+// certificate for its name, signed by the configured root; a Unix socket stays local.
+QStringList tlsOptions(const ConnectionSettings& settings)
+{
+    const QString host = settings.host.trimmed();
+    if (host.isEmpty() || host.startsWith(u'/'))
+        return {};
+    QStringList options{QStringLiteral("sslmode=verify-full")};
+    if (!settings.rootCertificate.isEmpty()) {
+        if (settings.rootCertificate.contains(u';'))
+            throw DbError(QStringLiteral("O caminho do certificado raiz não pode conter ';': %1")
+                              .arg(settings.rootCertificate));
+        QString quoted = settings.rootCertificate;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        options << QStringLiteral("sslrootcert='%1'").arg(quoted);
+    }
+    return options;
+}
+
+// Creates a missing database file readable and writable by its owner only, and takes
+// the other users' access away from an existing one.
+void keepOwnerOnly(const QString& file)
+{
+    QFile f(file);
+    if (!f.exists()) {
+        if (!f.open(QIODevice::WriteOnly))
+            throw DbError(QStringLiteral("Não foi possível criar o banco de dados %1: %2").arg(file, f.errorString()));
+        f.close();
+    }
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (f.permissions() != ownerOnly && !f.setPermissions(ownerOnly))
+        throw DbError(QStringLiteral("Não foi possível proteger o banco de dados %1: %2").arg(file, f.errorString()));
 }
 
 } // namespace
@@ -160,13 +198,66 @@ ConnectionSettings ConnectionSettings::postgres(const QString& host, int port, c
     return settings;
 }
 
+namespace {
+
+// The sentence a user reads first, from the kind of failure; the engine's text follows it.
+QString sentenceFor(bool postgres, const QSqlError& error, const QString& engineText)
+{
+    const QString code = error.nativeErrorCode();
+    if (postgres) {
+        static const QHash<QString, QString> byState{
+            {QStringLiteral("55P03"), QStringLiteral("O banco de dados não liberou a tempo os registros pedidos, "
+                                                     "em uso por outra sessão. Tente novamente em instantes.")},
+            {QStringLiteral("57014"), QStringLiteral("A operação demorou mais que o tempo permitido e foi interrompida.")},
+            {QStringLiteral("40P01"), QStringLiteral("Duas sessões tentaram alterar os mesmos registros ao mesmo tempo. "
+                                                     "Tente novamente.")},
+            {QStringLiteral("40001"), QStringLiteral("Duas sessões tentaram alterar os mesmos registros ao mesmo tempo. "
+                                                     "Tente novamente.")},
+            {QStringLiteral("23505"), QStringLiteral("Já existe um registro com estes dados.")},
+            {QStringLiteral("23503"), QStringLiteral("O registro está ligado a outro que não existe ou que depende dele.")},
+            {QStringLiteral("23502"), QStringLiteral("Falta um dado obrigatório.")},
+            {QStringLiteral("23514"), QStringLiteral("Um dado está fora dos valores permitidos.")},
+            {QStringLiteral("22001"), QStringLiteral("Um texto é maior do que o campo permite.")},
+            {QStringLiteral("42501"), QStringLiteral("O usuário do banco de dados não tem permissão para esta operação.")},
+        };
+        if (const auto it = byState.constFind(code); it != byState.cend())
+            return *it;
+        if (code.startsWith(QStringLiteral("08")))
+            return QStringLiteral("A conexão com o servidor de banco de dados foi perdida.");
+        return QStringLiteral("O banco de dados recusou a operação.");
+    }
+    // SQLite gives its primary result code.
+    if (code == u"5" || code == u"6")
+        return QStringLiteral("O banco de dados está em uso por outra sessão e não foi liberado a tempo. "
+                              "Tente novamente em instantes.");
+    if (code == u"19") {
+        if (engineText.contains(QStringLiteral("UNIQUE")) || engineText.contains(QStringLiteral("PRIMARY KEY")))
+            return QStringLiteral("Já existe um registro com estes dados.");
+        if (engineText.contains(QStringLiteral("FOREIGN KEY")))
+            return QStringLiteral("O registro está ligado a outro que não existe ou que depende dele.");
+        if (engineText.contains(QStringLiteral("NOT NULL")))
+            return QStringLiteral("Falta um dado obrigatório.");
+        return QStringLiteral("Um dado está fora dos valores permitidos.");
+    }
+    if (code == u"8")
+        return QStringLiteral("O banco de dados está aberto somente para leitura.");
+    if (code == u"13")
+        return QStringLiteral("Não há espaço em disco para gravar no banco de dados.");
+    if (code == u"10" || code == u"11" || code == u"26")
+        return QStringLiteral("O arquivo do banco de dados não pôde ser lido ou gravado.");
+    return QStringLiteral("O banco de dados recusou a operação.");
+}
+
+} // namespace
+
 QString errorText(const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    return text;
+    const bool postgres = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    return sentenceFor(postgres, error, text) + QStringLiteral("\nMensagem do banco de dados: ") + text;
 }
 
 Connection::Connection(QString connectionName) : name_(std::move(connectionName)) {}
@@ -197,6 +288,13 @@ void Connection::open(const ConnectionSettings& settings)
 
 void Connection::openSqlite(const ConnectionSettings& settings)
 {
+    const bool inMemory = settings.sqliteFile == u":memory:";
+    if (!inMemory) {
+        // The embedded database belongs to its one user: its files are readable by nobody else.
+        keepOwnerOnly(settings.sqliteFile);
+        for (const QString& catalog : catalogs())
+            keepOwnerOnly(sqliteCatalogFile(settings.sqliteFile, catalog));
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db.setDatabaseName(settings.sqliteFile);
     if (!db.open()) {
@@ -206,15 +304,24 @@ void Connection::openSqlite(const ConnectionSettings& settings)
     }
     registerSqliteFunctions();
     execPlain(QStringLiteral("PRAGMA foreign_keys = ON"));
-    execPlain(QStringLiteral("PRAGMA busy_timeout = 5000"));
-    if (settings.sqliteFile != u":memory:")
-        execPlain(QStringLiteral("PRAGMA journal_mode = WAL"));
+    execPlain(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyTimeoutMs));
+    QStringList schemas{QStringLiteral("main")};
     for (const QString& catalog : catalogs()) {
         QSqlQuery attach(db);
         attach.prepare(QStringLiteral("ATTACH DATABASE :file AS ") + catalog);
         attach.bindValue(QStringLiteral(":file"), sqliteCatalogFile(settings.sqliteFile, catalog));
         if (!attach.exec())
             throw DbError(QStringLiteral("Não foi possível abrir o catálogo %1: %2").arg(catalog, errorText(attach)));
+        schemas << catalog;
+    }
+    if (inMemory)
+        return;
+    // A transaction that writes several catalogs commits in all files or in none only with
+    // the rollback journal on every file (SQLite's super-journal); WAL commits file by file.
+    // synchronous FULL makes each commit durable before it is reported.
+    for (const QString& schema : schemas) {
+        execPlain(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(schema));
+        execPlain(QStringLiteral("PRAGMA %1.synchronous = FULL").arg(schema));
     }
 }
 
@@ -231,8 +338,10 @@ void Connection::openPostgres(const ConnectionSettings& settings)
         db.setPassword(settings.password);
     // The application name goes through a bound connect option; it never carries a secret.
     QString appName = settings.applicationName;
-    appName.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_ -]")));
-    db.setConnectOptions(QStringLiteral("application_name=%1;connect_timeout=15").arg(appName));
+    appName.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+    QStringList options{QStringLiteral("application_name=") + appName, QStringLiteral("connect_timeout=15")};
+    options << tlsOptions(settings);
+    db.setConnectOptions(options.join(u';'));
     const bool opened = db.open();
     db.setPassword(QString()); // the session keeps no database password once connected
     if (!opened) {
@@ -241,14 +350,24 @@ void Connection::openPostgres(const ConnectionSettings& settings)
         throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(settings.host, text));
     }
     execPlain(QStringLiteral("SET client_min_messages = WARNING"));
+    // A session waits for a lock, and runs a statement, only so long; past that it gets
+    // a message instead of hanging the workstation.
+    // (Numbers made here, not text from outside.)
+    execPlain(QStringLiteral("SET lock_timeout = %1").arg(std::max(0, settings.lockTimeoutMs)));
+    execPlain(QStringLiteral("SET statement_timeout = %1").arg(std::max(0, settings.statementTimeoutMs)));
 }
 
-void Connection::registerSqliteFunctions()
+sqlite3* Connection::sqliteHandle() const
 {
     const QVariant handle = database().driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data());
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+void Connection::registerSqliteFunctions()
+{
+    sqlite3* sqlite = sqliteHandle();
     sqlite3_create_function_v2(sqlite, "fnDataServidor", 0, SQLITE_UTF8, &pinnedClock_, sqliteServerClock,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(sqlite, "fnFold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteFold,
@@ -267,6 +386,8 @@ void Connection::close()
     if (!QSqlDatabase::contains(name_))
         return;
     cache_.clear();
+    textLimits_.clear();
+    writeTargets_.clear();
     depth_ = 0;
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -363,6 +484,7 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
             throw DbError(errorText(*plain));
         return lease;
     }
+    checkTexts(sql, params);
     const QString text = expandListParameters(sql, params);
 
     QSqlQuery* query = nullptr;
@@ -409,10 +531,149 @@ QVariant Connection::scalar(const QString& sql, const SqlParams& params)
     return lease.query().value(0);
 }
 
+namespace {
+
+QString fieldName(QString parameter)
+{
+    if (parameter.startsWith(u':') || parameter.startsWith(u'@'))
+        parameter.remove(0, 1);
+    return parameter;
+}
+
+} // namespace
+
+// The columns a statement's parameters are written to: "INSERT INTO t (a, b) VALUES (:x, :y)"
+// and "UPDATE t SET a = :x" give x -> a; any other parameter named after a column of t
+// counts as that column.
+struct Connection::WriteTarget {
+    QString table;
+    QHash<QString, QString> columnOf; // parameter (lower case, with its prefix) -> column
+};
+
+namespace {
+
+std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = head.match(sql);
+    if (!match.hasMatch())
+        return std::nullopt;
+    Connection::WriteTarget target;
+    target.table = match.captured(2);
+    const QString rest = sql.mid(match.capturedEnd());
+    if (match.captured(1).startsWith(u'I', Qt::CaseInsensitive)) {
+        static const QRegularExpression lists(
+            QStringLiteral("^\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\(([^()]*)\\)"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = lists.match(rest);
+        if (m.hasMatch()) {
+            const QStringList columns = m.captured(1).split(u',');
+            const QStringList values = m.captured(2).split(u',');
+            for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
+                const QString value = values[i].trimmed();
+                if (value.startsWith(u':') || value.startsWith(u'@'))
+                    target.columnOf.insert(value.toLower(), columns[i].trimmed());
+            }
+        }
+    } else {
+        static const QRegularExpression assignment(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*([:@][A-Za-z_][A-Za-z0-9_]*)"));
+        auto it = assignment.globalMatch(rest);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            target.columnOf.insert(m.captured(2).toLower(), m.captured(1));
+        }
+    }
+    return target;
+}
+
+qsizetype characters(const QString& text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLowSurrogate())
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+const QHash<QString, int>& Connection::textLimits(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = textLimits_.find(key);
+    if (it != textLimits_.end())
+        return *it;
+    QHash<QString, int> limits;
+    const qsizetype dot = table.indexOf(u'.');
+    const QString schema = dot < 0 ? QString() : table.left(dot);
+    const QString name = dot < 0 ? table : table.mid(dot + 1);
+    if (engine_ == Engine::Postgres) {
+        Lease lease = run(QStringLiteral("SELECT lower(column_name), character_maximum_length "
+                                         "FROM information_schema.columns WHERE table_schema = :s "
+                                         "AND table_name = :t AND character_maximum_length IS NOT NULL"),
+                          {{":s", schema.isEmpty() ? QStringLiteral("public") : schema.toLower()},
+                           {":t", name.toLower()}});
+        while (lease.query().next())
+            limits.insert(lease.query().value(0).toString(), lease.query().value(1).toInt());
+    } else {
+        // Names come from the program's own SQL text (checked by writeTarget's pattern).
+        QSqlQuery info(database());
+        if (info.exec(QStringLiteral("PRAGMA %1table_info(%2)").arg(schema.isEmpty() ? QString() : schema + u'.', name))) {
+            static const QRegularExpression sized(QStringLiteral("CHAR.*\\(\\s*(\\d+)\\s*\\)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            while (info.next()) {
+                const auto m = sized.match(info.value(2).toString());
+                if (m.hasMatch())
+                    limits.insert(info.value(1).toString().toLower(), m.captured(1).toInt());
+            }
+        }
+    }
+    return *textLimits_.insert(key, limits);
+}
+
+// Texts are checked before they reach the engine, so that both engines refuse the same
+// values with the same message: PostgreSQL would refuse a NUL or a text longer than its
+// column in its own words, SQLite would store it.
+void Connection::checkTexts(const QString& sql, const SqlParams& params)
+{
+    const WriteTarget* target = nullptr;
+    bool targetRead = false;
+    for (const auto& [name, value] : params.items()) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString();
+        if (text.contains(QChar(u'\0')))
+            throw DbError(QStringLiteral("O campo \"%1\" contém um caractere nulo, que não é aceito.")
+                              .arg(fieldName(name)));
+        if (!targetRead) {
+            auto it = writeTargets_.find(sql);
+            if (it == writeTargets_.end()) {
+                std::optional<WriteTarget> found = writeTarget(sql);
+                it = writeTargets_.emplace(sql, found ? std::make_shared<const WriteTarget>(*found) : nullptr).first;
+            }
+            target = it->second.get();
+            targetRead = true;
+        }
+        if (!target)
+            continue;
+        const QString column = target->columnOf.value(name.toLower(), fieldName(name));
+        const int limit = textLimits(target->table).value(column.toLower(), 0);
+        const qsizetype length = limit > 0 && text.size() > limit ? characters(text) : 0;
+        if (length > limit)
+            throw DbError(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; foram informados %3.")
+                              .arg(column)
+                              .arg(limit)
+                              .arg(length));
+    }
+}
+
 void Connection::execScript(const QString& script)
 {
     // A script changes the schema: statements prepared before may now give other columns.
     forgetStatements();
+    textLimits_.clear();
     for (const QString& statement : Dialect::splitStatements(script))
         execPlain(statement);
 }
@@ -420,8 +681,13 @@ void Connection::execScript(const QString& script)
 void Connection::begin()
 {
     if (depth_ == 0) {
-        if (!database().transaction())
+        if (engine_ == Engine::Sqlite) {
+            // Take the write lock now, waiting for another writer up to the busy time-out,
+            // instead of failing at the first write inside the transaction.
+            execPlain(QStringLiteral("BEGIN IMMEDIATE"));
+        } else if (!database().transaction()) {
             throw DbError(database().lastError().text());
+        }
     } else {
         execPlain(QStringLiteral("SAVEPOINT exq_sp_%1").arg(depth_));
     }
@@ -433,7 +699,9 @@ void Connection::commit()
     if (depth_ == 0)
         throw DbError(QStringLiteral("Não há transação aberta para confirmar."));
     if (depth_ == 1) {
-        if (!database().commit())
+        if (engine_ == Engine::Sqlite)
+            execPlain(QStringLiteral("COMMIT"));
+        else if (!database().commit())
             throw DbError(database().lastError().text());
     } else {
         execPlain(QStringLiteral("RELEASE SAVEPOINT exq_sp_%1").arg(depth_ - 1));
@@ -447,7 +715,12 @@ void Connection::rollback()
         return;
     --depth_;
     if (depth_ == 0) {
-        if (!database().rollback())
+        if (engine_ == Engine::Sqlite) {
+            // SQLite ends some failed transactions itself; then there is nothing to roll back.
+            if (!sqlite3_get_autocommit(sqliteHandle()))
+                execPlain(QStringLiteral("ROLLBACK"));
+        }
+        else if (!database().rollback())
             throw DbError(database().lastError().text());
     } else {
         execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT exq_sp_%1").arg(depth_));

@@ -12,6 +12,8 @@
 #include <memory>
 #include <unordered_map>
 
+struct sqlite3;
+
 namespace exq::db {
 
 class Dialect;
@@ -29,6 +31,12 @@ struct ConnectionSettings {
     QString user;     // empty: the server's own rules (peer authentication, service file)
     QString password; // empty: libpq's password file; dropped once connected
     QString applicationName = QStringLiteral("Exequorio");
+    // A server reached over TCP must present a certificate, for its host name, signed by
+    // this root certificate (empty: libpq's own file). A Unix socket needs no TLS.
+    QString rootCertificate;
+    // PostgreSQL: how long a statement waits for a lock, and runs at most (0: no limit).
+    int lockTimeoutMs = 15000;
+    int statementTimeoutMs = 0;
 
     static ConnectionSettings sqlite(const QString& file);
     static ConnectionSettings postgres(const QString& host, int port, const QString& database,
@@ -118,6 +126,9 @@ private:
     void openSqlite(const ConnectionSettings& settings);
     void openPostgres(const ConnectionSettings& settings);
     void registerSqliteFunctions();
+    sqlite3* sqliteHandle() const;
+    void checkTexts(const QString& sql, const SqlParams& params);
+    const QHash<QString, int>& textLimits(const QString& table); // column (lower case) -> characters
     void release(QSqlQuery* query, CachedStatement* entry);
     void execPlain(const QString& sql);
 
@@ -136,6 +147,13 @@ private:
     int depth_ = 0;
     bool open_ = false;
     std::unordered_map<QString, CachedStatement> cache_;
+    QHash<QString, QHash<QString, int>> textLimits_; // by table, lower case
+
+public:
+    struct WriteTarget;
+
+private:
+    std::unordered_map<QString, std::shared_ptr<const WriteTarget>> writeTargets_; // by SQL text; null: no write
     // Read by the SQLite clock function through the pointer handed to SQLite.
     QString pinnedClock_;
 };
@@ -154,6 +172,8 @@ private:
     bool open_ = true;
 };
 
+// A failed statement's error for the user: a Portuguese sentence for the kind of failure,
+// then the engine's own text.
 QString errorText(const QSqlQuery& query);
 
 // For code that keeps a statement of its own (grid models): the list expansion and the

@@ -4,7 +4,9 @@
 #include "platform/db/Dialect.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 
 namespace exq::db {
@@ -29,6 +31,22 @@ std::deque<SqlFunction>& functionList()
     return list;
 }
 
+std::vector<std::function<void(Connection&)>>& synchroniserList()
+{
+    static std::vector<std::function<void(Connection&)>> list;
+    return list;
+}
+
+const QString kAskAdministrator = QStringLiteral(
+    "Peça ao administrador do sistema que atualize o banco de dados (exequorio --preparar-banco).");
+
+bool bookkeepingExists(Connection& c)
+{
+    if (c.engine() == Engine::Postgres)
+        return !isNull(c.scalar(QStringLiteral("SELECT to_regclass('exqmigracao')")));
+    return !isNull(c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'exqMigracao'")));
+}
+
 void ensureBookkeeping(Connection& c)
 {
     c.execScript(c.dialect().expandTypes(QStringLiteral(
@@ -45,9 +63,34 @@ QSet<QString> appliedMigrations(Connection& c)
     return applied;
 }
 
+QSet<QString> knownMigrations()
+{
+    QSet<QString> known;
+    for (const Migration& m : migrationList())
+        known.insert(m.id);
+    return known;
+}
+
+// A newer version of the program has run steps this one does not know: upgrading its
+// views or running its own steps on top could undo the newer work, so nothing is touched.
+void refuseNewerDatabase(const QSet<QString>& applied)
+{
+    QStringList unknown = (applied - knownMigrations()).values();
+    if (unknown.isEmpty())
+        return;
+    unknown.sort();
+    throw DbError(QStringLiteral("Este banco de dados foi atualizado por uma versão mais nova do programa. "
+                                 "Instale a versão mais recente do programa para usá-lo; nada foi alterado "
+                                 "no banco de dados.\nPassos desconhecidos: %1")
+                      .arg(unknown.mid(0, 5).join(QStringLiteral(", "))));
+}
+
 void applyMigration(Connection& c, const Migration& m)
 {
     Transaction tx(c);
+    // Another program may have run this step while this one waited for the write lock.
+    if (!isNull(c.scalar(QStringLiteral("SELECT 1 FROM exqMigracao WHERE idMigracao = :id"), {{":id", m.id}})))
+        return;
     try {
         c.execScript(c.dialect().expandTypes(m.sql));
         const QString& own = c.engine() == Engine::Postgres ? m.postgresSql : m.sqliteSql;
@@ -62,11 +105,8 @@ void applyMigration(Connection& c, const Migration& m)
 }
 
 // Creates the views, retrying those whose sources are not there yet until no more succeed.
-void createViews(Connection& c, bool temporary)
+void createViews(Connection& c, std::vector<const View*> pending, bool temporary)
 {
-    std::vector<const View*> pending;
-    for (const View& v : viewList())
-        pending.push_back(&v);
     QString lastError;
     while (!pending.empty()) {
         std::vector<const View*> failed;
@@ -87,37 +127,189 @@ void createViews(Connection& c, bool temporary)
     }
 }
 
-QString viewsHash()
+QString viewHash(const View& v)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return QString::fromLatin1(QCryptographicHash::hash(v.select.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// "dbFolha.vwX" -> "dbfolha.vwx", "vwX" -> "public.vwx": how PostgreSQL names a view.
+QString qualifiedName(const QString& name)
+{
+    const QString lowered = name.toLower();
+    return lowered.contains(u'.') ? lowered : QStringLiteral("public.") + lowered;
+}
+
+QHash<QString, QString> storedViewHashes(Connection& c)
+{
+    QHash<QString, QString> stored;
+    Connection::Lease lease = c.run(QStringLiteral("SELECT nmVisao, dsHash FROM exqVisao"), {});
+    while (lease.query().next())
+        stored.insert(lease.query().value(0).toString(), lease.query().value(1).toString());
+    return stored;
+}
+
+// The views that use a view directly, as PostgreSQL names them.
+QStringList dependentViews(Connection& c, const QString& qualified)
+{
+    QStringList names;
+    Connection::Lease lease =
+        c.run(QStringLiteral("SELECT DISTINCT dn.nspname || '.' || dc.relname FROM pg_depend d "
+                             "JOIN pg_rewrite r ON r.oid = d.objid "
+                             "JOIN pg_class dc ON dc.oid = r.ev_class "
+                             "JOIN pg_namespace dn ON dn.oid = dc.relnamespace "
+                             "WHERE d.refobjid = to_regclass(:name) AND dc.oid <> d.refobjid"),
+              {{":name", qualified}});
+    while (lease.query().next())
+        names << lease.query().value(0).toString();
+    return names;
+}
+
+// Replaces, view by view, those whose text changed, with the views of this program that use
+// them. Never CASCADE: a view this program did not create that uses one of them stops the
+// replacement, with nothing changed.
+void upgradePostgresViews(Connection& c)
+{
+    const QHash<QString, QString> stored = storedViewHashes(c);
+    QHash<QString, const View*> ours;
+    for (const View& v : viewList())
+        ours.insert(qualifiedName(v.name), &v);
+
+    QList<QString> toReplace;
     for (const View& v : viewList()) {
-        hash.addData(v.name.toUtf8());
-        hash.addData(QByteArrayView("\n"));
-        hash.addData(v.select.toUtf8());
-        hash.addData(QByteArrayView("\n"));
+        const QString name = qualifiedName(v.name);
+        if (stored.value(v.name) != viewHash(v) ||
+            isNull(c.scalar(QStringLiteral("SELECT to_regclass(:n)"), {{":n", name}})))
+            toReplace << name;
     }
-    return QString::fromLatin1(hash.result().toHex());
+    if (toReplace.isEmpty())
+        return;
+    Transaction tx(c);
+    for (qsizetype i = 0; i < toReplace.size(); ++i) {
+        for (const QString& dependent : dependentViews(c, toReplace[i])) {
+            if (!ours.contains(dependent)) {
+                throw DbError(QStringLiteral("Não foi possível atualizar a visão %1: a visão %2, que esta versão do "
+                                             "programa não conhece, depende dela. Nada foi alterado.")
+                                  .arg(ours.value(toReplace[i])->name, dependent));
+            }
+            if (!toReplace.contains(dependent))
+                toReplace << dependent;
+        }
+    }
+    // Dependents first: a view is dropped once nothing left depends on it.
+    QList<QString> pending = toReplace;
+    while (!pending.isEmpty()) {
+        QList<QString> blocked;
+        for (const QString& name : pending) {
+            bool used = false;
+            for (const QString& dependent : dependentViews(c, name))
+                used = used || pending.contains(dependent);
+            if (used)
+                blocked << name;
+            else
+                c.execScript(QStringLiteral("DROP VIEW IF EXISTS ") + name);
+        }
+        if (blocked.size() == pending.size())
+            throw DbError(QStringLiteral("Não foi possível atualizar as visões: dependência circular entre %1.")
+                              .arg(blocked.join(QStringLiteral(", "))));
+        pending = blocked;
+    }
+    std::vector<const View*> views;
+    for (const QString& name : toReplace)
+        views.push_back(ours.value(name));
+    createViews(c, views, false);
+    c.exec(QStringLiteral("DELETE FROM exqVisao WHERE nmVisao = '*'"));
+    for (const View* v : views) {
+        c.exec(QStringLiteral("DELETE FROM exqVisao WHERE nmVisao = :nm"), {{":nm", v->name}});
+        c.exec(QStringLiteral("INSERT INTO exqVisao (nmVisao, dsHash) VALUES (:nm, :hash)"),
+               {{":nm", v->name}, {":hash", viewHash(*v)}});
+    }
+    tx.commit();
 }
 
 void upgradeViews(Connection& c)
 {
-    if (c.engine() == Engine::Sqlite) {
-        for (const View& v : viewList())
-            c.execScript(QStringLiteral("DROP VIEW IF EXISTS temp.") + v.name);
-        createViews(c, true);
+    if (c.engine() == Engine::Postgres) {
+        upgradePostgresViews(c);
         return;
     }
-    const QString hash = viewsHash();
-    const QVariant stored = c.scalar(QStringLiteral("SELECT dsHash FROM exqVisao WHERE nmVisao = '*'"));
-    if (stored.toString() == hash)
+    // SQLite allows views across attached files only as temporary views: made at each connection.
+    std::vector<const View*> views;
+    for (const View& v : viewList()) {
+        c.execScript(QStringLiteral("DROP VIEW IF EXISTS temp.") + v.name);
+        views.push_back(&v);
+    }
+    createViews(c, views, true);
+}
+
+void runSynchronisers(Connection& c)
+{
+    for (const auto& synchronise : synchroniserList())
+        synchronise(c);
+}
+
+void upgradeLocked(Connection& connection)
+{
+    if (bookkeepingExists(connection))
+        refuseNewerDatabase(appliedMigrations(connection));
+    if (connection.engine() == Engine::Postgres) {
+        // The other catalogs are schemas of the same database.
+        for (const QString& catalog : Connection::catalogs())
+            connection.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + catalog);
+    }
+    ensureBookkeeping(connection);
+    const QSet<QString> applied = appliedMigrations(connection);
+    for (const Migration& m : Migrations::ordered()) {
+        if (!applied.contains(m.id))
+            applyMigration(connection, m);
+    }
+    upgradeViews(connection);
+    runSynchronisers(connection);
+}
+
+void checkLocked(Connection& connection)
+{
+    if (!bookkeepingExists(connection))
+        throw DbError(QStringLiteral("O banco de dados ainda não foi preparado para o programa. ") + kAskAdministrator);
+    const QSet<QString> applied = appliedMigrations(connection);
+    refuseNewerDatabase(applied);
+    QStringList missing;
+    for (const Migration& m : Migrations::ordered()) {
+        if (!applied.contains(m.id))
+            missing << m.id;
+    }
+    if (connection.engine() == Engine::Postgres) {
+        const QHash<QString, QString> stored = storedViewHashes(connection);
+        for (const View& v : viewList()) {
+            if (!stored.contains(v.name))
+                missing << v.name;
+        }
+    }
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("O banco de dados está desatualizado para esta versão do programa. ") +
+                      kAskAdministrator + QStringLiteral("\nFaltam: ") + missing.mid(0, 5).join(QStringLiteral(", ")));
+    if (connection.engine() == Engine::Sqlite)
+        upgradeViews(connection);
+    runSynchronisers(connection);
+}
+
+// Workstations that start at the same moment upgrade (or check) one after the other.
+constexpr qint64 kUpgradeLock = 7213000;
+
+void underUpgradeLock(Connection& connection, const std::function<void(Connection&)>& work)
+{
+    if (connection.engine() != Engine::Postgres) {
+        // SQLite: every step takes the write lock itself (BEGIN IMMEDIATE) and checks again.
+        work(connection);
         return;
-    Transaction tx(c);
-    for (auto it = viewList().rbegin(); it != viewList().rend(); ++it)
-        c.execScript(QStringLiteral("DROP VIEW IF EXISTS ") + it->name + QStringLiteral(" CASCADE"));
-    createViews(c, false);
-    c.exec(QStringLiteral("DELETE FROM exqVisao WHERE nmVisao = '*'"));
-    c.exec(QStringLiteral("INSERT INTO exqVisao (nmVisao, dsHash) VALUES ('*', :hash)"), {{":hash", hash}});
-    tx.commit();
+    }
+    connection.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kUpgradeLock}});
+    try {
+        work(connection);
+    } catch (...) {
+        connection.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kUpgradeLock}});
+        throw;
+    }
+    connection.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kUpgradeLock}});
 }
 
 } // namespace
@@ -137,43 +329,13 @@ const std::vector<View>& Views::all() { return viewList(); }
 void SqlFunctions::add(SqlFunction function) { functionList().push_back(std::move(function)); }
 const std::deque<SqlFunction>& SqlFunctions::all() { return functionList(); }
 
-namespace {
-
-void upgradeLocked(Connection& connection)
+void Synchronisers::add(std::function<void(Connection&)> synchroniser)
 {
-    if (connection.engine() == Engine::Postgres) {
-        // The other catalogs are schemas of the same database.
-        for (const QString& catalog : Connection::catalogs())
-            connection.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + catalog);
-    }
-    ensureBookkeeping(connection);
-    const QSet<QString> applied = appliedMigrations(connection);
-    for (const Migration& m : Migrations::ordered()) {
-        if (!applied.contains(m.id))
-            applyMigration(connection, m);
-    }
-    upgradeViews(connection);
+    synchroniserList().push_back(std::move(synchroniser));
 }
 
-// Workstations that start at the same moment upgrade one after the other.
-constexpr qint64 kUpgradeLock = 7213000;
+void upgradeSchema(Connection& connection) { underUpgradeLock(connection, upgradeLocked); }
 
-} // namespace
-
-void upgradeSchema(Connection& connection)
-{
-    if (connection.engine() != Engine::Postgres) {
-        upgradeLocked(connection);
-        return;
-    }
-    connection.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kUpgradeLock}});
-    try {
-        upgradeLocked(connection);
-    } catch (...) {
-        connection.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kUpgradeLock}});
-        throw;
-    }
-    connection.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kUpgradeLock}});
-}
+void checkSchema(Connection& connection) { underUpgradeLock(connection, checkLocked); }
 
 } // namespace exq::db

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <deque>
 #include <functional>
+#include <QStringList>
 #include <vector>
 
 namespace exq::db {
@@ -59,8 +60,24 @@ public:
     static const std::deque<SqlFunction>& all();
 };
 
+// Data the program keeps in step with its code (the operation codes, for instance). Each
+// synchroniser writes idempotently (INSERT ... ON CONFLICT DO NOTHING) and runs after the
+// schema is upgraded or checked, under the same lock, so simultaneous starts never collide.
+class Synchronisers {
+public:
+    static void add(std::function<void(Connection&)> synchroniser);
+};
+
 // Brings the connected database up to date: runs the steps it has not run, in order, each
-// in a transaction of its own, then (re)creates the views.
+// in a transaction of its own (all its catalogs commit together), then replaces the views
+// whose text changed, then runs the synchronisers. Workstations that start at the same
+// moment upgrade one after the other. A database that holds a step this program does not
+// know (written by a newer version) is refused before anything is changed.
 void upgradeSchema(Connection& connection);
+
+// What a workstation does instead of upgrading a server database it does not own: checks
+// that every step and view is there (else asks for the administrator), refuses a newer
+// database, and runs the synchronisers. Changes no schema.
+void checkSchema(Connection& connection);
 
 } // namespace exq::db

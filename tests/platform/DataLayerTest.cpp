@@ -181,6 +181,75 @@ TEST_P(DataLayer, ServerClockCanBePinned)
     EXPECT_LT(qAbs(db().serverNow().secsTo(QDateTime::currentDateTime())), 120);
 }
 
+TEST_P(DataLayer, OnlyATestDatabaseLetsASessionPinItsClock)
+{
+    if (engine() != Engine::Postgres)
+        GTEST_SKIP() << "the embedded database's clock pin lives in the program's memory only";
+    // A database made by the program (no test marker) ignores the session setting that pins it.
+    db().exec(QStringLiteral("DROP TABLE exqRelogioDeTeste"));
+    db().exec(QStringLiteral("SELECT set_config('exq.agora', '2001-01-01 00:00:00', false)"));
+    EXPECT_LT(qAbs(db().serverNow().secsTo(QDateTime::currentDateTime())), 120);
+}
+
+// Both engines refuse the same texts with the same message, before the value reaches them.
+TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
+{
+    const QString insert = QStringLiteral("INSERT INTO tbgFilial (nmFilial, flDesativada) VALUES (:nm, 0)");
+    const QString sixtyAccented = QString(60, QChar(u'Ç'));
+    EXPECT_EQ(db().exec(insert, {{":nm", sixtyAccented}}), 1) << "60 characters fit, whatever their bytes";
+    struct Case {
+        QString sql;
+        SqlParams params;
+        QString message;
+    };
+    const QList<Case> cases{
+        {insert,
+         {{":nm", sixtyAccented + u'x'}},
+         QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 61.")},
+        {QStringLiteral("UPDATE tbgFilial SET nmFilial = :novo WHERE nmFilial = :nm"),
+         {{":novo", QString(70, u'a')}, {":nm", sixtyAccented}},
+         QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 70.")},
+        {insert,
+         {{":nm", QStringLiteral("Matriz") + QChar(u'\0') + QStringLiteral("x")}},
+         QStringLiteral("O campo \"nm\" contém um caractere nulo, que não é aceito.")},
+        {QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE nmFilial = :procura"),
+         {{":procura", QString(QChar(u'\0'))}},
+         QStringLiteral("O campo \"procura\" contém um caractere nulo, que não é aceito.")},
+    };
+    for (const Case& c : cases) {
+        try {
+            db().exec(c.sql, c.params);
+            ADD_FAILURE() << "accepted: " << c.sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), c.message);
+        }
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE nmFilial = :nm"), {{":nm", sixtyAccented}})
+                  .toInt(),
+              1)
+        << "the refused update changed nothing";
+}
+
+TEST_P(DataLayer, ADriverErrorStartsWithAPortugueseSentence)
+{
+    db().exec(QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial) VALUES (900, 'A')"));
+    try {
+        db().exec(QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial) VALUES (900, 'B')"));
+        FAIL() << "a duplicate key was accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Já existe um registro com estes dados.\n"
+                                                       "Mensagem do banco de dados: ")))
+            << e.text();
+    }
+    try {
+        db().exec(QStringLiteral("SELECT * FROM tabelaQueNaoExiste"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("O banco de dados recusou a operação.\n"))) << e.text();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("tabelaquenaoexiste"), Qt::CaseInsensitive)) << e.text();
+    }
+}
+
 TEST_P(DataLayer, FoldingMatchesTheProgramsOwnOnBothEngines)
 {
     const QStringList samples{QStringLiteral("JOSÉ DA CONCEIÇÃO"), QStringLiteral("Ângela Müller"),

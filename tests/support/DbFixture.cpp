@@ -24,10 +24,16 @@ QString templateName()
     }
     for (const db::View& v : db::Views::all())
         hash.addData(v.select.toUtf8());
+    hash.addData(QByteArrayView("clock pin allowed"));
     return QStringLiteral("exq_tpl_") + QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 } // namespace
+
+void TestDatabase::allowClockPin(db::Connection& connection)
+{
+    connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS exqRelogioDeTeste (id INTEGER)"));
+}
 
 bool TestDatabase::postgresConfigured() { return !qEnvironmentVariableIsEmpty("EXQ_TEST_PG"); }
 
@@ -69,6 +75,7 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine) : conn
                     db::Connection builder(QStringLiteral("exq_test_template"));
                     builder.open(postgresSettings(tpl));
                     db::upgradeSchema(builder);
+                    allowClockPin(builder);
                 } catch (...) {
                     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + tpl);
                     throw;

@@ -24,6 +24,9 @@ public:
     static bool postgresConfigured();
     // Settings of a PostgreSQL database of the test cluster.
     static db::ConnectionSettings postgresSettings(const QString& database);
+    // Lets Connection::pinClock work on a PostgreSQL test database (as its owner); the
+    // template every test database copies has it already.
+    static void allowClockPin(db::Connection& connection);
 
 private:
     db::Connection& connection_;
