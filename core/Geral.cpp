@@ -25,6 +25,14 @@ namespace {
 const QString kSettingDefaultServer = QStringLiteral("BancoDeDados/ServidorPadrao");
 const QString kSettingPgUser = QStringLiteral("PostgreSQL/Usuario");
 const QString kSettingPgPassword = QStringLiteral("PostgreSQL/Senha");
+// The account that owns the schema; only the administrator's set-up connects with it.
+const QString kSettingPgOwner = QStringLiteral("PostgreSQL/UsuarioDono");
+const QString kSettingPgOwnerPassword = QStringLiteral("PostgreSQL/SenhaDono");
+// Root certificate that a server reached over TCP must be signed by (empty: libpq's own,
+// ~/.postgresql/root.crt).
+const QString kSettingPgRootCertificate = QStringLiteral("PostgreSQL/CertificadoRaiz");
+const QString kSettingPgLockTimeout = QStringLiteral("PostgreSQL/TempoLimiteBloqueioMs");
+const QString kSettingPgStatementTimeout = QStringLiteral("PostgreSQL/TempoLimiteComandoMs");
 const QString kSettingWebServer = QStringLiteral("ServidorWeb/Endereco");
 const QString kSettingCopyright = QStringLiteral("Programa/Copyright");
 
@@ -32,7 +40,12 @@ const bool seeded = [] {
     exq::DeploymentSettings::seed(kSettingDefaultServer, QString());
     exq::DeploymentSettings::seed(kSettingPgUser, QString());
     exq::DeploymentSettings::seed(kSettingPgPassword, QString());
-    exq::DeploymentSettings::seed(kSettingWebServer, QStringLiteral("http://www.zuzuzorodiz.com.br"));
+    exq::DeploymentSettings::seed(kSettingPgOwner, QString());
+    exq::DeploymentSettings::seed(kSettingPgOwnerPassword, QString());
+    exq::DeploymentSettings::seed(kSettingPgRootCertificate, QString());
+    exq::DeploymentSettings::seed(kSettingPgLockTimeout, 15000);
+    exq::DeploymentSettings::seed(kSettingPgStatementTimeout, 600000);
+    exq::DeploymentSettings::seed(kSettingWebServer, QStringLiteral("https://www.zuzuzorodiz.com.br"));
     exq::DeploymentSettings::seed(kSettingCopyright, QStringLiteral("Zuzuzorodiz"));
     return true;
 }();
@@ -120,7 +133,11 @@ void TGeral::Create()
 
 QString TGeral::ServidorPadrao() const { return Implantacao->text(kSettingDefaultServer); }
 
-bool TGeral::ConectaBD(QString& Erro)
+bool TGeral::ConectaBD(QString& Erro) { return Conecta(Erro, false); }
+
+bool TGeral::PreparaBD(QString& Erro) { return Conecta(Erro, true); }
+
+bool TGeral::Conecta(QString& Erro, bool comoDono)
 {
     Erro.clear();
     try {
@@ -133,13 +150,19 @@ bool TGeral::ConectaBD(QString& Erro)
             settings = exq::db::ConnectionSettings::sqlite(PastaTemporaria + file + QStringLiteral(".sqlite"));
         } else {
             settings = postgresSettings(Servidor, DataBase);
-            settings.user = Implantacao->text(kSettingPgUser);
-            settings.password = Implantacao->text(kSettingPgPassword);
+            settings.user = Implantacao->text(comoDono ? kSettingPgOwner : kSettingPgUser);
+            settings.password = Implantacao->text(comoDono ? kSettingPgOwnerPassword : kSettingPgPassword);
+            settings.rootCertificate = Implantacao->text(kSettingPgRootCertificate);
+            settings.lockTimeoutMs = Implantacao->value(kSettingPgLockTimeout).toInt();
+            // Migrations may take long: the administrator's set-up has no statement time-out.
+            settings.statementTimeoutMs = comoDono ? 0 : Implantacao->value(kSettingPgStatementTimeout).toInt();
         }
         settings.applicationName = nmSistema;
         DM->ADOConnection1.open(settings);
-        exq::db::upgradeSchema(DM->ADOConnection1);
-        exq::direitos::SincronizaOperacoes(DM->ADOConnection1);
+        if (settings.engine == exq::db::Engine::Sqlite || comoDono)
+            exq::db::upgradeSchema(DM->ADOConnection1);
+        else
+            exq::db::checkSchema(DM->ADOConnection1);
         return true;
     } catch (const std::exception& e) {
         Erro = QString::fromStdString(e.what());
@@ -194,6 +217,8 @@ void TGeral::SalvaTextoSQL(const QString& textoSQL, const QString& NomeArquivo, 
     for (const auto& [name, value] : parametros.items())
         out << QStringLiteral("-- %1 = %2\n").arg(name, exq::db::toBindable(value).toString());
     out.flush();
+    // SQL text may hold personal data: only its owner may read it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.commit())
         throw exq::db::DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(target, file.errorString()));
 }

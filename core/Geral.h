@@ -96,7 +96,12 @@ public:
     // Opens DM's connection on Servidor and DataBase and brings the schema up to date.
     // An empty Servidor is the embedded database in the working folder; anything else is a
     // PostgreSQL server ("host", "host:port" or a socket folder).
+    // On a server the program never changes the schema: it checks it and, when it is
+    // behind, asks for the administrator; the embedded database is brought up to date.
     bool ConectaBD(QString& Erro);
+    // The administrator's set-up (--preparar-banco): connects with the owner's account,
+    // brings the schema up to date and grants the workstations' role its rights.
+    bool PreparaBD(QString& Erro);
     // The server the connection list starts with (deployment setting; empty = embedded).
     QString ServidorPadrao() const;
 
@@ -153,6 +158,7 @@ protected:
     void Create();
 
 private:
+    bool Conecta(QString& Erro, bool comoDono);
     int CriaFormOf(const QString& className, const std::function<TfrmSimples*()>& factory, TfrmSimples*& frm,
                    bool modal);
 };

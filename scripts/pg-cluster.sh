@@ -14,10 +14,36 @@ start_pg_cluster() {
   EXQ_PG_BIN=$pg_bin
   trap stop_pg_cluster EXIT
   "${EXQ_AS_PG[@]}" "$pg_bin/initdb" -D "$EXQ_PG_CLUSTER/data" -U exq --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  # Besides the socket, TLS on a free loopback port with a certificate for 127.0.0.1 from a
+  # test authority (and a second authority that did not sign it), for the TLS tests.
+  local port tls_options=(-c "listen_addresses=''")
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  if make_test_tls "$EXQ_PG_CLUSTER/tls"; then
+    tls_options=(-c "listen_addresses='127.0.0.1'" -c ssl=on -c "ssl_cert_file=$EXQ_PG_CLUSTER/tls/server.pem"
+                 -c "ssl_key_file=$EXQ_PG_CLUSTER/tls/server.key")
+    export EXQ_TEST_PG_TLS="127.0.0.1:$port" EXQ_TEST_PG_CA="$EXQ_PG_CLUSTER/tls/ca.pem"
+    export EXQ_TEST_PG_OTHER_CA="$EXQ_PG_CLUSTER/tls/other-ca.pem"
+  fi
   "${EXQ_AS_PG[@]}" "$pg_bin/pg_ctl" -D "$EXQ_PG_CLUSTER/data" -l "$EXQ_PG_CLUSTER/log" -w \
-    -o "-k $EXQ_PG_CLUSTER -c listen_addresses='' -p 5432 -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=300" \
+    -o "-k $EXQ_PG_CLUSTER ${tls_options[*]} -p $port -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=300" \
     start >/dev/null
-  export EXQ_TEST_PG="$EXQ_PG_CLUSTER:5432" EXQ_TEST_PG_USER=exq
+  export EXQ_TEST_PG="$EXQ_PG_CLUSTER:$port" EXQ_TEST_PG_USER=exq
+}
+
+# A throwaway certificate authority, a server certificate for 127.0.0.1 signed by it and a
+# second authority, in the given folder, readable by the server's account.
+make_test_tls() {
+  local dir=$1 ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+  mkdir -p "$dir"
+  {
+    openssl req -x509 "${ec[@]}" -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 2 -subj "/CN=Exequorio teste CA" &&
+    openssl req -x509 "${ec[@]}" -keyout "$dir/other-ca.key" -out "$dir/other-ca.pem" -days 2 -subj "/CN=Outra CA" &&
+    openssl req "${ec[@]}" -keyout "$dir/server.key" -out "$dir/server.csr" -subj "/CN=127.0.0.1" &&
+    openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial \
+      -out "$dir/server.pem" -days 2 -extfile <(printf 'subjectAltName=IP:127.0.0.1\n')
+  } >/dev/null 2>&1 || return 1
+  chmod 600 "$dir/server.key"
+  [[ ${#EXQ_AS_PG[@]} -eq 0 ]] || chown -R postgres: "$dir"
 }
 
 stop_pg_cluster() {

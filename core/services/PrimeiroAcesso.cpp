@@ -1,10 +1,12 @@
 // First set-up of a new database: the first branch, the administrators' group with every
 // operation and the first administrator, so that someone can log in at all.
 #include "core/services/LoginServices.h"
+#include "core/services/PapelDaEstacao.h"
 #include "core/services/RightsServices.h"
 
 #include "core/Local.h"
 #include "core/uDM.h"
+#include "platform/app/Secrets.h"
 #include "platform/db/Connection.h"
 
 #include <memory>
@@ -17,13 +19,18 @@ QString FilialInicial() { return QStringLiteral("MATRIZ"); }
 PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada)
 {
     PrimeiroAcesso result;
+    const QString temUsuario = QStringLiteral("SELECT 1 FROM segUsuario LIMIT 1");
+    // A database that has users (nearly always) is never locked for this check.
+    if (!db::isNull(connection.scalar(temUsuario)))
+        return result;
     db::Transaction tx(connection);
     if (connection.engine() == db::Engine::Postgres) {
         // Two workstations starting on the same new database: the second waits here and
-        // then finds the first one's administrator.
+        // then finds the first one's administrator. (SQLite's write transaction already
+        // holds the only write lock.)
         connection.exec(QStringLiteral("LOCK TABLE segUsuario IN EXCLUSIVE MODE"));
     }
-    if (connection.scalar(QStringLiteral("SELECT COUNT(*) FROM segUsuario")).toLongLong() > 0)
+    if (!db::isNull(connection.scalar(temUsuario)))
         return result;
 
     result.login = LoginAdministradorInicial();
@@ -83,14 +90,20 @@ int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& s
     Local->Servidor = p.temServidor ? p.Servidor : Local->ServidorPadrao();
     Local->DataBase = p.temDatabase && !p.Database.isEmpty() ? p.Database : QStringLiteral("dbZuzuzorodiz");
     QString erro;
-    if (!Local->ConectaBD(erro)) {
+    if (!Local->PreparaBD(erro)) {
         erros << "Não foi possível conectar ao banco de dados: " << erro << Qt::endl;
         return 1;
     }
     try {
         const PrimeiroAcesso r =
-            PreparaPrimeiroAcesso(DM->ADOConnection1, qEnvironmentVariable(kVariavelSenhaAdministrador));
+            PreparaPrimeiroAcesso(DM->ADOConnection1, secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador)));
         saida << "Banco de dados " << Local->DataBase << " atualizado." << Qt::endl;
+        if (DM->ADOConnection1.engine() == db::Engine::Postgres) {
+            const QString papel = PapelDaEstacao();
+            PreparaPapelDaEstacao(DM->ADOConnection1, papel);
+            saida << "Papel das estações: " << papel << " (dê-o à conta de cada estação: GRANT " << papel
+                  << " TO <conta>)." << Qt::endl;
+        }
         if (!r.criado) {
             saida << "O banco de dados já tem usuários: nenhum administrador foi criado." << Qt::endl;
             return 0;

@@ -5,6 +5,7 @@
 #include "core/Geral.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,6 +24,12 @@ std::map<qint64, QString>& operacoes()
     return list;
 }
 
+// Every start brings the codes up to date, under the lock the schema upgrade takes.
+const bool sincronizaAoConectar = [] {
+    db::Synchronisers::add(&SincronizaOperacoes);
+    return true;
+}();
+
 } // namespace
 
 qint64 Tag(const QObject* object)
@@ -39,6 +46,7 @@ void RegistraOperacao(qint64 codigo, const QString& descricao) { operacoes()[cod
 
 void SincronizaOperacoes(db::Connection& connection)
 {
+    // Idempotent, so that programs starting together never collide on a code.
     db::Transaction tx(connection);
     QSet<qint64> existentes;
     {
@@ -48,14 +56,16 @@ void SincronizaOperacoes(db::Connection& connection)
     }
     for (const auto& [codigo, descricao] : operacoes()) {
         if (!existentes.contains(codigo))
-            connection.exec(QStringLiteral("INSERT INTO segOperacao (cdOperacao, dsOperacao) VALUES (:cd, :ds)"),
+            connection.exec(QStringLiteral("INSERT INTO segOperacao (cdOperacao, dsOperacao) VALUES (:cd, :ds) "
+                                           "ON CONFLICT (cdOperacao) DO NOTHING"),
                             {{":cd", codigo}, {":ds", descricao.left(120)}});
     }
     connection.exec(QStringLiteral(
         "INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) "
         "SELECT G.idGrupo, O.idOperacao FROM segGrupo G CROSS JOIN segOperacao O "
         "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
-        "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao)"));
+        "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao) "
+        "ON CONFLICT (idGrupo, idOperacao) DO NOTHING"));
     tx.commit();
 }
 
