@@ -4,6 +4,7 @@
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "platform/app/BrazilianFormat.h"
+#include "platform/app/FileSignature.h"
 #include "platform/db/Query.h"
 #include "platform/net/HttpClient.h"
 
@@ -27,7 +28,7 @@ const QString kNumeroSql = QStringLiteral("(V.nnVersao1 * 1000000 + V.nnVersao2 
 const QString kColunas = QStringLiteral(
     "S.idSistema, S.nmSistema, V.idVersaoSistema, V.nnVersao1, V.nnVersao2, V.nnVersao3, V.nnVersao4, V.dsVersao, "
     "V.dtLancamento, V.flAtiva, V.flVersaoMinima, V.dsArquivoOrigem1, V.dsArquivoOrigem2, V.dsArquivoDestino, "
-    "V.dsParametros, V.dsWebOrigem1, V.dsWebOrigem2, V.dsDigestoSHA256");
+    "V.dsParametros, V.dsWebOrigem1, V.dsWebOrigem2, V.dsDigestoSHA256, V.dsAssinatura");
 
 TAtualizacaoSistema::Versao lerVersao(exq::db::Query& q)
 {
@@ -44,6 +45,7 @@ TAtualizacaoSistema::Versao lerVersao(exq::db::Query& q)
     v.dsArquivoDestino = q.text(QStringLiteral("dsArquivoDestino")).trimmed();
     v.dsParametros = q.text(QStringLiteral("dsParametros")).trimmed();
     v.dsDigestoSHA256 = q.text(QStringLiteral("dsDigestoSHA256")).trimmed().toLower();
+    v.dsAssinatura = q.text(QStringLiteral("dsAssinatura")).trimmed();
     if (q.hasColumn(QStringLiteral("PossuiUltimaObrigatoria")))
         v.PossuiUltimaObrigatoria = q.text(QStringLiteral("PossuiUltimaObrigatoria")) == QStringLiteral("TRUE");
     return v;
@@ -84,6 +86,13 @@ TAtualizacaoSistema::TAtualizacaoSistema(TGeral& sessao) : sessao_(sessao)
     };
     EncerrarPrograma = [] { QCoreApplication::exit(0); };
     PastaDeAtualizacao = pastaPadrao();
+    ChavePublica = ChavePublicaDaVersao();
+}
+
+QByteArray TAtualizacaoSistema::ChavePublicaDaVersao()
+{
+    // Set at build time (CMake EXQ_RELEASE_PUBLIC_KEY); the private half never enters the repository.
+    return QByteArray::fromBase64(QByteArrayLiteral(EXQ_RELEASE_PUBLIC_KEY));
 }
 
 qint64 TAtualizacaoSistema::NumeroDaVersao(int v1, int v2, int v3, int v4)
@@ -175,8 +184,8 @@ bool TAtualizacaoSistema::BaixaEInicia(const Versao& versao)
 {
     const QString destino = CaminhoDoInstalador(PastaDeAtualizacao, versao.dsArquivoDestino);
     MostraStatus(QStringLiteral("Baixando o arquivo de instalação..."));
-    const bool baixado = !destino.isEmpty() && (Baixa(versao.dsArquivoOrigem1, destino, versao.dsDigestoSHA256) ||
-                                                Baixa(versao.dsArquivoOrigem2, destino, versao.dsDigestoSHA256));
+    const bool baixado = !destino.isEmpty() &&
+                         (Baixa(versao.dsArquivoOrigem1, destino, versao) || Baixa(versao.dsArquivoOrigem2, destino, versao));
     if (!baixado || !IniciarProcesso || !IniciarProcesso(destino, ArgumentosDoInstalador(versao.dsParametros))) {
         MostraStatus(QString());
         sessao_.MSG_OK(MensagemFalhaDownload(), true);
@@ -188,10 +197,11 @@ bool TAtualizacaoSistema::BaixaEInicia(const Versao& versao)
     return true;
 }
 
-bool TAtualizacaoSistema::Baixa(const QString& url, const QString& destino, const QString& digesto)
+bool TAtualizacaoSistema::Baixa(const QString& url, const QString& destino, const Versao& versao)
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-    if (url.isEmpty() || !hex.match(digesto).hasMatch())
+    const QString& digesto = versao.dsDigestoSHA256;
+    if (url.isEmpty() || !hex.match(digesto).hasMatch() || versao.dsAssinatura.isEmpty())
         return false;
     const QFileInfo alvo(destino);
     if (!QDir().mkpath(alvo.absolutePath()))
@@ -209,7 +219,8 @@ bool TAtualizacaoSistema::Baixa(const QString& url, const QString& destino, cons
         });
     // A download that reports success but leaves no file, or a file that is not the one
     // the version table describes, is a failed download.
-    if (!resposta.ok() || !QFileInfo(parcial).isFile() || sha256(parcial) != digesto.toLatin1()) {
+    if (!resposta.ok() || !QFileInfo(parcial).isFile() || sha256(parcial) != digesto.toLatin1() ||
+        !exq::fileSignatureValid(parcial, versao.dsAssinatura, ChavePublica)) {
         QFile::remove(parcial);
         return false;
     }

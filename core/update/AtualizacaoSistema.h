@@ -17,8 +17,11 @@ class TGeral;
 // and the main window's menu calls InstalarUltimaVersao() / InstalarPenultimaVersao().
 //
 // The installer is downloaded into the update folder (the local application-data folder),
-// started only when its SHA-256 digest matches the one stored with the version, and
-// started directly with an argument list. It receives "Login=" and "Filial=" but never the
+// started only when its SHA-256 digest matches the one stored with the version and its
+// detached Ed25519 signature (dsAssinatura, made by scripts/sign-release.sh) verifies
+// against the release key built into the program, and started directly with an argument
+// list. Whoever can write the version table cannot sign: a row without a valid signature
+// is a failed download. It receives "Login=" and "Filial=" but never the
 // password: the new version asks for it at its own login.
 class TAtualizacaoSistema {
 public:
@@ -29,6 +32,7 @@ public:
         bool flVersaoMinima = false;
         bool PossuiUltimaObrigatoria = true; // false: a newer mandatory version is still missing
         QString dsArquivoOrigem1, dsArquivoOrigem2, dsArquivoDestino, dsParametros, dsDigestoSHA256;
+        QString dsAssinatura; // base64 of the installer's Ed25519 signature
     };
 
     explicit TAtualizacaoSistema(TGeral& sessao);
@@ -48,6 +52,10 @@ public:
     QString PastaDeAtualizacao;
     // True once an installer was started (the program is to end).
     bool InstaladorIniciado = false;
+    // The public half of the release key (32 raw bytes); the one built in unless a test
+    // signs with its own.
+    QByteArray ChavePublica;
+    static QByteArray ChavePublicaDaVersao();
 
     // The four parts, each padded to two digits, read as one number: 3.2.8.9 -> 3020809.
     static qint64 NumeroDaVersao(int v1, int v2, int v3, int v4);
@@ -78,7 +86,7 @@ public:
 
 private:
     bool BaixaEInicia(const Versao& versao); // steps shared by the check and the installs
-    bool Baixa(const QString& url, const QString& destino, const QString& digesto);
+    bool Baixa(const QString& url, const QString& destino, const Versao& versao);
     void MostraStatus(const QString& texto) const;
 
     TGeral& sessao_;

@@ -35,6 +35,11 @@ const bool registered = [] {
             " dsDigestoSHA256 CHAR(64));"
             "CREATE INDEX ixsegVersaoSistema_idSistema ON segVersaoSistema (idSistema)"),
     });
+    // The installer's detached Ed25519 signature (base64), made with the release key.
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1610_update_signature"),
+        QStringLiteral("ALTER TABLE segVersaoSistema ADD COLUMN dsAssinatura VARCHAR(100)"),
+    });
     return true;
 }();
 

@@ -4,6 +4,7 @@
 #include "core/Local.h"
 #include "core/uClasses.h"
 #include "core/update/AtualizacaoSistema.h"
+#include "platform/app/FileSignature.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -15,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QThread>
+#include <openssl/evp.h>
 
 using exq::test::dialogs;
 using exq::test::LocalHttpServer;
@@ -31,6 +34,38 @@ const QByteArray kInstalador = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \
 QString digestOf(const QByteArray& data)
 {
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+// A release key pair of the test's own: the one built into the program has its private half
+// with the release owner only.
+struct ChaveDeTeste {
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> privada{EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"),
+                                                                &EVP_PKEY_free};
+
+    QByteArray publica() const
+    {
+        QByteArray bytes(32, '\0');
+        size_t size = static_cast<size_t>(bytes.size());
+        EVP_PKEY_get_raw_public_key(privada.get(), reinterpret_cast<unsigned char*>(bytes.data()), &size);
+        return bytes;
+    }
+
+    QString assina(const QByteArray& data) const
+    {
+        QByteArray signature(64, '\0');
+        size_t size = static_cast<size_t>(signature.size());
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, privada.get());
+        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
+                       reinterpret_cast<const unsigned char*>(data.constData()), static_cast<size_t>(data.size()));
+        return QString::fromLatin1(signature.toBase64());
+    }
+};
+
+const ChaveDeTeste& chave()
+{
+    static const ChaveDeTeste pair;
+    return pair;
 }
 
 class Atualizacao : public exq::test::SessionTest {
@@ -71,6 +106,7 @@ protected:
         QString origem1 = QStringLiteral("/setup/Instalador.sh");
         QString origem2 = {};
         QString digesto = digestOf(kInstalador);
+        QString assinatura = chave().assina(kInstalador);
         QString destino = QStringLiteral("Exequorio\\Instalador.sh");
         QString parametros = QStringLiteral("/SILENT /DIR=\"Pasta do Programa\"");
     };
@@ -80,8 +116,8 @@ protected:
         auto url = [this](const QString& path) { return path.startsWith(u'/') ? server.base() + path : path; };
         db().exec(QStringLiteral("INSERT INTO segVersaoSistema (idSistema, nnVersao1, nnVersao2, nnVersao3, nnVersao4, "
                                  "dsVersao, flAtiva, flVersaoMinima, dsArquivoOrigem1, dsArquivoOrigem2, "
-                                 "dsArquivoDestino, dsParametros, dsDigestoSHA256) VALUES (:s, :v1, :v2, :v3, :v4, "
-                                 ":ds, :at, :mi, :o1, :o2, :de, :pa, :di)"),
+                                 "dsArquivoDestino, dsParametros, dsDigestoSHA256, dsAssinatura) VALUES (:s, :v1, :v2, :v3, :v4, "
+                                 ":ds, :at, :mi, :o1, :o2, :de, :pa, :di, :as)"),
                   {{":s", sistemaId ? sistemaId : idSistema},
                    {":v1", l.partes[0]},
                    {":v2", l.partes[1]},
@@ -94,13 +130,15 @@ protected:
                    {":o2", url(l.origem2)},
                    {":de", l.destino},
                    {":pa", l.parametros},
-                   {":di", l.digesto}});
+                   {":di", l.digesto},
+                   {":as", l.assinatura}});
     }
 
     // The check with the installer start and the program's end recorded, not done.
     std::unique_ptr<TAtualizacaoSistema> verificador()
     {
         auto a = std::make_unique<TAtualizacaoSistema>(*Local);
+        a->ChavePublica = chave().publica();
         a->PastaDeAtualizacao = pasta.path() + u'/';
         a->Aguardar = [this](int ms) { esperas << ms; };
         a->Status = [this](const QString& s) { status << s; };
@@ -284,6 +322,84 @@ TEST_P(Atualizacao, DigestMismatchOrNoDigestIsAFailedDownload)
         EXPECT_EQ(dialogs().shown[0].text, kFalha + Local->PaginaDeSuporte);
         EXPECT_EQ(dialogs().shown[0].icon, exq::DialogService::Icon::Error);
     }
+}
+
+TEST_P(Atualizacao, OnlyAnInstallerSignedWithTheReleaseKeyRuns)
+{
+    const QByteArray adulterado = kInstalador + "rm -rf \"$HOME\"\n";
+    server.route("/setup/Adulterado.sh", adulterado);
+    const ChaveDeTeste outra;
+    struct Caso {
+        const char* nome;
+        QString origem;
+        QString digesto;
+        QString assinatura;
+    };
+    // Whoever writes the version row can set the address and the digest, but not a
+    // signature that the release key verifies.
+    const QList<Caso> casos{
+        {"sem assinatura", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), QString()},
+        {"assinatura ilegível", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), QStringLiteral("x%%")},
+        {"outra chave", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), outra.assina(kInstalador)},
+        {"arquivo adulterado", QStringLiteral("/setup/Adulterado.sh"), digestOf(adulterado), chave().assina(kInstalador)},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db().exec(QStringLiteral("DELETE FROM segVersaoSistema"));
+        Linha l{{3, 3, 0, 0}, 1};
+        l.origem1 = caso.origem;
+        l.digesto = caso.digesto;
+        l.assinatura = caso.assinatura;
+        versao(l);
+        dialogs().shown.clear();
+        bool obrigatoria = false;
+        EXPECT_FALSE(verificador()->VerificaAtualizacao(obrigatoria));
+        EXPECT_TRUE(iniciados.isEmpty());
+        EXPECT_FALSE(QFile::exists(instalador()));
+        EXPECT_FALSE(QFile::exists(instalador() + QStringLiteral(".parcial")));
+        ASSERT_EQ(dialogs().shown.size(), 1);
+        EXPECT_EQ(dialogs().shown[0].text, kFalha + Local->PaginaDeSuporte);
+    }
+    // The same row with the release key's signature installs.
+    db().exec(QStringLiteral("DELETE FROM segVersaoSistema"));
+    versao(Linha{{3, 3, 0, 0}, 1});
+    bool obrigatoria = false;
+    EXPECT_FALSE(verificador()->VerificaAtualizacao(obrigatoria));
+    EXPECT_EQ(iniciados.size(), 1);
+}
+
+// The release script makes a key pair and signs an installer; the program accepts that
+// signature under that public key and no other.
+TEST(AssinaturaDaVersao, TheReleaseScriptSignsWhatTheProgramVerifies)
+{
+    QTemporaryDir pasta;
+    const QString script = QStringLiteral(EXQ_SOURCE_DIR "/scripts/sign-release.sh");
+    const QString chavePrivada = pasta.filePath(QStringLiteral("release.pem"));
+    auto roda = [&](const QStringList& argumentos) {
+        QProcess p;
+        p.start(script, argumentos);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QHash<QString, QString> valores;
+        for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            valores.insert(linha.section(u'=', 0, 0), linha.section(u'=', 1));
+        return valores;
+    };
+    const QByteArray publica = QByteArray::fromBase64(
+        roda({QStringLiteral("--nova-chave"), chavePrivada}).value(QStringLiteral("EXQ_RELEASE_PUBLIC_KEY")).toLatin1());
+    ASSERT_EQ(publica.size(), 32);
+    EXPECT_EQ(QFileInfo(chavePrivada).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    const QString instalador = pasta.filePath(QStringLiteral("Instalador.sh"));
+    QFile f(instalador);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kInstalador);
+    f.close();
+    const auto linha = roda({chavePrivada, instalador});
+    EXPECT_EQ(linha.value(QStringLiteral("dsDigestoSHA256")), digestOf(kInstalador));
+    EXPECT_TRUE(exq::fileSignatureValid(instalador, linha.value(QStringLiteral("dsAssinatura")), publica));
+    EXPECT_FALSE(exq::fileSignatureValid(instalador, linha.value(QStringLiteral("dsAssinatura")), chave().publica()));
+    EXPECT_FALSE(exq::fileSignatureValid(instalador, QString(), publica));
 }
 
 TEST_P(Atualizacao, DownloadReportsProgressInTheStatus)
