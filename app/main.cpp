@@ -5,11 +5,14 @@
 #include "core/uDM.h"
 #include "core/services/LoginServices.h"
 #include "core/ufrmPrincipal.h"
+#include "platform/app/Secrets.h"
 
 #include <QTextStream>
 
 int main(int argc, char* argv[])
 {
+    // Before anything is read or started: passwords in the environment go into memory.
+    exq::secrets::takeFromEnvironment();
     TExequorioApplication app(argc, argv);
     TDM dataModule;
     DM = &dataModule;

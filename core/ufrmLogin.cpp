@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/TeclasDeEntrada.h"
 #include "core/uDM.h"
+#include "platform/app/Secrets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -277,7 +278,7 @@ bool TfrmLogin::Conecta(const QString& status)
         if (conectado) {
             // A new database gets its first branch and administrator now.
             const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(
-                DM->ADOConnection1, qEnvironmentVariable(exq::kVariavelSenhaAdministrador));
+                DM->ADOConnection1, exq::secrets::value(QString::fromLatin1(exq::kVariavelSenhaAdministrador)));
             if (primeiro.criado && !primeiro.senhaGerada.isEmpty())
                 Local->MSG_OK(QStringLiteral("Banco de dados novo: foi criado o primeiro administrador.\n\n"
                                              "Login: %1\nSenha: %2\nFilial: %3\n\n"

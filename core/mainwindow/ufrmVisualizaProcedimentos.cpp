@@ -82,9 +82,9 @@ void TfrmVisualizaProcedimentosEmpresa::MontaProcedimentos()
 QString TfrmVisualizaProcedimentosEmpresa::UrlDoProcedimento(const QString& servidorWeb, const QString& nmArquivo)
 {
     QString servidor = servidorWeb;
-    // The server may be configured as a bare host name.
+    // The server may be configured as a bare host name: it is reached over https.
     if (!servidor.contains(QStringLiteral("://")))
-        servidor.prepend(QStringLiteral("http://"));
+        servidor.prepend(QStringLiteral("https://"));
     return servidor + QStringLiteral("/ArquivosAnexados/ProcedimentosEmpresa/") +
            QString::fromLatin1(exq::net::encodePathSegment(nmArquivo.trimmed()));
 }
@@ -100,6 +100,16 @@ bool TfrmVisualizaProcedimentosEmpresa::ExibeNaJanela(const QString& arquivo)
                                          QStringLiteral("md"),   QStringLiteral("png"),  QStringLiteral("jpg"),
                                          QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("bmp")};
     return proprios.contains(QFileInfo(arquivo).suffix().toLower());
+}
+
+bool TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(const QString& arquivo)
+{
+    // Documents only: a downloaded program or script is never handed to the desktop.
+    static const QStringList documentos = {QStringLiteral("pdf"),  QStringLiteral("doc"),  QStringLiteral("docx"),
+                                           QStringLiteral("odt"),  QStringLiteral("rtf"),  QStringLiteral("xls"),
+                                           QStringLiteral("xlsx"), QStringLiteral("ods"),  QStringLiteral("ppt"),
+                                           QStringLiteral("pptx"), QStringLiteral("odp"),  QStringLiteral("csv")};
+    return documentos.contains(QFileInfo(arquivo).suffix().toLower());
 }
 
 void TfrmVisualizaProcedimentosEmpresa::btnVisualizarClick()
@@ -129,9 +139,13 @@ void TfrmVisualizaProcedimentosEmpresa::btnVisualizarClick()
     if (ExibeNaJanela(destino)) {
         WebBrowser1->clear();
         WebBrowser1->setSource(QUrl::fromLocalFile(destino));
-    } else {
+    } else if (AbreNoProgramaPadrao(destino)) {
         WebBrowser1->setPlainText(QStringLiteral("O procedimento foi aberto no programa padrão do computador."));
         QDesktopServices::openUrl(QUrl::fromLocalFile(destino));
+    } else {
+        WebBrowser1->setPlainText(QStringLiteral("Este tipo de arquivo não é aberto pelo programa. "
+                                                 "O procedimento foi salvo em:\n") +
+                                  QDir::toNativeSeparators(destino));
     }
 }
 

@@ -35,6 +35,9 @@ public:
     static QString DestinoDoProcedimento(const QString& pasta, const QString& nmArquivo);
     // True for the files shown inside the window.
     static bool ExibeNaJanela(const QString& arquivo);
+    // True for the document types handed to the desktop's default program; any other file
+    // is only saved and its place shown.
+    static bool AbreNoProgramaPadrao(const QString& arquivo);
     // The last document downloaded (for the window and its tests).
     QString ArquivoExibido;
 

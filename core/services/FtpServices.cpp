@@ -14,7 +14,9 @@ const QString kServidor = QStringLiteral("FTP/Servidor");
 const QString kServidorInterno = QStringLiteral("FTP/ServidorInterno");
 const QString kUsuario = QStringLiteral("FTP/Usuario");
 const QString kSenha = QStringLiteral("FTP/Senha");
-const QString kExigeTls = QStringLiteral("FTP/ExigeTLS");
+// TLS is required; only an administrator who sets this to true lets a server without TLS
+// be used in clear text.
+const QString kPermiteSemTls = QStringLiteral("FTP/PermiteSemTLS");
 const QString kCertificadoCa = QStringLiteral("FTP/CertificadoCA");
 
 const bool seeded = [] {
@@ -22,7 +24,7 @@ const bool seeded = [] {
     exq::DeploymentSettings::seed(kServidorInterno, QStringLiteral("ftp.interno.zuzuzorodiz.com.br"));
     exq::DeploymentSettings::seed(kUsuario, QStringLiteral("ti"));
     exq::DeploymentSettings::seed(kSenha, QString());
-    exq::DeploymentSettings::seed(kExigeTls, false);
+    exq::DeploymentSettings::seed(kPermiteSemTls, false);
     exq::DeploymentSettings::seed(kCertificadoCa, QString());
     return true;
 }();
@@ -51,7 +53,7 @@ bool endpointFor(const TGeralFTP* self, const QString& servidor, const QString& 
     endpoint.user = username;
     endpoint.password = password;
     endpoint.tls =
-        flag(self, kExigeTls) ? exq::net::FtpEndpoint::Tls::Required : exq::net::FtpEndpoint::Tls::WhenOffered;
+        flag(self, kPermiteSemTls) ? exq::net::FtpEndpoint::Tls::WhenOffered : exq::net::FtpEndpoint::Tls::Required;
     endpoint.tlsSettings.caFile = setting(self, kCertificadoCa).trimmed();
     return true;
 }

@@ -6,9 +6,9 @@
 // DeletarUmArquivoViaFTP). TGeral inherits every group, so screens call them as Local->Name(...).
 //
 // Each call opens its own connection and closes it before returning; it blocks the window
-// thread for the whole transfer. The connection uses TLS whenever the server offers it
-// (and verifies its certificate); with the deployment setting FTP/ExigeTLS = true a server
-// without TLS is refused instead of being used in plain text.
+// thread for the whole transfer. The connection requires TLS (and verifies the server's
+// certificate): a server without TLS is refused, unless the deployment setting
+// FTP/PermiteSemTLS = true lets it be used in clear text.
 class TGeralFTP {
 public:
     virtual ~TGeralFTP() = default;

@@ -1,5 +1,6 @@
 #include "platform/app/DeploymentSettings.h"
 
+#include "platform/app/Secrets.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
@@ -60,9 +61,9 @@ DeploymentSettings::DeploymentSettings(const QString& workingFolder)
 
 QVariant DeploymentSettings::value(const QString& key) const
 {
-    const QByteArray fromEnvironment = qgetenv(environmentName(key).toLatin1().constData());
+    const QString fromEnvironment = secrets::value(environmentName(key));
     if (!fromEnvironment.isEmpty())
-        return QString::fromUtf8(fromEnvironment);
+        return fromEnvironment;
     QSettings settings(fileName_, QSettings::IniFormat);
     return settings.value(key, seeds().value(key));
 }

@@ -134,7 +134,9 @@ void HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteAr
     easy.setTls(options_.tls);
     easy.setConnectTimeout(options_.connectTimeoutSeconds);
     easy.set(CURLOPT_PROTOCOLS_STR, "http,https");
-    easy.set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never downgrades: what started over https stays on https.
+    const bool seguro = url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive);
+    easy.set(CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https");
     easy.set(CURLOPT_FOLLOWLOCATION, 1L);
     easy.set(CURLOPT_MAXREDIRS, 5L);
     easy.set(CURLOPT_TIMEOUT, static_cast<long>(options_.timeoutSeconds));

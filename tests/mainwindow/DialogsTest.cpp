@@ -217,7 +217,7 @@ TEST(ProceduresAddress, FileNamesAreEncodedAndKeptInsideTheFolder)
 {
     EXPECT_EQ(TfrmVisualizaProcedimentosEmpresa::UrlDoProcedimento(QStringLiteral("web.exemplo"),
                                                                    QStringLiteral(" Férias 2026#1.pdf ")),
-              QStringLiteral("http://web.exemplo/ArquivosAnexados/ProcedimentosEmpresa/F%C3%A9rias%202026%231.pdf"));
+              QStringLiteral("https://web.exemplo/ArquivosAnexados/ProcedimentosEmpresa/F%C3%A9rias%202026%231.pdf"));
     EXPECT_EQ(TfrmVisualizaProcedimentosEmpresa::DestinoDoProcedimento(QStringLiteral("/tmp/p"),
                                                                        QStringLiteral("..\\..\\x.pdf")),
               QStringLiteral("/tmp/p/x.pdf"));
@@ -225,6 +225,31 @@ TEST(ProceduresAddress, FileNamesAreEncodedAndKeptInsideTheFolder)
                     .isEmpty());
     EXPECT_TRUE(TfrmVisualizaProcedimentosEmpresa::ExibeNaJanela(QStringLiteral("a.HTML")));
     EXPECT_FALSE(TfrmVisualizaProcedimentosEmpresa::ExibeNaJanela(QStringLiteral("a.pdf")));
+    EXPECT_TRUE(TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(QStringLiteral("a.PDF")));
+    EXPECT_TRUE(TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(QStringLiteral("a.docx")));
+    for (const char* programa : {"a.sh", "a.desktop", "a.exe", "a.jar", "a", "a.pdf.sh"})
+        EXPECT_FALSE(TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(QString::fromLatin1(programa))) << programa;
+}
+
+TEST_P(ProceduresTest, AFileThatIsNotADocumentIsOnlySavedAndItsPlaceShown)
+{
+    entra();
+    LocalHttpServer servidor;
+    ASSERT_TRUE(servidor.listening());
+    servidor.route("/ArquivosAnexados/ProcedimentosEmpresa/instalar.sh", QByteArray("#!/bin/sh\necho oi\n"));
+    qputenv("EXQ_SERVIDORWEB_ENDERECO", servidor.base().toUtf8());
+    const int rh = departamento(QStringLiteral("RH"));
+    db().exec(QStringLiteral("INSERT INTO tbgArquivosProcedimentos (nmProcedimento, nmArquivo, idDepartamento) "
+                             "VALUES ('Instalar', 'instalar.sh', :d)"),
+              {{":d", rh}});
+    TfrmVisualizaProcedimentosEmpresa frm;
+    frm.show();
+    frm.cbbProcedimento->setCurrentIndex(0);
+    frm.btnVisualizarClick();
+    EXPECT_TRUE(frm.WebBrowser1->toPlainText().startsWith(QStringLiteral("Este tipo de arquivo não é aberto")));
+    EXPECT_TRUE(frm.WebBrowser1->toPlainText().contains(frm.ArquivoExibido));
+    EXPECT_TRUE(QFile::exists(frm.ArquivoExibido));
+    qunsetenv("EXQ_SERVIDORWEB_ENDERECO");
 }
 
 EXQ_INSTANTIATE_DB_TEST(ExtraTimeTest);

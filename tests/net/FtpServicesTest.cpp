@@ -172,21 +172,26 @@ TEST_F(FtpServicesTest, ProtocolAttachmentFailsWhenBothAddressesFail)
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao conectar: ")));
 }
 
-TEST_F(FtpServicesTest, RequiringTlsRefusesAPlainServer)
+TEST_F(FtpServicesTest, AServerWithoutTlsIsRefusedUnlessClearTextIsAllowed)
 {
     FtpTestServer plain(FtpTestServer::Tls::None);
     ASSERT_TRUE(plain.failure().isEmpty());
     plain.makeFolder(QStringLiteral("protocolo/Arquivos"));
-    setEnv("EXQ_FTP_EXIGETLS", QStringLiteral("true"));
     QString erro;
     EXPECT_FALSE(session->AnexarUmArquivoViaFTP(plain.address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
                                                 localFile("x"), QStringLiteral("x.txt"), erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao conectar: ")));
     EXPECT_FALSE(plain.exists(QStringLiteral("protocolo/Arquivos/x.txt")));
-    // A server that offers TLS is still fine.
+    // A server that offers TLS is fine.
     EXPECT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
                                                localFile("x"), QStringLiteral("x.txt"), erro))
         << erro.toStdString();
+    // The administrator may allow clear text for a server that cannot speak TLS.
+    setEnv("EXQ_FTP_PERMITESEMTLS", QStringLiteral("true"));
+    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(plain.address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+                                               localFile("y"), QStringLiteral("y.txt"), erro))
+        << erro.toStdString();
+    EXPECT_TRUE(plain.exists(QStringLiteral("protocolo/Arquivos/y.txt")));
 }
 
 } // namespace

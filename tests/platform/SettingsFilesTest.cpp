@@ -1,9 +1,11 @@
 // Config.ini keeps its order; the deployment settings file is readable by its owner only.
 #include "platform/app/DeploymentSettings.h"
 #include "platform/app/IniFile.h"
+#include "platform/app/Secrets.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include "tests/support/QtPrinters.h"
 
@@ -65,4 +67,30 @@ TEST(DeploymentSettingsFile, AFileOthersCanReadIsRefused)
     QFile::setPermissions(folder + QStringLiteral("Implantacao.ini"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_THROW(DeploymentSettings again(folder), db::DbError);
+}
+
+// Passwords given in the environment stay in the program's memory: a program it starts
+// inherits none of them, while the settings still read them.
+TEST(SecretsInTheEnvironment, ChildrenNeverInheritThem)
+{
+    qputenv("EXQ_POSTGRESQL_SENHA", "senha-do-banco");
+    qputenv("EXQ_ADMIN_SENHA", "senha-do-admin");
+    qputenv("PGPASSWORD", "outra");
+    qputenv("EXQ_FTP_SERVIDOR", "ftp.exemplo");
+    secrets::takeFromEnvironment();
+    QProcess child;
+    child.start(QStringLiteral("/usr/bin/env"), {});
+    ASSERT_TRUE(child.waitForFinished(10000));
+    const QByteArray environment = child.readAllStandardOutput();
+    EXPECT_FALSE(environment.contains("senha-do-banco"));
+    EXPECT_FALSE(environment.contains("senha-do-admin"));
+    EXPECT_FALSE(environment.contains("PGPASSWORD"));
+    EXPECT_TRUE(environment.contains("EXQ_FTP_SERVIDOR=ftp.exemplo")) << "only secrets are taken";
+    EXPECT_EQ(secrets::value(QStringLiteral("EXQ_ADMIN_SENHA")), QStringLiteral("senha-do-admin"));
+    QTemporaryDir dir;
+    DeploymentSettings settings(dir.path() + u'/');
+    EXPECT_EQ(settings.text(QStringLiteral("PostgreSQL/Senha")), QStringLiteral("senha-do-banco"));
+    EXPECT_TRUE(secrets::isSecretName(QStringLiteral("EXQ_FTP_SENHA")));
+    EXPECT_FALSE(secrets::isSecretName(QStringLiteral("EXQ_FTP_USUARIO")));
+    qunsetenv("EXQ_FTP_SERVIDOR");
 }

@@ -244,6 +244,32 @@ TEST_F(HttpsTest, PeerIsVerifiedAgainstTheGivenAuthority)
     EXPECT_TRUE(untrusted.body.isEmpty());
 }
 
+TEST_F(HttpsTest, ARedirectNeverDowngradesToPlainHttp)
+{
+    LocalHttpServer secure(serverTls(false));
+    LocalHttpServer plain;
+    ASSERT_TRUE(secure.listening() && plain.listening());
+    plain.route("/instalador", "claro");
+    secure.route("/seguro", "seguro");
+    LocalHttpServer::Route toPlain;
+    toPlain.status = 302;
+    toPlain.location = (plain.base() + QStringLiteral("/instalador")).toUtf8();
+    secure.route("/rebaixa", toPlain);
+    LocalHttpServer::Route toSecure;
+    toSecure.status = 302;
+    toSecure.location = "/seguro";
+    secure.route("/muda", toSecure);
+
+    HttpOptions options;
+    options.tls.caFile = pki->caFile();
+    const HttpResponse downgraded = HttpClient(options).get(secure.base() + QStringLiteral("/rebaixa"));
+    EXPECT_FALSE(downgraded.ok());
+    EXPECT_TRUE(plain.requests().isEmpty()) << "the plain server was reached";
+    const HttpResponse same = HttpClient(options).get(secure.base() + QStringLiteral("/muda"));
+    ASSERT_TRUE(same.ok()) << same.text;
+    EXPECT_EQ(same.body, QByteArray("seguro"));
+}
+
 TEST_F(HttpsTest, ClientCertificateAndKeyGoFromMemory)
 {
     LocalHttpServer server(serverTls(true));
