@@ -148,20 +148,28 @@ void TfrmCad_SP::AbaDadosAposGravar()
 void TfrmCad_SP::tbtGravaClick()
 {
     try {
-        const bool gravou = exq::frames::GravaPelaOperacao(
-            Op,
-            [this] {
-                SetInsert();
-                const bool inseriu = Executa(*SPI);
-                if (inseriu)
-                    SetKey();
-                return inseriu;
-            },
-            [this] {
-                SetUpdate();
-                return Executa(*SPU);
-            });
-        AposGravar();
+        bool gravou = false;
+        {
+            // The record and what the screen writes after it are saved together or not at all.
+            exq::db::Transaction tx(DM->ADOConnection1);
+            gravou = exq::frames::GravaPelaOperacao(
+                Op,
+                [this] {
+                    SetInsert();
+                    const bool inseriu = Executa(*SPI);
+                    if (inseriu)
+                        SetKey();
+                    return inseriu;
+                },
+                [this] {
+                    SetUpdate();
+                    return Executa(*SPU);
+                });
+            // Only a record that was saved has anything to follow it.
+            if (gravou)
+                AposGravar();
+            tx.commit();
+        }
         ReabreLista(true);
         MostraQuantidade();
         SetVisible();

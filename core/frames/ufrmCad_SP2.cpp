@@ -165,17 +165,23 @@ void TfrmCad_SP2::tbtGravaClick()
 {
     try {
         // The hooks run the procedures; the frame reads their Retorno.
-        const bool gravou = exq::frames::GravaPelaOperacao(
-            FOperacao,
-            [this] {
-                SetInsert();
-                return SPI->Retorno() != -1;
-            },
-            [this] {
-                SetUpdate();
-                return SPU->Retorno() != -1;
-            });
-        AposProcedimentoGravar();
+        bool gravou = false;
+        {
+            // The record and what the screen writes after it are saved together or not at all.
+            exq::db::Transaction tx(DM->ADOConnection1);
+            gravou = exq::frames::GravaPelaOperacao(
+                FOperacao,
+                [this] {
+                    SetInsert();
+                    return SPI->Retorno() != -1;
+                },
+                [this] {
+                    SetUpdate();
+                    return SPU->Retorno() != -1;
+                });
+            AposProcedimentoGravar();
+            tx.commit();
+        }
         MontaQry(true);
         SetVisible();
         EstadoAposGravar();

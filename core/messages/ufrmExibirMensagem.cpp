@@ -134,6 +134,11 @@ void TfrmExibirMensagem::lsvArquivosDblClick()
         Local->MSG_OK(QStringLiteral("Erro: ErroDeArquivoLocal | Mensagem: nome de arquivo inválido."), true);
         return;
     }
+    // A file the user already has there is replaced only when the user says so.
+    if (QFileInfo::exists(destino) &&
+        Local->MSG_SIM_NAO(QStringLiteral("O arquivo \"%1\" já existe nesta pasta.\n\nDESEJA SUBSTITUÍ-LO?")
+                               .arg(QFileInfo(destino).fileName())) != mrYes)
+        return;
 
     ProgressoMax = 0;
     MostraStatus(QStringLiteral("Anexando... "));

@@ -16,15 +16,18 @@ class Connection;
 namespace exq::senhas {
 
 // Stored form of a login password: "pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key
-// in base64), a salted, slow derivation. Older rows hold the MD5 digest in hexadecimal;
+// in base64), a salted, slow derivation (600,000 iterations). Older rows hold the MD5 digest in hexadecimal;
 // those are accepted once and replaced at that login.
 QString Gera(const QString& senha);
 
 struct Verificacao {
     bool confere = false;         // the password matches the stored form
-    bool precisaAtualizar = false; // it matched an MD5 digest, to be replaced by Gera()
+    // It matched an MD5 digest or a derivation with fewer iterations than Gera() uses: the
+    // login replaces it with Gera().
+    bool precisaAtualizar = false;
 };
-// An empty or unknown stored form never matches: a user without a password cannot log in.
+// An empty or unknown stored form never matches: a user without a password cannot log in,
+// and neither does a stored form asking for an absurd number of iterations.
 Verificacao Verifica(const QString& senha, const QString& armazenada);
 
 // Number of character kinds in a password, 0 to 3: letters (A-Z, a-z only), digits (0-9)

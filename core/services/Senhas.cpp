@@ -15,8 +15,12 @@ namespace exq::senhas {
 namespace {
 
 const QString kPrefixo = QStringLiteral("pbkdf2-sha256");
-// Slow enough to make guessing expensive, fast enough for a login on an old workstation.
-constexpr int kIteracoes = 310000;
+// PBKDF2-SHA256 at the count current advice asks for; a stored form with fewer is
+// accepted and derived again at that login.
+constexpr int kIteracoes = 600000;
+// Above this a stored form is refused unchecked: a row could otherwise make a login
+// derive for minutes.
+constexpr int kIteracoesMaximas = 10000000;
 constexpr int kTamanhoSal = 16;
 constexpr int kTamanhoChave = 32;
 
@@ -76,9 +80,10 @@ Verificacao Verifica(const QString& senha, const QString& armazenada)
         const int iteracoes = parts[1].toInt(&ok);
         const QByteArray sal = QByteArray::fromBase64(parts[2].toLatin1());
         const QByteArray chave = QByteArray::fromBase64(parts[3].toLatin1());
-        if (!ok || iteracoes < 1 || sal.isEmpty() || chave.size() != kTamanhoChave)
+        if (!ok || iteracoes < 1 || iteracoes > kIteracoesMaximas || sal.isEmpty() || chave.size() != kTamanhoChave)
             return result;
         result.confere = iguais(deriva(senha, sal, iteracoes), chave);
+        result.precisaAtualizar = result.confere && iteracoes < kIteracoes;
         return result;
     }
     // An MD5 digest of older rows, compared without regard to case. Older workstations

@@ -1,6 +1,9 @@
 // Password storage and rules, working hours of the day, the command line and the colours
 // of the login: pure functions, no database.
 #include "core/Geral.h"
+
+#include <QElapsedTimer>
+#include <openssl/evp.h>
 #include "platform/db/DbError.h"
 #include "core/ufrmAlteraSenha.h"
 #include "core/ufrmLogin.h"
@@ -52,6 +55,35 @@ TEST(SenhaArmazenada, DerivationIsSaltedAndChecksOnlyTheRightPassword)
     EXPECT_FALSE(senhas::Verifica(QStringLiteral("segredo#1"), a).confere);
     EXPECT_FALSE(senhas::Verifica(QStringLiteral("Segredo#"), a).confere);
     EXPECT_FALSE(senhas::Verifica(QString(), a).confere);
+}
+
+// A stored form derived with fewer iterations than today's default is accepted and asked to
+// be derived again; an absurd count is refused before any work is done.
+TEST(SenhaArmazenada, IterationCountsBelowTheDefaultAreRaisedAndAbsurdOnesRefused)
+{
+    const QString atual = senhas::Gera(QStringLiteral("Segredo#1"));
+    EXPECT_EQ(atual.section(u'$', 1, 1), QStringLiteral("600000"));
+    const QString sal = atual.section(u'$', 2, 2);
+    auto comIteracoes = [&](int iteracoes) {
+        QByteArray derivada(32, '\0');
+        const QByteArray senha = QByteArrayLiteral("Segredo#1");
+        const QByteArray salBytes = QByteArray::fromBase64(sal.toLatin1());
+        PKCS5_PBKDF2_HMAC(senha.constData(), static_cast<int>(senha.size()),
+                          reinterpret_cast<const unsigned char*>(salBytes.constData()), static_cast<int>(salBytes.size()),
+                          iteracoes, EVP_sha256(), 32, reinterpret_cast<unsigned char*>(derivada.data()));
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(iteracoes).arg(sal, QString::fromLatin1(derivada.toBase64()));
+    };
+    const auto antiga = senhas::Verifica(QStringLiteral("Segredo#1"), comIteracoes(1000));
+    EXPECT_TRUE(antiga.confere);
+    EXPECT_TRUE(antiga.precisaAtualizar);
+    EXPECT_FALSE(senhas::Verifica(QStringLiteral("errada"), comIteracoes(1000)).precisaAtualizar);
+    EXPECT_FALSE(senhas::Verifica(QStringLiteral("Segredo#1"), atual).precisaAtualizar);
+    // A row asking for a billion iterations would hold the login for minutes: refused at once.
+    const QString absurda = QStringLiteral("pbkdf2-sha256$1000000000$") + atual.section(u'$', 2);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(senhas::Verifica(QStringLiteral("Segredo#1"), absurda).confere);
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST(SenhaArmazenada, Md5DigestIsAcceptedInEitherCaseAndAskedToBeReplaced)

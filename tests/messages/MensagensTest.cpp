@@ -197,6 +197,44 @@ TEST_P(Mensagens, AttachmentWithBlanksAndAccentsIsListedFetchedEncodedAndSavedUn
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Information);
 }
 
+// A file of the same name in the chosen folder is replaced only when the user says so.
+TEST_P(Mensagens, AnAttachmentAsksBeforeReplacingAFile)
+{
+    const int id = mensagem(QStringLiteral("Com anexo"), QStringLiteral("2026-03-10T09:00:00"));
+    anexo(id, QStringLiteral("260314091530124-Ata.txt"));
+    server.route("/ArquivosAnexados/MensagensUsuario/260314091530124-Ata.txt", QByteArray("ata nova"));
+    QTemporaryDir pasta;
+    const QString existente = QDir(pasta.path()).filePath(QStringLiteral("Ata.txt"));
+    QFile arquivo(existente);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("ata do usuário");
+    arquivo.close();
+    auto conteudo = [&] {
+        QFile f(existente);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    TfrmExibirMensagem frm;
+    frm.idMensagem = id;
+    frm.show();
+    frm.lsvArquivos->setCurrentRow(0);
+    dialogs().paths.enqueue(pasta.path());
+    dialogs().answers.enqueue(mrNo);
+    frm.lsvArquivosDblClick();
+    ASSERT_EQ(dialogs().shown.size(), 2);
+    EXPECT_EQ(dialogs().shown[1].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs().shown[1].text,
+              QStringLiteral("O arquivo \"Ata.txt\" já existe nesta pasta.\n\nDESEJA SUBSTITUÍ-LO?"));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(conteudo(), QByteArray("ata do usuário"));
+
+    dialogs().paths.enqueue(pasta.path());
+    dialogs().answers.enqueue(mrYes);
+    frm.lsvArquivosDblClick();
+    EXPECT_EQ(conteudo(), QByteArray("ata nova"));
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Download Concluído!"));
+}
+
 TEST_P(Mensagens, FailedAttachmentDownloadReportsTheErrorAndSavesNothing)
 {
     const int id = mensagem(QStringLiteral("Com anexo"), QStringLiteral("2026-03-10T09:00:00"));

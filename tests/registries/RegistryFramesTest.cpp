@@ -158,6 +158,24 @@ public:
     TfrmCadTeste() : TfrmCadReferencia(descricaoTeste()) {}
 };
 
+// A screen that writes more after its record: counts its AposGravar and can make it fail
+// after writing.
+class TfrmCadTesteComDetalhe : public TfrmCadReferencia {
+public:
+    TfrmCadTesteComDetalhe() : TfrmCadReferencia(descricaoTeste()) {}
+    int aposGravar = 0;
+    bool falhaDepoisDeGravar = false;
+
+protected:
+    void AposGravar() override
+    {
+        ++aposGravar;
+        DM->ADOConnection1.exec(QStringLiteral("INSERT INTO tstCadastro (nmTeste) VALUES ('detalhe')"));
+        if (falhaDepoisDeGravar)
+            throw exq::db::DbError(QStringLiteral("detalhe recusado"));
+    }
+};
+
 class RegistryFrames : public RegistrySession {
 protected:
     RegistryFrames() : RegistrySession(1) {}
@@ -373,6 +391,41 @@ TEST_P(RegistryFrames, LookupHandsBackOnlyAChosenOrSavedKey)
     EXPECT_EQ(Local->Coringa, db().scalar(QStringLiteral("SELECT idTeste FROM tstCadastro WHERE nmTeste = 'Zeta'"))
                                   .toString());
     EXPECT_EQ(escolha.frm->result(), mrOk);
+}
+
+// What a screen writes after its record runs only after a successful save, and the record
+// and that writing are one transaction.
+TEST_P(RegistryFrames, AposGravarFollowsOnlyASaveAndSharesItsTransaction)
+{
+    concedeTudo(descricaoTeste());
+    auto* frm = new TfrmCadTesteComDetalhe;
+    Tela t = abre(frm);
+
+    t.inclui();
+    t.digitaNome(QStringLiteral("Recusado"));
+    Falhas::recusa = true;
+    t.grava();
+    EXPECT_EQ(frm->aposGravar, 0);
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 0);
+
+    exq::test::resetDialogs();
+    Falhas::recusa = false;
+    frm->falhaDepoisDeGravar = true;
+    t.inclui();
+    t.digitaNome(QStringLiteral("Metade"));
+    t.grava();
+    EXPECT_EQ(frm->aposGravar, 1);
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Aconteceu um erro ao tentar gravar: \n\ndetalhe recusado"));
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 0) << "the record went back with its detail";
+    EXPECT_EQ(DM->ADOConnection1.transactionDepth(), 0);
+
+    frm->falhaDepoisDeGravar = false;
+    t.cancela();
+    t.inclui();
+    t.digitaNome(QStringLiteral("Inteiro"));
+    t.grava();
+    EXPECT_EQ(frm->aposGravar, 2);
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 2);
 }
 
 TEST_P(RegistryFrames, RefusedAndFailingProceduresAreReportedAsFailures)
