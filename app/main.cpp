@@ -2,8 +2,8 @@
 // whose creation creates the session object and runs the login; then the message loop.
 // With --preparar-banco it only prepares a database (schema and first administrator).
 #include "core/Application.h"
-#include "core/uDM.h"
 #include "core/services/LoginServices.h"
+#include "core/uDM.h"
 #include "core/ufrmPrincipal.h"
 #include "platform/app/Secrets.h"
 

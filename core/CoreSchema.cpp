@@ -31,12 +31,11 @@ const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1606_core_test_clock_only"),
         QString(),
-        QStringLiteral(
-            "CREATE OR REPLACE FUNCTION fnDataServidor() RETURNS TIMESTAMP(3) LANGUAGE sql VOLATILE AS $$ "
-            "SELECT CASE WHEN COALESCE(current_setting('exq.agora', true), '') <> '' "
-            "AND to_regclass('public.exqrelogiodeteste') IS NOT NULL "
-            "THEN CAST(current_setting('exq.agora') AS TIMESTAMP(3)) "
-            "ELSE CAST(clock_timestamp() AS TIMESTAMP(3)) END $$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION fnDataServidor() RETURNS TIMESTAMP(3) LANGUAGE sql VOLATILE AS $$ "
+                       "SELECT CASE WHEN COALESCE(current_setting('exq.agora', true), '') <> '' "
+                       "AND to_regclass('public.exqrelogiodeteste') IS NOT NULL "
+                       "THEN CAST(current_setting('exq.agora') AS TIMESTAMP(3)) "
+                       "ELSE CAST(clock_timestamp() AS TIMESTAMP(3)) END $$"),
     });
     return true;
 }();

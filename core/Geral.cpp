@@ -25,7 +25,8 @@ namespace {
 const QString kSettingDefaultServer = QStringLiteral("BancoDeDados/ServidorPadrao");
 const QString kSettingPgUser = QStringLiteral("PostgreSQL/Usuario");
 const QString kSettingPgPassword = QStringLiteral("PostgreSQL/Senha");
-// The account that owns the schema; only the administrator's set-up connects with it.
+// The account that owns the schema; only the administrator's set-up connects with it (empty:
+// the set-up uses the workstations' account, for deployments with a single account).
 const QString kSettingPgOwner = QStringLiteral("PostgreSQL/UsuarioDono");
 const QString kSettingPgOwnerPassword = QStringLiteral("PostgreSQL/SenhaDono");
 // Root certificate that a server reached over TCP must be signed by (empty: libpq's own,
@@ -79,7 +80,10 @@ exq::db::ConnectionSettings postgresSettings(const QString& servidor, const QStr
 
 } // namespace
 
-TGeral::~TGeral() { CarregandoFechar(); }
+TGeral::~TGeral()
+{
+    CarregandoFechar();
+}
 
 bool TGeral::NumeroDeVersaoDoSistema(QString& Versao1, QString& Versao2, QString& Versao3, QString& Versao4)
 {
@@ -131,11 +135,20 @@ void TGeral::Create()
     diHistoricoAtual.clear();
 }
 
-QString TGeral::ServidorPadrao() const { return Implantacao->text(kSettingDefaultServer); }
+QString TGeral::ServidorPadrao() const
+{
+    return Implantacao->text(kSettingDefaultServer);
+}
 
-bool TGeral::ConectaBD(QString& Erro) { return Conecta(Erro, false); }
+bool TGeral::ConectaBD(QString& Erro)
+{
+    return Conecta(Erro, false);
+}
 
-bool TGeral::PreparaBD(QString& Erro) { return Conecta(Erro, true); }
+bool TGeral::PreparaBD(QString& Erro)
+{
+    return Conecta(Erro, true);
+}
 
 bool TGeral::Conecta(QString& Erro, bool comoDono)
 {
@@ -150,8 +163,13 @@ bool TGeral::Conecta(QString& Erro, bool comoDono)
             settings = exq::db::ConnectionSettings::sqlite(PastaTemporaria + file + QStringLiteral(".sqlite"));
         } else {
             settings = postgresSettings(Servidor, DataBase);
-            settings.user = Implantacao->text(comoDono ? kSettingPgOwner : kSettingPgUser);
-            settings.password = Implantacao->text(comoDono ? kSettingPgOwnerPassword : kSettingPgPassword);
+            settings.user = Implantacao->text(kSettingPgUser);
+            settings.password = Implantacao->text(kSettingPgPassword);
+            // A deployment with one account for all runs the set-up with that account.
+            if (comoDono && !Implantacao->text(kSettingPgOwner).isEmpty()) {
+                settings.user = Implantacao->text(kSettingPgOwner);
+                settings.password = Implantacao->text(kSettingPgOwnerPassword);
+            }
             settings.rootCertificate = Implantacao->text(kSettingPgRootCertificate);
             settings.lockTimeoutMs = Implantacao->value(kSettingPgLockTimeout).toInt();
             // Migrations may take long: the administrator's set-up has no statement time-out.
@@ -172,8 +190,9 @@ bool TGeral::Conecta(QString& Erro, bool comoDono)
 
 int TGeral::MSG_OK(const QString& Texto, bool IconeDeErro) const
 {
-    return exq::DialogService::current().message(
-        applicationTitle(), Texto, IconeDeErro ? exq::DialogService::Icon::Error : exq::DialogService::Icon::Information);
+    return exq::DialogService::current().message(applicationTitle(), Texto,
+                                                 IconeDeErro ? exq::DialogService::Icon::Error
+                                                             : exq::DialogService::Icon::Information);
 }
 
 int TGeral::MSG_SIM_NAO(const QString& Texto) const
@@ -225,7 +244,8 @@ void TGeral::SalvaTextoSQL(const QString& textoSQL, const QString& NomeArquivo, 
 
 int TGeral::CriaForm(const QString& className, TfrmSimples*& frm, bool modal)
 {
-    return CriaFormOf(className, [className] { return ScreenRegistry::create(className); }, frm, modal);
+    return CriaFormOf(
+        className, [className] { return ScreenRegistry::create(className); }, frm, modal);
 }
 
 int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples*()>& factory, TfrmSimples*& frm,
@@ -311,4 +331,7 @@ QDateTime TGeral::DataServidor() const
     return exq::db::asDateTime(Volte(QStringLiteral("SELECT fnDataServidor() AS Data"), QStringLiteral("Data")));
 }
 
-void TGeral::PreparaQueryRapida(QSqlQuery& Qry) { Qry.setForwardOnly(true); }
+void TGeral::PreparaQueryRapida(QSqlQuery& Qry)
+{
+    Qry.setForwardOnly(true);
+}

@@ -121,11 +121,11 @@ public:
     // One instance per class among the MDI children: an open one comes to the front and 0 is
     // returned. Otherwise a new screen: modal gives its modal result, else -1.
     int CriaForm(const QString& className, TfrmSimples*& frm, bool modal);
-    template <typename T>
-    int CriaForm(T*& frm, bool modal)
+    template <typename T> int CriaForm(T*& frm, bool modal)
     {
         TfrmSimples* created = nullptr;
-        const int result = CriaFormOf(T::staticMetaObject.className(), [] { return new T; }, created, modal);
+        const int result = CriaFormOf(
+            T::staticMetaObject.className(), [] { return new T; }, created, modal);
         frm = static_cast<T*>(created);
         return result;
     }
@@ -142,9 +142,9 @@ public:
     // The same, giving `Default` when the value is Null. (A template, so that a braced
     // list of parameters never reads as a default value.)
     template <typename T>
-        requires(!std::is_convertible_v<T, exq::db::SqlParams>)
-    QVariant Volte(const QString& Comando, const QString& Campo, const T& Default,
-                   const exq::db::SqlParams& params = {}) const
+    requires(!std::is_convertible_v<T, exq::db::SqlParams>) QVariant
+        Volte(const QString& Comando, const QString& Campo, const T& Default, const exq::db::SqlParams& params = {})
+    const
     {
         const QVariant value = Volte(Comando, Campo, params);
         return exq::db::isNull(value) ? QVariant::fromValue(Default) : value;

@@ -226,8 +226,8 @@ void TfrmLogin::FormActivate()
     ProgressBar1->setVisible(false);
 
     if (conexoes_.isEmpty()) {
-        Local->MSG_OK(QStringLiteral("Não foi encontrada nenhuma configuração de conexão.\nEntre em contato com o ZPK."),
-                      true);
+        Local->MSG_OK(
+            QStringLiteral("Não foi encontrada nenhuma configuração de conexão.\nEntre em contato com o ZPK."), true);
         EncerrarPrograma = true;
         setModalResult(mrCancel);
         return;
@@ -324,10 +324,10 @@ void TfrmLogin::PreencheFiliais(const QString& login, int filialDesejada)
     Local->MontaCbb(QStringLiteral("-- Selecione sua filial --"), QStringLiteral("idFilial"),
                     QStringLiteral("nmFilial"), cmbFilial, exq::SqlFiliaisDoLogin(), exq::ParametrosDoLogin(login));
     const int idPessoa = exq::UsuarioDoLogin(DM->ADOConnection1, login);
-    const int idFilialAtual =
-        Local->Volte(QStringLiteral("SELECT idFilial FROM segUsuario WHERE idPessoa = :id"), QStringLiteral("idFilial"),
-                     0, {{":id", idPessoa}})
-            .toInt();
+    const int idFilialAtual = Local
+                                  ->Volte(QStringLiteral("SELECT idFilial FROM segUsuario WHERE idPessoa = :id"),
+                                          QStringLiteral("idFilial"), 0, {{":id", idPessoa}})
+                                  .toInt();
     int index = -1;
     if (filialDesejada > 0)
         index = cmbFilial->findData(filialDesejada, exq::KeyRole);

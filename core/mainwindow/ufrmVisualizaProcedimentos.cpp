@@ -105,10 +105,10 @@ bool TfrmVisualizaProcedimentosEmpresa::ExibeNaJanela(const QString& arquivo)
 bool TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(const QString& arquivo)
 {
     // Documents only: a downloaded program or script is never handed to the desktop.
-    static const QStringList documentos = {QStringLiteral("pdf"),  QStringLiteral("doc"),  QStringLiteral("docx"),
-                                           QStringLiteral("odt"),  QStringLiteral("rtf"),  QStringLiteral("xls"),
-                                           QStringLiteral("xlsx"), QStringLiteral("ods"),  QStringLiteral("ppt"),
-                                           QStringLiteral("pptx"), QStringLiteral("odp"),  QStringLiteral("csv")};
+    static const QStringList documentos = {QStringLiteral("pdf"),  QStringLiteral("doc"), QStringLiteral("docx"),
+                                           QStringLiteral("odt"),  QStringLiteral("rtf"), QStringLiteral("xls"),
+                                           QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("ppt"),
+                                           QStringLiteral("pptx"), QStringLiteral("odp"), QStringLiteral("csv")};
     return documentos.contains(QFileInfo(arquivo).suffix().toLower());
 }
 

@@ -75,7 +75,10 @@ TfrmExibirMensagem::TfrmExibirMensagem(QWidget* parent)
     lblStatus->clear();
 }
 
-QString TfrmExibirMensagem::NomeExibido(const QString& nmArquivo) { return nmArquivo.trimmed().mid(kPrefixo); }
+QString TfrmExibirMensagem::NomeExibido(const QString& nmArquivo)
+{
+    return nmArquivo.trimmed().mid(kPrefixo);
+}
 
 QString TfrmExibirMensagem::UrlDoAnexo(const QString& servidorWeb, const QString& nmArquivo)
 {
@@ -154,8 +157,8 @@ void TfrmExibirMensagem::lsvArquivosDblClick()
         });
     if (!resposta.ok()) {
         MostraStatus(QString());
-        Local->MSG_OK(QStringLiteral("Erro: ") + resposta.failureName() + QStringLiteral(" | Mensagem: ") + resposta.text +
-                          u'.',
+        Local->MSG_OK(QStringLiteral("Erro: ") + resposta.failureName() + QStringLiteral(" | Mensagem: ") +
+                          resposta.text + u'.',
                       true);
         return;
     }

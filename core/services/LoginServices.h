@@ -21,7 +21,7 @@ namespace exq::senhas {
 QString Gera(const QString& senha);
 
 struct Verificacao {
-    bool confere = false;         // the password matches the stored form
+    bool confere = false; // the password matches the stored form
     // It matched an MD5 digest or a derivation with fewer iterations than Gera() uses: the
     // login replaces it with Gera().
     bool precisaAtualizar = false;

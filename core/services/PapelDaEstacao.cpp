@@ -57,7 +57,8 @@ void PreparaPapelDaEstacao(db::Connection& connection, const QString& papel)
         connection.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, papel));
         connection.exec(
             QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, papel));
-        connection.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, papel));
+        connection.exec(
+            QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, papel));
         connection.exec(QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2").arg(schema, papel));
         // Nobody but the owner creates objects (PostgreSQL before 15 let everyone create in public).
         connection.exec(QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(schema));

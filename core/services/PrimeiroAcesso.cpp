@@ -13,8 +13,14 @@
 
 namespace exq {
 
-QString LoginAdministradorInicial() { return QStringLiteral("admin"); }
-QString FilialInicial() { return QStringLiteral("MATRIZ"); }
+QString LoginAdministradorInicial()
+{
+    return QStringLiteral("admin");
+}
+QString FilialInicial()
+{
+    return QStringLiteral("MATRIZ");
+}
 
 PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada)
 {
@@ -45,16 +51,15 @@ PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& 
                           .toInt();
     const int idPessoa =
         connection
-            .scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES (:nm, 1) RETURNING idPessoa"),
-                    {{":nm", QStringLiteral("ADMINISTRADOR")}})
+            .scalar(
+                QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES (:nm, 1) RETURNING idPessoa"),
+                {{":nm", QStringLiteral("ADMINISTRADOR")}})
             .toInt();
     connection.exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa) VALUES (:id)"), {{":id", idPessoa}});
-    connection.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial, "
-                                   "flBurlaLimiteHorarioExpediente) VALUES (:id, :login, :senha, :filial, 1)"),
-                    {{":id", idPessoa},
-                     {":login", result.login},
-                     {":senha", senhas::Gera(senha)},
-                     {":filial", result.idFilial}});
+    connection.exec(
+        QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial, "
+                       "flBurlaLimiteHorarioExpediente) VALUES (:id, :login, :senha, :filial, 1)"),
+        {{":id", idPessoa}, {":login", result.login}, {":senha", senhas::Gera(senha)}, {":filial", result.idFilial}});
     connection.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:id, :filial)"),
                     {{":id", idPessoa}, {":filial", result.idFilial}});
     const int idGrupo = connection

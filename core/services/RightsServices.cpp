@@ -8,8 +8,8 @@
 #include "platform/db/Schema.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QToolButton>
 #include <QWidget>
 #include <map>
@@ -40,9 +40,15 @@ qint64 Tag(const QObject* object)
     return value.isValid() ? value.toLongLong() : 0;
 }
 
-void SetTag(QObject* object, qint64 codigo) { object->setProperty(kPropriedadeTag, codigo); }
+void SetTag(QObject* object, qint64 codigo)
+{
+    object->setProperty(kPropriedadeTag, codigo);
+}
 
-void RegistraOperacao(qint64 codigo, const QString& descricao) { operacoes()[codigo] = descricao; }
+void RegistraOperacao(qint64 codigo, const QString& descricao)
+{
+    operacoes()[codigo] = descricao;
+}
 
 void SincronizaOperacoes(db::Connection& connection)
 {
@@ -60,12 +66,11 @@ void SincronizaOperacoes(db::Connection& connection)
                                            "ON CONFLICT (cdOperacao) DO NOTHING"),
                             {{":cd", codigo}, {":ds", descricao.left(120)}});
     }
-    connection.exec(QStringLiteral(
-        "INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) "
-        "SELECT G.idGrupo, O.idOperacao FROM segGrupo G CROSS JOIN segOperacao O "
-        "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
-        "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao) "
-        "ON CONFLICT (idGrupo, idOperacao) DO NOTHING"));
+    connection.exec(QStringLiteral("INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) "
+                                   "SELECT G.idGrupo, O.idOperacao FROM segGrupo G CROSS JOIN segOperacao O "
+                                   "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
+                                   "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao) "
+                                   "ON CONFLICT (idGrupo, idOperacao) DO NOTHING"));
     tx.commit();
 }
 
@@ -148,7 +153,10 @@ bool TGeralDireitos::TemDireito(qint64 cdOperacao) const
     return usuarioComDireitos() && Permissoes.contains(cdOperacao) && !Negacoes.contains(cdOperacao);
 }
 
-bool TGeralDireitos::TemDireito(const QObject* controle) const { return TemDireito(exq::direitos::Tag(controle)); }
+bool TGeralDireitos::TemDireito(const QObject* controle) const
+{
+    return TemDireito(exq::direitos::Tag(controle));
+}
 
 void TGeralDireitos::DesabilitaOperacoes(QWidget* Form) const
 {

@@ -144,8 +144,8 @@ QString Aleatoria(int tamanho)
         QString senha;
         for (int i = 0; i < tamanho; ++i) {
             // Two bytes per character keep the bias of the modulo negligible.
-            const auto valor = static_cast<quint16>((static_cast<quint8>(bytes[2 * i]) << 8) |
-                                                     static_cast<quint8>(bytes[2 * i + 1]));
+            const auto valor =
+                static_cast<quint16>((static_cast<quint8>(bytes[2 * i]) << 8) | static_cast<quint8>(bytes[2 * i + 1]));
             senha += todos[valor % todos.size()];
         }
         if (NivelDeComplexidade(senha) == 3)

@@ -23,7 +23,8 @@ namespace {
 
 // The version as one number in SQL, equal to the four parts padded and concatenated (each
 // part is kept below 100 by the table).
-const QString kNumeroSql = QStringLiteral("(V.nnVersao1 * 1000000 + V.nnVersao2 * 10000 + V.nnVersao3 * 100 + V.nnVersao4)");
+const QString kNumeroSql =
+    QStringLiteral("(V.nnVersao1 * 1000000 + V.nnVersao2 * 10000 + V.nnVersao3 * 100 + V.nnVersao4)");
 
 const QString kColunas = QStringLiteral(
     "S.idSistema, S.nmSistema, V.idVersaoSistema, V.nnVersao1, V.nnVersao2, V.nnVersao3, V.nnVersao4, V.dsVersao, "
@@ -184,8 +185,8 @@ bool TAtualizacaoSistema::BaixaEInicia(const Versao& versao)
 {
     const QString destino = CaminhoDoInstalador(PastaDeAtualizacao, versao.dsArquivoDestino);
     MostraStatus(QStringLiteral("Baixando o arquivo de instalação..."));
-    const bool baixado = !destino.isEmpty() &&
-                         (Baixa(versao.dsArquivoOrigem1, destino, versao) || Baixa(versao.dsArquivoOrigem2, destino, versao));
+    const bool baixado = !destino.isEmpty() && (Baixa(versao.dsArquivoOrigem1, destino, versao) ||
+                                                Baixa(versao.dsArquivoOrigem2, destino, versao));
     if (!baixado || !IniciarProcesso || !IniciarProcesso(destino, ArgumentosDoInstalador(versao.dsParametros))) {
         MostraStatus(QString());
         sessao_.MSG_OK(MensagemFalhaDownload(), true);

@@ -17,8 +17,8 @@ QHash<QString, QVariant>& seeds()
 }
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
+constexpr QFileDevice::Permissions kOthers =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
 } // namespace
 
@@ -45,10 +45,9 @@ DeploymentSettings::DeploymentSettings(const QString& workingFolder)
         file.close();
         file.setPermissions(kOwnerOnly);
     } else if (file.permissions() & kOthers) {
-        throw db::DbError(
-            QStringLiteral("O arquivo de configuração %1 pode ser lido por outros usuários.\n"
-                           "Deixe-o acessível somente ao seu dono (chmod 600).")
-                .arg(fileName_));
+        throw db::DbError(QStringLiteral("O arquivo de configuração %1 pode ser lido por outros usuários.\n"
+                                         "Deixe-o acessível somente ao seu dono (chmod 600).")
+                              .arg(fileName_));
     }
     QSettings settings(fileName_, QSettings::IniFormat);
     for (auto it = seeds().cbegin(); it != seeds().cend(); ++it) {

@@ -15,8 +15,8 @@ constexpr qsizetype kSignatureSize = 64;
 
 bool fileSignatureValid(const QString& file, const QString& signatureBase64, const QByteArray& publicKey)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(signatureBase64.trimmed().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(signatureBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != kSignatureSize || publicKey.size() != kPublicKeySize)
         return false;
     QFile f(file);
@@ -29,7 +29,8 @@ bool fileSignatureValid(const QString& file, const QString& signatureBase64, con
         return false;
 
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.constData()),
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                    reinterpret_cast<const unsigned char*>(publicKey.constData()),
                                     static_cast<size_t>(publicKey.size())),
         &EVP_PKEY_free);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);

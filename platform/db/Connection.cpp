@@ -40,8 +40,8 @@ QStringList tlsOptions(const ConnectionSettings& settings)
     QStringList options{QStringLiteral("sslmode=verify-full")};
     if (!settings.rootCertificate.isEmpty()) {
         if (settings.rootCertificate.contains(u';'))
-            throw DbError(QStringLiteral("O caminho do certificado raiz não pode conter ';': %1")
-                              .arg(settings.rootCertificate));
+            throw DbError(
+                QStringLiteral("O caminho do certificado raiz não pode conter ';': %1").arg(settings.rootCertificate));
         QString quoted = settings.rootCertificate;
         quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
         options << QStringLiteral("sslrootcert='%1'").arg(quoted);
@@ -108,8 +108,7 @@ QVariant fromSqliteValue(sqlite3_value* value)
     case SQLITE_FLOAT:
         return sqlite3_value_double(value);
     case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                 sqlite3_value_bytes(value));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
     default:
@@ -203,22 +202,27 @@ namespace {
 // The sentence a user reads first, from the kind of failure; the engine's text follows it.
 QString sentenceFor(bool postgres, const QSqlError& error, const QString& engineText)
 {
-    const QString code = error.nativeErrorCode();
+    QString code = error.nativeErrorCode();
     if (postgres) {
         static const QHash<QString, QString> byState{
             {QStringLiteral("55P03"), QStringLiteral("O banco de dados não liberou a tempo os registros pedidos, "
                                                      "em uso por outra sessão. Tente novamente em instantes.")},
-            {QStringLiteral("57014"), QStringLiteral("A operação demorou mais que o tempo permitido e foi interrompida.")},
-            {QStringLiteral("40P01"), QStringLiteral("Duas sessões tentaram alterar os mesmos registros ao mesmo tempo. "
-                                                     "Tente novamente.")},
-            {QStringLiteral("40001"), QStringLiteral("Duas sessões tentaram alterar os mesmos registros ao mesmo tempo. "
-                                                     "Tente novamente.")},
+            {QStringLiteral("57014"),
+             QStringLiteral("A operação demorou mais que o tempo permitido e foi interrompida.")},
+            {QStringLiteral("40P01"),
+             QStringLiteral("Duas sessões tentaram alterar os mesmos registros ao mesmo tempo. "
+                            "Tente novamente.")},
+            {QStringLiteral("40001"),
+             QStringLiteral("Duas sessões tentaram alterar os mesmos registros ao mesmo tempo. "
+                            "Tente novamente.")},
             {QStringLiteral("23505"), QStringLiteral("Já existe um registro com estes dados.")},
-            {QStringLiteral("23503"), QStringLiteral("O registro está ligado a outro que não existe ou que depende dele.")},
+            {QStringLiteral("23503"),
+             QStringLiteral("O registro está ligado a outro que não existe ou que depende dele.")},
             {QStringLiteral("23502"), QStringLiteral("Falta um dado obrigatório.")},
             {QStringLiteral("23514"), QStringLiteral("Um dado está fora dos valores permitidos.")},
             {QStringLiteral("22001"), QStringLiteral("Um texto é maior do que o campo permite.")},
-            {QStringLiteral("42501"), QStringLiteral("O usuário do banco de dados não tem permissão para esta operação.")},
+            {QStringLiteral("42501"),
+             QStringLiteral("O usuário do banco de dados não tem permissão para esta operação.")},
         };
         if (const auto it = byState.constFind(code); it != byState.cend())
             return *it;
@@ -226,7 +230,8 @@ QString sentenceFor(bool postgres, const QSqlError& error, const QString& engine
             return QStringLiteral("A conexão com o servidor de banco de dados foi perdida.");
         return QStringLiteral("O banco de dados recusou a operação.");
     }
-    // SQLite gives its primary result code.
+    // SQLite gives its result code, extended or not: the low byte is the primary code.
+    code = QString::number(code.toInt() & 0xff);
     if (code == u"5" || code == u"6")
         return QStringLiteral("O banco de dados está em uso por outra sessão e não foi liberado a tempo. "
                               "Tente novamente em instantes.");
@@ -262,18 +267,27 @@ QString errorText(const QSqlQuery& query)
 
 Connection::Connection(QString connectionName) : name_(std::move(connectionName)) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 const QStringList& Connection::catalogs()
 {
-    static const QStringList names{QStringLiteral("dbFolha"), QStringLiteral("dbPLOMAR"),
-                                   QStringLiteral("dbTavendra"), QStringLiteral("dbComercial")};
+    static const QStringList names{QStringLiteral("dbFolha"), QStringLiteral("dbPLOMAR"), QStringLiteral("dbTavendra"),
+                                   QStringLiteral("dbComercial")};
     return names;
 }
 
-const Dialect& Connection::dialect() const { return Dialect::forEngine(engine_); }
+const Dialect& Connection::dialect() const
+{
+    return Dialect::forEngine(engine_);
+}
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
 
 void Connection::open(const ConnectionSettings& settings)
 {
@@ -368,15 +382,15 @@ sqlite3* Connection::sqliteHandle() const
 void Connection::registerSqliteFunctions()
 {
     sqlite3* sqlite = sqliteHandle();
-    sqlite3_create_function_v2(sqlite, "fnDataServidor", 0, SQLITE_UTF8, &pinnedClock_, sqliteServerClock,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(sqlite, "fnFold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteFold,
-                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(sqlite, "fnDataServidor", 0, SQLITE_UTF8, &pinnedClock_, sqliteServerClock, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(sqlite, "fnFold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteFold, nullptr,
+                               nullptr, nullptr);
     for (const SqlFunction& function : SqlFunctions::all()) {
         const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(sqlite, function.name.toUtf8().constData(), function.argc, flags,
-                                   const_cast<SqlFunction*>(&function), callRegisteredFunction, nullptr,
-                                   nullptr, nullptr);
+                                   const_cast<SqlFunction*>(&function), callRegisteredFunction, nullptr, nullptr,
+                                   nullptr);
     }
 }
 
@@ -564,8 +578,8 @@ std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
     target.table = match.captured(2);
     const QString rest = sql.mid(match.capturedEnd());
     if (match.captured(1).startsWith(u'I', Qt::CaseInsensitive)) {
-        static const QRegularExpression lists(
-            QStringLiteral("^\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\(([^()]*)\\)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression lists(QStringLiteral("^\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\(([^()]*)\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
         const auto m = lists.match(rest);
         if (m.hasMatch()) {
             const QStringList columns = m.captured(1).split(u',');
@@ -577,7 +591,8 @@ std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
             }
         }
     } else {
-        static const QRegularExpression assignment(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*([:@][A-Za-z_][A-Za-z0-9_]*)"));
+        static const QRegularExpression assignment(
+            QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*([:@][A-Za-z_][A-Za-z0-9_]*)"));
         auto it = assignment.globalMatch(rest);
         while (it.hasNext()) {
             const auto m = it.next();
@@ -610,17 +625,18 @@ const QHash<QString, int>& Connection::textLimits(const QString& table)
     const QString schema = dot < 0 ? QString() : table.left(dot);
     const QString name = dot < 0 ? table : table.mid(dot + 1);
     if (engine_ == Engine::Postgres) {
-        Lease lease = run(QStringLiteral("SELECT lower(column_name), character_maximum_length "
-                                         "FROM information_schema.columns WHERE table_schema = :s "
-                                         "AND table_name = :t AND character_maximum_length IS NOT NULL"),
-                          {{":s", schema.isEmpty() ? QStringLiteral("public") : schema.toLower()},
-                           {":t", name.toLower()}});
+        Lease lease =
+            run(QStringLiteral("SELECT lower(column_name), character_maximum_length "
+                               "FROM information_schema.columns WHERE table_schema = :s "
+                               "AND table_name = :t AND character_maximum_length IS NOT NULL"),
+                {{":s", schema.isEmpty() ? QStringLiteral("public") : schema.toLower()}, {":t", name.toLower()}});
         while (lease.query().next())
             limits.insert(lease.query().value(0).toString(), lease.query().value(1).toInt());
     } else {
         // Names come from the program's own SQL text (checked by writeTarget's pattern).
         QSqlQuery info(database());
-        if (info.exec(QStringLiteral("PRAGMA %1table_info(%2)").arg(schema.isEmpty() ? QString() : schema + u'.', name))) {
+        if (info.exec(
+                QStringLiteral("PRAGMA %1table_info(%2)").arg(schema.isEmpty() ? QString() : schema + u'.', name))) {
             static const QRegularExpression sized(QStringLiteral("CHAR.*\\(\\s*(\\d+)\\s*\\)"),
                                                   QRegularExpression::CaseInsensitiveOption);
             while (info.next()) {
@@ -645,8 +661,8 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
             continue;
         const QString text = value.toString();
         if (text.contains(QChar(u'\0')))
-            throw DbError(QStringLiteral("O campo \"%1\" contém um caractere nulo, que não é aceito.")
-                              .arg(fieldName(name)));
+            throw DbError(
+                QStringLiteral("O campo \"%1\" contém um caractere nulo, que não é aceito.").arg(fieldName(name)));
         if (!targetRead) {
             auto it = writeTargets_.find(sql);
             if (it == writeTargets_.end()) {
@@ -719,8 +735,7 @@ void Connection::rollback()
             // SQLite ends some failed transactions itself; then there is nothing to roll back.
             if (!sqlite3_get_autocommit(sqliteHandle()))
                 execPlain(QStringLiteral("ROLLBACK"));
-        }
-        else if (!database().rollback())
+        } else if (!database().rollback())
             throw DbError(database().lastError().text());
     } else {
         execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT exq_sp_%1").arg(depth_));
@@ -747,7 +762,10 @@ void Connection::unpinClock()
         exec(QStringLiteral("SELECT set_config('exq.agora', '', false)"));
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
+Transaction::Transaction(Connection& connection) : connection_(connection)
+{
+    connection_.begin();
+}
 
 Transaction::~Transaction()
 {

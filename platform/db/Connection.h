@@ -94,7 +94,7 @@ public:
         int indexOf(const QString& name) const;
 
     private:
-        QList<QString> names_;       // few columns: a scan beats hashing a lowered copy
+        QList<QString> names_;        // few columns: a scan beats hashing a lowered copy
         QHash<QString, int> lowered_; // many columns
     };
 

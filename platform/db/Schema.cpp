@@ -37,14 +37,15 @@ std::vector<std::function<void(Connection&)>>& synchroniserList()
     return list;
 }
 
-const QString kAskAdministrator = QStringLiteral(
-    "Peça ao administrador do sistema que atualize o banco de dados (exequorio --preparar-banco).");
+const QString kAskAdministrator =
+    QStringLiteral("Peça ao administrador do sistema que atualize o banco de dados (exequorio --preparar-banco).");
 
 bool bookkeepingExists(Connection& c)
 {
     if (c.engine() == Engine::Postgres)
         return !isNull(c.scalar(QStringLiteral("SELECT to_regclass('exqmigracao')")));
-    return !isNull(c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'exqMigracao'")));
+    return !isNull(
+        c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'exqMigracao'")));
 }
 
 void ensureBookkeeping(Connection& c)
@@ -152,13 +153,12 @@ QHash<QString, QString> storedViewHashes(Connection& c)
 QStringList dependentViews(Connection& c, const QString& qualified)
 {
     QStringList names;
-    Connection::Lease lease =
-        c.run(QStringLiteral("SELECT DISTINCT dn.nspname || '.' || dc.relname FROM pg_depend d "
-                             "JOIN pg_rewrite r ON r.oid = d.objid "
-                             "JOIN pg_class dc ON dc.oid = r.ev_class "
-                             "JOIN pg_namespace dn ON dn.oid = dc.relnamespace "
-                             "WHERE d.refobjid = to_regclass(:name) AND dc.oid <> d.refobjid"),
-              {{":name", qualified}});
+    Connection::Lease lease = c.run(QStringLiteral("SELECT DISTINCT dn.nspname || '.' || dc.relname FROM pg_depend d "
+                                                   "JOIN pg_rewrite r ON r.oid = d.objid "
+                                                   "JOIN pg_class dc ON dc.oid = r.ev_class "
+                                                   "JOIN pg_namespace dn ON dn.oid = dc.relnamespace "
+                                                   "WHERE d.refobjid = to_regclass(:name) AND dc.oid <> d.refobjid"),
+                                    {{":name", qualified}});
     while (lease.query().next())
         names << lease.query().value(0).toString();
     return names;
@@ -314,7 +314,10 @@ void underUpgradeLock(Connection& connection, const std::function<void(Connectio
 
 } // namespace
 
-void Migrations::add(Migration migration) { migrationList().push_back(std::move(migration)); }
+void Migrations::add(Migration migration)
+{
+    migrationList().push_back(std::move(migration));
+}
 
 std::vector<Migration> Migrations::ordered()
 {
@@ -323,19 +326,37 @@ std::vector<Migration> Migrations::ordered()
     return list;
 }
 
-void Views::add(View view) { viewList().push_back(std::move(view)); }
-const std::vector<View>& Views::all() { return viewList(); }
+void Views::add(View view)
+{
+    viewList().push_back(std::move(view));
+}
+const std::vector<View>& Views::all()
+{
+    return viewList();
+}
 
-void SqlFunctions::add(SqlFunction function) { functionList().push_back(std::move(function)); }
-const std::deque<SqlFunction>& SqlFunctions::all() { return functionList(); }
+void SqlFunctions::add(SqlFunction function)
+{
+    functionList().push_back(std::move(function));
+}
+const std::deque<SqlFunction>& SqlFunctions::all()
+{
+    return functionList();
+}
 
 void Synchronisers::add(std::function<void(Connection&)> synchroniser)
 {
     synchroniserList().push_back(std::move(synchroniser));
 }
 
-void upgradeSchema(Connection& connection) { underUpgradeLock(connection, upgradeLocked); }
+void upgradeSchema(Connection& connection)
+{
+    underUpgradeLock(connection, upgradeLocked);
+}
 
-void checkSchema(Connection& connection) { underUpgradeLock(connection, checkLocked); }
+void checkSchema(Connection& connection)
+{
+    underUpgradeLock(connection, checkLocked);
+}
 
 } // namespace exq::db

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <deque>
 #include <functional>
-#include <QStringList>
 #include <vector>
 
 namespace exq::db {

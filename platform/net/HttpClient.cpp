@@ -18,7 +18,10 @@ struct MimeFree {
 using Slist = std::unique_ptr<curl_slist, SlistFree>;
 using Mime = std::unique_ptr<curl_mime, MimeFree>;
 
-bool successStatus(long status) { return status >= 200 && status < 300; }
+bool successStatus(long status)
+{
+    return status >= 200 && status < 300;
+}
 
 long responseStatus(CURL* curl)
 {

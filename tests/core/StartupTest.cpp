@@ -218,8 +218,8 @@ TEST_P(Startup, TheWorkstationRoleWritesDataButNeitherTheSchemaNorTheVersionTabl
                 workstation.exec(sql);
                 ADD_FAILURE() << "the workstation could run: " << sql;
             } catch (const DbError& e) {
-                EXPECT_TRUE(e.text().startsWith(QStringLiteral("O usuário do banco de dados não tem permissão"))
-                            || e.text().contains(QStringLiteral("must be owner")))
+                EXPECT_TRUE(e.text().startsWith(QStringLiteral("O usuário do banco de dados não tem permissão")) ||
+                            e.text().contains(QStringLiteral("must be owner")))
                     << sql << ": " << e.text();
             }
         }
@@ -253,16 +253,17 @@ TEST(PostgresTls, ATcpConnectionVerifiesTheServersCertificate)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     auto settings = [&](const QString& rootCertificate) {
-        ConnectionSettings s = ConnectionSettings::postgres(target.section(u':', 0, 0), target.section(u':', 1).toInt(),
-                                                            QStringLiteral("postgres"),
-                                                            qEnvironmentVariable("EXQ_TEST_PG_USER"));
+        ConnectionSettings s =
+            ConnectionSettings::postgres(target.section(u':', 0, 0), target.section(u':', 1).toInt(),
+                                         QStringLiteral("postgres"), qEnvironmentVariable("EXQ_TEST_PG_USER"));
         s.rootCertificate = rootCertificate;
         return s;
     };
     {
         Connection trusted(QStringLiteral("exq_tls_trusted"));
         ASSERT_NO_THROW(trusted.open(settings(qEnvironmentVariable("EXQ_TEST_PG_CA"))));
-        EXPECT_TRUE(trusted.scalar(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")).toBool());
+        EXPECT_TRUE(
+            trusted.scalar(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")).toBool());
     }
     for (const QString& root : {qEnvironmentVariable("EXQ_TEST_PG_OTHER_CA"), QString()}) {
         Connection refused(QStringLiteral("exq_tls_refused"));

@@ -2,12 +2,12 @@
 // of the login: pure functions, no database.
 #include "core/Geral.h"
 
-#include <QElapsedTimer>
-#include <openssl/evp.h>
-#include "platform/db/DbError.h"
 #include "core/ufrmAlteraSenha.h"
 #include "core/ufrmLogin.h"
+#include "platform/db/DbError.h"
 #include "tests/support/QtPrinters.h"
+#include <QElapsedTimer>
+#include <openssl/evp.h>
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
@@ -32,14 +32,13 @@ TEST_P(Complexidade, CountsKindsOfCharacters)
     EXPECT_EQ(senhas::NomeDoNivel(c.nivel), QString::fromUtf8(c.nome));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Niveis, Complexidade,
-    ::testing::Values(NivelCase{"", 0, ""}, NivelCase{"abcdef", 1, "FÁCIL"}, NivelCase{"ABCxyz", 1, "FÁCIL"},
-                      NivelCase{"123456", 1, "FÁCIL"}, NivelCase{"+*{%#&", 1, "FÁCIL"},
-                      NivelCase{"abc123", 2, "MÉDIO"}, NivelCase{"abc def", 2, "MÉDIO"},
-                      NivelCase{"abc12!", 3, "DIFÍCIL"},
-                      // an accented letter counts as another character, not as a letter
-                      NivelCase{"joão12", 3, "DIFÍCIL"}, NivelCase{"ção", 2, "MÉDIO"}));
+INSTANTIATE_TEST_SUITE_P(Niveis, Complexidade,
+                         ::testing::Values(NivelCase{"", 0, ""}, NivelCase{"abcdef", 1, "FÁCIL"},
+                                           NivelCase{"ABCxyz", 1, "FÁCIL"}, NivelCase{"123456", 1, "FÁCIL"},
+                                           NivelCase{"+*{%#&", 1, "FÁCIL"}, NivelCase{"abc123", 2, "MÉDIO"},
+                                           NivelCase{"abc def", 2, "MÉDIO"}, NivelCase{"abc12!", 3, "DIFÍCIL"},
+                                           // an accented letter counts as another character, not as a letter
+                                           NivelCase{"joão12", 3, "DIFÍCIL"}, NivelCase{"ção", 2, "MÉDIO"}));
 
 TEST(SenhaArmazenada, DerivationIsSaltedAndChecksOnlyTheRightPassword)
 {
@@ -69,9 +68,12 @@ TEST(SenhaArmazenada, IterationCountsBelowTheDefaultAreRaisedAndAbsurdOnesRefuse
         const QByteArray senha = QByteArrayLiteral("Segredo#1");
         const QByteArray salBytes = QByteArray::fromBase64(sal.toLatin1());
         PKCS5_PBKDF2_HMAC(senha.constData(), static_cast<int>(senha.size()),
-                          reinterpret_cast<const unsigned char*>(salBytes.constData()), static_cast<int>(salBytes.size()),
-                          iteracoes, EVP_sha256(), 32, reinterpret_cast<unsigned char*>(derivada.data()));
-        return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(iteracoes).arg(sal, QString::fromLatin1(derivada.toBase64()));
+                          reinterpret_cast<const unsigned char*>(salBytes.constData()),
+                          static_cast<int>(salBytes.size()), iteracoes, EVP_sha256(), 32,
+                          reinterpret_cast<unsigned char*>(derivada.data()));
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+            .arg(iteracoes)
+            .arg(sal, QString::fromLatin1(derivada.toBase64()));
     };
     const auto antiga = senhas::Verifica(QStringLiteral("Segredo#1"), comIteracoes(1000));
     EXPECT_TRUE(antiga.confere);
@@ -98,17 +100,17 @@ TEST(SenhaArmazenada, Md5DigestIsAcceptedInEitherCaseAndAskedToBeReplaced)
         EXPECT_FALSE(senhas::Verifica(QStringLiteral("ABC"), stored).confere);
     }
     // A digest made by an 8-bit workstation of a password with an accent.
-    const QString latin1 =
-        QString::fromLatin1(QCryptographicHash::hash(QStringLiteral("maçã").toLatin1(), QCryptographicHash::Md5).toHex());
+    const QString latin1 = QString::fromLatin1(
+        QCryptographicHash::hash(QStringLiteral("maçã").toLatin1(), QCryptographicHash::Md5).toHex());
     EXPECT_TRUE(senhas::Verifica(QStringLiteral("maçã"), latin1).confere);
     EXPECT_TRUE(senhas::Verifica(QStringLiteral("maçã"), TGeral::GeraMD5(QStringLiteral("maçã"))).confere);
 }
 
 TEST(SenhaArmazenada, NoStoredPasswordOrAnUnknownFormNeverMatches)
 {
-    for (const QString& stored : {QString(), QStringLiteral("   "), QStringLiteral("abc"),
-                                  QStringLiteral("pbkdf2-sha256$x$AAAA$BBBB"),
-                                  QStringLiteral("pbkdf2-sha256$1000$$"), QStringLiteral("zz0150983cd24fb0d6963f7d28e17f72")})
+    for (const QString& stored :
+         {QString(), QStringLiteral("   "), QStringLiteral("abc"), QStringLiteral("pbkdf2-sha256$x$AAAA$BBBB"),
+          QStringLiteral("pbkdf2-sha256$1000$$"), QStringLiteral("zz0150983cd24fb0d6963f7d28e17f72")})
         EXPECT_FALSE(senhas::Verifica(QStringLiteral("abc"), stored).confere) << stored.toStdString();
 }
 
@@ -164,19 +166,20 @@ const QDate domingo(2025, 3, 9);
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Expediente,
-    ::testing::Values(
-        ExpedienteCase{"SemHorario", std::nullopt, false, QDateTime(segunda, QTime(9, 0)), false, false,
-                       QDateTime(segunda, QTime(0, 0)), QDateTime(segunda, QTime(23, 59, 59))},
-        ExpedienteCase{"DiaUtil", semana("08:00", "18:00"), false, QDateTime(segunda, QTime(9, 0)), true, true,
-                       QDateTime(segunda, QTime(8, 0)), QDateTime(segunda, QTime(18, 0))},
-        ExpedienteCase{"DomingoSemRegra", semana("08:00", "18:00"), false, QDateTime(domingo, QTime(9, 0)), true,
-                       false, QDateTime(domingo, QTime(0, 0)), QDateTime(domingo, QTime(23, 59, 59))},
-        ExpedienteCase{"BurlaLimite", semana("08:00", "18:00"), true, QDateTime(segunda, QTime(9, 0)), false, false,
-                       QDateTime(segunda, QTime(0, 0)), QDateTime(segunda, QTime(23, 59, 59))},
-        ExpedienteCase{"InicioEmBranco", semana("  :  ", "17:30"), false, QDateTime(segunda, QTime(9, 0)), true,
-                       true, QDateTime(segunda, QTime(0, 0)), QDateTime(segunda, QTime(17, 30))},
-        ExpedienteCase{"FimVazio", semana("7:15", ""), false, QDateTime(segunda, QTime(9, 0)), true, true,
-                       QDateTime(segunda, QTime(7, 15)), QDateTime(segunda, QTime(23, 59))}),
+    ::testing::Values(ExpedienteCase{"SemHorario", std::nullopt, false, QDateTime(segunda, QTime(9, 0)), false, false,
+                                     QDateTime(segunda, QTime(0, 0)), QDateTime(segunda, QTime(23, 59, 59))},
+                      ExpedienteCase{"DiaUtil", semana("08:00", "18:00"), false, QDateTime(segunda, QTime(9, 0)), true,
+                                     true, QDateTime(segunda, QTime(8, 0)), QDateTime(segunda, QTime(18, 0))},
+                      ExpedienteCase{"DomingoSemRegra", semana("08:00", "18:00"), false,
+                                     QDateTime(domingo, QTime(9, 0)), true, false, QDateTime(domingo, QTime(0, 0)),
+                                     QDateTime(domingo, QTime(23, 59, 59))},
+                      ExpedienteCase{"BurlaLimite", semana("08:00", "18:00"), true, QDateTime(segunda, QTime(9, 0)),
+                                     false, false, QDateTime(segunda, QTime(0, 0)),
+                                     QDateTime(segunda, QTime(23, 59, 59))},
+                      ExpedienteCase{"InicioEmBranco", semana("  :  ", "17:30"), false, QDateTime(segunda, QTime(9, 0)),
+                                     true, true, QDateTime(segunda, QTime(0, 0)), QDateTime(segunda, QTime(17, 30))},
+                      ExpedienteCase{"FimVazio", semana("7:15", ""), false, QDateTime(segunda, QTime(9, 0)), true, true,
+                                     QDateTime(segunda, QTime(7, 15)), QDateTime(segunda, QTime(23, 59))}),
     [](const auto& p) { return std::string(p.param.nome); });
 
 TEST(ExpedienteInvalido, NamesTheBadTime)
@@ -191,10 +194,10 @@ TEST(ExpedienteInvalido, NamesTheBadTime)
 
 TEST(LinhaDeComando, ReadsTheFiveValues)
 {
-    const ParametrosDeLogin p = LeParametrosDeLogin(
-        {QStringLiteral("login=ana"), QStringLiteral("Senha=a=b"), QStringLiteral("Servidor="),
-         QStringLiteral("Database=dbTeste"), QStringLiteral("Filial=7"), QStringLiteral("Login=outra"),
-         QStringLiteral("--outra-opcao")});
+    const ParametrosDeLogin p =
+        LeParametrosDeLogin({QStringLiteral("login=ana"), QStringLiteral("Senha=a=b"), QStringLiteral("Servidor="),
+                             QStringLiteral("Database=dbTeste"), QStringLiteral("Filial=7"),
+                             QStringLiteral("Login=outra"), QStringLiteral("--outra-opcao")});
     EXPECT_EQ(p.Login, QStringLiteral("ana"));
     EXPECT_EQ(p.Senha, QStringLiteral("a=b"));
     EXPECT_TRUE(p.temServidor);

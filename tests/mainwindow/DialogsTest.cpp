@@ -228,7 +228,8 @@ TEST(ProceduresAddress, FileNamesAreEncodedAndKeptInsideTheFolder)
     EXPECT_TRUE(TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(QStringLiteral("a.PDF")));
     EXPECT_TRUE(TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(QStringLiteral("a.docx")));
     for (const char* programa : {"a.sh", "a.desktop", "a.exe", "a.jar", "a", "a.pdf.sh"})
-        EXPECT_FALSE(TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(QString::fromLatin1(programa))) << programa;
+        EXPECT_FALSE(TfrmVisualizaProcedimentosEmpresa::AbreNoProgramaPadrao(QString::fromLatin1(programa)))
+            << programa;
 }
 
 TEST_P(ProceduresTest, AFileThatIsNotADocumentIsOnlySavedAndItsPlaceShown)

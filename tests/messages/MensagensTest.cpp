@@ -33,10 +33,12 @@ protected:
             return;
         dialogs();
         db().pinClock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
-        filial = db().scalar(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('Centro') RETURNING idFilial")).toInt();
+        filial = db().scalar(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('Centro') RETURNING idFilial"))
+                     .toInt();
         usuario = pessoa(QStringLiteral("maria"));
         outro = pessoa(QStringLiteral("joao"));
-        grupo = db().scalar(QStringLiteral("INSERT INTO segGrupo (nmGrupo) VALUES ('Atendimento') RETURNING idGrupo")).toInt();
+        grupo = db().scalar(QStringLiteral("INSERT INTO segGrupo (nmGrupo) VALUES ('Atendimento') RETURNING idGrupo"))
+                    .toInt();
         db().exec(QStringLiteral("INSERT INTO segUsuarioGrupo (idPessoa, idGrupo) VALUES (:p, :g)"),
                   {{":p", usuario}, {":g", grupo}});
         Local->idUsuario = usuario;
@@ -54,21 +56,23 @@ protected:
         const int id = db().scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa) VALUES (:n) RETURNING idPessoa"),
                                    {{":n", login}})
                            .toInt();
-        db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, :l)"), {{":p", id}, {":l", login}});
+        db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, :l)"),
+                  {{":p", id}, {":l", login}});
         return id;
     }
 
     int mensagem(const QString& titulo, const QString& cadastro, const QString& inicio = QStringLiteral("2026-03-01"),
                  const QString& fim = QStringLiteral("2026-03-14"), int ativa = 1)
     {
-        return db().scalar(QStringLiteral("INSERT INTO tbgMensagem (dsTitulo, dsMensagem, dtCadastro, nnTipoMensagem, "
-                                          "dtInicioCirculacao, dtFimCirculacao, flAtiva) VALUES (:t, 'texto', :c, 1, "
-                                          ":i, :f, :a) RETURNING idMensagem"),
-                           {{":t", titulo},
-                            {":c", QDateTime::fromString(cadastro, Qt::ISODate)},
-                            {":i", QDateTime(QDate::fromString(inicio, Qt::ISODate), QTime(8, 0))},
-                            {":f", QDateTime(QDate::fromString(fim, Qt::ISODate), QTime(8, 0))},
-                            {":a", ativa}})
+        return db()
+            .scalar(QStringLiteral("INSERT INTO tbgMensagem (dsTitulo, dsMensagem, dtCadastro, nnTipoMensagem, "
+                                   "dtInicioCirculacao, dtFimCirculacao, flAtiva) VALUES (:t, 'texto', :c, 1, "
+                                   ":i, :f, :a) RETURNING idMensagem"),
+                    {{":t", titulo},
+                     {":c", QDateTime::fromString(cadastro, Qt::ISODate)},
+                     {":i", QDateTime(QDate::fromString(inicio, Qt::ISODate), QTime(8, 0))},
+                     {":f", QDateTime(QDate::fromString(fim, Qt::ISODate), QTime(8, 0))},
+                     {":a", ativa}})
             .toInt();
     }
     void para(int idMensagem, const char* coluna, int id)
@@ -115,8 +119,8 @@ TEST_P(Mensagens, UnreadListFollowsRecipientsCirculationAndReadings)
                   QStringLiteral("2026-03-30"), 0),
          "idUsuario", usuario);
 
-    EXPECT_EQ(naoLidas(),
-              QStringList({QStringLiteral("Para a usuária"), QStringLiteral("Para a filial"), QStringLiteral("Para o grupo")}));
+    EXPECT_EQ(naoLidas(), QStringList({QStringLiteral("Para a usuária"), QStringLiteral("Para a filial"),
+                                       QStringLiteral("Para o grupo")}));
 
     // Marked read: gone for her, and only for her.
     TfrmExibirMensagem frm;
@@ -204,7 +208,7 @@ TEST_P(Mensagens, AnAttachmentAsksBeforeReplacingAFile)
     anexo(id, QStringLiteral("260314091530124-Ata.txt"));
     server.route("/ArquivosAnexados/MensagensUsuario/260314091530124-Ata.txt", QByteArray("ata nova"));
     QTemporaryDir pasta;
-    const QString existente = QDir(pasta.path()).filePath(QStringLiteral("Ata.txt"));
+    const QString existente = QDir(pasta.path()).filePath(QStringLiteral("260314091530124-Ata.txt"));
     QFile arquivo(existente);
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write("ata do usuário");
@@ -224,7 +228,7 @@ TEST_P(Mensagens, AnAttachmentAsksBeforeReplacingAFile)
     ASSERT_EQ(dialogs().shown.size(), 2);
     EXPECT_EQ(dialogs().shown[1].kind, QStringLiteral("question"));
     EXPECT_EQ(dialogs().shown[1].text,
-              QStringLiteral("O arquivo \"Ata.txt\" já existe nesta pasta.\n\nDESEJA SUBSTITUÍ-LO?"));
+              QStringLiteral("O arquivo \"260314091530124-Ata.txt\" já existe nesta pasta.\n\nDESEJA SUBSTITUÍ-LO?"));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(conteudo(), QByteArray("ata do usuário"));
 

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <signal.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <signal.h>
 
 using namespace exq::db;
 
@@ -44,8 +44,9 @@ void kill(QProcess& child)
 
 bool tableExists(Connection& c, const QString& schema, const QString& table)
 {
-    return !isNull(c.scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :t").arg(schema),
-                            {{":t", table}}));
+    return !isNull(
+        c.scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = :t").arg(schema),
+                 {{":t", table}}));
 }
 
 // Kills do not lose what the kernel already holds, so a memory file system tests the same
@@ -129,11 +130,11 @@ TEST(EmbeddedDatabaseCrash, AKilledFirstMigrationLeavesEveryRecordedStepWhole)
                 partial += applied > 0 && applied < 12;
                 for (int step = 1; step <= 12; ++step) {
                     const QString table = QStringLiteral("falPasso%1").arg(step, 2, 10, QLatin1Char('0'));
-                    const bool recorded = !isNull(c.scalar(
-                        QStringLiteral("SELECT 1 FROM exqMigracao WHERE idMigracao LIKE :id"),
-                        {{":id", QStringLiteral("20261212_16%1_%").arg(step, 2, 10, QLatin1Char('0'))}}));
-                    for (const QString& schema : {QStringLiteral("main"), QStringLiteral("dbFolha"),
-                                                  QStringLiteral("dbComercial")})
+                    const bool recorded = !isNull(
+                        c.scalar(QStringLiteral("SELECT 1 FROM exqMigracao WHERE idMigracao LIKE :id"),
+                                 {{":id", QStringLiteral("20261212_16%1_%").arg(step, 2, 10, QLatin1Char('0'))}}));
+                    for (const QString& schema :
+                         {QStringLiteral("main"), QStringLiteral("dbFolha"), QStringLiteral("dbComercial")})
                         ASSERT_EQ(tableExists(c, schema, table), recorded)
                             << schema.toStdString() << "." << table.toStdString() << " after kill " << kill_;
                 }

@@ -14,11 +14,12 @@ using namespace exq::db;
 namespace {
 
 const bool schema = [] {
-    Migrations::add({QStringLiteral("20261212_0900_test_data_layer"),
-                     QStringLiteral("CREATE TABLE tstPessoa (idPessoa {{ID}}, nmPessoa VARCHAR(100), "
-                                    "dtNascimento {{DATE}}, dtCadastro {{DATETIME}}, vlCredito BIGINT, "
-                                    "flAtivo SMALLINT, dsFoto {{BLOB}});"
-                                    "CREATE TABLE dbFolha.tstFuncionario (idFuncionario {{ID}}, nmFuncionario VARCHAR(60))")});
+    Migrations::add(
+        {QStringLiteral("20261212_0900_test_data_layer"),
+         QStringLiteral("CREATE TABLE tstPessoa (idPessoa {{ID}}, nmPessoa VARCHAR(100), "
+                        "dtNascimento {{DATE}}, dtCadastro {{DATETIME}}, vlCredito BIGINT, "
+                        "flAtivo SMALLINT, dsFoto {{BLOB}});"
+                        "CREATE TABLE dbFolha.tstFuncionario (idFuncionario {{ID}}, nmFuncionario VARCHAR(60))")});
     Views::add({QStringLiteral("vwTstPessoaFuncionario"),
                 QStringLiteral("SELECT P.idPessoa, P.nmPessoa, F.nmFuncionario FROM tstPessoa P "
                                "JOIN dbFolha.tstFuncionario F ON F.idFuncionario = P.idPessoa")});
@@ -30,9 +31,10 @@ protected:
     int insertPessoa(const QVariant& nome, const QVariant& nascimento = {}, const QVariant& cadastro = {},
                      const QVariant& credito = {}, const QVariant& ativo = {})
     {
-        return db().scalar(QStringLiteral("INSERT INTO tstPessoa (nmPessoa, dtNascimento, dtCadastro, vlCredito, flAtivo) "
-                                          "VALUES (:nm, :nasc, :cad, :vl, :fl) RETURNING idPessoa"),
-                           {{":nm", nome}, {":nasc", nascimento}, {":cad", cadastro}, {":vl", credito}, {":fl", ativo}})
+        return db()
+            .scalar(QStringLiteral("INSERT INTO tstPessoa (nmPessoa, dtNascimento, dtCadastro, vlCredito, flAtivo) "
+                                   "VALUES (:nm, :nasc, :cad, :vl, :fl) RETURNING idPessoa"),
+                    {{":nm", nome}, {":nasc", nascimento}, {":cad", cadastro}, {":vl", credito}, {":fl", ativo}})
             .toInt();
     }
 };
@@ -57,7 +59,8 @@ TEST_P(DataLayer, BoundValuesComeBackAsTheyWentIn)
 TEST_P(DataLayer, NullsStayNull)
 {
     const int id = insertPessoa(QVariant());
-    Query q(db(), QStringLiteral("SELECT nmPessoa, dtNascimento, vlCredito, flAtivo FROM tstPessoa WHERE idPessoa = :id"),
+    Query q(db(),
+            QStringLiteral("SELECT nmPessoa, dtNascimento, vlCredito, flAtivo FROM tstPessoa WHERE idPessoa = :id"),
             {{":id", id}});
     ASSERT_TRUE(q.next());
     for (const char* column : {"nmPessoa", "dtNascimento", "vlCredito", "flAtivo"})
@@ -72,8 +75,9 @@ TEST_P(DataLayer, DatesCompareAndOrderTheSameWay)
     insertPessoa(QStringLiteral("b"), {}, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
     insertPessoa(QStringLiteral("c"), {}, QDateTime(QDate(2026, 2, 10), QTime(8, 30)));
     // The usual period filter: from a date, up to the day after the end date (exclusive).
-    Query q(db(), QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE dtCadastro >= :ini AND dtCadastro < :fim "
-                                 "ORDER BY dtCadastro DESC"),
+    Query q(db(),
+            QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE dtCadastro >= :ini AND dtCadastro < :fim "
+                           "ORDER BY dtCadastro DESC"),
             {{":ini", QDate(2026, 2, 1)}, {":fim", QDate(2026, 2, 11)}});
     QStringList names;
     while (q.next())
@@ -87,7 +91,9 @@ TEST_P(DataLayer, ListParametersExpandAndEmptyListMatchesNothing)
     insertPessoa(QStringLiteral("b"));
     const int c = insertPessoa(QStringLiteral("c"));
     const auto count = [&](const SqlList& ids) {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE idPessoa IN (:ids)"), {{":ids", QVariant::fromValue(ids)}})
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE idPessoa IN (:ids)"),
+                    {{":ids", QVariant::fromValue(ids)}})
             .toInt();
     };
     EXPECT_EQ(count(SqlList{a, c}), 2);
@@ -102,9 +108,10 @@ TEST_P(DataLayer, LikePatternsTreatWildcardsAsText)
     insertPessoa(QStringLiteral("nome_com_traço"));
     insertPessoa(QStringLiteral("nomeXcom"));
     const auto matches = [&](const QString& pattern) {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa LIKE :p") +
-                               db().dialect().likeEscape(),
-                           {{":p", pattern}})
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa LIKE :p") +
+                        db().dialect().likeEscape(),
+                    {{":p", pattern}})
             .toInt();
     };
     EXPECT_EQ(matches(likeContains(QStringLiteral("100%"))), 1);
@@ -115,10 +122,11 @@ TEST_P(DataLayer, LikePatternsTreatWildcardsAsText)
 TEST_P(DataLayer, RepeatedPlaceholderBindsEveryOccurrence)
 {
     insertPessoa(QStringLiteral("Ana"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa = :n OR nmPessoa || 'x' = :n || 'x'"),
-                          {{":n", QStringLiteral("Ana")}})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE nmPessoa = :n OR nmPessoa || 'x' = :n || 'x'"),
+                    {{":n", QStringLiteral("Ana")}})
+            .toInt(),
+        1);
 }
 
 TEST_P(DataLayer, AnErrorNamesItselfAndTheConnectionGoesOn)
@@ -224,9 +232,10 @@ TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
             EXPECT_EQ(e.text(), c.message);
         }
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE nmFilial = :nm"), {{":nm", sixtyAccented}})
-                  .toInt(),
-              1)
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE nmFilial = :nm"), {{":nm", sixtyAccented}})
+            .toInt(),
+        1)
         << "the refused update changed nothing";
 }
 
@@ -255,7 +264,8 @@ TEST_P(DataLayer, FoldingMatchesTheProgramsOwnOnBothEngines)
     const QStringList samples{QStringLiteral("JOSÉ DA CONCEIÇÃO"), QStringLiteral("Ângela Müller"),
                               QStringLiteral("ÑANDÚ ýÿ"), QStringLiteral("plain ascii 123"), QStringLiteral("Ωmega ß")};
     for (const QString& sample : samples)
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT fnFold(:t)"), {{":t", sample}}).toString(), fold(sample)) << sample;
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT fnFold(:t)"), {{":t", sample}}).toString(), fold(sample))
+            << sample;
     EXPECT_EQ(fold(QStringLiteral("JOSÉ DA CONCEIÇÃO")), QStringLiteral("jose da conceicao"));
     EXPECT_TRUE(isNull(db().scalar(QStringLiteral("SELECT fnFold(NULL)"))));
     insertPessoa(QStringLiteral("José"));
@@ -270,7 +280,8 @@ TEST_P(DataLayer, OtherCatalogsAreReachableAndViewsSpanThem)
     const int id = insertPessoa(QStringLiteral("Maria"));
     db().exec(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (:id, :nm)"),
               {{":id", id}, {":nm", QStringLiteral("Maria Func")}});
-    Query q(db(), QStringLiteral("SELECT nmFuncionario FROM vwTstPessoaFuncionario WHERE idPessoa = :id"), {{":id", id}});
+    Query q(db(), QStringLiteral("SELECT nmFuncionario FROM vwTstPessoaFuncionario WHERE idPessoa = :id"),
+            {{":id", id}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text("nmFuncionario"), QStringLiteral("Maria Func"));
 }

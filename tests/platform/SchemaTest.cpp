@@ -1,8 +1,8 @@
 // Migrations: a new database gets every step once, an older one the steps it misses; the
 // embedded database keeps each catalog in a file beside the main one.
+#include "platform/db/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/Schema.h"
 #include "tests/support/DbFixture.h"
 
 #include <QDir>
@@ -30,7 +30,8 @@ const QString kTestStep = QStringLiteral("20261212_0902_test_schema");
 void forgetTestStep(Connection& c)
 {
     if (c.engine() == Engine::Postgres)
-        c.execScript(QStringLiteral("DROP VIEW vwTstVersaoDerivada; DROP VIEW vwTstVersaoBase; DROP VIEW vwTstVersaoSozinha"));
+        c.execScript(
+            QStringLiteral("DROP VIEW vwTstVersaoDerivada; DROP VIEW vwTstVersaoBase; DROP VIEW vwTstVersaoSozinha"));
     c.exec(QStringLiteral("DROP TABLE tstVersao"));
     c.exec(QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao = :id"), {{":id", kTestStep}});
 }
@@ -39,8 +40,7 @@ bool tableExists(Connection& c, const QString& name)
 {
     if (c.engine() == Engine::Postgres)
         return !isNull(c.scalar(QStringLiteral("SELECT to_regclass(:n)"), {{":n", name.toLower()}}));
-    return !isNull(
-        c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = :n"), {{":n", name}}));
+    return !isNull(c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = :n"), {{":n", name}}));
 }
 
 class Schema : public exq::test::DbTest {};
@@ -59,7 +59,8 @@ TEST_P(Schema, AnOlderDatabaseGetsTheStepsItMisses)
     forgetTestStep(db());
     upgradeSchema(db());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmVersao FROM tstVersao")).toString(), QStringLiteral("primeira"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmVersao FROM vwTstVersaoDerivada")).toString(), QStringLiteral("primeira"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmVersao FROM vwTstVersaoDerivada")).toString(),
+              QStringLiteral("primeira"));
 }
 
 // An older program on a database a newer one has upgraded: it refuses with a message and
@@ -74,8 +75,9 @@ TEST_P(Schema, AProgramRefusesADatabaseWithStepsItDoesNotKnow)
             run(db());
             FAIL() << "a newer database was accepted";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Este banco de dados foi atualizado por uma versão mais nova "
-                                                           "do programa.")))
+            EXPECT_TRUE(
+                e.text().startsWith(QStringLiteral("Este banco de dados foi atualizado por uma versão mais nova "
+                                                   "do programa.")))
                 << e.text();
             EXPECT_TRUE(e.text().contains(QStringLiteral("29991231_2359_futuro_passo")));
         }
@@ -125,7 +127,8 @@ TEST_P(Schema, ViewsAreReplacedOneByOneAndNeverOverForeignObjects)
         EXPECT_TRUE(e.text().contains(QStringLiteral("Nada foi alterado"))) << e.text();
     }
     EXPECT_TRUE(tableExists(db(), QStringLiteral("vwDaVersaoNova")));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmVersao FROM vwDaVersaoNova")).toString(), QStringLiteral("primeira"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmVersao FROM vwDaVersaoNova")).toString(),
+              QStringLiteral("primeira"));
 
     // Without the foreign view, the changed view and our view on it are replaced; the view
     // that did not change keeps the foreign view that uses it.
@@ -136,14 +139,15 @@ TEST_P(Schema, ViewsAreReplacedOneByOneAndNeverOverForeignObjects)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT to_regclass('vwtstversaosozinha')::oid")), sozinhaOid);
     EXPECT_NE(db().scalar(QStringLiteral("SELECT to_regclass('vwtstversaoderivada')::oid")), derivadaOid);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT qtd FROM vwOutraDaVersaoNova")).toInt(), 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsHash FROM exqVisao WHERE nmVisao = 'vwTstVersaoBase'")).toString().size(),
-              64);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT dsHash FROM exqVisao WHERE nmVisao = 'vwTstVersaoBase'")).toString().size(),
+        64);
 }
 
 TEST_P(Schema, StatementsSplitOutsideQuotesAndBodies)
 {
-    const QStringList parts = Dialect::splitStatements(
-        QStringLiteral("SELECT ';' AS a; -- comentário; com ponto e vírgula\nCREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$;;"));
+    const QStringList parts = Dialect::splitStatements(QStringLiteral(
+        "SELECT ';' AS a; -- comentário; com ponto e vírgula\nCREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$;;"));
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[0], QStringLiteral("SELECT ';' AS a"));
     EXPECT_TRUE(parts[1].contains(QStringLiteral("SELECT 1;")));
@@ -202,11 +206,13 @@ TEST(EmbeddedDatabase, CatalogsLiveInFilesBesideTheMainOne)
     again.open(ConnectionSettings::sqlite(file));
     upgradeSchema(again); // nothing left to do, and the catalog's table is still there
     EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM dbFolha.tstArquivo")).toInt(), 0);
-    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions())
         << "a file others could read is taken back";
     // Every file commits in the rollback journal, so a transaction over several of them is atomic.
     for (const QString& schema : {QStringLiteral("main"), QStringLiteral("dbFolha"), QStringLiteral("dbComercial")}) {
-        EXPECT_EQ(again.scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(schema)).toString(), QStringLiteral("delete"));
+        EXPECT_EQ(again.scalar(QStringLiteral("PRAGMA %1.journal_mode").arg(schema)).toString(),
+                  QStringLiteral("delete"));
         EXPECT_EQ(again.scalar(QStringLiteral("PRAGMA %1.synchronous").arg(schema)).toInt(), 2) << "FULL";
     }
 }

@@ -4,10 +4,10 @@
 #include "platform/app/Secrets.h"
 #include "platform/db/DbError.h"
 
+#include "tests/support/QtPrinters.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,11 @@ TEST(IniFileOrder, SectionsAndKeysKeepTheFilesOrder)
     TIniFile ini(name);
     ini.WriteString(QStringLiteral("Conexao.Principal"), QStringLiteral("Servidor"), QStringLiteral("srv"));
     ini.WriteString(QStringLiteral("Conexao.Zeta"), QStringLiteral("Servidor"), QStringLiteral("z2"));
-    EXPECT_EQ(ini.ReadSections(),
-              (QStringList{"Conexao.Zeta", "ZPK", "Conexao.Alfa", "Conexao.Principal"}));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Conexao.Zeta", "ZPK", "Conexao.Alfa", "Conexao.Principal"}));
     EXPECT_EQ(ini.ReadSection(QStringLiteral("Conexao.Zeta")), (QStringList{"Servidor", "Database"}));
     EXPECT_EQ(ini.ReadString(QStringLiteral("conexao.zeta"), QStringLiteral("servidor")), QStringLiteral("z2"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Nada"), QStringLiteral("x"), QStringLiteral("padrão")), QStringLiteral("padrão"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Nada"), QStringLiteral("x"), QStringLiteral("padrão")),
+              QStringLiteral("padrão"));
     ini.EraseSection(QStringLiteral("ZPK"));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("ZPK")));
 }
@@ -63,7 +63,9 @@ TEST(DeploymentSettingsFile, AFileOthersCanReadIsRefused)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    { DeploymentSettings created(folder); }
+    {
+        DeploymentSettings created(folder);
+    }
     QFile::setPermissions(folder + QStringLiteral("Implantacao.ini"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_THROW(DeploymentSettings again(folder), db::DbError);

@@ -13,10 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -236,11 +236,12 @@ TEST_P(RegistryFrames, EveryDescribedRegistryInsertsEditsAndDeletes)
         t.digitaNome(QStringLiteral("REGISTRO ALTERADO"));
         t.grava();
         EXPECT_EQ(dialogs().messages(), QStringList());
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
-                                  .arg(d.campos.first().coluna, d.tabela, d.chave),
-                              {{":k", chave}})
-                      .toString(),
-                  QStringLiteral("REGISTRO ALTERADO"));
+        EXPECT_EQ(
+            db().scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(d.campos.first().coluna, d.tabela, d.chave),
+                    {{":k", chave}})
+                .toString(),
+            QStringLiteral("REGISTRO ALTERADO"));
 
         dialogs().answers.enqueue(mrYes);
         t.exclui();
@@ -340,7 +341,8 @@ TEST_P(RegistryFrames, SearchesOfEachKind)
     ASSERT_EQ(profissao.qry()->rowCount(), 1);
     EXPECT_EQ(profissao.qry()->FieldByName(QStringLiteral("nmProfissao")).toString(), QStringLiteral("Pedreiro"));
     profissao.localiza(QStringLiteral("sim"), 1); // not a number: refused, nothing runs
-    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe um número para pesquisar por \"Aposentado (1 = SIM)\"."));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Informe um número para pesquisar por \"Aposentado (1 = SIM)\"."));
     EXPECT_EQ(profissao.qry()->rowCount(), 1);
 
     Tela parentesco = abre(QStringLiteral("TfrmCadParentesco"));
@@ -388,8 +390,8 @@ TEST_P(RegistryFrames, LookupHandsBackOnlyAChosenOrSavedKey)
     Tela escolha = abre(new TfrmCadTeste, true, false);
     escolha.sp->dbg->setCurrentIndex(escolha.qry()->index(1, 0));
     escolha.sp->dbgDblClick();
-    EXPECT_EQ(Local->Coringa, db().scalar(QStringLiteral("SELECT idTeste FROM tstCadastro WHERE nmTeste = 'Zeta'"))
-                                  .toString());
+    EXPECT_EQ(Local->Coringa,
+              db().scalar(QStringLiteral("SELECT idTeste FROM tstCadastro WHERE nmTeste = 'Zeta'")).toString());
     EXPECT_EQ(escolha.frm->result(), mrOk);
 }
 

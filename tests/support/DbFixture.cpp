@@ -35,7 +35,10 @@ void TestDatabase::allowClockPin(db::Connection& connection)
     connection.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS exqRelogioDeTeste (id INTEGER)"));
 }
 
-bool TestDatabase::postgresConfigured() { return !qEnvironmentVariableIsEmpty("EXQ_TEST_PG"); }
+bool TestDatabase::postgresConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("EXQ_TEST_PG");
+}
 
 db::ConnectionSettings TestDatabase::postgresSettings(const QString& database)
 {
@@ -66,8 +69,8 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine) : conn
         admin.open(postgresSettings(QStringLiteral("postgres")));
         admin.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
         try {
-            const bool exists = !db::isNull(admin.scalar(
-                QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
+            const bool exists = !db::isNull(
+                admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
             if (!exists) {
                 // Names of databases cannot be bound; these are made here from digits and hex.
                 admin.exec(QStringLiteral("CREATE DATABASE ") + tpl);

@@ -59,14 +59,16 @@ std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 } // namespace exq::test
 
 namespace exq::db {
-inline void PrintTo(Engine engine, std::ostream* os) { *os << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL"); }
+inline void PrintTo(Engine engine, std::ostream* os)
+{
+    *os << (engine == Engine::Sqlite ? "SQLite" : "PostgreSQL");
+}
 } // namespace exq::db
 
 namespace exq::test {
 
 } // namespace exq::test
 
-#define EXQ_INSTANTIATE_DB_TEST(Suite)                                                                          \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                    \
-                             ::testing::Values(exq::db::Engine::Sqlite, exq::db::Engine::Postgres),             \
+#define EXQ_INSTANTIATE_DB_TEST(Suite)                                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(exq::db::Engine::Sqlite, exq::db::Engine::Postgres),    \
                              exq::test::engineName)

@@ -15,8 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <openssl/evp.h>
 
@@ -94,8 +94,9 @@ protected:
 
     int sistema(const QString& nome, int ativo)
     {
-        return db().scalar(QStringLiteral("INSERT INTO segSistema (nmSistema, flAtiva) VALUES (:n, :a) RETURNING idSistema"),
-                           {{":n", nome}, {":a", ativo}})
+        return db()
+            .scalar(QStringLiteral("INSERT INTO segSistema (nmSistema, flAtiva) VALUES (:n, :a) RETURNING idSistema"),
+                    {{":n", nome}, {":a", ativo}})
             .toInt();
     }
 
@@ -114,10 +115,11 @@ protected:
     void versao(const Linha& l, int sistemaId = 0)
     {
         auto url = [this](const QString& path) { return path.startsWith(u'/') ? server.base() + path : path; };
-        db().exec(QStringLiteral("INSERT INTO segVersaoSistema (idSistema, nnVersao1, nnVersao2, nnVersao3, nnVersao4, "
-                                 "dsVersao, flAtiva, flVersaoMinima, dsArquivoOrigem1, dsArquivoOrigem2, "
-                                 "dsArquivoDestino, dsParametros, dsDigestoSHA256, dsAssinatura) VALUES (:s, :v1, :v2, :v3, :v4, "
-                                 ":ds, :at, :mi, :o1, :o2, :de, :pa, :di, :as)"),
+        db().exec(QStringLiteral(
+                      "INSERT INTO segVersaoSistema (idSistema, nnVersao1, nnVersao2, nnVersao3, nnVersao4, "
+                      "dsVersao, flAtiva, flVersaoMinima, dsArquivoOrigem1, dsArquivoOrigem2, "
+                      "dsArquivoDestino, dsParametros, dsDigestoSHA256, dsAssinatura) VALUES (:s, :v1, :v2, :v3, :v4, "
+                      ":ds, :at, :mi, :o1, :o2, :de, :pa, :di, :as)"),
                   {{":s", sistemaId ? sistemaId : idSistema},
                    {":v1", l.partes[0]},
                    {":v2", l.partes[1]},
@@ -220,9 +222,9 @@ TEST_P(Atualizacao, NothingNewerOrNotForThisProgramGoesOn)
 {
     versao({{3, 2, 8, 9}});
     versao({{3, 2, 8, 8}, 1});
-    versao({{3, 3, 0, 0}, 0, 0});                                  // inactive version
+    versao({{3, 3, 0, 0}, 0, 0});                                           // inactive version
     versao({{4, 0, 0, 0}, 1}, sistema(QStringLiteral("OutroPrograma"), 1)); // another program
-    versao({{4, 1, 0, 0}, 1}, sistema(Local->nmSistema, 0));       // the program's inactive row
+    versao({{4, 1, 0, 0}, 1}, sistema(Local->nmSistema, 0));                // the program's inactive row
     bool obrigatoria = true;
     EXPECT_TRUE(verificador()->VerificaAtualizacao(obrigatoria));
     EXPECT_FALSE(obrigatoria);
@@ -341,7 +343,8 @@ TEST_P(Atualizacao, OnlyAnInstallerSignedWithTheReleaseKeyRuns)
         {"sem assinatura", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), QString()},
         {"assinatura ilegível", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), QStringLiteral("x%%")},
         {"outra chave", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), outra.assina(kInstalador)},
-        {"arquivo adulterado", QStringLiteral("/setup/Adulterado.sh"), digestOf(adulterado), chave().assina(kInstalador)},
+        {"arquivo adulterado", QStringLiteral("/setup/Adulterado.sh"), digestOf(adulterado),
+         chave().assina(kInstalador)},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -385,8 +388,9 @@ TEST(AssinaturaDaVersao, TheReleaseScriptSignsWhatTheProgramVerifies)
             valores.insert(linha.section(u'=', 0, 0), linha.section(u'=', 1));
         return valores;
     };
-    const QByteArray publica = QByteArray::fromBase64(
-        roda({QStringLiteral("--nova-chave"), chavePrivada}).value(QStringLiteral("EXQ_RELEASE_PUBLIC_KEY")).toLatin1());
+    const QByteArray publica = QByteArray::fromBase64(roda({QStringLiteral("--nova-chave"), chavePrivada})
+                                                          .value(QStringLiteral("EXQ_RELEASE_PUBLIC_KEY"))
+                                                          .toLatin1());
     ASSERT_EQ(publica.size(), 32);
     EXPECT_EQ(QFileInfo(chavePrivada).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
@@ -409,6 +413,7 @@ TEST_P(Atualizacao, DownloadReportsProgressInTheStatus)
     Linha l{{3, 3, 0, 0}, 1};
     l.origem1 = QStringLiteral("/setup/Grande.sh");
     l.digesto = digestOf(grande);
+    l.assinatura = chave().assina(grande);
     versao(l);
     bool obrigatoria = false;
     verificador()->VerificaAtualizacao(obrigatoria);

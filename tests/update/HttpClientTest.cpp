@@ -68,11 +68,11 @@ TEST_F(HttpDownload, BodyWithoutLengthArrivesWholeWithAnUnknownTotal)
     route.sendLength = false;
     server.route("/sem-tamanho", route);
     qint64 lastTotal = -1;
-    const HttpResponse r = HttpClient().download(server.base() + QStringLiteral("/sem-tamanho"), target(),
-                                                 [&](qint64, qint64 total) {
-                                                     lastTotal = total;
-                                                     return true;
-                                                 });
+    const HttpResponse r =
+        HttpClient().download(server.base() + QStringLiteral("/sem-tamanho"), target(), [&](qint64, qint64 total) {
+            lastTotal = total;
+            return true;
+        });
     ASSERT_TRUE(r.ok()) << r.text;
     EXPECT_EQ(readFile(target()), route.body);
     EXPECT_EQ(lastTotal, 0);
@@ -106,8 +106,9 @@ TEST_F(HttpDownload, ErrorStatusesAndAbortsLeaveThePreviousFileUntouched)
         EXPECT_FALSE(r.text.isEmpty()) << c.path;
         EXPECT_EQ(readFile(target()), QByteArray("versao anterior")) << c.path;
     }
-    EXPECT_TRUE(HttpClient().download(server.base() + QStringLiteral("/nao-existe"), target()).text.contains(
-        QStringLiteral("404")));
+    EXPECT_TRUE(HttpClient()
+                    .download(server.base() + QStringLiteral("/nao-existe"), target())
+                    .text.contains(QStringLiteral("404")));
 }
 
 TEST_F(HttpDownload, FollowsRedirectsAndSendsTheUsualHeaders)
@@ -134,8 +135,8 @@ TEST(HttpFailures, RefusedConnectionAndSilentServerAreTransportFailures)
         closedPort = gone.port();
     }
     QTemporaryDir dir;
-    HttpResponse refused =
-        HttpClient().download(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort), dir.filePath(QStringLiteral("x")));
+    HttpResponse refused = HttpClient().download(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort),
+                                                 dir.filePath(QStringLiteral("x")));
     EXPECT_EQ(refused.failure, HttpResponse::Failure::Transport);
     EXPECT_EQ(refused.code, CURLE_COULDNT_CONNECT);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
@@ -278,12 +279,14 @@ TEST_F(HttpsTest, ClientCertificateAndKeyGoFromMemory)
 
     HttpOptions withoutCertificate;
     withoutCertificate.tls.caFile = pki->caFile();
-    EXPECT_FALSE(HttpClient(withoutCertificate).postJson(server.base() + QStringLiteral("/api/oauth/token"), "{}").ok());
+    EXPECT_FALSE(
+        HttpClient(withoutCertificate).postJson(server.base() + QStringLiteral("/api/oauth/token"), "{}").ok());
 
     HttpOptions withCertificate = withoutCertificate;
     withCertificate.tls.clientCertificatePem = pki->read(QStringLiteral("client.pem"));
     withCertificate.tls.clientKeyPem = pki->read(QStringLiteral("client.key"));
-    const HttpResponse r = HttpClient(withCertificate).postJson(server.base() + QStringLiteral("/api/oauth/token"), "{}");
+    const HttpResponse r =
+        HttpClient(withCertificate).postJson(server.base() + QStringLiteral("/api/oauth/token"), "{}");
     ASSERT_TRUE(r.ok()) << r.text;
     const auto requests = server.requests();
     ASSERT_FALSE(requests.isEmpty());
