@@ -310,8 +310,15 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
         const QString escape = DM->ADOConnection1.dialect().likeEscape();
         switch (busca.modo) {
         case Busca::Modo::Contem:
-            qry.AddCondition(exq::db::FoldedSearch::contains(
-                DM->ADOConnection1, {.table = d.tabela, .column = busca.coluna, .text = valor}));
+            // A column of the registry's own table takes the indexed search; one of a joined
+            // table (qualified by its alias) the plain folded comparison.
+            if (busca.coluna.contains(QLatin1Char('.'))) {
+                qry.Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(busca.coluna, QStringLiteral(":busca")));
+                qry.Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(valor));
+            } else {
+                qry.AddCondition(exq::db::FoldedSearch::contains(
+                    DM->ADOConnection1, {.table = d.tabela, .column = busca.coluna, .text = valor}));
+            }
             break;
         case Busca::Modo::Igual:
             qry.Add(QStringLiteral("AND ") + busca.coluna + QStringLiteral(" = :busca"));
