@@ -1,36 +1,106 @@
 // The program block: the application object, the data module, then the main window,
 // whose creation creates the session object and runs the login; then the message loop.
-// With --preparar-banco it only prepares a database (schema and first administrator).
+// With --preparar-banco it only prepares a database (schema and first administrator), with
+// --nova-senha-admin it only stores a new password for the administrator: neither needs a
+// display.
 #include "core/Application.h"
 #include "core/services/LoginServices.h"
 #include "core/uDM.h"
 #include "core/ufrmPrincipal.h"
 #include "platform/app/Secrets.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kOpcaoAjuda = "--help";
+
+const char* const kAjuda =
+    "Uso: exequorio [Login=<login>] [Filial=<código da filial>] [Servidor=<servidor>] [Database=<banco>]\n"
+    "       exequorio --preparar-banco [Servidor=<servidor>] [Database=<banco>]\n"
+    "       exequorio --nova-senha-admin [Servidor=<servidor>] [Database=<banco>]\n"
+    "\n"
+    "  Login=<login>         abre o login com este usuário preenchido (a senha é pedida)\n"
+    "  Filial=<código>       a filial escolhida no login\n"
+    "  Servidor=<servidor>   servidor PostgreSQL (host, host:porta ou pasta do socket);\n"
+    "                        vazio ou ausente: o banco embutido na pasta de trabalho\n"
+    "  Database=<banco>      nome do banco de dados (padrão: dbZuzuzorodiz)\n"
+    "  --preparar-banco      cria ou atualiza o banco e, num banco sem usuários, o primeiro\n"
+    "                        administrador (senha em EXQ_ADMIN_SENHA, ou gerada e mostrada uma vez);\n"
+    "                        no PostgreSQL cria o banco quando a conta pode\n"
+    "  --nova-senha-admin    grava uma nova senha para o usuário admin (EXQ_ADMIN_SENHA, ou gerada\n"
+    "                        e mostrada uma vez), pela conta do banco em Implantacao.ini\n"
+    "  --help                mostra esta ajuda\n";
+
+bool temOpcao(int argc, char* argv[], const char* opcao)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], opcao) == 0)
+            return true;
+    return false;
+}
+
+// The commands without window run on a console application: no display is needed.
+int comandoSemJanela(int argc, char* argv[], int (*comando)(const QStringList&, QTextStream&, QTextStream&))
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Exequorio"));
+    TDM dataModule;
+    DM = &dataModule;
+    QTextStream saida(stdout);
+    QTextStream erros(stderr);
+    const int code = comando(app.arguments().mid(1), saida, erros);
+    DM = nullptr;
+    return code;
+}
+
+// An argument that looks like an option but is none of the program's (Qt's own options are
+// already taken out of the list by the application object).
+QString opcaoDesconhecida(const QStringList& argumentos)
+{
+    for (const QString& argumento : argumentos)
+        if (argumento.startsWith(u'-'))
+            return argumento;
+    return {};
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     // Before anything is read or started: passwords in the environment go into memory.
     exq::secrets::takeFromEnvironment();
+    if (temOpcao(argc, argv, kOpcaoAjuda)) {
+        QTextStream(stdout) << QString::fromUtf8(kAjuda);
+        return 0;
+    }
+    if (temOpcao(argc, argv, exq::kOpcaoPreparaBanco))
+        return comandoSemJanela(argc, argv, exq::PreparaBancoPelaLinhaDeComando);
+    if (temOpcao(argc, argv, exq::kOpcaoNovaSenhaAdmin))
+        return comandoSemJanela(argc, argv, exq::RedefineSenhaDoAdministrador);
     TExequorioApplication app(argc, argv);
+    const QString desconhecida = opcaoDesconhecida(app.arguments().mid(1));
+    if (!desconhecida.isEmpty()) {
+        QTextStream(stderr) << "Opção desconhecida: " << desconhecida << "\n\n" << QString::fromUtf8(kAjuda);
+        return 2;
+    }
     TDM dataModule;
     DM = &dataModule;
-    if (app.arguments().contains(QString::fromLatin1(exq::kOpcaoPreparaBanco))) {
-        // Scripted set-up of a database: no window.
-        QTextStream saida(stdout);
-        QTextStream erros(stderr);
-        const int code = exq::PreparaBancoPelaLinhaDeComando(app.arguments().mid(1), saida, erros);
-        DM = nullptr;
-        return code;
-    }
     int result = 0;
-    {
+    try {
         TfrmPrincipal frmPrincipal(app.arguments());
-        if (!frmPrincipal.Iniciado())
+        if (!frmPrincipal.Iniciado()) {
+            DM = nullptr;
             return 1;
+        }
         frmPrincipal.showMaximized();
         result = app.exec();
+    } catch (const std::exception& e) {
+        // A working folder that cannot be written, a settings file others can read: said in
+        // Portuguese, and the program ends cleanly.
+        result = TExequorioApplication::FalhaAoIniciar(QString::fromUtf8(e.what()));
     }
     DM = nullptr;
     return result;

@@ -79,6 +79,27 @@ exq::db::ConnectionSettings postgresSettings(const QString& servidor, const QStr
     return exq::db::ConnectionSettings::postgres(host, port, database.toLower());
 }
 
+// A refused opening in a sentence that names the file or server and what to do; the engine's
+// own text follows it.
+QString MensagemDeFalhaAoAbrir(const exq::db::ConnectionSettings& settings, const QString& detalhe)
+{
+    QString frase;
+    if (settings.engine == exq::db::Engine::Sqlite) {
+        frase = QStringLiteral("O arquivo %1 não pôde ser aberto como banco de dados. Verifique se é o arquivo "
+                               "certo ou restaure a sua cópia de segurança; para começar um banco novo, mova o "
+                               "arquivo para outra pasta e abra o programa de novo.")
+                    .arg(settings.sqliteFile);
+    } else {
+        const QString servidor =
+            settings.port > 0 ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port) : settings.host;
+        frase = QStringLiteral("Não foi possível conectar ao banco de dados %1 no servidor PostgreSQL %2. Verifique "
+                               "se o servidor está no ar, se o endereço da conexão (Servidor em Config.ini ou "
+                               "Implantacao.ini) está certo e se o usuário do banco tem acesso a ele.")
+                    .arg(settings.database, servidor);
+    }
+    return frase + QStringLiteral("\n\nDetalhe: ") + detalhe;
+}
+
 } // namespace
 
 TGeral::~TGeral()
@@ -106,16 +127,29 @@ bool TGeral::NumeroDeVersaoDoSistema(QString& Versao1, QString& Versao2, QString
 }
 
 QString TGeral::ResolvePastaTemporaria(const QString& commonDataFolder, const QString& programFolder,
-                                       const QString& nomeDaPasta)
+                                       const QString& nomeDaPasta, QString* aviso)
 {
     const QString below = QStringLiteral("Zuzuzorodiz/") + nomeDaPasta + u'/';
+    QString candidate;
     if (!commonDataFolder.isEmpty()) {
-        const QString candidate = withSeparator(commonDataFolder) + below;
+        candidate = withSeparator(commonDataFolder) + below;
         if (QDir().mkpath(candidate) && QFileInfo(candidate).isWritable())
             return candidate;
     }
     const QString fallback = withSeparator(programFolder) + below;
-    QDir().mkpath(fallback);
+    if (!QDir().mkpath(fallback) || !QFileInfo(fallback).isWritable()) {
+        throw exq::db::DbError(
+            QStringLiteral("Não foi possível criar nem gravar a pasta de trabalho do programa.\n"
+                           "Pastas tentadas: %1\n%2\n"
+                           "Dê ao usuário permissão de escrita em uma delas e abra o programa novamente.")
+                .arg(candidate.isEmpty() ? QStringLiteral("(pasta de dados do usuário não definida)") : candidate,
+                     fallback));
+    }
+    if (aviso) {
+        *aviso = QStringLiteral("A pasta de trabalho %1 não pôde ser usada; o programa está usando a pasta %2, "
+                                "ao lado do programa. Configurações e o banco de dados embutido ficam nela.")
+                     .arg(candidate.isEmpty() ? QStringLiteral("de dados do usuário") : candidate, fallback);
+    }
     return fallback;
 }
 
@@ -125,8 +159,9 @@ void TGeral::Create()
     Negacoes.clear();
     NumeroDeVersaoDoSistema(nnVersao1, nnVersao2, nnVersao3, nnVersao4);
     Versao = nnVersao1 + u'.' + nnVersao2 + u'.' + nnVersao3 + u'.' + nnVersao4;
-    PastaTemporaria = ResolvePastaTemporaria(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-                                             QCoreApplication::applicationDirPath(), NomeDaPastaTemporaria);
+    PastaTemporaria =
+        ResolvePastaTemporaria(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                               QCoreApplication::applicationDirPath(), NomeDaPastaTemporaria, &AvisoPastaTemporaria);
     Ini = std::make_unique<exq::TIniFile>(PastaTemporaria + QStringLiteral("Config.ini"));
     Implantacao = std::make_unique<exq::DeploymentSettings>(PastaTemporaria);
     PaginaDeSuporte = Implantacao->text(kSettingWebServer) + QStringLiteral("/Portal");
@@ -139,6 +174,33 @@ void TGeral::Create()
 QString TGeral::ServidorPadrao() const
 {
     return Implantacao->text(kSettingDefaultServer);
+}
+
+exq::db::ConnectionSettings TGeral::ConfiguracaoDaConexao(bool comoDono) const
+{
+    exq::db::ConnectionSettings settings;
+    if (Servidor.trimmed().isEmpty()) {
+        QString file = DataBase.trimmed();
+        file.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+        if (file.isEmpty())
+            throw exq::db::DbError(QStringLiteral("Nome de banco de dados inválido: %1").arg(DataBase));
+        settings = exq::db::ConnectionSettings::sqlite(PastaTemporaria + file + QStringLiteral(".sqlite"));
+    } else {
+        settings = postgresSettings(Servidor, DataBase);
+        settings.user = Implantacao->text(kSettingPgUser);
+        settings.password = Implantacao->text(kSettingPgPassword);
+        // A deployment with one account for all runs the set-up with that account.
+        if (comoDono && !Implantacao->text(kSettingPgOwner).isEmpty()) {
+            settings.user = Implantacao->text(kSettingPgOwner);
+            settings.password = Implantacao->text(kSettingPgOwnerPassword);
+        }
+        settings.rootCertificate = Implantacao->text(kSettingPgRootCertificate);
+        settings.lockTimeoutMs = Implantacao->value(kSettingPgLockTimeout).toInt();
+        // Migrations may take long: the administrator's set-up has no statement time-out.
+        settings.statementTimeoutMs = comoDono ? 0 : Implantacao->value(kSettingPgStatementTimeout).toInt();
+    }
+    settings.applicationName = nmSistema;
+    return settings;
 }
 
 bool TGeral::ConectaBD(QString& Erro)
@@ -155,33 +217,20 @@ bool TGeral::Conecta(QString& Erro, bool comoDono)
 {
     Erro.clear();
     try {
-        exq::db::ConnectionSettings settings;
-        if (Servidor.trimmed().isEmpty()) {
-            QString file = DataBase.trimmed();
-            file.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
-            if (file.isEmpty())
-                throw exq::db::DbError(QStringLiteral("Nome de banco de dados inválido: %1").arg(DataBase));
-            settings = exq::db::ConnectionSettings::sqlite(PastaTemporaria + file + QStringLiteral(".sqlite"));
-        } else {
-            settings = postgresSettings(Servidor, DataBase);
-            settings.user = Implantacao->text(kSettingPgUser);
-            settings.password = Implantacao->text(kSettingPgPassword);
-            // A deployment with one account for all runs the set-up with that account.
-            if (comoDono && !Implantacao->text(kSettingPgOwner).isEmpty()) {
-                settings.user = Implantacao->text(kSettingPgOwner);
-                settings.password = Implantacao->text(kSettingPgOwnerPassword);
-            }
-            settings.rootCertificate = Implantacao->text(kSettingPgRootCertificate);
-            settings.lockTimeoutMs = Implantacao->value(kSettingPgLockTimeout).toInt();
-            // Migrations may take long: the administrator's set-up has no statement time-out.
-            settings.statementTimeoutMs = comoDono ? 0 : Implantacao->value(kSettingPgStatementTimeout).toInt();
+        const exq::db::ConnectionSettings settings = ConfiguracaoDaConexao(comoDono);
+        try {
+            DM->ADOConnection1.open(settings);
+            // SQLite reads a file only when asked: reading its schema proves it is a database.
+            if (settings.engine == exq::db::Engine::Sqlite)
+                DM->ADOConnection1.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        } catch (const std::exception& e) {
+            throw exq::db::DbError(MensagemDeFalhaAoAbrir(settings, QString::fromUtf8(e.what())));
         }
-        settings.applicationName = nmSistema;
-        DM->ADOConnection1.open(settings);
         if (settings.engine == exq::db::Engine::Sqlite || comoDono)
             exq::db::upgradeSchema(DM->ADOConnection1);
         else
             exq::db::checkSchema(DM->ADOConnection1);
+        exq::direitos::SincronizaOperacoes(DM->ADOConnection1);
         return true;
     } catch (const std::exception& e) {
         Erro = QString::fromStdString(e.what());

@@ -11,6 +11,7 @@
 #include "core/uClasses.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/app/IniFile.h"
+#include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
 #include <QColor>
@@ -72,6 +73,9 @@ public:
     QString PaginaDeSuporte;
     QString NomeDaPastaTemporaria;
     QString PastaTemporaria; // the working folder, ending in a separator
+    // Not empty when the working folder fell back to the one beside the program: said to the
+    // user at start, so that a new database there does not come as a surprise.
+    QString AvisoPastaTemporaria;
     bool flLimitaExequorioGestorPendencias = false;
     QDateTime dtServidor;
     QDateTime DataHoraInicioExpediente;
@@ -90,9 +94,11 @@ public:
     // Reads the compiled-in version; false leaves the four parts as they were.
     static bool NumeroDeVersaoDoSistema(QString& Versao1, QString& Versao2, QString& Versao3, QString& Versao4);
     // The working folder below `commonDataFolder`, or below `programFolder` when the first
-    // is empty or cannot be used; created when missing. Ends in a separator.
+    // is empty or cannot be used; created when missing. Ends in a separator. The fall-back is
+    // told in `aviso` (a sentence for the user); a fall-back that cannot be created either
+    // throws, naming both folders.
     static QString ResolvePastaTemporaria(const QString& commonDataFolder, const QString& programFolder,
-                                          const QString& nomeDaPasta);
+                                          const QString& nomeDaPasta, QString* aviso = nullptr);
     // Opens DM's connection on Servidor and DataBase and brings the schema up to date.
     // An empty Servidor is the embedded database in the working folder; anything else is a
     // PostgreSQL server ("host", "host:port" or a socket folder).
@@ -102,6 +108,9 @@ public:
     // The administrator's set-up (--preparar-banco): connects with the owner's account,
     // brings the schema up to date and grants the workstations' role its rights.
     bool PreparaBD(QString& Erro);
+    // The settings the connection is opened with: the workstations' account from
+    // Implantacao.ini, or with comoDono the schema owner's account that the set-up uses.
+    exq::db::ConnectionSettings ConfiguracaoDaConexao(bool comoDono = false) const;
     // The server the connection list starts with (deployment setting; empty = embedded).
     QString ServidorPadrao() const;
 

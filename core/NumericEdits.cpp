@@ -93,9 +93,15 @@ void TFloatEdt::setValor(double value)
     if (value == FValor)
         return;
     FValor = value;
+    const QString texto = fullMask(value);
+    if (text() == texto)
+        return;
     rewriting_ = true;
-    setText(fullMask(value));
+    setText(texto);
     rewriting_ = false;
+    // A value set in code is a change like a typed one: totals computed in OnChange follow it.
+    if (parentWidget())
+        Q_EMIT OnChange();
 }
 
 void TFloatEdt::Clear()

@@ -181,15 +181,9 @@ void TfrmAlteraSenha::btnOKClick()
         return recusa(QStringLiteral("As Novas Senhas que foram digitadas estão diferentes!"), EdtSenhaNova);
     if (nova == atual)
         return recusa(QStringLiteral("A Nova Senha não pode ser igual à senha atual."), EdtSenhaNova);
-    if (nova.size() < MinCaracteresExigido)
-        return recusa(QStringLiteral("ERRO: A senha deve conter no mínimo %1 caracteres.").arg(MinCaracteresExigido),
-                      EdtSenhaNova);
-    if (NivelComplexidadeDigitado < NivelComplexidadeExigido)
-        return recusa(QStringLiteral("A senha deve ter no mínimo o nível ") +
-                          exq::senhas::NomeDoNivel(NivelComplexidadeExigido) +
-                          QStringLiteral(" de complexidade. Foi digitada uma senha de nível ") + lblNivel->text() +
-                          u'.',
-                      EdtSenhaNova);
+    const QString regra = exq::senhas::RecusaPelasRegras(nova, {MinCaracteresExigido, NivelComplexidadeExigido});
+    if (!regra.isEmpty())
+        return recusa(regra, EdtSenhaNova);
     if (AlteraSenha(nova)) {
         Local->MSG_OK(QStringLiteral("A sua senha foi alterada com sucesso!"), false);
         setModalResult(mrOk);

@@ -257,12 +257,23 @@ void TfrmLogin::FormActivate()
         lblEntrarClick();
         return;
     }
+    // A login without password (a restart hands one over) fills the login and the branch, and
+    // only the password is asked.
+    const QString loginRecebido = ParametroLogin;
+    const int filialRecebida = ParametroFilial;
     ParametroLogin.clear();
     ParametroSenha.clear();
     ParametroFilial = 0;
     MostraEntradas(true);
     lblMensagens->setText(QStringLiteral("Digite seu login e senha para acesso ao sistema"));
-    edtLogin->setFocus();
+    if (loginRecebido.isEmpty()) {
+        edtLogin->setFocus();
+        return;
+    }
+    edtLogin->setText(loginRecebido);
+    LoginTemp = loginRecebido;
+    PreencheFiliais(loginRecebido, filialRecebida);
+    edtSenha->setFocus();
 }
 
 bool TfrmLogin::Conecta(const QString& status)
@@ -302,6 +313,10 @@ bool TfrmLogin::AposConectar()
         EncerrarPrograma = true;
         setModalResult(mrCancel);
         return false;
+    }
+    if (AoConectar) {
+        AoConectar(*this);
+        lblEntrar->setStyleSheet(QStringLiteral("color: %1;").arg(Local->CorFontesLogin.name()));
     }
     return true;
 }

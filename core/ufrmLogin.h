@@ -58,6 +58,10 @@ public:
     // Gives back the check it replaces.
     static VerificacaoDeAtualizacao DefineVerificacaoDeAtualizacao(VerificacaoDeAtualizacao verificacao);
 
+    // Runs after each successful connection and the update check, before the user types: the
+    // main window loads the pictures and the label colour of the database just opened.
+    std::function<void(TfrmLogin&)> AoConectar;
+
     // Lightens each channel c to round(c + c * f), limited to 0..255 (halves to even).
     static QColor ClareiaCor(const QColor& cor, double f);
 

@@ -36,11 +36,13 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWidgetAction>
 
 namespace {
 
@@ -49,6 +51,48 @@ QAction* item(QMenu* menu, const QString& texto, const QString& nome)
     QAction* action = menu->addAction(texto);
     action->setObjectName(nome);
     return action;
+}
+
+// The login pop-up's first item is drawn as a user header: the login and the name on two lines
+// (a menu item's own text keeps one), in the login colour; clicking it logs in again.
+QAction* cabecalhoDoUsuario(QMenu* menu)
+{
+    auto* acao = new QWidgetAction(menu);
+    acao->setObjectName(QStringLiteral("popFazerLogin1"));
+    acao->setText(QStringLiteral("Fazer Login"));
+    auto* rotulo = new QLabel(acao->text(), menu);
+    rotulo->setObjectName(QStringLiteral("lblCabecalhoUsuario"));
+    rotulo->setMargin(6);
+    QFont negrito = rotulo->font();
+    negrito.setBold(true);
+    rotulo->setFont(negrito);
+    rotulo->setCursor(Qt::PointingHandCursor);
+    acao->setDefaultWidget(rotulo);
+    QObject::connect(acao, &QAction::changed, rotulo, [acao, rotulo] {
+        rotulo->setText(acao->text());
+        rotulo->setEnabled(acao->isEnabled());
+        if (Local) {
+            QPalette paleta = rotulo->palette();
+            paleta.setColor(QPalette::WindowText, Local->CorFontesLogin);
+            rotulo->setPalette(paleta);
+        }
+    });
+    struct Clique : QObject {
+        QWidgetAction* acao;
+        QMenu* menu;
+        Clique(QWidgetAction* a, QMenu* m) : QObject(a), acao(a), menu(m) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::MouseButtonRelease || !acao->isEnabled())
+                return false;
+            menu->close();
+            acao->trigger();
+            return true;
+        }
+    };
+    rotulo->installEventFilter(new Clique(acao, menu));
+    menu->addAction(acao);
+    return acao;
 }
 
 // The deployment may name the desktop calculator; otherwise a known one on the PATH is used.
@@ -117,6 +161,8 @@ bool TfrmPrincipalPai::Iniciado()
 {
     if (!inicioFeito_) {
         inicioFeito_ = true;
+        if (!Local->AvisoPastaTemporaria.isEmpty())
+            Local->MSG_OK(Local->AvisoPastaTemporaria, false);
         MontaMenus();
         iniciado_ = FazerLoginClick();
     }
@@ -167,7 +213,7 @@ void TfrmPrincipalPai::CriaMenus()
 
     popFazerLogin = new QMenu(this);
     popFazerLogin->setObjectName(QStringLiteral("popFazerLogin"));
-    popFazerLogin1 = item(popFazerLogin, QStringLiteral("Fazer Login"), QStringLiteral("popFazerLogin1"));
+    popFazerLogin1 = cabecalhoDoUsuario(popFazerLogin);
     popAlteraMinhaSenha1 =
         item(popFazerLogin, QStringLiteral("Altera Minha Senha"), QStringLiteral("popAlteraMinhaSenha1"));
     popFazerLogin->addSeparator();
@@ -223,12 +269,18 @@ void TfrmPrincipalPai::CriaBarras()
     ToolButton1 = new QToolButton(TLB);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setToolTip(QStringLiteral("Procedimentos da Empresa"));
+    ToolButton1->setText(QStringLiteral("Procedimentos"));
+    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    ToolButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     TLB->addWidget(ToolButton1);
     ToolButton2 = new QToolButton(TLB);
     ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
     ToolButton2->setToolTip(QStringLiteral("Bloqueia o programa, exibindo a janela de Login"));
     ToolButton2->setMenu(popFazerLogin);
     ToolButton2->setPopupMode(QToolButton::MenuButtonPopup);
+    ToolButton2->setText(QStringLiteral("Bloquear"));
+    ToolButton2->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    ToolButton2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     TLB->addWidget(ToolButton2);
     connect(ToolButton1, &QToolButton::clicked, this, &TfrmPrincipalPai::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, [this] { FazerLoginClick(); });
@@ -326,7 +378,7 @@ void TfrmPrincipalPai::CarregaImagens(TfrmLogin* frm)
 {
     auto& db = DM->ADOConnection1;
     if (!db.isOpen())
-        return; // the first login opens the connection; its pictures come at the next one
+        return;
     exq::db::Query q(db, QStringLiteral("SELECT imgLogin, imgPrincipal, cdCorLabels FROM segImagemSistemas "
                                         "WHERE dtInicio <= fnDataServidor() AND ") +
                              db.dialect().addDays(QStringLiteral("dtFim"), QStringLiteral("1")) +
@@ -357,7 +409,8 @@ bool TfrmPrincipalPai::FazerLoginClick()
     }
     {
         TfrmLogin frm;
-        CarregaImagens(&frm);
+        // The pictures of the database the dialog connects to, also at the first login of a run.
+        frm.AoConectar = [this](TfrmLogin& login) { CarregaImagens(&login); };
         frm.ParametroLogin = ParametroLogin;
         frm.ParametroSenha = ParametroSenha;
         frm.ParametroServidor = ParametroServidor;
@@ -465,9 +518,6 @@ void TfrmPrincipalPai::PreencheRotulos()
     Painel(3)->setText(Local->nmLogin.toUpper());
     Painel(4)->setText(Local->Nome);
     popFazerLogin1->setText(QStringLiteral("Usuário: ") + Local->nmLogin.toUpper() + QLatin1Char('\n') + Local->Nome);
-    QFont negrito = popFazerLogin1->font();
-    negrito.setBold(true);
-    popFazerLogin1->setFont(negrito);
     PosicionaRotulos();
 }
 

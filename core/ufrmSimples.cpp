@@ -8,8 +8,8 @@
 
 namespace {
 
-// Sends each key press once to the nearest screen that holds the focused control, before
-// the control sees it, as the screens' key handlers expect (Esc closes, Enter searches).
+// Sends each key press once to the screen that holds the focused control in the same
+// window, before the control sees it, as the screens' key handlers expect (Esc closes, Enter searches).
 class KeyPreviewDispatcher : public QObject {
 public:
     static void ensureInstalled()
@@ -38,9 +38,14 @@ protected:
         lastEvent_ = event;
         lastKey_ = key->key();
         lastTimestamp_ = key->timestamp();
+        // Only the screen of the window that has the focus previews its keys: a message box, an
+        // open drop-down list or a preview shown over a screen is a window of its own and
+        // answers Esc and Enter itself.
         for (QObject* o = watched; o; o = o->parent()) {
             if (auto* screen = qobject_cast<TfrmSimples*>(o))
                 return screen->FormKeyDown(key);
+            if (static_cast<QWidget*>(o)->isWindow())
+                return false;
         }
         return false;
     }
@@ -61,6 +66,9 @@ private:
     int lastKey_ = 0;
     quint64 lastTimestamp_ = 0;
 };
+
+// Room the window manager takes beside the title: the icon and the title bar's buttons.
+constexpr int kEspacoDosBotoesDoTitulo = 140;
 
 } // namespace
 
@@ -86,6 +94,12 @@ bool TfrmSimples::FormKeyDown(QKeyEvent*) { return false; }
 void TfrmSimples::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A window of its own is at least as wide as its title and the title bar's buttons.
+    if (isWindow()) {
+        const int larguraDoTitulo = fontMetrics().horizontalAdvance(windowTitle()) + kEspacoDosBotoesDoTitulo;
+        if (width() < larguraDoTitulo && maximumWidth() >= larguraDoTitulo)
+            resize(larguraDoTitulo, height());
+    }
     FormShow();
 }
 

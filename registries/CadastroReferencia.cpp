@@ -197,6 +197,9 @@ TCadastroReferencia::TCadastroReferencia(const DescricaoCadastro& descricao, QWi
 {
     auto* externo = new QVBoxLayout(abaDados);
     auto* formulario = new QFormLayout;
+    // The fields take the width; a label too long for the row puts its field below it.
+    formulario->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    formulario->setRowWrapPolicy(QFormLayout::WrapLongRows);
     externo->addLayout(formulario);
     for (const Campo& campo : d.campos) {
         const Ligacao& l = ligacao(campo.tipo);
@@ -297,7 +300,7 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
     qry.Add(QStringLiteral("SELECT ") + d.colunasLista);
     qry.Add(QStringLiteral("FROM ") + (d.origemLista.isEmpty() ? d.tabela : d.origemLista));
     qry.Add(QStringLiteral("WHERE 1 = 1"));
-    if (op == TOperacao::i || op == TOperacao::u || preencher) {
+    if ((op == TOperacao::i || op == TOperacao::u || preencher) && !d.listaCompleta) {
         qry.Add(QStringLiteral("AND ") + (d.chaveLista.isEmpty() ? d.chave : d.chaveLista) +
                 QStringLiteral(" = :chave"));
         qry.Bind(QStringLiteral(":chave"), chave);

@@ -4,6 +4,7 @@
 
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/services/RightsServices.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
@@ -158,6 +159,7 @@ QList<DescricaoCadastro> montaDescricoes()
     aposentadoria.grade = {{QStringLiteral("Tipo de Aposentadoria"), QStringLiteral("Tipo de Aposentadoria"), 300},
                            {QStringLiteral("Gera Benfício"), QStringLiteral("Gera Benfício"), 100}};
     aposentadoria.copiaSemLinhas = true;
+    aposentadoria.listaCompleta = true;
     aposentadoria.semFoco = true;
     lista << aposentadoria;
 
@@ -516,6 +518,20 @@ const QList<DescricaoCadastro>& descricoes()
     static const QList<DescricaoCadastro> lista = montaDescricoes();
     return lista;
 }
+
+namespace {
+
+// The screens' and buttons' codes reach segOperacao, so the administrators receive them.
+const bool direitosRegistrados = [] {
+    for (const DescricaoCadastro& d : descricoes()) {
+        if (d.direitoTela != 0)
+            exq::direitos::RegistraOperacao(d.direitoTela, d.titulo);
+        exq::direitos::RegistraOperacoesDeCadastro(d.titulo, d.direitoInclui, d.direitoAltera, d.direitoExclui);
+    }
+    return true;
+}();
+
+} // namespace
 
 const DescricaoCadastro& descricao(const QString& classe)
 {

@@ -135,6 +135,7 @@ struct DescricaoCadastro {
     QStringList marcarAoIncluir;  // flags ticked on a new record
     QString nota;                 // note shown on the data tab
     bool listaAposGravar = false; // the list tab is shown after a save
+    bool listaCompleta = false;   // after a save or a delete the list shows every row, not the key
     bool copiaSemLinhas = false;  // SetFields also runs on an empty list (clears the controls)
     bool semFoco = false;
     bool enviaChaveNaInclusao = false; // the insert also receives the current key

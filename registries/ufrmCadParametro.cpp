@@ -20,19 +20,35 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr qint64 kDireitoTela = 106010000, kDireitoInclui = 104030001, kDireitoAltera = 104030002,
+                 kDireitoExclui = 104030005;
+
+const bool direitosRegistrados = [] {
+    exq::direitos::RegistraOperacoesDeCadastro(QStringLiteral("Cadastro de Parâmetros"), kDireitoInclui, kDireitoAltera,
+                                               kDireitoExclui);
+    return true;
+}();
+
+} // namespace
+
 TfrmCadParametro::TfrmCadParametro(QWidget* parent) : TfrmCad_SP(parent)
 {
     setWindowTitle(QStringLiteral("Cadastro de Parâmetros"));
-    exq::direitos::SetTag(this, 106010000);
-    exq::direitos::SetTag(tbtInclui, 104030001);
-    exq::direitos::SetTag(tbtAltera, 104030002);
-    exq::direitos::SetTag(tbtExclui, 104030005);
+    exq::direitos::SetTag(this, kDireitoTela);
+    exq::direitos::SetTag(tbtInclui, kDireitoInclui);
+    exq::direitos::SetTag(tbtAltera, kDireitoAltera);
+    exq::direitos::SetTag(tbtExclui, kDireitoExclui);
     setProcedimentos(QStringLiteral("dbo.SPIcntParametro"), QStringLiteral("dbo.SPUcntParametro"),
                      QStringLiteral("dbo.SPDcntParametro"));
     cmbLocalizaPor->addItem(QStringLiteral("Nome"));
 
     auto* externo = new QVBoxLayout(tbsDados);
     auto* formulario = new QFormLayout;
+    // The fields take the width; a label too long for the row puts its field below it.
+    formulario->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    formulario->setRowWrapPolicy(QFormLayout::WrapLongRows);
     externo->addLayout(formulario);
     edtNome = new QLineEdit(tbsDados);
     edtNome->setObjectName(QStringLiteral("edtNome"));

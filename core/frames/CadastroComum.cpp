@@ -8,17 +8,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace exq::frames {
 
 namespace {
 
-QToolButton* novoBotao(QToolBar* barra, const QString& name, const QString& caption, const QString& hint)
+QToolButton* novoBotao(QToolBar* barra, const QString& name, const QString& caption, const QString& hint,
+                       QStyle::StandardPixmap imagem)
 {
     auto* button = new QToolButton(barra);
     button->setObjectName(name);
     button->setText(caption);
+    button->setIcon(barra->style()->standardIcon(imagem));
+    button->setToolButtonStyle(barra->toolButtonStyle());
     button->setToolTip(hint);
     exq::direitos::SetTag(button, 0);
     barra->addWidget(button);
@@ -35,20 +39,19 @@ BarraCadastro MontaBarra(QWidget* tela, const LegendasBarra& legendas)
     b.layout->setContentsMargins(4, 4, 4, 4);
     b.barra = new QToolBar(tela);
     b.barra->setObjectName(QStringLiteral("ToolBar1"));
-    if (legendas.textoSobIcone)
-        b.barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b.inclui =
-        novoBotao(b.barra, QStringLiteral("tbtInclui"), legendas.inclui, QStringLiteral("Inclui um Novo Cadastro"));
+    b.barra->setToolButtonStyle(legendas.textoSobIcone ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    b.inclui = novoBotao(b.barra, QStringLiteral("tbtInclui"), legendas.inclui,
+                         QStringLiteral("Inclui um Novo Cadastro"), QStyle::SP_FileDialogNewFolder);
     b.altera = novoBotao(b.barra, QStringLiteral("tbtAltera"), legendas.altera,
-                         QStringLiteral("Altera o Cadastro Selecionado"));
+                         QStringLiteral("Altera o Cadastro Selecionado"), QStyle::SP_FileDialogDetailedView);
     b.cancela = novoBotao(b.barra, QStringLiteral("tbtCancela"), legendas.cancela,
-                          QStringLiteral("Cancela a Alteração/Digitação Atual"));
+                          QStringLiteral("Cancela a Alteração/Digitação Atual"), QStyle::SP_DialogCancelButton);
     b.grava = novoBotao(b.barra, QStringLiteral("tbtGrava"), legendas.grava,
-                        QStringLiteral("Grava a Alteração/Digitação Atual"));
+                        QStringLiteral("Grava a Alteração/Digitação Atual"), QStyle::SP_DialogSaveButton);
     b.separador = b.barra->addSeparator();
     b.separador->setObjectName(QStringLiteral("tbtSeparador"));
     b.exclui = novoBotao(b.barra, QStringLiteral("tbtExclui"), legendas.exclui,
-                         QStringLiteral("Exclui o Cadastro Selecionado"));
+                         QStringLiteral("Exclui o Cadastro Selecionado"), QStyle::SP_TrashIcon);
     b.layout->addWidget(b.barra);
     return b;
 }

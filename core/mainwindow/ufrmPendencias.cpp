@@ -67,7 +67,7 @@ QString umItem(const QString& sistema)
 
 QString variosItens(const QString& sistema)
 {
-    return QStringLiteral(" pendência de aceite. Acesse o sistema %1 para aceitar.").arg(sistema);
+    return QStringLiteral(" pendências de aceite. Acesse o sistema %1 para aceitar.").arg(sistema);
 }
 
 // Kind 1: transfers to a stock place of the user, and excluded transfers of items that are

@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -108,12 +109,20 @@ private:
             if (logical < 0)
                 continue;
             model_->setHeaderData(logical, Qt::Horizontal, column.titulo);
-            grid_->setColumnWidth(logical, column.tamanho);
+            grid_->setColumnWidth(logical, largura(logical, column.tamanho));
             header->moveSection(header->visualIndex(logical), static_cast<int>(shown.size()));
             shown.append(logical);
         }
         for (int logical = 0; logical < count; ++logical)
             grid_->setColumnHidden(logical, !shown.contains(logical));
+    }
+
+    // The width asked for, widened so that the title and the rows in view are not cut.
+    int largura(int logical, int pedida) const
+    {
+        const int titulo = grid_->horizontalHeader()->sectionSizeHint(logical);
+        const int conteudo = static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(logical);
+        return std::max({pedida, titulo, conteudo});
     }
 
     QTableView* grid_;

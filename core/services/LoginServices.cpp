@@ -291,15 +291,17 @@ bool TGeralLogin::Fazer_Login(const QString& Login, const QString& Senha, int id
             return false;
         }
 
+        // A forced change has already stored the new password: the old one is not stored again.
+        bool senhaTrocada = false;
         if (u.dtVencimentoSenha.isValid() && u.dtVencimentoSenha <= agora) {
             g.MSG_OK(QStringLiteral("ATENÇÃO! SUA SENHA EXPIROU!\n\n"
                                     "Para poder acessar o programa é OBRIGATÓRIO alterar a senha.\n\n"
                                     "Esta é apenas uma medida de segurança."),
                      false);
             QString nova;
-            const bool alterada = AlteraSenhaDe(u.idPessoa, Login, u.nmPessoa.trimmed(), nova);
+            senhaTrocada = AlteraSenhaDe(u.idPessoa, Login, u.nmPessoa.trimmed(), nova);
             nova.clear();
-            if (!alterada) {
+            if (!senhaTrocada) {
                 g.MSG_OK(QStringLiteral("Como a senha não foi alterada, o acesso ao sistema não será permitido."),
                          true);
                 return false;
@@ -341,7 +343,7 @@ bool TGeralLogin::Fazer_Login(const QString& Login, const QString& Senha, int id
             }
             conn.exec(QStringLiteral("UPDATE segUsuario SET dtUltimoAcesso = :agora WHERE idPessoa = :idPessoa"),
                       {{":agora", agora}, {":idPessoa", u.idPessoa}});
-            if (senha.precisaAtualizar) {
+            if (senha.precisaAtualizar && !senhaTrocada) {
                 conn.exec(QStringLiteral("UPDATE segUsuario SET dsSenha = :dsSenha WHERE idPessoa = :idPessoa"),
                           {{":dsSenha", exq::senhas::Gera(Senha)}, {":idPessoa", u.idPessoa}});
             }

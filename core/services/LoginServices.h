@@ -39,6 +39,17 @@ QString NomeDoNivel(int nivel);
 // A random password of the given length holding the three kinds of characters.
 QString Aleatoria(int tamanho = 16);
 
+// The database's password rules, from cntParametro ('SENHA - Tamanho Minimo',
+// 'SENHA - Nivel de Complexidade'); -1 where the parameter is missing.
+struct Regras {
+    int tamanhoMinimo = -1;
+    int nivelMinimo = -1;
+};
+Regras LeRegras(db::Connection& connection);
+// Why a new password breaks the rules (the sentence shown to the user), or empty when it
+// keeps them; a missing rule asks nothing.
+QString RecusaPelasRegras(const QString& senha, const Regras& regras);
+
 } // namespace exq::senhas
 
 namespace exq {
@@ -81,7 +92,15 @@ inline constexpr const char* kVariavelSenhaAdministrador = "EXQ_ADMIN_SENHA";
 // when it has no users, its first administrator (password from EXQ_ADMIN_SENHA, else
 // generated and printed once). Gives the program's exit code.
 inline constexpr const char* kOpcaoPreparaBanco = "--preparar-banco";
+// A PostgreSQL database that does not exist is created when the account may; otherwise the
+// message says what to run.
 int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
+// The recovery of a lost administrator password:
+// `exequorio --nova-senha-admin [Servidor=<host[:port]>] [Database=<name>]` stores a new password
+// for `admin` (from EXQ_ADMIN_SENHA, kept to the password rules, else generated and printed
+// once), through the deployment's database account. Gives the program's exit code.
+inline constexpr const char* kOpcaoNovaSenhaAdmin = "--nova-senha-admin";
+int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
 // The login and branch a new database starts with.
 QString LoginAdministradorInicial();
 QString FilialInicial();

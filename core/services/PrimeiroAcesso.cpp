@@ -8,7 +8,10 @@
 #include "core/uDM.h"
 #include "platform/app/Secrets.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
+#include <QRegularExpression>
+#include <functional>
 #include <memory>
 
 namespace exq {
@@ -39,6 +42,12 @@ PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& 
     if (!db::isNull(connection.scalar(temUsuario)))
         return result;
 
+    if (!senhaInformada.isEmpty()) {
+        const QString recusa = senhas::RecusaPelasRegras(senhaInformada, senhas::LeRegras(connection));
+        if (!recusa.isEmpty())
+            throw db::DbError(QStringLiteral("A senha dada em %1 não segue as regras de senha do banco de dados. %2")
+                                  .arg(QString::fromLatin1(kVariavelSenhaAdministrador), recusa));
+    }
     result.login = LoginAdministradorInicial();
     const QString senha = senhaInformada.isEmpty() ? senhas::Aleatoria() : senhaInformada;
     if (senhaInformada.isEmpty())
@@ -75,11 +84,63 @@ PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& 
     return result;
 }
 
-int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
+namespace {
+
+// A PostgreSQL database that is not there yet is created when the account may create
+// databases; true when it was created. Otherwise `erro` says what the server's administrator
+// runs. Anything else (a server that does not answer, a refused account) keeps `erro` as it is.
+bool criaBancoPostgres(const db::ConnectionSettings& alvo, QTextStream& saida, QString& erro)
+{
+    // A database name cannot be bound: only plain lower-case names are created.
+    static const QRegularExpression nomeSimples(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!nomeSimples.match(alvo.database).hasMatch())
+        return false;
+    db::ConnectionSettings manutencao = alvo;
+    manutencao.database = QStringLiteral("postgres");
+    db::Connection conexao(QStringLiteral("exq_cria_banco"));
+    try {
+        conexao.open(manutencao);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!db::isNull(conexao.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :nome"),
+                                   {{":nome", alvo.database}})))
+        return false;
+    const QString servidor = alvo.port > 0 ? QStringLiteral("%1:%2").arg(alvo.host).arg(alvo.port) : alvo.host;
+    try {
+        conexao.exec(QStringLiteral("CREATE DATABASE ") + alvo.database);
+    } catch (const std::exception& e) {
+        const QString conta = alvo.user.isEmpty() ? qEnvironmentVariable("USER") : alvo.user;
+        erro =
+            QStringLiteral("O banco de dados %1 não existe no servidor %2 e a conta %3 não pode criá-lo.\n"
+                           "Peça ao administrador do PostgreSQL que rode:\n"
+                           "    createdb -h %4%5 -O %3 %1\n"
+                           "e rode este comando de novo.\n\nDetalhe: %6")
+                .arg(alvo.database, servidor, conta, alvo.host,
+                     alvo.port > 0 ? QStringLiteral(" -p %1").arg(alvo.port) : QString(), QString::fromUtf8(e.what()));
+        return false;
+    }
+    saida << "Banco de dados " << alvo.database << " criado no servidor " << servidor << "." << Qt::endl;
+    return true;
+}
+
+// The commands without window: the session object (when there is none), the working-folder
+// notice and the connection named by the command line, created on PostgreSQL when missing.
+// Runs `comando` on the open connection and gives its exit code. The set-up connects with the
+// schema owner's account and brings the schema up to date; other commands connect as a
+// workstation does.
+enum class ComoDono { Nao, Sim };
+int comandoNoBanco(const QStringList& argumentos, QTextStream& saida, QTextStream& erros, ComoDono dono,
+                   const std::function<int()>& comando)
 {
     std::unique_ptr<TLocal> proprio;
     if (!Local) {
-        proprio = std::make_unique<TLocal>();
+        try {
+            proprio = std::make_unique<TLocal>();
+        } catch (const std::exception& e) {
+            erros << QString::fromUtf8(e.what()) << Qt::endl;
+            return 1;
+        }
         Local = proprio.get();
     }
     struct Restaura {
@@ -91,38 +152,91 @@ int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& s
         }
     } restaura{proprio};
 
+    if (!Local->AvisoPastaTemporaria.isEmpty())
+        saida << Local->AvisoPastaTemporaria << Qt::endl;
     const ParametrosDeLogin p = LeParametrosDeLogin(argumentos);
     Local->Servidor = p.temServidor ? p.Servidor : Local->ServidorPadrao();
     Local->DataBase = p.temDatabase && !p.Database.isEmpty() ? p.Database : QStringLiteral("dbZuzuzorodiz");
     QString erro;
-    if (!Local->PreparaBD(erro)) {
+    const bool comoDono = dono == ComoDono::Sim;
+    const auto conecta = [&] { return comoDono ? Local->PreparaBD(erro) : Local->ConectaBD(erro); };
+    bool conectado = conecta();
+    if (!conectado && !Local->Servidor.trimmed().isEmpty()) {
+        try {
+            if (criaBancoPostgres(Local->ConfiguracaoDaConexao(comoDono), saida, erro))
+                conectado = conecta();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+    }
+    if (!conectado) {
         erros << "Não foi possível conectar ao banco de dados: " << erro << Qt::endl;
         return 1;
     }
-    try {
-        const PrimeiroAcesso r =
-            PreparaPrimeiroAcesso(DM->ADOConnection1, secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador)));
-        saida << "Banco de dados " << Local->DataBase << " atualizado." << Qt::endl;
-        if (DM->ADOConnection1.engine() == db::Engine::Postgres) {
-            const QString papel = PapelDaEstacao();
-            PreparaPapelDaEstacao(DM->ADOConnection1, papel);
-            saida << "Papel das estações: " << papel << " (dê-o à conta de cada estação: GRANT " << papel
-                  << " TO <conta>)." << Qt::endl;
-        }
-        if (!r.criado) {
-            saida << "O banco de dados já tem usuários: nenhum administrador foi criado." << Qt::endl;
+    return comando();
+}
+
+} // namespace
+
+int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
+{
+    return comandoNoBanco(argumentos, saida, erros, ComoDono::Sim, [&] {
+        try {
+            const PrimeiroAcesso r = PreparaPrimeiroAcesso(
+                DM->ADOConnection1, secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador)));
+            saida << "Banco de dados " << Local->DataBase << " atualizado." << Qt::endl;
+            if (DM->ADOConnection1.engine() == db::Engine::Postgres) {
+                const QString papel = PapelDaEstacao();
+                PreparaPapelDaEstacao(DM->ADOConnection1, papel);
+                saida << "Papel das estações: " << papel << " (dê-o à conta de cada estação: GRANT " << papel
+                      << " TO <conta>)." << Qt::endl;
+            }
+            if (!r.criado) {
+                saida << "O banco de dados já tem usuários: nenhum administrador foi criado." << Qt::endl;
+                return 0;
+            }
+            saida << "Primeiro administrador criado. Login: " << r.login << "  Filial: " << FilialInicial() << Qt::endl;
+            if (!r.senhaGerada.isEmpty())
+                saida << "Senha (anote agora, ela não será mostrada novamente): " << r.senhaGerada << Qt::endl;
+            else
+                saida << "Senha: a informada em " << kVariavelSenhaAdministrador << "." << Qt::endl;
             return 0;
+        } catch (const std::exception& e) {
+            erros << "Não foi possível preparar o banco de dados: " << QString::fromUtf8(e.what()) << Qt::endl;
+            return 1;
         }
-        saida << "Primeiro administrador criado. Login: " << r.login << "  Filial: " << FilialInicial() << Qt::endl;
-        if (!r.senhaGerada.isEmpty())
-            saida << "Senha (anote agora, ela não será mostrada novamente): " << r.senhaGerada << Qt::endl;
-        else
-            saida << "Senha: a informada em " << kVariavelSenhaAdministrador << "." << Qt::endl;
-        return 0;
-    } catch (const std::exception& e) {
-        erros << "Não foi possível preparar o banco de dados: " << QString::fromUtf8(e.what()) << Qt::endl;
-        return 1;
-    }
+    });
+}
+
+int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
+{
+    return comandoNoBanco(argumentos, saida, erros, ComoDono::Nao, [&] {
+        try {
+            db::Connection& conexao = DM->ADOConnection1;
+            const QString informada = secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador));
+            const QString senha = informada.isEmpty() ? senhas::Aleatoria() : informada;
+            const QString recusa = senhas::RecusaPelasRegras(senha, senhas::LeRegras(conexao));
+            if (!recusa.isEmpty())
+                throw db::DbError(
+                    QStringLiteral("A senha dada em %1 não segue as regras de senha do banco de dados. %2")
+                        .arg(QString::fromLatin1(kVariavelSenhaAdministrador), recusa));
+            db::Transaction tx(conexao);
+            const int id = UsuarioDoLogin(conexao, LoginAdministradorInicial());
+            if (id <= 0)
+                throw db::DbError(
+                    QStringLiteral("O banco de dados não tem o usuário %1.").arg(LoginAdministradorInicial()));
+            conexao.exec(QStringLiteral("UPDATE segUsuario SET dsSenha = :senha WHERE idPessoa = :id"),
+                         {{":senha", senhas::Gera(senha)}, {":id", id}});
+            tx.commit();
+            saida << "Nova senha gravada para o usuário " << LoginAdministradorInicial() << "." << Qt::endl;
+            if (informada.isEmpty())
+                saida << "Senha (anote agora, ela não será mostrada novamente): " << senha << Qt::endl;
+            return 0;
+        } catch (const std::exception& e) {
+            erros << "Não foi possível gravar a nova senha: " << QString::fromUtf8(e.what()) << Qt::endl;
+            return 1;
+        }
+    });
 }
 
 } // namespace exq

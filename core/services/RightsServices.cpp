@@ -50,6 +50,22 @@ void RegistraOperacao(qint64 codigo, const QString& descricao)
     operacoes()[codigo] = descricao;
 }
 
+void RegistraOperacoesDeCadastro(const QString& titulo, qint64 inclui, qint64 altera, qint64 exclui)
+{
+    const std::pair<qint64, const char*> botoes[] = {{inclui, "Incluir"}, {altera, "Alterar"}, {exclui, "Excluir"}};
+    for (const auto& [codigo, acao] : botoes)
+        if (codigo != 0)
+            RegistraOperacao(codigo, QStringLiteral("%1: %2").arg(titulo, QLatin1String(acao)));
+}
+
+QSet<qint64> OperacoesRegistradas()
+{
+    QSet<qint64> codigos;
+    for (const auto& entry : operacoes())
+        codigos.insert(entry.first);
+    return codigos;
+}
+
 void SincronizaOperacoes(db::Connection& connection)
 {
     // Idempotent, so that programs starting together never collide on a code.

@@ -22,7 +22,14 @@ void SetTag(QObject* object, qint64 codigo);
 //   exq::direitos::RegistraOperacao(103110000, "Ordens de Serviço");
 // Each connection adds the missing ones to segOperacao, and every group flagged
 // flTodasOperacoes (the administrators of a new database) receives every operation.
+// Every code a menu item, a screen or a button carries must be registered this way, at
+// start-up (a static registration of the module), or nobody can ever be granted it.
 void RegistraOperacao(qint64 codigo, const QString& descricao);
+// A registry's insert, edit and delete buttons, described as "<titulo>: Incluir" and so on;
+// codes of 0 are skipped.
+void RegistraOperacoesDeCadastro(const QString& titulo, qint64 inclui, qint64 altera, qint64 exclui);
+// The codes registered so far.
+QSet<qint64> OperacoesRegistradas();
 void SincronizaOperacoes(db::Connection& connection);
 
 } // namespace exq::direitos

@@ -2,7 +2,9 @@
 // complexity level and random passwords.
 #include "core/services/LoginServices.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -151,6 +153,28 @@ QString Aleatoria(int tamanho)
         if (NivelDeComplexidade(senha) == 3)
             return senha;
     }
+}
+
+Regras LeRegras(db::Connection& connection)
+{
+    auto le = [&](const char* nome) {
+        const QVariant valor = connection.scalar(QStringLiteral("SELECT vlInteger FROM cntParametro WHERE "
+                                                                "nmParametro = :nm ORDER BY idParametro LIMIT 1"),
+                                                 {{":nm", QString::fromUtf8(nome)}});
+        return db::isNull(valor) ? -1 : valor.toInt();
+    };
+    return {le("SENHA - Tamanho Minimo"), le("SENHA - Nivel de Complexidade")};
+}
+
+QString RecusaPelasRegras(const QString& senha, const Regras& regras)
+{
+    if (senha.size() < regras.tamanhoMinimo)
+        return QStringLiteral("ERRO: A senha deve conter no mínimo %1 caracteres.").arg(regras.tamanhoMinimo);
+    const int nivel = NivelDeComplexidade(senha);
+    if (nivel < regras.nivelMinimo)
+        return QStringLiteral("A senha deve ter no mínimo o nível ") + NomeDoNivel(regras.nivelMinimo) +
+               QStringLiteral(" de complexidade. Foi digitada uma senha de nível ") + NomeDoNivel(nivel) + u'.';
+    return {};
 }
 
 } // namespace exq::senhas

@@ -98,6 +98,19 @@ TEST_F(NumericEdits, SettingTheSameValueKeepsTheTypedText)
     EXPECT_EQ(inteiro->text(), QStringLiteral("8"));
 }
 
+// A total computed in OnChange follows a value set in code on both controls.
+TEST_F(NumericEdits, SettingAValueInCodeNotifiesOnce)
+{
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(inteiro), static_cast<QLineEdit*>(decimal)}) {
+        QSignalSpy spy(edit, SIGNAL(OnChange()));
+        edit->setProperty("Valor", 7);
+        EXPECT_EQ(spy.count(), 1) << edit->metaObject()->className();
+        edit->setProperty("Valor", 7);
+        EXPECT_EQ(spy.count(), 1) << "the same value changes nothing";
+    }
+    EXPECT_EQ(decimal->text(), QStringLiteral("7,00"));
+}
+
 TEST_F(NumericEdits, ControlsWithoutParentIgnoreTyping)
 {
     TIntegerEdt loose;

@@ -3,15 +3,23 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/ufrmSimples.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 class TfrmTesteTela : public TfrmSimples {
@@ -50,6 +58,34 @@ public:
             setModalResult(mrOk);
         });
     }
+};
+
+// A modal screen that frees itself when it closes, with a typed field and a drop-down; Esc
+// closes it.
+class TfrmTesteModalLivre : public TfrmSimples {
+    Q_OBJECT
+public:
+    TfrmTesteModalLivre()
+    {
+        auto* layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        combo = new QComboBox(this);
+        combo->addItems({QStringLiteral("UM"), QStringLiteral("DOIS")});
+        layout->addWidget(edit);
+        layout->addWidget(combo);
+    }
+    bool FormKeyDown(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Escape)
+            return TfrmSimples::FormKeyDown(event);
+        Close();
+        return true;
+    }
+    QLineEdit* edit = nullptr;
+    QComboBox* combo = nullptr;
+
+protected:
+    void FormClose(TCloseAction& action) override { action = TCloseAction::caFree; }
 };
 
 EXQ_REGISTER_SCREEN(TfrmTesteTela)
@@ -168,6 +204,78 @@ TEST_F(Screens, LookupHandsTheChosenKeyBackThroughCoringa)
     QPointer<TfrmSimples> watch = frm;
     flushDeletes();
     EXPECT_TRUE(watch.isNull()) << "the modal lookup frees itself once its caller is done";
+}
+
+// Esc presses the key on the window that has the focus: the focused control of that window,
+// or the window itself.
+void escNaJanela(QWidget* janela)
+{
+    QWidget* alvo = janela->focusWidget() ? janela->focusWidget() : janela;
+    QTest::keyClick(alvo, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+}
+
+// A message box, an open drop-down list and a report preview over a modal screen that frees
+// itself: Esc answers each of them alone; the screen and what was typed in it stay.
+TEST_F(Screens, EscActsOnlyOnTheWindowThatHasTheFocus)
+{
+    QPointer<TfrmTesteModalLivre> tela = new TfrmTesteModalLivre;
+    bool telaFicou = false, listaFechou = false, previewFechou = false;
+    int respostaDaCaixa = -1;
+    QTimer::singleShot(0, tela.data(), [&] {
+        tela->edit->setText(QStringLiteral("em digitação"));
+
+        // A real message box, run as the screens run it.
+        QTimer::singleShot(0, [&] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                escNaJanela(caixa);
+        });
+        respostaDaCaixa = QMessageBox::question(tela, QStringLiteral("Exequorio"), QStringLiteral("Continuar?"));
+
+        tela->combo->showPopup();
+        QWidget* lista = tela->combo->view()->window();
+        if (lista->isVisible()) {
+            QTest::keyClick(tela->combo->view(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            listaFechou = !lista->isVisible();
+        }
+
+        exq::report::Report relatorio;
+        relatorio.loadXml(QByteArrayLiteral("<report name=\"Teste\"><page><reportTitle height=\"10\">"
+                                            "<text x=\"0\" y=\"0\" w=\"50\" h=\"6\">Teste</text>"
+                                            "</reportTitle></page></report>"));
+        QTimer::singleShot(0, [&] {
+            if (auto* preview = qobject_cast<exq::report::ReportPreview*>(QApplication::activeModalWidget())) {
+                escNaJanela(preview);
+                previewFechou = !preview->isVisible();
+            }
+        });
+        relatorio.showPreview(tela);
+
+        telaFicou = !tela.isNull() && tela->isVisible() && tela->edit->text() == QStringLiteral("em digitação");
+        if (!tela.isNull())
+            escNaJanela(tela); // Esc on the screen itself closes it
+    });
+    tela->exec();
+    EXPECT_EQ(respostaDaCaixa, QMessageBox::No) << "Esc answers the message box";
+    EXPECT_TRUE(listaFechou);
+    EXPECT_TRUE(previewFechou);
+    EXPECT_TRUE(telaFicou);
+    flushDeletes();
+    EXPECT_TRUE(tela.isNull()) << "the screen frees itself when Esc closes it";
+}
+
+// The key preview remembers the last control that saw a key; a screen that freed itself with
+// that control must not trouble the next one.
+TEST_F(Screens, EscReachesEachNewScreenAfterTheLastOneFreedItself)
+{
+    for (int vez = 0; vez < 3; ++vez) {
+        QPointer<TfrmTesteModalLivre> tela = new TfrmTesteModalLivre;
+        tela->show();
+        QTest::keyClick(tela->edit, Qt::Key_Escape);
+        flushDeletes();
+        EXPECT_TRUE(tela.isNull()) << vez;
+    }
 }
 
 TEST_F(Screens, UnknownOrUnsuitableScreensAreRefusedWithAMessage)

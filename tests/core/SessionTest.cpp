@@ -7,12 +7,16 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 using exq::test::dialogs;
 
@@ -60,6 +64,24 @@ TEST(SessionIdentity, CreateSetsTheProgramsIdentityAndDefaults)
     EXPECT_EQ(local.Ini->FileName(), local.PastaTemporaria + QStringLiteral("Config.ini"));
     EXPECT_TRUE(local.PaginaDeSuporte.endsWith(QStringLiteral("/Portal")));
     EXPECT_EQ(local.CorSistema, QColor(0x00, 0x95, 0xDD));
+}
+
+// Qt's own texts: the edits' right-click menu speaks Brazilian Portuguese, and every window
+// carries the program's own icon.
+TEST(QtTexts, EditMenusSpeakBrazilianPortugueseAndWindowsCarryTheProgramIcon)
+{
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList textos;
+    for (QAction* a : menu->actions())
+        textos << a->text().remove(u'&').section(u'\t', 0, 0); // without the shortcut
+    EXPECT_TRUE(textos.contains(QStringLiteral("Copiar"))) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Colar"))) << textos.join(u'|').toStdString();
+
+    const QIcon icone = QApplication::windowIcon();
+    ASSERT_FALSE(icone.isNull());
+    EXPECT_FALSE(icone.pixmap(48, 48).isNull()) << "the SVG picture is drawn";
+    EXPECT_EQ(icone.pixmap(32, 32).toImage(), TExequorioApplication::IconeDoPrograma().pixmap(32, 32).toImage());
 }
 
 TEST(SessionIdentity, VersionFromTheBuildHasFourParts)
@@ -189,9 +211,33 @@ TEST_P(QuickQueries, ConectaBDOpensTheEmbeddedDatabaseInTheWorkingFolder)
 TEST_P(QuickQueries, ConectaBDReportsAnUnreachableServer)
 {
     Local->Servidor = QStringLiteral("/nao/existe:5999");
+    Local->DataBase = QStringLiteral("dbZuzuzorodiz");
     QString erro;
     EXPECT_FALSE(Local->ConectaBD(erro));
-    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados dbzuzuzorodiz no servidor "
+                                               "PostgreSQL /nao/existe:5999. Verifique")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("\n\nDetalhe: "))) << "the engine's own text follows";
+}
+
+TEST_P(QuickQueries, ConectaBDNamesAFileThatIsNotADatabase)
+{
+    if (engine() != exq::db::Engine::Sqlite)
+        GTEST_SKIP() << "the embedded database is SQLite";
+    const QString arquivo = Local->PastaTemporaria + QStringLiteral("dbEstragado.sqlite");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Local->Servidor.clear();
+    Local->DataBase = QStringLiteral("dbEstragado");
+    QString erro;
+    EXPECT_FALSE(Local->ConectaBD(erro));
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("O arquivo ") + arquivo +
+                                QStringLiteral(" não pôde ser aberto como banco de dados.")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("mova o arquivo para outra pasta"))) << erro.toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(QuickQueries);

@@ -112,6 +112,24 @@ TEST_P(GridColumns, ColumnsCanBeSetBeforeTheQueryRuns)
     EXPECT_FALSE(other.isColumnHidden(later.columnOf("nmGrade")));
 }
 
+// A width too small for the title or the values grows so that neither is cut.
+TEST_P(GridColumns, NarrowWidthsGrowToTheTitleAndTheContent)
+{
+    grid.resize(800, 300);
+    grid.show();
+    TGeralListas::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Falecimento Natural"), 10, &grid,
+                                 TBooleanColumn);
+    TGeralListas::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("V"), 10, &grid, TFloatColumn);
+    TGeralListas::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 400, &grid, TSemFormato);
+    const QHeaderView* header = grid.horizontalHeader();
+    const int natural = model.columnOf(QStringLiteral("flAtivo"));
+    EXPECT_GE(grid.columnWidth(natural),
+              header->fontMetrics().horizontalAdvance(QStringLiteral("Falecimento Natural")));
+    const int valor = model.columnOf(QStringLiteral("vlReal"));
+    EXPECT_GE(grid.columnWidth(valor), grid.fontMetrics().horizontalAdvance(shown(0, QStringLiteral("vlReal"))));
+    EXPECT_EQ(grid.columnWidth(model.columnOf(QStringLiteral("nmGrade"))), 400) << "a wide enough width stays";
+}
+
 TEST_P(GridColumns, UnknownColumnWithFormatIsRefused)
 {
     EXPECT_THROW(TGeralListas::AdicionaColuna(QStringLiteral("vlNaoExiste"), QStringLiteral("X"), 10, &grid,

@@ -99,6 +99,53 @@ TEST_P(DialogoDeLogin, CommandLineLogsInWithoutTyping)
     EXPECT_TRUE(frm.ParametroSenha.isEmpty());
 }
 
+// A restart hands over the login and the branch, never the password: the dialog opens with
+// both filled in and asks only for the password.
+TEST_P(DialogoDeLogin, LoginAndBranchWithoutPasswordAreKeptAndOnlyThePasswordIsAsked)
+{
+    TfrmLogin frm;
+    escolheTeste(frm);
+    frm.ParametroLogin = LoginAdministradorInicial();
+    frm.ParametroFilial = 1;
+    QString loginMostrado, filialMostrada;
+    bool focoNaSenha = false;
+    quandoPronto(frm, [&] {
+        loginMostrado = frm.edtLogin->text();
+        filialMostrada = frm.cmbFilial->currentText();
+        focoNaSenha = frm.edtSenha->hasFocus() || QApplication::focusWidget() == frm.edtSenha;
+        QTest::keyClicks(frm.edtSenha, kSenhaAdmin);
+        QTest::keyClick(frm.edtSenha, Qt::Key_Return);  // to the branch
+        QTest::keyClick(frm.cmbFilial, Qt::Key_Return); // "Entrar"
+    });
+    frm.exec();
+    EXPECT_EQ(loginMostrado, LoginAdministradorInicial());
+    EXPECT_EQ(filialMostrada, FilialInicial());
+    EXPECT_TRUE(focoNaSenha);
+    EXPECT_TRUE(frm.FecharComOK) << exq::test::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(Local->nmFilial, FilialInicial());
+}
+
+// What the main window loads from the database (pictures, the label colour) comes once the
+// dialog has connected, so that it shows already at the first login of a run.
+TEST_P(DialogoDeLogin, AfterConnectingRunsOnTheOpenDatabaseBeforeTheUserTypes)
+{
+    TfrmLogin frm;
+    escolheTeste(frm);
+    bool abertoAoConectar = false;
+    frm.AoConectar = [&](TfrmLogin& login) {
+        abertoAoConectar = DM->ADOConnection1.isOpen() && login.edtLogin->text().isEmpty();
+        Local->CorFontesLogin = QColor(0x12, 0x34, 0x56);
+    };
+    QString estiloDoRotulo;
+    quandoPronto(frm, [&] {
+        estiloDoRotulo = frm.lblEntrar->styleSheet();
+        frm.reject();
+    });
+    frm.exec();
+    EXPECT_TRUE(abertoAoConectar);
+    EXPECT_TRUE(estiloDoRotulo.contains(QStringLiteral("#123456"))) << estiloDoRotulo.toStdString();
+}
+
 TEST_P(DialogoDeLogin, TypedValuesLogIn)
 {
     TfrmLogin frm;
@@ -221,6 +268,60 @@ TEST_P(DialogoDeLogin, SetUpCommandPreparesTheDatabaseOnce)
     EXPECT_EQ(PreparaBancoPelaLinhaDeComando(args, saida, erros), 0);
     EXPECT_TRUE(out.contains(QStringLiteral("nenhum administrador foi criado"))) << out.toStdString();
     EXPECT_TRUE(Local->Fazer_Login(LoginAdministradorInicial(), kSenhaAdmin, 0));
+}
+
+// A lost administrator password is replaced through the deployment's database account, kept
+// to the password rules.
+TEST_P(DialogoDeLogin, NewAdministratorPasswordCommandReplacesTheLostOne)
+{
+    const QStringList args{QStringLiteral("Servidor=") + servidor, QStringLiteral("Database=") + database};
+    QString out, err;
+    QTextStream saida(&out), erros(&err);
+    ASSERT_EQ(PreparaBancoPelaLinhaDeComando(args, saida, erros), 0) << err.toStdString();
+
+    qputenv(kVariavelSenhaAdministrador, "curta");
+    EXPECT_EQ(RedefineSenhaDoAdministrador(args, saida, erros), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("no mínimo 8 caracteres"))) << err.toStdString();
+    qputenv(kVariavelSenhaAdministrador, "Outra#Senha2027");
+    out.clear();
+    EXPECT_EQ(RedefineSenhaDoAdministrador(args, saida, erros), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Nova senha gravada para o usuário admin"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Outra#Senha2027"))) << "a given password is never printed";
+    EXPECT_FALSE(Local->Fazer_Login(LoginAdministradorInicial(), kSenhaAdmin, 0));
+    EXPECT_TRUE(Local->Fazer_Login(LoginAdministradorInicial(), QStringLiteral("Outra#Senha2027"), 0));
+}
+
+// On PostgreSQL the set-up creates a database that is not there when the account may, and
+// otherwise says what the server's administrator runs.
+TEST_P(DialogoDeLogin, SetUpCommandCreatesAMissingPostgresDatabaseOrSaysWhatToRun)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "databases are created on PostgreSQL";
+    const QString novo = QStringLiteral("exq_novo_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    db::Connection admin(QStringLiteral("exq_test_cria"));
+    admin.open(exq::test::TestDatabase::postgresSettings(QStringLiteral("postgres")));
+    const QString conta = QStringLiteral("exq_sem_criar_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN NOCREATEDB").arg(conta));
+    const QStringList args{QStringLiteral("Servidor=") + servidor, QStringLiteral("Database=") + novo};
+    QString out, err;
+    QTextStream saida(&out), erros(&err);
+
+    qputenv("EXQ_POSTGRESQL_USUARIO", conta.toUtf8());
+    EXPECT_EQ(PreparaBancoPelaLinhaDeComando(args, saida, erros), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("O banco de dados %1 não existe").arg(novo))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("createdb -h "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("-O %1 %2").arg(conta, novo))) << err.toStdString();
+
+    qputenv("EXQ_POSTGRESQL_USUARIO", qgetenv("EXQ_TEST_PG_USER"));
+    err.clear();
+    EXPECT_EQ(PreparaBancoPelaLinhaDeComando(args, saida, erros), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Banco de dados %1 criado no servidor").arg(novo))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Primeiro administrador criado"))) << out.toStdString();
+    EXPECT_TRUE(Local->Fazer_Login(LoginAdministradorInicial(), kSenhaAdmin, 0));
+
+    DM->ADOConnection1.close();
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + novo);
+    admin.exec(QStringLiteral("DROP ROLE ") + conta);
 }
 
 EXQ_INSTANTIATE_DB_TEST(DialogoDeLogin);

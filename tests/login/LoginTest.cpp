@@ -280,6 +280,20 @@ TEST_P(Login, ExpiredPasswordForcesAChangeAndMovesTheExpiryAYearOn)
     EXPECT_TRUE(Local->Fazer_Login(u.login, QStringLiteral("Nova#Senha9"), centro));
 }
 
+TEST_P(Login, ForcedChangeOfAnMd5PasswordKeepsTheNewPassword)
+{
+    UsuarioTeste u = maria();
+    u.dsSenha = TGeral::GeraMD5(u.senha);
+    u.dtVencimentoSenha = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+    cad().usuario(u);
+    exq::test::quandoAbrirModal("TfrmAlteraSenha",
+                                [&](QWidget* w) { preenche(w, u.senha, "Nova#Senha9", "Nova#Senha9"); });
+    ASSERT_TRUE(Local->Fazer_Login(u.login, u.senha, centro));
+    EXPECT_EQ(exq::test::dialogs().lastMessage(), QStringLiteral("A sua senha foi alterada com sucesso!"));
+    EXPECT_FALSE(Local->Fazer_Login(u.login, u.senha, centro)) << "the old password no longer works";
+    EXPECT_TRUE(Local->Fazer_Login(u.login, QStringLiteral("Nova#Senha9"), centro));
+}
+
 TEST_P(Login, LongExpiredPasswordGetsAnExpiryAfterToday)
 {
     UsuarioTeste u = maria();
@@ -424,6 +438,32 @@ TEST_P(Login, NewDatabaseGetsOneAdministratorWithEveryRight)
     direitos::SincronizaOperacoes(db());
     Local->SelecionaOperacoes();
     EXPECT_TRUE(Local->TemDireito(106010000));
+}
+
+// A scripted set-up's password keeps the database's own rules, or nothing is created.
+TEST_P(Login, WeakAdministratorPasswordIsRefusedWithTheRule)
+{
+    db().exec(QStringLiteral("DELETE FROM tbgFilial"));
+    const struct {
+        const char* senha;
+        const char* mensagem;
+    } casos[] = {
+        {"Ab#1", "ERRO: A senha deve conter no mínimo 8 caracteres."},
+        {"abcdefghij", "A senha deve ter no mínimo o nível MÉDIO de complexidade. Foi digitada uma senha de nível "
+                       "FÁCIL."},
+    };
+    for (const auto& caso : casos) {
+        try {
+            PreparaPrimeiroAcesso(db(), QString::fromUtf8(caso.senha));
+            ADD_FAILURE() << caso.senha << " was accepted";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QString::fromUtf8(caso.mensagem))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("EXQ_ADMIN_SENHA"))) << e.what();
+        }
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM segUsuario")).toInt(), 0);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tbgFilial")).toInt(), 0);
+    }
+    EXPECT_TRUE(PreparaPrimeiroAcesso(db(), QStringLiteral("abcdefgh12")).criado) << "length and level kept";
 }
 
 TEST_P(Login, GeneratedAdministratorPasswordWorks)

@@ -149,7 +149,7 @@ TEST_P(BlockersTest, RemainingWarningsAndTheEndOfTheProgram)
         auto frm = tela(1);
         ASSERT_TRUE(frm->CarregaPendencias());
         EXPECT_EQ(frm->lblMensagem->text(),
-                  QStringLiteral("Existem 2 pendência de aceite. Acesse o sistema RODERIRUDOR para aceitar."));
+                  QStringLiteral("Existem 2 pendências de aceite. Acesse o sistema RODERIRUDOR para aceitar."));
         EXPECT_EQ(frm->lblAviso->text(), QString::fromUtf8(c.aviso)) << c.visto;
         EXPECT_EQ(frm->EncerraAoFechar(), c.encerra) << c.visto;
     }
@@ -177,7 +177,7 @@ TEST_P(BlockersTest, NotifyOnlyShowsTheListButNeverCountsOrBlocks)
     EXPECT_EQ(frm->lsvPendencias->topLevelItemCount(), 1);
     EXPECT_EQ(frm->lblAviso->text(), QStringLiteral("Faltam 0 avisos antes do bloqueio do sistema!"));
     EXPECT_EQ(frm->lblMensagem->text(),
-              QStringLiteral("Existem 0 pendência de aceite. Acesse o sistema RODERIRUDOR para aceitar."));
+              QStringLiteral("Existem 0 pendências de aceite. Acesse o sistema RODERIRUDOR para aceitar."));
     EXPECT_EQ(contadores(id), qMakePair(5, 1));
     EXPECT_FALSE(Local->flLimitaExequorioGestorPendencias);
     EXPECT_FALSE(frm->EncerraAoFechar());

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace exq::test {
@@ -135,6 +137,24 @@ TEST_P(MainWindowFlowTest, CommandLineValuesReachTheLoginAndAreForgottenAfterIt)
     EXPECT_TRUE(j.ParametroFilial.isEmpty());
     EXPECT_EQ(j.ParametroServidor, QStringLiteral("srv"));
     EXPECT_TRUE(Local->Logado);
+}
+
+// The login pop-up's header shows the login and the name on two lines, in the login colour,
+// and logs in again when clicked.
+TEST_P(MainWindowFlowTest, PopUpHeaderShowsTheUserOnTwoLines)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    auto* cabecalho = j.popFazerLogin->findChild<QLabel*>(QStringLiteral("lblCabecalhoUsuario"));
+    ASSERT_NE(cabecalho, nullptr);
+    EXPECT_EQ(cabecalho->text(), QStringLiteral("Usuário: MARIA\nMARIA DA SILVA"));
+    EXPECT_GT(cabecalho->sizeHint().height(), 2 * cabecalho->fontMetrics().height() - 1) << "two lines";
+    EXPECT_EQ(cabecalho->palette().color(QPalette::WindowText), Local->CorFontesLogin);
+    j.recebidos.clear();
+    QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cabecalho, &solta);
+    EXPECT_EQ(j.recebidos.size(), 1) << "clicking the header logs in again";
 }
 
 TEST_P(MainWindowFlowTest, ACancelledLoginEndsTheProgram)

@@ -9,12 +9,17 @@
 #include "core/ufrmSimples.h"
 #include "platform/db/Query.h"
 #include "tests/login/LoginFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -603,6 +608,71 @@ TEST_P(Menu, OpeningARegisteredScreenTwiceGivesOneWindow)
     EXPECT_EQ(janela->mdiArea()->subWindowList().constFirst(), primeira);
     EXPECT_FALSE(primeira->isMinimized());
     EXPECT_EQ(janela->mdiArea()->activeSubWindow(), primeira);
+}
+
+// Presses every enabled button of a screen's toolbar, each from rest (an insert or edit it
+// starts is cancelled), then presses Esc on the screen.
+void usaEFechaComEsc(TfrmSimples* tela)
+{
+    const QList<QToolButton*> botoes = tela->findChildren<QToolButton*>();
+    for (QToolButton* botao : botoes) {
+        if (!botao->isVisible() || !botao->isEnabled())
+            continue;
+        botao->click();
+        if (auto* cancela = tela->findChild<QToolButton*>(QStringLiteral("tbtCancela"));
+            cancela && cancela->isEnabled())
+            cancela->click();
+    }
+    QWidget* alvo = tela->focusWidget() ? tela->focusWidget() : tela;
+    QTest::keyClick(alvo, Qt::Key_Escape);
+}
+
+// The first administrator of a fresh database walks every enabled item of the menus and the
+// toolbar: each opens its screen, every enabled toolbar button of the screen is pressed and
+// Esc closes it. Nothing aborts and nothing is refused.
+TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
+{
+    exq::test::EntraComoPrimeiroAdministrador(db());
+    Local->DesabilitaOperacoes(janela.get()); // as after the login
+    janela->abreDeVerdade = true;
+    janela->show();
+    // Modal screens run their own loop: they are used and closed from inside it.
+    QStringList modais;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto* tela = qobject_cast<TfrmSimples*>(QApplication::activeModalWidget()); tela && tela->isVisible()) {
+            modais << QString::fromLatin1(tela->metaObject()->className());
+            usaEFechaComEsc(tela);
+        }
+    });
+    vigia.start(10);
+    int abertas = 0;
+    for (const Linha& linha : linhasDaJanela(*janela)) {
+        const ItemDoMenu& item = *janela->Item(linha.acao);
+        if (linha.acao->isSeparator() || item.tipo == Tipo::Submenu || !utilizavel(linha))
+            continue;
+        SCOPED_TRACE(linha.rota.toStdString());
+        linha.acao->trigger();
+        ++abertas;
+        if (item.Modal()) {
+            EXPECT_TRUE(modais.contains(item.Classe())) << "the modal screen opened";
+        } else {
+            QMdiSubWindow* sub = janela->mdiArea()->activeSubWindow();
+            ASSERT_NE(sub, nullptr);
+            auto* tela = qobject_cast<TfrmSimples*>(sub->widget());
+            ASSERT_NE(tela, nullptr);
+            EXPECT_EQ(QString::fromLatin1(tela->metaObject()->className()), item.Classe());
+            usaEFechaComEsc(tela);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela->mdiArea()->subWindowList().isEmpty()) << "Esc closed the screen";
+        for (const QString& texto : exq::test::dialogs().messages()) {
+            EXPECT_FALSE(texto.startsWith(QStringLiteral("Sem permissão"))) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QStringLiteral("ACONTECEU UM ERRO"))) << texto.toStdString();
+        }
+        exq::test::resetDialogs();
+    }
+    EXPECT_GT(abertas, 0);
 }
 
 EXQ_INSTANTIATE_DB_TEST(Menu);

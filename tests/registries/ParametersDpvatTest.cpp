@@ -10,6 +10,7 @@
 #include "registries/ufrmParametroDiasAcordoOS.h"
 #include "tests/registries/RegistrySession.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -136,11 +137,10 @@ struct Registro {
 
 class RegistroDeParametros : public ParametrosEDpvat {
 protected:
-    void Prepara() override
-    {
-        for (qint64 codigo : {106010000, 104030001, 104030002, 104030005})
-            Local->Permissoes.insert(codigo);
-    }
+    // The first administrator holds the screen's and the buttons' rights through the first
+    // set-up alone.
+    void Prepara() override { administrador = exq::test::EntraComoPrimeiroAdministrador(db()); }
+    int administrador = 0;
 };
 
 TEST_P(RegistroDeParametros, InsertStoresEveryTypedValueWithTheLoggedUserAsAuthor)
@@ -165,7 +165,7 @@ TEST_P(RegistroDeParametros, InsertStoresEveryTypedValueWithTheLoggedUserAsAutho
     EXPECT_EQ(exq::db::asDateTime(valor(QStringLiteral("vlData"), chave)), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
     EXPECT_EQ(valor(QStringLiteral("vlBoolean"), chave).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("vlMemo"), chave).toString(), QStringLiteral("linha 1\nlinha 2"));
-    EXPECT_EQ(valor(QStringLiteral("idUsuario"), chave).toInt(), 5);
+    EXPECT_EQ(valor(QStringLiteral("idUsuario"), chave).toInt(), administrador);
     EXPECT_EQ(t->QRY->FieldByName(QStringLiteral("Valor Boolean")).toString(), QStringLiteral("Sim"));
     const QSqlRecord colunas = t->QRY->record();
     EXPECT_EQ(t->QRY->index(0, colunas.indexOf(QStringLiteral("Valor Real"))).data().toString(), QStringLiteral("2,5"));
@@ -187,7 +187,7 @@ TEST_P(RegistroDeParametros, UpdateRecordsTheLoggedUserNotTheStoredAuthor)
     t->tbtGravaClick();
     EXPECT_EQ(dialogs().messages(), QStringList());
     EXPECT_EQ(valor(QStringLiteral("vlInteger"), 20000).toInt(), 4);
-    EXPECT_EQ(valor(QStringLiteral("idUsuario"), 20000).toInt(), 5);
+    EXPECT_EQ(valor(QStringLiteral("idUsuario"), 20000).toInt(), administrador);
     EXPECT_EQ(t->QRY->rowCount(), 1);
 }
 

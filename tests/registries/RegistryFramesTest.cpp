@@ -9,6 +9,7 @@
 #include "registries/Cadastros.h"
 #include "tests/registries/RegistrySession.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -201,12 +202,13 @@ protected:
     }
 };
 
-// Every registry of the table: insert, edit and delete through its screen and procedures.
+// Every registry of the table: insert, edit and delete through its screen and procedures, as
+// the first administrator with the rights the first set-up gave.
 TEST_P(RegistryFrames, EveryDescribedRegistryInsertsEditsAndDeletes)
 {
+    exq::test::EntraComoPrimeiroAdministrador(db());
     for (const DescricaoCadastro& d : exq::registries::descricoes()) {
         SCOPED_TRACE(d.classe.toStdString());
-        concedeTudo(d);
         Tela t = abre(d.classe);
         EXPECT_EQ(t.frm->windowTitle(), d.titulo);
         EXPECT_EQ(t.op(), TOperacao::b);
@@ -489,8 +491,7 @@ TEST_P(RegistryFrames, NoToTheDeleteQuestionKeepsTheRecord)
 
 TEST_P(RegistryFrames, CancelAndTheRegistrySpecificChecks)
 {
-    for (const DescricaoCadastro& d : exq::registries::descricoes())
-        concedeTudo(d);
+    exq::test::EntraComoPrimeiroAdministrador(db());
     Tela causa = abre(QStringLiteral("TfrmCadCausaMorte"));
     causa.inclui();
     EXPECT_TRUE(static_cast<QCheckBox*>(causa.cadastro->controle(QStringLiteral("flNatural")))->isChecked());
@@ -523,10 +524,32 @@ TEST_P(RegistryFrames, CancelAndTheRegistrySpecificChecks)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmBanco FROM funBanco")).toString(), QStringLiteral("ITAU"));
 }
 
+// The retirement types keep their whole list on screen after a save and after a delete.
+TEST_P(RegistryFrames, RetirementTypesListEveryRowAfterASave)
+{
+    exq::test::EntraComoPrimeiroAdministrador(db());
+    db().exec(QStringLiteral("INSERT INTO tbgTipoAposentadoria (nmTipoAposentadoria) VALUES ('IDADE'), ('INVALIDEZ')"));
+    Tela t = abre(QStringLiteral("TfrmCadTipoAposentadoria"));
+    ASSERT_EQ(t.qry()->rowCount(), 2);
+    t.inclui();
+    t.digitaNome(QStringLiteral("TEMPO DE CONTRIBUIÇÃO"));
+    t.grava();
+    ASSERT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(t.qry()->rowCount(), 3);
+    t.altera();
+    t.digitaNome(QStringLiteral("ESPECIAL"));
+    t.grava();
+    EXPECT_EQ(t.qry()->rowCount(), 3);
+    dialogs().answers.enqueue(mrYes);
+    t.exclui();
+    EXPECT_EQ(conta(QStringLiteral("tbgTipoAposentadoria")), 2);
+    EXPECT_EQ(t.qry()->rowCount(), 2);
+}
+
 TEST_P(RegistryFrames, DuplicateNamesIgnoreCaseAndAccentsButNotTheEditedRecord)
 {
     db().exec(QStringLiteral("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('SOLTEIRO'), ('Viuvo'), ('Casado')"));
-    concede({102025000, 102025001, 102025002});
+    exq::test::EntraComoPrimeiroAdministrador(db());
     Tela t = abre(QStringLiteral("TfrmCadEstadoCivil"));
 
     t.inclui();

@@ -1,0 +1,24 @@
+#include "tests/support/FirstAdministrator.h"
+
+#include "core/Local.h"
+#include "core/services/LoginServices.h"
+
+#include <gtest/gtest.h>
+
+namespace exq::test {
+
+QString senhaDoPrimeiroAdministrador()
+{
+    return QStringLiteral("Primeira#Senha2026");
+}
+
+int EntraComoPrimeiroAdministrador(db::Connection& connection)
+{
+    const PrimeiroAcesso acesso = PreparaPrimeiroAcesso(connection, senhaDoPrimeiroAdministrador());
+    EXPECT_TRUE(acesso.criado) << "the test's database already had users";
+    EXPECT_TRUE(Local->Fazer_Login(acesso.login, senhaDoPrimeiroAdministrador(), acesso.idFilial));
+    Local->SelecionaOperacoes();
+    return Local->idUsuario;
+}
+
+} // namespace exq::test
