@@ -1,8 +1,7 @@
-// The parameter table's typed value columns, the rows this part of the system reads by number,
-// and the procedures of the parameter screens.
+// The procedures and the indexed name search of the parameter screens (the table, its value
+// columns and the rows read by number are the kernel's: core/schema/Parametros.cpp).
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
-#include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 
 #include <QStringList>
@@ -52,31 +51,6 @@ void atualiza(exq::db::ProcedureCall& call, const QStringList& colunas)
 }
 
 const bool registered = [] {
-    exq::db::Migrations::add({
-        QStringLiteral("20261212_1410_registries_parametros"),
-        QStringLiteral(
-            "ALTER TABLE cntParametro ADD COLUMN dsParametro VARCHAR(255);"
-            "ALTER TABLE cntParametro ADD COLUMN vlTexto VARCHAR(500);"
-            "ALTER TABLE cntParametro ADD COLUMN vlReal DOUBLE PRECISION;"
-            "ALTER TABLE cntParametro ADD COLUMN vlData {{DATETIME}};"
-            "ALTER TABLE cntParametro ADD COLUMN vlMemo TEXT;"
-            "ALTER TABLE cntParametro ADD COLUMN idUsuario INTEGER;"
-            "CREATE INDEX ixCntParametro_nm ON cntParametro (nmParametro);"
-            // The parameters read by number, without a value until someone sets one: a row
-            // without a value reads as the missing row did.
-            "INSERT INTO cntParametro (idParametro, nmParametro, dsParametro) VALUES "
-            "(741, 'ACORDO OS - Qtd. Dias Vencidos', 'Dias após o vencimento a partir dos quais a parcela conta "
-            "como vencida para os acordos de OS'),"
-            "(8915, 'LOGIN - Exige Funcionario', 'Todo usuário precisa estar vinculado a um funcionário'),"
-            "(8979, 'HORA EXTRA - Horario Maximo', 'Limite de hora extra permitido (hh:mm)'),"
-            "(9044, 'PENDENCIAS - Qtd. Exibicoes', 'Quantidade geral de exibições dos avisos de pendência antes "
-            "do bloqueio'),"
-            "(9239, 'PENDENCIAS - Minutos de Uso', 'Minutos de uso liberados enquanto houver pendências de "
-            "aceite')"),
-        // Numbers given by hand leave the identity behind; the next new parameter comes after them.
-        QStringLiteral("SELECT setval(pg_get_serial_sequence('cntparametro', 'idparametro'), "
-                       "(SELECT MAX(idParametro) FROM cntParametro))"),
-    });
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1555_registries_parametro_search"),
         {{QStringLiteral("cntParametro"), QStringLiteral("idParametro"), QStringLiteral("nmParametro")}});

@@ -1,0 +1,37 @@
+// The parameter table's typed value columns and the rows the program reads by number. The
+// table (cntParametro) is the kernel's, read by the shell and every subsystem; the registries
+// own only the screens and procedures that edit it.
+#include "platform/db/Schema.h"
+
+namespace {
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1410_registries_parametros"),
+        QStringLiteral(
+            "ALTER TABLE cntParametro ADD COLUMN dsParametro VARCHAR(255);"
+            "ALTER TABLE cntParametro ADD COLUMN vlTexto VARCHAR(500);"
+            "ALTER TABLE cntParametro ADD COLUMN vlReal DOUBLE PRECISION;"
+            "ALTER TABLE cntParametro ADD COLUMN vlData {{DATETIME}};"
+            "ALTER TABLE cntParametro ADD COLUMN vlMemo TEXT;"
+            "ALTER TABLE cntParametro ADD COLUMN idUsuario INTEGER;"
+            "CREATE INDEX ixCntParametro_nm ON cntParametro (nmParametro);"
+            // The parameters read by number, without a value until someone sets one: a row
+            // without a value reads as the missing row did.
+            "INSERT INTO cntParametro (idParametro, nmParametro, dsParametro) VALUES "
+            "(741, 'ACORDO OS - Qtd. Dias Vencidos', 'Dias após o vencimento a partir dos quais a parcela conta "
+            "como vencida para os acordos de OS'),"
+            "(8915, 'LOGIN - Exige Funcionario', 'Todo usuário precisa estar vinculado a um funcionário'),"
+            "(8979, 'HORA EXTRA - Horario Maximo', 'Limite de hora extra permitido (hh:mm)'),"
+            "(9044, 'PENDENCIAS - Qtd. Exibicoes', 'Quantidade geral de exibições dos avisos de pendência antes "
+            "do bloqueio'),"
+            "(9239, 'PENDENCIAS - Minutos de Uso', 'Minutos de uso liberados enquanto houver pendências de "
+            "aceite')"),
+        // Numbers given by hand leave the identity behind; the next new parameter comes after them.
+        QStringLiteral("SELECT setval(pg_get_serial_sequence('cntparametro', 'idparametro'), "
+                       "(SELECT MAX(idParametro) FROM cntParametro))"),
+    });
+    return true;
+}();
+
+} // namespace
