@@ -11,6 +11,18 @@ namespace exq::registries {
 // EstadoDistrito, SiglaEstadoDistrito).
 inline constexpr const char* kVwEndereco = "vwEndereco";
 
+// Every person, natural and legal (flPessoaFisica tells them apart), with the columns of its
+// kind: idPessoa, nmPessoa, nmPessoaOriginal, cdTelefones, cdFoneSMS, dsEmail, dsNomeSocial,
+// dsApelido, idGenero, flMasculino, dtNascimento, dtFalecimento, cdCPF, cdRG, idEstadoCivil,
+// idProfissao, idTipoAposentadoria, idCidadeNascimento, idReligiao, nmRazaoSocial, cdCNPJ.
+inline constexpr const char* kVwPessoa = "vwPessoa";
+// (idPessoa, nmPessoa) of every person: what the search by name runs against.
+inline constexpr const char* kVwPessoaChar = "vwPessoaChar";
+
+// A column of another table that holds a person's key: a person that any such column names
+// is not deleted (the delete procedures answer Retorno -1). Register it beside the table.
+void RegistraColunaDePessoa(const QString& tabela, const QString& coluna);
+
 // The right that stores new address rows (states down to streets) as approved.
 inline constexpr qint64 kDireitoHomologaEndereco = 102014010;
 

@@ -1,0 +1,359 @@
+// Persons: every person is a row of tbgPessoa; a natural person has its detail in
+// tbgPessoaFisica, a company in tbgPessoaJuridica. The views every subsystem reads persons
+// through, the indexed name search, and the procedures of the two person registries.
+#include "registries/Public.h"
+
+#include "platform/db/FoldedSearch.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+using exq::db::ProcedureCall;
+
+// Columns of other tables that hold a person's key; a person any of them names is not deleted.
+QList<QPair<QString, QString>>& colunasDePessoa()
+{
+    static QList<QPair<QString, QString>> colunas = {
+        // The kernel's and the contracts' own: they cannot reach this module.
+        {QStringLiteral("segUsuario"), QStringLiteral("idPessoa")},
+        {QStringLiteral("cntDependente"), QStringLiteral("idPessoa")},
+        {QStringLiteral("funOS"), QStringLiteral("idSolicitante")},
+        {QStringLiteral("funOS"), QStringLiteral("idFalecido")},
+    };
+    return colunas;
+}
+
+QVariant entrada(ProcedureCall& call, const QString& nome)
+{
+    return call.in(QLatin1Char('@') + nome, QVariant());
+}
+
+// A text parameter as stored: Null for Null or an empty text.
+QVariant texto(ProcedureCall& call, const QString& nome)
+{
+    const QVariant valor = entrada(call, nome);
+    if (exq::db::isNull(valor) || valor.toString().isEmpty())
+        return {};
+    return valor.toString();
+}
+
+// A key of a list: Null for Null or 0 and below.
+QVariant chave(ProcedureCall& call, const QString& nome)
+{
+    const QVariant valor = entrada(call, nome);
+    if (exq::db::isNull(valor) || valor.toLongLong() <= 0)
+        return {};
+    return valor.toLongLong();
+}
+
+QVariant data(ProcedureCall& call, const QString& nome)
+{
+    const QVariant valor = entrada(call, nome);
+    if (exq::db::isNull(valor))
+        return {};
+    const QDate dia = exq::db::asDate(valor);
+    return dia.isValid() ? QVariant(dia) : QVariant();
+}
+
+int idPessoa(ProcedureCall& call)
+{
+    const QVariant valor = entrada(call, QStringLiteral("idPessoa"));
+    return exq::db::isNull(valor) ? 0 : valor.toInt();
+}
+
+// The person exists and is of the kind asked (1 natural, 0 legal).
+bool existe(ProcedureCall& call, int id, int flPessoaFisica)
+{
+    return id > 0 && call.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa WHERE idPessoa = :id "
+                                                "AND flPessoaFisica = :fl"),
+                                 {{QStringLiteral(":id"), id}, {QStringLiteral(":fl"), flPessoaFisica}})
+                             .toInt() > 0;
+}
+
+bool referenciada(ProcedureCall& call, int id)
+{
+    for (const auto& [tabela, coluna] : colunasDePessoa())
+        if (call.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id").arg(tabela, coluna),
+                        {{QStringLiteral(":id"), id}})
+                .toInt() > 0)
+            return true;
+    return false;
+}
+
+// What tbgPessoa keeps of either kind of person.
+exq::db::SqlParams dadosDaPessoa(ProcedureCall& call)
+{
+    return {{QStringLiteral(":nm"), entrada(call, QStringLiteral("nmPessoa")).toString().trimmed()},
+            {QStringLiteral(":tel"), texto(call, QStringLiteral("cdTelefones"))},
+            {QStringLiteral(":sms"), texto(call, QStringLiteral("cdFoneSMS"))},
+            {QStringLiteral(":email"), texto(call, QStringLiteral("dsEmail"))}};
+}
+
+bool nomeInformado(ProcedureCall& call)
+{
+    return !entrada(call, QStringLiteral("nmPessoa")).toString().trimmed().isEmpty();
+}
+
+int inserePessoa(ProcedureCall& call, int flPessoaFisica)
+{
+    exq::db::SqlParams params = dadosDaPessoa(call);
+    params.add(QStringLiteral(":fl"), flPessoaFisica);
+    return call
+        .scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica, cdTelefones, cdFoneSMS, dsEmail) "
+                               "VALUES (:nm, :fl, :tel, :sms, :email) RETURNING idPessoa"),
+                params)
+        .toInt();
+}
+
+void alteraPessoa(ProcedureCall& call, int id)
+{
+    exq::db::SqlParams params = dadosDaPessoa(call);
+    params.add(QStringLiteral(":id"), id);
+    call.exec(QStringLiteral("UPDATE tbgPessoa SET nmPessoa = :nm, cdTelefones = :tel, cdFoneSMS = :sms, "
+                             "dsEmail = :email WHERE idPessoa = :id"),
+              params);
+}
+
+// --- natural persons ---
+
+const QStringList& colunasFisica()
+{
+    static const QStringList colunas = {QStringLiteral("cdCPF"),
+                                        QStringLiteral("cdRG"),
+                                        QStringLiteral("dtNascimento"),
+                                        QStringLiteral("dtFalecimento"),
+                                        QStringLiteral("idEstadoCivil"),
+                                        QStringLiteral("idProfissao"),
+                                        QStringLiteral("idReligiao"),
+                                        QStringLiteral("idCidadeNascimento"),
+                                        QStringLiteral("idTipoAposentadoria"),
+                                        QStringLiteral("dsApelido"),
+                                        QStringLiteral("dsNomeSocial"),
+                                        QStringLiteral("idGenero")};
+    return colunas;
+}
+
+exq::db::SqlParams dadosDaFisica(ProcedureCall& call, int id)
+{
+    exq::db::SqlParams params;
+    params.add(QStringLiteral(":idPessoa"), id);
+    for (const QString& coluna : colunasFisica()) {
+        QVariant valor;
+        if (coluna.startsWith(QLatin1String("id")))
+            valor = chave(call, coluna);
+        else if (coluna.startsWith(QLatin1String("dt")))
+            valor = data(call, coluna);
+        else
+            valor = texto(call, coluna);
+        params.add(QLatin1Char(':') + coluna, valor);
+    }
+    return params;
+}
+
+// A CPF, when given, is its eleven digits; anything else is refused.
+bool cpfAceito(ProcedureCall& call)
+{
+    const QVariant cpf = texto(call, QStringLiteral("cdCPF"));
+    static const QRegularExpression onzeDigitos(QStringLiteral("^[0-9]{11}$"));
+    return exq::db::isNull(cpf) || onzeDigitos.match(cpf.toString()).hasMatch();
+}
+
+bool generoAceito(ProcedureCall& call)
+{
+    const QVariant genero = chave(call, QStringLiteral("idGenero"));
+    return !exq::db::isNull(genero) && call.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgGenero WHERE idGenero = :g"),
+                                                   {{QStringLiteral(":g"), genero}})
+                                               .toInt() > 0;
+}
+
+void gravaFisica(ProcedureCall& call, int id)
+{
+    QStringList marcadores;
+    QStringList atribuicoes;
+    for (const QString& coluna : colunasFisica()) {
+        marcadores << QLatin1Char(':') + coluna;
+        atribuicoes << coluna + QStringLiteral(" = :") + coluna;
+    }
+    const exq::db::SqlParams params = dadosDaFisica(call, id);
+    // A person recorded before its detail existed gets it now.
+    if (call.exec(QStringLiteral("UPDATE tbgPessoaFisica SET %1 WHERE idPessoa = :idPessoa")
+                      .arg(atribuicoes.join(QStringLiteral(", "))),
+                  params) == 0)
+        call.exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa, %1) VALUES (:idPessoa, %2)")
+                      .arg(colunasFisica().join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", "))),
+                  params);
+}
+
+void insereFisica(ProcedureCall& call)
+{
+    if (!nomeInformado(call) || !cpfAceito(call) || !generoAceito(call)) {
+        call.setRetorno(-1);
+        return;
+    }
+    const int id = inserePessoa(call, 1);
+    gravaFisica(call, id);
+    call.out(QStringLiteral("idPessoa"), id);
+    call.setRetorno(1);
+}
+
+void alteraFisica(ProcedureCall& call)
+{
+    const int id = idPessoa(call);
+    if (!existe(call, id, 1) || !nomeInformado(call) || !cpfAceito(call) || !generoAceito(call)) {
+        call.setRetorno(-1);
+        return;
+    }
+    alteraPessoa(call, id);
+    gravaFisica(call, id);
+    call.setRetorno(1);
+}
+
+void excluiFisica(ProcedureCall& call)
+{
+    const int id = idPessoa(call);
+    if (!existe(call, id, 1) || referenciada(call, id)) {
+        call.setRetorno(-1);
+        return;
+    }
+    // The person's last wishes go with the person: nobody else's record holds them.
+    call.exec(QStringLiteral("DELETE FROM tbgUltimoDesejo WHERE idPessoa = :id"), {{QStringLiteral(":id"), id}});
+    call.exec(QStringLiteral("DELETE FROM tbgPessoaFisica WHERE idPessoa = :id"), {{QStringLiteral(":id"), id}});
+    call.exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa = :id"), {{QStringLiteral(":id"), id}});
+    call.setRetorno(1);
+}
+
+// --- legal persons ---
+
+exq::db::SqlParams dadosDaJuridica(ProcedureCall& call, int id)
+{
+    return {{QStringLiteral(":id"), id},
+            {QStringLiteral(":cnpj"), texto(call, QStringLiteral("cdCNPJ"))},
+            {QStringLiteral(":razao"), texto(call, QStringLiteral("nmRazaoSocial"))},
+            {QStringLiteral(":senha"), texto(call, QStringLiteral("dsSenha"))},
+            {QStringLiteral(":emailResp"), texto(call, QStringLiteral("dsEmailResponsavel"))}};
+}
+
+void insereJuridica(ProcedureCall& call)
+{
+    if (!nomeInformado(call)) {
+        call.setRetorno(-1);
+        return;
+    }
+    const int id = inserePessoa(call, 0);
+    call.exec(QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ, nmRazaoSocial, dsSenha, "
+                             "dsEmailResponsavel) VALUES (:id, :cnpj, :razao, :senha, :emailResp)"),
+              dadosDaJuridica(call, id));
+    call.out(QStringLiteral("idPessoa"), id);
+    call.setRetorno(1);
+}
+
+void alteraJuridica(ProcedureCall& call)
+{
+    const int id = idPessoa(call);
+    if (!existe(call, id, 0) || !nomeInformado(call)) {
+        call.setRetorno(-1);
+        return;
+    }
+    alteraPessoa(call, id);
+    const exq::db::SqlParams params = dadosDaJuridica(call, id);
+    if (call.exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = :cnpj, nmRazaoSocial = :razao, "
+                                 "dsSenha = :senha, dsEmailResponsavel = :emailResp WHERE idPessoa = :id"),
+                  params) == 0)
+        call.exec(QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ, nmRazaoSocial, dsSenha, "
+                                 "dsEmailResponsavel) VALUES (:id, :cnpj, :razao, :senha, :emailResp)"),
+                  params);
+    call.setRetorno(1);
+}
+
+void excluiJuridica(ProcedureCall& call)
+{
+    const int id = idPessoa(call);
+    if (!existe(call, id, 0) || referenciada(call, id)) {
+        call.setRetorno(-1);
+        return;
+    }
+    call.exec(QStringLiteral("DELETE FROM tbgPessoaJuridica WHERE idPessoa = :id"), {{QStringLiteral(":id"), id}});
+    call.exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa = :id"), {{QStringLiteral(":id"), id}});
+    call.setRetorno(1);
+}
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_1848_registries_pessoas"),
+        QStringLiteral("ALTER TABLE tbgPessoa ADD COLUMN cdTelefones VARCHAR(200);"
+                       "ALTER TABLE tbgPessoa ADD COLUMN cdFoneSMS VARCHAR(11);"
+                       "ALTER TABLE tbgPessoa ADD COLUMN dsEmail VARCHAR(70);"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN cdRG VARCHAR(20);"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN dtNascimento {{DATE}};"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idEstadoCivil INTEGER;"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idProfissao INTEGER;"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idReligiao INTEGER;"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idTipoAposentadoria INTEGER;"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idCidadeNascimento INTEGER;"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN dsApelido VARCHAR(30);"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN dsNomeSocial VARCHAR(100);"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idGenero SMALLINT;"
+                       // Persons recorded before the gender list: set means male.
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN flMasculino SMALLINT;"
+                       "CREATE INDEX ixTbgPessoaFisica_RG ON tbgPessoaFisica (cdRG);"
+                       // The lists of each kind of person in name order.
+                       "CREATE INDEX ixTbgPessoa_Nome ON tbgPessoa (flPessoaFisica, nmPessoa);"
+                       "CREATE TABLE tbgGenero (idGenero SMALLINT PRIMARY KEY, dsGenero VARCHAR(30) NOT NULL);"
+                       "INSERT INTO tbgGenero (idGenero, dsGenero) VALUES (1, 'Masculino');"
+                       "INSERT INTO tbgGenero (idGenero, dsGenero) VALUES (2, 'Feminino');"
+                       "CREATE TABLE tbgPessoaJuridica ("
+                       " idPessoa INTEGER PRIMARY KEY REFERENCES tbgPessoa (idPessoa),"
+                       " cdCNPJ VARCHAR(14),"
+                       " nmRazaoSocial VARCHAR(70),"
+                       " dsSenha VARCHAR(100),"
+                       " dsEmailResponsavel VARCHAR(70));"
+                       "CREATE INDEX ixTbgPessoaJuridica_CNPJ ON tbgPessoaJuridica (cdCNPJ)"),
+
+    });
+    // The name search of the person lists.
+    exq::db::FoldedSearch::declare(
+        QStringLiteral("20261212_1849_registries_pessoa_nome"),
+        {{QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")}});
+
+    // Every person, natural and legal, with the detail of its kind (Null for the other kind).
+    exq::db::Views::add(
+        {QString::fromLatin1(exq::registries::kVwPessoa),
+         QStringLiteral("SELECT P.idPessoa, P.nmPessoa, P.nmPessoa AS nmPessoaOriginal, P.flPessoaFisica,"
+                        " P.cdTelefones, P.cdFoneSMS, P.dsEmail,"
+                        " PF.dsNomeSocial, PF.dsApelido, PF.idGenero, PF.flMasculino, PF.dtNascimento,"
+                        " PF.dtFalecimento, PF.cdCPF, PF.cdRG, PF.idEstadoCivil, PF.idProfissao,"
+                        " PF.idTipoAposentadoria, PF.idCidadeNascimento, PF.idReligiao,"
+                        " PJ.nmRazaoSocial, PJ.cdCNPJ "
+                        "FROM tbgPessoa P"
+                        " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa"
+                        " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa")});
+    // The names the search by name runs against (the table's name column: its index serves it).
+    exq::db::Views::add({QString::fromLatin1(exq::registries::kVwPessoaChar),
+                         QStringLiteral("SELECT idPessoa, nmPessoa FROM tbgPessoa")});
+
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPNItbgPessoaFisica4"), insereFisica, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPNUtbgPessoaFisica4"), alteraFisica, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPNDtbgPessoaFisica"), excluiFisica, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPNItbgPessoaJuridica"), insereJuridica, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPNUtbgPessoaJuridica"), alteraJuridica, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPNDtbgPessoaJuridica"), excluiJuridica, true});
+    return true;
+}();
+
+} // namespace
+
+namespace exq::registries {
+
+void RegistraColunaDePessoa(const QString& tabela, const QString& coluna)
+{
+    colunasDePessoa().append({tabela, coluna});
+}
+
+} // namespace exq::registries

@@ -1,0 +1,130 @@
+#include "registries/screens/CadastroPapelPessoa.h"
+
+#include "core/Local.h"
+#include "core/frames/BuscaTexto.h"
+#include "core/frames/LookupOpener.h"
+#include "core/uDM.h"
+#include "platform/db/FoldedSearch.h"
+#include "registries/screens/ufrmCadPessoaFisica.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmCadPapelPessoa::TfrmCadPapelPessoa(QWidget* parent) : TfrmCad_SP(parent)
+{
+    auto* externo = new QVBoxLayout(tbsDados);
+    Formulario = new QFormLayout;
+    externo->addLayout(Formulario);
+    externo->addStretch(1);
+    edtNome = new QLineEdit(tbsDados);
+    edtNome->setObjectName(QStringLiteral("edtNome"));
+    edtNome->setReadOnly(true);
+    Formulario->addRow(QStringLiteral("Nome"), edtNome);
+    btnPessoa = new QToolButton(tbsDados);
+    btnPessoa->setObjectName(QStringLiteral("btnPessoa"));
+    btnPessoa->setText(QStringLiteral("..."));
+    Local->BtnEdit(edtNome, btnPessoa);
+    connect(btnPessoa, &QToolButton::clicked, this, [this] { btnPessoaClick(); });
+}
+
+QLineEdit* TfrmCadPapelPessoa::CampoTexto(const QString& objectName, const QString& rotulo, int tamanho)
+{
+    auto* campo = new QLineEdit(tbsDados);
+    campo->setObjectName(objectName);
+    campo->setMaxLength(tamanho);
+    Formulario->addRow(rotulo, campo);
+    return campo;
+}
+
+void TfrmCadPapelPessoa::RetornaDados()
+{
+    edtNome->setText(Local
+                         ->Volte(QStringLiteral("SELECT nmPessoa FROM TbgPessoa WHERE idPessoa = :id"),
+                                 QStringLiteral("nmPessoa"), {{QStringLiteral(":id"), idPessoa}})
+                         .toString()
+                         .trimmed());
+}
+
+void TfrmCadPapelPessoa::Foco()
+{
+    edtNome->setFocus();
+}
+
+void TfrmCadPapelPessoa::SetKey()
+{
+    ChaveID = idPessoa;
+}
+
+void TfrmCadPapelPessoa::SetDelete()
+{
+    SPD->setParam(QStringLiteral("@idPessoa"), ChaveID);
+}
+
+void TfrmCadPapelPessoa::tbtIncluiClick()
+{
+    TfrmCad_SP::tbtIncluiClick();
+    if (NaoInclui)
+        return;
+    btnPessoa->setEnabled(true);
+    idPessoa = 0;
+    RetornaDados();
+}
+
+void TfrmCadPapelPessoa::tbtAlteraClick()
+{
+    TfrmCad_SP::tbtAlteraClick();
+    // The person is the record's key: changing it would write over another person's row.
+    if (Op == TOperacao::u)
+        btnPessoa->setEnabled(false);
+}
+
+void TfrmCadPapelPessoa::AposCancelar()
+{
+    TfrmCad_SP::AposCancelar();
+    btnPessoa->setEnabled(true);
+}
+
+void TfrmCadPapelPessoa::AbaDadosAposGravar()
+{
+    TfrmCad_SP::AbaDadosAposGravar();
+    btnPessoa->setEnabled(true);
+}
+
+void TfrmCadPapelPessoa::btnPessoaClick()
+{
+    const std::optional<int> escolhida = exq::frames::AbreConsulta<TfrmCadPessoaFisica>(
+        QStringLiteral("TfrmCadPessoaFisica"),
+        [](TfrmCadPessoaFisica& pessoas) {
+            pessoas.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            pessoas.Inclui = false;
+        },
+        {.consulta = Consulta, .posicao = exq::frames::PosicaoDaConsulta(this, 25, 25)});
+    if (!escolhida)
+        return;
+    idPessoa = *escolhida;
+    RetornaDados();
+}
+
+void TfrmCadPapelPessoa::FiltraChave(const QString& coluna, bool PreencherCampos)
+{
+    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
+        QRY->Add(QStringLiteral("AND %1 = :chave").arg(coluna));
+        QRY->Bind(QStringLiteral(":chave"), ChaveID);
+    }
+}
+
+void TfrmCadPapelPessoa::FiltraNome()
+{
+    QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
+                                                                           .column = QStringLiteral("nmPessoa"),
+                                                                           .text = EdtTextoLocaliza->text(),
+                                                                           .alias = QStringLiteral("P")}));
+}
+
+void TfrmCadPapelPessoa::FiltraContem(const QString& coluna)
+{
+    QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(coluna, QStringLiteral(":busca")));
+    QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+}

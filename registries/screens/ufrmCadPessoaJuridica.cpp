@@ -1,0 +1,266 @@
+#include "registries/screens/ufrmCadPessoaJuridica.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/frames/BuscaTexto.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
+#include "core/uDM.h"
+#include "platform/db/FoldedSearch.h"
+#include "platform/db/Procedures.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool direitos = [] {
+    exq::direitos::RegistraOperacao(102023000, QStringLiteral("Cadastro de Pessoa Jurídica"));
+    exq::direitos::RegistraOperacao(102023001, QStringLiteral("Cadastro de Pessoa Jurídica - Incluir"));
+    exq::direitos::RegistraOperacao(102023002, QStringLiteral("Cadastro de Pessoa Jurídica - Alterar"));
+    exq::direitos::RegistraOperacao(102023005, QStringLiteral("Cadastro de Pessoa Jurídica - Excluir"));
+    return true;
+}();
+
+enum Localizar { PorNomeFantasia, PorRazaoSocial, PorCNPJ };
+
+// What the password field shows for a stored password: never the digest itself.
+const QString kSenhaGuardada = QStringLiteral("********");
+
+} // namespace
+
+TfrmCadPessoaJuridica::TfrmCadPessoaJuridica(QWidget* parent) : TfrmCad_SP(parent)
+{
+    setObjectName(QStringLiteral("frmCadPessoaJuridica"));
+    setWindowTitle(QStringLiteral("Cadastro de Pessoa Jurídica"));
+    exq::direitos::SetTag(this, 102023000);
+    exq::direitos::SetTag(tbtInclui, 102023001);
+    exq::direitos::SetTag(tbtAltera, 102023002);
+    exq::direitos::SetTag(tbtExclui, 102023005);
+    setProcedimentos(QStringLiteral("dbo.SPNItbgPessoaJuridica"), QStringLiteral("dbo.SPNUtbgPessoaJuridica"),
+                     QStringLiteral("dbo.SPNDtbgPessoaJuridica"));
+    cmbLocalizaPor->addItems({QStringLiteral("Nome Fantasia"), QStringLiteral("Razão Social"), QStringLiteral("CNPJ")});
+
+    auto* externo = new QVBoxLayout(tbsDados);
+    auto* formulario = new QFormLayout;
+    externo->addLayout(formulario);
+    auto texto = [this](QFormLayout* onde, const QString& nome, const QString& rotulo, int tamanho) {
+        auto* edit = new QLineEdit(tbsDados);
+        edit->setObjectName(nome);
+        edit->setMaxLength(tamanho);
+        onde->addRow(rotulo, edit);
+        return edit;
+    };
+    EdtNmPessoa = texto(formulario, QStringLiteral("EdtNmPessoa"), QStringLiteral("Nome Fantasia"), 50);
+    EdtCdCNPJ = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Cnpj, tbsDados);
+    EdtCdCNPJ->setObjectName(QStringLiteral("EdtCdCNPJ"));
+    formulario->addRow(QStringLiteral("CNPJ"), EdtCdCNPJ);
+    EdtNmRazaoSocial = texto(formulario, QStringLiteral("EdtNmRazaoSocial"), QStringLiteral("Razão Social"), 70);
+    EdtCdTelefones = texto(formulario, QStringLiteral("EdtCdTelefones"), QStringLiteral("Telefones"), 200);
+    EdtDsEmail = texto(formulario, QStringLiteral("EdtDsEmail"), QStringLiteral("E-mail"), 70);
+
+    gbAreaCliente = new QGroupBox(QStringLiteral("Área Cliente"), tbsDados);
+    gbAreaCliente->setObjectName(QStringLiteral("gbAreaCliente"));
+    auto* area = new QFormLayout(gbAreaCliente);
+    EdtDsEmailResponsavel =
+        texto(area, QStringLiteral("EdtDsEmailResponsavel"), QStringLiteral("E-mail Responsável"), 70);
+    EdtDsSenha = texto(area, QStringLiteral("EdtDsSenha"), QStringLiteral("Senha"), 100);
+    EdtDsSenha->setEchoMode(QLineEdit::Password);
+    externo->addWidget(gbAreaCliente);
+    externo->addStretch(1);
+
+    connect(EdtCdCNPJ, &QLineEdit::editingFinished, this, [this] { EdtCdCNPJExit(); });
+    // Only the user's typing changes the password; the filler set in code does not.
+    connect(EdtDsSenha, &QLineEdit::textEdited, this, [this] { senhaEditada_ = true; });
+}
+
+void TfrmCadPessoaJuridica::FormShow()
+{
+    TfrmCad_SP::FormShow();
+    if (Inclui && !Consulta)
+        tbtIncluiClick();
+}
+
+void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
+{
+    QRY->Clear();
+    // The password is read only for the company on the data tab (SetFields).
+    QRY->Add(QStringLiteral("SELECT P.idPessoa, P.nmPessoa, P.cdTelefones, P.dsEmail, J.cdCNPJ, J.nmRazaoSocial, "
+                            "J.dsEmailResponsavel"));
+    QRY->Add(QStringLiteral("FROM TbgPessoaJuridica J JOIN TbgPessoa P ON P.idPessoa = J.idPessoa"));
+    QRY->Add(QStringLiteral("WHERE 1 = 1"));
+    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
+        QRY->Add(QStringLiteral("AND P.idPessoa = :chave"));
+        QRY->Bind(QStringLiteral(":chave"), ChaveID);
+    }
+    if (Op == TOperacao::l) {
+        const QString digitado = EdtTextoLocaliza->text();
+        switch (cmbLocalizaPor->currentIndex()) {
+        case PorNomeFantasia:
+            QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
+                                                                                   .column = QStringLiteral("nmPessoa"),
+                                                                                   .text = digitado,
+                                                                                   .alias = QStringLiteral("P")}));
+            break;
+        case PorRazaoSocial:
+            QRY->Add(QStringLiteral("AND ") +
+                     exq::frames::CondicaoContem(QStringLiteral("J.nmRazaoSocial"), QStringLiteral(":busca")));
+            QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(digitado));
+            break;
+        case PorCNPJ:
+            // Typed with or without its punctuation.
+            QRY->Add(QStringLiteral("AND J.cdCNPJ = :busca"));
+            QRY->Bind(QStringLiteral(":busca"), Local->RetornaNumeros(digitado));
+            break;
+        default:
+            break;
+        }
+    }
+    if (LocalizaID) {
+        QRY->Add(QStringLiteral("AND P.idPessoa = :localiza"));
+        QRY->Bind(QStringLiteral(":localiza"), ChaveID);
+        LocalizaID = false;
+    }
+    // Without an order the first rows would differ by engine.
+    QRY->Add(QStringLiteral("ORDER BY P.nmPessoa"));
+    QRY->Limitar(Op == TOperacao::l ? 0 : 25);
+}
+
+void TfrmCadPessoaJuridica::SetVisible()
+{
+    Local->AdicionaColuna(QStringLiteral("nmPessoa"), QStringLiteral("Nome Fantasia"), 220, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("nmRazaoSocial"), QStringLiteral("Razão Social"), 220, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("cdCNPJ"), QStringLiteral("CNPJ"), 100, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("cdTelefones"), QStringLiteral("Telefones"), 150, dbg, TSemFormato);
+}
+
+QVariant TfrmCadPessoaJuridica::SenhaAGravar() const
+{
+    if (!senhaEditada_)
+        return dsSenhaAtual.isEmpty() ? QVariant() : QVariant(dsSenhaAtual);
+    if (EdtDsSenha->text().isEmpty())
+        return {};
+    return Local->GeraMD5(EdtDsSenha->text());
+}
+
+void TfrmCadPessoaJuridica::Parametros(exq::db::StoredProc& sp)
+{
+    sp.setParam(QStringLiteral("@nmPessoa"), EdtNmPessoa->text());
+    sp.setParam(QStringLiteral("@flPessoaFisica"), false);
+    sp.setParam(QStringLiteral("@cdTelefones"), Local->RetornaNulo(EdtCdTelefones->text()));
+    sp.setParam(QStringLiteral("@dsEmail"), Local->RetornaNulo(EdtDsEmail->text()));
+    sp.setParam(QStringLiteral("@nmRazaoSocial"), EdtNmRazaoSocial->text());
+    sp.setParam(QStringLiteral("@cdCNPJ"), EdtCdCNPJ->Valor());
+    sp.setParam(QStringLiteral("@dsSenha"), SenhaAGravar());
+    sp.setParam(QStringLiteral("@dsEmailResponsavel"), Local->RetornaNulo(EdtDsEmailResponsavel->text()));
+}
+
+void TfrmCadPessoaJuridica::SetInsert()
+{
+    SPI->setParam(QStringLiteral("@idPessoa"), 0);
+    Parametros(*SPI);
+}
+
+void TfrmCadPessoaJuridica::SetUpdate()
+{
+    SPU->setParam(QStringLiteral("@idPessoa"), ChaveID);
+    Parametros(*SPU);
+    SPU->setParam(QStringLiteral("@nmUsuarioConectado"), Local->Nome);
+}
+
+void TfrmCadPessoaJuridica::SetDelete()
+{
+    SPD->setParam(QStringLiteral("@idPessoa"), ChaveID);
+}
+
+void TfrmCadPessoaJuridica::SetKey()
+{
+    ChaveID = SPI->output(QStringLiteral("idPessoa")).toInt();
+}
+
+void TfrmCadPessoaJuridica::SetFields()
+{
+    if (QRY->IsEmpty())
+        return;
+    auto texto = [this](const char* nome) { return QRY->FieldByName(QString::fromLatin1(nome)).toString().trimmed(); };
+    ChaveID = QRY->FieldByName(QStringLiteral("idPessoa")).toInt();
+    idPessoa = ChaveID;
+    EdtNmPessoa->setText(texto("nmPessoa"));
+    EdtCdTelefones->setText(texto("cdTelefones"));
+    EdtDsEmail->setText(texto("dsEmail"));
+    EdtNmRazaoSocial->setText(texto("nmRazaoSocial"));
+    EdtCdCNPJ->setTexto(texto("cdCNPJ"));
+    EdtDsEmailResponsavel->setText(texto("dsEmailResponsavel"));
+    dsSenhaAtual = Local
+                       ->Volte(QStringLiteral("SELECT dsSenha FROM TbgPessoaJuridica WHERE idPessoa = :id"),
+                               QStringLiteral("dsSenha"), {{QStringLiteral(":id"), idPessoa}})
+                       .toString();
+    MostraSenhaGuardada();
+}
+
+void TfrmCadPessoaJuridica::MostraSenhaGuardada()
+{
+    EdtDsSenha->setText(dsSenhaAtual.isEmpty() ? QString() : kSenhaGuardada);
+    senhaEditada_ = false;
+}
+
+void TfrmCadPessoaJuridica::Foco()
+{
+    EdtNmPessoa->setFocus();
+    EdtNmPessoa->selectAll();
+}
+
+void TfrmCadPessoaJuridica::tbtIncluiClick()
+{
+    TfrmCad_SP::tbtIncluiClick();
+    if (NaoInclui)
+        return;
+    // A new company starts without the password of the one shown before.
+    idPessoa = 0;
+    dsSenhaAtual.clear();
+    MostraSenhaGuardada();
+}
+
+void TfrmCadPessoaJuridica::tbtGravaClick()
+{
+    if (Op == TOperacao::i || Op == TOperacao::u) {
+        if (EdtNmPessoa->text().trimmed().isEmpty()) {
+            Local->MSG_OK(QStringLiteral("Informe o Nome Fantasia"), true);
+            EdtNmPessoa->setFocus();
+            return;
+        }
+        if (EdtNmRazaoSocial->text().trimmed().isEmpty()) {
+            Local->MSG_OK(QStringLiteral("Informe a Razão Social"), true);
+            EdtNmRazaoSocial->setFocus();
+            return;
+        }
+    }
+    TfrmCad_SP::tbtGravaClick();
+}
+
+void TfrmCadPessoaJuridica::EdtCdCNPJExit()
+{
+    if (EdtCdCNPJ->Vazio())
+        return;
+    if (!EdtCdCNPJ->Valido()) {
+        Local->MSG_OK(QStringLiteral("ATENÇÃO! O número do CNPJ é inválido!"), false);
+        return;
+    }
+    // The company being edited does not count as a duplicate of itself.
+    const int proprio = Op == TOperacao::u ? ChaveID : 0;
+    const int iguais =
+        DM->ADOConnection1
+            .scalar(
+                QStringLiteral("SELECT COUNT(*) FROM tbgPessoaJuridica WHERE cdCNPJ = :cnpj AND idPessoa <> :proprio"),
+                {{QStringLiteral(":cnpj"), EdtCdCNPJ->Valor()}, {QStringLiteral(":proprio"), proprio}})
+            .toInt();
+    if (iguais > 0)
+        Local->MSG_OK(QStringLiteral("ATENÇÃO: \nEste CNPJ já existe no Sistema!\nEvite Duplicidade de Cadastro!"),
+                      false);
+}
+
+EXQ_REGISTER_SCREEN(TfrmCadPessoaJuridica)

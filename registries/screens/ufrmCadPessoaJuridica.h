@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/frames/ufrmCad_SP.h"
+
+class QGroupBox;
+
+namespace exq {
+class MaskedEdit;
+}
+
+// Companies (legal persons) that apply for services or buy, with the login of their client
+// web area. Other screens open it as a lookup and take the chosen company's key back.
+class TfrmCadPessoaJuridica : public TfrmCad_SP {
+    Q_OBJECT
+public:
+    explicit TfrmCadPessoaJuridica(QWidget* parent = nullptr);
+
+    // --- set by openers before showing ---
+    bool Inclui = false;     // open straight in insert mode
+    bool LocalizaID = false; // the first list shows only the company in ChaveID
+
+    QLineEdit* EdtNmPessoa = nullptr;
+    exq::MaskedEdit* EdtCdCNPJ = nullptr;
+    QLineEdit* EdtNmRazaoSocial = nullptr;
+    QLineEdit* EdtCdTelefones = nullptr;
+    QLineEdit* EdtDsEmail = nullptr;
+    QGroupBox* gbAreaCliente = nullptr;
+    QLineEdit* EdtDsEmailResponsavel = nullptr;
+    QLineEdit* EdtDsSenha = nullptr;
+
+    int idPessoa = 0;
+    // The stored password digest of the company on the data tab; never shown.
+    QString dsSenhaAtual;
+
+    void MontaQry(bool PreencherCampos) override;
+    void SetVisible() override;
+    void SetInsert() override;
+    void SetUpdate() override;
+    void SetDelete() override;
+    void SetKey() override;
+    void SetFields() override;
+    void Foco() override;
+
+    void tbtIncluiClick() override;
+    void tbtGravaClick() override;
+    // Leaving the CNPJ: an invalid number or one already recorded is warned about.
+    void EdtCdCNPJExit();
+
+    // The digest the save sends: the stored one while the field is untouched, Null for an
+    // emptied field, the new password's digest otherwise.
+    QVariant SenhaAGravar() const;
+
+protected:
+    void FormShow() override;
+
+private:
+    void Parametros(exq::db::StoredProc& sp);
+    // The field shows a filler while it holds the stored password; typing replaces it.
+    void MostraSenhaGuardada();
+    bool senhaEditada_ = false;
+};

@@ -1,0 +1,229 @@
+// The person tables, views and procedures on both engines: what the views give for each
+// kind of person, what the procedures refuse, and the name search behind the lists.
+#include "platform/db/FoldedSearch.h"
+#include "platform/db/Query.h"
+#include "registries/Public.h"
+#include "tests/registries/PessoasFixture.h"
+
+#include <QSet>
+#include <QSqlRecord>
+
+namespace {
+
+class PessoasSchema : public PessoasFixture {};
+
+QSet<QString> colunasDe(exq::db::Connection& c, const QString& visao)
+{
+    exq::db::Query q(c, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(visao));
+    QSet<QString> colunas;
+    const QSqlRecord registro = q.record();
+    for (int i = 0; i < registro.count(); ++i)
+        colunas << registro.fieldName(i).toLower();
+    return colunas;
+}
+
+TEST_P(PessoasSchema, ViewsGiveEveryColumnForBothKindsOfPerson)
+{
+    const QSet<QString> esperadas = {"idpessoa",
+                                     "nmpessoa",
+                                     "nmpessoaoriginal",
+                                     "flpessoafisica",
+                                     "cdtelefones",
+                                     "cdfonesms",
+                                     "dsemail",
+                                     "dsnomesocial",
+                                     "dsapelido",
+                                     "idgenero",
+                                     "flmasculino",
+                                     "dtnascimento",
+                                     "dtfalecimento",
+                                     "cdcpf",
+                                     "cdrg",
+                                     "idestadocivil",
+                                     "idprofissao",
+                                     "idtipoaposentadoria",
+                                     "idcidadenascimento",
+                                     "idreligiao",
+                                     "nmrazaosocial",
+                                     "cdcnpj"};
+    EXPECT_EQ(colunasDe(db(), QStringLiteral("vwPessoa")), esperadas);
+    EXPECT_EQ(colunasDe(db(), QStringLiteral("vwPessoaChar")), (QSet<QString>{"idpessoa", "nmpessoa"}));
+
+    const int maria = pessoaFisica(
+        QStringLiteral("Maria D'Ávila"), QStringLiteral("52998224725"),
+        {{"@cdRG", "123"}, {"@dtNascimento", QDate(1950, 3, 4)}, {"@cdTelefones", "3333-4444"}, {"@idGenero", 2}});
+    const int empresa = pessoaJuridica(QStringLiteral("Flores Ltda"), QStringLiteral("Flores Comércio Ltda"),
+                                       QStringLiteral("11222333000181"));
+
+    exq::db::Query fisica(db(), QStringLiteral("SELECT * FROM vwPessoa WHERE idPessoa = :id"), {{":id", maria}});
+    ASSERT_TRUE(fisica.next());
+    EXPECT_EQ(fisica.text("nmPessoa"), QStringLiteral("Maria D'Ávila"));
+    EXPECT_EQ(fisica.text("nmPessoaOriginal"), QStringLiteral("Maria D'Ávila"));
+    EXPECT_EQ(fisica.value("flPessoaFisica").toInt(), 1);
+    EXPECT_EQ(fisica.text("cdCPF"), QStringLiteral("52998224725"));
+    EXPECT_EQ(fisica.text("cdRG"), QStringLiteral("123"));
+    EXPECT_EQ(exq::db::asDate(fisica.value("dtNascimento")), QDate(1950, 3, 4));
+    EXPECT_EQ(fisica.text("cdTelefones"), QStringLiteral("3333-4444"));
+    EXPECT_EQ(fisica.value("idGenero").toInt(), 2);
+    EXPECT_TRUE(exq::db::isNull(fisica.value("cdCNPJ")));
+
+    exq::db::Query juridica(db(), QStringLiteral("SELECT * FROM vwPessoa WHERE idPessoa = :id"), {{":id", empresa}});
+    ASSERT_TRUE(juridica.next());
+    EXPECT_EQ(juridica.value("flPessoaFisica").toInt(), 0);
+    EXPECT_EQ(juridica.text("nmPessoa"), QStringLiteral("Flores Ltda"));
+    EXPECT_EQ(juridica.text("nmRazaoSocial"), QStringLiteral("Flores Comércio Ltda"));
+    EXPECT_EQ(juridica.text("cdCNPJ"), QStringLiteral("11222333000181"));
+    EXPECT_TRUE(exq::db::isNull(juridica.value("cdCPF")));
+
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM vwPessoaChar WHERE idPessoa IN (:a, :b)"),
+                    {{":a", maria}, {":b", empresa}}),
+              2);
+}
+
+// The search by name the lists run: folded, bound, wildcards taken as typed.
+TEST_P(PessoasSchema, NameSearchFoldsAccentsAndCaseAndTakesWildcardsLiterally)
+{
+    const int davila = pessoaFisica(QStringLiteral("Joana D'Ávila"));
+    const int porcento = pessoaFisica(QStringLiteral("Ana 100% Silva"));
+    pessoaFisica(QStringLiteral("Ana 1000 Silva"));
+    pessoaJuridica(QStringLiteral("Funerária Ávila"), QStringLiteral("Ávila Serviços"));
+    auto busca = [this](const QString& texto) {
+        const exq::db::SqlCondition c = exq::db::FoldedSearch::contains(db(), {.table = QStringLiteral("tbgPessoa"),
+                                                                               .column = QStringLiteral("nmPessoa"),
+                                                                               .text = texto,
+                                                                               .alias = QStringLiteral("PC")});
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT P.idPessoa FROM vwPessoa P WHERE P.flPessoaFisica = 1 AND P.idPessoa "
+                                        "IN (SELECT PC.idPessoa FROM vwPessoaChar PC WHERE %1) ORDER BY P.idPessoa")
+                             .arg(c.sql),
+                         c.params);
+        QList<int> ids;
+        while (q.next())
+            ids << q.value("idPessoa").toInt();
+        return ids;
+    };
+    EXPECT_EQ(busca(QStringLiteral("d'avila")), QList<int>{davila});
+    EXPECT_EQ(busca(QStringLiteral("D'ÁVILA")), QList<int>{davila});
+    EXPECT_EQ(busca(QStringLiteral("ávila")), QList<int>{davila}) << "the company is not a natural person";
+    EXPECT_EQ(busca(QStringLiteral("0%")), QList<int>{porcento});
+    EXPECT_TRUE(busca(QStringLiteral("'; DROP TABLE tbgPessoa; --")).isEmpty());
+    EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa")), 0);
+}
+
+struct Recusa {
+    const char* caso;
+    const char* procedimento;
+    // The person given: 0 none, -1 unknown, 1 a natural person, 2 a company, 3 a doctor or
+    // executor already, 4 a natural person with last wishes.
+    int pessoa;
+};
+
+TEST_P(PessoasSchema, ProceduresRefuseWhatTheyCannotKeep)
+{
+    const int fisica = pessoaFisica(QStringLiteral("Pedro Médico"));
+    const int empresa = pessoaJuridica(QStringLiteral("Empresa"), QStringLiteral("Empresa SA"));
+    ASSERT_EQ(executa(QStringLiteral("SPIfunMedico"), {{"@idPessoa", fisica}, {"@cdCRM", "1"}}), 1);
+    ASSERT_EQ(executa(QStringLiteral("SPIfunExecutante"), {{"@idPessoa", fisica}, {"@dsSetor", "A"}}), 1);
+    const int comDesejo = pessoaFisica(QStringLiteral("Com Desejo"));
+    ASSERT_EQ(executa(QStringLiteral("SPItbgUltimoDesejo"), {{"@idPessoa", comDesejo}}), 1);
+
+    const Recusa casos[] = {
+        {"doctor without a person", "SPIfunMedico", 0},
+        {"doctor of an unknown person", "SPIfunMedico", -1},
+        {"doctor of a company", "SPIfunMedico", 2},
+        {"doctor twice", "SPIfunMedico", 3},
+        {"executor without a person", "SPIfunExecutante", 0},
+        {"executor of a company", "SPIfunExecutante", 2},
+        {"executor twice", "SPIfunExecutante", 3},
+        {"change of a doctor not recorded", "SPUfunMedico", 4},
+        {"last wishes of an unknown person", "SPItbgUltimoDesejo", -1},
+        {"last wishes twice", "SPItbgUltimoDesejo", 4},
+        {"change of last wishes never recorded", "SPUtbgUltimoDesejo", 1},
+        {"delete of a natural person who is a doctor", "SPNDtbgPessoaFisica", 3},
+        {"delete of a company as a natural person", "SPNDtbgPessoaFisica", 2},
+        {"delete of a natural person as a company", "SPNDtbgPessoaJuridica", 4},
+        {"change of a company as a natural person", "SPNUtbgPessoaFisica4", 2},
+    };
+    const int semFuncao = pessoaFisica(QStringLiteral("Sem Função"));
+    for (const Recusa& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const int id = c.pessoa == 0    ? 0
+                       : c.pessoa == -1 ? 999999
+                       : c.pessoa == 1  ? semFuncao
+                       : c.pessoa == 2  ? empresa
+                       : c.pessoa == 3  ? fisica
+                                        : comDesejo;
+        EXPECT_EQ(executa(QString::fromLatin1(c.procedimento),
+                          {{"@idPessoa", id}, {"@nmPessoa", "X"}, {"@idGenero", 1}, {"@cdCRM", "9"}}),
+                  -1);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT cdCRM FROM FunMedico WHERE idPessoa = :id"), {{":id", fisica}}).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FunMedico")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa WHERE idPessoa IN (:a, :b)"),
+                    {{":a", fisica}, {":b", empresa}}),
+              2);
+}
+
+TEST_P(PessoasSchema, PersonsRefusedWhenTheirDataCannotBeKept)
+{
+    const struct {
+        const char* caso;
+        Parametros params;
+    } casos[] = {
+        {"blank name", {{"@nmPessoa", "   "}, {"@idGenero", 1}}},
+        {"no gender", {{"@nmPessoa", "Ana"}}},
+        {"unknown gender", {{"@nmPessoa", "Ana"}, {"@idGenero", 7}}},
+        {"CPF with punctuation", {{"@nmPessoa", "Ana"}, {"@idGenero", 1}, {"@cdCPF", "529.982.247-25"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(executa(QStringLiteral("SPNItbgPessoaFisica4"), c.params), -1);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa WHERE nmPessoa LIKE 'Ana%'")), 0);
+    EXPECT_EQ(executa(QStringLiteral("SPNItbgPessoaJuridica"), {{"@nmPessoa", " "}}), -1);
+}
+
+TEST_P(PessoasSchema, DeletingAPersonTakesItsLastWishesAndKeepsPersonsInUse)
+{
+    const int ana = pessoaFisica(QStringLiteral("Ana"));
+    ASSERT_EQ(executa(QStringLiteral("SPItbgUltimoDesejo"), {{"@idPessoa", ana}, {"@dsMusica", "Ave Maria"}}), 1);
+    EXPECT_EQ(executa(QStringLiteral("SPNDtbgPessoaFisica"), {{"@idPessoa", ana}}), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM tbgUltimoDesejo WHERE idPessoa = :id"), {{":id", ana}}), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM vwPessoa WHERE idPessoa = :id"), {{":id", ana}}), 0);
+
+    // The signed-in administrator is a person too.
+    EXPECT_EQ(executa(QStringLiteral("SPNDtbgPessoaFisica"), {{"@idPessoa", Local->idUsuario}}), -1);
+    const int empresa = pessoaJuridica(QStringLiteral("Empresa"), QStringLiteral("Empresa SA"));
+    EXPECT_EQ(executa(QStringLiteral("SPNDtbgPessoaJuridica"), {{"@idPessoa", empresa}}), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM tbgPessoaJuridica")), 0);
+}
+
+TEST_P(PessoasSchema, LastWishesRegisteredAtTheServersTimeAndUpdatedWhole)
+{
+    const QDateTime agora(QDate(2026, 5, 10), QTime(14, 30, 0));
+    db().pinClock(agora);
+    const int ana = pessoaFisica(QStringLiteral("Ana"));
+    ASSERT_EQ(executa(QStringLiteral("SPItbgUltimoDesejo"), {{"@idPessoa", ana}, {"@dtRegistro", QVariant()}}), 1);
+    EXPECT_EQ(exq::db::asDateTime(
+                  valor(QStringLiteral("SELECT dtRegistro FROM tbgUltimoDesejo WHERE idPessoa = :id"), {{":id", ana}})),
+              agora);
+    // The order screen records the notice through the update.
+    const QDateTime aviso(QDate(2026, 6, 1), QTime(9, 0, 0));
+    ASSERT_EQ(executa(QStringLiteral("SPUtbgUltimoDesejo"), {{"@idPessoa", ana},
+                                                             {"@dtRegistro", agora},
+                                                             {"@dtAviso", aviso},
+                                                             {"@nmPessoaAvisada", "José"},
+                                                             {"@dsRoupa", "Terno"}}),
+              1);
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM tbgUltimoDesejo WHERE idPessoa = :id"), {{":id", ana}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(exq::db::asDateTime(q.value("dtAviso")), aviso);
+    EXPECT_EQ(q.text("nmPessoaAvisada"), QStringLiteral("José"));
+    EXPECT_EQ(q.text("dsRoupa"), QStringLiteral("Terno"));
+    db().unpinClock();
+}
+
+EXQ_INSTANTIATE_DB_TEST(PessoasSchema);
+
+} // namespace
