@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +50,42 @@ inline std::pair<double, double> compare(const std::function<void()>& ours, cons
 inline void report(const char* engine, const char* what, double ours, double floor)
 {
     std::printf("%-10s %-28s ours %9.1f ms  bare %9.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
+}
+
+// The bare driver reading every row of a query, values bound by name: the floor of a list.
+inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& params)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const auto& [name, value] : params.items())
+        q.bindValue(name, value);
+    if (!q.exec())
+        std::printf("bare query failed: %s\n", qPrintable(db::errorText(q)));
+    int rows = 0;
+    while (q.next()) {
+        q.value(0);
+        ++rows;
+    }
+    return rows;
+}
+
+// PostgreSQL prepares no EXPLAIN: the plan is asked with the values as quoted literals
+// (longest names first, so that ":busca" does not cut into ":busca_trigrams").
+inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams& params)
+{
+    QString text = sql;
+    auto items = params.items();
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [name, value] : items) {
+        QSqlField field(QString(), QMetaType(QMetaType::QString));
+        field.setValue(value);
+        text.replace(name, c.database().driver()->formatValue(field));
+    }
+    QSqlQuery q(c.database());
+    q.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF) ") + text);
+    while (q.next())
+        std::printf("    %s\n", qPrintable(q.value(0).toString()));
 }
 
 // Sets up the application, DM and the session, then runs `measure` once per engine.

@@ -17,10 +17,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlDriver>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <algorithm>
 #include <cstdio>
 
 using namespace exq;
@@ -62,42 +58,6 @@ void fill(Connection& c)
                 c.engine() == Engine::Postgres ? "PostgreSQL" : "SQLite", kRows, timer.nsecsElapsed() / 1e9);
 }
 
-// The bare driver reading every row of a query, values bound by name.
-int bare(Connection& c, const QString& sql, const SqlParams& params)
-{
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const auto& [name, value] : params.items())
-        q.bindValue(name, value);
-    if (!q.exec())
-        std::printf("bare query failed: %s\n", qPrintable(errorText(q)));
-    int rows = 0;
-    while (q.next()) {
-        q.value(0);
-        ++rows;
-    }
-    return rows;
-}
-
-// PostgreSQL prepares no EXPLAIN: the plan is asked with the values as quoted literals
-// (longest names first, so that ":busca" does not cut into ":busca_trigrams").
-void printPlan(Connection& c, const QString& sql, const SqlParams& params)
-{
-    QString text = sql;
-    auto items = params.items();
-    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [name, value] : items) {
-        QSqlField field(QString(), QMetaType(QMetaType::QString));
-        field.setValue(value);
-        text.replace(name, c.database().driver()->formatValue(field));
-    }
-    QSqlQuery q(c.database());
-    q.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF) ") + text);
-    while (q.next())
-        std::printf("    %s\n", qPrintable(q.value(0).toString()));
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -111,11 +71,11 @@ void run(const char* engine, const ConnectionSettings& settings)
             frm.show();
         },
         [&] {
-            bare(c,
-                 QStringLiteral("SELECT idCausaMorte, dsCausaMorte, "
-                                "flNatural FROM FunCausaMorte WHERE 1 = 1 "
-                                "ORDER BY dsCausaMorte LIMIT 50"),
-                 {});
+            bench::bareRows(c,
+                            QStringLiteral("SELECT idCausaMorte, dsCausaMorte, "
+                                           "flNatural FROM FunCausaMorte WHERE 1 = 1 "
+                                           "ORDER BY dsCausaMorte LIMIT 50"),
+                            {});
         },
         kRepeats);
     bench::report(engine, "open the list", abrir, abrirBare);
@@ -145,7 +105,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 frm.EdtTextoLocaliza->setText(busca.texto);
                 frm.BtnLocalizaClick();
             },
-            [&] { bare(c, sql, params); }, kRepeats);
+            [&] { bench::bareRows(c, sql, params); }, kRepeats);
         bench::report(engine, busca.rotulo, buscar, buscarBare);
         const QString antigo = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte "
                                               "WHERE 1 = 1 AND fnFold(dsCausaMorte) LIKE fnFold(:busca) ESCAPE '\\' "
@@ -154,13 +114,13 @@ void run(const char* engine, const ConnectionSettings& settings)
         int linhas = 0;
         const double semIndice = bench::best(
             [&] {
-                linhas = bare(c, antigo, {{QStringLiteral(":busca"), likeContains(busca.texto)}});
+                linhas = bench::bareRows(c, antigo, {{QStringLiteral(":busca"), likeContains(busca.texto)}});
             },
             1);
         std::printf("%-10s   unindexed comparison, bare: %9.1f ms (%.0fx the search), page of %d rows, %s\n", engine,
                     semIndice, semIndice / buscar, linhas, qPrintable(frm.lblQtdResultado->text()));
         if (c.engine() == Engine::Postgres && busca.texto == QStringLiteral("99999"))
-            printPlan(c, sql, params);
+            bench::printPlan(c, sql, params);
     }
     c.exec(QStringLiteral("DELETE FROM FunCausaMorte"));
     DM->ADOConnection1.close();

@@ -240,6 +240,18 @@ exq::db::SqlParams dadosDaJuridica(ProcedureCall& call, int id)
             {QStringLiteral(":emailResp"), texto(call, QStringLiteral("dsEmailResponsavel"))}};
 }
 
+// A company recorded before its detail existed gets it now.
+void gravaJuridica(ProcedureCall& call, int id)
+{
+    const exq::db::SqlParams params = dadosDaJuridica(call, id);
+    if (call.exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = :cnpj, nmRazaoSocial = :razao, "
+                                 "dsSenha = :senha, dsEmailResponsavel = :emailResp WHERE idPessoa = :id"),
+                  params) == 0)
+        call.exec(QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ, nmRazaoSocial, dsSenha, "
+                                 "dsEmailResponsavel) VALUES (:id, :cnpj, :razao, :senha, :emailResp)"),
+                  params);
+}
+
 void insereJuridica(ProcedureCall& call)
 {
     if (!nomeInformado(call)) {
@@ -247,9 +259,7 @@ void insereJuridica(ProcedureCall& call)
         return;
     }
     const int id = inserePessoa(call, 0);
-    call.exec(QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ, nmRazaoSocial, dsSenha, "
-                             "dsEmailResponsavel) VALUES (:id, :cnpj, :razao, :senha, :emailResp)"),
-              dadosDaJuridica(call, id));
+    gravaJuridica(call, id);
     call.out(QStringLiteral("idPessoa"), id);
     call.setRetorno(1);
 }
@@ -262,13 +272,7 @@ void alteraJuridica(ProcedureCall& call)
         return;
     }
     alteraPessoa(call, id);
-    const exq::db::SqlParams params = dadosDaJuridica(call, id);
-    if (call.exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = :cnpj, nmRazaoSocial = :razao, "
-                                 "dsSenha = :senha, dsEmailResponsavel = :emailResp WHERE idPessoa = :id"),
-                  params) == 0)
-        call.exec(QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ, nmRazaoSocial, dsSenha, "
-                                 "dsEmailResponsavel) VALUES (:id, :cnpj, :razao, :senha, :emailResp)"),
-                  params);
+    gravaJuridica(call, id);
     call.setRetorno(1);
 }
 

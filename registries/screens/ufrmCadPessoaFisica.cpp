@@ -54,7 +54,7 @@ QVariant textoOuNulo(const QString& texto)
 
 } // namespace
 
-TfrmCadPessoaFisica::TfrmCadPessoaFisica(QWidget* parent) : TfrmCad_SP(parent)
+TfrmCadPessoaFisica::TfrmCadPessoaFisica(QWidget* parent) : TfrmCadPessoa(parent)
 {
     setObjectName(QStringLiteral("frmCadPessoaFisica"));
     setWindowTitle(QStringLiteral("Cadastro de Pessoas Físicas"));
@@ -176,13 +176,6 @@ QToolButton* TfrmCadPessoaFisica::BotaoDaLista(const QString& objectName, QWidge
     return botao;
 }
 
-void TfrmCadPessoaFisica::FormShow()
-{
-    TfrmCad_SP::FormShow();
-    if (Inclui && !Consulta)
-        tbtIncluiClick();
-}
-
 void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
 {
     QRY->Clear();
@@ -241,11 +234,7 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
             break;
         }
     }
-    if (LocalizaID) {
-        QRY->Add(QStringLiteral("AND P.idPessoa = :localiza"));
-        QRY->Bind(QStringLiteral(":localiza"), ChaveID);
-        LocalizaID = false;
-    }
+    FiltraLocalizaID(QStringLiteral("P.idPessoa"));
     QRY->Add(QStringLiteral("ORDER BY P.nmPessoaOriginal"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 20);
 }
@@ -290,27 +279,9 @@ void TfrmCadPessoaFisica::Parametros(exq::db::StoredProc& sp)
     sp.setParam(QStringLiteral("@idGenero"), cbbGenero->Chave());
 }
 
-void TfrmCadPessoaFisica::SetInsert()
+QString TfrmCadPessoaFisica::UsuarioConectado() const
 {
-    SPI->setParam(QStringLiteral("@idPessoa"), 0);
-    Parametros(*SPI);
-}
-
-void TfrmCadPessoaFisica::SetUpdate()
-{
-    SPU->setParam(QStringLiteral("@idPessoa"), ChaveID);
-    Parametros(*SPU);
-    SPU->setParam(QStringLiteral("@nmUsuarioConectado"), Local->nmLogin);
-}
-
-void TfrmCadPessoaFisica::SetDelete()
-{
-    SPD->setParam(QStringLiteral("@idPessoa"), ChaveID);
-}
-
-void TfrmCadPessoaFisica::SetKey()
-{
-    ChaveID = SPI->output(QStringLiteral("idPessoa")).toInt();
+    return Local->nmLogin;
 }
 
 void TfrmCadPessoaFisica::SetFields()
@@ -399,7 +370,7 @@ void TfrmCadPessoaFisica::Foco()
 
 void TfrmCadPessoaFisica::tbtIncluiClick()
 {
-    TfrmCad_SP::tbtIncluiClick();
+    TfrmCadPessoa::tbtIncluiClick();
     if (NaoInclui)
         return;
     idGenero = 1;
@@ -411,7 +382,7 @@ void TfrmCadPessoaFisica::tbtGravaClick()
 {
     if ((Op == TOperacao::i || Op == TOperacao::u) && !ValidaCampos())
         return;
-    TfrmCad_SP::tbtGravaClick();
+    TfrmCadPessoa::tbtGravaClick();
 }
 
 bool TfrmCadPessoaFisica::ValidaCampos()
@@ -454,14 +425,7 @@ void TfrmCadPessoaFisica::EdtCdCPFExit()
         EdtCdCPF->clear();
         return;
     }
-    // The person being edited does not count as a duplicate of itself.
-    const int proprio = Op == TOperacao::u ? ChaveID : 0;
-    const int iguais = DM->ADOConnection1
-                           .scalar(QStringLiteral("SELECT COUNT(*) FROM tbgPessoaFisica WHERE cdCPF = :cpf "
-                                                  "AND idPessoa <> :proprio"),
-                                   {{QStringLiteral(":cpf"), EdtCdCPF->Valor()}, {QStringLiteral(":proprio"), proprio}})
-                           .toInt();
-    if (iguais > 0)
+    if (DocumentoDeOutraPessoa(QStringLiteral("tbgPessoaFisica"), QStringLiteral("cdCPF"), EdtCdCPF->Valor()))
         Local->MSG_OK(QStringLiteral("ATENÇÃO: \nEste CPF já existe no Sistema!\nVerifique se esta pessoa é Titular ou "
                                      "Dependente de algum Plano já Cadastrado."),
                       false);

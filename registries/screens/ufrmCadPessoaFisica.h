@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/frames/ufrmCad_SP.h"
+#include "registries/screens/CadastroPessoa.h"
 
 class QPushButton;
 class QToolButton;
@@ -15,15 +15,13 @@ class QueryCombo;
 // The natural persons: the deceased, applicants, their mothers, guarantors, clients, doctors
 // and executors. Other screens open it as a lookup to find a person or register a new one
 // and take its key back (exq::frames::AbreConsulta). It lists natural persons only.
-class TfrmCadPessoaFisica : public TfrmCad_SP {
+class TfrmCadPessoaFisica : public TfrmCadPessoa {
     Q_OBJECT
 public:
     explicit TfrmCadPessoaFisica(QWidget* parent = nullptr);
 
-    // --- set by openers before showing ---
-    bool Inclui = false;           // open straight in insert mode
-    bool LocalizaID = false;       // the first list shows only the person in ChaveID
-    bool flCPFObrigatorio = false; // a valid CPF is required to save
+    // Set by openers before showing: a valid CPF is required to save.
+    bool flCPFObrigatorio = false;
 
     // Openers may disable these; the focus then goes to the gender list.
     QLineEdit* EdtNmPessoa = nullptr;
@@ -61,10 +59,6 @@ public:
     void MontaQry(bool PreencherCampos) override;
     void RetornaDados() override;
     void SetVisible() override;
-    void SetInsert() override;
-    void SetUpdate() override;
-    void SetDelete() override;
-    void SetKey() override;
     void SetFields() override;
     void Foco() override;
 
@@ -80,12 +74,12 @@ public:
     void btnUltimoDesejoClick();
 
 protected:
-    void FormShow() override;
+    void Parametros(exq::db::StoredProc& sp) override;
+    QString UsuarioConectado() const override;
 
 private:
     // The save checks in order; false after showing the first refusal.
     bool ValidaCampos();
-    void Parametros(exq::db::StoredProc& sp);
     void MontaListas();
     // Opens a reference registry beside the screen; on a choice the list takes its key.
     void ConsultaReferencia(const QString& classe, exq::QueryCombo* lista, int& chave);

@@ -33,7 +33,7 @@ const QString kSenhaGuardada = QStringLiteral("********");
 
 } // namespace
 
-TfrmCadPessoaJuridica::TfrmCadPessoaJuridica(QWidget* parent) : TfrmCad_SP(parent)
+TfrmCadPessoaJuridica::TfrmCadPessoaJuridica(QWidget* parent) : TfrmCadPessoa(parent)
 {
     setObjectName(QStringLiteral("frmCadPessoaJuridica"));
     setWindowTitle(QStringLiteral("Cadastro de Pessoa Jurídica"));
@@ -78,13 +78,6 @@ TfrmCadPessoaJuridica::TfrmCadPessoaJuridica(QWidget* parent) : TfrmCad_SP(paren
     connect(EdtDsSenha, &QLineEdit::textEdited, this, [this] { senhaEditada_ = true; });
 }
 
-void TfrmCadPessoaJuridica::FormShow()
-{
-    TfrmCad_SP::FormShow();
-    if (Inclui && !Consulta)
-        tbtIncluiClick();
-}
-
 void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
 {
     QRY->Clear();
@@ -120,11 +113,7 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
             break;
         }
     }
-    if (LocalizaID) {
-        QRY->Add(QStringLiteral("AND P.idPessoa = :localiza"));
-        QRY->Bind(QStringLiteral(":localiza"), ChaveID);
-        LocalizaID = false;
-    }
+    FiltraLocalizaID(QStringLiteral("P.idPessoa"));
     // Without an order the first rows would differ by engine.
     QRY->Add(QStringLiteral("ORDER BY P.nmPessoa"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 25);
@@ -159,27 +148,10 @@ void TfrmCadPessoaJuridica::Parametros(exq::db::StoredProc& sp)
     sp.setParam(QStringLiteral("@dsEmailResponsavel"), Local->RetornaNulo(EdtDsEmailResponsavel->text()));
 }
 
-void TfrmCadPessoaJuridica::SetInsert()
+QString TfrmCadPessoaJuridica::UsuarioConectado() const
 {
-    SPI->setParam(QStringLiteral("@idPessoa"), 0);
-    Parametros(*SPI);
-}
-
-void TfrmCadPessoaJuridica::SetUpdate()
-{
-    SPU->setParam(QStringLiteral("@idPessoa"), ChaveID);
-    Parametros(*SPU);
-    SPU->setParam(QStringLiteral("@nmUsuarioConectado"), Local->Nome);
-}
-
-void TfrmCadPessoaJuridica::SetDelete()
-{
-    SPD->setParam(QStringLiteral("@idPessoa"), ChaveID);
-}
-
-void TfrmCadPessoaJuridica::SetKey()
-{
-    ChaveID = SPI->output(QStringLiteral("idPessoa")).toInt();
+    // The company registry records the user's name, not the login.
+    return Local->Nome;
 }
 
 void TfrmCadPessoaJuridica::SetFields()
@@ -216,7 +188,7 @@ void TfrmCadPessoaJuridica::Foco()
 
 void TfrmCadPessoaJuridica::tbtIncluiClick()
 {
-    TfrmCad_SP::tbtIncluiClick();
+    TfrmCadPessoa::tbtIncluiClick();
     if (NaoInclui)
         return;
     // A new company starts without the password of the one shown before.
@@ -239,7 +211,7 @@ void TfrmCadPessoaJuridica::tbtGravaClick()
             return;
         }
     }
-    TfrmCad_SP::tbtGravaClick();
+    TfrmCadPessoa::tbtGravaClick();
 }
 
 void TfrmCadPessoaJuridica::EdtCdCNPJExit()
@@ -250,15 +222,7 @@ void TfrmCadPessoaJuridica::EdtCdCNPJExit()
         Local->MSG_OK(QStringLiteral("ATENÇÃO! O número do CNPJ é inválido!"), false);
         return;
     }
-    // The company being edited does not count as a duplicate of itself.
-    const int proprio = Op == TOperacao::u ? ChaveID : 0;
-    const int iguais =
-        DM->ADOConnection1
-            .scalar(
-                QStringLiteral("SELECT COUNT(*) FROM tbgPessoaJuridica WHERE cdCNPJ = :cnpj AND idPessoa <> :proprio"),
-                {{QStringLiteral(":cnpj"), EdtCdCNPJ->Valor()}, {QStringLiteral(":proprio"), proprio}})
-            .toInt();
-    if (iguais > 0)
+    if (DocumentoDeOutraPessoa(QStringLiteral("tbgPessoaJuridica"), QStringLiteral("cdCNPJ"), EdtCdCNPJ->Valor()))
         Local->MSG_OK(QStringLiteral("ATENÇÃO: \nEste CNPJ já existe no Sistema!\nEvite Duplicidade de Cadastro!"),
                       false);
 }

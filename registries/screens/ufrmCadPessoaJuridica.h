@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/frames/ufrmCad_SP.h"
+#include "registries/screens/CadastroPessoa.h"
 
 class QGroupBox;
 
@@ -10,14 +10,10 @@ class MaskedEdit;
 
 // Companies (legal persons) that apply for services or buy, with the login of their client
 // web area. Other screens open it as a lookup and take the chosen company's key back.
-class TfrmCadPessoaJuridica : public TfrmCad_SP {
+class TfrmCadPessoaJuridica : public TfrmCadPessoa {
     Q_OBJECT
 public:
     explicit TfrmCadPessoaJuridica(QWidget* parent = nullptr);
-
-    // --- set by openers before showing ---
-    bool Inclui = false;     // open straight in insert mode
-    bool LocalizaID = false; // the first list shows only the company in ChaveID
 
     QLineEdit* EdtNmPessoa = nullptr;
     exq::MaskedEdit* EdtCdCNPJ = nullptr;
@@ -34,10 +30,6 @@ public:
 
     void MontaQry(bool PreencherCampos) override;
     void SetVisible() override;
-    void SetInsert() override;
-    void SetUpdate() override;
-    void SetDelete() override;
-    void SetKey() override;
     void SetFields() override;
     void Foco() override;
 
@@ -51,10 +43,10 @@ public:
     QVariant SenhaAGravar() const;
 
 protected:
-    void FormShow() override;
+    void Parametros(exq::db::StoredProc& sp) override;
+    QString UsuarioConectado() const override;
 
 private:
-    void Parametros(exq::db::StoredProc& sp);
     // The field shows a filler while it holds the stored password; typing replaces it.
     void MostraSenhaGuardada();
     bool senhaEditada_ = false;

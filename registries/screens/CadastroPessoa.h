@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/frames/ufrmCad_SP.h"
+
+// What the natural- and legal-person registries share: the switches their openers set, the
+// key parameter of the three procedures (the person's idPessoa), and the duplicate warning of
+// a document number that leaves out the person being edited.
+class TfrmCadPessoa : public TfrmCad_SP {
+    Q_OBJECT
+public:
+    // --- set by openers before showing ---
+    bool Inclui = false;     // open straight in insert mode
+    bool LocalizaID = false; // the first list shows only the person in ChaveID
+
+    void SetInsert() override;
+    void SetUpdate() override;
+    void SetDelete() override;
+    void SetKey() override;
+
+protected:
+    explicit TfrmCadPessoa(QWidget* parent = nullptr);
+    void FormShow() override;
+
+    // The data tab's values for the insert and update procedures, and the author the update
+    // records.
+    virtual void Parametros(exq::db::StoredProc& sp) = 0;
+    virtual QString UsuarioConectado() const = 0;
+    // The condition that limits the first list to ChaveID (then LocalizaID is cleared).
+    void FiltraLocalizaID(const QString& coluna);
+    // Another person already holds `numero` in `tabela`.`coluna`.
+    bool DocumentoDeOutraPessoa(const QString& tabela, const QString& coluna, const QVariant& numero) const;
+};
