@@ -1,10 +1,8 @@
 #include "registries/screens/CadastroPapelPessoa.h"
 
 #include "core/Local.h"
-#include "core/frames/BuscaTexto.h"
 #include "core/frames/LookupOpener.h"
-#include "core/uDM.h"
-#include "platform/db/FoldedSearch.h"
+#include "registries/screens/BuscaDePessoa.h"
 #include "registries/screens/ufrmCadPessoaFisica.h"
 
 #include <QFormLayout>
@@ -109,22 +107,15 @@ void TfrmCadPapelPessoa::btnPessoaClick()
 
 void TfrmCadPapelPessoa::FiltraChave(const QString& coluna, bool PreencherCampos)
 {
-    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
-        QRY->Add(QStringLiteral("AND %1 = :chave").arg(coluna));
-        QRY->Bind(QStringLiteral(":chave"), ChaveID);
-    }
+    exq::registries::FiltraChave(*QRY, coluna, ChaveID, Op == TOperacao::i || Op == TOperacao::u || PreencherCampos);
 }
 
 void TfrmCadPapelPessoa::FiltraNome()
 {
-    QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
-                                                                           .column = QStringLiteral("nmPessoa"),
-                                                                           .text = EdtTextoLocaliza->text(),
-                                                                           .alias = QStringLiteral("P")}));
+    exq::registries::FiltraNomeDaPessoa(*QRY, QStringLiteral("P"), EdtTextoLocaliza->text());
 }
 
 void TfrmCadPapelPessoa::FiltraContem(const QString& coluna)
 {
-    QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(coluna, QStringLiteral(":busca")));
-    QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+    exq::registries::FiltraContem(*QRY, coluna, EdtTextoLocaliza->text());
 }

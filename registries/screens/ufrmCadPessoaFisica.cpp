@@ -2,7 +2,6 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
-#include "core/frames/BuscaTexto.h"
 #include "core/frames/LookupOpener.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
@@ -12,6 +11,7 @@
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "registries/Public.h"
+#include "registries/screens/BuscaDePessoa.h"
 #include "registries/screens/ufrmUltimoDesejo.h"
 
 #include <QComboBox>
@@ -191,10 +191,8 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
     QRY->Add(QStringLiteral("LEFT JOIN TbgReligiao R ON R.idReligiao = P.idReligiao"));
     // Companies are kept by their own registry: saved here one would become a natural person.
     QRY->Add(QStringLiteral("WHERE P.flPessoaFisica = 1"));
-    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
-        QRY->Add(QStringLiteral("AND P.idPessoa = :chave"));
-        QRY->Bind(QStringLiteral(":chave"), ChaveID);
-    }
+    exq::registries::FiltraChave(*QRY, QStringLiteral("P.idPessoa"), ChaveID,
+                                 Op == TOperacao::i || Op == TOperacao::u || PreencherCampos);
     if (Op == TOperacao::l) {
         const QString digitado = EdtTextoLocaliza->text();
         switch (cmbLocalizaPor->currentIndex()) {
@@ -212,23 +210,17 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
             break;
         }
         case PorNomeSocial:
-            QRY->Add(QStringLiteral("AND ") +
-                     exq::frames::CondicaoContem(QStringLiteral("P.dsNomeSocial"), QStringLiteral(":busca")));
-            QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(digitado));
+            exq::registries::FiltraContem(*QRY, QStringLiteral("P.dsNomeSocial"), digitado);
             break;
         case PorTelefone:
-            QRY->Add(QStringLiteral("AND ") +
-                     exq::frames::CondicaoContem(QStringLiteral("P.cdTelefones"), QStringLiteral(":busca")));
-            QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(digitado));
+            exq::registries::FiltraContem(*QRY, QStringLiteral("P.cdTelefones"), digitado);
             break;
         case PorRG:
             QRY->Add(QStringLiteral("AND P.cdRG = :busca"));
             QRY->Bind(QStringLiteral(":busca"), digitado.trimmed());
             break;
         case PorCPF:
-            // Typed with or without its dots and hyphen.
-            QRY->Add(QStringLiteral("AND P.cdCPF = :busca"));
-            QRY->Bind(QStringLiteral(":busca"), Local->RetornaNumeros(digitado));
+            exq::registries::FiltraDigitos(*QRY, QStringLiteral("P.cdCPF"), digitado);
             break;
         default:
             break;

@@ -2,12 +2,10 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
-#include "core/frames/BuscaTexto.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
-#include "core/uDM.h"
-#include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
+#include "registries/screens/BuscaDePessoa.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -86,28 +84,19 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
                             "J.dsEmailResponsavel"));
     QRY->Add(QStringLiteral("FROM TbgPessoaJuridica J JOIN TbgPessoa P ON P.idPessoa = J.idPessoa"));
     QRY->Add(QStringLiteral("WHERE 1 = 1"));
-    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
-        QRY->Add(QStringLiteral("AND P.idPessoa = :chave"));
-        QRY->Bind(QStringLiteral(":chave"), ChaveID);
-    }
+    exq::registries::FiltraChave(*QRY, QStringLiteral("P.idPessoa"), ChaveID,
+                                 Op == TOperacao::i || Op == TOperacao::u || PreencherCampos);
     if (Op == TOperacao::l) {
         const QString digitado = EdtTextoLocaliza->text();
         switch (cmbLocalizaPor->currentIndex()) {
         case PorNomeFantasia:
-            QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
-                                                                                   .column = QStringLiteral("nmPessoa"),
-                                                                                   .text = digitado,
-                                                                                   .alias = QStringLiteral("P")}));
+            exq::registries::FiltraNomeDaPessoa(*QRY, QStringLiteral("P"), digitado);
             break;
         case PorRazaoSocial:
-            QRY->Add(QStringLiteral("AND ") +
-                     exq::frames::CondicaoContem(QStringLiteral("J.nmRazaoSocial"), QStringLiteral(":busca")));
-            QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(digitado));
+            exq::registries::FiltraContem(*QRY, QStringLiteral("J.nmRazaoSocial"), digitado);
             break;
         case PorCNPJ:
-            // Typed with or without its punctuation.
-            QRY->Add(QStringLiteral("AND J.cdCNPJ = :busca"));
-            QRY->Bind(QStringLiteral(":busca"), Local->RetornaNumeros(digitado));
+            exq::registries::FiltraDigitos(*QRY, QStringLiteral("J.cdCNPJ"), digitado);
             break;
         default:
             break;

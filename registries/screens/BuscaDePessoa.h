@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class TQueryLista;
+
+// The search conditions the person registries add to their lists while locating: every value
+// bound, texts compared folded with their wildcards taken literally.
+namespace exq::registries {
+
+// "AND <coluna> contains the text", without regard to case and accents.
+void FiltraContem(TQueryLista& qry, const QString& coluna, const QString& texto);
+// "AND <coluna> = the text's digits": a CPF or CNPJ typed with or without its punctuation.
+void FiltraDigitos(TQueryLista& qry, const QString& coluna, const QString& texto);
+// The name of the person `alias` (a tbgPessoa row) contains the text: the indexed search.
+void FiltraNomeDaPessoa(TQueryLista& qry, const QString& alias, const QString& texto);
+// The key condition of the registries' convention: when inserting, editing or refilling.
+void FiltraChave(TQueryLista& qry, const QString& coluna, int chave, bool aplica);
+
+} // namespace exq::registries
