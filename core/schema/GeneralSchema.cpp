@@ -24,8 +24,8 @@ QString horarioColumns()
     QString columns;
     for (const char* dia : {"Domingo", "Segunda", "Terca", "Quarta", "Quinta", "Sexta", "Sabado"}) {
         const QString d = QString::fromLatin1(dia);
-        columns +=
-            QStringLiteral(", fl%1 SMALLINT NOT NULL DEFAULT 0, dsHoraIni%1 VARCHAR(8), dsHoraFim%1 VARCHAR(8)").arg(d);
+        columns += QStringLiteral(", fl%1 SMALLINT NOT NULL DEFAULT 0, dsHoraIni%1 VARCHAR(8), dsHoraFim%1 VARCHAR(8)")
+                       .arg(d);
     }
     return columns;
 }
@@ -67,7 +67,7 @@ const bool registered = [] {
                        "SELECT CASE WHEN cpf ~ '^[0-9]{11}$' THEN substr(cpf, 1, 3) || '.' || substr(cpf, 4, 3) "
                        "|| '.' || substr(cpf, 7, 3) || '-' || substr(cpf, 10, 2) ELSE cpf END $$"),
     });
-    // vwPessoa, which the login reads, belongs to the person registries.
+    // The person views (vwPessoa) belong to the person registries.
     return true;
 }();
 

@@ -162,11 +162,13 @@ std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString
             QStringLiteral(
                 "SELECT P.idPessoa, P.nmPessoa, U.dtInativo, U.dtVencimentoSenha, F.idFilialAdministrativa, "
                 "F.idFilial, U.nmLogin, U.dsSenha, U.flBurlaLimiteHorarioExpediente, U.idDepartamento, F.nmFilial, "
-                "COALESCE(formatarCPF(P.cdCPF), '') AS cdCPF, FL.idFuncionario, FL.idCargo, FL.idCargoNivel, "
+                "COALESCE(formatarCPF(PF.cdCPF), '') AS cdCPF, FL.idFuncionario, FL.idCargo, FL.idCargoNivel, "
                 "FL.flExigeHorarioExpediente, FL.idHorarioDeTrabalho, "
                 "(SELECT PA.vlBoolean FROM cntParametro PA WHERE PA.idParametro = 8915) AS flExigeFuncionario "
                 "FROM segUsuario U "
-                "JOIN vwPessoa P ON P.idPessoa = U.idPessoa "
+                // The kernel's own person tables: the person views belong to the registries.
+                "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa "
+                "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa "
                 "LEFT JOIN dbFolha.vwUltimaCarreiraFuncionario FL ON FL.idUsuario = U.idPessoa "
                 // The branch chosen (or the one stored), only when the user may enter it.
                 "LEFT JOIN tbgFilial F ON F.idFilial = COALESCE(NULLIF(:idFilial, 0), U.idFilial) "

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Local.h"
-#include "core/services/LoginServices.h"
 #include "platform/db/Procedures.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDateTime>
@@ -20,12 +20,7 @@ protected:
         SessionTest::SetUp();
         if (IsSkipped())
             return;
-        exq::test::resetDialogs();
-        const QString senha = QStringLiteral("Inicial#2025");
-        const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(db(), senha);
-        ASSERT_TRUE(primeiro.criado);
-        ASSERT_TRUE(Local->Fazer_Login(primeiro.login, senha, primeiro.idFilial));
-        Local->SelecionaOperacoes();
+        exq::test::EntraComoPrimeiroAdministrador(db());
         exq::test::resetDialogs();
     }
 
