@@ -12,6 +12,14 @@ void TfrmCadPessoa::FormShow()
         tbtIncluiClick();
 }
 
+void TfrmCadPessoa::SetVisible()
+{
+    if (colunasNaGrade_)
+        return;
+    colunasNaGrade_ = true;
+    ColunasDaGrade();
+}
+
 void TfrmCadPessoa::SetInsert()
 {
     SPI->setParam(QStringLiteral("@idPessoa"), 0);

@@ -12,6 +12,9 @@ public:
     bool Inclui = false;     // open straight in insert mode
     bool LocalizaID = false; // the first list shows only the person in ChaveID
 
+    // Adds the grid's columns once (ColunasDaGrade): the grid applies them again by itself each
+    // time the list is requeried, so adding them again after each search only costs time.
+    void SetVisible() override;
     void SetInsert() override;
     void SetUpdate() override;
     void SetDelete() override;
@@ -25,8 +28,12 @@ protected:
     // records.
     virtual void Parametros(exq::db::StoredProc& sp) = 0;
     virtual QString UsuarioConectado() const = 0;
+    virtual void ColunasDaGrade() = 0;
     // The condition that limits the first list to ChaveID (then LocalizaID is cleared).
     void FiltraLocalizaID(const QString& coluna);
     // Another person already holds `numero` in `tabela`.`coluna`.
     bool DocumentoDeOutraPessoa(const QString& tabela, const QString& coluna, const QVariant& numero) const;
+
+private:
+    bool colunasNaGrade_ = false;
 };

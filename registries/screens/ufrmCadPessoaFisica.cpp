@@ -236,7 +236,7 @@ void TfrmCadPessoaFisica::RetornaDados()
     MontaListas();
 }
 
-void TfrmCadPessoaFisica::SetVisible()
+void TfrmCadPessoaFisica::ColunasDaGrade()
 {
     Local->AdicionaColuna(QStringLiteral("nmPessoa"), QStringLiteral("Nome"), 250, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("dtNascimento"), QStringLiteral("Nascimento"), 70, dbg, TDateColumn);

@@ -58,7 +58,6 @@ public:
 
     void MontaQry(bool PreencherCampos) override;
     void RetornaDados() override;
-    void SetVisible() override;
     void SetFields() override;
     void Foco() override;
 
@@ -76,6 +75,7 @@ public:
 protected:
     void Parametros(exq::db::StoredProc& sp) override;
     QString UsuarioConectado() const override;
+    void ColunasDaGrade() override;
 
 private:
     // The save checks in order; false after showing the first refusal.

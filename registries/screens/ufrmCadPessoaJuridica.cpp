@@ -108,7 +108,7 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
     QRY->Limitar(Op == TOperacao::l ? 0 : 25);
 }
 
-void TfrmCadPessoaJuridica::SetVisible()
+void TfrmCadPessoaJuridica::ColunasDaGrade()
 {
     Local->AdicionaColuna(QStringLiteral("nmPessoa"), QStringLiteral("Nome Fantasia"), 220, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("nmRazaoSocial"), QStringLiteral("Razão Social"), 220, dbg, TSemFormato);

@@ -29,7 +29,6 @@ public:
     QString dsSenhaAtual;
 
     void MontaQry(bool PreencherCampos) override;
-    void SetVisible() override;
     void SetFields() override;
     void Foco() override;
 
@@ -45,6 +44,7 @@ public:
 protected:
     void Parametros(exq::db::StoredProc& sp) override;
     QString UsuarioConectado() const override;
+    void ColunasDaGrade() override;
 
 private:
     // The field shows a filler while it holds the stored password; typing replaces it.
