@@ -3,6 +3,7 @@
 // What other subsystems use of the registries.
 
 #include <QString>
+#include <optional>
 
 namespace exq::registries {
 
@@ -36,5 +37,10 @@ inline constexpr qint64 kDireitoHomologaEndereco = 102014010;
 int CidadeSemelhante(const QString& nmCidade, int idEstado, int idCidadeEditada = 0);
 int BairroSemelhante(const QString& nmBairro, int idCidade, int idBairroEditado = 0);
 int LogradouroSemelhante(const QString& nmLogradouro, int idBairro, int idLogradouroEditado = 0);
+
+// The postal-code dialog for a street whose CEP is missing: the service suggests the street's
+// CEP, the user picks or types one and it is stored on the street (which then waits for
+// approval again). The CEP stored ("99999-999"), or nothing when the user gave up.
+std::optional<QString> CadastraCep(int idLogradouro);
 
 } // namespace exq::registries

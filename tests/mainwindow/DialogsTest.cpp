@@ -5,7 +5,7 @@
 #include "core/mainwindow/ufrmVisualizaProcedimentos.h"
 #include "core/uClasses.h"
 #include "platform/db/Query.h"
-#include "tests/update/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QComboBox>
 #include <QFile>

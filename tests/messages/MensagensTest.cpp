@@ -8,7 +8,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/update/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QDir>
 #include <QFile>

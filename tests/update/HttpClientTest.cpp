@@ -2,7 +2,7 @@
 // time-outs, JSON and multipart posts, certificate checks and a client certificate from memory.
 #include "platform/net/HttpClient.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/update/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QFile>
 #include <QTcpServer>

@@ -44,7 +44,7 @@ public:
     };
     struct Request {
         QByteArray method;
-        QByteArray target; // as sent, percent-encoding kept
+        QByteArray target;                     // as sent, percent-encoding kept
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QString clientCommonName; // from the client certificate, when one came

@@ -1,4 +1,4 @@
-#include "tests/update/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,10 +27,19 @@ TestPki::TestPki()
         QStringList request{QStringLiteral("req")};
         request << ec << QStringLiteral("-keyout") << file(name + QStringLiteral(".key")) << QStringLiteral("-out")
                 << file(name + QStringLiteral(".csr")) << QStringLiteral("-subj") << subject;
-        QStringList x509{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                         file(name + QStringLiteral(".csr")), QStringLiteral("-CA"), caFile(), QStringLiteral("-CAkey"),
-                         file(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
-                         QStringLiteral("2"), QStringLiteral("-out"), file(name + QStringLiteral(".pem"))};
+        QStringList x509{QStringLiteral("x509"),
+                         QStringLiteral("-req"),
+                         QStringLiteral("-in"),
+                         file(name + QStringLiteral(".csr")),
+                         QStringLiteral("-CA"),
+                         caFile(),
+                         QStringLiteral("-CAkey"),
+                         file(QStringLiteral("ca.key")),
+                         QStringLiteral("-CAcreateserial"),
+                         QStringLiteral("-days"),
+                         QStringLiteral("2"),
+                         QStringLiteral("-out"),
+                         file(name + QStringLiteral(".pem"))};
         if (server)
             x509 << QStringLiteral("-extfile") << ext;
         return run(request) && run(x509);
@@ -140,9 +149,15 @@ private:
 
 // --- LocalHttpServer ---
 
-LocalHttpServer::LocalHttpServer() { start(nullptr); }
+LocalHttpServer::LocalHttpServer()
+{
+    start(nullptr);
+}
 
-LocalHttpServer::LocalHttpServer(const Tls& tls) : tls_(true) { start(&tls); }
+LocalHttpServer::LocalHttpServer(const Tls& tls) : tls_(true)
+{
+    start(&tls);
+}
 
 void LocalHttpServer::start(const Tls* tls)
 {
@@ -152,14 +167,16 @@ void LocalHttpServer::start(const Tls* tls)
     worker->moveToThread(thread_.get());
     worker_ = worker;
     quint16 port = 0;
-    QMetaObject::invokeMethod(worker, [worker, &port] { port = worker->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, &port] { port = worker->listen(); }, Qt::BlockingQueuedConnection);
     port_ = port;
 }
 
 LocalHttpServer::~LocalHttpServer()
 {
     QObject* worker = worker_;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
 }
