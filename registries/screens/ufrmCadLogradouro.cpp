@@ -96,6 +96,21 @@ void TfrmCadLogradouro::MontaQry(bool PreencherCampos)
                             " LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado"
                             " WHERE 1 = 1"));
     FiltraChave(QStringLiteral("L.idLogradouro"), PreencherCampos);
+    const bool porChave = Op == TOperacao::i || Op == TOperacao::u || PreencherCampos;
+    if (Op != TOperacao::l && !porChave) {
+        // The first rows of an order that spans three tables, without sorting every street:
+        // only the streets without a neighbourhood and those of the neighbourhoods up to the
+        // 25th that has streets (in city and name order, ties included) can be among them.
+        QRY->Add(
+            QStringLiteral("AND (L.idBairro IS NULL OR L.idBairro IN (SELECT B2.idBairro FROM tbgBairro B2"
+                           " JOIN tbgCidade C2 ON C2.idCidade = B2.idCidade"
+                           " WHERE NOT EXISTS (SELECT 1 FROM tbgBairro B3 WHERE EXISTS (SELECT 1 FROM tbgLogradouro L3"
+                           " WHERE L3.idBairro = B3.idBairro) LIMIT 1 OFFSET 24)"
+                           " OR (C2.nmCidade, B2.nmBairro) <= (SELECT C3.nmCidade, B3.nmBairro FROM tbgBairro B3"
+                           " JOIN tbgCidade C3 ON C3.idCidade = B3.idCidade"
+                           " WHERE EXISTS (SELECT 1 FROM tbgLogradouro L3 WHERE L3.idBairro = B3.idBairro)"
+                           " ORDER BY C3.nmCidade, B3.nmBairro LIMIT 1 OFFSET 24)))"));
+    }
     if (Op == TOperacao::l) {
         const QString texto = EdtTextoLocaliza->text();
         auto comecaCom = [&](const QString& coluna) {

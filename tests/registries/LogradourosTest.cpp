@@ -4,6 +4,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/frames/LookupOpener.h"
 #include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
 #include "registries/Cep.h"
 #include "registries/Public.h"
 #include "registries/screens/CadastroDaCidade.h"
@@ -361,6 +362,49 @@ TEST_P(Logradouros, FourSearches)
     tela->cmbLocalizaPor->setCurrentIndex(0);
     EXPECT_TRUE(tela->EdtTextoLocaliza->inputMask().isEmpty());
     EXPECT_TRUE(tela->EdtTextoLocaliza->text().isEmpty());
+}
+
+// The list opens on the first 25 streets in city, neighbourhood and name order, the same rows
+// as sorting every street: with neighbourhoods without streets, neighbourhoods of one name in
+// one city (a tie at the 25th), and streets without a neighbourhood.
+TEST_P(Logradouros, OpeningListIsTheFirstPageOfTheWholeOrder)
+{
+    const int sumare = cidade(QStringLiteral("Sumaré"), sp_);
+    const int americana = cidade(QStringLiteral("Americana"), sp_);
+    rua(QStringLiteral("Estrada Sem Bairro"), 0);
+    for (int i = 0; i < 30; ++i) {
+        const int b =
+            bairro(QStringLiteral("Bairro %1").arg(i % 12, 2, 10, QLatin1Char('0')), i < 15 ? americana : sumare);
+        bairro(QStringLiteral("Vazio %1").arg(i), americana);
+        if (i % 3 != 0)
+            rua(QStringLiteral("Rua %1").arg(29 - i, 2, 10, QLatin1Char('0')), b);
+        rua(QStringLiteral("Avenida %1").arg(i, 2, 10, QLatin1Char('0')), b);
+    }
+    rua(QStringLiteral("Rua do Centro"), centro_);
+    auto leLista = [](TfrmCadLogradouro& tela) {
+        QStringList nomes;
+        for (int linha = 0; linha < tela.QRY->rowCount(); ++linha) {
+            tela.QRY->setRecNo(linha);
+            nomes << tela.QRY->FieldByName(QStringLiteral("idLogradouro")).toString();
+        }
+        return nomes;
+    };
+    QStringList esperado;
+    exq::db::Query todas(db(), QStringLiteral("SELECT L.idLogradouro FROM tbgLogradouro L"
+                                              " LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro"
+                                              " LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade"
+                                              " ORDER BY C.nmCidade, B.nmBairro, L.nmLogradouro, L.idLogradouro"
+                                              " LIMIT 25"));
+    while (todas.next())
+        esperado << todas.value(0).toString();
+    auto tela = abre<TfrmCadLogradouro>();
+    EXPECT_EQ(leLista(*tela), esperado);
+
+    // With fewer than 25 neighbourhoods holding streets, every street can be listed.
+    db().exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idBairro IS NOT NULL AND idBairro <> :c"),
+              {{":c", centro_}});
+    auto poucas = abre<TfrmCadLogradouro>();
+    EXPECT_EQ(poucas->QRY->rowCount(), 2);
 }
 
 // The neighbourhood and district lookups fill the read-only fields; while changing, the note
