@@ -113,9 +113,13 @@ void TfrmCadLogradouro::MontaQry(bool PreencherCampos)
     }
     if (Op == TOperacao::l) {
         const QString texto = EdtTextoLocaliza->text();
+        // The few neighbourhoods (or cities) whose name starts with the text are found first,
+        // then their streets through the street's neighbourhood index: no street is read twice.
         auto comecaCom = [&](const QString& coluna) {
-            QRY->Add(QStringLiteral("AND fnFold(%1) LIKE :busca").arg(coluna) +
-                     DM->ADOConnection1.dialect().likeEscape());
+            QRY->Add(QStringLiteral("AND L.idBairro IN (SELECT B4.idBairro FROM tbgBairro B4"
+                                    " JOIN tbgCidade C4 ON C4.idCidade = B4.idCidade WHERE fnFold(%1) LIKE :busca")
+                         .arg(coluna) +
+                     DM->ADOConnection1.dialect().likeEscape() + QLatin1Char(')'));
             QRY->Bind(QStringLiteral(":busca"), exq::db::likeStartsWith(exq::db::fold(texto)));
         };
         switch (cmbLocalizaPor->currentIndex()) {
@@ -127,10 +131,10 @@ void TfrmCadLogradouro::MontaQry(bool PreencherCampos)
                                                                      .alias = QStringLiteral("L")}));
             break;
         case PorBairro:
-            comecaCom(QStringLiteral("B.nmBairro"));
+            comecaCom(QStringLiteral("B4.nmBairro"));
             break;
         case PorCidade:
-            comecaCom(QStringLiteral("C.nmCidade"));
+            comecaCom(QStringLiteral("C4.nmCidade"));
             break;
         case PorCEP:
             QRY->Add(QStringLiteral("AND L.cdCEP = :busca"));
