@@ -24,6 +24,12 @@ inline constexpr const char* kVwPessoaChar = "vwPessoaChar";
 // is not deleted (the delete procedures answer Retorno -1). Register it beside the table.
 void RegistraColunaDePessoa(const QString& tabela, const QString& coluna);
 
+// The component catalog: one row per component with what its stock item or plan service
+// supplies (nmComponente, vlComponente in cents, idServico, flCerimonial, the rules, ...).
+// Discount numbers of the catalog (funDescontoComponente.pcrDesconto, funDescontoGrupo and
+// funSegundoComponente prDesconto) are stored as BIGINT hundredths: 12,5 % or R$ 12,50 is 1250.
+inline constexpr const char* kVwComponente = "vwComponente";
+
 // The right that stores new address rows (states down to streets) as approved.
 inline constexpr qint64 kDireitoHomologaEndereco = 102014010;
 

@@ -1,0 +1,138 @@
+// The component catalog's list over 100,000 components (half stock items, half plan services),
+// on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) the first page the registry opens on (the 30 first active components by name);
+//   (b) a name search ("contains", without regard to case and accents);
+// each read through the view vwComponente, beside the floor: the same query written on the
+// base tables (funComponente joined to estItem and cntServico). Goal: at most 1.2x.
+#include "bench/BenchSupport.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+
+#include <QSqlQuery>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kComponentes = 100000;
+constexpr int kRepeats = 5;
+
+QString sequencia(Connection& c, int ate)
+{
+    return c.engine() == Engine::Postgres
+               ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS g (i)").arg(ate)
+               : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "SELECT i FROM n")
+                     .arg(ate);
+}
+
+void fill(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int metade = kComponentes / 2;
+    const QString numero = c.engine() == Engine::Postgres ? QStringLiteral("lpad(CAST(i AS TEXT), 6, '0')")
+                                                          : QStringLiteral("substr('000000' || i, -6)");
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO estItem (idItem, nmItem, idTipoItem, vlVenda) SELECT i, "
+                          "CASE WHEN i % 10 = 0 THEN 'URNA MÉDIA ' ELSE 'Item de estoque ' END || %1, 1, i * 10 "
+                          "FROM (%2) N")
+               .arg(numero, sequencia(c, metade)));
+    c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flAtivo, flExequorio) SELECT i, "
+                          "'Serviço de plano ' || %1, i * 100, 1, 1 FROM (%2) N")
+               .arg(numero, sequencia(c, metade)));
+    c.exec(QStringLiteral("INSERT INTO funComponente (idItem, flItemOS, flDesativado) SELECT i, 1, "
+                          "CASE WHEN i % 20 = 0 THEN 1 ELSE 0 END FROM (%1) N")
+               .arg(sequencia(c, metade)));
+    c.exec(QStringLiteral("INSERT INTO funComponente (idServico, flDesativado) SELECT i, 0 FROM (%1) N")
+               .arg(sequencia(c, metade)));
+    tx.commit();
+    c.exec(QStringLiteral("ANALYZE"));
+    std::printf("%-10s filled %d components: %.1f s\n", c.engine() == Engine::Postgres ? "PostgreSQL" : "SQLite",
+                kComponentes, timer.nsecsElapsed() / 1e9);
+}
+
+int bare(Connection& c, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const auto& [name, value] : params.items())
+        q.bindValue(name, value);
+    if (!q.exec())
+        std::printf("query failed: %s\n", qPrintable(errorText(q)));
+    int rows = 0;
+    while (q.next()) {
+        q.value(0);
+        ++rows;
+    }
+    return rows;
+}
+
+// The list's columns, read through the view or computed from the base tables.
+const QString kPelaView = QStringLiteral(
+    "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
+    "C.ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, C.flDescontoValor, "
+    "C.flValorLivre, C.idItemServico, C.idItemServicoSegundo, C.nmComponente, C.vlComponente, C.flDescontoLiberado, "
+    "C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, "
+    "C.nnQtdAte FROM vwComponente C WHERE C.ComponenteDesativado = 0 %1 "
+    "ORDER BY C.nmComponente, C.vlComponente, C.idComponente LIMIT %2");
+const QString kPelasTabelas = QStringLiteral(
+    "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
+    "C.flDesativado AS ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, "
+    "C.flDescontoValor, C.flValorLivre, COALESCE(C.idItem, C.idServico) AS idItemServico, "
+    "COALESCE(C.idItemSegundo, C.idServicoSegundo) AS idItemServicoSegundo, COALESCE(I.nmItem, S.dsServico) AS "
+    "nmComponente, CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END AS vlComponente, "
+    "C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, "
+    "C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte FROM funComponente C LEFT JOIN estItem I ON I.idItem = C.idItem "
+    "LEFT JOIN cntServico S ON S.idServico = C.idServico WHERE C.flDesativado = 0 %1 "
+    "ORDER BY nmComponente, vlComponente, C.idComponente LIMIT %2");
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    fill(c);
+    struct Caso {
+        const char* rotulo;
+        QString filtroView, filtroTabelas;
+        QString texto;
+        int limite;
+    };
+    const QString escape = c.dialect().likeEscape();
+    const Caso casos[] = {
+        {"first page (30 rows)", QString(), QString(), QString(), 30},
+        {"name search (page of 1,000)", QStringLiteral("AND fnFold(C.nmComponente) LIKE fnFold(:busca)") + escape,
+         QStringLiteral("AND fnFold(COALESCE(I.nmItem, S.dsServico)) LIKE fnFold(:busca)") + escape,
+         QStringLiteral("urna media"), 1000},
+        {"name search (1 row)", QStringLiteral("AND fnFold(C.nmComponente) LIKE fnFold(:busca)") + escape,
+         QStringLiteral("AND fnFold(COALESCE(I.nmItem, S.dsServico)) LIKE fnFold(:busca)") + escape,
+         QStringLiteral("plano 012345"), 1000},
+    };
+    for (const Caso& caso : casos) {
+        SqlParams params;
+        if (!caso.texto.isEmpty())
+            params.add(QStringLiteral(":busca"), likeContains(caso.texto));
+        const QString view = kPelaView.arg(caso.filtroView).arg(caso.limite);
+        const QString tabelas = kPelasTabelas.arg(caso.filtroTabelas).arg(caso.limite);
+        int linhas = 0;
+        const auto [nossa, piso] =
+            bench::compare([&] { linhas = bare(c, view, params); }, [&] { bare(c, tabelas, params); }, kRepeats);
+        bench::report(engine, caso.rotulo, nossa, piso);
+        std::printf("%-10s   %d rows\n", engine, linhas);
+    }
+    for (const char* tabela : {"funComponente", "estItem", "cntServico"})
+        c.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+    DM->ADOConnection1.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return exq::bench::runOnEngines(argc, argv, run);
+}

@@ -1,0 +1,568 @@
+#include "registries/screens/ufrmCadComponente.h"
+
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+#include "core/ScreenRegistry.h"
+#include "core/frames/BuscaTexto.h"
+#include "core/uDM.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+#include "registries/screens/ListasDoCatalogo.h"
+#include "registries/screens/ufrmCadComponenteMultiplo.h"
+#include "registries/screens/ufrmDuplicarComponente.h"
+#include "registries/screens/ufrmHistoricoComponente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QSqlRecord>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool direitos = [] {
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoInclui,
+                                    QStringLiteral("Cadastro de Componente - Incluir"));
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoAltera,
+                                    QStringLiteral("Cadastro de Componente - Alterar"));
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoExclui,
+                                    QStringLiteral("Cadastro de Componente - Excluir"));
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoImprimir,
+                                    QStringLiteral("Cadastro de Componente - Imprimir"));
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoDuplicar,
+                                    QStringLiteral("Cadastro de Componente - Duplicar"));
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoMultiplo,
+                                    QStringLiteral("Cadastro de Componente - Múltiplo"));
+    return true;
+}();
+
+QCheckBox* caixa(QWidget* pai, const char* nome, const QString& legenda)
+{
+    auto* chk = new QCheckBox(legenda, pai);
+    chk->setObjectName(QLatin1String(nome));
+    return chk;
+}
+
+TIntegerEdt* inteiro(QWidget* pai, const char* nome)
+{
+    auto* edt = new TIntegerEdt(pai);
+    edt->setObjectName(QLatin1String(nome));
+    return edt;
+}
+
+QLabel* explicacao(QWidget* pai, const QString& texto)
+{
+    auto* rotulo = new QLabel(texto, pai);
+    rotulo->setWordWrap(true);
+    QFont fonte = rotulo->font();
+    fonte.setItalic(true);
+    rotulo->setFont(fonte);
+    return rotulo;
+}
+
+// The columns of the list, as the screen and its print read them.
+const QString kColunasLista = QStringLiteral(
+    "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, "
+    "C.flPlano, C.ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, "
+    "C.flDescontoValor, C.flValorLivre, C.idItemServico, C.idItemServicoSegundo, C.nmComponente, C.vlComponente, "
+    "C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, "
+    "C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte");
+
+} // namespace
+
+TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
+{
+    setObjectName(QStringLiteral("frmCadComponente"));
+    setWindowTitle(QStringLiteral("Cadastro de Componente"));
+    setProcedimentos(QStringLiteral("SPIfunComponente"), QStringLiteral("SPUfunComponente"),
+                     QStringLiteral("dbo.SPDfunComponente"));
+    exq::direitos::SetTag(tbtInclui, kDireitoInclui);
+    exq::direitos::SetTag(tbtAltera, kDireitoAltera);
+    exq::direitos::SetTag(tbtExclui, kDireitoExclui);
+    cmbLocalizaPor->addItems({QStringLiteral("Items e Serviços"), QStringLiteral("Item"), QStringLiteral("Serviço")});
+    pgcDados->setTabText(0, QStringLiteral("Componente"));
+
+    chkSomenteAtivos = caixa(PNL, "chkSomenteAtivos", QStringLiteral("Somente Ativos"));
+    if (PNL->layout())
+        PNL->layout()->addWidget(chkSomenteAtivos);
+
+    tbtImprimir = new QToolButton(this);
+    tbtImprimir->setObjectName(QStringLiteral("tbtImprimir"));
+    tbtImprimir->setText(QStringLiteral("Imprimir"));
+    tbtImprimir->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    exq::direitos::SetTag(tbtImprimir, kDireitoImprimir);
+    ToolBar1->addWidget(tbtImprimir);
+    mnuOpcoes = new QMenu(this);
+    mnuOpcoes->setObjectName(QStringLiteral("mnuOpcoes"));
+    Duplicar1 = mnuOpcoes->addAction(QStringLiteral("Duplicar"));
+    Duplicar1->setObjectName(QStringLiteral("Duplicar1"));
+    exq::direitos::SetTag(Duplicar1, kDireitoDuplicar);
+    Mltiplo1 = mnuOpcoes->addAction(QStringLiteral("Múltiplo"));
+    Mltiplo1->setObjectName(QStringLiteral("Mltiplo1"));
+    exq::direitos::SetTag(Mltiplo1, kDireitoMultiplo);
+    Histrico1 = mnuOpcoes->addAction(QStringLiteral("Histórico"));
+    Histrico1->setObjectName(QStringLiteral("Histrico1"));
+    btnOpcoes = new QToolButton(this);
+    btnOpcoes->setObjectName(QStringLiteral("btnOpcoes"));
+    btnOpcoes->setText(QStringLiteral("Opções"));
+    btnOpcoes->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnOpcoes->setPopupMode(QToolButton::InstantPopup);
+    btnOpcoes->setMenu(mnuOpcoes);
+    ToolBar1->addWidget(btnOpcoes);
+
+    auto* principal = new QVBoxLayout(tbsPrincipal);
+    rdgTipo = new exq::RadioGroup(QStringLiteral("Tipo"), {{QStringLiteral("Item"), 0}, {QStringLiteral("Serviço"), 1}},
+                                  tbsPrincipal);
+    rdgTipo->setObjectName(QStringLiteral("rdgTipo"));
+    principal->addWidget(rdgTipo);
+    auto* formulario = new QFormLayout;
+    cmbComponente = new QComboBox(tbsPrincipal);
+    cmbComponente->setObjectName(QStringLiteral("cmbComponente"));
+    formulario->addRow(QStringLiteral("Itens ou Serviços Exequorios"), cmbComponente);
+    edtQtdDias = inteiro(tbsPrincipal, "edtQtdDias");
+    formulario->addRow(QStringLiteral("Qtd. Dias Restante Para Aviso"), edtQtdDias);
+    principal->addLayout(formulario);
+
+    chbNaoComissionar = caixa(tbsPrincipal, "chbNaoComissionar", QStringLiteral("Não Comissionar"));
+    chbNaoUtilizarEmParticular =
+        caixa(tbsPrincipal, "chbNaoUtilizarEmParticular", QStringLiteral("Não Utilizar em OS Particular"));
+    chkDesativado = caixa(tbsPrincipal, "chkDesativado", QStringLiteral("Desativado"));
+    chkPossuiSegundoComponente =
+        caixa(tbsPrincipal, "chkPossuiSegundoComponente", QStringLiteral("Possui Segundo Componente"));
+    chkNotifica = caixa(tbsPrincipal, "chkNotifica", QStringLiteral("Notifica NAFE"));
+    chkItemOs = caixa(tbsPrincipal, "chkItemOs", QStringLiteral("Deve Aparecer na OS"));
+    chkPacote = caixa(tbsPrincipal, "chkPacote", QStringLiteral("Pacote"));
+    chkDescontoValor = caixa(tbsPrincipal, "chkDescontoValor", QStringLiteral("Desconto Por Valor"));
+    chkValorLivre = caixa(tbsPrincipal, "chkValorLivre", QStringLiteral("Valor Livre"));
+    chkDesconto = caixa(tbsPrincipal, "chkDesconto", QStringLiteral("Desconto Liberado"));
+    chkSalaVelorio = caixa(tbsPrincipal, "chkSalaVelorio", QStringLiteral("Sala de Velório"));
+    chkUnico = caixa(tbsPrincipal, "chkUnico", QStringLiteral("Único"));
+    chkCustoComissao = caixa(tbsPrincipal, "chkCustoComissao", QStringLiteral("Valor de Custo/ Premiação"));
+    auto* caixas = new QGridLayout;
+    const QList<QPair<QCheckBox*, QString>> ordem = {
+        {chbNaoComissionar, {}},
+        {chbNaoUtilizarEmParticular, {}},
+        {chkDesativado, {}},
+        {chkPossuiSegundoComponente, {}},
+        {chkNotifica, QStringLiteral("--> Indica se ao Incluir o Componente na OS deve se mostrar a Mensagem ao "
+                                     "Usuário que está Cadastrando.")},
+        {chkItemOs, {}},
+        {chkPacote, QStringLiteral("--> Indica se será um pacote de serviço Principal")},
+        {chkDescontoValor, QStringLiteral("--> Indica se os Desconto do Componente será em valor ou porcentagem")},
+        {chkValorLivre, QStringLiteral("--> Quando selecionado permite inserir o valor manualmente")},
+        {chkDesconto, {}},
+        {chkSalaVelorio, QStringLiteral("--> Usado para Definir que este componente é usado Sala de Velório")},
+        {chkUnico, QStringLiteral("--> Usado para Definir que este componente Só poderá ter um na OS")},
+        {chkCustoComissao, QStringLiteral("--> Usado para Definir que este componente deverá ter seu valor de custo "
+                                          "informado antes de ser comissionado")},
+    };
+    int linha = 0;
+    for (const auto& [chk, nota] : ordem) {
+        caixas->addWidget(chk, linha, 0);
+        if (!nota.isEmpty())
+            caixas->addWidget(explicacao(tbsPrincipal, nota), linha, 1);
+        ++linha;
+    }
+    principal->addLayout(caixas);
+    auto* limites = new QHBoxLayout;
+    chkLimitaTraslado = caixa(tbsPrincipal, "chkLimitaTraslado", QStringLiteral("Limita Translado "));
+    edtDe = inteiro(tbsPrincipal, "edtDe");
+    edtAte = inteiro(tbsPrincipal, "edtAte");
+    limites->addWidget(chkLimitaTraslado);
+    limites->addWidget(new QLabel(QStringLiteral("Limite De"), tbsPrincipal));
+    limites->addWidget(edtDe);
+    limites->addWidget(new QLabel(QStringLiteral("Até"), tbsPrincipal));
+    limites->addWidget(edtAte);
+    limites->addStretch(1);
+    principal->addLayout(limites);
+    principal->addStretch(1);
+
+    connect(rdgTipo, &exq::RadioGroup::Alterado, this, [this] {
+        MontaComponente();
+        chkItemOs->setVisible(!Servico());
+    });
+    connect(cmbComponente, &QComboBox::activated, this, [this](int indice) {
+        if (indice <= 0) {
+            cmbComponente->setCurrentIndex(cmbComponente->count() > 0 ? 0 : -1);
+            return;
+        }
+        idComponente = cmbComponente->itemData(indice, exq::KeyRole).toInt();
+    });
+    connect(chkLimitaTraslado, &QCheckBox::clicked, this, [this] {
+        if (!chkLimitaTraslado->isChecked()) {
+            edtDe->setValor(0);
+            edtAte->setValor(0);
+        }
+        AplicaLimiteTranslado();
+    });
+    connect(tbtImprimir, &QToolButton::clicked, this, [this] { tbtImprimirClick(); });
+    connect(Duplicar1, &QAction::triggered, this, [this] { Duplicar1Click(); });
+    connect(Mltiplo1, &QAction::triggered, this, [this] { Mltiplo1Click(); });
+    connect(Histrico1, &QAction::triggered, this, [this] { Histrico1Click(); });
+}
+
+bool TfrmCadComponente::Servico() const
+{
+    return rdgTipo->ItemIndex() == 1;
+}
+
+void TfrmCadComponente::FormShow()
+{
+    chkSomenteAtivos->setChecked(true);
+    Local->diHistoricoMensagem = {
+        {QStringLiteral("cmbComponente"), QStringLiteral("Componente")},
+        {QStringLiteral("edtQtdDias"), QStringLiteral("Qtd. Dias Restante Aviso")},
+        {QStringLiteral("chkDesativado"), QStringLiteral("Desativado")},
+        {QStringLiteral("chkItemOs"), QStringLiteral("Aparece na OS")},
+        {QStringLiteral("chkDesconto"), QStringLiteral("Desconto Liberado")},
+        {QStringLiteral("chbNaoUtilizarEmParticular"), QStringLiteral("Não OS Particular")},
+        {QStringLiteral("chbNaoComissionar"), QStringLiteral("Não Comissiona")},
+        {QStringLiteral("chkNotifica"), QStringLiteral("Notifica NAFE")},
+        {QStringLiteral("chkPossuiSegundoComponente"), QStringLiteral("Tem Segundo Componente")},
+        {QStringLiteral("chkPacote"), QStringLiteral("Pacote")},
+        {QStringLiteral("chkDescontoValor"), QStringLiteral("Desconto Por Valor")},
+        {QStringLiteral("chkValorLivre"), QStringLiteral("Valor Livre")},
+        {QStringLiteral("chkSalaVelorio"), QStringLiteral("Sala Velório")},
+        {QStringLiteral("chkUnico"), QStringLiteral("Componen. Único")},
+        {QStringLiteral("chkCustoComissao"), QStringLiteral("Valor de Custo premiação")},
+        {QStringLiteral("chkLimitaTraslado"), QStringLiteral("Limita Translado")},
+        {QStringLiteral("edtDe"), QStringLiteral("Limite Inicial Translado")},
+        {QStringLiteral("edtAte"), QStringLiteral("Limite Final Translado")},
+    };
+    TfrmCad_SPMestreDetalhe::FormShow();
+}
+
+void TfrmCadComponente::MontaQry(bool PreencherCampos)
+{
+    QRY->Clear();
+    QRY->Add(kColunasLista);
+    QRY->Add(QStringLiteral("FROM vwComponente C WHERE 1 = 1"));
+    if (chkSomenteAtivos->isChecked())
+        QRY->Add(QStringLiteral("AND C.ComponenteDesativado = 0"));
+    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
+        QRY->Add(QStringLiteral("AND C.idComponente = :chave"));
+        QRY->Bind(QStringLiteral(":chave"), ChaveID);
+    }
+    if (Op == TOperacao::l) {
+        static const QString colunas[] = {QStringLiteral("C.nmComponente"), QStringLiteral("C.nmItem"),
+                                          QStringLiteral("C.dsServico")};
+        const int escolha = qBound(0, cmbLocalizaPor->currentIndex(), 2);
+        QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(colunas[escolha], QStringLiteral(":busca")));
+        QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+    }
+    QRY->Add(QStringLiteral("ORDER BY C.nmComponente, C.vlComponente, C.idComponente"));
+    QRY->Limitar(Op == TOperacao::l ? 0 : 30);
+    Local->SalvaTextoSQL(QRY->SQL(), QStringLiteral("Componente_MontaQRY.sql"), QString(), QRY->Params());
+}
+
+void TfrmCadComponente::RetornaDados()
+{
+    MontaComponente();
+}
+
+void TfrmCadComponente::SetVisible()
+{
+    Local->AdicionaColuna(QStringLiteral("nmComponente"), QStringLiteral("Componente"), 350, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("vlComponente"), QStringLiteral("Valor"), 100, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("ComponenteDesativado"), QStringLiteral("Desativado"), 100, dbg,
+                          TBooleanColumn);
+    // Values are kept in cents: shown as reais with the decimal comma.
+    QRY->setFormatter(QStringLiteral("vlComponente"), [](const QVariant& v) {
+        return exq::db::isNull(v) ? QString() : exq::db::asMoney(v).toString();
+    });
+}
+
+void TfrmCadComponente::MontaComponente()
+{
+    const bool servico = Servico();
+    const int atual = idItemServico > 0 && (servico ? !flItem : flItem) ? idItemServico : 0;
+    const exq::registries::ListaDoCatalogo lista =
+        servico ? exq::registries::ServicosExequorio(atual) : exq::registries::ItensDoUsuario(Local->idUsuario, atual);
+    Local->SalvaTextoSQL(lista.sql, QStringLiteral("Componente_MontaComponente.sql"), QString(), lista.params);
+    Local->MontaCbb(servico ? QStringLiteral("--SELECIONE UM SERVIÇO") : QStringLiteral("--SELECIONE UM ITEM "),
+                    QStringLiteral("idItemServico"), QStringLiteral("ItemServico"), cmbComponente, lista.sql,
+                    lista.params);
+    if (atual > 0)
+        cmbComponente->setCurrentIndex(Local->RetornaIndexComboBox(cmbComponente, atual));
+}
+
+void TfrmCadComponente::AplicaLimiteTranslado()
+{
+    const bool limita = chkLimitaTraslado->isChecked();
+    edtDe->setEnabled(limita);
+    edtAte->setEnabled(limita);
+}
+
+void TfrmCadComponente::ParametrosComponente(exq::db::StoredProc& sp) const
+{
+    const bool servico = Servico();
+    sp.setParam(QStringLiteral("@idItem"), servico ? QVariant() : QVariant(idComponente));
+    sp.setParam(QStringLiteral("@idServico"), servico ? QVariant(idComponente) : QVariant());
+    const QList<QPair<const char*, const QCheckBox*>> marcas = {
+        {"@flNaoComissionar", chbNaoComissionar},
+        {"@flPlano", chbNaoUtilizarEmParticular},
+        {"@flDesativado", chkDesativado},
+        {"@flPossuiSegundoComponente", chkPossuiSegundoComponente},
+        {"@flNotificaNAFE", chkNotifica},
+        {"@flDescontoLiberado", chkDesconto},
+        {"@flPacote", chkPacote},
+        {"@flDescontoValor", chkDescontoValor},
+        {"@flValorLivre", chkValorLivre},
+        {"@flSalaVelorio", chkSalaVelorio},
+        {"@flUnico", chkUnico},
+        {"@flCustoComissao", chkCustoComissao},
+        {"@flLimitaTranslado", chkLimitaTraslado},
+    };
+    for (const auto& [parametro, chk] : marcas)
+        sp.setParam(QLatin1String(parametro), chk->isChecked());
+    sp.setParam(QStringLiteral("@flItemOS"), !servico && chkItemOs->isChecked());
+    sp.setParam(QStringLiteral("@qtdDiasRestanteAviso"), edtQtdDias->Valor());
+    const bool limita = chkLimitaTraslado->isChecked();
+    sp.setParam(QStringLiteral("@nnQtdDe"), limita ? QVariant(edtDe->Valor()) : QVariant());
+    sp.setParam(QStringLiteral("@nnQtdAte"), limita ? QVariant(edtAte->Valor()) : QVariant());
+}
+
+void TfrmCadComponente::SetInsert()
+{
+    ParametrosComponente(*SPI);
+}
+
+void TfrmCadComponente::SetUpdate()
+{
+    ParametrosComponente(*SPU);
+    SPU->setParam(QStringLiteral("@idComponente"), ChaveID);
+}
+
+void TfrmCadComponente::SetDelete()
+{
+    SPD->setParam(QStringLiteral("@idComponente"), ChaveID);
+}
+
+void TfrmCadComponente::SetKey()
+{
+    const QVariant chave = SPI->output(QStringLiteral("@idComponente"));
+    ChaveID = exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+void TfrmCadComponente::SetFields()
+{
+    if (!QRY->Active() || QRY->IsEmpty())
+        return;
+    const auto campo = [this](const char* nome) { return QRY->FieldByName(QLatin1String(nome)); };
+    ChaveID = campo("idComponente").toInt();
+    flItem = exq::db::isNull(campo("idServico"));
+    rdgTipo->setItemIndex(flItem ? 0 : 1);
+    idItemServico = campo("idItemServico").toInt();
+    idComponente = idItemServico;
+    const QList<QPair<const char*, QCheckBox*>> marcas = {
+        {"flNaoComissionar", chbNaoComissionar},
+        {"flPlano", chbNaoUtilizarEmParticular},
+        {"ComponenteDesativado", chkDesativado},
+        {"flPossuiSegundoComponente", chkPossuiSegundoComponente},
+        {"flNotificaNAFE", chkNotifica},
+        {"flItemOS", chkItemOs},
+        {"flPacote", chkPacote},
+        {"flDescontoValor", chkDescontoValor},
+        {"flValorLivre", chkValorLivre},
+        {"flDescontoLiberado", chkDesconto},
+        {"flSalaVelorio", chkSalaVelorio},
+        {"flComponenteUnico", chkUnico},
+        {"flCustoComissao", chkCustoComissao},
+        {"flLimitaTranslado", chkLimitaTraslado},
+    };
+    for (const auto& [coluna, chk] : marcas)
+        chk->setChecked(exq::db::asBool(campo(coluna)));
+    edtQtdDias->setValor(campo("qtdDiasRestanteAviso").toInt());
+    edtDe->setValor(campo("nnQtdDe").toInt());
+    edtAte->setValor(campo("nnQtdAte").toInt());
+    AplicaLimiteTranslado();
+    MontaComponente();
+    chkItemOs->setVisible(flItem);
+    Local->GravaInformacoesAtuais(this);
+}
+
+void TfrmCadComponente::tbtIncluiClick()
+{
+    TfrmCad_SPMestreDetalhe::tbtIncluiClick();
+    if (Op != TOperacao::i)
+        return;
+    rdgTipo->setItemIndex(0);
+    chbNaoComissionar->setChecked(false);
+    chbNaoUtilizarEmParticular->setChecked(false);
+    idItemServico = 0;
+    idComponente = 0;
+    flItem = true;
+    opHistoricoInserindo = true;
+    chkLimitaTraslado->setChecked(false);
+    edtDe->setValor(0);
+    edtAte->setValor(0);
+    AplicaLimiteTranslado();
+    MontaComponente();
+    chkItemOs->setVisible(true);
+}
+
+void TfrmCadComponente::tbtAlteraClick()
+{
+    opHistoricoInserindo = false;
+    TfrmCad_SPMestreDetalhe::tbtAlteraClick();
+}
+
+void TfrmCadComponente::tbtGravaClick()
+{
+    if (cmbComponente->currentIndex() <= 0) {
+        Local->MSG_OK(QStringLiteral("O Item/Serviço é Obrigatório"), true);
+        cmbComponente->setFocus();
+        return;
+    }
+    if (chkLimitaTraslado->isChecked()) {
+        if (edtDe->Valor() < 0) {
+            Local->MSG_OK(QStringLiteral("O Valor de Limite \"De\" não pode ser Negativo!"), true);
+            edtDe->setFocus();
+            return;
+        }
+        if (edtAte->Valor() <= 0) {
+            Local->MSG_OK(QStringLiteral("O Valor de Limite \"Até\" é Obrigatório!"), true);
+            edtAte->setFocus();
+            return;
+        }
+        if (edtAte->Valor() < edtDe->Valor()) {
+            Local->MSG_OK(QStringLiteral("O Valor de Limite \"Até\" Não pode Ser Menor que o Valor \"De\"!"), true);
+            edtAte->setFocus();
+            return;
+        }
+    }
+    idComponente = cmbComponente->itemData(cmbComponente->currentIndex(), exq::KeyRole).toInt();
+    gravou_ = false;
+    TfrmCad_SPMestreDetalhe::tbtGravaClick();
+    if (gravou_) {
+        idItemServico = idComponente;
+        flItem = !Servico();
+    }
+    MontaComponente();
+}
+
+void TfrmCadComponente::AposGravar()
+{
+    TfrmCad_SPMestreDetalhe::AposGravar();
+    // Inside the save's transaction: the record and its history line are kept together.
+    GravaHistorico(ChaveID, opHistoricoInserindo ? QStringLiteral("Novo Componente Criado")
+                                                 : Local->MontaDescricaoAlteracao(this, true, true));
+    gravou_ = true;
+}
+
+void TfrmCadComponente::GravaHistorico(int idComponente, const QString& texto)
+{
+    exq::db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPIfunComponenteHistorico"));
+    sp.setParam(QStringLiteral("@idComponente"), idComponente);
+    sp.setParam(QStringLiteral("@idUsuario"), Local->idUsuario);
+    sp.setParam(QStringLiteral("@dsHistorico"), texto);
+    sp.ExecProc();
+}
+
+void TfrmCadComponente::tbtImprimirClick()
+{
+    if (!Local->TemDireito(tbtImprimir))
+        return;
+    exq::report::Report relatorio;
+    PreparaImpressao(relatorio);
+    relatorio.showPreview(this);
+}
+
+void TfrmCadComponente::PreparaImpressao(exq::report::Report& relatorio)
+{
+    // The print shows the rows the list holds now.
+    QStringList campos;
+    std::vector<exq::report::Row> linhas;
+    if (QRY->Active()) {
+        const QSqlRecord modelo = QRY->record();
+        for (int i = 0; i < modelo.count(); ++i)
+            campos << modelo.fieldName(i);
+        for (int r = 0; r < QRY->rowCount(); ++r) {
+            const QSqlRecord registro = QRY->record(r);
+            exq::report::Row linha;
+            for (int i = 0; i < registro.count(); ++i)
+                linha << registro.value(i);
+            linhas.push_back(std::move(linha));
+        }
+    }
+    relatorio.load(QStringLiteral("Componentes.fr3"), exq::report::MissingTemplate::Error);
+    relatorio.bindRows(QStringLiteral("Relatorio"), campos, std::move(linhas));
+    const QString titulo = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Exequorio")
+                                                                            : QApplication::applicationDisplayName();
+    relatorio.setVariable(QStringLiteral("Aplicacao"),
+                          exq::report::Report::quoted(titulo + QStringLiteral(" - Versão ") + Local->Versao));
+    relatorio.setVariable(QStringLiteral("Copyright"), exq::report::Report::quoted(Local->Copyright));
+    relatorio.setVariable(QStringLiteral("Usuario"), exq::report::Report::quoted(Local->Nome));
+    relatorio.setExportFormats(
+        {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Xlsx});
+}
+
+int TfrmCadComponente::DuplicaSubComponente(int idComponenteOrigem, int idItemServicoNovo, bool flServico)
+{
+    exq::db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPI_DuplicaComponente"));
+    sp.setParam(QStringLiteral("@idComponente"), idComponenteOrigem);
+    sp.setParam(QStringLiteral("@idItemServico"), idItemServicoNovo);
+    sp.setParam(QStringLiteral("@flServico"), flServico);
+    sp.ExecProc();
+    if (sp.Retorno() == -1)
+        return 0;
+    return sp.output(QStringLiteral("@idNovoCampo")).toInt();
+}
+
+void TfrmCadComponente::Duplicar1Click()
+{
+    if (!Local->TemDireito(Duplicar1) || !QRY->Active() || QRY->IsEmpty())
+        return;
+    const int origem = QRY->FieldByName(QStringLiteral("idComponente")).toInt();
+    TfrmDuplicarComponente dialogo;
+    if (dialogo.exec() != mrOk)
+        return;
+    const bool servico = dialogo.rdbGrupo->ItemIndex() == 0;
+    const int novoItem = Local->CbbChave(dialogo.cbbComponente);
+    int novo = 0;
+    try {
+        novo = DuplicaSubComponente(origem, novoItem, servico);
+    } catch (const std::exception&) {
+        novo = 0; // the procedure's own transaction left nothing behind
+    }
+    if (novo <= 0) {
+        // Nothing was written: the list stays on the source.
+        Local->MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
+        return;
+    }
+    Local->MSG_OK(QStringLiteral("Componente Duplicado com Sucesso!\nVocê Será Direcioando para o Novo Componente!"),
+                  false);
+    ChaveID = novo;
+    ReabreLista(true);
+    SetVisible();
+    dbgDblClick();
+}
+
+void TfrmCadComponente::Mltiplo1Click()
+{
+    if (!Local->TemDireito(Mltiplo1))
+        return;
+    TfrmCadComponenteMultiplo dialogo;
+    dialogo.exec();
+}
+
+void TfrmCadComponente::Histrico1Click()
+{
+    if (!QRY->Active() || QRY->IsEmpty())
+        return;
+    TfrmHistoricoComponente dialogo;
+    dialogo.idComponente = QRY->FieldByName(QStringLiteral("idComponente")).toInt();
+    dialogo.pnlTitulo->setText(QRY->FieldByName(QStringLiteral("nmComponente")).toString().trimmed().toUpper());
+    dialogo.exec();
+}
+
+EXQ_REGISTER_SCREEN(TfrmCadComponente)
