@@ -57,11 +57,12 @@ QList<QTreeWidgetItem*> LinhasMarcadas(const QTreeWidget* lista)
     return marcadas;
 }
 
-BotoesOkCancelar AdicionaBotoesOkCancelar(QWidget* dialogo, QBoxLayout* layout)
+BotoesOkCancelar AdicionaBotoesOkCancelar(QWidget* dialogo, QBoxLayout* layout, const QString& textoOk,
+                                          const QString& nomeOk)
 {
     BotoesOkCancelar botoes;
-    botoes.ok = new QPushButton(QStringLiteral("OK"), dialogo);
-    botoes.ok->setObjectName(QStringLiteral("btnOK"));
+    botoes.ok = new QPushButton(textoOk, dialogo);
+    botoes.ok->setObjectName(nomeOk);
     botoes.ok->setDefault(true);
     botoes.cancelar = new QPushButton(QStringLiteral("Cancelar"), dialogo);
     botoes.cancelar->setObjectName(QStringLiteral("btnCancelar"));

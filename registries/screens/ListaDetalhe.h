@@ -22,11 +22,14 @@ void MarcaTodas(QTreeWidget* lista, bool marcada);
 QList<QTreeWidgetItem*> LinhasMarcadas(const QTreeWidget* lista);
 
 // The "OK" (default) and "Cancelar" buttons of a small dialog, right-aligned at the end of
-// its layout, named btnOK and btnCancelar.
+// its layout, named btnOK and btnCancelar; a dialog may name and caption the first otherwise
+// ("Gravar", btnGravar).
 struct BotoesOkCancelar {
     QPushButton* ok = nullptr;
     QPushButton* cancelar = nullptr;
 };
-BotoesOkCancelar AdicionaBotoesOkCancelar(QWidget* dialogo, QBoxLayout* layout);
+BotoesOkCancelar AdicionaBotoesOkCancelar(QWidget* dialogo, QBoxLayout* layout,
+                                          const QString& textoOk = QStringLiteral("OK"),
+                                          const QString& nomeOk = QStringLiteral("btnOK"));
 
 } // namespace exq::registries

@@ -1,11 +1,13 @@
 #include "registries/screens/ufrmCadComponenteMultiplo.h"
 
 #include "core/Local.h"
+#include "core/frames/CadastroComum.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
+#include "registries/screens/ListaDetalhe.h"
 #include "registries/screens/ListasDoCatalogo.h"
 
 #include <QCheckBox>
@@ -61,16 +63,10 @@ TfrmCadComponenteMultiplo::TfrmCadComponenteMultiplo(QWidget* parent) : TfrmSimp
     caixas->addWidget(new QLabel(QStringLiteral("--> Indica se será um pacote de serviço Principal"), this), 4, 1);
     caixas->addWidget(chkItemOs, 5, 0);
     layout->addLayout(caixas);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnGravar);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const auto botoes =
+        exq::registries::AdicionaBotoesOkCancelar(this, layout, QStringLiteral("Gravar"), QStringLiteral("btnGravar"));
+    btnGravar = botoes.ok;
+    btnCancelar = botoes.cancelar;
     resize(620, 560);
 
     connect(rdgTipo, &exq::RadioGroup::Alterado, this, [this] { MontaLista(); });
@@ -143,10 +139,7 @@ void TfrmCadComponenteMultiplo::btnGravarClick()
 
 bool TfrmCadComponenteMultiplo::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape)
         ConcluidoExito = false;
-        setModalResult(mrCancel);
-        return true;
-    }
-    return TfrmSimples::FormKeyDown(event);
+    return exq::frames::FechaComEsc(this, event) || TfrmSimples::FormKeyDown(event);
 }

@@ -2,12 +2,14 @@
 
 #include "core/Local.h"
 #include "core/NumericEdits.h"
+#include "core/frames/CadastroComum.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
+#include "registries/screens/ListaDetalhe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,16 +61,10 @@ TfrmCadMultiploDesconto::TfrmCadMultiploDesconto(QWidget* parent) : TfrmSimples(
     clbLista = new exq::CheckList(this);
     clbLista->setObjectName(QStringLiteral("clbLista"));
     layout->addWidget(clbLista, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnGravar);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const auto botoes =
+        exq::registries::AdicionaBotoesOkCancelar(this, layout, QStringLiteral("Gravar"), QStringLiteral("btnGravar"));
+    btnGravar = botoes.ok;
+    btnCancelar = botoes.cancelar;
     resize(560, 520);
 
     connect(rdgTipo, &exq::RadioGroup::Alterado, this, [this] { MontaListas(); });
@@ -143,9 +139,5 @@ void TfrmCadMultiploDesconto::btnGravarClick()
 
 bool TfrmCadMultiploDesconto::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        setModalResult(mrCancel);
-        return true;
-    }
-    return TfrmSimples::FormKeyDown(event);
+    return exq::frames::FechaComEsc(this, event) || TfrmSimples::FormKeyDown(event);
 }

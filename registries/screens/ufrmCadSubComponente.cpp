@@ -4,6 +4,7 @@
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
+#include "registries/screens/ListaDetalhe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,16 +33,10 @@ TfrmCadSubComponente::TfrmCadSubComponente(QWidget* parent) : TfrmSimples(parent
     edtQuantidade->setObjectName(QStringLiteral("edtQuantidade"));
     formulario->addRow(QStringLiteral("Quantidade"), edtQuantidade);
     layout->addLayout(formulario);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnGravar);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const auto botoes =
+        exq::registries::AdicionaBotoesOkCancelar(this, layout, QStringLiteral("Gravar"), QStringLiteral("btnGravar"));
+    btnGravar = botoes.ok;
+    btnCancelar = botoes.cancelar;
     resize(520, 200);
 
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });

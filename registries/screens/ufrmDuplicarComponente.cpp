@@ -1,8 +1,10 @@
 #include "registries/screens/ufrmDuplicarComponente.h"
 
 #include "core/Local.h"
+#include "core/frames/CadastroComum.h"
 #include "core/uClasses.h"
 #include "core/widgets/BoundChoices.h"
+#include "registries/screens/ListaDetalhe.h"
 #include "registries/screens/ListasDoCatalogo.h"
 
 #include <QComboBox>
@@ -34,16 +36,10 @@ TfrmDuplicarComponente::TfrmDuplicarComponente(QWidget* parent) : TfrmSimples(pa
     cbbComponente->setObjectName(QStringLiteral("cbbComponente"));
     formulario->addRow(QStringLiteral("Itens ou Serviços Exequorios"), cbbComponente);
     layout->addLayout(formulario);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnGravar);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const auto botoes =
+        exq::registries::AdicionaBotoesOkCancelar(this, layout, QStringLiteral("Gravar"), QStringLiteral("btnGravar"));
+    btnGravar = botoes.ok;
+    btnCancelar = botoes.cancelar;
     resize(480, 180);
 
     connect(rdbGrupo, &exq::RadioGroup::Alterado, this, [this] { MontaLista(); });
@@ -77,9 +73,5 @@ void TfrmDuplicarComponente::btnGravarClick()
 
 bool TfrmDuplicarComponente::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        setModalResult(mrCancel);
-        return true;
-    }
-    return TfrmSimples::FormKeyDown(event);
+    return exq::frames::FechaComEsc(this, event) || TfrmSimples::FormKeyDown(event);
 }

@@ -1,5 +1,6 @@
 #include "registries/screens/ufrmHistoricoComponente.h"
 
+#include "core/frames/CadastroComum.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
@@ -55,9 +56,5 @@ void TfrmHistoricoComponente::MontaHistorico()
 
 bool TfrmHistoricoComponente::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        setModalResult(mrCancel);
-        return true;
-    }
-    return TfrmSimples::FormKeyDown(event);
+    return exq::frames::FechaComEsc(this, event) || TfrmSimples::FormKeyDown(event);
 }

@@ -1,6 +1,7 @@
 #include "registries/screens/ufrmImportaSubComponentes.h"
 
 #include "core/Local.h"
+#include "core/frames/CadastroComum.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
@@ -36,16 +37,10 @@ TfrmImportaSubComponentes::TfrmImportaSubComponentes(QWidget* parent) : TfrmSimp
         this, QStringLiteral("lsvSubComponentes"), {QStringLiteral("Componentes"), QStringLiteral("Subcomponente")});
     layout->addWidget(lsvSubComponentes, 1);
     layout->addWidget(new QLabel(QStringLiteral("Subcomponentes que já existem não serão importados"), this));
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnImportar = new QPushButton(QStringLiteral("Importar"), this);
-    btnImportar->setObjectName(QStringLiteral("btnImportar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnImportar);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const auto botoes = exq::registries::AdicionaBotoesOkCancelar(this, layout, QStringLiteral("Importar"),
+                                                                  QStringLiteral("btnImportar"));
+    btnImportar = botoes.ok;
+    btnCancelar = botoes.cancelar;
     resize(640, 480);
 
     connect(cbbComponentePai, &QComboBox::activated, this, [this] { MontaSubComponentes(); });
@@ -165,9 +160,5 @@ void TfrmImportaSubComponentes::btnImportarClick()
 
 bool TfrmImportaSubComponentes::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        setModalResult(mrCancel);
-        return true;
-    }
-    return TfrmSimples::FormKeyDown(event);
+    return exq::frames::FechaComEsc(this, event) || TfrmSimples::FormKeyDown(event);
 }
