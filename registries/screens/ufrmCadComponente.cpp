@@ -473,7 +473,13 @@ void TfrmCadComponente::tbtImprimirClick()
     if (!Local->TemDireito(tbtImprimir))
         return;
     exq::report::Report relatorio;
-    PreparaImpressao(relatorio);
+    try {
+        PreparaImpressao(relatorio);
+    } catch (const std::exception& erro) {
+        // A template missing from the installation: say so instead of printing nothing.
+        Local->MSG_OK(QString::fromStdString(erro.what()), true);
+        return;
+    }
     relatorio.showPreview(this);
 }
 
