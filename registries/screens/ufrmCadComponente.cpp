@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QToolBar>
 #include <QToolButton>
@@ -111,11 +112,10 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     exq::direitos::SetTag(Mltiplo1, kDireitoMultiplo);
     Histrico1 = mnuOpcoes->addAction(QStringLiteral("Histórico"));
     Histrico1->setObjectName(QStringLiteral("Histrico1"));
-    btnOpcoes = new QToolButton(this);
+    btnOpcoes = new QPushButton(QStringLiteral("Opções"), this);
     btnOpcoes->setObjectName(QStringLiteral("btnOpcoes"));
-    btnOpcoes->setText(QStringLiteral("Opções"));
-    btnOpcoes->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnOpcoes->setPopupMode(QToolButton::InstantPopup);
+    btnOpcoes->setAutoDefault(false);
+    btnOpcoes->setFlat(true);
     btnOpcoes->setMenu(mnuOpcoes);
     ToolBar1->addWidget(btnOpcoes);
 

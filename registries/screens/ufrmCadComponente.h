@@ -6,6 +6,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenu;
+class QPushButton;
 class QToolButton;
 class TIntegerEdt;
 
@@ -35,7 +36,7 @@ public:
 
     QCheckBox* chkSomenteAtivos = nullptr;
     QToolButton* tbtImprimir = nullptr;
-    QToolButton* btnOpcoes = nullptr;
+    QPushButton* btnOpcoes = nullptr; // "Opções", a drop-down menu
     QMenu* mnuOpcoes = nullptr;
     QAction* Duplicar1 = nullptr;
     QAction* Mltiplo1 = nullptr;
