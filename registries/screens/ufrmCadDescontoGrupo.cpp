@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,11 +26,11 @@ TfrmCadDescontoGrupo::TfrmCadDescontoGrupo(QWidget* parent) : TfrmCad_SP(parent)
                      QStringLiteral("SPDfunDescontoGrupo"));
     cmbLocalizaPor->addItems({QStringLiteral("Nome do Grupo"), QStringLiteral("Nome do Componente")});
 
-    tbtMultiplo = new QToolButton(this);
+    tbtMultiplo = new QPushButton(QStringLiteral("Multiplo"), this);
     tbtMultiplo->setObjectName(QStringLiteral("tbtMultiplo"));
-    tbtMultiplo->setText(QStringLiteral("Multiplo"));
     tbtMultiplo->setToolTip(QStringLiteral("Cadastro  Múltiplo de Desconto"));
-    tbtMultiplo->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbtMultiplo->setAutoDefault(false);
+    tbtMultiplo->setFlat(true);
     ToolBar1->addWidget(tbtMultiplo);
 
     auto* layout = new QVBoxLayout(tbsDados);
@@ -48,7 +49,7 @@ TfrmCadDescontoGrupo::TfrmCadDescontoGrupo(QWidget* parent) : TfrmCad_SP(parent)
         new QLabel(QStringLiteral("Percentual máximo que pode aplicar a um Desconto de Componente na OS"), tbsDados));
     layout->addStretch(1);
 
-    connect(tbtMultiplo, &QToolButton::clicked, this, [this] { tbtMultiploClick(); });
+    connect(tbtMultiplo, &QPushButton::clicked, this, [this] { tbtMultiploClick(); });
 }
 
 void TfrmCadDescontoGrupo::FormShow()
