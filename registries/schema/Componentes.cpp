@@ -111,19 +111,24 @@ void spuComponente(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-// A component that another one contains or uses as its wake room stays; otherwise it goes with
-// its own sub-components, discounts and discount limits. Its history stays.
+// A component that another one contains, uses as its wake room or offers as its second
+// component stays; otherwise it goes with its own sub-components, discounts, second components,
+// partner discounts and discount limits. Its history stays.
 void spdComponente(ProcedureCall& c)
 {
     const QVariant id = c.in(QStringLiteral("@idComponente"));
     const SqlParams chave{{QStringLiteral(":id"), id}};
     const int usos = c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM funSubComponente WHERE idSubComponente = :a "
                                              "AND idComponente <> :b) + (SELECT COUNT(*) FROM funDescontoComponente "
-                                             "WHERE idComponenteSala = :c AND idComponente <> :d)"),
+                                             "WHERE idComponenteSala = :c AND idComponente <> :d) + (SELECT COUNT(*) "
+                                             "FROM funSegundoComponente WHERE idSegundoComponente = :e "
+                                             "AND idComponente <> :f)"),
                               {{QStringLiteral(":a"), id},
                                {QStringLiteral(":b"), id},
                                {QStringLiteral(":c"), id},
-                               {QStringLiteral(":d"), id}})
+                               {QStringLiteral(":d"), id},
+                               {QStringLiteral(":e"), id},
+                               {QStringLiteral(":f"), id}})
                          .toInt();
     if (usos > 0) {
         c.setRetorno(-1);
@@ -132,6 +137,8 @@ void spdComponente(ProcedureCall& c)
     c.exec(QStringLiteral("DELETE FROM funSubComponente WHERE idComponente = :id"), chave);
     c.exec(QStringLiteral("DELETE FROM funDescontoComponente WHERE idComponente = :id"), chave);
     c.exec(QStringLiteral("DELETE FROM funDescontoGrupo WHERE idComponente = :id"), chave);
+    c.exec(QStringLiteral("DELETE FROM funSegundoComponente WHERE idComponente = :id"), chave);
+    c.exec(QStringLiteral("DELETE FROM funComponenteDescontoParceiro WHERE idComponente = :id"), chave);
     const int linhas = c.exec(QStringLiteral("DELETE FROM funComponente WHERE idComponente = :id"), chave);
     c.setRetorno(linhas == 1 ? 1 : -1);
 }

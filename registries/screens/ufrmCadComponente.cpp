@@ -6,12 +6,22 @@
 #include "core/frames/BuscaTexto.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Money.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
+#include "registries/screens/ListaDetalhe.h"
 #include "registries/screens/ListasDoCatalogo.h"
 #include "registries/screens/ufrmCadComponenteMultiplo.h"
+#include "registries/screens/ufrmCadDescontoPlanoMultiplo.h"
+#include "registries/screens/ufrmCadSubComponente.h"
 #include "registries/screens/ufrmDuplicarComponente.h"
+#include "registries/screens/ufrmEscolherParceiroDesconto.h"
+#include "registries/screens/ufrmEscolherServicoDesconto.h"
 #include "registries/screens/ufrmHistoricoComponente.h"
+#include "registries/screens/ufrmImportaSubComponentes.h"
+#include "registries/screens/ufrmImportarDescontos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +34,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +55,10 @@ const bool direitos = [] {
                                     QStringLiteral("Cadastro de Componente - Duplicar"));
     exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoMultiplo,
                                     QStringLiteral("Cadastro de Componente - Múltiplo"));
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoImportarDescontos,
+                                    QStringLiteral("Cadastro de Componente - Importar Descontos"));
+    exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoDescontoPlano,
+                                    QStringLiteral("Cadastro de Componente - Desconto Plano Por Componentes"));
     return true;
 }();
 
@@ -68,6 +84,31 @@ QLabel* explicacao(QWidget* pai, const QString& texto)
     fonte.setItalic(true);
     rotulo->setFont(fonte);
     return rotulo;
+}
+
+// A detail tab: its title, the list and the buttons under it.
+QWidget* abaDetalhe(QTabWidget* paginas, const char* nome, const QString& aba, const QString& titulo,
+                    QTreeWidget* lista, const QList<QPushButton*>& botoes)
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QLatin1String(nome));
+    auto* layout = new QVBoxLayout(pagina);
+    auto* rotulo = new QLabel(titulo, pagina);
+    QFont fonte = rotulo->font();
+    fonte.setBold(true);
+    rotulo->setFont(fonte);
+    layout->addWidget(rotulo);
+    lista->setParent(pagina);
+    layout->addWidget(lista, 1);
+    auto* linha = new QHBoxLayout;
+    for (QPushButton* btn : botoes) {
+        btn->setParent(pagina);
+        linha->addWidget(btn);
+    }
+    linha->addStretch(1);
+    layout->addLayout(linha);
+    paginas->addTab(pagina, aba);
+    return pagina;
 }
 
 // The columns of the list, as the screen and its print read them.
@@ -110,6 +151,12 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     Mltiplo1 = mnuOpcoes->addAction(QStringLiteral("Múltiplo"));
     Mltiplo1->setObjectName(QStringLiteral("Mltiplo1"));
     exq::direitos::SetTag(Mltiplo1, kDireitoMultiplo);
+    ImportarDescontos1 = mnuOpcoes->addAction(QStringLiteral("Importar Descontos"));
+    ImportarDescontos1->setObjectName(QStringLiteral("ImportarDescontos1"));
+    exq::direitos::SetTag(ImportarDescontos1, kDireitoImportarDescontos);
+    DescontoPlanoPorComponentes1 = mnuOpcoes->addAction(QStringLiteral("Desconto Plano Por Componentes"));
+    DescontoPlanoPorComponentes1->setObjectName(QStringLiteral("DescontoPlanoPorComponentes1"));
+    exq::direitos::SetTag(DescontoPlanoPorComponentes1, kDireitoDescontoPlano);
     Histrico1 = mnuOpcoes->addAction(QStringLiteral("Histórico"));
     Histrico1->setObjectName(QStringLiteral("Histrico1"));
     btnOpcoes = new QPushButton(QStringLiteral("Opções"), this);
@@ -208,6 +255,68 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     connect(Duplicar1, &QAction::triggered, this, [this] { Duplicar1Click(); });
     connect(Mltiplo1, &QAction::triggered, this, [this] { Mltiplo1Click(); });
     connect(Histrico1, &QAction::triggered, this, [this] { Histrico1Click(); });
+    connect(ImportarDescontos1, &QAction::triggered, this, [this] { ImportarDescontos1Click(); });
+    connect(DescontoPlanoPorComponentes1, &QAction::triggered, this, [this] { DescontoPlanoPorComponentes1Click(); });
+
+    auto botao = [this](const char* nome, const QString& legenda) {
+        auto* btn = new QPushButton(legenda, this);
+        btn->setObjectName(QLatin1String(nome));
+        btn->setAutoDefault(false);
+        return btn;
+    };
+    lsvSubComponentes =
+        exq::registries::CriaListaDetalhe(nullptr, QStringLiteral("lsvSubComponentes"),
+                                          {QStringLiteral("Obrigatório"), QStringLiteral("SubComponente"),
+                                           QStringLiteral("Grupo"), QStringLiteral("Quantidade")});
+    btnIncluirSubComponente = botao("btnIncluirSubComponente", QStringLiteral("Incluir"));
+    btnExcluirSubComponente = botao("btnExcluirSubComponente", QStringLiteral("Excluir"));
+    btnImportarPacotes = botao("btnImportarPacotes", QStringLiteral("Importar de Pacotes"));
+    tbsSubComponentes =
+        abaDetalhe(pgcDados, "tbsSubComponentes", QStringLiteral("SubComponentes"), QStringLiteral("SubComponentes"),
+                   lsvSubComponentes, {btnIncluirSubComponente, btnExcluirSubComponente, btnImportarPacotes});
+    lsvDescontos = exq::registries::CriaListaDetalhe(
+        nullptr, QStringLiteral("lsvDescontos"),
+        {QStringLiteral("Serviço"), QStringLiteral("Desconto(%)"), QStringLiteral("Tipo")});
+    btnIncluirDesconto = botao("btnIncluirDesconto", QStringLiteral("Incluir"));
+    btnExcluirDesconto = botao("btnExcluirDesconto", QStringLiteral("Excluir"));
+    tbsDescontos =
+        abaDetalhe(pgcDados, "tbsDescontos", QStringLiteral("Descontos"), QStringLiteral("Descontos Por Serviço"),
+                   lsvDescontos, {btnIncluirDesconto, btnExcluirDesconto});
+    lsvSegundoComponente =
+        exq::registries::CriaListaDetalhe(nullptr, QStringLiteral("lsvSegundoComponente"),
+                                          {QStringLiteral("Componente"), QStringLiteral("Desconto (%)")});
+    btnIncluirSegundo = botao("btnIncluirSegundo", QStringLiteral("Incluir"));
+    btnExcluirSegundo = botao("btnExcluirSegundo", QStringLiteral("Excluir"));
+    tbsSegundoComponente = abaDetalhe(pgcDados, "tbsSegundoComponente", QStringLiteral("2º Componente"),
+                                      QStringLiteral("Segunda Opção de Componentes"), lsvSegundoComponente,
+                                      {btnIncluirSegundo, btnExcluirSegundo});
+    lsvDescontoParceiro = exq::registries::CriaListaDetalhe(
+        nullptr, QStringLiteral("lsvDescontoParceiro"), {QStringLiteral("Parceiro"), QStringLiteral("Desconto (%)")});
+    btnIncluirParceiro = botao("btnIncluirParceiro", QStringLiteral("Incluir"));
+    btnExcluirParceiro = botao("btnExcluirParceiro", QStringLiteral("Excluir"));
+    tbsDescontoParceiro = abaDetalhe(pgcDados, "tbsDescontoParceiro", QStringLiteral("Desconto parceiros"),
+                                     QStringLiteral("Desconto Por Parceiro"), lsvDescontoParceiro,
+                                     {btnIncluirParceiro, btnExcluirParceiro});
+    connect(btnIncluirSubComponente, &QPushButton::clicked, this, [this] { btnIncluirSubComponenteClick(); });
+    connect(btnExcluirSubComponente, &QPushButton::clicked, this, [this] { btnExcluirSubComponenteClick(); });
+    connect(btnImportarPacotes, &QPushButton::clicked, this, [this] { btnImportarPacotesClick(); });
+    connect(btnIncluirDesconto, &QPushButton::clicked, this, [this] { btnIncluirDescontoClick(); });
+    connect(btnExcluirDesconto, &QPushButton::clicked, this, [this] { btnExcluirDescontoClick(); });
+    connect(btnIncluirSegundo, &QPushButton::clicked, this, [this] { btnIncluirSegundoClick(); });
+    connect(btnExcluirSegundo, &QPushButton::clicked, this, [this] { btnExcluirSegundoClick(); });
+    connect(btnIncluirParceiro, &QPushButton::clicked, this, [this] { btnIncluirParceiroClick(); });
+    connect(btnExcluirParceiro, &QPushButton::clicked, this, [this] { btnExcluirParceiroClick(); });
+    connect(pgcDados, &QTabWidget::currentChanged, this, [this](int indice) {
+        QWidget* aba = pgcDados->widget(indice);
+        if (aba == tbsSubComponentes)
+            MontaSubComponente();
+        else if (aba == tbsDescontos)
+            MontaDescontoComponente();
+        else if (aba == tbsSegundoComponente)
+            MontaSegundoComponentes();
+        else if (aba == tbsDescontoParceiro)
+            MontaDescontoParceiro();
+    });
 }
 
 bool TfrmCadComponente::Servico() const
@@ -387,6 +496,7 @@ void TfrmCadComponente::SetFields()
     AplicaLimiteTranslado();
     MontaComponente();
     chkItemOs->setVisible(flItem);
+    MostraAbaSegundoComponente();
     Local->GravaInformacoesAtuais(this);
 }
 
@@ -448,6 +558,27 @@ void TfrmCadComponente::tbtGravaClick()
         flItem = !Servico();
     }
     MontaComponente();
+    MostraAbaSegundoComponente();
+}
+
+void TfrmCadComponente::tbtCancelaClick()
+{
+    TfrmCad_SPMestreDetalhe::tbtCancelaClick();
+    MostraAbaSegundoComponente();
+}
+
+void TfrmCadComponente::tbsDadosShow()
+{
+    TfrmCad_SPMestreDetalhe::tbsDadosShow();
+    MostraAbaSegundoComponente();
+}
+
+void TfrmCadComponente::MostraAbaSegundoComponente()
+{
+    // While editing every detail tab is hidden by the frame.
+    if (Op == TOperacao::i || Op == TOperacao::u)
+        return;
+    pgcDados->setTabVisible(pgcDados->indexOf(tbsSegundoComponente), chkPossuiSegundoComponente->isChecked());
 }
 
 void TfrmCadComponente::AposGravar()
@@ -569,6 +700,312 @@ void TfrmCadComponente::Histrico1Click()
     dialogo.idComponente = QRY->FieldByName(QStringLiteral("idComponente")).toInt();
     dialogo.pnlTitulo->setText(QRY->FieldByName(QStringLiteral("nmComponente")).toString().trimmed().toUpper());
     dialogo.exec();
+}
+
+// --- "Opções": discounts in bulk ---
+
+void TfrmCadComponente::ImportarDescontos1Click()
+{
+    if (!Local->TemDireito(ImportarDescontos1))
+        return;
+    TfrmImportarDescontos dialogo;
+    dialogo.exec();
+}
+
+void TfrmCadComponente::DescontoPlanoPorComponentes1Click()
+{
+    if (!Local->TemDireito(DescontoPlanoPorComponentes1))
+        return;
+    TfrmCadDescontoPlanoMultiplo dialogo;
+    dialogo.exec();
+}
+
+// --- the detail tabs ---
+
+namespace {
+
+QString textoDesconto(const QVariant& centesimos)
+{
+    return exq::db::isNull(centesimos) ? QString() : exq::db::asMoney(centesimos).toString();
+}
+
+} // namespace
+
+bool TfrmCadComponente::Remove(const QString& procedimento, const QString& parametro, int chave,
+                               const QString& historico)
+{
+    try {
+        exq::db::Transaction tx(DM->ADOConnection1);
+        exq::db::StoredProc sp(DM->ADOConnection1, procedimento);
+        sp.setParam(parametro, chave);
+        sp.ExecProc();
+        if (sp.Retorno() != 1)
+            throw exq::db::DbError(QString());
+        GravaHistorico(ChaveID, historico);
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        Local->MSG_OK(QStringLiteral("Erro Ao Remover"), false);
+        return false;
+    }
+}
+
+void TfrmCadComponente::MontaSubComponente()
+{
+    lsvSubComponentes->clear();
+    // Grouped rows first, by group name descending, then the others; each by name.
+    const QString sql =
+        QStringLiteral("SELECT SC.idChaveSubComponente, SC.flObrigatorio, SC.qtSubComponente, GC.nmGrupoComponente, "
+                       "COALESCE(I.nmItem, S.dsServico) AS Componente FROM funSubComponente SC "
+                       "JOIN funComponente C ON SC.idSubComponente = C.idComponente "
+                       "LEFT JOIN estItem I ON C.idItem = I.idItem LEFT JOIN cntServico S ON C.idServico = S.idServico "
+                       "LEFT JOIN funGrupoComponente GC ON GC.idGrupoComponente = SC.idGrupoComponente "
+                       "WHERE SC.idComponente = :c ORDER BY CASE WHEN GC.nmGrupoComponente IS NULL THEN 1 ELSE 0 END, "
+                       "GC.nmGrupoComponente DESC, COALESCE(I.nmItem, S.dsServico), SC.idChaveSubComponente");
+    const exq::db::SqlParams params{{QStringLiteral(":c"), ChaveID}};
+    Local->SalvaTextoSQL(sql, QStringLiteral("Componente_MontaSubComponente.SQL"), QString(), params);
+    exq::db::Query q(DM->ADOConnection1, sql, params);
+    while (q.next())
+        exq::registries::AdicionaLinha(
+            lsvSubComponentes, q.value(QStringLiteral("idChaveSubComponente")).toInt(),
+            {QStringLiteral("      ") +
+                 (q.flag(QStringLiteral("flObrigatorio")) ? QStringLiteral("SIM") : QStringLiteral("NÃO")),
+             q.text(QStringLiteral("Componente")).trimmed(), q.text(QStringLiteral("nmGrupoComponente")).trimmed(),
+             QString::number(q.integer(QStringLiteral("qtSubComponente")))});
+}
+
+void TfrmCadComponente::btnIncluirSubComponenteClick()
+{
+    TfrmCadSubComponente dialogo;
+    dialogo.idComponente = ChaveID;
+    if (dialogo.exec() == mrOk)
+        GravaHistorico(ChaveID, QStringLiteral("INCLUSÃO SUB-COMPONENTE: ") + dialogo.cbbComponente->currentText());
+    MontaSubComponente();
+}
+
+void TfrmCadComponente::btnExcluirSubComponenteClick()
+{
+    const QTreeWidgetItem* linha = lsvSubComponentes->currentItem();
+    if (!linha || !linha->isSelected()) {
+        Local->MSG_OK(QStringLiteral("Selecione um SubComponente antes de excluir."), false);
+        return;
+    }
+    Remove(QStringLiteral("dbo.SPDfunSubComponente"), QStringLiteral("@idChaveSubComponente"),
+           exq::registries::ChaveDaLinha(linha), QStringLiteral("EXCLUSÃO SUB-COMPONENTE: ") + linha->text(1));
+    MontaSubComponente();
+}
+
+void TfrmCadComponente::btnImportarPacotesClick()
+{
+    TfrmImportaSubComponentes dialogo;
+    dialogo.idComponenteNovo = ChaveID;
+    if (dialogo.exec() == mrOk)
+        MontaSubComponente();
+}
+
+void TfrmCadComponente::MontaDescontoComponente()
+{
+    lsvDescontos->clear();
+    // "Desconto Liberado", read fresh: the component's own discount table is not used.
+    const bool liberado =
+        exq::db::asBool(DM->ADOConnection1.scalar(QStringLiteral("SELECT COALESCE((SELECT flDescontoLiberado FROM "
+                                                                 "funComponente WHERE idComponente = :c), 0)"),
+                                                  {{QStringLiteral(":c"), ChaveID}}));
+    for (QWidget* controle : {static_cast<QWidget*>(lsvDescontos), static_cast<QWidget*>(btnIncluirDesconto),
+                              static_cast<QWidget*>(btnExcluirDesconto)})
+        controle->setEnabled(!liberado);
+    if (liberado)
+        return;
+    const QString sql = QStringLiteral(
+        "SELECT DC.idDescontoComponente, S.dsServico AS Nome, DC.pcrDesconto, 'Associado' AS Tipo "
+        "FROM funDescontoComponente DC JOIN cntServico S ON DC.idServico = S.idServico WHERE DC.idComponente = :c1 "
+        "UNION SELECT DC.idDescontoComponente, V.nmComponente, DC.pcrDesconto, 'Particular' "
+        "FROM funDescontoComponente DC JOIN vwComponente V ON DC.idComponenteSala = V.idComponente "
+        "WHERE DC.idComponente = :c2 ORDER BY Nome, idDescontoComponente");
+    const exq::db::SqlParams params{{QStringLiteral(":c1"), ChaveID}, {QStringLiteral(":c2"), ChaveID}};
+    Local->SalvaTextoSQL(sql, QStringLiteral("Componente_DescontoComponente.SQL"), QString(), params);
+    exq::db::Query q(DM->ADOConnection1, sql, params);
+    while (q.next())
+        exq::registries::AdicionaLinha(lsvDescontos, q.value(QStringLiteral("idDescontoComponente")).toInt(),
+                                       {q.text(QStringLiteral("Nome")).trimmed(),
+                                        textoDesconto(q.value(QStringLiteral("pcrDesconto"))),
+                                        q.text(QStringLiteral("Tipo"))});
+}
+
+void TfrmCadComponente::InsereDesconto(int idServico, bool Particular, double Desconto)
+{
+    exq::db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPIfunDescontoComponente2"));
+    sp.setParam(QStringLiteral("@idComponente"), ChaveID);
+    sp.setParam(QStringLiteral("@pcrDesconto"), QVariant::fromValue(exq::Money::fromDouble(Desconto)));
+    sp.setParam(QStringLiteral("@idServico"), Particular ? QVariant() : QVariant(idServico));
+    sp.setParam(QStringLiteral("@idComponenteSala"), Particular ? QVariant(idServico) : QVariant());
+    sp.ExecProc();
+    if (sp.Retorno() == -1)
+        throw exq::db::DbError(QStringLiteral("Tentativa de Inserir falhou!"));
+}
+
+bool TfrmCadComponente::RemoveDesconto(int idDescontoComponente)
+{
+    const QTreeWidgetItem* linha = lsvDescontos->currentItem();
+    const QString historico = linha ? QStringLiteral("EXCLUSÃO DESCONTO: ") + linha->text(0) + QStringLiteral(" | ") +
+                                          linha->text(2) + QStringLiteral(" | ") + linha->text(1)
+                                    : QString();
+    return Remove(QStringLiteral("SPDfunDescontoComponente"), QStringLiteral("@idDescontoComponente"),
+                  idDescontoComponente, historico);
+}
+
+void TfrmCadComponente::btnIncluirDescontoClick()
+{
+    TfrmEscolherServicoDesconto dialogo;
+    dialogo.flValor = chkDescontoValor->isChecked();
+    if (dialogo.exec() == mrOk) {
+        const bool particular = dialogo.Particular();
+        const QString tipo = particular ? QStringLiteral("Particular") : QStringLiteral("Associado");
+        try {
+            exq::db::Transaction tx(DM->ADOConnection1);
+            for (const QTreeWidgetItem* linha : exq::registries::LinhasMarcadas(dialogo.lsvServicos)) {
+                InsereDesconto(exq::registries::ChaveDaLinha(linha), particular, dialogo.edtDesconto->Valor());
+                GravaHistorico(ChaveID, QStringLiteral("INCLUSÃO DESCONTO: ") + linha->text(0) + QStringLiteral(" | ") +
+                                            tipo + QStringLiteral(" | ") + dialogo.edtDesconto->text());
+            }
+            tx.commit();
+        } catch (const std::exception&) {
+            Local->MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
+        }
+    }
+    MontaDescontoComponente();
+}
+
+void TfrmCadComponente::btnExcluirDescontoClick()
+{
+    const QTreeWidgetItem* linha = lsvDescontos->currentItem();
+    if (!linha || !linha->isSelected()) {
+        Local->MSG_OK(QStringLiteral("Selecione um dos Desconto antes de excluir."), false);
+        return;
+    }
+    RemoveDesconto(exq::registries::ChaveDaLinha(linha));
+    MontaDescontoComponente();
+}
+
+void TfrmCadComponente::MontaSegundoComponentes()
+{
+    lsvSegundoComponente->clear();
+    const QString sql =
+        QStringLiteral("SELECT SC.idChaveSegundoComponente, C.nmComponente, SC.prDesconto FROM funSegundoComponente SC "
+                       "JOIN vwComponente C ON SC.idSegundoComponente = C.idComponente WHERE SC.idComponente = :c "
+                       "ORDER BY C.nmComponente, SC.idChaveSegundoComponente");
+    const exq::db::SqlParams params{{QStringLiteral(":c"), ChaveID}};
+    Local->SalvaTextoSQL(sql, QStringLiteral("Componente_MontaSegundoComponente.SQL"), QString(), params);
+    exq::db::Query q(DM->ADOConnection1, sql, params);
+    while (q.next())
+        exq::registries::AdicionaLinha(
+            lsvSegundoComponente, q.value(QStringLiteral("idChaveSegundoComponente")).toInt(),
+            {q.text(QStringLiteral("nmComponente")).trimmed(), textoDesconto(q.value(QStringLiteral("prDesconto")))});
+}
+
+void TfrmCadComponente::btnIncluirSegundoClick()
+{
+    TfrmEscolherServicoDesconto dialogo;
+    dialogo.ModoCerimonial();
+    if (dialogo.exec() == mrOk) {
+        const double desconto = dialogo.edtDesconto->Valor();
+        try {
+            exq::db::Transaction tx(DM->ADOConnection1);
+            for (const QTreeWidgetItem* linha : exq::registries::LinhasMarcadas(dialogo.lsvServicos)) {
+                exq::db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPIfunSegundoComponente2"));
+                sp.setParam(QStringLiteral("@idComponente"), ChaveID);
+                sp.setParam(QStringLiteral("@idSegundoComponente"), exq::registries::ChaveDaLinha(linha));
+                // No positive discount: none at all.
+                sp.setParam(QStringLiteral("@prDesconto"),
+                            desconto > 0 ? QVariant::fromValue(exq::Money::fromDouble(desconto)) : QVariant());
+                sp.ExecProc();
+                if (sp.Retorno() == -1)
+                    throw exq::db::DbError(QStringLiteral("Tentativa de Inserir falhou!"));
+                GravaHistorico(ChaveID, QStringLiteral("INCLUSÃO 2º COMPONENTE: ") + linha->text(0) +
+                                            QStringLiteral(" | ") + dialogo.edtDesconto->text());
+            }
+            tx.commit();
+        } catch (const std::exception&) {
+            Local->MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
+        }
+    }
+    MontaSegundoComponentes();
+}
+
+void TfrmCadComponente::btnExcluirSegundoClick()
+{
+    const QTreeWidgetItem* linha = lsvSegundoComponente->currentItem();
+    if (!linha || !linha->isSelected()) {
+        Local->MSG_OK(QStringLiteral("Selecione um dos Componentes antes de excluir."), false);
+        return;
+    }
+    Remove(QStringLiteral("SPDfunSegundoComponente"), QStringLiteral("@idChaveSegundoComponente"),
+           exq::registries::ChaveDaLinha(linha),
+           QStringLiteral("EXCLUSÃO 2º COMPONENTE: ") + linha->text(0) + QStringLiteral(" | ") + linha->text(1));
+    MontaSegundoComponentes();
+}
+
+void TfrmCadComponente::MontaDescontoParceiro()
+{
+    lsvDescontoParceiro->clear();
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT CP.idDescontoParceiro, EP.nmEmpresaParceira || COALESCE(' | ' || "
+                                    "formatarCNPJ(EP.cdCNPJ), '') AS nmParceira, CP.flValor, CP.prDesconto "
+                                    "FROM funEmpresaParceira EP JOIN funComponenteDescontoParceiro CP "
+                                    "ON EP.idParceira = CP.idEmpresaParceiro WHERE CP.idComponente = :c "
+                                    "ORDER BY EP.nmEmpresaParceira, CP.idDescontoParceiro"),
+                     {{QStringLiteral(":c"), ChaveID}});
+    while (q.next())
+        exq::registries::AdicionaLinha(
+            lsvDescontoParceiro, q.value(QStringLiteral("idDescontoParceiro")).toInt(),
+            {q.text(QStringLiteral("nmParceira")).trimmed(), textoDesconto(q.value(QStringLiteral("prDesconto")))});
+}
+
+void TfrmCadComponente::btnIncluirParceiroClick()
+{
+    TfrmEscolherParceiroDesconto dialogo;
+    dialogo.idComponente = ChaveID;
+    if (dialogo.exec() == mrOk) {
+        try {
+            exq::db::Transaction tx(DM->ADOConnection1);
+            for (int i = 0; i < dialogo.clbParceiros->count(); ++i) {
+                const QListWidgetItem* item = dialogo.clbParceiros->item(i);
+                if (item->checkState() != Qt::Checked)
+                    continue;
+                // Partner discounts stay percentages.
+                exq::db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPIfunComponenteDescontoParceiro"));
+                sp.setParam(QStringLiteral("@idComponente"), ChaveID);
+                sp.setParam(QStringLiteral("@idEmpresaParceiro"), item->data(exq::KeyRole).toInt());
+                sp.setParam(QStringLiteral("@prDesconto"),
+                            QVariant::fromValue(exq::Money::fromDouble(dialogo.edtDesconto->Valor())));
+                sp.setParam(QStringLiteral("@flValor"), false);
+                sp.ExecProc();
+                if (sp.Retorno() == -1)
+                    throw exq::db::DbError(QStringLiteral("Tentativa de Inserir falhou!"));
+                GravaHistorico(ChaveID, QStringLiteral("INCLUSÃO DESCONTO PARCEIRO: ") + item->text().trimmed() +
+                                            QStringLiteral(" | Porcentagem | ") + dialogo.edtDesconto->text());
+            }
+            tx.commit();
+        } catch (const std::exception&) {
+            Local->MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
+        }
+    }
+    MontaDescontoParceiro();
+}
+
+void TfrmCadComponente::btnExcluirParceiroClick()
+{
+    QTreeWidgetItem* linha = lsvDescontoParceiro->currentItem();
+    if (!linha || !linha->isSelected()) {
+        Local->MSG_OK(QStringLiteral("Selecione um dos Parceiros antes de excluir."), true);
+        lsvDescontoParceiro->setFocus();
+        return;
+    }
+    if (Remove(QStringLiteral("SPDfunComponenteDescontoParceiro"), QStringLiteral("@idDescontoParceiro"),
+               exq::registries::ChaveDaLinha(linha),
+               QStringLiteral("EXCLUSÃO DESCONTO PARCEIRO: ") + linha->text(0) + QStringLiteral(" | ") +
+                   linha->text(1)))
+        delete linha; // taken out of the list without a requery
 }
 
 EXQ_REGISTER_SCREEN(TfrmCadComponente)

@@ -115,6 +115,29 @@ protected:
         }
     }
 
+    // Makes every delete from `tabela` fail, as a fault of the database would.
+    void falhaAoExcluir(const QString& tabela)
+    {
+        if (engine() == exq::db::Engine::Postgres) {
+            db().execScript(
+                QStringLiteral("CREATE OR REPLACE FUNCTION fnTesteFalhaExclusao() RETURNS trigger LANGUAGE plpgsql "
+                               "AS $$ BEGIN RAISE EXCEPTION 'falha de teste'; END $$; "
+                               "CREATE TRIGGER trgTesteFalhaExclusao BEFORE DELETE ON %1 "
+                               "FOR EACH ROW EXECUTE FUNCTION fnTesteFalhaExclusao()")
+                    .arg(tabela));
+        } else {
+            db().exec(QStringLiteral("CREATE TRIGGER trgTesteFalhaExclusao BEFORE DELETE ON %1 "
+                                     "BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
+                          .arg(tabela));
+        }
+    }
+    void liberaExclusao(const QString& tabela)
+    {
+        db().exec(engine() == exq::db::Engine::Postgres
+                      ? QStringLiteral("DROP TRIGGER trgTesteFalhaExclusao ON %1").arg(tabela)
+                      : QStringLiteral("DROP TRIGGER trgTesteFalhaExclusao"));
+    }
+
 private:
     int grupoAdmin_ = 0;
 };
