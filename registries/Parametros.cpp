@@ -1,5 +1,6 @@
-// The procedures and the indexed name search of the parameter screens (the table, its value
-// columns and the rows read by number are the kernel's: core/schema/Parametros.cpp).
+// The procedures and the indexed name search of the parameter screens: the registry, the
+// one-field screen and the collection parameters' base (the table, its value columns and the rows
+// read by number are the kernel's: core/schema/Parametros.cpp).
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/SqlValue.h"
@@ -39,6 +40,18 @@ QString atribuicoes(const QStringList& colunas)
     return partes.join(QStringLiteral(", "));
 }
 
+void insere(exq::db::ProcedureCall& call, const QStringList& colunas)
+{
+    QStringList marcadores;
+    for (const QString& coluna : colunas)
+        marcadores << QLatin1Char(':') + coluna;
+    call.out(QStringLiteral("idParametro"),
+             call.scalar(QStringLiteral("INSERT INTO cntParametro (%1) VALUES (%2) RETURNING idParametro")
+                             .arg(colunas.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", "))),
+                         valores(call, colunas)));
+    call.setRetorno(1);
+}
+
 // An update that finds no row answers -1.
 void atualiza(exq::db::ProcedureCall& call, const QStringList& colunas)
 {
@@ -56,18 +69,12 @@ const bool registered = [] {
         {{QStringLiteral("cntParametro"), QStringLiteral("idParametro"), QStringLiteral("nmParametro")}});
 
     exq::db::ProcedureRegistry::add(
-        {QStringLiteral("SPIcntParametro"), [](exq::db::ProcedureCall& call) {
-             const QStringList& colunas = colunasValor();
-             QStringList marcadores;
-             for (const QString& coluna : colunas)
-                 marcadores << QLatin1Char(':') + coluna;
-             call.out(QStringLiteral("idParametro"),
-                      call.scalar(QStringLiteral("INSERT INTO cntParametro (%1) VALUES "
-                                                 "(%2) RETURNING idParametro")
-                                      .arg(colunas.join(QStringLiteral(", ")), marcadores.join(QStringLiteral(", "))),
-                                  valores(call, colunas)));
-             call.setRetorno(1);
-         }});
+        {QStringLiteral("SPIcntParametro"), [](exq::db::ProcedureCall& call) { insere(call, colunasValor()); }});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntParametro2"), [](exq::db::ProcedureCall& call) {
+                                         QStringList colunas = colunasValor();
+                                         colunas.insert(1, QStringLiteral("dsParametro"));
+                                         insere(call, colunas);
+                                     }});
     exq::db::ProcedureRegistry::add(
         {QStringLiteral("SPUcntParametro"), [](exq::db::ProcedureCall& call) { atualiza(call, colunasValor()); }});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntParametro2"), [](exq::db::ProcedureCall& call) {
