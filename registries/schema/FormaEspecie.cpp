@@ -7,7 +7,7 @@ namespace {
 
 const bool registered = [] {
     exq::db::Migrations::add({
-        QStringLiteral("20261212_1849_contracts_forma_especie"),
+        QStringLiteral("20261212_1849_registries_forma_especie"),
         QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, dsFormaPagamento, flAvista, flExequorio,"
                        " qtMaximaDeParcelas) "
                        "SELECT 'ESPÉCIE', 'Pagamento em dinheiro', 1, 1, 1 WHERE NOT EXISTS (SELECT 1 FROM "
