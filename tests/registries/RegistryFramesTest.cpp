@@ -209,6 +209,7 @@ TEST_P(RegistryFrames, EveryDescribedRegistryInsertsEditsAndDeletes)
     exq::test::EntraComoPrimeiroAdministrador(db());
     for (const DescricaoCadastro& d : exq::registries::descricoes()) {
         SCOPED_TRACE(d.classe.toStdString());
+        const int antes = conta(d.tabela); // rows a new database already holds (the cash method)
         Tela t = abre(d.classe);
         EXPECT_EQ(t.frm->windowTitle(), d.titulo);
         EXPECT_EQ(t.op(), TOperacao::b);
@@ -251,7 +252,7 @@ TEST_P(RegistryFrames, EveryDescribedRegistryInsertsEditsAndDeletes)
         EXPECT_EQ(t.qry()->rowCount(), 0); // requeried on the deleted key
         EXPECT_EQ(t.op(), TOperacao::b);
         EXPECT_EQ(t.pgc()->currentWidget(), t.pgc()->widget(0));
-        EXPECT_EQ(conta(d.tabela), 0);
+        EXPECT_EQ(conta(d.tabela), antes);
         exq::test::resetDialogs();
     }
 }
@@ -505,6 +506,7 @@ TEST_P(RegistryFrames, CancelAndTheRegistrySpecificChecks)
     EXPECT_EQ(conta(QStringLiteral("FunCausaMorte")), 0);
 
     exq::test::resetDialogs();
+    const int formas = conta(QStringLiteral("tbgFormaPagamento")); // a new database holds the cash method
     Tela forma = abre(QStringLiteral("TfrmCadFormaPagamento"));
     forma.inclui();
     forma.grava(); // blank name first
@@ -513,7 +515,7 @@ TEST_P(RegistryFrames, CancelAndTheRegistrySpecificChecks)
     EXPECT_EQ(dialogs().messages(),
               (QStringList{QStringLiteral("Informe o Nome da Forma de Pagamento."),
                            QStringLiteral("A quantidade máxima de parcelas não pode ser menor que 1.")}));
-    EXPECT_EQ(conta(QStringLiteral("tbgFormaPagamento")), 0);
+    EXPECT_EQ(conta(QStringLiteral("tbgFormaPagamento")), formas);
 
     exq::test::resetDialogs();
     Tela banco = abre(QStringLiteral("TfrmCadBanco"));
