@@ -8,11 +8,8 @@ void CobrancaSession::SetUp()
     if (IsSkipped())
         return;
     resetDialogs();
-    const PrimeiroAcesso primeiro = PreparaPrimeiroAcesso(db(), kSenha);
-    ASSERT_TRUE(primeiro.criado);
-    idFilial_ = primeiro.idFilial;
-    ASSERT_TRUE(Local->Fazer_Login(primeiro.login, kSenha, idFilial_));
-    Local->SelecionaOperacoes();
+    EntraComoPrimeiroAdministrador(db());
+    idFilial_ = Local->idFilialUsuario;
 }
 
 int CobrancaSession::forma(const QString& nome, int qtMaximaDeParcelas, bool exigeCPF, bool exequorio, bool desativado)

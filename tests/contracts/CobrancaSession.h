@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Local.h"
-#include "core/services/LoginServices.h"
 #include "platform/db/SqlValue.h"
 #include "tests/support/AoAbrir.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Usuarios.h"
 
@@ -14,8 +14,6 @@ namespace exq::test {
 // right, signed in; the recorded dialogs cleared.
 class CobrancaSession : public SessionTest {
 protected:
-    static inline const QString kSenha = QStringLiteral("Inicial#2025");
-
     void SetUp() override;
 
     QVariant valor(const QString& sql, const db::SqlParams& params = {}) { return db().scalar(sql, params); }
@@ -29,7 +27,7 @@ protected:
                   const QVariant& idUsuario = {});
 
     // Signs in as a second user in no group (nothing granted).
-    void entraComoOutroUsuario() { EntraComoOutroUsuario(db(), idFilial_, kSenha); }
+    void entraComoOutroUsuario() { EntraComoOutroUsuario(db(), idFilial_, senhaDoPrimeiroAdministrador()); }
     // Puts the signed-in user in a group that denies the codes.
     void nega(const QList<qint64>& codigos) { NegaOperacoes(db(), codigos); }
 
