@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -83,7 +82,6 @@ TfrmPlanoDePagamento::TfrmPlanoDePagamento(QWidget* parent) : TfrmSimples(parent
         lista({QStringLiteral("Forma de Pagamento"), QStringLiteral("Entrada"), QStringLiteral("Qtd."),
                QStringLiteral("Parcela"), QStringLiteral("Total"), QStringLiteral("Exige CPF")},
               QStringLiteral("lsvFormaDePagamento"), this);
-    lsvFormaDePagamento->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     coluna->addWidget(lsvFormaDePagamento, 1);
     auto* rodape = new QHBoxLayout;
     auto* obs = new QLabel(QStringLiteral("OBS: A entrada será registrada na data da Ordem de Serviço e a forma de "
@@ -149,6 +147,8 @@ void TfrmPlanoDePagamento::CalculaPlano()
         for (int c = 1; c <= 4; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
+    for (int c = 0; c < lsvFormaDePagamento->columnCount(); ++c)
+        lsvFormaDePagamento->resizeColumnToContents(c);
     if (lsvFormaDePagamento->topLevelItemCount() > 0)
         lsvFormaDePagamento->setCurrentItem(lsvFormaDePagamento->topLevelItem(0));
 }
@@ -242,6 +242,8 @@ void TfrmPlanoDePagamento_Parcelas::Mostra()
             lsvParcelas, {parcela.cdReferencia, dataTexto(parcela.dtVencimento), parcela.vlParcela.toString()});
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
+    for (int c = 0; c < lsvParcelas->columnCount(); ++c)
+        lsvParcelas->resizeColumnToContents(c);
     if (lsvParcelas->topLevelItemCount() > 0)
         lsvParcelas->setCurrentItem(lsvParcelas->topLevelItem(0));
 }
