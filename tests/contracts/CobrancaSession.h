@@ -2,7 +2,7 @@
 
 #include "core/Local.h"
 #include "platform/db/SqlValue.h"
-#include "tests/support/AoAbrir.h"
+#include "tests/registries/AoAbrir.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"

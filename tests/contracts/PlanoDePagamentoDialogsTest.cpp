@@ -16,7 +16,7 @@
 
 using exq::Money;
 using exq::contracts::TParcela;
-using exq::test::AoAbrir;
+
 using exq::test::dialogs;
 namespace chave = exq::contracts::chave;
 
