@@ -633,6 +633,9 @@ void usaEFechaComEsc(TfrmSimples* tela)
 TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
 {
     exq::test::EntraComoPrimeiroAdministrador(db());
+    // A modal screen that closes activates the window, which then runs its first-activation
+    // checks: the CPF prompt there ignores Esc by design and is not an item of the walk.
+    Local->CPF = QStringLiteral("11144477735");
     Local->DesabilitaOperacoes(janela.get()); // as after the login
     janela->abreDeVerdade = true;
     janela->show();
