@@ -3,11 +3,45 @@
 #include "core/services/ListServices.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace exq::registries {
+
+QCheckBox* CriaCaixa(QWidget* pai, const char* nome, const QString& legenda)
+{
+    auto* chk = new QCheckBox(legenda, pai);
+    chk->setObjectName(QLatin1String(nome));
+    return chk;
+}
+
+QWidget* CriaAbaDetalhe(QTabWidget* paginas, const char* nome, const QString& aba, const QString& titulo,
+                        QTreeWidget* lista, const QList<QPushButton*>& botoes)
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QLatin1String(nome));
+    auto* layout = new QVBoxLayout(pagina);
+    auto* rotulo = new QLabel(titulo, pagina);
+    QFont fonte = rotulo->font();
+    fonte.setBold(true);
+    rotulo->setFont(fonte);
+    layout->addWidget(rotulo);
+    lista->setParent(pagina);
+    layout->addWidget(lista, 1);
+    auto* linha = new QHBoxLayout;
+    for (QPushButton* btn : botoes) {
+        btn->setParent(pagina);
+        linha->addWidget(btn);
+    }
+    linha->addStretch(1);
+    layout->addLayout(linha);
+    paginas->addTab(pagina, aba);
+    return pagina;
+}
 
 QTreeWidget* CriaListaDetalhe(QWidget* parent, const QString& nome, const QStringList& titulos)
 {

@@ -3,7 +3,9 @@
 #include <QStringList>
 
 class QBoxLayout;
+class QCheckBox;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -20,6 +22,12 @@ int ChaveDaLinha(const QTreeWidgetItem* linha);
 // Ticks or unticks every row (lists whose rows carry a check box).
 void MarcaTodas(QTreeWidget* lista, bool marcada);
 QList<QTreeWidgetItem*> LinhasMarcadas(const QTreeWidget* lista);
+
+// A check box named as the screen's code finds it.
+QCheckBox* CriaCaixa(QWidget* pai, const char* nome, const QString& legenda);
+// A detail tab added to `paginas`: its bold title, the list and the buttons under it.
+QWidget* CriaAbaDetalhe(QTabWidget* paginas, const char* nome, const QString& aba, const QString& titulo,
+                        QTreeWidget* lista, const QList<QPushButton*>& botoes);
 
 // The "OK" (default) and "Cancelar" buttons of a small dialog, right-aligned at the end of
 // its layout, named btnOK and btnCancelar; a dialog may name and caption the first otherwise

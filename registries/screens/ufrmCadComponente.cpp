@@ -62,13 +62,6 @@ const bool direitos = [] {
     return true;
 }();
 
-QCheckBox* caixa(QWidget* pai, const char* nome, const QString& legenda)
-{
-    auto* chk = new QCheckBox(legenda, pai);
-    chk->setObjectName(QLatin1String(nome));
-    return chk;
-}
-
 TIntegerEdt* inteiro(QWidget* pai, const char* nome)
 {
     auto* edt = new TIntegerEdt(pai);
@@ -84,31 +77,6 @@ QLabel* explicacao(QWidget* pai, const QString& texto)
     fonte.setItalic(true);
     rotulo->setFont(fonte);
     return rotulo;
-}
-
-// A detail tab: its title, the list and the buttons under it.
-QWidget* abaDetalhe(QTabWidget* paginas, const char* nome, const QString& aba, const QString& titulo,
-                    QTreeWidget* lista, const QList<QPushButton*>& botoes)
-{
-    auto* pagina = new QWidget;
-    pagina->setObjectName(QLatin1String(nome));
-    auto* layout = new QVBoxLayout(pagina);
-    auto* rotulo = new QLabel(titulo, pagina);
-    QFont fonte = rotulo->font();
-    fonte.setBold(true);
-    rotulo->setFont(fonte);
-    layout->addWidget(rotulo);
-    lista->setParent(pagina);
-    layout->addWidget(lista, 1);
-    auto* linha = new QHBoxLayout;
-    for (QPushButton* btn : botoes) {
-        btn->setParent(pagina);
-        linha->addWidget(btn);
-    }
-    linha->addStretch(1);
-    layout->addLayout(linha);
-    paginas->addTab(pagina, aba);
-    return pagina;
 }
 
 // The columns of the list, as the screen and its print read them.
@@ -133,7 +101,7 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     cmbLocalizaPor->addItems({QStringLiteral("Items e Serviços"), QStringLiteral("Item"), QStringLiteral("Serviço")});
     pgcDados->setTabText(0, QStringLiteral("Componente"));
 
-    chkSomenteAtivos = caixa(PNL, "chkSomenteAtivos", QStringLiteral("Somente Ativos"));
+    chkSomenteAtivos = exq::registries::CriaCaixa(PNL, "chkSomenteAtivos", QStringLiteral("Somente Ativos"));
     if (PNL->layout())
         PNL->layout()->addWidget(chkSomenteAtivos);
 
@@ -179,21 +147,24 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     formulario->addRow(QStringLiteral("Qtd. Dias Restante Para Aviso"), edtQtdDias);
     principal->addLayout(formulario);
 
-    chbNaoComissionar = caixa(tbsPrincipal, "chbNaoComissionar", QStringLiteral("Não Comissionar"));
-    chbNaoUtilizarEmParticular =
-        caixa(tbsPrincipal, "chbNaoUtilizarEmParticular", QStringLiteral("Não Utilizar em OS Particular"));
-    chkDesativado = caixa(tbsPrincipal, "chkDesativado", QStringLiteral("Desativado"));
-    chkPossuiSegundoComponente =
-        caixa(tbsPrincipal, "chkPossuiSegundoComponente", QStringLiteral("Possui Segundo Componente"));
-    chkNotifica = caixa(tbsPrincipal, "chkNotifica", QStringLiteral("Notifica NAFE"));
-    chkItemOs = caixa(tbsPrincipal, "chkItemOs", QStringLiteral("Deve Aparecer na OS"));
-    chkPacote = caixa(tbsPrincipal, "chkPacote", QStringLiteral("Pacote"));
-    chkDescontoValor = caixa(tbsPrincipal, "chkDescontoValor", QStringLiteral("Desconto Por Valor"));
-    chkValorLivre = caixa(tbsPrincipal, "chkValorLivre", QStringLiteral("Valor Livre"));
-    chkDesconto = caixa(tbsPrincipal, "chkDesconto", QStringLiteral("Desconto Liberado"));
-    chkSalaVelorio = caixa(tbsPrincipal, "chkSalaVelorio", QStringLiteral("Sala de Velório"));
-    chkUnico = caixa(tbsPrincipal, "chkUnico", QStringLiteral("Único"));
-    chkCustoComissao = caixa(tbsPrincipal, "chkCustoComissao", QStringLiteral("Valor de Custo/ Premiação"));
+    chbNaoComissionar =
+        exq::registries::CriaCaixa(tbsPrincipal, "chbNaoComissionar", QStringLiteral("Não Comissionar"));
+    chbNaoUtilizarEmParticular = exq::registries::CriaCaixa(tbsPrincipal, "chbNaoUtilizarEmParticular",
+                                                            QStringLiteral("Não Utilizar em OS Particular"));
+    chkDesativado = exq::registries::CriaCaixa(tbsPrincipal, "chkDesativado", QStringLiteral("Desativado"));
+    chkPossuiSegundoComponente = exq::registries::CriaCaixa(tbsPrincipal, "chkPossuiSegundoComponente",
+                                                            QStringLiteral("Possui Segundo Componente"));
+    chkNotifica = exq::registries::CriaCaixa(tbsPrincipal, "chkNotifica", QStringLiteral("Notifica NAFE"));
+    chkItemOs = exq::registries::CriaCaixa(tbsPrincipal, "chkItemOs", QStringLiteral("Deve Aparecer na OS"));
+    chkPacote = exq::registries::CriaCaixa(tbsPrincipal, "chkPacote", QStringLiteral("Pacote"));
+    chkDescontoValor =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkDescontoValor", QStringLiteral("Desconto Por Valor"));
+    chkValorLivre = exq::registries::CriaCaixa(tbsPrincipal, "chkValorLivre", QStringLiteral("Valor Livre"));
+    chkDesconto = exq::registries::CriaCaixa(tbsPrincipal, "chkDesconto", QStringLiteral("Desconto Liberado"));
+    chkSalaVelorio = exq::registries::CriaCaixa(tbsPrincipal, "chkSalaVelorio", QStringLiteral("Sala de Velório"));
+    chkUnico = exq::registries::CriaCaixa(tbsPrincipal, "chkUnico", QStringLiteral("Único"));
+    chkCustoComissao =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkCustoComissao", QStringLiteral("Valor de Custo/ Premiação"));
     auto* caixas = new QGridLayout;
     const QList<QPair<QCheckBox*, QString>> ordem = {
         {chbNaoComissionar, {}},
@@ -221,7 +192,8 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     }
     principal->addLayout(caixas);
     auto* limites = new QHBoxLayout;
-    chkLimitaTraslado = caixa(tbsPrincipal, "chkLimitaTraslado", QStringLiteral("Limita Translado "));
+    chkLimitaTraslado =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkLimitaTraslado", QStringLiteral("Limita Translado "));
     edtDe = inteiro(tbsPrincipal, "edtDe");
     edtAte = inteiro(tbsPrincipal, "edtAte");
     limites->addWidget(chkLimitaTraslado);
@@ -271,32 +243,32 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     btnIncluirSubComponente = botao("btnIncluirSubComponente", QStringLiteral("Incluir"));
     btnExcluirSubComponente = botao("btnExcluirSubComponente", QStringLiteral("Excluir"));
     btnImportarPacotes = botao("btnImportarPacotes", QStringLiteral("Importar de Pacotes"));
-    tbsSubComponentes =
-        abaDetalhe(pgcDados, "tbsSubComponentes", QStringLiteral("SubComponentes"), QStringLiteral("SubComponentes"),
-                   lsvSubComponentes, {btnIncluirSubComponente, btnExcluirSubComponente, btnImportarPacotes});
+    tbsSubComponentes = exq::registries::CriaAbaDetalhe(
+        pgcDados, "tbsSubComponentes", QStringLiteral("SubComponentes"), QStringLiteral("SubComponentes"),
+        lsvSubComponentes, {btnIncluirSubComponente, btnExcluirSubComponente, btnImportarPacotes});
     lsvDescontos = exq::registries::CriaListaDetalhe(
         nullptr, QStringLiteral("lsvDescontos"),
         {QStringLiteral("Serviço"), QStringLiteral("Desconto(%)"), QStringLiteral("Tipo")});
     btnIncluirDesconto = botao("btnIncluirDesconto", QStringLiteral("Incluir"));
     btnExcluirDesconto = botao("btnExcluirDesconto", QStringLiteral("Excluir"));
-    tbsDescontos =
-        abaDetalhe(pgcDados, "tbsDescontos", QStringLiteral("Descontos"), QStringLiteral("Descontos Por Serviço"),
-                   lsvDescontos, {btnIncluirDesconto, btnExcluirDesconto});
+    tbsDescontos = exq::registries::CriaAbaDetalhe(pgcDados, "tbsDescontos", QStringLiteral("Descontos"),
+                                                   QStringLiteral("Descontos Por Serviço"), lsvDescontos,
+                                                   {btnIncluirDesconto, btnExcluirDesconto});
     lsvSegundoComponente =
         exq::registries::CriaListaDetalhe(nullptr, QStringLiteral("lsvSegundoComponente"),
                                           {QStringLiteral("Componente"), QStringLiteral("Desconto (%)")});
     btnIncluirSegundo = botao("btnIncluirSegundo", QStringLiteral("Incluir"));
     btnExcluirSegundo = botao("btnExcluirSegundo", QStringLiteral("Excluir"));
-    tbsSegundoComponente = abaDetalhe(pgcDados, "tbsSegundoComponente", QStringLiteral("2º Componente"),
-                                      QStringLiteral("Segunda Opção de Componentes"), lsvSegundoComponente,
-                                      {btnIncluirSegundo, btnExcluirSegundo});
+    tbsSegundoComponente = exq::registries::CriaAbaDetalhe(
+        pgcDados, "tbsSegundoComponente", QStringLiteral("2º Componente"),
+        QStringLiteral("Segunda Opção de Componentes"), lsvSegundoComponente, {btnIncluirSegundo, btnExcluirSegundo});
     lsvDescontoParceiro = exq::registries::CriaListaDetalhe(
         nullptr, QStringLiteral("lsvDescontoParceiro"), {QStringLiteral("Parceiro"), QStringLiteral("Desconto (%)")});
     btnIncluirParceiro = botao("btnIncluirParceiro", QStringLiteral("Incluir"));
     btnExcluirParceiro = botao("btnExcluirParceiro", QStringLiteral("Excluir"));
-    tbsDescontoParceiro = abaDetalhe(pgcDados, "tbsDescontoParceiro", QStringLiteral("Desconto parceiros"),
-                                     QStringLiteral("Desconto Por Parceiro"), lsvDescontoParceiro,
-                                     {btnIncluirParceiro, btnExcluirParceiro});
+    tbsDescontoParceiro = exq::registries::CriaAbaDetalhe(
+        pgcDados, "tbsDescontoParceiro", QStringLiteral("Desconto parceiros"), QStringLiteral("Desconto Por Parceiro"),
+        lsvDescontoParceiro, {btnIncluirParceiro, btnExcluirParceiro});
     connect(btnIncluirSubComponente, &QPushButton::clicked, this, [this] { btnIncluirSubComponenteClick(); });
     connect(btnExcluirSubComponente, &QPushButton::clicked, this, [this] { btnExcluirSubComponenteClick(); });
     connect(btnImportarPacotes, &QPushButton::clicked, this, [this] { btnImportarPacotesClick(); });

@@ -20,13 +20,6 @@
 
 namespace {
 
-QCheckBox* caixa(QWidget* pai, const char* nome, const QString& legenda)
-{
-    auto* chk = new QCheckBox(legenda, pai);
-    chk->setObjectName(QLatin1String(nome));
-    return chk;
-}
-
 } // namespace
 
 TfrmCadComponenteMultiplo::TfrmCadComponenteMultiplo(QWidget* parent) : TfrmSimples(parent)
@@ -45,12 +38,12 @@ TfrmCadComponenteMultiplo::TfrmCadComponenteMultiplo(QWidget* parent) : TfrmSimp
     layout->addWidget(clbNome, 1);
     auto* caixas = new QGridLayout;
     chbNaoUtilizarEmParticular =
-        caixa(this, "chbNaoUtilizarEmParticular", QStringLiteral("Não Utilizar em OS Particular"));
-    chbNaoComissionar = caixa(this, "chbNaoComissionar", QStringLiteral("Não Comissionar"));
-    chkDesconto = caixa(this, "chkDesconto", QStringLiteral("Desconto Liberado"));
-    chkNotifica = caixa(this, "chkNotifica", QStringLiteral("Notifica NAFE"));
-    chkPacote = caixa(this, "chkPacote", QStringLiteral("Pacote"));
-    chkItemOs = caixa(this, "chkItemOs", QStringLiteral("Deve Aparecer na OS"));
+        exq::registries::CriaCaixa(this, "chbNaoUtilizarEmParticular", QStringLiteral("Não Utilizar em OS Particular"));
+    chbNaoComissionar = exq::registries::CriaCaixa(this, "chbNaoComissionar", QStringLiteral("Não Comissionar"));
+    chkDesconto = exq::registries::CriaCaixa(this, "chkDesconto", QStringLiteral("Desconto Liberado"));
+    chkNotifica = exq::registries::CriaCaixa(this, "chkNotifica", QStringLiteral("Notifica NAFE"));
+    chkPacote = exq::registries::CriaCaixa(this, "chkPacote", QStringLiteral("Pacote"));
+    chkItemOs = exq::registries::CriaCaixa(this, "chkItemOs", QStringLiteral("Deve Aparecer na OS"));
     caixas->addWidget(chbNaoUtilizarEmParticular, 0, 0);
     caixas->addWidget(chbNaoComissionar, 1, 0);
     caixas->addWidget(chkDesconto, 2, 0);

@@ -46,13 +46,6 @@ QString textoValor(const QVariant& centavos)
     return exq::formatDecimal(exq::db::asMoney(centavos).toDouble(), 2);
 }
 
-QCheckBox* caixa(QWidget* pai, const char* nome, const QString& legenda)
-{
-    auto* chk = new QCheckBox(legenda, pai);
-    chk->setObjectName(QLatin1String(nome));
-    return chk;
-}
-
 TFloatEdt* valor(QWidget* pai, const char* nome)
 {
     auto* edt = new TFloatEdt(pai);
@@ -66,31 +59,6 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda)
     btn->setObjectName(QLatin1String(nome));
     btn->setAutoDefault(false);
     return btn;
-}
-
-// A detail tab: its title, the list and the three buttons under it.
-QWidget* abaDetalhe(QTabWidget* paginas, const char* nome, const QString& aba, const QString& titulo,
-                    QTreeWidget* lista, const QList<QPushButton*>& botoes)
-{
-    auto* pagina = new QWidget;
-    pagina->setObjectName(QLatin1String(nome));
-    auto* layout = new QVBoxLayout(pagina);
-    auto* rotulo = new QLabel(titulo, pagina);
-    QFont fonte = rotulo->font();
-    fonte.setBold(true);
-    rotulo->setFont(fonte);
-    layout->addWidget(rotulo);
-    lista->setParent(pagina);
-    layout->addWidget(lista, 1);
-    auto* linha = new QHBoxLayout;
-    for (QPushButton* btn : botoes) {
-        btn->setParent(pagina);
-        linha->addWidget(btn);
-    }
-    linha->addStretch(1);
-    layout->addLayout(linha);
-    paginas->addTab(pagina, aba);
-    return pagina;
 }
 
 } // namespace
@@ -133,38 +101,45 @@ TfrmCadServicoPrestado::TfrmCadServicoPrestado(QWidget* parent) : TfrmCad_SPMest
     principal->addLayout(premios);
 
     auto* caixas = new QGridLayout;
-    chkTraslado = caixa(tbsPrincipal, "chkTraslado", QStringLiteral("Haverá Traslado"));
-    chkAlteraStatusOS = caixa(tbsPrincipal, "chkAlteraStatusOS", QStringLiteral("Altera o Status da OS"));
-    chkComissaoPorFaixas =
-        caixa(tbsPrincipal, "chkComissaoPorFaixas", QStringLiteral("Comissão calculada por Faixas de Km"));
+    chkTraslado = exq::registries::CriaCaixa(tbsPrincipal, "chkTraslado", QStringLiteral("Haverá Traslado"));
+    chkAlteraStatusOS =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkAlteraStatusOS", QStringLiteral("Altera o Status da OS"));
+    chkComissaoPorFaixas = exq::registries::CriaCaixa(tbsPrincipal, "chkComissaoPorFaixas",
+                                                      QStringLiteral("Comissão calculada por Faixas de Km"));
     chkComissaoPorFaixas->setToolTip(QStringLiteral(
         "(O valor das faixas deverá ser informado na aba \"Comissão por Faixas\" que aparece após clicar em "
         "\"Grava\")"));
-    chkComissaoPorHora = caixa(tbsPrincipal, "chkComissaoPorHora", QStringLiteral("Comissão Calculada Por Dia / Hora"));
+    chkComissaoPorHora = exq::registries::CriaCaixa(tbsPrincipal, "chkComissaoPorHora",
+                                                    QStringLiteral("Comissão Calculada Por Dia / Hora"));
     chkComissaoPorHora->setToolTip(QStringLiteral(
         "(O valor do dia/hora deverá ser informado na aba \"Comissão por horas\" que aparece após clicar em "
         "\"Grava\")"));
-    chkTanato = caixa(tbsPrincipal, "chkTanato", QStringLiteral("Tanatopraxia"));
-    chkDiaria = caixa(tbsPrincipal, "chkDiaria", QStringLiteral("Diária"));
-    chkExigeDataHora = caixa(tbsPrincipal, "chkExigeDataHora", QStringLiteral("Exige Data / Hora"));
-    chkReceitaPessoal = caixa(tbsPrincipal, "chkReceitaPessoal",
-                              QStringLiteral("Irá ser Utilizado o Valor de Custo na Receita Pessoal"));
-    chkUnico = caixa(tbsPrincipal, "chkUnico",
-                     QStringLiteral("Se Marcado Define que o Serviço Só poderá ser Incluído uma ve Vez na OS"));
-    chkExecutante = caixa(tbsPrincipal, "chkExecutante",
-                          QStringLiteral("Se Marcado o Serviço Irá Pedir o Executante Cadastrado no Vorda"));
-    chkLiberacaoStatusOS =
-        caixa(tbsPrincipal, "chkLiberacaoStatusOS",
-              QStringLiteral("Se Marcado o Serviço  Poderá ser Incluído a Qualquer Momento na OS, independente do "
-                             "Status da Mesma"));
-    chkAjudaDeCustoTanatopraxista = caixa(tbsPrincipal, "chkAjudaDeCustoTanatopraxista",
-                                          QStringLiteral("Aparece no relatório de Ajuda de Custo do Tanatopraxista"));
-    chkAjudaDeCustoAuxiliar = caixa(tbsPrincipal, "chkAjudaDeCustoAuxiliar",
-                                    QStringLiteral("Aparece no relatório de Ajuda de Custo do Auxiliar"));
-    chkGerarLinkAcompanhamento = caixa(tbsPrincipal, "chkGerarLinkAcompanhamento",
-                                       QStringLiteral("Se marcado permite Gerar Link de Acompanhamento de traslado"));
-    chkExigeFilial =
-        caixa(tbsPrincipal, "chkExigeFilial", QStringLiteral("Se marcado a Filial Prestadora deverá ser informada"));
+    chkTanato = exq::registries::CriaCaixa(tbsPrincipal, "chkTanato", QStringLiteral("Tanatopraxia"));
+    chkDiaria = exq::registries::CriaCaixa(tbsPrincipal, "chkDiaria", QStringLiteral("Diária"));
+    chkExigeDataHora =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkExigeDataHora", QStringLiteral("Exige Data / Hora"));
+    chkReceitaPessoal = exq::registries::CriaCaixa(
+        tbsPrincipal, "chkReceitaPessoal", QStringLiteral("Irá ser Utilizado o Valor de Custo na Receita Pessoal"));
+    chkUnico = exq::registries::CriaCaixa(
+        tbsPrincipal, "chkUnico",
+        QStringLiteral("Se Marcado Define que o Serviço Só poderá ser Incluído uma ve Vez na OS"));
+    chkExecutante =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkExecutante",
+                                   QStringLiteral("Se Marcado o Serviço Irá Pedir o Executante Cadastrado no Vorda"));
+    chkLiberacaoStatusOS = exq::registries::CriaCaixa(
+        tbsPrincipal, "chkLiberacaoStatusOS",
+        QStringLiteral("Se Marcado o Serviço  Poderá ser Incluído a Qualquer Momento na OS, independente do "
+                       "Status da Mesma"));
+    chkAjudaDeCustoTanatopraxista =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkAjudaDeCustoTanatopraxista",
+                                   QStringLiteral("Aparece no relatório de Ajuda de Custo do Tanatopraxista"));
+    chkAjudaDeCustoAuxiliar = exq::registries::CriaCaixa(
+        tbsPrincipal, "chkAjudaDeCustoAuxiliar", QStringLiteral("Aparece no relatório de Ajuda de Custo do Auxiliar"));
+    chkGerarLinkAcompanhamento =
+        exq::registries::CriaCaixa(tbsPrincipal, "chkGerarLinkAcompanhamento",
+                                   QStringLiteral("Se marcado permite Gerar Link de Acompanhamento de traslado"));
+    chkExigeFilial = exq::registries::CriaCaixa(tbsPrincipal, "chkExigeFilial",
+                                                QStringLiteral("Se marcado a Filial Prestadora deverá ser informada"));
     const QList<QCheckBox*> ordem = {chkTraslado,
                                      chkAlteraStatusOS,
                                      chkComissaoPorFaixas,
@@ -207,9 +182,9 @@ TfrmCadServicoPrestado::TfrmCadServicoPrestado(QWidget* parent) : TfrmCad_SPMest
     btnIncluirFaixa = botao(this, "btnIncluirFaixa", QStringLiteral("Incluir"));
     btnAlterarFaixa = botao(this, "btnAlterarFaixa", QStringLiteral("Alterar"));
     btnExcluirFaixa = botao(this, "btnExcluirFaixa", QStringLiteral("Excluir"));
-    tbsFaixas = abaDetalhe(pgcDados, "tbsFaixas", QStringLiteral("Premiação por Faixas"),
-                           QStringLiteral("Premiação por Faixas"), lsvFaixas,
-                           {btnIncluirFaixa, btnAlterarFaixa, btnExcluirFaixa});
+    tbsFaixas = exq::registries::CriaAbaDetalhe(pgcDados, "tbsFaixas", QStringLiteral("Premiação por Faixas"),
+                                                QStringLiteral("Premiação por Faixas"), lsvFaixas,
+                                                {btnIncluirFaixa, btnAlterarFaixa, btnExcluirFaixa});
     lsvHoras = exq::registries::CriaListaDetalhe(nullptr, QStringLiteral("lsvHoras"),
                                                  {QStringLiteral("Dia da Semana"), QStringLiteral("Hora Inicio"),
                                                   QStringLiteral("Hora Fim"), QStringLiteral("Premiação"),
@@ -217,9 +192,9 @@ TfrmCadServicoPrestado::TfrmCadServicoPrestado(QWidget* parent) : TfrmCad_SPMest
     btnIncluirHora = botao(this, "btnIncluirHora", QStringLiteral("Incluir"));
     btnAlterarHora = botao(this, "btnAlterarHora", QStringLiteral("Alterar"));
     btnExcluirHora = botao(this, "btnExcluirHora", QStringLiteral("Excluir"));
-    tbsHoras = abaDetalhe(pgcDados, "tbsHoras", QStringLiteral("Premiação Por Horas"),
-                          QStringLiteral("Premiação Por Dia / Hora"), lsvHoras,
-                          {btnIncluirHora, btnAlterarHora, btnExcluirHora});
+    tbsHoras = exq::registries::CriaAbaDetalhe(pgcDados, "tbsHoras", QStringLiteral("Premiação Por Horas"),
+                                               QStringLiteral("Premiação Por Dia / Hora"), lsvHoras,
+                                               {btnIncluirHora, btnAlterarHora, btnExcluirHora});
 
     connect(btnIncluirFaixa, &QPushButton::clicked, this, [this] { btnIncluirFaixaClick(); });
     connect(btnAlterarFaixa, &QPushButton::clicked, this, [this] { btnAlterarFaixaClick(); });
