@@ -18,10 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-} // namespace
-
 TfrmCadComponenteMultiplo::TfrmCadComponenteMultiplo(QWidget* parent) : TfrmSimples(parent)
 {
     setObjectName(QStringLiteral("frmCadComponenteMultiplo"));
