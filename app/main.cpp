@@ -5,9 +5,10 @@
 // display.
 #include "core/Application.h"
 #include "core/services/LoginServices.h"
+#include "core/services/PrimeiroAcesso.h"
 #include "core/uDM.h"
-#include "core/ufrmPrincipal.h"
 #include "platform/app/Secrets.h"
+#include "shell/ufrmPrincipal.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -40,7 +40,7 @@ int digito(QChar c)
 
 QString fill(const QString& texto, int largura)
 {
-    return TGeralTexto::CompletaString(texto, largura, u'0', false);
+    return exq::text::CompletaString(texto, largura, u'0', false);
 }
 
 // Checks that a text handed to a check-digit calculation holds decimal digits only.

@@ -351,6 +351,18 @@ int TGeral::CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, 
     return -1;
 }
 
+std::optional<int> TGeral::ConsultaChave(const QString& className, bool Consulta, int Left, int Top)
+{
+    // A key an earlier lookup left must not pass for this one's.
+    Coringa.clear();
+    TfrmSimples* frm = nullptr;
+    if (CriaFormSP(className, frm, true, Consulta, Left, Top) != mrOk)
+        return std::nullopt;
+    bool numero = false;
+    const int chave = Coringa.toInt(&numero);
+    return numero ? std::optional<int>(chave) : std::nullopt;
+}
+
 int TGeral::CriaFormSP_MestreDetalhe(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left,
                                      int Top)
 {

@@ -18,10 +18,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 class QMdiArea;
@@ -31,16 +33,12 @@ class TfrmSimples;
 
 // The session object: who is logged in, where the program keeps its files, and the shared
 // services every screen uses. Exactly one instance exists, the global `Local` (a TLocal),
-// created by the main window before the login. The services are grouped by concern in
-// core/services/, one class per group, all inherited here.
-class TGeral : public TGeralTexto,
-               public TGeralListas,
-               public TGeralEntrada,
-               public TGeralExcel,
-               public TGeralFTP,
-               public TGeralLogin,
-               public TGeralDireitos,
-               public TGeralHistorico {
+// created by the main window before the login. The services are free functions in
+// core/services/ (exq::text, exq::lists, exq::input, exq::excel, exq::ftp, exq::direitos,
+// exq::login);
+// the session forwards the names screens call as Local->Name(...) and hands itself to those
+// that need it. A subsystem's own state lives in its folder, never here.
+class TGeral : public TGeralHistorico {
 public:
     ~TGeral() override;
     TGeral(const TGeral&) = delete;
@@ -140,6 +138,9 @@ public:
     }
     // A registry screen as a lookup; the chosen key comes back in Coringa.
     int CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left, int Top);
+    // A registry screen as a modal lookup: the key chosen in it, or nothing when it closed
+    // without one. New code calls this rather than reading Coringa after CriaFormSP.
+    std::optional<int> ConsultaChave(const QString& className, bool Consulta, int Left, int Top);
     // The same for a master-detail registry screen: always a free window (never an MDI child),
     // hidden until it is shown.
     int CriaFormSP_MestreDetalhe(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left,
@@ -160,6 +161,159 @@ public:
     }
     QDateTime DataServidor() const;
     static void PreparaQueryRapida(QSqlQuery& Qry);
+
+    // --- rights of the logged user (exq::direitos) ---
+    // The codes the user's groups grant and deny, reloaded at each login.
+    QSet<qint64> Permissoes;
+    QSet<qint64> Negacoes;
+    void SelecionaOperacoes() { exq::direitos::SelecionaOperacoes(*this); }
+    void DesabilitaOperacoes(QWidget* Form) const { exq::direitos::DesabilitaOperacoes(*this, Form); }
+    bool TemDireito(qint64 cdOperacao) const { return exq::direitos::TemDireito(*this, cdOperacao); }
+    bool TemDireito(const QObject* controle) const { return exq::direitos::TemDireito(*this, controle); }
+
+    // --- login (exq::login) ---
+    bool Fazer_Login(const QString& Login, const QString& Senha, int idFilial = 0)
+    {
+        return exq::login::Fazer_Login(*this, Login, Senha, idFilial);
+    }
+    void RegistraConexao() { exq::login::RegistraConexao(*this); }
+    bool AlteraSenha(QString& SenhaRetorno) { return exq::login::AlteraSenha(*this, SenhaRetorno); }
+    static QString GeraMD5(const QString& texto) { return exq::login::GeraMD5(texto); }
+    void CalculaHorarioDeTrabalho(bool burlaLimite) { exq::login::CalculaHorarioDeTrabalho(*this, burlaLimite); }
+
+    // --- forwarders of the shared services screens call as Local->Name(...) ---
+    // Text (exq::text).
+    static bool ValidaData(const QString& Data, bool DataObrigatoria)
+    {
+        return exq::text::ValidaData(Data, DataObrigatoria);
+    }
+    static bool ValidaHora(const QString& Hora, bool HoraObrigatoria)
+    {
+        return exq::text::ValidaHora(Hora, HoraObrigatoria);
+    }
+    static bool ValidaCPF(const QString& cpf) { return exq::text::ValidaCPF(cpf); }
+    static bool ValidaCNPJ(const QString& cnpj) { return exq::text::ValidaCNPJ(cnpj); }
+    static bool ValidaEmail(const QString& email) { return exq::text::ValidaEmail(email); }
+    static QVariant IIF(bool Condicao, const QVariant& RetornoTrue, const QVariant& RetornoFalse)
+    {
+        return exq::text::IIF(Condicao, RetornoTrue, RetornoFalse);
+    }
+    static QString CompletaString(const QString& texto, int Qtd, QChar Caractere, bool Direita)
+    {
+        return exq::text::CompletaString(texto, Qtd, Caractere, Direita);
+    }
+    static QVariant ISNULL_DateTime_ToStr(const QVariant& Data, const QString& Formato, const QVariant& Default)
+    {
+        return exq::text::ISNULL_DateTime_ToStr(Data, Formato, Default);
+    }
+    static QString RemoveAcento(const QString& pText) { return exq::text::RemoveAcento(pText); }
+    static QString FormataData(const QString& Data, int Dias) { return exq::text::FormataData(Data, Dias); }
+    static QString RetornaNumeros(const QString& Texto) { return exq::text::RetornaNumeros(Texto); }
+    static QVariant RetornaNulo(const QVariant& Valor) { return exq::text::RetornaNulo(Valor); }
+    static QString TrocaCaracterEspecial(const QString& aTexto, bool aLimExt)
+    {
+        return exq::text::TrocaCaracterEspecial(aTexto, aLimExt);
+    }
+    static QString CRC16CCITT(const QString& texto) { return exq::text::CRC16CCITT(texto); }
+
+    // Lists (exq::lists).
+    static void MontaCbb(const QString& TextoPadrao, const QString& CampoChave, const QString& CampoTexto,
+                         QComboBox* CBB, const QString& sql, const exq::db::SqlParams& params = {})
+    {
+        exq::lists::MontaCbb(TextoPadrao, CampoChave, CampoTexto, CBB, sql, params);
+    }
+    static void MontaClb(const QString& CampoChave, const QString& CampoTexto, QListWidget* CLB, const QString& sql,
+                         const exq::db::SqlParams& params = {}, bool LimpaCheckListAntesAdicionar = true)
+    {
+        exq::lists::MontaClb(CampoChave, CampoTexto, CLB, sql, params, LimpaCheckListAntesAdicionar);
+    }
+    static void MontaListBox(const QString& CampoChave, const QString& CampoTexto, QListWidget* LB, const QString& sql,
+                             const exq::db::SqlParams& params = {})
+    {
+        exq::lists::MontaListBox(CampoChave, CampoTexto, LB, sql, params);
+    }
+    static int CbbChave(const QComboBox* CBB) { return exq::lists::CbbChave(CBB); }
+    static QString CbbChaveStr(const QComboBox* CBB) { return exq::lists::CbbChaveStr(CBB); }
+    static int RetornaIndexComboBox(const QComboBox* CBB, int ItemID)
+    {
+        return exq::lists::RetornaIndexComboBox(CBB, ItemID);
+    }
+    static QString ChavesClb(const QListWidget* CLB) { return exq::lists::ChavesClb(CLB); }
+    static QList<int> ChavesClbLista(const QListWidget* CLB) { return exq::lists::ChavesClbLista(CLB); }
+    static QStringList TextosClbLista(const QListWidget* CLB) { return exq::lists::TextosClbLista(CLB); }
+    static QStringList RetornaValoresCheckList(const QListWidget* clb, int Indice = 0)
+    {
+        return exq::lists::RetornaValoresCheckList(clb, Indice);
+    }
+    static void AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
+                               TFormatoColunaDbGrid Formato)
+    {
+        exq::lists::AdicionaColuna(Campo, Titulo, Tamanho, Grid, Formato);
+    }
+    static void AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
+                               int TipoFormato)
+    {
+        exq::lists::AdicionaColuna(Campo, Titulo, Tamanho, Grid, TipoFormato);
+    }
+
+    // Input (exq::input).
+    static constexpr int CSIDL_LOCAL_APPDATA = exq::input::CSIDL_LOCAL_APPDATA;
+    static constexpr int CSIDL_COMMON_APPDATA = exq::input::CSIDL_COMMON_APPDATA;
+    static QString RetornaPastaEspecialDoWindows(int folder)
+    {
+        return exq::input::RetornaPastaEspecialDoWindows(folder);
+    }
+    static bool SelectDirectory(const QString& Title, const QString& Root, QString& Dir)
+    {
+        return exq::input::SelectDirectory(Title, Root, Dir);
+    }
+    static bool InputComMascara(const QString& Titulo, const QString& Mensagem, QString& Valor, const QString& Mask)
+    {
+        return exq::input::InputComMascara(Titulo, Mensagem, Valor, Mask);
+    }
+    static void BtnEdit(QLineEdit* Edit, QAbstractButton* Botao) { exq::input::BtnEdit(Edit, Botao); }
+
+    // Spreadsheet cells (exq::excel).
+    static void AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conteudo, exq::workbook::Sheet& Planilha,
+                                  TColor corFonte, TColor corInterior, bool Dinheiro, int TamanhoFonte, bool Negrito,
+                                  bool ConteudoTexto)
+    {
+        exq::excel::AddCabecalhoExcel(Linha, Coluna, Conteudo, Planilha, corFonte, corInterior, Dinheiro, TamanhoFonte,
+                                      Negrito, ConteudoTexto);
+    }
+    static void AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro,
+                                 exq::workbook::Sheet& Planilha, bool ConteudoTexto, bool flFormula)
+    {
+        exq::excel::AddConteudoExcel(Linha, Coluna, Conteudo, Dinheiro, Planilha, ConteudoTexto, flFormula);
+    }
+    static void AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, bool flFormula,
+                               exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior)
+    {
+        exq::excel::AddRodapeExcel(Linha, Coluna, Conteudo, Dinheiro, flFormula, Planilha, corFonte, corInterior);
+    }
+
+    // File transfer (exq::ftp), with the session's deployment settings.
+    bool AnexarUmArquivoViaFTP(const QString& servidor, const QString& Username, const QString& Password,
+                               const QString& Pasta, const QString& nmArquivoOrigem, const QString& nmArquivoDestino,
+                               QString& Erro) const
+    {
+        return exq::ftp::AnexarUmArquivoViaFTP(Implantacao.get(), servidor, Username, Password, Pasta, nmArquivoOrigem,
+                                               nmArquivoDestino, Erro);
+    }
+    bool DeletarUmArquivoViaFTP(const QString& servidor, const QString& Username, const QString& Password,
+                                const QString& Pasta, const QString& nmArquivo, QString& Erro) const
+    {
+        return exq::ftp::DeletarUmArquivoViaFTP(Implantacao.get(), servidor, Username, Password, Pasta, nmArquivo,
+                                                Erro);
+    }
+    void AnexarArquivoDoProtocoloViaFTP(const QString& nmArquivoOrigem, const QString& nmArquivoDestino) const
+    {
+        exq::ftp::AnexarArquivoDoProtocoloViaFTP(Implantacao.get(), nmArquivoOrigem, nmArquivoDestino);
+    }
+    bool DeletarArquivoDoProtocoloViaFTP(const QString& nmArquivo, QString& Erro) const
+    {
+        return exq::ftp::DeletarArquivoDoProtocoloViaFTP(Implantacao.get(), nmArquivo, Erro);
+    }
 
 protected:
     TGeral() = default;

@@ -6,7 +6,6 @@
 class TLocal : public TGeral {
 public:
     TLocal();
-    QDateTime dtVencimentoAux; // used by the plan-invoice generation
 };
 
 // The one session object of the run, alive from the main window's creation to its end.

@@ -362,7 +362,7 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
 void TCadastroReferencia::SetVisible(QTableView* grid) const
 {
     for (const ColunaGrade& coluna : d.grade)
-        TGeralListas::AdicionaColuna(coluna.campo, coluna.titulo, coluna.largura, grid, coluna.formato);
+        exq::lists::AdicionaColuna(coluna.campo, coluna.titulo, coluna.largura, grid, coluna.formato);
 }
 
 void TCadastroReferencia::Parametros(exq::db::StoredProc& sp) const
@@ -370,7 +370,7 @@ void TCadastroReferencia::Parametros(exq::db::StoredProc& sp) const
     for (const Campo& campo : d.campos) {
         QVariant valor = ligacao(campo.tipo).le(campo, controle(campo.coluna));
         if (campo.nuloSeVazio)
-            valor = TGeralTexto::RetornaNulo(valor);
+            valor = exq::text::RetornaNulo(valor);
         sp.setParam(QLatin1Char('@') + campo.coluna, valor);
     }
 }

@@ -1,14 +1,11 @@
-// The reference registries, their tables and their procedures, all from one table of
-// descriptions.
+// The reference registries, all from one table of descriptions (their tables and procedures:
+// schema/Cadastros.cpp).
 #include "registries/Cadastros.h"
 
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/RightsServices.h"
 #include "platform/db/DbError.h"
-#include "platform/db/FoldedSearch.h"
-#include "platform/db/Procedures.h"
-#include "platform/db/Schema.h"
 #include "platform/db/TableProcedures.h"
 
 #include <QStringList>
@@ -436,72 +433,6 @@ QList<DescricaoCadastro> montaDescricoes()
     lista << tipoOS;
     return lista;
 }
-
-const bool registered = [] {
-    for (const DescricaoCadastro& d : descricoes())
-        registraProcedimentos(d);
-    exq::db::Migrations::add({
-        QStringLiteral("20261212_1400_registries_reference_tables"),
-        QStringLiteral(
-            "CREATE TABLE FunCausaMorte (idCausaMorte {{ID}}, dsCausaMorte VARCHAR(100), flNatural SMALLINT DEFAULT 0,"
-            " flDPVAT SMALLINT DEFAULT 0);"
-            "CREATE INDEX ixFunCausaMorte_ds ON FunCausaMorte (dsCausaMorte);"
-            "CREATE TABLE TbgEstadoCivil (idEstadoCivil {{ID}}, dsEstadoCivil VARCHAR(50));"
-            "CREATE INDEX ixTbgEstadoCivil_ds ON TbgEstadoCivil (dsEstadoCivil);"
-            "CREATE TABLE TbgProfissao (idProfissao {{ID}}, nmProfissao VARCHAR(100), flAposentado SMALLINT DEFAULT 0);"
-            "CREATE INDEX ixTbgProfissao_nm ON TbgProfissao (nmProfissao);"
-            "CREATE TABLE TbgReligiao (idReligiao {{ID}}, nmReligiao VARCHAR(100), dsCerimonial TEXT);"
-            "CREATE INDEX ixTbgReligiao_nm ON TbgReligiao (nmReligiao);"
-            "CREATE TABLE tbgTipoAposentadoria (idTipoAposentadoria {{ID}}, nmTipoAposentadoria VARCHAR(100),"
-            " flGeraBeneficio SMALLINT DEFAULT 0);"
-            "CREATE TABLE FunProcedimento (idProcedimento {{ID}}, nmProcedimento VARCHAR(100),"
-            " dsProcedimento VARCHAR(255), flObrigatorio SMALLINT DEFAULT 0, flEstetico SMALLINT DEFAULT 0);"
-            "CREATE TABLE TbgParentesco (idParentesco {{ID}}, dsParentesco VARCHAR(20),"
-            " flExigeDocumentos SMALLINT DEFAULT 0, flParentesco3Grau SMALLINT DEFAULT 0,"
-            " flDesativado SMALLINT DEFAULT 0);"
-            "CREATE INDEX ixTbgParentesco_ds ON TbgParentesco (dsParentesco);"
-            "CREATE TABLE FunStatusOS (idStatusOS {{ID}}, nmStatusOS VARCHAR(50), flAtiva SMALLINT DEFAULT 1);"
-            "CREATE TABLE funTipoFalecido (idTipoFalecido {{ID}}, nmTipoFalecido VARCHAR(100));"
-            "CREATE TABLE funItemAuxiliar (idItemAuxiliar {{ID}}, nmItemAuxiliar VARCHAR(100));"
-            "CREATE TABLE funTipoAssunto (idTipoAssunto {{ID}}, nmTipoAssunto VARCHAR(100));"
-            "CREATE TABLE FunTipoInclusao (idTipoInclusao {{ID}}, nmTipoInclusao VARCHAR(100), dsCor VARCHAR(50));"
-            "CREATE TABLE funBanco (idBanco {{ID}}, nmBanco VARCHAR(50), cdCodigo VARCHAR(5));"
-            "CREATE INDEX ixFunBanco_nm ON funBanco (nmBanco);"
-            "CREATE TABLE funTipoAjudaCusto (idTipo {{ID}}, nmTipo VARCHAR(100));"
-            "CREATE TABLE tbgFormaPagamento (idFormaPagamento {{ID}}, nmFormaPagamento VARCHAR(30),"
-            " dsFormaPagamento VARCHAR(50), flGeraNumeroDocumento SMALLINT DEFAULT 0, flExigeCPF SMALLINT DEFAULT 0,"
-            " flAvista SMALLINT DEFAULT 0, flRozorizevuzi SMALLINT DEFAULT 0, flDesativado SMALLINT DEFAULT 0,"
-            " flConvalescente SMALLINT DEFAULT 0, flExequorio SMALLINT DEFAULT 0, flAcordoOS SMALLINT DEFAULT 0,"
-            " qtMaximaDeParcelas INTEGER DEFAULT 1, flCemiterio SMALLINT DEFAULT 0,"
-            " flAcordoCemiterio SMALLINT DEFAULT 0, flPreContrato SMALLINT DEFAULT 0);"
-            "CREATE TABLE funTipoOS (idTipoOS {{ID}}, nmTipoOS VARCHAR(30), dsTipoOS VARCHAR(100),"
-            " flAssociado SMALLINT DEFAULT 0, qtDiasCarenciaDe INTEGER, qtDiasCarenciaAte INTEGER,"
-            " qtDiasCarencia180De INTEGER, qtDiasCarencia180Ate INTEGER, flDesativado SMALLINT DEFAULT 0)"),
-    });
-    // The names the registries find by "contains", served by an index.
-    exq::db::FoldedSearch::declare(
-        QStringLiteral("20261212_1555_registries_name_search"),
-        {
-            {QStringLiteral("FunCausaMorte"), QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte")},
-            {QStringLiteral("TbgEstadoCivil"), QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil")},
-            {QStringLiteral("TbgProfissao"), QStringLiteral("idProfissao"), QStringLiteral("nmProfissao")},
-            {QStringLiteral("TbgReligiao"), QStringLiteral("idReligiao"), QStringLiteral("nmReligiao")},
-            {QStringLiteral("tbgTipoAposentadoria"), QStringLiteral("idTipoAposentadoria"),
-             QStringLiteral("nmTipoAposentadoria")},
-            {QStringLiteral("FunProcedimento"), QStringLiteral("idProcedimento"), QStringLiteral("nmProcedimento")},
-            {QStringLiteral("TbgParentesco"), QStringLiteral("idParentesco"), QStringLiteral("dsParentesco")},
-            {QStringLiteral("funTipoFalecido"), QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido")},
-            {QStringLiteral("funItemAuxiliar"), QStringLiteral("idItemAuxiliar"), QStringLiteral("nmItemAuxiliar")},
-            {QStringLiteral("funTipoAssunto"), QStringLiteral("idTipoAssunto"), QStringLiteral("nmTipoAssunto")},
-            {QStringLiteral("FunStatusOS"), QStringLiteral("idStatusOS"), QStringLiteral("nmStatusOS")},
-            {QStringLiteral("FunTipoInclusao"), QStringLiteral("idTipoInclusao"), QStringLiteral("nmTipoInclusao")},
-            {QStringLiteral("funTipoAjudaCusto"), QStringLiteral("idTipo"), QStringLiteral("nmTipo")},
-            {QStringLiteral("tbgFormaPagamento"), QStringLiteral("idFormaPagamento"),
-             QStringLiteral("nmFormaPagamento")},
-            {QStringLiteral("funTipoOS"), QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS")},
-        });
-    return true;
-}();
 
 } // namespace
 

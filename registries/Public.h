@@ -30,6 +30,10 @@ void RegistraColunaDePessoa(const QString& tabela, const QString& coluna);
 // funSegundoComponente prDesconto) are stored as BIGINT hundredths: 12,5 % or R$ 12,50 is 1250.
 inline constexpr const char* kVwComponente = "vwComponente";
 
+// Sets one cause of death's DPVAT flag (@idCausaMorte, @flDPVAT); Retorno -1 when the cause
+// no longer exists. Registered in schema/CausaMorteDpvat.cpp, run by the DPVAT screen.
+inline constexpr const char* kSPUfunCausaMorteDpvat = "SPUfunCausaMorteDpvat";
+
 // The right that stores new address rows (states down to streets) as approved.
 inline constexpr qint64 kDireitoHomologaEndereco = 102014010;
 

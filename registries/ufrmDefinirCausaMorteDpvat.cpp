@@ -5,6 +5,7 @@
 #include "core/frames/CadastroComum.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
+#include "registries/Public.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,22 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kProcedimento = QStringLiteral("SPUfunCausaMorteDpvat");
-
-const bool registered = [] {
-    // Sets the DPVAT flag of one cause; a cause that no longer exists answers -1.
-    exq::db::ProcedureRegistry::add(
-        {kProcedimento, [](exq::db::ProcedureCall& call) {
-             const int linhas =
-                 call.exec(QStringLiteral("UPDATE FunCausaMorte SET flDPVAT = :fl "
-                                          "WHERE idCausaMorte = :id"),
-                           {{QStringLiteral(":fl"), exq::db::asBool(call.in(QStringLiteral("@flDPVAT"))) ? 1 : 0},
-                            {QStringLiteral(":id"), call.in(QStringLiteral("@idCausaMorte"))}});
-             call.setRetorno(linhas > 0 ? 1 : -1);
-         }});
-    return true;
-}();
 
 QGroupBox* painel(const QString& titulo, QListWidget*& lista, const QString& nomeLista, QCheckBox*& marca,
                   const QString& nomeMarca, QWidget* dono)
@@ -95,7 +80,7 @@ void TfrmDefinirCausaMorteDpvat::PreencheListas()
 
 void TfrmDefinirCausaMorteDpvat::Move(QListWidget* lista, bool admitida)
 {
-    exq::db::StoredProc sp(DM->ADOConnection1, kProcedimento);
+    exq::db::StoredProc sp(DM->ADOConnection1, QString::fromLatin1(exq::registries::kSPUfunCausaMorteDpvat));
     for (int i = 0; i < lista->count(); ++i) {
         QListWidgetItem* item = lista->item(i);
         if (item->checkState() != Qt::Checked)

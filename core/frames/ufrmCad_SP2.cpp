@@ -86,7 +86,7 @@ void TfrmCad_SP2::Limpa()
 void TfrmCad_SP2::AdicionaColuna(const QString& campo, const QString& titulo, QTableView* grid,
                                  Qt::Alignment alinhamento, int largura)
 {
-    TGeralListas::AdicionaColuna(campo, titulo, largura, grid, TSemFormato);
+    exq::lists::AdicionaColuna(campo, titulo, largura, grid, TSemFormato);
     if (auto* modelo = qobject_cast<exq::db::SqlGridModel*>(grid->model()))
         modelo->setAlignment(campo, alinhamento);
 }

@@ -27,9 +27,9 @@ void put(exq::workbook::Sheet& sheet, int linha, int coluna, const QVariant& con
 
 } // namespace
 
-void TGeralExcel::AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conteudo, exq::workbook::Sheet& Planilha,
-                                    TColor corFonte, TColor corInterior, bool Dinheiro, int TamanhoFonte, bool Negrito,
-                                    bool ConteudoTexto)
+void exq::excel::AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conteudo, exq::workbook::Sheet& Planilha,
+                                   TColor corFonte, TColor corInterior, bool Dinheiro, int TamanhoFonte, bool Negrito,
+                                   bool ConteudoTexto)
 {
     exq::workbook::CellStyle style;
     if (Dinheiro)
@@ -43,8 +43,8 @@ void TGeralExcel::AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conte
     put(Planilha, Linha, Coluna, Conteudo, false, style);
 }
 
-void TGeralExcel::AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro,
-                                   exq::workbook::Sheet& Planilha, bool ConteudoTexto, bool flFormula)
+void exq::excel::AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro,
+                                  exq::workbook::Sheet& Planilha, bool ConteudoTexto, bool flFormula)
 {
     exq::workbook::CellStyle style;
     if (Dinheiro)
@@ -56,8 +56,8 @@ void TGeralExcel::AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteu
     put(Planilha, Linha, Coluna, Conteudo, flFormula, style);
 }
 
-void TGeralExcel::AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, bool flFormula,
-                                 exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior)
+void exq::excel::AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, bool flFormula,
+                                exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior)
 {
     exq::workbook::CellStyle style;
     style.fontSize = 10;

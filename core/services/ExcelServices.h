@@ -12,29 +12,27 @@ constexpr TColor clNone = 0x1FFFFFFF; // "no colour": the cell keeps the sheet's
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 
-// One group of the session object's shared services: the spreadsheet cell writers (AddCabecalhoExcel, AddConteudoExcel,
-// AddRodapeExcel). TGeral inherits every group, so screens call them as Local->Name(...).
+// The spreadsheet cell writers (AddCabecalhoExcel, AddConteudoExcel, AddRodapeExcel): free
+// functions, no session needed. Screens also reach them as Local->Name(...).
 //
 // The writers style one cell of a sheet of an exq::workbook::Workbook, so that headers,
 // data rows and totals look the same in every export. Rows and columns count from 1.
 // Creating the workbook and sheet, column widths, saving and opening the file are the
 // calling screen's work. Money cells show as "R$ ###.##0,00", text cells as text ("@").
-class TGeralExcel {
-public:
-    virtual ~TGeralExcel() = default;
+namespace exq::excel {
 
-    // Header cell: chosen font size, weight and colour; a fill unless corInterior is clNone.
-    void AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conteudo, exq::workbook::Sheet& Planilha,
-                           TColor corFonte, TColor corInterior, bool Dinheiro, int TamanhoFonte, bool Negrito,
-                           bool ConteudoTexto);
-    // Data cell: font size 9 on white (odd rows) or light grey (even rows).
-    void AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro,
-                          exq::workbook::Sheet& Planilha, bool ConteudoTexto, bool flFormula);
-    // Total cell: bold, font size 10, chosen font colour and fill.
-    void AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, bool flFormula,
-                        exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior);
+// Header cell: chosen font size, weight and colour; a fill unless corInterior is clNone.
+void AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conteudo, exq::workbook::Sheet& Planilha, TColor corFonte,
+                       TColor corInterior, bool Dinheiro, int TamanhoFonte, bool Negrito, bool ConteudoTexto);
+// Data cell: font size 9 on white (odd rows) or light grey (even rows).
+void AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, exq::workbook::Sheet& Planilha,
+                      bool ConteudoTexto, bool flFormula);
+// Total cell: bold, font size 10, chosen font colour and fill.
+void AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, bool flFormula,
+                    exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior);
 
-    // The money format in the file's notation: a Brazilian Excel shows it as "R$ ###.##0,00".
-    static inline const QString FormatoDinheiro = QStringLiteral("\"R$ \"###,##0.00");
-    static inline const QString FormatoTexto = QStringLiteral("@");
-};
+// The money format in the file's notation: a Brazilian Excel shows it as "R$ ###.##0,00".
+inline const QString FormatoDinheiro = QStringLiteral("\"R$ \"###,##0.00");
+inline const QString FormatoTexto = QStringLiteral("@");
+
+} // namespace exq::excel

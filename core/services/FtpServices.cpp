@@ -1,6 +1,5 @@
 #include "core/services/FtpServices.h"
 
-#include "core/Geral.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/net/FtpClient.h"
 
@@ -29,22 +28,21 @@ const bool seeded = [] {
     return true;
 }();
 
-// The session's deployment settings; every TGeralFTP is the service group of a TGeral.
-QString setting(const TGeralFTP* self, const QString& key)
+// A deployment setting; empty without settings (nothing configured).
+QString setting(const exq::DeploymentSettings* self, const QString& key)
 {
-    const auto* geral = dynamic_cast<const TGeral*>(self);
-    return geral && geral->Implantacao ? geral->Implantacao->text(key) : QString();
+    return self ? self->text(key) : QString();
 }
 
-bool flag(const TGeralFTP* self, const QString& key)
+bool flag(const exq::DeploymentSettings* self, const QString& key)
 {
     const QString v = setting(self, key).trimmed().toLower();
     return v == QLatin1String("true") || v == QLatin1String("1") || v == QLatin1String("sim");
 }
 
 // Builds the client for one host, or leaves `Erro` with why it cannot be reached.
-bool endpointFor(const TGeralFTP* self, const QString& servidor, const QString& username, const QString& password,
-                 exq::net::FtpEndpoint& endpoint, QString& Erro)
+bool endpointFor(const exq::DeploymentSettings* self, const QString& servidor, const QString& username,
+                 const QString& password, exq::net::FtpEndpoint& endpoint, QString& Erro)
 {
     if (!endpoint.setAddress(servidor)) {
         Erro = QStringLiteral("Erro ao conectar: endereço de servidor inválido \"%1\"").arg(servidor);
@@ -81,50 +79,54 @@ bool report(const exq::net::FtpResult& result, const QString& pasta, const QStri
 
 } // namespace
 
-bool TGeralFTP::AnexarUmArquivoViaFTP(const QString& Servidor, const QString& Username, const QString& Password,
-                                      const QString& Pasta, const QString& nmArquivoOrigem,
-                                      const QString& nmArquivoDestino, QString& Erro)
+bool exq::ftp::AnexarUmArquivoViaFTP(const DeploymentSettings* implantacao, const QString& Servidor,
+                                     const QString& Username, const QString& Password, const QString& Pasta,
+                                     const QString& nmArquivoOrigem, const QString& nmArquivoDestino, QString& Erro)
 {
     Erro.clear();
     const QString pasta = Pasta.startsWith(QLatin1Char('/')) ? Pasta : QStringLiteral("/") + Pasta;
     exq::net::FtpEndpoint endpoint;
-    if (!endpointFor(this, Servidor, Username, Password, endpoint, Erro))
+    if (!endpointFor(implantacao, Servidor, Username, Password, endpoint, Erro))
         return false;
     exq::net::FtpClient client(std::move(endpoint));
     return report(client.upload(pasta, nmArquivoOrigem, nmArquivoDestino), pasta, QStringLiteral("Erro ao enviar: "),
                   Erro);
 }
 
-bool TGeralFTP::DeletarUmArquivoViaFTP(const QString& Servidor, const QString& Username, const QString& Password,
-                                       const QString& Pasta, const QString& nmArquivo, QString& Erro)
+bool exq::ftp::DeletarUmArquivoViaFTP(const DeploymentSettings* implantacao, const QString& Servidor,
+                                      const QString& Username, const QString& Password, const QString& Pasta,
+                                      const QString& nmArquivo, QString& Erro)
 {
     Erro.clear();
     exq::net::FtpEndpoint endpoint;
-    if (!endpointFor(this, Servidor, Username, Password, endpoint, Erro))
+    if (!endpointFor(implantacao, Servidor, Username, Password, endpoint, Erro))
         return false;
     exq::net::FtpClient client(std::move(endpoint));
     return report(client.remove(Pasta, nmArquivo), Pasta, QStringLiteral("Erro ao excluir: "), Erro);
 }
 
-void TGeralFTP::AnexarArquivoDoProtocoloViaFTP(const QString& nmArquivoOrigem, const QString& nmArquivoDestino)
+void exq::ftp::AnexarArquivoDoProtocoloViaFTP(const DeploymentSettings* implantacao, const QString& nmArquivoOrigem,
+                                              const QString& nmArquivoDestino)
 {
-    const QString usuario = setting(this, kUsuario);
-    const QString senha = setting(this, kSenha);
+    const QString usuario = setting(implantacao, kUsuario);
+    const QString senha = setting(implantacao, kSenha);
     QString erro;
-    if (AnexarUmArquivoViaFTP(setting(this, kServidor), usuario, senha, PastaArquivosProtocolo, nmArquivoOrigem,
-                              nmArquivoDestino, erro))
+    if (AnexarUmArquivoViaFTP(implantacao, setting(implantacao, kServidor), usuario, senha, PastaArquivosProtocolo,
+                              nmArquivoOrigem, nmArquivoDestino, erro))
         return;
-    if (AnexarUmArquivoViaFTP(setting(this, kServidorInterno), usuario, senha, PastaArquivosProtocolo, nmArquivoOrigem,
-                              nmArquivoDestino, erro))
+    if (AnexarUmArquivoViaFTP(implantacao, setting(implantacao, kServidorInterno), usuario, senha,
+                              PastaArquivosProtocolo, nmArquivoOrigem, nmArquivoDestino, erro))
         return;
     throw exq::net::NetError(QStringLiteral("não foi possível anexar o arquivo ") + nmArquivoOrigem);
 }
 
-bool TGeralFTP::DeletarArquivoDoProtocoloViaFTP(const QString& nmArquivo, QString& Erro)
+bool exq::ftp::DeletarArquivoDoProtocoloViaFTP(const DeploymentSettings* implantacao, const QString& nmArquivo,
+                                               QString& Erro)
 {
-    const QString usuario = setting(this, kUsuario);
-    const QString senha = setting(this, kSenha);
-    return DeletarUmArquivoViaFTP(setting(this, kServidor), usuario, senha, PastaArquivosProtocolo, nmArquivo, Erro) ||
-           DeletarUmArquivoViaFTP(setting(this, kServidorInterno), usuario, senha, PastaArquivosProtocolo, nmArquivo,
-                                  Erro);
+    const QString usuario = setting(implantacao, kUsuario);
+    const QString senha = setting(implantacao, kSenha);
+    return DeletarUmArquivoViaFTP(implantacao, setting(implantacao, kServidor), usuario, senha, PastaArquivosProtocolo,
+                                  nmArquivo, Erro) ||
+           DeletarUmArquivoViaFTP(implantacao, setting(implantacao, kServidorInterno), usuario, senha,
+                                  PastaArquivosProtocolo, nmArquivo, Erro);
 }

@@ -19,7 +19,7 @@ QDateTime readDateTime(const QVariant& value)
         return dateTime;
     // Times stored alone ("HH:mm:ss").
     const QTime time = value.typeId() == QMetaType::QTime ? value.toTime()
-                                                           : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
+                                                          : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
     return time.isValid() ? QDateTime(QDate(1899, 12, 30), time) : QDateTime();
 }
 
@@ -132,14 +132,14 @@ private:
 
 } // namespace
 
-void TGeralListas::AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
-                                  TFormatoColunaDbGrid Formato)
+void exq::lists::AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
+                                TFormatoColunaDbGrid Formato)
 {
     AdicionaColuna(Campo, Titulo, Tamanho, Grid, static_cast<int>(Formato));
 }
 
-void TGeralListas::AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
-                                  int TipoFormato)
+void exq::lists::AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
+                                int TipoFormato)
 {
     auto* model = qobject_cast<exq::db::SqlGridModel*>(Grid->model());
     if (!model)

@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-QString TGeralEntrada::RetornaPastaEspecialDoWindows(int folder)
+QString exq::input::RetornaPastaEspecialDoWindows(int folder)
 {
     switch (folder) {
     case CSIDL_LOCAL_APPDATA:
@@ -82,7 +82,7 @@ QString TGeralEntrada::RetornaPastaEspecialDoWindows(int folder)
     }
 }
 
-bool TGeralEntrada::SelectDirectory(const QString& Title, const QString& Root, QString& Dir)
+bool exq::input::SelectDirectory(const QString& Title, const QString& Root, QString& Dir)
 {
     const QString chosen = exq::DialogService::current().pickFolder(Title, Root);
     if (chosen.isEmpty() || !QDir(chosen).exists())
@@ -91,8 +91,7 @@ bool TGeralEntrada::SelectDirectory(const QString& Title, const QString& Root, Q
     return true;
 }
 
-bool TGeralEntrada::InputComMascara(const QString& Titulo, const QString& Mensagem, QString& Valor,
-                                    const QString& Mask)
+bool exq::input::InputComMascara(const QString& Titulo, const QString& Mensagem, QString& Valor, const QString& Mask)
 {
     const auto typed = exq::DialogService::current().input(Titulo, Mensagem, QString(), Mask);
     if (!typed) {
@@ -103,7 +102,7 @@ bool TGeralEntrada::InputComMascara(const QString& Titulo, const QString& Mensag
     return !Valor.trimmed().isEmpty();
 }
 
-void TGeralEntrada::BtnEdit(QLineEdit* Edit, QAbstractButton* Botao)
+void exq::input::BtnEdit(QLineEdit* Edit, QAbstractButton* Botao)
 {
     // A button that sits right after the edit becomes part of it: the edit takes its room.
     if (Botao->parentWidget() == Edit->parentWidget() && Edit->x() + Edit->width() == Botao->x() + 1)

@@ -42,13 +42,19 @@ QString upperAsciiOnly(QString text)
     return text;
 }
 
-bool isChecked(const QListWidget* list, int row) { return list->item(row)->checkState() == Qt::Checked; }
-int keyOf(const QListWidget* list, int row) { return list->item(row)->data(exq::KeyRole).toInt(); }
+bool isChecked(const QListWidget* list, int row)
+{
+    return list->item(row)->checkState() == Qt::Checked;
+}
+int keyOf(const QListWidget* list, int row)
+{
+    return list->item(row)->data(exq::KeyRole).toInt();
+}
 
 } // namespace
 
-void TGeralListas::MontaCbb(const QString& TextoPadrao, const QString& CampoChave, const QString& CampoTexto,
-                            QComboBox* CBB, const QString& sql, const exq::db::SqlParams& params)
+void exq::lists::MontaCbb(const QString& TextoPadrao, const QString& CampoChave, const QString& CampoTexto,
+                          QComboBox* CBB, const QString& sql, const exq::db::SqlParams& params)
 {
     const QList<Item> items = readItems(CampoChave, CampoTexto, sql, params);
     const QSignalBlocker quiet(CBB);
@@ -60,8 +66,8 @@ void TGeralListas::MontaCbb(const QString& TextoPadrao, const QString& CampoChav
     CBB->setCurrentIndex(CBB->count() > 0 ? 0 : -1);
 }
 
-void TGeralListas::MontaClb(const QString& CampoChave, const QString& CampoTexto, QListWidget* CLB,
-                            const QString& sql, const exq::db::SqlParams& params, bool LimpaCheckListAntesAdicionar)
+void exq::lists::MontaClb(const QString& CampoChave, const QString& CampoTexto, QListWidget* CLB, const QString& sql,
+                          const exq::db::SqlParams& params, bool LimpaCheckListAntesAdicionar)
 {
     const QList<Item> items = readItems(CampoChave, CampoTexto, sql, params);
     if (LimpaCheckListAntesAdicionar)
@@ -73,8 +79,8 @@ void TGeralListas::MontaClb(const QString& CampoChave, const QString& CampoTexto
     }
 }
 
-void TGeralListas::MontaListBox(const QString& CampoChave, const QString& CampoTexto, QListWidget* LB,
-                                const QString& sql, const exq::db::SqlParams& params)
+void exq::lists::MontaListBox(const QString& CampoChave, const QString& CampoTexto, QListWidget* LB, const QString& sql,
+                              const exq::db::SqlParams& params)
 {
     const QList<Item> items = readItems(CampoChave, CampoTexto, sql, params);
     LB->clear();
@@ -82,15 +88,18 @@ void TGeralListas::MontaListBox(const QString& CampoChave, const QString& CampoT
         addItem(LB, upperAsciiOnly(row.text), row.key);
 }
 
-int TGeralListas::CbbChave(const QComboBox* CBB)
+int exq::lists::CbbChave(const QComboBox* CBB)
 {
     const int index = CBB->currentIndex();
     return index < 0 ? -1 : CBB->itemData(index, exq::KeyRole).toInt();
 }
 
-QString TGeralListas::CbbChaveStr(const QComboBox* CBB) { return QString::number(CbbChave(CBB)); }
+QString exq::lists::CbbChaveStr(const QComboBox* CBB)
+{
+    return QString::number(CbbChave(CBB));
+}
 
-int TGeralListas::RetornaIndexComboBox(const QComboBox* CBB, int ItemID)
+int exq::lists::RetornaIndexComboBox(const QComboBox* CBB, int ItemID)
 {
     for (int i = 0; i < CBB->count(); ++i)
         if (CBB->itemData(i, exq::KeyRole).toInt() == ItemID)
@@ -98,7 +107,7 @@ int TGeralListas::RetornaIndexComboBox(const QComboBox* CBB, int ItemID)
     return 0;
 }
 
-QList<int> TGeralListas::ChavesClbLista(const QListWidget* CLB)
+QList<int> exq::lists::ChavesClbLista(const QListWidget* CLB)
 {
     QList<int> keys;
     for (int row = 0; row < CLB->count(); ++row)
@@ -107,7 +116,7 @@ QList<int> TGeralListas::ChavesClbLista(const QListWidget* CLB)
     return keys;
 }
 
-QString TGeralListas::ChavesClb(const QListWidget* CLB)
+QString exq::lists::ChavesClb(const QListWidget* CLB)
 {
     QStringList keys;
     for (int key : ChavesClbLista(CLB))
@@ -115,7 +124,7 @@ QString TGeralListas::ChavesClb(const QListWidget* CLB)
     return keys.join(QStringLiteral(", "));
 }
 
-QStringList TGeralListas::TextosClbLista(const QListWidget* CLB)
+QStringList exq::lists::TextosClbLista(const QListWidget* CLB)
 {
     QStringList texts;
     for (int row = 0; row < CLB->count(); ++row)
@@ -124,7 +133,7 @@ QStringList TGeralListas::TextosClbLista(const QListWidget* CLB)
     return texts;
 }
 
-QStringList TGeralListas::RetornaValoresCheckList(const QListWidget* clb, int Indice)
+QStringList exq::lists::RetornaValoresCheckList(const QListWidget* clb, int Indice)
 {
     QStringList keys, texts, quoted;
     for (int row = qMax(0, Indice); row < clb->count(); ++row) {

@@ -1,23 +1,24 @@
 // The login: the user check, the record of each connection, today's working hours and the
 // forced password change.
 #include "core/services/LoginServices.h"
+#include "core/services/Senhas.h"
 
 #include "core/Geral.h"
 #include "core/uDM.h"
-#include "core/ufrmAlteraSenha.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
 #include <openssl/evp.h>
+#include <utility>
 
 namespace {
 
 // The user a login names: compared without regard to case and accents, as names are
 // compared everywhere; an exact match comes first.
-const QString kUsuarioDoLogin = QStringLiteral(
-    "(SELECT X.idPessoa FROM segUsuario X WHERE fnFold(X.nmLogin) = fnFold(:login) "
-    "ORDER BY CASE WHEN X.nmLogin = :loginExato THEN 0 ELSE 1 END, X.idPessoa LIMIT 1)");
+const QString kUsuarioDoLogin =
+    QStringLiteral("(SELECT X.idPessoa FROM segUsuario X WHERE fnFold(X.nmLogin) = fnFold(:login) "
+                   "ORDER BY CASE WHEN X.nmLogin = :loginExato THEN 0 ELSE 1 END, X.idPessoa LIMIT 1)");
 
 exq::db::SqlParams loginParams(const QString& login)
 {
@@ -111,7 +112,10 @@ QString SqlFiliaisDoLogin()
            kUsuarioDoLogin + QStringLiteral(" AND COALESCE(F.flDesativada, 0) = 0 ORDER BY F.nmFilial, F.idFilial");
 }
 
-db::SqlParams ParametrosDoLogin(const QString& login) { return loginParams(login); }
+db::SqlParams ParametrosDoLogin(const QString& login)
+{
+    return loginParams(login);
+}
 
 FiliaisDoLogin FiliaisVisiveis(db::Connection& connection, const QString& login)
 {
@@ -176,8 +180,7 @@ std::optional<DadosDoUsuario> leUsuario(exq::db::Connection& conn, const QString
                 " AND EXISTS (SELECT 1 FROM segVisibilidadeFilial V WHERE V.idUsuario = U.idPessoa "
                 " AND V.idFilial = F.idFilial) "
                 "WHERE U.idPessoa = ") +
-                kUsuarioDoLogin +
-                QStringLiteral(" ORDER BY FL.idFuncionario DESC LIMIT 1"),
+                kUsuarioDoLogin + QStringLiteral(" ORDER BY FL.idFuncionario DESC LIMIT 1"),
             params);
     if (!q.next())
         return std::nullopt;
@@ -251,11 +254,23 @@ void registraConexao(exq::db::Connection& conn, int idPessoa, const QString& log
     sp.ExecProc();
 }
 
+exq::login::DialogoAlteraSenha& dialogoAlteraSenha()
+{
+    static exq::login::DialogoAlteraSenha dialogo;
+    return dialogo;
+}
+
+// The password window the shell installed, as a forced change for one user.
+bool alteraSenhaDe(int idPessoa, const QString& login, const QString& nome, QString& SenhaRetorno)
+{
+    const exq::login::DialogoAlteraSenha& dialogo = dialogoAlteraSenha();
+    return dialogo && dialogo(idPessoa, login, nome, SenhaRetorno);
+}
+
 } // namespace
 
-bool TGeralLogin::Fazer_Login(const QString& Login, const QString& Senha, int idFilial)
+bool exq::login::Fazer_Login(TGeral& g, const QString& Login, const QString& Senha, int idFilial)
 {
-    auto& g = static_cast<TGeral&>(*this);
     g.Logado = false;
     g.dsSenha.clear(); // the session keeps no plain password
     try {
@@ -301,7 +316,7 @@ bool TGeralLogin::Fazer_Login(const QString& Login, const QString& Senha, int id
                                     "Esta é apenas uma medida de segurança."),
                      false);
             QString nova;
-            senhaTrocada = AlteraSenhaDe(u.idPessoa, Login, u.nmPessoa.trimmed(), nova);
+            senhaTrocada = alteraSenhaDe(u.idPessoa, Login, u.nmPessoa.trimmed(), nova);
             nova.clear();
             if (!senhaTrocada) {
                 g.MSG_OK(QStringLiteral("Como a senha não foi alterada, o acesso ao sistema não será permitido."),
@@ -374,32 +389,22 @@ bool TGeralLogin::Fazer_Login(const QString& Login, const QString& Senha, int id
     }
 }
 
-void TGeralLogin::RegistraConexao()
+void exq::login::RegistraConexao(const TGeral& g)
 {
-    const auto& g = static_cast<const TGeral&>(*this);
     registraConexao(DM->ADOConnection1, g.idUsuario, g.nmLogin, g);
 }
 
-bool TGeralLogin::AlteraSenha(QString& SenhaRetorno)
+bool exq::login::AlteraSenha(const TGeral& g, QString& SenhaRetorno)
 {
-    const auto& g = static_cast<const TGeral&>(*this);
-    return AlteraSenhaDe(g.idUsuario, g.nmLogin, g.Nome, SenhaRetorno);
+    return alteraSenhaDe(g.idUsuario, g.nmLogin, g.Nome, SenhaRetorno);
 }
 
-bool TGeralLogin::AlteraSenhaDe(int idPessoa, const QString& login, const QString& nome, QString& SenhaRetorno)
+exq::login::DialogoAlteraSenha exq::login::DefineDialogoAlteraSenha(DialogoAlteraSenha dialogo)
 {
-    TfrmAlteraSenha frm;
-    frm.idPessoa = idPessoa;
-    frm.nmLogin = login;
-    frm.Nome = nome;
-    frm.AlteracaoObrigatoria = true;
-    if (frm.exec() != mrOk)
-        return false;
-    SenhaRetorno = frm.SenhaNova();
-    return true;
+    return std::exchange(dialogoAlteraSenha(), std::move(dialogo));
 }
 
-QString TGeralLogin::GeraMD5(const QString& texto)
+QString exq::login::GeraMD5(const QString& texto)
 {
     const QByteArray bytes = texto.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -409,9 +414,8 @@ QString TGeralLogin::GeraMD5(const QString& texto)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
 }
 
-void TGeralLogin::CalculaHorarioDeTrabalho(bool burlaLimite)
+void exq::login::CalculaHorarioDeTrabalho(TGeral& g, bool burlaLimite)
 {
-    auto& g = static_cast<TGeral&>(*this);
     const std::optional<exq::HorarioSemanal> horario =
         g.idFuncionarioLogado > 0 ? leHorario(DM->ADOConnection1, g.idFuncionarioLogado) : std::nullopt;
     g.dtServidor = g.DataServidor();

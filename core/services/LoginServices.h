@@ -5,52 +5,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace exq::db {
 class Connection;
 }
-
-namespace exq::senhas {
-
-// Stored form of a login password: "pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key
-// in base64), a salted, slow derivation (600,000 iterations). Older rows hold the MD5 digest in hexadecimal;
-// those are accepted once and replaced at that login.
-QString Gera(const QString& senha);
-
-struct Verificacao {
-    bool confere = false; // the password matches the stored form
-    // It matched an MD5 digest or a derivation with fewer iterations than Gera() uses: the
-    // login replaces it with Gera().
-    bool precisaAtualizar = false;
-};
-// An empty or unknown stored form never matches: a user without a password cannot log in,
-// and neither does a stored form asking for an absurd number of iterations.
-Verificacao Verifica(const QString& senha, const QString& armazenada);
-
-// Number of character kinds in a password, 0 to 3: letters (A-Z, a-z only), digits (0-9)
-// and anything else (accented letters, punctuation and spaces count as "other").
-int NivelDeComplexidade(const QString& senha);
-// "FÁCIL", "MÉDIO", "DIFÍCIL" for 1, 2, 3; empty otherwise.
-QString NomeDoNivel(int nivel);
-
-// A random password of the given length holding the three kinds of characters.
-QString Aleatoria(int tamanho = 16);
-
-// The database's password rules, from cntParametro ('SENHA - Tamanho Minimo',
-// 'SENHA - Nivel de Complexidade'); -1 where the parameter is missing.
-struct Regras {
-    int tamanhoMinimo = -1;
-    int nivelMinimo = -1;
-};
-Regras LeRegras(db::Connection& connection);
-// Why a new password breaks the rules (the sentence shown to the user), or empty when it
-// keeps them; a missing rule asks nothing.
-QString RecusaPelasRegras(const QString& senha, const Regras& regras);
-
-} // namespace exq::senhas
 
 namespace exq {
 
@@ -74,36 +35,6 @@ struct ExpedienteDoDia {
 // is not a time raises an error naming it.
 ExpedienteDoDia CalculaExpediente(const std::optional<HorarioSemanal>& horario, bool burlaLimite,
                                   const QDateTime& agora);
-
-// First set-up of a database without users: one branch, an administrators' group that holds
-// every operation, and the first administrator in it. The password is `senhaInformada`
-// when given (scripted set-ups), else generated and returned for showing once.
-struct PrimeiroAcesso {
-    bool criado = false; // false: the database already had users, nothing was done
-    QString login;
-    QString senhaGerada; // empty when the password was given
-    int idFilial = 0;
-};
-PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada);
-// The environment variable a scripted set-up gives the administrator's password in.
-inline constexpr const char* kVariavelSenhaAdministrador = "EXQ_ADMIN_SENHA";
-// The set-up command: `exequorio --preparar-banco [Servidor=<host[:port]>] [Database=<name>]`
-// creates or updates the schema of that database (the embedded one without Servidor=) and,
-// when it has no users, its first administrator (password from EXQ_ADMIN_SENHA, else
-// generated and printed once). Gives the program's exit code.
-inline constexpr const char* kOpcaoPreparaBanco = "--preparar-banco";
-// A PostgreSQL database that does not exist is created when the account may; otherwise the
-// message says what to run.
-int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
-// The recovery of a lost administrator password:
-// `exequorio --nova-senha-admin [Servidor=<host[:port]>] [Database=<name>]` stores a new password
-// for `admin` (from EXQ_ADMIN_SENHA, kept to the password rules, else generated and printed
-// once), through the deployment's database account. Gives the program's exit code.
-inline constexpr const char* kOpcaoNovaSenhaAdmin = "--nova-senha-admin";
-int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
-// The login and branch a new database starts with.
-QString LoginAdministradorInicial();
-QString FilialInicial();
 
 // The values the program's command line may carry (Login=, Senha=, Servidor=, Database=,
 // Filial=); names are matched without regard to case, the first of each counts.
@@ -139,27 +70,32 @@ int UsuarioDoLogin(db::Connection& connection, const QString& login);
 
 } // namespace exq
 
-// One group of the session object's shared services: login, password rules and password
-// change. TGeral inherits every group, so screens call them as Local->Name(...).
-class TGeralLogin {
-public:
-    virtual ~TGeralLogin() = default;
+class TGeral;
 
-    // Checks the user and fills the session; True means Logado. `idFilial` is the branch
-    // chosen at the login (0: the one stored for the user); it must be visible to the user.
-    // Nothing is written before every check has passed, except the date of a refused attempt.
-    bool Fazer_Login(const QString& Login, const QString& Senha, int idFilial = 0);
-    // Records the login of the session's user (SPIsegConexao).
-    void RegistraConexao();
-    // The forced password change: True when the user changed it; the new password comes
-    // back in SenhaRetorno for the caller to use and forget.
-    virtual bool AlteraSenha(QString& SenhaRetorno);
-    // The MD5 digest of the text's UTF-8 bytes as 32 lower-case hexadecimal digits.
-    static QString GeraMD5(const QString& texto);
-    // Fills the session's working hours of today for idFuncionarioLogado.
-    void CalculaHorarioDeTrabalho(bool burlaLimite);
+// The login of the session's user and what goes with it. Screens call them as Local->Name(...),
+// through the session's forwarders.
+namespace exq::login {
 
-protected:
-    // The password window for one user, as a forced change.
-    virtual bool AlteraSenhaDe(int idPessoa, const QString& login, const QString& nome, QString& SenhaRetorno);
-};
+// Checks the user and fills the session; True means Logado. `idFilial` is the branch
+// chosen at the login (0: the one stored for the user); it must be visible to the user.
+// Nothing is written before every check has passed, except the date of a refused attempt.
+bool Fazer_Login(TGeral& sessao, const QString& Login, const QString& Senha, int idFilial = 0);
+// Records the login of the session's user (SPIsegConexao).
+void RegistraConexao(const TGeral& sessao);
+// The forced password change of the session's user: True when the user changed it; the new
+// password comes back in SenhaRetorno for the caller to use and forget.
+bool AlteraSenha(const TGeral& sessao, QString& SenhaRetorno);
+// The MD5 digest of the text's UTF-8 bytes as 32 lower-case hexadecimal digits.
+QString GeraMD5(const QString& texto);
+// Fills the session's working hours of today for idFuncionarioLogado.
+void CalculaHorarioDeTrabalho(TGeral& sessao, bool burlaLimite);
+
+// The forced password change for one user: True when the user changed it, the new password in
+// SenhaRetorno. The shell installs its password window here at start-up; without one the
+// change cannot be made and the login stops there.
+using DialogoAlteraSenha =
+    std::function<bool(int idPessoa, const QString& login, const QString& nome, QString& SenhaRetorno)>;
+// Installs `dialogo` and gives back the one it replaces.
+DialogoAlteraSenha DefineDialogoAlteraSenha(DialogoAlteraSenha dialogo);
+
+} // namespace exq::login

@@ -281,13 +281,13 @@ bool MaskedEdit::Valido() const
     const QString texto = Texto();
     switch (tipo_) {
     case Tipo::Data:
-        return TGeralTexto::ValidaData(texto, false);
+        return exq::text::ValidaData(texto, false);
     case Tipo::Hora:
-        return TGeralTexto::ValidaHora(texto, false);
+        return exq::text::ValidaHora(texto, false);
     case Tipo::Cpf:
-        return Vazio() || TGeralTexto::ValidaCPF(texto);
+        return Vazio() || exq::text::ValidaCPF(texto);
     case Tipo::Cnpj:
-        return Vazio() || TGeralTexto::ValidaCNPJ(texto);
+        return Vazio() || exq::text::ValidaCNPJ(texto);
     default:
         return true;
     }

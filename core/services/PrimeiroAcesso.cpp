@@ -1,8 +1,11 @@
 // First set-up of a new database: the first branch, the administrators' group with every
 // operation and the first administrator, so that someone can log in at all.
+#include "core/services/PrimeiroAcesso.h"
+
 #include "core/services/LoginServices.h"
 #include "core/services/PapelDaEstacao.h"
 #include "core/services/RightsServices.h"
+#include "core/services/Senhas.h"
 
 #include "core/Local.h"
 #include "core/uDM.h"

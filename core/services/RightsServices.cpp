@@ -122,17 +122,15 @@ bool segueAcao(const QWidget* w)
     return button && button->defaultAction();
 }
 
-} // namespace
-
-bool TGeralDireitos::usuarioComDireitos() const
+bool usuarioComDireitos(const TGeral& g)
 {
-    const auto& g = static_cast<const TGeral&>(*this);
     return g.idUsuario > 0 && g.Nome != QStringLiteral("ACESSO TOTAL");
 }
 
-void TGeralDireitos::SelecionaOperacoes()
+} // namespace
+
+void exq::direitos::SelecionaOperacoes(TGeral& g)
 {
-    const auto& g = static_cast<const TGeral&>(*this);
     if (g.idUsuario <= 0)
         return;
     exq::db::Query q(DM->ADOConnection1,
@@ -158,34 +156,34 @@ void TGeralDireitos::SelecionaOperacoes()
             break;
         }
     }
-    Permissoes = std::move(permissoes);
-    Negacoes = std::move(negacoes);
+    g.Permissoes = std::move(permissoes);
+    g.Negacoes = std::move(negacoes);
 }
 
-bool TGeralDireitos::TemDireito(qint64 cdOperacao) const
+bool exq::direitos::TemDireito(const TGeral& g, qint64 cdOperacao)
 {
     if (cdOperacao == 0)
         return true;
-    return usuarioComDireitos() && Permissoes.contains(cdOperacao) && !Negacoes.contains(cdOperacao);
+    return usuarioComDireitos(g) && g.Permissoes.contains(cdOperacao) && !g.Negacoes.contains(cdOperacao);
 }
 
-bool TGeralDireitos::TemDireito(const QObject* controle) const
+bool exq::direitos::TemDireito(const TGeral& g, const QObject* controle)
 {
-    return TemDireito(exq::direitos::Tag(controle));
+    return TemDireito(g, Tag(controle));
 }
 
-void TGeralDireitos::DesabilitaOperacoes(QWidget* Form) const
+void exq::direitos::DesabilitaOperacoes(const TGeral& g, QWidget* Form)
 {
     if (!Form)
         return;
     QList<QWidget*> widgets;
     QList<QAction*> actions;
     colete(Form, Form, widgets, actions);
-    const bool comDireitos = usuarioComDireitos();
+    const bool comDireitos = usuarioComDireitos(g);
     for (QAction* a : actions) {
         const qint64 tag = exq::direitos::Tag(a);
         if (tag != 0)
-            a->setEnabled(comDireitos && TemDireito(tag));
+            a->setEnabled(comDireitos && TemDireito(g, tag));
         else if (comDireitos)
             a->setEnabled(true);
     }
@@ -194,7 +192,7 @@ void TGeralDireitos::DesabilitaOperacoes(QWidget* Form) const
             continue;
         const qint64 tag = exq::direitos::Tag(w);
         if (tag != 0)
-            w->setEnabled(comDireitos && TemDireito(tag));
+            w->setEnabled(comDireitos && TemDireito(g, tag));
         else if (comDireitos)
             w->setEnabled(true);
     }

@@ -34,31 +34,26 @@ void SincronizaOperacoes(db::Connection& connection);
 
 } // namespace exq::direitos
 
-// One group of the session object's shared services: rights by operation code.
-// TGeral inherits every group, so screens call them as Local->Name(...).
-class TGeralDireitos {
-public:
-    virtual ~TGeralDireitos() = default;
+class TGeral;
 
-    // The codes the user's groups grant and deny, reloaded at each login. A code linked to a
-    // denying group (flExclusao 1) is denied to all its members.
-    QSet<qint64> Permissoes;
-    QSet<qint64> Negacoes;
+// Rights by operation code for the session's user, whose granted and denied codes the session
+// holds (TGeral::Permissoes, TGeral::Negacoes). Screens call them as Local->Name(...).
+namespace exq::direitos {
 
-    // Loads both sets for idUsuario; nothing happens while nobody is logged in.
-    void SelecionaOperacoes();
-    // Enables every menu item and control of the form by its code: tagged ones when
-    // TemDireito, untagged ones always. Nobody logged in (or the user named "ACESSO TOTAL"):
-    // tagged ones are disabled and untagged ones left as they are.
-    void DesabilitaOperacoes(QWidget* Form) const;
+// Loads both sets of the session for its idUsuario, at each login: the codes the user's
+// groups grant and deny. A code linked to a denying group (flExclusao 1) is denied to all its
+// members. Nothing happens while nobody is logged in.
+void SelecionaOperacoes(TGeral& sessao);
+// Enables every menu item and control of the form by its code: tagged ones when
+// TemDireito, untagged ones always. Nobody logged in (or the user named "ACESSO TOTAL"):
+// tagged ones are disabled and untagged ones left as they are.
+void DesabilitaOperacoes(const TGeral& sessao, QWidget* Form);
 
-    // The one rights test of the program: code 0 is always allowed; any other code needs a
-    // logged user whose groups grant it and none denies it.
-    bool TemDireito(qint64 cdOperacao) const;
-    // The same for a control's or menu item's own Tag; handlers test their button with it
-    // again before acting.
-    bool TemDireito(const QObject* controle) const;
+// The one rights test of the program: code 0 is always allowed; any other code needs a
+// logged user whose groups grant it and none denies it.
+bool TemDireito(const TGeral& sessao, qint64 cdOperacao);
+// The same for a control's or menu item's own Tag; handlers test their button with it
+// again before acting.
+bool TemDireito(const TGeral& sessao, const QObject* controle);
 
-private:
-    bool usuarioComDireitos() const;
-};
+} // namespace exq::direitos

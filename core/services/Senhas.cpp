@@ -1,6 +1,6 @@
 // Password storage and rules: the salted derivation, the MD5 digest of older rows, the
 // complexity level and random passwords.
-#include "core/services/LoginServices.h"
+#include "core/services/Senhas.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"

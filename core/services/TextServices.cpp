@@ -49,14 +49,14 @@ int checkDigit(int sum)
 
 } // namespace
 
-bool TGeralTexto::ValidaData(const QString& Data, bool DataObrigatoria)
+bool exq::text::ValidaData(const QString& Data, bool DataObrigatoria)
 {
     if (!DataObrigatoria && !hasDigit(Data))
         return true;
     return exq::parseDataHora(Data).has_value();
 }
 
-bool TGeralTexto::ValidaHora(const QString& Hora, bool HoraObrigatoria)
+bool exq::text::ValidaHora(const QString& Hora, bool HoraObrigatoria)
 {
     if (!HoraObrigatoria && !hasDigit(Hora))
         return true;
@@ -64,7 +64,7 @@ bool TGeralTexto::ValidaHora(const QString& Hora, bool HoraObrigatoria)
     return parsed && !Hora.contains(QLatin1Char('/'));
 }
 
-bool TGeralTexto::ValidaCPF(const QString& cpf)
+bool exq::text::ValidaCPF(const QString& cpf)
 {
     const QList<int> d = taxpayerDigits(cpf, 11);
     if (d.isEmpty())
@@ -74,7 +74,7 @@ bool TGeralTexto::ValidaCPF(const QString& cpf)
     return d.at(9) == d1 && d.at(10) == d2;
 }
 
-bool TGeralTexto::ValidaCNPJ(const QString& cnpj)
+bool exq::text::ValidaCNPJ(const QString& cnpj)
 {
     const QList<int> d = taxpayerDigits(cnpj, 14);
     if (d.isEmpty())
@@ -84,7 +84,7 @@ bool TGeralTexto::ValidaCNPJ(const QString& cnpj)
     return d.at(12) == d1 && d.at(13) == d2;
 }
 
-bool TGeralTexto::ValidaEmail(const QString& email)
+bool exq::text::ValidaEmail(const QString& email)
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\.[a-zA-Z0-9-.]*[a-zA-Z0-9]+$)"));
@@ -92,12 +92,12 @@ bool TGeralTexto::ValidaEmail(const QString& email)
     return pattern.match(email).hasMatch() && !email.endsWith(QLatin1Char('\n'));
 }
 
-QVariant TGeralTexto::IIF(bool Condicao, const QVariant& RetornoTrue, const QVariant& RetornoFalse)
+QVariant exq::text::IIF(bool Condicao, const QVariant& RetornoTrue, const QVariant& RetornoFalse)
 {
     return Condicao ? RetornoTrue : RetornoFalse;
 }
 
-QString TGeralTexto::CompletaString(const QString& texto, int Qtd, QChar Caractere, bool Direita)
+QString exq::text::CompletaString(const QString& texto, int Qtd, QChar Caractere, bool Direita)
 {
     if (Qtd <= 0)
         return {};
@@ -105,7 +105,7 @@ QString TGeralTexto::CompletaString(const QString& texto, int Qtd, QChar Caracte
     return padded.left(Qtd);
 }
 
-QVariant TGeralTexto::ISNULL_DateTime_ToStr(const QVariant& Data, const QString& Formato, const QVariant& Default)
+QVariant exq::text::ISNULL_DateTime_ToStr(const QVariant& Data, const QString& Formato, const QVariant& Default)
 {
     if (exq::db::isNull(Data))
         return Default;
@@ -133,7 +133,7 @@ QVariant TGeralTexto::ISNULL_DateTime_ToStr(const QVariant& Data, const QString&
     return exq::formatDataHora(value, Formato);
 }
 
-QString TGeralTexto::RemoveAcento(const QString& pText)
+QString exq::text::RemoveAcento(const QString& pText)
 {
     QString out;
     out.reserve(pText.size());
@@ -152,7 +152,7 @@ QString TGeralTexto::RemoveAcento(const QString& pText)
     return out;
 }
 
-QString TGeralTexto::FormataData(const QString& Data, int Dias)
+QString exq::text::FormataData(const QString& Data, int Dias)
 {
     const auto parsed = exq::parseDataHora(Data);
     if (!parsed)
@@ -160,7 +160,7 @@ QString TGeralTexto::FormataData(const QString& Data, int Dias)
     return parsed->date().addDays(Dias).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString TGeralTexto::RetornaNumeros(const QString& Texto)
+QString exq::text::RetornaNumeros(const QString& Texto)
 {
     QString digits;
     for (QChar c : Texto)
@@ -169,7 +169,7 @@ QString TGeralTexto::RetornaNumeros(const QString& Texto)
     return digits;
 }
 
-QVariant TGeralTexto::RetornaNulo(const QVariant& Valor)
+QVariant exq::text::RetornaNulo(const QVariant& Valor)
 {
     switch (Valor.typeId()) {
     case QMetaType::Int:
@@ -193,12 +193,11 @@ QVariant TGeralTexto::RetornaNulo(const QVariant& Valor)
     }
 }
 
-QString TGeralTexto::TrocaCaracterEspecial(const QString& aTexto, bool aLimExt)
+QString exq::text::TrocaCaracterEspecial(const QString& aTexto, bool aLimExt)
 {
     static const QString accented = QStringLiteral("áàãâäÁÀÃÂÄéèêÊÉÈíìÍÌóòöõôÓÒÖÕÔúùüÚÙÜçÇñÑªºï");
     static const QString plain = QStringLiteral("aaaaaAAAAAeeeEEEiiIIoooooOOOOOuuuUUUcCnNaoi");
-    static const QString removed =
-        QStringLiteral("<>!@#$%¨&*()_+={}[]?;:,|*\"~^´`¨æÆø£Øƒªº¿®½¼ßµþýÝ ");
+    static const QString removed = QStringLiteral("<>!@#$%¨&*()_+={}[]?;:,|*\"~^´`¨æÆø£Øƒªº¿®½¼ßµþýÝ ");
     QString out = aTexto;
     for (QChar& c : out) {
         const qsizetype at = accented.indexOf(c);
@@ -210,7 +209,7 @@ QString TGeralTexto::TrocaCaracterEspecial(const QString& aTexto, bool aLimExt)
     return out;
 }
 
-QString TGeralTexto::CRC16CCITT(const QString& texto)
+QString exq::text::CRC16CCITT(const QString& texto)
 {
     quint16 crc = 0xFFFF;
     for (QChar c : texto) {

@@ -71,7 +71,7 @@ CheckList::CheckList(QWidget* parent) : QListWidget(parent) {}
 void CheckList::Preenche(const QString& sql, const exq::db::SqlParams& params, const QString& campoChave,
                          const QString& campoTexto)
 {
-    TGeralListas::MontaClb(campoChave, campoTexto, this, sql, params, true);
+    exq::lists::MontaClb(campoChave, campoTexto, this, sql, params, true);
 }
 
 void CheckList::Adiciona(const QString& texto, int chave)
@@ -84,7 +84,7 @@ void CheckList::Adiciona(const QString& texto, int chave)
 
 QVariant CheckList::Valor() const
 {
-    const QString chaves = TGeralListas::ChavesClb(this);
+    const QString chaves = exq::lists::ChavesClb(this);
     return chaves.isEmpty() ? QVariant() : QVariant(chaves);
 }
 

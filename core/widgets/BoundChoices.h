@@ -40,7 +40,7 @@ private:
 
 // A check list bound to one column, which holds the keys of the ticked items joined by ", "
 // ("3, 7"), in the list's order; Null when nothing is ticked. Its items come from a query
-// (TGeralListas::MontaClb) or are added with their keys.
+// (exq::lists::MontaClb) or are added with their keys.
 class CheckList : public QListWidget {
     Q_OBJECT
 public:

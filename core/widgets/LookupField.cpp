@@ -23,7 +23,7 @@ LookupField::LookupField(QString classe, QString sqlTexto, QWidget* parent)
     botao_->setText(QStringLiteral("..."));
     botao_->setToolTip(QStringLiteral("Pesquisar..."));
     // The button sits inside the edit, as the screens' search fields have it.
-    TGeralEntrada::BtnEdit(texto_, botao_);
+    exq::input::BtnEdit(texto_, botao_);
     connect(botao_, &QToolButton::clicked, this, [this] { Pesquisa(); });
     connect(texto_, &QLineEdit::textChanged, this, [this](const QString& texto) {
         if (!mostrando_ && texto.isEmpty())

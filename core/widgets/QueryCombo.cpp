@@ -29,7 +29,7 @@ void QueryCombo::insereEntradaNula()
 void QueryCombo::Preenche(const QString& sql, const exq::db::SqlParams& params, const QString& campoChave,
                           const QString& campoTexto)
 {
-    TGeralListas::MontaCbb(QString(), campoChave, campoTexto, this, sql, params);
+    exq::lists::MontaCbb(QString(), campoChave, campoTexto, this, sql, params);
     {
         const QSignalBlocker quieto(this);
         insereEntradaNula();

@@ -9,7 +9,7 @@
 namespace exq {
 
 // A combo box filled from a bound query, each item keeping its integer key (exq::KeyRole, as
-// TGeralListas::MontaCbb fills it). It may start with an entry that means Null: chosen, the
+// exq::lists::MontaCbb fills it). It may start with an entry that means Null: chosen, the
 // field stores nothing. A field without that entry stores the chosen row's key.
 //   QueryCombo cidade;
 //   cidade.setEntradaNula(QStringLiteral("-- NÃO DEFINIDA -"));

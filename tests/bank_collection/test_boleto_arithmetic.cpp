@@ -53,7 +53,7 @@ TEST(BoletoPreenchimento, PadsOrCutsToTheWidth)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto.toStdString() + " / " + std::to_string(c.qtd));
-        EXPECT_EQ(TGeralTexto::CompletaString(c.texto, c.qtd, c.caractere, c.direita), c.esperado);
+        EXPECT_EQ(exq::text::CompletaString(c.texto, c.qtd, c.caractere, c.direita), c.esperado);
     }
 }
 

@@ -288,4 +288,28 @@ TEST_F(Screens, UnknownOrUnsuitableScreensAreRefusedWithAMessage)
 
 } // namespace
 
+// A lookup closed without choosing: Cancel, Esc or the window's close button.
+class TfrmTesteConsultaDesistida : public TfrmTesteConsulta {
+    Q_OBJECT
+public:
+    void showEvent(QShowEvent* event) override
+    {
+        TfrmSimples::showEvent(event);
+        QTimer::singleShot(0, this, [this] { setModalResult(mrCancel); });
+    }
+};
+
+EXQ_REGISTER_SCREEN(TfrmTesteConsultaDesistida)
+
+TEST_F(Screens, ConsultaChaveGivesTheChosenKeyOrNothing)
+{
+    EXPECT_EQ(Local->ConsultaChave(QStringLiteral("TfrmTesteConsulta"), true, 10, 20), std::optional<int>(77));
+
+    // A key an earlier lookup left behind is not this lookup's answer.
+    Local->Coringa = QStringLiteral("77");
+    EXPECT_EQ(Local->ConsultaChave(QStringLiteral("TfrmTesteConsultaDesistida"), false, 0, 0), std::nullopt);
+    EXPECT_THROW(Local->ConsultaChave(QStringLiteral("TfrmTesteTela"), true, 0, 0), std::exception);
+    flushDeletes();
+}
+
 #include "ScreensTest.moc"

@@ -2,6 +2,7 @@
 // check, lock time-outs, and the workstations' least-privilege role.
 #include "core/services/LoginServices.h"
 #include "core/services/PapelDaEstacao.h"
+#include "core/services/PrimeiroAcesso.h"
 #include "core/services/RightsServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"

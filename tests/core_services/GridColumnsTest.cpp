@@ -14,9 +14,10 @@ using namespace exq::db;
 namespace {
 
 const bool schema = [] {
-    Migrations::add({QStringLiteral("20261212_1301_test_core_services_grid"),
-                     QStringLiteral("CREATE TABLE tstGrade (idGrade INTEGER PRIMARY KEY, nmGrade VARCHAR(60), "
-                                    "vlReal DOUBLE PRECISION, dtData {{DATE}}, dtHora {{DATETIME}}, flAtivo SMALLINT)")});
+    Migrations::add(
+        {QStringLiteral("20261212_1301_test_core_services_grid"),
+         QStringLiteral("CREATE TABLE tstGrade (idGrade INTEGER PRIMARY KEY, nmGrade VARCHAR(60), "
+                        "vlReal DOUBLE PRECISION, dtData {{DATE}}, dtHora {{DATETIME}}, flAtivo SMALLINT)")});
     return true;
 }();
 
@@ -29,7 +30,9 @@ protected:
             return;
         db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade, vlReal, dtData, dtHora, flAtivo) "
                                  "VALUES (1, 'Velório', :vl, :dt, :hr, 1)"),
-                  {{":vl", 1234567.125}, {":dt", QDate(2024, 12, 31)}, {":hr", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 9))}});
+                  {{":vl", 1234567.125},
+                   {":dt", QDate(2024, 12, 31)},
+                   {":hr", QDateTime(QDate(2025, 1, 2), QTime(7, 5, 9))}});
         db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade, vlReal, dtData, dtHora, flAtivo) "
                                  "VALUES (2, 'Sala', -0.5, NULL, NULL, 0)"));
         grid.setModel(&model);
@@ -62,10 +65,10 @@ protected:
 
 TEST_P(GridColumns, FormatsByKind)
 {
-    TGeralListas::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("Valor"), 80, &grid, TFloatColumn);
-    TGeralListas::AdicionaColuna(QStringLiteral("dtData"), QStringLiteral("Data"), 70, &grid, TDateColumn);
-    TGeralListas::AdicionaColuna(QStringLiteral("dtHora"), QStringLiteral("Data e hora"), 90, &grid, 3);
-    TGeralListas::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Ativo"), 40, &grid, TBooleanColumn);
+    exq::lists::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("Valor"), 80, &grid, TFloatColumn);
+    exq::lists::AdicionaColuna(QStringLiteral("dtData"), QStringLiteral("Data"), 70, &grid, TDateColumn);
+    exq::lists::AdicionaColuna(QStringLiteral("dtHora"), QStringLiteral("Data e hora"), 90, &grid, 3);
+    exq::lists::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Ativo"), 40, &grid, TBooleanColumn);
     EXPECT_EQ(shown(0, "vlReal"), QStringLiteral("1.234.567,13"));
     EXPECT_EQ(shown(1, "vlReal"), QStringLiteral("-0,50"));
     EXPECT_EQ(shown(0, "dtData"), QStringLiteral("31/12/2024"));
@@ -77,7 +80,7 @@ TEST_P(GridColumns, FormatsByKind)
     const QVariant align = model.data(model.index(0, model.columnOf("vlReal")), Qt::TextAlignmentRole);
     EXPECT_TRUE(align.value<Qt::Alignment>() & Qt::AlignRight);
 
-    TGeralListas::AdicionaColuna(QStringLiteral("dtHora"), QStringLiteral("Hora"), 50, &grid, TTimeColumn);
+    exq::lists::AdicionaColuna(QStringLiteral("dtHora"), QStringLiteral("Hora"), 50, &grid, TTimeColumn);
     EXPECT_EQ(shown(0, "dtHora"), QStringLiteral("07:05"));
     // Raw values stay under the edit role.
     EXPECT_EQ(model.data(model.index(0, model.columnOf("idGrade")), Qt::DisplayRole).toInt(), 1);
@@ -85,8 +88,8 @@ TEST_P(GridColumns, FormatsByKind)
 
 TEST_P(GridColumns, ShowsOnlyTheAddedColumnsInOrderAfterEveryRun)
 {
-    TGeralListas::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 150, &grid, TSemFormato);
-    TGeralListas::AdicionaColuna(QStringLiteral("IDGRADE"), QStringLiteral("Código"), 60, &grid, 99);
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 150, &grid, TSemFormato);
+    exq::lists::AdicionaColuna(QStringLiteral("IDGRADE"), QStringLiteral("Código"), 60, &grid, 99);
     EXPECT_EQ(visibleTitles(), (QStringList{"Nome", "Código"}));
     EXPECT_EQ(grid.columnWidth(model.columnOf("nmGrade")), 150);
     EXPECT_EQ(shown(0, "nmGrade"), QStringLiteral("Velório")) << "no format";
@@ -101,10 +104,10 @@ TEST_P(GridColumns, ColumnsCanBeSetBeforeTheQueryRuns)
     SqlGridModel later;
     QTableView other;
     other.setModel(&later);
-    TGeralListas::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 120, &other, TSemFormato);
-    EXPECT_THROW(TGeralListas::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("Valor"), 80, &other,
-                                              TFloatColumn),
-                 DbError)
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 120, &other, TSemFormato);
+    EXPECT_THROW(
+        exq::lists::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("Valor"), 80, &other, TFloatColumn),
+        DbError)
         << "a format needs the query's column";
     later.setSql(db(), QStringLiteral("SELECT idGrade, nmGrade FROM tstGrade ORDER BY idGrade"));
     EXPECT_EQ(later.headerData(later.columnOf("nmGrade"), Qt::Horizontal).toString(), QStringLiteral("Nome"));
@@ -117,10 +120,10 @@ TEST_P(GridColumns, NarrowWidthsGrowToTheTitleAndTheContent)
 {
     grid.resize(800, 300);
     grid.show();
-    TGeralListas::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Falecimento Natural"), 10, &grid,
-                                 TBooleanColumn);
-    TGeralListas::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("V"), 10, &grid, TFloatColumn);
-    TGeralListas::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 400, &grid, TSemFormato);
+    exq::lists::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Falecimento Natural"), 10, &grid,
+                               TBooleanColumn);
+    exq::lists::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("V"), 10, &grid, TFloatColumn);
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 400, &grid, TSemFormato);
     const QHeaderView* header = grid.horizontalHeader();
     const int natural = model.columnOf(QStringLiteral("flAtivo"));
     EXPECT_GE(grid.columnWidth(natural),
@@ -132,9 +135,9 @@ TEST_P(GridColumns, NarrowWidthsGrowToTheTitleAndTheContent)
 
 TEST_P(GridColumns, UnknownColumnWithFormatIsRefused)
 {
-    EXPECT_THROW(TGeralListas::AdicionaColuna(QStringLiteral("vlNaoExiste"), QStringLiteral("X"), 10, &grid,
-                                              TFloatColumn),
-                 DbError);
+    EXPECT_THROW(
+        exq::lists::AdicionaColuna(QStringLiteral("vlNaoExiste"), QStringLiteral("X"), 10, &grid, TFloatColumn),
+        DbError);
 }
 
 EXQ_INSTANTIATE_DB_TEST(GridColumns);

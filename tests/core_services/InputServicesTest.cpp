@@ -16,7 +16,7 @@
 
 namespace {
 
-using E = TGeralEntrada;
+namespace E = exq::input;
 
 TEST(Input, MaskedPromptGivesTheTextAndWhetherItIsFilled)
 {
@@ -84,7 +84,7 @@ protected:
         button = new QToolButton(&form);
         button->setGeometry(129, 10, 30, 24); // right after the edit
         QObject::connect(button, &QToolButton::clicked, [this] { ++clicks; });
-        TGeralEntrada::BtnEdit(edit, button);
+        exq::input::BtnEdit(edit, button);
     }
     static void focus(QWidget* w, QEvent::Type type)
     {
@@ -145,7 +145,7 @@ TEST(SearchFieldPlacement, ButtonElsewhereLeavesTheEditWidth)
     edit->setGeometry(10, 10, 120, 24);
     auto* button = new QToolButton(&form);
     button->setGeometry(300, 10, 30, 24);
-    TGeralEntrada::BtnEdit(edit, button);
+    exq::input::BtnEdit(edit, button);
     EXPECT_EQ(edit->width(), 120);
     EXPECT_EQ(button->parentWidget(), edit);
 }

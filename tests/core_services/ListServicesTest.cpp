@@ -84,7 +84,7 @@ TEST_P(Lists, ComboRefillsFromTheFirstRowWithoutSignals)
     int changes = 0;
     QObject::connect(&box, &QComboBox::currentIndexChanged, [&] { ++changes; });
     for (int run = 0; run < 2; ++run)
-        TGeralListas::MontaCbb({}, QStringLiteral("IDFILIAL"), QStringLiteral("NMFILIAL"), &box, sql(), ativas());
+        exq::lists::MontaCbb({}, QStringLiteral("IDFILIAL"), QStringLiteral("NMFILIAL"), &box, sql(), ativas());
     EXPECT_EQ(texts(box), (QStringList{"Centro", "josé bonifácio", "Norte"}));
     EXPECT_EQ(Local->CbbChave(&box), 3) << "the first row is selected when there is no default item";
     EXPECT_EQ(changes, 0);
@@ -180,8 +180,8 @@ TEST_P(Lists, CheckListValuesInFourLines)
     }
     // From an index on: only the later items count, but "all" still counts the whole box.
     check(clb, {0, 1, 2});
-    EXPECT_EQ(Local->RetornaValoresCheckList(&clb, 1), (QStringList{"7, 9", "josé bonifácio, Norte", "0",
-                                                                     "'josé bonifácio', 'Norte'"}));
+    EXPECT_EQ(Local->RetornaValoresCheckList(&clb, 1),
+              (QStringList{"7, 9", "josé bonifácio, Norte", "0", "'josé bonifácio', 'Norte'"}));
 }
 
 TEST_P(Lists, ListBoxUpperCasesPlainLettersOnly)

@@ -9,7 +9,7 @@
 
 namespace {
 
-using T = TGeralTexto;
+namespace T = exq::text;
 
 TEST(Validators, DatesAndTimes)
 {
@@ -62,11 +62,21 @@ TEST(Validators, CpfDigitsOnly)
         bool valid;
     };
     const Case cases[] = {
-        {"52998224725", true},     {"11144477735", true},     {"12345678909", true}, // first check digit 0
-        {"98765432100", true},     {"00000000191", true},     {"52998224724", false},
-        {"52998224735", false},    {"529.982.247-25", false}, {"5299822472", false},
-        {"529982247250", false},   {"00000000000", false},    {"11111111111", false},
-        {"99999999999", false},    {"", false},               {"5299822472a", false},
+        {"52998224725", true},
+        {"11144477735", true},
+        {"12345678909", true}, // first check digit 0
+        {"98765432100", true},
+        {"00000000191", true},
+        {"52998224724", false},
+        {"52998224735", false},
+        {"529.982.247-25", false},
+        {"5299822472", false},
+        {"529982247250", false},
+        {"00000000000", false},
+        {"11111111111", false},
+        {"99999999999", false},
+        {"", false},
+        {"5299822472a", false},
         {"529 982 247", false},
     };
     for (const Case& c : cases)
@@ -80,10 +90,18 @@ TEST(Validators, CnpjDigitsOnly)
         bool valid;
     };
     const Case cases[] = {
-        {"11222333000181", true},      {"11444777000161", true},  {"45997418000153", true},
-        {"00000000000191", true},      {"11222333000182", false}, {"11222333000191", false},
-        {"11.222.333/0001-81", false}, {"1122233300018", false},  {"11111111111111", false},
-        {"00000000000000", false},     {"", false},               {"1122233300018x", false},
+        {"11222333000181", true},
+        {"11444777000161", true},
+        {"45997418000153", true},
+        {"00000000000191", true},
+        {"11222333000182", false},
+        {"11222333000191", false},
+        {"11.222.333/0001-81", false},
+        {"1122233300018", false},
+        {"11111111111111", false},
+        {"00000000000000", false},
+        {"", false},
+        {"1122233300018x", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(T::ValidaCNPJ(QString::fromUtf8(c.cnpj)), c.valid) << c.cnpj;
@@ -129,8 +147,8 @@ TEST(Formats, IifAndCompletaString)
         const char* expected;
     };
     const Case cases[] = {
-        {"123", 6, '0', false, "000123"}, {"123", 6, ' ', true, "123   "}, {"1234567", 4, '0', false, "1234"},
-        {"1234567", 4, '0', true, "1234"}, {"abc", 3, '0', false, "abc"},  {"", 2, '*', false, "**"},
+        {"123", 6, '0', false, "000123"},  {"123", 6, ' ', true, "123   "}, {"1234567", 4, '0', false, "1234"},
+        {"1234567", 4, '0', true, "1234"}, {"abc", 3, '0', false, "abc"},   {"", 2, '*', false, "**"},
         {"abc", 0, '0', false, ""},        {"abc", -1, '0', true, ""},
     };
     for (const Case& c : cases)
@@ -187,7 +205,7 @@ TEST(TextHelpers, FormataDataGivesTheSqlDateAndTheExclusiveEnd)
         const char* expected;
     };
     const Case cases[] = {
-        {"31/12/2024", 0, "2024-12-31"}, {"31/12/2024", 1, "2025-01-01"}, {"01/03/2024", -1, "2024-02-29"},
+        {"31/12/2024", 0, "2024-12-31"}, {"31/12/2024", 1, "2025-01-01"},          {"01/03/2024", -1, "2024-02-29"},
         {"28/02/2023", 1, "2023-03-01"}, {"05/06/2024 23:59:59", 1, "2024-06-06"}, {"5/6/2024", 0, "2024-06-05"},
     };
     for (const Case& c : cases)

@@ -82,23 +82,23 @@ TEST_F(FtpServicesTest, FailuresComeBackWithTheirPrefix)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString erro;
-        EXPECT_FALSE(session->AnexarUmArquivoViaFTP(c.host, kUser, c.password, TGeralFTP::PastaArquivosProtocolo,
+        EXPECT_FALSE(session->AnexarUmArquivoViaFTP(c.host, kUser, c.password, exq::ftp::PastaArquivosProtocolo,
                                                     localFile("x"), QStringLiteral("x.txt"), erro));
         EXPECT_TRUE(erro.startsWith(c.prefix)) << erro.toStdString();
         EXPECT_FALSE(erro.contains(QStringLiteral("errada")));
         erro.clear();
-        EXPECT_FALSE(session->DeletarUmArquivoViaFTP(c.host, kUser, c.password, TGeralFTP::PastaArquivosProtocolo,
+        EXPECT_FALSE(session->DeletarUmArquivoViaFTP(c.host, kUser, c.password, exq::ftp::PastaArquivosProtocolo,
                                                      QStringLiteral("x.txt"), erro));
         EXPECT_TRUE(erro.startsWith(c.prefix)) << erro.toStdString();
     }
     EXPECT_FALSE(server->exists(QStringLiteral("protocolo/Arquivos/x.txt")));
 
     QString erro;
-    EXPECT_FALSE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+    EXPECT_FALSE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,
                                                 files.path() + QStringLiteral("/sumiu.txt"), QStringLiteral("x.txt"),
                                                 erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao enviar: "))) << erro.toStdString();
-    EXPECT_FALSE(session->DeletarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+    EXPECT_FALSE(session->DeletarUmArquivoViaFTP(server->address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,
                                                  QStringLiteral("nunca enviado.txt"), erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao excluir: "))) << erro.toStdString();
 }
@@ -106,10 +106,10 @@ TEST_F(FtpServicesTest, FailuresComeBackWithTheirPrefix)
 TEST_F(FtpServicesTest, DeleteRemovesTheFile)
 {
     QString erro;
-    ASSERT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+    ASSERT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,
                                                localFile("x"), QStringLiteral("com espaço.txt"), erro));
     ASSERT_TRUE(server->exists(QStringLiteral("protocolo/Arquivos/com espaço.txt")));
-    EXPECT_TRUE(session->DeletarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+    EXPECT_TRUE(session->DeletarUmArquivoViaFTP(server->address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,
                                                 QStringLiteral("com espaço.txt"), erro));
     EXPECT_TRUE(erro.isEmpty());
     EXPECT_FALSE(server->exists(QStringLiteral("protocolo/Arquivos/com espaço.txt")));
@@ -178,17 +178,17 @@ TEST_F(FtpServicesTest, AServerWithoutTlsIsRefusedUnlessClearTextIsAllowed)
     ASSERT_TRUE(plain.failure().isEmpty());
     plain.makeFolder(QStringLiteral("protocolo/Arquivos"));
     QString erro;
-    EXPECT_FALSE(session->AnexarUmArquivoViaFTP(plain.address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+    EXPECT_FALSE(session->AnexarUmArquivoViaFTP(plain.address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,
                                                 localFile("x"), QStringLiteral("x.txt"), erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao conectar: ")));
     EXPECT_FALSE(plain.exists(QStringLiteral("protocolo/Arquivos/x.txt")));
     // A server that offers TLS is fine.
-    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(server->address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,
                                                localFile("x"), QStringLiteral("x.txt"), erro))
         << erro.toStdString();
     // The administrator may allow clear text for a server that cannot speak TLS.
     setEnv("EXQ_FTP_PERMITESEMTLS", QStringLiteral("true"));
-    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(plain.address(), kUser, kPassword, TGeralFTP::PastaArquivosProtocolo,
+    EXPECT_TRUE(session->AnexarUmArquivoViaFTP(plain.address(), kUser, kPassword, exq::ftp::PastaArquivosProtocolo,
                                                localFile("y"), QStringLiteral("y.txt"), erro))
         << erro.toStdString();
     EXPECT_TRUE(plain.exists(QStringLiteral("protocolo/Arquivos/y.txt")));

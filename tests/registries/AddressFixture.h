@@ -6,6 +6,8 @@
 // that acts on the first modal window of a type the code under test opens.
 #include "core/Local.h"
 #include "core/services/LoginServices.h"
+#include "core/services/PrimeiroAcesso.h"
+#include "core/services/Senhas.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"

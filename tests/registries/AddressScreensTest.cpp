@@ -5,6 +5,8 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/LoginServices.h"
+#include "core/services/PrimeiroAcesso.h"
+#include "core/services/Senhas.h"
 #include "registries/Public.h"
 #include "registries/screens/CadastroDaCidade.h"
 #include "registries/screens/ufrmCadCidade.h"

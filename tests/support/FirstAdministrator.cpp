@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/services/LoginServices.h"
+#include "core/services/PrimeiroAcesso.h"
 
 #include <gtest/gtest.h>
 

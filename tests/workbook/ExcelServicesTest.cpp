@@ -29,7 +29,6 @@ protected:
         return XlsxReader(file);
     }
 
-    TGeralExcel excel;
     QTemporaryDir dir;
 };
 
@@ -37,10 +36,10 @@ TEST_F(ExcelServicesTest, HeaderCellsTakeFontFillAndFormat)
 {
     XlsxReader r = writeAndRead([&](Sheet& s) {
         // Colours in blue-green-red: 0x0000FF is red, 0x804000 a dark blue.
-        excel.AddCabecalhoExcel(1, 1, QStringLiteral("Filial"), s, 0x0000FF, 0x804000, false, 12, true, false);
-        excel.AddCabecalhoExcel(1, 2, QStringLiteral("Sem fundo"), s, clBlack, clNone, false, 8, false, false);
-        excel.AddCabecalhoExcel(1, 3, 1500.5, s, clBlack, clWhite, true, 11, false, false);
-        excel.AddCabecalhoExcel(1, 4, QStringLiteral("00123"), s, clBlack, clWhite, true, 11, false, true);
+        exq::excel::AddCabecalhoExcel(1, 1, QStringLiteral("Filial"), s, 0x0000FF, 0x804000, false, 12, true, false);
+        exq::excel::AddCabecalhoExcel(1, 2, QStringLiteral("Sem fundo"), s, clBlack, clNone, false, 8, false, false);
+        exq::excel::AddCabecalhoExcel(1, 3, 1500.5, s, clBlack, clWhite, true, 11, false, false);
+        exq::excel::AddCabecalhoExcel(1, 4, QStringLiteral("00123"), s, clBlack, clWhite, true, 11, false, true);
     });
     ASSERT_TRUE(r.failure().isEmpty()) << r.failure().toStdString();
 
@@ -72,12 +71,12 @@ TEST_F(ExcelServicesTest, HeaderCellsTakeFontFillAndFormat)
 TEST_F(ExcelServicesTest, DataCellsAlternateWhiteAndGreyAndKeepFormulas)
 {
     XlsxReader r = writeAndRead([&](Sheet& s) {
-        excel.AddConteudoExcel(2, 1, 10.25, true, s, false, false);
-        excel.AddConteudoExcel(3, 1, QVariant::fromValue(exq::Money::fromCents(123456)), true, s, false, false);
-        excel.AddConteudoExcel(4, 1, QStringLiteral("=SUM(A2:A3)"), true, s, false, true);
-        excel.AddConteudoExcel(5, 1, QStringLiteral("=SUM(A2:A3)"), false, s, false, false);
-        excel.AddConteudoExcel(2, 2, QStringLiteral("0456"), false, s, true, false);
-        excel.AddConteudoExcel(3, 2, QDate(2026, 12, 12), false, s, false, false);
+        exq::excel::AddConteudoExcel(2, 1, 10.25, true, s, false, false);
+        exq::excel::AddConteudoExcel(3, 1, QVariant::fromValue(exq::Money::fromCents(123456)), true, s, false, false);
+        exq::excel::AddConteudoExcel(4, 1, QStringLiteral("=SUM(A2:A3)"), true, s, false, true);
+        exq::excel::AddConteudoExcel(5, 1, QStringLiteral("=SUM(A2:A3)"), false, s, false, false);
+        exq::excel::AddConteudoExcel(2, 2, QStringLiteral("0456"), false, s, true, false);
+        exq::excel::AddConteudoExcel(3, 2, QDate(2026, 12, 12), false, s, false, false);
     });
     ASSERT_TRUE(r.failure().isEmpty()) << r.failure().toStdString();
 
@@ -109,9 +108,9 @@ TEST_F(ExcelServicesTest, DataCellsAlternateWhiteAndGreyAndKeepFormulas)
 TEST_F(ExcelServicesTest, FooterCellsAreBoldSizeTenWithColoursAndFormat)
 {
     XlsxReader r = writeAndRead([&](Sheet& s) {
-        excel.AddConteudoExcel(1, 1, 5, true, s, false, false);
-        excel.AddRodapeExcel(2, 1, QStringLiteral("=SUM(A1:A1)"), true, true, s, clWhite, 0x000080);
-        excel.AddRodapeExcel(2, 2, QStringLiteral("TOTAL"), false, false, s, 0x00FF00, 0xC0C0C0);
+        exq::excel::AddConteudoExcel(1, 1, 5, true, s, false, false);
+        exq::excel::AddRodapeExcel(2, 1, QStringLiteral("=SUM(A1:A1)"), true, true, s, clWhite, 0x000080);
+        exq::excel::AddRodapeExcel(2, 2, QStringLiteral("TOTAL"), false, false, s, 0x00FF00, 0xC0C0C0);
     });
     ASSERT_TRUE(r.failure().isEmpty()) << r.failure().toStdString();
     const auto a2 = r.cell(QStringLiteral("A2"));
@@ -133,14 +132,14 @@ TEST_F(ExcelServicesTest, ALargeSheetInConstantMemoryReusesItsFormats)
     constexpr int rows = 20000;
     XlsxReader r = writeAndRead(
         [&](Sheet& s) {
-            excel.AddCabecalhoExcel(1, 1, QStringLiteral("Nome"), s, clWhite, 0x804000, false, 10, true, false);
-            excel.AddCabecalhoExcel(1, 2, QStringLiteral("Valor"), s, clWhite, 0x804000, true, 10, true, false);
+            exq::excel::AddCabecalhoExcel(1, 1, QStringLiteral("Nome"), s, clWhite, 0x804000, false, 10, true, false);
+            exq::excel::AddCabecalhoExcel(1, 2, QStringLiteral("Valor"), s, clWhite, 0x804000, true, 10, true, false);
             for (int row = 2; row <= rows + 1; ++row) {
-                excel.AddConteudoExcel(row, 1, QStringLiteral("Pessoa %1").arg(row), false, s, false, false);
-                excel.AddConteudoExcel(row, 2, row * 1.5, true, s, false, false);
+                exq::excel::AddConteudoExcel(row, 1, QStringLiteral("Pessoa %1").arg(row), false, s, false, false);
+                exq::excel::AddConteudoExcel(row, 2, row * 1.5, true, s, false, false);
             }
-            excel.AddRodapeExcel(rows + 2, 2, QStringLiteral("=SUM(B2:B%1)").arg(rows + 1), true, true, s, clBlack,
-                                 0xC0C0C0);
+            exq::excel::AddRodapeExcel(rows + 2, 2, QStringLiteral("=SUM(B2:B%1)").arg(rows + 1), true, true, s,
+                                       clBlack, 0xC0C0C0);
         },
         {.constantMemory = true});
     ASSERT_TRUE(r.failure().isEmpty()) << r.failure().toStdString();

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/services/LoginServices.h"
+#include "core/services/PrimeiroAcesso.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,0 +1,44 @@
+#pragma once
+
+// The first set-up of a database and the administrator's command-line operations.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace exq::db {
+class Connection;
+}
+
+namespace exq {
+
+// First set-up of a database without users: one branch, an administrators' group that holds
+// every operation, and the first administrator in it. The password is `senhaInformada`
+// when given (scripted set-ups), else generated and returned for showing once.
+struct PrimeiroAcesso {
+    bool criado = false; // false: the database already had users, nothing was done
+    QString login;
+    QString senhaGerada; // empty when the password was given
+    int idFilial = 0;
+};
+PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada);
+// The environment variable a scripted set-up gives the administrator's password in.
+inline constexpr const char* kVariavelSenhaAdministrador = "EXQ_ADMIN_SENHA";
+// The set-up command: `exequorio --preparar-banco [Servidor=<host[:port]>] [Database=<name>]`
+// creates or updates the schema of that database (the embedded one without Servidor=) and,
+// when it has no users, its first administrator (password from EXQ_ADMIN_SENHA, else
+// generated and printed once). Gives the program's exit code.
+inline constexpr const char* kOpcaoPreparaBanco = "--preparar-banco";
+// A PostgreSQL database that does not exist is created when the account may; otherwise the
+// message says what to run.
+int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
+// The recovery of a lost administrator password:
+// `exequorio --nova-senha-admin [Servidor=<host[:port]>] [Database=<name>]` stores a new password
+// for `admin` (from EXQ_ADMIN_SENHA, kept to the password rules, else generated and printed
+// once), through the deployment's database account. Gives the program's exit code.
+inline constexpr const char* kOpcaoNovaSenhaAdmin = "--nova-senha-admin";
+int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
+// The login and branch a new database starts with.
+QString LoginAdministradorInicial();
+QString FilialInicial();
+
+} // namespace exq

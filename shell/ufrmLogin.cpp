@@ -1,0 +1,432 @@
+#include "shell/ufrmLogin.h"
+
+#include "core/Local.h"
+#include "core/services/PrimeiroAcesso.h"
+#include "core/uDM.h"
+#include "platform/app/Secrets.h"
+#include "shell/TeclasDeEntrada.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+TfrmLogin::VerificacaoDeAtualizacao& verificacao()
+{
+    static TfrmLogin::VerificacaoDeAtualizacao fn;
+    return fn;
+}
+
+// The eye on the password's right button: open when the password shows, struck when hidden.
+QIcon olho(bool aberto)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkGray, 1.5));
+    p.drawEllipse(QRectF(1.5, 4.5, 13, 7));
+    p.setBrush(Qt::darkGray);
+    p.drawEllipse(QRectF(6, 6, 4, 4));
+    if (!aberto)
+        p.drawLine(QPointF(2, 14), QPointF(14, 2));
+    return QIcon(pixmap);
+}
+
+QLabel* label(const QString& name, const QString& text = {})
+{
+    auto* l = new QLabel(text);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+void TLabelClicavel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void TLabelClicavel::enterEvent(QEnterEvent* event)
+{
+    QLabel::enterEvent(event);
+    emit hovered(true);
+}
+
+void TLabelClicavel::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    emit hovered(false);
+}
+
+TfrmLogin::VerificacaoDeAtualizacao TfrmLogin::DefineVerificacaoDeAtualizacao(VerificacaoDeAtualizacao fn)
+{
+    return std::exchange(verificacao(), std::move(fn));
+}
+
+QColor TfrmLogin::ClareiaCor(const QColor& cor, double f)
+{
+    auto canal = [f](int c) { return std::clamp(static_cast<int>(std::nearbyint(c + c * f)), 0, 255); };
+    return QColor(canal(cor.red()), canal(cor.green()), canal(cor.blue()));
+}
+
+TfrmLogin::TfrmLogin(QWidget* parent)
+    : TfrmSimples(parent), imgPrincipal(label(QStringLiteral("imgPrincipal"))),
+      lblnmPrograma(label(QStringLiteral("lblnmPrograma"))), lbldsPrograma(label(QStringLiteral("lbldsPrograma"))),
+      lblVersao(label(QStringLiteral("lblVersao"))), lblMensagens(label(QStringLiteral("lblMensagens"))),
+      lblConexao(label(QStringLiteral("lblConexao"), QStringLiteral("Conexão"))), cmbConexao(new QComboBox),
+      lblLogin(label(QStringLiteral("lblLogin"), QStringLiteral("Login"))), edtLogin(new QLineEdit),
+      lblSenha(label(QStringLiteral("lblSenha"), QStringLiteral("Senha"))), edtSenha(new QLineEdit),
+      actMostrarSenha(nullptr), lblFilial(label(QStringLiteral("lblFilial"), QStringLiteral("Filial"))),
+      cmbFilial(new QComboBox), shpEntrar(new QFrame), lblEntrar(new TLabelClicavel(QStringLiteral("Entrar"))),
+      ProgressBar1(new QProgressBar)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Acesso ao Sistema"));
+    QFont fonte(QStringLiteral("Calibri"));
+    fonte.setBold(true);
+    setFont(fonte);
+    cmbConexao->setObjectName(QStringLiteral("cmbConexao"));
+    edtLogin->setObjectName(QStringLiteral("edtLogin"));
+    edtSenha->setObjectName(QStringLiteral("edtSenha"));
+    edtSenha->setEchoMode(QLineEdit::Password);
+    cmbFilial->setObjectName(QStringLiteral("cmbFilial"));
+    shpEntrar->setObjectName(QStringLiteral("shpEntrar"));
+    lblEntrar->setObjectName(QStringLiteral("lblEntrar"));
+    lblEntrar->setAlignment(Qt::AlignCenter);
+    lblEntrar->setCursor(Qt::PointingHandCursor);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    actMostrarSenha = edtSenha->addAction(olho(false), QLineEdit::TrailingPosition);
+    actMostrarSenha->setObjectName(QStringLiteral("actMostrarSenha"));
+
+    auto* form = new QGridLayout;
+    form->addWidget(lblnmPrograma, 0, 0, 1, 2);
+    form->addWidget(lbldsPrograma, 1, 0, 1, 2);
+    form->addWidget(lblConexao, 2, 0);
+    form->addWidget(cmbConexao, 2, 1);
+    form->addWidget(lblLogin, 3, 0);
+    form->addWidget(edtLogin, 3, 1);
+    form->addWidget(lblSenha, 4, 0);
+    form->addWidget(edtSenha, 4, 1);
+    form->addWidget(lblFilial, 5, 0);
+    form->addWidget(cmbFilial, 5, 1);
+    auto* entrarLayout = new QHBoxLayout(shpEntrar);
+    entrarLayout->setContentsMargins(0, 0, 0, 0);
+    entrarLayout->addWidget(lblEntrar);
+    shpEntrar->setMinimumHeight(32);
+    form->addWidget(shpEntrar, 6, 1);
+    form->addWidget(ProgressBar1, 7, 0, 1, 2);
+    form->addWidget(lblMensagens, 8, 0, 1, 2);
+    form->addWidget(lblVersao, 9, 0, 1, 2);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(imgPrincipal);
+    layout->addLayout(form);
+
+    // Creation, in order: clear the command-line fields; clear the status line; rewrite the
+    // main connection with the default server; list the connections in the file's order.
+    ParametroLogin.clear();
+    ParametroSenha.clear();
+    ParametroFilial = 0;
+    FecharComOK = false;
+    QFont antialiased = lblEntrar->font();
+    antialiased.setStyleStrategy(QFont::PreferAntialias);
+    lblEntrar->setFont(antialiased);
+    lblnmPrograma->setFont(antialiased);
+    lblMensagens->clear();
+
+    Local->Servidor = Local->ServidorPadrao();
+    Local->Ini->WriteString(QStringLiteral("Conexao.Principal"), QStringLiteral("Servidor"), Local->Servidor);
+    Local->Ini->WriteString(QStringLiteral("Conexao.Principal"), QStringLiteral("Database"),
+                            QStringLiteral("dbZuzuzorodiz"));
+    for (const QString& secao : Local->Ini->ReadSections()) {
+        if (!secao.startsWith(QStringLiteral("Conexao.")))
+            continue;
+        TConexao c{secao.mid(8), Local->Ini->ReadString(secao, QStringLiteral("Servidor")),
+                   Local->Ini->ReadString(secao, QStringLiteral("Database"))};
+        conexoes_.append(c);
+        cmbConexao->addItem(c.NomeDaConexao);
+    }
+    if (!conexoes_.isEmpty())
+        cmbConexao->setCurrentIndex(0);
+    lblConexao->setVisible(conexoes_.size() > 1);
+    cmbConexao->setVisible(conexoes_.size() > 1);
+
+    connect(cmbConexao, &QComboBox::activated, this, [this](int index) { cmbConexaoChange(index); });
+    connect(lblEntrar, &TLabelClicavel::clicked, this, [this] { lblEntrarClick(); });
+    connect(lblEntrar, &TLabelClicavel::hovered, this, [this](bool inside) { pintaEntrar(inside ? 0.3 : 0.2); });
+    connect(actMostrarSenha, &QAction::triggered, this, [this] {
+        const bool mostrar = edtSenha->echoMode() == QLineEdit::Password;
+        edtSenha->setEchoMode(mostrar ? QLineEdit::Normal : QLineEdit::Password);
+        actMostrarSenha->setIcon(olho(mostrar));
+    });
+    // Keys reach FormKeyDown also through the inputs themselves, whatever the screen-wide
+    // key preview did with an earlier key.
+    for (QWidget* w : std::initializer_list<QWidget*>{edtLogin, edtSenha, cmbFilial})
+        w->installEventFilter(this);
+}
+
+TfrmLogin::~TfrmLogin() = default;
+
+void TfrmLogin::pintaEntrar(double f)
+{
+    const QColor cor = f > 0 ? ClareiaCor(Local->CorSistema, f) : Local->CorSistema;
+    shpEntrar->setStyleSheet(QStringLiteral("QFrame#shpEntrar { background-color: %1; border: 1px solid %1; "
+                                            "border-radius: 8px; }")
+                                 .arg(cor.name()));
+}
+
+void TfrmLogin::FormShow()
+{
+    if (ativado_)
+        return;
+    ativado_ = true;
+    // Activation runs once the dialog is on screen, so that the status line shows.
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmLogin::MostraEntradas(bool mostrar)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{lblLogin, edtLogin, lblSenha, edtSenha, lblFilial, cmbFilial,
+                                                      shpEntrar, lblEntrar})
+        w->setVisible(mostrar);
+    lblConexao->setVisible(mostrar && conexoes_.size() > 1);
+    cmbConexao->setVisible(mostrar && conexoes_.size() > 1);
+}
+
+void TfrmLogin::selecionaConexao(int index)
+{
+    const TConexao& c = conexoes_[index];
+    Local->Conexao = c;
+    Local->Servidor = c.Servidor;
+    Local->DataBase = c.Database;
+}
+
+void TfrmLogin::FormActivate()
+{
+    lblnmPrograma->setText(Local->nmSistema);
+    lblnmPrograma->setStyleSheet(QStringLiteral("color: %1;").arg(Local->CorSistema.name()));
+    lbldsPrograma->setText(Local->dsSistema);
+    lblVersao->setText(QStringLiteral("Versão ") + Local->Versao);
+    pintaEntrar(0);
+    lblEntrar->setStyleSheet(QStringLiteral("color: %1;").arg(Local->CorFontesLogin.name()));
+    MostraEntradas(false);
+    ProgressBar1->setVisible(false);
+
+    if (conexoes_.isEmpty()) {
+        Local->MSG_OK(
+            QStringLiteral("Não foi encontrada nenhuma configuração de conexão.\nEntre em contato com o ZPK."), true);
+        EncerrarPrograma = true;
+        setModalResult(mrCancel);
+        return;
+    }
+    int escolhida = 0;
+    for (int i = 0; i < conexoes_.size(); ++i) {
+        if (conexoes_[i].Servidor == ParametroServidor && conexoes_[i].Database == ParametroDatabase) {
+            escolhida = i;
+            break;
+        }
+    }
+    cmbConexao->setCurrentIndex(escolhida);
+    selecionaConexao(escolhida);
+
+    if (!Conecta(QStringLiteral("Localizando servidor..."))) {
+        Local->MSG_OK(QStringLiteral("ERRO: Não foi possível conectar ao banco de dados."), true);
+        setModalResult(mrCancel);
+        return;
+    }
+    if (!AposConectar())
+        return;
+
+    if (!ParametroLogin.isEmpty() && !ParametroSenha.isEmpty() && ParametroFilial > 0) {
+        PreencheFiliais(ParametroLogin, ParametroFilial);
+        if (cmbFilial->currentIndex() <= 0 && cmbFilial->count() > 1)
+            cmbFilial->setCurrentIndex(1);
+        lblEntrarClick();
+        return;
+    }
+    // A login without password (a restart hands one over) fills the login and the branch, and
+    // only the password is asked.
+    const QString loginRecebido = ParametroLogin;
+    const int filialRecebida = ParametroFilial;
+    ParametroLogin.clear();
+    ParametroSenha.clear();
+    ParametroFilial = 0;
+    MostraEntradas(true);
+    lblMensagens->setText(QStringLiteral("Digite seu login e senha para acesso ao sistema"));
+    if (loginRecebido.isEmpty()) {
+        edtLogin->setFocus();
+        return;
+    }
+    edtLogin->setText(loginRecebido);
+    LoginTemp = loginRecebido;
+    PreencheFiliais(loginRecebido, filialRecebida);
+    edtSenha->setFocus();
+}
+
+bool TfrmLogin::Conecta(const QString& status)
+{
+    lblMensagens->setText(status);
+    repaint();
+    if (EsperaAoConectarMs > 0)
+        QThread::msleep(static_cast<unsigned long>(EsperaAoConectarMs));
+    QString erro;
+    bool conectado = false;
+    try {
+        conectado = Local->ConectaBD(erro);
+        if (conectado) {
+            // A new database gets its first branch and administrator now.
+            const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(
+                DM->ADOConnection1, exq::secrets::value(QString::fromLatin1(exq::kVariavelSenhaAdministrador)));
+            if (primeiro.criado && !primeiro.senhaGerada.isEmpty())
+                Local->MSG_OK(QStringLiteral("Banco de dados novo: foi criado o primeiro administrador.\n\n"
+                                             "Login: %1\nSenha: %2\nFilial: %3\n\n"
+                                             "Anote esta senha agora: ela não será mostrada novamente.")
+                                  .arg(primeiro.login, primeiro.senhaGerada, exq::FilialInicial()),
+                              false);
+        }
+    } catch (const std::exception& e) {
+        lblMensagens->clear();
+        erro = QString::fromUtf8(e.what());
+        conectado = false;
+    }
+    if (!erro.isEmpty())
+        Local->MSG_OK(QStringLiteral("Erro: ") + erro, true);
+    return conectado;
+}
+
+bool TfrmLogin::AposConectar()
+{
+    if (verificacao() && !verificacao()(*this)) {
+        EncerrarPrograma = true;
+        setModalResult(mrCancel);
+        return false;
+    }
+    if (AoConectar) {
+        AoConectar(*this);
+        lblEntrar->setStyleSheet(QStringLiteral("color: %1;").arg(Local->CorFontesLogin.name()));
+    }
+    return true;
+}
+
+void TfrmLogin::cmbConexaoChange(int index)
+{
+    if (index < 0 || index >= conexoes_.size())
+        return;
+    selecionaConexao(index);
+    if (Conecta(QStringLiteral("Localizando servidor: ") + conexoes_[index].NomeDaConexao)) {
+        AposConectar();
+        lblMensagens->setText(QStringLiteral("Digite seu login e senha para acesso ao sistema"));
+    } else {
+        Local->MSG_OK(QStringLiteral("Não foi possível conectar! Escolha outro servidor."), true);
+    }
+}
+
+void TfrmLogin::PreencheFiliais(const QString& login, int filialDesejada)
+{
+    Local->MontaCbb(QStringLiteral("-- Selecione sua filial --"), QStringLiteral("idFilial"),
+                    QStringLiteral("nmFilial"), cmbFilial, exq::SqlFiliaisDoLogin(), exq::ParametrosDoLogin(login));
+    const int idPessoa = exq::UsuarioDoLogin(DM->ADOConnection1, login);
+    const int idFilialAtual = Local
+                                  ->Volte(QStringLiteral("SELECT idFilial FROM segUsuario WHERE idPessoa = :id"),
+                                          QStringLiteral("idFilial"), 0, {{":id", idPessoa}})
+                                  .toInt();
+    int index = -1;
+    if (filialDesejada > 0)
+        index = cmbFilial->findData(filialDesejada, exq::KeyRole);
+    else if (cmbFilial->count() == 2)
+        index = 1;
+    else if (idFilialAtual > 0)
+        index = cmbFilial->findData(idFilialAtual, exq::KeyRole);
+    cmbFilial->setCurrentIndex(index > 0 ? index : 0);
+}
+
+void TfrmLogin::lblEntrarClick()
+{
+    if (ParametroLogin.isEmpty() && edtLogin->text().isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Digite o login do usuário."), true);
+        edtLogin->setFocus();
+        return;
+    }
+    if (ParametroSenha.isEmpty() && edtSenha->text().isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Digite a senha do usuário."), true);
+        edtSenha->setFocus();
+        return;
+    }
+    if (cmbFilial->currentIndex() <= 0) {
+        Local->MSG_OK(QStringLiteral("Selecione uma filial."), true);
+        return;
+    }
+    const bool digitados = !edtLogin->text().isEmpty() || !edtSenha->text().isEmpty();
+    const QString login = digitados ? edtLogin->text() : ParametroLogin;
+    QString senha = digitados ? edtSenha->text() : ParametroSenha;
+    // Used once: a refused command-line login goes on with typed values.
+    ParametroSenha.clear();
+
+    bool ok = false;
+    try {
+        if (exq::UsuarioDoLogin(DM->ADOConnection1, login) <= 0) {
+            Local->MSG_OK(QStringLiteral("Login ínválido!"), true);
+        } else {
+            // The chosen branch is stored by the login itself, once every check has passed.
+            ok = Local->Fazer_Login(login, senha, cmbFilial->currentData(exq::KeyRole).toInt());
+        }
+    } catch (const std::exception& e) {
+        Local->MSG_OK(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()), true);
+    }
+    senha.clear();
+    if (ok) {
+        MostraEntradas(false);
+        edtSenha->clear();
+        FecharComOK = true;
+        QTimer::singleShot(0, this, [this] { setModalResult(mrOk); });
+        return;
+    }
+    if (!ParametroLogin.isEmpty()) {
+        // The command line's login was refused: let the user type.
+        edtLogin->setText(ParametroLogin);
+        ParametroLogin.clear();
+        ParametroFilial = 0;
+        MostraEntradas(true);
+        lblMensagens->setText(QStringLiteral("Digite seu login e senha para acesso ao sistema"));
+    }
+    edtLogin->setFocus();
+}
+
+bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (watched == edtLogin) {
+        if (event->type() == QEvent::FocusIn) {
+            LoginTemp = edtLogin->text();
+        } else if (event->type() == QEvent::FocusOut && edtLogin->text() != LoginTemp) {
+            LoginTemp = edtLogin->text();
+            try {
+                PreencheFiliais(edtLogin->text(), 0);
+            } catch (const std::exception& e) {
+                Local->MSG_OK(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()), true);
+            }
+        }
+    }
+    return TfrmSimples::eventFilter(watched, event);
+}
+
+bool TfrmLogin::FormKeyDown(QKeyEvent* event)
+{
+    return exq::TeclasDeEntrada(*this, event, {edtLogin, edtSenha, cmbFilial}, [this] { lblEntrarClick(); }) ||
+           TfrmSimples::FormKeyDown(event);
+}

@@ -1,0 +1,310 @@
+#include "tests/shell/login/LoginFixture.h"
+#include "tests/shell/mainwindow/MainWindowFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include "core/Local.h"
+#include "core/uClasses.h"
+#include "shell/mainwindow/Encerramento.h"
+#include "shell/messages/ufrmExibirMensagem.h"
+#include "shell/ufrmLogin.h"
+#include "shell/ufrmPrincipalPai.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace exq::test {
+namespace {
+
+// The main window with the login dialog replaced by a direct login with the values the
+// dialog received.
+class JanelaDeTeste : public TfrmPrincipalPai {
+public:
+    using TfrmPrincipalPai::TfrmPrincipalPai;
+    QString senha;
+    bool cancela = false;
+    QStringList recebidos; // Login|Senha|Filial handed to each dialog
+    using TfrmPrincipalPai::closeEvent;
+
+protected:
+    bool ExecutaLogin(TfrmLogin& frm) override
+    {
+        recebidos << frm.ParametroLogin + u'|' + frm.ParametroSenha + u'|' + QString::number(frm.ParametroFilial);
+        if (cancela)
+            return false;
+        // The news window was seen for this version on this workstation.
+        Local->Ini->WriteString(Local->nmSistema, QStringLiteral("MensagemUltimaVersao"), Local->Versao);
+        return Local->Fazer_Login(frm.ParametroLogin.isEmpty() ? QStringLiteral("maria") : frm.ParametroLogin, senha,
+                                  frm.ParametroFilial);
+    }
+};
+
+// Closes every modal window of a class that opens until stopped, noting a text of each.
+class FechaModais {
+public:
+    FechaModais(const char* classe, std::function<QString(QWidget*)> nota) : classe_(classe), nota_(std::move(nota))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && classe_ == modal->metaObject()->className()) {
+                notas << nota_(modal);
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        timer_.start(5);
+    }
+    QStringList notas;
+
+private:
+    QByteArray classe_;
+    std::function<QString(QWidget*)> nota_;
+    QTimer timer_;
+};
+
+class MainWindowFlowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        resetDialogs();
+        exq::mainwindow::DefineSaida([this] { ++encerramentos; });
+        agora = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+        db().pinClock(agora);
+        Cadastro c(db());
+        filial = c.filial(QStringLiteral("CENTRO"));
+        usuario.filiais = {filial};
+        idUsuario = c.usuario(usuario);
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        exq::mainwindow::DefineSaida({});
+        DbTest::TearDown();
+    }
+    JanelaDeTeste& abre(QStringList argumentos = {QStringLiteral("exequorio")})
+    {
+        janela = std::make_unique<JanelaDeTeste>(argumentos);
+        janela->senha = usuario.senha;
+        return *janela;
+    }
+    int mensagensCom(const QString& inicio) const
+    {
+        int n = 0;
+        for (const QString& m : dialogs().messages())
+            n += m.startsWith(inicio) ? 1 : 0;
+        return n;
+    }
+    void mensagem(const QString& titulo, const QDateTime& cadastro, int tipo)
+    {
+        const int id =
+            db().scalar(QStringLiteral("INSERT INTO tbgMensagem (dsTitulo, dsMensagem, dtCadastro, "
+                                       "nnTipoMensagem, dtInicioCirculacao, dtFimCirculacao, flAtiva) VALUES "
+                                       "(:t, 'corpo', :c, :tp, :i, :f, 1) RETURNING idMensagem"),
+                        {{":t", titulo},
+                         {":c", cadastro},
+                         {":tp", tipo},
+                         {":i", agora.addDays(-1)},
+                         {":f", agora.addDays(1)}})
+                .toInt();
+        db().exec(QStringLiteral("INSERT INTO tbgDestinatarioMensagem (idMensagem, idUsuario) VALUES (:m, :u)"),
+                  {{":m", id}, {":u", idUsuario}});
+    }
+
+    UsuarioTeste usuario;
+    int idUsuario = 0;
+    int filial = 0;
+    int encerramentos = 0;
+    QDateTime agora;
+    std::unique_ptr<JanelaDeTeste> janela;
+};
+
+TEST_P(MainWindowFlowTest, CommandLineValuesReachTheLoginAndAreForgottenAfterIt)
+{
+    JanelaDeTeste& j = abre({QStringLiteral("exequorio"), QStringLiteral("login=outro"), QStringLiteral("Login=maria"),
+                             QStringLiteral("Senha=x"), QStringLiteral("Servidor=srv"),
+                             QStringLiteral("Filial=") + QString::number(filial)});
+    ASSERT_TRUE(j.Iniciado());
+    EXPECT_EQ(j.recebidos, QStringList{QStringLiteral("maria|x|") + QString::number(filial)});
+    EXPECT_TRUE(j.ParametroLogin.isEmpty());
+    EXPECT_TRUE(j.ParametroSenha.isEmpty());
+    EXPECT_TRUE(j.ParametroFilial.isEmpty());
+    EXPECT_EQ(j.ParametroServidor, QStringLiteral("srv"));
+    EXPECT_TRUE(Local->Logado);
+}
+
+// The login pop-up's header shows the login and the name on two lines, in the login colour,
+// and logs in again when clicked.
+TEST_P(MainWindowFlowTest, PopUpHeaderShowsTheUserOnTwoLines)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    auto* cabecalho = j.popFazerLogin->findChild<QLabel*>(QStringLiteral("lblCabecalhoUsuario"));
+    ASSERT_NE(cabecalho, nullptr);
+    EXPECT_EQ(cabecalho->text(), QStringLiteral("Usuário: MARIA\nMARIA DA SILVA"));
+    EXPECT_GT(cabecalho->sizeHint().height(), 2 * cabecalho->fontMetrics().height() - 1) << "two lines";
+    EXPECT_EQ(cabecalho->palette().color(QPalette::WindowText), Local->CorFontesLogin);
+    j.recebidos.clear();
+    QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(cabecalho, &solta);
+    EXPECT_EQ(j.recebidos.size(), 1) << "clicking the header logs in again";
+}
+
+TEST_P(MainWindowFlowTest, ACancelledLoginEndsTheProgram)
+{
+    JanelaDeTeste& j = abre();
+    j.cancela = true;
+    EXPECT_FALSE(j.Iniciado());
+    EXPECT_EQ(encerramentos, 1);
+}
+
+TEST_P(MainWindowFlowTest, AfterLoginLabelsStatusAndMessagesInDateOrder)
+{
+    mensagem(QStringLiteral("Segunda"), agora.addSecs(-3600), 2);
+    mensagem(QStringLiteral("Primeira"), agora.addSecs(-7200), 1);
+    mensagem(QStringLiteral("Terceira"), agora.addSecs(-60), 3);
+    FechaModais fecha("TfrmExibirMensagem", [](QWidget* w) {
+        auto* frm = static_cast<TfrmExibirMensagem*>(w);
+        return frm->lblDsTitulo->text() + u':' + frm->lblDsTitulo->palette().color(QPalette::WindowText).name();
+    });
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    EXPECT_EQ(fecha.notas, (QStringList{QStringLiteral("Primeira:#ff0000"), QStringLiteral("Segunda:#fab11b"),
+                                        QStringLiteral("Terceira:#008000")}));
+    EXPECT_EQ(j.LBLUsuario->text(), QStringLiteral("MARIA"));
+    EXPECT_EQ(j.lblFilial->text(), QStringLiteral("CENTRO"));
+    EXPECT_EQ(j.LblNmUsuario->text(), usuario.nome);
+    EXPECT_EQ(j.Painel(1)->text(), QStringLiteral("Versão: ") + Local->Versao);
+    EXPECT_EQ(j.Painel(3)->text(), QStringLiteral("MARIA"));
+    // No working-hours schedule: the clock stops and its panel is empty.
+    EXPECT_FALSE(j.tmrRelogio->isActive());
+    EXPECT_TRUE(j.Painel(5)->text().isEmpty());
+}
+
+TEST_P(MainWindowFlowTest, LoggingInBeforeTheWorkingDayEndsTheProgram)
+{
+    Cadastro c(db());
+    c.funcionario(idUsuario, true, c.horario(QStringLiteral("10:00"), QStringLiteral("18:00"), true));
+    JanelaDeTeste& j = abre();
+    EXPECT_FALSE(j.Iniciado());
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_EQ(mensagensCom(QStringLiteral("Faltam 01:00:00 para começar seu expediente.")), 1);
+}
+
+TEST_P(MainWindowFlowTest, ASecondLoginWithAScreenOpenIsRefused)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    j.mdiArea()->addSubWindow(new QWidget)->show();
+    EXPECT_FALSE(j.FazerLoginClick());
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Feche todas as janelas antes de Fazer Login."));
+    EXPECT_EQ(j.recebidos.size(), 1);
+}
+
+TEST_P(MainWindowFlowTest, PendingAcceptancesLimitUseAndRunAgainAfterASecondLogin)
+{
+    defineParametro(db(), 9239, "vlInteger", 15);
+    db().exec(
+        QStringLiteral("INSERT INTO segUsuarioBloqueioAvisos (idUsuario, idTipoAviso, qtBloqueia) VALUES (:u, 2, 9)"),
+        {{":u", idUsuario}});
+    const int veiculo = db().scalar(QStringLiteral("INSERT INTO frtVeiculo (nnVeiculo, dsPlaca) VALUES ('1', 'P') "
+                                                   "RETURNING idVeiculo"))
+                            .toInt();
+    db().exec(QStringLiteral("INSERT INTO frtTransferenciaVeiculo (idVeiculo, idFilialSaida, idFilialEntrada) "
+                             "VALUES (:v, :f, :f)"),
+              {{":v", veiculo}, {":f", filial}});
+    FechaModais fecha("exq::mainwindow::TfrmPendenciaTransferenciaVeiculo",
+                      [](QWidget* w) { return w->windowTitle(); });
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    j.FormActivate();
+    j.FormActivate(); // later activations do nothing
+    EXPECT_EQ(fecha.notas.size(), 1);
+    EXPECT_EQ(mensagensCom(QStringLiteral("Você Possui Pendências de Aceite.\nVocê Terá Apenas 15 Mintuos de Uso")), 1);
+    EXPECT_EQ(j.Relogio().DataHoraFinalBloqueio, agora.addSecs(15 * 60));
+
+    ASSERT_TRUE(j.FazerLoginClick());
+    EXPECT_EQ(fecha.notas.size(), 2);
+    EXPECT_EQ(encerramentos, 0);
+
+    // The limited time runs out on the server's clock.
+    db().pinClock(agora.addSecs(15 * 60));
+    j.tmrRelogioTimer();
+    EXPECT_EQ(encerramentos, 1);
+}
+
+TEST_P(MainWindowFlowTest, ClosingRules)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    QMdiSubWindow* tela = j.mdiArea()->addSubWindow(new QWidget);
+    tela->show();
+    QCloseEvent comTela;
+    j.closeEvent(&comTela);
+    EXPECT_FALSE(comTela.isAccepted());
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Feche todas as janelas primeiro."));
+    delete tela;
+
+    dialogs().answers.enqueue(mrNo);
+    QCloseEvent recusado;
+    j.closeEvent(&recusado);
+    EXPECT_FALSE(recusado.isAccepted());
+    ASSERT_FALSE(dialogs().shown.isEmpty());
+    EXPECT_EQ(dialogs().shown.last().text, QStringLiteral("Deseja realmente sair do programa?"));
+
+    dialogs().answers.enqueue(mrYes);
+    QCloseEvent aceito;
+    j.closeEvent(&aceito);
+    EXPECT_TRUE(aceito.isAccepted());
+
+    // A rule that ends the program closes without asking.
+    const qsizetype perguntas = dialogs().shown.size();
+    exq::mainwindow::EncerraPrograma();
+    QCloseEvent regra;
+    j.closeEvent(&regra);
+    EXPECT_TRUE(regra.isAccepted());
+    EXPECT_EQ(dialogs().shown.size(), perguntas);
+}
+
+TEST_P(MainWindowFlowTest, RestartPassesLoginAndBranchButNeverThePassword)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    QStringList argumentos;
+    j.IniciarProcesso = [&](const QString&, const QStringList& a) {
+        argumentos = a;
+        return true;
+    };
+    dialogs().answers.enqueue(mrNo);
+    j.ReiniciarProgramaClick();
+    EXPECT_TRUE(argumentos.isEmpty());
+    EXPECT_EQ(encerramentos, 0);
+    dialogs().answers.enqueue(mrYes);
+    j.ReiniciarProgramaClick();
+    EXPECT_EQ(argumentos,
+              (QStringList{QStringLiteral("Login=maria"), QStringLiteral("Filial=") + QString::number(filial)}));
+    EXPECT_EQ(encerramentos, 1);
+}
+
+TEST_P(MainWindowFlowTest, BaseMenusStayUsableAfterTheRightsPass)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    for (QAction* a : {j.FazerLogin1, j.AlteraMinhaSenha1, j.Reiniciarprograma1, j.Fecharprograma1, j.FecharTodas1,
+                       j.Novidades1, j.Sobre1})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_EQ(j.CalculadoradoWindows1->isEnabled(), !TfrmPrincipalPai::Calculadora().isEmpty());
+    EXPECT_EQ(j.FazerLogin1->shortcut(), QKeySequence(Qt::Key_F2));
+}
+
+EXQ_INSTANTIATE_DB_TEST(MainWindowFlowTest);
+
+} // namespace
+} // namespace exq::test

@@ -1,0 +1,683 @@
+// The main window's menus and toolbar against the navigation they must offer: every item's
+// place, caption, right code, screen and modality; which items a user can use; and opening
+// a screen from the menu.
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/RightsServices.h"
+#include "core/ufrmSimples.h"
+#include "platform/db/Query.h"
+#include "shell/menu/TabelaMenu.h"
+#include "shell/ufrmPrincipal.h"
+#include "tests/shell/login/LoginFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+using exq::menu::ItemDoMenu;
+using exq::menu::Tipo;
+
+namespace {
+
+// One row of the navigation as the user sees it: the path of captions from the menu bar
+// ("-" for a separator), the right code, the screen class and how it opens: 'M' MDI child,
+// 'D' modal, 'S' submenu, '-' separator, ' ' nothing.
+struct Esperado {
+    const char* rota;
+    qint64 codigo;
+    const char* classe;
+    char abre;
+    bool oculto;
+};
+
+// clang-format off
+const Esperado kMenus[] = {
+    {"&Programa > Parâmetros", 101010000, "TfrmParametros", 'D', false},
+    {"&Programa > -", 0, "", '-', false},
+    {"Cadastros > Administrativos", 0, "", 'S', false},
+    {"Cadastros > Administrativos > Procedimentos", 102040300, "TfrmCadProcedimento", 'M', false},
+    {"Cadastros > Administrativos > Serviço Prestado", 106290000, "TfrmCadServicoPrestado", 'M', false},
+    {"Cadastros > Administrativos > &Formas de Pagamento", 102041100, "TfrmCadFormaPagamento", 'M', false},
+    {"Cadastros > Administrativos > Componentes", 102040900, "TfrmCadComponente", 'M', false},
+    {"Cadastros > Administrativos > Serviços por Tipo de OS", 102040800, "TfrmCadServicoTipoOS", 'M', false},
+    {"Cadastros > Administrativos > Status de OS", 102040600, "TfrmCadStatusOS", 'M', false},
+    {"Cadastros > Administrativos > Tipos de OS", 102040700, "TfrmCadTipoOS", 'M', false},
+    {"Cadastros > Administrativos > Grupo de Comissão", 106291100, "TfrmCadGrupoComissao", 'M', false},
+    {"Cadastros > Administrativos > Desconto Por Grupo", 113052218, "TfrmCadDescontoGrupo", 'M', false},
+    {"Cadastros > Administrativos > Comissão", 0, "", 'S', false},
+    {"Cadastros > Administrativos > Comissão > Inadimplência", 113052239, "TfrmCadMetaComissaoAdimplencia", 'M', false},
+    {"Cadastros > Administrativos > Acordos OS", 0, "", 'S', false},
+    {"Cadastros > Administrativos > Acordos OS > Desconto Acordos OS", 113052235, "TfrmCadDescontoAcordoOS", 'M', false},
+    {"Cadastros > Administrativos > Acordos OS > Parâmetro Acordo OS (Qtd. Dia Vencido)", 113052261, "TfrmParametroAcordoOS", 'D', false},
+    {"Cadastros > Administrativos > Tipos de de Ajuda de Custo", 113052338, "TfrmCadTipoAjudaDeCusto", 'M', false},
+    {"Cadastros > Administrativos > Coberturas dos Serviços", 113052342, "TfrmCadCoberturaPlano", 'M', false},
+    {"Cadastros > Locais", 0, "", 'S', false},
+    {"Cadastros > Locais > Cemitérios", 102040200, "TfrmCadCemiterio", 'M', false},
+    {"Cadastros > Locais > Empresas Parceiras", 113052096, "TfrmCadParceiro", 'M', false},
+    {"Cadastros > Locais > Salas", 113052112, "TfrmCadSala", 'M', false},
+    {"Cadastros > Tabelas Gerais", 0, "", 'S', false},
+    {"Cadastros > Tabelas Gerais > Causas de Morte", 102040100, "TfrmCadCausaMorte", 'M', false},
+    {"Cadastros > Tabelas Gerais > Itens Auxiliares", 113052060, "TfrmCadItemAuxiliar", 'M', false},
+    {"Cadastros > Tabelas Gerais > Executantes", 102040500, "TfrmCadExecutante", 'M', false},
+    {"Cadastros > Tabelas Gerais > Médicos", 102040400, "TfrmCadMedico", 'M', false},
+    {"Cadastros > Tabelas Gerais > Tipo de Falecido", 102041200, "TfrmCadTipoFalecido", 'M', false},
+    {"Cadastros > Tabelas Gerais > Grupos de Componentes", 102041000, "TfrmCadGrupoComponente", 'M', false},
+    {"Cadastros > Tabelas Gerais > &Profissão", 102024000, "TfrmCadProfissao", 'M', false},
+    {"Cadastros > Tabelas Gerais > Bancos", 113052254, "TfrmCadBanco", 'M', false},
+    {"Cadastros > Elogios/Reclamações", 0, "", 'S', false},
+    {"Cadastros > Elogios/Reclamações > Tipo de Inclusão", 113052071, "TfrmCadTipoInclusao", 'M', false},
+    {"Cadastros > Elogios/Reclamações > Tipo de Assunto", 113052072, "TfrmCadTipoAssunto", 'M', false},
+    {"Cadastros > Cerimônia", 0, "", 'S', false},
+    {"Cadastros > Cerimônia > Cerimonial", 113052103, "TfrmCadCerimonial", 'M', false},
+    {"Cadastros > Cerimônia > -", 0, "", '-', false},
+    {"Cadastros > Cerimônia > Cerimonialista", 113052102, "TfrmCadCerimonialista", 'M', false},
+    {"Cadastros > Cerimônia > -", 0, "", '-', false},
+    {"Cadastros > Cerimônia > Comissão Componente Cerimonial", 113052104, "TfrmCadComissaoComponente", 'M', false},
+    {"Cadastros > Cerimônia > Regional de Serviço", 113052108, "TfrmCadGerenteServico", 'M', false},
+    {"Cadastros > Cerimônia > Ajuda de Custo / Prêmio Cerimonial", 113052219, "TfrmCadComissaoCerimonial", 'M', false},
+    {"Cadastros > Cerimônia > -", 0, "", '-', false},
+    {"Cadastros > Cerimônia > Filiais Sem Valor de Piso", 113052263, "TfrmListaFiliaisSemPisoCerimonial", 'M', false},
+    {"Cadastros > Sala / OS", 113052113, "TfrmSalaOS", 'M', false},
+    {"Cadastros > Contingência", 106291000, "TfrmCadContingencia", 'M', false},
+    {"Cadastros > Orçamento para Serviço - O.S", 114000060, "TfrmCadOrcamento", 'M', true},
+    {"Atendimento > Ordens de Serviço", 103110000, "TfrmCadOS", 'M', false},
+    {"Atendimento > Resgate de Promissórias", 103131000, "TfrmCadResgatePromissoria", 'M', false},
+    {"Atendimento > Venda de Componentes", 103130000, "TfrmCadVenda", 'M', false},
+    {"Atendimento > -", 0, "", '-', false},
+    {"Atendimento > Baixar Parcelas da Venda", 113052114, "TfrmBaixaParcelasVenda", 'M', true},
+    {"Atendimento > Baixa Retroativa", 102031040, "TfrmBaixaRetroativa", 'M', false},
+    {"Atendimento > -", 0, "", '-', false},
+    {"Atendimento > Estornar Parcelas", 102031030, "TfrmEstornoParcelamento", 'M', false},
+    {"Atendimento > Solicitações de Exclusão de OS", 113052080, "TfrmExclusaoOS", 'M', false},
+    {"Atendimento > Solicitações de Exclusão de Venda", 113052093, "TfrmExclusaoVenda", 'M', false},
+    {"Atendimento > -", 0, "", '-', false},
+    {"Atendimento > Solicitações de Análise OS's do Usuário", 113052101, "TfrmSolicitacoesUsuario", 'M', false},
+    {"Atendimento > Atendimento Pós Serviço", 113052229, "TfrmSolicitacaoPosServico", 'M', false},
+    {"&Ferramentas > -", 0, "", '-', false},
+    {"&Ferramentas > Monitoramento de OS", 104230000, "TfrmMonitoraOS", 'M', false},
+    {"&Ferramentas > Monitoramento de OS Seguradas", 113052210, "TfrmAnaliseSinistro", 'M', false},
+    {"&Ferramentas > Monitoramento de Veículo", 113052115, "TfrmMonitoraVeiculo", 'M', false},
+    {"&Ferramentas > Monitoramento de Contingência", 106292000, "TfrmMonitoraOSAbertas", 'M', false},
+    {"&Ferramentas > Monitoramento de Lançamentos", 113052078, "TfrmMonitoraLancamento", 'M', false},
+    {"&Ferramentas > Monitoramento de OS com pendência de baixa de itens", 113052248, "TfrmImpPendenciasOS", 'M', false},
+    {"&Ferramentas > Exportação Exequorio / Mastermaq", 104300000, "TfrmExportacaoMastermaq", 'M', false},
+    {"&Ferramentas > Definir valores dos Créditos", 104310000, "TfrmDefinirCreditos", 'M', false},
+    {"&Ferramentas > -", 0, "", '-', false},
+    {"&Ferramentas > Tabela de Comissão de Acordo de OS", 104310001, "TfrmCadTabelaComissaoAcordoOS", 'M', false},
+    {"&Ferramentas > -", 0, "", '-', false},
+    {"&Ferramentas > Solicitações de Análise OS's Fora de Atuação", 113052100, "TfrmSolicitacaoAnaliseOS", 'M', false},
+    {"&Ferramentas > -", 0, "", '-', false},
+    {"&Ferramentas > Acompanhamento Equipe de Serviço", 113052200, "TfrmAcompanhamentoEquipeServico", 'M', false},
+    {"&Ferramentas > -", 0, "", '-', false},
+    {"&Ferramentas > DPVAT Causa Mortes Permitidas", 113052258, "TfrmDefinirCausaMorteDpvat", 'M', false},
+    {"Impressão > Ordem de Serviço", 105290000, "TfrmImpOS", 'M', false},
+    {"Impressão > Ficha de Atendimento", 105300000, "TfrmImpFichaDeAtendimento", 'M', false},
+    {"Impressão > Ficha de Venda", 113052116, "TfrmImpFichaDeVenda", 'M', false},
+    {"Impressão > -", 0, "", '-', false},
+    {"Impressão > Financeiro", 0, "", 'S', false},
+    {"Impressão > Financeiro > Caixa Analítico", 105400000, "TfrmImpCaixaAnaliticoOS", 'M', false},
+    {"Impressão > Financeiro > Analítico das OS", 105900000, "TfrmImpAnaliticoDasOS", 'M', false},
+    {"Impressão > Financeiro > Sintético das OS", 105600000, "TfrmImpSinteticoDasOS", 'M', false},
+    {"Impressão > Financeiro > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio", 0, "", 'S', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Executante", 106270000, "TfrmImpComissaoExecutante", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Auxiliar", 113052073, "TfrmImpComissaoAuxiliar", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Tanatopraxista", 113052074, "TfrmImpComissaoTanatopraxista", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Diárias", 113052075, "TfrmImpComissaoDiaria", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Tabela de Comissionamento", 113052077, "TfrmImpServicosPrestados", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Premiação Atendente", 106000000, "TfrmImpComissaoAtendente", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Premiação Atendente Detalhado", 113052062, "TfrmImpComissaoAtendenteDetalhado", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Premiação Venda de Componente ", 113052117, "TfrmImpComissaoVendaComponente", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Premiação Acordo", 113052086, "TfrmImpComissaoAcordoOS", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Premiações Cerimonial", 113052106, "TfrmImpComissaoCerimonial", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Premiação Cerimonialistas", 113052105, "TfrmImpComissaoCerimonialista", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > Participações no Resultado", 113052220, "TfrmImpComissaoGestaoCerimonial", 'M', false},
+    {"Impressão > Financeiro > Ajuda de Custo e/ou Prêmio > -", 0, "", '-', false},
+    {"Impressão > Financeiro > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Rateio de Túmulos e Covas", 106260000, "TfrmImpRateioCovasTumulos", 'M', false},
+    {"Impressão > Financeiro > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Ticket Médio", 106290010, "TfrmImpTicketMedio", 'M', false},
+    {"Impressão > Financeiro > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Vendas de OS's", 113052064, "TfrmImprValoresOS", 'M', false},
+    {"Impressão > Financeiro > Relatório de OS", 113052244, "TfrmImpOSTesourariaAuditoria", 'M', false},
+    {"Impressão > Financeiro > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Detalhamento de OS e Rateios", 113052118, "TfrmImpRateios", 'M', false},
+    {"Impressão > Financeiro > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Relatório de Custos Cerimonial", 113052119, "TfrmImpCustosCerimonial", 'M', false},
+    {"Impressão > Financeiro > -", 0, "", '-', false},
+    {"Impressão > Financeiro > Custos Com Terceiros", 114000071, "TfrmImpCustosTerceiros", 'M', false},
+    {"Impressão > Comercial", 0, "", 'S', false},
+    {"Impressão > Comercial > Inadimplência - Analítico", 105700000, "TfrmImpInadimplenciaAnalitico", 'M', false},
+    {"Impressão > Comercial > Inadimplência - Sintético", 105800000, "TfrmImpInadimplenciaSintetico", 'M', false},
+    {"Impressão > Comercial > Inadimplência - Pós Serviço", 0, "TfrmImpInadimplenciaPosServico", 'M', false},
+    {"Impressão > Comercial > Auditoria de Pagamentos à Vista", 113052120, "TfrmImpPagamentosAvista", 'M', false},
+    {"Impressão > Comercial > Serv. Atendidos p/ Clientes Inadimplentes", 106000001, "TfrmImpOSParaClientesInadimplentes", 'M', false},
+    {"Impressão > Comercial > Venda de Componentes", 106200000, "TfrmImpVendaDeComponentes", 'M', false},
+    {"Impressão > Comercial > Serviços das Vendas", 106200001, "TfrmImpServicosDasVendas", 'M', false},
+    {"Impressão > Falecimentos", 0, "", 'S', false},
+    {"Impressão > Falecimentos > Relatório de Falecidos", 105500000, "TfrmImpFalecidos", 'M', false},
+    {"Impressão > Falecimentos > Relatório de Falecidos - Analítico", 113052121, "TfrmImpRelatorioFalecidosAnalitico", 'M', false},
+    {"Impressão > Falecimentos > Relatório de Falecidos - Sintético", 113052122, "TfrmImpFalecidosSintetico", 'M', false},
+    {"Impressão > Falecimentos > Mensagens para Familiares do Falecido", 113052123, "TfrmImpMensagem", 'M', false},
+    {"Impressão > Falecimentos > Relatório da Lista de Presentes", 113052124, "TfrmListaPresenca", 'M', false},
+    {"Impressão > Falecimentos > Serviços Por Dia", 106290011, "TfrmImpServicoDiario", 'M', false},
+    {"Impressão > Falecimentos > Serviços Prestados", 113052125, "TfrmImpFalecidosServicoPrestado", 'M', false},
+    {"Impressão > OS", 0, "", 'S', false},
+    {"Impressão > OS > Contábil da OS", 113052126, "TfrmImpContabilOS", 'M', false},
+    {"Impressão > OS > Elogios e Reclamações", 113052088, "TfrmImpElogiosReclamacoes", 'M', false},
+    {"Impressão > OS > OS Pós-Serviços", 113052226, "", 'S', false},
+    {"Impressão > OS > OS Pós-Serviços > Analítico", 113052226, "TfrmImpOSPosServico", 'M', false},
+    {"Impressão > OS > OS Pós-Serviços > Sintético", 113052249, "TfrmImpPosServicoSintetico", 'M', false},
+    {"Impressão > OS > Monitoramento de OS", 113052127, "TfrmImpMonitoramentoOS", 'M', false},
+    {"Impressão > OS > Itens Auxiliares por OS", 113052128, "TfrmImpItensAux", 'M', false},
+    {"Impressão > OS > Solicitações de Exclusões de OS", 113052081, "TfrmImpSolicitacaoExclusoes", 'M', false},
+    {"Impressão > OS > Monitoramento de Lançamento de OS", 113052129, "TfrmImpMonitoramentoLancamentoOS", 'M', false},
+    {"Impressão > OS > Observações OS", 113052132, "TfrmObservacoesOS", 'M', false},
+    {"Impressão > OS > Componentes Usados", 113052223, "TfrmImpComponentesOS", 'M', false},
+    {"Impressão > OS > Sem Certidão ou Declaração de Óbito", 113052228, "TfrmImpOsSemCertidoes", 'M', false},
+    {"Impressão > OS > Cliente Solicitante", 113052236, "TfrmImpClienteSolicitante", 'M', false},
+    {"Impressão > OS > Descontos Concedidos", 113052242, "TfrmImpDescontosConcedidos", 'M', false},
+    {"Impressão > OS > Assistências Terceirizadas", 113052247, "TfrmImpAssistenciasTerceirizadas", 'M', false},
+    {"Impressão > OS > Monitoramento Venda de Serviço", 113052252, "TfrmImpMonitoramentoVendaServicos", 'M', false},
+    {"Impressão > OS > Deadline - Serviço Exequorio", 114000068, "TfrmImpDeadlineServicoExequorio", 'M', false},
+    {"Impressão > OS > Sub-Componentes da OS", 114000069, "TfrmImpSubComponenteOS", 'M', false},
+    {"Impressão > OS > OS Fora de Atuação", 12050717, "TfrmImpOSForaDeAtuacao", 'M', false},
+    {"Impressão > OS > -", 0, "", '-', false},
+    {"Impressão > OS > Sintético Por Filial Tipo de Atendimento", 114000076, "TfrmTipoAtendimentoSintetico", 'M', false},
+    {"Impressão > Cerimonial", 0, "", 'S', false},
+    {"Impressão > Cerimonial > OS e Venda de Serviço Cerimonial", 106294000, "TfrmImpOSVendaCerimonial", 'M', false},
+    {"Impressão > Cerimonial > Uso do Cerimonial", 113052131, "TfrmUsoCerimonial", 'M', false},
+    {"Impressão > Cerimonial > Atendente da Venda", 113052243, "TfrmImpAtendenteVenda", 'M', false},
+    {"Impressão > Cerimonial > Lista Falecido", 113052253, "TfrmImpFalecidoCerimonial", 'M', false},
+    {"Impressão > -", 0, "", '-', false},
+    {"Impressão > Lista de Componentes/ SubComponentes", 113052099, "TfrmImpSubComponente", 'M', false},
+    {"Impressão > Histórico de Contingência", 106293000, "TfrmImpHistoricoContingencia", 'M', false},
+    {"Impressão > Veículos Usados nos Serviços", 113052087, "TfrmImpVeiculosOS", 'M', false},
+    {"Impressão > Empresas Parceiras", 113052097, "TfrmImpEmpresasParceiras", 'M', false},
+    {"Impressão > Locações Salas de Velório", 113052221, "TfrmImpSalaVelorio", 'M', false},
+    {"Impressão > -", 0, "", '-', false},
+    {"Impressão > Acordo de OS", 0, "", 'S', false},
+    {"Impressão > Acordo de OS > Histórico de Cobrança de OS", 113052094, "TfrmImpHistoricoCobrancaOS", 'M', false},
+    {"Impressão > Acordo de OS > Inadimplência de OS", 113052084, "TfrmImpInadimplencia", 'M', false},
+    {"Impressão > Acordo de OS > Acompanhamento de Meta", 113052240, "TfrmImpAcompanhamentoMeta", 'M', false},
+    {"Impressão > Urnas Usadas nos Serviços", 113052098, "TfrmImpUrnasOS", 'M', false},
+    {"Impressão > -", 0, "", '-', false},
+    {"Impressão > &Assessoria", 0, "", 'S', false},
+    {"Impressão > &Assessoria > Aposentadoria", 0, "", 'S', false},
+    {"Impressão > &Assessoria > Aposentadoria > Pensão por Morte", 113052230, "TfrmImpAposentadoria", 'M', false},
+    {"Impressão > &Assessoria > Aposentadoria > Por Idade", 113052231, "TfrmImpListaClienteAposentadoriaIdade", 'M', false},
+    {"Impressão > &Assessoria > Aposentadoria > BPC Pop-up", 114000046, "TfrmImpBPCPopUp", 'M', false},
+    {"Impressão > &Assessoria > Serviço DPVAT", 113052259, "TfrmImpServicoDpvat", 'M', false},
+    {"Impressão > &Assessoria > Relatório de Zozaverezi Zazar", 113052339, "TfrmImpAssessoriaRarez", 'M', false},
+    {"ZPK > Parâmetros", 106010000, "TfrmCadParametro", 'M', false},
+    {"Aj&uda > Testes", 0, "", ' ', true},
+};
+
+const Esperado kBotoes[] = {
+    {"TLB > ToolButton4", 103110000, "TfrmCadOS", 'M', false},
+    {"TLB > btn1", 105290000, "TfrmImpOS", 'M', false},
+    {"TLB > btnAcordoOS", 104230001, "TfrmConfigurarAcordoPAI", 'M', false},
+    {"TLB > btnConsultaAcordoOS", 104230002, "TfrmAcordo", 'M', false},
+    {"TLB > TbtBarraLateral", 104230000, "TfrmMonitoraOS", 'M', false},
+    {"TLB > btnOrcamento", 114000060, "TfrmCadOrcamento", 'M', false},
+};
+// clang-format on
+
+// The window with its menus built and no login; screens it opens are recorded instead of
+// shown, unless abreDeVerdade.
+class Janela : public TfrmPrincipal {
+public:
+    using TfrmPrincipal::MontaMenus;
+    struct Aberta {
+        QString classe;
+        bool modal;
+    };
+    QList<Aberta> abertas;
+    bool abreDeVerdade = false;
+
+protected:
+    void AbreTela(const ItemDoMenu& item) override
+    {
+        abertas.append({item.Classe(), item.Modal()});
+        if (abreDeVerdade)
+            TfrmPrincipal::AbreTela(item);
+    }
+};
+
+struct Linha {
+    QString rota;
+    QAction* acao;
+    QList<QAction*> ancestrais; // menu actions of the submenus above it
+};
+
+void percorre(const QList<QAction*>& acoes, const QString& prefixo, const QList<QAction*>& ancestrais,
+              const Janela& janela, QList<Linha>& linhas)
+{
+    for (QAction* acao : acoes) {
+        const QString rota =
+            prefixo + QStringLiteral(" > ") + (acao->isSeparator() ? QStringLiteral("-") : acao->text());
+        if (janela.Item(acao))
+            linhas.append({rota, acao, ancestrais});
+        if (QMenu* submenu = acao->menu())
+            percorre(submenu->actions(), rota, ancestrais + QList<QAction*>{acao}, janela, linhas);
+    }
+}
+
+// The window's own rows in menu-bar order, then the toolbar's.
+QList<Linha> linhasDaJanela(const Janela& janela)
+{
+    QList<Linha> linhas;
+    for (QAction* topo : janela.menuBar()->actions())
+        percorre(topo->menu()->actions(), topo->text(), {topo}, janela, linhas);
+    for (QAction* acao : janela.TLB->actions())
+        if (janela.Item(acao) && !acao->isSeparator())
+            linhas.append({QStringLiteral("TLB > ") + janela.TLB->widgetForAction(acao)->objectName(), acao, {}});
+    return linhas;
+}
+
+QList<const Esperado*> esperados()
+{
+    QList<const Esperado*> todos;
+    for (const Esperado& e : kMenus)
+        todos.append(&e);
+    for (const Esperado& e : kBotoes)
+        todos.append(&e);
+    return todos;
+}
+
+class Menu : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The window creates the session object of its run.
+        delete Local;
+        Local = nullptr;
+        janela = std::make_unique<Janela>();
+        janela->MontaMenus();
+    }
+    void TearDown() override
+    {
+        janela.reset(); // frees the session object it created
+        SessionTest::TearDown();
+    }
+
+    // Logs a user in with the groups given and runs the rights pass over the window.
+    void entra(const QList<qint64>& concedidos, const QList<qint64>& negados, bool semGrupo = false)
+    {
+        exq::test::Cadastro c(db());
+        exq::test::UsuarioTeste u;
+        u.login = QStringLiteral("u%1").arg(++usuarios);
+        u.cpf = QStringLiteral("%1").arg(12345678900LL + usuarios);
+        u.filiais = {c.filial(QStringLiteral("FILIAL %1").arg(usuarios))};
+        const int id = c.usuario(u);
+        if (!semGrupo) {
+            const int concede = c.grupo(QStringLiteral("CONCEDE %1").arg(usuarios), false);
+            const int nega = c.grupo(QStringLiteral("NEGA %1").arg(usuarios), true);
+            c.membro(id, concede);
+            c.membro(id, nega);
+            for (qint64 codigo : concedidos)
+                c.operacao(concede, codigo);
+            for (qint64 codigo : negados)
+                c.operacao(nega, codigo);
+        }
+        Local->idUsuario = id;
+        Local->Nome = u.nome;
+        Local->SelecionaOperacoes();
+        Local->DesabilitaOperacoes(janela.get());
+    }
+
+    // Whether the user can reach and use the row: it and every submenu above it enabled.
+    static bool utilizavel(const Linha& linha)
+    {
+        if (!linha.acao->isEnabled() || !linha.acao->isVisible())
+            return false;
+        for (const QAction* acima : linha.ancestrais)
+            if (!acima->isEnabled())
+                return false;
+        return true;
+    }
+
+    QAction* acao(const QString& rota)
+    {
+        for (const Linha& l : linhasDaJanela(*janela))
+            if (l.rota == rota)
+                return l.acao;
+        ADD_FAILURE() << "no item " << rota.toStdString();
+        return nullptr;
+    }
+
+    // Every row's state against the rule: an item is enabled exactly when its screen is
+    // registered and the user's rights allow its code; opening it gives its class and mode.
+    void confereEstados()
+    {
+        const QList<Linha> linhas = linhasDaJanela(*janela);
+        for (const Linha& linha : linhas) {
+            SCOPED_TRACE(linha.rota.toStdString());
+            const ItemDoMenu& item = *janela->Item(linha.acao);
+            if (linha.acao->isSeparator() || item.oculto)
+                continue;
+            const bool direito = Local->TemDireito(item.codigo);
+            if (item.tipo == Tipo::Submenu) {
+                EXPECT_EQ(linha.acao->isEnabled(), direito);
+                continue;
+            }
+            const bool registrada = ScreenRegistry::contains(item.Classe());
+            EXPECT_EQ(linha.acao->isEnabled(), registrada && direito);
+            janela->abertas.clear();
+            linha.acao->trigger();
+            if (registrada && direito) {
+                ASSERT_EQ(janela->abertas.size(), 1);
+                EXPECT_EQ(janela->abertas[0].classe, item.Classe());
+                EXPECT_EQ(janela->abertas[0].modal, item.Modal());
+            } else {
+                EXPECT_TRUE(janela->abertas.isEmpty());
+            }
+        }
+    }
+
+    std::unique_ptr<Janela> janela;
+    int usuarios = 0;
+};
+
+QList<qint64> codigosDaTabela()
+{
+    QList<qint64> codigos;
+    for (const ItemDoMenu& item : exq::menu::Tabela())
+        if (item.codigo != 0 && !codigos.contains(item.codigo))
+            codigos.append(item.codigo);
+    return codigos;
+}
+
+TEST_P(Menu, MenuBarOrder)
+{
+    QStringList titulos;
+    for (const QAction* topo : janela->menuBar()->actions())
+        titulos << topo->text();
+    EXPECT_EQ(titulos, (QStringList{"&Programa", "Cadastros", "Atendimento", "&Ferramentas", "Impressão", "ZPK",
+                                    "&Janela", "Aj&uda"}));
+    // This window's entries come before the base's in "&Programa" and after them elsewhere.
+    EXPECT_EQ(janela->Programa1->actions().value(0)->text(), QStringLiteral("Parâmetros"));
+    EXPECT_TRUE(janela->Programa1->actions().value(1)->isSeparator());
+    EXPECT_EQ(janela->Programa1->actions().value(2), janela->FazerLogin1);
+    EXPECT_EQ(janela->Ferramentas1->actions().value(1), janela->AlterarMinhaSenha1);
+    EXPECT_TRUE(janela->Ferramentas1->actions().value(2)->isSeparator());
+    EXPECT_EQ(janela->Ajuda1->actions().constLast()->text(), QStringLiteral("Testes"));
+    // Items are named after their caption, numbered in menu order.
+    const std::pair<const char*, const char*> nomes[] = {
+        {"Parmetros1", "&Programa > Parâmetros"},
+        {"Parmetros2", "ZPK > Parâmetros"},
+        {"OrdensdeServio1", "Atendimento > Ordens de Serviço"},
+        {"OrdemdeServio1", "Impressão > Ordem de Serviço"},
+        {"MonitoramentodeOS1", "&Ferramentas > Monitoramento de OS"},
+        {"MonitoramentodeOS2", "Impressão > OS > Monitoramento de OS"},
+    };
+    for (const auto& [nome, rota] : nomes)
+        EXPECT_EQ(janela->findChild<QAction*>(QString::fromUtf8(nome)), acao(QString::fromUtf8(rota))) << nome;
+}
+
+TEST_P(Menu, EveryItemHasItsPlaceCaptionCodeScreenAndMode)
+{
+    const QList<Linha> linhas = linhasDaJanela(*janela);
+    const QList<const Esperado*> todos = esperados();
+    ASSERT_EQ(linhas.size(), todos.size());
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const Esperado& e = *todos[i];
+        const Linha& linha = linhas[i];
+        SCOPED_TRACE(e.rota);
+        const ItemDoMenu& item = *janela->Item(linha.acao);
+        EXPECT_EQ(linha.rota, QString::fromUtf8(e.rota));
+        EXPECT_EQ(exq::direitos::Tag(linha.acao), e.codigo);
+        EXPECT_EQ(item.Classe(), QString::fromUtf8(e.classe));
+        EXPECT_EQ(linha.acao->isVisible(), !e.oculto);
+        switch (e.abre) {
+        case '-':
+            EXPECT_TRUE(linha.acao->isSeparator());
+            break;
+        case 'S':
+            EXPECT_NE(linha.acao->menu(), nullptr);
+            break;
+        case 'M':
+        case 'D':
+            EXPECT_EQ(item.Modal(), e.abre == 'D');
+            EXPECT_EQ(linha.acao->menu(), nullptr);
+            break;
+        default:
+            EXPECT_TRUE(item.Classe().isEmpty());
+        }
+    }
+}
+
+TEST_P(Menu, ToolbarButtonsCarryHintAndCodeAndFollowTheirAction)
+{
+    QStringList nomes;
+    for (QAction* acao : janela->TLB->actions())
+        nomes << (acao->isSeparator() ? QStringLiteral("-") : janela->TLB->widgetForAction(acao)->objectName());
+    EXPECT_EQ(nomes, (QStringList{"ToolButton1", "ToolButton2", "-", "ToolButton4", "-", "btn1", "btnAcordoOS",
+                                  "btnConsultaAcordoOS", "TbtBarraLateral", "btnOrcamento"}));
+    const std::pair<const char*, const char*> dicas[] = {
+        {"ToolButton4", "Abre o cadastro de Ordens de Serviço"},
+        {"btn1", "Impressão de Ordem de Serviço"},
+        {"btnAcordoOS", "Acordo de OS"},
+        {"btnConsultaAcordoOS", "Consulta Acordo OS"},
+        {"TbtBarraLateral", "Exibe a janela de Monitoramento de OS"},
+        {"btnOrcamento", "Abre o cadastro de Orçamento"},
+    };
+    for (const auto& [nome, dica] : dicas) {
+        auto* botao = janela->findChild<QToolButton*>(QString::fromUtf8(nome));
+        ASSERT_NE(botao, nullptr) << nome;
+        EXPECT_EQ(botao->toolTip(), QString::fromUtf8(dica));
+        EXPECT_EQ(exq::direitos::Tag(botao), exq::direitos::Tag(botao->defaultAction()));
+        EXPECT_EQ(botao->size(), QSize(55, 54));
+    }
+}
+
+TEST_P(Menu, EnabledExactlyWhenRegisteredAndAllowed)
+{
+    // Everything granted but the causes-of-death registry, granted and denied.
+    entra(codigosDaTabela(), {102040100});
+    {
+        SCOPED_TRACE("all granted");
+        confereEstados();
+    }
+    EXPECT_FALSE(acao(QStringLiteral("Cadastros > Tabelas Gerais > Causas de Morte"))->isEnabled());
+    EXPECT_TRUE(acao(QStringLiteral("Cadastros > Tabelas Gerais > &Profissão"))->isEnabled());
+    // A screen that is not built stays disabled with its right granted, also after a
+    // second rights pass.
+    Local->DesabilitaOperacoes(janela.get());
+    EXPECT_FALSE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());
+    EXPECT_FALSE(acao(QStringLiteral("TLB > ToolButton4"))->isEnabled());
+
+    entra({102024000, 113052249, 113052261}, {});
+    {
+        SCOPED_TRACE("three codes");
+        confereEstados();
+    }
+    EXPECT_TRUE(acao(QStringLiteral("Cadastros > Tabelas Gerais > &Profissão"))->isEnabled());
+    EXPECT_TRUE(
+        acao(QStringLiteral("Cadastros > Administrativos > Acordos OS > Parâmetro Acordo OS (Qtd. Dia Vencido)"))
+            ->isEnabled());
+    EXPECT_FALSE(acao(QStringLiteral("Cadastros > Tabelas Gerais > Causas de Morte"))->isEnabled());
+
+    entra({}, {}, true);
+    {
+        SCOPED_TRACE("no group");
+        confereEstados();
+    }
+}
+
+TEST_P(Menu, WithoutTheOrdersCodeBothRoutesToOrdersAreDisabled)
+{
+    QList<qint64> codigos = codigosDaTabela();
+    codigos.removeAll(103110000);
+    entra(codigos, {});
+    EXPECT_FALSE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());
+    EXPECT_FALSE(acao(QStringLiteral("TLB > ToolButton4"))->isEnabled());
+    EXPECT_FALSE(janela->findChild<QToolButton*>(QStringLiteral("ToolButton4"))->isEnabled());
+}
+
+TEST_P(Menu, AfterServiceSummaryNeedsTheCodeOfItsSubmenu)
+{
+    entra({113052249}, {});
+    const QString sintetico = QStringLiteral("Impressão > OS > OS Pós-Serviços > Sintético");
+    for (const Linha& linha : linhasDaJanela(*janela))
+        if (linha.rota == sintetico) {
+            EXPECT_FALSE(utilizavel(linha));
+            EXPECT_FALSE(linha.ancestrais.constLast()->isEnabled());
+        }
+    entra({113052249, 113052226}, {});
+    EXPECT_TRUE(acao(QStringLiteral("Impressão > OS > OS Pós-Serviços"))->isEnabled());
+}
+
+TEST_P(Menu, AfterServiceDelinquencyNeedsNoCode)
+{
+    entra({}, {}, true);
+    QAction* item = acao(QStringLiteral("Impressão > Comercial > Inadimplência - Pós Serviço"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(exq::direitos::Tag(item), 0);
+    EXPECT_EQ(item->isEnabled(), ScreenRegistry::contains(QStringLiteral("TfrmImpInadimplenciaPosServico")));
+}
+
+TEST_P(Menu, HandlerAsksForTheRightAgain)
+{
+    entra({}, {}, true);
+    QAction* item = acao(QStringLiteral("Cadastros > Tabelas Gerais > Causas de Morte"));
+    ASSERT_FALSE(item->isEnabled());
+    item->setEnabled(true); // as if something had enabled it by mistake
+    item->trigger();
+    EXPECT_TRUE(janela->abertas.isEmpty());
+}
+
+TEST_P(Menu, EveryCodeReachesTheOperationsTable)
+{
+    exq::direitos::SincronizaOperacoes(db());
+    for (qint64 codigo : codigosDaTabela())
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM segOperacao WHERE cdOperacao = :cd"), {{":cd", codigo}})
+                .toInt(),
+            1)
+            << codigo;
+}
+
+TEST_P(Menu, AboutWindowListsEveryItemWithItsCode)
+{
+    entra({102040100}, {});
+    janela->abreDeVerdade = true;
+    acao(QStringLiteral("Cadastros > Tabelas Gerais > Causas de Morte"))->trigger();
+    ASSERT_EQ(janela->mdiArea()->subWindowList().size(), 1);
+    emit janela->Janela1->aboutToShow(); // lists the open window in "&Janela"
+    const QList<QPair<QString, QString>> itens = janela->ItensDoMenu();
+    for (const auto& [titulo, codigo] : itens)
+        EXPECT_FALSE(titulo.startsWith(QStringLiteral("&1 ")) || titulo.isEmpty()) << titulo.toStdString();
+    EXPECT_TRUE(itens.contains(qMakePair(QStringLiteral("Ordens de Serviço"), QStringLiteral("103110000"))));
+    EXPECT_TRUE(itens.contains(qMakePair(QStringLiteral("OS Fora de Atuação"), QStringLiteral("12050717"))));
+    EXPECT_TRUE(itens.contains(qMakePair(QStringLiteral("Fazer Login"), QStringLiteral("0"))));
+    EXPECT_EQ(itens.constFirst(), qMakePair(QStringLiteral("&Programa"), QStringLiteral("0")));
+}
+
+TEST_P(Menu, OpeningARegisteredScreenTwiceGivesOneWindow)
+{
+    entra({102040100}, {});
+    janela->abreDeVerdade = true;
+    janela->show();
+    QAction* item = acao(QStringLiteral("Cadastros > Tabelas Gerais > Causas de Morte"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_EQ(janela->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* primeira = janela->mdiArea()->subWindowList().constFirst();
+    EXPECT_STREQ(primeira->widget()->metaObject()->className(), "TfrmCadCausaMorte");
+    // Minimised, the open screen comes back to the front on the second click.
+    primeira->showMinimized();
+    item->trigger();
+    ASSERT_EQ(janela->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(janela->mdiArea()->subWindowList().constFirst(), primeira);
+    EXPECT_FALSE(primeira->isMinimized());
+    EXPECT_EQ(janela->mdiArea()->activeSubWindow(), primeira);
+}
+
+// Presses every enabled button of a screen's toolbar, each from rest (an insert or edit it
+// starts is cancelled), then presses Esc on the screen.
+void usaEFechaComEsc(TfrmSimples* tela)
+{
+    const QList<QToolButton*> botoes = tela->findChildren<QToolButton*>();
+    for (QToolButton* botao : botoes) {
+        if (!botao->isVisible() || !botao->isEnabled())
+            continue;
+        botao->click();
+        if (auto* cancela = tela->findChild<QToolButton*>(QStringLiteral("tbtCancela"));
+            cancela && cancela->isEnabled())
+            cancela->click();
+    }
+    QWidget* alvo = tela->focusWidget() ? tela->focusWidget() : tela;
+    QTest::keyClick(alvo, Qt::Key_Escape);
+}
+
+// The first administrator of a fresh database walks every enabled item of the menus and the
+// toolbar: each opens its screen, every enabled toolbar button of the screen is pressed and
+// Esc closes it. Nothing aborts and nothing is refused.
+TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
+{
+    exq::test::EntraComoPrimeiroAdministrador(db());
+    // A modal screen that closes activates the window, which then runs its first-activation
+    // checks: the CPF prompt there ignores Esc by design and is not an item of the walk.
+    Local->CPF = QStringLiteral("11144477735");
+    Local->DesabilitaOperacoes(janela.get()); // as after the login
+    janela->abreDeVerdade = true;
+    janela->show();
+    // Modal screens run their own loop: they are used and closed from inside it.
+    QStringList modais;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto* tela = qobject_cast<TfrmSimples*>(QApplication::activeModalWidget()); tela && tela->isVisible()) {
+            modais << QString::fromLatin1(tela->metaObject()->className());
+            usaEFechaComEsc(tela);
+        }
+    });
+    vigia.start(10);
+    int abertas = 0;
+    for (const Linha& linha : linhasDaJanela(*janela)) {
+        const ItemDoMenu& item = *janela->Item(linha.acao);
+        if (linha.acao->isSeparator() || item.tipo == Tipo::Submenu || !utilizavel(linha))
+            continue;
+        SCOPED_TRACE(linha.rota.toStdString());
+        linha.acao->trigger();
+        ++abertas;
+        if (item.Modal()) {
+            EXPECT_TRUE(modais.contains(item.Classe())) << "the modal screen opened";
+        } else {
+            QMdiSubWindow* sub = janela->mdiArea()->activeSubWindow();
+            ASSERT_NE(sub, nullptr);
+            auto* tela = qobject_cast<TfrmSimples*>(sub->widget());
+            ASSERT_NE(tela, nullptr);
+            EXPECT_EQ(QString::fromLatin1(tela->metaObject()->className()), item.Classe());
+            usaEFechaComEsc(tela);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela->mdiArea()->subWindowList().isEmpty()) << "Esc closed the screen";
+        for (const QString& texto : exq::test::dialogs().messages()) {
+            EXPECT_FALSE(texto.startsWith(QStringLiteral("Sem permissão"))) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QStringLiteral("ACONTECEU UM ERRO"))) << texto.toStdString();
+        }
+        exq::test::resetDialogs();
+    }
+    EXPECT_GT(abertas, 0);
+}
+
+EXQ_INSTANTIATE_DB_TEST(Menu);
+
+} // namespace

@@ -1,0 +1,296 @@
+// The HTTP(S) client against a local server: streamed downloads with progress, statuses,
+// time-outs, JSON and multipart posts, certificate checks and a client certificate from memory.
+#include "platform/net/HttpClient.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using exq::net::HttpClient;
+using exq::net::HttpOptions;
+using exq::net::HttpResponse;
+using exq::test::LocalHttpServer;
+using exq::test::TestPki;
+
+namespace {
+
+QByteArray readFile(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+QByteArray bigBody()
+{
+    QByteArray body;
+    for (int i = 0; body.size() < 600 * 1024; ++i)
+        body += QByteArray::number(i) + ';';
+    return body;
+}
+
+class HttpDownload : public ::testing::Test {
+protected:
+    LocalHttpServer server;
+    QTemporaryDir dir;
+    QString target() const { return dir.filePath(QStringLiteral("instalador.bin")); }
+};
+
+TEST_F(HttpDownload, StreamsTheBodyIntoTheFileAndReportsProgressWithTheTotal)
+{
+    ASSERT_TRUE(server.listening());
+    const QByteArray body = bigBody();
+    server.route("/arq/setup.bin", body);
+    QList<QPair<qint64, qint64>> seen;
+    const HttpResponse r = HttpClient().download(server.base() + QStringLiteral("/arq/setup.bin"), target(),
+                                                 [&](qint64 done, qint64 total) {
+                                                     seen.append({done, total});
+                                                     return true;
+                                                 });
+    ASSERT_TRUE(r.ok()) << r.text;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.bytes, body.size());
+    EXPECT_TRUE(r.body.isEmpty()); // nothing kept in memory
+    EXPECT_EQ(readFile(target()), body);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last().first, body.size());
+    EXPECT_EQ(seen.last().second, body.size());
+    for (qsizetype i = 1; i < seen.size(); ++i)
+        EXPECT_LE(seen[i - 1].first, seen[i].first);
+}
+
+TEST_F(HttpDownload, BodyWithoutLengthArrivesWholeWithAnUnknownTotal)
+{
+    LocalHttpServer::Route route;
+    route.body = bigBody();
+    route.sendLength = false;
+    server.route("/sem-tamanho", route);
+    qint64 lastTotal = -1;
+    const HttpResponse r =
+        HttpClient().download(server.base() + QStringLiteral("/sem-tamanho"), target(), [&](qint64, qint64 total) {
+            lastTotal = total;
+            return true;
+        });
+    ASSERT_TRUE(r.ok()) << r.text;
+    EXPECT_EQ(readFile(target()), route.body);
+    EXPECT_EQ(lastTotal, 0);
+}
+
+TEST_F(HttpDownload, ErrorStatusesAndAbortsLeaveThePreviousFileUntouched)
+{
+    {
+        QFile old(target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("versao anterior");
+    }
+    server.route("/erro", "falha interna", 500);
+    server.route("/grande", bigBody());
+    struct Case {
+        const char* path;
+        bool abort;
+        HttpResponse::Failure failure;
+        long status;
+    } cases[] = {
+        {"/nao-existe", false, HttpResponse::Failure::Status, 404},
+        {"/erro", false, HttpResponse::Failure::Status, 500},
+        {"/grande", true, HttpResponse::Failure::Transport, 200},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse r = HttpClient().download(server.base() + QString::fromLatin1(c.path), target(),
+                                                     [&](qint64 done, qint64) { return !(c.abort && done > 0); });
+        EXPECT_FALSE(r.ok()) << c.path;
+        EXPECT_EQ(r.failure, c.failure) << c.path;
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_FALSE(r.text.isEmpty()) << c.path;
+        EXPECT_EQ(readFile(target()), QByteArray("versao anterior")) << c.path;
+    }
+    EXPECT_TRUE(HttpClient()
+                    .download(server.base() + QStringLiteral("/nao-existe"), target())
+                    .text.contains(QStringLiteral("404")));
+}
+
+TEST_F(HttpDownload, FollowsRedirectsAndSendsTheUsualHeaders)
+{
+    LocalHttpServer::Route moved;
+    moved.status = 302;
+    moved.location = "/destino";
+    server.route("/origem", moved);
+    server.route("/destino", "conteudo");
+    const HttpResponse r = HttpClient().download(server.base() + QStringLiteral("/origem"), target());
+    ASSERT_TRUE(r.ok()) << r.text;
+    EXPECT_EQ(readFile(target()), QByteArray("conteudo"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].headers.value("accept").contains("text/html"));
+    EXPECT_TRUE(requests[0].headers.value("user-agent").contains("libcurl"));
+}
+
+TEST(HttpFailures, RefusedConnectionAndSilentServerAreTransportFailures)
+{
+    quint16 closedPort = 0;
+    {
+        LocalHttpServer gone;
+        closedPort = gone.port();
+    }
+    QTemporaryDir dir;
+    HttpResponse refused = HttpClient().download(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort),
+                                                 dir.filePath(QStringLiteral("x")));
+    EXPECT_EQ(refused.failure, HttpResponse::Failure::Transport);
+    EXPECT_EQ(refused.code, CURLE_COULDNT_CONNECT);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
+
+    // Accepts connections (the kernel completes them) and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    HttpOptions options;
+    options.timeoutSeconds = 1;
+    const HttpResponse late = HttpClient(options).get(QStringLiteral("http://127.0.0.1:%1/x").arg(silent.serverPort()));
+    EXPECT_EQ(late.code, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_TRUE(late.text.contains(QStringLiteral("não respondeu a tempo"))) << late.text;
+
+    const HttpResponse badScheme = HttpClient().get(QStringLiteral("file:///etc/passwd"));
+    EXPECT_FALSE(badScheme.ok());
+    EXPECT_TRUE(badScheme.body.isEmpty());
+}
+
+TEST(HttpPost, JsonAndMultipartReachTheServerAsSent)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Route answer;
+    answer.body = R"({"ok":true})";
+    answer.contentType = "application/json";
+    server.route("/api/json", answer);
+    server.route("/adm/Upload.aspx", "OK");
+
+    const QByteArray json = R"({"nome":"José Conceição","valor":12.5})";
+    const HttpResponse r = HttpClient().postJson(server.base() + QStringLiteral("/api/json"), json);
+    ASSERT_TRUE(r.ok()) << r.text;
+    EXPECT_EQ(r.body, answer.body);
+    EXPECT_EQ(r.contentType, QByteArray("application/json"));
+
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("Relatório final.pdf"));
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-conteudo");
+    }
+    const HttpResponse up = HttpClient().postMultipart(
+        server.base() + QStringLiteral("/adm/Upload.aspx"),
+        {{QStringLiteral("File"), {}, QStringLiteral("Relatório final.pdf"), local, "application/pdf"},
+         {QStringLiteral("sgOperacao"), "I", {}, {}, {}}});
+    ASSERT_TRUE(up.ok()) << up.text;
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].method, QByteArray("POST"));
+    EXPECT_TRUE(requests[0].headers.value("content-type").startsWith("application/json"));
+    EXPECT_EQ(requests[0].body, json);
+    EXPECT_TRUE(requests[1].headers.value("content-type").startsWith("multipart/form-data"));
+    const QByteArray form = requests[1].body;
+    EXPECT_TRUE(form.contains("name=\"File\"; filename=\"" + QStringLiteral("Relatório final.pdf").toUtf8() + '"'))
+        << form.toStdString();
+    EXPECT_TRUE(form.contains("%PDF-conteudo"));
+    EXPECT_TRUE(form.contains("name=\"sgOperacao\"\r\n\r\nI\r\n"));
+
+    const HttpResponse missing = HttpClient().postMultipart(
+        server.base() + QStringLiteral("/adm/Upload.aspx"),
+        {{QStringLiteral("File"), {}, {}, dir.filePath(QStringLiteral("nao-existe.pdf")), {}}});
+    EXPECT_EQ(missing.failure, HttpResponse::Failure::LocalFile);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+class HttpsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { pki = new TestPki; }
+    static void TearDownTestSuite()
+    {
+        delete pki;
+        pki = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!pki->ok())
+            GTEST_FAIL() << "openssl não criou a autoridade de teste";
+    }
+    static LocalHttpServer::Tls serverTls(bool requireClient)
+    {
+        LocalHttpServer::Tls tls;
+        tls.certificate = QSslCertificate(pki->read(QStringLiteral("server.pem")));
+        tls.key = QSslKey(pki->read(QStringLiteral("server.key")), QSsl::Ec);
+        if (requireClient)
+            tls.clientAuthorities = {QSslCertificate(pki->read(QStringLiteral("ca.pem")))};
+        return tls;
+    }
+    static inline TestPki* pki = nullptr;
+};
+
+TEST_F(HttpsTest, PeerIsVerifiedAgainstTheGivenAuthority)
+{
+    LocalHttpServer server(serverTls(false));
+    ASSERT_TRUE(server.listening());
+    server.route("/seguro", "dados");
+
+    HttpOptions trusted;
+    trusted.tls.caFile = pki->caFile();
+    const HttpResponse ok = HttpClient(trusted).get(server.base() + QStringLiteral("/seguro"));
+    ASSERT_TRUE(ok.ok()) << ok.text;
+    EXPECT_EQ(ok.body, QByteArray("dados"));
+
+    const HttpResponse untrusted = HttpClient().get(server.base() + QStringLiteral("/seguro"));
+    EXPECT_EQ(untrusted.failure, HttpResponse::Failure::Transport);
+    EXPECT_EQ(untrusted.code, CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_TRUE(untrusted.body.isEmpty());
+}
+
+TEST_F(HttpsTest, ARedirectNeverDowngradesToPlainHttp)
+{
+    LocalHttpServer secure(serverTls(false));
+    LocalHttpServer plain;
+    ASSERT_TRUE(secure.listening() && plain.listening());
+    plain.route("/instalador", "claro");
+    secure.route("/seguro", "seguro");
+    LocalHttpServer::Route toPlain;
+    toPlain.status = 302;
+    toPlain.location = (plain.base() + QStringLiteral("/instalador")).toUtf8();
+    secure.route("/rebaixa", toPlain);
+    LocalHttpServer::Route toSecure;
+    toSecure.status = 302;
+    toSecure.location = "/seguro";
+    secure.route("/muda", toSecure);
+
+    HttpOptions options;
+    options.tls.caFile = pki->caFile();
+    const HttpResponse downgraded = HttpClient(options).get(secure.base() + QStringLiteral("/rebaixa"));
+    EXPECT_FALSE(downgraded.ok());
+    EXPECT_TRUE(plain.requests().isEmpty()) << "the plain server was reached";
+    const HttpResponse same = HttpClient(options).get(secure.base() + QStringLiteral("/muda"));
+    ASSERT_TRUE(same.ok()) << same.text;
+    EXPECT_EQ(same.body, QByteArray("seguro"));
+}
+
+TEST_F(HttpsTest, ClientCertificateAndKeyGoFromMemory)
+{
+    LocalHttpServer server(serverTls(true));
+    ASSERT_TRUE(server.listening());
+    server.route("/api/oauth/token", R"({"access_token":"x"})");
+
+    HttpOptions withoutCertificate;
+    withoutCertificate.tls.caFile = pki->caFile();
+    EXPECT_FALSE(
+        HttpClient(withoutCertificate).postJson(server.base() + QStringLiteral("/api/oauth/token"), "{}").ok());
+
+    HttpOptions withCertificate = withoutCertificate;
+    withCertificate.tls.clientCertificatePem = pki->read(QStringLiteral("client.pem"));
+    withCertificate.tls.clientKeyPem = pki->read(QStringLiteral("client.key"));
+    const HttpResponse r =
+        HttpClient(withCertificate).postJson(server.base() + QStringLiteral("/api/oauth/token"), "{}");
+    ASSERT_TRUE(r.ok()) << r.text;
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last().clientCommonName, QStringLiteral("Cliente de Teste"));
+}
+
+} // namespace
