@@ -1,7 +1,7 @@
 #include "tests/support/Usuarios.h"
 
 #include "core/Local.h"
-#include "core/services/LoginServices.h"
+#include "core/services/Senhas.h"
 #include "platform/db/Connection.h"
 
 #include <gtest/gtest.h>
