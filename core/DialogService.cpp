@@ -39,7 +39,10 @@ QMessageBox::Icon toQt(DialogService::Icon icon)
 
 } // namespace
 
-DialogService& DialogService::current() { return *slot(); }
+DialogService& DialogService::current()
+{
+    return *slot();
+}
 
 std::unique_ptr<DialogService> DialogService::install(std::unique_ptr<DialogService> service)
 {
@@ -64,8 +67,8 @@ int WidgetDialogService::question(const QString& caption, const QString& text)
     return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
 }
 
-std::optional<QString> WidgetDialogService::input(const QString& caption, const QString& prompt,
-                                                  const QString& initial, const QString& inputMask)
+std::optional<QString> WidgetDialogService::input(const QString& caption, const QString& prompt, const QString& initial,
+                                                  const QString& inputMask)
 {
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(caption);

@@ -86,7 +86,10 @@ TFloatEdt::TFloatEdt(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, &TFloatEdt::Change);
 }
 
-QString TFloatEdt::fullMask(double value) { return exq::formatDecimal(value, 2); }
+QString TFloatEdt::fullMask(double value)
+{
+    return exq::formatDecimal(value, 2);
+}
 
 void TFloatEdt::setValor(double value)
 {

@@ -18,7 +18,10 @@ void ScreenRegistry::add(const QString& className, Factory factory)
     table().insert(className, std::move(factory));
 }
 
-bool ScreenRegistry::contains(const QString& className) { return table().contains(className); }
+bool ScreenRegistry::contains(const QString& className)
+{
+    return table().contains(className);
+}
 
 TfrmSimples* ScreenRegistry::create(const QString& className)
 {

@@ -19,9 +19,9 @@ public:
     static QStringList classNames();
 };
 
-#define EXQ_REGISTER_SCREEN(ClassName)                                                                         \
-    namespace {                                                                                                \
-    const bool registered_##ClassName = (ScreenRegistry::add(QStringLiteral(#ClassName),                       \
-                                                             [] { return static_cast<TfrmSimples*>(new ClassName); }), \
-                                         true);                                                                \
+#define EXQ_REGISTER_SCREEN(ClassName)                                                                                 \
+    namespace {                                                                                                        \
+    const bool registered_##ClassName =                                                                                \
+        (ScreenRegistry::add(QStringLiteral(#ClassName), [] { return static_cast<TfrmSimples*>(new ClassName); }),     \
+         true);                                                                                                        \
     }

@@ -34,6 +34,12 @@ TfrmCarregando::TfrmCarregando(QWidget* over) : QWidget(over, Qt::Tool | Qt::Fra
     inner->addWidget(lblMensagem);
 }
 
-void TfrmCarregando::SetMensagem(const QString& text) { lblMensagem->setText(text); }
+void TfrmCarregando::SetMensagem(const QString& text)
+{
+    lblMensagem->setText(text);
+}
 
-QString TfrmCarregando::Mensagem() const { return lblMensagem->text(); }
+QString TfrmCarregando::Mensagem() const
+{
+    return lblMensagem->text();
+}

@@ -30,8 +30,8 @@ protected:
         // A key the receiver ignores travels on to its parents as the same event: those hops
         // are not new presses. A new press may reuse the address of the last one, so the hop
         // is recognised by its path too (the watcher is an ancestor of the last receiver).
-        const bool propagating = event == lastEvent_ && key->key() == lastKey_ &&
-                                 key->timestamp() == lastTimestamp_ && isAncestor(watched, lastReceiver_.data());
+        const bool propagating = event == lastEvent_ && key->key() == lastKey_ && key->timestamp() == lastTimestamp_ &&
+                                 isAncestor(watched, lastReceiver_.data());
         lastReceiver_ = watched;
         if (propagating)
             return false;
@@ -77,7 +77,10 @@ TfrmSimples::TfrmSimples(QWidget* parent) : QDialog(parent)
     KeyPreviewDispatcher::ensureInstalled();
 }
 
-QMdiSubWindow* TfrmSimples::mdiSubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+QMdiSubWindow* TfrmSimples::mdiSubWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
 
 void TfrmSimples::Close()
 {
@@ -87,9 +90,15 @@ void TfrmSimples::Close()
         close();
 }
 
-void TfrmSimples::setModalResult(int result) { done(result); }
+void TfrmSimples::setModalResult(int result)
+{
+    done(result);
+}
 
-bool TfrmSimples::FormKeyDown(QKeyEvent*) { return false; }
+bool TfrmSimples::FormKeyDown(QKeyEvent*)
+{
+    return false;
+}
 
 void TfrmSimples::showEvent(QShowEvent* event)
 {

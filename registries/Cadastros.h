@@ -32,7 +32,10 @@ public:
 class TfrmCadTipoAposentadoria : public exq::registries::TfrmCadReferencia {
     Q_OBJECT
 public:
-    TfrmCadTipoAposentadoria() : TfrmCadReferencia(exq::registries::descricao(QStringLiteral("TfrmCadTipoAposentadoria"))) {}
+    TfrmCadTipoAposentadoria()
+        : TfrmCadReferencia(exq::registries::descricao(QStringLiteral("TfrmCadTipoAposentadoria")))
+    {
+    }
 };
 
 class TfrmCadProcedimento : public exq::registries::TfrmCadReferencia {
@@ -98,5 +101,8 @@ public:
 class TfrmCadTipoAjudaDeCusto : public exq::registries::TfrmCadReferencia2 {
     Q_OBJECT
 public:
-    TfrmCadTipoAjudaDeCusto() : TfrmCadReferencia2(exq::registries::descricao(QStringLiteral("TfrmCadTipoAjudaDeCusto"))) {}
+    TfrmCadTipoAjudaDeCusto()
+        : TfrmCadReferencia2(exq::registries::descricao(QStringLiteral("TfrmCadTipoAjudaDeCusto")))
+    {
+    }
 };

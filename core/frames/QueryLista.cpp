@@ -14,9 +14,15 @@ void TQueryLista::Clear()
     limite_ = 0;
 }
 
-void TQueryLista::Add(const QString& linha) { linhas_ << linha; }
+void TQueryLista::Add(const QString& linha)
+{
+    linhas_ << linha;
+}
 
-void TQueryLista::Bind(const QString& nome, const QVariant& valor) { params_.add(nome, valor); }
+void TQueryLista::Bind(const QString& nome, const QVariant& valor)
+{
+    params_.add(nome, valor);
+}
 
 void TQueryLista::AddCondition(const exq::db::SqlCondition& condition)
 {

@@ -24,8 +24,8 @@ QString horarioColumns()
     QString columns;
     for (const char* dia : {"Domingo", "Segunda", "Terca", "Quarta", "Quinta", "Sexta", "Sabado"}) {
         const QString d = QString::fromLatin1(dia);
-        columns += QStringLiteral(", fl%1 SMALLINT NOT NULL DEFAULT 0, dsHoraIni%1 VARCHAR(8), dsHoraFim%1 VARCHAR(8)")
-                       .arg(d);
+        columns +=
+            QStringLiteral(", fl%1 SMALLINT NOT NULL DEFAULT 0, dsHoraIni%1 VARCHAR(8), dsHoraFim%1 VARCHAR(8)").arg(d);
     }
     return columns;
 }

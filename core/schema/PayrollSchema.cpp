@@ -9,16 +9,16 @@ namespace {
 // are the catalog's own tables; PostgreSQL names the schema.
 QString ultimaCarreira(const QString& schema)
 {
-    return QStringLiteral(
-               "CREATE VIEW dbFolha.vwUltimaCarreiraFuncionario AS "
-               "SELECT F.idFuncionario, C.idCarreira, C.idCargo, C.idCargoNivel, "
-               "COALESCE(CG.flExigeHorarioExpediente, 0) AS flExigeHorarioExpediente, "
-               "F.idUsuario, F.idHorarioDeTrabalho "
-               "FROM %1folFuncionario F "
-               "LEFT JOIN (SELECT idCarreira, idFuncionario, idCargo, idCargoNivel, "
-               "ROW_NUMBER() OVER (PARTITION BY idFuncionario ORDER BY dtInicioCarreira DESC, idCarreira DESC) AS nnOrdem "
-               "FROM %1folCarreira) C ON C.idFuncionario = F.idFuncionario AND C.nnOrdem = 1 "
-               "LEFT JOIN %1folCargo CG ON CG.idCargo = C.idCargo")
+    return QStringLiteral("CREATE VIEW dbFolha.vwUltimaCarreiraFuncionario AS "
+                          "SELECT F.idFuncionario, C.idCarreira, C.idCargo, C.idCargoNivel, "
+                          "COALESCE(CG.flExigeHorarioExpediente, 0) AS flExigeHorarioExpediente, "
+                          "F.idUsuario, F.idHorarioDeTrabalho "
+                          "FROM %1folFuncionario F "
+                          "LEFT JOIN (SELECT idCarreira, idFuncionario, idCargo, idCargoNivel, "
+                          "ROW_NUMBER() OVER (PARTITION BY idFuncionario ORDER BY dtInicioCarreira DESC, idCarreira "
+                          "DESC) AS nnOrdem "
+                          "FROM %1folCarreira) C ON C.idFuncionario = F.idFuncionario AND C.nnOrdem = 1 "
+                          "LEFT JOIN %1folCargo CG ON CG.idCargo = C.idCargo")
         .arg(schema);
 }
 

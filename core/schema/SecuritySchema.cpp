@@ -13,9 +13,9 @@ constexpr int kMaxSenha = 100;
 
 void spuUsuarioFilial(ProcedureCall& c)
 {
-    const int rows = c.exec(QStringLiteral("UPDATE segUsuario SET idFilial = :idFilial WHERE idPessoa = :idPessoa"),
-                            {{":idFilial", c.in(QStringLiteral("@idFilial"))},
-                             {":idPessoa", c.in(QStringLiteral("@idPessoa"))}});
+    const int rows =
+        c.exec(QStringLiteral("UPDATE segUsuario SET idFilial = :idFilial WHERE idPessoa = :idPessoa"),
+               {{":idFilial", c.in(QStringLiteral("@idFilial"))}, {":idPessoa", c.in(QStringLiteral("@idPessoa"))}});
     c.setRetorno(rows == 1 ? 1 : -1);
 }
 
@@ -39,61 +39,60 @@ void spuAlteracaoSenha(ProcedureCall& c)
         c.setRetorno(-1);
         return;
     }
-    const int rows = c.exec(
-        QStringLiteral("UPDATE segUsuario SET dsSenha = :dsSenha, dtVencimentoSenha = :dtVencimentoSenha "
-                       "WHERE idPessoa = :idPessoa"),
-        {{":dsSenha", senha},
-         {":dtVencimentoSenha", c.in(QStringLiteral("@dtVencimentoSenha"))},
-         {":idPessoa", c.in(QStringLiteral("@idPessoa"))}});
+    const int rows =
+        c.exec(QStringLiteral("UPDATE segUsuario SET dsSenha = :dsSenha, dtVencimentoSenha = :dtVencimentoSenha "
+                              "WHERE idPessoa = :idPessoa"),
+               {{":dsSenha", senha},
+                {":dtVencimentoSenha", c.in(QStringLiteral("@dtVencimentoSenha"))},
+                {":idPessoa", c.in(QStringLiteral("@idPessoa"))}});
     c.setRetorno(rows == 1 ? 1 : -1);
 }
 
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1400_core_security"),
-        QStringLiteral(
-            "CREATE TABLE segUsuario ("
-            " idPessoa INTEGER PRIMARY KEY REFERENCES tbgPessoa (idPessoa),"
-            " nmLogin VARCHAR(60) NOT NULL UNIQUE,"
-            " dsSenha VARCHAR(200),"
-            " dtInativo {{DATETIME}},"
-            " dtVencimentoSenha {{DATETIME}},"
-            " idFilial INTEGER REFERENCES tbgFilial (idFilial),"
-            " idDepartamento INTEGER,"
-            " flBurlaLimiteHorarioExpediente SMALLINT NOT NULL DEFAULT 0,"
-            " dtUltimoAcesso {{DATETIME}},"
-            " dtTentativaLogin {{DATETIME}});"
-            // flTodasOperacoes: the group receives every operation there is, also those
-            // added later (the administrators' group of a new database).
-            "CREATE TABLE segGrupo ("
-            " idGrupo {{ID}},"
-            " nmGrupo VARCHAR(60) NOT NULL,"
-            " flExclusao SMALLINT NOT NULL DEFAULT 0,"
-            " flTodasOperacoes SMALLINT NOT NULL DEFAULT 0);"
-            "CREATE TABLE segUsuarioGrupo ("
-            " idPessoa INTEGER NOT NULL REFERENCES segUsuario (idPessoa),"
-            " idGrupo INTEGER NOT NULL REFERENCES segGrupo (idGrupo),"
-            " PRIMARY KEY (idPessoa, idGrupo));"
-            "CREATE TABLE segOperacao ("
-            " idOperacao {{ID}},"
-            " cdOperacao BIGINT NOT NULL UNIQUE,"
-            " dsOperacao VARCHAR(120));"
-            "CREATE TABLE segOperacaoGrupo ("
-            " idGrupo INTEGER NOT NULL REFERENCES segGrupo (idGrupo),"
-            " idOperacao INTEGER NOT NULL REFERENCES segOperacao (idOperacao),"
-            " PRIMARY KEY (idGrupo, idOperacao));"
-            "CREATE TABLE segVisibilidadeFilial ("
-            " idUsuario INTEGER NOT NULL REFERENCES segUsuario (idPessoa),"
-            " idFilial INTEGER NOT NULL REFERENCES tbgFilial (idFilial),"
-            " PRIMARY KEY (idUsuario, idFilial));"
-            "CREATE TABLE segConexao ("
-            " idConexao {{ID}},"
-            " idPessoa INTEGER NOT NULL,"
-            " nmLogin VARCHAR(60),"
-            " nmSistema VARCHAR(60),"
-            " nnVersao VARCHAR(20),"
-            " dtConexao {{DATETIME}} NOT NULL);"
-            "CREATE INDEX ixSegConexaoPessoa ON segConexao (idPessoa)"),
+        QStringLiteral("CREATE TABLE segUsuario ("
+                       " idPessoa INTEGER PRIMARY KEY REFERENCES tbgPessoa (idPessoa),"
+                       " nmLogin VARCHAR(60) NOT NULL UNIQUE,"
+                       " dsSenha VARCHAR(200),"
+                       " dtInativo {{DATETIME}},"
+                       " dtVencimentoSenha {{DATETIME}},"
+                       " idFilial INTEGER REFERENCES tbgFilial (idFilial),"
+                       " idDepartamento INTEGER,"
+                       " flBurlaLimiteHorarioExpediente SMALLINT NOT NULL DEFAULT 0,"
+                       " dtUltimoAcesso {{DATETIME}},"
+                       " dtTentativaLogin {{DATETIME}});"
+                       // flTodasOperacoes: the group receives every operation there is, also those
+                       // added later (the administrators' group of a new database).
+                       "CREATE TABLE segGrupo ("
+                       " idGrupo {{ID}},"
+                       " nmGrupo VARCHAR(60) NOT NULL,"
+                       " flExclusao SMALLINT NOT NULL DEFAULT 0,"
+                       " flTodasOperacoes SMALLINT NOT NULL DEFAULT 0);"
+                       "CREATE TABLE segUsuarioGrupo ("
+                       " idPessoa INTEGER NOT NULL REFERENCES segUsuario (idPessoa),"
+                       " idGrupo INTEGER NOT NULL REFERENCES segGrupo (idGrupo),"
+                       " PRIMARY KEY (idPessoa, idGrupo));"
+                       "CREATE TABLE segOperacao ("
+                       " idOperacao {{ID}},"
+                       " cdOperacao BIGINT NOT NULL UNIQUE,"
+                       " dsOperacao VARCHAR(120));"
+                       "CREATE TABLE segOperacaoGrupo ("
+                       " idGrupo INTEGER NOT NULL REFERENCES segGrupo (idGrupo),"
+                       " idOperacao INTEGER NOT NULL REFERENCES segOperacao (idOperacao),"
+                       " PRIMARY KEY (idGrupo, idOperacao));"
+                       "CREATE TABLE segVisibilidadeFilial ("
+                       " idUsuario INTEGER NOT NULL REFERENCES segUsuario (idPessoa),"
+                       " idFilial INTEGER NOT NULL REFERENCES tbgFilial (idFilial),"
+                       " PRIMARY KEY (idUsuario, idFilial));"
+                       "CREATE TABLE segConexao ("
+                       " idConexao {{ID}},"
+                       " idPessoa INTEGER NOT NULL,"
+                       " nmLogin VARCHAR(60),"
+                       " nmSistema VARCHAR(60),"
+                       " nnVersao VARCHAR(20),"
+                       " dtConexao {{DATETIME}} NOT NULL);"
+                       "CREATE INDEX ixSegConexaoPessoa ON segConexao (idPessoa)"),
     });
 
     // Users deactivated for their holidays, with the holiday that brings them back.

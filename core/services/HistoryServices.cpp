@@ -76,9 +76,10 @@ void TGeralHistorico::GravaInformacoesAtuais(QWidget* Janela)
         }
     } catch (const std::exception&) {
         const QString titulo = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Exequorio")
-                                                                            : QCoreApplication::applicationName();
+                                                                             : QCoreApplication::applicationName();
         exq::DialogService::current().message(
-            titulo, QStringLiteral("Verifique se está sendo atribuido o dicionário de mensagens ao mostrar o formulário."),
+            titulo,
+            QStringLiteral("Verifique se está sendo atribuido o dicionário de mensagens ao mostrar o formulário."),
             exq::DialogService::Icon::Error);
     }
 }

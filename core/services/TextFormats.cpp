@@ -36,7 +36,8 @@ int fullYear(int year, qsizetype digits)
 
 std::optional<QTime> parseTime(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,3}))?)?$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,3}))?)?$)"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -105,19 +106,19 @@ QString formatDataHora(const QDateTime& value, const QString& pattern)
         const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
         switch (lower.unicode()) {
         case 'd':
-            out += run == 1 ? QString::number(date.day())
-                 : run == 2 ? two(date.day())
-                 : run == 3 ? brazil().dayName(date.dayOfWeek(), QLocale::ShortFormat)
-                            : brazil().dayName(date.dayOfWeek(), QLocale::LongFormat);
+            out += run == 1   ? QString::number(date.day())
+                   : run == 2 ? two(date.day())
+                   : run == 3 ? brazil().dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                              : brazil().dayName(date.dayOfWeek(), QLocale::LongFormat);
             break;
         case 'm':
             if (afterHour && run <= 2)
                 out += run == 1 ? QString::number(time.minute()) : two(time.minute());
             else
-                out += run == 1 ? QString::number(date.month())
-                     : run == 2 ? two(date.month())
-                     : run == 3 ? brazil().monthName(date.month(), QLocale::ShortFormat)
-                                : brazil().monthName(date.month(), QLocale::LongFormat);
+                out += run == 1   ? QString::number(date.month())
+                       : run == 2 ? two(date.month())
+                       : run == 3 ? brazil().monthName(date.month(), QLocale::ShortFormat)
+                                  : brazil().monthName(date.month(), QLocale::LongFormat);
             break;
         case 'y':
             out += run <= 2 ? two(date.year() % 100) : QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
@@ -132,7 +133,8 @@ QString formatDataHora(const QDateTime& value, const QString& pattern)
             out += run == 1 ? QString::number(time.second()) : two(time.second());
             break;
         case 'z':
-            out += run < 3 ? QString::number(time.msec()) : QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+            out +=
+                run < 3 ? QString::number(time.msec()) : QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
             break;
         default:
             out += pattern.mid(i, run);

@@ -13,10 +13,8 @@ struct FoldTable {
 
     FoldTable()
     {
-        const QString accentedFrom = QStringLiteral(
-            "ÁÀÂÃÄÅáàâãäåÉÈÊËéèêëÍÌÎÏíìîïÓÒÔÕÖóòôõöÚÙÛÜúùûüÇçÑñÝýÿ");
-        const QString accentedTo = QStringLiteral(
-            "aaaaaaaaaaaaeeeeeeeeiiiiiiiioooooooooouuuuuuuuccnnyyy");
+        const QString accentedFrom = QStringLiteral("ÁÀÂÃÄÅáàâãäåÉÈÊËéèêëÍÌÎÏíìîïÓÒÔÕÖóòôõöÚÙÛÜúùûüÇçÑñÝýÿ");
+        const QString accentedTo = QStringLiteral("aaaaaaaaaaaaeeeeeeeeiiiiiiiioooooooooouuuuuuuuccnnyyy");
         from = accentedFrom;
         to = accentedTo;
         for (char16_t c = u'A'; c <= u'Z'; ++c) {
@@ -49,7 +47,13 @@ QString fold(const QString& text)
     return out;
 }
 
-const QString& foldTableFrom() { return table().from; }
-const QString& foldTableTo() { return table().to; }
+const QString& foldTableFrom()
+{
+    return table().from;
+}
+const QString& foldTableTo()
+{
+    return table().to;
+}
 
 } // namespace exq::db

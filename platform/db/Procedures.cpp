@@ -65,13 +65,17 @@ const QVariant* ProcedureParameters::find(const QString& name) const
     return nullptr;
 }
 
-bool ProcedureCall::has(const QString& name) const { return inputs_.find(name) != nullptr; }
+bool ProcedureCall::has(const QString& name) const
+{
+    return inputs_.find(name) != nullptr;
+}
 
 QVariant ProcedureCall::in(const QString& name) const
 {
     const QVariant* value = inputs_.find(name);
     if (!value)
-        throw DbError(QStringLiteral("O parâmetro @%1 não foi informado.").arg(name.startsWith(u'@') ? name.mid(1) : name));
+        throw DbError(
+            QStringLiteral("O parâmetro @%1 não foi informado.").arg(name.startsWith(u'@') ? name.mid(1) : name));
     return *value;
 }
 
@@ -81,7 +85,10 @@ QVariant ProcedureCall::in(const QString& name, const QVariant& fallback) const
     return value ? *value : fallback;
 }
 
-void ProcedureCall::out(const QString& name, const QVariant& value) { outputs_.set(name, value); }
+void ProcedureCall::out(const QString& name, const QVariant& value)
+{
+    outputs_.set(name, value);
+}
 
 void ProcedureRegistry::add(Procedure procedure)
 {

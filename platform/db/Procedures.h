@@ -3,8 +3,8 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
-#include <QVarLengthArray>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 
@@ -45,7 +45,6 @@ public:
     // Shorthands for the procedure's own statements.
     int exec(const QString& sql, const SqlParams& params = {}) { return connection_.exec(sql, params); }
     QVariant scalar(const QString& sql, const SqlParams& params = {}) { return connection_.scalar(sql, params); }
-
 
 private:
     Connection& connection_;

@@ -2,18 +2,29 @@
 
 namespace exq::db {
 
-Query::Query(Connection& connection, const QString& sql, const SqlParams& params)
-    : lease_(connection.run(sql, params))
+Query::Query(Connection& connection, const QString& sql, const SqlParams& params) : lease_(connection.run(sql, params))
 {
 }
 
-bool Query::next() { return lease_->query().next(); }
+bool Query::next()
+{
+    return lease_->query().next();
+}
 
-QSqlRecord Query::record() const { return lease_->query().record(); }
+QSqlRecord Query::record() const
+{
+    return lease_->query().record();
+}
 
-int Query::columnCount() const { return lease_->query().record().count(); }
+int Query::columnCount() const
+{
+    return lease_->query().record().count();
+}
 
-bool Query::hasColumn(const QString& column) const { return lease_->columnIndex(column) >= 0; }
+bool Query::hasColumn(const QString& column) const
+{
+    return lease_->columnIndex(column) >= 0;
+}
 
 int Query::indexOf(const QString& column) const
 {
@@ -23,8 +34,14 @@ int Query::indexOf(const QString& column) const
     return index;
 }
 
-QVariant Query::value(const QString& column) const { return lease_->query().value(indexOf(column)); }
-QVariant Query::value(int index) const { return lease_->query().value(index); }
+QVariant Query::value(const QString& column) const
+{
+    return lease_->query().value(indexOf(column));
+}
+QVariant Query::value(int index) const
+{
+    return lease_->query().value(index);
+}
 
 QString Query::text(const QString& column) const
 {
@@ -44,10 +61,25 @@ double Query::real(const QString& column, double nullValue) const
     return db::isNull(v) ? nullValue : v.toDouble();
 }
 
-bool Query::flag(const QString& column) const { return asBool(value(column)); }
-QDateTime Query::dateTime(const QString& column) const { return asDateTime(value(column)); }
-QDate Query::date(const QString& column) const { return asDate(value(column)); }
-Money Query::money(const QString& column) const { return asMoney(value(column)); }
-bool Query::isNull(const QString& column) const { return db::isNull(value(column)); }
+bool Query::flag(const QString& column) const
+{
+    return asBool(value(column));
+}
+QDateTime Query::dateTime(const QString& column) const
+{
+    return asDateTime(value(column));
+}
+QDate Query::date(const QString& column) const
+{
+    return asDate(value(column));
+}
+Money Query::money(const QString& column) const
+{
+    return asMoney(value(column));
+}
+bool Query::isNull(const QString& column) const
+{
+    return db::isNull(value(column));
+}
 
 } // namespace exq::db

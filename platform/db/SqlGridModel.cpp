@@ -53,7 +53,10 @@ void SqlGridModel::setAlignment(const QString& column, Qt::Alignment alignment)
     applyPending();
 }
 
-int SqlGridModel::columnOf(const QString& column) const { return record().indexOf(column); }
+int SqlGridModel::columnOf(const QString& column) const
+{
+    return record().indexOf(column);
+}
 
 QVariant SqlGridModel::value(int row, const QString& column) const
 {

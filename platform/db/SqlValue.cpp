@@ -28,15 +28,24 @@ QString likeEscaped(const QString& text)
     return out;
 }
 
-QString likeContains(const QString& text) { return u'%' + likeEscaped(text) + u'%'; }
-QString likeStartsWith(const QString& text) { return likeEscaped(text) + u'%'; }
+QString likeContains(const QString& text)
+{
+    return u'%' + likeEscaped(text) + u'%';
+}
+QString likeStartsWith(const QString& text)
+{
+    return likeEscaped(text) + u'%';
+}
 
 QString storedDateTime(const QDateTime& value)
 {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-QString storedDate(const QDate& value) { return value.toString(QStringLiteral("yyyy-MM-dd")); }
+QString storedDate(const QDate& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QVariant toBindable(const QVariant& value)
 {

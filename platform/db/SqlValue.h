@@ -20,8 +20,7 @@ struct SqlList {
     QVariantList values;
     SqlList() = default;
     SqlList(std::initializer_list<QVariant> v) : values(v) {}
-    template <typename T>
-    static SqlList of(const QList<T>& items)
+    template <typename T> static SqlList of(const QList<T>& items)
     {
         SqlList list;
         for (const T& item : items)
@@ -69,7 +68,10 @@ QDateTime asDateTime(const QVariant& value);
 QDate asDate(const QVariant& value);
 Money asMoney(const QVariant& value);
 bool asBool(const QVariant& value);
-inline bool isNull(const QVariant& value) { return value.isNull() || !value.isValid(); }
+inline bool isNull(const QVariant& value)
+{
+    return value.isNull() || !value.isValid();
+}
 
 } // namespace exq::db
 

@@ -28,11 +28,11 @@ struct HttpResponse {
     enum class Failure { None, Transport, Status, LocalFile };
     Failure failure = Failure::None;
     CURLcode code = CURLE_OK;
-    long status = 0;       // the HTTP status, 0 when no answer came
-    QByteArray body;       // in-memory requests only
+    long status = 0; // the HTTP status, 0 when no answer came
+    QByteArray body; // in-memory requests only
     QByteArray contentType;
-    qint64 bytes = 0;      // body bytes received
-    QString text;          // empty on success; in the user's language otherwise
+    qint64 bytes = 0; // body bytes received
+    QString text;     // empty on success; in the user's language otherwise
 
     bool ok() const { return failure == Failure::None; }
     // A short name of the kind of failure, for messages that show it.
@@ -44,8 +44,8 @@ struct HttpResponse {
 struct MultipartField {
     QString name;
     QByteArray value;
-    QString fileName;    // the name the server sees for a file part
-    QString filePath;    // a file on disk to send as the part's content
+    QString fileName; // the name the server sees for a file part
+    QString filePath; // a file on disk to send as the part's content
     QByteArray contentType;
 };
 

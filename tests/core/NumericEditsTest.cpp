@@ -2,8 +2,8 @@
 #include "core/NumericEdits.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QSignalSpy>
 #include <QFocusEvent>
+#include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ TEST_F(NumericEdits, IntegerTypingRules)
         int value;
     };
     inteiro->setValor(15);
-    const Case cases[] = {{"15x", "15", 15}, {"007", "7", 7}, {"", "0", 0}, {"NAN", "0", 0},
-                          {"-3", "-3", -3},  {"12a", "-3", -3}, {"99999999999", "-3", -3}};
+    const Case cases[] = {{"15x", "15", 15}, {"007", "7", 7},          {"", "0", 0}, {"NAN", "0", 0}, {"-3", "-3", -3},
+                          {"12a", "-3", -3}, {"99999999999", "-3", -3}};
     for (const Case& c : cases) {
         inteiro->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(inteiro->text(), QString::fromLatin1(c.shown)) << c.typed;
@@ -62,8 +62,14 @@ TEST_F(NumericEdits, FloatTypingRulesFollowWhatComesAfterTheComma)
         double value;
     };
     const Case cases[] = {
-        {"7", "7", 7.0},         {"7,", "7,00", 7.0},      {"7,5", "7,5", 7.5},   {"7,567", "7,57", 7.57},
-        {"12,345", "12,35", 12.35}, {"7,5x", "12,35", 12.35}, {"1.234", "12,35", 12.35}, {"", "0", 0.0},
+        {"7", "7", 7.0},
+        {"7,", "7,00", 7.0},
+        {"7,5", "7,5", 7.5},
+        {"7,567", "7,57", 7.57},
+        {"12,345", "12,35", 12.35},
+        {"7,5x", "12,35", 12.35},
+        {"1.234", "12,35", 12.35},
+        {"", "0", 0.0},
     };
     for (const Case& c : cases) {
         decimal->setText(QString::fromUtf8(c.typed));

@@ -176,9 +176,10 @@ class QuickQueries : public exq::test::SessionTest {};
 
 TEST_P(QuickQueries, VolteGivesTheFieldOrNullOrTheDefault)
 {
-    EXPECT_EQ(Local->Volte(QStringLiteral("SELECT :v AS Campo"), QStringLiteral("campo"), {{":v", QStringLiteral("O'Neil")}})
-                  .toString(),
-              QStringLiteral("O'Neil"));
+    EXPECT_EQ(
+        Local->Volte(QStringLiteral("SELECT :v AS Campo"), QStringLiteral("campo"), {{":v", QStringLiteral("O'Neil")}})
+            .toString(),
+        QStringLiteral("O'Neil"));
     const QString noRows = QStringLiteral("SELECT 1 AS Campo FROM exqMigracao WHERE idMigracao = :id");
     EXPECT_TRUE(exq::db::isNull(Local->Volte(noRows, QStringLiteral("Campo"), {{":id", QStringLiteral("nenhuma")}})));
     EXPECT_EQ(Local->Volte(noRows, QStringLiteral("Campo"), 42, {{":id", QStringLiteral("nenhuma")}}).toInt(), 42);

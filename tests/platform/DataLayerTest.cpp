@@ -303,8 +303,7 @@ TEST_P(DataLayer, DialectHelpersAgree)
               QDate(2026, 5, 4));
     // 1 Sunday ... 7 Saturday, from a date or a timestamp.
     EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDate(2026, 12, 13)}}).toInt(), 1);
-    EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 12, 12), QTime(23, 59))}}).toInt(),
-              7);
+    EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 12, 12), QTime(23, 59))}}).toInt(), 7);
     EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDate(2026, 12, 14)}}).toInt(), 2);
     insertPessoa(QStringLiteral("a"));
     insertPessoa(QStringLiteral("b"));

@@ -10,12 +10,18 @@
 #include <QVariant>
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << '"' << s.toStdString() << '"'; }
+inline std::ostream& operator<<(std::ostream& os, const QString& s)
+{
+    return os << '"' << s.toStdString() << '"';
+}
 inline std::ostream& operator<<(std::ostream& os, const QStringList& l)
 {
     return os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
 }
-inline std::ostream& operator<<(std::ostream& os, const QDate& d) { return os << d.toString(Qt::ISODate).toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QDate& d)
+{
+    return os << d.toString(Qt::ISODate).toStdString();
+}
 inline std::ostream& operator<<(std::ostream& os, const QDateTime& d)
 {
     return os << d.toString(Qt::ISODateWithMs).toStdString();
@@ -25,5 +31,8 @@ inline std::ostream& operator<<(std::ostream& os, const QVariant& v)
     return os << "QVariant(" << v.typeName() << ", " << v.toString().toStdString() << ')';
 }
 namespace exq {
-inline std::ostream& operator<<(std::ostream& os, const Money& m) { return os << m.toPlainString().toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const Money& m)
+{
+    return os << m.toPlainString().toStdString();
+}
 } // namespace exq

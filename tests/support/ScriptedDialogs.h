@@ -21,9 +21,9 @@ public:
     };
 
     QList<Shown> shown;
-    QQueue<int> answers;                    // mrYes / mrNo
-    QQueue<std::optional<QString>> inputs;  // prompt answers
-    QQueue<QString> paths;                  // picker answers
+    QQueue<int> answers;                   // mrYes / mrNo
+    QQueue<std::optional<QString>> inputs; // prompt answers
+    QQueue<QString> paths;                 // picker answers
 
     int message(const QString& caption, const QString& text, Icon icon) override;
     int question(const QString& caption, const QString& text) override;

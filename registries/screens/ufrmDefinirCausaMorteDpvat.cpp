@@ -1,4 +1,4 @@
-#include "registries/ufrmDefinirCausaMorteDpvat.h"
+#include "registries/screens/ufrmDefinirCausaMorteDpvat.h"
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"

@@ -1,4 +1,4 @@
-#include "registries/ufrmParametroDiasAcordoOS.h"
+#include "registries/screens/ufrmParametroDiasAcordoOS.h"
 
 #include "core/Local.h"
 #include "core/NumericEdits.h"

@@ -1,4 +1,4 @@
-#include "registries/ufrmCadParametro.h"
+#include "registries/screens/ufrmCadParametro.h"
 
 #include "core/DialogService.h"
 #include "core/Local.h"
