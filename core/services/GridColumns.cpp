@@ -83,11 +83,16 @@ public:
         return new GridColumns(grid, model);
     }
 
+    // Screens add their columns again after each search: a column added as it was keeps the
+    // width measured when the rows came; only a new or changed column is measured.
     void add(const Column& column)
     {
-        columns_.removeIf([&](const Column& c) { return c.campo.compare(column.campo, Qt::CaseInsensitive) == 0; });
+        const auto same = [&](const Column& c) { return c.campo.compare(column.campo, Qt::CaseInsensitive) == 0; };
+        const auto old = std::find_if(columns_.cbegin(), columns_.cend(), same);
+        const bool unchanged = old != columns_.cend() && old->titulo == column.titulo && old->tamanho == column.tamanho;
+        columns_.removeIf(same);
         columns_.append(column);
-        apply();
+        apply(unchanged ? Medir::Nenhuma : Medir::UltimaAdicionada);
     }
 
 private:
@@ -96,10 +101,18 @@ private:
     GridColumns(QTableView* grid, exq::db::SqlGridModel* model) : QObject(grid), grid_(grid), model_(model)
     {
         setObjectName(kName);
-        connect(model, &QAbstractItemModel::modelReset, this, &GridColumns::apply);
+        // A hidden grid would otherwise measure up to a thousand rows per column: the width
+        // is meant for the rows in view.
+        grid->verticalHeader()->setResizeContentsPrecision(kLinhasMedidas);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { apply(); });
     }
 
-    void apply()
+    static constexpr int kLinhasMedidas = 50;
+
+    enum class Medir { Todas, Nenhuma, UltimaAdicionada };
+
+    // Titles, order and visibility of every column, and the widths `medir` asks for.
+    void apply(Medir medir = Medir::Todas)
     {
         QHeaderView* header = grid_->horizontalHeader();
         const int count = model_->columnCount();
@@ -109,7 +122,8 @@ private:
             if (logical < 0)
                 continue;
             model_->setHeaderData(logical, Qt::Horizontal, column.titulo);
-            grid_->setColumnWidth(logical, largura(logical, column.tamanho));
+            if (medir == Medir::Todas || (medir == Medir::UltimaAdicionada && &column == &columns_.constLast()))
+                grid_->setColumnWidth(logical, largura(logical, column.tamanho));
             header->moveSection(header->visualIndex(logical), static_cast<int>(shown.size()));
             shown.append(logical);
         }

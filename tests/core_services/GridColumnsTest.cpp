@@ -133,6 +133,24 @@ TEST_P(GridColumns, NarrowWidthsGrowToTheTitleAndTheContent)
     EXPECT_EQ(grid.columnWidth(model.columnOf(QStringLiteral("nmGrade"))), 400) << "a wide enough width stays";
 }
 
+// Screens add their columns again after every search; a column added as it was keeps its
+// width (measured when the rows came, or set by the user since), a changed one is measured.
+TEST_P(GridColumns, ReAddingAColumnAsItWasKeepsItsWidth)
+{
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 150, &grid, TSemFormato);
+    exq::lists::AdicionaColuna(QStringLiteral("idGrade"), QStringLiteral("Código"), 60, &grid, TSemFormato);
+    const int nome = model.columnOf(QStringLiteral("nmGrade"));
+    grid.setColumnWidth(nome, 222);
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 150, &grid, TSemFormato);
+    exq::lists::AdicionaColuna(QStringLiteral("idGrade"), QStringLiteral("Código"), 60, &grid, TSemFormato);
+    EXPECT_EQ(grid.columnWidth(nome), 222);
+    EXPECT_EQ(visibleTitles(), (QStringList{"Nome", "Código"}));
+
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 180, &grid, TSemFormato);
+    EXPECT_EQ(grid.columnWidth(nome), 180) << "a changed width is applied";
+    EXPECT_EQ(visibleTitles(), (QStringList{"Código", "Nome"})) << "the column added last comes last";
+}
+
 TEST_P(GridColumns, UnknownColumnWithFormatIsRefused)
 {
     EXPECT_THROW(
