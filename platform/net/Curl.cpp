@@ -112,6 +112,8 @@ void CurlEasy::setTls(const TlsSettings& tls)
         curl_easy_setopt(curl_, CURLOPT_SSLKEY_BLOB, &key);
         curl_easy_setopt(curl_, CURLOPT_SSLKEYTYPE, "PEM");
     }
+    if (!tls.clientKeyPassword.isEmpty()) // libcurl keeps its own copy
+        curl_easy_setopt(curl_, CURLOPT_KEYPASSWD, tls.clientKeyPassword.constData());
 }
 
 void CurlEasy::setConnectTimeout(int seconds)

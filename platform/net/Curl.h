@@ -25,6 +25,8 @@ struct TlsSettings {
     // A client certificate and its key in PEM, handed to libcurl from memory.
     QByteArray clientCertificatePem;
     QByteArray clientKeyPem;
+    // The pass phrase of an encrypted key; empty for a key without one.
+    QByteArray clientKeyPassword;
 };
 
 // The outcome of one libcurl transfer: the code and a text for the user.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <memory>
 
 namespace exq::net {
@@ -30,8 +31,9 @@ long responseStatus(CURL* curl)
     return status;
 }
 
-// Where the body of an answer goes: memory, or a file replaced only on success. The body
-// of an error status is counted but not kept, so a 404 page never becomes an installer.
+// Where the body of an answer goes: memory, or a file replaced only on success. A file
+// never receives the body of an error status, so a 404 page never becomes an installer;
+// memory keeps it, since a caller may need what the server said.
 struct Sink {
     CURL* curl = nullptr;
     QByteArray* memory = nullptr;
@@ -44,17 +46,48 @@ struct Sink {
         auto* sink = static_cast<Sink*>(self);
         const size_t length = size * count;
         sink->bytes += static_cast<qint64>(length);
-        if (!successStatus(responseStatus(sink->curl)))
-            return length;
         if (sink->memory)
             sink->memory->append(data, static_cast<qsizetype>(length));
-        if (sink->file && sink->file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+        if (!sink->file || !successStatus(responseStatus(sink->curl)))
+            return length;
+        if (sink->file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
             sink->writeFailed = true;
             return 0; // libcurl ends the transfer with CURLE_WRITE_ERROR
         }
         return length;
     }
 };
+
+// Keeps the status line of the last answer (after redirects and interim 1xx answers).
+size_t readHeader(char* data, size_t size, size_t count, void* self)
+{
+    const size_t length = size * count;
+    const QByteArray line(data, static_cast<qsizetype>(length));
+    if (line.startsWith("HTTP/"))
+        *static_cast<QString*>(self) = QString::fromLatin1(line.trimmed());
+    return length;
+}
+
+// The name of a header line, lower case ("content-type" of "Content-Type: a/b").
+QByteArray headerName(const QByteArray& line)
+{
+    const qsizetype colon = line.indexOf(':');
+    return (colon < 0 ? line : line.left(colon)).trimmed().toLower();
+}
+
+// Adds header lines, a later line replacing an earlier one of the same name in place.
+void mergeHeaders(QList<QByteArray>& lines, const QList<QByteArray>& more)
+{
+    for (const QByteArray& line : more) {
+        const QByteArray name = headerName(line);
+        const auto same =
+            std::find_if(lines.begin(), lines.end(), [&name](const QByteArray& l) { return headerName(l) == name; });
+        if (same != lines.end())
+            *same = line;
+        else
+            lines.append(line);
+    }
+}
 
 QString statusText(long status)
 {
@@ -101,6 +134,8 @@ void perform(CurlEasy& easy, Sink& sink, HttpResponse& response)
 {
     easy.set(CURLOPT_WRITEFUNCTION, &Sink::write);
     easy.set(CURLOPT_WRITEDATA, &sink);
+    easy.set(CURLOPT_HEADERFUNCTION, &readHeader);
+    easy.set(CURLOPT_HEADERDATA, &response.statusLine);
     finish(easy, easy.perform(), response);
     response.bytes = sink.bytes;
 }
@@ -140,7 +175,7 @@ void HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteAr
     // A redirect never downgrades: what started over https stays on https.
     const bool seguro = url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive);
     easy.set(CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https");
-    easy.set(CURLOPT_FOLLOWLOCATION, 1L);
+    easy.set(CURLOPT_FOLLOWLOCATION, options_.followRedirects ? 1L : 0L);
     easy.set(CURLOPT_MAXREDIRS, 5L);
     easy.set(CURLOPT_TIMEOUT, static_cast<long>(options_.timeoutSeconds));
     if (options_.stallSeconds > 0) {
@@ -148,15 +183,17 @@ void HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteAr
         easy.set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallSeconds));
     }
     easy.set(CURLOPT_ACCEPT_ENCODING, ""); // whatever libcurl can decode
-    QStringList lines;
-    for (const QByteArray& header : defaultHeaders())
-        lines << QString::fromUtf8(header);
+    QList<QByteArray> lines = defaultHeaders();
+    mergeHeaders(lines, extraHeaders);
+    QList<QByteArray> own;
     for (const auto& [name, value] : options_.headers)
-        lines << QString::fromUtf8(name + ": " + value);
-    for (const QByteArray& header : extraHeaders)
-        lines << QString::fromUtf8(header);
+        own << name + ": " + value;
+    mergeHeaders(lines, own);
+    QStringList texts;
+    for (const QByteArray& line : lines)
+        texts << QString::fromUtf8(line);
     // The handle keeps the header list alive until it is cleaned up.
-    easy.setQuote(CURLOPT_HTTPHEADER, lines);
+    easy.setQuote(CURLOPT_HTTPHEADER, texts);
 }
 
 HttpResponse HttpClient::download(const QString& url, const QString& targetFile, const Progress& progress)
@@ -194,15 +231,34 @@ HttpResponse HttpClient::get(const QString& url)
     return response;
 }
 
-HttpResponse HttpClient::postJson(const QString& url, const QByteArray& json)
+HttpResponse HttpClient::post(const QString& url, const QByteArray& contentType, const QByteArray& body)
 {
     HttpResponse response;
     CurlEasy easy;
-    prepare(easy, url, {QByteArrayLiteral("Content-Type: application/json; charset=utf-8")});
-    easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json.size()));
-    easy.set(CURLOPT_POSTFIELDS, json.constData());
+    // "Expect:" keeps libcurl from waiting for a "100 Continue" before a larger body.
+    prepare(easy, url, {QByteArrayLiteral("Content-Type: ") + contentType, QByteArrayLiteral("Expect:")});
+    easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    easy.set(CURLOPT_POSTFIELDS, body.constData());
     Sink sink{easy.handle(), &response.body, nullptr};
     perform(easy, sink, response);
+    return response;
+}
+
+HttpResponse HttpClient::postJson(const QString& url, const QByteArray& json)
+{
+    return post(url, QByteArrayLiteral("application/json; charset=utf-8"), json);
+}
+
+HttpResponse HttpClient::postForm(const QString& url, const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray body;
+    for (const auto& [name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += name.toUtf8().toPercentEncoding() + '=' + value.toUtf8().toPercentEncoding();
+    }
+    HttpResponse response = post(url, QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"), body);
+    body.fill('\0'); // the form may carry a client secret
     return response;
 }
 

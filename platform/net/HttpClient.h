@@ -19,6 +19,11 @@ struct HttpOptions {
     int timeoutSeconds = 0;
     // A transfer that moves less than one byte per second for this long is abandoned.
     int stallSeconds = 60;
+    // Off for requests that carry a secret or a bearer token: a 3xx comes back as the
+    // answer (a Status failure with its body) instead of taking them elsewhere.
+    bool followRedirects = true;
+    // Sent with every request, in this order; a name the client sends by default (Accept,
+    // User-Agent, Content-Type) is replaced rather than sent twice.
     QList<QPair<QByteArray, QByteArray>> headers;
 };
 
@@ -28,8 +33,9 @@ struct HttpResponse {
     enum class Failure { None, Transport, Status, LocalFile };
     Failure failure = Failure::None;
     CURLcode code = CURLE_OK;
-    long status = 0; // the HTTP status, 0 when no answer came
-    QByteArray body; // in-memory requests only
+    long status = 0;    // the HTTP status, 0 when no answer came
+    QString statusLine; // the answer's first line as sent ("HTTP/1.1 401 Unauthorized")
+    QByteArray body;    // in-memory requests only, error statuses included
     QByteArray contentType;
     qint64 bytes = 0; // body bytes received
     QString text;     // empty on success; in the user's language otherwise
@@ -50,7 +56,8 @@ struct MultipartField {
 };
 
 // A small HTTP(S) client on libcurl. Each call is one request on a fresh handle; peers'
-// certificates are verified, redirects are followed within http and https only.
+// certificates are verified, redirects are followed within http and https only (unless
+// switched off). Nothing here logs a request, its headers or its body.
 class HttpClient {
 public:
     // Bytes received so far and the total when the server gave it (0 otherwise); return
@@ -66,6 +73,9 @@ public:
     // GET of a small answer into memory.
     HttpResponse get(const QString& url);
     HttpResponse postJson(const QString& url, const QByteArray& json);
+    // POST of an application/x-www-form-urlencoded body: the fields in the order given,
+    // names and values in UTF-8, percent-encoded. The body is wiped once sent.
+    HttpResponse postForm(const QString& url, const QList<QPair<QString, QString>>& fields);
     HttpResponse postMultipart(const QString& url, const QList<MultipartField>& fields);
 
     // The request headers every call sends: a browser-like Accept and the client's name.
@@ -73,6 +83,7 @@ public:
 
 private:
     void prepare(CurlEasy& easy, const QString& url, const QList<QByteArray>& extraHeaders) const;
+    HttpResponse post(const QString& url, const QByteArray& contentType, const QByteArray& body);
 
     HttpOptions options_;
 };

@@ -1,6 +1,7 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -8,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 namespace exq::test {
 
@@ -117,8 +119,12 @@ private:
         request.target = first.value(1);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            if (colon <= 0)
+                continue;
+            // A header sent twice reads as one, its values joined, as HTTP allows.
+            const QByteArray name = lines[i].left(colon).trimmed().toLower();
+            const QByteArray value = lines[i].mid(colon + 1).trimmed();
+            request.headers[name] = request.headers.contains(name) ? request.headers[name] + ", " + value : value;
         }
         const qsizetype length = request.headers.value("content-length", "0").toLongLong();
         if (buffer.size() - end - 4 < length)
@@ -129,14 +135,58 @@ private:
             request.clientCommonName = ssl->peerCertificate().subjectInfo(QSslCertificate::CommonName).value(0);
 
         const LocalHttpServer::Route route = owner_->answerFor(request);
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nConnection: close\r\n";
+        if (route.delayMs > 0) {
+            QPointer<QTcpSocket> late(socket);
+            QTimer::singleShot(route.delayMs, socket, [this, late, route, method = request.method] {
+                if (late && late->state() == QAbstractSocket::ConnectedState)
+                    answer(late, route, method);
+            });
+            return;
+        }
+        answer(socket, route, request.method);
+    }
+
+    static QByteArray usualReason(int status)
+    {
+        switch (status) {
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
+        }
+    }
+
+    void answer(QTcpSocket* socket, const LocalHttpServer::Route& route, const QByteArray& method)
+    {
+        const QByteArray reason = route.reason.isEmpty() ? usualReason(route.status) : route.reason;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reason + "\r\nConnection: close\r\n";
         head += "Content-Type: " + route.contentType + "\r\n";
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
         if (route.sendLength)
             head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
         socket->write(head + "\r\n");
-        if (request.method != "HEAD")
+        if (method != "HEAD")
             socket->write(route.body);
         socket->disconnectFromHost();
     }
@@ -206,10 +256,31 @@ QList<LocalHttpServer::Request> LocalHttpServer::requests() const
     return requests_;
 }
 
-LocalHttpServer::Route LocalHttpServer::answerFor(const Request& request)
+void LocalHttpServer::script(const QByteArray& target, const QList<Route>& answers)
 {
     QMutexLocker lock(&mutex_);
+    scripts_[target] += answers;
+}
+
+void LocalHttpServer::onRequest(std::function<void(const Request&)> hook)
+{
+    QMutexLocker lock(&mutex_);
+    hook_ = std::move(hook);
+}
+
+LocalHttpServer::Route LocalHttpServer::answerFor(const Request& request)
+{
+    std::function<void(const Request&)> hook;
+    {
+        QMutexLocker lock(&mutex_);
+        hook = hook_;
+    }
+    if (hook)
+        hook(request);
+    QMutexLocker lock(&mutex_);
     requests_.append(request);
+    if (auto queued = scripts_.find(request.target); queued != scripts_.end() && !queued->isEmpty())
+        return queued->takeFirst();
     const auto it = routes_.constFind(request.target);
     if (it != routes_.constEnd())
         return *it;

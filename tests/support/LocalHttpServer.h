@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -30,9 +31,10 @@ private:
     bool ok_ = false;
 };
 
-// A small HTTP/1.1 server on 127.0.0.1 that answers from a table of paths, running in its
-// own thread so that a blocking client in the test's thread can talk to it. With TLS it
-// presents the given certificate and, when asked, demands a client certificate.
+// A small HTTP/1.1 server on 127.0.0.1 that answers from a table of paths (and scripted
+// answers, each given once, possibly late), running in its own thread so that a blocking
+// client in the test's thread can talk to it. With TLS it presents the given certificate
+// and, when asked, demands a client certificate.
 class LocalHttpServer {
 public:
     struct Route {
@@ -41,6 +43,8 @@ public:
         QByteArray contentType = "application/octet-stream";
         bool sendLength = true; // false: no Content-Length, the body ends with the connection
         QByteArray location;    // sent with 3xx statuses
+        QByteArray reason;      // the status line's text; empty: the usual one for the status
+        int delayMs = 0;        // the answer leaves this long after the request came
     };
     struct Request {
         QByteArray method;
@@ -66,7 +70,12 @@ public:
 
     void route(const QByteArray& target, const Route& route);
     void route(const QByteArray& target, const QByteArray& body, int status = 200);
+    // Answers given once each, in order, before the target's route (or 404) answers again.
+    void script(const QByteArray& target, const QList<Route>& answers);
     QList<Request> requests() const;
+    // Runs in the server's thread as each request arrives, before it is answered (a test
+    // looks at the client's side while the client waits).
+    void onRequest(std::function<void(const Request&)> hook);
 
     // Used by the worker thread.
     Route answerFor(const Request& request);
@@ -76,6 +85,8 @@ private:
 
     mutable QMutex mutex_;
     QHash<QByteArray, Route> routes_;
+    QHash<QByteArray, QList<Route>> scripts_;
+    std::function<void(const Request&)> hook_;
     QList<Request> requests_;
     bool tls_ = false;
     quint16 port_ = 0;

@@ -202,6 +202,70 @@ TEST(HttpPost, JsonAndMultipartReachTheServerAsSent)
     EXPECT_EQ(server.requests().size(), 2);
 }
 
+TEST(HttpPost, AFormGoesUrlEncodedInOrderAndErrorAnswersKeepStatusLineAndBody)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Route refused;
+    refused.status = 401;
+    refused.body = R"({"error":"invalid_client"})";
+    server.route("/token", refused);
+    const HttpResponse r = HttpClient().postForm(server.base() + QStringLiteral("/token"),
+                                                 {{QStringLiteral("client_id"), QStringLiteral("a b&c=d")},
+                                                  {QStringLiteral("nome"), QStringLiteral("José+1/2")}});
+    EXPECT_EQ(r.failure, HttpResponse::Failure::Status);
+    EXPECT_EQ(r.status, 401);
+    EXPECT_EQ(r.statusLine, QStringLiteral("HTTP/1.1 401 Unauthorized"));
+    EXPECT_EQ(r.body, refused.body);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].body, QByteArray("client_id=a%20b%26c%3Dd&nome=Jos%C3%A9%2B1%2F2"));
+    EXPECT_EQ(requests[0].headers.value("content-type"),
+              QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
+    EXPECT_FALSE(requests[0].headers.contains("expect"));
+
+    LocalHttpServer::Route custom;
+    custom.status = 503;
+    custom.reason = "Em Manutencao";
+    custom.body = "volte depois";
+    server.route("/manutencao", custom);
+    const HttpResponse down = HttpClient().get(server.base() + QStringLiteral("/manutencao"));
+    EXPECT_EQ(down.statusLine, QStringLiteral("HTTP/1.1 503 Em Manutencao"));
+    EXPECT_EQ(down.body, QByteArray("volte depois"));
+}
+
+TEST(HttpPost, WithRedirectsSwitchedOffA3xxIsTheAnswerAndOwnHeadersReplaceTheDefaults)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Route moved;
+    moved.status = 302;
+    moved.location = "/outro";
+    moved.body = "movido";
+    server.route("/api", moved);
+    server.route("/outro", "nao devia chegar");
+    HttpOptions options;
+    options.followRedirects = false;
+    options.headers = {
+        {"Accept", "application/json"}, {"Content-Type", "application/json; charset=UTF-8"}, {"x-itau-flowID", "F1"}};
+    const QByteArray big(4096, 'x'); // large enough that libcurl would ask for "100 Continue"
+    const HttpResponse r = HttpClient(options).postJson(server.base() + QStringLiteral("/api"), "\"" + big + "\"");
+    EXPECT_EQ(r.failure, HttpResponse::Failure::Status);
+    EXPECT_EQ(r.status, 302);
+    EXPECT_EQ(r.statusLine, QStringLiteral("HTTP/1.1 302 Found"));
+    EXPECT_EQ(r.body, QByteArray("movido"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1) << "the redirect was followed";
+    EXPECT_EQ(requests[0].headers.value("accept"), QByteArray("application/json"));
+    EXPECT_EQ(requests[0].headers.value("content-type"), QByteArray("application/json; charset=UTF-8"));
+    EXPECT_EQ(requests[0].headers.value("x-itau-flowid"), QByteArray("F1"));
+    EXPECT_EQ(requests[0].body.size(), big.size() + 2);
+
+    // Followed as before when the switch is on; the status line is the last answer's.
+    const HttpResponse followed = HttpClient().get(server.base() + QStringLiteral("/api"));
+    ASSERT_TRUE(followed.ok()) << followed.text;
+    EXPECT_EQ(followed.statusLine, QStringLiteral("HTTP/1.1 200 OK"));
+    EXPECT_EQ(followed.body, QByteArray("nao devia chegar"));
+}
+
 class HttpsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { pki = new TestPki; }
