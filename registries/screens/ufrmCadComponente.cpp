@@ -127,11 +127,12 @@ TfrmCadComponente::TfrmCadComponente(QWidget* parent) : TfrmCad_SPMestreDetalhe(
     exq::direitos::SetTag(DescontoPlanoPorComponentes1, kDireitoDescontoPlano);
     Histrico1 = mnuOpcoes->addAction(QStringLiteral("Histórico"));
     Histrico1->setObjectName(QStringLiteral("Histrico1"));
-    btnOpcoes = new QPushButton(QStringLiteral("Opções"), this);
+    btnOpcoes = new QToolButton(ToolBar1);
     btnOpcoes->setObjectName(QStringLiteral("btnOpcoes"));
-    btnOpcoes->setAutoDefault(false);
-    btnOpcoes->setFlat(true);
+    btnOpcoes->setText(QStringLiteral("Opções"));
+    btnOpcoes->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnOpcoes->setMenu(mnuOpcoes);
+    btnOpcoes->setPopupMode(QToolButton::InstantPopup);
     ToolBar1->addWidget(btnOpcoes);
 
     auto* principal = new QVBoxLayout(tbsPrincipal);

@@ -8,7 +8,6 @@ class QTreeWidget;
 class QCheckBox;
 class QComboBox;
 class QMenu;
-class QPushButton;
 class QToolButton;
 class TIntegerEdt;
 
@@ -40,7 +39,7 @@ public:
 
     QCheckBox* chkSomenteAtivos = nullptr;
     QToolButton* tbtImprimir = nullptr;
-    QPushButton* btnOpcoes = nullptr; // "Opções", a drop-down menu
+    QToolButton* btnOpcoes = nullptr; // "Opções", a drop-down menu
     QMenu* mnuOpcoes = nullptr;
     QAction* Duplicar1 = nullptr;
     QAction* Mltiplo1 = nullptr;

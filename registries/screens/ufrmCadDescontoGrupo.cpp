@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,11 +25,11 @@ TfrmCadDescontoGrupo::TfrmCadDescontoGrupo(QWidget* parent) : TfrmCad_SP(parent)
                      QStringLiteral("SPDfunDescontoGrupo"));
     cmbLocalizaPor->addItems({QStringLiteral("Nome do Grupo"), QStringLiteral("Nome do Componente")});
 
-    tbtMultiplo = new QPushButton(QStringLiteral("Multiplo"), this);
+    tbtMultiplo = new QToolButton(ToolBar1);
     tbtMultiplo->setObjectName(QStringLiteral("tbtMultiplo"));
+    tbtMultiplo->setText(QStringLiteral("Multiplo"));
     tbtMultiplo->setToolTip(QStringLiteral("Cadastro  Múltiplo de Desconto"));
-    tbtMultiplo->setAutoDefault(false);
-    tbtMultiplo->setFlat(true);
+    tbtMultiplo->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addWidget(tbtMultiplo);
 
     auto* layout = new QVBoxLayout(tbsDados);
@@ -49,7 +48,7 @@ TfrmCadDescontoGrupo::TfrmCadDescontoGrupo(QWidget* parent) : TfrmCad_SP(parent)
         new QLabel(QStringLiteral("Percentual máximo que pode aplicar a um Desconto de Componente na OS"), tbsDados));
     layout->addStretch(1);
 
-    connect(tbtMultiplo, &QPushButton::clicked, this, [this] { tbtMultiploClick(); });
+    connect(tbtMultiplo, &QToolButton::clicked, this, [this] { tbtMultiploClick(); });
 }
 
 void TfrmCadDescontoGrupo::FormShow()

@@ -3,7 +3,7 @@
 #include "core/frames/ufrmCad_SP.h"
 
 class QComboBox;
-class QPushButton;
+class QToolButton;
 class TFloatEdt;
 
 // The largest discount percentage the users of a group may give on a component in a service
@@ -17,7 +17,7 @@ public:
     QComboBox* cbbGrupo = nullptr;
     QComboBox* cbbComponente = nullptr;
     TFloatEdt* edtDesconto = nullptr;
-    QPushButton* tbtMultiplo = nullptr;
+    QToolButton* tbtMultiplo = nullptr;
 
     void MontaQry(bool PreencherCampos) override;
     void SetVisible() override;

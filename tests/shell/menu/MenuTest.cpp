@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -639,13 +640,30 @@ TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
     Local->DesabilitaOperacoes(janela.get()); // as after the login
     janela->abreDeVerdade = true;
     janela->show();
-    // Modal screens run their own loop: they are used and closed from inside it.
+    // Modal screens run their own loop: they are used and closed from inside it. A timer never
+    // fires again while its own handler runs, so each modal screen is used from a one-shot
+    // timer of its own, and the watch stays free for the menus and dialogs its buttons open:
+    // a drop-down menu is closed, a modal dialog that is not a screen is cancelled.
     QStringList modais;
+    QSet<const QWidget*> emUso;
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (auto* tela = qobject_cast<TfrmSimples*>(QApplication::activeModalWidget()); tela && tela->isVisible()) {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menu->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || emUso.contains(modal))
+            return;
+        if (auto* tela = qobject_cast<TfrmSimples*>(modal)) {
             modais << QString::fromLatin1(tela->metaObject()->className());
-            usaEFechaComEsc(tela);
+            emUso.insert(tela);
+            QTimer::singleShot(0, tela, [&emUso, tela] {
+                usaEFechaComEsc(tela);
+                emUso.remove(tela);
+            });
+        } else if (auto* dialogo = qobject_cast<QDialog*>(modal)) {
+            dialogo->reject();
         }
     });
     vigia.start(10);
