@@ -174,6 +174,14 @@ const bool registered = [] {
             " dtConfirmacaoMotorista {{DATETIME}})"),
     });
 
+    // The order's person keys take the names the rest of the system gives them; rows kept.
+    // The service-order module adds the order's other columns.
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_2150_core_funos_pessoas"),
+        QStringLiteral("ALTER TABLE funOS RENAME COLUMN idSolicitante TO idPessoaSolicitante;"
+                       "ALTER TABLE funOS RENAME COLUMN idFalecido TO idPessoaFalecida"),
+    });
+
     // Each item at its place, with the place's full name.
     exq::db::Views::add(
         {QStringLiteral("vwItemLocal"),

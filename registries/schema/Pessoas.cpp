@@ -24,8 +24,8 @@ QList<QPair<QString, QString>>& colunasDePessoa()
         // The kernel's and the contracts' own: they cannot reach this module.
         {QStringLiteral("segUsuario"), QStringLiteral("idPessoa")},
         {QStringLiteral("cntDependente"), QStringLiteral("idPessoa")},
-        {QStringLiteral("funOS"), QStringLiteral("idSolicitante")},
-        {QStringLiteral("funOS"), QStringLiteral("idFalecido")},
+        {QStringLiteral("funOS"), QStringLiteral("idPessoaSolicitante")},
+        {QStringLiteral("funOS"), QStringLiteral("idPessoaFalecida")},
     };
     return colunas;
 }

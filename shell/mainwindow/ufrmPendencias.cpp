@@ -206,8 +206,8 @@ QString sqlOrdens(const Connection& db, int tipo)
                           "PF.nmPessoa AS nmFalecido, F.nmFilial") +
            kColunasDoAviso +
            QStringLiteral("FROM funOS O "
-                          "JOIN tbgPessoa PS ON PS.idPessoa = O.idSolicitante "
-                          "JOIN tbgPessoa PF ON PF.idPessoa = O.idFalecido "
+                          "JOIN tbgPessoa PS ON PS.idPessoa = O.idPessoaSolicitante "
+                          "JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida "
                           "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro "
                           "JOIN segVisibilidadeFilial VF ON (VF.idFilial = O.idFilialCadastro "
                           "OR VF.idFilial = O.idFilialDestino) AND VF.idUsuario = :idUsuario ") +

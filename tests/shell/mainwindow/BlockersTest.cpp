@@ -56,7 +56,7 @@ protected:
     // An order of the user's branch (registering) and of `destino`.
     void ordem(int cdOS, int status, const QDateTime& dtOS, const QDateTime& executada, int destino = 0)
     {
-        db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, "
+        db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idPessoaSolicitante, idPessoaFalecida, "
                                  "idFilialCadastro, idFilialDestino, dtExecutada) VALUES (:cd, :dt, :st, :s, :f, "
                                  ":fc, :fd, :ex)"),
                   {{":cd", cdOS},

@@ -1,0 +1,267 @@
+#include "service_orders/ListaOS.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
+#include "service_orders/Public.h"
+
+#include <QRegularExpression>
+
+namespace exq::service_orders {
+
+namespace {
+
+// The order's own columns the screen loads; those read as 0 when Null follow.
+const char* const kColunasOS[] = {"idOS",
+                                  "cdOS",
+                                  "dtOS",
+                                  "dsNotaFiscal",
+                                  "dtSepultamento",
+                                  "dsLocalFalecimento",
+                                  "dsLocalVelorio",
+                                  "idCemiterio",
+                                  "idLogradouroSolicitante",
+                                  "nnEnderecoSolicitante",
+                                  "dsComplementoEndereco",
+                                  "idLogradouroVelorio",
+                                  "nnEnderecoVelorio",
+                                  "dsComplementoVelorio",
+                                  "dsOBS",
+                                  "vlCredito",
+                                  "vlDesconto",
+                                  "idUsuarioDesconto",
+                                  "idContrato",
+                                  "idPessoaFalecida",
+                                  "idPessoaAvalista",
+                                  "idPessoaSolicitante",
+                                  "idMaeSolicitante",
+                                  "idCausaMorte",
+                                  "idMedico",
+                                  "idParentescoSolicitante",
+                                  "idParentescoContato1",
+                                  "nmContato1",
+                                  "cdTelefoneContato1",
+                                  "idParentescoContato2",
+                                  "nmContato2",
+                                  "cdTelefoneContato2",
+                                  "idTipoOS",
+                                  "idTipoFalecido",
+                                  "idFilialDestino",
+                                  "idFilialCadastro",
+                                  "idUsuarioCadastro",
+                                  "idStatusOS",
+                                  "nnBoletimOcorrencia",
+                                  "flOSDeMembro",
+                                  "nmMembroCorpo",
+                                  "qtKmTraslado",
+                                  "dtCerimonial",
+                                  "nmCelebranteCerimonial",
+                                  "nmSolicitanteCerimonial",
+                                  "cdTelSolicitaCerimonial",
+                                  "nmCantorCerimonial",
+                                  "nmViolinoCerimonial",
+                                  "idReligiaoCerimonial",
+                                  "dsCerimonial",
+                                  "idFilialTraslado",
+                                  "flCortejoCarretinha",
+                                  "flCortejoViatura",
+                                  "idFilialCortejo",
+                                  "qtKmCortejo",
+                                  "idFilialTanatopraxia",
+                                  "vlCreditoTaxaDoExequorio",
+                                  "idLogradouroVelorio2",
+                                  "nnEndVelorio2",
+                                  "dsComplementoVelorio2",
+                                  "vlLiberadoOS",
+                                  "flAnexoCertidao",
+                                  "flAtendimentoPorTelefone",
+                                  "flOSSinistro",
+                                  "flOSTerceirizada"};
+const char* const kColunasOSZeroSeNulo[] = {"idCidadeCorpo",   "idEstadoCorpo",     "idIntermediador",
+                                            "flOsForaAtuacao", "flTitularFalecido", "flComTrasladoAereo"};
+
+QStringList colunas()
+{
+    QStringList linhas;
+    for (const char* c : kColunasOS)
+        linhas << QStringLiteral("OS.%1").arg(QLatin1String(c));
+    for (const char* c : kColunasOSZeroSeNulo)
+        linhas << QStringLiteral("COALESCE(OS.%1, 0) AS %1").arg(QLatin1String(c));
+    linhas << QStringLiteral("COALESCE(OS.idServico, 0) AS idServicoGerouOS") << QStringLiteral("ST.nmStatusOS")
+           << QStringLiteral("C.cdContrato")
+           // The deceased.
+           << QStringLiteral("PFF.dtFalecimento") << QStringLiteral("PFF.nnPeso") << QStringLiteral("PFF.nnAltura")
+           << QStringLiteral("PFF.idTipoAposentadoria") << QStringLiteral("PF.nmPessoa AS Falecido")
+           << QStringLiteral("PR.idProfissao") << QStringLiteral("EC.idEstadoCivil")
+           << QStringLiteral("RL.idReligiao")
+           // The applicant: CPF of a natural person, CNPJ of a company.
+           << QStringLiteral("PS.flPessoaFisica") << QStringLiteral("PS.nmPessoa AS nmSolicitante")
+           << QStringLiteral("PS.dsEmail AS dsEmailSolicitante")
+           << QStringLiteral(
+                  "CASE WHEN PS.flPessoaFisica = 1 THEN PSF.cdCPF ELSE PSJ.cdCNPJ END AS cdCPFCNPJSolicitante")
+           << QStringLiteral("PU.nmPessoa AS nmAtendente") << QStringLiteral("T.flAssociado")
+           << QStringLiteral("CM.flNatural") << QStringLiteral("CE.nmCemiterio") << QStringLiteral("FL.idBanco")
+           << QStringLiteral("FL.idFilialAdministrativa");
+    // Prefix every line but the last with a comma.
+    for (qsizetype i = 0; i + 1 < linhas.size(); ++i)
+        linhas[i] += QLatin1Char(',');
+    return linhas;
+}
+
+// The texts of the contract's plan services and the homologated account of the destination
+// branch for the order's instalments: one small query per row of the page.
+QStringList colunasPorLinha(db::Engine engine)
+{
+    const db::Dialect& d = db::Dialect::forEngine(engine);
+    return {
+        QStringLiteral(
+            ", COALESCE((SELECT %1 FROM cntServicoContrato SC JOIN cntServico S ON S.idServico = SC.idServico"
+            " WHERE SC.idContrato = OS.idContrato), '') AS Servicos")
+            .arg(d.stringAgg(QStringLiteral("S.dsServico"), QStringLiteral("', '"))),
+        QStringLiteral(", COALESCE((SELECT %1 FROM cntServicoContrato SC WHERE SC.idContrato = OS.idContrato), '')"
+                       " AS idServicos")
+            .arg(d.stringAgg(QStringLiteral("SC.idServico"), QStringLiteral("', '"))),
+        QStringLiteral(", (SELECT MIN(CB.idContaBancaria) FROM finContaBancaria CB"
+                       " JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = CB.idContaBancaria"
+                       " AND CT.idTipoFatura = :tipoFaturaOS"
+                       " JOIN finContaBancariaFilial CF ON CF.idContaBancaria = CB.idContaBancaria"
+                       " AND CF.idFilial = OS.idFilialDestino"
+                       " WHERE CB.flHomologada = 1) AS idContaBancaria"),
+    };
+}
+
+const QString kJuncoes = QStringLiteral("LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n"
+                                        "LEFT JOIN FunStatusOS ST ON ST.idStatusOS = OS.idStatusOS\n"
+                                        "LEFT JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida\n"
+                                        "LEFT JOIN tbgPessoaFisica PFF ON PFF.idPessoa = OS.idPessoaFalecida\n"
+                                        "LEFT JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante\n"
+                                        "LEFT JOIN tbgPessoaFisica PSF ON PSF.idPessoa = OS.idPessoaSolicitante\n"
+                                        "LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante\n"
+                                        "LEFT JOIN tbgPessoa PU ON PU.idPessoa = OS.idUsuarioCadastro\n"
+                                        "LEFT JOIN FunCausaMorte CM ON CM.idCausaMorte = OS.idCausaMorte\n"
+                                        "LEFT JOIN tbgFilial FL ON FL.idFilial = OS.idFilialDestino\n"
+                                        "LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato\n"
+                                        "LEFT JOIN FunCemiterio CE ON CE.idCemiterio = OS.idCemiterio\n"
+                                        "LEFT JOIN TbgProfissao PR ON PR.idProfissao = PFF.idProfissao\n"
+                                        "LEFT JOIN TbgEstadoCivil EC ON EC.idEstadoCivil = PFF.idEstadoCivil\n"
+                                        "LEFT JOIN TbgReligiao RL ON RL.idReligiao = PFF.idReligiao");
+
+// A name that begins with the typed text, without regard to case and accents. The range over
+// the folded name is what its index serves; the LIKE keeps the rows exact. PostgreSQL compares
+// byte by byte ("C"), as the index does, whatever the database's collation.
+QString comecaCom(db::Engine engine, const QString& coluna, db::SqlParams& params, const QString& nome,
+                  const QString& texto)
+{
+    const QString dobrado = db::fold(texto);
+    params.add(nome + QStringLiteral("_de"), dobrado);
+    // No folded name holds a character above the last one Unicode has.
+    params.add(nome + QStringLiteral("_ate"), dobrado + QString::fromUcs4(U"\U0010FFFF", 1));
+    params.add(nome, db::likeStartsWith(dobrado));
+    const QString expressao = engine == db::Engine::Postgres ? QStringLiteral("fnFold(%1) COLLATE \"C\"").arg(coluna)
+                                                             : QStringLiteral("fnFold(%1)").arg(coluna);
+    return QStringLiteral("%1 >= %2_de AND %1 < %2_ate AND fnFold(%3) LIKE %2 ESCAPE '\\'")
+        .arg(expressao, nome, coluna);
+}
+
+struct Filtro {
+    QString juncao; // what the filter joins to funOS
+    QString condicao;
+    db::SqlParams params;
+    QString recusa;
+};
+
+Filtro filtroDaBusca(const CriteriosListaOS& c)
+{
+    Filtro f;
+    const QString texto = c.texto;
+    switch (c.localizaPor) {
+    case LocalizaPor::NumeroOS: {
+        static const QRegularExpression digitos(QStringLiteral("^\\d{1,18}$"));
+        const QString numero = texto.trimmed();
+        if (!digitos.match(numero).hasMatch()) {
+            f.recusa = QString::fromUtf8(kInformeNumero);
+            return f;
+        }
+        f.condicao = QStringLiteral("OS.cdOS = :cdOS");
+        f.params.add(QStringLiteral(":cdOS"), numero.toLongLong());
+        break;
+    }
+    case LocalizaPor::NomeSolicitante:
+        f.juncao = QStringLiteral("JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante");
+        f.condicao = comecaCom(c.engine, QStringLiteral("PS.nmPessoa"), f.params, QStringLiteral(":nome"), texto);
+        break;
+    case LocalizaPor::NomeFalecido:
+        f.juncao = QStringLiteral("JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida");
+        f.condicao = comecaCom(c.engine, QStringLiteral("PF.nmPessoa"), f.params, QStringLiteral(":nome"), texto);
+        break;
+    case LocalizaPor::CodigoContrato:
+        f.juncao = QStringLiteral("JOIN cntContrato C ON C.idContrato = OS.idContrato");
+        f.condicao = QStringLiteral("C.cdContrato = :cdContrato");
+        f.params.add(QStringLiteral(":cdContrato"), texto.trimmed());
+        break;
+    case LocalizaPor::DataOS: {
+        const QDate dia = DataDigitada(texto);
+        if (!dia.isValid()) {
+            f.recusa = QString::fromUtf8(kInformeData);
+            return f;
+        }
+        f.condicao = QStringLiteral("OS.dtOS >= :dtDe AND OS.dtOS < :dtAte");
+        f.params.add(QStringLiteral(":dtDe"), QDateTime(dia, QTime(0, 0)));
+        f.params.add(QStringLiteral(":dtAte"), QDateTime(dia.addDays(1), QTime(0, 0)));
+        break;
+    }
+    case LocalizaPor::FilialDestino:
+        f.juncao = QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = OS.idFilialDestino");
+        f.condicao = QStringLiteral("fnFold(FL.nmFilial) LIKE :filial ESCAPE '\\'");
+        f.params.add(QStringLiteral(":filial"), db::likeStartsWith(db::fold(texto)));
+        break;
+    }
+    return f;
+}
+
+} // namespace
+
+QDate DataDigitada(const QString& texto)
+{
+    static const QRegularExpression formato(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const auto m = formato.match(texto.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios)
+{
+    ListaOSMontada r;
+    Filtro filtro;
+    if (criterios.idOS > 0) {
+        filtro.condicao = QStringLiteral("OS.idOS = :idOS");
+        filtro.params.add(QStringLiteral(":idOS"), criterios.idOS);
+    } else if (criterios.buscando) {
+        filtro = filtroDaBusca(criterios);
+        if (!filtro.recusa.isEmpty()) {
+            r.recusa = filtro.recusa;
+            return r;
+        }
+    }
+    const QString onde = filtro.condicao.isEmpty() ? QString() : QStringLiteral("WHERE ") + filtro.condicao;
+    const QString deOS = QStringLiteral("FROM funOS OS") + (filtro.juncao.isEmpty() ? QString() : u' ' + filtro.juncao);
+    // The limit is a number of the program, never typed text.
+    const int limite = criterios.limite > 0 ? criterios.limite : 1;
+
+    r.linhas << QStringLiteral("SELECT");
+    r.linhas << colunas();
+    r.linhas << colunasPorLinha(criterios.engine);
+    r.linhas << QStringLiteral("FROM (SELECT OS.idOS, OS.dtOS %1 %2 ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %3) PAG")
+                    .arg(deOS, onde, QString::number(limite));
+    r.linhas << QStringLiteral("JOIN funOS OS ON OS.idOS = PAG.idOS");
+    r.linhas << kJuncoes;
+    r.linhas << QStringLiteral("ORDER BY PAG.dtOS DESC, PAG.idOS DESC");
+    r.params = filtro.params;
+    r.params.add(QStringLiteral(":tipoFaturaOS"), kTipoFaturaOS);
+
+    r.contagem = QStringLiteral("SELECT COUNT(*) %1 %2").arg(deOS, onde);
+    r.paramsContagem = filtro.params;
+    return r;
+}
+
+} // namespace exq::service_orders

@@ -1,0 +1,56 @@
+#pragma once
+
+// The list of service orders and its searches, as SQL: criteria in, bound SQL out. No
+// widgets, no session, no connection: the screen runs what this gives.
+//
+// The page of order keys is chosen first (newest dtOS first, ties by the higher key), with
+// only the joins its filter needs; the order's columns, its people, names and the texts of
+// the contract's services are joined afterwards for the rows of that page alone.
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlValue.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace exq::service_orders {
+
+// The items of "Localizar por", in their order.
+enum class LocalizaPor {
+    NumeroOS = 0,
+    NomeSolicitante = 1,
+    NomeFalecido = 2,
+    CodigoContrato = 3,
+    DataOS = 4,
+    FilialDestino = 5,
+};
+
+struct CriteriosListaOS {
+    db::Engine engine = db::Engine::Sqlite;
+    int idOS = 0;          // above 0: that order alone (the other criteria are not used)
+    bool buscando = false; // a search by `localizaPor` and `texto`
+    LocalizaPor localizaPor = LocalizaPor::NumeroOS;
+    QString texto;   // as typed
+    int limite = 25; // rows of the page
+};
+
+struct ListaOSMontada {
+    // Empty when the typed text cannot be searched: `recusa` says why, and nothing runs.
+    QString recusa;
+    QStringList linhas; // the page with its columns, ordered
+    db::SqlParams params;
+    QString contagem; // the rows of the whole result (beyond the page)
+    db::SqlParams paramsContagem;
+    QString sql() const { return linhas.join(QLatin1Char('\n')); }
+};
+
+ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios);
+
+// The messages of a text that cannot be searched.
+inline constexpr const char* kInformeNumero = "Informe um número válido.";
+inline constexpr const char* kInformeData = "Informe uma data válida.";
+
+// "dd/mm/aaaa" typed into the search box, or an invalid date.
+QDate DataDigitada(const QString& texto);
+
+} // namespace exq::service_orders

@@ -1,0 +1,166 @@
+// The service order (funOS): the row the order screen writes, with the keys of its people,
+// places and reference rows, and what the list and the search read. The kernel created the
+// table with the columns the main window reads (core/schema/SharedTables.cpp); this step adds
+// the rest and the indexes of the list and its searches. Beside it: the screen-only observations of an order, the
+// intermediaries of out-of-area orders, and the columns of other subsystems' tables the order reads.
+#include "service_orders/Public.h"
+
+#include "platform/db/Schema.h"
+#include "registries/Public.h"
+
+namespace {
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_2150_service_orders_os"),
+        QStringLiteral("ALTER TABLE funOS ADD COLUMN idTipoOS INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idTipoFalecido INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idContrato INTEGER;"
+                       // The plan service of the contract that gave rise to the order.
+                       "ALTER TABLE funOS ADD COLUMN idServico INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idUsuarioCadastro INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN dsNotaFiscal VARCHAR(30);"
+                       // People of the order besides applicant and deceased.
+                       "ALTER TABLE funOS ADD COLUMN idMaeSolicitante INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idPessoaAvalista INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idParentescoSolicitante INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN cdCPFSolicitante VARCHAR(15);"
+                       "ALTER TABLE funOS ADD COLUMN cdRGSolicitante VARCHAR(20);"
+                       "ALTER TABLE funOS ADD COLUMN cdTelefoneSolicitante VARCHAR(100);"
+                       "ALTER TABLE funOS ADD COLUMN cdFoneSMS VARCHAR(11);"
+                       "ALTER TABLE funOS ADD COLUMN nmContato1 VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN cdTelefoneContato1 VARCHAR(200);"
+                       "ALTER TABLE funOS ADD COLUMN idParentescoContato1 INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN nmContato2 VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN cdTelefoneContato2 VARCHAR(200);"
+                       "ALTER TABLE funOS ADD COLUMN idParentescoContato2 INTEGER;"
+                       // The death: what belongs to the order, not to the deceased's person record.
+                       "ALTER TABLE funOS ADD COLUMN idCausaMorte INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idMedico INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN dsLocalFalecimento VARCHAR(100);"
+                       "ALTER TABLE funOS ADD COLUMN nnBoletimOcorrencia VARCHAR(100);"
+                       "ALTER TABLE funOS ADD COLUMN idEstadoCorpo INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idCidadeCorpo INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN flOSDeMembro SMALLINT NOT NULL DEFAULT 0;"
+                       "ALTER TABLE funOS ADD COLUMN nmMembroCorpo VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN flTitularFalecido SMALLINT DEFAULT 0;"
+                       "ALTER TABLE funOS ADD COLUMN dsObsDPVAT TEXT;"
+                       // Addresses: a street key with the number and complement the order keeps.
+                       "ALTER TABLE funOS ADD COLUMN idLogradouroSolicitante INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN nnEnderecoSolicitante VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN dsComplementoEndereco VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN idLogradouroVelorio INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN nnEnderecoVelorio VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN dsComplementoVelorio VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN dsLocalVelorio VARCHAR(100);"
+                       "ALTER TABLE funOS ADD COLUMN idLogradouroVelorio2 INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN nnEndVelorio2 VARCHAR(10);"
+                       "ALTER TABLE funOS ADD COLUMN dsComplementoVelorio2 VARCHAR(150);"
+                       // Burial.
+                       "ALTER TABLE funOS ADD COLUMN dtSepultamento {{DATETIME}};"
+                       "ALTER TABLE funOS ADD COLUMN idCemiterio INTEGER;"
+                       // Texts of the order.
+                       "ALTER TABLE funOS ADD COLUMN dsComentario VARCHAR(500);"
+                       "ALTER TABLE funOS ADD COLUMN dsOBS VARCHAR(250);"
+                       "ALTER TABLE funOS ADD COLUMN dsJustificativa TEXT;"
+                       // Money, in centavos.
+                       "ALTER TABLE funOS ADD COLUMN vlCredito BIGINT;"
+                       "ALTER TABLE funOS ADD COLUMN vlDesconto BIGINT;"
+                       "ALTER TABLE funOS ADD COLUMN idUsuarioDesconto INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN vlCreditoTaxaDoExequorio BIGINT;"
+                       "ALTER TABLE funOS ADD COLUMN vlLiberadoOS BIGINT;"
+                       // Transfers, cortege and thanatopraxy.
+                       "ALTER TABLE funOS ADD COLUMN qtKmTraslado INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idFilialTraslado INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN idFilialCortejo INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN qtKmCortejo INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN flCortejoCarretinha SMALLINT NOT NULL DEFAULT 0;"
+                       "ALTER TABLE funOS ADD COLUMN flCortejoViatura SMALLINT NOT NULL DEFAULT 0;"
+                       "ALTER TABLE funOS ADD COLUMN idFilialTanatopraxia INTEGER;"
+                       // Ceremony.
+                       "ALTER TABLE funOS ADD COLUMN dtCerimonial {{DATETIME}};"
+                       "ALTER TABLE funOS ADD COLUMN idReligiaoCerimonial INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN nmCelebranteCerimonial VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN nmSolicitanteCerimonial VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN cdTelSolicitaCerimonial VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN nmCantorCerimonial VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN nmViolinoCerimonial VARCHAR(50);"
+                       "ALTER TABLE funOS ADD COLUMN dsCerimonial VARCHAR(250);"
+                       // Kinds of order. Null in the two middle flags: not told.
+                       "ALTER TABLE funOS ADD COLUMN flOsForaAtuacao SMALLINT DEFAULT 0;"
+                       "ALTER TABLE funOS ADD COLUMN idIntermediador INTEGER;"
+                       "ALTER TABLE funOS ADD COLUMN flAnexoCertidao SMALLINT;"
+                       "ALTER TABLE funOS ADD COLUMN flAtendimentoPorTelefone SMALLINT;"
+                       "ALTER TABLE funOS ADD COLUMN flOSSinistro SMALLINT NOT NULL DEFAULT 0;"
+                       "ALTER TABLE funOS ADD COLUMN flOSTerceirizada SMALLINT NOT NULL DEFAULT 0;"
+                       "ALTER TABLE funOS ADD COLUMN flComTrasladoAereo SMALLINT DEFAULT 0;"
+                       // The list (newest first, ties by key) and its searches.
+                       "CREATE UNIQUE INDEX ixFunOS_cdOS ON funOS (cdOS);"
+                       "CREATE INDEX ixFunOS_dtOS ON funOS (dtOS, idOS);"
+                       "CREATE INDEX ixFunOS_Solicitante ON funOS (idPessoaSolicitante, dtOS);"
+                       "CREATE INDEX ixFunOS_Falecida ON funOS (idPessoaFalecida, dtOS);"
+                       "CREATE INDEX ixFunOS_Contrato ON funOS (idContrato, dtOS);"
+                       "CREATE INDEX ixFunOS_FilialDestino ON funOS (idFilialDestino, dtOS, idOS);"
+                       // Screen-only observations of an order ("Observação 2").
+                       "CREATE TABLE funObservacaoOS ("
+                       " idObservacaoOS {{ID}},"
+                       " idOS INTEGER NOT NULL REFERENCES funOS (idOS),"
+                       " idUsuario INTEGER,"
+                       " idFilial INTEGER,"
+                       " dsObservacao TEXT,"
+                       " dtObservacao {{DATETIME}});"
+                       "CREATE INDEX ixFunObservacaoOS_OS ON funObservacaoOS (idOS, dtObservacao);"
+                       // Who brought an order from outside the area of operation.
+                       "CREATE TABLE funIntermediador ("
+                       " idIntermediador {{ID}},"
+                       " nmIntermediador VARCHAR(100) NOT NULL);"
+                       // The deceased's measures belong to the person.
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN nnPeso DOUBLE PRECISION;"
+                       "ALTER TABLE tbgPessoaFisica ADD COLUMN nnAltura DOUBLE PRECISION;"
+                       // Retirement types no longer offered to new orders.
+                       "ALTER TABLE tbgTipoAposentadoria ADD COLUMN flDesativado SMALLINT NOT NULL DEFAULT 0;"
+                       // The bank of a branch's boletos.
+                       "ALTER TABLE tbgFilial ADD COLUMN idBanco INTEGER;"
+                       // The contract's status and plan services.
+                       "ALTER TABLE cntContrato ADD COLUMN idStatus INTEGER;"
+                       "CREATE TABLE cntServicoContrato ("
+                       " idServicoContrato {{ID}},"
+                       " idContrato INTEGER NOT NULL REFERENCES cntContrato (idContrato),"
+                       " idServico INTEGER NOT NULL REFERENCES cntServico (idServico),"
+                       " dtAdesao {{DATE}},"
+                       " dtCarencia {{DATE}});"
+                       "CREATE INDEX ixCntServicoContrato ON cntServicoContrato (idContrato, idServico);"
+                       // The beneficiary bank accounts, the invoice types and the branches each serves.
+                       "CREATE TABLE finContaBancaria ("
+                       " idContaBancaria {{ID}},"
+                       " idBanco INTEGER,"
+                       " flHomologada SMALLINT NOT NULL DEFAULT 0);"
+                       "CREATE TABLE finContaBancariaTipoFatura ("
+                       " idContaBancaria INTEGER NOT NULL REFERENCES finContaBancaria (idContaBancaria),"
+                       " idTipoFatura INTEGER NOT NULL,"
+                       " PRIMARY KEY (idContaBancaria, idTipoFatura));"
+                       "CREATE TABLE finContaBancariaFilial ("
+                       " idContaBancaria INTEGER NOT NULL REFERENCES finContaBancaria (idContaBancaria),"
+                       " idFilial INTEGER NOT NULL,"
+                       " PRIMARY KEY (idContaBancaria, idFilial));"
+                       "CREATE INDEX ixFinContaBancariaFilial ON finContaBancariaFilial (idFilial)"),
+    });
+
+    // The searches by the beginning of a person's name, without regard to case and accents:
+    // a range over the folded name (PostgreSQL compares it byte by byte, as the search does).
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_2151_service_orders_busca_nome"),
+        QString(),
+        QStringLiteral("CREATE INDEX ixTbgPessoa_NomeDobrado ON tbgPessoa ((fnFold(nmPessoa) COLLATE \"C\"))"),
+        QStringLiteral("CREATE INDEX ixTbgPessoa_NomeDobrado ON tbgPessoa (fnFold(nmPessoa))"),
+    });
+
+    // A person an order names is never deleted.
+    // (The applicant and the deceased are the registries' own: the kernel's columns.)
+    for (const char* coluna : {"idMaeSolicitante", "idPessoaAvalista"})
+        exq::registries::RegistraColunaDePessoa(QString::fromLatin1(exq::service_orders::kFunOS),
+                                                QString::fromLatin1(coluna));
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,247 @@
+// The order list and its searches, as the screen runs them, on both engines: what each
+// "Localizar por" finds, what it refuses before any query, the page and the whole count.
+#include "service_orders/ListaOS.h"
+#include "platform/db/Query.h"
+#include "tests/service_orders/OSFixture.h"
+#include "tests/support/DbFixture.h"
+
+#include <QList>
+
+using exq::service_orders::CriteriosListaOS;
+using exq::service_orders::ListaOSMontada;
+using exq::service_orders::LocalizaPor;
+using exq::service_orders::MontaListaOS;
+
+namespace {
+
+class ListaOS : public exq::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::OSRows r(db());
+        const int joao = r.pessoa(QStringLiteral("JOÃO D'ÁVILA"));
+        const int joana = r.pessoa(QStringLiteral("joana silva"));
+        const int maria = r.pessoa(QStringLiteral("MARIA 100% PURA"));
+        const int empresa = r.pessoa(QStringLiteral("Funerária Ômega"), false);
+        const int jose = r.pessoa(QStringLiteral("JOSÉ PEREIRA"));
+        const int anaSublinhado = r.pessoa(QStringLiteral("ANA_LUIZA"));
+        const int anaX = r.pessoa(QStringLiteral("ANAXLUIZA"));
+        const int centro = r.filial(QStringLiteral("CENTRO"));
+        const int centralNorte = r.filial(QStringLiteral("Central Norte"));
+        const int sul = r.filial(QStringLiteral("SUL"));
+        const int c00123 = r.contrato(QStringLiteral("00123"), centro);
+        const int c123 = r.contrato(QStringLiteral("123"), centralNorte);
+        const int cemiterio = r.cemiterio(QStringLiteral("CEMITÉRIO DA PAZ"));
+        const auto dia = [](int d, int h, int m, int s = 0) { return QDateTime(QDate(2024, 5, d), QTime(h, m, s)); };
+        os1001_ = r.ordem({1001, dia(10, 0, 0), joao, jose, c00123, centro, cemiterio});
+        os1002_ = r.ordem({1002, dia(10, 23, 59, 59), joana, 0, 0, sul, 0});
+        os1003_ = r.ordem({1003, dia(11, 0, 0), maria, anaSublinhado, c123, centralNorte, cemiterio});
+        os1004_ = r.ordem({1004, dia(9, 23, 59), empresa, anaX, 0, 0, 0});
+    }
+
+    ListaOSMontada monta(CriteriosListaOS c)
+    {
+        c.engine = engine();
+        return MontaListaOS(c);
+    }
+    // The numbers of the orders the page lists, in its order.
+    QList<int> numeros(const ListaOSMontada& m)
+    {
+        QList<int> lista;
+        exq::db::Query q(db(), m.sql(), m.params);
+        while (q.next())
+            lista << q.integer(QStringLiteral("cdOS"));
+        return lista;
+    }
+    int total(const ListaOSMontada& m) { return db().scalar(m.contagem, m.paramsContagem).toInt(); }
+    ListaOSMontada busca(LocalizaPor por, const QString& texto, int limite = 1000)
+    {
+        CriteriosListaOS c;
+        c.buscando = true;
+        c.localizaPor = por;
+        c.texto = texto;
+        c.limite = limite;
+        return monta(c);
+    }
+
+    int os1001_ = 0, os1002_ = 0, os1003_ = 0, os1004_ = 0;
+};
+
+TEST_P(ListaOS, EachSearchFindsWhatItsCriterionNames)
+{
+    struct Caso {
+        LocalizaPor por;
+        QString texto;
+        QList<int> esperado; // newest first
+    };
+    const QList<Caso> casos = {
+        {LocalizaPor::NumeroOS, QStringLiteral("1002"), {1002}},
+        {LocalizaPor::NumeroOS, QStringLiteral(" 1003 "), {1003}},
+        {LocalizaPor::NumeroOS, QStringLiteral("999"), {}},
+        // Names begin with the text, whatever its case and accents; quotes are plain text.
+        {LocalizaPor::NomeSolicitante, QStringLiteral("joao d'av"), {1001}},
+        {LocalizaPor::NomeSolicitante, QStringLiteral("JOÃO"), {1001}},
+        {LocalizaPor::NomeSolicitante, QStringLiteral("Jo"), {1002, 1001}},
+        {LocalizaPor::NomeSolicitante, QStringLiteral("silva"), {}},
+        {LocalizaPor::NomeSolicitante, QStringLiteral("FUNERARIA OME"), {1004}},
+        // % and _ are the characters themselves, not wildcards.
+        {LocalizaPor::NomeSolicitante, QStringLiteral("maria 100%"), {1003}},
+        {LocalizaPor::NomeSolicitante, QStringLiteral("maria 1_0"), {}},
+        {LocalizaPor::NomeSolicitante, QStringLiteral("%"), {}},
+        {LocalizaPor::NomeFalecido, QStringLiteral("ana_"), {1003}},
+        {LocalizaPor::NomeFalecido, QStringLiteral("ANA"), {1003, 1004}},
+        {LocalizaPor::NomeFalecido, QStringLiteral("jose p"), {1001}},
+        {LocalizaPor::NomeFalecido, QStringLiteral("joana"), {}},
+        // The contract's code as text: "00123" is not "123".
+        {LocalizaPor::CodigoContrato, QStringLiteral("00123"), {1001}},
+        {LocalizaPor::CodigoContrato, QStringLiteral("123"), {1003}},
+        {LocalizaPor::CodigoContrato, QStringLiteral("123'--"), {}},
+        // One whole day: from midnight up to, not including, the next midnight.
+        {LocalizaPor::DataOS, QStringLiteral("10/05/2024"), {1002, 1001}},
+        {LocalizaPor::DataOS, QStringLiteral("11/05/2024"), {1003}},
+        {LocalizaPor::DataOS, QStringLiteral("12/05/2024"), {}},
+        // The destination branch by the beginning of its name.
+        {LocalizaPor::FilialDestino, QStringLiteral("cent"), {1003, 1001}},
+        {LocalizaPor::FilialDestino, QStringLiteral("CENTRAL"), {1003}},
+        {LocalizaPor::FilialDestino, QStringLiteral("sul"), {1002}},
+        {LocalizaPor::FilialDestino, QStringLiteral("_"), {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        const ListaOSMontada m = busca(caso.por, caso.texto);
+        ASSERT_TRUE(m.recusa.isEmpty()) << m.recusa.toStdString();
+        EXPECT_EQ(numeros(m), caso.esperado);
+        EXPECT_EQ(total(m), caso.esperado.size());
+    }
+}
+
+TEST_P(ListaOS, TextsThatCannotBeSearchedAreRefusedBeforeAnyQuery)
+{
+    struct Caso {
+        LocalizaPor por;
+        QString texto;
+        const char* mensagem;
+    };
+    const QList<Caso> casos = {
+        {LocalizaPor::NumeroOS, QStringLiteral("10a2"), exq::service_orders::kInformeNumero},
+        {LocalizaPor::NumeroOS, QStringLiteral("1' OR '1'='1"), exq::service_orders::kInformeNumero},
+        {LocalizaPor::NumeroOS, QStringLiteral("-5"), exq::service_orders::kInformeNumero},
+        {LocalizaPor::NumeroOS, QStringLiteral("1234567890123456789012"), exq::service_orders::kInformeNumero},
+        {LocalizaPor::DataOS, QStringLiteral("31/02/2024"), exq::service_orders::kInformeData},
+        {LocalizaPor::DataOS, QStringLiteral("  /  /    "), exq::service_orders::kInformeData},
+        {LocalizaPor::DataOS, QStringLiteral("10/05/24"), exq::service_orders::kInformeData},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        const ListaOSMontada m = busca(caso.por, caso.texto);
+        EXPECT_EQ(m.recusa, QString::fromUtf8(caso.mensagem));
+        EXPECT_TRUE(m.sql().isEmpty());
+        EXPECT_TRUE(m.contagem.isEmpty());
+    }
+}
+
+TEST_P(ListaOS, TheListShowsTheNewestOrdersAndThoseLackingContractDeceasedOrCemetery)
+{
+    const ListaOSMontada m = monta({});
+    EXPECT_EQ(numeros(m), (QList<int>{1003, 1002, 1001, 1004}));
+    exq::db::Query q(db(), m.sql(), m.params);
+    while (q.next()) {
+        if (q.integer(QStringLiteral("cdOS")) != 1002)
+            continue;
+        EXPECT_TRUE(q.isNull(QStringLiteral("cdContrato")));
+        EXPECT_TRUE(q.isNull(QStringLiteral("Falecido")));
+        EXPECT_TRUE(q.isNull(QStringLiteral("nmCemiterio")));
+        EXPECT_EQ(q.text(QStringLiteral("nmSolicitante")), QStringLiteral("joana silva"));
+        EXPECT_EQ(q.text(QStringLiteral("Servicos")), QString());
+        EXPECT_EQ(q.integer(QStringLiteral("idCidadeCorpo"), -1), 0);
+        EXPECT_EQ(q.integer(QStringLiteral("flOsForaAtuacao"), -1), 0);
+    }
+}
+
+TEST_P(ListaOS, ThePageIsCappedWhileTheCountTellsTheWholeResult)
+{
+    exq::test::OSRows r(db());
+    const int irmaos = r.pessoa(QStringLiteral("IRMÃOS SANTOS"));
+    // Thirty orders at the same minute: the higher key is the newer.
+    QList<int> esperado;
+    for (int i = 0; i < 30; ++i) {
+        r.ordem({2000 + i, QDateTime(QDate(2025, 1, 2), QTime(8, 0)), irmaos});
+        esperado.prepend(2000 + i);
+    }
+    const ListaOSMontada pagina = busca(LocalizaPor::NomeSolicitante, QStringLiteral("irmaos"), 25);
+    EXPECT_EQ(numeros(pagina), esperado.mid(0, 25));
+    EXPECT_EQ(total(pagina), 30);
+
+    CriteriosListaOS primeira;
+    primeira.limite = 25;
+    EXPECT_EQ(numeros(monta(primeira)), esperado.mid(0, 25));
+}
+
+TEST_P(ListaOS, OpenedOnOneOrderListsItAlone)
+{
+    CriteriosListaOS c;
+    c.idOS = os1003_;
+    // A search still on the screen does not matter.
+    c.buscando = true;
+    c.localizaPor = LocalizaPor::NomeSolicitante;
+    c.texto = QStringLiteral("jo");
+    EXPECT_EQ(numeros(monta(c)), QList<int>{1003});
+}
+
+TEST_P(ListaOS, ContractServicesAndTheBranchAccountAreReadForEachRow)
+{
+    const int idContrato =
+        db().scalar(QStringLiteral("SELECT idContrato FROM funOS WHERE idOS = :id"), {{":id", os1001_}}).toInt();
+    for (const auto& [id, nome] : {std::pair{801, "PLANO OURO"}, std::pair{802, "TAXA"}}) {
+        db().exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico) VALUES (:id, :nm)"),
+                  {{":id", id}, {":nm", QString::fromLatin1(nome)}});
+        db().exec(QStringLiteral("INSERT INTO cntServicoContrato (idContrato, idServico) VALUES (:c, :s)"),
+                  {{":c", idContrato}, {":s", id}});
+    }
+    const int centro =
+        db().scalar(QStringLiteral("SELECT idFilialDestino FROM funOS WHERE idOS = :id"), {{":id", os1001_}}).toInt();
+    // Only a homologated account for the orders' instalments of the branch is taken.
+    const auto conta = [&](int homologada, int tipoFatura, int filial) {
+        const int id = db().scalar(QStringLiteral("INSERT INTO finContaBancaria (idBanco, flHomologada) VALUES "
+                                                  "(33, :h) RETURNING idContaBancaria"),
+                                   {{":h", homologada}})
+                           .toInt();
+        db().exec(QStringLiteral("INSERT INTO finContaBancariaTipoFatura (idContaBancaria, idTipoFatura) "
+                                 "VALUES (:c, :t)"),
+                  {{":c", id}, {":t", tipoFatura}});
+        db().exec(QStringLiteral("INSERT INTO finContaBancariaFilial (idContaBancaria, idFilial) VALUES (:c, :f)"),
+                  {{":c", id}, {":f", filial}});
+        return id;
+    };
+    conta(0, 4, centro);
+    conta(1, 1, centro);
+    const int certa = conta(1, 4, centro);
+
+    CriteriosListaOS c;
+    c.idOS = os1001_;
+    const ListaOSMontada m = monta(c);
+    exq::db::Query q(db(), m.sql(), m.params);
+    ASSERT_TRUE(q.next());
+    QStringList servicos = q.text(QStringLiteral("Servicos")).split(QStringLiteral(", "));
+    servicos.sort();
+    EXPECT_EQ(servicos, (QStringList{QStringLiteral("PLANO OURO"), QStringLiteral("TAXA")}));
+    QStringList chaves = q.text(QStringLiteral("idServicos")).split(QStringLiteral(", "));
+    chaves.sort();
+    EXPECT_EQ(chaves, (QStringList{QStringLiteral("801"), QStringLiteral("802")}));
+    EXPECT_EQ(q.integer(QStringLiteral("idContaBancaria")), certa);
+    EXPECT_EQ(q.text(QStringLiteral("nmCemiterio")), QStringLiteral("CEMITÉRIO DA PAZ"));
+    EXPECT_EQ(q.text(QStringLiteral("cdCPFCNPJSolicitante")), QString());
+
+    c.idOS = os1002_;
+    const ListaOSMontada semConta = monta(c);
+    exq::db::Query q2(db(), semConta.sql(), semConta.params);
+    ASSERT_TRUE(q2.next());
+    EXPECT_TRUE(q2.isNull(QStringLiteral("idContaBancaria")));
+}
+
+EXQ_INSTANTIATE_DB_TEST(ListaOS);
+
+} // namespace

@@ -1,0 +1,63 @@
+// A database whose service orders still have the kernel's first shape is brought up to date
+// with its rows: the person keys renamed, the new columns empty or at their defaults.
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "tests/support/DbFixture.h"
+
+namespace {
+
+class SchemaOS : public exq::test::DbTest {};
+
+TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
+{
+    // Back to the shape the kernel gave the table before the service orders had a module.
+    db().execScript(db().dialect().expandTypes(QStringLiteral(
+        "DROP INDEX ixTbgPessoa_NomeDobrado;"
+        "DROP TABLE funObservacaoOS;"
+        "DROP TABLE funIntermediador;"
+        "DROP TABLE cntServicoContrato;"
+        "DROP TABLE finContaBancariaTipoFatura;"
+        "DROP TABLE finContaBancariaFilial;"
+        "DROP TABLE finContaBancaria;"
+        "ALTER TABLE tbgPessoaFisica DROP COLUMN nnPeso;"
+        "ALTER TABLE tbgPessoaFisica DROP COLUMN nnAltura;"
+        "ALTER TABLE tbgFilial DROP COLUMN idBanco;"
+        "ALTER TABLE cntContrato DROP COLUMN idStatus;"
+        "ALTER TABLE tbgTipoAposentadoria DROP COLUMN flDesativado;"
+        "DROP TABLE funOS;"
+        "CREATE TABLE funOS (idOS {{ID}}, cdOS INTEGER, dtOS {{DATETIME}}, idStatusOS INTEGER, idSolicitante INTEGER,"
+        " idFalecido INTEGER, idFilialCadastro INTEGER, idFilialDestino INTEGER, dtExecutada {{DATETIME}});"
+        "CREATE INDEX ixFunOSStatus ON funOS (idStatusOS)")));
+    db().exec(QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao IN ('20261212_2150_core_funos_pessoas', "
+                             "'20261212_2150_service_orders_os', '20261212_2151_service_orders_busca_nome')"));
+    const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
+    db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
+                             "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
+              {{":dt", quando}});
+
+    exq::db::upgradeSchema(db());
+
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM funOS"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("cdOS")), 77);
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtOS")), quando);
+    EXPECT_EQ(q.integer(QStringLiteral("idStatusOS")), 2);
+    EXPECT_EQ(q.integer(QStringLiteral("idPessoaSolicitante")), 11);
+    EXPECT_EQ(q.integer(QStringLiteral("idPessoaFalecida")), 12);
+    EXPECT_EQ(q.integer(QStringLiteral("idFilialDestino")), 4);
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtExecutada")), quando);
+    EXPECT_TRUE(q.isNull(QStringLiteral("idContrato")));
+    EXPECT_TRUE(q.isNull(QStringLiteral("vlCredito")));
+    EXPECT_EQ(q.integer(QStringLiteral("flOSDeMembro"), -1), 0);
+    EXPECT_EQ(q.integer(QStringLiteral("flOsForaAtuacao"), -1), 0);
+    EXPECT_TRUE(q.isNull(QStringLiteral("flAtendimentoPorTelefone")));
+    EXPECT_FALSE(q.next());
+
+    // The number of an order stays unique.
+    EXPECT_ANY_THROW(db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS) VALUES (77, :dt)"), {{":dt", quando}}));
+}
+
+EXQ_INSTANTIATE_DB_TEST(SchemaOS);
+
+} // namespace
