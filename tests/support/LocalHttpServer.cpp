@@ -262,6 +262,12 @@ void LocalHttpServer::script(const QByteArray& target, const QList<Route>& answe
     scripts_[target] += answers;
 }
 
+void LocalHttpServer::routePrefix(const QByteArray& prefix, const Route& route)
+{
+    QMutexLocker lock(&mutex_);
+    prefixRoutes_.append({prefix, route});
+}
+
 void LocalHttpServer::onRequest(std::function<void(const Request&)> hook)
 {
     QMutexLocker lock(&mutex_);
@@ -284,6 +290,9 @@ LocalHttpServer::Route LocalHttpServer::answerFor(const Request& request)
     const auto it = routes_.constFind(request.target);
     if (it != routes_.constEnd())
         return *it;
+    for (const auto& [prefix, route] : prefixRoutes_)
+        if (request.target.startsWith(prefix))
+            return route;
     Route missing;
     missing.status = 404;
     missing.body = "nao encontrado";

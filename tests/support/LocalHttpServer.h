@@ -72,6 +72,9 @@ public:
     void route(const QByteArray& target, const QByteArray& body, int status = 200);
     // Answers given once each, in order, before the target's route (or 404) answers again.
     void script(const QByteArray& target, const QList<Route>& answers);
+    // Answers every target that begins with `prefix` and has no route or script of its own
+    // (services that take their data in the address).
+    void routePrefix(const QByteArray& prefix, const Route& route);
     QList<Request> requests() const;
     // Runs in the server's thread as each request arrives, before it is answered (a test
     // looks at the client's side while the client waits).
@@ -86,6 +89,7 @@ private:
     mutable QMutex mutex_;
     QHash<QByteArray, Route> routes_;
     QHash<QByteArray, QList<Route>> scripts_;
+    QList<QPair<QByteArray, Route>> prefixRoutes_;
     std::function<void(const Request&)> hook_;
     QList<Request> requests_;
     bool tls_ = false;
