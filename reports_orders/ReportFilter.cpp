@@ -1,0 +1,112 @@
+#include "reports_orders/ReportFilter.h"
+
+#include "platform/db/Connection.h"
+
+#include <QTime>
+
+namespace exq::reports {
+
+ComandoSql ComandoSql::expandido() const
+{
+    ComandoSql plano{exq::db::expandListParameters(sql, params), {}};
+    for (const auto& [nome, valor] : params.items()) {
+        if (valor.typeId() != qMetaTypeId<exq::db::SqlList>()) {
+            plano.params.add(nome, valor);
+            continue;
+        }
+        const exq::db::SqlList lista = valor.value<exq::db::SqlList>();
+        for (qsizetype i = 0; i < lista.values.size(); ++i)
+            plano.params.add(QStringLiteral("%1_%2").arg(nome).arg(i), lista.values[i]);
+    }
+    return plano;
+}
+
+QString ReportFilter::novoNome()
+{
+    return QStringLiteral(":f%1").arg(++proximo_);
+}
+
+ReportFilter& ReportFilter::linha(const QString& texto)
+{
+    linhas_ += QStringLiteral(" AND ") + texto + u'\n';
+    return *this;
+}
+
+ReportFilter& ReportFilter::periodo(const QString& coluna, const QDate& inicio, const QDate& fim)
+{
+    return periodo(coluna, QDateTime(inicio, QTime(0, 0)), QDateTime(fim.addDays(1), QTime(0, 0)));
+}
+
+ReportFilter& ReportFilter::periodo(const QString& coluna, const QDateTime& inicio, const QDateTime& fim)
+{
+    const QString de = novoNome();
+    const QString ate = novoNome();
+    params_.add(de, inicio);
+    params_.add(ate, fim);
+    linha(QStringLiteral("%1 >= %2").arg(coluna, de));
+    return linha(QStringLiteral("%1 < %2").arg(coluna, ate));
+}
+
+ReportFilter& ReportFilter::chaves(const QString& coluna, const QList<int>& chaves)
+{
+    if (chaves.isEmpty())
+        return *this;
+    const QString nome = novoNome();
+    params_.add(nome, QVariant::fromValue(exq::db::SqlList::of(chaves)));
+    return linha(QStringLiteral("%1 IN (%2)").arg(coluna, nome));
+}
+
+ReportFilter& ReportFilter::escolha(const QString& coluna, int chave)
+{
+    if (chave <= 0)
+        return *this;
+    const QString nome = novoNome();
+    params_.add(nome, chave);
+    return linha(QStringLiteral("%1 = %2").arg(coluna, nome));
+}
+
+ReportFilter& ReportFilter::condicao(const Condicao& condicao)
+{
+    if (condicao.texto.isEmpty())
+        return *this;
+    // Each "?" takes the next value under a name of its own.
+    QString texto;
+    qsizetype valor = 0;
+    for (const QChar c : condicao.texto) {
+        if (c != u'?') {
+            texto += c;
+            continue;
+        }
+        Q_ASSERT(valor < condicao.valores.size());
+        const QString nome = novoNome();
+        params_.add(nome, condicao.valores.value(valor++));
+        texto += nome;
+    }
+    Q_ASSERT(valor == condicao.valores.size());
+    return linha(texto);
+}
+
+ReportFilter& ReportFilter::opcao(const QList<Condicao>& itens, int indice)
+{
+    if (indice < 0 || indice >= itens.size())
+        return *this;
+    return condicao(itens.at(indice));
+}
+
+ReportFilter& ReportFilter::se(bool ligado, const Condicao& c)
+{
+    return ligado ? condicao(c) : *this;
+}
+
+ComandoSql ReportFilter::comando(const QString& inicio, const QString& fim) const
+{
+    QString sql = inicio;
+    if (!sql.endsWith(u'\n'))
+        sql += u'\n';
+    sql += QStringLiteral("WHERE 1 = 1\n") + linhas_;
+    if (!fim.isEmpty())
+        sql += fim;
+    return {sql, params_};
+}
+
+} // namespace exq::reports

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/db/SqlValue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace exq::reports {
+
+// One statement of a report: its SQL text and the values bound to it.
+struct ComandoSql {
+    QString sql;
+    exq::db::SqlParams params;
+
+    // The text and values as the dump shows them: each list of keys spelled out as one
+    // value per key, under the names the data layer binds them.
+    ComandoSql expandido() const;
+};
+
+// A condition with "?" where each value goes, in order: {"OS.flOSDeMembro = ?", {1}}.
+// An empty text is no condition (the "all" item of an option group).
+struct Condicao {
+    QString texto;
+    QVariantList valores;
+};
+
+// The optional conditions of a report statement, built from the screen's filters: one
+// " AND ..." line per filter in force, every value bound under a name of its own. The same
+// filter may close several statements (a list and its summary), so that all see the same rows.
+//   ReportFilter f;
+//   f.periodo("OS.dtOS", inicio, fim).chaves("FD.idFilial", recebedoras);
+//   ComandoSql c = f.comando("SELECT ... FROM funOS OS ...", "ORDER BY OS.cdOS");
+class ReportFilter {
+public:
+    // Whole days: from the start day on, up to the day after the end day, exclusive.
+    ReportFilter& periodo(const QString& coluna, const QDate& inicio, const QDate& fim);
+    // Two instants: from the start on, up to the end, exclusive (the end day is not advanced).
+    ReportFilter& periodo(const QString& coluna, const QDateTime& inicio, const QDateTime& fim);
+    // The ticked keys of a check list: "coluna IN (...)"; nothing ticked, no condition. A list
+    // with every key still leaves out the rows whose column is empty.
+    ReportFilter& chaves(const QString& coluna, const QList<int>& chaves);
+    // The key of a single-choice list: "coluna = key", except for the sentinel (0) and no
+    // choice (-1), which add nothing.
+    ReportFilter& escolha(const QString& coluna, int chave);
+    // A condition with its values.
+    ReportFilter& condicao(const Condicao& condicao);
+    // The chosen item of an option group, from the table of its items' conditions; an index
+    // outside the table adds nothing.
+    ReportFilter& opcao(const QList<Condicao>& itens, int indice);
+    // A switch: its condition only when it is on.
+    ReportFilter& se(bool ligado, const Condicao& condicao);
+
+    // The condition lines, each beginning with " AND ".
+    QString texto() const { return linhas_; }
+    const exq::db::SqlParams& parametros() const { return params_; }
+    bool vazio() const { return linhas_.isEmpty(); }
+
+    // `inicio` + " WHERE 1 = 1" + the lines + `fim` (grouping, ordering).
+    ComandoSql comando(const QString& inicio, const QString& fim = {}) const;
+
+private:
+    QString novoNome();
+    ReportFilter& linha(const QString& texto);
+    exq::db::SqlParams params_;
+    QString linhas_;
+    int proximo_ = 0;
+};
+
+} // namespace exq::reports

@@ -1,0 +1,194 @@
+#include "reports_orders/ReportScreen.h"
+
+#include "core/Local.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/TextServices.h"
+#include "core/uDM.h"
+#include "platform/report/Report.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace exq::reports {
+
+namespace {
+
+// Closes the busy window on every path, also when a statement fails.
+class Aguarde {
+public:
+    explicit Aguarde(const QString& texto) : ativo_(!texto.isEmpty())
+    {
+        if (ativo_)
+            Local->MSG_Carregando(texto);
+    }
+    ~Aguarde() { Fecha(); }
+    void Fecha()
+    {
+        if (ativo_)
+            Local->CarregandoFechar();
+        ativo_ = false;
+    }
+    Aguarde(const Aguarde&) = delete;
+    Aguarde& operator=(const Aguarde&) = delete;
+
+private:
+    bool ativo_;
+};
+
+QString tituloDaAplicacao()
+{
+    const QString nome = QApplication::applicationName();
+    return nome.isEmpty() ? QStringLiteral("Exequorio") : nome;
+}
+
+QDate dataDoCampo(const exq::MaskedEdit* campo)
+{
+    if (!campo)
+        return {};
+    const auto lida = exq::parseDataHora(campo->Texto());
+    return lida ? lida->date() : QDate();
+}
+
+} // namespace
+
+ReportScreen::ReportScreen(QWidget* parent) : TfrmSimples(parent) {}
+
+ReportScreen::~ReportScreen() = default;
+
+bool ReportScreen::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Close();
+        return true;
+    }
+    return TfrmSimples::FormKeyDown(event);
+}
+
+void ReportScreen::DefineVariaveis(exq::report::Report&) {}
+
+void ReportScreen::OcultaPaginas(exq::report::Report&) {}
+
+QList<exq::report::ExportFormat> ReportScreen::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf};
+}
+
+void ReportScreen::DefineDatas(exq::MaskedEdit* inicio, exq::MaskedEdit* fim, ChecagemDeDatas checagem)
+{
+    dtInicio_ = inicio;
+    dtFim_ = fim;
+    checagem_ = checagem;
+}
+
+void ReportScreen::DatasDeHoje()
+{
+    const QString hoje = Local->dtServidor.date().toString(QStringLiteral("dd/MM/yyyy"));
+    for (exq::MaskedEdit* campo : {dtInicio_, dtFim_})
+        if (campo)
+            campo->setTexto(hoje);
+    if (dtInicio_)
+        dtInicio_->setFocus();
+}
+
+QDate ReportScreen::DataInicial() const
+{
+    return dataDoCampo(dtInicio_);
+}
+
+QDate ReportScreen::DataFinal() const
+{
+    return dataDoCampo(dtFim_);
+}
+
+void ReportScreen::Recusa(QWidget* campo, const QString& mensagem, bool iconeDeErro)
+{
+    Local->MSG_OK(mensagem, iconeDeErro);
+    if (campo)
+        campo->setFocus();
+}
+
+bool ReportScreen::ConfereDatas()
+{
+    const MensagensDeData mensagens = mensagensDeData(checagem_.linha);
+    const bool erro = !checagem_.iconeInformacao;
+    if (dtInicio_ && !DataValida(*dtInicio_, checagem_.aceitaVazia)) {
+        Recusa(dtInicio_, mensagens.inicial, erro);
+        return false;
+    }
+    if (dtFim_ && !DataValida(*dtFim_, checagem_.aceitaVazia)) {
+        Recusa(dtFim_, mensagens.final_, erro);
+        return false;
+    }
+    return true;
+}
+
+bool ReportScreen::ConfereHoras(exq::MaskedEdit* inicio, exq::MaskedEdit* fim, LinhaDeHoras linha, bool iconeDeErro)
+{
+    const MensagensDeHora mensagens = mensagensDeHora(linha);
+    if (!HoraValida(*inicio, false)) {
+        Recusa(inicio, mensagens.inicial, iconeDeErro);
+        return false;
+    }
+    if (!HoraValida(*fim, false)) {
+        Recusa(fim, mensagens.final_, iconeDeErro);
+        return false;
+    }
+    return true;
+}
+
+void ReportScreen::HabilitaHoras(bool ligado, exq::MaskedEdit* inicio, exq::MaskedEdit* fim)
+{
+    for (exq::MaskedEdit* campo : {inicio, fim}) {
+        campo->setEnabled(ligado);
+        campo->setReadOnly(!ligado);
+        // Locked fields take the colour of the window around them, as menus do.
+        const QPalette padrao = QApplication::palette(campo);
+        QPalette cores = campo->palette();
+        cores.setColor(QPalette::Base, padrao.color(ligado ? QPalette::Base : QPalette::Window));
+        campo->setPalette(cores);
+    }
+}
+
+QString ReportScreen::TextoPeriodo(const QString& inicio, const QString& fim)
+{
+    return QStringLiteral("Período: de ") + inicio + QStringLiteral(" a ") + fim;
+}
+
+void ReportScreen::DefineVariaveisComuns(exq::report::Report& relatorio) const
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Aplicacao"),
+                          Report::quoted(tituloDaAplicacao() + QStringLiteral(" - Versão ") + Local->Versao));
+    relatorio.setVariable(QStringLiteral("Copyright"), Report::quoted(Local->Copyright));
+    relatorio.setVariable(QStringLiteral("Usuario"), Report::quoted(Local->Nome));
+}
+
+void ReportScreen::Visualizar()
+{
+    if (!ConfereDatas() || !ConfereFiltros())
+        return;
+    ColetaFiltros();
+
+    auto relatorio = std::make_unique<exq::report::Report>();
+    {
+        Aguarde aguarde(TextoAguarde());
+        for (const Consulta& consulta : MontaConsultas()) {
+            const ComandoSql dump = consulta.comando.expandido();
+            Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
+            relatorio->bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
+        }
+    }
+    // A template missing from the installation leaves the report empty: the preview shows
+    // no page.
+    relatorio->load(Modelo());
+    DefineVariaveisComuns(*relatorio);
+    DefineVariaveis(*relatorio);
+    OcultaPaginas(*relatorio);
+    relatorio->setExportFormats(FormatosDeExportacao());
+    relatorio->exportSettings() = ConfiguracaoDeExportacao();
+    relatorio_ = std::move(relatorio);
+    relatorio_->showPreview(this);
+}
+
+} // namespace exq::reports

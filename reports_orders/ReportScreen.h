@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/ufrmSimples.h"
+#include "platform/report/Export.h"
+#include "reports_orders/DateChecks.h"
+#include "reports_orders/ReportFilter.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace exq {
+class MaskedEdit;
+}
+namespace exq::report {
+class Report;
+}
+
+namespace exq::reports {
+
+// The base of the report screens. The user sets a period and a few filters and presses
+// "Visualizar"; the screen then, in this order: checks the start and end dates, runs its own
+// checks, collects its key lists, builds each statement from the filters and dumps it, binds
+// it under its dataset's name, loads its template, sets the variables (Aplicacao, Copyright,
+// Usuario, then its own), hides pages and shows the modal preview. A failed check shows its
+// message, puts the focus back in its field and stops the run.
+//
+// A screen states only what is its own: its period fields and their date check (DefineDatas),
+// further checks, statements, template, variables, hidden pages and export formats. Esc
+// closes it; one window per class comes from the screen opener.
+class ReportScreen : public TfrmSimples {
+    Q_OBJECT
+public:
+    // One statement of a run: the dataset the template reads it as, the dump's file name.
+    struct Consulta {
+        QString dataset;
+        QString arquivo;
+        ComandoSql comando;
+    };
+
+    ~ReportScreen() override;
+
+    // "Visualizar".
+    void Visualizar();
+    // The report of the last run, as the preview showed it; nullptr before the first.
+    const exq::report::Report* relatorio() const { return relatorio_.get(); }
+
+    bool FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    explicit ReportScreen(QWidget* parent = nullptr);
+
+    // --- what each screen states ---
+    // The template's name, as "Falecidos.fr3".
+    virtual QString Modelo() const = 0;
+    // Checks after the dates, in the screen's order: a failure calls Recusa and gives false.
+    virtual bool ConfereFiltros() { return true; }
+    // Copies the ticked keys of the check lists into the screen's fields.
+    virtual void ColetaFiltros() {}
+    virtual QList<Consulta> MontaConsultas() = 0;
+    // The screen's variables after Aplicacao, Copyright and Usuario (captions, Periodo).
+    virtual void DefineVariaveis(exq::report::Report& relatorio);
+    virtual void OcultaPaginas(exq::report::Report& relatorio);
+    // The busy window's text while the statements run; empty for none.
+    virtual QString TextoAguarde() const { return {}; }
+    virtual QList<exq::report::ExportFormat> FormatosDeExportacao() const;
+    virtual exq::report::ExportSettings ConfiguracaoDeExportacao() const { return {}; }
+
+    // --- helpers ---
+    // The period fields and their check, run first by Visualizar.
+    void DefineDatas(exq::MaskedEdit* inicio, exq::MaskedEdit* fim, ChecagemDeDatas checagem);
+    // Both period fields on the server's date, the focus in the first.
+    void DatasDeHoje();
+    QDate DataInicial() const;
+    QDate DataFinal() const;
+    // Both hour fields hold a time, else the row's message (and focus) and false.
+    bool ConfereHoras(exq::MaskedEdit* inicio, exq::MaskedEdit* fim, LinhaDeHoras linha, bool iconeDeErro);
+    // The hour fields follow their switch: usable in the window's colour, or locked in the
+    // menu's.
+    static void HabilitaHoras(bool ligado, exq::MaskedEdit* inicio, exq::MaskedEdit* fim);
+    // "Período: de <inicio> a <fim>".
+    static QString TextoPeriodo(const QString& inicio, const QString& fim);
+    // A refused field: the message, then the focus back in it.
+    void Recusa(QWidget* campo, const QString& mensagem, bool iconeDeErro);
+
+private:
+    bool ConfereDatas();
+    void DefineVariaveisComuns(exq::report::Report& relatorio) const;
+
+    exq::MaskedEdit* dtInicio_ = nullptr;
+    exq::MaskedEdit* dtFim_ = nullptr;
+    ChecagemDeDatas checagem_;
+    std::unique_ptr<exq::report::Report> relatorio_;
+};
+
+} // namespace exq::reports

@@ -1,0 +1,39 @@
+// The services performed on a service order (transfers, cortege, embalming...), one row per
+// service and vehicle, and the branches that provide such services. The report screens read
+// them; the service-order screen writes them.
+#include "platform/db/Schema.h"
+
+namespace {
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_2200_reports_orders_servico_prestado_os"),
+        // Money columns are cents.
+        QStringLiteral("CREATE TABLE funServicoPrestadoOS ("
+                       " idServicoPrestadoOS {{ID}},"
+                       " idServicoPrestado INTEGER NOT NULL REFERENCES funServicoPrestado (idServicoPrestado),"
+                       " idOS INTEGER NOT NULL REFERENCES funOS (idOS),"
+                       " idFilialPrestadora INTEGER,"
+                       " qtServicoPrestado INTEGER,"
+                       " vlCusto BIGINT,"
+                       " vlComissaoExecutante BIGINT,"
+                       " vlComissaoAjudante BIGINT,"
+                       " idCarreiraExecutante INTEGER,"
+                       " idCarreiraAjudante INTEGER,"
+                       " nmExecutante VARCHAR(100),"
+                       " dsDe VARCHAR(50),"
+                       " dsPara VARCHAR(50),"
+                       " dtHrInicioVeiculo {{DATETIME}},"
+                       " dtHrFimVeiculo {{DATETIME}},"
+                       " idVeiculo INTEGER,"
+                       " flComissaoZerada SMALLINT NOT NULL DEFAULT 0,"
+                       " idUsuarioCadastro INTEGER,"
+                       " dtCadastro {{DATETIME}});"
+                       "CREATE INDEX ixFunServicoPrestadoOS_idOS ON funServicoPrestadoOS (idOS);"
+                       // Branches that provide services to the orders of others.
+                       "ALTER TABLE tbgFilial ADD COLUMN flFilialPrestadoraServico SMALLINT DEFAULT 0"),
+    });
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,199 @@
+// The report statements' conditions on both engines, over service orders and branches: periods
+// by whole days and by hours, ticked keys, single choices with their sentinel, option groups,
+// switches and texts with quotes, every value bound.
+#include "reports_orders/ReportFilter.h"
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+
+#include <functional>
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+using exq::reports::ReportFilter;
+
+namespace {
+
+class ReportFilterTest : public exq::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        centro_ = filial(QStringLiteral("CENTRO"));
+        davila_ = filial(QStringLiteral("D'ÁVILA"));
+        norte_ = filial(QStringLiteral("NORTE"));
+        ordem(1, QStringLiteral("2024-02-29 23:59:59.999"), centro_, 1);
+        ordem(2, QStringLiteral("2024-03-01 00:00:00.000"), centro_, 1);
+        ordem(3, QStringLiteral("2024-03-01 07:59:59.999"), davila_, 2);
+        ordem(4, QStringLiteral("2024-03-01 08:00:00.000"), davila_, 2);
+        ordem(5, QStringLiteral("2024-03-01 17:59:00.000"), norte_, 3);
+        ordem(6, QStringLiteral("2024-03-01 18:00:00.000"), norte_, 3);
+        ordem(7, QStringLiteral("2024-03-01 23:59:59.999"), 0, 1);
+        ordem(8, QStringLiteral("2024-03-02 00:00:00.000"), centro_, 1);
+    }
+
+    int filial(const QString& nome)
+    {
+        db().exec(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES (:n)"), {{":n", nome}});
+        return db().scalar(QStringLiteral("SELECT MAX(idFilial) FROM tbgFilial")).toInt();
+    }
+
+    // An order of that number at that instant, received by a branch (0: none).
+    void ordem(int cdOS, const QString& quando, int idFilialDestino, int status)
+    {
+        db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialDestino, idStatusOS)"
+                                 " VALUES (:cd, :dt, :destino, :status)"),
+                  {{":cd", cdOS},
+                   {":dt", QDateTime::fromString(quando, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
+                   {":destino", idFilialDestino ? QVariant(idFilialDestino) : QVariant()},
+                   {":status", status}});
+    }
+
+    // The order numbers the statement selects, in order.
+    QList<int> ordens(const ReportFilter& filtro)
+    {
+        const ComandoSql c = filtro.comando(QStringLiteral("SELECT OS.cdOS FROM funOS OS"
+                                                           " LEFT JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
+                                            QStringLiteral("ORDER BY OS.cdOS"));
+        QList<int> numeros;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            numeros << int(q.integer(QStringLiteral("cdOS")));
+        return numeros;
+    }
+
+    static QDateTime instante(const char* texto)
+    {
+        return QDateTime::fromString(QString::fromLatin1(texto), QStringLiteral("dd/MM/yyyy HH:mm"));
+    }
+
+    int centro_ = 0, davila_ = 0, norte_ = 0;
+};
+
+TEST_P(ReportFilterTest, EachFilterSelectsItsRows)
+{
+    const QDate primeiro(2024, 3, 1);
+    struct Caso {
+        const char* nome;
+        std::function<void(ReportFilter&)> monta;
+        QList<int> esperadas;
+    };
+    const QList<int> todas = {1, 2, 3, 4, 5, 6, 7, 8};
+    const QList<Condicao> status = {{},
+                                    {QStringLiteral("OS.idStatusOS = ?"), {1}},
+                                    {QStringLiteral("(OS.idStatusOS = ? OR OS.idStatusOS = ?)"), {2, 3}}};
+    const Caso casos[] = {
+        {"nothing in force", [](ReportFilter&) {}, todas},
+        {"equal start and end: the whole day",
+         [&](ReportFilter& f) { f.periodo("OS.dtOS", primeiro, primeiro); },
+         {2, 3, 4, 5, 6, 7}},
+        {"two days",
+         [&](ReportFilter& f) { f.periodo("OS.dtOS", primeiro.addDays(-1), primeiro); },
+         {1, 2, 3, 4, 5, 6, 7}},
+        {"start after end: nothing",
+         [&](ReportFilter& f) { f.periodo("OS.dtOS", primeiro, primeiro.addDays(-1)); },
+         {}},
+        {"hours: start inclusive, end exclusive, end day not advanced",
+         [](ReportFilter& f) { f.periodo("OS.dtOS", instante("01/03/2024 08:00"), instante("01/03/2024 18:00")); },
+         {4, 5}},
+        {"none ticked: no condition", [](ReportFilter& f) { f.chaves("OS.idFilialDestino", {}); }, todas},
+        {"some ticked",
+         [&](ReportFilter& f) {
+             f.chaves("OS.idFilialDestino", {davila_, norte_});
+         },
+         {3, 4, 5, 6}},
+        {"all ticked still leaves out an empty column",
+         [&](ReportFilter& f) {
+             f.chaves("OS.idFilialDestino", {centro_, davila_, norte_});
+         },
+         {1, 2, 3, 4, 5, 6, 8}},
+        {"sentinel: no condition", [](ReportFilter& f) { f.escolha("OS.idFilialDestino", 0); }, todas},
+        {"nothing chosen: no condition", [](ReportFilter& f) { f.escolha("OS.idFilialDestino", -1); }, todas},
+        {"a chosen key", [&](ReportFilter& f) { f.escolha("OS.idFilialDestino", norte_); }, {5, 6}},
+        {"option group, the all item", [&](ReportFilter& f) { f.opcao(status, 0); }, todas},
+        {"option group, one value", [&](ReportFilter& f) { f.opcao(status, 1); }, {1, 2, 7, 8}},
+        {"option group, two values", [&](ReportFilter& f) { f.opcao(status, 2); }, {3, 4, 5, 6}},
+        {"option group, no item chosen", [&](ReportFilter& f) { f.opcao(status, -1); }, todas},
+        {"switch off",
+         [](ReportFilter& f) {
+             f.se(false, {QStringLiteral("OS.idFilialDestino IS NULL"), {}});
+         },
+         todas},
+        {"switch on",
+         [](ReportFilter& f) {
+             f.se(true, {QStringLiteral("OS.idFilialDestino IS NULL"), {}});
+         },
+         {7}},
+        {"a text with an apostrophe",
+         [](ReportFilter& f) {
+             f.condicao({QStringLiteral("F.nmFilial = ?"), {QStringLiteral("D'ÁVILA")}});
+         },
+         {3, 4}},
+        {"filters together",
+         [&](ReportFilter& f) {
+             f.periodo("OS.dtOS", primeiro, primeiro)
+                 .chaves("OS.idFilialDestino", {centro_, davila_})
+                 .opcao(status, 2)
+                 .escolha("OS.idFilialDestino", davila_);
+         },
+         {3, 4}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ReportFilter filtro;
+        caso.monta(filtro);
+        EXPECT_EQ(ordens(filtro), caso.esperadas);
+    }
+}
+
+TEST_P(ReportFilterTest, ValuesAreBoundNeverWrittenIntoTheText)
+{
+    ReportFilter filtro;
+    filtro.periodo(QStringLiteral("OS.dtOS"), QDate(2024, 3, 1), QDate(2024, 3, 31))
+        .chaves(QStringLiteral("OS.idFilialDestino"), {davila_, 987})
+        .escolha(QStringLiteral("OS.idStatusOS"), 654)
+        .condicao({QStringLiteral("F.nmFilial = ?"), {QStringLiteral("D'ÁVILA")}});
+    const ComandoSql c = filtro.comando(QStringLiteral("SELECT OS.cdOS FROM funOS OS"), QStringLiteral("ORDER BY 1"));
+    EXPECT_EQ(c.sql, QStringLiteral("SELECT OS.cdOS FROM funOS OS\n"
+                                    "WHERE 1 = 1\n"
+                                    " AND OS.dtOS >= :f1\n"
+                                    " AND OS.dtOS < :f2\n"
+                                    " AND OS.idFilialDestino IN (:f3)\n"
+                                    " AND OS.idStatusOS = :f4\n"
+                                    " AND F.nmFilial = :f5\n"
+                                    "ORDER BY 1"));
+    ASSERT_EQ(c.params.items().size(), 5);
+    EXPECT_EQ(c.params.items()[0].second.toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(c.params.items()[1].second.toDateTime(), QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+    EXPECT_EQ(c.params.items()[4].second.toString(), QStringLiteral("D'ÁVILA"));
+
+    // The dump spells each list out, one value per key, under the names the data layer binds.
+    const ComandoSql plano = c.expandido();
+    EXPECT_TRUE(plano.sql.contains(QStringLiteral("OS.idFilialDestino IN (:f3_0, :f3_1)"))) << plano.sql.toStdString();
+    QStringList nomes;
+    for (const auto& [nome, valor] : plano.params.items())
+        nomes << nome + u'=' + valor.toString();
+    EXPECT_TRUE(nomes.contains(QStringLiteral(":f3_0=%1").arg(davila_))) << nomes.join(u' ').toStdString();
+    EXPECT_TRUE(nomes.contains(QStringLiteral(":f3_1=987"))) << nomes.join(u' ').toStdString();
+}
+
+TEST_P(ReportFilterTest, OneFilterClosesAListAndItsSummaryAlike)
+{
+    ReportFilter filtro;
+    filtro.periodo(QStringLiteral("OS.dtOS"), QDate(2024, 3, 1), QDate(2024, 3, 1))
+        .chaves(QStringLiteral("OS.idFilialDestino"), {davila_, norte_});
+    const ComandoSql resumo = filtro.comando(QStringLiteral("SELECT F.nmFilial, COUNT(*) AS Qtd FROM funOS OS"
+                                                            " JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
+                                             QStringLiteral("GROUP BY F.nmFilial ORDER BY F.nmFilial"));
+    QStringList linhas;
+    exq::db::Query q(db(), resumo.sql, resumo.params);
+    while (q.next())
+        linhas << q.text(QStringLiteral("nmFilial")) + u'=' + QString::number(q.integer(QStringLiteral("Qtd")));
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("D'ÁVILA=2"), QStringLiteral("NORTE=2")}));
+    EXPECT_EQ(ordens(filtro), (QList<int>{3, 4, 5, 6}));
+}
+
+EXQ_INSTANTIATE_DB_TEST(ReportFilterTest);
+
+} // namespace

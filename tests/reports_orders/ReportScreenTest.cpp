@@ -1,0 +1,382 @@
+// The report screens' base on both engines, with a small screen of its own over service
+// orders and branches: date checks of every row, hour checks and the hour switch, the run's
+// order (checks, statements, dump, template, variables, pages, preview), a missing template
+// and Esc.
+#include "reports_orders/ReportScreen.h"
+#include "core/Local.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/app/IniFile.h"
+#include "platform/report/Report.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/reports_orders/ReportScreenSupport.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using exq::test::dialogs;
+using exq::test::FechaPrevias;
+using namespace exq::reports;
+
+namespace {
+
+// Orders received by the ticked branches in the period, optionally by the hour.
+class TfrmTesteRelatorio : public ReportScreen {
+public:
+    TfrmTesteRelatorio()
+    {
+        EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+        EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+        chkHora = new QCheckBox(QStringLiteral("Filtrar por Hora"), this);
+        EdtHrIni = new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), this);
+        EdtHrFim = new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), this);
+        lstFilial = new exq::CheckList(this);
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* w : std::initializer_list<QWidget*>{EdtDtIni, EdtDtFim, chkHora, EdtHrIni, EdtHrFim, lstFilial})
+            layout->addWidget(w);
+        DefineDatas(EdtDtIni, EdtDtFim, {LinhaDeDatas::A});
+        connect(chkHora, &QCheckBox::toggled, this, [this](bool ligado) { HabilitaHoras(ligado, EdtHrIni, EdtHrFim); });
+    }
+
+    void Checagem(ChecagemDeDatas checagem) { DefineDatas(EdtDtIni, EdtDtFim, checagem); }
+
+    exq::MaskedEdit* EdtDtIni;
+    exq::MaskedEdit* EdtDtFim;
+    QCheckBox* chkHora;
+    exq::MaskedEdit* EdtHrIni;
+    exq::MaskedEdit* EdtHrFim;
+    exq::CheckList* lstFilial;
+    QString modelo = QStringLiteral("TesteRelatorio.fr3");
+    bool ocultaSegunda = true;
+    int montagens = 0;
+    QString filial;
+
+protected:
+    void FormShow() override
+    {
+        DatasDeHoje();
+        lstFilial->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial"), {},
+                            QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+        HabilitaHoras(chkHora->isChecked(), EdtHrIni, EdtHrFim);
+    }
+    QString Modelo() const override { return modelo; }
+    bool ConfereFiltros() override
+    {
+        return !chkHora->isChecked() || ConfereHoras(EdtHrIni, EdtHrFim, LinhaDeHoras::Padrao, true);
+    }
+    void ColetaFiltros() override
+    {
+        const QStringList marcadas = Local->RetornaValoresCheckList(lstFilial, 0);
+        filial = marcadas.value(2) == QLatin1String("1") ? QStringLiteral("TODAS") : marcadas.value(1);
+    }
+    QList<Consulta> MontaConsultas() override
+    {
+        ++montagens;
+        ReportFilter filtro;
+        if (chkHora->isChecked()) {
+            const auto hora = [](const exq::MaskedEdit* e) { return exq::parseDataHora(e->Texto())->time(); };
+            filtro.periodo(QStringLiteral("OS.dtOS"), QDateTime(DataInicial(), hora(EdtHrIni)),
+                           QDateTime(DataFinal(), hora(EdtHrFim)));
+        } else {
+            filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal());
+        }
+        filtro.chaves(QStringLiteral("F.idFilial"), Local->ChavesClbLista(lstFilial));
+        return {{QStringLiteral("Ordens"), QStringLiteral("Teste - Ordens.sql"),
+                 filtro.comando(QStringLiteral("SELECT OS.cdOS, F.nmFilial FROM funOS OS"
+                                               " JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
+                                QStringLiteral("ORDER BY OS.cdOS"))}};
+    }
+    void DefineVariaveis(exq::report::Report& r) override
+    {
+        r.setVariable(QStringLiteral("Filial"), exq::report::Report::quoted(filial));
+        r.setVariable(QStringLiteral("Periodo"),
+                      exq::report::Report::quoted(TextoPeriodo(EdtDtIni->Texto(), EdtDtFim->Texto())));
+    }
+    void OcultaPaginas(exq::report::Report& r) override
+    {
+        if (ocultaSegunda)
+            r.hidePage(QStringLiteral("Page2"));
+    }
+};
+
+class ReportScreenTest : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::resetDialogs();
+        // The settings file outlives a test: no dump unless the test asks for one.
+        Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), QString());
+        Local->dtServidor = QDateTime(QDate(2024, 3, 1), QTime(9, 30));
+        db().exec(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('CENTRO'), ('D''ÁVILA')"));
+        const auto ordem = [&](int cd, const char* quando, const char* filial) {
+            db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialDestino)"
+                                     " SELECT :cd, :dt, idFilial FROM tbgFilial WHERE nmFilial = :f"),
+                      {{":cd", cd},
+                       {":dt", QDateTime::fromString(QString::fromLatin1(quando), QStringLiteral("dd/MM/yyyy HH:mm"))},
+                       {":f", QString::fromUtf8(filial)}});
+        };
+        ordem(101, "01/03/2024 07:59", "CENTRO");
+        ordem(102, "01/03/2024 08:00", "D'ÁVILA");
+        ordem(103, "01/03/2024 18:00", "CENTRO");
+        ordem(104, "02/03/2024 00:00", "D'ÁVILA");
+        tela = std::make_unique<TfrmTesteRelatorio>();
+        tela->show();
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        SessionTest::TearDown();
+    }
+
+    // Runs "Visualizar" and gives the PDF of what the preview showed (empty when none opened).
+    QString executa()
+    {
+        FechaPrevias previas;
+        tela->Visualizar();
+        abertas = previas.abertas;
+        paginas = previas.paginas;
+        if (!abertas)
+            return {};
+        const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+        EXPECT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+        return exq::test::report::pdfText(pdf);
+    }
+
+    std::unique_ptr<TfrmTesteRelatorio> tela;
+    QTemporaryDir pasta;
+    int abertas = 0;
+    int paginas = -1;
+};
+
+TEST_P(ReportScreenTest, DateChecksOfEachRowRefuseWithTheirWordingIconAndFocus)
+{
+    struct Caso {
+        const char* nome;
+        ChecagemDeDatas checagem;
+        const char* inicio;
+        const char* fim;
+        const char* mensagem; // empty: the run goes on
+        bool iconeDeErro;
+        bool focoNoInicio;
+    };
+    const Caso casos[] = {
+        {"A: an impossible start date",
+         {LinhaDeDatas::A},
+         "31/02/2024",
+         "01/03/2024",
+         "A data inicial é inválida!",
+         true,
+         true},
+        {"A: an end date typed halfway",
+         {LinhaDeDatas::A},
+         "01/03/2024",
+         "01/03/20",
+         "A data final é inválida!",
+         true,
+         false},
+        {"A: an empty start date", {LinhaDeDatas::A}, "", "01/03/2024", "A data inicial é inválida!", true, true},
+        {"A: both dates right", {LinhaDeDatas::A}, "01/03/2024", "01/03/2024", "", true, true},
+        {"B (empty passes, information icon): both empty", {LinhaDeDatas::B, true, true}, "", "", "", false, true},
+        {"B: a start date typed halfway",
+         {LinhaDeDatas::B, true, true},
+         "1/03/2024",
+         "",
+         "Data inicial inválida.",
+         false,
+         true},
+        {"C: an impossible end date",
+         {LinhaDeDatas::C},
+         "01/03/2024",
+         "32/01/2024",
+         "A data final é inválida",
+         true,
+         false},
+        {"D: an end date typed halfway",
+         {LinhaDeDatas::D},
+         "01/03/2024",
+         "01/0",
+         "A data final digitada é inválida!",
+         true,
+         false},
+        {"E: an empty end date", {LinhaDeDatas::E}, "01/03/2024", "", "A data final da OS é inválida", true, false},
+        {"F: an impossible start date",
+         {LinhaDeDatas::F, true, true},
+         "29/02/2023",
+         "",
+         "A Data Inicial Informada é inválida.",
+         false,
+         true},
+        {"G", {LinhaDeDatas::G, false, true}, "00/03/2024", "01/03/2024", "Data Inicial Inválida.", false, true},
+        {"H", {LinhaDeDatas::H}, "01/03/2024", "01/13/2024", "A Data Final digitada é inválida!", true, false},
+        {"I", {LinhaDeDatas::I}, "", "", "A Data inicial é inválida!", true, true},
+        {"J",
+         {LinhaDeDatas::J},
+         "01/03/2024",
+         "31/04/2024",
+         "A data de Pagamento Final Informada é Invalida!",
+         true,
+         false},
+        {"K (empty passes): an impossible end date",
+         {LinhaDeDatas::K, true},
+         "",
+         "30/02/2024",
+         "A data digitada é inválida!",
+         true,
+         false},
+        {"L (empty passes, information icon)",
+         {LinhaDeDatas::L, true, true},
+         "31/09/2024",
+         "",
+         "Data inválida, verifique.",
+         false,
+         true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exq::test::resetDialogs();
+        tela->Checagem(caso.checagem);
+        tela->EdtDtIni->setTexto(QString::fromLatin1(caso.inicio));
+        tela->EdtDtFim->setTexto(QString::fromLatin1(caso.fim));
+        tela->setFocus();
+        const int antes = tela->montagens;
+        FechaPrevias previas;
+        tela->Visualizar();
+        const QString mensagem = QString::fromUtf8(caso.mensagem);
+        if (mensagem.isEmpty()) {
+            EXPECT_EQ(dialogs().messages(), QStringList());
+            EXPECT_EQ(tela->montagens, antes + 1);
+            EXPECT_EQ(previas.abertas, 1);
+            continue;
+        }
+        EXPECT_EQ(dialogs().messages(), QStringList{mensagem});
+        ASSERT_FALSE(dialogs().shown.isEmpty());
+        EXPECT_EQ(dialogs().shown.last().icon,
+                  caso.iconeDeErro ? exq::DialogService::Icon::Error : exq::DialogService::Icon::Information);
+        EXPECT_EQ(tela->focusWidget(), caso.focoNoInicio ? tela->EdtDtIni : tela->EdtDtFim);
+        EXPECT_EQ(tela->montagens, antes) << "no statement is built";
+        EXPECT_EQ(previas.abertas, 0);
+    }
+}
+
+TEST_P(ReportScreenTest, HoursFollowTheirSwitchAndAreCheckedWhenItIsOn)
+{
+    EXPECT_FALSE(tela->EdtHrIni->isEnabled());
+    EXPECT_TRUE(tela->EdtHrFim->isReadOnly());
+    tela->chkHora->setChecked(true);
+    EXPECT_TRUE(tela->EdtHrIni->isEnabled());
+    EXPECT_FALSE(tela->EdtHrFim->isReadOnly());
+    EXPECT_EQ(tela->EdtHrIni->palette().color(QPalette::Base),
+              QApplication::palette(tela->EdtHrIni).color(QPalette::Base));
+
+    struct Caso {
+        const char* inicio;
+        const char* fim;
+        const char* mensagem;
+        bool focoNoInicio;
+    };
+    const Caso recusas[] = {
+        {"", "18:00", "A Hora Inicial é inválida!", true},
+        {"25:00", "18:00", "A Hora Inicial é inválida!", true},
+        {"08:00", "18:", "A Hora Final é inválida!", false},
+    };
+    for (const Caso& caso : recusas) {
+        SCOPED_TRACE(caso.inicio);
+        exq::test::resetDialogs();
+        tela->EdtHrIni->setTexto(QString::fromLatin1(caso.inicio));
+        tela->EdtHrFim->setTexto(QString::fromLatin1(caso.fim));
+        EXPECT_EQ(executa(), QString());
+        EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(caso.mensagem)});
+        EXPECT_EQ(dialogs().shown.value(0).icon, exq::DialogService::Icon::Error);
+        EXPECT_EQ(tela->focusWidget(), caso.focoNoInicio ? tela->EdtHrIni : tela->EdtHrFim);
+    }
+
+    // 08:00 inclusive to 18:00 exclusive on the one day.
+    exq::test::resetDialogs();
+    tela->EdtHrIni->setTexto(QStringLiteral("08:00"));
+    tela->EdtHrFim->setTexto(QStringLiteral("18:00"));
+    QString texto = executa();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_TRUE(texto.contains(QStringLiteral("OS 102"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("OS 101")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("OS 103")));
+
+    // Off again: whole days, and the fields locked in the window's colour.
+    tela->chkHora->setChecked(false);
+    EXPECT_FALSE(tela->EdtHrIni->isEnabled());
+    EXPECT_TRUE(tela->EdtHrIni->isReadOnly());
+    EXPECT_EQ(tela->EdtHrIni->palette().color(QPalette::Base),
+              QApplication::palette(tela->EdtHrIni).color(QPalette::Window));
+    texto = executa();
+    for (const char* os : {"OS 101", "OS 102", "OS 103"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(os))) << os;
+    EXPECT_FALSE(texto.contains(QStringLiteral("OS 104")));
+}
+
+TEST_P(ReportScreenTest, ARunDumpsEachStatementWithItsValuesAndShowsTheVariablesAndPages)
+{
+    Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), pasta.path());
+    Local->Nome = QStringLiteral("JOÃO D'ÁVILA");
+    Local->Copyright = QStringLiteral("Funerária D'Ouro");
+    Local->Versao = QStringLiteral("1.2.3.4");
+    tela->EdtDtFim->setTexto(QStringLiteral("02/03/2024"));
+    tela->lstFilial->item(1)->setCheckState(Qt::Checked); // D'ÁVILA
+
+    const QString texto = executa();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(paginas, 1) << "the second page is hidden";
+    for (const QString& esperado :
+         {QStringLiteral("Ordens por Filial"), QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
+          QStringLiteral("Filial: D'ÁVILA"), QStringLiteral("OS 102"), QStringLiteral("OS 104"),
+          QStringLiteral("Por JOÃO D'ÁVILA - Exequorio - Versão 1.2.3.4"), QStringLiteral("Funerária D'Ouro")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("OS 101")));
+
+    QFile dump(pasta.filePath(Local->Sistema + QStringLiteral("_Teste - Ordens.sql")));
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << dump.fileName().toStdString();
+    const QString sql = QString::fromUtf8(dump.readAll());
+    EXPECT_TRUE(sql.contains(QStringLiteral("F.idFilial IN (:f3_0)"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("-- :f1 = 2024-03-01 00:00:00.000"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("-- :f2 = 2024-03-03 00:00:00.000"))) << sql.toStdString();
+    const int davila = db().scalar(QStringLiteral("SELECT idFilial FROM tbgFilial WHERE nmFilial = :n"),
+                                   {{":n", QStringLiteral("D'ÁVILA")}})
+                           .toInt();
+    EXPECT_TRUE(sql.contains(QStringLiteral("-- :f3_0 = %1").arg(davila))) << sql.toStdString();
+
+    // Every branch ticked: the caption says so; the second page shown when not hidden.
+    tela->lstFilial->item(0)->setCheckState(Qt::Checked);
+    tela->ocultaSegunda = false;
+    const QString todas = executa();
+    EXPECT_EQ(paginas, 2);
+    EXPECT_TRUE(todas.contains(QStringLiteral("Filial: TODAS"))) << todas.toStdString();
+    EXPECT_TRUE(todas.contains(QStringLiteral("Segunda Página")));
+}
+
+TEST_P(ReportScreenTest, AMissingTemplateGivesAnEmptyPreview)
+{
+    tela->modelo = QStringLiteral("NaoExiste.fr3");
+    FechaPrevias previas;
+    tela->Visualizar();
+    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_EQ(previas.paginas, 0);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
+TEST_P(ReportScreenTest, EscClosesTheScreenFromAnyField)
+{
+    tela->EdtDtFim->setFocus();
+    QTest::keyClick(tela->EdtDtFim, Qt::Key_Escape);
+    EXPECT_FALSE(tela->isVisible());
+}
+
+EXQ_INSTANTIATE_DB_TEST(ReportScreenTest);
+
+} // namespace
