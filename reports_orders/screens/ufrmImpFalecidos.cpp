@@ -1,0 +1,308 @@
+#include "reports_orders/screens/ufrmImpFalecidos.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/TextServices.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/report/Report.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpFalecidos)
+
+namespace {
+
+using exq::reports::Condicao;
+
+// "Tipo de Atendimento": "Presencial", "Por Telefone", "Ambos".
+const QList<Condicao> kTipoAtendimento = {
+    {QStringLiteral("OS.flAtendimentoPorTelefone = ?"), {0}},
+    {QStringLiteral("OS.flAtendimentoPorTelefone = ?"), {1}},
+    {},
+};
+
+// "Filtro por OS": "Todas", "OS Convencional", "OS de Membro".
+const QList<Condicao> kFiltroPorOS = {
+    {},
+    {QStringLiteral("OS.flOSDeMembro = ?"), {0}},
+    {QStringLiteral("OS.flOSDeMembro = ?"), {1}},
+};
+
+// Only orders whose applicant is a company (an insurer).
+const Condicao kSeguradora = {QStringLiteral("EXISTS (SELECT 1 FROM tbgPessoaJuridica PJ WHERE "
+                                             "PJ.idPessoa = OS.idPessoaSolicitante)"),
+                              {}};
+
+exq::CheckList* novaLista(const char* nome, QWidget* pai)
+{
+    auto* lista = new exq::CheckList(pai);
+    lista->setObjectName(QString::fromLatin1(nome));
+    lista->setMinimumSize(220, 110);
+    return lista;
+}
+
+QTime horaDoCampo(const exq::MaskedEdit* campo)
+{
+    const auto lida = exq::parseDataHora(campo->Texto());
+    return lida ? lida->time() : QTime();
+}
+
+} // namespace
+
+TfrmImpFalecidos::TfrmImpFalecidos(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpFalecidos"));
+    setWindowTitle(QStringLiteral("Relatório de Falecidos"));
+
+    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
+    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
+    chbFiltrarPorHora = new QCheckBox(QStringLiteral("Filtrar por Hora (Do dia do Falecimento)"), this);
+    chbFiltrarPorHora->setObjectName(QStringLiteral("chbFiltrarPorHora"));
+    EdtHrInicio = new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), this);
+    EdtHrInicio->setObjectName(QStringLiteral("EdtHrInicio"));
+    EdtHrFim = new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), this);
+    EdtHrFim->setObjectName(QStringLiteral("EdtHrFim"));
+    rdgTipoAtendimento = new exq::RadioGroup(
+        QStringLiteral("Tipo de Atendimento"),
+        {{QStringLiteral("Presencial"), 0}, {QStringLiteral("Por Telefone"), 1}, {QStringLiteral("Ambos"), 2}}, this);
+    rdgTipoAtendimento->setObjectName(QStringLiteral("rdgTipoAtendimento"));
+    rdgTipoAtendimento->setItemIndex(2);
+    rgTipo = new exq::RadioGroup(
+        QStringLiteral("Filtro por OS"),
+        {{QStringLiteral("Todas"), 0}, {QStringLiteral("OS Convencional"), 1}, {QStringLiteral("OS de Membro"), 2}},
+        this);
+    rgTipo->setObjectName(QStringLiteral("rgTipo"));
+    rgTipo->setItemIndex(0);
+    chkSeguradora = new QCheckBox(QStringLiteral("O.S de SEGURADORA"), this);
+    chkSeguradora->setObjectName(QStringLiteral("chkSeguradora"));
+    lstTipoOS = novaLista("lstTipoOS", this);
+    lstReligiao = novaLista("lstReligiao", this);
+    lstPrestadora = novaLista("lstPrestadora", this);
+    lstRecebedora = novaLista("lstRecebedora", this);
+    lstServicoPrestado = novaLista("lstServicoPrestado", this);
+    btnImprimir = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnImprimir->setAutoDefault(false);
+
+    auto* periodo = new QGridLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("OS's do dia:"), this), 0, 0);
+    periodo->addWidget(EdtDtIni, 0, 1);
+    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
+    periodo->addWidget(EdtDtFim, 0, 3);
+    periodo->addWidget(chbFiltrarPorHora, 1, 0, 1, 4);
+    periodo->addWidget(new QLabel(QStringLiteral("Hora Inicial"), this), 2, 0);
+    periodo->addWidget(EdtHrInicio, 2, 1);
+    periodo->addWidget(new QLabel(QStringLiteral("Hora Final"), this), 2, 2);
+    periodo->addWidget(EdtHrFim, 2, 3);
+
+    auto* opcoes = new QHBoxLayout;
+    opcoes->addWidget(rdgTipoAtendimento);
+    opcoes->addWidget(rgTipo);
+    opcoes->addWidget(chkSeguradora);
+
+    auto* listas = new QGridLayout;
+    const std::pair<const char*, exq::CheckList*> rotulos[] = {{"Filial Prestadora:", lstPrestadora},
+                                                               {"Filial Recebedora:", lstRecebedora},
+                                                               {"Serviço Prestado:", lstServicoPrestado},
+                                                               {"Tipo de OS:", lstTipoOS},
+                                                               {"Religião", lstReligiao}};
+    int posicao = 0;
+    for (const auto& [rotulo, lista] : rotulos) {
+        const int linha = (posicao / 3) * 2;
+        const int coluna = posicao % 3;
+        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, coluna);
+        listas->addWidget(lista, linha + 1, coluna);
+        ++posicao;
+    }
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnImprimir);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(periodo);
+    tela->addLayout(opcoes);
+    tela->addLayout(listas);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::A});
+    connect(chbFiltrarPorHora, &QCheckBox::toggled, this, [this] { chbFiltrarPorHoraClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+}
+
+void TfrmImpFalecidos::FormShow()
+{
+    // The defaults and lists are set once: a second opening brings the window
+    // back as the user left it.
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    DatasDeHoje();
+    MontaFilialPrestadora();
+    MontaFilialRecebedora();
+    MontaServicoPrestado();
+    MontaReligiao();
+    MontaTipoOS();
+    chbFiltrarPorHoraClick();
+}
+
+void TfrmImpFalecidos::MontaFilialPrestadora()
+{
+    lstPrestadora->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"
+                                           " WHERE flFilialPrestadoraServico = :prestadora ORDER BY nmFilial"),
+                            {{":prestadora", 1}}, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpFalecidos::MontaFilialRecebedora()
+{
+    lstRecebedora->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial"), {},
+                            QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpFalecidos::MontaServicoPrestado()
+{
+    lstServicoPrestado->Preenche(QStringLiteral("SELECT idServicoPrestado, nmServicoPrestado FROM "
+                                                "funServicoPrestado ORDER BY nmServicoPrestado"),
+                                 {}, QStringLiteral("idServicoPrestado"), QStringLiteral("nmServicoPrestado"));
+}
+
+void TfrmImpFalecidos::MontaReligiao()
+{
+    lstReligiao->Preenche(QStringLiteral("SELECT idReligiao, nmReligiao FROM TbgReligiao ORDER BY nmReligiao"), {},
+                          QStringLiteral("idReligiao"), QStringLiteral("nmReligiao"));
+}
+
+void TfrmImpFalecidos::MontaTipoOS()
+{
+    lstTipoOS->Preenche(QStringLiteral("SELECT idTipoOS, nmTipoOS FROM funTipoOS ORDER BY nmTipoOS"), {},
+                        QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS"));
+}
+
+void TfrmImpFalecidos::chbFiltrarPorHoraClick()
+{
+    HabilitaHoras(chbFiltrarPorHora->isChecked(), EdtHrInicio, EdtHrFim);
+}
+
+void TfrmImpFalecidos::btnImprimirClick()
+{
+    Visualizar();
+}
+
+bool TfrmImpFalecidos::ConfereFiltros()
+{
+    // An hour that is blank or not a time would reach the statement as a wrong
+    // bound.
+    if (chbFiltrarPorHora->isChecked())
+        return ConfereHoras(EdtHrInicio, EdtHrFim, exq::reports::LinhaDeHoras::Padrao, true);
+    return true;
+}
+
+void TfrmImpFalecidos::ColetaFiltros()
+{
+    idFilialRecebedora = Local->ChavesClbLista(lstRecebedora);
+    idServicoOS = Local->ChavesClbLista(lstServicoPrestado);
+    idTipoOS = Local->ChavesClbLista(lstTipoOS);
+    idTipoReligiao = Local->ChavesClbLista(lstReligiao);
+    idFilialPrestadora = Local->ChavesClbLista(lstPrestadora);
+    const QStringList prestadoras = Local->RetornaValoresCheckList(lstPrestadora, 0);
+    Filial = prestadoras.value(2) == QLatin1String("1") ? QStringLiteral("TODAS AS FILIAIS") : prestadoras.value(1);
+    porHora = chbFiltrarPorHora->isChecked();
+}
+
+exq::reports::ReportFilter TfrmImpFalecidos::Filtros() const
+{
+    exq::reports::ReportFilter filtro;
+    if (porHora)
+        filtro.periodo(QStringLiteral("OS.dtOS"), QDateTime(DataInicial(), horaDoCampo(EdtHrInicio)),
+                       QDateTime(DataFinal(), horaDoCampo(EdtHrFim)));
+    else
+        filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal());
+    filtro.opcao(kTipoAtendimento, rdgTipoAtendimento->ItemIndex())
+        .opcao(kFiltroPorOS, rgTipo->ItemIndex())
+        .se(chkSeguradora->isChecked(), kSeguradora)
+        .chaves(QStringLiteral("FC.idFilial"), idFilialPrestadora)
+        .chaves(QStringLiteral("FD.idFilial"), idFilialRecebedora)
+        .chaves(QStringLiteral("SP.idServicoPrestado"), idServicoOS)
+        .chaves(QStringLiteral("T.idTipoOS"), idTipoOS)
+        .chaves(QStringLiteral("PF.idReligiao"), idTipoReligiao);
+    return filtro;
+}
+
+exq::reports::ComandoSql TfrmImpFalecidos::MontaRelatorio() const
+{
+    // One row per service line of each order (one row for an order without
+    // lines). Qtd is 1 on the last row of each order, so that its sum counts the
+    // orders. A deceased without a religion is listed too.
+    return Filtros().comando(QStringLiteral("SELECT OS.cdOS, P.nmPessoa AS nmFalecido,\n"
+                                            "       COALESCE(FC.nmFilial, FP.nmFilial) AS nmFilialPrestadora,\n"
+                                            "       FD.nmFilial AS nmFilialRecebedora, PF.dtNascimento, "
+                                            "PF.dtFalecimento,\n"
+                                            "       COALESCE(SP.nmServicoPrestado, 'SEM SERVIÇO INFORMADO') AS "
+                                            "nmServicoPrestado,\n"
+                                            "       C.cdContrato, T.nmTipoOS, R.nmReligiao, U.nmPessoa AS "
+                                            "UsuarioCadastro,\n"
+                                            "       CASE WHEN LEAD(OS.cdOS, 1, 0) OVER (ORDER BY OS.cdOS, "
+                                            "SP.nmServicoPrestado,"
+                                            " SPO.idServicoPrestadoOS) = OS.cdOS\n"
+                                            "            THEN 0 ELSE 1 END AS Qtd,\n"
+                                            "       CASE OS.flAtendimentoPorTelefone WHEN 0 THEN 'Presencial' "
+                                            "WHEN 1 THEN 'Por Telefone'"
+                                            " ELSE '' END AS dsTipoAtendimento,\n"
+                                            "       OS.flAtendimentoPorTelefone\n"
+                                            "FROM funOS OS\n"
+                                            "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+                                            "LEFT JOIN funServicoPrestado SP ON SPO.idServicoPrestado = "
+                                            "SP.idServicoPrestado\n"
+                                            "LEFT JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
+                                            "LEFT JOIN cntContrato C ON OS.idContrato = C.idContrato\n"
+                                            "LEFT JOIN tbgPessoa U ON OS.idUsuarioCadastro = U.idPessoa\n"
+                                            "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
+                                            "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
+                                            "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n"
+                                            "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"
+                                            "LEFT JOIN TbgReligiao R ON R.idReligiao = PF.idReligiao\n"
+                                            "JOIN tbgFilial FP ON OS.idFilialCadastro = FP.idFilial\n"),
+                             QStringLiteral("ORDER BY OS.cdOS, SP.nmServicoPrestado, SPO.idServicoPrestadoOS\n"));
+}
+
+exq::reports::ComandoSql TfrmImpFalecidos::MontaResumoServico() const
+{
+    // Service lines per service; only lines with a provider branch count.
+    return Filtros().comando(QStringLiteral("SELECT SP.nmServicoPrestado, COUNT(OS.idOS) AS Qtd\n"
+                                            "FROM funOS OS\n"
+                                            "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+                                            "LEFT JOIN funServicoPrestado SP"
+                                            " ON SPO.idServicoPrestado = SP.idServicoPrestado\n"
+                                            "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
+                                            "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
+                                            "JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
+                                            "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n"
+                                            "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"),
+                             QStringLiteral("GROUP BY SP.nmServicoPrestado\nORDER BY SP.nmServicoPrestado\n"));
+}
+
+QList<TfrmImpFalecidos::Consulta> TfrmImpFalecidos::MontaConsultas()
+{
+    return {
+        {QStringLiteral("Relatorio"), QStringLiteral("Relatório de Falecidos - MontaQry.sql"), MontaRelatorio()},
+        {QStringLiteral("Resumo"), QStringLiteral("Relatório de Falecidos - Monta Resumo Serviço.sql"),
+         MontaResumoServico()},
+    };
+}
+
+void TfrmImpFalecidos::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(Filial));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(TextoPeriodo(EdtDtIni->Texto(), EdtDtFim->Texto())));
+}
