@@ -16,6 +16,8 @@
 #include "platform/report/Report.h"
 #include "reports_orders/screens/ufrmImpFalecidos.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -217,7 +219,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     tela.EdtDtFim->setTexto(QStringLiteral("30/06/2023"));
     tela.ColetaFiltros();
     report::Report relatorio;
-    relatorio.load(QStringLiteral("Falecidos.fr3"), report::MissingTemplate::Error);
+    // The program's templates sit beside the program, one folder above the benchmarks.
+    if (!relatorio.load(QStringLiteral("Falecidos.fr3")))
+        relatorio.loadFile(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Relatorios/Falecidos.xml")));
     relatorio.bindQuery(QStringLiteral("Relatorio"), c, tela.MontaRelatorio().sql, tela.MontaRelatorio().params);
     relatorio.bindQuery(QStringLiteral("Resumo"), c, tela.MontaResumoServico().sql, tela.MontaResumoServico().params);
     for (const char* nome : {"Aplicacao", "Copyright", "Usuario", "Filial", "Periodo"})
