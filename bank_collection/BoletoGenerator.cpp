@@ -1,0 +1,364 @@
+#include "bank_collection/BoletoGenerator.h"
+
+#include "bank_collection/BoletoTables.h"
+#include "core/services/TextServices.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+namespace exq::boleto {
+
+namespace {
+
+// A setting of the query: its column, the key's suffix and the column it is read from.
+struct SettingColumn {
+    QString column;
+    QString suffix;
+    bool real = false; // vlReal instead of vlTexto
+};
+
+const QString kPrefixoFilial93 = QStringLiteral("BOLETO ADM QUELMIRA");
+constexpr int kFilialComInstrucoesProprias = 93;
+
+QList<SettingColumn> settingColumns(const GeneratorDescription& d)
+{
+    QList<SettingColumn> columns{
+        {QStringLiteral("dsLocalPagamento"), QStringLiteral(" - Local de Pagamento")},
+        {QStringLiteral("nmCedente"), QStringLiteral(" - Cedente")},
+        {QStringLiteral("cdCNPJCedente"), QStringLiteral(" - CNPJ do Cedente")},
+        {QStringLiteral("cdAgencia"), QStringLiteral(" - Cód. Agência")},
+        {QStringLiteral("cdContaCedente"), QStringLiteral(" - Conta do Cedente")},
+        {QStringLiteral("dsEnderecoCedente"), QStringLiteral(" - Endereço Cedente")},
+        {QStringLiteral("cdEspecieDoc"), QStringLiteral(" - Espécie Doc.")},
+        {QStringLiteral("nnEspecieDoc"), QStringLiteral(" - Num. Espécie Doc."), true},
+        {QStringLiteral("cdAceite"), QStringLiteral(" - Aceite")},
+    };
+    if (d.fixedCarteira.isEmpty())
+        columns.append({QStringLiteral("cdCarteira"), QStringLiteral(" - Carteira")});
+    if (d.readsConvenio)
+        columns.append({QStringLiteral("cdConvenio"), QStringLiteral(" - Convênio")});
+    if (!d.cedenteSuffix.isEmpty())
+        columns.append({QStringLiteral("cdCedente"), d.cedenteSuffix});
+    for (const ExtraSetting& extra : d.extraSettings)
+        columns.append({extra.column, extra.suffix});
+    return columns;
+}
+
+QString instructionColumn(int line)
+{
+    return QStringLiteral("dsInstrucoes%1").arg(line);
+}
+
+// The one read of a generation: server time, invoice, address, every setting and the switch.
+// Each setting is the first row of its key (the table does not forbid a second).
+QString querySql(const GeneratorDescription& d)
+{
+    QString sql = QStringLiteral("SELECT fnDataServidor() AS dtEmissao, F.dtVencimento, F.vlFatura, E.nmLogradouro, "
+                                 "E.nmBairro, E.nmCidade, E.sgEstado, E.cdCEP");
+    const auto subquery = [&sql](const QString& column, const QString& value) {
+        sql += QStringLiteral(", (SELECT P.%1 FROM cntParametro P WHERE P.nmParametro = :%2 ORDER BY P.idParametro "
+                              "LIMIT 1) AS %2")
+                   .arg(value, column);
+    };
+    for (const SettingColumn& s : settingColumns(d))
+        subquery(s.column, s.real ? QStringLiteral("vlReal") : QStringLiteral("vlTexto"));
+    for (int line = 1; line <= 6; ++line)
+        subquery(instructionColumn(line), QStringLiteral("vlTexto"));
+    if (d.switchParameter != 0)
+        sql += QStringLiteral(", (SELECT P.vlBoolean FROM cntParametro P WHERE P.idParametro = :idChave) AS flChave");
+    sql += QStringLiteral(" FROM vwFaturaComAcordo F, vwEndereco E WHERE F.idFatura = :idFatura "
+                          "AND E.idLogradouro = :idLogradouro");
+    return sql;
+}
+
+db::SqlParams queryParams(const GeneratorDescription& d, const BoletoArguments& a)
+{
+    db::SqlParams params;
+    for (const SettingColumn& s : settingColumns(d))
+        params.add(QLatin1Char(':') + s.column, a.Prefixo + s.suffix);
+    const QString prefixoInstrucoes = a.idFilialEmite == kFilialComInstrucoesProprias ? kPrefixoFilial93 : a.Prefixo;
+    for (int line = 1; line <= 6; ++line)
+        params.add(QLatin1Char(':') + instructionColumn(line),
+                   prefixoInstrucoes + QStringLiteral(" - Instrucoes%1").arg(line));
+    if (d.switchParameter != 0)
+        params.add(QStringLiteral(":idChave"), d.switchParameter);
+    params.add(QStringLiteral(":idFatura"), a.idFatura);
+    params.add(QStringLiteral(":idLogradouro"), a.idLogradouro);
+    return params;
+}
+
+// Says which of the two rows the query missed.
+[[noreturn]] void failNotFound(db::Connection& c, const BoletoArguments& a)
+{
+    if (db::isNull(c.scalar(QStringLiteral("SELECT idFatura FROM vwFaturaComAcordo WHERE idFatura = :id"),
+                            {{QStringLiteral(":id"), a.idFatura}})))
+        throw GenerationError(QStringLiteral("A fatura %1 não foi encontrada.").arg(a.idFatura));
+    throw GenerationError(
+        QStringLiteral("O logradouro %1 do endereço do pagador não foi encontrado.").arg(a.idLogradouro));
+}
+
+QString settingKey(const BoletoArguments& a, const QString& suffix)
+{
+    return a.Prefixo + suffix;
+}
+
+QString plain(const GeneratorDescription& d, const QString& text)
+{
+    return d.plainTexts ? exq::text::RemoveAcento(text) : text;
+}
+
+void readQuery(BoletoInProgress& b, db::Query& q)
+{
+    const GeneratorDescription& d = b.description;
+    const BoletoArguments& a = b.arguments;
+    const auto text = [&q](const QString& column) { return q.text(column).trimmed(); };
+
+    b.dtEmissao = q.dateTime(QStringLiteral("dtEmissao"));
+    if (q.isNull(QStringLiteral("dtVencimento")))
+        throw GenerationError(QStringLiteral("A fatura %1 não tem data de vencimento.").arg(a.idFatura));
+    if (q.isNull(QStringLiteral("vlFatura")))
+        throw GenerationError(QStringLiteral("A fatura %1 não tem valor.").arg(a.idFatura));
+    b.dtVencimento = q.date(QStringLiteral("dtVencimento"));
+    b.vlBoleto = q.money(QStringLiteral("vlFatura"));
+    if (d.graceDueDate) {
+        const QDate hoje = b.dtEmissao.date();
+        if (b.dtVencimento.addDays(-5) <= hoje)
+            b.dtVencimento = hoje.addDays(5);
+    }
+
+    b.dsLocalPagamento = text(QStringLiteral("dsLocalPagamento"));
+    b.nmCedente = plain(d, text(QStringLiteral("nmCedente")));
+    b.cdCNPJCedente = text(QStringLiteral("cdCNPJCedente"));
+    b.cdAgencia = text(QStringLiteral("cdAgencia"));
+    b.cdContaCedente = text(QStringLiteral("cdContaCedente"));
+    b.dsEnderecoCedente = plain(d, text(QStringLiteral("dsEnderecoCedente")));
+    b.cdEspecieDoc = text(QStringLiteral("cdEspecieDoc"));
+    b.cdAceite = text(QStringLiteral("cdAceite"));
+    b.cdCarteira = d.fixedCarteira.isEmpty() ? text(QStringLiteral("cdCarteira")) : d.fixedCarteira;
+    if (d.readsConvenio)
+        b.cdConvenio = text(QStringLiteral("cdConvenio"));
+    b.cdCedente = d.cedenteSuffix.isEmpty() ? b.cdContaCedente : text(QStringLiteral("cdCedente"));
+    for (const ExtraSetting& extra : d.extraSettings)
+        b.extra.insert(extra.column, text(extra.column));
+    for (int line = 1; line <= 6; ++line)
+        b.dsInstrucoes[line - 1] = text(instructionColumn(line));
+
+    if (!q.isNull(QStringLiteral("nnEspecieDoc"))) {
+        const double numero = q.real(QStringLiteral("nnEspecieDoc"));
+        if (numero < 0 || numero > 65535 || numero != static_cast<double>(static_cast<int>(numero)))
+            throw GenerationError(QStringLiteral("O parâmetro \"%1\" deve ser um número inteiro de 0 a 65535.")
+                                      .arg(settingKey(a, QStringLiteral(" - Num. Espécie Doc."))));
+        b.nnEspecieDoc = static_cast<int>(numero);
+    }
+    if (d.switchParameter != 0) {
+        if (q.isNull(QStringLiteral("flChave")))
+            throw GenerationError(QStringLiteral("O parâmetro %1 não existe ou não tem valor: marque-o ou desmarque-o "
+                                                 "no cadastro de parâmetros.")
+                                      .arg(d.switchParameter));
+        b.parameterSwitch = q.flag(QStringLiteral("flChave"));
+    }
+
+    b.nmSacado = plain(d, a.nmSacado.trimmed());
+    b.cdCPFSacado = a.cdCPFSacado.trimmed();
+    b.nnEnderecoSacado = a.nnEnderecoSacado.trimmed();
+    b.nmEnderecoSacado = plain(d, text(QStringLiteral("nmLogradouro")));
+    b.nmBairroSacado = plain(d, text(QStringLiteral("nmBairro")));
+    b.nmCidadeSacado = plain(d, text(QStringLiteral("nmCidade")));
+    const QString cep = text(QStringLiteral("cdCEP")).remove(u'-');
+    if (d.postalCode == PostalCodeRule::FromAddress && !cep.isEmpty() && cep != QStringLiteral("00000000")) {
+        b.cdCEPSacado = cep;
+        b.cdUFSacado = text(QStringLiteral("sgEstado"));
+    } else {
+        b.cdCEPSacado = defaultPostalCode(b.environment);
+        b.cdUFSacado = QStringLiteral("CE");
+    }
+}
+
+// The arithmetic's complaint about a setting names the whole key the administrator edits.
+QString settingMessage(const ErroBoleto& e, const BoletoArguments& a)
+{
+    static const QStringList settings{parametro::Agencia.toString(), parametro::Conta.toString(),
+                                      parametro::Carteira.toString(), parametro::Convenio.toString()};
+    QString message = e.mensagem();
+    if (settings.contains(e.parametro()))
+        message.replace(u'"' + e.parametro() + u'"',
+                        u'"' + settingKey(a, QStringLiteral(" - ") + e.parametro()) + u'"');
+    return message;
+}
+
+void compute(BoletoInProgress& b)
+{
+    const Banco banco = b.description.banco;
+    const ParametrosCedente cedente = b.cedente();
+    const QString fator = CalculaFatorVencimento(b.dtVencimento);
+    b.dsNossoNumero = MontaNossoNumero(banco, cedente, b.nossoNumero);
+    b.campoLivre = MontaCampoLivre(banco, cedente, b.nossoNumero);
+    b.cdCodBarras = MontaCodigoBarras(banco, fator, b.campoLivre, b.vlBoleto);
+    b.dsLinhaDigitavel = MontaLinhaDigitavel(banco, b.cdCodBarras, b.cdContaCedente);
+    b.dsAgenciaCodCedente = MontaAgenciaCodCedente(banco, cedente);
+    b.nnDocumento = b.description.documentIsOurNumber
+                        ? QString::number(b.nossoNumero)
+                        : exq::text::CompletaString(QString::number(b.arguments.idFatura), b.description.documentWidth,
+                                                    u'0', false);
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+void store(BoletoInProgress& b, const BoletoTable& table)
+{
+    db::Connection& c = *b.environment.connection;
+    db::StoredProc update(c, table.updateProcedure());
+    update.setParam(QStringLiteral("@idBoleto"), b.idBoleto)
+        .setParam(QStringLiteral("@dsLocalPagamento"), b.dsLocalPagamento)
+        .setParam(QStringLiteral("@nmCedente"), b.nmCedente)
+        .setParam(QStringLiteral("@cdCNPJCedente"), b.cdCNPJCedente)
+        .setParam(QStringLiteral("@dsAgenciaCodCedente"), b.dsAgenciaCodCedente)
+        .setParam(QStringLiteral("@cdCedente"), b.cdCedente)
+        .setParam(QStringLiteral("@dsEnderecoCedente"), b.dsEnderecoCedente)
+        .setParam(QStringLiteral("@dtEmissao"), b.dtEmissao)
+        .setParam(QStringLiteral("@dtDocumento"), b.dtVencimento)
+        .setParam(QStringLiteral("@nnDocumento"), b.nnDocumento)
+        .setParam(QStringLiteral("@cdEspecieDoc"), b.cdEspecieDoc)
+        .setParam(QStringLiteral("@nnEspecieDoc"), b.nnEspecieDoc)
+        .setParam(QStringLiteral("@cdAceite"), b.cdAceite)
+        .setParam(QStringLiteral("@nnNossoNumero"), QString::number(b.nossoNumero))
+        .setParam(QStringLiteral("@dsNossoNumero"), b.dsNossoNumero)
+        .setParam(QStringLiteral("@cdCarteira"), b.cdCarteira)
+        .setParam(QStringLiteral("@cdEspecie"), QStringLiteral("R$"))
+        .setParam(QStringLiteral("@vlDocumento"), QVariant::fromValue(b.vlBoleto))
+        .setParam(QStringLiteral("@dtVencimento"), b.dtVencimento)
+        .setParam(QStringLiteral("@nmSacado"), b.nmSacado)
+        .setParam(QStringLiteral("@cdCPFSacado"), b.cdCPFSacado)
+        .setParam(QStringLiteral("@nmEnderecoSacado"), b.nmEnderecoSacado)
+        .setParam(QStringLiteral("@nnEnderecoSacado"), b.nnEnderecoSacado)
+        .setParam(QStringLiteral("@nmBairroSacado"), b.nmBairroSacado)
+        .setParam(QStringLiteral("@nmCidadeSacado"), b.nmCidadeSacado)
+        .setParam(QStringLiteral("@cdUFSacado"), b.cdUFSacado)
+        .setParam(QStringLiteral("@cdCEPSacado"), b.cdCEPSacado)
+        .setParam(QStringLiteral("@cdCodBarras"), b.cdCodBarras)
+        .setParam(QStringLiteral("@dsLinhaDigitavel"), b.dsLinhaDigitavel)
+        .setParam(QStringLiteral("@idFilialEmite"), b.arguments.idFilialEmite)
+        .setParam(QStringLiteral("@idFatura"), b.arguments.idFatura)
+        .setParam(QStringLiteral("@flImpresso"), false)
+        .setParam(QStringLiteral("@flSacadoPessoaFisica"), b.arguments.flPessoaFisica);
+    for (int line = 1; line <= 6; ++line)
+        update.setParam(QStringLiteral("@dsInstrucoes%1").arg(line), textOrNull(b.dsInstrucoes[line - 1]));
+    runProcedure(update);
+
+    b.movement = b.description.movement ? b.description.movement(b) : Movement{};
+    db::StoredProc movement(c, table.movementProcedure());
+    movement.setParam(QStringLiteral("@idBoleto"), b.idBoleto)
+        .setParam(QStringLiteral("@idArquivoRemessa"), b.movement.idArquivoRemessa)
+        .setParam(QStringLiteral("@cdMovimento"), b.movement.cdMovimento)
+        .setParam(QStringLiteral("@dtMovimento"), b.dtEmissao)
+        .setParam(QStringLiteral("@idUsuarioMovimento"), b.environment.idUsuario);
+    runProcedure(movement);
+    b.idBoletoArquivoRemessa = movement.output(QStringLiteral("idBoletoArquivoRemessa")).toInt();
+}
+
+void draw(BoletoInProgress& b, const BoletoTable& table)
+{
+    db::StoredProc numbering(*b.environment.connection, table.numberingProcedure());
+    numbering.setParam(QStringLiteral("@idFatura"), b.arguments.idFatura);
+    runProcedure(numbering);
+    b.idBoleto = numbering.output(QStringLiteral("idBoleto")).toInt();
+    bool ok = false;
+    b.nossoNumero = numbering.output(QStringLiteral("nnNossoNumero")).toString().toLongLong(&ok);
+    if (!ok || b.idBoleto <= 0)
+        throw GenerationError(QStringLiteral("O procedimento %1 não devolveu o boleto e o nosso número.")
+                                  .arg(table.numberingProcedure()));
+}
+
+// The steps inside the transaction; throws on any failure.
+void generateInTransaction(BoletoInProgress& b, const BoletoTable& table)
+{
+    db::Connection& c = *b.environment.connection;
+    const QString sql = querySql(b.description);
+    const db::SqlParams params = queryParams(b.description, b.arguments);
+    if (!b.description.diagnosisFile.isEmpty() && b.environment.saveSql)
+        b.environment.saveSql(sql, b.description.diagnosisFile, params);
+    {
+        db::Query q(c, sql, params);
+        if (!q.next())
+            failNotFound(c, b.arguments);
+        readQuery(b, q);
+    }
+    draw(b, table);
+    try {
+        compute(b);
+    } catch (const ErroBoleto& e) {
+        throw GenerationError(settingMessage(e, b.arguments));
+    }
+    store(b, table);
+    if (b.description.beforeCommit)
+        b.description.beforeCommit(b);
+}
+
+} // namespace
+
+void runProcedure(db::StoredProc& procedure)
+{
+    procedure.ExecProc();
+    if (procedure.Retorno() == -1)
+        throw GenerationError(
+            QStringLiteral("O procedimento %1 não concluiu a gravação (Retorno -1).").arg(procedure.name()));
+}
+
+QString defaultPostalCode(const GenerationEnvironment& environment)
+{
+    const QString key = QString::fromLatin1(kDefaultPostalCodeSetting);
+    const QString value = environment.setting ? environment.setting(key).trimmed() : QString();
+    if (value.isEmpty())
+        throw GenerationError(QStringLiteral("O CEP padrão dos boletos não está configurado (\"CEPPadrao\" na seção "
+                                             "[Boleto] de Implantacao.ini)."));
+    const QString digits = QString(value).remove(u'-');
+    bool allDigits = digits.size() == 8;
+    for (const QChar ch : digits)
+        allDigits = allDigits && ch >= u'0' && ch <= u'9';
+    if (!allDigits || digits == QStringLiteral("00000000"))
+        throw GenerationError(QStringLiteral("O CEP padrão dos boletos (\"CEPPadrao\" na seção [Boleto] de "
+                                             "Implantacao.ini) deve ter 8 dígitos: \"%1\".")
+                                  .arg(value));
+    return digits;
+}
+
+bool generateBoleto(const GeneratorDescription& description, const BoletoArguments& arguments,
+                    GenerationEnvironment& environment, QString& Erro)
+{
+    Erro.clear();
+    if (arguments.flPessoaFisica && !exq::text::ValidaCPF(arguments.cdCPFSacado)) {
+        Erro = QStringLiteral("O CPF do pagador é inválido ou ausente.");
+        return false;
+    }
+    if (!arguments.flPessoaFisica && !exq::text::ValidaCNPJ(arguments.cdCPFSacado)) {
+        Erro = QStringLiteral("O CNPJ do pagador é inválido ou ausente.");
+        return false;
+    }
+
+    BoletoInProgress boleto{description, arguments, environment};
+    try {
+        const BoletoTable* table = boletoTableOfBank(description.idBanco);
+        if (!table || !table->generated)
+            throw GenerationError(QStringLiteral("O banco %1 não tem tabelas de boletos.").arg(description.idBanco));
+        db::Transaction tx(*environment.connection);
+        generateInTransaction(boleto, *table);
+        tx.commit();
+    } catch (const GenerationError& e) {
+        Erro = e.text();
+        return false;
+    } catch (const db::DbError& e) {
+        Erro = e.text();
+        return false;
+    } catch (const ErroBoleto& e) {
+        Erro = e.mensagem();
+        return false;
+    } catch (const std::exception& e) {
+        Erro = QString::fromStdString(e.what());
+        return false;
+    }
+    return description.afterCommit ? description.afterCommit(boleto, Erro) : true;
+}
+
+} // namespace exq::boleto

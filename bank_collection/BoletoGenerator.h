@@ -1,0 +1,151 @@
+#pragma once
+
+#include "bank_collection/BoletoArithmetic.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/SqlValue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The one boleto generator of every bank, driven by a description of the bank: for one invoice
+// it reads the bank's beneficiary settings, the invoice and the payer's address in one query,
+// draws the table's next our-number, computes the texts, barcode and typeable line, stores the
+// row and queues its registration movement, all in one transaction, or stores nothing and says
+// why.
+namespace exq::boleto {
+
+// The arguments every member takes (GerarBoletoBradesco and its like).
+struct BoletoArguments {
+    int idFatura = 0;
+    int idLogradouro = 0;       // the street of the payer's address
+    bool flPessoaFisica = true; // the payer is a natural person: cdCPFSacado is a CPF, else a CNPJ
+    QString nmSacado;
+    QString cdCPFSacado;      // digits only
+    QString nnEnderecoSacado; // house number
+    int idFilialEmite = 0;    // 93 takes the instruction lines of "BOLETO ADM QUELMIRA"
+    QString Prefixo;          // beginning of the setting keys, "BOLETO ADM BRADESCO"
+};
+
+// What a generation needs from the program around it.
+struct GenerationEnvironment {
+    db::Connection* connection = nullptr;
+    int idUsuario = 0; // the movement's author
+    // A deployment setting (Implantacao.ini) by key, "Boleto/CEPPadrao".
+    std::function<QString(const QString& key)> setting;
+    // Keeps a query's text for diagnosis under a file name; may be empty.
+    std::function<void(const QString& sql, const QString& file, const db::SqlParams& params)> saveSql;
+};
+
+// A setting read with the invoice: its query column and the key's suffix after the prefix.
+struct ExtraSetting {
+    QString column; // "cdChavePIX"
+    QString suffix; // " - Chave PIX"
+};
+
+// The registration movement a boleto is queued with.
+struct Movement {
+    QString cdMovimento = QStringLiteral("01");
+    QVariant idArquivoRemessa; // Null: waits for a remittance file
+};
+
+struct GeneratorDescription;
+
+// One boleto being generated: what the query read (texts trimmed), what was drawn and what was
+// computed. The hooks of the description see it.
+struct BoletoInProgress {
+    BoletoInProgress(const GeneratorDescription& d, const BoletoArguments& a, GenerationEnvironment& e)
+        : description(d), arguments(a), environment(e)
+    {
+    }
+    const GeneratorDescription& description;
+    const BoletoArguments& arguments;
+    GenerationEnvironment& environment;
+
+    // Beneficiary settings.
+    QString dsLocalPagamento, nmCedente, cdCNPJCedente, cdAgencia, cdContaCedente, dsEnderecoCedente, cdEspecieDoc,
+        cdAceite, cdCarteira, cdConvenio, cdCedente;
+    QVariant nnEspecieDoc;         // an integer, or Null
+    QHash<QString, QString> extra; // ExtraSetting::column -> text
+    std::array<QString, 6> dsInstrucoes;
+    std::optional<bool> parameterSwitch; // the description's switchParameter, when it has one
+    // Invoice, payer and the server's time (the emission and the movement's time).
+    QDateTime dtEmissao;
+    QDate dtVencimento;
+    Money vlBoleto;
+    QString nnDocumento;
+    QString nmSacado, cdCPFSacado, nnEnderecoSacado;
+    QString nmEnderecoSacado, nmBairroSacado, nmCidadeSacado, cdUFSacado, cdCEPSacado; // CEP and UF as stored
+    // Drawn and computed.
+    int idBoleto = 0;
+    std::int64_t nossoNumero = 0;
+    QString dsNossoNumero, dsAgenciaCodCedente, campoLivre, cdCodBarras, dsLinhaDigitavel;
+    Movement movement;
+    int idBoletoArquivoRemessa = 0;
+
+    ParametrosCedente cedente() const { return {cdAgencia, cdContaCedente, cdCarteira, cdConvenio}; }
+};
+
+enum class PostalCodeRule {
+    FromAddress,   // the address's CEP without "-"; empty or "00000000": the default CEP and "CE"
+    AlwaysDefault, // always the default CEP and "CE"
+};
+
+struct GeneratorDescription {
+    Banco banco = Banco::Bradesco;    // the arithmetic
+    int idBanco = 2;                  // the bank id of the tables (BoletoTables.h)
+    int documentWidth = 9;            // nnDocumento is the invoice key zero-filled to this width
+    bool documentIsOurNumber = false; // ...unless the our-number sequence takes its place
+    QString fixedCarteira;            // a carteira that is not a setting (Sofisa "121")
+    bool readsConvenio = false;       // " - Convênio" -> cdConvenio
+    QString cedenteSuffix;            // cdCedente from this key; empty: the account setting
+    QList<ExtraSetting> extraSettings;
+    PostalCodeRule postalCode = PostalCodeRule::FromAddress;
+    bool plainTexts = false;   // beneficiary and payer names and addresses without accents
+    bool graceDueDate = false; // a due date closer than five days moves to the server date + 5
+    QString diagnosisFile;     // the query's text is kept under this name; empty: not kept
+    int switchParameter = 0;   // a cntParametro switch (vlBoolean) read with the query;
+                               // missing or Null fails the generation
+    // Hooks. movement: the registration queued ("01", Null file by default). beforeCommit:
+    // inside the transaction after the movement; throws to undo everything. afterCommit: after
+    // the commit; its result is the generation's.
+    std::function<Movement(const BoletoInProgress&)> movement;
+    std::function<void(BoletoInProgress&)> beforeCommit;
+    std::function<bool(BoletoInProgress&, QString& Erro)> afterCommit;
+};
+
+// Generates the boleto of one invoice as the description says. True when it was committed;
+// false with the reason in Erro (and nothing stored) otherwise.
+bool generateBoleto(const GeneratorDescription& description, const BoletoArguments& arguments,
+                    GenerationEnvironment& environment, QString& Erro);
+
+// A failure of the generation, with the text for the user. Hooks throw it (or any
+// std::exception) to undo the boleto.
+class GenerationError : public std::runtime_error {
+public:
+    explicit GenerationError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// The deployment setting of the default postal code.
+inline constexpr const char* kDefaultPostalCodeSetting = "Boleto/CEPPadrao";
+// The default postal code (eight digits) of boletos whose payer has none; throws
+// GenerationError naming the setting when it is empty or not eight digits.
+QString defaultPostalCode(const GenerationEnvironment& environment);
+
+// Runs a procedure of the generation and fails it when the procedure answers Retorno -1.
+void runProcedure(db::StoredProc& procedure);
+
+} // namespace exq::boleto

@@ -1,0 +1,190 @@
+#include "bank_collection/BoletoGenerators.h"
+
+#include "bank_collection/BoletoTables.h"
+#include "bank_collection/SafraPix.h"
+#include "core/Local.h"
+#include "core/uDM.h"
+#include "platform/app/DeploymentSettings.h"
+
+namespace exq::boleto {
+
+namespace {
+
+const bool seeded = [] {
+    // Both depend on the installation: empty until the administrator sets them; a boleto that
+    // needs one says so.
+    DeploymentSettings::seed(QString::fromLatin1(kDefaultPostalCodeSetting), QString());
+    DeploymentSettings::seed(QString::fromLatin1(kSafraPixHostSetting), QString());
+    return true;
+}();
+
+// Safra: with the switch on, the BR Code of the boleto's charge location, in the same transaction.
+void safraPix(BoletoInProgress& b)
+{
+    if (!b.parameterSwitch.value_or(false))
+        return;
+    const QString host =
+        b.environment.setting ? b.environment.setting(QString::fromLatin1(kSafraPixHostSetting)) : QString();
+    const QString localizacao = LocalizacaoPixSafra(host, b.campoLivre);
+    db::StoredProc pix(*b.environment.connection, QString::fromLatin1(kSafraPixUpdate));
+    pix.setParam(QStringLiteral("@idBoleto"), b.idBoleto)
+        .setParam(QStringLiteral("@codQrCode"), MontaBRCodeSafra(localizacao))
+        .setParam(QStringLiteral("@codUrlQrCode"), localizacao);
+    runProcedure(pix);
+}
+
+bool generate(const GeneratorDescription& d, int idFatura, int idLogradouro, bool flPessoaFisica,
+              const QString& nmSacado, const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
+              const QString& Prefixo, QString& Erro)
+{
+    GenerationEnvironment environment = sessionEnvironment();
+    return generateBoleto(
+        d, {idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado, idFilialEmite, Prefixo},
+        environment, Erro);
+}
+
+} // namespace
+
+// A description with the bank's arithmetic and tables; the rest as the family does it.
+static GeneratorDescription membro(Banco banco, int idBanco)
+{
+    GeneratorDescription d;
+    d.banco = banco;
+    d.idBanco = idBanco;
+    return d;
+}
+
+const GeneratorDescription& bradescoDescription()
+{
+    static const GeneratorDescription d = membro(Banco::Bradesco, kBancoBradesco);
+    return d;
+}
+
+const GeneratorDescription& bancoDoBrasilDescription()
+{
+    static const GeneratorDescription d = [] {
+        GeneratorDescription m = membro(Banco::BancoDoBrasil, kBancoDoBrasil);
+        m.documentWidth = 10;
+        m.readsConvenio = true;
+        return m;
+    }();
+    return d;
+}
+
+const GeneratorDescription& grafenoDescription()
+{
+    static const GeneratorDescription d = [] {
+        GeneratorDescription m = membro(Banco::Grafeno, kBancoGrafeno);
+        m.postalCode = PostalCodeRule::AlwaysDefault;
+        m.plainTexts = true;
+        m.graceDueDate = true;
+        m.diagnosisFile = QStringLiteral("BoletoGrafeno.SQL");
+        return m;
+    }();
+    return d;
+}
+
+const GeneratorDescription& sofisaDescription()
+{
+    static const GeneratorDescription d = [] {
+        GeneratorDescription m = membro(Banco::Sofisa, kBancoSofisa);
+        m.documentWidth = 10;
+        m.documentIsOurNumber = true;
+        m.fixedCarteira = QStringLiteral("121");
+        m.readsConvenio = true;
+        m.diagnosisFile = QStringLiteral("BoletoSofisa.sql");
+        return m;
+    }();
+    return d;
+}
+
+const GeneratorDescription& c6Description()
+{
+    static const GeneratorDescription d = [] {
+        GeneratorDescription m = membro(Banco::C6, kBancoC6);
+        m.documentWidth = 10;
+        m.documentIsOurNumber = true;
+        m.readsConvenio = true;
+        m.cedenteSuffix = QStringLiteral(" - Cód. Cedente");
+        m.diagnosisFile = QStringLiteral("BoletoC6.sql");
+        return m;
+    }();
+    return d;
+}
+
+const GeneratorDescription& safraDescription()
+{
+    static const GeneratorDescription d = [] {
+        GeneratorDescription m = membro(Banco::Safra, kBancoSafra);
+        m.diagnosisFile = QStringLiteral("BoletoSafra.SQL");
+        m.switchParameter = kSafraPixSwitch;
+        m.beforeCommit = safraPix;
+        return m;
+    }();
+    return d;
+}
+
+GenerationEnvironment sessionEnvironment()
+{
+    GenerationEnvironment environment;
+    environment.connection = &DM->ADOConnection1;
+    environment.idUsuario = Local ? Local->idUsuario : 0;
+    environment.setting = [](const QString& key) {
+        return Local && Local->Implantacao ? Local->Implantacao->text(key) : QString();
+    };
+    environment.saveSql = [](const QString& sql, const QString& file, const db::SqlParams& params) {
+        if (Local)
+            Local->SalvaTextoSQL(sql, file, QString(), params);
+    };
+    return environment;
+}
+
+bool GerarBoletoBradesco(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
+                         const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
+                         const QString& Prefixo, QString& Erro)
+{
+    return generate(bradescoDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
+                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+}
+
+bool GerarBoletoBB(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
+                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
+                   const QString& Prefixo, QString& Erro)
+{
+    return generate(bancoDoBrasilDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
+                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+}
+
+bool GerarBoletoGrafeno(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
+                        const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
+                        const QString& Prefixo, QString& Erro)
+{
+    return generate(grafenoDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
+                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+}
+
+bool GerarBoletoSofisa(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
+                       const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
+                       const QString& Prefixo, QString& Erro)
+{
+    return generate(sofisaDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
+                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+}
+
+bool GerarBoletoC6(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
+                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
+                   const QString& Prefixo, QString& Erro)
+{
+    return generate(c6Description(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado,
+                    idFilialEmite, Prefixo, Erro);
+}
+
+bool GerarBoletoSafra(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
+                      const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
+                      const QString& Prefixo, QString& Erro)
+{
+    return generate(safraDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado,
+                    idFilialEmite, Prefixo, Erro);
+}
+
+} // namespace exq::boleto

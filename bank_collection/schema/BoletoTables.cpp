@@ -1,0 +1,289 @@
+// The boleto table and remittance-movement table of every bank, the counter each boleto table
+// draws its our-numbers from, and the procedures of the tables this program generates boletos
+// for: numbering, update of the row, movement insert, and Safra's PIX update.
+//
+// Amounts are BIGINT cents; due and document dates are whole days; flags SMALLINT 0/1.
+#include "bank_collection/BoletoTables.h"
+#include "platform/db/Money.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+
+namespace {
+
+using exq::boleto::BoletoTable;
+using exq::db::ProcedureCall;
+using exq::db::SqlParams;
+
+enum class Kind { Text, Integer, Money, Date, DateTime, Flag };
+
+struct Column {
+    QString name;
+    Kind kind;
+    int width = 0; // characters of a text column
+};
+
+// The columns of a boleto row after its key, as the update procedure writes them.
+std::vector<Column> boletoColumns(const BoletoTable& t)
+{
+    std::vector<Column> columns{
+        {QStringLiteral("dsLocalPagamento"), Kind::Text, 90},
+        {QStringLiteral("nmCedente"), Kind::Text, 50},
+        {QStringLiteral("cdCNPJCedente"), Kind::Text, 20},
+        {QStringLiteral("dsAgenciaCodCedente"), Kind::Text, 30},
+        // The whole account text; C6 accounts have twelve digits.
+        {QStringLiteral("cdCedente"), Kind::Text, 20},
+        {QStringLiteral("dsEnderecoCedente"), Kind::Text, 50},
+        {QStringLiteral("dtEmissao"), Kind::DateTime},
+        {QStringLiteral("dtDocumento"), Kind::Date},
+        {QStringLiteral("nnDocumento"), Kind::Text, 25},
+        {QStringLiteral("cdEspecieDoc"), Kind::Text, 2},
+        {QStringLiteral("nnEspecieDoc"), Kind::Integer},
+        {QStringLiteral("cdAceite"), Kind::Text, 1},
+        {QStringLiteral("nnNossoNumero"), Kind::Text, t.nossoNumeroWidth},
+        {QStringLiteral("dsNossoNumero"), Kind::Text, t.nossoNumeroTextWidth},
+        {QStringLiteral("cdCarteira"), Kind::Text, t.carteiraWidth},
+        {QStringLiteral("cdEspecie"), Kind::Text, 2},
+        {QStringLiteral("vlDocumento"), Kind::Money},
+        {QStringLiteral("dtVencimento"), Kind::Date},
+        {QStringLiteral("nmSacado"), Kind::Text, 50},
+        {QStringLiteral("cdCPFSacado"), Kind::Text, 15},
+        {QStringLiteral("nmEnderecoSacado"), Kind::Text, 50},
+        {QStringLiteral("nnEnderecoSacado"), Kind::Text, 10},
+        {QStringLiteral("nmBairroSacado"), Kind::Text, 50},
+        {QStringLiteral("nmCidadeSacado"), Kind::Text, 30},
+        {QStringLiteral("cdUFSacado"), Kind::Text, 2},
+        {QStringLiteral("cdCEPSacado"), Kind::Text, 10},
+        {QStringLiteral("cdCodBarras"), Kind::Text, 50},
+        {QStringLiteral("dsLinhaDigitavel"), Kind::Text, 60},
+    };
+    for (int i = 1; i <= 6; ++i)
+        columns.push_back({QStringLiteral("dsInstrucoes%1").arg(i), Kind::Text, 75});
+    const std::vector<Column> rest{
+        {QStringLiteral("idFilialEmite"), Kind::Integer},     {QStringLiteral("dtPago"), Kind::DateTime},
+        {QStringLiteral("dtCredito"), Kind::DateTime},        {QStringLiteral("vlLiquido"), Kind::Money},
+        {QStringLiteral("dtTarifa"), Kind::DateTime},         {QStringLiteral("vlTarifa"), Kind::Money},
+        {QStringLiteral("dtProcessamento"), Kind::DateTime},  {QStringLiteral("idUsuarioProcessa"), Kind::Integer},
+        {QStringLiteral("idFatura"), Kind::Integer},          {QStringLiteral("flImpresso"), Kind::Flag},
+        {QStringLiteral("flSacadoPessoaFisica"), Kind::Flag},
+    };
+    columns.insert(columns.end(), rest.begin(), rest.end());
+    return columns;
+}
+
+QString columnType(const Column& c)
+{
+    switch (c.kind) {
+    case Kind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(c.width);
+    case Kind::Integer:
+        return QStringLiteral("INTEGER");
+    case Kind::Money:
+        return QStringLiteral("BIGINT");
+    case Kind::Date:
+        return QStringLiteral("{{DATE}}");
+    case Kind::DateTime:
+        return QStringLiteral("{{DATETIME}}");
+    case Kind::Flag:
+        return QStringLiteral("SMALLINT");
+    }
+    return {};
+}
+
+QString tablesDdl()
+{
+    QString ddl = QStringLiteral("CREATE TABLE %1 (boletoTable VARCHAR(40) PRIMARY KEY, lastNumber BIGINT NOT NULL);")
+                      .arg(QString::fromLatin1(exq::boleto::kOurNumberCounter));
+    for (const BoletoTable& t : exq::boleto::boletoTables()) {
+        QStringList columns{QStringLiteral("idBoleto {{ID}}")};
+        for (const Column& c : boletoColumns(t)) {
+            QString definition = c.name + u' ' + columnType(c);
+            if (c.name == QStringLiteral("idFatura"))
+                definition += QStringLiteral(" REFERENCES cntFatura (idFatura)");
+            else if (c.name == QStringLiteral("flImpresso"))
+                definition += QStringLiteral(" DEFAULT 0");
+            columns << definition;
+        }
+        if (t.pix)
+            columns << QStringLiteral("codQrCode VARCHAR(400)") << QStringLiteral("codUrlQrCode VARCHAR(100)");
+        ddl += QStringLiteral("CREATE TABLE %1 (%2);").arg(t.boleto, columns.join(QStringLiteral(", ")));
+        // Two boletos of a table never share an our-number, whatever wrote them.
+        ddl += QStringLiteral("CREATE UNIQUE INDEX ux%1_nnNossoNumero ON %1 (nnNossoNumero);").arg(t.boleto);
+        ddl += QStringLiteral("CREATE INDEX ix%1_idFatura ON %1 (idFatura);").arg(t.boleto);
+        ddl += QStringLiteral("CREATE TABLE %1 (idBoletoArquivoRemessa {{ID}},"
+                              " idBoleto INTEGER NOT NULL REFERENCES %2 (idBoleto),"
+                              " idArquivoRemessa INTEGER, cdMovimento VARCHAR(2), dtMovimento {{DATETIME}},"
+                              " idUsuarioMovimento INTEGER);")
+                   .arg(t.remittance(), t.boleto);
+        ddl += QStringLiteral("CREATE INDEX ix%1_idBoleto ON %1 (idBoleto);").arg(t.remittance());
+        // The counter starts after the highest number already in the table.
+        ddl += QStringLiteral("INSERT INTO %1 (boletoTable, lastNumber) SELECT '%2', "
+                              "COALESCE(MAX(CAST(nnNossoNumero AS BIGINT)), 0) FROM %2;")
+                   .arg(QString::fromLatin1(exq::boleto::kOurNumberCounter), t.boleto);
+    }
+    ddl.chop(1);
+    return ddl;
+}
+
+// A parameter as the column stores it; Null stays Null. Texts longer than their column are
+// cut, as a server cuts a value handed to a procedure's varchar parameter.
+QVariant columnValue(ProcedureCall& call, const Column& c)
+{
+    const QVariant value = call.in(QLatin1Char('@') + c.name, QVariant());
+    if (exq::db::isNull(value))
+        return {};
+    switch (c.kind) {
+    case Kind::Text:
+        return value.toString().left(c.width);
+    case Kind::Integer: {
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok);
+        if (!ok)
+            throw exq::db::DbError(QStringLiteral("@%1: número inválido: %2").arg(c.name, value.toString()));
+        return number;
+    }
+    case Kind::Money:
+        return value.typeId() == qMetaTypeId<exq::Money>()
+                   ? value
+                   : QVariant::fromValue(exq::Money::fromDouble(value.toDouble()));
+    case Kind::Date: {
+        const QDate date = exq::db::asDate(value);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case Kind::DateTime: {
+        const QDateTime moment = exq::db::asDateTime(value);
+        return moment.isValid() ? QVariant(moment) : QVariant();
+    }
+    case Kind::Flag:
+        return exq::db::asBool(value) ? 1 : 0;
+    }
+    return {};
+}
+
+// Draws the table's next our-number and creates the boleto row. The counter row stays locked
+// until the caller's transaction ends, so a second workstation waits for it, and a rolled-back
+// boleto gives its number back. On the server both happen in one statement (one round trip,
+// atomic by itself); SQLite runs the two in a savepoint of their own.
+void numbering(ProcedureCall& call, const BoletoTable& t)
+{
+    const QString counter = QString::fromLatin1(exq::boleto::kOurNumberCounter);
+    const QVariant idFatura = call.in(QStringLiteral("@idFatura"));
+    QVariant id;
+    QString nossoNumero;
+    if (call.db().engine() == exq::db::Engine::Postgres) {
+        exq::db::Query q(call.db(),
+                         QStringLiteral("WITH n AS (UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :t "
+                                        "RETURNING lastNumber) "
+                                        "INSERT INTO %2 (idFatura, nnNossoNumero, flImpresso) "
+                                        "SELECT :idFatura, CAST(n.lastNumber AS VARCHAR(20)), 0 FROM n "
+                                        "RETURNING idBoleto, nnNossoNumero")
+                             .arg(counter, t.boleto),
+                         {{QStringLiteral(":t"), t.boleto}, {QStringLiteral(":idFatura"), idFatura}});
+        if (!q.next())
+            throw exq::db::DbError(QStringLiteral("A tabela %1 não tem contador de nosso número.").arg(t.boleto));
+        id = q.value(QStringLiteral("idBoleto"));
+        nossoNumero = q.text(QStringLiteral("nnNossoNumero"));
+    } else {
+        exq::db::Transaction tx(call.db());
+        const QVariant last = call.scalar(
+            QStringLiteral("UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :t RETURNING lastNumber")
+                .arg(counter),
+            {{QStringLiteral(":t"), t.boleto}});
+        if (exq::db::isNull(last))
+            throw exq::db::DbError(QStringLiteral("A tabela %1 não tem contador de nosso número.").arg(t.boleto));
+        nossoNumero = QString::number(last.toLongLong());
+        if (nossoNumero.size() > t.nossoNumeroWidth)
+            throw exq::db::DbError(QStringLiteral("Os nossos números da tabela %1 se esgotaram (%2 dígitos).")
+                                       .arg(t.boleto)
+                                       .arg(t.nossoNumeroWidth));
+        id = call.scalar(QStringLiteral("INSERT INTO %1 (idFatura, nnNossoNumero, flImpresso) "
+                                        "VALUES (:idFatura, :nn, 0) RETURNING idBoleto")
+                             .arg(t.boleto),
+                         {{QStringLiteral(":idFatura"), idFatura}, {QStringLiteral(":nn"), nossoNumero}});
+        tx.commit();
+    }
+    call.out(QStringLiteral("idBoleto"), id);
+    call.out(QStringLiteral("nnNossoNumero"), nossoNumero);
+    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+}
+
+void update(ProcedureCall& call, const BoletoTable& t, const std::vector<Column>& columns, const QString& sql)
+{
+    SqlParams params;
+    for (const Column& c : columns)
+        params.add(QLatin1Char(':') + c.name, columnValue(call, c));
+    params.add(QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto")));
+    call.setRetorno(call.exec(sql, params) > 0 ? 1 : -1);
+    Q_UNUSED(t);
+}
+
+QString updateSql(const BoletoTable& t, const std::vector<Column>& columns)
+{
+    QStringList sets;
+    for (const Column& c : columns)
+        sets << c.name + QStringLiteral(" = :") + c.name;
+    return QStringLiteral("UPDATE %1 SET %2 WHERE idBoleto = :idBoleto").arg(t.boleto, sets.join(QStringLiteral(", ")));
+}
+
+// Queues a movement of a boleto of the table; a boleto that is not there answers -1.
+void movement(ProcedureCall& call, const BoletoTable& t)
+{
+    const QVariant id = call.scalar(
+        QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) "
+                       "SELECT B.idBoleto, :idArquivoRemessa, :cdMovimento, :dtMovimento, :idUsuarioMovimento "
+                       "FROM %2 B WHERE B.idBoleto = :idBoleto RETURNING idBoletoArquivoRemessa")
+            .arg(t.remittance(), t.boleto),
+        {{QStringLiteral(":idArquivoRemessa"), call.in(QStringLiteral("@idArquivoRemessa"), QVariant())},
+         {QStringLiteral(":cdMovimento"), call.in(QStringLiteral("@cdMovimento"))},
+         {QStringLiteral(":dtMovimento"), exq::db::asDateTime(call.in(QStringLiteral("@dtMovimento")))},
+         {QStringLiteral(":idUsuarioMovimento"), call.in(QStringLiteral("@idUsuarioMovimento"), QVariant())},
+         {QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto"))}});
+    call.out(QStringLiteral("idBoletoArquivoRemessa"), id);
+    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+}
+
+// The PIX code and location of a boleto; a boleto that is not there answers -1.
+void pixUpdate(ProcedureCall& call, const BoletoTable& t)
+{
+    const int rows = call.exec(
+        QStringLiteral("UPDATE %1 SET codQrCode = :codQrCode, codUrlQrCode = :codUrlQrCode WHERE idBoleto = :idBoleto")
+            .arg(t.boleto),
+        {{QStringLiteral(":codQrCode"), call.in(QStringLiteral("@codQrCode"), QVariant())},
+         {QStringLiteral(":codUrlQrCode"), call.in(QStringLiteral("@codUrlQrCode"), QVariant())},
+         {QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto"))}});
+    call.setRetorno(rows > 0 ? 1 : -1);
+}
+
+void registerProcedures(const BoletoTable& t)
+{
+    exq::db::ProcedureRegistry::add({t.numberingProcedure(), [t](ProcedureCall& c) { numbering(c, t); }});
+    const std::vector<Column> columns = boletoColumns(t);
+    const QString sql = updateSql(t, columns);
+    exq::db::ProcedureRegistry::add(
+        {t.updateProcedure(), [t, columns, sql](ProcedureCall& c) { update(c, t, columns, sql); }});
+    exq::db::ProcedureRegistry::add({t.movementProcedure(), [t](ProcedureCall& c) { movement(c, t); }});
+}
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_2152_bank_collection_boletos"),
+        tablesDdl() +
+            // The PIX switch of the Safra boletos, without a value until the administrator sets one.
+            QStringLiteral(";INSERT INTO cntParametro (idParametro, nmParametro, dsParametro) VALUES "
+                           "(9110, 'BOLETO SAFRA - Gera PIX', 'Gera o código PIX (BR Code) de cada boleto do Safra')"),
+        // Numbers given by hand leave the identity behind; the next new parameter comes after them.
+        QStringLiteral("SELECT setval(pg_get_serial_sequence('cntparametro', 'idparametro'), "
+                       "(SELECT MAX(idParametro) FROM cntParametro))"),
+    });
+    for (const BoletoTable& t : exq::boleto::boletoTables()) {
+        if (t.generated)
+            registerProcedures(t);
+    }
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::boleto::kSafraPixUpdate), [](ProcedureCall& c) {
+                                         pixUpdate(c, *exq::boleto::boletoTableOfBank(exq::boleto::kBancoSafra));
+                                     }});
+    return true;
+}();
+
+} // namespace

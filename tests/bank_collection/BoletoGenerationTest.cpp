@@ -1,0 +1,493 @@
+// The boleto generators of Bradesco, Banco do Brasil, Grafeno, Sofisa, C6 and Safra on both
+// engines: what one generation stores, the payer and setting checks, the postal-code and
+// branch rules, Grafeno's dates and texts, the rollback of a failed step and the our-number
+// draw under two workstations.
+#include "tests/bank_collection/BoletoFixture.h"
+
+#include "core/Local.h"
+#include "platform/db/Query.h"
+
+#include <QThread>
+#include <atomic>
+#include <set>
+
+namespace exq::test {
+namespace {
+
+using boleto::Banco;
+
+class BoletoGenerationTest : public BoletoTest {
+protected:
+    // The row of the table's only (or last) boleto.
+    struct Linha {
+        QVariantMap campos;
+        QString texto(const char* c) const { return campos.value(QString::fromLatin1(c).toLower()).toString(); }
+        QVariant valor(const char* c) const { return campos.value(QString::fromLatin1(c).toLower()); }
+    };
+    Linha ultimo(const QString& tabela)
+    {
+        db::Query q(db(), QStringLiteral("SELECT * FROM %1 ORDER BY idBoleto DESC LIMIT 1").arg(tabela));
+        Linha linha;
+        if (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                linha.campos.insert(r.fieldName(i).toLower(), q.value(i));
+        }
+        return linha;
+    }
+    const Membro& banco(const char* palavra)
+    {
+        for (const Membro& b : bancos()) {
+            if (qstrcmp(b.palavra, palavra) == 0)
+                return b;
+        }
+        throw std::invalid_argument(palavra);
+    }
+    // Nothing of any boleto stored, and the table's counter where it was.
+    void nadaGravado(const QString& tabela, qlonglong contadorAntes)
+    {
+        EXPECT_EQ(contaLinhas(tabela), 0);
+        EXPECT_EQ(contaLinhas(tabela + QStringLiteral("ArquivoRemessa")), 0);
+        EXPECT_EQ(contador(tabela), contadorAntes);
+    }
+};
+
+struct Esperado {
+    const char* palavra;
+    boleto::Banco banco;
+    const char* agencia;
+    const char* conta;
+    const char* carteira;
+    const char* convenio;
+    const char* cdCedente;
+    int larguraDocumento; // 0: the our-number is the document number
+    const char* cep;
+    const char* uf;
+};
+
+TEST_P(BoletoGenerationTest, EachBankStoresItsTextsAndQueuesRegistration)
+{
+    const std::vector<Esperado> casos{
+        {" BRADESCO", Banco::Bradesco, "1234-5", "0012345-6", "09", "", "0012345-6", 9, "01310100", "SP"},
+        {" BB", Banco::BancoDoBrasil, "4321-0", "98765-4", "17", "2345678", "98765-4", 10, "01310100", "SP"},
+        {" GRAFENO", Banco::Grafeno, "0001-9", "1234567-8", "1", "", "1234567-8", 9, "60000000", "CE"},
+        {" SOFISA", Banco::Sofisa, "0101-2", "7654321", "121", "555", "7654321", 0, "01310100", "SP"},
+        {" C6", Banco::C6, "0001-1", "123456789012", "10", "77", "C6-0099", 0, "01310100", "SP"},
+        {" SAFRA", Banco::Safra, "12345", "5551234", "1", "", "5551234", 9, "01310100", "SP"},
+    };
+    const QDate vencimento(2025, 3, 20);
+    for (const Esperado& e : casos) {
+        SCOPED_TRACE(e.palavra);
+        const Membro& b = banco(e.palavra);
+        const QString tabela = QString::fromLatin1(b.tabela);
+        fixaContador(tabela, 122);
+        const int idFatura = fatura(vencimento, Money::fromCents(15000));
+        QString erro = QStringLiteral("antes");
+        ASSERT_TRUE(gera(b, idFatura, idLogradouro_, erro)) << erro.toStdString();
+        EXPECT_EQ(erro, "");
+
+        const boleto::ParametrosCedente cedente{QString::fromLatin1(e.agencia), QString::fromLatin1(e.conta),
+                                                QString::fromLatin1(e.carteira), QString::fromLatin1(e.convenio)};
+        const QString campoLivre = boleto::MontaCampoLivre(e.banco, cedente, 123);
+        const QString barras =
+            boleto::MontaCodigoBarras(e.banco, QStringLiteral("1026"), campoLivre, Money::fromCents(15000));
+        const Linha l = ultimo(tabela);
+        EXPECT_EQ(l.texto("nnNossoNumero"), "123");
+        EXPECT_EQ(l.texto("dsNossoNumero"), boleto::MontaNossoNumero(e.banco, cedente, 123));
+        EXPECT_EQ(l.texto("cdCodBarras"), barras);
+        EXPECT_EQ(l.texto("dsLinhaDigitavel"), boleto::MontaLinhaDigitavel(e.banco, barras));
+        EXPECT_EQ(l.texto("dsAgenciaCodCedente"), boleto::MontaAgenciaCodCedente(e.banco, cedente));
+        EXPECT_EQ(l.texto("nnDocumento"),
+                  e.larguraDocumento == 0
+                      ? QStringLiteral("123")
+                      : QStringLiteral("%1").arg(idFatura, e.larguraDocumento, 10, QLatin1Char('0')));
+        EXPECT_EQ(l.texto("cdCarteira"), e.carteira);
+        EXPECT_EQ(l.texto("cdCedente"), e.cdCedente);
+        EXPECT_EQ(l.texto("cdEspecie"), "R$");
+        EXPECT_EQ(l.texto("cdAceite"), "N");
+        EXPECT_EQ(l.valor("nnEspecieDoc").toInt(), 2);
+        EXPECT_EQ(l.valor("vlDocumento").toLongLong(), 15000);
+        EXPECT_EQ(db::asDate(l.valor("dtVencimento")), vencimento);
+        EXPECT_EQ(db::asDate(l.valor("dtDocumento")), vencimento);
+        EXPECT_EQ(db::asDateTime(l.valor("dtEmissao")), kAgora);
+        EXPECT_EQ(l.texto("cdCEPSacado"), e.cep);
+        EXPECT_EQ(l.texto("cdUFSacado"), e.uf);
+        EXPECT_EQ(l.texto("nmSacado"), "Maria da Silva");
+        EXPECT_EQ(l.texto("cdCPFSacado"), kCpf);
+        EXPECT_EQ(l.texto("nnEnderecoSacado"), "123");
+        EXPECT_EQ(l.texto("nmCidadeSacado"),
+                  e.banco == Banco::Grafeno ? QStringLiteral("Sao Paulo") : QStringLiteral("São Paulo"));
+        EXPECT_EQ(l.texto("dsInstrucoes1"), QStringLiteral("Instrução 1") + QString::fromLatin1(e.palavra));
+        EXPECT_EQ(l.valor("idFatura").toInt(), idFatura);
+        EXPECT_EQ(l.valor("idFilialEmite").toInt(), 1);
+        EXPECT_EQ(l.valor("flImpresso").toInt(), 0);
+        EXPECT_EQ(l.valor("flSacadoPessoaFisica").toInt(), 1);
+        EXPECT_TRUE(db::isNull(l.valor("dtPago")));
+
+        db::Query m(db(),
+                    QStringLiteral("SELECT idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento "
+                                   "FROM %1ArquivoRemessa")
+                        .arg(tabela));
+        ASSERT_TRUE(m.next());
+        EXPECT_EQ(m.integer("idBoleto"), l.valor("idBoleto").toLongLong());
+        EXPECT_TRUE(m.isNull("idArquivoRemessa"));
+        EXPECT_EQ(m.text("cdMovimento"), "01");
+        EXPECT_EQ(m.dateTime("dtMovimento"), kAgora);
+        EXPECT_EQ(m.integer("idUsuarioMovimento"), kUsuario);
+        EXPECT_FALSE(m.next()) << "one movement";
+    }
+}
+
+// The worked example of the Bradesco boleto, digit by digit.
+TEST_P(BoletoGenerationTest, BradescoWorkedExample)
+{
+    fixaContador(QStringLiteral("braBoleto"), 122);
+    const int idFatura = fatura(QDate(2025, 3, 20), Money::fromCents(15000));
+    QString erro;
+    ASSERT_TRUE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro)) << erro.toStdString();
+    const Linha l = ultimo(QStringLiteral("braBoleto"));
+    EXPECT_EQ(l.texto("cdCodBarras"), "23791102600000150001234090000000012300123450");
+    EXPECT_EQ(l.texto("dsLinhaDigitavel"), "23791.23405 90000.000019 23001.234501 1 10260000015000");
+    EXPECT_EQ(l.texto("dsNossoNumero"), "0900000000123-9");
+    EXPECT_EQ(l.texto("dsAgenciaCodCedente"), "1234-5 / 0012345-6");
+    EXPECT_EQ(l.texto("nnDocumento"), QStringLiteral("%1").arg(idFatura, 9, 10, QLatin1Char('0')));
+}
+
+TEST_P(BoletoGenerationTest, ConsecutiveBoletosDrawConsecutiveNumbers)
+{
+    QString erro;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(gera(banco(" BB"), fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_, erro))
+            << erro.toStdString();
+    db::Query q(db(), QStringLiteral("SELECT nnNossoNumero FROM bbBoleto ORDER BY idBoleto"));
+    QStringList numeros;
+    while (q.next())
+        numeros << q.text("nnNossoNumero");
+    EXPECT_EQ(numeros, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(contador(QStringLiteral("bbBoleto")), 3);
+}
+
+TEST_P(BoletoGenerationTest, InvalidPayerDocumentWritesNothing)
+{
+    struct Caso {
+        bool pessoaFisica;
+        const char* documento;
+        const char* mensagem;
+    };
+    const std::vector<Caso> casos{
+        {true, "11111111111", "O CPF do pagador é inválido ou ausente."},
+        {true, "529.982.247-25", "O CPF do pagador é inválido ou ausente."},
+        {true, "11222333000181", "O CPF do pagador é inválido ou ausente."},
+        {true, "", "O CPF do pagador é inválido ou ausente."},
+        {false, "11222333000182", "O CNPJ do pagador é inválido ou ausente."},
+        {false, "52998224725", "O CNPJ do pagador é inválido ou ausente."},
+    };
+    const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    for (const Membro& b : bancos()) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(b.palavra) + " " + c.documento);
+            QString erro;
+            EXPECT_FALSE(b.gerar(idFatura, idLogradouro_, c.pessoaFisica, QStringLiteral("Fulano"),
+                                 QString::fromLatin1(c.documento), QStringLiteral("1"), 1,
+                                 QStringLiteral("BOLETO ADM") + QString::fromLatin1(b.palavra), erro));
+            EXPECT_EQ(erro, QString::fromUtf8(c.mensagem));
+            nadaGravado(QString::fromLatin1(b.tabela), 0);
+        }
+    }
+    // A company with a valid CNPJ is accepted.
+    QString erro;
+    EXPECT_TRUE(boleto::GerarBoletoBradesco(idFatura, idLogradouro_, false, QStringLiteral("Empresa"), kCnpj,
+                                            QStringLiteral("1"), 1, QStringLiteral("BOLETO ADM BRADESCO"), erro))
+        << erro.toStdString();
+    EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).valor("flSacadoPessoaFisica").toInt(), 0);
+}
+
+TEST_P(BoletoGenerationTest, PostalCodeOfThePayer)
+{
+    struct Caso {
+        QVariant cep;
+        const char* armazenado;
+        const char* uf;
+    };
+    const std::vector<Caso> casos{
+        {QStringLiteral("01310-100"), "01310100", "SP"}, {QStringLiteral("00000-000"), "60000000", "CE"},
+        {QStringLiteral("00000000"), "60000000", "CE"},  {QStringLiteral("-"), "60000000", "CE"},
+        {QStringLiteral(""), "60000000", "CE"},          {QVariant(), "60000000", "CE"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cep.toString().toStdString());
+        QString erro;
+        ASSERT_TRUE(
+            gera(banco(" BRADESCO"), fatura(QDate(2025, 4, 1), Money::fromCents(1000)), logradouro(c.cep), erro))
+            << erro.toStdString();
+        const Linha l = ultimo(QStringLiteral("braBoleto"));
+        EXPECT_EQ(l.texto("cdCEPSacado"), c.armazenado);
+        EXPECT_EQ(l.texto("cdUFSacado"), c.uf);
+    }
+}
+
+TEST_P(BoletoGenerationTest, MissingDefaultPostalCodeFailsNamingTheSetting)
+{
+    setting(boleto::kDefaultPostalCodeSetting, QString());
+    const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    QString erro;
+    EXPECT_FALSE(gera(banco(" BRADESCO"), idFatura, logradouro(QStringLiteral("00000-000")), erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("CEPPadrao"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Implantacao.ini"))) << erro.toStdString();
+    nadaGravado(QStringLiteral("braBoleto"), 0);
+    // Grafeno always needs it.
+    EXPECT_FALSE(gera(banco(" GRAFENO"), idFatura, idLogradouro_, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("CEPPadrao"))) << erro.toStdString();
+    nadaGravado(QStringLiteral("graBoleto"), 0);
+    // A payer with a postal code of his own does not need it.
+    EXPECT_TRUE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro)) << erro.toStdString();
+
+    setting(boleto::kDefaultPostalCodeSetting, QStringLiteral("6000"));
+    EXPECT_FALSE(gera(banco(" GRAFENO"), idFatura, idLogradouro_, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("8 dígitos"))) << erro.toStdString();
+}
+
+TEST_P(BoletoGenerationTest, Branch93TakesTheQuelmiraInstructionsAtEveryBank)
+{
+    chavePixSafra(1);
+    for (const Membro& b : bancos()) {
+        SCOPED_TRACE(b.palavra);
+        QString erro;
+        ASSERT_TRUE(gera(b, fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_, erro, 93))
+            << erro.toStdString();
+        const Linha l = ultimo(QString::fromLatin1(b.tabela));
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(l.campos.value(QStringLiteral("dsinstrucoes%1").arg(i)).toString(),
+                      QStringLiteral("Quelmira %1").arg(i));
+        EXPECT_EQ(l.valor("idFilialEmite").toInt(), 93);
+    }
+}
+
+TEST_P(BoletoGenerationTest, GrafenoMovesCloseDueDatesAndDropsAccents)
+{
+    const Membro& grafeno = banco(" GRAFENO");
+    const QDate hoje = kAgora.date();
+    struct Caso {
+        int dias;     // invoice due so many days from the server's date
+        int esperado; // boleto due so many days from it
+    };
+    for (const Caso c : {Caso{3, 5}, Caso{5, 5}, Caso{6, 6}, Caso{10, 10}, Caso{-30, 5}}) {
+        SCOPED_TRACE(c.dias);
+        const int idFatura = fatura(hoje.addDays(c.dias), Money::fromCents(2500));
+        QString erro;
+        ASSERT_TRUE(gera(grafeno, idFatura, idLogradouro_, erro)) << erro.toStdString();
+        const Linha l = ultimo(QStringLiteral("graBoleto"));
+        const QDate esperado = hoje.addDays(c.esperado);
+        EXPECT_EQ(db::asDate(l.valor("dtVencimento")), esperado);
+        EXPECT_EQ(db::asDate(l.valor("dtDocumento")), esperado);
+        EXPECT_EQ(l.texto("cdCodBarras").mid(5, 4), boleto::CalculaFatorVencimento(esperado));
+        // The invoice keeps its own due date.
+        EXPECT_EQ(db::asDate(db().scalar(QStringLiteral("SELECT dtVencimento FROM cntFatura WHERE idFatura = :f"),
+                                         {{":f", idFatura}})),
+                  hoje.addDays(c.dias));
+    }
+
+    QString erro;
+    ASSERT_TRUE(gera(grafeno, fatura(hoje.addDays(20), Money::fromCents(100)),
+                     logradouro(QStringLiteral("01310-100"), QStringLiteral("Praça da Sé")), erro, 1,
+                     QStringLiteral("José Conceição D'Ávila")))
+        << erro.toStdString();
+    const Linha l = ultimo(QStringLiteral("graBoleto"));
+    EXPECT_EQ(l.texto("nmSacado"), "Jose Conceicao D'Avila");
+    EXPECT_EQ(l.texto("nmEnderecoSacado"), "Praca da Se");
+    EXPECT_EQ(l.texto("nmCidadeSacado"), "Sao Paulo");
+    EXPECT_EQ(l.texto("nmCedente"), "Funeraria Exemplo Ltda");
+    EXPECT_EQ(l.texto("cdCEPSacado"), "60000000") << "Grafeno always stores the default postal code";
+    EXPECT_EQ(l.texto("cdUFSacado"), "CE");
+}
+
+TEST_P(BoletoGenerationTest, PayerTextsAreStoredAsTyped)
+{
+    QString erro;
+    const QString nome = QStringLiteral("João D'Ávila'); DELETE FROM braBoleto; --");
+    ASSERT_TRUE(
+        gera(banco(" BRADESCO"), fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_, erro, 1, nome))
+        << erro.toStdString();
+    ASSERT_TRUE(gera(banco(" BRADESCO"), fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_, erro, 1,
+                     QStringLiteral("  Ana  ")))
+        << erro.toStdString();
+    EXPECT_EQ(contaLinhas(QStringLiteral("braBoleto")), 2);
+    db::Query q(db(), QStringLiteral("SELECT nmSacado FROM braBoleto ORDER BY idBoleto"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("nmSacado"), nome);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("nmSacado"), "Ana");
+    // A name longer than the column is cut to it, as the boleto prints it.
+    const QString longo = QString(60, u'N');
+    ASSERT_TRUE(
+        gera(banco(" BRADESCO"), fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_, erro, 1, longo))
+        << erro.toStdString();
+    EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nmSacado"), longo.left(50));
+}
+
+TEST_P(BoletoGenerationTest, InvoiceOrStreetNotFound)
+{
+    QString erro;
+    EXPECT_FALSE(gera(banco(" BRADESCO"), 999999, idLogradouro_, erro));
+    EXPECT_EQ(erro, "A fatura 999999 não foi encontrada.");
+    EXPECT_FALSE(gera(banco(" BRADESCO"), fatura(QDate(2025, 4, 1), Money::fromCents(1000)), 888888, erro));
+    EXPECT_EQ(erro, "O logradouro 888888 do endereço do pagador não foi encontrado.");
+    nadaGravado(QStringLiteral("braBoleto"), 0);
+}
+
+TEST_P(BoletoGenerationTest, EmptyOrMalformedSettingNamesTheKey)
+{
+    const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    struct Caso {
+        const char* chave;
+        QVariant valor;
+    };
+    const std::vector<Caso> casos{
+        {"BOLETO ADM BRADESCO - Cód. Agência", QVariant()},
+        {"BOLETO ADM BRADESCO - Cód. Agência", QStringLiteral("12345")},
+        {"BOLETO ADM BRADESCO - Conta do Cedente", QStringLiteral("12A45-6")},
+        {"BOLETO ADM BRADESCO - Carteira", QStringLiteral("")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        const QString chave = QString::fromUtf8(c.chave);
+        const QVariant antes =
+            db().scalar(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE nmParametro = :n"), {{":n", chave}});
+        if (c.valor.isValid())
+            parametro(chave, c.valor);
+        else
+            removeParametro(chave);
+        QString erro;
+        EXPECT_FALSE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro));
+        EXPECT_TRUE(erro.contains(u'"' + chave + u'"')) << erro.toStdString();
+        nadaGravado(QStringLiteral("braBoleto"), 0);
+        parametro(chave, antes);
+    }
+    parametroReal(QStringLiteral("BOLETO ADM BB - Num. Espécie Doc."), 2.5);
+    QString erro;
+    EXPECT_FALSE(gera(banco(" BB"), idFatura, idLogradouro_, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("\"BOLETO ADM BB - Num. Espécie Doc.\""))) << erro.toStdString();
+    removeParametro(QStringLiteral("BOLETO ADM BB - Convênio"));
+    parametroReal(QStringLiteral("BOLETO ADM BB - Num. Espécie Doc."), 2);
+    EXPECT_FALSE(gera(banco(" BB"), idFatura, idLogradouro_, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("\"BOLETO ADM BB - Convênio\""))) << erro.toStdString();
+    nadaGravado(QStringLiteral("bbBoleto"), 0);
+}
+
+// A trigger that makes the update of the boleto row or the insert of its movement fail with an
+// error, or skip the row so that the procedure answers Retorno -1.
+void falhaEm(db::Connection& c, const QString& tabela, const QString& evento, bool erro)
+{
+    if (c.engine() == db::Engine::Sqlite) {
+        c.exec(QStringLiteral("CREATE TRIGGER trFalha BEFORE %1 ON %2 BEGIN SELECT RAISE(%3); END")
+                   .arg(evento, tabela, erro ? QStringLiteral("ABORT, 'falha provocada'") : QStringLiteral("IGNORE")));
+    } else {
+        c.exec(QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION fnFalha() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %1 END $$")
+                   .arg(erro ? QStringLiteral("RAISE EXCEPTION 'falha provocada';") : QStringLiteral("RETURN NULL;")));
+        c.exec(QStringLiteral("CREATE TRIGGER trFalha BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION fnFalha()")
+                   .arg(evento, tabela));
+    }
+}
+
+void semFalha(db::Connection& c, const QString& tabela)
+{
+    c.exec(c.engine() == db::Engine::Sqlite ? QStringLiteral("DROP TRIGGER trFalha")
+                                            : QStringLiteral("DROP TRIGGER trFalha ON %1").arg(tabela));
+}
+
+TEST_P(BoletoGenerationTest, FailedStepLeavesNothingAndGivesTheNumberBack)
+{
+    struct Caso {
+        const char* tabela;
+        const char* evento;
+        bool erro;
+        const char* mensagem;
+    };
+    const std::vector<Caso> casos{
+        {"braBoleto", "UPDATE", true, "falha provocada"},
+        {"braBoleto", "UPDATE", false, "SPUbraBoleto"},
+        {"braBoletoArquivoRemessa", "INSERT", true, "falha provocada"},
+        {"braBoletoArquivoRemessa", "INSERT", false, "SPIbraBoletoArquivoRemessa"},
+    };
+    const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + " " + c.evento + (c.erro ? " error" : " -1"));
+        falhaEm(db(), QString::fromLatin1(c.tabela), QString::fromLatin1(c.evento), c.erro);
+        QString erro;
+        EXPECT_FALSE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro));
+        EXPECT_TRUE(erro.contains(QString::fromLatin1(c.mensagem))) << erro.toStdString();
+        nadaGravado(QStringLiteral("braBoleto"), 0);
+        semFalha(db(), QString::fromLatin1(c.tabela));
+    }
+    QString erro;
+    ASSERT_TRUE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro)) << erro.toStdString();
+    EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nnNossoNumero"), "1");
+}
+
+TEST_P(BoletoGenerationTest, EveryBoletoTableRefusesADuplicateOurNumber)
+{
+    const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    for (const boleto::BoletoTable& t : boleto::boletoTables()) {
+        SCOPED_TRACE(t.boleto.toStdString());
+        const QString insere =
+            QStringLiteral("INSERT INTO %1 (idFatura, nnNossoNumero) VALUES (:f, '77')").arg(t.boleto);
+        db().exec(insere, {{":f", idFatura}});
+        EXPECT_THROW(db().exec(insere, {{":f", idFatura}}), db::DbError);
+        EXPECT_EQ(contador(t.boleto), 0) << "every table has its counter";
+    }
+    // The PIX texts live on three tables only.
+    for (const char* tabela : {"itauBoleto", "safraBoleto", "sanBoletoCemiterio"})
+        EXPECT_NO_THROW(db().exec(QStringLiteral("UPDATE %1 SET codQrCode = 'x', codUrlQrCode = 'y'").arg(tabela)));
+    EXPECT_THROW(db().exec(QStringLiteral("UPDATE braBoleto SET codQrCode = 'x'")), db::DbError);
+}
+
+// Two workstations generating at once: every our-number distinct, none failed.
+TEST_P(BoletoGenerationTest, TwoConnectionsNeverDrawTheSameNumber)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "two workstations meet on a database server";
+    constexpr int kPorEstacao = 200;
+    std::vector<int> faturas;
+    for (int i = 0; i < kPorEstacao * 2; ++i)
+        faturas.push_back(fatura(QDate(2025, 4, 1), Money::fromCents(1000 + i)));
+    const QString banco = db().database().databaseName();
+
+    std::atomic<int> falhas{0};
+    std::vector<QString> erros(2);
+    const auto estacao = [&](int n) {
+        db::Connection conexao(QStringLiteral("estacao%1").arg(n));
+        conexao.open(TestDatabase::postgresSettings(banco));
+        boleto::GenerationEnvironment ambiente;
+        ambiente.connection = &conexao;
+        ambiente.idUsuario = n;
+        ambiente.setting = [](const QString&) { return QStringLiteral("60000000"); };
+        for (int i = n; i < kPorEstacao * 2; i += 2) {
+            QString erro;
+            if (!boleto::generateBoleto(boleto::bradescoDescription(),
+                                        {faturas[i], idLogradouro_, true, QStringLiteral("Pagador"), kCpf,
+                                         QStringLiteral("1"), 1, QStringLiteral("BOLETO ADM BRADESCO")},
+                                        ambiente, erro)) {
+                ++falhas;
+                erros[n] = erro;
+            }
+        }
+        conexao.close();
+    };
+    std::unique_ptr<QThread> a(QThread::create(estacao, 0));
+    std::unique_ptr<QThread> b(QThread::create(estacao, 1));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    EXPECT_EQ(falhas.load(), 0) << erros[0].toStdString() << erros[1].toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT nnNossoNumero) FROM braBoleto")).toInt(),
+              kPorEstacao * 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM braBoletoArquivoRemessa")).toInt(), kPorEstacao * 2);
+    EXPECT_EQ(contador(QStringLiteral("braBoleto")), kPorEstacao * 2);
+}
+
+EXQ_INSTANTIATE_DB_TEST(BoletoGenerationTest);
+
+} // namespace
+} // namespace exq::test
