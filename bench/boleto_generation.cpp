@@ -168,14 +168,6 @@ void piso(Connection& c, const QString& tabela, const Linhas& linhas)
     }
 }
 
-double tempo(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     Connection& c = DM->ADOConnection1;
@@ -199,10 +191,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     };
     for (const Membro& m : membros) {
         limpa(c, m.tabela);
-        const double ours = tempo([&] { nosso(c, m.descricao, m.prefixo, n); });
+        const double ours = exq::bench::best([&] { nosso(c, m.descricao, m.prefixo, n); }, 1);
         const Linhas linhas = le(c, m.tabela);
         limpa(c, m.tabela);
-        const double floor = tempo([&] { piso(c, m.tabela, linhas); });
+        const double floor = exq::bench::best([&] { piso(c, m.tabela, linhas); }, 1);
         const int gravados = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m.tabela)).toInt();
         std::printf("%-10s %-16s %d boletos: ours %8.0f ms (%6.1f us/boleto)  bare %8.0f ms (%6.1f us/boleto)  "
                     "ratio %.2f (goal <= 1.5)%s\n",
