@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The boleto tables of every bank and their remittance-movement tables, by the bank id the
@@ -45,6 +46,9 @@ const std::vector<BoletoTable>& boletoTables();
 const BoletoTable* boletoTableOfBank(int idBanco);
 // The pair whose boleto table has this name; throws std::invalid_argument for an unknown one.
 const BoletoTable& boletoTableNamed(const QString& boleto);
+
+// The columns every boleto table has, in table order, the key first (the views of all banks).
+QStringList boletoColumnNames();
 
 // The PIX update of the Safra boletos (@idBoleto, @codQrCode, @codUrlQrCode).
 inline constexpr const char* kSafraPixUpdate = "SPUsafraBoleto_Pix";

@@ -258,7 +258,12 @@ void pixUpdate(ProcedureCall& call, const BoletoTable& t)
 void registerProcedures(const BoletoTable& t)
 {
     exq::db::ProcedureRegistry::add({t.numberingProcedure(), [t](ProcedureCall& c) { numbering(c, t); }});
-    const std::vector<Column> columns = boletoColumns(t);
+    std::vector<Column> columns = boletoColumns(t);
+    // The cemetery set also keeps a sale's discount on the row (a later step adds the columns).
+    if (t.idBanco == exq::boleto::kBancoCemiterio) {
+        columns.push_back({QStringLiteral("vlDesconto"), Kind::Money});
+        columns.push_back({QStringLiteral("dtLimiteDesconto"), Kind::Date});
+    }
     const QString sql = updateSql(t, columns);
     exq::db::ProcedureRegistry::add(
         {t.updateProcedure(), [t, columns, sql](ProcedureCall& c) { update(c, t, columns, sql); }});
@@ -287,3 +292,11 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+QStringList exq::boleto::boletoColumnNames()
+{
+    QStringList names{QStringLiteral("idBoleto")};
+    for (const Column& c : boletoColumns(boletoTables().front()))
+        names << c.name;
+    return names;
+}

@@ -1,0 +1,137 @@
+// The procedures that reach a boleto by bank id (movement insert and delete, boleto delete,
+// print mark) and the two views of every bank's boletos. The table pair of a bank id comes from
+// the boleto tables; an id without a pair touches nothing (Retorno -1).
+#include "bank_collection/BoletoUnificado.h"
+#include "bank_collection/BoletoTables.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+
+#include <QStringList>
+
+namespace {
+
+using exq::boleto::BoletoTable;
+using exq::db::ProcedureCall;
+
+const BoletoTable* tabelaDoBanco(ProcedureCall& call)
+{
+    const QVariant id = call.in(QStringLiteral("@idBanco"), QVariant());
+    if (exq::db::isNull(id)) {
+        call.setRetorno(-1);
+        return nullptr;
+    }
+    const BoletoTable* tabela = exq::boleto::boletoTableOfBank(id.toInt());
+    if (!tabela)
+        call.setRetorno(-1);
+    return tabela;
+}
+
+void insereMovimento(ProcedureCall& call)
+{
+    const BoletoTable* t = tabelaDoBanco(call);
+    if (!t)
+        return;
+    const QVariant id = call.scalar(
+        QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) "
+                       "SELECT B.idBoleto, :idArquivoRemessa, :cdMovimento, :dtMovimento, :idUsuarioMovimento "
+                       "FROM %2 B WHERE B.idBoleto = :idBoleto RETURNING idBoletoArquivoRemessa")
+            .arg(t->remittance(), t->boleto),
+        {{QStringLiteral(":idArquivoRemessa"), call.in(QStringLiteral("@idArquivoRemessa"), QVariant())},
+         {QStringLiteral(":cdMovimento"), call.in(QStringLiteral("@cdMovimento"))},
+         {QStringLiteral(":dtMovimento"), exq::db::asDateTime(call.in(QStringLiteral("@dtMovimento")))},
+         {QStringLiteral(":idUsuarioMovimento"), call.in(QStringLiteral("@idUsuarioMovimento"), QVariant())},
+         {QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto"))}});
+    call.out(QStringLiteral("idBoletoArquivoRemessa"), id);
+    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+}
+
+void excluiMovimento(ProcedureCall& call)
+{
+    const BoletoTable* t = tabelaDoBanco(call);
+    if (!t)
+        return;
+    const int linhas =
+        call.exec(QStringLiteral("DELETE FROM %1 WHERE idBoletoArquivoRemessa = :id").arg(t->remittance()),
+                  {{QStringLiteral(":id"), call.in(QStringLiteral("@idBoletoArquivoRemessa"))}});
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+// The boleto goes with its registrations still waiting for a remittance file. Any other
+// movement (a registration the bank has, a cancellation) means the bank knows the boleto:
+// the deletion is refused and nothing of it is undone.
+void excluiBoleto(ProcedureCall& call)
+{
+    const BoletoTable* t = tabelaDoBanco(call);
+    if (!t)
+        return;
+    const QVariant id = call.in(QStringLiteral("@idBoleto"));
+    call.exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto = :id AND cdMovimento = '01' AND idArquivoRemessa IS NULL")
+                  .arg(t->remittance()),
+              {{QStringLiteral(":id"), id}});
+    const QVariant outro = call.scalar(
+        QStringLiteral("SELECT idBoletoArquivoRemessa FROM %1 WHERE idBoleto = :id LIMIT 1").arg(t->remittance()),
+        {{QStringLiteral(":id"), id}});
+    if (!exq::db::isNull(outro))
+        throw exq::db::DbError(
+            QStringLiteral("O boleto %1 tem movimentos de remessa além do registro pendente e não pode ser excluído.")
+                .arg(id.toString()));
+    const int linhas =
+        call.exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto = :id").arg(t->boleto), {{QStringLiteral(":id"), id}});
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+void marcaImpresso(ProcedureCall& call)
+{
+    const BoletoTable* t = tabelaDoBanco(call);
+    if (!t)
+        return;
+    const QVariant impresso = call.in(QStringLiteral("@flImpresso"), QVariant());
+    const int linhas = call.exec(
+        QStringLiteral("UPDATE %1 SET flImpresso = :fl WHERE idBoleto = :id").arg(t->boleto),
+        {{QStringLiteral(":fl"), exq::db::isNull(impresso) ? QVariant() : QVariant(exq::db::asBool(impresso) ? 1 : 0)},
+         {QStringLiteral(":id"), call.in(QStringLiteral("@idBoleto"))}});
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+// One SELECT per bank, the PIX texts Null where the bank's table has none.
+QString boletosDeTodosOsBancos()
+{
+    QStringList nomes;
+    for (const QString& coluna : exq::boleto::boletoColumnNames())
+        nomes << QStringLiteral("B.") + coluna;
+    const QString colunas = nomes.join(QStringLiteral(", "));
+    QStringList partes;
+    for (const exq::boleto::BancoBoleto& banco : exq::boleto::bancosBoleto()) {
+        const BoletoTable* t = exq::boleto::boletoTableOfBank(banco.idBanco);
+        if (!t)
+            continue;
+        const QString pix = t->pix ? QStringLiteral("B.codQrCode, B.codUrlQrCode")
+                                   : QStringLiteral("CAST(NULL AS VARCHAR(400)) AS codQrCode, "
+                                                    "CAST(NULL AS VARCHAR(100)) AS codUrlQrCode");
+        partes << QStringLiteral("SELECT %1, %2, %3 AS idBancoBoleto, '%4' AS BancoBoleto FROM %5 B")
+                      .arg(colunas, pix, QString::number(banco.idBanco), banco.nome, t->boleto);
+    }
+    return partes.join(QStringLiteral(" UNION ALL "));
+}
+
+const bool registered = [] {
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPI_BoletoArquivoRemessa"), insereMovimento});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPD_BoletoArquivoRemessa"), excluiMovimento});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPD_Boleto"), excluiBoleto, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPU_Boleto_flImpresso"), marcaImpresso});
+
+    exq::db::Views::add({QStringLiteral("vwBoletoUnificado"), boletosDeTodosOsBancos()});
+    // An invoice's last boleto: the latest emission; on a tie the higher bank id, then key.
+    exq::db::Views::add(
+        {QStringLiteral("vwUltimoBoletoUnificado"),
+         QStringLiteral("SELECT idFatura, idBoleto, idBancoBoleto, BancoBoleto, nnNossoNumero FROM ("
+                        "SELECT U.idFatura, U.idBoleto, U.idBancoBoleto, U.BancoBoleto, U.nnNossoNumero, "
+                        "ROW_NUMBER() OVER (PARTITION BY U.idFatura ORDER BY "
+                        "CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
+                        "U.idBancoBoleto DESC, U.idBoleto DESC) AS nrOrdem "
+                        "FROM vwBoletoUnificado U WHERE U.idFatura IS NOT NULL) X WHERE X.nrOrdem = 1")});
+    return true;
+}();
+
+} // namespace

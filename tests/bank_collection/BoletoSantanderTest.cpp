@@ -1,0 +1,366 @@
+// Santander boletos through the dispatch (bank id 5), and cemetery boletos (bank id 7): the sale variant from the
+// parameter rows of a prefix and the account variant from a registered bank account, with and without PIX through the
+// PIX web service, which a local HTTPS server stands in for.
+#include "bank_collection/BoletoCemiterio.h"
+#include "bank_collection/BoletoUnificado.h"
+#include "core/Local.h"
+#include "platform/db/Query.h"
+#include "tests/bank_collection/BoletoFixture.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+
+namespace {
+
+using exq::Money;
+using exq::test::LocalHttpServer;
+using exq::test::TestPki;
+
+const QString kPrefixo = QStringLiteral("BOLETO CEMITERIO SANTANDER 134");
+const QByteArray kRespostaBoa =
+    R"({"codQrcode":"00020101021226580014br.gov.bcb.pix","codUrlQrcode":"pix.exemplo/qr/9"})";
+
+class BoletoCemiterioTest : public exq::test::BoletoTest {
+protected:
+    static void SetUpTestSuite() { pki = new TestPki; }
+    static void TearDownTestSuite()
+    {
+        delete pki;
+        pki = nullptr;
+    }
+
+    void SetUp() override
+    {
+        BoletoTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(pki->ok());
+        LocalHttpServer::Tls tls;
+        tls.certificate = QSslCertificate(pki->read(QStringLiteral("server.pem")));
+        tls.key = QSslKey(pki->read(QStringLiteral("server.key")), QSsl::Ec);
+        servidor = std::make_unique<LocalHttpServer>(tls);
+        ASSERT_TRUE(servidor->listening());
+        setting("PIX/CertificadoCA", pki->caFile());
+        setting("PIX/TempoLimite", QStringLiteral("3"));
+
+        const QString p = kPrefixo;
+        parametro(p + QStringLiteral(" - Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
+        parametro(p + QStringLiteral(" - Cedente"), QStringLiteral("Cemitério Exemplo Ltda"));
+        parametro(p + QStringLiteral(" - CNPJ do Cedente"), QStringLiteral("11.222.333/0001-81"));
+        parametro(p + QStringLiteral(" - Cód. Agência"), QStringLiteral("3456-7"));
+        parametro(p + QStringLiteral(" - Conta do Cedente"), QStringLiteral("13000123-4"));
+        parametro(p + QStringLiteral(" - Endereço Cedente"), QStringLiteral("Av. da Paz, 1"));
+        parametro(p + QStringLiteral(" - Espécie Doc."), QStringLiteral("DM"));
+        parametroReal(p + QStringLiteral(" - Num. Espécie Doc."), 2);
+        parametro(p + QStringLiteral(" - Aceite"), QStringLiteral("N"));
+        parametro(p + QStringLiteral(" - Convênio"), QStringLiteral("7654321"));
+        for (int i = 1; i <= 6; ++i)
+            parametro(p + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Cemitério %1").arg(i));
+        pixDaVenda(false);
+        db().exec(QStringLiteral("UPDATE cntParametro SET vlTexto = 'Pague pelo PIX', vlMemo = :u "
+                                 "WHERE idParametro = 8938"),
+                  {{":u", servidor->base() + QStringLiteral("/venda/")}});
+
+        const int especie = db().scalar(QStringLiteral("INSERT INTO finEspecieDoc (sgEspecie, cdEspecie) "
+                                                       "VALUES ('DS', 4) RETURNING idEspecieDoc"))
+                                .toInt();
+        idBancoEspecie_ = db().scalar(QStringLiteral("INSERT INTO finEspecieDocBanco (idEspecieDoc) VALUES (:e) "
+                                                     "RETURNING idBancoEspecie"),
+                                      {{":e", especie}})
+                              .toInt();
+        idFatura_ = fatura(QDate(2025, 4, 10), Money::fromCents(15000));
+    }
+
+    // The " - PIX " row of the sale prefix: switch, key and key type in one row.
+    void pixDaVenda(bool ligado)
+    {
+        removeParametro(kPrefixo + QStringLiteral(" - PIX "));
+        db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlBoolean, vlTexto, vlInteger) "
+                                 "VALUES (:n, :b, 'pix@cemiterio.exemplo', 3)"),
+                  {{":n", kPrefixo + QStringLiteral(" - PIX ")}, {":b", ligado ? 1 : 0}});
+    }
+
+    int conta(bool pix, const QString& caminho = QStringLiteral("/conta/"))
+    {
+        return db()
+            .scalar(QStringLiteral(
+                        "INSERT INTO finContaBancaria (idBanco, flHomologada, idBancoEspecie, nmLocalPag, nmCedente, "
+                        "cdCNPJ, cdAgencia, cdConta, nmEnderecoCedente, cdAceite, cdCedente, flGeraPix, cdChavePix, "
+                        "cdTipoChave, dsMensagemPix, dsURLWebServicePIX, dsInstrucao1, dsInstrucao6) VALUES "
+                        "(7, 1, :e, 'Em qualquer banco', 'Conta Funerária', '11222333000181', '0987-6', "
+                        "'13000999-1', 'Rua Um, 2', 'S', '1234567', :pix, '11222333000181', 2, "
+                        "'Obrigado, volte sempre', :url, 'Linha um', 'Linha seis') RETURNING idContaBancaria"),
+                    {{":e", idBancoEspecie_},
+                     {":pix", pix ? 1 : 0},
+                     {":url", QStringLiteral("  ") + servidor->base() + caminho + QStringLiteral(" ")}})
+            .toInt();
+    }
+
+    bool venda(int idFatura, QString& erro, Money desconto = Money(), const QDate& limite = QDate(), int filial = 1,
+               int idLogradouro = 0)
+    {
+        return exq::boleto::GerarBoletoSantanderCemiterioVenda(
+            idFatura, idLogradouro ? idLogradouro : idLogradouro_, true, QStringLiteral("Maria da Silva"), kCpf,
+            QStringLiteral("12"), filial, kPrefixo, desconto, limite, erro);
+    }
+
+    bool daConta(int idConta, QString& erro, int idLogradouro = 0, bool pessoaFisica = true)
+    {
+        return exq::boleto::GerarBoletoSantanderCemiterio(
+            idFatura_, idLogradouro ? idLogradouro : idLogradouro_, pessoaFisica, QStringLiteral("José D'Ávila"),
+            pessoaFisica ? kCpf : kCnpj, QStringLiteral("45, fundos"), 1, idConta, erro);
+    }
+
+    QStringList movimentos()
+    {
+        QStringList out;
+        exq::db::Query q(db(), QStringLiteral("SELECT cdMovimento, idArquivoRemessa FROM "
+                                              "sanBoletoCemiterioArquivoRemessa ORDER BY idBoletoArquivoRemessa"));
+        while (q.next())
+            out << q.text("cdMovimento") + u'/' +
+                       (q.isNull("idArquivoRemessa") ? QStringLiteral("-") : q.text("idArquivoRemessa"));
+        return out;
+    }
+
+    static void responde(LocalHttpServer& s, const QByteArray& caminho, const QByteArray& corpo, int status = 200)
+    {
+        LocalHttpServer::Route r;
+        r.status = status;
+        r.body = corpo;
+        r.contentType = "application/json";
+        s.routePrefix(caminho, r);
+    }
+
+    static inline TestPki* pki = nullptr;
+    std::unique_ptr<LocalHttpServer> servidor;
+    int idBancoEspecie_ = 0;
+    int idFatura_ = 0;
+};
+
+TEST_P(BoletoCemiterioTest, SantanderThroughTheDispatchReadsItsPrefixAndQueuesTheRegistration)
+{
+    const QString p = QStringLiteral("BOLETO ADM SANTANDER");
+    parametro(p + QStringLiteral(" - Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
+    parametro(p + QStringLiteral(" - Cedente"), QStringLiteral("Funerária Exemplo Ltda"));
+    parametro(p + QStringLiteral(" - Cód. Agência"), QStringLiteral("1234-5"));
+    parametro(p + QStringLiteral(" - Conta do Cedente"), QStringLiteral("13000555-1"));
+    parametro(p + QStringLiteral(" - Convênio"), QStringLiteral("1234567"));
+    parametro(p + QStringLiteral(" - Carteira"), QStringLiteral("999")); // not read: always 101
+    for (int i = 1; i <= 6; ++i)
+        parametro(p + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Santander %1").arg(i));
+    fixaContador(QStringLiteral("sanBoleto"), 122);
+    QString erro = QStringLiteral("antes");
+    ASSERT_TRUE(exq::boleto::GerarBoletoUnificado(5, idFatura_, idLogradouro_, true, QStringLiteral("Maria da Silva"),
+                                                  kCpf, QStringLiteral("12"), 1, QStringLiteral("BOLETO ADM"), erro))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.isEmpty());
+    exq::db::Query q(db(), QStringLiteral("SELECT B.*, M.cdMovimento, M.idArquivoRemessa FROM sanBoleto B "
+                                          "JOIN sanBoletoArquivoRemessa M ON M.idBoleto = B.idBoleto"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("nnNossoNumero"), QStringLiteral("123"));
+    EXPECT_EQ(q.text("dsNossoNumero"), QStringLiteral("00001236"));
+    EXPECT_EQ(q.text("cdCarteira"), QStringLiteral("101"));
+    EXPECT_EQ(q.text("nnDocumento"), QStringLiteral("%1").arg(idFatura_, 10, 10, QLatin1Char('0')));
+    EXPECT_EQ(q.text("dsAgenciaCodCedente"), QStringLiteral("1234-5/1234567"));
+    EXPECT_EQ(q.text("cdCedente"), QStringLiteral("13000555-1"));
+    EXPECT_EQ(q.text("dsInstrucoes1"), QStringLiteral("Santander 1"));
+    EXPECT_EQ(q.text("cdCodBarras").mid(19), QStringLiteral("9123456700000000012360101"));
+    EXPECT_EQ(q.text("cdMovimento"), QStringLiteral("01"));
+    EXPECT_TRUE(q.isNull("idArquivoRemessa"));
+    EXPECT_FALSE(q.next());
+    EXPECT_TRUE(servidor->requests().isEmpty());
+}
+
+TEST_P(BoletoCemiterioTest, SaleWithoutPixQueuesTheRegistrationAndCallsNoService)
+{
+    QString erro;
+    ASSERT_TRUE(venda(idFatura_, erro, Money(), QDate(), 93)) << erro.toStdString();
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM sanBoletoCemiterio"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer("idFatura"), idFatura_);
+    EXPECT_EQ(q.text("nnDocumento"), QStringLiteral("%1").arg(idFatura_, 10, 10, QLatin1Char('0')));
+    EXPECT_EQ(q.text("cdCarteira"), QStringLiteral("101"));
+    EXPECT_EQ(q.text("dsAgenciaCodCedente"), QStringLiteral("3456-7/7654321"));
+    EXPECT_EQ(q.text("cdCodBarras").size(), 44);
+    EXPECT_TRUE(q.text("cdCodBarras").startsWith(QStringLiteral("0339")));
+    EXPECT_EQ(q.text("cdCodBarras").mid(19, 8), QStringLiteral("97654321"));
+    // Branch 93 keeps the prefix's own instructions.
+    EXPECT_EQ(q.text("dsInstrucoes1"), QStringLiteral("Cemitério 1"));
+    EXPECT_EQ(q.text("nnEspecieDoc"), QStringLiteral("2"));
+    EXPECT_EQ(q.text("cdCEPSacado"), QStringLiteral("01310100"));
+    EXPECT_EQ(q.text("cdUFSacado"), QStringLiteral("SP"));
+    // A discount and date of zero store nothing.
+    EXPECT_TRUE(q.isNull("vlDesconto"));
+    EXPECT_TRUE(q.isNull("dtLimiteDesconto"));
+    EXPECT_TRUE(q.isNull("codQrCode"));
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(movimentos(), QStringList{"01/-"});
+    EXPECT_TRUE(servidor->requests().isEmpty());
+
+    ASSERT_TRUE(
+        venda(fatura(QDate(2025, 5, 10), Money::fromCents(9000)), erro, Money::fromCents(1234), QDate(2025, 5, 5)))
+        << erro.toStdString();
+    exq::db::Query d(db(), QStringLiteral("SELECT vlDesconto, dtLimiteDesconto FROM sanBoletoCemiterio "
+                                          "WHERE vlDesconto IS NOT NULL"));
+    ASSERT_TRUE(d.next());
+    EXPECT_EQ(d.money("vlDesconto"), Money::fromCents(1234));
+    EXPECT_EQ(d.date("dtLimiteDesconto"), QDate(2025, 5, 5));
+}
+
+TEST_P(BoletoCemiterioTest, AccountWithPixStoresTheTextsAndQueuesPX)
+{
+    responde(*servidor, "/conta/", kRespostaBoa);
+    // A payer without a postal code: the default one goes, with the address's own state.
+    const int semCep = logradouro(QStringLiteral("00000-000"), QStringLiteral("Rua Sem, Número"));
+    QString erro;
+    ASSERT_TRUE(daConta(conta(true), erro, semCep)) << erro.toStdString();
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM sanBoletoCemiterio"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("codQrCode"), QStringLiteral("00020101021226580014br.gov.bcb.pix"));
+    EXPECT_EQ(q.text("codUrlQrCode"), QStringLiteral("pix.exemplo/qr/9"));
+    EXPECT_EQ(q.text("cdCEPSacado"), QStringLiteral("60000000"));
+    EXPECT_EQ(q.text("cdUFSacado"), QStringLiteral("SP"));
+    EXPECT_EQ(q.text("nmCedente"), QStringLiteral("Conta Funerária"));
+    EXPECT_EQ(q.text("cdEspecieDoc"), QStringLiteral("DS"));
+    EXPECT_EQ(q.text("nnEspecieDoc"), QStringLiteral("4"));
+    EXPECT_EQ(q.text("dsInstrucoes1"), QStringLiteral("Linha um"));
+    EXPECT_EQ(q.text("dsInstrucoes6"), QStringLiteral("Linha seis"));
+    EXPECT_TRUE(q.isNull("vlDesconto"));
+    const QString dsNossoNumero = q.text("dsNossoNumero");
+    EXPECT_EQ(movimentos(), QStringList{"PX/-"});
+
+    ASSERT_EQ(servidor->requests().size(), 1);
+    const LocalHttpServer::Request pedido = servidor->requests().first();
+    EXPECT_EQ(pedido.method, QByteArray("POST"));
+    QStringList campos;
+    for (const QByteArray& parte : pedido.target.mid(QByteArray("/conta/").size()).split(','))
+        campos << QUrl::fromPercentEncoding(parte);
+    ASSERT_EQ(campos.size(), 20) << pedido.target.toStdString();
+    EXPECT_EQ(campos[1], QStringLiteral("1234567"));
+    EXPECT_EQ(campos[4], QStringLiteral("Jose DAvila"));
+    EXPECT_EQ(campos[5], QStringLiteral("Rua Sem  Numero 45  fundos"));
+    EXPECT_EQ(campos[8], QStringLiteral("SP"));
+    EXPECT_EQ(campos[9], QStringLiteral("60000000"));
+    EXPECT_EQ(campos[10], dsNossoNumero);
+    EXPECT_EQ(campos[12], QStringLiteral("10042025"));
+    EXPECT_EQ(campos[13], QStringLiteral("01032025"));
+    EXPECT_EQ(campos[15], QStringLiteral("15000"));
+    EXPECT_EQ(campos[17], QStringLiteral("2"));
+    EXPECT_EQ(campos[19], QStringLiteral("Obrigado  volte sempre"));
+
+    // The sale variant with PIX on reads the address and message of parameter 8938.
+    pixDaVenda(true);
+    responde(*servidor, "/venda/", kRespostaBoa);
+    ASSERT_TRUE(venda(fatura(QDate(2025, 6, 1), Money::fromCents(5000)), erro)) << erro.toStdString();
+    ASSERT_EQ(servidor->requests().size(), 2);
+    EXPECT_TRUE(servidor->requests().last().target.startsWith("/venda/0033,7654321,01,"));
+    EXPECT_TRUE(servidor->requests().last().target.endsWith(",3,pix%40cemiterio.exemplo,Pague%20pelo%20PIX"));
+}
+
+TEST_P(BoletoCemiterioTest, AFailedPixRequestLeavesNothingAndTheNumberIsNotReused)
+{
+    struct Caso {
+        const char* caminho;
+        QByteArray corpo;
+        int status;
+        QString contem;
+    };
+    const QList<Caso> casos{
+        {"/vazio/", R"({"codQrcode":"","codUrlQrcode":"x"})", 200,
+         QStringLiteral("Boleto/PIX não foi gerado! codQrcode vazio!")},
+        {"/semurl/", R"({"codQrcode":"0002"})", 200, QStringLiteral("codUrlQrcode")},
+        {"/texto/", "erro interno", 200, QStringLiteral("JSON")},
+        {"/quebrado/", R"({"codQrcode":"0002","codUrlQrcode":"x"})", 500, QStringLiteral("HTTP 500")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        responde(*servidor, c.caminho, c.corpo, c.status);
+        const qlonglong antes = contador(QStringLiteral("sanBoletoCemiterio"));
+        QString erro;
+        EXPECT_FALSE(daConta(conta(true, QString::fromLatin1(c.caminho)), erro));
+        EXPECT_TRUE(erro.contains(c.contem)) << erro.toStdString();
+        EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), 0);
+        EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterioArquivoRemessa")), 0);
+        EXPECT_EQ(contador(QStringLiteral("sanBoletoCemiterio")), antes + 1);
+    }
+
+    // A service that does not answer in time, and one whose certificate is not trusted.
+    LocalHttpServer::Route lento;
+    lento.body = kRespostaBoa;
+    lento.delayMs = 2500;
+    servidor->routePrefix("/lento/", lento);
+    setting("PIX/TempoLimite", QStringLiteral("1"));
+    QString erro;
+    EXPECT_FALSE(daConta(conta(true, QStringLiteral("/lento/")), erro));
+    EXPECT_FALSE(erro.isEmpty());
+    setting("PIX/CertificadoCA", QString());
+    responde(*servidor, "/conta/", kRespostaBoa);
+    EXPECT_FALSE(daConta(conta(true), erro));
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), 0);
+    EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterioArquivoRemessa")), 0);
+
+    // An invalid payer: nothing drawn, nothing asked.
+    const qlonglong antes = contador(QStringLiteral("sanBoletoCemiterio"));
+    const qsizetype pedidos = servidor->requests().size();
+    EXPECT_FALSE(exq::boleto::GerarBoletoSantanderCemiterio(idFatura_, idLogradouro_, false, QStringLiteral("X"),
+                                                            QStringLiteral("11111111111111"), QStringLiteral("1"), 1,
+                                                            conta(true), erro));
+    EXPECT_EQ(erro, QStringLiteral("O CNPJ do pagador é inválido ou ausente."));
+    EXPECT_EQ(contador(QStringLiteral("sanBoletoCemiterio")), antes);
+    EXPECT_EQ(servidor->requests().size(), pedidos);
+    // An account that does not exist.
+    EXPECT_FALSE(daConta(999999, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("999999"))) << erro.toStdString();
+}
+
+TEST_P(BoletoCemiterioTest, NoTransactionIsHeldWhileTheServiceAnswers)
+{
+    if (engine() != exq::db::Engine::Postgres)
+        GTEST_SKIP() << "a second connection to the same database needs the server";
+    const qlonglong pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    const QString banco = db().database().databaseName();
+    const int outraFatura = fatura(QDate(2025, 7, 1), Money::fromCents(7000));
+    const int idLogradouro = idLogradouro_;
+    std::atomic<bool> segundoGerou = false;
+    std::atomic<qint64> segundoDemorou = -1;
+    QString estadoDoPrimeiro;
+    QString erroDoSegundo;
+
+    responde(*servidor, "/conta/", kRespostaBoa);
+    servidor->onRequest([&](const LocalHttpServer::Request&) {
+        exq::db::Connection segunda(QStringLiteral("segunda_conexao"));
+        segunda.open(exq::test::TestDatabase::postgresSettings(banco));
+        estadoDoPrimeiro =
+            segunda.scalar(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = :p"), {{":p", pid}})
+                .toString();
+        exq::boleto::GenerationEnvironment ambiente;
+        ambiente.connection = &segunda;
+        ambiente.idUsuario = kUsuario;
+        ambiente.setting = [](const QString&) { return QStringLiteral("60000-000"); };
+        exq::boleto::OrigemCemiterio semPix;
+        semPix.prefixo = kPrefixo; // the sale prefix has PIX off
+        QElapsedTimer relogio;
+        relogio.start();
+        segundoGerou = exq::boleto::geraBoletoCemiterio(
+            semPix, {outraFatura, idLogradouro, true, QStringLiteral("Ana"), kCpf, QStringLiteral("1"), 1, kPrefixo},
+            ambiente, erroDoSegundo);
+        segundoDemorou = relogio.elapsed();
+        segunda.close();
+    });
+
+    QString erro;
+    ASSERT_TRUE(daConta(conta(true), erro)) << erro.toStdString();
+    EXPECT_TRUE(segundoGerou) << erroDoSegundo.toStdString();
+    EXPECT_LT(segundoDemorou, 5000);
+    EXPECT_NE(estadoDoPrimeiro, QStringLiteral("idle in transaction"));
+    EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), 2);
+    EXPECT_EQ(movimentos().size(), 2);
+}
+
+} // namespace
+
+EXQ_INSTANTIATE_DB_TEST(BoletoCemiterioTest);

@@ -1,0 +1,289 @@
+// Boletos reached by bank id: the dispatch to each bank's generator, the cancellation (deleted
+// while the bank never saw it, else "02" queued), the print mark and the two views.
+#include "bank_collection/BoletoUnificado.h"
+#include "bank_collection/BoletoTables.h"
+#include "core/Local.h"
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using exq::test::dialogs;
+
+const QDateTime kAgora(QDate(2026, 3, 10), QTime(14, 30, 5));
+
+struct Movimento {
+    QString cdMovimento;
+    QVariant idArquivoRemessa; // Null: waiting for a remittance file
+};
+
+const Movimento registroPendente{QStringLiteral("01"), QVariant()};
+const Movimento registroEnviado{QStringLiteral("01"), 5};
+const Movimento cancelamentoPendente{QStringLiteral("02"), QVariant()};
+const Movimento cancelamentoEnviado{QStringLiteral("02"), 6};
+const Movimento pixSemArquivo{QStringLiteral("PX"), QVariant()};
+const Movimento pixComArquivo{QStringLiteral("PX"), 1};
+
+class BoletoUnificadoTest : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::resetDialogs();
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        db().pinClock(kAgora);
+    }
+
+    const exq::boleto::BoletoTable& tabela(int idBanco) { return *exq::boleto::boletoTableOfBank(idBanco); }
+
+    int novaFatura()
+    {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO cntFatura (dtVencimento, vlFatura, idTipoFatura) "
+                                   "VALUES ('2026-04-10', 15000, 4) RETURNING idFatura"))
+            .toInt();
+    }
+
+    // A boleto of the bank's table for the invoice (0: a new invoice) with these movements.
+    int boleto(int idBanco, const QList<Movimento>& movimentos, bool impresso = false, int idFatura = 0,
+               const QDateTime& emissao = QDateTime(QDate(2026, 3, 1), QTime(9, 0)))
+    {
+        if (idFatura == 0)
+            idFatura = novaFatura();
+        static int numero = 100;
+        const int id = db().scalar(QStringLiteral("INSERT INTO %1 (idFatura, flImpresso, dtEmissao, nnNossoNumero) "
+                                                  "VALUES (:f, :i, :e, :n) RETURNING idBoleto")
+                                       .arg(tabela(idBanco).boleto),
+                                   {{QStringLiteral(":f"), idFatura},
+                                    {QStringLiteral(":i"), impresso ? 1 : 0},
+                                    {QStringLiteral(":e"), emissao},
+                                    {QStringLiteral(":n"), QString::number(++numero)}})
+                           .toInt();
+        for (const Movimento& m : movimentos)
+            db().exec(QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, "
+                                     "idUsuarioMovimento) VALUES (:b, :a, :c, :t, 1)")
+                          .arg(tabela(idBanco).remittance()),
+                      {{QStringLiteral(":b"), id},
+                       {QStringLiteral(":a"), m.idArquivoRemessa},
+                       {QStringLiteral(":c"), m.cdMovimento},
+                       {QStringLiteral(":t"), QDateTime(QDate(2026, 3, 1), QTime(9, 0))}});
+        return id;
+    }
+
+    bool existe(int idBanco, int idBoleto)
+    {
+        return !db().scalar(QStringLiteral("SELECT idBoleto FROM %1 WHERE idBoleto = :b").arg(tabela(idBanco).boleto),
+                            {{QStringLiteral(":b"), idBoleto}})
+                    .isNull();
+    }
+
+    // The boleto's movements as "code/file" ("01/-" waiting, "01/5" sent in file 5).
+    QStringList movimentos(int idBanco, int idBoleto)
+    {
+        QStringList out;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT cdMovimento, idArquivoRemessa FROM %1 WHERE idBoleto = :b "
+                                        "ORDER BY idBoletoArquivoRemessa")
+                             .arg(tabela(idBanco).remittance()),
+                         {{QStringLiteral(":b"), idBoleto}});
+        while (q.next())
+            out << q.text(QStringLiteral("cdMovimento")) + QLatin1Char('/') +
+                       (q.isNull(QStringLiteral("idArquivoRemessa")) ? QStringLiteral("-")
+                                                                     : q.text(QStringLiteral("idArquivoRemessa")));
+        return out;
+    }
+};
+
+TEST_P(BoletoUnificadoTest, CancelsByWhatTheBankHasSeen)
+{
+    struct Caso {
+        const char* nome;
+        QList<Movimento> antes;
+        bool impresso;
+        bool resultado;
+        bool fica; // the boleto is still there
+        QStringList depois;
+    };
+    const QList<Caso> casos{
+        {"impresso, registro pendente", {registroPendente}, true, true, true, {"01/-", "02/-"}},
+        {"registro enviado", {registroEnviado}, false, true, true, {"01/5", "02/-"}},
+        {"enviado e cancelamento na fila",
+         {registroEnviado, cancelamentoPendente},
+         false,
+         false,
+         true,
+         {"01/5", "02/-"}},
+        {"enviado e cancelamento enviado",
+         {registroEnviado, cancelamentoEnviado},
+         false,
+         false,
+         true,
+         {"01/5", "02/6"}},
+        {"dois enviados, um cancelamento",
+         {registroEnviado, registroEnviado, cancelamentoEnviado},
+         false,
+         true,
+         true,
+         {"01/5", "01/5", "02/6", "02/-"}},
+        {"um registro pendente", {registroPendente}, false, true, false, {}},
+        {"dois registros pendentes", {registroPendente, registroPendente}, false, true, false, {}},
+        {"PIX sem arquivo", {pixSemArquivo}, false, true, true, {"PX/-", "02/-"}},
+        {"PIX com arquivo", {pixComArquivo}, false, true, true, {"PX/1", "02/-"}},
+        {"sem movimento", {}, false, false, true, {}},
+    };
+    for (const int idBanco : {2, 3, 4, 5, 6, 7, 9, 13, 14, 15})
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::to_string(idBanco) + ": " + caso.nome);
+            const int id = boleto(idBanco, caso.antes, caso.impresso);
+            EXPECT_EQ(exq::boleto::CancelarBoletoUnificado(idBanco, id), caso.resultado);
+            EXPECT_EQ(existe(idBanco, id), caso.fica);
+            EXPECT_EQ(movimentos(idBanco, id), caso.depois);
+        }
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+
+    // Asking again once the cancellations match adds none.
+    const int enviado = boleto(5, {registroEnviado});
+    EXPECT_TRUE(exq::boleto::CancelarBoletoUnificado(5, enviado));
+    EXPECT_FALSE(exq::boleto::CancelarBoletoUnificado(5, enviado));
+    EXPECT_EQ(movimentos(5, enviado), (QStringList{"01/5", "02/-"}));
+
+    // The queued cancellation carries the server time and the session's user.
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT dtMovimento, idUsuarioMovimento FROM sanBoletoArquivoRemessa "
+                                    "WHERE idBoleto = :b AND cdMovimento = '02'"),
+                     {{QStringLiteral(":b"), enviado}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtMovimento")), kAgora);
+    EXPECT_EQ(q.integer(QStringLiteral("idUsuarioMovimento")), Local->idUsuario);
+}
+
+TEST_P(BoletoUnificadoTest, TablesThatAreOnlyCancelledAlwaysQueueAndUnknownIdsTouchNothing)
+{
+    for (const int idBanco : {17, 18, 19}) {
+        SCOPED_TRACE(idBanco);
+        const int id = boleto(idBanco, {registroPendente});
+        EXPECT_TRUE(exq::boleto::CancelarBoletoUnificado(idBanco, id));
+        EXPECT_TRUE(existe(idBanco, id));
+        EXPECT_EQ(movimentos(idBanco, id), (QStringList{"01/-", "02/-"}));
+    }
+    const int santander = boleto(5, {registroPendente});
+    for (const int idBanco : {0, 1, 8, 10, 11, 12, 16, 20, -5}) {
+        SCOPED_TRACE(idBanco);
+        EXPECT_FALSE(exq::boleto::CancelarBoletoUnificado(idBanco, santander));
+        exq::boleto::MarcarBoletoImpresso(idBanco, santander);
+    }
+    EXPECT_TRUE(existe(5, santander));
+    EXPECT_EQ(movimentos(5, santander), QStringList{"01/-"});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT flImpresso FROM sanBoleto WHERE idBoleto = :b"),
+                          {{QStringLiteral(":b"), santander}})
+                  .toInt(),
+              0);
+    // A key that is not there: nothing, nothing written, nothing shown.
+    EXPECT_FALSE(exq::boleto::CancelarBoletoUnificado(5, santander + 1000));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_P(BoletoUnificadoTest, AFailedDeletionShowsTheErrorAndKeepsEveryMovement)
+{
+    // A cancellation queued while the registration still waits: the bank will hear of the
+    // boleto, so the deletion is refused and the registration deleted before it comes back.
+    const int id = boleto(2, {registroPendente, cancelamentoPendente});
+    EXPECT_FALSE(exq::boleto::CancelarBoletoUnificado(2, id));
+    EXPECT_TRUE(existe(2, id));
+    EXPECT_EQ(movimentos(2, id), (QStringList{"01/-", "02/-"}));
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_TRUE(dialogs().shown[0].text.startsWith(QStringLiteral("ERRO: ")));
+    EXPECT_EQ(dialogs().shown[0].icon, exq::DialogService::Icon::Error);
+}
+
+TEST_P(BoletoUnificadoTest, MarksPrintedAndPassesErrorsToTheCaller)
+{
+    const int id = boleto(13, {registroPendente});
+    exq::boleto::MarcarBoletoImpresso(13, id);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT flImpresso FROM safraBoleto WHERE idBoleto = :b"),
+                          {{QStringLiteral(":b"), id}})
+                  .toInt(),
+              1);
+    // Printed now: a cancellation queues "02" instead of deleting it.
+    EXPECT_TRUE(exq::boleto::CancelarBoletoUnificado(13, id));
+    EXPECT_EQ(movimentos(13, id), (QStringList{"01/-", "02/-"}));
+    EXPECT_THROW(exq::boleto::MarcarBoletoImpresso(13, id + 1000), exq::db::DbError);
+    EXPECT_THROW(exq::boleto::IncluirCancelamentoBoleto(13, id + 1000), exq::db::DbError);
+    EXPECT_THROW(exq::boleto::ExcluirBoleto(13, id + 1000), exq::db::DbError);
+}
+
+TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
+{
+    const int f900 = novaFatura();
+    const int f901 = novaFatura();
+    const int antigo = boleto(2, {}, false, f900, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    const int novo = boleto(7, {}, false, f900, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    db().exec(
+        QStringLiteral("UPDATE sanBoletoCemiterio SET codQrCode = 'QR', codUrlQrCode = 'URL' WHERE idBoleto = :b"),
+        {{QStringLiteral(":b"), novo}});
+    const int empate1 = boleto(4, {}, false, f901, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    const int empate2 = boleto(15, {}, false, f901, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+
+    exq::db::Query todos(db(),
+                         QStringLiteral("SELECT idBoleto, idBancoBoleto, BancoBoleto, codQrCode, codUrlQrCode "
+                                        "FROM vwBoletoUnificado WHERE idFatura = :f ORDER BY idBancoBoleto"),
+                         {{QStringLiteral(":f"), f900}});
+    ASSERT_TRUE(todos.next());
+    EXPECT_EQ(todos.integer(QStringLiteral("idBoleto")), antigo);
+    EXPECT_EQ(todos.integer(QStringLiteral("idBancoBoleto")), 2);
+    EXPECT_EQ(todos.text(QStringLiteral("BancoBoleto")), QStringLiteral("BRADESCO"));
+    EXPECT_TRUE(todos.isNull(QStringLiteral("codQrCode")));
+    ASSERT_TRUE(todos.next());
+    EXPECT_EQ(todos.integer(QStringLiteral("idBoleto")), novo);
+    EXPECT_EQ(todos.integer(QStringLiteral("idBancoBoleto")), 7);
+    EXPECT_EQ(todos.text(QStringLiteral("codQrCode")), QStringLiteral("QR"));
+    EXPECT_EQ(todos.text(QStringLiteral("codUrlQrCode")), QStringLiteral("URL"));
+    EXPECT_FALSE(todos.next());
+
+    auto ultimo = [&](int idFatura) {
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idBoleto, idBancoBoleto, BancoBoleto, nnNossoNumero "
+                                        "FROM vwUltimoBoletoUnificado WHERE idFatura = :f"),
+                         {{QStringLiteral(":f"), idFatura}});
+        QList<QPair<int, int>> linhas;
+        while (q.next())
+            linhas.append(
+                {int(q.integer(QStringLiteral("idBancoBoleto"))), int(q.integer(QStringLiteral("idBoleto")))});
+        return linhas;
+    };
+    EXPECT_EQ(ultimo(f900), (QList<QPair<int, int>>{{7, novo}}));
+    EXPECT_EQ(ultimo(f901), (QList<QPair<int, int>>{{15, empate2}}));
+    EXPECT_NE(empate1, 0);
+    EXPECT_TRUE(ultimo(novaFatura()).isEmpty());
+}
+
+TEST_P(BoletoUnificadoTest, DispatchesEachBankWithItsWord)
+{
+    QString Erro = QStringLiteral("antes");
+    for (const int idBanco : {0, 1, 6, 7, 8, 16, 17, 18, 19, 20, -1}) {
+        SCOPED_TRACE(idBanco);
+        EXPECT_FALSE(exq::boleto::GerarBoletoUnificado(idBanco, 1, 1, true, QStringLiteral("Ana"),
+                                                       QStringLiteral("52998224725"), QStringLiteral("10"), 1,
+                                                       QStringLiteral("BOLETO ADM"), Erro));
+        EXPECT_TRUE(Erro.isEmpty());
+        Erro = QStringLiteral("antes");
+    }
+    // Every dispatched bank runs its generator: the payer's document is its first check.
+    for (const int idBanco : {2, 4, 5, 9, 13, 14, 15}) {
+        SCOPED_TRACE(idBanco);
+        EXPECT_FALSE(exq::boleto::GerarBoletoUnificado(idBanco, 1, 1, true, QStringLiteral("Ana"),
+                                                       QStringLiteral("11111111111"), QStringLiteral("10"), 1,
+                                                       QStringLiteral("BOLETO ADM"), Erro));
+        EXPECT_EQ(Erro, QStringLiteral("O CPF do pagador é inválido ou ausente."));
+    }
+}
+
+} // namespace
+
+EXQ_INSTANTIATE_DB_TEST(BoletoUnificadoTest);
