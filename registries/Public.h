@@ -2,6 +2,7 @@
 
 // What other subsystems use of the registries.
 
+#include <QPoint>
 #include <QString>
 #include <optional>
 
@@ -52,5 +53,18 @@ int LogradouroSemelhante(const QString& nmLogradouro, int idBairro, int idLograd
 // CEP, the user picks or types one and it is stored on the street (which then waits for
 // approval again). The CEP stored ("99999-999"), or nothing when the user gave up.
 std::optional<QString> CadastraCep(int idLogradouro);
+
+// A person registry opened by another screen to choose a person: modal, as a lookup. The key
+// of the person chosen (or saved in it), nothing when it closed otherwise.
+struct ConsultaDePessoa {
+    int idPessoa = 0;                // above 0: the list opens on that person alone
+    bool incluir = false;            // opens ready for a new person
+    bool sempreVisivel = false;      // stays on top
+    bool bloqueiaIdentidade = false; // natural persons: name, CPF, RG and death date locked
+    bool consulta = false;           // search only
+    std::optional<QPoint> posicao;
+};
+std::optional<int> ConsultaPessoaFisica(const ConsultaDePessoa& consulta);
+std::optional<int> ConsultaPessoaJuridica(const ConsultaDePessoa& consulta);
 
 } // namespace exq::registries

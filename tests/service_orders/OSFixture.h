@@ -49,6 +49,35 @@ public:
             .toInt();
     }
 
+    // A street with its neighbourhood, city and state (new rows each).
+    struct Endereco {
+        int idEstado = 0, idCidade = 0, idBairro = 0, idLogradouro = 0;
+    };
+    Endereco endereco(const QString& uf, const QString& cidade, const QString& bairro, const QString& rua,
+                      const QString& cep)
+    {
+        Endereco e;
+        const int regiao = c_.scalar(QStringLiteral("SELECT MIN(idRegiao) FROM tbgRegiao")).toInt();
+        e.idEstado =
+            c_.scalar(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, idRegiao) VALUES (:s, :s, :r) "
+                                     "RETURNING idEstado"),
+                      {{":s", uf}, {":r", regiao}})
+                .toInt();
+        e.idCidade = c_.scalar(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES (:n, :e) "
+                                              "RETURNING idCidade"),
+                               {{":n", cidade}, {":e", e.idEstado}})
+                         .toInt();
+        e.idBairro = c_.scalar(QStringLiteral("INSERT INTO tbgBairro (nmBairro, idCidade) VALUES (:n, :c) "
+                                              "RETURNING idBairro"),
+                               {{":n", bairro}, {":c", e.idCidade}})
+                         .toInt();
+        e.idLogradouro = c_.scalar(QStringLiteral("INSERT INTO tbgLogradouro (nmLogradouro, cdCEP, idBairro) VALUES "
+                                                  "(:n, :cep, :b) RETURNING idLogradouro"),
+                                   {{":n", rua}, {":cep", cep}, {":b", e.idBairro}})
+                             .toInt();
+        return e;
+    }
+
     struct Ordem {
         int cdOS = 0;
         QDateTime dtOS;

@@ -501,8 +501,10 @@ TEST_P(Menu, EnabledExactlyWhenRegisteredAndAllowed)
     // A screen that is not built stays disabled with its right granted, also after a
     // second rights pass.
     Local->DesabilitaOperacoes(janela.get());
-    EXPECT_FALSE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());
-    EXPECT_FALSE(acao(QStringLiteral("TLB > ToolButton4"))->isEnabled());
+    EXPECT_FALSE(acao(QStringLiteral("Impressão > Ordem de Serviço"))->isEnabled());
+    EXPECT_FALSE(acao(QStringLiteral("TLB > btn1"))->isEnabled());
+    // A built one is enabled.
+    EXPECT_TRUE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());
 
     entra({102024000, 113052249, 113052261}, {});
     {
@@ -625,6 +627,8 @@ void usaEFechaComEsc(TfrmSimples* tela)
             cancela->click();
     }
     QWidget* alvo = tela->focusWidget() ? tela->focusWidget() : tela;
+    // A screen that asks before it closes (the service orders) is answered Yes.
+    exq::test::dialogs().answers.enqueue(mrYes);
     QTest::keyClick(alvo, Qt::Key_Escape);
 }
 

@@ -1,0 +1,70 @@
+#include "service_orders/screens/AbaCerimonial.h"
+
+#include "core/frames/QueryLista.h"
+#include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/ListasOS.h"
+
+#include <QGridLayout>
+
+namespace exq::service_orders {
+
+using namespace controles;
+
+AbaCerimonial::AbaCerimonial(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+{
+    auto* grade = new QGridLayout(pagina);
+    int linha = 0;
+    medtDtCerimonial = Mascara(pagina, "medtDtCerimonial", exq::MaskedEdit::Tipo::Data);
+    grade->addWidget(new QLabel(QStringLiteral("Data do Cerimonial"), pagina), linha, 0);
+    grade->addWidget(medtDtCerimonial, linha++, 1);
+    medtHrCerimonia = Mascara(pagina, "medtHrCerimonia", exq::MaskedEdit::Tipo::Hora);
+    grade->addWidget(new QLabel(QStringLiteral("Hora do Cerimonial"), pagina), linha, 0);
+    grade->addWidget(medtHrCerimonia, linha++, 1);
+    cbbReligiaoCerimonial = Lista(pagina, "cbbReligiaoCerimonial");
+    grade->addWidget(new QLabel(QStringLiteral("Religião"), pagina), linha, 0);
+    grade->addWidget(cbbReligiaoCerimonial, linha++, 1);
+    edtCelebrante = Edit(pagina, "edtCelebrante", 50);
+    grade->addWidget(new QLabel(QStringLiteral("Celebrante"), pagina), linha, 0);
+    grade->addWidget(edtCelebrante, linha++, 1);
+    edtSolicitanteCerimonial = Edit(pagina, "edtSolicitanteCerimonial", 50);
+    grade->addWidget(new QLabel(QStringLiteral("Solicitante"), pagina), linha, 0);
+    grade->addWidget(edtSolicitanteCerimonial, linha++, 1);
+    edtTelSolicitaCerimonial = Edit(pagina, "edtTelSolicitaCerimonial", 50);
+    grade->addWidget(new QLabel(QStringLiteral("Telefone"), pagina), linha, 0);
+    grade->addWidget(edtTelSolicitaCerimonial, linha++, 1);
+    edtCantorCerimonial = Edit(pagina, "edtCantorCerimonial", 50);
+    grade->addWidget(new QLabel(QStringLiteral("Cantor"), pagina), linha, 0);
+    grade->addWidget(edtCantorCerimonial, linha++, 1);
+    edtViolinoCerimonial = Edit(pagina, "edtViolinoCerimonial", 50);
+    grade->addWidget(new QLabel(QStringLiteral("Violino"), pagina), linha, 0);
+    grade->addWidget(edtViolinoCerimonial, linha++, 1);
+    mmoDescricaoCerimonial = Edit(pagina, "mmoDescricaoCerimonial", 250);
+    grade->addWidget(new QLabel(QStringLiteral("Descrição"), pagina), linha, 0);
+    grade->addWidget(mmoDescricaoCerimonial, linha++, 1);
+    btnCerimonial = Botao(pagina, "btnCerimonial", QStringLiteral("Gravar"));
+    grade->addWidget(btnCerimonial, linha++, 0, 1, 2);
+    btnCerimonial->setEnabled(false);
+    grade->setRowStretch(linha, 1);
+}
+
+void AbaCerimonial::Carrega(const TQueryLista& qry)
+{
+    const auto campo = [&qry](const char* nome) { return qry.FieldByName(QLatin1String(nome)); };
+    const QDateTime quando = exq::db::asDateTime(campo("dtCerimonial"));
+    medtDtCerimonial->setValor(quando.isValid() ? QVariant(quando.date()) : QVariant());
+    medtHrCerimonia->setTexto(quando.isValid() ? quando.time().toString(QStringLiteral("HH:mm")) : QString());
+    edtCelebrante->setText(campo("nmCelebranteCerimonial").toString());
+    edtSolicitanteCerimonial->setText(campo("nmSolicitanteCerimonial").toString());
+    edtTelSolicitaCerimonial->setText(campo("cdTelSolicitaCerimonial").toString());
+    edtCantorCerimonial->setText(campo("nmCantorCerimonial").toString());
+    edtViolinoCerimonial->setText(campo("nmViolinoCerimonial").toString());
+    E.idReligiaoCerimonial = campo("idReligiaoCerimonial").toInt();
+    mmoDescricaoCerimonial->setText(campo("dsCerimonial").toString());
+}
+
+void AbaCerimonial::MontaReligioes()
+{
+    exq::service_orders::MontaReligioes(cbbReligiaoCerimonial, E.idReligiaoCerimonial);
+}
+
+} // namespace exq::service_orders

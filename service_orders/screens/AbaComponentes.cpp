@@ -1,0 +1,43 @@
+#include "service_orders/screens/AbaComponentes.h"
+
+#include "service_orders/screens/ControlesOS.h"
+
+#include <QGridLayout>
+
+namespace exq::service_orders {
+
+using namespace controles;
+
+AbaComponentes::AbaComponentes(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+{
+    auto* grade = new QGridLayout(pagina);
+    int linha = 0;
+    lblTipoOs = Rotulo(pagina, "lblTipoOs", QString());
+    grade->addWidget(lblTipoOs, linha++, 0, 1, 2);
+    lsvComponentes = ListaDeLinhas(
+        pagina, "lsvComponentes",
+        {QStringLiteral("Componente"), QStringLiteral("Qtd."), QStringLiteral("Valor"), QStringLiteral("Desconto")});
+    grade->addWidget(lsvComponentes, linha++, 0, 1, 2);
+    lvUsoFuturo = ListaDeLinhas(pagina, "lvUsoFuturo", {QStringLiteral("Venda"), QStringLiteral("Valor")});
+    grade->addWidget(lvUsoFuturo, linha++, 0, 1, 2);
+    LblTotal = Rotulo(pagina, "LblTotal", QString());
+    grade->addWidget(LblTotal, linha++, 0, 1, 2);
+    btnDescontoComp = Botao(pagina, "btnDescontoComp", QStringLiteral("Desconto Comp."));
+    grade->addWidget(btnDescontoComp, linha++, 0, 1, 2);
+    btnDescontoComp->setEnabled(false);
+    btnComissionar = Botao(pagina, "btnComissionar", QStringLiteral("Ajuda de Custo"));
+    grade->addWidget(btnComissionar, linha++, 0, 1, 2);
+    btnComissionar->setEnabled(false);
+    btnAddcredito = Botao(pagina, "btnAddcredito", QStringLiteral("Adicionar"));
+    grade->addWidget(btnAddcredito, linha++, 0, 1, 2);
+    btnAddcredito->setEnabled(false);
+    btnRemoverCredito = Botao(pagina, "btnRemoverCredito", QStringLiteral("Remover"));
+    grade->addWidget(btnRemoverCredito, linha++, 0, 1, 2);
+    btnRemoverCredito->setEnabled(false);
+    btnCobertura = Botao(pagina, "btnCobertura", QStringLiteral("Cobertura"));
+    grade->addWidget(btnCobertura, linha++, 0, 1, 2);
+    btnCobertura->setEnabled(false);
+    grade->setRowStretch(linha, 1);
+}
+
+} // namespace exq::service_orders

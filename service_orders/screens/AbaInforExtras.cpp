@@ -1,0 +1,36 @@
+#include "service_orders/screens/AbaInforExtras.h"
+
+#include "service_orders/screens/ControlesOS.h"
+
+#include <QGridLayout>
+
+namespace exq::service_orders {
+
+using namespace controles;
+
+AbaInforExtras::AbaInforExtras(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+{
+    auto* grade = new QGridLayout(pagina);
+    int linha = 0;
+    lstInforExtras = ListaDeLinhas(
+        pagina, "lstInforExtras",
+        {QStringLiteral("Tipo"), QStringLiteral("Assunto"), QStringLiteral("Data"), QStringLiteral("Usuário")});
+    grade->addWidget(lstInforExtras, linha++, 0, 1, 2);
+    lvObservacoesInforExtras =
+        ListaDeLinhas(pagina, "lvObservacoesInforExtras", {QStringLiteral("Data"), QStringLiteral("Usuário")});
+    grade->addWidget(lvObservacoesInforExtras, linha++, 0, 1, 2);
+    btnIncluirElogioReclamacao =
+        Botao(pagina, "btnIncluirElogioReclamacao", QStringLiteral("Cadastrar Elogio/Reclamação"));
+    grade->addWidget(btnIncluirElogioReclamacao, linha++, 0, 1, 2);
+    btnIncluirElogioReclamacao->setEnabled(false);
+    btnAlterarElogioReclamacao =
+        Botao(pagina, "btnAlterarElogioReclamacao", QStringLiteral("Alterar Elogio/Reclamação"));
+    grade->addWidget(btnAlterarElogioReclamacao, linha++, 0, 1, 2);
+    btnAlterarElogioReclamacao->setEnabled(false);
+    btnScript = Botao(pagina, "btnScript", QStringLiteral("Pós-Serviço"));
+    grade->addWidget(btnScript, linha++, 0, 1, 2);
+    btnScript->setEnabled(false);
+    grade->setRowStretch(linha, 1);
+}
+
+} // namespace exq::service_orders

@@ -1,0 +1,390 @@
+#include "service_orders/screens/AbaRegistroObito.h"
+
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+#include "core/frames/QueryLista.h"
+#include "service_orders/PrazoSepultamento.h"
+#include "service_orders/screens/CascataEndereco.h"
+#include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/ListasOS.h"
+#include "service_orders/screens/PessoasOS.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPalette>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace exq::service_orders {
+
+using namespace controles;
+
+namespace {
+
+// Runs `aoSair` when the field loses the focus.
+class AoSair : public QObject {
+public:
+    AoSair(QWidget* campo, std::function<void()> aoSair) : QObject(campo), aoSair_(std::move(aoSair))
+    {
+        campo->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::FocusOut)
+            aoSair_();
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<void()> aoSair_;
+};
+
+TFloatEdt* numero(QWidget* pai, const char* nome)
+{
+    return nomeado(new TFloatEdt(pai), nome);
+}
+
+void rotuloECampo(QGridLayout* grade, QWidget* pai, int linha, int coluna, const QString& texto, QWidget* campo,
+                  QWidget* botao = nullptr)
+{
+    grade->addWidget(new QLabel(texto, pai), linha, coluna);
+    grade->addWidget(campo, linha + 1, coluna);
+    if (botao)
+        grade->addWidget(botao, linha + 1, coluna + 1);
+}
+
+} // namespace
+
+AbaRegistroObito::AbaRegistroObito(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+{
+    auto* principal = new QVBoxLayout(pagina);
+    PgcMembro = nomeado(new QTabWidget(pagina), "PgcMembro");
+    TbsFalecido = nomeado(new QWidget(PgcMembro), "TbsFalecido");
+    TbsMembroCorpo = nomeado(new QWidget(PgcMembro), "TbsMembroCorpo");
+    PgcMembro->addTab(TbsFalecido, QStringLiteral("Falecido"));
+    PgcMembro->addTab(TbsMembroCorpo, QStringLiteral("Membro"));
+    // Only the page chosen by code shows.
+    PgcMembro->tabBar()->hide();
+    principal->addWidget(PgcMembro);
+
+    auto* f = new QGridLayout(TbsFalecido);
+    lblNmFalecido = Rotulo(TbsFalecido, "lblNmFalecido", QStringLiteral("Nome do Falecido*"));
+    edtNmFalecido = Edit(TbsFalecido, "edtNmFalecido", 0, true);
+    btnNmPessoaFalecida = BotaoBusca(edtNmFalecido, "btnNmPessoaFalecida");
+    f->addWidget(lblNmFalecido, 0, 0);
+    f->addWidget(edtNmFalecido, 1, 0, 1, 3);
+    f->addWidget(btnNmPessoaFalecida, 1, 3);
+    cmbReligiao = Lista(TbsFalecido, "cmbReligiao");
+    btnReligiao = Botao(TbsFalecido, "btnReligiao", QStringLiteral("..."));
+    cmbProfissao = Lista(TbsFalecido, "cmbProfissao");
+    btnProfissao = Botao(TbsFalecido, "btnProfissao", QStringLiteral("..."));
+    cmbEstadoCivil = Lista(TbsFalecido, "cmbEstadoCivil");
+    btnEstadoCivil = Botao(TbsFalecido, "btnEstadoCivil", QStringLiteral("..."));
+    rotuloECampo(f, TbsFalecido, 2, 0, QStringLiteral("Religião*"), cmbReligiao, btnReligiao);
+    rotuloECampo(f, TbsFalecido, 2, 2, QStringLiteral("Profissão*"), cmbProfissao, btnProfissao);
+    rotuloECampo(f, TbsFalecido, 2, 4, QStringLiteral("Estado Civil*"), cmbEstadoCivil, btnEstadoCivil);
+    EdtDtNascimento = Mascara(TbsFalecido, "EdtDtNascimento", exq::MaskedEdit::Tipo::Data);
+    lblDtFalecimento = Rotulo(TbsFalecido, "lblDtFalecimento", QStringLiteral("Data do Falecimento*"));
+    EdtDtFalecimento = Mascara(TbsFalecido, "EdtDtFalecimento", exq::MaskedEdit::Tipo::Data);
+    lblHrFalecimento = Rotulo(TbsFalecido, "lblHrFalecimento", QStringLiteral("Hora do Falecimento*"));
+    EdtHrFalecimento = Mascara(TbsFalecido, "EdtHrFalecimento", exq::MaskedEdit::Tipo::Hora);
+    rotuloECampo(f, TbsFalecido, 4, 0, QStringLiteral("Data de Nascimento*"), EdtDtNascimento);
+    f->addWidget(lblDtFalecimento, 4, 2);
+    f->addWidget(EdtDtFalecimento, 5, 2);
+    f->addWidget(lblHrFalecimento, 4, 4);
+    f->addWidget(EdtHrFalecimento, 5, 4);
+    cmbCausaMorte = Lista(TbsFalecido, "cmbCausaMorte");
+    btnCausaMorte = Botao(TbsFalecido, "btnCausaMorte", QStringLiteral("..."));
+    cmbMedico = Lista(TbsFalecido, "cmbMedico");
+    btnMedico = Botao(TbsFalecido, "btnMedico", QStringLiteral("..."));
+    edtBoletimOcorrencia = Edit(TbsFalecido, "edtBoletimOcorrencia", 100);
+    rotuloECampo(f, TbsFalecido, 6, 0, QStringLiteral("Causa da Morte*"), cmbCausaMorte, btnCausaMorte);
+    rotuloECampo(f, TbsFalecido, 6, 2, QStringLiteral("Médico Legista"), cmbMedico, btnMedico);
+    rotuloECampo(f, TbsFalecido, 6, 4, QStringLiteral("Número do Boletim de Ocorrência "), edtBoletimOcorrencia);
+    cmbTipoFalecido = Lista(TbsFalecido, "cmbTipoFalecido");
+    cmbTipoAposentadoria = Lista(TbsFalecido, "cmbTipoAposentadoria");
+    edtPeso = numero(TbsFalecido, "edtPeso");
+    edtAltura = numero(TbsFalecido, "edtAltura");
+    rotuloECampo(f, TbsFalecido, 8, 0, QStringLiteral("Tipo Falecido"), cmbTipoFalecido);
+    rotuloECampo(f, TbsFalecido, 8, 2, QStringLiteral("Tipo de Aposentadoria"), cmbTipoAposentadoria);
+    rotuloECampo(f, TbsFalecido, 8, 4, QStringLiteral("Peso"), edtPeso);
+    rotuloECampo(f, TbsFalecido, 8, 5, QStringLiteral("Altura"), edtAltura);
+    chkSeguradoFalecido = Caixa(TbsFalecido, "chkSeguradoFalecido", QStringLiteral("Segurado Falecido"));
+    f->addWidget(chkSeguradoFalecido, 10, 0);
+    auto* localCorpo = new QGroupBox(QStringLiteral("Local Onde Se Encontra o Corpo"), TbsFalecido);
+    localCorpo->setObjectName(QStringLiteral("grbLocalCorpo"));
+    auto* lc = new QGridLayout(localCorpo);
+    edtLocalFalecimento = Edit(localCorpo, "edtLocalFalecimento", 100);
+    corpo = new CascataEndereco(localCorpo, {"cbbEstadoCorpo", "cbbCidadeCorpo"});
+    rotuloECampo(lc, localCorpo, 0, 0, QStringLiteral("Endereço*"), edtLocalFalecimento);
+    rotuloECampo(lc, localCorpo, 0, 1, QStringLiteral("Estado*"), corpo->estado);
+    rotuloECampo(lc, localCorpo, 0, 2, QStringLiteral("Cidade*"), corpo->cidade);
+    f->addWidget(localCorpo, 11, 0, 1, 6);
+
+    auto* m = new QGridLayout(TbsMembroCorpo);
+    lblPessoaMembro = Rotulo(TbsMembroCorpo, "lblPessoaMembro", QStringLiteral("Nome da Pessoa"));
+    EdtPessoaMembro = Edit(TbsMembroCorpo, "EdtPessoaMembro", 0, true);
+    btnPessoaMembro = BotaoBusca(EdtPessoaMembro, "btnPessoaMembro");
+    lblMembroCorpo = Rotulo(TbsMembroCorpo, "lblMembroCorpo", QStringLiteral("Membro do corpo "));
+    edtMembroCorpo = Edit(TbsMembroCorpo, "edtMembroCorpo", 50);
+    m->addWidget(lblPessoaMembro, 0, 0);
+    m->addWidget(EdtPessoaMembro, 1, 0);
+    m->addWidget(btnPessoaMembro, 1, 1);
+    m->addWidget(lblMembroCorpo, 2, 0);
+    m->addWidget(edtMembroCorpo, 3, 0);
+    m->setRowStretch(4, 1);
+
+    auto* sepultamento = new QGridLayout;
+    lblDtSepultamento = Rotulo(pagina, "lblDtSepultamento", QStringLiteral("Data do Sepultamento*"));
+    EdtDtSepultamento = Mascara(pagina, "EdtDtSepultamento", exq::MaskedEdit::Tipo::Data);
+    lblHrSepultamento = Rotulo(pagina, "lblHrSepultamento", QStringLiteral("Hora do Sepultamento*"));
+    EdtHrSepultamento = Mascara(pagina, "EdtHrSepultamento", exq::MaskedEdit::Tipo::Hora);
+    cmbCemiterio = Lista(pagina, "cmbCemiterio");
+    btnCemiterio = Botao(pagina, "btnCemiterio", QStringLiteral("..."));
+    sepultamento->addWidget(lblDtSepultamento, 0, 0);
+    sepultamento->addWidget(EdtDtSepultamento, 1, 0);
+    sepultamento->addWidget(lblHrSepultamento, 0, 1);
+    sepultamento->addWidget(EdtHrSepultamento, 1, 1);
+    rotuloECampo(sepultamento, pagina, 0, 2, QStringLiteral("Cemitério*"), cmbCemiterio, btnCemiterio);
+    principal->addLayout(sepultamento);
+
+    auto* grupoVelorio = new QGroupBox(pagina);
+    auto* v = new QGridLayout(grupoVelorio);
+    lblEnderecoVelorio =
+        Rotulo(grupoVelorio, "lblEnderecoVelorio", QStringLiteral("Endereço do Velório  e Sepultamento"));
+    velorio = new CascataEndereco(grupoVelorio,
+                                  {"cmbEstadoVelorio", "cmbCidadeVelorio", "cmbBairroVelorio", "cmbLogradouroVelorio"});
+    btnEnderecoVelorio = Botao(grupoVelorio, "btnEnderecoVelorio", QStringLiteral("..."));
+    EdtNnEnderecoVelorio = Edit(grupoVelorio, "EdtNnEnderecoVelorio", 50);
+    EdtDsComplementoVelorio = Edit(grupoVelorio, "EdtDsComplementoVelorio", 50);
+    EdtCEPVelorio = Mascara(grupoVelorio, "EdtCEPVelorio", exq::MaskedEdit::Tipo::Cep);
+    edtLocalVelorio = Edit(grupoVelorio, "edtLocalVelorio", 100);
+    v->addWidget(lblEnderecoVelorio, 0, 0, 1, 4);
+    rotuloECampo(v, grupoVelorio, 1, 0, QStringLiteral("Estado"), velorio->estado);
+    rotuloECampo(v, grupoVelorio, 1, 1, QStringLiteral("Cidade"), velorio->cidade);
+    rotuloECampo(v, grupoVelorio, 1, 2, QStringLiteral("Bairro"), velorio->bairro);
+    rotuloECampo(v, grupoVelorio, 3, 0, QStringLiteral("Logradouro*"), velorio->logradouro, btnEnderecoVelorio);
+    rotuloECampo(v, grupoVelorio, 5, 0, QStringLiteral("Número*"), EdtNnEnderecoVelorio);
+    rotuloECampo(v, grupoVelorio, 5, 1, QStringLiteral("Complemento*"), EdtDsComplementoVelorio);
+    rotuloECampo(v, grupoVelorio, 5, 2, QStringLiteral("CEP"), EdtCEPVelorio);
+    rotuloECampo(v, grupoVelorio, 7, 0, QStringLiteral("Ponto de referência*"), edtLocalVelorio);
+    principal->addWidget(grupoVelorio);
+
+    auto* grupoVelorio2 = new QGroupBox(QStringLiteral("2º Endreço de Velório (Opcional) "), pagina);
+    grupoVelorio2->setObjectName(QStringLiteral("grbVelorio2"));
+    auto* v2 = new QGridLayout(grupoVelorio2);
+    velorio2 = new CascataEndereco(
+        grupoVelorio2, {"cbbUFVelorio2", "cbbCidadeVelorio2", "cbbBairroVelorio2", "cbbLogradouroVelorio2"});
+    btnEndVelorio2 = Botao(grupoVelorio2, "btnEndVelorio2", QStringLiteral("..."));
+    edtComplementoVelorio2 = Edit(grupoVelorio2, "edtComplementoVelorio2", 150);
+    edtNumeroVelorio2 = Edit(grupoVelorio2, "edtNumeroVelorio2", 10);
+    rotuloECampo(v2, grupoVelorio2, 0, 0, QStringLiteral("Estado"), velorio2->estado);
+    rotuloECampo(v2, grupoVelorio2, 0, 1, QStringLiteral("Cidade"), velorio2->cidade);
+    rotuloECampo(v2, grupoVelorio2, 0, 2, QStringLiteral("Bairro"), velorio2->bairro);
+    rotuloECampo(v2, grupoVelorio2, 2, 0, QStringLiteral("Logradouro"), velorio2->logradouro, btnEndVelorio2);
+    rotuloECampo(v2, grupoVelorio2, 4, 0, QStringLiteral("Complemento"), edtComplementoVelorio2);
+    rotuloECampo(v2, grupoVelorio2, 4, 1, QStringLiteral("Número"), edtNumeroVelorio2);
+    principal->addWidget(grupoVelorio2);
+    principal->addStretch();
+
+    corpo->Inicia();
+    velorio->Inicia();
+    velorio2->Inicia();
+    connect(velorio->logradouro, &QComboBox::activated, this, [this] { cmbLogradouroVelorioClick(); });
+    connect(velorio2->logradouro, &QComboBox::activated, this, [this] { cbbLogradouroVelorio2Click(); });
+    connect(corpo->estado, &QComboBox::activated, this, [this] { cbbEstadoCorpoClick(); });
+    connect(corpo->cidade, &QComboBox::activated, this, [this] { cbbCidadeCorpoClick(); });
+    new AoSair(EdtDtSepultamento, [this] { EdtDtSepultamentoExit(); });
+}
+
+void AbaRegistroObito::Carrega(const TQueryLista& qry)
+{
+    const auto campo = [&qry](const char* nome) { return qry.FieldByName(QLatin1String(nome)); };
+    const auto chave = [&](const char* nome) { return campo(nome).toInt(); };
+    E.flOSDeMembro = exq::db::asBool(campo("flOSDeMembro"));
+    if (E.flOSDeMembro) {
+        E.idReligiao = E.idProfissao = E.idEstadoCivil = 0;
+        E.idCausaMorte = E.idMedico = E.idTipoAposentadoria = 0;
+        EdtDtNascimento->setValor(QVariant());
+        EdtDtFalecimento->setValor(QVariant());
+        EdtHrFalecimento->setTexto(QString());
+        edtLocalFalecimento->clear();
+        edtBoletimOcorrencia->clear();
+        edtPeso->setValor(0);
+        edtAltura->setValor(0);
+        edtMembroCorpo->setText(campo("nmMembroCorpo").toString());
+    } else {
+        E.idReligiao = chave("idReligiao");
+        E.idProfissao = chave("idProfissao");
+        E.idEstadoCivil = chave("idEstadoCivil");
+        const QDateTime falecimento = exq::db::asDateTime(campo("dtFalecimento"));
+        EdtDtFalecimento->setValor(falecimento.isValid() ? QVariant(falecimento.date()) : QVariant());
+        EdtHrFalecimento->setTexto(falecimento.isValid() ? falecimento.time().toString(QStringLiteral("HH:mm"))
+                                                         : QString());
+        E.idCausaMorte = chave("idCausaMorte");
+        E.idMedico = chave("idMedico");
+        edtLocalFalecimento->setText(campo("dsLocalFalecimento").toString());
+        edtBoletimOcorrencia->setText(campo("nnBoletimOcorrencia").toString());
+        E.idTipoAposentadoria = chave("idTipoAposentadoria");
+        edtPeso->setValor(campo("nnPeso").toDouble());
+        edtAltura->setValor(campo("nnAltura").toDouble());
+        edtMembroCorpo->clear();
+    }
+    const QDateTime sepultamento = exq::db::asDateTime(campo("dtSepultamento"));
+    EdtDtSepultamento->setValor(sepultamento.isValid() ? QVariant(sepultamento.date()) : QVariant());
+    EdtHrSepultamento->setTexto(sepultamento.isValid() ? sepultamento.time().toString(QStringLiteral("HH:mm"))
+                                                       : QString());
+    EdtNnEnderecoVelorio->setText(campo("nnEnderecoVelorio").toString());
+    EdtDsComplementoVelorio->setText(campo("dsComplementoVelorio").toString());
+    edtLocalVelorio->setText(campo("dsLocalVelorio").toString());
+    // The second wake: its street, number and complement, or nothing.
+    if (exq::db::isNull(campo("idLogradouroVelorio2"))) {
+        E.idLogradouroVelorio2 = 0;
+        edtNumeroVelorio2->clear();
+        edtComplementoVelorio2->clear();
+    } else {
+        E.idLogradouroVelorio2 = chave("idLogradouroVelorio2");
+        edtNumeroVelorio2->setText(campo("nnEndVelorio2").toString());
+        edtComplementoVelorio2->setText(campo("dsComplementoVelorio2").toString());
+    }
+}
+
+void AbaRegistroObito::RetornaFalecido()
+{
+    const PessoaOS p = LePessoa(E.idPessoaFalecida);
+    edtNmFalecido->setText(p.achou ? NomeComApelido(p.nome, p.apelido) : QString());
+    EdtDtNascimento->setValor(p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant());
+    lblNmFalecido->setPalette(QPalette());
+}
+
+void AbaRegistroObito::RetornaPessoaMembro()
+{
+    EdtPessoaMembro->setText(LePessoa(E.idPessoaFalecida).nome);
+    lblPessoaMembro->setPalette(QPalette());
+}
+
+void AbaRegistroObito::MontaTiposFalecido()
+{
+    PreencheLista(cmbTipoFalecido,
+                  QStringLiteral("SELECT idTipoFalecido, nmTipoFalecido FROM funTipoFalecido ORDER BY nmTipoFalecido"),
+                  QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido"), E.idTipoFalecido,
+                  PrimeiroItem{QStringLiteral("-- SEM INFORMAÇÃO -- "), 0});
+}
+
+void AbaRegistroObito::MontaCausasMorte()
+{
+    // The first item's key is 10, as the cause registry numbers it.
+    PreencheLista(cmbCausaMorte,
+                  QStringLiteral("SELECT idCausaMorte, dsCausaMorte FROM FunCausaMorte ORDER BY dsCausaMorte"),
+                  QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte"), E.idCausaMorte,
+                  PrimeiroItem{QStringLiteral("-- SELECIONE UMA --"), 10});
+}
+
+void AbaRegistroObito::MontaMedicos()
+{
+    PreencheLista(cmbMedico,
+                  QStringLiteral("SELECT M.idPessoa, P.nmPessoa FROM FunMedico M JOIN tbgPessoa P ON P.idPessoa = "
+                                 "M.idPessoa ORDER BY P.nmPessoa"),
+                  QStringLiteral("idPessoa"), QStringLiteral("nmPessoa"), E.idMedico,
+                  PrimeiroItem{QStringLiteral("-- NENHUM --"), 0});
+}
+
+void AbaRegistroObito::MontaTiposAposentadoria()
+{
+    PreencheLista(cmbTipoAposentadoria,
+                  QStringLiteral("SELECT idTipoAposentadoria, nmTipoAposentadoria FROM tbgTipoAposentadoria "
+                                 "WHERE COALESCE(flDesativado, 0) = 0 OR idTipoAposentadoria = :proprio "
+                                 "ORDER BY nmTipoAposentadoria"),
+                  QStringLiteral("idTipoAposentadoria"), QStringLiteral("nmTipoAposentadoria"), E.idTipoAposentadoria,
+                  PrimeiroItem{QStringLiteral("-- SELECIONE UM TIPO --"), 0},
+                  {{QStringLiteral(":proprio"), E.idTipoAposentadoria}});
+}
+
+void AbaRegistroObito::MontaCemiterios()
+{
+    PreencheLista(
+        cmbCemiterio,
+        QStringLiteral("SELECT idCemiterio, nmCemiterio FROM FunCemiterio WHERE COALESCE(flDesativado, 0) = 0 "
+                       "ORDER BY nmCemiterio"),
+        QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio"), E.idCemiterio);
+}
+
+void AbaRegistroObito::MontaReligioes()
+{
+    exq::service_orders::MontaReligioes(cmbReligiao, E.idReligiao);
+}
+
+void AbaRegistroObito::MontaProfissoes()
+{
+    exq::service_orders::MontaProfissoes(cmbProfissao, E.idProfissao);
+}
+
+void AbaRegistroObito::MontaEstadosCivis()
+{
+    exq::service_orders::MontaEstadosCivis(cmbEstadoCivil, E.idEstadoCivil);
+}
+
+void AbaRegistroObito::PosicionaEnderecoVelorio()
+{
+    EdtCEPVelorio->setValor(velorio->PosicionaLogradouro(E.idLogradouroVelorio));
+}
+
+void AbaRegistroObito::PosicionaEnderecoVelorio2()
+{
+    velorio2->PosicionaLogradouro(E.idLogradouroVelorio2);
+}
+
+void AbaRegistroObito::PosicionaLocalCorpo()
+{
+    corpo->PosicionaEstadoCidade(E.idEstadoCorpo, E.idCidadeCorpo);
+}
+
+void AbaRegistroObito::MostraPaginaFalecido()
+{
+    PgcMembro->setCurrentWidget(TbsFalecido);
+    lblEnderecoVelorio->setText(QStringLiteral("Endereço do Velório  e Sepultamento"));
+}
+
+void AbaRegistroObito::MostraPaginaMembro()
+{
+    PgcMembro->setCurrentWidget(TbsMembroCorpo);
+}
+
+void AbaRegistroObito::EdtDtSepultamentoExit()
+{
+    const QVariant falecimento = EdtDtFalecimento->Valor();
+    const QVariant sepultamento = EdtDtSepultamento->Valor();
+    if (exq::db::isNull(falecimento) || exq::db::isNull(sepultamento))
+        return;
+    if (!SepultamentoForaDoPrazo(falecimento.toDate(), sepultamento.toDate()))
+        return;
+    Local->MSG_OK(QString::fromUtf8(kSepultamentoForaDoPrazo), true);
+    // Back to the date once the focus change that left it is over.
+    QTimer::singleShot(0, EdtDtSepultamento, [campo = EdtDtSepultamento] { campo->setFocus(); });
+}
+
+void AbaRegistroObito::cmbLogradouroVelorioClick()
+{
+    E.idLogradouroVelorio = Chave(velorio->logradouro);
+    EdtCEPVelorio->setValor(CascataEndereco::CepDoLogradouro(E.idLogradouroVelorio));
+}
+
+void AbaRegistroObito::cbbLogradouroVelorio2Click()
+{
+    E.idLogradouroVelorio2 = Chave(velorio2->logradouro);
+}
+
+void AbaRegistroObito::cbbEstadoCorpoClick()
+{
+    E.idEstadoCorpo = Chave(corpo->estado);
+}
+
+void AbaRegistroObito::cbbCidadeCorpoClick()
+{
+    E.idCidadeCorpo = Chave(corpo->cidade);
+}
+
+} // namespace exq::service_orders

@@ -1,0 +1,121 @@
+#pragma once
+
+// The third tab, "Registro de Óbito": the deceased (or, for an order of a body part, the person
+// and the part), the death, where the body lies, the burial, the wake and the optional second
+// wake.
+#include "service_orders/EstadoOS.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TFloatEdt;
+class TQueryLista;
+
+namespace exq {
+class MaskedEdit;
+class QueryCombo;
+} // namespace exq
+
+namespace exq::service_orders {
+
+class CascataEndereco;
+
+class AbaRegistroObito : public QObject {
+    Q_OBJECT
+public:
+    AbaRegistroObito(QWidget* pagina, TEstadoOS& estado);
+
+    QTabWidget* PgcMembro = nullptr;
+    QWidget* TbsFalecido = nullptr;
+    QWidget* TbsMembroCorpo = nullptr;
+    QLabel* lblNmFalecido = nullptr;
+    QLineEdit* edtNmFalecido = nullptr;
+    QPushButton* btnNmPessoaFalecida = nullptr;
+    exq::QueryCombo* cmbReligiao = nullptr;
+    QPushButton* btnReligiao = nullptr;
+    exq::QueryCombo* cmbProfissao = nullptr;
+    QPushButton* btnProfissao = nullptr;
+    exq::QueryCombo* cmbEstadoCivil = nullptr;
+    QPushButton* btnEstadoCivil = nullptr;
+    exq::MaskedEdit* EdtDtNascimento = nullptr;
+    QLabel* lblDtFalecimento = nullptr;
+    exq::MaskedEdit* EdtDtFalecimento = nullptr;
+    QLabel* lblHrFalecimento = nullptr;
+    exq::MaskedEdit* EdtHrFalecimento = nullptr;
+    exq::QueryCombo* cmbCausaMorte = nullptr;
+    QPushButton* btnCausaMorte = nullptr;
+    exq::QueryCombo* cmbMedico = nullptr;
+    QPushButton* btnMedico = nullptr;
+    QLineEdit* edtBoletimOcorrencia = nullptr;
+    exq::QueryCombo* cmbTipoFalecido = nullptr;
+    exq::QueryCombo* cmbTipoAposentadoria = nullptr;
+    TFloatEdt* edtPeso = nullptr;
+    TFloatEdt* edtAltura = nullptr;
+    QCheckBox* chkSeguradoFalecido = nullptr;
+    QLineEdit* edtLocalFalecimento = nullptr;
+    CascataEndereco* corpo = nullptr; // cbbEstadoCorpo, cbbCidadeCorpo
+    QLabel* lblPessoaMembro = nullptr;
+    QLineEdit* EdtPessoaMembro = nullptr;
+    QPushButton* btnPessoaMembro = nullptr;
+    QLabel* lblMembroCorpo = nullptr;
+    QLineEdit* edtMembroCorpo = nullptr;
+    QLabel* lblDtSepultamento = nullptr;
+    exq::MaskedEdit* EdtDtSepultamento = nullptr;
+    QLabel* lblHrSepultamento = nullptr;
+    exq::MaskedEdit* EdtHrSepultamento = nullptr;
+    exq::QueryCombo* cmbCemiterio = nullptr;
+    QPushButton* btnCemiterio = nullptr;
+    QLabel* lblEnderecoVelorio = nullptr;
+    CascataEndereco* velorio = nullptr; // cmbEstadoVelorio ... cmbLogradouroVelorio
+    QPushButton* btnEnderecoVelorio = nullptr;
+    QLineEdit* EdtNnEnderecoVelorio = nullptr;
+    QLineEdit* EdtDsComplementoVelorio = nullptr;
+    exq::MaskedEdit* EdtCEPVelorio = nullptr;
+    QLineEdit* edtLocalVelorio = nullptr;
+    CascataEndereco* velorio2 = nullptr; // cbbUFVelorio2 ... cbbLogradouroVelorio2
+    QPushButton* btnEndVelorio2 = nullptr;
+    QLineEdit* edtComplementoVelorio2 = nullptr;
+    QLineEdit* edtNumeroVelorio2 = nullptr;
+
+    // The stored order's fields of this tab from the list's current row (its keys are in the
+    // state already): the death's data, or the body part's; the burial; the wake's texts.
+    void Carrega(const TQueryLista& qry);
+
+    void RetornaFalecido();
+    void RetornaPessoaMembro();
+    void MontaTiposFalecido();
+    void MontaCausasMorte();
+    void MontaMedicos();
+    // The active retirement types and the order's own one.
+    void MontaTiposAposentadoria();
+    void MontaCemiterios();
+    void MontaReligioes();
+    void MontaProfissoes();
+    void MontaEstadosCivis();
+    void PosicionaEnderecoVelorio();
+    void PosicionaEnderecoVelorio2();
+    void PosicionaLocalCorpo();
+    // The page of a whole deceased or of a body part, with the wake's caption.
+    void MostraPaginaFalecido();
+    void MostraPaginaMembro();
+
+    // Leaving the burial date: a burial later than 72 hours after the death is refused with a
+    // message, and the focus goes back to the date.
+    void EdtDtSepultamentoExit();
+
+    // Choosing in the cascades.
+    void cmbLogradouroVelorioClick();
+    void cbbLogradouroVelorio2Click();
+    void cbbEstadoCorpoClick();
+    void cbbCidadeCorpoClick();
+
+private:
+    TEstadoOS& E;
+};
+
+} // namespace exq::service_orders

@@ -1,0 +1,199 @@
+#include "service_orders/screens/AbaSolicitante.h"
+
+#include "core/frames/QueryLista.h"
+#include "service_orders/screens/CascataEndereco.h"
+#include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/ListasOS.h"
+#include "service_orders/screens/PessoasOS.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace exq::service_orders {
+
+using namespace controles;
+
+AbaSolicitante::AbaSolicitante(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+{
+    auto* principal = new QVBoxLayout(pagina);
+    PgcPessoa = nomeado(new QTabWidget(pagina), "PgcPessoa");
+    TbsPessoaFisica = nomeado(new QWidget(PgcPessoa), "TbsPessoaFisica");
+    TbsPessoaJuridica = nomeado(new QWidget(PgcPessoa), "TbsPessoaJuridica");
+    PgcPessoa->addTab(TbsPessoaFisica, QStringLiteral("Pessoa &Física"));
+    PgcPessoa->addTab(TbsPessoaJuridica, QStringLiteral("Pessoa &Jurídica"));
+    principal->addWidget(PgcPessoa);
+
+    auto* fisica = new QGridLayout(TbsPessoaFisica);
+    lblNmSolicitante = Rotulo(TbsPessoaFisica, "lblNmSolicitante", QStringLiteral("Nome do Solicitante*"));
+    edtNmSolicitante = Edit(TbsPessoaFisica, "edtNmSolicitante", 0, true);
+    btnSolicitante = BotaoBusca(edtNmSolicitante, "btnSolicitante");
+    edtCPFSolicitante = Mascara(TbsPessoaFisica, "edtCPFSolicitante", exq::MaskedEdit::Tipo::Cpf);
+    edtRGSolicitante = Edit(TbsPessoaFisica, "edtRGSolicitante", 20);
+    cmbParentesco = Lista(TbsPessoaFisica, "cmbParentesco");
+    btnParentesco = Botao(TbsPessoaFisica, "btnParentesco", QStringLiteral("..."));
+    lblNmMaeSolicitante = Rotulo(TbsPessoaFisica, "lblNmMaeSolicitante", QStringLiteral("Nome da Mãe do Solicitante"));
+    edtNmMaeSolicitante = Edit(TbsPessoaFisica, "edtNmMaeSolicitante", 0, true);
+    btnMaeSolicitante = BotaoBusca(edtNmMaeSolicitante, "btnMaeSolicitante");
+    edtTelefone = Edit(TbsPessoaFisica, "edtTelefone", 100);
+    edtCelular = Mascara(TbsPessoaFisica, "edtCelular", exq::MaskedEdit::Tipo::Celular);
+    fisica->addWidget(lblNmSolicitante, 0, 0);
+    fisica->addWidget(edtNmSolicitante, 1, 0);
+    fisica->addWidget(btnSolicitante, 1, 1);
+    fisica->addWidget(new QLabel(QStringLiteral("CPF do Solicitante*"), TbsPessoaFisica), 0, 2);
+    fisica->addWidget(edtCPFSolicitante, 1, 2);
+    fisica->addWidget(new QLabel(QStringLiteral("RG do Solicitante*"), TbsPessoaFisica), 0, 3);
+    fisica->addWidget(edtRGSolicitante, 1, 3);
+    fisica->addWidget(new QLabel(QStringLiteral("Parentesco (em relação ao falecido)*"), TbsPessoaFisica), 2, 0);
+    fisica->addWidget(cmbParentesco, 3, 0);
+    fisica->addWidget(btnParentesco, 3, 1);
+    fisica->addWidget(lblNmMaeSolicitante, 2, 2);
+    fisica->addWidget(edtNmMaeSolicitante, 3, 2);
+    fisica->addWidget(btnMaeSolicitante, 3, 3);
+    fisica->addWidget(new QLabel(QStringLiteral("Telefone Solicitante*"), TbsPessoaFisica), 4, 0);
+    fisica->addWidget(edtTelefone, 5, 0);
+    fisica->addWidget(new QLabel(QStringLiteral("Celular Contato"), TbsPessoaFisica), 4, 2);
+    fisica->addWidget(edtCelular, 5, 2);
+
+    auto* juridica = new QGridLayout(TbsPessoaJuridica);
+    EdtPessoaJuridica = Edit(TbsPessoaJuridica, "EdtPessoaJuridica", 0, true);
+    BtnPessoaJuridica = BotaoBusca(EdtPessoaJuridica, "BtnPessoaJuridica");
+    EdtRazaoSocial = Edit(TbsPessoaJuridica, "EdtRazaoSocial", 0, true);
+    EdtCNPJ = Edit(TbsPessoaJuridica, "EdtCNPJ", 0, true);
+    juridica->addWidget(new QLabel(QStringLiteral("Nome"), TbsPessoaJuridica), 0, 0);
+    juridica->addWidget(EdtPessoaJuridica, 1, 0);
+    juridica->addWidget(BtnPessoaJuridica, 1, 1);
+    juridica->addWidget(new QLabel(QStringLiteral("Razão Social"), TbsPessoaJuridica), 2, 0);
+    juridica->addWidget(EdtRazaoSocial, 3, 0);
+    juridica->addWidget(new QLabel(QStringLiteral("CNPJ"), TbsPessoaJuridica), 2, 2);
+    juridica->addWidget(EdtCNPJ, 3, 2);
+    juridica->setRowStretch(4, 1);
+
+    auto* grupoEndereco = new QGroupBox(QStringLiteral("Endereço do Solicitante"), pagina);
+    auto* enderecoLayout = new QGridLayout(grupoEndereco);
+    endereco = new CascataEndereco(grupoEndereco, {"cmbEstadoSolicitante", "cmbCidadeSolicitante",
+                                                   "cmbBairroSolicitante", "cmbLogradouroSolicitante"});
+    btnEnderecoSolicitante = Botao(grupoEndereco, "btnEnderecoSolicitante", QStringLiteral("..."));
+    EdtNnEndereco = Edit(grupoEndereco, "EdtNnEndereco", 50);
+    EdtDsComplemento = Edit(grupoEndereco, "EdtDsComplemento", 50);
+    EdtCEPSolicitante = Mascara(grupoEndereco, "EdtCEPSolicitante", exq::MaskedEdit::Tipo::Cep);
+    enderecoLayout->addWidget(new QLabel(QStringLiteral("Estado"), grupoEndereco), 0, 0);
+    enderecoLayout->addWidget(endereco->estado, 1, 0);
+    enderecoLayout->addWidget(new QLabel(QStringLiteral("Cidade"), grupoEndereco), 0, 1);
+    enderecoLayout->addWidget(endereco->cidade, 1, 1);
+    enderecoLayout->addWidget(new QLabel(QStringLiteral("Bairro"), grupoEndereco), 0, 2);
+    enderecoLayout->addWidget(endereco->bairro, 1, 2);
+    enderecoLayout->addWidget(new QLabel(QStringLiteral("Logradouro*"), grupoEndereco), 2, 0);
+    enderecoLayout->addWidget(endereco->logradouro, 3, 0, 1, 2);
+    enderecoLayout->addWidget(btnEnderecoSolicitante, 3, 2);
+    enderecoLayout->addWidget(new QLabel(QStringLiteral("Número*"), grupoEndereco), 4, 0);
+    enderecoLayout->addWidget(EdtNnEndereco, 5, 0);
+    enderecoLayout->addWidget(new QLabel(QStringLiteral("Complemento*"), grupoEndereco), 4, 1);
+    enderecoLayout->addWidget(EdtDsComplemento, 5, 1);
+    enderecoLayout->addWidget(new QLabel(QStringLiteral("CEP"), grupoEndereco), 4, 2);
+    enderecoLayout->addWidget(EdtCEPSolicitante, 5, 2);
+    principal->addWidget(grupoEndereco);
+
+    auto* contatos = new QGridLayout;
+    edtNmContato1 = Edit(pagina, "edtNmContato1", 50);
+    edtTelContato1 = Edit(pagina, "edtTelContato1", 200);
+    cmbParentescoContato1 = Lista(pagina, "cmbParentescoContato1");
+    btnParentescoContato1 = Botao(pagina, "btnParentescoContato1", QStringLiteral("..."));
+    edtNmContato2 = Edit(pagina, "edtNmContato2", 50);
+    edtTelContato2 = Edit(pagina, "edtTelContato2", 200);
+    cmbParentescoContato2 = Lista(pagina, "cmbParentescoContato2");
+    contatos->addWidget(new QLabel(QStringLiteral("Nome do Contato 1*"), pagina), 0, 0);
+    contatos->addWidget(edtNmContato1, 1, 0);
+    contatos->addWidget(new QLabel(QStringLiteral("Telefone*"), pagina), 0, 1);
+    contatos->addWidget(edtTelContato1, 1, 1);
+    contatos->addWidget(new QLabel(QStringLiteral("Parentesco"), pagina), 0, 2);
+    contatos->addWidget(cmbParentescoContato1, 1, 2);
+    contatos->addWidget(btnParentescoContato1, 1, 3);
+    contatos->addWidget(new QLabel(QStringLiteral("Nome do Contato 2"), pagina), 2, 0);
+    contatos->addWidget(edtNmContato2, 3, 0);
+    contatos->addWidget(new QLabel(QStringLiteral("Telefone"), pagina), 2, 1);
+    contatos->addWidget(edtTelContato2, 3, 1);
+    contatos->addWidget(new QLabel(QStringLiteral("Parentesco"), pagina), 2, 2);
+    contatos->addWidget(cmbParentescoContato2, 3, 2);
+    principal->addLayout(contatos);
+    lblSeguradora = Rotulo(pagina, "lblSeguradora", QStringLiteral("O.S de SEGURADORA"));
+    lblSeguradora->hide();
+    principal->addWidget(lblSeguradora);
+    principal->addStretch();
+
+    endereco->Inicia();
+    connect(endereco->logradouro, &QComboBox::activated, this, [this] { cmbLogradouroSolicitanteClick(); });
+}
+
+void AbaSolicitante::Carrega(const TQueryLista& qry)
+{
+    const auto campo = [&qry](const char* nome) { return qry.FieldByName(QLatin1String(nome)).toString(); };
+    EdtNnEndereco->setText(campo("nnEnderecoSolicitante"));
+    EdtDsComplemento->setText(campo("dsComplementoEndereco"));
+    edtNmContato1->setText(campo("nmContato1"));
+    edtTelContato1->setText(campo("cdTelefoneContato1"));
+    edtNmContato2->setText(campo("nmContato2"));
+    edtTelContato2->setText(campo("cdTelefoneContato2"));
+    // The kind of applicant shows its page alone.
+    E.flPessoaFisica = exq::db::isNull(qry.FieldByName(QStringLiteral("flPessoaFisica")))
+                           ? true
+                           : exq::db::asBool(qry.FieldByName(QStringLiteral("flPessoaFisica")));
+    PgcPessoa->setTabVisible(0, E.flPessoaFisica);
+    PgcPessoa->setTabVisible(1, !E.flPessoaFisica);
+    PgcPessoa->setCurrentIndex(E.flPessoaFisica ? 0 : 1);
+    lblSeguradora->setVisible(!E.flPessoaFisica);
+}
+
+void AbaSolicitante::PreparaInclusao()
+{
+    PgcPessoa->setTabVisible(0, true);
+    PgcPessoa->setTabVisible(1, true);
+    PgcPessoa->setCurrentIndex(0);
+    lblSeguradora->hide();
+}
+
+void AbaSolicitante::RetornaSolicitante()
+{
+    const PessoaOS p = LePessoa(E.idSolicitante);
+    edtNmSolicitante->setText(p.nome);
+    edtCPFSolicitante->setValor(p.cpf);
+    edtRGSolicitante->setText(p.rg);
+    edtTelefone->setText(p.telefones);
+    E.EmailSolicitante = p.email;
+    edtCelular->setValor(p.celular);
+}
+
+void AbaSolicitante::RetornaMaeSolicitante()
+{
+    edtNmMaeSolicitante->setText(LePessoa(E.idMaeSolicitante).nome);
+}
+
+void AbaSolicitante::RetornaPessoaJuridica()
+{
+    const PessoaOS p = LePessoa(E.idSolicitante);
+    EdtPessoaJuridica->setText(p.nome);
+    EdtRazaoSocial->setText(p.razaoSocial);
+    EdtCNPJ->setText(p.cnpj);
+}
+
+void AbaSolicitante::RetornaEnderecoSolicitante()
+{
+    EdtCEPSolicitante->setValor(endereco->PosicionaLogradouro(E.idLogradouroSolicitante));
+}
+
+void AbaSolicitante::MontaParentescos()
+{
+    exq::service_orders::MontaParentescos(cmbParentesco, E.idParentesco);
+    exq::service_orders::MontaParentescos(cmbParentescoContato1, E.idParentescoContato1);
+    exq::service_orders::MontaParentescos(cmbParentescoContato2, E.idParentescoContato2);
+}
+
+void AbaSolicitante::cmbLogradouroSolicitanteClick()
+{
+    E.idLogradouroSolicitante = Chave(endereco->logradouro);
+    EdtCEPSolicitante->setValor(CascataEndereco::CepDoLogradouro(E.idLogradouroSolicitante));
+}
+
+} // namespace exq::service_orders

@@ -1,0 +1,84 @@
+#pragma once
+
+// The second tab, "Solicitante": the applicant (a natural person with mother and kinship, or a
+// company), the applicant's address, and the two contacts.
+#include "service_orders/EstadoOS.h"
+
+#include <QObject>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TQueryLista;
+
+namespace exq {
+class MaskedEdit;
+class QueryCombo;
+} // namespace exq
+
+namespace exq::service_orders {
+
+class CascataEndereco;
+
+class AbaSolicitante : public QObject {
+    Q_OBJECT
+public:
+    AbaSolicitante(QWidget* pagina, TEstadoOS& estado);
+
+    QTabWidget* PgcPessoa = nullptr;
+    QWidget* TbsPessoaFisica = nullptr;
+    QWidget* TbsPessoaJuridica = nullptr;
+    QLabel* lblNmSolicitante = nullptr;
+    QLineEdit* edtNmSolicitante = nullptr;
+    QPushButton* btnSolicitante = nullptr;
+    exq::MaskedEdit* edtCPFSolicitante = nullptr;
+    QLineEdit* edtRGSolicitante = nullptr;
+    exq::QueryCombo* cmbParentesco = nullptr;
+    QPushButton* btnParentesco = nullptr;
+    QLabel* lblNmMaeSolicitante = nullptr;
+    QLineEdit* edtNmMaeSolicitante = nullptr;
+    QPushButton* btnMaeSolicitante = nullptr;
+    QLineEdit* edtTelefone = nullptr;
+    exq::MaskedEdit* edtCelular = nullptr;
+    QLineEdit* EdtPessoaJuridica = nullptr;
+    QPushButton* BtnPessoaJuridica = nullptr;
+    QLineEdit* EdtRazaoSocial = nullptr;
+    QLineEdit* EdtCNPJ = nullptr;
+    CascataEndereco* endereco = nullptr; // cmbEstadoSolicitante ... cmbLogradouroSolicitante
+    QPushButton* btnEnderecoSolicitante = nullptr;
+    QLineEdit* EdtNnEndereco = nullptr;
+    QLineEdit* EdtDsComplemento = nullptr;
+    exq::MaskedEdit* EdtCEPSolicitante = nullptr;
+    QLineEdit* edtNmContato1 = nullptr;
+    QLineEdit* edtTelContato1 = nullptr;
+    exq::QueryCombo* cmbParentescoContato1 = nullptr;
+    QPushButton* btnParentescoContato1 = nullptr;
+    QLineEdit* edtNmContato2 = nullptr;
+    QLineEdit* edtTelContato2 = nullptr;
+    exq::QueryCombo* cmbParentescoContato2 = nullptr;
+    QLabel* lblSeguradora = nullptr;
+
+    // The stored order's fields of this tab from the list's current row (its keys are in the
+    // state already).
+    void Carrega(const TQueryLista& qry);
+    // A new order: both applicant pages, the natural person's active.
+    void PreparaInclusao();
+
+    void RetornaSolicitante();
+    void RetornaMaeSolicitante();
+    void RetornaPessoaJuridica();
+    // The applicant's CEP and the cascade on the stored street.
+    void RetornaEnderecoSolicitante();
+    // The three kinship lists, each on its own key.
+    void MontaParentescos();
+
+    // Choosing a street: its key and CEP (the prompt gives 0 and an empty CEP).
+    void cmbLogradouroSolicitanteClick();
+
+private:
+    TEstadoOS& E;
+};
+
+} // namespace exq::service_orders

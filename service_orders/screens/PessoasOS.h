@@ -1,0 +1,23 @@
+#pragma once
+
+// The people of an order read by their keys: what the first three tabs show of each.
+#include <QDate>
+#include <QString>
+
+namespace exq::service_orders {
+
+struct PessoaOS {
+    bool achou = false;
+    QString nome, apelido, cpf, rg, telefones, email, celular, razaoSocial, cnpj;
+    QDate nascimento, falecimento;
+};
+
+// One person (natural or legal) from the registries' person view; `achou` false when the key
+// names nobody (0 included).
+PessoaOS LePessoa(int idPessoa);
+// The person already has a death date.
+bool PessoaJaFalecida(int idPessoa);
+// The name as the deceased's field shows it: "<name> - <nickname>" when there is a nickname.
+QString NomeComApelido(const QString& nome, const QString& apelido);
+
+} // namespace exq::service_orders
