@@ -1,0 +1,286 @@
+// The Itaú member of the generator family: the boleto queued "01" with the switch off, or
+// registered at once with its PIX charge ("PX", file id 1, the bank's texts) with it on, and
+// falling back to "01" whenever the bank refuses, is slow or cannot be reached. The bank is a
+// loopback stand-in that demands the test's client certificate.
+#include "bank_collection/BoletoItau.h"
+#include "core/Local.h"
+#include "platform/db/Query.h"
+#include "tests/bank_collection/BankApiFixture.h"
+#include "tests/bank_collection/BoletoFixture.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using exq::Money;
+using exq::test::BankApiPeer;
+using exq::test::LocalHttpServer;
+
+const char* const kLinha = "34191090080001234567815000012345678901234567890";
+const char* const kBarras = "34196901234567890123456789012345678901234567";
+
+QByteArray accepted(const QByteArray& qrcode)
+{
+    return R"({"data":{"dado_boleto":{"dados_individuais_boleto":[{"texto_seu_numero":"x","numero_nosso_numero":"1",)"
+           R"("numero_linha_digitavel":")" +
+           QByteArray(kLinha) + R"(","codigo_barras":")" + kBarras + R"("}]},"dados_qrcode":)" + qrcode + "}}";
+}
+
+class BoletoItauTest : public exq::test::BoletoTest {
+protected:
+    void SetUp() override
+    {
+        BoletoTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(BankApiPeer::pki().ok() && BankApiPeer::strangerPki().ok()) << "openssl não criou as autoridades";
+        BankApiPeer::provision(db());
+        pointAt(peer);
+        const QString p = QStringLiteral("BOLETO ADM ITAU");
+        parametro(p + QStringLiteral(" - Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
+        parametro(p + QStringLiteral(" - Cedente"), QStringLiteral("Funerária Exemplo Ltda"));
+        parametro(p + QStringLiteral(" - Cód. Agência"), QStringLiteral("1500"));
+        parametro(p + QStringLiteral(" - Conta do Cedente"), QStringLiteral("12345-8"));
+        parametro(p + QStringLiteral(" - Carteira"), QStringLiteral("109"));
+        parametro(p + QStringLiteral(" - Espécie Doc."), QStringLiteral("DM"));
+        parametroReal(p + QStringLiteral(" - Num. Espécie Doc."), 2);
+        parametro(p + QStringLiteral(" - Chave PIX"), QStringLiteral("chave@exemplo.com.br"));
+        for (int i = 1; i <= 6; ++i)
+            parametro(p + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Instrução %1 Itaú").arg(i));
+        chaveItau(1);
+        idFatura_ = fatura(kAgora.date().addDays(10), Money::fromCents(15000));
+    }
+
+    void pointAt(const BankApiPeer& bank)
+    {
+        const auto s = bank.settings();
+        setting("ApiItau/EnderecoToken", s.tokenAddress);
+        setting("ApiItau/EnderecoRegistro", s.registrationAddress);
+        setting("ApiItau/ClientId", s.clientId);
+        setting("ApiItau/SegredoCliente", s.clientSecret);
+        setting("ApiItau/FlowId", s.flowId);
+        setting("ApiItau/CertificadoCA", s.caFile);
+        setting("ApiItau/TempoLimiteConexao", QStringLiteral("2"));
+        setting("ApiItau/TempoLimite", QStringLiteral("2"));
+    }
+
+    // Null: no value; an invalid QVariant: the row removed.
+    void chaveItau(const QVariant& valor)
+    {
+        if (!valor.isValid()) {
+            db().exec(QStringLiteral("DELETE FROM cntParametro WHERE idParametro = 9054"));
+            return;
+        }
+        db().exec(QStringLiteral("UPDATE cntParametro SET vlBoolean = :v WHERE idParametro = 9054"), {{":v", valor}});
+    }
+
+    bool geraItau(QString& erro, int idFatura = 0)
+    {
+        static const Membro itau{" ITAU", &exq::boleto::GerarBoletoItau, "itauBoleto"};
+        return gera(itau, idFatura ? idFatura : idFatura_, idLogradouro_, erro);
+    }
+
+    struct Estado {
+        QString cdMovimento;
+        QVariant idArquivoRemessa;
+        QString cdCodBarras, dsLinhaDigitavel;
+        QVariant codQrCode, codUrlQrCode;
+        QString nnNossoNumero, nnDocumento;
+        int idBoleto = 0;
+    };
+    // The last boleto and its movement.
+    Estado ultimo()
+    {
+        exq::db::Query q(db(), QStringLiteral("SELECT B.idBoleto, B.cdCodBarras, B.dsLinhaDigitavel, B.codQrCode, "
+                                              "B.codUrlQrCode, B.nnNossoNumero, B.nnDocumento, M.cdMovimento, "
+                                              "M.idArquivoRemessa FROM itauBoleto B JOIN itauBoletoArquivoRemessa M "
+                                              "ON M.idBoleto = B.idBoleto ORDER BY B.idBoleto DESC LIMIT 1"));
+        Estado e;
+        if (!q.next())
+            return e;
+        e.idBoleto = static_cast<int>(q.integer(QStringLiteral("idBoleto")));
+        e.cdMovimento = q.text(QStringLiteral("cdMovimento"));
+        e.idArquivoRemessa = q.value(QStringLiteral("idArquivoRemessa"));
+        e.cdCodBarras = q.text(QStringLiteral("cdCodBarras"));
+        e.dsLinhaDigitavel = q.text(QStringLiteral("dsLinhaDigitavel"));
+        e.codQrCode = q.value(QStringLiteral("codQrCode"));
+        e.codUrlQrCode = q.value(QStringLiteral("codUrlQrCode"));
+        e.nnNossoNumero = q.text(QStringLiteral("nnNossoNumero"));
+        e.nnDocumento = q.text(QStringLiteral("nnDocumento"));
+        return e;
+    }
+
+    // Every update of `table` whose new row meets `condition` fails from now on.
+    void failUpdatesOf(const QString& table, const QString& condition)
+    {
+        if (engine() == exq::db::Engine::Sqlite) {
+            db().exec(QStringLiteral("CREATE TRIGGER falha_%1 BEFORE UPDATE ON %1 WHEN %2 BEGIN "
+                                     "SELECT RAISE(ABORT, 'falha simulada'); END")
+                          .arg(table, condition));
+        } else {
+            db().execScript(QStringLiteral("CREATE OR REPLACE FUNCTION falha_simulada() RETURNS trigger "
+                                           "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'falha simulada'; END $$;"
+                                           "CREATE TRIGGER falha_%1 BEFORE UPDATE ON %1 FOR EACH ROW WHEN (%2) "
+                                           "EXECUTE FUNCTION falha_simulada()")
+                                .arg(table, condition));
+        }
+    }
+
+    BankApiPeer peer;
+    int idFatura_ = 0;
+};
+
+TEST_P(BoletoItauTest, WithTheSwitchOffTheBoletoWaitsForARemittanceFile)
+{
+    chaveItau(0);
+    QString erro;
+    ASSERT_TRUE(geraItau(erro)) << erro.toStdString();
+    const Estado e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
+    EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
+    EXPECT_TRUE(e.cdCodBarras.startsWith(QStringLiteral("3419"))) << e.cdCodBarras.toStdString();
+    EXPECT_EQ(e.nnDocumento, QString::number(idFatura_).rightJustified(10, u'0'));
+    EXPECT_TRUE(peer.server().requests().isEmpty());
+}
+
+TEST_P(BoletoItauTest, AcceptedRegistrationKeepsTheBanksTextsOnAPixMovement)
+{
+    const QByteArray fingerprint = BankApiPeer::keyFingerprint();
+    const QStringList folders{QCoreApplication::applicationDirPath(), Local->PastaTemporaria};
+    QStringList keyFiles;
+    peer.server().onRequest(
+        [&](const LocalHttpServer::Request&) { keyFiles += exq::test::filesHolding(fingerprint, folders); });
+    peer.server().script(BankApiPeer::kTokenPath, {BankApiPeer::tokenReply("tok-itau", "3600")});
+    peer.server().script(BankApiPeer::kRegistrationPath,
+                         {BankApiPeer::reply(200, accepted(R"({"emv":"00020101PIX","location":"pix.banco/abc"})")),
+                          BankApiPeer::reply(200, accepted("null"))});
+    QString erro;
+    ASSERT_TRUE(geraItau(erro)) << erro.toStdString();
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    Estado e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
+    EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
+    EXPECT_EQ(e.cdCodBarras, QString::fromLatin1(kBarras));
+    EXPECT_EQ(e.dsLinhaDigitavel, QStringLiteral("34191.09008 00012.345678 15000.012345 6 78901234567890"));
+    EXPECT_EQ(e.codQrCode.toString(), QStringLiteral("00020101PIX"));
+    EXPECT_EQ(e.codUrlQrCode.toString(), QStringLiteral("pix.banco/abc"));
+
+    const auto registrations = peer.requestsTo(BankApiPeer::kRegistrationPath);
+    ASSERT_EQ(registrations.size(), 1);
+    const QByteArray body = registrations[0].body;
+    const QByteArray seuNumero = QByteArray::number(idFatura_).rightJustified(10, '0');
+    for (const QByteArray& part :
+         {QByteArray(R"("id_beneficiario":"150000123458")"), QByteArray(R"("codigo_carteira":"109")"),
+          QByteArray(R"("valor_total_titulo":"000015000")"), QByteArray(R"("codigo_especie":"02")"),
+          QByteArray(R"("data_emissao":"2025-03-01")"),
+          R"("numero_nosso_numero":")" + e.nnNossoNumero.toLatin1().rightJustified(8, '0') + '"',
+          R"("data_vencimento":"2025-03-11","texto_uso_beneficiario":")" + QByteArray::number(e.idBoleto) + '"',
+          R"("texto_seu_numero":")" + seuNumero + '"', QByteArray(R"("data_limite_pagamento":"2025-09-11")"),
+          R"({"mensagem":")" + QStringLiteral("Instrução 1 Itaú").toUtf8() + R"(","mensagem":")" +
+              exq::boleto::kLinha2PixItau.toUtf8() + R"("})",
+          QByteArray(R"("nome_pessoa":"Maria da Silva")"), QByteArray(R"("chave":"chave@exemplo.com.br")")})
+        EXPECT_TRUE(body.contains(part)) << part.toStdString() << "\n" << body.toStdString();
+
+    // A second boleto reuses the stored token; without dados_qrcode the PIX texts stay empty.
+    ASSERT_TRUE(geraItau(erro, fatura(kAgora.date().addDays(20), Money::fromCents(990)))) << erro.toStdString();
+    e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
+    EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
+    EXPECT_TRUE(e.codQrCode.toString().isEmpty());
+    EXPECT_EQ(e.cdCodBarras, QString::fromLatin1(kBarras));
+    EXPECT_EQ(peer.requestsTo(BankApiPeer::kTokenPath).size(), 1);
+    EXPECT_EQ(peer.requestsTo(BankApiPeer::kRegistrationPath).value(1).clientCommonName,
+              QStringLiteral("Cliente de Teste"));
+    EXPECT_TRUE(keyFiles.isEmpty()) << keyFiles.join(u' ').toStdString();
+    EXPECT_TRUE(exq::test::filesHolding(fingerprint, folders).isEmpty());
+}
+
+TEST_P(BoletoItauTest, EveryRefusalOrSilenceFallsBackToTheRemittanceQueue)
+{
+    LocalHttpServer::Route slow = BankApiPeer::reply(200, accepted("null"));
+    slow.delayMs = 3000;
+    auto script = [this](const LocalHttpServer::Route& answer) {
+        peer.server().script(BankApiPeer::kRegistrationPath, {answer});
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"token 401",
+         [this] { peer.server().script(BankApiPeer::kTokenPath, {BankApiPeer::reply(401, R"({"error":"x"})")}); }},
+        {"registro 400", [&] { script(BankApiPeer::reply(400, "invalido")); }},
+        {"registro 500", [&] { script(BankApiPeer::reply(500, "erro")); }},
+        {"200 que não é JSON", [&] { script(BankApiPeer::reply(200, "<html/>", "text/html")); }},
+        {"resposta lenta", [&] { script(slow); }},
+        {"vencimento passado", [this] { idFatura_ = fatura(kAgora.date().addDays(-1), Money::fromCents(15000)); }},
+        {"valor de dez milhões", [this] { idFatura_ = fatura(kAgora.date(), Money::fromCents(1'000'000'000)); }},
+        {"sem chave privada", [this] { db().exec(QStringLiteral("UPDATE tbgTokenAPI SET dsKeyFile = NULL")); }},
+    };
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "1"));
+    int boletos = 0;
+    for (const Case& c : cases) {
+        c.arrange();
+        QString erro;
+        ASSERT_TRUE(geraItau(erro)) << c.name << ": " << erro.toStdString();
+        EXPECT_TRUE(erro.isEmpty()) << c.name << ": " << erro.toStdString();
+        const Estado e = ultimo();
+        EXPECT_EQ(e.cdMovimento, QStringLiteral("01")) << c.name;
+        EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa)) << c.name;
+        EXPECT_TRUE(exq::db::isNull(e.codQrCode)) << c.name;
+        EXPECT_TRUE(e.cdCodBarras.startsWith(QStringLiteral("3419"))) << c.name;
+        EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), ++boletos) << c.name;
+    }
+}
+
+TEST_P(BoletoItauTest, ABankWithACertificateFromAnUnknownAuthorityIsNotTrusted)
+{
+    BankApiPeer impostor(true);
+    impostor.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok-falso"));
+    pointAt(impostor);
+    setting("ApiItau/CertificadoCA", BankApiPeer::pki().caFile());
+    QString erro;
+    ASSERT_TRUE(geraItau(erro)) << erro.toStdString();
+    const Estado e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
+    EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
+    EXPECT_TRUE(impostor.server().requests().isEmpty());
+}
+
+TEST_P(BoletoItauTest, AMissingOrEmptySwitchStoresNothing)
+{
+    for (const bool removida : {false, true}) {
+        chaveItau(removida ? QVariant() : QVariant(QMetaType::fromType<int>()));
+        QString erro;
+        EXPECT_FALSE(geraItau(erro));
+        EXPECT_FALSE(erro.isEmpty());
+        EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 0);
+        EXPECT_EQ(contaLinhas(QStringLiteral("itauBoletoArquivoRemessa")), 0);
+    }
+    EXPECT_TRUE(peer.server().requests().isEmpty());
+}
+
+TEST_P(BoletoItauTest, AFailureAfterTheCommitKeepsTheBoletoAndSaysWhatFailed)
+{
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
+    peer.server().script(BankApiPeer::kRegistrationPath,
+                         {BankApiPeer::reply(200, accepted("null")), BankApiPeer::reply(400, "recusado")});
+    failUpdatesOf(QStringLiteral("itauBoleto"), QStringLiteral("NEW.cdCodBarras = '%1'").arg(QLatin1String(kBarras)));
+    QString erro;
+    EXPECT_TRUE(geraItau(erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("não foram gravados"))) << erro.toStdString();
+    Estado e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
+    EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
+    EXPECT_NE(e.cdCodBarras, QString::fromLatin1(kBarras)) << "the computed barcode stays";
+
+    failUpdatesOf(QStringLiteral("itauBoletoArquivoRemessa"), QStringLiteral("NEW.cdMovimento = '01'"));
+    EXPECT_TRUE(geraItau(erro, fatura(kAgora.date().addDays(5), Money::fromCents(100))));
+    EXPECT_TRUE(erro.contains(QStringLiteral("não voltou para a fila de remessa"))) << erro.toStdString();
+    e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
+    EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 2);
+}
+
+EXQ_INSTANTIATE_DB_TEST(BoletoItauTest);
+
+} // namespace
