@@ -1,6 +1,7 @@
 #include "bank_collection/BoletoUnificado.h"
 
 #include "bank_collection/BoletoGenerators.h"
+#include "bank_collection/BoletoItau.h"
 #include "bank_collection/BoletoSantander.h"
 #include "bank_collection/BoletoTables.h"
 #include "core/Local.h"
@@ -14,7 +15,7 @@ const std::vector<BancoBoleto>& bancosBoleto()
 {
     static const std::vector<BancoBoleto> bancos{
         {2, QStringLiteral("BRADESCO"), QStringLiteral(" BRADESCO"), GerarBoletoBradesco},
-        {3, QStringLiteral("ITAU"), QStringLiteral(" ITAU"), {}},
+        {3, QStringLiteral("ITAU"), QStringLiteral(" ITAU"), GerarBoletoItau},
         {4, QStringLiteral("BANCO DO BRASIL"), QStringLiteral(" BB"), GerarBoletoBB},
         {5, QStringLiteral("SANTANDER"), QStringLiteral(" SANTANDER"), GerarBoletoSantander},
         {6, QStringLiteral("BRADESCO CEMITERIO"), {}, {}},

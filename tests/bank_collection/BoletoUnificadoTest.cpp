@@ -275,7 +275,7 @@ TEST_P(BoletoUnificadoTest, DispatchesEachBankWithItsWord)
         Erro = QStringLiteral("antes");
     }
     // Every dispatched bank runs its generator: the payer's document is its first check.
-    for (const int idBanco : {2, 4, 5, 9, 13, 14, 15}) {
+    for (const int idBanco : {2, 3, 4, 5, 9, 13, 14, 15}) {
         SCOPED_TRACE(idBanco);
         EXPECT_FALSE(exq::boleto::GerarBoletoUnificado(idBanco, 1, 1, true, QStringLiteral("Ana"),
                                                        QStringLiteral("11111111111"), QStringLiteral("10"), 1,
