@@ -14,9 +14,9 @@ AbaComponentes::AbaComponentes(QWidget* pagina, TEstadoOS& estado) : QObject(pag
     int linha = 0;
     lblTipoOs = Rotulo(pagina, "lblTipoOs", QString());
     grade->addWidget(lblTipoOs, linha++, 0, 1, 2);
-    lsvComponentes = ListaDeLinhas(
+    lsvComponentes = SelecionaPrimeiraAoEntrar(ListaDeLinhas(
         pagina, "lsvComponentes",
-        {QStringLiteral("Componente"), QStringLiteral("Qtd."), QStringLiteral("Valor"), QStringLiteral("Desconto")});
+        {QStringLiteral("Componente"), QStringLiteral("Qtd."), QStringLiteral("Valor"), QStringLiteral("Desconto")}));
     grade->addWidget(lsvComponentes, linha++, 0, 1, 2);
     lvUsoFuturo = ListaDeLinhas(pagina, "lvUsoFuturo", {QStringLiteral("Venda"), QStringLiteral("Valor")});
     grade->addWidget(lvUsoFuturo, linha++, 0, 1, 2);

@@ -16,8 +16,8 @@ AbaInforExtras::AbaInforExtras(QWidget* pagina, TEstadoOS& estado) : QObject(pag
         pagina, "lstInforExtras",
         {QStringLiteral("Tipo"), QStringLiteral("Assunto"), QStringLiteral("Data"), QStringLiteral("Usuário")});
     grade->addWidget(lstInforExtras, linha++, 0, 1, 2);
-    lvObservacoesInforExtras =
-        ListaDeLinhas(pagina, "lvObservacoesInforExtras", {QStringLiteral("Data"), QStringLiteral("Usuário")});
+    lvObservacoesInforExtras = SelecionaPrimeiraAoEntrar(
+        ListaDeLinhas(pagina, "lvObservacoesInforExtras", {QStringLiteral("Data"), QStringLiteral("Usuário")}));
     grade->addWidget(lvObservacoesInforExtras, linha++, 0, 1, 2);
     btnIncluirElogioReclamacao =
         Botao(pagina, "btnIncluirElogioReclamacao", QStringLiteral("Cadastrar Elogio/Reclamação"));

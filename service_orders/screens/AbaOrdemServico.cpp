@@ -125,9 +125,9 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, TEstadoOS& estado) : QObject(p
     principal->addWidget(edtDsComentario);
     principal->addWidget(Rotulo(pagina, "lblObservacao2",
                                 QStringLiteral("Observação 2 (Apenas para ser lido na tela. Não será impresso)")));
-    LsvObservacao = ListaDeLinhas(
+    LsvObservacao = SelecionaPrimeiraAoEntrar(ListaDeLinhas(
         pagina, "LsvObservacao",
-        {QStringLiteral("Data"), QStringLiteral("Observação"), QStringLiteral("Usuário"), QStringLiteral("Filial")});
+        {QStringLiteral("Data"), QStringLiteral("Observação"), QStringLiteral("Usuário"), QStringLiteral("Filial")}));
     LsvObservacao->setMaximumHeight(110);
     principal->addWidget(LsvObservacao);
     btnNovaObservacao = Botao(pagina, "btnNovaObservacao", QStringLiteral("Nova Observação"));

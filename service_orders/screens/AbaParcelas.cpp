@@ -12,9 +12,10 @@ AbaParcelas::AbaParcelas(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), 
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
-    LsvParcelas = ListaDeLinhas(pagina, "LsvParcelas",
-                                {QStringLiteral("Ref."), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
-                                 QStringLiteral("Forma de Pagamento"), QStringLiteral("Pago em")});
+    LsvParcelas = SelecionaPrimeiraAoEntrar(
+        ListaDeLinhas(pagina, "LsvParcelas",
+                      {QStringLiteral("Ref."), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
+                       QStringLiteral("Forma de Pagamento"), QStringLiteral("Pago em")}));
     grade->addWidget(LsvParcelas, linha++, 0, 1, 2);
     chbMarcarDesmarcarTodas = Caixa(pagina, "chbMarcarDesmarcarTodas", QStringLiteral("Marcar/Desmarcar Todas"));
     grade->addWidget(chbMarcarDesmarcarTodas, linha++, 0, 1, 2);

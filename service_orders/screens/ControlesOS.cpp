@@ -3,6 +3,8 @@
 #include "core/Local.h"
 #include "platform/db/SqlValue.h"
 
+#include <QEvent>
+
 namespace exq::service_orders::controles {
 
 QPushButton* BotaoBusca(QLineEdit* campo, const char* nome)
@@ -20,6 +22,34 @@ QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& co
     l->setRootIsDecorated(false);
     l->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return l;
+}
+
+namespace {
+
+class PrimeiraAoEntrar final : public QObject {
+public:
+    explicit PrimeiraAoEntrar(QTreeWidget* lista) : QObject(lista), lista_(lista) {}
+
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::FocusIn && lista_->topLevelItemCount() > 0) {
+            QTreeWidgetItem* primeira = lista_->topLevelItem(0);
+            lista_->setCurrentItem(primeira);
+            primeira->setSelected(true);
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    QTreeWidget* lista_;
+};
+
+} // namespace
+
+QTreeWidget* SelecionaPrimeiraAoEntrar(QTreeWidget* lista)
+{
+    lista->installEventFilter(new PrimeiraAoEntrar(lista));
+    return lista;
 }
 
 int Chave(const exq::QueryCombo* combo)

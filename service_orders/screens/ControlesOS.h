@@ -67,6 +67,8 @@ inline exq::QueryCombo* Lista(QWidget* pai, const char* nome, const QString& pro
 
 // A list view with its column captions; its rows' captions cannot be edited.
 QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& colunas);
+// Entering the list makes its first row the current, selected one, when it has rows.
+QTreeWidget* SelecionaPrimeiraAoEntrar(QTreeWidget* lista);
 
 // The key of a keyed combo: 0 for a prompt or no choice.
 int Chave(const exq::QueryCombo* combo);

@@ -9,7 +9,9 @@
 #include "service_orders/screens/AbaCerimonial.h"
 #include "service_orders/screens/AbaComponentes.h"
 #include "service_orders/screens/AbaDetalhamento.h"
+#include "service_orders/screens/AbaInforExtras.h"
 #include "service_orders/screens/AbaOrdemServico.h"
+#include "service_orders/screens/AbaParcelas.h"
 #include "service_orders/screens/AbaRegistroObito.h"
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/CascataEndereco.h"
@@ -19,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -418,6 +421,33 @@ TEST_P(CargaDaOS, AFullOrderFillsItsTabs)
     EXPECT_FALSE(abaVisivel(*frm, frm->tsServicosForaAtuacao));
     EXPECT_TRUE(abaVisivel(*frm, frm->tsItemAuxiliar));
     EXPECT_FALSE(frm->tbsPrincipal->isEnabled());
+}
+
+// Entering the observation, extra-information observation, instalment or component list makes
+// its first row the current, selected one; an empty list stays as it is.
+TEST_P(BarraDaOS, EnteringAListOfTheOrderSelectsItsFirstRow)
+{
+    abre();
+    const QList<QTreeWidget*> listas = {frm->Ordem->LsvObservacao, frm->InforExtras->lvObservacoesInforExtras,
+                                        frm->Parcelas->LsvParcelas, frm->Componentes->lsvComponentes};
+    for (QTreeWidget* lista : listas) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        const auto entra = [lista] {
+            QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(lista, &entrada);
+        };
+        lista->clear();
+        entra();
+        EXPECT_EQ(lista->currentItem(), nullptr) << "no rows, nothing chosen";
+
+        new QTreeWidgetItem(lista, {QStringLiteral("primeira")});
+        auto* segunda = new QTreeWidgetItem(lista, {QStringLiteral("segunda")});
+        lista->setCurrentItem(segunda);
+        entra();
+        ASSERT_NE(lista->currentItem(), nullptr);
+        EXPECT_EQ(lista->currentItem()->text(0), QStringLiteral("primeira"));
+        EXPECT_TRUE(lista->currentItem()->isSelected());
+    }
 }
 
 TEST_P(CargaDaOS, AnOrderOfABodyPartShowsThePersonAndThePart)
