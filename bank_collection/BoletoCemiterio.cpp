@@ -1,4 +1,5 @@
 #include "bank_collection/BoletoCemiterio.h"
+#include "bank_collection/GeracaoCemiterio.h"
 
 #include "bank_collection/BoletoArithmetic.h"
 #include "bank_collection/BoletoGenerators.h"
@@ -186,7 +187,7 @@ QString documento(int idFatura)
 void gravaBoleto(db::Connection& conn, int idBoleto, std::int64_t nossoNumero, const Linha& l, const Calculo& c,
                  const OrigemCemiterio& origem, const BoletoArguments& a)
 {
-    db::StoredProc sp(conn, boletoTableNamed(kTabela).updateProcedure());
+    db::StoredProc sp(conn, bancoDaTabela(kTabela).updateProcedure());
     sp.setParam(QStringLiteral("@idBoleto"), idBoleto)
         .setParam(QStringLiteral("@dsLocalPagamento"), l.dsLocalPagamento)
         .setParam(QStringLiteral("@nmCedente"), l.nmCedente)
@@ -231,7 +232,7 @@ void gravaBoleto(db::Connection& conn, int idBoleto, std::int64_t nossoNumero, c
 
 void enfileira(db::Connection& conn, int idBoleto, const QString& cdMovimento, const QDateTime& quando, int idUsuario)
 {
-    db::StoredProc sp(conn, boletoTableNamed(kTabela).movementProcedure());
+    db::StoredProc sp(conn, bancoDaTabela(kTabela).movementProcedure());
     sp.setParam(QStringLiteral("@idBoleto"), idBoleto)
         .setParam(QStringLiteral("@idArquivoRemessa"), QVariant())
         .setParam(QStringLiteral("@cdMovimento"), cdMovimento)
@@ -245,7 +246,7 @@ void geraSemPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArgum
 {
     db::Connection& conn = *amb.connection;
     db::Transaction tx(conn);
-    db::StoredProc numeracao(conn, boletoTableNamed(kTabela).numberingProcedure());
+    db::StoredProc numeracao(conn, bancoDaTabela(kTabela).numberingProcedure());
     numeracao.setParam(QStringLiteral("@idFatura"), a.idFatura);
     runProcedure(numeracao);
     const int idBoleto = numeracao.output(QStringLiteral("idBoleto")).toInt();
@@ -341,33 +342,23 @@ bool geraBoletoCemiterio(const OrigemCemiterio& origem, const BoletoArguments& a
     return false;
 }
 
-bool GerarBoletoSantanderCemiterioVenda(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                                        const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                                        const QString& Prefixo, Money vlDesconto, const QDate& dtLimiteDesconto,
-                                        QString& Erro)
+bool GerarBoletoSantanderCemiterioVenda(const BoletoArguments& arguments, Money vlDesconto,
+                                        const QDate& dtLimiteDesconto, QString& Erro)
 {
     GenerationEnvironment ambiente = sessionEnvironment();
     OrigemCemiterio origem;
-    origem.prefixo = Prefixo;
+    origem.prefixo = arguments.Prefixo;
     origem.vlDesconto = vlDesconto;
     origem.dtLimiteDesconto = dtLimiteDesconto;
-    return geraBoletoCemiterio(
-        origem,
-        {idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado, idFilialEmite, Prefixo},
-        ambiente, Erro);
+    return geraBoletoCemiterio(origem, arguments, ambiente, Erro);
 }
 
-bool GerarBoletoSantanderCemiterio(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                                   int idContaBancaria, QString& Erro)
+bool GerarBoletoSantanderCemiterio(const BoletoArguments& arguments, int idContaBancaria, QString& Erro)
 {
     GenerationEnvironment ambiente = sessionEnvironment();
     OrigemCemiterio origem;
     origem.idContaBancaria = idContaBancaria;
-    return geraBoletoCemiterio(
-        origem,
-        {idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado, idFilialEmite, QString()},
-        ambiente, Erro);
+    return geraBoletoCemiterio(origem, arguments, ambiente, Erro);
 }
 
 } // namespace exq::boleto

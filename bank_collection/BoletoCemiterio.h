@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank_collection/BoletoGenerator.h"
+#include "bank_collection/BoletoArguments.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -9,32 +9,15 @@
 // Cemetery boletos: Santander boletos kept in their own tables (bank id 7), whose beneficiary
 // is either the parameter rows of a name prefix (a sale) or a registered bank account. With
 // PIX on for the beneficiary, the PIX web service registers the boleto and its QR-code text and
-// link are stored with it.
-//
-// With PIX on, no transaction is open during the web call: the our-number is drawn in a short
-// transaction of its own, the service is called, and only a good reply creates the boleto,
-// its "PX" movement and the PIX texts, in one transaction. A failure leaves nothing of the
-// boleto behind; the number drawn is not used again (the service may have registered it).
+// link are stored with it. The callers call these two directly; the dispatch does not.
 namespace exq::boleto {
 
-// Where the beneficiary comes from, and the discount of a sale.
-struct OrigemCemiterio {
-    QString prefixo;         // the parameter prefix ("BOLETO CEMITERIO SANTANDER 134"); empty: the account
-    int idContaBancaria = 0; // finContaBancaria, when prefixo is empty
-    Money vlDesconto;        // 0 or less: no discount
-    QDate dtLimiteDesconto;  // invalid: none
-};
-
-bool geraBoletoCemiterio(const OrigemCemiterio& origem, const BoletoArguments& argumentos,
-                         GenerationEnvironment& ambiente, QString& Erro);
-
-// The two generators as the sale, order and agreement screens call them, on the session.
-bool GerarBoletoSantanderCemiterioVenda(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                                        const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                                        const QString& Prefixo, Money vlDesconto, const QDate& dtLimiteDesconto,
-                                        QString& Erro);
-bool GerarBoletoSantanderCemiterio(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                                   int idContaBancaria, QString& Erro);
+// The sale variant: the beneficiary from the parameter rows of arguments.Prefixo ("BOLETO
+// CEMITERIO SANTANDER 134"), with a discount when vlDesconto is above 0.
+bool GerarBoletoSantanderCemiterioVenda(const BoletoArguments& arguments, Money vlDesconto,
+                                        const QDate& dtLimiteDesconto, QString& Erro);
+// The account variant: the beneficiary is the bank account idContaBancaria (finContaBancaria);
+// arguments.Prefixo is not read.
+bool GerarBoletoSantanderCemiterio(const BoletoArguments& arguments, int idContaBancaria, QString& Erro);
 
 } // namespace exq::boleto

@@ -206,7 +206,7 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-void store(BoletoInProgress& b, const BoletoTable& table)
+void store(BoletoInProgress& b, const BancoBoleto& table)
 {
     db::Connection& c = *b.environment.connection;
     db::StoredProc update(c, table.updateProcedure());
@@ -258,7 +258,7 @@ void store(BoletoInProgress& b, const BoletoTable& table)
     b.idBoletoArquivoRemessa = movement.output(QStringLiteral("idBoletoArquivoRemessa")).toInt();
 }
 
-void draw(BoletoInProgress& b, const BoletoTable& table)
+void draw(BoletoInProgress& b, const BancoBoleto& table)
 {
     db::StoredProc numbering(*b.environment.connection, table.numberingProcedure());
     numbering.setParam(QStringLiteral("@idFatura"), b.arguments.idFatura);
@@ -272,7 +272,7 @@ void draw(BoletoInProgress& b, const BoletoTable& table)
 }
 
 // The steps inside the transaction; throws on any failure.
-void generateInTransaction(BoletoInProgress& b, const BoletoTable& table)
+void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
 {
     db::Connection& c = *b.environment.connection;
     const QString sql = querySql(b.description);
@@ -339,11 +339,9 @@ bool generateBoleto(const GeneratorDescription& description, const BoletoArgumen
 
     BoletoInProgress boleto{description, arguments, environment};
     try {
-        const BoletoTable* table = boletoTableOfBank(description.idBanco);
-        if (!table || !table->generated)
-            throw GenerationError(QStringLiteral("O banco %1 não tem tabelas de boletos.").arg(description.idBanco));
+        const BancoBoleto& banco = bancoDoGerador(description);
         db::Transaction tx(*environment.connection);
-        generateInTransaction(boleto, *table);
+        generateInTransaction(boleto, banco);
         tx.commit();
     } catch (const GenerationError& e) {
         Erro = e.text();

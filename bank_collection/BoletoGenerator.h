@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank_collection/BoletoArguments.h"
 #include "bank_collection/BoletoArithmetic.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -23,18 +24,6 @@
 // row and queues its registration movement, all in one transaction, or stores nothing and says
 // why.
 namespace exq::boleto {
-
-// The arguments every member takes (GerarBoletoBradesco and its like).
-struct BoletoArguments {
-    int idFatura = 0;
-    int idLogradouro = 0;       // the street of the payer's address
-    bool flPessoaFisica = true; // the payer is a natural person: cdCPFSacado is a CPF, else a CNPJ
-    QString nmSacado;
-    QString cdCPFSacado;      // digits only
-    QString nnEnderecoSacado; // house number
-    int idFilialEmite = 0;    // 93 takes the instruction lines of "BOLETO ADM QUELMIRA"
-    QString Prefixo;          // beginning of the setting keys, "BOLETO ADM BRADESCO"
-};
 
 // What a generation needs from the program around it.
 struct GenerationEnvironment {
@@ -101,8 +90,7 @@ enum class PostalCodeRule {
 };
 
 struct GeneratorDescription {
-    Banco banco = Banco::Bradesco;    // the arithmetic
-    int idBanco = 2;                  // the bank id of the tables (BoletoTables.h)
+    Banco banco = Banco::Bradesco;    // the arithmetic; the bank's row (BoletoTables.h) names this description
     int documentWidth = 9;            // nnDocumento is the invoice key zero-filled to this width
     bool documentIsOurNumber = false; // ...unless the our-number sequence takes its place
     QString fixedCarteira;            // a carteira that is not a setting (Sofisa "121")
@@ -123,8 +111,9 @@ struct GeneratorDescription {
     std::function<bool(BoletoInProgress&, QString& Erro)> afterCommit;
 };
 
-// Generates the boleto of one invoice as the description says. True when it was committed;
-// false with the reason in Erro (and nothing stored) otherwise.
+// Generates the boleto of one invoice as the description says, in the tables of the bank whose
+// row names the description. True when it was committed; false with the reason in Erro (and
+// nothing stored) otherwise.
 bool generateBoleto(const GeneratorDescription& description, const BoletoArguments& arguments,
                     GenerationEnvironment& environment, QString& Erro);
 

@@ -33,37 +33,26 @@ void safraPix(BoletoInProgress& b)
     runProcedure(pix);
 }
 
-bool generate(const GeneratorDescription& d, int idFatura, int idLogradouro, bool flPessoaFisica,
-              const QString& nmSacado, const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-              const QString& Prefixo, QString& Erro)
-{
-    GenerationEnvironment environment = sessionEnvironment();
-    return generateBoleto(
-        d, {idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado, idFilialEmite, Prefixo},
-        environment, Erro);
-}
-
 } // namespace
 
-// A description with the bank's arithmetic and tables; the rest as the family does it.
-static GeneratorDescription membro(Banco banco, int idBanco)
+// A description with the bank's arithmetic; the rest as the family does it.
+static GeneratorDescription membro(Banco banco)
 {
     GeneratorDescription d;
     d.banco = banco;
-    d.idBanco = idBanco;
     return d;
 }
 
 const GeneratorDescription& bradescoDescription()
 {
-    static const GeneratorDescription d = membro(Banco::Bradesco, kBancoBradesco);
+    static const GeneratorDescription d = membro(Banco::Bradesco);
     return d;
 }
 
 const GeneratorDescription& bancoDoBrasilDescription()
 {
     static const GeneratorDescription d = [] {
-        GeneratorDescription m = membro(Banco::BancoDoBrasil, kBancoDoBrasil);
+        GeneratorDescription m = membro(Banco::BancoDoBrasil);
         m.documentWidth = 10;
         m.readsConvenio = true;
         return m;
@@ -74,7 +63,7 @@ const GeneratorDescription& bancoDoBrasilDescription()
 const GeneratorDescription& grafenoDescription()
 {
     static const GeneratorDescription d = [] {
-        GeneratorDescription m = membro(Banco::Grafeno, kBancoGrafeno);
+        GeneratorDescription m = membro(Banco::Grafeno);
         m.postalCode = PostalCodeRule::AlwaysDefault;
         m.plainTexts = true;
         m.graceDueDate = true;
@@ -87,7 +76,7 @@ const GeneratorDescription& grafenoDescription()
 const GeneratorDescription& sofisaDescription()
 {
     static const GeneratorDescription d = [] {
-        GeneratorDescription m = membro(Banco::Sofisa, kBancoSofisa);
+        GeneratorDescription m = membro(Banco::Sofisa);
         m.documentWidth = 10;
         m.documentIsOurNumber = true;
         m.fixedCarteira = QStringLiteral("121");
@@ -101,7 +90,7 @@ const GeneratorDescription& sofisaDescription()
 const GeneratorDescription& c6Description()
 {
     static const GeneratorDescription d = [] {
-        GeneratorDescription m = membro(Banco::C6, kBancoC6);
+        GeneratorDescription m = membro(Banco::C6);
         m.documentWidth = 10;
         m.documentIsOurNumber = true;
         m.readsConvenio = true;
@@ -115,7 +104,7 @@ const GeneratorDescription& c6Description()
 const GeneratorDescription& safraDescription()
 {
     static const GeneratorDescription d = [] {
-        GeneratorDescription m = membro(Banco::Safra, kBancoSafra);
+        GeneratorDescription m = membro(Banco::Safra);
         m.diagnosisFile = QStringLiteral("BoletoSafra.SQL");
         m.switchParameter = kSafraPixSwitch;
         m.beforeCommit = safraPix;
@@ -139,52 +128,40 @@ GenerationEnvironment sessionEnvironment()
     return environment;
 }
 
-bool GerarBoletoBradesco(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                         const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                         const QString& Prefixo, QString& Erro)
+bool generateInSession(const GeneratorDescription& description, const BoletoArguments& arguments, QString& Erro)
 {
-    return generate(bradescoDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
-                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+    GenerationEnvironment environment = sessionEnvironment();
+    return generateBoleto(description, arguments, environment, Erro);
 }
 
-bool GerarBoletoBB(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                   const QString& Prefixo, QString& Erro)
+bool GerarBoletoBradesco(const BoletoArguments& arguments, QString& Erro)
 {
-    return generate(bancoDoBrasilDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
-                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+    return generateInSession(bradescoDescription(), arguments, Erro);
 }
 
-bool GerarBoletoGrafeno(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                        const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                        const QString& Prefixo, QString& Erro)
+bool GerarBoletoBB(const BoletoArguments& arguments, QString& Erro)
 {
-    return generate(grafenoDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
-                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+    return generateInSession(bancoDoBrasilDescription(), arguments, Erro);
 }
 
-bool GerarBoletoSofisa(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                       const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                       const QString& Prefixo, QString& Erro)
+bool GerarBoletoGrafeno(const BoletoArguments& arguments, QString& Erro)
 {
-    return generate(sofisaDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado,
-                    nnEnderecoSacado, idFilialEmite, Prefixo, Erro);
+    return generateInSession(grafenoDescription(), arguments, Erro);
 }
 
-bool GerarBoletoC6(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                   const QString& Prefixo, QString& Erro)
+bool GerarBoletoSofisa(const BoletoArguments& arguments, QString& Erro)
 {
-    return generate(c6Description(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado,
-                    idFilialEmite, Prefixo, Erro);
+    return generateInSession(sofisaDescription(), arguments, Erro);
 }
 
-bool GerarBoletoSafra(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                      const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                      const QString& Prefixo, QString& Erro)
+bool GerarBoletoC6(const BoletoArguments& arguments, QString& Erro)
 {
-    return generate(safraDescription(), idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado,
-                    idFilialEmite, Prefixo, Erro);
+    return generateInSession(c6Description(), arguments, Erro);
+}
+
+bool GerarBoletoSafra(const BoletoArguments& arguments, QString& Erro)
+{
+    return generateInSession(safraDescription(), arguments, Erro);
 }
 
 } // namespace exq::boleto

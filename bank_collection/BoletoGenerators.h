@@ -11,25 +11,13 @@
 // followed by the bank word (" BRADESCO", " BB", " GRAFENO", " SOFISA", " C6", " SAFRA").
 namespace exq::boleto {
 
-bool GerarBoletoBradesco(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                         const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                         const QString& Prefixo, QString& Erro);
-bool GerarBoletoBB(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                   const QString& Prefixo, QString& Erro);
-bool GerarBoletoGrafeno(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                        const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                        const QString& Prefixo, QString& Erro);
-bool GerarBoletoSofisa(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                       const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                       const QString& Prefixo, QString& Erro);
-bool GerarBoletoC6(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                   const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                   const QString& Prefixo, QString& Erro);
+bool GerarBoletoBradesco(const BoletoArguments& arguments, QString& Erro);
+bool GerarBoletoBB(const BoletoArguments& arguments, QString& Erro);
+bool GerarBoletoGrafeno(const BoletoArguments& arguments, QString& Erro);
+bool GerarBoletoSofisa(const BoletoArguments& arguments, QString& Erro);
+bool GerarBoletoC6(const BoletoArguments& arguments, QString& Erro);
 // With parameter 9110 on, the boleto also carries its PIX code and location (SafraPix.h).
-bool GerarBoletoSafra(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                      const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                      const QString& Prefixo, QString& Erro);
+bool GerarBoletoSafra(const BoletoArguments& arguments, QString& Erro);
 
 // The descriptions behind them.
 const GeneratorDescription& bradescoDescription();
@@ -42,6 +30,8 @@ const GeneratorDescription& safraDescription();
 // The program's connection (DM), the logged user (Local), the deployment settings and the
 // diagnosis folder of the session.
 GenerationEnvironment sessionEnvironment();
+// Generates with a description on the session's environment (every member's body).
+bool generateInSession(const GeneratorDescription& description, const BoletoArguments& arguments, QString& Erro);
 
 // The deployment setting of the Safra PIX location host.
 inline constexpr const char* kSafraPixHostSetting = "Boleto/HostPixSafra";

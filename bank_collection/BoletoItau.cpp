@@ -1,7 +1,6 @@
 #include "bank_collection/BoletoItau.h"
 
 #include "bank_collection/BoletoGenerators.h"
-#include "bank_collection/BoletoTables.h"
 #include "bank_collection/webapi/BoletoPIX.h"
 #include "platform/db/Procedures.h"
 
@@ -108,7 +107,6 @@ GeneratorDescription describeItau()
 {
     GeneratorDescription d;
     d.banco = Banco::Itau;
-    d.idBanco = kBancoItau;
     d.documentWidth = 10;
     d.extraSettings = {{QStringLiteral("cdChavePIX"), QStringLiteral(" - Chave PIX")}};
     d.switchParameter = kParametroPixItau;
@@ -134,15 +132,9 @@ const GeneratorDescription& itauDescription()
     return description;
 }
 
-bool GerarBoletoItau(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                     const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                     const QString& Prefixo, QString& Erro)
+bool GerarBoletoItau(const BoletoArguments& arguments, QString& Erro)
 {
-    GenerationEnvironment environment = sessionEnvironment();
-    return generateBoleto(
-        itauDescription(),
-        {idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado, idFilialEmite, Prefixo},
-        environment, Erro);
+    return generateInSession(itauDescription(), arguments, Erro);
 }
 
 } // namespace exq::boleto

@@ -15,9 +15,7 @@ namespace exq::boleto {
 // boleto, returns true and names the failure in Erro.
 // Prefixo is "BOLETO ADM ITAU" (the dispatch's prefix and bank word). Works on the program's
 // connection as the logged user, with the session's deployment settings.
-bool GerarBoletoItau(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                     const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                     const QString& Prefixo, QString& Erro);
+bool GerarBoletoItau(const BoletoArguments& arguments, QString& Erro);
 
 const GeneratorDescription& itauDescription();
 

@@ -1,7 +1,6 @@
 #include "bank_collection/BoletoSantander.h"
 
 #include "bank_collection/BoletoGenerators.h"
-#include "bank_collection/BoletoTables.h"
 
 namespace exq::boleto {
 
@@ -10,7 +9,6 @@ const GeneratorDescription& santanderDescription()
     static const GeneratorDescription d = [] {
         GeneratorDescription m;
         m.banco = Banco::Santander;
-        m.idBanco = kBancoSantander;
         m.documentWidth = 10;
         m.fixedCarteira = QStringLiteral("101");
         m.readsConvenio = true;
@@ -20,15 +18,9 @@ const GeneratorDescription& santanderDescription()
     return d;
 }
 
-bool GerarBoletoSantander(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                          const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                          const QString& Prefixo, QString& Erro)
+bool GerarBoletoSantander(const BoletoArguments& arguments, QString& Erro)
 {
-    GenerationEnvironment environment = sessionEnvironment();
-    return generateBoleto(
-        santanderDescription(),
-        {idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado, idFilialEmite, Prefixo},
-        environment, Erro);
+    return generateInSession(santanderDescription(), arguments, Erro);
 }
 
 } // namespace exq::boleto

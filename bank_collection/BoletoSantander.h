@@ -10,9 +10,7 @@
 // "BOLETO ADM SANTANDER".
 namespace exq::boleto {
 
-bool GerarBoletoSantander(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                          const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                          const QString& Prefixo, QString& Erro);
+bool GerarBoletoSantander(const BoletoArguments& arguments, QString& Erro);
 
 const GeneratorDescription& santanderDescription();
 

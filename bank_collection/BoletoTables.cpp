@@ -1,46 +1,109 @@
 #include "bank_collection/BoletoTables.h"
 
+#include "bank_collection/BoletoGenerators.h"
+#include "bank_collection/BoletoItau.h"
+#include "bank_collection/BoletoSantander.h"
+
 #include <stdexcept>
 
 namespace exq::boleto {
 
-const std::vector<BoletoTable>& boletoTables()
+const std::vector<BancoBoleto>& bancosBoleto()
 {
-    // idBanco, table, PIX columns, nnNossoNumero, dsNossoNumero, cdCarteira, generated here
-    static const std::vector<BoletoTable> tables{
-        {2, QStringLiteral("braBoleto"), false, 11, 25, 2, true},
-        {3, QStringLiteral("itauBoleto"), true, 11, 25, 3, true},
-        {4, QStringLiteral("bbBoleto"), false, 11, 25, 3, true},
-        {5, QStringLiteral("sanBoleto"), false, 11, 25, 3, true},
-        {6, QStringLiteral("braBoletoCemiterio"), false, 11, 25, 2, false},
-        {7, QStringLiteral("sanBoletoCemiterio"), true, 11, 25, 3, true},
-        {9, QStringLiteral("graBoleto"), false, 11, 25, 3, true},
-        {13, QStringLiteral("safraBoleto"), true, 9, 9, 3, true},
-        {14, QStringLiteral("sofisaBoleto"), false, 12, 13, 3, true},
-        {15, QStringLiteral("c6Boleto"), false, 10, 11, 3, true},
-        {17, QStringLiteral("itauBoletoQuorvane"), false, 11, 25, 3, false},
-        {18, QStringLiteral("sanBoletoQuorvane"), false, 11, 25, 3, false},
-        {19, QStringLiteral("caixaBoletoOpcao"), false, 11, 25, 3, false},
+    // id, name in the views, table, PIX columns, nnNossoNumero, dsNossoNumero, cdCarteira, generated
+    // here, dispatch word, generator, only cancelled, sale discount
+    static const std::vector<BancoBoleto> bancos{
+        {2, QStringLiteral("BRADESCO"), QStringLiteral("braBoleto"), false, 11, 25, 2, true,
+         QStringLiteral(" BRADESCO"), bradescoDescription},
+        {3, QStringLiteral("ITAU"), QStringLiteral("itauBoleto"), true, 11, 25, 3, true, QStringLiteral(" ITAU"),
+         itauDescription},
+        {4, QStringLiteral("BANCO DO BRASIL"), QStringLiteral("bbBoleto"), false, 11, 25, 3, true,
+         QStringLiteral(" BB"), bancoDoBrasilDescription},
+        {5, QStringLiteral("SANTANDER"), QStringLiteral("sanBoleto"), false, 11, 25, 3, true,
+         QStringLiteral(" SANTANDER"), santanderDescription},
+        {6, QStringLiteral("BRADESCO CEMITERIO"), QStringLiteral("braBoletoCemiterio"), false, 11, 25, 2, false},
+        {7,
+         QStringLiteral("SANTANDER CEMITERIO"),
+         QStringLiteral("sanBoletoCemiterio"),
+         true,
+         11,
+         25,
+         3,
+         true,
+         {},
+         nullptr,
+         false,
+         true},
+        {9, QStringLiteral("GRAFENO"), QStringLiteral("graBoleto"), false, 11, 25, 3, true, QStringLiteral(" GRAFENO"),
+         grafenoDescription},
+        {13, QStringLiteral("SAFRA"), QStringLiteral("safraBoleto"), true, 9, 9, 3, true, QStringLiteral(" SAFRA"),
+         safraDescription},
+        {14, QStringLiteral("SOFISA"), QStringLiteral("sofisaBoleto"), false, 12, 13, 3, true,
+         QStringLiteral(" SOFISA"), sofisaDescription},
+        {15, QStringLiteral("C6"), QStringLiteral("c6Boleto"), false, 10, 11, 3, true, QStringLiteral(" C6"),
+         c6Description},
+        {17,
+         QStringLiteral("ITAU QUORVANE"),
+         QStringLiteral("itauBoletoQuorvane"),
+         false,
+         11,
+         25,
+         3,
+         false,
+         {},
+         nullptr,
+         true},
+        {18,
+         QStringLiteral("SANTANDER QUORVANE"),
+         QStringLiteral("sanBoletoQuorvane"),
+         false,
+         11,
+         25,
+         3,
+         false,
+         {},
+         nullptr,
+         true},
+        {19,
+         QStringLiteral("CAIXA OPCAO"),
+         QStringLiteral("caixaBoletoOpcao"),
+         false,
+         11,
+         25,
+         3,
+         false,
+         {},
+         nullptr,
+         true},
     };
-    return tables;
+    return bancos;
 }
 
-const BoletoTable* boletoTableOfBank(int idBanco)
+const BancoBoleto* bancoBoleto(int idBanco)
 {
-    for (const BoletoTable& table : boletoTables()) {
-        if (table.idBanco == idBanco)
-            return &table;
+    for (const BancoBoleto& banco : bancosBoleto()) {
+        if (banco.idBanco == idBanco)
+            return &banco;
     }
     return nullptr;
 }
 
-const BoletoTable& boletoTableNamed(const QString& boleto)
+const BancoBoleto& bancoDaTabela(const QString& boleto)
 {
-    for (const BoletoTable& table : boletoTables()) {
-        if (table.boleto.compare(boleto, Qt::CaseInsensitive) == 0)
-            return table;
+    for (const BancoBoleto& banco : bancosBoleto()) {
+        if (banco.boleto.compare(boleto, Qt::CaseInsensitive) == 0)
+            return banco;
     }
     throw std::invalid_argument("tabela de boletos desconhecida: " + boleto.toStdString());
+}
+
+const BancoBoleto& bancoDoGerador(const GeneratorDescription& description)
+{
+    for (const BancoBoleto& banco : bancosBoleto()) {
+        if (banco.gerador && &banco.gerador() == &description)
+            return banco;
+    }
+    throw std::invalid_argument("gerador de boletos sem banco na tabela de bancos");
 }
 
 } // namespace exq::boleto

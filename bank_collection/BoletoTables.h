@@ -4,31 +4,30 @@
 #include <QStringList>
 #include <vector>
 
-// The boleto tables of every bank and their remittance-movement tables, by the bank id the
-// branches and the boleto views carry. One description serves the schema (the thirteen table
-// pairs and the procedures of the banks this program generates for), the generators and the
-// cancellation.
+// The one table of the banks of the boleto tables, by the bank id the branches and the boleto
+// views carry: each bank's name in the views, its boleto and remittance tables, and for a
+// bank the dispatch knows, its word after the parameter prefix and its generator. It serves
+// the schema (the thirteen table pairs and the procedures of the banks this program generates
+// for), the generators, the dispatch and the cancellation.
 namespace exq::boleto {
 
-// The bank ids of the banks this program generates boletos for.
-inline constexpr int kBancoBradesco = 2;
-inline constexpr int kBancoItau = 3;
-inline constexpr int kBancoDoBrasil = 4;
-inline constexpr int kBancoSantander = 5;
-inline constexpr int kBancoCemiterio = 7;
-inline constexpr int kBancoGrafeno = 9;
-inline constexpr int kBancoSafra = 13;
-inline constexpr int kBancoSofisa = 14;
-inline constexpr int kBancoC6 = 15;
+struct GeneratorDescription;
 
-struct BoletoTable {
+struct BancoBoleto {
     int idBanco = 0;               // 2 Bradesco, 3 Itaú, 4 Banco do Brasil, 5 Santander, ...
+    QString nome;                  // BancoBoleto of the views, "BRADESCO"
     QString boleto;                // the boleto table, "braBoleto"
     bool pix = false;              // holds the PIX texts codQrCode and codUrlQrCode
     int nossoNumeroWidth = 11;     // characters of nnNossoNumero
     int nossoNumeroTextWidth = 25; // characters of dsNossoNumero
     int carteiraWidth = 3;         // characters of cdCarteira
     bool generated = false;        // a generator of this program writes it: its procedures exist
+    QString palavra;               // the dispatch's word after the prefix, " BRADESCO"; empty: not dispatched
+    // The generator of the dispatch; nullptr: not dispatched (the cemetery generators are
+    // called directly by their callers).
+    const GeneratorDescription& (*gerador)() = nullptr;
+    bool somenteCancelamento = false; // a cancellation is always queued, nothing read (17-19)
+    bool descontoDeVenda = false;     // the row also keeps a sale's discount (the cemetery set)
 
     // The remittance-movement table, "braBoletoArquivoRemessa".
     QString remittance() const { return boleto + QStringLiteral("ArquivoRemessa"); }
@@ -40,12 +39,14 @@ struct BoletoTable {
     QString movementProcedure() const { return QStringLiteral("SPI") + remittance(); }
 };
 
-// The thirteen table pairs, in bank-id order.
-const std::vector<BoletoTable>& boletoTables();
-// The pair of a bank id; nullptr for an id that has none.
-const BoletoTable* boletoTableOfBank(int idBanco);
-// The pair whose boleto table has this name; throws std::invalid_argument for an unknown one.
-const BoletoTable& boletoTableNamed(const QString& boleto);
+// The thirteen banks, in bank-id order.
+const std::vector<BancoBoleto>& bancosBoleto();
+// The bank of an id; nullptr for an id without boleto tables.
+const BancoBoleto* bancoBoleto(int idBanco);
+// The bank whose boleto table has this name; throws std::invalid_argument for an unknown one.
+const BancoBoleto& bancoDaTabela(const QString& boleto);
+// The bank whose generator is this description; throws std::invalid_argument for none.
+const BancoBoleto& bancoDoGerador(const GeneratorDescription& description);
 
 // The columns every boleto table has, in table order, the key first (the views of all banks).
 QStringList boletoColumnNames();

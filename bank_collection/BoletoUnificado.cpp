@@ -1,8 +1,6 @@
 #include "bank_collection/BoletoUnificado.h"
 
 #include "bank_collection/BoletoGenerators.h"
-#include "bank_collection/BoletoItau.h"
-#include "bank_collection/BoletoSantander.h"
 #include "bank_collection/BoletoTables.h"
 #include "core/Local.h"
 #include "core/uDM.h"
@@ -11,44 +9,15 @@
 
 namespace exq::boleto {
 
-const std::vector<BancoBoleto>& bancosBoleto()
-{
-    static const std::vector<BancoBoleto> bancos{
-        {2, QStringLiteral("BRADESCO"), QStringLiteral(" BRADESCO"), GerarBoletoBradesco},
-        {3, QStringLiteral("ITAU"), QStringLiteral(" ITAU"), GerarBoletoItau},
-        {4, QStringLiteral("BANCO DO BRASIL"), QStringLiteral(" BB"), GerarBoletoBB},
-        {5, QStringLiteral("SANTANDER"), QStringLiteral(" SANTANDER"), GerarBoletoSantander},
-        {6, QStringLiteral("BRADESCO CEMITERIO"), {}, {}},
-        {7, QStringLiteral("SANTANDER CEMITERIO"), {}, {}},
-        {9, QStringLiteral("GRAFENO"), QStringLiteral(" GRAFENO"), GerarBoletoGrafeno},
-        {13, QStringLiteral("SAFRA"), QStringLiteral(" SAFRA"), GerarBoletoSafra},
-        {14, QStringLiteral("SOFISA"), QStringLiteral(" SOFISA"), GerarBoletoSofisa},
-        {15, QStringLiteral("C6"), QStringLiteral(" C6"), GerarBoletoC6},
-        {17, QStringLiteral("ITAU QUORVANE"), {}, {}, true},
-        {18, QStringLiteral("SANTANDER QUORVANE"), {}, {}, true},
-        {19, QStringLiteral("CAIXA OPCAO"), {}, {}, true},
-    };
-    return bancos;
-}
-
-const BancoBoleto* bancoBoleto(int idBanco)
-{
-    for (const BancoBoleto& banco : bancosBoleto())
-        if (banco.idBanco == idBanco)
-            return &banco;
-    return nullptr;
-}
-
-bool GerarBoletoUnificado(int idBanco, int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                          const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                          const QString& Prefixo, QString& Erro)
+bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString& Erro)
 {
     Erro.clear();
     const BancoBoleto* banco = bancoBoleto(idBanco);
     if (!banco || !banco->gerador)
         return false;
-    return banco->gerador(idFatura, idLogradouro, flPessoaFisica, nmSacado, cdCPFSacado, nnEnderecoSacado,
-                          idFilialEmite, Prefixo + banco->palavra, Erro);
+    BoletoArguments doBanco = arguments;
+    doBanco.Prefixo += banco->palavra;
+    return generateInSession(banco->gerador(), doBanco, Erro);
 }
 
 namespace {
@@ -75,7 +44,7 @@ struct Situacao {
     qlonglong cancelamentos = 0;
 };
 
-std::optional<Situacao> leSituacao(const BoletoTable& t, int idBoleto)
+std::optional<Situacao> leSituacao(const BancoBoleto& t, int idBoleto)
 {
     const QString sql =
         QStringLiteral("SELECT B.idBoleto, COALESCE(B.flImpresso, 0) AS flImpresso,"
@@ -141,15 +110,14 @@ void MarcarBoletoImpresso(int idBanco, int idBoleto)
 bool CancelarBoletoUnificado(int idBanco, int idBoleto)
 {
     const BancoBoleto* banco = bancoBoleto(idBanco);
-    const BoletoTable* tabela = boletoTableOfBank(idBanco);
-    if (!banco || !tabela)
+    if (!banco)
         return false;
     try {
         if (banco->somenteCancelamento) {
             IncluirCancelamentoBoleto(idBanco, idBoleto);
             return true;
         }
-        const std::optional<Situacao> s = leSituacao(*tabela, idBoleto);
+        const std::optional<Situacao> s = leSituacao(*banco, idBoleto);
         if (!s)
             return false;
         if (s->impresso) {

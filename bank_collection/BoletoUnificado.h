@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bank_collection/BoletoArguments.h"
+
 #include <QString>
-#include <functional>
-#include <vector>
 
 // Boletos reached by bank id: the generation dispatched to the bank's generator, the
 // cancellation (a boleto the bank never saw is deleted, else a cancellation "02" is queued)
@@ -10,30 +10,9 @@
 // vwUltimoBoletoUnificado.
 namespace exq::boleto {
 
-// The family's arguments, as the screens pass them.
-using GeradorDoBanco = std::function<bool(int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                                          const QString& cdCPFSacado, const QString& nnEnderecoSacado,
-                                          int idFilialEmite, const QString& Prefixo, QString& Erro)>;
-
-// One bank id of the boleto tables: its name in the views, and for a bank the dispatch knows,
-// the word that follows the parameter prefix and its generator.
-struct BancoBoleto {
-    int idBanco;
-    QString nome;                     // BancoBoleto of the views
-    QString palavra;                  // " SANTANDER"; empty: not dispatched
-    GeradorDoBanco gerador;           // empty: not dispatched
-    bool somenteCancelamento = false; // 17-19: a cancellation is always queued, nothing read
-};
-
-const std::vector<BancoBoleto>& bancosBoleto();
-// The bank id's entry; nullptr for an id without boleto tables.
-const BancoBoleto* bancoBoleto(int idBanco);
-
-// Generates the invoice's boleto at the bank of idBanco with the prefix followed by the bank's
-// word. False with Erro empty for an id the dispatch does not know.
-bool GerarBoletoUnificado(int idBanco, int idFatura, int idLogradouro, bool flPessoaFisica, const QString& nmSacado,
-                          const QString& cdCPFSacado, const QString& nnEnderecoSacado, int idFilialEmite,
-                          const QString& Prefixo, QString& Erro);
+// Generates the invoice's boleto at the bank of idBanco, with the arguments' prefix ("BOLETO
+// ADM") followed by the bank's word. False with Erro empty for an id the dispatch does not know.
+bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString& Erro);
 
 // Removes a boleto that never reached the bank, or queues its cancellation. True when
 // something was deleted or queued; false when nothing applied or on an error, which it

@@ -6,7 +6,7 @@
 //          ours beforehand), also one transaction per boleto.
 // Prints the times and the ratios (goal <= 1.5). EXQ_BENCH_BOLETOS chooses the number of
 // invoices (10,000 by default).
-#include "bank_collection/Public.h"
+#include "bank_collection/BoletoGenerators.h"
 #include "bench/BenchSupport.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"

@@ -31,7 +31,7 @@ void reservaNossoNumero(ProcedureCall& call)
                         .arg(QString::fromLatin1(exq::boleto::kOurNumberCounter)));
     if (exq::db::isNull(numero))
         throw exq::db::DbError(QStringLiteral("A numeração dos boletos do cemitério não está configurada."));
-    const int largura = exq::boleto::boletoTableNamed(QStringLiteral("sanBoletoCemiterio")).nossoNumeroWidth;
+    const int largura = exq::boleto::bancoDaTabela(QStringLiteral("sanBoletoCemiterio")).nossoNumeroWidth;
     if (QString::number(numero.toLongLong()).size() > largura)
         throw exq::db::DbError(
             QStringLiteral("Os nossos números dos boletos do cemitério se esgotaram (%1 dígitos).").arg(largura));

@@ -12,7 +12,7 @@
 
 namespace {
 
-using exq::boleto::BoletoTable;
+using exq::boleto::BancoBoleto;
 using exq::db::ProcedureCall;
 using exq::db::SqlParams;
 
@@ -25,7 +25,7 @@ struct Column {
 };
 
 // The columns of a boleto row after its key, as the update procedure writes them.
-std::vector<Column> boletoColumns(const BoletoTable& t)
+std::vector<Column> boletoColumns(const BancoBoleto& t)
 {
     std::vector<Column> columns{
         {QStringLiteral("dsLocalPagamento"), Kind::Text, 90},
@@ -95,7 +95,7 @@ QString tablesDdl()
 {
     QString ddl = QStringLiteral("CREATE TABLE %1 (boletoTable VARCHAR(40) PRIMARY KEY, lastNumber BIGINT NOT NULL);")
                       .arg(QString::fromLatin1(exq::boleto::kOurNumberCounter));
-    for (const BoletoTable& t : exq::boleto::boletoTables()) {
+    for (const BancoBoleto& t : exq::boleto::bancosBoleto()) {
         QStringList columns{QStringLiteral("idBoleto {{ID}}")};
         for (const Column& c : boletoColumns(t)) {
             QString definition = c.name + u' ' + columnType(c);
@@ -165,7 +165,7 @@ QVariant columnValue(ProcedureCall& call, const Column& c)
 // until the caller's transaction ends, so a second workstation waits for it, and a rolled-back
 // boleto gives its number back. On the server both happen in one statement (one round trip,
 // atomic by itself); SQLite runs the two in a savepoint of their own.
-void numbering(ProcedureCall& call, const BoletoTable& t)
+void numbering(ProcedureCall& call, const BancoBoleto& t)
 {
     const QString counter = QString::fromLatin1(exq::boleto::kOurNumberCounter);
     const QVariant idFatura = call.in(QStringLiteral("@idFatura"));
@@ -208,7 +208,7 @@ void numbering(ProcedureCall& call, const BoletoTable& t)
     call.setRetorno(exq::db::isNull(id) ? -1 : 1);
 }
 
-void update(ProcedureCall& call, const BoletoTable& t, const std::vector<Column>& columns, const QString& sql)
+void update(ProcedureCall& call, const BancoBoleto& t, const std::vector<Column>& columns, const QString& sql)
 {
     SqlParams params;
     for (const Column& c : columns)
@@ -218,7 +218,7 @@ void update(ProcedureCall& call, const BoletoTable& t, const std::vector<Column>
     Q_UNUSED(t);
 }
 
-QString updateSql(const BoletoTable& t, const std::vector<Column>& columns)
+QString updateSql(const BancoBoleto& t, const std::vector<Column>& columns)
 {
     QStringList sets;
     for (const Column& c : columns)
@@ -227,7 +227,7 @@ QString updateSql(const BoletoTable& t, const std::vector<Column>& columns)
 }
 
 // Queues a movement of a boleto of the table; a boleto that is not there answers -1.
-void movement(ProcedureCall& call, const BoletoTable& t)
+void movement(ProcedureCall& call, const BancoBoleto& t)
 {
     const QVariant id = call.scalar(
         QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) "
@@ -244,7 +244,7 @@ void movement(ProcedureCall& call, const BoletoTable& t)
 }
 
 // The PIX code and location of a boleto; a boleto that is not there answers -1.
-void pixUpdate(ProcedureCall& call, const BoletoTable& t)
+void pixUpdate(ProcedureCall& call, const BancoBoleto& t)
 {
     const int rows = call.exec(
         QStringLiteral("UPDATE %1 SET codQrCode = :codQrCode, codUrlQrCode = :codUrlQrCode WHERE idBoleto = :idBoleto")
@@ -255,12 +255,12 @@ void pixUpdate(ProcedureCall& call, const BoletoTable& t)
     call.setRetorno(rows > 0 ? 1 : -1);
 }
 
-void registerProcedures(const BoletoTable& t)
+void registerProcedures(const BancoBoleto& t)
 {
     exq::db::ProcedureRegistry::add({t.numberingProcedure(), [t](ProcedureCall& c) { numbering(c, t); }});
     std::vector<Column> columns = boletoColumns(t);
     // The cemetery set also keeps a sale's discount on the row (a later step adds the columns).
-    if (t.idBanco == exq::boleto::kBancoCemiterio) {
+    if (t.descontoDeVenda) {
         columns.push_back({QStringLiteral("vlDesconto"), Kind::Money});
         columns.push_back({QStringLiteral("dtLimiteDesconto"), Kind::Date});
     }
@@ -281,12 +281,12 @@ const bool registered = [] {
         QStringLiteral("SELECT setval(pg_get_serial_sequence('cntparametro', 'idparametro'), "
                        "(SELECT MAX(idParametro) FROM cntParametro))"),
     });
-    for (const BoletoTable& t : exq::boleto::boletoTables()) {
+    for (const BancoBoleto& t : exq::boleto::bancosBoleto()) {
         if (t.generated)
             registerProcedures(t);
     }
     exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::boleto::kSafraPixUpdate), [](ProcedureCall& c) {
-                                         pixUpdate(c, *exq::boleto::boletoTableOfBank(exq::boleto::kBancoSafra));
+                                         pixUpdate(c, exq::boleto::bancoDaTabela(QStringLiteral("safraBoleto")));
                                      }});
     return true;
 }();
@@ -296,7 +296,7 @@ const bool registered = [] {
 QStringList exq::boleto::boletoColumnNames()
 {
     QStringList names{QStringLiteral("idBoleto")};
-    for (const Column& c : boletoColumns(boletoTables().front()))
+    for (const Column& c : boletoColumns(bancosBoleto().front()))
         names << c.name;
     return names;
 }

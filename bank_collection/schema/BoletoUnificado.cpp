@@ -1,7 +1,6 @@
 // The procedures that reach a boleto by bank id (movement insert and delete, boleto delete,
 // print mark) and the two views of every bank's boletos. The table pair of a bank id comes from
 // the boleto tables; an id without a pair touches nothing (Retorno -1).
-#include "bank_collection/BoletoUnificado.h"
 #include "bank_collection/BoletoTables.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -11,17 +10,17 @@
 
 namespace {
 
-using exq::boleto::BoletoTable;
+using exq::boleto::BancoBoleto;
 using exq::db::ProcedureCall;
 
-const BoletoTable* tabelaDoBanco(ProcedureCall& call)
+const BancoBoleto* tabelaDoBanco(ProcedureCall& call)
 {
     const QVariant id = call.in(QStringLiteral("@idBanco"), QVariant());
     if (exq::db::isNull(id)) {
         call.setRetorno(-1);
         return nullptr;
     }
-    const BoletoTable* tabela = exq::boleto::boletoTableOfBank(id.toInt());
+    const BancoBoleto* tabela = exq::boleto::bancoBoleto(id.toInt());
     if (!tabela)
         call.setRetorno(-1);
     return tabela;
@@ -29,7 +28,7 @@ const BoletoTable* tabelaDoBanco(ProcedureCall& call)
 
 void insereMovimento(ProcedureCall& call)
 {
-    const BoletoTable* t = tabelaDoBanco(call);
+    const BancoBoleto* t = tabelaDoBanco(call);
     if (!t)
         return;
     const QVariant id = call.scalar(
@@ -48,7 +47,7 @@ void insereMovimento(ProcedureCall& call)
 
 void excluiMovimento(ProcedureCall& call)
 {
-    const BoletoTable* t = tabelaDoBanco(call);
+    const BancoBoleto* t = tabelaDoBanco(call);
     if (!t)
         return;
     const int linhas =
@@ -62,7 +61,7 @@ void excluiMovimento(ProcedureCall& call)
 // the deletion is refused and nothing of it is undone.
 void excluiBoleto(ProcedureCall& call)
 {
-    const BoletoTable* t = tabelaDoBanco(call);
+    const BancoBoleto* t = tabelaDoBanco(call);
     if (!t)
         return;
     const QVariant id = call.in(QStringLiteral("@idBoleto"));
@@ -83,7 +82,7 @@ void excluiBoleto(ProcedureCall& call)
 
 void marcaImpresso(ProcedureCall& call)
 {
-    const BoletoTable* t = tabelaDoBanco(call);
+    const BancoBoleto* t = tabelaDoBanco(call);
     if (!t)
         return;
     const QVariant impresso = call.in(QStringLiteral("@flImpresso"), QVariant());
@@ -102,15 +101,12 @@ QString boletosDeTodosOsBancos()
         nomes << QStringLiteral("B.") + coluna;
     const QString colunas = nomes.join(QStringLiteral(", "));
     QStringList partes;
-    for (const exq::boleto::BancoBoleto& banco : exq::boleto::bancosBoleto()) {
-        const BoletoTable* t = exq::boleto::boletoTableOfBank(banco.idBanco);
-        if (!t)
-            continue;
-        const QString pix = t->pix ? QStringLiteral("B.codQrCode, B.codUrlQrCode")
-                                   : QStringLiteral("CAST(NULL AS VARCHAR(400)) AS codQrCode, "
-                                                    "CAST(NULL AS VARCHAR(100)) AS codUrlQrCode");
+    for (const BancoBoleto& banco : exq::boleto::bancosBoleto()) {
+        const QString pix = banco.pix ? QStringLiteral("B.codQrCode, B.codUrlQrCode")
+                                      : QStringLiteral("CAST(NULL AS VARCHAR(400)) AS codQrCode, "
+                                                       "CAST(NULL AS VARCHAR(100)) AS codUrlQrCode");
         partes << QStringLiteral("SELECT %1, %2, %3 AS idBancoBoleto, '%4' AS BancoBoleto FROM %5 B")
-                      .arg(colunas, pix, QString::number(banco.idBanco), banco.nome, t->boleto);
+                      .arg(colunas, pix, QString::number(banco.idBanco), banco.nome, banco.boleto);
     }
     return partes.join(QStringLiteral(" UNION ALL "));
 }

@@ -148,8 +148,9 @@ void BoletoTest::chavePixSafra(const QVariant& valor)
 bool BoletoTest::gera(const Membro& banco, int idFatura, int idLogradouro, QString& erro, int idFilial,
                       const QString& nome)
 {
-    return banco.gerar(idFatura, idLogradouro, true, nome, kCpf, QStringLiteral("123"), idFilial,
-                       QStringLiteral("BOLETO ADM") + QString::fromLatin1(banco.palavra), erro);
+    return banco.gerar({idFatura, idLogradouro, true, nome, kCpf, QStringLiteral("123"), idFilial,
+                        QStringLiteral("BOLETO ADM") + QString::fromLatin1(banco.palavra)},
+                       erro);
 }
 
 int BoletoTest::contaLinhas(const QString& tabela)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "bank_collection/Public.h"
+#include "bank_collection/BoletoGenerators.h"
+#include "bank_collection/BoletoTables.h"
 #include "tests/support/DbFixture.h"
 
 #include <QDate>
@@ -30,8 +31,7 @@ protected:
     void setting(const char* key, const QString& value);
 
     // The member of a dispatch bank word (" BRADESCO"...).
-    using Gerador = bool (*)(int, int, bool, const QString&, const QString&, const QString&, int, const QString&,
-                             QString&);
+    using Gerador = bool (*)(const boleto::BoletoArguments&, QString&);
     struct Membro {
         const char* palavra; // " BRADESCO"
         Gerador gerar;

@@ -187,17 +187,19 @@ TEST_P(BoletoGenerationTest, InvalidPayerDocumentWritesNothing)
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(b.palavra) + " " + c.documento);
             QString erro;
-            EXPECT_FALSE(b.gerar(idFatura, idLogradouro_, c.pessoaFisica, QStringLiteral("Fulano"),
-                                 QString::fromLatin1(c.documento), QStringLiteral("1"), 1,
-                                 QStringLiteral("BOLETO ADM") + QString::fromLatin1(b.palavra), erro));
+            EXPECT_FALSE(b.gerar({idFatura, idLogradouro_, c.pessoaFisica, QStringLiteral("Fulano"),
+                                  QString::fromLatin1(c.documento), QStringLiteral("1"), 1,
+                                  QStringLiteral("BOLETO ADM") + QString::fromLatin1(b.palavra)},
+                                 erro));
             EXPECT_EQ(erro, QString::fromUtf8(c.mensagem));
             nadaGravado(QString::fromLatin1(b.tabela), 0);
         }
     }
     // A company with a valid CNPJ is accepted.
     QString erro;
-    EXPECT_TRUE(boleto::GerarBoletoBradesco(idFatura, idLogradouro_, false, QStringLiteral("Empresa"), kCnpj,
-                                            QStringLiteral("1"), 1, QStringLiteral("BOLETO ADM BRADESCO"), erro))
+    EXPECT_TRUE(boleto::GerarBoletoBradesco({idFatura, idLogradouro_, false, QStringLiteral("Empresa"), kCnpj,
+                                             QStringLiteral("1"), 1, QStringLiteral("BOLETO ADM BRADESCO")},
+                                            erro))
         << erro.toStdString();
     EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).valor("flSacadoPessoaFisica").toInt(), 0);
 }
@@ -428,7 +430,7 @@ TEST_P(BoletoGenerationTest, FailedStepLeavesNothingAndGivesTheNumberBack)
 TEST_P(BoletoGenerationTest, EveryBoletoTableRefusesADuplicateOurNumber)
 {
     const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
-    for (const boleto::BoletoTable& t : boleto::boletoTables()) {
+    for (const boleto::BancoBoleto& t : boleto::bancosBoleto()) {
         SCOPED_TRACE(t.boleto.toStdString());
         const QString insere =
             QStringLiteral("INSERT INTO %1 (idFatura, nnNossoNumero) VALUES (:f, '77')").arg(t.boleto);

@@ -3,6 +3,7 @@
 // PIX web service, which a local HTTPS server stands in for.
 #include "bank_collection/BoletoCemiterio.h"
 #include "bank_collection/BoletoUnificado.h"
+#include "bank_collection/GeracaoCemiterio.h"
 #include "core/Local.h"
 #include "platform/db/Query.h"
 #include "tests/bank_collection/BoletoFixture.h"
@@ -102,16 +103,18 @@ protected:
     bool venda(int idFatura, QString& erro, Money desconto = Money(), const QDate& limite = QDate(), int filial = 1,
                int idLogradouro = 0)
     {
-        return exq::boleto::GerarBoletoSantanderCemiterioVenda(
-            idFatura, idLogradouro ? idLogradouro : idLogradouro_, true, QStringLiteral("Maria da Silva"), kCpf,
-            QStringLiteral("12"), filial, kPrefixo, desconto, limite, erro);
+        return exq::boleto::GerarBoletoSantanderCemiterioVenda({idFatura, idLogradouro ? idLogradouro : idLogradouro_,
+                                                                true, QStringLiteral("Maria da Silva"), kCpf,
+                                                                QStringLiteral("12"), filial, kPrefixo},
+                                                               desconto, limite, erro);
     }
 
     bool daConta(int idConta, QString& erro, int idLogradouro = 0, bool pessoaFisica = true)
     {
         return exq::boleto::GerarBoletoSantanderCemiterio(
-            idFatura_, idLogradouro ? idLogradouro : idLogradouro_, pessoaFisica, QStringLiteral("José D'Ávila"),
-            pessoaFisica ? kCpf : kCnpj, QStringLiteral("45, fundos"), 1, idConta, erro);
+            {idFatura_, idLogradouro ? idLogradouro : idLogradouro_, pessoaFisica, QStringLiteral("José D'Ávila"),
+             pessoaFisica ? kCpf : kCnpj, QStringLiteral("45, fundos"), 1},
+            idConta, erro);
     }
 
     QStringList movimentos()
@@ -153,8 +156,10 @@ TEST_P(BoletoCemiterioTest, SantanderThroughTheDispatchReadsItsPrefixAndQueuesTh
         parametro(p + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Santander %1").arg(i));
     fixaContador(QStringLiteral("sanBoleto"), 122);
     QString erro = QStringLiteral("antes");
-    ASSERT_TRUE(exq::boleto::GerarBoletoUnificado(5, idFatura_, idLogradouro_, true, QStringLiteral("Maria da Silva"),
-                                                  kCpf, QStringLiteral("12"), 1, QStringLiteral("BOLETO ADM"), erro))
+    ASSERT_TRUE(exq::boleto::GerarBoletoUnificado(5,
+                                                  {idFatura_, idLogradouro_, true, QStringLiteral("Maria da Silva"),
+                                                   kCpf, QStringLiteral("12"), 1, QStringLiteral("BOLETO ADM")},
+                                                  erro))
         << erro.toStdString();
     EXPECT_TRUE(erro.isEmpty());
     exq::db::Query q(db(), QStringLiteral("SELECT B.*, M.cdMovimento, M.idArquivoRemessa FROM sanBoleto B "
@@ -306,8 +311,8 @@ TEST_P(BoletoCemiterioTest, AFailedPixRequestLeavesNothingAndTheNumberIsNotReuse
     // An invalid payer: nothing drawn, nothing asked.
     const qlonglong antes = contador(QStringLiteral("sanBoletoCemiterio"));
     const qsizetype pedidos = servidor->requests().size();
-    EXPECT_FALSE(exq::boleto::GerarBoletoSantanderCemiterio(idFatura_, idLogradouro_, false, QStringLiteral("X"),
-                                                            QStringLiteral("11111111111111"), QStringLiteral("1"), 1,
+    EXPECT_FALSE(exq::boleto::GerarBoletoSantanderCemiterio({idFatura_, idLogradouro_, false, QStringLiteral("X"),
+                                                             QStringLiteral("11111111111111"), QStringLiteral("1"), 1},
                                                             conta(true), erro));
     EXPECT_EQ(erro, QStringLiteral("O CNPJ do pagador é inválido ou ausente."));
     EXPECT_EQ(contador(QStringLiteral("sanBoletoCemiterio")), antes);

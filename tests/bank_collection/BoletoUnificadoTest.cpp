@@ -40,7 +40,7 @@ protected:
         db().pinClock(kAgora);
     }
 
-    const exq::boleto::BoletoTable& tabela(int idBanco) { return *exq::boleto::boletoTableOfBank(idBanco); }
+    const exq::boleto::BancoBoleto& tabela(int idBanco) { return *exq::boleto::bancoBoleto(idBanco); }
 
     int novaFatura()
     {
@@ -268,18 +268,22 @@ TEST_P(BoletoUnificadoTest, DispatchesEachBankWithItsWord)
     QString Erro = QStringLiteral("antes");
     for (const int idBanco : {0, 1, 6, 7, 8, 16, 17, 18, 19, 20, -1}) {
         SCOPED_TRACE(idBanco);
-        EXPECT_FALSE(exq::boleto::GerarBoletoUnificado(idBanco, 1, 1, true, QStringLiteral("Ana"),
-                                                       QStringLiteral("52998224725"), QStringLiteral("10"), 1,
-                                                       QStringLiteral("BOLETO ADM"), Erro));
+        EXPECT_FALSE(
+            exq::boleto::GerarBoletoUnificado(idBanco,
+                                              {1, 1, true, QStringLiteral("Ana"), QStringLiteral("52998224725"),
+                                               QStringLiteral("10"), 1, QStringLiteral("BOLETO ADM")},
+                                              Erro));
         EXPECT_TRUE(Erro.isEmpty());
         Erro = QStringLiteral("antes");
     }
     // Every dispatched bank runs its generator: the payer's document is its first check.
     for (const int idBanco : {2, 3, 4, 5, 9, 13, 14, 15}) {
         SCOPED_TRACE(idBanco);
-        EXPECT_FALSE(exq::boleto::GerarBoletoUnificado(idBanco, 1, 1, true, QStringLiteral("Ana"),
-                                                       QStringLiteral("11111111111"), QStringLiteral("10"), 1,
-                                                       QStringLiteral("BOLETO ADM"), Erro));
+        EXPECT_FALSE(
+            exq::boleto::GerarBoletoUnificado(idBanco,
+                                              {1, 1, true, QStringLiteral("Ana"), QStringLiteral("11111111111"),
+                                               QStringLiteral("10"), 1, QStringLiteral("BOLETO ADM")},
+                                              Erro));
         EXPECT_EQ(Erro, QStringLiteral("O CPF do pagador é inválido ou ausente."));
     }
 }

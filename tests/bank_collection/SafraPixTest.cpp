@@ -1,6 +1,7 @@
 // The Safra boleto's PIX code, read back against the BR Code layout of the instant-payment
 // scheme: every tag and length, the scheme id, the location, the fixed merchant fields, no
 // amount, the reference label and the CRC; then the failures of the location host and switch.
+#include "bank_collection/SafraPix.h"
 #include "tests/bank_collection/BoletoFixture.h"
 
 #include "platform/db/Query.h"
