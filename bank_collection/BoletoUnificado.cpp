@@ -107,34 +107,39 @@ void MarcarBoletoImpresso(int idBanco, int idBoleto)
             QStringLiteral("O boleto %1 não existe.").arg(idBoleto));
 }
 
-bool CancelarBoletoUnificado(int idBanco, int idBoleto)
+bool CancelarBoletoUnificadoOuLanca(int idBanco, int idBoleto)
 {
     const BancoBoleto* banco = bancoBoleto(idBanco);
     if (!banco)
         return false;
-    try {
-        if (banco->somenteCancelamento) {
-            IncluirCancelamentoBoleto(idBanco, idBoleto);
-            return true;
-        }
-        const std::optional<Situacao> s = leSituacao(*banco, idBoleto);
-        if (!s)
-            return false;
-        if (s->impresso) {
-            IncluirCancelamentoBoleto(idBanco, idBoleto);
-            return true;
-        }
-        if (s->enviados > 0) {
-            if (s->cancelamentos >= s->enviados)
-                return false;
-            IncluirCancelamentoBoleto(idBanco, idBoleto);
-            return true;
-        }
-        if (s->naoEnviados <= 0)
-            return false;
-        // The boleto and all its waiting registrations go together, or none of them.
-        ExcluirBoleto(idBanco, idBoleto);
+    if (banco->somenteCancelamento) {
+        IncluirCancelamentoBoleto(idBanco, idBoleto);
         return true;
+    }
+    const std::optional<Situacao> s = leSituacao(*banco, idBoleto);
+    if (!s)
+        return false;
+    if (s->impresso) {
+        IncluirCancelamentoBoleto(idBanco, idBoleto);
+        return true;
+    }
+    if (s->enviados > 0) {
+        if (s->cancelamentos >= s->enviados)
+            return false;
+        IncluirCancelamentoBoleto(idBanco, idBoleto);
+        return true;
+    }
+    if (s->naoEnviados <= 0)
+        return false;
+    // The boleto and all its waiting registrations go together, or none of them.
+    ExcluirBoleto(idBanco, idBoleto);
+    return true;
+}
+
+bool CancelarBoletoUnificado(int idBanco, int idBoleto)
+{
+    try {
+        return CancelarBoletoUnificadoOuLanca(idBanco, idBoleto);
     } catch (const std::exception& erro) {
         Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromStdString(erro.what()), true);
         return false;

@@ -19,6 +19,11 @@ bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString
 // shows as "ERRO: " and the error's text.
 bool CancelarBoletoUnificado(int idBanco, int idBoleto);
 
+// The same for a caller that runs it inside a transaction of its own: true when something was
+// deleted or queued, false when nothing applied; a failure shows nothing and throws (a
+// db::DbError, or another std::exception), so that the caller can undo its transaction.
+bool CancelarBoletoUnificadoOuLanca(int idBanco, int idBoleto);
+
 // The single procedures; a database error passes to the caller.
 void ExcluirBoletoArquivoRemessa(int idBanco, int idBoletoArquivoRemessa);
 void ExcluirBoleto(int idBanco, int idBoleto);

@@ -85,20 +85,25 @@ bool enfileiraCancelamento(const BancoDebito& banco, int idDebito)
 
 } // namespace
 
+bool CancelarDebitoOuLanca(const BancoDebito& banco, int idDebito)
+{
+    const std::optional<Situacao> situacao = leSituacao(banco, idDebito);
+    if (!situacao)
+        return false;
+    if (situacao->enviados <= 0) {
+        if (situacao->naoEnviados > 0 || banco.apagaSemMovimento)
+            return apagaDebito(banco, idDebito);
+        return false;
+    }
+    if (situacao->cancelamentos < situacao->enviados)
+        return enfileiraCancelamento(banco, idDebito);
+    return false;
+}
+
 bool CancelarDebito(const BancoDebito& banco, int idDebito)
 {
     try {
-        const std::optional<Situacao> situacao = leSituacao(banco, idDebito);
-        if (!situacao)
-            return false;
-        if (situacao->enviados <= 0) {
-            if (situacao->naoEnviados > 0 || banco.apagaSemMovimento)
-                return apagaDebito(banco, idDebito);
-            return false;
-        }
-        if (situacao->cancelamentos < situacao->enviados)
-            return enfileiraCancelamento(banco, idDebito);
-        return false;
+        return CancelarDebitoOuLanca(banco, idDebito);
     } catch (const std::exception& erro) {
         Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromStdString(erro.what()), true);
         return false;

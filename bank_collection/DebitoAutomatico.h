@@ -30,6 +30,10 @@ const BancoDebito* bancoDeDebito(int idBanco);
 // false when there was nothing to do (the debit gone included) or an error, which it shows
 // as "ERRO: " and the error's text.
 bool CancelarDebito(const BancoDebito& banco, int idDebito);
+// The same for a caller that runs it inside a transaction of its own: true when it deleted or
+// queued, false when there was nothing to do; a failure shows nothing and throws (a
+// db::DbError, or another std::exception), so that the caller can undo its transaction.
+bool CancelarDebitoOuLanca(const BancoDebito& banco, int idDebito);
 
 bool CancelarDebitoCaixa(int idDebito);
 bool CancelarDebitoBradesco(int idDebito);

@@ -202,6 +202,32 @@ TEST_P(BoletoUnificadoTest, AFailedDeletionShowsTheErrorAndKeepsEveryMovement)
     EXPECT_EQ(dialogs().shown[0].icon, exq::DialogService::Icon::Error);
 }
 
+// The variant for a caller's own transaction: true, false or a throw, nothing shown, and the
+// caller's rollback takes back what it did.
+TEST_P(BoletoUnificadoTest, TheThrowingVariantLetsTheCallerUndoItsTransaction)
+{
+    const int pendente = boleto(2, {registroPendente});
+    const int enviado = boleto(2, {registroEnviado});
+    const int jaCancelado = boleto(2, {registroEnviado, cancelamentoPendente});
+    const int recusado = boleto(2, {registroPendente, cancelamentoPendente});
+    {
+        exq::db::Transaction tx(db());
+        EXPECT_TRUE(exq::boleto::CancelarBoletoUnificadoOuLanca(2, pendente));
+        EXPECT_TRUE(exq::boleto::CancelarBoletoUnificadoOuLanca(2, enviado));
+        EXPECT_FALSE(exq::boleto::CancelarBoletoUnificadoOuLanca(2, jaCancelado));
+        EXPECT_FALSE(exq::boleto::CancelarBoletoUnificadoOuLanca(8, enviado));
+        EXPECT_FALSE(exq::boleto::CancelarBoletoUnificadoOuLanca(2, recusado + 1000));
+        EXPECT_THROW(exq::boleto::CancelarBoletoUnificadoOuLanca(2, recusado), std::exception);
+        EXPECT_FALSE(existe(2, pendente));
+        // Not committed: the caller gives up.
+    }
+    EXPECT_TRUE(existe(2, pendente));
+    EXPECT_EQ(movimentos(2, pendente), QStringList{"01/-"});
+    EXPECT_EQ(movimentos(2, enviado), QStringList{"01/5"});
+    EXPECT_EQ(movimentos(2, recusado), (QStringList{"01/-", "02/-"}));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
 TEST_P(BoletoUnificadoTest, MarksPrintedAndPassesErrorsToTheCaller)
 {
     const int id = boleto(13, {registroPendente});

@@ -182,6 +182,34 @@ TEST_P(DebitCancellation, AFailedDeletionShowsTheErrorAndLeavesTheDebitWhole)
     }
 }
 
+// The variant for a caller's own transaction: true, false or a throw, nothing shown, and the
+// caller's rollback takes back what it did.
+TEST_P(DebitCancellation, TheThrowingVariantLetsTheCallerUndoItsTransaction)
+{
+    for (const BancoDebito& banco : bancosDeDebito()) {
+        SCOPED_TRACE(banco.sigla.toStdString());
+        const int pendente = debito(banco, {incluidoPendente});
+        const int enviado = debito(banco, {incluidoEnviado});
+        const int jaCancelado = debito(banco, {incluidoEnviado, cancelamentoPendente});
+        const int recusado = debito(banco, {incluidoPendente, cancelamentoPendente});
+        {
+            exq::db::Transaction tx(db());
+            EXPECT_TRUE(exq::debito::CancelarDebitoOuLanca(banco, pendente));
+            EXPECT_TRUE(exq::debito::CancelarDebitoOuLanca(banco, enviado));
+            EXPECT_FALSE(exq::debito::CancelarDebitoOuLanca(banco, jaCancelado));
+            EXPECT_FALSE(exq::debito::CancelarDebitoOuLanca(banco, recusado + 1000));
+            EXPECT_THROW(exq::debito::CancelarDebitoOuLanca(banco, recusado), std::exception);
+            EXPECT_FALSE(existe(banco, pendente));
+            // Not committed: the caller gives up.
+        }
+        EXPECT_TRUE(existe(banco, pendente));
+        EXPECT_EQ(movimentos(banco, pendente), QStringList{"0/-"});
+        EXPECT_EQ(movimentos(banco, enviado), QStringList{"0/7"});
+        EXPECT_EQ(movimentos(banco, recusado), (QStringList{"0/-", "1/-"}));
+    }
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
 } // namespace
 
 EXQ_INSTANTIATE_DB_TEST(DebitCancellation);
