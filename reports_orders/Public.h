@@ -1,7 +1,5 @@
 #pragma once
 
-// What the report screens of other modules use: the base of report screens, the statement
-// builder of their filters and the wordings of their date checks.
-#include "reports_orders/DateChecks.h"
-#include "reports_orders/ReportFilter.h"
-#include "reports_orders/ReportScreen.h"
+// What other modules use of the service-order reports: nothing yet. The base every report
+// screen derives from (ReportScreen, ReportFilter, the date checks) is the kernel's, in
+// core/frames.

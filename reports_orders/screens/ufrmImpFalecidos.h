@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports_orders/ReportScreen.h"
+#include "core/frames/ReportScreen.h"
 
 #include <QList>
 #include <QString>

@@ -8,9 +8,9 @@
 #include "platform/report/ReportPreview.h"
 #include "reports_orders/screens/ufrmImpFalecidos.h"
 #include "shell/ufrmPrincipal.h"
+#include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/FalecidosFixture.h"
-#include "tests/reports_orders/ReportScreenSupport.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 

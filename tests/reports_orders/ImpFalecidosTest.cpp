@@ -7,9 +7,9 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "reports_orders/screens/ufrmImpFalecidos.h"
+#include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/FalecidosFixture.h"
-#include "tests/reports_orders/ReportScreenSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>

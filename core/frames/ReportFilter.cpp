@@ -1,4 +1,4 @@
-#include "reports_orders/ReportFilter.h"
+#include "core/frames/ReportFilter.h"
 
 #include "platform/db/Connection.h"
 

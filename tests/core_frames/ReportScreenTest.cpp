@@ -1,15 +1,16 @@
-// The report screens' base on both engines, with a small screen of its own over service
-// orders and branches: date checks of every row, hour checks and the hour switch, the run's
+// The report screens' base on both engines, with a small screen of its own over a table of
+// orders and the branches: date checks of every row, hour checks and the hour switch, the run's
 // order (checks, statements, dump, template, variables, pages, preview), a missing template
 // and Esc.
-#include "reports_orders/ReportScreen.h"
+#include "core/frames/ReportScreen.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/IniFile.h"
 #include "platform/report/Report.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/core_frames/TestOrders.h"
 #include "tests/report/ReportTestSupport.h"
-#include "tests/reports_orders/ReportScreenSupport.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -88,7 +89,7 @@ protected:
         }
         filtro.chaves(QStringLiteral("F.idFilial"), Local->ChavesClbLista(lstFilial));
         return {{QStringLiteral("Ordens"), QStringLiteral("Teste - Ordens.sql"),
-                 filtro.comando(QStringLiteral("SELECT OS.cdOS, F.nmFilial FROM funOS OS"
+                 filtro.comando(QStringLiteral("SELECT OS.cdOS, F.nmFilial FROM tstOrdem OS"
                                                " JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
                                 QStringLiteral("ORDER BY OS.cdOS"))}};
     }
@@ -116,9 +117,10 @@ protected:
         // The settings file outlives a test: no dump unless the test asks for one.
         Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), QString());
         Local->dtServidor = QDateTime(QDate(2024, 3, 1), QTime(9, 30));
+        exq::test::criaOrdensDeTeste(db());
         db().exec(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('CENTRO'), ('D''ÁVILA')"));
         const auto ordem = [&](int cd, const char* quando, const char* filial) {
-            db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialDestino)"
+            db().exec(QStringLiteral("INSERT INTO tstOrdem (cdOS, dtOS, idFilialDestino)"
                                      " SELECT :cd, :dt, idFilial FROM tbgFilial WHERE nmFilial = :f"),
                       {{":cd", cd},
                        {":dt", QDateTime::fromString(QString::fromLatin1(quando), QStringLiteral("dd/MM/yyyy HH:mm"))},

@@ -1,4 +1,4 @@
-#include "reports_orders/DateChecks.h"
+#include "core/frames/DateChecks.h"
 
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"

@@ -1,8 +1,9 @@
-// The report statements' conditions on both engines, over service orders and branches: periods
+// The report statements' conditions on both engines, over a table of orders and the branches: periods
 // by whole days and by hours, ticked keys, single choices with their sentinel, option groups,
 // switches and texts with quotes, every value bound.
-#include "reports_orders/ReportFilter.h"
+#include "core/frames/ReportFilter.h"
 #include "platform/db/Query.h"
+#include "tests/core_frames/TestOrders.h"
 #include "tests/support/DbFixture.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        exq::test::criaOrdensDeTeste(db());
         centro_ = filial(QStringLiteral("CENTRO"));
         davila_ = filial(QStringLiteral("D'ÁVILA"));
         norte_ = filial(QStringLiteral("NORTE"));
@@ -42,7 +44,7 @@ protected:
     // An order of that number at that instant, received by a branch (0: none).
     void ordem(int cdOS, const QString& quando, int idFilialDestino, int status)
     {
-        db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialDestino, idStatusOS)"
+        db().exec(QStringLiteral("INSERT INTO tstOrdem (cdOS, dtOS, idFilialDestino, idStatusOS)"
                                  " VALUES (:cd, :dt, :destino, :status)"),
                   {{":cd", cdOS},
                    {":dt", QDateTime::fromString(quando, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
@@ -53,7 +55,7 @@ protected:
     // The order numbers the statement selects, in order.
     QList<int> ordens(const ReportFilter& filtro)
     {
-        const ComandoSql c = filtro.comando(QStringLiteral("SELECT OS.cdOS FROM funOS OS"
+        const ComandoSql c = filtro.comando(QStringLiteral("SELECT OS.cdOS FROM tstOrdem OS"
                                                            " LEFT JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
                                             QStringLiteral("ORDER BY OS.cdOS"));
         QList<int> numeros;
@@ -154,8 +156,9 @@ TEST_P(ReportFilterTest, ValuesAreBoundNeverWrittenIntoTheText)
         .chaves(QStringLiteral("OS.idFilialDestino"), {davila_, 987})
         .escolha(QStringLiteral("OS.idStatusOS"), 654)
         .condicao({QStringLiteral("F.nmFilial = ?"), {QStringLiteral("D'ÁVILA")}});
-    const ComandoSql c = filtro.comando(QStringLiteral("SELECT OS.cdOS FROM funOS OS"), QStringLiteral("ORDER BY 1"));
-    EXPECT_EQ(c.sql, QStringLiteral("SELECT OS.cdOS FROM funOS OS\n"
+    const ComandoSql c =
+        filtro.comando(QStringLiteral("SELECT OS.cdOS FROM tstOrdem OS"), QStringLiteral("ORDER BY 1"));
+    EXPECT_EQ(c.sql, QStringLiteral("SELECT OS.cdOS FROM tstOrdem OS\n"
                                     "WHERE 1 = 1\n"
                                     " AND OS.dtOS >= :f1\n"
                                     " AND OS.dtOS < :f2\n"
@@ -183,7 +186,7 @@ TEST_P(ReportFilterTest, OneFilterClosesAListAndItsSummaryAlike)
     ReportFilter filtro;
     filtro.periodo(QStringLiteral("OS.dtOS"), QDate(2024, 3, 1), QDate(2024, 3, 1))
         .chaves(QStringLiteral("OS.idFilialDestino"), {davila_, norte_});
-    const ComandoSql resumo = filtro.comando(QStringLiteral("SELECT F.nmFilial, COUNT(*) AS Qtd FROM funOS OS"
+    const ComandoSql resumo = filtro.comando(QStringLiteral("SELECT F.nmFilial, COUNT(*) AS Qtd FROM tstOrdem OS"
                                                             " JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
                                              QStringLiteral("GROUP BY F.nmFilial ORDER BY F.nmFilial"));
     QStringList linhas;

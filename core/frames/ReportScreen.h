@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/frames/DateChecks.h"
+#include "core/frames/ReportFilter.h"
 #include "core/ufrmSimples.h"
 #include "platform/report/Export.h"
-#include "reports_orders/DateChecks.h"
-#include "reports_orders/ReportFilter.h"
 
 #include <QDate>
 #include <QList>

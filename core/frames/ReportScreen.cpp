@@ -1,4 +1,4 @@
-#include "reports_orders/ReportScreen.h"
+#include "core/frames/ReportScreen.h"
 
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
