@@ -2,8 +2,6 @@
 
 #include "platform/db/Connection.h"
 
-#include <QTime>
-
 namespace exq::reports {
 
 ComandoSql ComandoSql::expandido() const
@@ -34,15 +32,24 @@ ReportFilter& ReportFilter::linha(const QString& texto)
 
 ReportFilter& ReportFilter::periodo(const QString& coluna, const QDate& inicio, const QDate& fim)
 {
-    return periodo(coluna, QDateTime(inicio, QTime(0, 0)), QDateTime(fim.addDays(1), QTime(0, 0)));
+    // Bound as days: a DATE column ("yyyy-MM-dd") and a date-time column ("yyyy-MM-dd
+    // HH:mm:ss.zzz", which sorts after its own day) both compare right on either engine, where
+    // a midnight instant would leave a DATE column's first day out on SQLite and let the day
+    // after the last in.
+    return limites(coluna, inicio, fim.addDays(1));
 }
 
 ReportFilter& ReportFilter::periodo(const QString& coluna, const QDateTime& inicio, const QDateTime& fim)
 {
+    return limites(coluna, inicio, fim);
+}
+
+ReportFilter& ReportFilter::limites(const QString& coluna, const QVariant& inicio, const QVariant& fimExclusivo)
+{
     const QString de = novoNome();
     const QString ate = novoNome();
     params_.add(de, inicio);
-    params_.add(ate, fim);
+    params_.add(ate, fimExclusivo);
     linha(QStringLiteral("%1 >= %2").arg(coluna, de));
     return linha(QStringLiteral("%1 < %2").arg(coluna, ate));
 }

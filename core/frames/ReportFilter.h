@@ -35,9 +35,11 @@ struct Condicao {
 //   ComandoSql c = f.comando("SELECT ... FROM funOS OS ...", "ORDER BY OS.cdOS");
 class ReportFilter {
 public:
-    // Whole days: from the start day on, up to the day after the end day, exclusive.
+    // Whole days: from the start day on, up to the day after the end day, exclusive. The
+    // column may be a DATE or a date-time column.
     ReportFilter& periodo(const QString& coluna, const QDate& inicio, const QDate& fim);
-    // Two instants: from the start on, up to the end, exclusive (the end day is not advanced).
+    // Two instants on a date-time column: from the start on, up to the end, exclusive (the end
+    // day is not advanced).
     ReportFilter& periodo(const QString& coluna, const QDateTime& inicio, const QDateTime& fim);
     // The ticked keys of a check list: "coluna IN (...)"; nothing ticked, no condition. A list
     // with every key still leaves out the rows whose column is empty.
@@ -64,6 +66,7 @@ public:
 private:
     QString novoNome();
     ReportFilter& linha(const QString& texto);
+    ReportFilter& limites(const QString& coluna, const QVariant& inicio, const QVariant& fimExclusivo);
     exq::db::SqlParams params_;
     QString linhas_;
     int proximo_ = 0;

@@ -1,9 +1,11 @@
 #include "core/frames/ReportScreen.h"
 
+#include "core/Application.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
+#include "platform/db/DbError.h"
 #include "platform/report/Report.h"
 
 #include <QApplication>
@@ -171,24 +173,40 @@ void ReportScreen::Visualizar()
     ColetaFiltros();
 
     auto relatorio = std::make_unique<exq::report::Report>();
-    {
-        Aguarde aguarde(TextoAguarde());
+    relatorio_.reset();
+    // The busy window stays up while the statements run and the report is prepared; it is
+    // gone before the preview shows.
+    Aguarde aguarde(TextoAguarde());
+    try {
         for (const Consulta& consulta : MontaConsultas()) {
             const ComandoSql dump = consulta.comando.expandido();
             Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
             relatorio->bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
         }
+        // A template missing from the installation leaves the report empty: the preview shows
+        // no page.
+        relatorio->load(Modelo());
+        DefineVariaveisComuns(*relatorio);
+        DefineVariaveis(*relatorio);
+        OcultaPaginas(*relatorio);
+        relatorio->setExportFormats(FormatosDeExportacao());
+        relatorio->exportSettings() = ConfiguracaoDeExportacao();
+        relatorio_ = std::move(relatorio);
+        relatorio_->showPreview(this, [&aguarde] { aguarde.Fecha(); });
+    } catch (const exq::db::DbError& erro) {
+        // The run ends at the failing statement; the filters stay as they were for the next.
+        relatorio_.reset();
+        aguarde.Fecha();
+        TExequorioApplication::MostraErro(erro.text());
     }
-    // A template missing from the installation leaves the report empty: the preview shows
-    // no page.
-    relatorio->load(Modelo());
-    DefineVariaveisComuns(*relatorio);
-    DefineVariaveis(*relatorio);
-    OcultaPaginas(*relatorio);
-    relatorio->setExportFormats(FormatosDeExportacao());
-    relatorio->exportSettings() = ConfiguracaoDeExportacao();
-    relatorio_ = std::move(relatorio);
-    relatorio_->showPreview(this);
+}
+
+void ReportScreen::FormShow()
+{
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    PrimeiraExibicao();
 }
 
 } // namespace exq::reports

@@ -26,9 +26,14 @@ namespace exq::reports {
 // Usuario, then its own), hides pages and shows the modal preview. A failed check shows its
 // message, puts the focus back in its field and stops the run.
 //
-// A screen states only what is its own: its period fields and their date check (DefineDatas),
-// further checks, statements, template, variables, hidden pages and export formats. Esc
-// closes it; one window per class comes from the screen opener.
+// The busy window (TextoAguarde) covers the statements and the preparation of the report and
+// closes before the preview opens. A statement the database refuses ends the run with the
+// program's error message; the screen stays as it was, ready for another run.
+//
+// A screen states only what is its own: its defaults and lists, set when it is first shown
+// (PrimeiraExibicao; a window brought back keeps what the user left in it), its period fields
+// and their date check (DefineDatas), further checks, statements, template, variables, hidden
+// pages and export formats. Esc closes it; one window per class comes from the screen opener.
 class ReportScreen : public TfrmSimples {
     Q_OBJECT
 public:
@@ -51,7 +56,12 @@ public:
 protected:
     explicit ReportScreen(QWidget* parent = nullptr);
 
+    // Runs PrimeiraExibicao the first time the window is shown, never again.
+    void FormShow() final;
+
     // --- what each screen states ---
+    // The defaults of the filters and the lists, filled from the database.
+    virtual void PrimeiraExibicao() {}
     // The template's name, as "Falecidos.fr3".
     virtual QString Modelo() const = 0;
     // Checks after the dates, in the screen's order: a failure calls Recusa and gives false.
@@ -91,6 +101,7 @@ private:
     exq::MaskedEdit* dtInicio_ = nullptr;
     exq::MaskedEdit* dtFim_ = nullptr;
     ChecagemDeDatas checagem_;
+    bool mostrada_ = false;
     std::unique_ptr<exq::report::Report> relatorio_;
 };
 

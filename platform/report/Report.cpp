@@ -223,15 +223,19 @@ bool Report::exportTo(ExportFormat format, const QString& path, const ExportProg
     return exportDocument(format, prepare(), path, settings_, progress);
 }
 
-void Report::showPreview(QWidget* parent)
+void Report::showPreview(QWidget* parent, const std::function<void()>& prepared)
 {
     std::unique_ptr<ReportPreview> preview;
     try {
         preview = std::make_unique<ReportPreview>(*this, parent);
     } catch (const ReportError& e) {
+        if (prepared)
+            prepared();
         PreviewHooks::current().showError(parent, e.message());
         return;
     }
+    if (prepared)
+        prepared();
     preview->exec();
 }
 

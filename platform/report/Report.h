@@ -107,8 +107,9 @@ public:
     bool exportTo(ExportFormat format, const QString& path, const ExportProgress& progress = {}) const;
 
     // Prepares the report and shows it in the modal preview; returns when the user closes it.
-    // A fault in the template or the data is shown to the user instead.
-    void showPreview(QWidget* parent = nullptr);
+    // A fault in the template or the data is shown to the user instead. `prepared` runs once the
+    // report is prepared (or its preparation failed), before anything shows.
+    void showPreview(QWidget* parent = nullptr, const std::function<void()>& prepared = {});
 
 private:
     QString name_;

@@ -139,13 +139,8 @@ TfrmImpFalecidos::TfrmImpFalecidos(QWidget* parent) : ReportScreen(parent)
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
 }
 
-void TfrmImpFalecidos::FormShow()
+void TfrmImpFalecidos::PrimeiraExibicao()
 {
-    // The defaults and lists are set once: a second opening brings the window
-    // back as the user left it.
-    if (mostrada_)
-        return;
-    mostrada_ = true;
     DatasDeHoje();
     MontaFilialPrestadora();
     MontaFilialRecebedora();

@@ -51,7 +51,7 @@ public:
     QString Filial;
 
 protected:
-    void FormShow() override;
+    void PrimeiraExibicao() override;
     QString Modelo() const override { return QStringLiteral("Falecidos.fr3"); }
     bool ConfereFiltros() override;
     QList<Consulta> MontaConsultas() override;
@@ -73,5 +73,4 @@ private:
     QList<int> idTipoOS;
     QList<int> idTipoReligiao;
     bool porHora = false;
-    bool mostrada_ = false;
 };

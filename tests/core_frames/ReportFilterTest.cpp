@@ -41,13 +41,15 @@ protected:
         return db().scalar(QStringLiteral("SELECT MAX(idFilial) FROM tbgFilial")).toInt();
     }
 
-    // An order of that number at that instant, received by a branch (0: none).
+    // An order of that number at that instant, due on its day, received by a branch (0: none).
     void ordem(int cdOS, const QString& quando, int idFilialDestino, int status)
     {
-        db().exec(QStringLiteral("INSERT INTO tstOrdem (cdOS, dtOS, idFilialDestino, idStatusOS)"
-                                 " VALUES (:cd, :dt, :destino, :status)"),
+        const QDateTime instante = QDateTime::fromString(quando, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        db().exec(QStringLiteral("INSERT INTO tstOrdem (cdOS, dtOS, dtVencimento, idFilialDestino, idStatusOS)"
+                                 " VALUES (:cd, :dt, :vencimento, :destino, :status)"),
                   {{":cd", cdOS},
-                   {":dt", QDateTime::fromString(quando, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
+                   {":dt", instante},
+                   {":vencimento", instante.date()},
                    {":destino", idFilialDestino ? QVariant(idFilialDestino) : QVariant()},
                    {":status", status}});
     }
@@ -96,6 +98,14 @@ TEST_P(ReportFilterTest, EachFilterSelectsItsRows)
         {"start after end: nothing",
          [&](ReportFilter& f) { f.periodo("OS.dtOS", primeiro, primeiro.addDays(-1)); },
          {}},
+        {"a date column, equal start and end: that day",
+         [&](ReportFilter& f) { f.periodo("OS.dtVencimento", primeiro, primeiro); },
+         {2, 3, 4, 5, 6, 7}},
+        {"a date column, the first day and the last day in",
+         [&](ReportFilter& f) { f.periodo("OS.dtVencimento", primeiro.addDays(-1), primeiro.addDays(1)); }, todas},
+        {"a date column, the days around left out",
+         [&](ReportFilter& f) { f.periodo("OS.dtVencimento", primeiro.addDays(1), primeiro.addDays(1)); },
+         {8}},
         {"hours: start inclusive, end exclusive, end day not advanced",
          [](ReportFilter& f) { f.periodo("OS.dtOS", instante("01/03/2024 08:00"), instante("01/03/2024 18:00")); },
          {4, 5}},
@@ -167,8 +177,9 @@ TEST_P(ReportFilterTest, ValuesAreBoundNeverWrittenIntoTheText)
                                     " AND F.nmFilial = :f5\n"
                                     "ORDER BY 1"));
     ASSERT_EQ(c.params.items().size(), 5);
-    EXPECT_EQ(c.params.items()[0].second.toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
-    EXPECT_EQ(c.params.items()[1].second.toDateTime(), QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+    // Whole days are bound as days, whatever the column's kind.
+    EXPECT_EQ(c.params.items()[0].second, QVariant(QDate(2024, 3, 1)));
+    EXPECT_EQ(c.params.items()[1].second, QVariant(QDate(2024, 4, 1)));
     EXPECT_EQ(c.params.items()[4].second.toString(), QStringLiteral("D'ÁVILA"));
 
     // The dump spells each list out, one value per key, under the names the data layer binds.

@@ -1,10 +1,11 @@
 // The report screens' base on both engines, with a small screen of its own over a table of
 // orders and the branches: date checks of every row, hour checks and the hour switch, the run's
-// order (checks, statements, dump, template, variables, pages, preview), a missing template
-// and Esc.
+// order (checks, statements, dump, template, variables, pages, preview), a missing template,
+// Esc, the first show, the busy window and a database error during a run.
 #include "core/frames/ReportScreen.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
+#include "core/ufrmCarregando.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/IniFile.h"
 #include "platform/report/Report.h"
@@ -58,9 +59,15 @@ public:
     int montagens = 0;
     QString filial;
 
+    QString aguarde;                  // the busy window's text
+    bool consultaInvalida = false;    // a statement the database refuses
+    int exibicoes = 0;                // first shows
+    bool aguardeNasVariaveis = false; // the busy window was up while the report was set up
+
 protected:
-    void FormShow() override
+    void PrimeiraExibicao() override
     {
+        ++exibicoes;
         DatasDeHoje();
         lstFilial->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial"), {},
                             QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -76,9 +83,14 @@ protected:
         const QStringList marcadas = Local->RetornaValoresCheckList(lstFilial, 0);
         filial = marcadas.value(2) == QLatin1String("1") ? QStringLiteral("TODAS") : marcadas.value(1);
     }
+    QString TextoAguarde() const override { return aguarde; }
     QList<Consulta> MontaConsultas() override
     {
         ++montagens;
+        if (consultaInvalida)
+            return {{QStringLiteral("Ordens"),
+                     QStringLiteral("Teste - Ordens.sql"),
+                     {QStringLiteral("SELECT cdOS, nmFilial FROM tstTabelaQueNaoExiste"), {}}}};
         ReportFilter filtro;
         if (chkHora->isChecked()) {
             const auto hora = [](const exq::MaskedEdit* e) { return exq::parseDataHora(e->Texto())->time(); };
@@ -95,6 +107,7 @@ protected:
     }
     void DefineVariaveis(exq::report::Report& r) override
     {
+        aguardeNasVariaveis = Local->LCarregando && Local->LCarregando->isVisible();
         r.setVariable(QStringLiteral("Filial"), exq::report::Report::quoted(filial));
         r.setVariable(QStringLiteral("Periodo"),
                       exq::report::Report::quoted(TextoPeriodo(EdtDtIni->Texto(), EdtDtFim->Texto())));
@@ -346,8 +359,8 @@ TEST_P(ReportScreenTest, ARunDumpsEachStatementWithItsValuesAndShowsTheVariables
     ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << dump.fileName().toStdString();
     const QString sql = QString::fromUtf8(dump.readAll());
     EXPECT_TRUE(sql.contains(QStringLiteral("F.idFilial IN (:f3_0)"))) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral("-- :f1 = 2024-03-01 00:00:00.000"))) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral("-- :f2 = 2024-03-03 00:00:00.000"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("-- :f1 = 2024-03-01\n"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("-- :f2 = 2024-03-03\n"))) << sql.toStdString();
     const int davila = db().scalar(QStringLiteral("SELECT idFilial FROM tbgFilial WHERE nmFilial = :n"),
                                    {{":n", QStringLiteral("D'ÁVILA")}})
                            .toInt();
@@ -370,6 +383,58 @@ TEST_P(ReportScreenTest, AMissingTemplateGivesAnEmptyPreview)
     EXPECT_EQ(previas.abertas, 1);
     EXPECT_EQ(previas.paginas, 0);
     EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
+TEST_P(ReportScreenTest, DefaultsAndListsAreSetOnTheFirstShowOnly)
+{
+    EXPECT_EQ(tela->exibicoes, 1);
+    EXPECT_EQ(tela->lstFilial->count(), 2);
+    tela->EdtDtIni->setTexto(QStringLiteral("15/02/2024"));
+    tela->lstFilial->item(0)->setCheckState(Qt::Checked);
+    db().exec(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('NORTE')"));
+
+    // Hidden and shown again (minimised and restored, opened again from the menu).
+    tela->hide();
+    tela->show();
+    EXPECT_EQ(tela->exibicoes, 1);
+    EXPECT_EQ(tela->EdtDtIni->Texto(), QStringLiteral("15/02/2024"));
+    EXPECT_EQ(tela->lstFilial->count(), 2);
+    EXPECT_EQ(tela->lstFilial->item(0)->checkState(), Qt::Checked);
+}
+
+TEST_P(ReportScreenTest, TheBusyWindowCoversTheRunAndIsGoneBeforeThePreview)
+{
+    tela->aguarde = QStringLiteral("Gerando relatório...\nAguarde...");
+    bool aguardeNaPrevia = true;
+    FechaPrevias previas([&](exq::report::ReportPreview&) { aguardeNaPrevia = !Local->LCarregando.isNull(); });
+    tela->Visualizar();
+    EXPECT_EQ(previas.abertas, 1);
+    EXPECT_TRUE(tela->aguardeNasVariaveis);
+    EXPECT_FALSE(aguardeNaPrevia);
+    EXPECT_TRUE(Local->LCarregando.isNull());
+}
+
+TEST_P(ReportScreenTest, ADatabaseErrorEndsTheRunWithAMessageAndTheScreenStaysUsable)
+{
+    tela->aguarde = QStringLiteral("Gerando relatório...\nAguarde...");
+    tela->consultaInvalida = true;
+    EXPECT_EQ(executa(), QString());
+    EXPECT_EQ(abertas, 0);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_TRUE(Local->LCarregando.isNull()) << "the busy window is closed";
+    EXPECT_EQ(tela->relatorio(), nullptr);
+    EXPECT_TRUE(tela->isVisible());
+
+    // The filters are as the user left them: the next run goes through.
+    exq::test::resetDialogs();
+    tela->consultaInvalida = false;
+    const QString texto = executa();
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_TRUE(texto.contains(QStringLiteral("OS 102"))) << texto.toStdString();
 }
 
 TEST_P(ReportScreenTest, EscClosesTheScreenFromAnyField)
