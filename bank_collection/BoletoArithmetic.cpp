@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::int64_t kValorMaximoCentavos = 10'000'000'000; // 100.000.000,00 is the first that overflows
 const QDate kDataBase(1997, 10, 7);
+const QDate kPrimeiraData(2000, 7, 3); // factor 1000: a lower one reads as "no due date"
 const QDate kDataLimite(2025, 2, 21);  // last date of the first factor cycle (9999)
 const QDate kUltimaData(2049, 10, 13); // last date of the second cycle (9999 again)
 const QString kCarteiraSofisa = QStringLiteral("121");
@@ -242,10 +243,11 @@ QString CalculaFatorVencimento(const QDate& dtVencimento)
     if (!dtVencimento.isValid())
         falha(parametro::Vencimento, QStringLiteral("A data de vencimento do boleto não é uma data válida."));
     const QString data = dtVencimento.toString(QStringLiteral("dd/MM/yyyy"));
-    if (dtVencimento < kDataBase)
+    if (dtVencimento < kPrimeiraData)
         falha(parametro::Vencimento,
-              QStringLiteral("A data de vencimento %1 é anterior a 07/10/1997, a primeira que o código de barras "
-                             "comporta.")
+              QStringLiteral("A data de vencimento %1 é anterior a 03/07/2000, a primeira que o código de barras "
+                             "comporta: antes dela o fator de vencimento fica abaixo de 1000, que os leitores "
+                             "tomam por boleto sem vencimento.")
                   .arg(data));
     if (dtVencimento > kUltimaData)
         falha(parametro::Vencimento,

@@ -64,7 +64,8 @@ inline constexpr QStringView Numero = u"Número";
 QString CodigoBanco(Banco banco);
 
 // Four-digit due-date factor: days since 07/10/1997, restarting at 1000 on 22/02/2025.
-// Only 07/10/1997 to 13/10/2049 can be encoded.
+// Only 03/07/2000 (factor 1000) to 13/10/2049 are accepted: readers take a factor below 1000
+// for a boleto without a due date.
 QString CalculaFatorVencimento(const QDate& dtVencimento);
 
 // The amount in cents zero-filled to ten digits (0 to 99.999.999,99).

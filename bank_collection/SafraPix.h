@@ -18,9 +18,11 @@ private:
     QString mensagem_;
 };
 
-// The charge location: the host, "/qr/c/cobv/0" and the boleto's 25-digit free field. A host
-// that is empty, holds a character other than printable ASCII (or a blank), or makes the
-// location too long for the code's merchant-account field throws ErroPix.
+// The charge location: the host, "/qr/c/cobv/0" and the boleto's 25-digit free field. The host
+// is a host name with an optional path ("qr.banco.com.br/pix"); trailing "/" are dropped. A
+// host that is empty, holds a character other than printable ASCII (or a blank), carries a
+// scheme, port, query or fragment, or makes the location too long for the code's
+// merchant-account field throws ErroPix.
 QString LocalizacaoPixSafra(const QString& host, const QString& campoLivre);
 
 // The whole BR Code of a location, closed by its CRC-16/CCITT-FALSE: payload format "01",

@@ -121,6 +121,33 @@ TEST(SafraPix, OtherHostLengthsAreCountedAndTooLongOnesRefused)
     }
 }
 
+TEST(SafraPix, HostIsANameWithAnOptionalPath)
+{
+    const QString campoLivre(25, u'1');
+    const QString resto = QStringLiteral("/qr/c/cobv/0") + campoLivre;
+    const std::vector<std::pair<QString, QString>> bons{
+        {QStringLiteral("qr.bancoexem.com/"), QStringLiteral("qr.bancoexem.com")},
+        {QStringLiteral(" pix-2.banco.com.br/v2// "), QStringLiteral("pix-2.banco.com.br/v2")},
+        {QStringLiteral("PIX.Banco.com/a_b/c.d~e"), QStringLiteral("PIX.Banco.com/a_b/c.d~e")},
+    };
+    for (const auto& [host, base] : bons) {
+        SCOPED_TRACE(host.toStdString());
+        EXPECT_EQ(boleto::LocalizacaoPixSafra(host, campoLivre), base + resto);
+    }
+    for (const char* ruim :
+         {"https://qr.bancoexem.com", "qr.bancoexem.com:8443", "qr.bancoexem.com/pix?x=1", "qr.bancoexem.com#topo",
+          "usuario@qr.bancoexem.com", "-qr.bancoexem.com", "qr-.bancoexem.com", "qr..bancoexem.com", ".bancoexem.com",
+          "qr.bancoexem.com//pix", "qr.bancoexem.com/a%20b", "qr_banco.com", "/", "/pix"}) {
+        SCOPED_TRACE(ruim);
+        try {
+            boleto::LocalizacaoPixSafra(QString::fromLatin1(ruim), campoLivre);
+            ADD_FAILURE() << "accepted";
+        } catch (const boleto::ErroPix& e) {
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("nome de servidor"))) << e.mensagem().toStdString();
+        }
+    }
+}
+
 class SafraBoletoTest : public BoletoTest {
 protected:
     bool geraSafra(QString& erro)
@@ -182,6 +209,7 @@ TEST_P(SafraBoletoTest, FailuresLeaveNoBoleto)
         {"no host", 1, QString(), "HostPixSafra"},
         {"host not ASCII", 1, QStringLiteral("pix.bancoé.com"), "sem acento"},
         {"host too long", 1, QString(60, u'h'), "longo demais"},
+        {"host with a scheme", 1, QStringLiteral("https://qr.bancoexem.com"), "nome de servidor"},
         {"switch without value", QVariant(QMetaType(QMetaType::Int)), QStringLiteral("qr.bancoexem.com"), "9110"},
         {"switch missing", QVariant(), QStringLiteral("qr.bancoexem.com"), "9110"},
     };

@@ -62,10 +62,9 @@ TEST(BoletoPreenchimento, PadsOrCutsToTheWidth)
 TEST(BoletoFatorVencimento, CountsDaysWithTheRestartAfter21Feb2025)
 {
     const std::vector<std::pair<QDate, QString>> casos = {
-        {QDate(1997, 10, 7), "0000"},  {QDate(1997, 10, 8), "0001"},  {QDate(2000, 7, 2), "0999"},
-        {QDate(2000, 7, 3), "1000"},   {QDate(2025, 2, 20), "9998"},  {QDate(2025, 2, 21), "9999"},
-        {QDate(2025, 2, 22), "1000"},  {QDate(2025, 3, 20), "1026"},  {QDate(2031, 12, 31), "3503"},
-        {QDate(2049, 10, 12), "9998"}, {QDate(2049, 10, 13), "9999"},
+        {QDate(2000, 7, 3), "1000"},   {QDate(2000, 7, 4), "1001"},   {QDate(2025, 2, 20), "9998"},
+        {QDate(2025, 2, 21), "9999"},  {QDate(2025, 2, 22), "1000"},  {QDate(2025, 3, 20), "1026"},
+        {QDate(2031, 12, 31), "3503"}, {QDate(2049, 10, 12), "9998"}, {QDate(2049, 10, 13), "9999"},
     };
     for (const auto& [data, fator] : casos) {
         SCOPED_TRACE(data.toString(Qt::ISODate).toStdString());
@@ -75,7 +74,9 @@ TEST(BoletoFatorVencimento, CountsDaysWithTheRestartAfter21Feb2025)
 
 TEST(BoletoFatorVencimento, RefusesDatesTheBarcodeCannotCarry)
 {
-    for (const QDate& data : {QDate(1997, 10, 6), QDate(1900, 1, 1), QDate(2049, 10, 14), QDate(2100, 1, 1), QDate()}) {
+    // Before 03/07/2000 the factor would fall below 1000, which readers take for "no due date".
+    for (const QDate& data : {QDate(2000, 7, 2), QDate(1997, 10, 8), QDate(1997, 10, 7), QDate(1997, 10, 6),
+                              QDate(1900, 1, 1), QDate(2049, 10, 14), QDate(2100, 1, 1), QDate()}) {
         SCOPED_TRACE(data.toString(Qt::ISODate).toStdString());
         esperaErro([&] { CalculaFatorVencimento(data); }, parametro::Vencimento);
     }
@@ -560,7 +561,7 @@ TEST(BoletoCodigoBarras, ExtremeValuesStillGiveFortyFourDigits)
 {
     const QString campoLivre = QStringLiteral("1234090000000012300123450");
     for (const std::int64_t centavos : {std::int64_t{0}, std::int64_t{1}, std::int64_t{9'999'999'999}}) {
-        for (const QDate& data : {QDate(1997, 10, 7), QDate(2025, 2, 21), QDate(2025, 2, 22), QDate(2049, 10, 13)}) {
+        for (const QDate& data : {QDate(2000, 7, 3), QDate(2025, 2, 21), QDate(2025, 2, 22), QDate(2049, 10, 13)}) {
             const QString codigo = MontaCodigoBarras(Banco::Bradesco, CalculaFatorVencimento(data), campoLivre,
                                                      Money::fromCents(centavos));
             EXPECT_EQ(codigo.size(), 44) << codigo.toStdString();
