@@ -323,6 +323,8 @@ bool geraBoletoCemiterio(const OrigemCemiterio& origem, const BoletoArguments& a
         const Linha l = leLinha(origem, a, ambiente);
         if (l.flGerarPix && l.dsURLWebServicePIX.isEmpty())
             throw ErroPIX(QStringLiteral("O endereço do serviço PIX não está configurado."));
+        if (l.flGerarPix && ambiente.connection->transactionDepth() > 0)
+            throw bankCallInsideTransaction();
         if (l.flGerarPix)
             geraComPix(l, origem, a, ambiente);
         else

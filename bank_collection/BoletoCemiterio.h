@@ -9,7 +9,8 @@
 // Cemetery boletos: Santander boletos kept in their own tables (bank id 7), whose beneficiary
 // is either the parameter rows of a name prefix (a sale) or a registered bank account. With
 // PIX on for the beneficiary, the PIX web service registers the boleto and its QR-code text and
-// link are stored with it. The callers call these two directly; the dispatch does not.
+// link are stored with it; that boleto is refused while the caller holds a transaction. The
+// callers call these two directly; the dispatch does not.
 namespace exq::boleto {
 
 // The sale variant: the beneficiary from the parameter rows of arguments.Prefixo ("BOLETO

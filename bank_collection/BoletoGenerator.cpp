@@ -285,6 +285,8 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
             failNotFound(c, b.arguments);
         readQuery(b, q);
     }
+    if (b.description.switchCallsTheBank && b.parameterSwitch.value_or(false) && b.insideCallersTransaction)
+        throw bankCallInsideTransaction();
     draw(b, table);
     try {
         compute(b);
@@ -297,6 +299,14 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
 }
 
 } // namespace
+
+GenerationError bankCallInsideTransaction()
+{
+    return GenerationError(QStringLiteral(
+        "O boleto não foi gerado: ele seria registrado no banco pela rede, e isso não pode acontecer dentro de uma "
+        "transação aberta por quem pede o boleto (o banco ficaria com um boleto que a transação ainda pode "
+        "desfazer). Peça o boleto depois de concluir a transação."));
+}
 
 void runProcedure(db::StoredProc& procedure)
 {
@@ -338,6 +348,7 @@ bool generateBoleto(const GeneratorDescription& description, const BoletoArgumen
     }
 
     BoletoInProgress boleto{description, arguments, environment};
+    boleto.insideCallersTransaction = environment.connection->transactionDepth() > 0;
     try {
         const BancoBoleto& banco = bancoDoGerador(description);
         db::Transaction tx(*environment.connection);

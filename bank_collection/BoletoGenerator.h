@@ -66,7 +66,8 @@ struct BoletoInProgress {
     QVariant nnEspecieDoc;         // an integer, or Null
     QHash<QString, QString> extra; // ExtraSetting::column -> text
     std::array<QString, 6> dsInstrucoes;
-    std::optional<bool> parameterSwitch; // the description's switchParameter, when it has one
+    std::optional<bool> parameterSwitch;   // the description's switchParameter, when it has one
+    bool insideCallersTransaction = false; // the connection held a transaction when the generation began
     // Invoice, payer and the server's time (the emission and the movement's time).
     QDateTime dtEmissao;
     QDate dtVencimento;
@@ -98,11 +99,13 @@ struct GeneratorDescription {
     QString cedenteSuffix;            // cdCedente from this key; empty: the account setting
     QList<ExtraSetting> extraSettings;
     PostalCodeRule postalCode = PostalCodeRule::FromAddress;
-    bool plainTexts = false;   // beneficiary and payer names and addresses without accents
-    bool graceDueDate = false; // a due date closer than five days moves to the server date + 5
-    QString diagnosisFile;     // the query's text is kept under this name; empty: not kept
-    int switchParameter = 0;   // a cntParametro switch (vlBoolean) read with the query;
-                               // missing or Null fails the generation
+    bool plainTexts = false;         // beneficiary and payer names and addresses without accents
+    bool graceDueDate = false;       // a due date closer than five days moves to the server date + 5
+    QString diagnosisFile;           // the query's text is kept under this name; empty: not kept
+    int switchParameter = 0;         // a cntParametro switch (vlBoolean) read with the query;
+                                     // missing or Null fails the generation
+    bool switchCallsTheBank = false; // with the switch on, afterCommit calls the bank: refused
+                                     // inside a caller's transaction
     // Hooks. movement: the registration queued ("01", Null file by default). beforeCommit:
     // inside the transaction after the movement; throws to undo everything. afterCommit: after
     // the commit; its result is the generation's.
@@ -133,6 +136,11 @@ inline constexpr const char* kDefaultPostalCodeSetting = "Boleto/CEPPadrao";
 // The default postal code (eight digits) of boletos whose payer has none; throws
 // GenerationError naming the setting when it is empty or not eight digits.
 QString defaultPostalCode(const GenerationEnvironment& environment);
+
+// The refusal of a generation that would call the bank while its caller holds a transaction:
+// the bank would keep a boleto the caller's rollback can still erase, and the our-number lock
+// would wait for the bank's answer.
+GenerationError bankCallInsideTransaction();
 
 // Runs a procedure of the generation and fails it when the procedure answers Retorno -1.
 void runProcedure(db::StoredProc& procedure);

@@ -110,6 +110,7 @@ GeneratorDescription describeItau()
     d.documentWidth = 10;
     d.extraSettings = {{QStringLiteral("cdChavePIX"), QStringLiteral(" - Chave PIX")}};
     d.switchParameter = kParametroPixItau;
+    d.switchCallsTheBank = true;
     d.movement = [](const BoletoInProgress& b) {
         Movement m;
         if (b.parameterSwitch.value_or(false)) {

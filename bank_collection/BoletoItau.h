@@ -12,7 +12,8 @@ namespace exq::boleto {
 // bank's web API. When the bank refuses, is slow or cannot be reached, the movement goes
 // back to "01" in the remittance queue: the boleto exists either way and the result is true.
 // A failure to write the bank's answer or the fall-back after the commit keeps the committed
-// boleto, returns true and names the failure in Erro.
+// boleto, returns true and names the failure in Erro. With the switch on it refuses to run
+// inside a transaction its caller holds (false, nothing stored).
 // Prefixo is "BOLETO ADM ITAU" (the dispatch's prefix and bank word). Works on the program's
 // connection as the logged user, with the session's deployment settings.
 bool GerarBoletoItau(const BoletoArguments& arguments, QString& Erro);

@@ -12,6 +12,8 @@ namespace exq::boleto {
 
 // Generates the invoice's boleto at the bank of idBanco, with the arguments' prefix ("BOLETO
 // ADM") followed by the bank's word. False with Erro empty for an id the dispatch does not know.
+// A boleto that the generator registers at the bank over the network (Itaú with PIX) is
+// refused while the caller holds a transaction: call it after committing.
 bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString& Erro);
 
 // Removes a boleto that never reached the bank, or queues its cancellation. True when

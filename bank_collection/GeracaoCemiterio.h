@@ -12,6 +12,7 @@
 // transaction of its own, the service is called, and only a good reply creates the boleto,
 // its "PX" movement and the PIX texts, in one transaction. A failure leaves nothing of the
 // boleto behind; the number drawn is not used again (the service may have registered it).
+// With PIX on and a transaction of the caller open, nothing is drawn or asked: it refuses.
 namespace exq::boleto {
 
 // Where the beneficiary comes from, and the discount of a sale.

@@ -11,12 +11,30 @@ namespace {
 
 using exq::db::ProcedureCall;
 
+constexpr int kLarguraQrCode = 400;
+constexpr int kLarguraUrlQrCode = 100;
+
+// A PIX text longer than its column is refused on both engines: a QR code cut short could not
+// be paid.
+QVariant textoPix(ProcedureCall& call, const QString& parametro, int largura, const char* oQue)
+{
+    const QVariant valor = call.in(parametro, QVariant());
+    if (!exq::db::isNull(valor) && valor.toString().size() > largura)
+        throw exq::db::DbError(QStringLiteral("%1 do PIX devolvido pelo serviço tem %2 caracteres; cabem %3.")
+                                   .arg(QString::fromUtf8(oQue))
+                                   .arg(valor.toString().size())
+                                   .arg(largura));
+    return valor;
+}
+
 void gravaPix(ProcedureCall& call)
 {
+    const QVariant qr = textoPix(call, QStringLiteral("@codQrCode"), kLarguraQrCode, "O código");
+    const QVariant url = textoPix(call, QStringLiteral("@codUrlQrCode"), kLarguraUrlQrCode, "O endereço");
     const int linhas = call.exec(
         QStringLiteral("UPDATE sanBoletoCemiterio SET codQrCode = :qr, codUrlQrCode = :url WHERE idBoleto = :id"),
-        {{QStringLiteral(":qr"), call.in(QStringLiteral("@codQrCode"), QVariant())},
-         {QStringLiteral(":url"), call.in(QStringLiteral("@codUrlQrCode"), QVariant())},
+        {{QStringLiteral(":qr"), qr},
+         {QStringLiteral(":url"), url},
          {QStringLiteral(":id"), call.in(QStringLiteral("@idBoleto"))}});
     call.setRetorno(linhas > 0 ? 1 : -1);
 }

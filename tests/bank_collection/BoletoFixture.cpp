@@ -16,6 +16,7 @@ const std::vector<BoletoTest::Membro>& BoletoTest::bancos()
         {" GRAFENO", &boleto::GerarBoletoGrafeno, "graBoleto"},
         {" SOFISA", &boleto::GerarBoletoSofisa, "sofisaBoleto"},
         {" C6", &boleto::GerarBoletoC6, "c6Boleto"},
+        {" SANTANDER", &boleto::GerarBoletoSantander, "sanBoleto"},
         {" SAFRA", &boleto::GerarBoletoSafra, "safraBoleto"},
     };
     return lista;
@@ -71,6 +72,10 @@ void BoletoTest::SetUp()
     parametro(QStringLiteral("BOLETO ADM C6 - Carteira"), QStringLiteral("10"));
     parametro(QStringLiteral("BOLETO ADM C6 - Convênio"), QStringLiteral("77"));
     parametro(QStringLiteral("BOLETO ADM C6 - Cód. Cedente"), QStringLiteral("C6-0099"));
+
+    parametro(QStringLiteral("BOLETO ADM SANTANDER - Cód. Agência"), QStringLiteral("1234-5"));
+    parametro(QStringLiteral("BOLETO ADM SANTANDER - Conta do Cedente"), QStringLiteral("13000555-1"));
+    parametro(QStringLiteral("BOLETO ADM SANTANDER - Convênio"), QStringLiteral("1234567"));
 
     parametro(QStringLiteral("BOLETO ADM SAFRA - Cód. Agência"), QStringLiteral("12345"));
     parametro(QStringLiteral("BOLETO ADM SAFRA - Conta do Cedente"), QStringLiteral("5551234"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank_collection/BoletoGenerators.h"
+#include "bank_collection/BoletoSantander.h"
 #include "bank_collection/BoletoTables.h"
 #include "tests/support/DbFixture.h"
 
@@ -12,7 +13,7 @@
 namespace exq::test {
 
 // A session on a fresh database with what a boleto needs: an address, invoices and the
-// beneficiary settings of the six banks under "BOLETO ADM <BANK>", the clock pinned.
+// beneficiary settings of the seven banks under "BOLETO ADM <BANK>", the clock pinned.
 class BoletoTest : public SessionTest {
 protected:
     void SetUp() override;

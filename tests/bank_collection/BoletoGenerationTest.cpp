@@ -1,9 +1,10 @@
-// The boleto generators of Bradesco, Banco do Brasil, Grafeno, Sofisa, C6 and Safra on both
-// engines: what one generation stores, the payer and setting checks, the postal-code and
-// branch rules, Grafeno's dates and texts, the rollback of a failed step and the our-number
-// draw under two workstations.
+// The boleto generators of Bradesco, Banco do Brasil, Grafeno, Sofisa, C6, Santander and Safra
+// on both engines: what one generation stores, the payer and setting checks, the postal-code
+// and branch rules, Grafeno's dates and texts, the rollback of a failed step, the dispatch by
+// bank id and the our-number draw under two workstations.
 #include "tests/bank_collection/BoletoFixture.h"
 
+#include "bank_collection/BoletoUnificado.h"
 #include "core/Local.h"
 #include "platform/db/Query.h"
 
@@ -73,6 +74,7 @@ TEST_P(BoletoGenerationTest, EachBankStoresItsTextsAndQueuesRegistration)
         {" GRAFENO", Banco::Grafeno, "0001-9", "1234567-8", "1", "", "1234567-8", 9, "60000000", "CE"},
         {" SOFISA", Banco::Sofisa, "0101-2", "7654321", "121", "555", "7654321", 0, "01310100", "SP"},
         {" C6", Banco::C6, "0001-1", "123456789012", "10", "77", "C6-0099", 0, "01310100", "SP"},
+        {" SANTANDER", Banco::Santander, "1234-5", "13000555-1", "101", "1234567", "13000555-1", 10, "01310100", "SP"},
         {" SAFRA", Banco::Safra, "12345", "5551234", "1", "", "5551234", 9, "01310100", "SP"},
     };
     const QDate vencimento(2025, 3, 20);
@@ -374,6 +376,126 @@ TEST_P(BoletoGenerationTest, EmptyOrMalformedSettingNamesTheKey)
     EXPECT_FALSE(gera(banco(" BB"), idFatura, idLogradouro_, erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("\"BOLETO ADM BB - Convênio\""))) << erro.toStdString();
     nadaGravado(QStringLiteral("bbBoleto"), 0);
+}
+
+// Santander's failures end as the family's: the key named, nothing stored, the number given back.
+TEST_P(BoletoGenerationTest, SantanderFailuresNameTheCauseAndStoreNothing)
+{
+    const Membro& santander = banco(" SANTANDER");
+    const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    QString erro;
+    EXPECT_FALSE(gera(santander, 999999, idLogradouro_, erro));
+    EXPECT_EQ(erro, "A fatura 999999 não foi encontrada.");
+    EXPECT_FALSE(gera(santander, idFatura, 888888, erro));
+    EXPECT_EQ(erro, "O logradouro 888888 do endereço do pagador não foi encontrado.");
+    nadaGravado(QStringLiteral("sanBoleto"), 0);
+
+    struct Caso {
+        const char* chave;
+        QVariant valor; // invalid: the row removed
+    };
+    const std::vector<Caso> casos{
+        {"BOLETO ADM SANTANDER - Convênio", QVariant()},
+        {"BOLETO ADM SANTANDER - Convênio", QStringLiteral("12A4567")},
+        {"BOLETO ADM SANTANDER - Convênio", QStringLiteral("12345678")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.chave) + " " + c.valor.toString().toStdString());
+        const QString chave = QString::fromUtf8(c.chave);
+        const QVariant antes =
+            db().scalar(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE nmParametro = :n"), {{":n", chave}});
+        if (c.valor.isValid())
+            parametro(chave, c.valor);
+        else
+            removeParametro(chave);
+        EXPECT_FALSE(gera(santander, idFatura, idLogradouro_, erro));
+        EXPECT_TRUE(erro.contains(u'"' + chave + u'"')) << erro.toStdString();
+        nadaGravado(QStringLiteral("sanBoleto"), 0);
+        parametro(chave, antes);
+    }
+
+    setting(boleto::kDefaultPostalCodeSetting, QString());
+    EXPECT_FALSE(gera(santander, idFatura, logradouro(QStringLiteral("00000-000")), erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("CEPPadrao"))) << erro.toStdString();
+    nadaGravado(QStringLiteral("sanBoleto"), 0);
+    setting(boleto::kDefaultPostalCodeSetting, QStringLiteral("60000-000"));
+
+    ASSERT_TRUE(gera(santander, idFatura, idLogradouro_, erro)) << erro.toStdString();
+    EXPECT_EQ(ultimo(QStringLiteral("sanBoleto")).texto("nnNossoNumero"), "1");
+}
+
+// A due date before 03/07/2000 would give a factor below 1000, which readers take for a
+// boleto without a due date: refused, nothing stored.
+TEST_P(BoletoGenerationTest, ADueDateBeforeJuly2000IsRefused)
+{
+    QString erro;
+    EXPECT_FALSE(gera(banco(" BRADESCO"), fatura(QDate(2000, 7, 2), Money::fromCents(1000)), idLogradouro_, erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("03/07/2000"))) << erro.toStdString();
+    nadaGravado(QStringLiteral("braBoleto"), 0);
+    ASSERT_TRUE(gera(banco(" BRADESCO"), fatura(QDate(2000, 7, 3), Money::fromCents(1000)), idLogradouro_, erro))
+        << erro.toStdString();
+    EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("cdCodBarras").mid(5, 4), "1000");
+}
+
+// Each bank id of the dispatch reaches its own generator with its own word: the boleto lands
+// in that bank's table with the instruction lines of "BOLETO ADM" and that word. Ids without a
+// generator (the cemetery sets, the tables that are only cancelled, unknown ids) run nothing.
+TEST_P(BoletoGenerationTest, TheDispatchSendsEachBankIdToItsGeneratorAndWord)
+{
+    const QString itau = QStringLiteral("BOLETO ADM ITAU");
+    for (const auto& [sufixo, valor] : std::vector<std::pair<const char*, const char*>>{
+             {" - Cód. Agência", "1500"}, {" - Conta do Cedente", "12345-8"}, {" - Carteira", "109"}}) {
+        parametro(itau + QString::fromUtf8(sufixo), QString::fromLatin1(valor));
+    }
+    for (int i = 1; i <= 6; ++i)
+        parametro(itau + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Instrução %1 ITAU").arg(i));
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlBoolean = 0 WHERE idParametro = 9054"));
+
+    struct Caso {
+        int idBanco;
+        const char* tabela;
+        const char* palavra;
+    };
+    const std::vector<Caso> despachados{
+        {2, "braBoleto", " BRADESCO"},   {3, "itauBoleto", " ITAU"},   {4, "bbBoleto", " BB"},
+        {5, "sanBoleto", " SANTANDER"},  {9, "graBoleto", " GRAFENO"}, {13, "safraBoleto", " SAFRA"},
+        {14, "sofisaBoleto", " SOFISA"}, {15, "c6Boleto", " C6"},
+    };
+    const auto total = [this] {
+        int n = 0;
+        for (const boleto::BancoBoleto& b : boleto::bancosBoleto())
+            n += contaLinhas(b.boleto);
+        return n;
+    };
+    for (const Caso& c : despachados) {
+        SCOPED_TRACE(c.idBanco);
+        const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+        const int antes = total();
+        QString erro = QStringLiteral("antes");
+        ASSERT_TRUE(boleto::GerarBoletoUnificado(c.idBanco,
+                                                 {idFatura, idLogradouro_, true, QStringLiteral("Maria da Silva"), kCpf,
+                                                  QStringLiteral("1"), 1, QStringLiteral("BOLETO ADM")},
+                                                 erro))
+            << erro.toStdString();
+        EXPECT_TRUE(erro.isEmpty());
+        EXPECT_EQ(total(), antes + 1) << "one boleto, in one table";
+        const Linha l = ultimo(QString::fromLatin1(c.tabela));
+        EXPECT_EQ(l.valor("idFatura").toInt(), idFatura);
+        EXPECT_TRUE(l.texto("dsInstrucoes1").endsWith(QString::fromLatin1(c.palavra)))
+            << l.texto("dsInstrucoes1").toStdString();
+    }
+    for (const int idBanco : {0, 1, 6, 7, 8, 10, 16, 17, 18, 19, 20, -1}) {
+        SCOPED_TRACE(idBanco);
+        const int antes = total();
+        QString erro = QStringLiteral("antes");
+        EXPECT_FALSE(boleto::GerarBoletoUnificado(idBanco,
+                                                  {fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_,
+                                                   true, QStringLiteral("Maria da Silva"), kCpf, QStringLiteral("1"), 1,
+                                                   QStringLiteral("BOLETO ADM")},
+                                                  erro));
+        EXPECT_TRUE(erro.isEmpty());
+        EXPECT_EQ(total(), antes);
+    }
 }
 
 // A trigger that makes the update of the boleto row or the insert of its movement fail with an

@@ -281,6 +281,29 @@ TEST_P(BoletoItauTest, AFailureAfterTheCommitKeepsTheBoletoAndSaysWhatFailed)
     EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 2);
 }
 
+// With PIX on, the generation refuses to run inside its caller's transaction: the bank would
+// keep a boleto the caller's rollback can still erase. With PIX off nothing goes to the bank,
+// and the boleto joins the caller's transaction.
+TEST_P(BoletoItauTest, WithPixItRefusesToRunInsideTheCallersTransaction)
+{
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
+    peer.server().route(BankApiPeer::kRegistrationPath, BankApiPeer::reply(200, accepted("null")));
+    QString erro;
+    {
+        exq::db::Transaction tx(db());
+        EXPECT_FALSE(geraItau(erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("dentro de uma transação"))) << erro.toStdString();
+        EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 0);
+        chaveItau(0);
+        ASSERT_TRUE(geraItau(erro)) << erro.toStdString();
+        tx.commit();
+    }
+    EXPECT_TRUE(peer.server().requests().isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 1);
+    EXPECT_EQ(ultimo().cdMovimento, QStringLiteral("01"));
+    EXPECT_EQ(contador(QStringLiteral("itauBoleto")), 1) << "the refused boleto gave its number back";
+}
+
 EXQ_INSTANTIATE_DB_TEST(BoletoItauTest);
 
 } // namespace

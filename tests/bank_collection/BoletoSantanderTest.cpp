@@ -265,6 +265,74 @@ TEST_P(BoletoCemiterioTest, AccountWithPixStoresTheTextsAndQueuesPX)
     EXPECT_TRUE(servidor->requests().last().target.endsWith(",3,pix%40cemiterio.exemplo,Pague%20pelo%20PIX"));
 }
 
+// The PIX texts fit their columns (400 and 100 characters) or the boleto is refused, on both
+// engines alike: a QR code cut short could not be paid.
+TEST_P(BoletoCemiterioTest, PixTextsLongerThanTheirColumnsAreRefused)
+{
+    struct Caso {
+        const char* caminho;
+        int qr;
+        int url;
+        const char* contem; // empty: stored
+    };
+    const QList<Caso> casos{
+        {"/cabe/", 400, 100, ""},
+        {"/qrlongo/", 401, 100, "O código do PIX devolvido pelo serviço tem 401 caracteres; cabem 400."},
+        {"/urllonga/", 400, 101, "O endereço do PIX devolvido pelo serviço tem 101 caracteres; cabem 100."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        const QByteArray qr(c.qr, 'Q');
+        const QByteArray url(c.url, 'u');
+        responde(*servidor, c.caminho, R"({"codQrcode":")" + qr + R"(","codUrlQrcode":")" + url + R"("})");
+        const int antes = contaLinhas(QStringLiteral("sanBoletoCemiterio"));
+        QString erro;
+        const bool gerou = daConta(conta(true, QString::fromLatin1(c.caminho)), erro);
+        if (*c.contem == '\0') {
+            ASSERT_TRUE(gerou) << erro.toStdString();
+            exq::db::Query q(db(), QStringLiteral("SELECT codQrCode, codUrlQrCode FROM sanBoletoCemiterio "
+                                                  "ORDER BY idBoleto DESC LIMIT 1"));
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.text("codQrCode"), QString::fromLatin1(qr));
+            EXPECT_EQ(q.text("codUrlQrCode"), QString::fromLatin1(url));
+            continue;
+        }
+        EXPECT_FALSE(gerou);
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.contem))) << erro.toStdString();
+        EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), antes);
+    }
+    EXPECT_EQ(movimentos(), QStringList{"PX/-"});
+}
+
+// A generator that calls the PIX service refuses to run inside its caller's transaction: the
+// service would register a boleto that the caller's rollback could still erase, while the
+// our-number stays locked for every workstation. Without PIX it joins the caller's
+// transaction like every generator.
+TEST_P(BoletoCemiterioTest, WithPixItRefusesToRunInsideTheCallersTransaction)
+{
+    responde(*servidor, "/conta/", kRespostaBoa);
+    const int comPix = conta(true);
+    const int semPix = conta(false);
+    QString erro;
+    {
+        exq::db::Transaction tx(db());
+        EXPECT_FALSE(daConta(comPix, erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("dentro de uma transação"))) << erro.toStdString();
+        pixDaVenda(true);
+        EXPECT_FALSE(venda(idFatura_, erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("dentro de uma transação"))) << erro.toStdString();
+        pixDaVenda(false);
+        ASSERT_TRUE(daConta(semPix, erro)) << erro.toStdString();
+        tx.commit();
+    }
+    EXPECT_TRUE(servidor->requests().isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), 1);
+    EXPECT_EQ(movimentos(), QStringList{"01/-"});
+    // Outside any transaction the same account registers with PIX.
+    ASSERT_TRUE(daConta(comPix, erro)) << erro.toStdString();
+    EXPECT_EQ(servidor->requests().size(), 1);
+}
+
 TEST_P(BoletoCemiterioTest, AFailedPixRequestLeavesNothingAndTheNumberIsNotReused)
 {
     struct Caso {
