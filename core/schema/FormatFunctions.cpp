@@ -106,8 +106,8 @@ const char* const postgresHundreds =
     " RETURN texto; "
     "END $$;";
 
-// Whole reais and centavos in words; groups of three digits joined by ', ', the last by
-// ' e ' when below a hundred or round hundreds, as amountInWords in C++.
+// Whole reais and centavos in words from an amount in cents, as first installed: groups of
+// three digits joined by ', ', the last by ' e ' when below a hundred or round hundreds.
 const char* const postgresAmountInWords =
     "CREATE OR REPLACE FUNCTION Extenso(valor NUMERIC) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE AS $$ "
     "DECLARE "
@@ -152,6 +152,17 @@ const char* const postgresAmountInWords =
     "CREATE OR REPLACE FUNCTION NExtenso(valor NUMERIC) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
     "SELECT Extenso(valor) $$;";
 
+// The text amountInWords gives in C++: the classes of a number joined by a blank, without
+// the comma the first version put between them ("mil cento e um reais"). The same function
+// with that one join changed.
+QString postgresAmountInWordsWithoutCommas()
+{
+    const QString comma = QStringLiteral("ELSE texto := texto || ', ' || itens[i];");
+    QString text = QString::fromUtf8(postgresAmountInWords);
+    Q_ASSERT(text.count(comma) == 1);
+    return text.replace(comma, QStringLiteral("ELSE texto := texto || ' ' || itens[i];"));
+}
+
 const char* const postgresFormats =
     "CREATE OR REPLACE FUNCTION formatarCNPJ(cnpj TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
     "SELECT CASE WHEN cnpj ~ '^[0-9]{14}$' THEN substr(cnpj, 1, 2) || '.' || substr(cnpj, 3, 3) || '.' "
@@ -192,6 +203,11 @@ const bool registered = [] {
         QString(),
         QString::fromUtf8(postgresHundreds) + QString::fromUtf8(postgresAmountInWords) +
             QString::fromUtf8(postgresFormats),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_0400_core_extenso_sem_virgulas"),
+        QString(),
+        postgresAmountInWordsWithoutCommas(),
     });
     return true;
 }();

@@ -105,8 +105,9 @@ QString hundredsInWords(int n)
     return parts.join(QStringLiteral(" e "));
 }
 
-// A whole number in words, groups of three digits joined by ", ", the last one by " e "
-// when it is below a hundred or round hundreds ("mil e cem", "um milhão e quinhentos mil").
+// A whole number in words, groups of three digits joined by a blank, the last one by " e "
+// when it is below a hundred or round hundreds ("mil cento e um", "mil e cem", "um milhão e
+// quinhentos mil"): written Portuguese puts no comma between the classes.
 QString integerInWords(std::int64_t n)
 {
     static const std::array<const char*, 6> singular = {"", "mil", "milhão", "bilhão", "trilhão", "quatrilhão"};
@@ -134,7 +135,7 @@ QString integerInWords(std::int64_t n)
     for (qsizetype i = 1; i < items.size(); ++i) {
         const bool last = i == items.size() - 1;
         const bool joinsWithE = last && (lowestGroup < 100 || lowestGroup % 100 == 0);
-        text += (joinsWithE ? QStringLiteral(" e ") : QStringLiteral(", ")) + items[i];
+        text += (joinsWithE ? QStringLiteral(" e ") : QStringLiteral(" ")) + items[i];
     }
     return text;
 }

@@ -31,7 +31,9 @@ QString formatCnpj(const QString& cnpj);
 int ageInYears(const QDate& birth, const QDate& on);
 
 // An amount in words, reais and centavos: "vinte e um reais e cinquenta centavos",
-// "um milhão de reais", "zero reais", "menos dez reais".
+// "mil cento e um reais", "um milhão de reais", "zero reais", "menos dez reais". It takes the
+// amount as stored, in cents; the SQL functions Extenso and NExtenso give the same text from
+// a column of cents (a receipt passes the stored cents, never a decimal text).
 QString amountInWords(Money value);
 
 } // namespace exq

@@ -30,9 +30,9 @@ TEST_P(FormatFunctions, AmountsInWords)
         {10100, "cento e um reais"},
         {100000, "mil reais"},
         {100000000, "um milhão de reais"},
-        {123456789, "um milhão, duzentos e trinta e quatro mil, quinhentos e sessenta e sete reais "
+        {123456789, "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais "
                     "e oitenta e nove centavos"},
-        {9999999999, "noventa e nove milhões, novecentos e noventa e nove mil, novecentos e noventa e nove "
+        {9999999999, "noventa e nove milhões novecentos e noventa e nove mil novecentos e noventa e nove "
                      "reais e noventa e nove centavos"},
         {0, "zero reais"},
         {110000, "mil e cem reais"},
@@ -40,7 +40,13 @@ TEST_P(FormatFunctions, AmountsInWords)
         {150000000, "um milhão e quinhentos mil reais"},
         {200000000, "dois milhões de reais"},
         {100100000, "um milhão e mil reais"},
-        {1411500, "quatorze mil, cento e quinze reais"},
+        {1411500, "quatorze mil cento e quinze reais"},
+        // No comma between the classes; the "e" rules as before.
+        {110100, "mil cento e um reais"},
+        {110100000, "um milhão cento e um mil reais"},
+        {100200100, "um milhão dois mil e um reais"},
+        {120000000, "um milhão e duzentos mil reais"},
+        {1234500000000, "doze bilhões trezentos e quarenta e cinco milhões de reais"},
         {100000000001, "um bilhão de reais e um centavo"},
         {-1000, "menos dez reais"},
     };
