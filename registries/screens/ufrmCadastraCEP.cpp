@@ -12,7 +12,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFormLayout>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,12 +28,27 @@ namespace {
 
 enum Coluna { UF, Cidade, Bairro, Logradouro, Complemento, CEP };
 
+// The street, neighbourhood and city, in bold.
 QLabel* rotuloDeDados(const QString& nome, QWidget* pai)
 {
     auto* rotulo = new QLabel(pai);
     rotulo->setObjectName(nome);
     rotulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rotulo->setTextFormat(Qt::PlainText);
+    QFont fonte = rotulo->font();
+    fonte.setBold(true);
+    rotulo->setFont(fonte);
     return rotulo;
+}
+
+// A link label: its text (HTML-escaped by the caller) opens the search page.
+QLabel* linkDeBusca(const QString& nome, const QString& texto, QWidget* pai)
+{
+    auto* link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(texto), pai);
+    link->setObjectName(nome);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return link;
 }
 
 } // namespace
@@ -43,20 +58,30 @@ TfrmCadastraCEP::TfrmCadastraCEP(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Cadastro de CEP"));
     auto* layout = new QVBoxLayout(this);
-    auto* dados = new QFormLayout;
+    auto* titulo = new QLabel(QStringLiteral("Cadastro de CEP"), this);
+    titulo->setObjectName(QStringLiteral("lblTitulo"));
+    QFont fonteDoTitulo = titulo->font();
+    fonteDoTitulo.setBold(true);
+    fonteDoTitulo.setPointSizeF(fonteDoTitulo.pointSizeF() * 1.5);
+    titulo->setFont(fonteDoTitulo);
+    layout->addWidget(titulo);
+
+    layout->addWidget(new QLabel(QStringLiteral("É necessário cadastrar o CEP do logradouro:"), this));
     lblLogradouro = rotuloDeDados(QStringLiteral("lblLogradouro"), this);
     lblBairro = rotuloDeDados(QStringLiteral("lblBairro"), this);
     lblCidade = rotuloDeDados(QStringLiteral("lblCidade"), this);
-    dados->addRow(QStringLiteral("Logradouro:"), lblLogradouro);
-    dados->addRow(QStringLiteral("Bairro:"), lblBairro);
-    dados->addRow(QStringLiteral("Cidade:"), lblCidade);
+    for (QLabel* rotulo : {lblLogradouro, lblBairro, lblCidade})
+        layout->addWidget(rotulo);
+
+    layout->addWidget(new QLabel(QStringLiteral("Digite o CEP correto ou selecione na lista abaixo:"), this));
     edtCEP = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Cep, this);
     edtCEP->setObjectName(QStringLiteral("edtCEP"));
     edtCEP->installEventFilter(this);
-    dados->addRow(QStringLiteral("CEP:"), edtCEP);
-    layout->addLayout(dados);
+    auto* linhaDoCep = new QHBoxLayout;
+    linhaDoCep->addWidget(edtCEP);
+    linhaDoCep->addStretch(1);
+    layout->addLayout(linhaDoCep);
 
-    layout->addWidget(new QLabel(QStringLiteral("Endereços encontrados:"), this));
     lsvEnderecos = new QTreeWidget(this);
     lsvEnderecos->setObjectName(QStringLiteral("lsvEnderecos"));
     lsvEnderecos->setRootIsDecorated(false);
@@ -72,12 +97,15 @@ TfrmCadastraCEP::TfrmCadastraCEP(QWidget* parent)
     connect(lsvEnderecos, &QTreeWidget::itemSelectionChanged, this, [this] { lsvEnderecosSelectItem(); });
     layout->addWidget(lsvEnderecos, 1);
 
-    lblBuscaCEP =
-        new QLabel(QStringLiteral("<a href=\"#\">Não encontrou? Pesquise o CEP no site do serviço postal</a>"), this);
-    lblBuscaCEP->setObjectName(QStringLiteral("lblBuscaCEP"));
-    lblBuscaCEP->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(lblBuscaCEP, &QLabel::linkActivated, this, [this] { lblBuscaCEPClick(); });
-    layout->addWidget(lblBuscaCEP);
+    // Both links open the postal service's search page; the second shows its address.
+    lblBuscaCEP = linkDeBusca(QStringLiteral("lblBuscaCEP"),
+                              QStringLiteral("Caso a lista acima esteja vazia clique AQUI ou acesse:"), this);
+    lblEnderecoBuscaCEP =
+        linkDeBusca(QStringLiteral("lblEnderecoBuscaCEP"), consulta_.PaginaDeBusca().toString().toHtmlEscaped(), this);
+    for (QLabel* link : {lblBuscaCEP, lblEnderecoBuscaCEP}) {
+        connect(link, &QLabel::linkActivated, this, [this] { lblBuscaCEPClick(); });
+        layout->addWidget(link);
+    }
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);

@@ -31,6 +31,7 @@ public:
     exq::MaskedEdit* edtCEP = nullptr;
     QTreeWidget* lsvEnderecos = nullptr;
     QLabel* lblBuscaCEP = nullptr;
+    QLabel* lblEnderecoBuscaCEP = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancelar = nullptr;
 

@@ -334,6 +334,30 @@ TEST_P(CadastraCep, OpenersGetTheStoredCepOrNothing)
     }
 }
 
+// Top to bottom: the title, the street's three bold labels under their sentence, the CEP
+// field's sentence, the list and the two links; no text of its own besides.
+TEST_P(CadastraCep, ShowsTheTextsOfTheDialog)
+{
+    rotasDaJaguara();
+    auto d = abreDialogo(jaguara_);
+    QStringList textos;
+    for (const QLabel* rotulo : d->findChildren<QLabel*>())
+        textos << rotulo->text();
+    EXPECT_EQ(
+        textos,
+        (QStringList{QStringLiteral("Cadastro de CEP"), QStringLiteral("É necessário cadastrar o CEP do logradouro:"),
+                     QStringLiteral("Rua  Barão de Jaguara"), QStringLiteral("Centro"), QStringLiteral("Campinas - SP"),
+                     QStringLiteral("Digite o CEP correto ou selecione na lista abaixo:"),
+                     QStringLiteral("<a href=\"#\">Caso a lista acima esteja vazia clique AQUI ou acesse:</a>"),
+                     QStringLiteral("<a href=\"#\">https://busca.exemplo/sistemas/buscacep/</a>")}));
+    for (const QLabel* rotulo : {d->lblLogradouro, d->lblBairro, d->lblCidade})
+        EXPECT_TRUE(rotulo->font().bold()) << rotulo->objectName().toStdString();
+    EXPECT_LT(d->lblCidade->y(), d->edtCEP->y());
+    EXPECT_LT(d->edtCEP->y(), d->lsvEnderecos->y());
+    EXPECT_LT(d->lsvEnderecos->y(), d->lblBuscaCEP->y());
+    EXPECT_LT(d->lblBuscaCEP->y(), d->lblEnderecoBuscaCEP->y());
+}
+
 TEST_P(CadastraCep, TheLinkOpensTheConfiguredSearchPage)
 {
     QList<QUrl> abertos;
@@ -342,8 +366,11 @@ TEST_P(CadastraCep, TheLinkOpensTheConfiguredSearchPage)
         return true;
     });
     auto d = abreDialogo(rua(QStringLiteral("Alameda")));
+    const QUrl pagina(QStringLiteral("https://busca.exemplo/sistemas/buscacep/"));
     emit d->lblBuscaCEP->linkActivated(QStringLiteral("#"));
-    EXPECT_EQ(abertos, QList<QUrl>{QUrl(QStringLiteral("https://busca.exemplo/sistemas/buscacep/"))});
+    EXPECT_EQ(abertos, QList<QUrl>{pagina});
+    emit d->lblEnderecoBuscaCEP->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(abertos, (QList<QUrl>{pagina, pagina}));
 }
 
 EXQ_INSTANTIATE_DB_TEST(CadastraCep);
