@@ -4,6 +4,7 @@
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "core/uDM.h"
+#include "core/widgets/CorDeFundo.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -345,10 +346,11 @@ void TfrmCadServicoPrestado::AplicaRegraPremiacao(QCheckBox* clicada)
     else if (clicada == chkComissaoPorHora && chkComissaoPorHora->isChecked())
         chkComissaoPorFaixas->setChecked(false);
     const bool porTabela = chkComissaoPorFaixas->isChecked() || chkComissaoPorHora->isChecked();
-    if (porTabela) {
-        for (TFloatEdt* edt : {edtComissaoExecutante, edtComissaoAjudante, edtComissaoSobreAvisoExecutante,
-                               edtComissaoSobreAvisoAjudante})
+    for (TFloatEdt* edt :
+         {edtComissaoExecutante, edtComissaoAjudante, edtComissaoSobreAvisoExecutante, edtComissaoSobreAvisoAjudante}) {
+        if (porTabela)
             edt->setValor(0);
+        exq::PintaFundo(edt, porTabela ? exq::CorDeFundo::FaceDeBotao : exq::CorDeFundo::Janela);
     }
     grbPremiacaoNormal->setEnabled(!porTabela);
     grbPremiacaoSobreAviso->setEnabled(!porTabela);

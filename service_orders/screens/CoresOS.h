@@ -1,26 +1,14 @@
 #pragma once
 
-// The two background colours the order screen gives a field: the window's (editable) and the
-// button face's (locked). The field keeps the colour's name in its "CorDeFundo" property.
-#include <QPalette>
+// The order screen's two background colours (the kernel's) and a memo's limit.
+#include "core/widgets/CorDeFundo.h"
+
 #include <QPlainTextEdit>
-#include <QStyle>
-#include <QWidget>
 
 namespace exq::service_orders {
 
-enum class CorDeFundo { Janela, FaceDeBotao };
-
-inline void PintaFundo(QWidget* campo, CorDeFundo cor)
-{
-    QPalette paleta = campo->palette();
-    const QPalette padrao = campo->style() ? campo->style()->standardPalette() : QPalette();
-    paleta.setColor(QPalette::Base,
-                    cor == CorDeFundo::Janela ? padrao.color(QPalette::Base) : padrao.color(QPalette::Button));
-    campo->setPalette(paleta);
-    campo->setProperty("CorDeFundo",
-                       cor == CorDeFundo::Janela ? QStringLiteral("clWindow") : QStringLiteral("clBtnFace"));
-}
+using exq::CorDeFundo;
+using exq::PintaFundo;
 
 // A memo of limited length: what goes beyond is cut as it is typed or pasted.
 inline void LimitaTexto(QPlainTextEdit* memo, int tamanho)

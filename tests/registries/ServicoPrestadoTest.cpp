@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -111,6 +112,18 @@ TEST_P(ServicoPrestado, PremiumModesExcludeEachOtherAndBlankTheFixedPremiums)
         EXPECT_EQ(frm->chkComissaoPorHora->isChecked(), c.horas);
         EXPECT_EQ(frm->grbPremiacaoNormal->isEnabled(), c.fixosHabilitados);
         EXPECT_EQ(frm->grbPremiacaoSobreAviso->isEnabled(), c.fixosHabilitados);
+        // Usable in the window's colour, locked in the button face's.
+        for (QWidget* edt :
+             {static_cast<QWidget*>(frm->edtComissaoExecutante), static_cast<QWidget*>(frm->edtComissaoAjudante),
+              static_cast<QWidget*>(frm->edtComissaoSobreAvisoExecutante),
+              static_cast<QWidget*>(frm->edtComissaoSobreAvisoAjudante)}) {
+            const QPalette padrao = edt->style()->standardPalette();
+            EXPECT_EQ(edt->property("CorDeFundo").toString(),
+                      c.fixosHabilitados ? QStringLiteral("clWindow") : QStringLiteral("clBtnFace"))
+                << edt->objectName().toStdString();
+            EXPECT_EQ(edt->palette().color(QPalette::Base),
+                      padrao.color(c.fixosHabilitados ? QPalette::Base : QPalette::Button));
+        }
     }
     // The first mode ticked zeroed the fixed premiums for good.
     EXPECT_EQ(frm->edtComissaoExecutante->Valor(), 0.0);
