@@ -44,6 +44,28 @@ protected:
         }
         throw std::invalid_argument(palavra);
     }
+    // A setting missing (an invalid valor) or malformed: the generation fails naming its whole
+    // key and stores nothing; the setting is put back after.
+    struct ChaveRuim {
+        const char* chave;
+        QVariant valor;
+    };
+    void falhaNomeandoAChave(const Membro& membro, int idFatura, const ChaveRuim& c)
+    {
+        SCOPED_TRACE(std::string(c.chave) + " " + c.valor.toString().toStdString());
+        const QString chave = QString::fromUtf8(c.chave);
+        const QVariant antes =
+            db().scalar(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE nmParametro = :n"), {{":n", chave}});
+        if (c.valor.isValid())
+            parametro(chave, c.valor);
+        else
+            removeParametro(chave);
+        QString erro;
+        EXPECT_FALSE(gera(membro, idFatura, idLogradouro_, erro));
+        EXPECT_TRUE(erro.contains(u'"' + chave + u'"')) << erro.toStdString();
+        nadaGravado(QString::fromLatin1(membro.tabela), 0);
+        parametro(chave, antes);
+    }
     // Nothing of any boleto stored, and the table's counter where it was.
     void nadaGravado(const QString& tabela, qlonglong contadorAntes)
     {
@@ -342,31 +364,14 @@ TEST_P(BoletoGenerationTest, InvoiceOrStreetNotFound)
 TEST_P(BoletoGenerationTest, EmptyOrMalformedSettingNamesTheKey)
 {
     const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
-    struct Caso {
-        const char* chave;
-        QVariant valor;
-    };
-    const std::vector<Caso> casos{
+    const std::vector<ChaveRuim> casos{
         {"BOLETO ADM BRADESCO - Cód. Agência", QVariant()},
         {"BOLETO ADM BRADESCO - Cód. Agência", QStringLiteral("12345")},
         {"BOLETO ADM BRADESCO - Conta do Cedente", QStringLiteral("12A45-6")},
         {"BOLETO ADM BRADESCO - Carteira", QStringLiteral("")},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.chave);
-        const QString chave = QString::fromUtf8(c.chave);
-        const QVariant antes =
-            db().scalar(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE nmParametro = :n"), {{":n", chave}});
-        if (c.valor.isValid())
-            parametro(chave, c.valor);
-        else
-            removeParametro(chave);
-        QString erro;
-        EXPECT_FALSE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro));
-        EXPECT_TRUE(erro.contains(u'"' + chave + u'"')) << erro.toStdString();
-        nadaGravado(QStringLiteral("braBoleto"), 0);
-        parametro(chave, antes);
-    }
+    for (const ChaveRuim& c : casos)
+        falhaNomeandoAChave(banco(" BRADESCO"), idFatura, c);
     parametroReal(QStringLiteral("BOLETO ADM BB - Num. Espécie Doc."), 2.5);
     QString erro;
     EXPECT_FALSE(gera(banco(" BB"), idFatura, idLogradouro_, erro));
@@ -390,29 +395,13 @@ TEST_P(BoletoGenerationTest, SantanderFailuresNameTheCauseAndStoreNothing)
     EXPECT_EQ(erro, "O logradouro 888888 do endereço do pagador não foi encontrado.");
     nadaGravado(QStringLiteral("sanBoleto"), 0);
 
-    struct Caso {
-        const char* chave;
-        QVariant valor; // invalid: the row removed
-    };
-    const std::vector<Caso> casos{
+    const std::vector<ChaveRuim> casos{
         {"BOLETO ADM SANTANDER - Convênio", QVariant()},
         {"BOLETO ADM SANTANDER - Convênio", QStringLiteral("12A4567")},
         {"BOLETO ADM SANTANDER - Convênio", QStringLiteral("12345678")},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.chave) + " " + c.valor.toString().toStdString());
-        const QString chave = QString::fromUtf8(c.chave);
-        const QVariant antes =
-            db().scalar(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE nmParametro = :n"), {{":n", chave}});
-        if (c.valor.isValid())
-            parametro(chave, c.valor);
-        else
-            removeParametro(chave);
-        EXPECT_FALSE(gera(santander, idFatura, idLogradouro_, erro));
-        EXPECT_TRUE(erro.contains(u'"' + chave + u'"')) << erro.toStdString();
-        nadaGravado(QStringLiteral("sanBoleto"), 0);
-        parametro(chave, antes);
-    }
+    for (const ChaveRuim& c : casos)
+        falhaNomeandoAChave(santander, idFatura, c);
 
     setting(boleto::kDefaultPostalCodeSetting, QString());
     EXPECT_FALSE(gera(santander, idFatura, logradouro(QStringLiteral("00000-000")), erro));
