@@ -19,6 +19,8 @@ namespace {
 constexpr int kMaxCachedStatements = 256;
 // How long a writer waits for another instance's write to end before it gives up.
 constexpr int kSqliteBusyTimeoutMs = 15000;
+// An empty table of the main file, only ever named by a DELETE that matches nothing.
+constexpr const char* kSqliteWriteLockTable = "exqTravaEscrita";
 
 QString sqliteCatalogFile(const QString& mainFile, const QString& catalog)
 {
@@ -319,6 +321,9 @@ void Connection::openSqlite(const ConnectionSettings& settings)
     registerSqliteFunctions();
     execPlain(QStringLiteral("PRAGMA foreign_keys = ON"));
     execPlain(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSqliteBusyTimeoutMs));
+    // The table whose no-op DELETE takes the main file's write lock (see begin()).
+    execPlain(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (id INTEGER PRIMARY KEY)")
+                  .arg(QLatin1String(kSqliteWriteLockTable)));
     QStringList schemas{QStringLiteral("main")};
     for (const QString& catalog : catalogs()) {
         QSqlQuery attach(db);
@@ -698,9 +703,20 @@ void Connection::begin()
 {
     if (depth_ == 0) {
         if (engine_ == Engine::Sqlite) {
-            // Take the write lock now, waiting for another writer up to the busy time-out,
-            // instead of failing at the first write inside the transaction.
-            execPlain(QStringLiteral("BEGIN IMMEDIATE"));
+            // BEGIN IMMEDIATE would lock every attached catalog, and a commit over several
+            // locked files writes and syncs a super-journal even when only the main file
+            // changed. So the transaction begins deferred and at once locks the main file alone,
+            // through a statement that writes nothing: it waits for another writer up to the
+            // busy time-out, and since every transaction takes the main file first, writers
+            // queue there. A catalog is locked by its first write; a transaction that writes
+            // several files still commits in all of them or in none (the super-journal).
+            execPlain(QStringLiteral("BEGIN"));
+            try {
+                execPlain(QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(QLatin1String(kSqliteWriteLockTable)));
+            } catch (...) {
+                execPlain(QStringLiteral("ROLLBACK"));
+                throw;
+            }
         } else if (!database().transaction()) {
             throw DbError(database().lastError().text());
         }
