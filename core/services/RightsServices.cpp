@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 namespace exq::direitos {
 
@@ -68,25 +69,34 @@ QSet<qint64> OperacoesRegistradas()
 
 void SincronizaOperacoes(db::Connection& connection)
 {
-    // Idempotent, so that programs starting together never collide on a code.
-    db::Transaction tx(connection);
-    QSet<qint64> existentes;
-    {
+    // A database already up to date is only read: nothing is locked or written at start.
+    const QString gruposSemOperacao =
+        QStringLiteral("FROM segGrupo G CROSS JOIN segOperacao O "
+                       "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
+                       "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao)");
+    const auto faltantes = [&] {
+        QSet<qint64> existentes;
         db::Query q(connection, QStringLiteral("SELECT cdOperacao FROM segOperacao"));
         while (q.next())
             existentes.insert(q.integer("cdOperacao"));
-    }
-    for (const auto& [codigo, descricao] : operacoes()) {
-        if (!existentes.contains(codigo))
-            connection.exec(QStringLiteral("INSERT INTO segOperacao (cdOperacao, dsOperacao) VALUES (:cd, :ds) "
-                                           "ON CONFLICT (cdOperacao) DO NOTHING"),
-                            {{":cd", codigo}, {":ds", descricao.left(120)}});
-    }
-    connection.exec(QStringLiteral("INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) "
-                                   "SELECT G.idGrupo, O.idOperacao FROM segGrupo G CROSS JOIN segOperacao O "
-                                   "WHERE G.flTodasOperacoes = 1 AND NOT EXISTS (SELECT 1 FROM segOperacaoGrupo OG "
-                                   "WHERE OG.idGrupo = G.idGrupo AND OG.idOperacao = O.idOperacao) "
-                                   "ON CONFLICT (idGrupo, idOperacao) DO NOTHING"));
+        std::vector<std::pair<qint64, QString>> novas;
+        for (const auto& [codigo, descricao] : operacoes())
+            if (!existentes.contains(codigo))
+                novas.emplace_back(codigo, descricao);
+        return novas;
+    };
+    if (faltantes().empty() &&
+        db::isNull(connection.scalar(QStringLiteral("SELECT 1 ") + gruposSemOperacao + QStringLiteral(" LIMIT 1"))))
+        return;
+    // Idempotent, so that programs starting together never collide on a code.
+    db::Transaction tx(connection);
+    for (const auto& [codigo, descricao] : faltantes())
+        connection.exec(QStringLiteral("INSERT INTO segOperacao (cdOperacao, dsOperacao) VALUES (:cd, :ds) "
+                                       "ON CONFLICT (cdOperacao) DO NOTHING"),
+                        {{":cd", codigo}, {":ds", descricao.left(120)}});
+    connection.exec(
+        QStringLiteral("INSERT INTO segOperacaoGrupo (idGrupo, idOperacao) SELECT G.idGrupo, O.idOperacao ") +
+        gruposSemOperacao + QStringLiteral(" ON CONFLICT (idGrupo, idOperacao) DO NOTHING"));
     tx.commit();
 }
 

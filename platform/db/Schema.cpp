@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace exq::db {
 
@@ -112,11 +113,17 @@ void createViews(Connection& c, std::vector<const View*> pending, bool temporary
     while (!pending.empty()) {
         std::vector<const View*> failed;
         for (const View* v : pending) {
-            Transaction tx(c);
+            // A temporary view lives in this connection alone: it needs no write lock on the
+            // database files. A stored one runs in a savepoint, so that its failure leaves the
+            // outer transaction usable.
+            std::optional<Transaction> tx;
+            if (!temporary)
+                tx.emplace(c);
             try {
                 c.execScript(QStringLiteral("CREATE %1VIEW %2 AS %3")
                                  .arg(temporary ? QStringLiteral("TEMP ") : QString(), v->name, v->select));
-                tx.commit();
+                if (tx)
+                    tx->commit();
             } catch (const DbError& e) {
                 lastError = v->name + QStringLiteral(": ") + e.text();
                 failed.push_back(v);

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <atomic>
@@ -123,6 +124,48 @@ TEST_P(Startup, SimultaneousStartsAllSucceedOnAFreshAndOnAMigratedDatabase)
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM segOperacao")).toInt(), operations);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM segUsuario")).toInt(), 1);
     }
+}
+
+// A start on a database already up to date only reads: it succeeds while another program
+// holds the write lock (SQLite, without waiting for it) and in a read-only session (PostgreSQL).
+TEST_P(Startup, AStartOnADatabaseUpToDateOnlyReads)
+{
+    SharedDatabase database(engine());
+    ASSERT_EQ(startTogether(database, 1, true), QStringList());
+    Connection holder(QStringLiteral("exq_start_holder"));
+    holder.open(database.settings());
+    QSqlQuery hold(holder.database());
+    if (engine() == Engine::Sqlite)
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    Connection c(QStringLiteral("exq_start_reader"));
+    c.open(database.settings());
+    QSqlQuery readOnly(c.database());
+    ASSERT_TRUE(readOnly.exec(engine() == Engine::Sqlite ? QStringLiteral("PRAGMA busy_timeout = 0")
+                                                         : QStringLiteral("SET default_transaction_read_only = on")));
+    EXPECT_NO_THROW({
+        if (engine() == Engine::Sqlite)
+            db::upgradeSchema(c);
+        else
+            db::checkSchema(c);
+        direitos::SincronizaOperacoes(c);
+        EXPECT_FALSE(PreparaPrimeiroAcesso(c, QStringLiteral("Inicial#2026")).criado);
+    });
+    if (engine() == Engine::Sqlite)
+        hold.exec(QStringLiteral("ROLLBACK"));
+
+    // An operation code missing from the database is still added, by a write of its own.
+    c.close();
+    c.open(database.settings());
+    const int operations = c.scalar(QStringLiteral("SELECT COUNT(*) FROM segOperacao")).toInt();
+    c.exec(QStringLiteral("DELETE FROM segOperacaoGrupo WHERE idOperacao = (SELECT MIN(idOperacao) FROM segOperacao)"));
+    c.exec(QStringLiteral("DELETE FROM segOperacao WHERE idOperacao = (SELECT MIN(idOperacao) FROM segOperacao)"));
+    direitos::SincronizaOperacoes(c);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM segOperacao")).toInt(), operations);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM segOperacao O WHERE NOT EXISTS (SELECT 1 FROM "
+                                      "segOperacaoGrupo OG WHERE OG.idOperacao = O.idOperacao)"))
+                  .toInt(),
+              0);
 }
 
 // On a database that has users the check takes no lock: a session holding a user's row
