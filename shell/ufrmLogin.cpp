@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -281,24 +282,34 @@ bool TfrmLogin::Conecta(const QString& status)
 {
     lblMensagens->setText(status);
     repaint();
-    if (EsperaAoConectarMs > 0)
-        QThread::msleep(static_cast<unsigned long>(EsperaAoConectarMs));
+    // The status stays on screen for the pause, which the connection and its checks fill
+    // instead of following it.
+    QElapsedTimer pausa;
+    pausa.start();
+    const auto terminaPausa = [&] {
+        const qint64 resta = EsperaAoConectarMs - pausa.elapsed();
+        if (resta > 0)
+            QThread::msleep(static_cast<unsigned long>(resta));
+    };
     QString erro;
     bool conectado = false;
     try {
         conectado = Local->ConectaBD(erro);
+        exq::PrimeiroAcesso primeiro;
         if (conectado) {
             // A new database gets its first branch and administrator now.
-            const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(
+            primeiro = exq::PreparaPrimeiroAcesso(
                 DM->ADOConnection1, exq::secrets::value(QString::fromLatin1(exq::kVariavelSenhaAdministrador)));
-            if (primeiro.criado && !primeiro.senhaGerada.isEmpty())
-                Local->MSG_OK(QStringLiteral("Banco de dados novo: foi criado o primeiro administrador.\n\n"
-                                             "Login: %1\nSenha: %2\nFilial: %3\n\n"
-                                             "Anote esta senha agora: ela não será mostrada novamente.")
-                                  .arg(primeiro.login, primeiro.senhaGerada, exq::FilialInicial()),
-                              false);
         }
+        terminaPausa();
+        if (primeiro.criado && !primeiro.senhaGerada.isEmpty())
+            Local->MSG_OK(QStringLiteral("Banco de dados novo: foi criado o primeiro administrador.\n\n"
+                                         "Login: %1\nSenha: %2\nFilial: %3\n\n"
+                                         "Anote esta senha agora: ela não será mostrada novamente.")
+                              .arg(primeiro.login, primeiro.senhaGerada, exq::FilialInicial()),
+                          false);
     } catch (const std::exception& e) {
+        terminaPausa();
         lblMensagens->clear();
         erro = QString::fromUtf8(e.what());
         conectado = false;
