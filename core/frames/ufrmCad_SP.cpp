@@ -1,6 +1,7 @@
 #include "core/frames/ufrmCad_SP.h"
 
 #include "core/frames/CadastroComum.h"
+#include "core/frames/ContagemDaLista.h"
 
 #include "core/Local.h"
 #include "core/uDM.h"
@@ -68,7 +69,9 @@ void TfrmCad_SP::ReabreLista(bool PreencherCampos)
 
 void TfrmCad_SP::MostraQuantidade()
 {
-    lblQtdResultado->setText(QStringLiteral("Qtd.: ") + QString::number(QRY->RecordCount()));
+    // A list read up to the cap may have more rows: counting them then follows the page.
+    exq::frames::MostraQuantidade(lblQtdResultado, QRY->rowCount() >= TQueryLista::LimiteMaximo,
+                                  [this] { return QRY->Active() ? QRY->RecordCount() : QRY->rowCount(); });
 }
 
 bool TfrmCad_SP::Executa(exq::db::StoredProc& sp)

@@ -196,19 +196,16 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
     if (Op == TOperacao::l) {
         const QString digitado = EdtTextoLocaliza->text();
         switch (cmbLocalizaPor->currentIndex()) {
-        case PorNome: {
-            const exq::db::SqlCondition nome =
+        case PorNome:
+            // On the listed row itself (the view's name is the person's own), so that a scan in
+            // name order stops once the page is full.
+            QRY->AddCondition(
                 exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
                                                                      .column = QStringLiteral("nmPessoa"),
                                                                      .text = digitado,
-                                                                     .alias = QStringLiteral("PC"),
-                                                                     .parameter = QStringLiteral(":nome")});
-            QRY->Add(QStringLiteral("AND P.idPessoa IN (SELECT PC.idPessoa FROM %1 PC WHERE %2)")
-                         .arg(QString::fromLatin1(exq::registries::kVwPessoaChar), nome.sql));
-            for (const auto& [parametro, valor] : nome.params.items())
-                QRY->Bind(parametro, valor);
+                                                                     .alias = QStringLiteral("P"),
+                                                                     .parameter = QStringLiteral(":nome")}));
             break;
-        }
         case PorNomeSocial:
             exq::registries::FiltraContem(*QRY, QStringLiteral("P.dsNomeSocial"), digitado);
             break;

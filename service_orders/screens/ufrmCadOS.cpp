@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/CadastroComum.h"
+#include "core/frames/ContagemDaLista.h"
 #include "core/frames/LookupOpener.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
@@ -450,8 +451,10 @@ void TfrmCadOS::BtnLocalizaClick()
     exq::frames::BuscaEmEstadoL([this](TOperacao op) { Op = op; }, [this] { ReabreLista(false); });
     // The page holds the newest; the count tells the whole result.
     const int lidas = QRY->rowCount();
-    qtdUltimaBusca_ = lidas < c.limite ? lidas : DM->ADOConnection1.scalar(m.contagem, m.paramsContagem).toInt();
-    lblQtdResultado->setText(QStringLiteral("Qtd.: ") + QString::number(qtdUltimaBusca_));
+    exq::frames::MostraQuantidade(lblQtdResultado, lidas >= c.limite, [this, lidas, limite = c.limite, m] {
+        qtdUltimaBusca_ = lidas < limite ? lidas : DM->ADOConnection1.scalar(m.contagem, m.paramsContagem).toInt();
+        return qtdUltimaBusca_;
+    });
     SetVisible();
 }
 

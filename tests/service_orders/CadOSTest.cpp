@@ -146,6 +146,9 @@ TEST_P(ListaDaTela, ASearchListsTheCapAndCountsTheWholeResult)
     abre();
     busca(1, QStringLiteral("ana"));
     EXPECT_EQ(frm->QRY->rowCount(), 1000);
+    // The page is there before the count, which follows once the screen is back to its events.
+    EXPECT_EQ(frm->lblQtdResultado->text(), QString());
+    QCoreApplication::processEvents();
     EXPECT_EQ(frm->lblQtdResultado->text(), QStringLiteral("Qtd.: 1001"));
     // Ties of the date: the higher key first.
     EXPECT_EQ(numeros().first(), 6001);
