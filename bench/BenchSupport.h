@@ -92,6 +92,8 @@ inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams
 inline int runOnEngines(int argc, char** argv,
                         const std::function<void(const char*, const db::ConnectionSettings&)>& measure)
 {
+    // Each line as soon as it is written, also into a pipe: a run cut short keeps what it measured.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());

@@ -2,8 +2,12 @@
 // server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) 10,000 Volte round trips, beside a reused prepared QSqlQuery;
 //   (b) 10,000 inserts through a registered procedure in one transaction, beside a reused
-//       prepared INSERT.
-// Prints each time and the ratio (goal: at most 1.15).
+//       prepared INSERT;
+//   (c) 100 durable commits of one inserted row each through Transaction (on SQLite the main
+//       file with the other catalogs attached), beside the bare driver committing the same
+//       row into a plain database: on SQLite a single file of its own with the same journal
+//       and synchronous setting, on PostgreSQL the same connection.
+// Prints each time and the ratio (goal: at most 1.15; the commits at most 1.3).
 #include "bench/BenchSupport.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -97,6 +101,47 @@ void run(const char* engine, const ConnectionSettings& settings)
         },
         kRepeats);
     bench::report(engine, "insert through procedure", procedure, bareInsert);
+
+    constexpr int kCommits = 100;
+    const bool sqlite = c.engine() == Engine::Sqlite;
+    const QString plainName = QStringLiteral("bench_plain_file");
+    {
+        QSqlDatabase plain = c.database();
+        if (sqlite) {
+            plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), plainName);
+            plain.setDatabaseName(settings.sqliteFile + QStringLiteral(".plain"));
+            plain.open();
+            QSqlQuery setup(plain);
+            setup.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            setup.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+            setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS benchItem (idItem INTEGER PRIMARY KEY "
+                                      "AUTOINCREMENT, nmItem VARCHAR(60), vlItem BIGINT)"));
+        }
+        const auto [commits, bareCommits] = bench::compare(
+            [&] {
+                for (int i = 0; i < kCommits; ++i) {
+                    Transaction tx(c);
+                    c.exec(QStringLiteral("INSERT INTO benchItem (nmItem, vlItem) VALUES (:nm, :vl)"),
+                           {{":nm", QStringLiteral("commit")}, {":vl", i}});
+                    tx.commit();
+                }
+            },
+            [&] {
+                QSqlQuery q(plain);
+                q.prepare(QStringLiteral("INSERT INTO benchItem (nmItem, vlItem) VALUES (:nm, :vl)"));
+                for (int i = 0; i < kCommits; ++i) {
+                    plain.transaction();
+                    q.bindValue(QStringLiteral(":nm"), QStringLiteral("commit"));
+                    q.bindValue(QStringLiteral(":vl"), i);
+                    q.exec();
+                    plain.commit();
+                }
+            },
+            kRepeats);
+        bench::report(engine, "one-row durable commits", commits, bareCommits);
+    }
+    if (sqlite)
+        QSqlDatabase::removeDatabase(plainName);
     DM->ADOConnection1.close();
 }
 

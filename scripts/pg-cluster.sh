@@ -1,8 +1,11 @@
 # Sourced by the test and benchmark scripts: start_pg_cluster starts a throwaway PostgreSQL
 # cluster on a Unix socket in a temporary folder, exports EXQ_TEST_PG and EXQ_TEST_PG_USER,
 # and stops and removes it when the calling script exits, also on failure.
+# `start_pg_cluster durable` keeps every commit on disk (fsync on), as a real server does:
+# the benchmarks measure commits; the tests skip the waits.
 start_pg_cluster() {
-  local pg_bin
+  local pg_bin durability=(-c fsync=off -c full_page_writes=off -c synchronous_commit=off)
+  [[ "${1:-}" != durable ]] || durability=()
   pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
   EXQ_PG_CLUSTER=$(mktemp -d /tmp/exq-pg.XXXXXX)
   chmod 755 "$EXQ_PG_CLUSTER"
@@ -25,9 +28,9 @@ start_pg_cluster() {
     export EXQ_TEST_PG_OTHER_CA="$EXQ_PG_CLUSTER/tls/other-ca.pem"
   fi
   "${EXQ_AS_PG[@]}" "$pg_bin/pg_ctl" -D "$EXQ_PG_CLUSTER/data" -l "$EXQ_PG_CLUSTER/log" -w \
-    -o "-k $EXQ_PG_CLUSTER ${tls_options[*]} -p $port -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=300" \
+    -o "-k $EXQ_PG_CLUSTER ${tls_options[*]} -p $port ${durability[*]} -c max_connections=300" \
     start >/dev/null
-  export EXQ_TEST_PG="$EXQ_PG_CLUSTER:$port" EXQ_TEST_PG_USER=exq
+  export EXQ_TEST_PG="$EXQ_PG_CLUSTER:$port" EXQ_TEST_PG_USER=exq EXQ_PG_PORT=$port
 }
 
 # A throwaway certificate authority, a server certificate for 127.0.0.1 signed by it and a
