@@ -56,25 +56,32 @@ const DesktopOpener& desktopOpener()
     return installedOpener() ? installedOpener() : desktop;
 }
 
-bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
-                    const ExportSettings& settings, const ExportProgress& progress)
+bool exportPages(ExportFormat format, PageSource& pages, const QString& path, const ExportSettings& settings,
+                 const ExportProgress& progress)
 {
     switch (format) {
     case ExportFormat::Pdf: {
-        if (!PdfExporter(settings).write(doc, path, progress))
+        if (!PdfExporter(settings).write(pages, path, progress))
             return false;
         if (settings.openAfterExport && !desktopOpener()(path))
             throw ReportError(QStringLiteral("O arquivo %1 foi gravado, mas não foi possível abri-lo.").arg(path));
         return true;
     }
     case ExportFormat::Rtf:
-        return RtfExporter(settings).write(doc, path, progress);
+        return RtfExporter(settings).write(pages, path, progress);
     case ExportFormat::Xlsx:
-        return XlsxExporter().write(doc, path, progress);
+        return XlsxExporter().write(pages, path, progress);
     case ExportFormat::Jpeg:
-        return JpegExporter().write(doc, path, progress);
+        return JpegExporter().write(pages, path, progress);
     }
     return false;
+}
+
+bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
+                    const ExportSettings& settings, const ExportProgress& progress)
+{
+    DocumentPages pages(doc);
+    return exportPages(format, pages, path, settings, progress);
 }
 
 QString exportSuffix(ExportFormat format)

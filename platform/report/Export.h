@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/RenderedDocument.h"
+#include "platform/report/PageStream.h"
 
 #include <QString>
 #include <functional>
@@ -28,10 +28,14 @@ using ExportProgress = std::function<bool(int done, int total)>;
 
 enum class ExportFormat { Pdf, Rtf, Xlsx, Jpeg };
 
-// Writes `doc` to `path` in the format. Throws ReportError with a message for the user when
-// the file cannot be written; returns false when the user cancelled through `progress`.
-// The file appears whole or not at all: an existing file is replaced only on success. A PDF
-// written with openAfterExport goes to the desktop opener.
+// Writes the pages to `path` in the format, reading them in order, one at a time. Throws
+// ReportError with a message for the user when the file cannot be written; returns false when
+// the user cancelled through `progress`. The file appears whole or not at all: an existing
+// file is replaced only on success. A PDF written with openAfterExport goes to the desktop
+// opener.
+bool exportPages(ExportFormat format, PageSource& pages, const QString& path, const ExportSettings& settings,
+                 const ExportProgress& progress = {});
+// The same for a document already prepared (the preview's pages).
 bool exportDocument(ExportFormat format, const RenderedDocument& doc, const QString& path,
                     const ExportSettings& settings, const ExportProgress& progress = {});
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace exq::report {
 
@@ -15,13 +14,6 @@ QString partFilePath(const QString& path)
 {
     const QFileInfo target(path);
     return QDir(target.absolutePath()).filePath(QStringLiteral(".%1.part").arg(target.fileName()));
-}
-
-void writeWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw cannotWriteError(path);
 }
 
 } // namespace exq::report

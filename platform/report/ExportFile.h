@@ -2,7 +2,6 @@
 
 #include "platform/report/ReportError.h"
 
-#include <QByteArray>
 #include <QString>
 
 // What every exporter does with its target file: one message when it cannot be written,
@@ -15,8 +14,5 @@ ReportError cannotWriteError(const QString& path);
 // The hidden temporary beside `path` that an export is written to before it takes its
 // name, so that an existing file is replaced only by a complete one.
 QString partFilePath(const QString& path);
-
-// Writes `bytes` to `path` whole or not at all; throws cannotWriteError when it cannot.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace exq::report

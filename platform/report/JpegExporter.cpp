@@ -25,10 +25,10 @@ QStringList JpegExporter::fileNames(const QString& path, int pageCount)
     return names;
 }
 
-QImage JpegExporter::renderPage(const RenderedDocument& doc, int page) const
+QImage JpegExporter::renderPage(const RenderedPage& page, int pageCount) const
 {
     const double dpmm = dpi_ / 25.4;
-    const QSizeF mm = doc.pages[size_t(page)].size;
+    const QSizeF mm = page.size;
     QImage image(qRound(mm.width() * dpmm), qRound(mm.height() * dpmm), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpmm * 1000));
     image.setDotsPerMeterY(qRound(dpmm * 1000));
@@ -36,13 +36,13 @@ QImage JpegExporter::renderPage(const RenderedDocument& doc, int page) const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    PagePainter(painter, dpmm).paint(doc, page);
+    PagePainter(painter, dpmm).paint(page, pageCount);
     return image;
 }
 
-bool JpegExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+bool JpegExporter::write(PageSource& pages, const QString& path, const ExportProgress& progress)
 {
-    const int total = int(doc.pages.size());
+    const int total = pages.pageCount();
     const QStringList names = fileNames(path, total);
     QStringList parts;
     auto discard = [&] {
@@ -54,7 +54,7 @@ bool JpegExporter::write(const RenderedDocument& doc, const QString& path, const
         parts << part;
         QImageWriter writer(part, "jpeg");
         writer.setQuality(quality_);
-        if (!writer.write(renderPage(doc, i))) {
+        if (!writer.write(renderPage(pages.page(i), total))) {
             discard();
             throw cannotWriteError(names[i]);
         }

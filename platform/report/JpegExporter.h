@@ -11,9 +11,9 @@ namespace exq::report {
 class JpegExporter {
 public:
     explicit JpegExporter(int dpi = 150, int quality = 90) : dpi_(dpi), quality_(quality) {}
-    bool write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress = {});
+    bool write(PageSource& pages, const QString& path, const ExportProgress& progress = {});
     static QStringList fileNames(const QString& path, int pageCount);
-    QImage renderPage(const RenderedDocument& doc, int page) const;
+    QImage renderPage(const RenderedPage& page, int pageCount) const;
 
 private:
     int dpi_;

@@ -54,7 +54,9 @@ public:
     std::vector<bool> busy;          // read by a running data block
 
     Scope scope;
-    RenderedDocument doc;
+    PageSink* sink = nullptr;
+    RenderedPage laidOut; // the page being laid out; handed to the sink when finished
+    int pagesStarted = 0;
     RenderedPage* page = nullptr;
     const PageTemplate* tpage = nullptr;
     QSizeF pageSize;
@@ -153,10 +155,10 @@ public:
 
     void startPage()
     {
-        doc.pages.emplace_back();
-        page = &doc.pages.back();
+        laidOut = RenderedPage();
+        page = &laidOut;
         page->size = pageSize;
-        scope.page = int(doc.pages.size());
+        scope.page = ++pagesStarted;
         y = margins.top();
         const double footer = tpage->pageFooter ? tpage->pageFooter->height : 0;
         limit = pageSize.height() - margins.bottom() - footer;
@@ -187,6 +189,7 @@ public:
             place(*tpage->pageFooter);
         }
         page = nullptr;
+        sink->add(std::move(laidOut));
     }
 
     void newPage()
@@ -705,14 +708,21 @@ Layout::~Layout() = default;
 
 RenderedDocument Layout::run()
 {
+    DocumentCollector pages;
+    run(pages);
+    return pages.take();
+}
+
+void Layout::run(PageSink& sink)
+{
     d->openDatasets();
     d->last_.assign(d->datasets.size(), Row());
     d->resolveAll();
-    d->doc.source = d->tmpl;
+    d->sink = &sink;
+    sink.begin(d->tmpl);
     for (size_t p = 0; p < d->tmpl->pages.size(); ++p)
         if (d->pageVisible[p])
             d->runPage(d->tmpl->pages[p]);
-    return std::move(d->doc);
 }
 
 } // namespace exq::report

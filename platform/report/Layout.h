@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/report/Dataset.h"
-#include "platform/report/RenderedDocument.h"
+#include "platform/report/PageStream.h"
 
 #include <QDateTime>
 #include <QMarginsF>
@@ -34,6 +34,8 @@ public:
            std::vector<bool> pageVisible, QDateTime now, std::optional<PageSetup> setup = std::nullopt);
     ~Layout();
     RenderedDocument run(); // throws ReportError
+    // Hands each page to `sink` as soon as it is finished, keeping none.
+    void run(PageSink& sink);
 
 private:
     class Impl;

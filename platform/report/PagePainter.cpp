@@ -48,7 +48,11 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
 {
     if (pageIndex < 0 || size_t(pageIndex) >= doc.pages.size())
         return;
-    const RenderedPage& page = doc.pages[size_t(pageIndex)];
+    paint(doc.pages[size_t(pageIndex)], int(doc.pages.size()), offset);
+}
+
+void PagePainter::paint(const RenderedPage& page, int pageCount, const QPointF& offset)
+{
     for (const RenderedItem& item : page.items) {
         const ReportObject& o = *item.style;
         const QRectF r = deviceRect(item.box, offset);
@@ -61,7 +65,7 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
                 p_.setBrush(Qt::NoBrush);
                 p_.drawRect(r);
             }
-            paintText(doc, item, r);
+            paintText(item, pageCount, r);
             break;
         case RenderedItem::Kind::Line:
             p_.setPen(QPen(o.stroke, o.strokeWidth * dpmm_));
@@ -93,7 +97,7 @@ void PagePainter::paint(const RenderedDocument& doc, int pageIndex, const QPoint
     }
 }
 
-void PagePainter::paintText(const RenderedDocument& doc, const RenderedItem& item, const QRectF& r)
+void PagePainter::paintText(const RenderedItem& item, int pageCount, const QRectF& r)
 {
     const ReportObject& o = *item.style;
     const FontEntry& fe = fontFor(o);
@@ -103,7 +107,7 @@ void PagePainter::paintText(const RenderedDocument& doc, const RenderedItem& ite
         paintRichText(item, fe.font, inner);
         return;
     }
-    const QString text = doc.textOf(item);
+    const QString text = printedText(item, pageCount);
     if (text.isEmpty())
         return;
     p_.setFont(fe.font);

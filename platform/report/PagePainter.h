@@ -15,6 +15,8 @@ class PagePainter {
 public:
     PagePainter(QPainter& painter, double dotsPerMm);
     void paint(const RenderedDocument& doc, int pageIndex, const QPointF& offset = {});
+    // One page of a document of `pageCount` pages (the page totals its texts print).
+    void paint(const RenderedPage& page, int pageCount, const QPointF& offset = {});
     // The device rectangle of an item (the preview marks found text with it).
     QRectF deviceRect(const QRectF& mm, const QPointF& offset = {}) const;
 
@@ -24,7 +26,7 @@ private:
         QFontMetricsF metrics;
     };
     const FontEntry& fontFor(const ReportObject& o);
-    void paintText(const RenderedDocument& doc, const RenderedItem& item, const QRectF& r);
+    void paintText(const RenderedItem& item, int pageCount, const QRectF& r);
     void paintRichText(const RenderedItem& item, const QFont& font, const QRectF& inner);
 
     QPainter& p_;

@@ -5,10 +5,12 @@
 #include "platform/report/ReportError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace exq::report {
 
@@ -41,114 +43,187 @@ QByteArray xmpFor(const QString& author, const QString& creator)
            "</xmp:CreatorTool>\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
 }
 
+// Copies bytes [from, to) of `in` to `out`, a block at a time.
+bool copyRange(QIODevice& in, QIODevice& out, qint64 from, qint64 to)
+{
+    constexpr qint64 kBlock = 1 << 20;
+    if (!in.seek(from))
+        return false;
+    for (qint64 left = to - from; left > 0;) {
+        const QByteArray block = in.read(std::min(left, kBlock));
+        if (block.isEmpty() || out.write(block) != block.size())
+            return false;
+        left -= block.size();
+    }
+    return true;
+}
+
 } // namespace
 
 bool PdfExporter::rewriteInfo(QByteArray& pdf, const QString& author, const QString& creator)
 {
-    const qsizetype trailer = pdf.lastIndexOf("trailer");
-    const qsizetype startxref = pdf.lastIndexOf("startxref");
-    const qsizetype xref = pdf.lastIndexOf("\nxref");
-    if (trailer < 0 || startxref < trailer || xref < 0 || xref > trailer)
+    QByteArray rewritten;
+    {
+        QBuffer in(&pdf);
+        QBuffer out(&rewritten);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || !rewriteInfo(in, out, author, creator))
+            return false;
+    }
+    pdf = std::move(rewritten);
+    return true;
+}
+
+bool PdfExporter::rewriteInfo(QIODevice& in, QIODevice& out, const QString& author, const QString& creator)
+{
+    // The file ends in "startxref", the cross-reference table's offset and "%%EOF"; the table
+    // ("xref", then sections "first count" with 20-byte entries) and the trailer precede it.
+    const qint64 size = in.size();
+    const qint64 endStart = std::max<qint64>(0, size - 1024);
+    if (!in.seek(endStart))
+        return false;
+    const QByteArray end = in.read(size - endStart);
+    const qsizetype endMark = end.lastIndexOf("startxref");
+    if (endMark < 0)
+        return false;
+    const qint64 xrefAt = end.mid(endMark + 9).simplified().split(' ').value(0).toLongLong();
+    if (xrefAt <= 0 || xrefAt >= size || !in.seek(xrefAt))
+        return false;
+    QByteArray tail = in.read(size - xrefAt);
+    const qsizetype trailer = tail.indexOf("trailer");
+    const qsizetype startxref = tail.lastIndexOf("startxref");
+    if (!tail.startsWith("xref") || trailer < 0 || startxref < trailer)
         return false;
     static const QRegularExpression infoRef(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"));
-    const auto m = infoRef.match(QString::fromLatin1(pdf.mid(trailer, startxref - trailer)));
+    const auto m = infoRef.match(QString::fromLatin1(tail.mid(trailer, startxref - trailer)));
     if (!m.hasMatch())
         return false;
     const int infoObj = m.captured(1).toInt();
 
-    // Cross-reference table: "xref", then sections "first count" with 20-byte entries.
-    qsizetype pos = pdf.indexOf('\n', xref + 1) + 1;
+    qsizetype pos = tail.indexOf('\n') + 1;
     struct Entry {
-        qsizetype at;
-        qlonglong offset;
+        qsizetype at; // in `tail`
+        qint64 offset;
         int object;
     };
     std::vector<Entry> entries;
-    while (pos < trailer) {
-        const qsizetype eol = pdf.indexOf('\n', pos);
-        const QList<QByteArray> head = pdf.mid(pos, eol - pos).trimmed().split(' ');
-        if (head.size() != 2)
+    while (pos > 0 && pos < trailer) {
+        const qsizetype eol = tail.indexOf('\n', pos);
+        const QList<QByteArray> head = tail.mid(pos, eol - pos).trimmed().split(' ');
+        if (eol < 0 || head.size() != 2)
             break;
         const int first = head[0].toInt();
         const int count = head[1].toInt();
         pos = eol + 1;
-        for (int i = 0; i < count; ++i, pos += 20) {
-            if (pdf[pos + 17] == 'n')
-                entries.push_back({pos, pdf.mid(pos, 10).toLongLong(), first + i});
+        for (int i = 0; i < count && pos + 20 <= trailer; ++i, pos += 20) {
+            if (tail[pos + 17] == 'n')
+                entries.push_back({pos, tail.mid(pos, 10).toLongLong(), first + i});
         }
     }
     const auto info = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.object == infoObj; });
-    if (info == entries.end())
+    if (info == entries.end() || info->offset >= xrefAt)
         return false;
-    const qsizetype objStart = qsizetype(info->offset);
-    const qsizetype objEnd = pdf.indexOf("endobj", objStart);
-    if (objEnd < 0)
+    const qint64 objStart = info->offset;
+    if (!in.seek(objStart))
+        return false;
+    const QByteArray old = in.read(std::min<qint64>(xrefAt - objStart, 64 * 1024));
+    const qsizetype objLength = old.indexOf("endobj");
+    if (objLength < 0)
         return false;
 
     QByteArray body = QByteArray::number(infoObj) + " 0 obj\n<<\n/Author " + pdfString(author) + "\n/Creator " +
                       pdfString(creator) + "\n/Producer ()\n";
     static const QRegularExpression created(QStringLiteral("/CreationDate\\s*\\([^)]*\\)"));
-    const auto date = created.match(QString::fromLatin1(pdf.mid(objStart, objEnd - objStart)));
+    const auto date = created.match(QString::fromLatin1(old.left(objLength)));
     if (date.hasMatch())
         body += date.captured(0).toLatin1() + '\n';
     body += ">>\n";
-    const qsizetype delta = body.size() - (objEnd - objStart);
-    pdf.replace(objStart, objEnd - objStart, body);
+    const qint64 delta = body.size() - objLength;
 
-    for (const Entry& e : entries) {
-        if (e.offset <= objStart)
-            continue;
-        pdf.replace(e.at + delta, 10, QByteArray::number(e.offset + delta).rightJustified(10, '0'));
+    for (const Entry& e : entries)
+        if (e.offset > objStart)
+            tail.replace(e.at, 10, QByteArray::number(e.offset + delta).rightJustified(10, '0'));
+    const qsizetype numStart = tail.indexOf('\n', startxref) + 1;
+    const qsizetype numEnd = tail.indexOf('\n', numStart);
+    if (numStart <= 0 || numEnd < 0)
+        return false;
+    tail.replace(numStart, numEnd - numStart, QByteArray::number(xrefAt + delta));
+
+    return copyRange(in, out, 0, objStart) && out.write(body) == body.size() &&
+           copyRange(in, out, objStart + objLength, xrefAt) && out.write(tail) == tail.size();
+}
+
+bool PdfExporter::paint(PageSource& pages, QIODevice& device, const ExportProgress& progress)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(kResolution);
+    writer.setCreator(settings_.pdfCreator);
+    writer.setDocumentXmpMetadata(xmpFor(settings_.pdfAuthor, settings_.pdfCreator));
+    const int total = pages.pageCount();
+    const QSizeF first = total == 0 ? QSizeF(210, 297) : pages.page(0).size;
+    writer.setPageLayout(QPageLayout(QPageSize(first, QPageSize::Millimeter), QPageLayout::Portrait, {}));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    PagePainter painted(painter, kResolution / 25.4);
+    for (int i = 0; i < total; ++i) {
+        const RenderedPage& page = pages.page(i);
+        if (i > 0) {
+            writer.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
+            writer.newPage();
+        }
+        painted.paint(page, total);
+        if (progress && !progress(i + 1, total)) {
+            painter.end();
+            return false;
+        }
     }
-    const qsizetype sx = pdf.lastIndexOf("startxref");
-    const qsizetype numStart = pdf.indexOf('\n', sx) + 1;
-    const qsizetype numEnd = pdf.indexOf('\n', numStart);
-    const qlonglong oldXref = pdf.mid(numStart, numEnd - numStart).trimmed().toLongLong();
-    pdf.replace(numStart, numEnd - numStart, QByteArray::number(oldXref + delta));
+    painter.end();
     return true;
 }
 
 bool PdfExporter::render(const RenderedDocument& doc, QByteArray& out, const ExportProgress& progress)
 {
+    out.clear();
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kResolution);
-        writer.setCreator(settings_.pdfCreator);
-        writer.setDocumentXmpMetadata(xmpFor(settings_.pdfAuthor, settings_.pdfCreator));
-        const QSizeF first = doc.pages.empty() ? QSizeF(210, 297) : doc.pages.front().size;
-        writer.setPageLayout(QPageLayout(QPageSize(first, QPageSize::Millimeter), QPageLayout::Portrait, {}));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return false;
-        PagePainter pages(painter, kResolution / 25.4);
-        const int total = int(doc.pages.size());
-        for (int i = 0; i < total; ++i) {
-            if (i > 0) {
-                writer.setPageSize(QPageSize(doc.pages[size_t(i)].size, QPageSize::Millimeter));
-                writer.newPage();
-            }
-            pages.paint(doc, i);
-            if (progress && !progress(i + 1, total)) {
-                painter.end();
-                return false;
-            }
-        }
-        painter.end();
-    }
+    DocumentPages pages(doc);
+    if (!paint(pages, buffer, progress))
+        return false;
     buffer.close();
     if (!rewriteInfo(out, settings_.pdfAuthor, settings_.pdfCreator))
         throw ReportError(QStringLiteral("Não foi possível gravar as propriedades do arquivo PDF."));
     return true;
 }
 
-bool PdfExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+bool PdfExporter::write(PageSource& pages, const QString& path, const ExportProgress& progress)
 {
-    QByteArray bytes;
-    if (!render(doc, bytes, progress))
+    // Qt's writer paints into a hidden file beside the target; the copy with the document's
+    // properties then takes the target's name, so that an existing file is replaced only whole.
+    const QString partPath = partFilePath(path);
+    const struct RemovePart {
+        QString path;
+        ~RemovePart() { QFile::remove(path); }
+    } removePart{partPath};
+    QFile part(partPath);
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw cannotWriteError(path);
+    if (!paint(pages, part, progress))
         return false;
-    writeWholeFile(path, bytes);
+    part.close();
+    if (part.error() != QFileDevice::NoError || !part.open(QIODevice::ReadOnly))
+        throw cannotWriteError(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotWriteError(path);
+    if (!rewriteInfo(part, file, settings_.pdfAuthor, settings_.pdfCreator)) {
+        const bool writeFailed = file.error() != QFileDevice::NoError;
+        file.cancelWriting();
+        if (writeFailed)
+            throw cannotWriteError(path);
+        throw ReportError(QStringLiteral("Não foi possível gravar as propriedades do arquivo PDF."));
+    }
+    if (!file.commit())
+        throw cannotWriteError(path);
     return true;
 }
 

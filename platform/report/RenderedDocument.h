@@ -44,17 +44,19 @@ struct RenderedPage {
     std::vector<RenderedItem> items;
 };
 
+// Text of an item as printed in a document of `pageCount` pages: deferred page totals filled in.
+inline QString printedText(const RenderedItem& item, qsizetype pageCount)
+{
+    if (!item.text.contains(totalPagesMark()))
+        return item.text;
+    return QString(item.text).replace(totalPagesMark(), QString::number(pageCount));
+}
+
 struct RenderedDocument {
     std::shared_ptr<const ReportTemplate> source; // keeps the items' styles alive
     std::vector<RenderedPage> pages;
 
-    // Text of an item as printed: deferred page totals filled in.
-    QString textOf(const RenderedItem& item) const
-    {
-        if (!item.text.contains(totalPagesMark()))
-            return item.text;
-        return QString(item.text).replace(totalPagesMark(), QString::number(pages.size()));
-    }
+    QString textOf(const RenderedItem& item) const { return printedText(item, qsizetype(pages.size())); }
 };
 
 } // namespace exq::report

@@ -1,5 +1,6 @@
 #include "platform/report/Report.h"
 
+#include "platform/report/PageSpool.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplateLoader.h"
@@ -187,8 +188,15 @@ QStringList Report::pageNames() const
 
 RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const
 {
+    DocumentCollector pages;
+    layOut(pages, setup);
+    return pages.take();
+}
+
+void Report::layOut(PageSink& pages, const std::optional<PageSetup>& setup) const
+{
     if (!xml_)
-        return {};
+        return;
     auto tmpl = std::make_shared<ReportTemplate>(TemplateLoader::fromXml(*xml_, baseDir_));
     if (!objectChanges_.empty())
         for (PageTemplate& page : tmpl->pages)
@@ -215,12 +223,14 @@ RenderedDocument Report::prepare(const std::optional<PageSetup>& setup) const
     for (const auto& [n, e] : variables_) {
         variables.push_back({n, e->eval(none)});
     }
-    return Layout(tmpl, datasets, variables, visible, now(), setup).run();
+    Layout(tmpl, datasets, variables, visible, now(), setup).run(pages);
 }
 
 bool Report::exportTo(ExportFormat format, const QString& path, const ExportProgress& progress) const
 {
-    return exportDocument(format, prepare(), path, settings_, progress);
+    PageSpool pages;
+    layOut(pages, std::nullopt);
+    return exportPages(format, pages, path, settings_, progress);
 }
 
 void Report::showPreview(QWidget* parent, const std::function<void()>& prepared)

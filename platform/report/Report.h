@@ -103,7 +103,8 @@ public:
     void setExportFormats(QList<ExportFormat> formats) { formats_ = std::move(formats); }
     const QList<ExportFormat>& exportFormats() const { return formats_; }
 
-    // Prepares the report and writes it straight to a file.
+    // Prepares the report and writes it straight to a file, the pages spooled to a temporary
+    // file on the way, so that memory does not grow with the page count.
     bool exportTo(ExportFormat format, const QString& path, const ExportProgress& progress = {}) const;
 
     // Prepares the report and shows it in the modal preview; returns when the user closes it.
@@ -112,6 +113,7 @@ public:
     void showPreview(QWidget* parent = nullptr, const std::function<void()>& prepared = {});
 
 private:
+    void layOut(PageSink& pages, const std::optional<PageSetup>& setup) const;
     QString name_;
     std::shared_ptr<const QByteArray> xml_;
     QString baseDir_;

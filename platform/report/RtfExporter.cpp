@@ -3,6 +3,7 @@
 #include "platform/report/ExportFile.h"
 #include "platform/report/TextRows.h"
 
+#include <QSaveFile>
 #include <cmath>
 
 namespace exq::report {
@@ -37,10 +38,9 @@ QByteArray rtfText(const QString& text)
 
 } // namespace
 
-QByteArray RtfExporter::render(const RenderedDocument& doc, const ExportProgress& progress, bool* cancelled)
+bool RtfExporter::write(PageSource& pages, QIODevice& file, const ExportProgress& progress)
 {
-    *cancelled = false;
-    const std::vector<int> columns = textColumns(doc);
+    const std::vector<int> columns = pages.textColumns();
     QByteArray tabs;
     const int origin = columns.empty() ? 0 : columns.front();
     for (size_t i = 1; i < columns.size(); ++i)
@@ -48,16 +48,16 @@ QByteArray RtfExporter::render(const RenderedDocument& doc, const ExportProgress
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\n{\\info{\\author " +
                      rtfText(settings_.rtfCreator) + "}}\n";
-    if (!doc.pages.empty()) {
-        const QSizeF s = doc.pages.front().size;
+    const int total = pages.pageCount();
+    if (total > 0) {
+        const QSizeF s = pages.page(0).size;
         out += "\\paperw" + QByteArray::number(qRound(s.width() * kTwipsPerMm)) + "\\paperh" +
                QByteArray::number(qRound(s.height() * kTwipsPerMm)) + "\\margl567\\margr567\\margt567\\margb567\n";
     }
-    const int total = int(doc.pages.size());
     for (int p = 0; p < total; ++p) {
         if (p > 0)
             out += "\\page\n";
-        for (const TextRow& row : textRows(doc.pages[size_t(p)])) {
+        for (const TextRow& row : textRows(pages.page(p))) {
             out += "\\pard" + tabs + "\\f0 ";
             int col = 0;
             for (const RenderedItem* item : row) {
@@ -70,26 +70,32 @@ QByteArray RtfExporter::render(const RenderedDocument& doc, const ExportProgress
                     out += "\\b";
                 if (o.font.italic)
                     out += "\\i";
-                out += ' ' + rtfText(doc.textOf(*item)) + '}';
+                out += ' ' + rtfText(pages.textOf(*item)) + '}';
             }
             out += "\\par\n";
         }
-        if (progress && !progress(p + 1, total)) {
-            *cancelled = true;
-            return {};
-        }
+        // Each page goes to the file as it is written: the document never sits whole in memory.
+        file.write(out);
+        out.clear();
+        if (progress && !progress(p + 1, total))
+            return false;
     }
     out += "}\n";
-    return out;
+    file.write(out);
+    return true;
 }
 
-bool RtfExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+bool RtfExporter::write(PageSource& pages, const QString& path, const ExportProgress& progress)
 {
-    bool cancelled = false;
-    const QByteArray bytes = render(doc, progress, &cancelled);
-    if (cancelled)
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotWriteError(path);
+    if (!write(pages, file, progress)) {
+        file.cancelWriting();
         return false;
-    writeWholeFile(path, bytes);
+    }
+    if (!file.commit())
+        throw cannotWriteError(path);
     return true;
 }
 

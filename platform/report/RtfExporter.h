@@ -2,6 +2,8 @@
 
 #include "platform/report/Export.h"
 
+class QIODevice;
+
 namespace exq::report {
 
 // The report's texts as an RTF document: one paragraph per printed line, tab stops at the
@@ -9,8 +11,9 @@ namespace exq::report {
 class RtfExporter {
 public:
     explicit RtfExporter(ExportSettings settings) : settings_(std::move(settings)) {}
-    bool write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress = {});
-    QByteArray render(const RenderedDocument& doc, const ExportProgress& progress, bool* cancelled);
+    bool write(PageSource& pages, const QString& path, const ExportProgress& progress = {});
+    // Page by page into `out`; false when the user cancelled through `progress`.
+    bool write(PageSource& pages, QIODevice& out, const ExportProgress& progress = {});
 
 private:
     ExportSettings settings_;

@@ -1,5 +1,7 @@
 #include "platform/report/TextRows.h"
 
+#include "platform/report/PageStream.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,12 +36,25 @@ std::vector<int> textColumns(const RenderedDocument& doc)
 {
     std::vector<int> cols;
     for (const RenderedPage& page : doc.pages)
-        for (const RenderedItem& item : page.items)
-            if (item.kind == RenderedItem::Kind::Text)
-                cols.push_back(int(std::lround(item.box.left())));
-    std::sort(cols.begin(), cols.end());
-    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+        addTextColumns(page, cols);
     return cols;
+}
+
+void addTextColumns(const RenderedPage& page, std::vector<int>& columns)
+{
+    for (const RenderedItem& item : page.items) {
+        if (item.kind != RenderedItem::Kind::Text)
+            continue;
+        const int left = int(std::lround(item.box.left()));
+        const auto at = std::lower_bound(columns.begin(), columns.end(), left);
+        if (at == columns.end() || *at != left)
+            columns.insert(at, left);
+    }
+}
+
+std::vector<int> DocumentPages::textColumns() const
+{
+    return exq::report::textColumns(doc_);
 }
 
 int columnOf(const std::vector<int>& columns, const RenderedItem& item)

@@ -31,7 +31,7 @@ QByteArray excelFormat(const QString& format)
 
 } // namespace
 
-bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const ExportProgress& progress)
+bool XlsxExporter::write(PageSource& pages, const QString& path, const ExportProgress& progress)
 {
     const QString temp = partFilePath(path);
     const QByteArray tempName = QFile::encodeName(temp);
@@ -40,7 +40,9 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
         throw cannotWriteError(path);
     };
 
-    lxw_workbook* wb = workbook_new(tempName.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
     if (!wb)
         return fail();
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatorio");
@@ -59,7 +61,7 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
         return numberFormats[key] = nf;
     };
 
-    const std::vector<int> columns = textColumns(doc);
+    const std::vector<int> columns = pages.textColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
         const double mm = i + 1 < columns.size() ? columns[i + 1] - columns[i] : 30;
         worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), std::max(4.0, mm / 1.9), nullptr);
@@ -67,14 +69,14 @@ bool XlsxExporter::write(const RenderedDocument& doc, const QString& path, const
 
     std::vector<lxw_row_t> breaks;
     lxw_row_t row = 0;
-    const int total = int(doc.pages.size());
+    const int total = pages.pageCount();
     for (int p = 0; p < total; ++p) {
         if (p > 0 && breaks.size() < 1022)
             breaks.push_back(row);
-        for (const TextRow& line : textRows(doc.pages[size_t(p)])) {
+        for (const TextRow& line : textRows(pages.page(p))) {
             for (const RenderedItem* item : line) {
                 const ReportObject& o = *item->style;
-                const QString text = doc.textOf(*item);
+                const QString text = pages.textOf(*item);
                 const lxw_col_t col = lxw_col_t(columnOf(columns, *item));
                 bool ok = false;
                 const double number =

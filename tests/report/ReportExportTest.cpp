@@ -90,14 +90,13 @@ TEST_F(Exports, CancelledExportLeavesTheOldFileWhole)
 TEST_F(Exports, XlsxReadsBackRowsTotalsAndNumbers)
 {
     ASSERT_TRUE(report.exportTo(ExportFormat::Xlsx, path("a.xlsx")));
-    const QString strings =
-        run(QStringLiteral("unzip"), {QStringLiteral("-p"), path("a.xlsx"), QStringLiteral("xl/sharedStrings.xml")});
+    // Rows are streamed to the workbook, so its texts sit in the sheet itself (inline strings).
     const QString sheet = run(QStringLiteral("unzip"),
                               {QStringLiteral("-p"), path("a.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")});
-    EXPECT_TRUE(strings.contains(QStringLiteral("Relatório de Vendas")));
-    EXPECT_TRUE(strings.contains(QStringLiteral("Cliente 100<")));
-    EXPECT_TRUE(strings.contains(QStringLiteral("Total geral (100 vendas)")));
-    EXPECT_TRUE(strings.contains(QStringLiteral("RESUMO POR FILIAL")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Relatório de Vendas")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Cliente 100<")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Total geral (100 vendas)")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("RESUMO POR FILIAL")));
     // Money keeps its value as a number: ALFA's sales 1..50 at code*100+50 cents = 1300,00.
     EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1300</v>"))) << "group total as a number";
     EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1.5</v>"))) << "first sale as a number";
