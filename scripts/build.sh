@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (Ninja, ccache). Quiet when nothing changed.
+# Without arguments: the program and the tests. Arguments name the targets to build instead
+# (scripts/run.sh builds only the program, scripts/bench.sh the benchmarks).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${EXQ_BUILD_DIR:-$root/build}"
@@ -13,6 +15,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
     { cat "$build/configure.log"; exit 1; }
 fi
 status=0
-cmake --build "$build" -- -j"${EXQ_JOBS:-$(nproc)}" >"$build/last-build.log" 2>&1 || status=$?
+targets=()
+[[ $# -eq 0 ]] || targets=(--target "$@")
+cmake --build "$build" "${targets[@]}" -- -j"${EXQ_JOBS:-$(nproc)}" >"$build/last-build.log" 2>&1 || status=$?
 grep -vE '^\[[0-9]+/[0-9]+\] |^ninja: no work to do' "$build/last-build.log" || true
 exit "$status"
