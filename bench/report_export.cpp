@@ -9,6 +9,7 @@
 //   cost before it spooled).
 // Each export runs in a process of its own, which reports its peak resident memory (VmHWM)
 // and its time. Goal: ours under 200 MB at 500,000 rows, near the floor.
+#include "bench/SalesListTemplate.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Report.h"
@@ -40,35 +41,6 @@ constexpr int kRepeats = 2;
 const char* kFont = "Sans Serif";
 const QString kSelect = QStringLiteral("SELECT cdVenda, nmFilial, nmCliente, vlVenda FROM benchExportVenda "
                                        "ORDER BY nmFilial, cdVenda");
-
-const QByteArray kTemplate = R"(<report name="Vendas">
-  <page name="Page1" size="A4" margins="10,10,10,10">
-    <pageHeader height="7">
-      <text x="0" y="0" w="30" h="6" bold="true">Código</text>
-      <text x="30" y="0" w="100" h="6" bold="true">Cliente</text>
-      <text x="150" y="0" w="40" h="6" bold="true" align="right">Valor</text>
-    </pageHeader>
-    <data dataset="Vendas">
-      <group by="Vendas.nmFilial">
-        <groupHeader height="6"><text x="0" y="0" w="190" h="6" bold="true">Filial: [Vendas.nmFilial]</text></groupHeader>
-        <groupFooter height="6">
-          <text x="0" y="0" w="150" h="6" bold="true">Total [Vendas.nmFilial]</text>
-          <text x="150" y="0" w="40" h="6" bold="true" align="right" format="cents">[SUM(Vendas.vlVenda)]</text>
-        </groupFooter>
-      </group>
-      <detail height="5">
-        <text x="0" y="0" w="30" h="5">[Vendas.cdVenda]</text>
-        <text x="30" y="0" w="100" h="5">[Vendas.nmCliente]</text>
-        <text x="150" y="0" w="40" h="5" align="right" format="cents">[Vendas.vlVenda]</text>
-      </detail>
-    </data>
-    <summary height="6">
-      <text x="0" y="0" w="150" h="6" bold="true">Total geral</text>
-      <text x="150" y="0" w="40" h="6" bold="true" align="right" format="cents">[SUM(Vendas.vlVenda)]</text>
-    </summary>
-    <pageFooter height="6"><text x="120" y="0" w="70" h="6" align="right">Página [Page#] de [TotalPages#]</text></pageFooter>
-  </page>
-</report>)";
 
 long peakKb()
 {
@@ -396,7 +368,7 @@ int runChild(const QString& way, const QString& format, const QString& where, co
         writer->finish();
     } else {
         Report report;
-        report.loadXml(kTemplate);
+        report.loadXml(exq::bench::kSalesListTemplate);
         report.bindQuery(QStringLiteral("Vendas"), c, kSelect);
         if (way == QLatin1String("kept")) {
             const RenderedDocument doc = report.prepare();
