@@ -150,8 +150,8 @@ void TfrmCad_SP::AbaDadosAposGravar()
 
 void TfrmCad_SP::tbtGravaClick()
 {
+    bool gravou = false;
     try {
-        bool gravou = false;
         {
             // The record and what the screen writes after it are saved together or not at all.
             exq::db::Transaction tx(DM->ADOConnection1);
@@ -185,6 +185,7 @@ void TfrmCad_SP::tbtGravaClick()
     } catch (const std::exception& e) {
         exq::frames::MostraErroAoGravar(e);
     }
+    AposConfirmarGravacao(gravou);
 }
 
 void TfrmCad_SP::AposExcluir()

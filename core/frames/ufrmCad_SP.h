@@ -86,7 +86,10 @@ protected:
     void MostraAbaDados(); // activates the data tab, or runs its show handler again when active
     // Steps of the master-detail variant.
     virtual void AposFormShow() {}
-    virtual void AposGravar();         // after the procedure, before the requery
+    virtual void AposGravar(); // after the procedure, before the requery
+    // After the save's transaction and requery, whether or not it saved (a failure already
+    // shown): the screen's messages and follow-up dialogs.
+    virtual void AposConfirmarGravacao(bool gravou) { Q_UNUSED(gravou); }
     virtual void AbaDadosAposGravar(); // the data tab once the state is back to browsing
     virtual void AposCancelar();
     virtual void AposExcluir();

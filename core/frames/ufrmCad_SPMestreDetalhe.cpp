@@ -55,6 +55,13 @@ void TfrmCad_SPMestreDetalhe::AposGravar()
     exq::frames::MestreEmRepouso(this, suprimeMostrar_);
 }
 
+void TfrmCad_SPMestreDetalhe::AposConfirmarGravacao(bool)
+{
+    // A save that failed with an error leaves the edit open: what was typed stays.
+    if (Op != TOperacao::i && Op != TOperacao::u)
+        SetFields();
+}
+
 void TfrmCad_SPMestreDetalhe::AposExcluir()
 {
     exq::frames::MestreAposExcluir(this);

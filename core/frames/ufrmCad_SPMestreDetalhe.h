@@ -17,8 +17,9 @@ public:
     int QtdAbasFixas = 1;
 
     // Edit setting: master pages enabled, detail pages hidden. Rest setting: master pages
-    // read-only, detail pages shown.
-    void AplicaAbas(bool edicao);
+    // read-only, detail pages shown. A screen whose detail pages depend on the record applies
+    // its own rule after the frame's.
+    virtual void AplicaAbas(bool edicao);
 
     void tbsDadosShow() override;
     void dbgDblClick() override;
@@ -29,6 +30,9 @@ protected:
     void AposCancelar() override;
     void AposGravar() override;
     void AbaDadosAposGravar() override {}
+    // The saved record stays on screen: the requeried row is loaded into it, unless an error
+    // left the edit open.
+    void AposConfirmarGravacao(bool gravou) override;
     void AposExcluir() override;
 
 private:

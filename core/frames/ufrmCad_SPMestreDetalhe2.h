@@ -14,7 +14,8 @@ public:
     QWidget* tbsPrincipal = nullptr;
     int QtdAbasFixas = 1;
 
-    void AplicaAbas(bool edicao);
+    // The rule of TfrmCad_SPMestreDetalhe::AplicaAbas.
+    virtual void AplicaAbas(bool edicao);
     void tbsDadosShow() override;
 
 protected:
