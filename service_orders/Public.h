@@ -6,8 +6,8 @@
 // this module, and named here for the others:
 //   ChaveID, QRY, MontaQry(PreencherCampos), SetVisible, PGC (page 0: the list), Secundaria.
 //
-// Other parts of the system name some of the screen's operations differently; they are the
-// same operations:
+// Other parts of the system name some operations of the screen's tabs (their controllers,
+// service_orders/screens/Aba*.h) differently; they are the same operations:
 //   CarregaTiposOS                 -> MontaTiposOS
 //   CarregaSolicitante             -> RetornaSolicitante
 //   CarregaMaeSolicitante          -> RetornaMaeSolicitante

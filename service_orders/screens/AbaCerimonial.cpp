@@ -10,7 +10,8 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaCerimonial::AbaCerimonial(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaCerimonial::AbaCerimonial(QWidget* pagina, HostOS& host, TEstadoOS& estado)
+    : AbaOS(pagina, host, estado), Estado(estado.Cerimonial)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -43,13 +44,14 @@ AbaCerimonial::AbaCerimonial(QWidget* pagina, TEstadoOS& estado) : QObject(pagin
     grade->addWidget(mmoDescricaoCerimonial, linha++, 1);
     btnCerimonial = Botao(pagina, "btnCerimonial", QStringLiteral("Gravar"));
     grade->addWidget(btnCerimonial, linha++, 0, 1, 2);
-    btnCerimonial->setEnabled(false);
     grade->setRowStretch(linha, 1);
+    connect(cbbReligiaoCerimonial, &QComboBox::activated, this,
+            [this] { Estado.idReligiaoCerimonial = Chave(cbbReligiaoCerimonial); });
 }
 
-void AbaCerimonial::Carrega(const TQueryLista& qry)
+void AbaCerimonial::Carrega(const TQueryLista& linha)
 {
-    const auto campo = [&qry](const char* nome) { return qry.FieldByName(QLatin1String(nome)); };
+    const auto campo = [&linha](const char* nome) { return linha.FieldByName(QLatin1String(nome)); };
     const QDateTime quando = exq::db::asDateTime(campo("dtCerimonial"));
     medtDtCerimonial->setValor(quando.isValid() ? QVariant(quando.date()) : QVariant());
     medtHrCerimonia->setTexto(quando.isValid() ? quando.time().toString(QStringLiteral("HH:mm")) : QString());
@@ -58,13 +60,23 @@ void AbaCerimonial::Carrega(const TQueryLista& qry)
     edtTelSolicitaCerimonial->setText(campo("cdTelSolicitaCerimonial").toString());
     edtCantorCerimonial->setText(campo("nmCantorCerimonial").toString());
     edtViolinoCerimonial->setText(campo("nmViolinoCerimonial").toString());
-    E.idReligiaoCerimonial = campo("idReligiaoCerimonial").toInt();
+    Estado.idReligiaoCerimonial = campo("idReligiaoCerimonial").toInt();
     mmoDescricaoCerimonial->setText(campo("dsCerimonial").toString());
+}
+
+void AbaCerimonial::Monta()
+{
+    MontaReligioes();
+}
+
+void AbaCerimonial::PreparaInclusao()
+{
+    Estado.idReligiaoCerimonial = Chave(cbbReligiaoCerimonial);
 }
 
 void AbaCerimonial::MontaReligioes()
 {
-    exq::service_orders::MontaReligioes(cbbReligiaoCerimonial, E.idReligiaoCerimonial);
+    exq::service_orders::MontaReligioes(cbbReligiaoCerimonial, Estado.idReligiaoCerimonial);
 }
 
 } // namespace exq::service_orders

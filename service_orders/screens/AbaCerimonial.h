@@ -1,11 +1,8 @@
 #pragma once
 
 // The tab "Cerimonial" of the order screen: the ceremony of the order: date, time, religion, celebrant, applicant,
-// phone, singer, violin, description and "Gravar". Its lists and buttons are filled and handled by the work that owns
-// them; until then the buttons stay visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+// phone, singer, violin, description and "Gravar".
+#include "service_orders/screens/AbaOS.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,10 +15,10 @@ class QueryCombo;
 
 namespace exq::service_orders {
 
-class AbaCerimonial : public QObject {
+class AbaCerimonial : public AbaOS {
     Q_OBJECT
 public:
-    AbaCerimonial(QWidget* pagina, TEstadoOS& estado);
+    AbaCerimonial(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
     exq::MaskedEdit* medtDtCerimonial = nullptr;
     exq::MaskedEdit* medtHrCerimonia = nullptr;
@@ -35,11 +32,16 @@ public:
     QPushButton* btnCerimonial = nullptr;
 
     // The ceremony of the stored order (date and time empty when it has none).
-    void Carrega(const TQueryLista& qry);
+    void Carrega(const TQueryLista& linha) override;
+    void Monta() override;
+    // A new order: the religion as the clearing left it.
+    void PreparaInclusao() override;
+
+public Q_SLOTS:
     void MontaReligioes();
 
 private:
-    TEstadoOS& E;
+    EstadoCerimonial& Estado;
 };
 
 } // namespace exq::service_orders

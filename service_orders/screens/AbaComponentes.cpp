@@ -1,5 +1,7 @@
 #include "service_orders/screens/AbaComponentes.h"
 
+#include "core/Local.h"
+#include "core/services/RightsServices.h"
 #include "service_orders/screens/ControlesOS.h"
 
 #include <QGridLayout>
@@ -8,7 +10,8 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaComponentes::AbaComponentes(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaComponentes::AbaComponentes(QWidget* pagina, HostOS& host, TEstadoOS& estado)
+    : AbaOS(pagina, host, estado), Estado(estado.Componentes)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -24,20 +27,28 @@ AbaComponentes::AbaComponentes(QWidget* pagina, TEstadoOS& estado) : QObject(pag
     grade->addWidget(LblTotal, linha++, 0, 1, 2);
     btnDescontoComp = Botao(pagina, "btnDescontoComp", QStringLiteral("Desconto Comp."));
     grade->addWidget(btnDescontoComp, linha++, 0, 1, 2);
-    btnDescontoComp->setEnabled(false);
     btnComissionar = Botao(pagina, "btnComissionar", QStringLiteral("Ajuda de Custo"));
+    exq::direitos::SetTag(btnComissionar, kDireitoAjudaDeCusto);
     grade->addWidget(btnComissionar, linha++, 0, 1, 2);
-    btnComissionar->setEnabled(false);
     btnAddcredito = Botao(pagina, "btnAddcredito", QStringLiteral("Adicionar"));
     grade->addWidget(btnAddcredito, linha++, 0, 1, 2);
-    btnAddcredito->setEnabled(false);
     btnRemoverCredito = Botao(pagina, "btnRemoverCredito", QStringLiteral("Remover"));
     grade->addWidget(btnRemoverCredito, linha++, 0, 1, 2);
-    btnRemoverCredito->setEnabled(false);
     btnCobertura = Botao(pagina, "btnCobertura", QStringLiteral("Cobertura"));
     grade->addWidget(btnCobertura, linha++, 0, 1, 2);
-    btnCobertura->setEnabled(false);
     grade->setRowStretch(linha, 1);
+}
+
+void AbaComponentes::AplicaDireitoDeComissionar()
+{
+    Estado.NaoConfigurarComissionamento = !Local->TemDireito(btnComissionar);
+    if (Estado.NaoConfigurarComissionamento)
+        btnComissionar->setEnabled(false);
+}
+
+void AbaComponentes::AoMudarTipoOS(const QString& nome)
+{
+    lblTipoOs->setText(nome);
 }
 
 } // namespace exq::service_orders

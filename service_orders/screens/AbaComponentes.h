@@ -1,11 +1,8 @@
 #pragma once
 
 // The tab "Componentes" of the order screen: the order's components, fees, future-use credits and totals, and
-// "Cobertura". Its lists and buttons are filled and handled by the work that owns them; until then the buttons stay
-// visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+// "Cobertura".
+#include "service_orders/screens/AbaOS.h"
 
 class QLabel;
 class QPushButton;
@@ -13,10 +10,13 @@ class QTreeWidget;
 
 namespace exq::service_orders {
 
-class AbaComponentes : public QObject {
+class AbaComponentes : public AbaOS {
     Q_OBJECT
 public:
-    AbaComponentes(QWidget* pagina, TEstadoOS& estado);
+    AbaComponentes(QWidget* pagina, HostOS& host, TEstadoOS& estado);
+
+    // The right of "Ajuda de Custo" (the button's Tag).
+    static constexpr qint64 kDireitoAjudaDeCusto = 104260000;
 
     QLabel* lblTipoOs = nullptr;
     QTreeWidget* lsvComponentes = nullptr;
@@ -28,11 +28,20 @@ public:
     QPushButton* btnRemoverCredito = nullptr;
     QPushButton* btnCobertura = nullptr;
 
-    // The order's components and totals. Filled by the work that owns this tab.
-    void MontaComponentes() {}
+    // "Ajuda de Custo" needs its right: without it the order's components are not configured
+    // for commission and the button is disabled.
+    void AplicaDireitoDeComissionar();
+
+public Q_SLOTS:
+    // The caption of the order type.
+    void AoMudarTipoOS(const QString& nome);
+
+Q_SIGNALS:
+    // The order's totals changed.
+    void TotaisMudaram();
 
 private:
-    TEstadoOS& E;
+    EstadoComponentes& Estado;
 };
 
 } // namespace exq::service_orders

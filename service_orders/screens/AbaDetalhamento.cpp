@@ -8,7 +8,7 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaDetalhamento::AbaDetalhamento(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaDetalhamento::AbaDetalhamento(QWidget* pagina, HostOS& host, const TEstadoOS& estado) : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -21,14 +21,16 @@ AbaDetalhamento::AbaDetalhamento(QWidget* pagina, TEstadoOS& estado) : QObject(p
     grade->addWidget(txtTransladoKgTotal1, linha++, 1);
     btnIncluirServico = Botao(pagina, "btnIncluirServico", QStringLiteral("Incluir Serviço"));
     grade->addWidget(btnIncluirServico, linha++, 0, 1, 2);
-    btnIncluirServico->setEnabled(false);
     btnAlterarServico = Botao(pagina, "btnAlterarServico", QStringLiteral("Alterar Serviço"));
     grade->addWidget(btnAlterarServico, linha++, 0, 1, 2);
-    btnAlterarServico->setEnabled(false);
     btnLinkRastreamento = Botao(pagina, "btnLinkRastreamento", QStringLiteral("Link Rastreamento"));
     grade->addWidget(btnLinkRastreamento, linha++, 0, 1, 2);
-    btnLinkRastreamento->setEnabled(false);
     grade->setRowStretch(linha, 1);
+}
+
+void AbaDetalhamento::Habilita(TOperacao)
+{
+    txtTransladoKgTotal1->setEnabled(false);
 }
 
 } // namespace exq::service_orders

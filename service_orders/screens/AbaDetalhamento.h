@@ -1,11 +1,8 @@
 #pragma once
 
 // The tab "Detalhamento" of the order screen: the services performed for the order with the total distance, and the
-// tracking link. Its lists and buttons are filled and handled by the work that owns them; until then the buttons stay
-// visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+// tracking link.
+#include "service_orders/screens/AbaOS.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,10 +10,10 @@ class QTreeWidget;
 
 namespace exq::service_orders {
 
-class AbaDetalhamento : public QObject {
+class AbaDetalhamento : public AbaOS {
     Q_OBJECT
 public:
-    AbaDetalhamento(QWidget* pagina, TEstadoOS& estado);
+    AbaDetalhamento(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
     QTreeWidget* lvlTraslado = nullptr;
     QLineEdit* txtTransladoKgTotal1 = nullptr;
@@ -24,11 +21,8 @@ public:
     QPushButton* btnAlterarServico = nullptr;
     QPushButton* btnLinkRastreamento = nullptr;
 
-    // The performed services of the order and the total distance. Filled by the work that owns this tab.
-    void MontaServicosPrestados() {}
-
-private:
-    TEstadoOS& E;
+    // The total distance is never typed.
+    void Habilita(TOperacao op) override;
 };
 
 } // namespace exq::service_orders

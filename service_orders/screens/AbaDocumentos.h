@@ -1,11 +1,8 @@
 #pragma once
 
 // The tab "Documentos" of the order screen: the files attached to the order and the analysis request of an order
-// outside the area. Its lists and buttons are filled and handled by the work that owns them; until then the buttons
-// stay visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+// outside the area.
+#include "service_orders/screens/AbaOS.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -13,23 +10,23 @@ class QWidget;
 
 namespace exq::service_orders {
 
-class AbaDocumentos : public QObject {
+class AbaDocumentos : public AbaOS {
     Q_OBJECT
 public:
-    AbaDocumentos(QWidget* pagina, TEstadoOS& estado);
+    AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
     QTreeWidget* lvAnexos = nullptr;
     QWidget* pnlDocumentos = nullptr;
     QPushButton* btnEnviaAnalise = nullptr;
     QPushButton* btnrenviaAnalise = nullptr;
 
-    // The amount released to an out-of-area order, reset when its time is over. Filled by the work that owns this tab.
-    void ZeraValorLiberado() {}
-    // The name of the order's death-certificate file. Filled by the work that owns this tab.
-    void CarregaCertidao() {}
+    // The amount released to an out-of-area order (0 when Null).
+    void Carrega(const TQueryLista& linha) override;
+    // The analysis panel shows for an order outside the area.
+    void MostraPainelDeAnalise(bool mostra);
 
 private:
-    TEstadoOS& E;
+    EstadoDocumentos& Estado;
 };
 
 } // namespace exq::service_orders

@@ -8,7 +8,8 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaHistoricoCobranca::AbaHistoricoCobranca(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaHistoricoCobranca::AbaHistoricoCobranca(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
+    : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -18,7 +19,6 @@ AbaHistoricoCobranca::AbaHistoricoCobranca(QWidget* pagina, TEstadoOS& estado) :
     grade->addWidget(lvHistoricoCobranca, linha++, 0, 1, 2);
     btnDadosSolicitante = Botao(pagina, "btnDadosSolicitante", QStringLiteral("Atualizar Dados Solicitante"));
     grade->addWidget(btnDadosSolicitante, linha++, 0, 1, 2);
-    btnDadosSolicitante->setEnabled(false);
     grade->setRowStretch(linha, 1);
 }
 

@@ -1,27 +1,20 @@
 #pragma once
 
 // The tab "Histórico de Cobrança" of the order screen: the collection history of the order.
-// Its lists and buttons are filled and handled by the work that owns them; until then the
-// buttons stay visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QPushButton;
 class QTreeWidget;
 
 namespace exq::service_orders {
 
-class AbaHistoricoCobranca : public QObject {
+class AbaHistoricoCobranca : public AbaOS {
     Q_OBJECT
 public:
-    AbaHistoricoCobranca(QWidget* pagina, TEstadoOS& estado);
+    AbaHistoricoCobranca(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
     QTreeWidget* lvHistoricoCobranca = nullptr;
     QPushButton* btnDadosSolicitante = nullptr;
-
-private:
-    TEstadoOS& E;
 };
 
 } // namespace exq::service_orders

@@ -8,7 +8,7 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaInforExtras::AbaInforExtras(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaInforExtras::AbaInforExtras(QWidget* pagina, HostOS& host, const TEstadoOS& estado) : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -22,14 +22,11 @@ AbaInforExtras::AbaInforExtras(QWidget* pagina, TEstadoOS& estado) : QObject(pag
     btnIncluirElogioReclamacao =
         Botao(pagina, "btnIncluirElogioReclamacao", QStringLiteral("Cadastrar Elogio/Reclamação"));
     grade->addWidget(btnIncluirElogioReclamacao, linha++, 0, 1, 2);
-    btnIncluirElogioReclamacao->setEnabled(false);
     btnAlterarElogioReclamacao =
         Botao(pagina, "btnAlterarElogioReclamacao", QStringLiteral("Alterar Elogio/Reclamação"));
     grade->addWidget(btnAlterarElogioReclamacao, linha++, 0, 1, 2);
-    btnAlterarElogioReclamacao->setEnabled(false);
     btnScript = Botao(pagina, "btnScript", QStringLiteral("Pós-Serviço"));
     grade->addWidget(btnScript, linha++, 0, 1, 2);
-    btnScript->setEnabled(false);
     grade->setRowStretch(linha, 1);
 }
 

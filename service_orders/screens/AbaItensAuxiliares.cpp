@@ -8,7 +8,8 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaItensAuxiliares::AbaItensAuxiliares(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaItensAuxiliares::AbaItensAuxiliares(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
+    : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;

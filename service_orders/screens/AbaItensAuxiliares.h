@@ -1,11 +1,7 @@
 #pragma once
 
 // The tab "Itens Auxiliares" of the order screen: the auxiliary items of the order.
-// Its lists and buttons are filled and handled by the work that owns them; until then the
-// buttons stay visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QLineEdit;
 class QTreeWidget;
@@ -16,17 +12,14 @@ class QueryCombo;
 
 namespace exq::service_orders {
 
-class AbaItensAuxiliares : public QObject {
+class AbaItensAuxiliares : public AbaOS {
     Q_OBJECT
 public:
-    AbaItensAuxiliares(QWidget* pagina, TEstadoOS& estado);
+    AbaItensAuxiliares(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
     exq::QueryCombo* cbbItemAux = nullptr;
     QLineEdit* edtqtdItemAux = nullptr;
     QTreeWidget* lvItensAux = nullptr;
-
-private:
-    TEstadoOS& E;
 };
 
 } // namespace exq::service_orders

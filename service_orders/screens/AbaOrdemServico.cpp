@@ -6,14 +6,20 @@
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Query.h"
+#include "service_orders/Public.h"
+#include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/CoresOS.h"
+#include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ListasOS.h"
+#include "service_orders/screens/PessoasOS.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -22,6 +28,9 @@ namespace exq::service_orders {
 using namespace controles;
 
 namespace {
+
+// A contract in this status gives the order no credit and keeps its number locked.
+constexpr int kContratoSemCredito = 6;
 
 QString nomeDaFilial(int idFilial)
 {
@@ -41,7 +50,8 @@ QString dinheiro(const QVariant& centavos)
 
 } // namespace
 
-AbaOrdemServico::AbaOrdemServico(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estado)
+    : AbaOS(pagina, host, estado), Estado(estado.Ordem)
 {
     auto* principal = new QVBoxLayout(pagina);
     auto* grade = new QGridLayout;
@@ -162,25 +172,55 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, TEstadoOS& estado) : QObject(p
     connect(edtDsComentario, &QPlainTextEdit::textChanged, this, [this] { LimitaTexto(edtDsComentario, 500); });
     connect(mmoJustificativa, &QPlainTextEdit::textChanged, this, [this] { LimitaTexto(mmoJustificativa, 250); });
     connect(chkOsForaAtuacao, &QCheckBox::toggled, this, [this] { chkOsForaAtuacaoClick(); });
+    connect(chkTrasladoAereo, &QCheckBox::toggled, this, [this](bool marcado) { Estado.flComTrasladoAereo = marcado; });
+    // OSAssociado mirrors "OS de Associado".
+    connect(chbFlAssociado, &QCheckBox::toggled, this, [this](bool marcado) { Estado.OSAssociado = marcado; });
+    connect(chbFlAssociado, &QCheckBox::clicked, this, [this] { chbFlAssociadoClick(); });
+    connect(cmbTipoOS, &QComboBox::activated, this, [this] { cmbTipoOSClick(); });
+    connect(edtCdContrato, &QLineEdit::textChanged, this,
+            [this](const QString& numero) { Estado.cdContrato = numero; });
+    connect(edtCdContrato, &QLineEdit::editingFinished, this, [this] {
+        DefineFilialDestino();
+        Q_EMIT ContratoMudou();
+    });
+    connect(cbbIntermediador, &QComboBox::activated, this,
+            [this] { Estado.idIntermediador = Chave(cbbIntermediador); });
+    connect(btnAvalista, &QPushButton::clicked, this, [this] { btnAvalistaClick(); });
+    connect(btnLimpaAvalista, &QPushButton::clicked, this, [this] { btnLimpaAvalistaClick(); });
     chkOsForaAtuacaoClick();
 }
 
-void AbaOrdemServico::Carrega(const TQueryLista& qry)
+void AbaOrdemServico::Carrega(const TQueryLista& linha)
 {
-    const auto campo = [&qry](const char* nome) { return qry.FieldByName(QLatin1String(nome)); };
-    const int idOS = campo("idOS").toInt();
+    const auto campo = [&linha](const char* nome) { return linha.FieldByName(QLatin1String(nome)); };
+    const auto chave = [&campo](const char* nome) { return campo(nome).toInt(); };
+    const int idOS = chave("idOS");
+    Estado.idTipoOS = chave("idTipoOS");
+    Estado.idContrato = chave("idContrato");
+    Estado.idAvalista = chave("idPessoaAvalista");
+    Estado.idFilialDestino = chave("idFilialDestino");
+    Estado.idFilialPrestadora = chave("idFilialCadastro");
+    Estado.idStatusOS = chave("idStatusOS");
+    Estado.idFilialTraslado = chave("idFilialTraslado");
+    Estado.idFilialCortejo = chave("idFilialCortejo");
+    Estado.idFilialTanatopraxia = chave("idFilialTanatopraxia");
+    Estado.idIntermediador = chave("idIntermediador");
     EdtCdOS->setText(campo("cdOS").toString().trimmed());
     const QDateTime dtOS = exq::db::asDateTime(campo("dtOS"));
     EdtDtOS->setValor(dtOS.date());
     EdtHrOS->setTexto(dtOS.isValid() ? dtOS.time().toString(QStringLiteral("HH:mm")) : QString());
     edtNotaFiscal->setText(campo("dsNotaFiscal").toString());
     edtCdContrato->setText(campo("cdContrato").toString());
+    Estado.cdContrato = edtCdContrato->text();
+    Estado.vlCredito = exq::db::asMoney(campo("vlCredito"));
+    Estado.vlCreditoTaxaDoExequorio = exq::db::asMoney(campo("vlCreditoTaxaDoExequorio"));
     EdtVlCredito->setText(dinheiro(campo("vlCredito")));
     edtVlCreditoTaxaDoExequorio->setText(dinheiro(campo("vlCreditoTaxaDoExequorio")));
     EdtVlDesconto->setText(dinheiro(campo("vlDesconto")));
     EdtStatusOS->setText(campo("nmStatusOS").toString().trimmed());
     chkOSTerceirizada->setChecked(exq::db::asBool(campo("flOSTerceirizada")));
     chkTrasladoAereo->setChecked(exq::db::asBool(campo("flComTrasladoAereo")));
+    Estado.flComTrasladoAereo = chkTrasladoAereo->isChecked();
     // The texts read afresh from the order.
     edtDsComentario->setPlainText(
         DM->ADOConnection1
@@ -196,45 +236,145 @@ void AbaOrdemServico::Carrega(const TQueryLista& qry)
         rgTipoAtendimento->setItemIndex(-1);
     else
         rgTipoAtendimento->setItemIndex(exq::db::asBool(telefone) ? 1 : 0);
-    chbFlAssociado->setChecked(exq::db::asBool(campo("flAssociado")));
-    E.OSAssociado = chbFlAssociado->isChecked();
+    MarcaAssociado(exq::db::asBool(campo("flAssociado")));
     chkOsForaAtuacao->setChecked(exq::db::asBool(campo("flOsForaAtuacao")));
     chkOsForaAtuacaoClick();
+    MostraFiliais(false);
+}
+
+void AbaOrdemServico::Monta()
+{
+    MontaTiposOS();
+    RetornaAvalista();
+    MontaObservacoes(Host.idOS());
+    MontaIntermediadores();
 }
 
 void AbaOrdemServico::PreparaInclusao()
 {
-    const QDateTime agora = DM->ADOConnection1.serverNow();
+    const QDateTime agora = Host.Agora();
     EdtDtOS->setValor(agora.date());
     EdtHrOS->setTexto(agora.time().toString(QStringLiteral("HH:mm")));
     EdtVlCredito->setText(exq::formatDecimal(0, 2));
     edtCdContrato->setEnabled(true);
     PintaFundo(edtCdContrato, CorDeFundo::Janela);
-    rgTipoAtendimento->setItemIndex(-1);
+    MarcaAssociado(true);
+    chbFlAssociadoClick();
+    ConfiguraTipoOS();
     lblAtendente->clear();
     chkOsForaAtuacao->setChecked(false);
     chkOsForaAtuacaoClick();
+    rgTipoAtendimento->setItemIndex(-1);
+    // The lists as the clearing left them.
+    Estado.idIntermediador = Chave(cbbIntermediador);
 }
 
-void AbaOrdemServico::MontaTiposOS(TOperacao op)
+void AbaOrdemServico::Habilita(TOperacao)
 {
+    ConfiguraTipoOS();
+}
+
+bool AbaOrdemServico::Tecla(QKeyEvent* evento)
+{
+    const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+    if (!enter || QApplication::focusWidget() != LsvObservacao)
+        return false;
+    Q_EMIT ObservacoesConcluidas();
+    return true;
+}
+
+void AbaOrdemServico::FocaContrato()
+{
+    Host.MostraPagina(Pagina());
+    edtCdContrato->setFocus();
+}
+
+void AbaOrdemServico::Foco()
+{
+    EdtDtOS->setFocus();
+    EdtDtOS->selectAll();
+}
+
+void AbaOrdemServico::MostraJustificativa(bool mostra)
+{
+    lblJustificativa->setVisible(mostra);
+    mmoJustificativa->setVisible(mostra);
+}
+
+void AbaOrdemServico::MarcaAssociado(bool associado)
+{
+    chbFlAssociado->setChecked(associado);
+    Estado.OSAssociado = associado;
+}
+
+void AbaOrdemServico::chbFlAssociadoClick()
+{
+    MontaTiposOS();
+    DefineFilialDestino();
+}
+
+void AbaOrdemServico::RetornaAvalista()
+{
+    const PessoaOS p = LePessoa(Estado.idAvalista);
+    edtNmAvalista->setText(p.nome);
+    edtCPFAvalista->setText(p.cpf);
+    edtRGAvalista->setText(p.rg);
+}
+
+void AbaOrdemServico::btnAvalistaClick()
+{
+    const TOperacao op = Host.Operacao();
+    exq::registries::ConsultaDePessoa c;
+    if ((op == TOperacao::i && Estado.idAvalista > 0) || op == TOperacao::u)
+        c.idPessoa = Estado.idAvalista;
+    else if (op == TOperacao::i)
+        c.incluir = true;
+    c.sempreVisivel = true;
+    const auto chave = Host.ConsultaPessoa(c);
+    if (!chave)
+        return;
+    if (PessoaJaFalecida(*chave)) {
+        Local->MSG_OK(QString::fromUtf8(kJaFalecida), true);
+    } else {
+        Estado.idAvalista = *chave;
+        RetornaAvalista();
+    }
+    edtNmAvalista->setFocus();
+}
+
+void AbaOrdemServico::btnLimpaAvalistaClick()
+{
+    Estado.idAvalista = 0;
+    edtNmAvalista->clear();
+    edtCPFAvalista->clear();
+    edtRGAvalista->clear();
+}
+
+void AbaOrdemServico::MontaTiposOS()
+{
+    const TOperacao op = Host.Operacao();
     QString sql =
         QStringLiteral("SELECT T.idTipoOS, T.nmTipoOS FROM funTipoOS T WHERE COALESCE(T.flAssociado, 0) = :assoc");
     if (op == TOperacao::i)
         sql += QStringLiteral(" AND COALESCE(T.flDesativado, 0) = 0");
     sql += QStringLiteral(" ORDER BY T.nmTipoOS");
     std::optional<PrimeiroItem> primeiro;
-    if (!E.AlteraTipoOs && chbFlAssociado->isChecked())
+    if (!Estado.AlteraTipoOs && chbFlAssociado->isChecked())
         primeiro = PrimeiroItem{QStringLiteral("Digite o contrato e escolha o falecido."), 0};
-    PreencheLista(cmbTipoOS, sql, QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS"), E.idTipoOS, primeiro,
-                  {{QStringLiteral(":assoc"), E.OSAssociado ? 1 : 0}});
+    PreencheLista(cmbTipoOS, sql, QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS"), Estado.idTipoOS, primeiro,
+                  {{QStringLiteral(":assoc"), Estado.OSAssociado ? 1 : 0}});
     // A type the list does not hold puts the list on its first item.
     if (cmbTipoOS->currentIndex() < 0 && cmbTipoOS->count() > 0)
         cmbTipoOS->setCurrentIndex(0);
+    if (op == TOperacao::i)
+        cmbTipoOSClick();
+    Q_EMIT TipoOSMudou(TipoEscolhido());
+    ConfiguraTipoOS();
 }
 
-void AbaOrdemServico::ConfiguraTipoOS(TOperacao op)
+void AbaOrdemServico::ConfiguraTipoOS()
 {
+    const TOperacao op = Host.Operacao();
     const auto define = [this](bool caixa, const QString& legenda, bool habilitado, CorDeFundo cor) {
         chbFlAssociado->setEnabled(caixa);
         LblTipoOS1->setText(legenda);
@@ -245,7 +385,7 @@ void AbaOrdemServico::ConfiguraTipoOS(TOperacao op)
     const QString livre = QStringLiteral("Tipo de OS");
     const QString automatico = QStringLiteral("Tipo de OS (Definido automaticamente)");
     if (op == TOperacao::i || op == TOperacao::u) {
-        if (E.AlteraTipoOs)
+        if (Estado.AlteraTipoOs)
             define(true, livre, true, CorDeFundo::Janela);
         else if (op == TOperacao::u)
             define(false, QStringLiteral("Tipo de OS (Bloqueado para alteração)"), false, CorDeFundo::FaceDeBotao);
@@ -254,49 +394,50 @@ void AbaOrdemServico::ConfiguraTipoOS(TOperacao op)
         else
             define(true, livre, true, CorDeFundo::Janela);
     } else if (op == TOperacao::b || op == TOperacao::l) {
-        LblTipoOS1->setText(E.AlteraTipoOs ? livre : automatico);
-        PintaFundo(cmbTipoOS, E.AlteraTipoOs ? CorDeFundo::Janela : CorDeFundo::FaceDeBotao);
+        LblTipoOS1->setText(Estado.AlteraTipoOs ? livre : automatico);
+        PintaFundo(cmbTipoOS, Estado.AlteraTipoOs ? CorDeFundo::Janela : CorDeFundo::FaceDeBotao);
     }
 }
 
 void AbaOrdemServico::cmbTipoOSClick()
 {
-    if (E.idStatusOS == 2 || E.idStatusOS == 3)
+    if (Estado.idStatusOS == kOSExecutada || Estado.idStatusOS == kOSConcluida)
         return;
-    E.idTipoOS = Chave(cmbTipoOS);
-    const QString numero = edtCdContrato->text().trimmed();
+    Estado.idTipoOS = Chave(cmbTipoOS);
+    const int doacao = TipoOSDoacao();
+    const QString numero = Estado.cdContrato.trimmed();
     int statusContrato = 0;
-    if (E.idTipoOS != 7 && !numero.isEmpty())
+    if (Estado.idTipoOS != doacao && !numero.isEmpty())
         statusContrato = DM->ADOConnection1
                              .scalar(QStringLiteral("SELECT C.idStatus FROM cntContrato C WHERE C.cdContrato = :cd"),
                                      {{":cd", numero}})
                              .toInt();
-    E.OSAssociado = chbFlAssociado->isChecked();
-    if (!E.OSAssociado || statusContrato == 6) {
+    if (!Estado.OSAssociado || statusContrato == kContratoSemCredito) {
         edtCdContrato->setEnabled(false);
         PintaFundo(edtCdContrato, CorDeFundo::FaceDeBotao);
         EdtVlCredito->setText(exq::formatDecimal(0, 2));
-        E.vlCredito = exq::Money();
+        Estado.vlCredito = exq::Money();
     } else {
         edtCdContrato->setEnabled(true);
         PintaFundo(edtCdContrato, CorDeFundo::Janela);
     }
-    const bool doacao = E.idTipoOS == 7;
-    lblJustificativa->setVisible(doacao);
-    mmoJustificativa->setVisible(doacao);
+    MostraJustificativa(Estado.idTipoOS == doacao);
 }
 
-void AbaOrdemServico::DefineFilialDestino(int idFilialUsuario)
+void AbaOrdemServico::DefineFilialDestino()
 {
-    const QString numero = edtCdContrato->text().trimmed();
-    if (numero.isEmpty())
-        E.idFilialDestino = idFilialUsuario;
-    else
-        E.idFilialDestino =
-            DM->ADOConnection1
-                .scalar(QStringLiteral("SELECT idFilial FROM cntContrato WHERE cdContrato = :cd"), {{":cd", numero}})
-                .toInt();
-    E.OSAssociado = chbFlAssociado->isChecked();
+    const QString numero = Estado.cdContrato.trimmed();
+    if (numero.isEmpty()) {
+        Estado.idContrato = 0;
+        Estado.idFilialDestino = Local->idFilialUsuario;
+    } else {
+        exq::db::Query q(DM->ADOConnection1,
+                         QStringLiteral("SELECT idContrato, idFilial FROM cntContrato WHERE cdContrato = :cd"),
+                         {{QStringLiteral(":cd"), numero}});
+        const bool achou = q.next();
+        Estado.idContrato = achou ? q.integer(QStringLiteral("idContrato")) : 0;
+        Estado.idFilialDestino = achou ? q.integer(QStringLiteral("idFilial")) : 0;
+    }
 }
 
 void AbaOrdemServico::MontaIntermediadores()
@@ -304,7 +445,7 @@ void AbaOrdemServico::MontaIntermediadores()
     PreencheLista(
         cbbIntermediador,
         QStringLiteral("SELECT idIntermediador, nmIntermediador FROM funIntermediador ORDER BY nmIntermediador"),
-        QStringLiteral("idIntermediador"), QStringLiteral("nmIntermediador"), E.idIntermediador,
+        QStringLiteral("idIntermediador"), QStringLiteral("nmIntermediador"), Estado.idIntermediador,
         PrimeiroItem{QStringLiteral("-- ESCOLHA UM INTERMEDIADOR --"), 0});
     if (cbbIntermediador->currentIndex() < 0)
         cbbIntermediador->setCurrentIndex(0);
@@ -313,6 +454,7 @@ void AbaOrdemServico::MontaIntermediadores()
 void AbaOrdemServico::chkOsForaAtuacaoClick()
 {
     const bool fora = chkOsForaAtuacao->isChecked();
+    Estado.flOsForaAtuacao = fora;
     lblIntermediador->setVisible(fora);
     cbbIntermediador->setVisible(fora);
 }
@@ -340,12 +482,12 @@ void AbaOrdemServico::MontaObservacoes(int idOS)
 
 void AbaOrdemServico::MostraFiliais(bool exigePrestadora)
 {
-    if (!exigePrestadora || E.idFilialPrestadora > 0) {
-        const QString prestadora = nomeDaFilial(E.idFilialPrestadora);
+    if (!exigePrestadora || Estado.idFilialPrestadora > 0) {
+        const QString prestadora = nomeDaFilial(Estado.idFilialPrestadora);
         lblFilialPrestadora->setText(prestadora.isEmpty() ? QString()
                                                           : QStringLiteral("Filial Prestadora: ") + prestadora);
     }
-    const QString recebedora = nomeDaFilial(E.idFilialDestino);
+    const QString recebedora = nomeDaFilial(Estado.idFilialDestino);
     lblFilialRecebedora->setText(recebedora.isEmpty() ? QString() : QStringLiteral("Filial Recebedora: ") + recebedora);
 }
 

@@ -3,10 +3,7 @@
 // The first tab, "Ordem de Servico": the order's date, type, contract, number and status, the
 // guarantor, the kinds of order, the intermediary, the kind of attendance, the two
 // observations, the certificate file and the donation's justification.
-#include "core/uClasses.h"
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,10 +22,10 @@ class RadioGroup;
 
 namespace exq::service_orders {
 
-class AbaOrdemServico : public QObject {
+class AbaOrdemServico : public AbaOS {
     Q_OBJECT
 public:
-    AbaOrdemServico(QWidget* pagina, TEstadoOS& estado);
+    AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
     exq::MaskedEdit* EdtDtOS = nullptr;
     exq::MaskedEdit* EdtHrOS = nullptr;
@@ -67,21 +64,31 @@ public:
     QLabel* lblFilialPrestadora = nullptr;
     QLabel* lblFilialRecebedora = nullptr;
 
-    // The stored order's fields of this tab from the list's current row.
-    void Carrega(const TQueryLista& qry);
-    // A new order: the date and time of the server, no kind of attendance, nothing else.
-    void PreparaInclusao();
+    // The stored order's keys and fields of this tab; the branch captions.
+    void Carrega(const TQueryLista& linha) override;
+    // The order types, the guarantor, the observations and the intermediaries.
+    void Monta() override;
+    // A new order: the date and time of the server, a plan member's order with its types and the
+    // user's branch, no kind of attendance.
+    void PreparaInclusao() override;
+    // The order-type lock.
+    void Habilita(TOperacao op) override;
+    // Enter in the observation list goes on to the deceased.
+    bool Tecla(QKeyEvent* evento) override;
 
     // The order types: active ones only while inserting; the plan member's types or the others;
-    // without the right to choose it, a plan member's order starts on a prompt.
-    void MontaTiposOS(TOperacao op);
+    // without the right to choose it, a plan member's order starts on a prompt. While inserting
+    // the choice's rule runs; the other tabs hear of the type.
+    void MontaTiposOS();
     // The type, its box and caption by the screen's state and the right to choose the type.
-    void ConfiguraTipoOS(TOperacao op);
+    void ConfiguraTipoOS();
     // What choosing a type does here: the contract number and the credit for the kind of
-    // order; the donation's justification for type 7.
+    // order; the donation's justification for the donation type.
     void cmbTipoOSClick();
-    // The contract's branch when a number is typed, else the user's.
-    void DefineFilialDestino(int idFilialUsuario);
+    // "OS de Associado": the types of its kind and the branch that receives the order.
+    void chbFlAssociadoClick();
+    // The contract's branch and key when a number is typed, else the user's branch.
+    void DefineFilialDestino();
     void MontaIntermediadores();
     // The intermediary list and its label show only for an order outside the area.
     void chkOsForaAtuacaoClick();
@@ -90,9 +97,33 @@ public:
     void MostraFiliais(bool exigePrestadora);
     // The text of the selected type (the other tabs' captions show it).
     QString TipoEscolhido() const;
+    void RetornaAvalista();
+    void MostraJustificativa(bool mostra);
+    // Focus on "Data desta OS", its text selected.
+    void Foco();
+
+    // The guarantor's lookup and its clear button.
+    void btnAvalistaClick();
+    void btnLimpaAvalistaClick();
+
+public Q_SLOTS:
+    // Another tab needs the contract number: the first tab, the focus on the number.
+    void FocaContrato();
+
+Q_SIGNALS:
+    // The order types were listed again: the name of the one selected.
+    void TipoOSMudou(const QString& nome);
+    // A contract number was typed (or cleared).
+    void ContratoMudou();
+    // Enter in the observation list: the deceased's name is next.
+    void ObservacoesConcluidas();
 
 private:
-    TEstadoOS& E;
+    // Ticks "OS de Associado" and its mirror in the state (the box's own signal does not run
+    // when it already showed the value).
+    void MarcaAssociado(bool associado);
+
+    EstadoOrdem& Estado;
 };
 
 } // namespace exq::service_orders

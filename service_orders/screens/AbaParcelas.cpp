@@ -8,7 +8,7 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaParcelas::AbaParcelas(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaParcelas::AbaParcelas(QWidget* pagina, HostOS& host, const TEstadoOS& estado) : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -21,16 +21,12 @@ AbaParcelas::AbaParcelas(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), 
     grade->addWidget(chbMarcarDesmarcarTodas, linha++, 0, 1, 2);
     btnGerarParcelas = Botao(pagina, "btnGerarParcelas", QStringLiteral("Gerar Parcelas"));
     grade->addWidget(btnGerarParcelas, linha++, 0, 1, 2);
-    btnGerarParcelas->setEnabled(false);
     btnIncluirParcela = Botao(pagina, "btnIncluirParcela", QStringLiteral("Incluir Parcela"));
     grade->addWidget(btnIncluirParcela, linha++, 0, 1, 2);
-    btnIncluirParcela->setEnabled(false);
     btnExcluirParcela = Botao(pagina, "btnExcluirParcela", QStringLiteral("Excluir Parcela"));
     grade->addWidget(btnExcluirParcela, linha++, 0, 1, 2);
-    btnExcluirParcela->setEnabled(false);
     btnAlteraFormaPagamento = Botao(pagina, "btnAlteraFormaPagamento", QStringLiteral("Alterar Forma de Pag."));
     grade->addWidget(btnAlteraFormaPagamento, linha++, 0, 1, 2);
-    btnAlteraFormaPagamento->setEnabled(false);
     grade->setRowStretch(linha, 1);
 }
 

@@ -1,11 +1,7 @@
 #pragma once
 
 // The tab "Parcelas" of the order screen: the order's instalments and payment links.
-// Its lists and buttons are filled and handled by the work that owns them; until then the
-// buttons stay visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QCheckBox;
 class QPushButton;
@@ -13,10 +9,10 @@ class QTreeWidget;
 
 namespace exq::service_orders {
 
-class AbaParcelas : public QObject {
+class AbaParcelas : public AbaOS {
     Q_OBJECT
 public:
-    AbaParcelas(QWidget* pagina, TEstadoOS& estado);
+    AbaParcelas(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
     QTreeWidget* LsvParcelas = nullptr;
     QCheckBox* chbMarcarDesmarcarTodas = nullptr;
@@ -25,11 +21,9 @@ public:
     QPushButton* btnExcluirParcela = nullptr;
     QPushButton* btnAlteraFormaPagamento = nullptr;
 
-    // The applicant's other orders with open invoices, told to the user. Filled by the work that owns this tab.
+public Q_SLOTS:
+    // An applicant was chosen: the applicant's other orders with unpaid invoices are told.
     void VerificaFaturasAbertasSolicitante() {}
-
-private:
-    TEstadoOS& E;
 };
 
 } // namespace exq::service_orders

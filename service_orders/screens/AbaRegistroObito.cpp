@@ -6,6 +6,7 @@
 #include "service_orders/PrazoSepultamento.h"
 #include "service_orders/screens/CascataEndereco.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ListasOS.h"
 #include "service_orders/screens/PessoasOS.h"
 
@@ -58,7 +59,8 @@ void rotuloECampo(QGridLayout* grade, QWidget* pai, int linha, int coluna, const
 
 } // namespace
 
-AbaRegistroObito::AbaRegistroObito(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& estado)
+    : AbaOS(pagina, host, estado), Estado(estado.Obito)
 {
     auto* principal = new QVBoxLayout(pagina);
     PgcMembro = nomeado(new QTabWidget(pagina), "PgcMembro");
@@ -198,16 +200,48 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, TEstadoOS& estado) : QObject
     connect(corpo->estado, &QComboBox::activated, this, [this] { cbbEstadoCorpoClick(); });
     connect(corpo->cidade, &QComboBox::activated, this, [this] { cbbCidadeCorpoClick(); });
     new AoSair(EdtDtSepultamento, [this] { EdtDtSepultamentoExit(); });
+    connect(btnNmPessoaFalecida, &QPushButton::clicked, this, [this] { btnNmPessoaFalecidaClick(); });
+    connect(btnPessoaMembro, &QPushButton::clicked, this, [this] { btnNmPessoaFalecidaClick(); });
+    connect(btnCausaMorte, &QPushButton::clicked, this, [this] { btnCausaMorteClick(); });
+    connect(btnMedico, &QPushButton::clicked, this, [this] { btnMedicoClick(); });
+    connect(btnCemiterio, &QPushButton::clicked, this, [this] { btnCemiterioClick(); });
+    connect(btnReligiao, &QPushButton::clicked, this, [this] { btnReligiaoClick(); });
+    connect(btnProfissao, &QPushButton::clicked, this, [this] { btnProfissaoClick(); });
+    connect(btnEstadoCivil, &QPushButton::clicked, this, [this] { btnEstadoCivilClick(); });
+    connect(btnEnderecoVelorio, &QPushButton::clicked, this, [this] { btnEnderecoVelorioClick(); });
+    connect(btnEndVelorio2, &QPushButton::clicked, this, [this] { btnEndVelorio2Click(); });
+    // The keys of the reference rows follow the user's choice.
+    for (exq::QueryCombo* lista : {cmbCausaMorte, cmbMedico, cmbCemiterio, cmbReligiao, cmbProfissao, cmbEstadoCivil,
+                                   cmbTipoFalecido, cmbTipoAposentadoria})
+        connect(lista, &QComboBox::activated, this, [this] { GuardaEscolhas(); });
 }
 
-void AbaRegistroObito::Carrega(const TQueryLista& qry)
+void AbaRegistroObito::GuardaEscolhas()
 {
-    const auto campo = [&qry](const char* nome) { return qry.FieldByName(QLatin1String(nome)); };
+    Estado.idCausaMorte = Chave(cmbCausaMorte);
+    Estado.idMedico = Chave(cmbMedico);
+    Estado.idCemiterio = Chave(cmbCemiterio);
+    Estado.idReligiao = Chave(cmbReligiao);
+    Estado.idProfissao = Chave(cmbProfissao);
+    Estado.idEstadoCivil = Chave(cmbEstadoCivil);
+    Estado.idTipoFalecido = Chave(cmbTipoFalecido);
+    Estado.idTipoAposentadoria = Chave(cmbTipoAposentadoria);
+}
+
+void AbaRegistroObito::Carrega(const TQueryLista& linha)
+{
+    const auto campo = [&linha](const char* nome) { return linha.FieldByName(QLatin1String(nome)); };
     const auto chave = [&](const char* nome) { return campo(nome).toInt(); };
-    E.flOSDeMembro = exq::db::asBool(campo("flOSDeMembro"));
-    if (E.flOSDeMembro) {
-        E.idReligiao = E.idProfissao = E.idEstadoCivil = 0;
-        E.idCausaMorte = E.idMedico = E.idTipoAposentadoria = 0;
+    Estado.idPessoaFalecida = chave("idPessoaFalecida");
+    Estado.idTipoFalecido = chave("idTipoFalecido");
+    Estado.idCemiterio = chave("idCemiterio");
+    Estado.idLogradouroVelorio = chave("idLogradouroVelorio");
+    Estado.idEstadoCorpo = chave("idEstadoCorpo");
+    Estado.idCidadeCorpo = chave("idCidadeCorpo");
+    Estado.flOSDeMembro = exq::db::asBool(campo("flOSDeMembro"));
+    if (Estado.flOSDeMembro) {
+        Estado.idReligiao = Estado.idProfissao = Estado.idEstadoCivil = 0;
+        Estado.idCausaMorte = Estado.idMedico = Estado.idTipoAposentadoria = 0;
         EdtDtNascimento->setValor(QVariant());
         EdtDtFalecimento->setValor(QVariant());
         EdtHrFalecimento->setTexto(QString());
@@ -217,18 +251,18 @@ void AbaRegistroObito::Carrega(const TQueryLista& qry)
         edtAltura->setValor(0);
         edtMembroCorpo->setText(campo("nmMembroCorpo").toString());
     } else {
-        E.idReligiao = chave("idReligiao");
-        E.idProfissao = chave("idProfissao");
-        E.idEstadoCivil = chave("idEstadoCivil");
+        Estado.idReligiao = chave("idReligiao");
+        Estado.idProfissao = chave("idProfissao");
+        Estado.idEstadoCivil = chave("idEstadoCivil");
         const QDateTime falecimento = exq::db::asDateTime(campo("dtFalecimento"));
         EdtDtFalecimento->setValor(falecimento.isValid() ? QVariant(falecimento.date()) : QVariant());
         EdtHrFalecimento->setTexto(falecimento.isValid() ? falecimento.time().toString(QStringLiteral("HH:mm"))
                                                          : QString());
-        E.idCausaMorte = chave("idCausaMorte");
-        E.idMedico = chave("idMedico");
+        Estado.idCausaMorte = chave("idCausaMorte");
+        Estado.idMedico = chave("idMedico");
         edtLocalFalecimento->setText(campo("dsLocalFalecimento").toString());
         edtBoletimOcorrencia->setText(campo("nnBoletimOcorrencia").toString());
-        E.idTipoAposentadoria = chave("idTipoAposentadoria");
+        Estado.idTipoAposentadoria = chave("idTipoAposentadoria");
         edtPeso->setValor(campo("nnPeso").toDouble());
         edtAltura->setValor(campo("nnAltura").toDouble());
         edtMembroCorpo->clear();
@@ -242,19 +276,160 @@ void AbaRegistroObito::Carrega(const TQueryLista& qry)
     edtLocalVelorio->setText(campo("dsLocalVelorio").toString());
     // The second wake: its street, number and complement, or nothing.
     if (exq::db::isNull(campo("idLogradouroVelorio2"))) {
-        E.idLogradouroVelorio2 = 0;
+        Estado.idLogradouroVelorio2 = 0;
         edtNumeroVelorio2->clear();
         edtComplementoVelorio2->clear();
     } else {
-        E.idLogradouroVelorio2 = chave("idLogradouroVelorio2");
+        Estado.idLogradouroVelorio2 = chave("idLogradouroVelorio2");
         edtNumeroVelorio2->setText(campo("nnEndVelorio2").toString());
         edtComplementoVelorio2->setText(campo("dsComplementoVelorio2").toString());
     }
 }
 
+void AbaRegistroObito::Monta()
+{
+    MontaTiposFalecido();
+    PosicionaEnderecoVelorio();
+    PosicionaEnderecoVelorio2();
+    MontaCausasMorte();
+    MontaMedicos();
+    MontaCemiterios();
+    MontaReligioes();
+    MontaProfissoes();
+    MontaEstadosCivis();
+    MontaTiposAposentadoria();
+    PosicionaLocalCorpo();
+    if (Estado.flOSDeMembro) {
+        MostraPaginaMembro();
+        RetornaPessoaMembro();
+    } else {
+        MostraPaginaFalecido();
+        RetornaFalecido();
+    }
+}
+
+void AbaRegistroObito::PreparaInclusao()
+{
+    MontaTiposAposentadoria();
+    GuardaEscolhas();
+}
+
+void AbaRegistroObito::AoMostrar()
+{
+    bool membro = Estado.flOSDeMembro;
+    if (Host.Operacao() != TOperacao::i) {
+        // With the list closed or empty the pages stay as they are.
+        const TQueryLista& linha = Host.Linha();
+        if (!linha.Active() || linha.IsEmpty())
+            return;
+    }
+    if (membro)
+        MostraPaginaMembro();
+    else
+        MostraPaginaFalecido();
+}
+
+void AbaRegistroObito::MudaParaMembro()
+{
+    Estado.flOSDeMembro = true;
+    Host.MostraPagina(TbsMembroCorpo);
+    MostraPaginaMembro();
+    lblEnderecoVelorio->setText(QStringLiteral("Endereço do Local do Membro  e Sepultamento"));
+    EdtPessoaMembro->setFocus();
+}
+
+void AbaRegistroObito::FocaFalecido()
+{
+    Host.MostraPagina(Pagina());
+    (Estado.flOSDeMembro ? EdtPessoaMembro : edtNmFalecido)->setFocus();
+}
+
+void AbaRegistroObito::btnNmPessoaFalecidaClick()
+{
+    if (E.Ordem.OSAssociado) {
+        if (E.Ordem.cdContrato.trimmed().isEmpty()) {
+            Local->MSG_OK(QStringLiteral("Você deve primeiro digitar o número do contrato na aba 'Ordem de Serviço'."),
+                          true);
+            Q_EMIT ContratoExigido();
+        }
+        // The choice among the contract's holder and dependants comes with the contract rules.
+        return;
+    }
+    const TOperacao op = Host.Operacao();
+    exq::registries::ConsultaDePessoa c;
+    if (op == TOperacao::u) {
+        c.idPessoa = Estado.idPessoaFalecida;
+        c.bloqueiaIdentidade = true;
+    } else if (op == TOperacao::i) {
+        c.incluir = true;
+    }
+    c.sempreVisivel = true;
+    const auto chave = Host.ConsultaPessoa(c);
+    if (!chave)
+        return;
+    if (PessoaJaFalecida(*chave)) {
+        Local->MSG_OK(QString::fromUtf8(kJaFalecida), true);
+        return;
+    }
+    Estado.idPessoaFalecida = *chave;
+    if (Estado.flOSDeMembro) {
+        RetornaPessoaMembro();
+        EdtPessoaMembro->setFocus();
+    } else {
+        RetornaFalecido();
+        edtNmFalecido->setFocus();
+    }
+    Q_EMIT FalecidoEscolhido();
+}
+
+void AbaRegistroObito::btnCausaMorteClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadCausaMorte"), Estado.idCausaMorte, [this] { MontaCausasMorte(); });
+}
+
+void AbaRegistroObito::btnMedicoClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadMedico"), Estado.idMedico, [this] { MontaMedicos(); });
+}
+
+void AbaRegistroObito::btnCemiterioClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadCemiterio"), Estado.idCemiterio, [this] { MontaCemiterios(); });
+}
+
+void AbaRegistroObito::btnReligiaoClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadReligiao"), Estado.idReligiao, [this] {
+        MontaReligioes();
+        Q_EMIT ReligioesMudaram();
+    });
+}
+
+void AbaRegistroObito::btnProfissaoClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadProfissao"), Estado.idProfissao, [this] { MontaProfissoes(); });
+}
+
+void AbaRegistroObito::btnEstadoCivilClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadEstadoCivil"), Estado.idEstadoCivil, [this] { MontaEstadosCivis(); });
+}
+
+void AbaRegistroObito::btnEnderecoVelorioClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadLogradouro"), Estado.idLogradouroVelorio,
+                      [this] { PosicionaEnderecoVelorio(); });
+}
+
+void AbaRegistroObito::btnEndVelorio2Click()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadLogradouro"), Estado.idLogradouroVelorio2,
+                      [this] { PosicionaEnderecoVelorio2(); });
+}
+
 void AbaRegistroObito::RetornaFalecido()
 {
-    const PessoaOS p = LePessoa(E.idPessoaFalecida);
+    const PessoaOS p = LePessoa(Estado.idPessoaFalecida);
     edtNmFalecido->setText(p.achou ? NomeComApelido(p.nome, p.apelido) : QString());
     EdtDtNascimento->setValor(p.nascimento.isValid() ? QVariant(p.nascimento) : QVariant());
     lblNmFalecido->setPalette(QPalette());
@@ -262,7 +437,7 @@ void AbaRegistroObito::RetornaFalecido()
 
 void AbaRegistroObito::RetornaPessoaMembro()
 {
-    EdtPessoaMembro->setText(LePessoa(E.idPessoaFalecida).nome);
+    EdtPessoaMembro->setText(LePessoa(Estado.idPessoaFalecida).nome);
     lblPessoaMembro->setPalette(QPalette());
 }
 
@@ -270,7 +445,7 @@ void AbaRegistroObito::MontaTiposFalecido()
 {
     PreencheLista(cmbTipoFalecido,
                   QStringLiteral("SELECT idTipoFalecido, nmTipoFalecido FROM funTipoFalecido ORDER BY nmTipoFalecido"),
-                  QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido"), E.idTipoFalecido,
+                  QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido"), Estado.idTipoFalecido,
                   PrimeiroItem{QStringLiteral("-- SEM INFORMAÇÃO -- "), 0});
 }
 
@@ -279,7 +454,7 @@ void AbaRegistroObito::MontaCausasMorte()
     // The first item's key is 10, as the cause registry numbers it.
     PreencheLista(cmbCausaMorte,
                   QStringLiteral("SELECT idCausaMorte, dsCausaMorte FROM FunCausaMorte ORDER BY dsCausaMorte"),
-                  QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte"), E.idCausaMorte,
+                  QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte"), Estado.idCausaMorte,
                   PrimeiroItem{QStringLiteral("-- SELECIONE UMA --"), 10});
 }
 
@@ -288,7 +463,7 @@ void AbaRegistroObito::MontaMedicos()
     PreencheLista(cmbMedico,
                   QStringLiteral("SELECT M.idPessoa, P.nmPessoa FROM FunMedico M JOIN tbgPessoa P ON P.idPessoa = "
                                  "M.idPessoa ORDER BY P.nmPessoa"),
-                  QStringLiteral("idPessoa"), QStringLiteral("nmPessoa"), E.idMedico,
+                  QStringLiteral("idPessoa"), QStringLiteral("nmPessoa"), Estado.idMedico,
                   PrimeiroItem{QStringLiteral("-- NENHUM --"), 0});
 }
 
@@ -298,9 +473,9 @@ void AbaRegistroObito::MontaTiposAposentadoria()
                   QStringLiteral("SELECT idTipoAposentadoria, nmTipoAposentadoria FROM tbgTipoAposentadoria "
                                  "WHERE COALESCE(flDesativado, 0) = 0 OR idTipoAposentadoria = :proprio "
                                  "ORDER BY nmTipoAposentadoria"),
-                  QStringLiteral("idTipoAposentadoria"), QStringLiteral("nmTipoAposentadoria"), E.idTipoAposentadoria,
-                  PrimeiroItem{QStringLiteral("-- SELECIONE UM TIPO --"), 0},
-                  {{QStringLiteral(":proprio"), E.idTipoAposentadoria}});
+                  QStringLiteral("idTipoAposentadoria"), QStringLiteral("nmTipoAposentadoria"),
+                  Estado.idTipoAposentadoria, PrimeiroItem{QStringLiteral("-- SELECIONE UM TIPO --"), 0},
+                  {{QStringLiteral(":proprio"), Estado.idTipoAposentadoria}});
 }
 
 void AbaRegistroObito::MontaCemiterios()
@@ -309,37 +484,37 @@ void AbaRegistroObito::MontaCemiterios()
         cmbCemiterio,
         QStringLiteral("SELECT idCemiterio, nmCemiterio FROM FunCemiterio WHERE COALESCE(flDesativado, 0) = 0 "
                        "ORDER BY nmCemiterio"),
-        QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio"), E.idCemiterio);
+        QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio"), Estado.idCemiterio);
 }
 
 void AbaRegistroObito::MontaReligioes()
 {
-    exq::service_orders::MontaReligioes(cmbReligiao, E.idReligiao);
+    exq::service_orders::MontaReligioes(cmbReligiao, Estado.idReligiao);
 }
 
 void AbaRegistroObito::MontaProfissoes()
 {
-    exq::service_orders::MontaProfissoes(cmbProfissao, E.idProfissao);
+    exq::service_orders::MontaProfissoes(cmbProfissao, Estado.idProfissao);
 }
 
 void AbaRegistroObito::MontaEstadosCivis()
 {
-    exq::service_orders::MontaEstadosCivis(cmbEstadoCivil, E.idEstadoCivil);
+    exq::service_orders::MontaEstadosCivis(cmbEstadoCivil, Estado.idEstadoCivil);
 }
 
 void AbaRegistroObito::PosicionaEnderecoVelorio()
 {
-    EdtCEPVelorio->setValor(velorio->PosicionaLogradouro(E.idLogradouroVelorio));
+    EdtCEPVelorio->setValor(velorio->PosicionaLogradouro(Estado.idLogradouroVelorio));
 }
 
 void AbaRegistroObito::PosicionaEnderecoVelorio2()
 {
-    velorio2->PosicionaLogradouro(E.idLogradouroVelorio2);
+    velorio2->PosicionaLogradouro(Estado.idLogradouroVelorio2);
 }
 
 void AbaRegistroObito::PosicionaLocalCorpo()
 {
-    corpo->PosicionaEstadoCidade(E.idEstadoCorpo, E.idCidadeCorpo);
+    corpo->PosicionaEstadoCidade(Estado.idEstadoCorpo, Estado.idCidadeCorpo);
 }
 
 void AbaRegistroObito::MostraPaginaFalecido()
@@ -368,23 +543,23 @@ void AbaRegistroObito::EdtDtSepultamentoExit()
 
 void AbaRegistroObito::cmbLogradouroVelorioClick()
 {
-    E.idLogradouroVelorio = Chave(velorio->logradouro);
-    EdtCEPVelorio->setValor(CascataEndereco::CepDoLogradouro(E.idLogradouroVelorio));
+    Estado.idLogradouroVelorio = Chave(velorio->logradouro);
+    EdtCEPVelorio->setValor(CascataEndereco::CepDoLogradouro(Estado.idLogradouroVelorio));
 }
 
 void AbaRegistroObito::cbbLogradouroVelorio2Click()
 {
-    E.idLogradouroVelorio2 = Chave(velorio2->logradouro);
+    Estado.idLogradouroVelorio2 = Chave(velorio2->logradouro);
 }
 
 void AbaRegistroObito::cbbEstadoCorpoClick()
 {
-    E.idEstadoCorpo = Chave(corpo->estado);
+    Estado.idEstadoCorpo = Chave(corpo->estado);
 }
 
 void AbaRegistroObito::cbbCidadeCorpoClick()
 {
-    E.idCidadeCorpo = Chave(corpo->cidade);
+    Estado.idCidadeCorpo = Chave(corpo->cidade);
 }
 
 } // namespace exq::service_orders

@@ -3,9 +3,7 @@
 // The third tab, "Registro de Óbito": the deceased (or, for an order of a body part, the person
 // and the part), the death, where the body lies, the burial, the wake and the optional second
 // wake.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,10 +23,10 @@ namespace exq::service_orders {
 
 class CascataEndereco;
 
-class AbaRegistroObito : public QObject {
+class AbaRegistroObito : public AbaOS {
     Q_OBJECT
 public:
-    AbaRegistroObito(QWidget* pagina, TEstadoOS& estado);
+    AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
     QTabWidget* PgcMembro = nullptr;
     QWidget* TbsFalecido = nullptr;
@@ -82,9 +80,18 @@ public:
     QLineEdit* edtComplementoVelorio2 = nullptr;
     QLineEdit* edtNumeroVelorio2 = nullptr;
 
-    // The stored order's fields of this tab from the list's current row (its keys are in the
-    // state already): the death's data, or the body part's; the burial; the wake's texts.
-    void Carrega(const TQueryLista& qry);
+    // The stored order's keys and fields of this tab: the death's data, or the body part's; the
+    // burial; the wake's texts.
+    void Carrega(const TQueryLista& linha) override;
+    // The lists, the wakes' and the body's places, and the deceased's page with its person.
+    void Monta() override;
+    // A new order: the retirement types and the lists' choices as the clearing left them.
+    void PreparaInclusao() override;
+
+    // The page of the deceased or of the body part, as the order is (the tab was shown).
+    void AoMostrar();
+    // "Membro": the order becomes one of a body part, its page shown and its person next.
+    void MudaParaMembro();
 
     void RetornaFalecido();
     void RetornaPessoaMembro();
@@ -114,8 +121,34 @@ public:
     void cbbEstadoCorpoClick();
     void cbbCidadeCorpoClick();
 
+    // Lookups: the deceased (or the body part's person) and the registries of the tab.
+    void btnNmPessoaFalecidaClick();
+    void btnCausaMorteClick();
+    void btnMedicoClick();
+    void btnCemiterioClick();
+    void btnReligiaoClick();
+    void btnProfissaoClick();
+    void btnEstadoCivilClick();
+    void btnEnderecoVelorioClick();
+    void btnEndVelorio2Click();
+
+public Q_SLOTS:
+    // The deceased's (or the body part's person's) name is next: its page, the focus on it.
+    void FocaFalecido();
+
+Q_SIGNALS:
+    // A deceased (or a body part's person) was chosen.
+    void FalecidoEscolhido();
+    // The deceased of a plan member's order needs the contract number first.
+    void ContratoExigido();
+    // A religion was chosen in its registry: the religion lists are filled again.
+    void ReligioesMudaram();
+
 private:
-    TEstadoOS& E;
+    // The lists' choices into the state.
+    void GuardaEscolhas();
+
+    EstadoObito& Estado;
 };
 
 } // namespace exq::service_orders

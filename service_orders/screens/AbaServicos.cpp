@@ -8,7 +8,7 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaServicos::AbaServicos(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaServicos::AbaServicos(QWidget* pagina, HostOS& host, const TEstadoOS& estado) : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -20,6 +20,11 @@ AbaServicos::AbaServicos(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), 
                        QStringLiteral("Parceiro"), QStringLiteral("Nota Fiscal")});
     grade->addWidget(lvServicosForaAtuacao, linha++, 0, 1, 2);
     grade->setRowStretch(linha, 1);
+}
+
+void AbaServicos::AoMudarTipoOS(const QString& nome)
+{
+    lblTiposOsForaAtuacao->setText(nome);
 }
 
 } // namespace exq::service_orders

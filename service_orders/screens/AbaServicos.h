@@ -1,27 +1,24 @@
 #pragma once
 
 // The tab "Serviços" of the order screen: the components bought from third parties for an order outside the area.
-// Its lists and buttons are filled and handled by the work that owns them; until then the
-// buttons stay visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QLabel;
 class QTreeWidget;
 
 namespace exq::service_orders {
 
-class AbaServicos : public QObject {
+class AbaServicos : public AbaOS {
     Q_OBJECT
 public:
-    AbaServicos(QWidget* pagina, TEstadoOS& estado);
+    AbaServicos(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
     QLabel* lblTiposOsForaAtuacao = nullptr;
     QTreeWidget* lvServicosForaAtuacao = nullptr;
 
-private:
-    TEstadoOS& E;
+public Q_SLOTS:
+    // The caption of the order type.
+    void AoMudarTipoOS(const QString& nome);
 };
 
 } // namespace exq::service_orders

@@ -8,7 +8,8 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaSinistroAnexos::AbaSinistroAnexos(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaSinistroAnexos::AbaSinistroAnexos(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
+    : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -24,7 +25,6 @@ AbaSinistroAnexos::AbaSinistroAnexos(QWidget* pagina, TEstadoOS& estado) : QObje
     grade->addWidget(lblStatusSinistro, linha++, 0, 1, 2);
     btnImpChecklist = Botao(pagina, "btnImpChecklist", QStringLiteral("Imprimir Checklist"));
     grade->addWidget(btnImpChecklist, linha++, 0, 1, 2);
-    btnImpChecklist->setEnabled(false);
     grade->setRowStretch(linha, 1);
 }
 

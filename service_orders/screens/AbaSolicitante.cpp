@@ -1,8 +1,10 @@
 #include "service_orders/screens/AbaSolicitante.h"
 
+#include "core/Local.h"
 #include "core/frames/QueryLista.h"
 #include "service_orders/screens/CascataEndereco.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ListasOS.h"
 #include "service_orders/screens/PessoasOS.h"
 
@@ -16,7 +18,8 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaSolicitante::AbaSolicitante(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaSolicitante::AbaSolicitante(QWidget* pagina, HostOS& host, TEstadoOS& estado)
+    : AbaOS(pagina, host, estado), Estado(estado.Solicitante)
 {
     auto* principal = new QVBoxLayout(pagina);
     PgcPessoa = nomeado(new QTabWidget(pagina), "PgcPessoa");
@@ -125,11 +128,26 @@ AbaSolicitante::AbaSolicitante(QWidget* pagina, TEstadoOS& estado) : QObject(pag
 
     endereco->Inicia();
     connect(endereco->logradouro, &QComboBox::activated, this, [this] { cmbLogradouroSolicitanteClick(); });
+    connect(btnSolicitante, &QPushButton::clicked, this, [this] { btnSolicitanteClick(); });
+    connect(btnMaeSolicitante, &QPushButton::clicked, this, [this] { btnMaeSolicitanteClick(); });
+    connect(BtnPessoaJuridica, &QPushButton::clicked, this, [this] { BtnPessoaJuridicaClick(); });
+    connect(btnParentesco, &QPushButton::clicked, this, [this] { btnParentescoClick(); });
+    connect(btnParentescoContato1, &QPushButton::clicked, this, [this] { btnParentescoContato1Click(); });
+    connect(btnEnderecoSolicitante, &QPushButton::clicked, this, [this] { btnEnderecoSolicitanteClick(); });
+    for (exq::QueryCombo* parentesco : {cmbParentesco, cmbParentescoContato1, cmbParentescoContato2})
+        connect(parentesco, &QComboBox::activated, this, [this] { GuardaParentescos(); });
 }
 
-void AbaSolicitante::Carrega(const TQueryLista& qry)
+void AbaSolicitante::Carrega(const TQueryLista& linha)
 {
-    const auto campo = [&qry](const char* nome) { return qry.FieldByName(QLatin1String(nome)).toString(); };
+    const auto chave = [&linha](const char* nome) { return linha.FieldByName(QLatin1String(nome)).toInt(); };
+    Estado.idSolicitante = chave("idPessoaSolicitante");
+    Estado.idMaeSolicitante = chave("idMaeSolicitante");
+    Estado.idLogradouroSolicitante = chave("idLogradouroSolicitante");
+    Estado.idParentesco = chave("idParentescoSolicitante");
+    Estado.idParentescoContato1 = chave("idParentescoContato1");
+    Estado.idParentescoContato2 = chave("idParentescoContato2");
+    const auto campo = [&linha](const char* nome) { return linha.FieldByName(QLatin1String(nome)).toString(); };
     EdtNnEndereco->setText(campo("nnEnderecoSolicitante"));
     EdtDsComplemento->setText(campo("dsComplementoEndereco"));
     edtNmContato1->setText(campo("nmContato1"));
@@ -137,13 +155,21 @@ void AbaSolicitante::Carrega(const TQueryLista& qry)
     edtNmContato2->setText(campo("nmContato2"));
     edtTelContato2->setText(campo("cdTelefoneContato2"));
     // The kind of applicant shows its page alone.
-    E.flPessoaFisica = exq::db::isNull(qry.FieldByName(QStringLiteral("flPessoaFisica")))
-                           ? true
-                           : exq::db::asBool(qry.FieldByName(QStringLiteral("flPessoaFisica")));
-    PgcPessoa->setTabVisible(0, E.flPessoaFisica);
-    PgcPessoa->setTabVisible(1, !E.flPessoaFisica);
-    PgcPessoa->setCurrentIndex(E.flPessoaFisica ? 0 : 1);
-    lblSeguradora->setVisible(!E.flPessoaFisica);
+    const QVariant fisica = linha.FieldByName(QStringLiteral("flPessoaFisica"));
+    Estado.flPessoaFisica = exq::db::isNull(fisica) ? true : exq::db::asBool(fisica);
+    PgcPessoa->setTabVisible(0, Estado.flPessoaFisica);
+    PgcPessoa->setTabVisible(1, !Estado.flPessoaFisica);
+    PgcPessoa->setCurrentIndex(Estado.flPessoaFisica ? 0 : 1);
+    lblSeguradora->setVisible(!Estado.flPessoaFisica);
+}
+
+void AbaSolicitante::Monta()
+{
+    RetornaSolicitante();
+    RetornaMaeSolicitante();
+    RetornaPessoaJuridica();
+    RetornaEnderecoSolicitante();
+    MontaParentescos();
 }
 
 void AbaSolicitante::PreparaInclusao()
@@ -152,27 +178,36 @@ void AbaSolicitante::PreparaInclusao()
     PgcPessoa->setTabVisible(1, true);
     PgcPessoa->setCurrentIndex(0);
     lblSeguradora->hide();
+    // The lists as the clearing left them.
+    GuardaParentescos();
+}
+
+void AbaSolicitante::GuardaParentescos()
+{
+    Estado.idParentesco = Chave(cmbParentesco);
+    Estado.idParentescoContato1 = Chave(cmbParentescoContato1);
+    Estado.idParentescoContato2 = Chave(cmbParentescoContato2);
 }
 
 void AbaSolicitante::RetornaSolicitante()
 {
-    const PessoaOS p = LePessoa(E.idSolicitante);
+    const PessoaOS p = LePessoa(Estado.idSolicitante);
     edtNmSolicitante->setText(p.nome);
     edtCPFSolicitante->setValor(p.cpf);
     edtRGSolicitante->setText(p.rg);
     edtTelefone->setText(p.telefones);
-    E.EmailSolicitante = p.email;
+    Estado.EmailSolicitante = p.email;
     edtCelular->setValor(p.celular);
 }
 
 void AbaSolicitante::RetornaMaeSolicitante()
 {
-    edtNmMaeSolicitante->setText(LePessoa(E.idMaeSolicitante).nome);
+    edtNmMaeSolicitante->setText(LePessoa(Estado.idMaeSolicitante).nome);
 }
 
 void AbaSolicitante::RetornaPessoaJuridica()
 {
-    const PessoaOS p = LePessoa(E.idSolicitante);
+    const PessoaOS p = LePessoa(Estado.idSolicitante);
     EdtPessoaJuridica->setText(p.nome);
     EdtRazaoSocial->setText(p.razaoSocial);
     EdtCNPJ->setText(p.cnpj);
@@ -180,20 +215,83 @@ void AbaSolicitante::RetornaPessoaJuridica()
 
 void AbaSolicitante::RetornaEnderecoSolicitante()
 {
-    EdtCEPSolicitante->setValor(endereco->PosicionaLogradouro(E.idLogradouroSolicitante));
+    EdtCEPSolicitante->setValor(endereco->PosicionaLogradouro(Estado.idLogradouroSolicitante));
 }
 
 void AbaSolicitante::MontaParentescos()
 {
-    exq::service_orders::MontaParentescos(cmbParentesco, E.idParentesco);
-    exq::service_orders::MontaParentescos(cmbParentescoContato1, E.idParentescoContato1);
-    exq::service_orders::MontaParentescos(cmbParentescoContato2, E.idParentescoContato2);
+    exq::service_orders::MontaParentescos(cmbParentesco, Estado.idParentesco);
+    exq::service_orders::MontaParentescos(cmbParentescoContato1, Estado.idParentescoContato1);
+    exq::service_orders::MontaParentescos(cmbParentescoContato2, Estado.idParentescoContato2);
 }
 
 void AbaSolicitante::cmbLogradouroSolicitanteClick()
 {
-    E.idLogradouroSolicitante = Chave(endereco->logradouro);
-    EdtCEPSolicitante->setValor(CascataEndereco::CepDoLogradouro(E.idLogradouroSolicitante));
+    Estado.idLogradouroSolicitante = Chave(endereco->logradouro);
+    EdtCEPSolicitante->setValor(CascataEndereco::CepDoLogradouro(Estado.idLogradouroSolicitante));
+}
+
+void AbaSolicitante::btnSolicitanteClick()
+{
+    const TOperacao op = Host.Operacao();
+    exq::registries::ConsultaDePessoa c;
+    if ((op == TOperacao::i && Estado.idSolicitante > 0) || op == TOperacao::u)
+        c.idPessoa = Estado.idSolicitante;
+    const auto chave = Host.ConsultaPessoa(c);
+    if (!chave)
+        return;
+    // A person already dead is refused: the order keeps the applicant it had.
+    if (PessoaJaFalecida(*chave)) {
+        Local->MSG_OK(QString::fromUtf8(kJaFalecida), true);
+    } else {
+        Estado.idSolicitante = *chave;
+        RetornaSolicitante();
+    }
+    Q_EMIT SolicitanteEscolhido();
+    edtNmSolicitante->setFocus();
+}
+
+void AbaSolicitante::btnMaeSolicitanteClick()
+{
+    const TOperacao op = Host.Operacao();
+    exq::registries::ConsultaDePessoa c;
+    if ((op == TOperacao::i && Estado.idMaeSolicitante > 0) || op == TOperacao::u)
+        c.idPessoa = Estado.idMaeSolicitante;
+    c.sempreVisivel = true;
+    if (const auto chave = Host.ConsultaPessoa(c)) {
+        Estado.idMaeSolicitante = *chave;
+        RetornaMaeSolicitante();
+        edtNmMaeSolicitante->setFocus();
+    }
+}
+
+void AbaSolicitante::BtnPessoaJuridicaClick()
+{
+    const TOperacao op = Host.Operacao();
+    exq::registries::ConsultaDePessoa c;
+    if (op == TOperacao::u || (op == TOperacao::i && Estado.idSolicitante > 0))
+        c.idPessoa = Estado.idSolicitante;
+    c.sempreVisivel = true;
+    if (const auto chave = Host.ConsultaPessoa(c, true)) {
+        Estado.idSolicitante = *chave;
+        RetornaPessoaJuridica();
+    }
+}
+
+void AbaSolicitante::btnParentescoClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadParentesco"), Estado.idParentesco, [this] { MontaParentescos(); });
+}
+
+void AbaSolicitante::btnParentescoContato1Click()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadParentesco"), Estado.idParentescoContato1, [this] { MontaParentescos(); });
+}
+
+void AbaSolicitante::btnEnderecoSolicitanteClick()
+{
+    EscolheNoRegistro(QStringLiteral("TfrmCadLogradouro"), Estado.idLogradouroSolicitante,
+                      [this] { RetornaEnderecoSolicitante(); });
 }
 
 } // namespace exq::service_orders

@@ -2,9 +2,7 @@
 
 // The second tab, "Solicitante": the applicant (a natural person with mother and kinship, or a
 // company), the applicant's address, and the two contacts.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,10 +20,10 @@ namespace exq::service_orders {
 
 class CascataEndereco;
 
-class AbaSolicitante : public QObject {
+class AbaSolicitante : public AbaOS {
     Q_OBJECT
 public:
-    AbaSolicitante(QWidget* pagina, TEstadoOS& estado);
+    AbaSolicitante(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
     QTabWidget* PgcPessoa = nullptr;
     QWidget* TbsPessoaFisica = nullptr;
@@ -60,11 +58,12 @@ public:
     exq::QueryCombo* cmbParentescoContato2 = nullptr;
     QLabel* lblSeguradora = nullptr;
 
-    // The stored order's fields of this tab from the list's current row (its keys are in the
-    // state already).
-    void Carrega(const TQueryLista& qry);
+    // The stored order's keys and fields of this tab; the kind of applicant shows its page alone.
+    void Carrega(const TQueryLista& linha) override;
+    // The applicant, the mother, the company, the address and the kinships on the state's keys.
+    void Monta() override;
     // A new order: both applicant pages, the natural person's active.
-    void PreparaInclusao();
+    void PreparaInclusao() override;
 
     void RetornaSolicitante();
     void RetornaMaeSolicitante();
@@ -77,8 +76,23 @@ public:
     // Choosing a street: its key and CEP (the prompt gives 0 and an empty CEP).
     void cmbLogradouroSolicitanteClick();
 
+    // Lookups: the applicant (natural or legal person), the mother, the kinships, the street.
+    void btnSolicitanteClick();
+    void btnMaeSolicitanteClick();
+    void BtnPessoaJuridicaClick();
+    void btnParentescoClick();
+    void btnParentescoContato1Click();
+    void btnEnderecoSolicitanteClick();
+
+Q_SIGNALS:
+    // An applicant was chosen through the lookup (also one refused for a death date).
+    void SolicitanteEscolhido();
+
 private:
-    TEstadoOS& E;
+    // The kinship lists' choices into the state.
+    void GuardaParentescos();
+
+    EstadoSolicitante& Estado;
 };
 
 } // namespace exq::service_orders

@@ -8,7 +8,7 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, TEstadoOS& estado) : QObject(pagina), E(estado)
+AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoOS& estado) : AbaOS(pagina, host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -17,7 +17,6 @@ AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, TEstadoOS& estado) : QObject
     grade->addWidget(lvDocumentosTrasladoAereo, linha++, 0, 1, 2);
     btnImprimirTrasladoAereo = Botao(pagina, "btnImprimirTrasladoAereo", QStringLiteral("Imprimir"));
     grade->addWidget(btnImprimirTrasladoAereo, linha++, 0, 1, 2);
-    btnImprimirTrasladoAereo->setEnabled(false);
     grade->setRowStretch(linha, 1);
 }
 

@@ -1,27 +1,20 @@
 #pragma once
 
 // The tab "Traslado Aéreo" of the order screen: the documents of an air transfer.
-// Its lists and buttons are filled and handled by the work that owns them; until then the
-// buttons stay visible and disabled.
-#include "service_orders/EstadoOS.h"
-
-#include <QObject>
+#include "service_orders/screens/AbaOS.h"
 
 class QPushButton;
 class QTreeWidget;
 
 namespace exq::service_orders {
 
-class AbaTrasladoAereo : public QObject {
+class AbaTrasladoAereo : public AbaOS {
     Q_OBJECT
 public:
-    AbaTrasladoAereo(QWidget* pagina, TEstadoOS& estado);
+    AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
     QTreeWidget* lvDocumentosTrasladoAereo = nullptr;
     QPushButton* btnImprimirTrasladoAereo = nullptr;
-
-private:
-    TEstadoOS& E;
 };
 
 } // namespace exq::service_orders

@@ -12,6 +12,9 @@ struct PessoaOS {
     QDate nascimento, falecimento;
 };
 
+// The refusal of a lookup that chose a person who already has a death date.
+inline constexpr const char* kJaFalecida = "Esta pessoa já está falecida.";
+
 // One person (natural or legal) from the registries' person view; `achou` false when the key
 // names nobody (0 included).
 PessoaOS LePessoa(int idPessoa);

@@ -7,8 +7,8 @@
 #include "core/frames/LookupOpener.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
-#include "core/widgets/BoundChoices.h"
 #include "platform/app/DeploymentSettings.h"
+#include "platform/db/Procedures.h"
 #include "registries/Public.h"
 #include "service_orders/ListaOS.h"
 #include "service_orders/Public.h"
@@ -26,24 +26,21 @@
 #include "service_orders/screens/AbaSinistroAnexos.h"
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/AbaTrasladoAereo.h"
-#include "service_orders/screens/CascataEndereco.h"
-#include "service_orders/screens/ControlesOS.h"
-#include "service_orders/screens/PessoasOS.h"
+#include "service_orders/screens/HostOS.h"
+#include "service_orders/screens/PendentesOS.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 EXQ_REGISTER_SCREEN(TfrmCadOS)
 
@@ -57,7 +54,6 @@ constexpr qint64 kDireitoInclui = 103110001;
 constexpr qint64 kDireitoAltera = 103110002;
 constexpr qint64 kDireitoSolicitacao = 103110005;
 constexpr qint64 kDireitoAlteraTipoOS = 103110020;
-constexpr qint64 kDireitoAjudaDeCusto = 104260000;
 constexpr qint64 kDireitoImprimir = 105310000;
 constexpr qint64 kDireitoOrcamento = 114000060;
 
@@ -99,7 +95,8 @@ const bool registrado = [] {
     exq::direitos::RegistraOperacoesDeCadastro(QStringLiteral("Cadastro de Ordens de Serviço"), kDireitoInclui,
                                                kDireitoAltera, kDireitoSolicitacao);
     exq::direitos::RegistraOperacao(kDireitoAlteraTipoOS, QStringLiteral("Ordens de Serviço: escolher o Tipo de OS"));
-    exq::direitos::RegistraOperacao(kDireitoAjudaDeCusto, QStringLiteral("Ordens de Serviço: Ajuda de Custo"));
+    exq::direitos::RegistraOperacao(exq::service_orders::AbaComponentes::kDireitoAjudaDeCusto,
+                                    QStringLiteral("Ordens de Serviço: Ajuda de Custo"));
     exq::direitos::RegistraOperacao(kDireitoOrcamento, QStringLiteral("Ordens de Serviço: Orçamento"));
     for (const ItemDoMenu& item : kItensImprimir)
         if (item.direito != 0)
@@ -151,15 +148,74 @@ QWidget* pagina(QTabWidget* paginas, const char* nome, const QString& legenda)
     return p;
 }
 
+// What the screen offers its tabs' controllers.
+class HostDaTela final : public exq::service_orders::HostOS {
+public:
+    explicit HostDaTela(TfrmCadOS* tela) : tela_(tela) {}
+
+    int idOS() const override { return tela_->ChaveID; }
+    TOperacao Operacao() const override { return tela_->Op; }
+    const TQueryLista& Linha() const override { return *tela_->QRY; }
+    QDateTime Agora() const override { return DM->ADOConnection1.serverNow(); }
+
+    std::optional<int> ConsultaRegistro(const QString& classe) override
+    {
+        const QPoint onde = posicao();
+        return Local->ConsultaChave(classe, false, onde.x(), onde.y());
+    }
+
+    std::optional<int> ConsultaPessoa(exq::registries::ConsultaDePessoa consulta, bool juridica) override
+    {
+        consulta.consulta = tela_->Consulta;
+        consulta.posicao = posicao();
+        return juridica ? exq::registries::ConsultaPessoaJuridica(consulta)
+                        : exq::registries::ConsultaPessoaFisica(consulta);
+    }
+
+    void MostraPagina(QWidget* pagina) override
+    {
+        // Every page that holds it, from the outermost: showing the data tab or a page runs its
+        // show handler, which may choose an inner page.
+        QList<QPair<QTabWidget*, QWidget*>> caminho;
+        for (QWidget* w = pagina; w && w != tela_; w = w->parentWidget())
+            if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget()))
+                if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+                    caminho.prepend({abas, w});
+        for (const auto& [abas, w] : caminho)
+            if (abas->currentWidget() != w)
+                abas->setCurrentWidget(w);
+    }
+
+    void InsereHistoricoOS(const QString& descricao) override
+    {
+        try {
+            exq::db::StoredProc historico(DM->ADOConnection1, QStringLiteral("SPIfunHistoricoOs2"));
+            historico.setParam(QStringLiteral("@dsHistorico"), descricao)
+                .setParam(QStringLiteral("@idOs"), tela_->ChaveID)
+                .setParam(QStringLiteral("@idPessoa"), Local->idUsuario);
+            historico.ExecProc();
+        } catch (const std::exception& erro) {
+            Local->MSG_OK(QStringLiteral("Aconteceu um erro ao tentar Gerar o Histórico na OS: \n\n") +
+                              QString::fromUtf8(erro.what()),
+                          true);
+        }
+    }
+
+private:
+    QPoint posicao() const { return exq::frames::PosicaoDaConsulta(tela_, 25, 25); }
+    TfrmCadOS* tela_;
+};
+
 } // namespace
 
-TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
+TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(std::make_unique<HostDaTela>(this))
 {
     setWindowTitle(QStringLiteral("Cadastro de Ordens de Serviço"));
     exq::direitos::SetTag(this, 0);
     for (const char* item : {"Nº da OS", "Nome do Solicitante", "Nome do Falecido", "Código do Contrato", "Data da OS",
                              "Filial de Destino"})
         cmbLocalizaPor->addItem(QString::fromUtf8(item));
+    setProcedimentos(QStringLiteral("SPIfunOS"), QStringLiteral("SPUfunOS2"), QStringLiteral("SPDfunOS2"));
 
     tbsPrincipal->setObjectName(QStringLiteral("tbsPrincipal"));
     pgcDados->setTabText(0, QStringLiteral("Ordem de Servico"));
@@ -179,23 +235,28 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
     QtdAbasFixas = 3;
 
     using namespace exq::service_orders;
-    Ordem = new AbaOrdemServico(tbsPrincipal, Estado);
-    Solicitante = new AbaSolicitante(tbsSolicitante, Estado);
-    Obito = new AbaRegistroObito(TbsRegistroDeObito, Estado);
-    Cerimonial = new AbaCerimonial(ts1, Estado);
-    Detalhamento = new AbaDetalhamento(tbsDetalhamento, Estado);
-    Componentes = new AbaComponentes(tbsComponentes, Estado);
-    Parcelas = new AbaParcelas(tbsParcelas, Estado);
-    ItensAuxiliares = new AbaItensAuxiliares(tsItemAuxiliar, Estado);
-    InforExtras = new AbaInforExtras(tbsInforExtra, Estado);
-    HistoricoCobranca = new AbaHistoricoCobranca(tbsHistoricoCobranca, Estado);
-    Servicos = new AbaServicos(tsServicosForaAtuacao, Estado);
-    Documentos = new AbaDocumentos(tsDocumentos, Estado);
-    SinistroAnexos = new AbaSinistroAnexos(tsSinistroAnexos, Estado);
-    TrasladoAereo = new AbaTrasladoAereo(tsTrasladoAereo, Estado);
+    HostOS& host = *host_;
+    Ordem = new AbaOrdemServico(tbsPrincipal, host, Estado);
+    Solicitante = new AbaSolicitante(tbsSolicitante, host, Estado);
+    Obito = new AbaRegistroObito(TbsRegistroDeObito, host, Estado);
+    Cerimonial = new AbaCerimonial(ts1, host, Estado);
+    Detalhamento = new AbaDetalhamento(tbsDetalhamento, host, Estado);
+    Componentes = new AbaComponentes(tbsComponentes, host, Estado);
+    Parcelas = new AbaParcelas(tbsParcelas, host, Estado);
+    ItensAuxiliares = new AbaItensAuxiliares(tsItemAuxiliar, host, Estado);
+    InforExtras = new AbaInforExtras(tbsInforExtra, host, Estado);
+    HistoricoCobranca = new AbaHistoricoCobranca(tbsHistoricoCobranca, host, Estado);
+    Servicos = new AbaServicos(tsServicosForaAtuacao, host, Estado);
+    Documentos = new AbaDocumentos(tsDocumentos, host, Estado);
+    SinistroAnexos = new AbaSinistroAnexos(tsSinistroAnexos, host, Estado);
+    TrasladoAereo = new AbaTrasladoAereo(tsTrasladoAereo, host, Estado);
+    abas_ = {Ordem,       Solicitante, Obito,           Cerimonial,   Detalhamento,
+             Componentes, Parcelas,    ItensAuxiliares, InforExtras,  HistoricoCobranca,
+             Servicos,    Documentos,  SinistroAnexos,  TrasladoAereo};
 
     MontaBarraDaOS();
     LigaBotoes();
+    LigaEventos();
     EdtTextoLocaliza->installEventFilter(this);
     PGC->setCurrentWidget(tbsLista);
 }
@@ -211,6 +272,7 @@ void TfrmCadOS::MontaBarraDaOS()
     tbtExclui->setToolTip(QStringLiteral("Solicita Exclusão do Cadastro Selecionado"));
     exq::direitos::SetTag(tbtExclui, kDireitoSolicitacao);
     mnuSolicitacao = new QMenu(tbtExclui);
+    mnuSolicitacao->setObjectName(QStringLiteral("mnuSolicitacao"));
     MenuSolicitca = mnuSolicitacao->addAction(QStringLiteral("Solicitação de Exclusão"));
     MenuSolicitca->setObjectName(QStringLiteral("MenuSolicitca"));
     exq::direitos::SetTag(MenuSolicitca, kDireitoSolicitacao);
@@ -226,7 +288,6 @@ void TfrmCadOS::MontaBarraDaOS()
     mnuOpcoes = menuDe(tbtOpcoes, "mnuOpcoes", kItensOpcoes, std::size(kItensOpcoes));
     tbtMembro = botaoDaBarra(ToolBar1, "tbtMembro", QStringLiteral("Membro"));
     tbtMembro->setToolTip(QStringLiteral("Caso a OS seja de Membro"));
-    tbtMembro->hide();
     tbtHistorico = botaoDaBarra(ToolBar1, "tbtHistorico", QStringLiteral("Histórico"));
     btnOrcamento = botaoDaBarra(ToolBar1, "btnOrcamento", QStringLiteral("Orçamento"), kDireitoOrcamento);
     // Created hidden; a QToolBar shows a widget through its action.
@@ -234,14 +295,18 @@ void TfrmCadOS::MontaBarraDaOS()
         if (ToolBar1->widgetForAction(acao) == btnOrcamento)
             acao->setVisible(false);
     btnHistoricoFatura = botaoDaBarra(ToolBar1, "btnHistoricoFatura", QStringLiteral("Hist. Fatura"));
+    MostraMembro(false);
+}
+
+void TfrmCadOS::MostraMembro(bool mostra)
+{
     for (QAction* acao : ToolBar1->actions())
         if (ToolBar1->widgetForAction(acao) == tbtMembro)
-            acao->setVisible(false);
+            acao->setVisible(mostra);
 }
 
 void TfrmCadOS::LigaBotoes()
 {
-    using namespace exq::service_orders;
     connect(tbtMembro, &QToolButton::clicked, this, [this] { tbtMembroClick(); });
     connect(cmbLocalizaPor, &QComboBox::activated, this, [this] { cmbLocalizaPorClick(); });
     connect(pgcDados, &QTabWidget::currentChanged, this, [this](int indice) {
@@ -250,86 +315,53 @@ void TfrmCadOS::LigaBotoes()
         else if (pgcDados->widget(indice) == TbsRegistroDeObito)
             TbsRegistroDeObitoShow();
     });
-    connect(Ordem->chbFlAssociado, &QCheckBox::clicked, this, [this] { chbFlAssociadoClick(); });
-    connect(Ordem->cmbTipoOS, &QComboBox::activated, this, [this] { cmbTipoOSClick(); });
-    connect(Ordem->edtCdContrato, &QLineEdit::editingFinished, this, [this] { DefineFilialDestino(); });
-    connect(Ordem->btnAvalista, &QPushButton::clicked, this, [this] { btnAvalistaClick(); });
-    connect(Ordem->btnLimpaAvalista, &QPushButton::clicked, this, [this] { btnLimpaAvalistaClick(); });
-    connect(Solicitante->btnSolicitante, &QPushButton::clicked, this, [this] { btnSolicitanteClick(); });
-    connect(Solicitante->btnMaeSolicitante, &QPushButton::clicked, this, [this] { btnMaeSolicitanteClick(); });
-    connect(Solicitante->btnParentesco, &QPushButton::clicked, this, [this] { btnParentescoClick(); });
-    connect(Solicitante->btnParentescoContato1, &QPushButton::clicked, this, [this] { btnParentescoContato1Click(); });
-    connect(Solicitante->btnEnderecoSolicitante, &QPushButton::clicked, this,
-            [this] { btnEnderecoSolicitanteClick(); });
-    connect(Solicitante->BtnPessoaJuridica, &QPushButton::clicked, this, [this] { BtnPessoaJuridicaClick(); });
-    connect(Obito->btnNmPessoaFalecida, &QPushButton::clicked, this, [this] { btnNmPessoaFalecidaClick(); });
-    connect(Obito->btnPessoaMembro, &QPushButton::clicked, this, [this] { btnNmPessoaFalecidaClick(); });
-    connect(Obito->btnCausaMorte, &QPushButton::clicked, this, [this] { btnCausaMorteClick(); });
-    connect(Obito->btnMedico, &QPushButton::clicked, this, [this] { btnMedicoClick(); });
-    connect(Obito->btnCemiterio, &QPushButton::clicked, this, [this] { btnCemiterioClick(); });
-    connect(Obito->btnReligiao, &QPushButton::clicked, this, [this] { btnReligiaoClick(); });
-    connect(Obito->btnProfissao, &QPushButton::clicked, this, [this] { btnProfissaoClick(); });
-    connect(Obito->btnEstadoCivil, &QPushButton::clicked, this, [this] { btnEstadoCivilClick(); });
-    connect(Obito->btnEnderecoVelorio, &QPushButton::clicked, this, [this] { btnEnderecoVelorioClick(); });
-    connect(Obito->btnEndVelorio2, &QPushButton::clicked, this, [this] { btnEndVelorio2Click(); });
-    // The keys of the reference rows follow the user's choice.
-    connect(Obito->cmbCausaMorte, &QComboBox::activated, this,
-            [this] { Estado.idCausaMorte = exq::service_orders::controles::Chave(Obito->cmbCausaMorte); });
-    connect(Obito->cmbMedico, &QComboBox::activated, this,
-            [this] { Estado.idMedico = exq::service_orders::controles::Chave(Obito->cmbMedico); });
-    connect(Obito->cmbCemiterio, &QComboBox::activated, this,
-            [this] { Estado.idCemiterio = exq::service_orders::controles::Chave(Obito->cmbCemiterio); });
-    connect(Obito->cmbReligiao, &QComboBox::activated, this,
-            [this] { Estado.idReligiao = exq::service_orders::controles::Chave(Obito->cmbReligiao); });
-    connect(Obito->cmbProfissao, &QComboBox::activated, this,
-            [this] { Estado.idProfissao = exq::service_orders::controles::Chave(Obito->cmbProfissao); });
-    connect(Obito->cmbEstadoCivil, &QComboBox::activated, this,
-            [this] { Estado.idEstadoCivil = exq::service_orders::controles::Chave(Obito->cmbEstadoCivil); });
-    connect(Solicitante->cmbParentesco, &QComboBox::activated, this,
-            [this] { Estado.idParentesco = exq::service_orders::controles::Chave(Solicitante->cmbParentesco); });
-    connect(Solicitante->cmbParentescoContato1, &QComboBox::activated, this, [this] {
-        Estado.idParentescoContato1 = exq::service_orders::controles::Chave(Solicitante->cmbParentescoContato1);
-    });
-    connect(Solicitante->cmbParentescoContato2, &QComboBox::activated, this, [this] {
-        Estado.idParentescoContato2 = exq::service_orders::controles::Chave(Solicitante->cmbParentescoContato2);
-    });
-    connect(Ordem->cbbIntermediador, &QComboBox::activated, this,
-            [this] { Estado.idIntermediador = exq::service_orders::controles::Chave(Ordem->cbbIntermediador); });
 }
 
-void TfrmCadOS::DesabilitaPendentes()
+void TfrmCadOS::LigaEventos()
 {
-    tbtGrava->setEnabled(false);
-    for (QAction* acao : mnuSolicitacao->actions())
-        acao->setEnabled(false);
-    for (QAction* acao : mnuImprimir->actions())
-        acao->setEnabled(false);
-    for (QAction* acao : mnuOpcoes->actions())
-        acao->setEnabled(false);
-    tbtHistorico->setEnabled(false);
-    btnOrcamento->setEnabled(false);
-    btnHistoricoFatura->setEnabled(false);
-    Ordem->btnNovaObservacao->setEnabled(false);
-    Ordem->btnArquivo->setEnabled(false);
+    using namespace exq::service_orders;
+    connect(Ordem, &AbaOrdemServico::TipoOSMudou, Componentes, &AbaComponentes::AoMudarTipoOS);
+    connect(Ordem, &AbaOrdemServico::TipoOSMudou, Servicos, &AbaServicos::AoMudarTipoOS);
+    connect(Ordem, &AbaOrdemServico::ObservacoesConcluidas, Obito, &AbaRegistroObito::FocaFalecido);
+    connect(Solicitante, &AbaSolicitante::SolicitanteEscolhido, Parcelas,
+            &AbaParcelas::VerificaFaturasAbertasSolicitante);
+    connect(Obito, &AbaRegistroObito::ContratoExigido, Ordem, &AbaOrdemServico::FocaContrato);
+    connect(Obito, &AbaRegistroObito::ReligioesMudaram, Cerimonial, &AbaCerimonial::MontaReligioes);
+}
+
+void TfrmCadOS::Habilita()
+{
+    for (exq::service_orders::AbaOS* aba : abas_)
+        aba->Habilita(Op);
+    exq::service_orders::DesabilitaItensPendentes(this);
 }
 
 void TfrmCadOS::LimpaChaves()
 {
     Estado.LimpaChaves();
-    Ordem->LsvObservacao->clear();
+    Ordem->MontaObservacoes(0);
 }
 
 // --- creation, show, close and keys ---
 
 void TfrmCadOS::FormShow()
 {
-    Estado.AlteraTipoOs = Local->TemDireito(kDireitoAlteraTipoOS);
+    Estado.Ordem.AlteraTipoOs = Local->TemDireito(kDireitoAlteraTipoOS);
     LimpaChaves();
     TfrmCad_SPMestreDetalhe::FormShow();
+    // Outside lookup mode the screen opens at the top left of the main window's client area.
+    if (!Secundaria) {
+        if (QMdiSubWindow* moldura = mdiSubWindow())
+            moldura->move(0, 0);
+        else if (Local->AreaMDI)
+            move(Local->AreaMDI->mapToGlobal(QPoint(0, 0)));
+    }
     Ordem->MontaObservacoes(ChaveID);
-    Ordem->lblJustificativa->hide();
-    Ordem->mmoJustificativa->hide();
-    DesabilitaPendentes();
+    Ordem->MostraJustificativa(false);
+    // The first page is already current: its show handler runs here.
+    if (pgcDados->currentWidget() == tbsPrincipal)
+        tbsPrincipalShow();
+    Habilita();
 }
 
 bool TfrmCadOS::FormCloseQuery()
@@ -346,13 +378,9 @@ void TfrmCadOS::FormClose(TCloseAction& action)
 
 bool TfrmCadOS::FormKeyDown(QKeyEvent* event)
 {
-    QWidget* foco = QApplication::focusWidget();
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && foco == Ordem->LsvObservacao) {
-        pgcDados->setCurrentWidget(TbsRegistroDeObito);
-        (Estado.flOSDeMembro ? Obito->EdtPessoaMembro : Obito->edtNmFalecido)->setFocus();
-        return true;
-    }
+    for (exq::service_orders::AbaOS* aba : abas_)
+        if (aba->Tecla(event))
+            return true;
     return TfrmCad_SPMestreDetalhe::FormKeyDown(event);
 }
 
@@ -424,7 +452,7 @@ void TfrmCadOS::cmbLocalizaPorClick()
 
 void TfrmCadOS::BtnLocalizaClick()
 {
-    Detalhamento->txtTransladoKgTotal1->setEnabled(false);
+    Detalhamento->Habilita(Op);
     const auto recusa = [this](const QString& mensagem) {
         Local->MSG_OK(mensagem, false);
         EdtTextoLocaliza->setFocus();
@@ -463,34 +491,26 @@ void TfrmCadOS::BtnLocalizaClick()
 void TfrmCadOS::tbtIncluiClick()
 {
     LimpaChaves();
-    for (QAction* acao : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(acao) == tbtMembro)
-            acao->setVisible(true);
+    MostraMembro(true);
     tbtMembro->show();
-    Estado.flOSDeMembro = false;
     TfrmCad_SPMestreDetalhe::tbtIncluiClick();
     if (NaoInclui) {
-        DesabilitaPendentes();
+        Habilita();
         return;
     }
-    Obito->MontaTiposAposentadoria();
-    Ordem->PreparaInclusao();
-    Solicitante->PreparaInclusao();
-    Estado.OSAssociado = true;
-    Ordem->chbFlAssociado->setChecked(true);
-    chbFlAssociadoClick();
-    ConfiguraTipoOS();
+    for (exq::service_orders::AbaOS* aba : abas_)
+        aba->PreparaInclusao();
     tbtImprimir->setEnabled(false);
     tbtOpcoes->setEnabled(false);
-    Detalhamento->txtTransladoKgTotal1->setEnabled(false);
-    DesabilitaPendentes();
+    Habilita();
 }
 
 void TfrmCadOS::tbtAlteraClick()
 {
-    Detalhamento->txtTransladoKgTotal1->setEnabled(false);
+    Detalhamento->Habilita(Op);
     if (QRY->IsEmpty())
         return;
+    // The list's current row is the order edited, whichever order the data tab showed before.
     const int status = QRY->FieldByName(QStringLiteral("idStatusOS")).toInt();
     if (status == exq::service_orders::kOSExecutada || status == exq::service_orders::kOSConcluida) {
         Local->MSG_OK(QStringLiteral("Não é possível alterar uma OS quando esta estiver com o status definido como "
@@ -500,14 +520,10 @@ void TfrmCadOS::tbtAlteraClick()
     }
     TfrmCad_SPMestreDetalhe::tbtAlteraClick();
     if (!NaoAltera) {
-        ConfiguraTipoOS();
         tbtImprimir->setEnabled(false);
         tbtOpcoes->setEnabled(false);
-        Estado.Alterar = true;
-        Detalhamento->MontaServicosPrestados();
     }
-    Detalhamento->txtTransladoKgTotal1->setEnabled(false);
-    DesabilitaPendentes();
+    Habilita();
 }
 
 void TfrmCadOS::tbtCancelaClick()
@@ -516,24 +532,84 @@ void TfrmCadOS::tbtCancelaClick()
     tbtImprimir->setEnabled(true);
     tbtOpcoes->setEnabled(true);
     PGC->setCurrentWidget(tbsLista);
-    for (QAction* acao : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(acao) == tbtMembro)
-            acao->setVisible(false);
-    Estado.Alterar = false;
-    DesabilitaPendentes();
+    MostraMembro(false);
+    Habilita();
+}
+
+void TfrmCadOS::tbtGravaClick()
+{
+    if (!ValidaCampos())
+        return;
+    MostraMembro(false);
+    Estado.Ordem.idStatusOS = exq::service_orders::kOSAberta;
+    TfrmCad_SPMestreDetalhe::tbtGravaClick();
+}
+
+bool TfrmCadOS::ValidaCampos()
+{
+    std::optional<exq::service_orders::FalhaDeValidacao> primeira;
+    for (const exq::service_orders::AbaOS* aba : abas_) {
+        const auto falha = aba->Valida();
+        if (falha && (!primeira || falha->ordem < primeira->ordem))
+            primeira = falha;
+    }
+    if (!primeira)
+        return true;
+    MostraFalha(*primeira);
+    return false;
+}
+
+void TfrmCadOS::MostraFalha(const exq::service_orders::FalhaDeValidacao& falha)
+{
+    Local->MSG_OK(falha.mensagem, falha.erro);
+    if (falha.pagina)
+        host_->MostraPagina(falha.pagina);
+    if (falha.rotulo) {
+        QPalette vermelho = falha.rotulo->palette();
+        vermelho.setColor(QPalette::WindowText, Qt::red);
+        falha.rotulo->setPalette(vermelho);
+    }
+    if (falha.campo)
+        falha.campo->setFocus();
+}
+
+void TfrmCadOS::SetInsert()
+{
+    SPI->clearParams();
+    for (const exq::service_orders::AbaOS* aba : abas_)
+        aba->PreencheParametros(*SPI, true);
+}
+
+void TfrmCadOS::SetUpdate()
+{
+    SPU->clearParams();
+    for (const exq::service_orders::AbaOS* aba : abas_)
+        aba->PreencheParametros(*SPU, false);
+}
+
+void TfrmCadOS::SetKey()
+{
+    ChaveID = SPI->output(QStringLiteral("@idOS")).toInt();
+}
+
+void TfrmCadOS::AposConfirmarGravacao(bool gravou)
+{
+    // A save that failed with an error leaves the edit open: what was typed stays.
+    if (Op == TOperacao::i || Op == TOperacao::u)
+        return;
+    tbtImprimir->setEnabled(true);
+    tbtOpcoes->setEnabled(true);
+    pgcDados->setCurrentWidget(TbsRegistroDeObito);
+    AplicaAbasDoTipo();
+    TfrmCad_SPMestreDetalhe::AposConfirmarGravacao(gravou);
+    Habilita();
 }
 
 void TfrmCadOS::tbtMembroClick()
 {
     if (Local->MSG_SIM_NAO(QStringLiteral("Deseja mudar para OS de Membro?")) != mrYes)
         return;
-    Estado.flOSDeMembro = true;
-    if (PGC->currentWidget() != tbsDados)
-        PGC->setCurrentWidget(tbsDados);
-    pgcDados->setCurrentWidget(TbsRegistroDeObito);
-    Obito->MostraPaginaMembro();
-    Obito->lblEnderecoVelorio->setText(QStringLiteral("Endereço do Local do Membro  e Sepultamento"));
-    Obito->EdtPessoaMembro->setFocus();
+    Obito->MudaParaMembro();
 }
 
 // --- the data tab ---
@@ -541,47 +617,42 @@ void TfrmCadOS::tbtMembroClick()
 void TfrmCadOS::tbsDadosShow()
 {
     TfrmCad_SPMestreDetalhe::tbsDadosShow();
-    if (pgcDados->currentWidget() == tbsPrincipal)
-        ConfiguraTipoOS();
-    DesabilitaPendentes();
+    Habilita();
 }
 
 void TfrmCadOS::tbsPrincipalShow()
 {
-    Estado.NaoConfigurarComissionamento = !Local->TemDireito(Componentes->btnComissionar);
-    if (Estado.NaoConfigurarComissionamento)
-        Componentes->btnComissionar->setEnabled(false);
+    Componentes->AplicaDireitoDeComissionar();
 }
 
 void TfrmCadOS::TbsRegistroDeObitoShow()
 {
-    bool membro = Estado.flOSDeMembro;
-    if (Op != TOperacao::i) {
-        if (!QRY->Active() || QRY->IsEmpty())
-            return;
-        membro = exq::db::asBool(QRY->FieldByName(QStringLiteral("flOSDeMembro")));
-    }
-    if (membro)
-        Obito->MostraPaginaMembro();
-    else
-        Obito->MostraPaginaFalecido();
+    Obito->AoMostrar();
 }
 
 void TfrmCadOS::Foco()
 {
-    Ordem->EdtDtOS->setFocus();
-    Ordem->EdtDtOS->selectAll();
+    Ordem->Foco();
 }
 
-void TfrmCadOS::AplicaAbasDaOS(bool foraDeAtuacao)
+void TfrmCadOS::AplicaAbas(bool edicao)
+{
+    TfrmCad_SPMestreDetalhe::AplicaAbas(edicao);
+    if (!edicao)
+        AplicaAbasDoTipo();
+}
+
+void TfrmCadOS::AplicaAbasDoTipo()
 {
     const auto mostra = [this](QWidget* aba, bool visivel) {
         pgcDados->setTabVisible(pgcDados->indexOf(aba), visivel);
     };
-    mostra(tsServicosForaAtuacao, foraDeAtuacao);
-    Documentos->pnlDocumentos->setVisible(foraDeAtuacao);
-    mostra(tsItemAuxiliar, !foraDeAtuacao);
-    if (!foraDeAtuacao) {
+    const bool fora = Estado.Ordem.flOsForaAtuacao;
+    mostra(tsTrasladoAereo, Estado.Ordem.flComTrasladoAereo);
+    mostra(tsServicosForaAtuacao, fora);
+    Documentos->MostraPainelDeAnalise(fora);
+    mostra(tsItemAuxiliar, !fora);
+    if (!fora) {
         mostra(tbsComponentes, true);
         mostra(tbsParcelas, true);
     }
@@ -591,388 +662,18 @@ void TfrmCadOS::SetFields()
 {
     if (!QRY->Active() || QRY->IsEmpty())
         return;
-    const auto campo = [this](const char* nome) { return QRY->FieldByName(QLatin1String(nome)); };
-    const auto chave = [&campo](const char* nome) { return campo(nome).toInt(); };
-    ChaveID = chave("idOS");
-    Estado.idPessoaFalecida = chave("idPessoaFalecida");
-    Ordem->Carrega(*QRY);
-    Solicitante->Carrega(*QRY);
-    Obito->Carrega(*QRY);
-    Cerimonial->Carrega(*QRY);
-    Estado.idTipoOS = chave("idTipoOS");
-    Estado.idSolicitante = chave("idPessoaSolicitante");
-    Estado.idMaeSolicitante = chave("idMaeSolicitante");
-    Estado.idAvalista = chave("idPessoaAvalista");
-    Estado.idLogradouroSolicitante = chave("idLogradouroSolicitante");
-    Estado.idLogradouroVelorio = chave("idLogradouroVelorio");
-    Estado.idParentesco = chave("idParentescoSolicitante");
-    Estado.idParentescoContato1 = chave("idParentescoContato1");
-    Estado.idParentescoContato2 = chave("idParentescoContato2");
-    Estado.idCemiterio = chave("idCemiterio");
-    Estado.idFilialDestino = chave("idFilialDestino");
-    Estado.idFilialPrestadora = chave("idFilialCadastro");
-    Estado.idStatusOS = chave("idStatusOS");
-    Estado.idTipoFalecido = chave("idTipoFalecido");
-    Estado.idFilialTraslado = chave("idFilialTraslado");
-    Estado.idFilialCortejo = chave("idFilialCortejo");
-    Estado.idFilialTanatopraxia = chave("idFilialTanatopraxia");
-    Estado.idIntermediador = chave("idIntermediador");
-    Estado.idEstadoCorpo = chave("idEstadoCorpo");
-    Estado.idCidadeCorpo = chave("idCidadeCorpo");
-    Estado.vlLiberadoOS = exq::db::asMoney(campo("vlLiberadoOS"));
-    Ordem->MostraFiliais(false);
+    ChaveID = QRY->FieldByName(QStringLiteral("idOS")).toInt();
+    for (exq::service_orders::AbaOS* aba : abas_)
+        aba->Carrega(*QRY);
     tbtHistorico->show();
     // While the order is edited the frame keeps the detail tabs hidden.
-    if (Op != TOperacao::i && Op != TOperacao::u) {
-        pgcDados->setTabVisible(pgcDados->indexOf(tsTrasladoAereo), Ordem->chkTrasladoAereo->isChecked());
-        AplicaAbasDaOS(Ordem->chkOsForaAtuacao->isChecked());
-    }
-    Documentos->ZeraValorLiberado();
-    SinistroAnexos->AplicaAbaSinistro();
+    if (Op != TOperacao::i && Op != TOperacao::u)
+        AplicaAbasDoTipo();
     RetornaDados();
-    Documentos->CarregaCertidao();
 }
 
 void TfrmCadOS::RetornaDados()
 {
-    MontaTiposOS();
-    Obito->MontaTiposFalecido();
-    RetornaSolicitante();
-    RetornaMaeSolicitante();
-    RetornaAvalista();
-    RetornaPessoaJuridica();
-    RetornaEnderecoSolicitante();
-    PosicionaEnderecoVelorio();
-    PosicionaEnderecoVelorio2();
-    MontaParentescos();
-    Obito->MontaCausasMorte();
-    Obito->MontaMedicos();
-    Obito->MontaCemiterios();
-    MontaReligioes();
-    Obito->MontaProfissoes();
-    Obito->MontaEstadosCivis();
-    Ordem->MontaObservacoes(ChaveID);
-    Obito->MontaTiposAposentadoria();
-    Ordem->MontaIntermediadores();
-    PosicionaLocalCorpo();
-    Ordem->chkOsForaAtuacaoClick();
-    if (QRY->Active())
-        MontaComponentes();
-    if (Estado.flOSDeMembro) {
-        Obito->MostraPaginaMembro();
-        RetornaPessoaMembro();
-    } else {
-        Obito->MostraPaginaFalecido();
-        RetornaFalecido();
-    }
-}
-
-// --- the first tab ---
-
-void TfrmCadOS::chbFlAssociadoClick()
-{
-    Estado.OSAssociado = Ordem->chbFlAssociado->isChecked();
-    MontaTiposOS();
-    DefineFilialDestino();
-}
-
-void TfrmCadOS::cmbTipoOSClick()
-{
-    Ordem->cmbTipoOSClick();
-}
-
-void TfrmCadOS::MontaTiposOS()
-{
-    Ordem->MontaTiposOS(Op);
-    if (Op == TOperacao::i)
-        cmbTipoOSClick();
-    Componentes->lblTipoOs->setText(Ordem->TipoEscolhido());
-    Servicos->lblTiposOsForaAtuacao->setText(Ordem->TipoEscolhido());
-    ConfiguraTipoOS();
-}
-
-void TfrmCadOS::ConfiguraTipoOS()
-{
-    Ordem->ConfiguraTipoOS(Op);
-}
-
-void TfrmCadOS::DefineFilialDestino()
-{
-    Ordem->DefineFilialDestino(Local->idFilialUsuario);
-}
-
-// --- loaders ---
-
-void TfrmCadOS::RetornaSolicitante()
-{
-    Solicitante->RetornaSolicitante();
-}
-void TfrmCadOS::RetornaMaeSolicitante()
-{
-    Solicitante->RetornaMaeSolicitante();
-}
-void TfrmCadOS::RetornaPessoaJuridica()
-{
-    Solicitante->RetornaPessoaJuridica();
-}
-void TfrmCadOS::RetornaEnderecoSolicitante()
-{
-    Solicitante->RetornaEnderecoSolicitante();
-}
-void TfrmCadOS::RetornaFalecido()
-{
-    Obito->RetornaFalecido();
-}
-void TfrmCadOS::RetornaPessoaMembro()
-{
-    Obito->RetornaPessoaMembro();
-}
-void TfrmCadOS::PosicionaEnderecoVelorio()
-{
-    Obito->PosicionaEnderecoVelorio();
-}
-void TfrmCadOS::PosicionaEnderecoVelorio2()
-{
-    Obito->PosicionaEnderecoVelorio2();
-}
-void TfrmCadOS::MontaParentescos()
-{
-    Solicitante->MontaParentescos();
-}
-void TfrmCadOS::MontaComponentes()
-{
-    Componentes->MontaComponentes();
-}
-void TfrmCadOS::VerificaFaturasAbertasSolicitante()
-{
-    Parcelas->VerificaFaturasAbertasSolicitante();
-}
-
-void TfrmCadOS::RetornaAvalista()
-{
-    const exq::service_orders::PessoaOS p = exq::service_orders::LePessoa(Estado.idAvalista);
-    Ordem->edtNmAvalista->setText(p.nome);
-    Ordem->edtCPFAvalista->setText(p.cpf);
-    Ordem->edtRGAvalista->setText(p.rg);
-}
-
-void TfrmCadOS::MontaReligioes()
-{
-    Obito->MontaReligioes();
-    Cerimonial->MontaReligioes();
-}
-
-void TfrmCadOS::PosicionaLocalCorpo()
-{
-    const bool aberta = QRY->Active() && !QRY->IsEmpty();
-    Estado.idEstadoCorpo = aberta ? QRY->FieldByName(QStringLiteral("idEstadoCorpo")).toInt() : 0;
-    Estado.idCidadeCorpo = aberta ? QRY->FieldByName(QStringLiteral("idCidadeCorpo")).toInt() : 0;
-    Obito->PosicionaLocalCorpo();
-}
-
-// --- lookups of registries ---
-
-QPoint TfrmCadOS::PosicaoDaConsulta() const
-{
-    return exq::frames::PosicaoDaConsulta(this, 25, 25);
-}
-
-std::optional<int> TfrmCadOS::ConsultaRegistro(const QString& classe)
-{
-    const QPoint onde = PosicaoDaConsulta();
-    return Local->ConsultaChave(classe, false, onde.x(), onde.y());
-}
-
-void TfrmCadOS::EscolheNoRegistro(const QString& classe, int& chave, const std::function<void()>& remonta)
-{
-    if (const auto escolhida = ConsultaRegistro(classe)) {
-        chave = *escolhida;
-        remonta();
-    }
-}
-
-void TfrmCadOS::btnParentescoClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadParentesco"), Estado.idParentesco, [this] { MontaParentescos(); });
-}
-
-void TfrmCadOS::btnParentescoContato1Click()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadParentesco"), Estado.idParentescoContato1, [this] { MontaParentescos(); });
-}
-
-void TfrmCadOS::btnCausaMorteClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadCausaMorte"), Estado.idCausaMorte, [this] { Obito->MontaCausasMorte(); });
-}
-
-void TfrmCadOS::btnMedicoClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadMedico"), Estado.idMedico, [this] { Obito->MontaMedicos(); });
-}
-
-void TfrmCadOS::btnCemiterioClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadCemiterio"), Estado.idCemiterio, [this] { Obito->MontaCemiterios(); });
-}
-
-void TfrmCadOS::btnReligiaoClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadReligiao"), Estado.idReligiao, [this] { MontaReligioes(); });
-}
-
-void TfrmCadOS::btnProfissaoClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadProfissao"), Estado.idProfissao, [this] { Obito->MontaProfissoes(); });
-}
-
-void TfrmCadOS::btnEstadoCivilClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadEstadoCivil"), Estado.idEstadoCivil,
-                      [this] { Obito->MontaEstadosCivis(); });
-}
-
-void TfrmCadOS::btnEnderecoSolicitanteClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadLogradouro"), Estado.idLogradouroSolicitante,
-                      [this] { RetornaEnderecoSolicitante(); });
-}
-
-void TfrmCadOS::btnEnderecoVelorioClick()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadLogradouro"), Estado.idLogradouroVelorio,
-                      [this] { PosicionaEnderecoVelorio(); });
-}
-
-void TfrmCadOS::btnEndVelorio2Click()
-{
-    EscolheNoRegistro(QStringLiteral("TfrmCadLogradouro"), Estado.idLogradouroVelorio2,
-                      [this] { PosicionaEnderecoVelorio2(); });
-}
-
-// --- lookups of persons ---
-
-namespace {
-
-const QString kJaFalecida = QStringLiteral("Esta pessoa já está falecida.");
-
-} // namespace
-
-void TfrmCadOS::btnSolicitanteClick()
-{
-    exq::registries::ConsultaDePessoa c;
-    if ((Op == TOperacao::i && Estado.idSolicitante > 0) || Op == TOperacao::u)
-        c.idPessoa = Estado.idSolicitante;
-    c.consulta = Consulta;
-    c.posicao = PosicaoDaConsulta();
-    const auto chave = exq::registries::ConsultaPessoaFisica(c);
-    if (!chave)
-        return;
-    // A person already dead is refused: the order keeps the applicant it had.
-    if (exq::service_orders::PessoaJaFalecida(*chave)) {
-        Local->MSG_OK(kJaFalecida, true);
-    } else {
-        Estado.idSolicitante = *chave;
-        RetornaSolicitante();
-    }
-    VerificaFaturasAbertasSolicitante();
-    Solicitante->edtNmSolicitante->setFocus();
-}
-
-void TfrmCadOS::btnMaeSolicitanteClick()
-{
-    exq::registries::ConsultaDePessoa c;
-    if ((Op == TOperacao::i && Estado.idMaeSolicitante > 0) || Op == TOperacao::u)
-        c.idPessoa = Estado.idMaeSolicitante;
-    c.sempreVisivel = true;
-    c.consulta = Consulta;
-    c.posicao = PosicaoDaConsulta();
-    if (const auto chave = exq::registries::ConsultaPessoaFisica(c)) {
-        Estado.idMaeSolicitante = *chave;
-        RetornaMaeSolicitante();
-        Solicitante->edtNmMaeSolicitante->setFocus();
-    }
-}
-
-void TfrmCadOS::btnAvalistaClick()
-{
-    exq::registries::ConsultaDePessoa c;
-    if ((Op == TOperacao::i && Estado.idAvalista > 0) || Op == TOperacao::u)
-        c.idPessoa = Estado.idAvalista;
-    else if (Op == TOperacao::i)
-        c.incluir = true;
-    c.sempreVisivel = true;
-    c.consulta = Consulta;
-    c.posicao = PosicaoDaConsulta();
-    const auto chave = exq::registries::ConsultaPessoaFisica(c);
-    if (!chave)
-        return;
-    if (exq::service_orders::PessoaJaFalecida(*chave)) {
-        Local->MSG_OK(kJaFalecida, true);
-    } else {
-        Estado.idAvalista = *chave;
-        RetornaAvalista();
-    }
-    Ordem->edtNmAvalista->setFocus();
-}
-
-void TfrmCadOS::btnLimpaAvalistaClick()
-{
-    Estado.idAvalista = 0;
-    Ordem->edtNmAvalista->clear();
-    Ordem->edtCPFAvalista->clear();
-    Ordem->edtRGAvalista->clear();
-}
-
-void TfrmCadOS::BtnPessoaJuridicaClick()
-{
-    exq::registries::ConsultaDePessoa c;
-    if (Op == TOperacao::u || (Op == TOperacao::i && Estado.idSolicitante > 0))
-        c.idPessoa = Estado.idSolicitante;
-    c.sempreVisivel = true;
-    c.consulta = Consulta;
-    c.posicao = PosicaoDaConsulta();
-    if (const auto chave = exq::registries::ConsultaPessoaJuridica(c)) {
-        Estado.idSolicitante = *chave;
-        RetornaPessoaJuridica();
-    }
-}
-
-void TfrmCadOS::btnNmPessoaFalecidaClick()
-{
-    if (Estado.OSAssociado) {
-        if (Ordem->edtCdContrato->text().trimmed().isEmpty()) {
-            Local->MSG_OK(QStringLiteral("Você deve primeiro digitar o número do contrato na aba 'Ordem de Serviço'."),
-                          true);
-            pgcDados->setCurrentWidget(tbsPrincipal);
-            Ordem->edtCdContrato->setFocus();
-        }
-        // The choice among the contract's holder and dependants comes with the contract rules.
-        return;
-    }
-    exq::registries::ConsultaDePessoa c;
-    if (Op == TOperacao::u) {
-        c.idPessoa = Estado.idPessoaFalecida;
-        c.bloqueiaIdentidade = true;
-    } else if (Op == TOperacao::i) {
-        c.incluir = true;
-    }
-    c.sempreVisivel = true;
-    c.consulta = Consulta;
-    c.posicao = PosicaoDaConsulta();
-    const auto chave = exq::registries::ConsultaPessoaFisica(c);
-    if (!chave)
-        return;
-    if (exq::service_orders::PessoaJaFalecida(*chave)) {
-        Local->MSG_OK(kJaFalecida, true);
-        return;
-    }
-    Estado.idPessoaFalecida = *chave;
-    if (Estado.flOSDeMembro) {
-        RetornaPessoaMembro();
-        Obito->EdtPessoaMembro->setFocus();
-    } else {
-        RetornaFalecido();
-        Obito->edtNmFalecido->setFocus();
-    }
+    for (exq::service_orders::AbaOS* aba : abas_)
+        aba->Monta();
 }

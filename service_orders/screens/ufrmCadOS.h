@@ -1,14 +1,15 @@
 #pragma once
 
-// "Cadastro de Ordens de Serviço": one service order per death. The screen holds the order's
-// state, the frame's hooks, the toolbar and menus; each tab has its controller (Aba*.h), and
-// the list and its searches are built by service_orders/ListaOS.h. The screen runs what spans
-// tabs and forwards the tabs' public operations.
+// "Cadastro de Ordens de Serviço": one service order per death. Each tab of the data tab has
+// its controller (Aba*.h), which handles the tab's controls and owns its part of the order's
+// state; the list and its searches are built by service_orders/ListaOS.h. The screen keeps the
+// frame's hooks, the toolbar and its menus, the sequences that span tabs (load, new order,
+// save, the tabs shown for the order's kind) and the wiring of the tabs' signals.
 #include "core/frames/ufrmCad_SPMestreDetalhe.h"
 #include "service_orders/EstadoOS.h"
 
-#include <functional>
-#include <optional>
+#include <QList>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -29,6 +30,9 @@ class AbaServicos;
 class AbaDocumentos;
 class AbaSinistroAnexos;
 class AbaTrasladoAereo;
+class AbaOS;
+class HostOS;
+struct FalhaDeValidacao;
 } // namespace exq::service_orders
 
 class TfrmCadOS : public TfrmCad_SPMestreDetalhe {
@@ -86,13 +90,19 @@ public:
     void MontaQry(bool PreencherCampos) override;
     void RetornaDados() override;
     void SetVisible() override;
+    void SetInsert() override;
+    void SetUpdate() override;
+    void SetKey() override;
     void SetFields() override;
     void Foco() override;
+    // The frame's rule, then the tabs that the order's kind shows at rest.
+    void AplicaAbas(bool edicao) override;
 
     // --- toolbar and tabs ---
     void tbtIncluiClick() override;
     void tbtAlteraClick() override;
     void tbtCancelaClick() override;
+    void tbtGravaClick() override;
     void tbsDadosShow() override;
     void tbsPrincipalShow();
     void TbsRegistroDeObitoShow();
@@ -102,48 +112,9 @@ public:
     void cmbLocalizaPorClick();
     void BtnLocalizaClick() override;
 
-    // --- the first tab ---
-    void chbFlAssociadoClick();
-    void cmbTipoOSClick();
-    void MontaTiposOS();
-    void ConfiguraTipoOS();
-    void DefineFilialDestino();
-
-    // --- people, places and reference rows: loaders and lookups ---
-    void RetornaSolicitante();
-    void RetornaMaeSolicitante();
-    void RetornaAvalista();
-    void RetornaPessoaJuridica();
-    void RetornaEnderecoSolicitante();
-    void RetornaFalecido();
-    void RetornaPessoaMembro();
-    void PosicionaEnderecoVelorio();
-    void PosicionaEnderecoVelorio2();
-    void PosicionaLocalCorpo();
-    void MontaParentescos();
-    void MontaReligioes();
-    void btnParentescoClick();
-    void btnParentescoContato1Click();
-    void btnCausaMorteClick();
-    void btnMedicoClick();
-    void btnCemiterioClick();
-    void btnReligiaoClick();
-    void btnProfissaoClick();
-    void btnEstadoCivilClick();
-    void btnEnderecoSolicitanteClick();
-    void btnEnderecoVelorioClick();
-    void btnEndVelorio2Click();
-    void btnSolicitanteClick();
-    void btnMaeSolicitanteClick();
-    void btnAvalistaClick();
-    void btnLimpaAvalistaClick();
-    void BtnPessoaJuridicaClick();
-    void btnNmPessoaFalecidaClick();
-
-    // Steps that belong to the tabs' own work; they run here in the order of the load.
-    void MontaComponentes();
-    void VerificaFaturasAbertasSolicitante();
-
+    // The tabs' checks of the save in their sequence: the first failure is shown, its page and
+    // field brought forward and its label painted red; true when every check passes.
+    bool ValidaCampos();
     void LimpaChaves();
     // Closing asks first, unless another screen opened this one to pick an order.
     bool FormCloseQuery();
@@ -153,18 +124,23 @@ public:
 protected:
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+    // The save's follow-up once its transaction is over.
+    void AposConfirmarGravacao(bool gravou) override;
 
 private:
     void MontaBarraDaOS();
     void LigaBotoes();
-    // Buttons and items whose handlers come with later work stay visible and disabled.
-    void DesabilitaPendentes();
-    void AplicaAbasDaOS(bool foraDeAtuacao);
-    // A registry opened as a lookup; the key chosen, nothing otherwise.
-    std::optional<int> ConsultaRegistro(const QString& classe);
-    // The key chosen in a registry's lookup goes into `chave` and `remonta` refills its list;
-    // nothing changes when the lookup closes without a choice.
-    void EscolheNoRegistro(const QString& classe, int& chave, const std::function<void()>& remonta);
-    QPoint PosicaoDaConsulta() const;
+    // The signals that cross tabs, each wired once.
+    void LigaEventos();
+    // Each tab's controls for the operation and rights; the items not built yet stay disabled.
+    void Habilita();
+    // "Membro" on the toolbar.
+    void MostraMembro(bool mostra);
+    // The tabs that the order's kind shows: air transfer, out of area.
+    void AplicaAbasDoTipo();
+    void MostraFalha(const exq::service_orders::FalhaDeValidacao& falha);
+    // The controllers in tab order.
+    QList<exq::service_orders::AbaOS*> abas_;
+    std::unique_ptr<exq::service_orders::HostOS> host_;
     int qtdUltimaBusca_ = 0;
 };

@@ -1,6 +1,5 @@
 // The order screen as its users meet it: the list and its search, the toolbar by the order's
-// status, the order-type lock by state and right, an order loaded into its tabs, the lookups
-// and the address cascades.
+// status, an order loaded into every tab, and the events that cross tabs.
 #include "core/NumericEdits.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
@@ -13,8 +12,11 @@
 #include "service_orders/screens/AbaOrdemServico.h"
 #include "service_orders/screens/AbaParcelas.h"
 #include "service_orders/screens/AbaRegistroObito.h"
+#include "service_orders/screens/AbaServicos.h"
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/CascataEndereco.h"
+#include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/PendentesOS.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
 #include "tests/support/Usuarios.h"
@@ -24,8 +26,11 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,19 +39,6 @@
 using exq::test::dialogs;
 
 namespace {
-
-bool visivelNaBarra(TfrmCadOS& frm, QToolButton* botao)
-{
-    for (QAction* acao : frm.ToolBar1->actions())
-        if (frm.ToolBar1->widgetForAction(acao) == botao)
-            return acao->isVisible();
-    return false;
-}
-
-bool abaVisivel(TfrmCadOS& frm, QWidget* aba)
-{
-    return frm.pgcDados->isTabVisible(frm.pgcDados->indexOf(aba));
-}
 
 // --- the list and its search ---
 
@@ -169,26 +161,11 @@ TEST_P(ListaDaTela, OpenedOnOneOrderItListsThatOrderAlone)
 
 EXQ_INSTANTIATE_DB_TEST(ListaDaTela);
 
-// --- toolbar, status and the order-type lock ---
+// --- toolbar and status ---
 
-class BarraDaOS : public CadOSFixture {
-protected:
-    void SetUp() override
-    {
-        CadOSFixture::SetUp();
-        if (IsSkipped())
-            return;
-        db().exec(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS, flAssociado) VALUES ('PLANO', 1)"));
-        db().exec(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS, flAssociado) VALUES ('PARTICULAR', 0)"));
-        auto r = linhas();
-        const int p = r.pessoa(QStringLiteral("SOLICITANTE"));
-        for (int status : {1, 2, 3})
-            ordens_[status] = r.ordem({status, QDateTime(QDate(2024, 1, status), QTime(8, 0)), p, 0, 0, 0, 0, status});
-    }
-    int ordens_[4] = {};
-};
+class BarraDaTela : public BarraDaOS {};
 
-TEST_P(BarraDaOS, AlteraIsRefusedForExecutedAndConcludedOrders)
+TEST_P(BarraDaTela, AlteraIsRefusedForExecutedAndConcludedOrders)
 {
     abre();
     struct Caso {
@@ -213,7 +190,7 @@ TEST_P(BarraDaOS, AlteraIsRefusedForExecutedAndConcludedOrders)
     }
 }
 
-TEST_P(BarraDaOS, InsertCancelAndTheButtonsOfLaterWork)
+TEST_P(BarraDaTela, InsertCancelAndTheButtonsOfLaterWork)
 {
     abre();
     EXPECT_FALSE(visivelNaBarra(*frm, frm->tbtMembro));
@@ -236,11 +213,11 @@ TEST_P(BarraDaOS, InsertCancelAndTheButtonsOfLaterWork)
     EXPECT_TRUE(frm->Ordem->chbFlAssociado->isChecked());
     EXPECT_EQ(frm->Ordem->EdtDtOS->Valor().toDate(), db().serverNow().date());
     EXPECT_EQ(frm->Ordem->rgTipoAtendimento->ItemIndex(), -1);
-    EXPECT_EQ(frm->Estado.idFilialDestino, Local->idFilialUsuario);
+    EXPECT_EQ(frm->Estado.Ordem.idFilialDestino, Local->idFilialUsuario);
 
     dialogs().answers.enqueue(mrYes);
     frm->tbtMembroClick();
-    EXPECT_TRUE(frm->Estado.flOSDeMembro);
+    EXPECT_TRUE(frm->Estado.Obito.flOSDeMembro);
     EXPECT_EQ(frm->Obito->PgcMembro->currentWidget(), frm->Obito->TbsMembroCorpo);
     EXPECT_EQ(frm->Obito->lblEnderecoVelorio->text(), QStringLiteral("Endereço do Local do Membro  e Sepultamento"));
 
@@ -250,7 +227,7 @@ TEST_P(BarraDaOS, InsertCancelAndTheButtonsOfLaterWork)
     EXPECT_EQ(frm->PGC->currentWidget(), frm->tbsLista);
 }
 
-TEST_P(BarraDaOS, ClosingAsksUnlessOpenedToPickAnOrder)
+TEST_P(BarraDaTela, ClosingAsksUnlessOpenedToPickAnOrder)
 {
     abre();
     dialogs().answers.enqueue(mrNo);
@@ -262,126 +239,149 @@ TEST_P(BarraDaOS, ClosingAsksUnlessOpenedToPickAnOrder)
     EXPECT_TRUE(dialogs().shown.isEmpty());
 }
 
-enum class Direito { Concedido, Negado, Ausente };
-
-EXQ_INSTANTIATE_DB_TEST(BarraDaOS);
-
-// The lock of the order type over the state and the right 103110020.
-class TravaDoTipo : public BarraDaOS {
-protected:
-    void aplica(Direito d)
-    {
-        if (d == Direito::Negado)
-            exq::test::NegaOperacoes(db(), {103110020});
-        if (d == Direito::Ausente) {
-            db().exec(QStringLiteral("DELETE FROM segOperacaoGrupo WHERE idOperacao IN "
-                                     "(SELECT idOperacao FROM segOperacao WHERE cdOperacao = 103110020)"));
-            Local->SelecionaOperacoes();
-        }
-    }
-    void confere(const char* estado, const QString& legenda, bool combo, const QString& cor, bool caixa)
-    {
-        SCOPED_TRACE(estado);
-        EXPECT_EQ(frm->Ordem->LblTipoOS1->text(), legenda);
-        EXPECT_EQ(frm->Ordem->cmbTipoOS->isEnabled(), combo);
-        EXPECT_EQ(frm->Ordem->cmbTipoOS->property("CorDeFundo").toString(), cor);
-        EXPECT_EQ(frm->Ordem->chbFlAssociado->isEnabled(), caixa);
-    }
-};
-
-TEST_P(TravaDoTipo, FollowsTheStateAndTheRightToChooseTheType)
+// Entering the observation, extra-information observation, instalment or component list makes
+// its first row the current, selected one; an empty list stays as it is.
+TEST_P(BarraDaTela, EnteringAListOfTheOrderSelectsItsFirstRow)
 {
-    const QString livre = QStringLiteral("Tipo de OS");
-    const QString automatico = QStringLiteral("Tipo de OS (Definido automaticamente)");
-    const QString bloqueado = QStringLiteral("Tipo de OS (Bloqueado para alteração)");
-    const QString janela = QStringLiteral("clWindow");
-    const QString face = QStringLiteral("clBtnFace");
-    for (Direito d : {Direito::Concedido, Direito::Negado, Direito::Ausente}) {
-        SCOPED_TRACE(static_cast<int>(d));
-        frm.reset();
-        aplica(d);
-        abre();
-        const bool pode = d == Direito::Concedido;
-        EXPECT_EQ(frm->Estado.AlteraTipoOs, pode);
-        confere("browse", pode ? livre : automatico, true, pode ? janela : face, true);
+    abre();
+    const QList<QTreeWidget*> listas = {frm->Ordem->LsvObservacao, frm->InforExtras->lvObservacoesInforExtras,
+                                        frm->Parcelas->LsvParcelas, frm->Componentes->lsvComponentes};
+    for (QTreeWidget* lista : listas) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        const auto entra = [lista] {
+            QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(lista, &entrada);
+        };
+        lista->clear();
+        entra();
+        EXPECT_EQ(lista->currentItem(), nullptr) << "no rows, nothing chosen";
 
-        frm->tbtIncluiClick();
-        confere("insert, plan member", pode ? livre : automatico, pode, pode ? janela : face, true);
-        EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(),
-                  pode ? QStringLiteral("PLANO") : QStringLiteral("Digite o contrato e escolha o falecido."));
-        frm->Ordem->chbFlAssociado->click();
-        confere("insert, private", livre, true, janela, true);
-        EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(), QStringLiteral("PARTICULAR"));
-        frm->tbtCancelaClick();
-
-        mostra(ordens_[1]);
-        frm->tbtAlteraClick();
-        confere("update", pode ? livre : bloqueado, pode, pode ? janela : face, pode);
-        frm->tbtCancelaClick();
+        new QTreeWidgetItem(lista, {QStringLiteral("primeira")});
+        auto* segunda = new QTreeWidgetItem(lista, {QStringLiteral("segunda")});
+        lista->setCurrentItem(segunda);
+        entra();
+        ASSERT_NE(lista->currentItem(), nullptr);
+        EXPECT_EQ(lista->currentItem()->text(0), QStringLiteral("primeira"));
+        EXPECT_TRUE(lista->currentItem()->isSelected());
     }
 }
 
-EXQ_INSTANTIATE_DB_TEST(TravaDoTipo);
+// The window opens at the top left of the main window's client area, unless another screen
+// opened it to pick an order.
+TEST_P(BarraDaTela, OpensAtTheTopLeftOfTheMainWindowOutsideLookupMode)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    Local->AreaMDI = &area;
+    for (const bool secundaria : {false, true}) {
+        SCOPED_TRACE(secundaria);
+        frm = std::make_unique<TfrmCadOS>();
+        frm->Secundaria = secundaria;
+        QMdiSubWindow* moldura = area.addSubWindow(frm.get());
+        moldura->move(40, 30);
+        area.show();
+        moldura->show();
+        EXPECT_EQ(moldura->pos(), secundaria ? QPoint(40, 30) : QPoint(0, 0));
+        // The window frees the screen with it.
+        frm.release();
+        delete moldura;
+    }
+}
+
+// The first tab's show handler runs on opening: the right of "Ajuda de Custo" is read then.
+TEST_P(BarraDaTela, TheRightOfCostAllowanceIsReadOnOpening)
+{
+    abre();
+    EXPECT_FALSE(frm->Estado.Componentes.NaoConfigurarComissionamento);
+    frm.reset();
+    exq::test::NegaOperacoes(db(), {104260000});
+    abre();
+    EXPECT_TRUE(frm->Estado.Componentes.NaoConfigurarComissionamento);
+}
+
+// The buttons and items whose work is not built are shown and stay disabled after every step,
+// whatever the rights pass of the opening enabled.
+TEST_P(BarraDaTela, ItemsNotBuiltStayDisabledAfterEveryStep)
+{
+    abre();
+    ASSERT_TRUE(exq::service_orders::DesabilitaItensPendentes(frm.get())) << "a pending item's name names nothing";
+    const auto confere = [this](const char* passo) {
+        SCOPED_TRACE(passo);
+        for (const QString& nome : exq::service_orders::ItensPendentes()) {
+            if (auto* menu = frm->findChild<QMenu*>(nome)) {
+                for (QAction* item : menu->actions())
+                    EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+            } else {
+                auto* controle = frm->findChild<QWidget*>(nome);
+                ASSERT_NE(controle, nullptr) << nome.toStdString();
+                EXPECT_FALSE(controle->isEnabled()) << nome.toStdString();
+            }
+        }
+    };
+    confere("opening");
+    frm->tbtIncluiClick();
+    confere("insert");
+    frm->tbtCancelaClick();
+    mostra(ordens_[1]);
+    frm->tbtAlteraClick();
+    confere("update");
+    frm->tbtCancelaClick();
+    confere("cancel");
+}
+
+// --- events that cross tabs ---
+
+// The order type's list reaches the captions of the components' and the services' tabs.
+TEST_P(BarraDaTela, TheOrderTypeReachesTheComponentsAndServicesTabs)
+{
+    abre();
+    QSignalSpy tipo(frm->Ordem, &exq::service_orders::AbaOrdemServico::TipoOSMudou);
+    frm->tbtIncluiClick();
+    ASSERT_FALSE(tipo.isEmpty());
+    EXPECT_EQ(frm->Componentes->lblTipoOs->text(), QStringLiteral("PLANO"));
+    EXPECT_EQ(frm->Servicos->lblTiposOsForaAtuacao->text(), QStringLiteral("PLANO"));
+    frm->Ordem->chbFlAssociado->click();
+    EXPECT_EQ(tipo.last().at(0).toString(), QStringLiteral("PARTICULAR"));
+    EXPECT_EQ(frm->Componentes->lblTipoOs->text(), QStringLiteral("PARTICULAR"));
+    EXPECT_EQ(frm->Servicos->lblTiposOsForaAtuacao->text(), QStringLiteral("PARTICULAR"));
+    frm->tbtCancelaClick();
+}
+
+// A plan member's deceased needs the contract first: the first tab comes forward.
+TEST_P(BarraDaTela, TheDeceasedOfAPlanMembersOrderAsksForTheContractOnTheFirstTab)
+{
+    abre();
+    frm->tbtIncluiClick();
+    frm->pgcDados->setCurrentWidget(frm->TbsRegistroDeObito);
+    frm->Obito->btnNmPessoaFalecidaClick();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Você deve primeiro digitar o número do contrato na aba 'Ordem de Serviço'."));
+    EXPECT_EQ(frm->pgcDados->currentWidget(), frm->tbsPrincipal);
+    frm->tbtCancelaClick();
+}
+
+// A detail tab that the order's kind hides stays hidden when an edit is cancelled.
+TEST_P(BarraDaTela, CancellingAnEditKeepsTheTabsOfTheOrdersKind)
+{
+    db().exec(QStringLiteral("UPDATE funOS SET flOsForaAtuacao = 1, flComTrasladoAereo = 0 WHERE idOS = :id"),
+              {{":id", ordens_[1]}});
+    abre();
+    mostra(ordens_[1]);
+    ASSERT_TRUE(abaVisivel(*frm, frm->tsServicosForaAtuacao));
+    frm->tbtAlteraClick();
+    frm->tbtCancelaClick();
+    EXPECT_TRUE(abaVisivel(*frm, frm->tsServicosForaAtuacao));
+    EXPECT_FALSE(abaVisivel(*frm, frm->tsItemAuxiliar));
+    EXPECT_FALSE(abaVisivel(*frm, frm->tsTrasladoAereo));
+}
+
+EXQ_INSTANTIATE_DB_TEST(BarraDaTela);
 
 // --- an order loaded into its tabs ---
 
-class CargaDaOS : public CadOSFixture {
-protected:
-    void SetUp() override
-    {
-        CadOSFixture::SetUp();
-        if (IsSkipped())
-            return;
-        auto r = linhas();
-        solicitante_ = r.pessoa(QStringLiteral("CARLOS ALBERTO"));
-        db().exec(
-            QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '52998224725', cdRG = '123456' WHERE idPessoa = :p"),
-            {{":p", solicitante_}});
-        db().exec(QStringLiteral("UPDATE tbgPessoa SET cdTelefones = '(11) 3333-4444', dsEmail = 'c@a.com' "
-                                 "WHERE idPessoa = :p"),
-                  {{":p", solicitante_}});
-        mae_ = r.pessoa(QStringLiteral("DONA ROSA"));
-        falecido_ = r.pessoa(QStringLiteral("JOSÉ DE SOUZA"));
-        db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET dsApelido = 'ZÉ', dtNascimento = :n, dtFalecimento = :f, "
-                                 "nnPeso = 70.5, nnAltura = 1.72 WHERE idPessoa = :p"),
-                  {{":n", QDate(1950, 3, 4)}, {":f", QDate(2024, 5, 9)}, {":p", falecido_}});
-        casa_ = r.endereco(QStringLiteral("SP"), QStringLiteral("SÃO PAULO"), QStringLiteral("CENTRO"),
-                           QStringLiteral("RUA DIREITA"), QStringLiteral("01002-000"));
-        velorio_ = r.endereco(QStringLiteral("MG"), QStringLiteral("BELO HORIZONTE"), QStringLiteral("SAVASSI"),
-                              QStringLiteral("RUA PERNAMBUCO"), QStringLiteral("30130-150"));
-        cemiterio_ = r.cemiterio(QStringLiteral("CEMITÉRIO DA SAUDADE"));
-        db().exec(QStringLiteral("INSERT INTO TbgParentesco (dsParentesco) VALUES ('FILHO')"));
-        parentesco_ = db().scalar(QStringLiteral("SELECT MAX(idParentesco) FROM TbgParentesco")).toInt();
-        db().exec(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS, flAssociado) VALUES ('PARTICULAR', 0)"));
-        tipo_ = db().scalar(QStringLiteral("SELECT MAX(idTipoOS) FROM funTipoOS")).toInt();
-        const int filial = Local->idFilialUsuario;
-        os_ = r.ordem(
-            {321, QDateTime(QDate(2024, 5, 10), QTime(14, 30)), solicitante_, falecido_, 0, filial, cemiterio_});
-        db().exec(
-            QStringLiteral(
-                "UPDATE funOS SET idMaeSolicitante = :mae, idLogradouroSolicitante = :casa, nnEnderecoSolicitante = "
-                "'100', dsComplementoEndereco = 'AP 1', idLogradouroVelorio = :vel, nnEnderecoVelorio = '5', "
-                "dsComplementoVelorio = 'SALA 2', dsLocalVelorio = 'PERTO DA PRAÇA', idParentescoSolicitante = :par, "
-                "nmContato1 = 'LUCIA', cdTelefoneContato1 = '9999', idTipoOS = :tipo, dtSepultamento = :sep, "
-                "flAtendimentoPorTelefone = 1, flComTrasladoAereo = 1, vlCredito = 150050, dsComentario = 'OBS 1', "
-                "nmCelebranteCerimonial = 'PADRE JOÃO', idEstadoCorpo = :ec, idCidadeCorpo = :cc, "
-                "dsLocalFalecimento = 'HOSPITAL', idFilialCadastro = :f WHERE idOS = :id"),
-            {{":mae", mae_},
-             {":casa", casa_.idLogradouro},
-             {":vel", velorio_.idLogradouro},
-             {":par", parentesco_},
-             {":tipo", tipo_},
-             {":sep", QDateTime(QDate(2024, 5, 11), QTime(10, 0))},
-             {":ec", velorio_.idEstado},
-             {":cc", velorio_.idCidade},
-             {":f", filial},
-             {":id", os_}});
-    }
-    int solicitante_ = 0, mae_ = 0, falecido_ = 0, cemiterio_ = 0, parentesco_ = 0, tipo_ = 0, os_ = 0;
-    exq::test::OSRows::Endereco casa_, velorio_;
-};
+class CargaDaTela : public CargaDaOS {};
 
-TEST_P(CargaDaOS, AFullOrderFillsItsTabs)
+TEST_P(CargaDaTela, AFullOrderFillsItsTabs)
 {
     abre();
     mostra(os_);
@@ -396,7 +396,7 @@ TEST_P(CargaDaOS, AFullOrderFillsItsTabs)
     EXPECT_EQ(frm->Solicitante->edtNmSolicitante->text(), QStringLiteral("CARLOS ALBERTO"));
     EXPECT_EQ(frm->Solicitante->edtRGSolicitante->text(), QStringLiteral("123456"));
     EXPECT_EQ(frm->Solicitante->edtTelefone->text(), QStringLiteral("(11) 3333-4444"));
-    EXPECT_EQ(frm->Estado.EmailSolicitante, QStringLiteral("c@a.com"));
+    EXPECT_EQ(frm->Estado.Solicitante.EmailSolicitante, QStringLiteral("c@a.com"));
     EXPECT_EQ(frm->Solicitante->edtNmMaeSolicitante->text(), QStringLiteral("DONA ROSA"));
     EXPECT_EQ(frm->Solicitante->cmbParentesco->currentText(), QStringLiteral("FILHO"));
     EXPECT_EQ(frm->Solicitante->endereco->logradouro->currentText(), QStringLiteral("RUA DIREITA"));
@@ -426,169 +426,66 @@ TEST_P(CargaDaOS, AFullOrderFillsItsTabs)
     EXPECT_FALSE(frm->tbsPrincipal->isEnabled());
 }
 
-// Entering the observation, extra-information observation, instalment or component list makes
-// its first row the current, selected one; an empty list stays as it is.
-TEST_P(BarraDaOS, EnteringAListOfTheOrderSelectsItsFirstRow)
-{
-    abre();
-    const QList<QTreeWidget*> listas = {frm->Ordem->LsvObservacao, frm->InforExtras->lvObservacoesInforExtras,
-                                        frm->Parcelas->LsvParcelas, frm->Componentes->lsvComponentes};
-    for (QTreeWidget* lista : listas) {
-        SCOPED_TRACE(lista->objectName().toStdString());
-        const auto entra = [lista] {
-            QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
-            QCoreApplication::sendEvent(lista, &entrada);
-        };
-        lista->clear();
-        entra();
-        EXPECT_EQ(lista->currentItem(), nullptr) << "no rows, nothing chosen";
-
-        new QTreeWidgetItem(lista, {QStringLiteral("primeira")});
-        auto* segunda = new QTreeWidgetItem(lista, {QStringLiteral("segunda")});
-        lista->setCurrentItem(segunda);
-        entra();
-        ASSERT_NE(lista->currentItem(), nullptr);
-        EXPECT_EQ(lista->currentItem()->text(0), QStringLiteral("primeira"));
-        EXPECT_TRUE(lista->currentItem()->isSelected());
-    }
-}
-
-TEST_P(CargaDaOS, AnOrderOfABodyPartShowsThePersonAndThePart)
-{
-    db().exec(QStringLiteral("UPDATE funOS SET flOSDeMembro = 1, nmMembroCorpo = 'PERNA ESQUERDA', "
-                             "flOsForaAtuacao = 1, flComTrasladoAereo = 0 WHERE idOS = :id"),
-              {{":id", os_}});
-    abre();
-    mostra(os_);
-    EXPECT_EQ(frm->Obito->PgcMembro->currentWidget(), frm->Obito->TbsMembroCorpo);
-    EXPECT_EQ(frm->Obito->EdtPessoaMembro->text(), QStringLiteral("JOSÉ DE SOUZA"));
-    EXPECT_EQ(frm->Obito->edtMembroCorpo->text(), QStringLiteral("PERNA ESQUERDA"));
-    // The deceased's own data is not shown for a part.
-    EXPECT_TRUE(frm->Obito->EdtDtFalecimento->Vazio());
-    EXPECT_DOUBLE_EQ(frm->Obito->edtPeso->Valor(), 0.0);
-    EXPECT_FALSE(abaVisivel(*frm, frm->tsTrasladoAereo));
-    EXPECT_TRUE(abaVisivel(*frm, frm->tsServicosForaAtuacao));
-    EXPECT_FALSE(abaVisivel(*frm, frm->tsItemAuxiliar));
-    EXPECT_TRUE(frm->Ordem->cbbIntermediador->isVisibleTo(frm->tbsPrincipal));
-}
-
-// --- lookups ---
-
-TEST_P(CargaDaOS, ARegistryLookupGivesItsKeyBackAndCancelChangesNothing)
-{
-    db().exec(QStringLiteral("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('INFARTO', 1)"));
-    const int infarto = db().scalar(QStringLiteral("SELECT MAX(idCausaMorte) FROM FunCausaMorte")).toInt();
-    abre();
-    mostra(os_);
-    frm->tbtAlteraClick();
-    {
-        AoAbrir<TfrmCad_SP> escolhe([&](TfrmCad_SP* tela) {
-            for (int linha = 0; linha < tela->QRY->rowCount(); ++linha) {
-                tela->QRY->setRecNo(linha);
-                if (tela->QRY->FieldByName(QStringLiteral("idCausaMorte")).toInt() == infarto)
-                    break;
-            }
-            tela->btnOKClick();
-        });
-        frm->btnCausaMorteClick();
-        EXPECT_TRUE(escolhe.abriu);
-    }
-    EXPECT_EQ(frm->Estado.idCausaMorte, infarto);
-    EXPECT_EQ(frm->Obito->cmbCausaMorte->currentText(), QStringLiteral("INFARTO"));
-    {
-        AoAbrir<TfrmCad_SP> cancela([](TfrmCad_SP* tela) { tela->reject(); });
-        frm->btnCausaMorteClick();
-        EXPECT_TRUE(cancela.abriu);
-    }
-    EXPECT_EQ(frm->Estado.idCausaMorte, infarto);
-    frm->tbtCancelaClick();
-}
-
-TEST_P(CargaDaOS, ADeadPersonIsRefusedAndTheApplicantStays)
+// Choosing an applicant reaches the instalments' tab, also when the person is refused.
+TEST_P(CargaDaTela, TheApplicantChoiceReachesTheInstalmentsTab)
 {
     abre();
     mostra(os_);
     frm->tbtAlteraClick();
-    // The applicant's lookup opens on the applicant; the user picks the deceased instead.
-    {
+    QSignalSpy escolhido(frm->Solicitante, &exq::service_orders::AbaSolicitante::SolicitanteEscolhido);
+    for (const int pessoa : {mae_, falecido_}) {
         AoAbrir<TfrmCad_SP> escolhe([&](TfrmCad_SP* tela) {
-            tela->ChaveID = falecido_;
+            tela->ChaveID = pessoa;
             tela->QRY->Close();
             tela->MontaQry(true);
             tela->QRY->Open();
             tela->btnOKClick();
         });
-        frm->btnSolicitanteClick();
-        EXPECT_TRUE(escolhe.abriu);
+        frm->Solicitante->btnSolicitanteClick();
+        ASSERT_TRUE(escolhe.abriu);
     }
-    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Esta pessoa já está falecida."));
-    EXPECT_EQ(frm->Estado.idSolicitante, solicitante_);
-    EXPECT_EQ(frm->Solicitante->edtNmSolicitante->text(), QStringLiteral("CARLOS ALBERTO"));
+    EXPECT_EQ(escolhido.count(), 2);
+    EXPECT_TRUE(QObject::disconnect(frm->Solicitante, &exq::service_orders::AbaSolicitante::SolicitanteEscolhido,
+                                    frm->Parcelas,
+                                    &exq::service_orders::AbaParcelas::VerificaFaturasAbertasSolicitante));
     frm->tbtCancelaClick();
 }
 
-// --- the address cascades ---
-
-TEST_P(CargaDaOS, TheCascadesKeepTheStreetUntilAStreetIsChosen)
+// A new order's state holds the keys its lists show, the first items included.
+TEST_P(CargaDaTela, ANewOrdersKeysAreTheItemsItsListsShow)
 {
+    db().exec(QStringLiteral("INSERT INTO TbgReligiao (nmReligiao) VALUES ('CATÓLICA')"));
+    db().exec(QStringLiteral("INSERT INTO TbgProfissao (nmProfissao) VALUES ('PEDREIRO')"));
+    db().exec(QStringLiteral("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('CASADO')"));
     abre();
     mostra(os_);
-    frm->tbtAlteraClick();
-    auto* cascata = frm->Solicitante->endereco;
-    // A new state: the lower levels on their prompts, the stored street kept.
-    cascata->estado->setCurrentIndex(cascata->estado->findText(QStringLiteral("MG")));
-    EXPECT_EQ(cascata->cidade->currentText(), QStringLiteral("-- Selecione uma Cidade -"));
-    EXPECT_EQ(cascata->logradouro->currentText(), QStringLiteral("-- Selecione um Logradouro -"));
-    EXPECT_EQ(frm->Estado.idLogradouroSolicitante, casa_.idLogradouro);
-    // The street's prompt gives 0 and no CEP; a street gives its key and CEP.
-    frm->Solicitante->cmbLogradouroSolicitanteClick();
-    EXPECT_EQ(frm->Estado.idLogradouroSolicitante, 0);
-    EXPECT_TRUE(frm->Solicitante->EdtCEPSolicitante->Vazio());
-    cascata->cidade->setCurrentIndex(1);
-    cascata->bairro->setCurrentIndex(1);
-    cascata->logradouro->setCurrentIndex(1);
-    frm->Solicitante->cmbLogradouroSolicitanteClick();
-    EXPECT_EQ(frm->Estado.idLogradouroSolicitante, velorio_.idLogradouro);
-    EXPECT_EQ(frm->Solicitante->EdtCEPSolicitante->Texto(), QStringLiteral("30130-150"));
-    // A street the address view does not know leaves every level on its prompt.
-    frm->Estado.idLogradouroVelorio2 = 999999;
-    frm->PosicionaEnderecoVelorio2();
-    EXPECT_EQ(frm->Obito->velorio2->estado->currentText(), QStringLiteral("---"));
-    EXPECT_EQ(frm->Obito->velorio2->logradouro->currentText(), QStringLiteral("-- Selecione um Logradouro -"));
-    // The body's city is cleared with a new state while its key stays until a city is chosen.
-    auto* corpo = frm->Obito->corpo;
-    corpo->estado->setCurrentIndex(corpo->estado->findText(QStringLiteral("SP")));
-    frm->Obito->cbbEstadoCorpoClick();
-    EXPECT_EQ(frm->Estado.idEstadoCorpo, casa_.idEstado);
-    EXPECT_EQ(corpo->cidade->currentText(), QStringLiteral("-- Selecione uma Cidade -"));
-    EXPECT_EQ(frm->Estado.idCidadeCorpo, velorio_.idCidade);
-    frm->tbtCancelaClick();
-}
-
-TEST_P(CargaDaOS, TheBurialMayNotBeLaterThan72HoursAfterTheDeath)
-{
-    abre();
-    mostra(os_);
-    frm->tbtAlteraClick();
-    struct Caso {
-        QString sepultamento;
-        bool recusa;
+    frm->tbtIncluiClick();
+    using exq::service_orders::controles::Chave;
+    const auto& e = frm->Estado;
+    const QList<QPair<const exq::QueryCombo*, int>> pares = {
+        {frm->Obito->cmbReligiao, e.Obito.idReligiao},
+        {frm->Obito->cmbProfissao, e.Obito.idProfissao},
+        {frm->Obito->cmbEstadoCivil, e.Obito.idEstadoCivil},
+        {frm->Obito->cmbCausaMorte, e.Obito.idCausaMorte},
+        {frm->Obito->cmbMedico, e.Obito.idMedico},
+        {frm->Obito->cmbCemiterio, e.Obito.idCemiterio},
+        {frm->Obito->cmbTipoFalecido, e.Obito.idTipoFalecido},
+        {frm->Obito->cmbTipoAposentadoria, e.Obito.idTipoAposentadoria},
+        {frm->Solicitante->cmbParentesco, e.Solicitante.idParentesco},
+        {frm->Solicitante->cmbParentescoContato1, e.Solicitante.idParentescoContato1},
+        {frm->Solicitante->cmbParentescoContato2, e.Solicitante.idParentescoContato2},
+        {frm->Cerimonial->cbbReligiaoCerimonial, e.Cerimonial.idReligiaoCerimonial},
+        {frm->Ordem->cbbIntermediador, e.Ordem.idIntermediador},
     };
-    for (const Caso& caso : {Caso{QStringLiteral("12/05/2024"), false}, Caso{QStringLiteral("13/05/2024"), true},
-                             Caso{QStringLiteral("09/05/2024"), false}}) {
-        SCOPED_TRACE(caso.sepultamento.toStdString());
-        exq::test::resetDialogs();
-        frm->Obito->EdtDtSepultamento->setTexto(caso.sepultamento);
-        frm->Obito->EdtDtSepultamentoExit();
-        EXPECT_EQ(dialogs().messages().size(), caso.recusa ? 1 : 0);
-        if (caso.recusa)
-            EXPECT_EQ(
-                dialogs().lastMessage(),
-                QStringLiteral("A Data do Sepultamento não pode ser maior que 72h a contar da Data de Falecimento!"));
+    for (const auto& [lista, chave] : pares) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        EXPECT_EQ(chave, Chave(lista));
     }
+    EXPECT_GT(e.Obito.idReligiao, 0);
+    EXPECT_EQ(e.Obito.idCausaMorte, 10);
     frm->tbtCancelaClick();
 }
 
-EXQ_INSTANTIATE_DB_TEST(CargaDaOS);
+EXQ_INSTANTIATE_DB_TEST(CargaDaTela);
 
 } // namespace

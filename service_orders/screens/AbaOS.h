@@ -1,0 +1,83 @@
+#pragma once
+
+// The controller of one tab of the order screen: it builds the page's controls, connects and
+// handles them, opens its own lookups and owns its part of the order's state (EstadoOS.h).
+// Every controller has the same life cycle, run by the screen for each tab in tab order; what
+// crosses tabs travels as the controllers' signals, wired once by the screen. No controller
+// includes another.
+#include "core/uClasses.h"
+#include "service_orders/EstadoOS.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+class TQueryLista;
+
+namespace exq::db {
+class StoredProc;
+}
+
+namespace exq::service_orders {
+
+class HostOS;
+
+// A check of the save that failed: what to show and where.
+struct FalhaDeValidacao {
+    // The check's place in the save's sequence of checks: of the failures of every tab, the
+    // lowest is shown.
+    int ordem = 0;
+    QString mensagem;
+    bool erro = false;         // the error icon, else the information icon
+    QWidget* pagina = nullptr; // the page shown (an inner page included)
+    QWidget* campo = nullptr;  // the field focused
+    QWidget* rotulo = nullptr; // the label painted red
+};
+
+class AbaOS : public QObject {
+    Q_OBJECT
+public:
+    AbaOS(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
+
+    QWidget* Pagina() const { return pagina_; }
+
+    // The stored order of the list's current row into this tab's part of the state and fields.
+    virtual void Carrega(const TQueryLista& linha) { Q_UNUSED(linha); }
+    // This tab's lists and loaded fields on the state's keys (the screen's RetornaDados).
+    virtual void Monta() {}
+    // A new order: this tab's part of the state and fields as a new order starts.
+    virtual void PreparaInclusao() {}
+    // This tab's checks of the save; the first that fails.
+    virtual std::optional<FalhaDeValidacao> Valida() const { return std::nullopt; }
+    // This tab's parameters of the save's procedure (insert or update).
+    virtual void PreencheParametros(exq::db::StoredProc& procedimento, bool inclusao) const
+    {
+        Q_UNUSED(procedimento);
+        Q_UNUSED(inclusao);
+    }
+    // This tab's controls for the operation and the user's rights.
+    virtual void Habilita(TOperacao op) { Q_UNUSED(op); }
+    // A key pressed on the screen (key preview); true when this tab took it.
+    virtual bool Tecla(QKeyEvent* evento)
+    {
+        Q_UNUSED(evento);
+        return false;
+    }
+
+protected:
+    // The key chosen in a registry's lookup goes into `chave` and `remonta` refills its list;
+    // nothing changes when the lookup closes without a choice.
+    void EscolheNoRegistro(const QString& classe, int& chave, const std::function<void()>& remonta);
+
+    HostOS& Host;
+    // The whole order, read-only: a controller writes its own part through its own reference.
+    const TEstadoOS& E;
+
+private:
+    QWidget* pagina_;
+};
+
+} // namespace exq::service_orders

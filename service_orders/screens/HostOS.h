@@ -1,0 +1,44 @@
+#pragma once
+
+// What the order screen offers the controllers of its tabs: the order in hand, the operation,
+// the list row, lookups placed on the screen, the history writer and the server's clock. The
+// screen implements it; a controller never reaches the screen otherwise.
+#include "core/uClasses.h"
+#include "registries/Public.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class QWidget;
+class TQueryLista;
+
+namespace exq::service_orders {
+
+class HostOS {
+public:
+    virtual ~HostOS() = default;
+
+    // The key of the order loaded into the data tab (0 while a new one is typed).
+    virtual int idOS() const = 0;
+    // The frame's state: i while a new order is typed, u while one is edited, b at rest.
+    virtual TOperacao Operacao() const = 0;
+    // The list's current row (the list order).
+    virtual const TQueryLista& Linha() const = 0;
+    // The server's clock.
+    virtual QDateTime Agora() const = 0;
+
+    // A registry opened as a lookup, placed on the screen; the key chosen, nothing otherwise.
+    virtual std::optional<int> ConsultaRegistro(const QString& classe) = 0;
+    // A person's registry opened as a lookup, placed on the screen and read-only when the screen
+    // is; the key chosen, nothing otherwise.
+    virtual std::optional<int> ConsultaPessoa(exq::registries::ConsultaDePessoa consulta, bool juridica = false) = 0;
+
+    // Shows a page of the data tab (an inner page included) with its tab and the data tab.
+    virtual void MostraPagina(QWidget* pagina) = 0;
+
+    // Appends a line to the open order's history; a failure is shown and the caller goes on.
+    virtual void InsereHistoricoOS(const QString& descricao) = 0;
+};
+
+} // namespace exq::service_orders

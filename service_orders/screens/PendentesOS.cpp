@@ -1,0 +1,75 @@
+#include "service_orders/screens/PendentesOS.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+namespace exq::service_orders {
+
+const QStringList& ItensPendentes()
+{
+    static const QStringList itens = {
+        // The toolbar and its menus.
+        QStringLiteral("tbtGrava"),
+        QStringLiteral("mnuSolicitacao"),
+        QStringLiteral("mnuImprimir"),
+        QStringLiteral("mnuOpcoes"),
+        QStringLiteral("tbtHistorico"),
+        QStringLiteral("btnOrcamento"),
+        QStringLiteral("btnHistoricoFatura"),
+        // "Ordem de Servico".
+        QStringLiteral("btnNovaObservacao"),
+        QStringLiteral("btnArquivo"),
+        // "Cerimonial".
+        QStringLiteral("btnCerimonial"),
+        // "Detalhamento".
+        QStringLiteral("btnIncluirServico"),
+        QStringLiteral("btnAlterarServico"),
+        QStringLiteral("btnLinkRastreamento"),
+        // "Componentes".
+        QStringLiteral("btnDescontoComp"),
+        QStringLiteral("btnComissionar"),
+        QStringLiteral("btnAddcredito"),
+        QStringLiteral("btnRemoverCredito"),
+        QStringLiteral("btnCobertura"),
+        // "Parcelas".
+        QStringLiteral("btnGerarParcelas"),
+        QStringLiteral("btnIncluirParcela"),
+        QStringLiteral("btnExcluirParcela"),
+        QStringLiteral("btnAlteraFormaPagamento"),
+        // "Infor. Extras".
+        QStringLiteral("btnIncluirElogioReclamacao"),
+        QStringLiteral("btnAlterarElogioReclamacao"),
+        QStringLiteral("btnScript"),
+        // "Histórico de Cobrança".
+        QStringLiteral("btnDadosSolicitante"),
+        // "Documentos".
+        QStringLiteral("btnEnviaAnalise"),
+        QStringLiteral("btnrenviaAnalise"),
+        // "Sinistro Anexos".
+        QStringLiteral("btnImpChecklist"),
+        // "Traslado Aéreo".
+        QStringLiteral("btnImprimirTrasladoAereo"),
+    };
+    return itens;
+}
+
+bool DesabilitaItensPendentes(QWidget* tela)
+{
+    bool todos = true;
+    for (const QString& nome : ItensPendentes()) {
+        if (auto* menu = tela->findChild<QMenu*>(nome)) {
+            for (QAction* item : menu->actions())
+                item->setEnabled(false);
+        } else if (auto* item = tela->findChild<QAction*>(nome)) {
+            item->setEnabled(false);
+        } else if (auto* controle = tela->findChild<QWidget*>(nome)) {
+            controle->setEnabled(false);
+        } else {
+            todos = false;
+        }
+    }
+    return todos;
+}
+
+} // namespace exq::service_orders

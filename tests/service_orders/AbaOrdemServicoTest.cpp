@@ -1,0 +1,95 @@
+// The first tab's controller: the order-type lock over the state and the right 103110020.
+#include "service_orders/screens/AbaOrdemServico.h"
+#include "core/NumericEdits.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/db/Query.h"
+#include "service_orders/screens/AbaCerimonial.h"
+#include "service_orders/screens/AbaComponentes.h"
+#include "service_orders/screens/AbaDetalhamento.h"
+#include "service_orders/screens/AbaInforExtras.h"
+#include "service_orders/screens/AbaParcelas.h"
+#include "service_orders/screens/AbaRegistroObito.h"
+#include "service_orders/screens/AbaSolicitante.h"
+#include "service_orders/screens/CascataEndereco.h"
+#include "tests/registries/AoAbrir.h"
+#include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/Usuarios.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using exq::test::dialogs;
+
+namespace {
+
+enum class Direito { Concedido, Negado, Ausente };
+
+// The lock of the order type over the state and the right 103110020.
+class TravaDoTipo : public BarraDaOS {
+protected:
+    void aplica(Direito d)
+    {
+        if (d == Direito::Negado)
+            exq::test::NegaOperacoes(db(), {103110020});
+        if (d == Direito::Ausente) {
+            db().exec(QStringLiteral("DELETE FROM segOperacaoGrupo WHERE idOperacao IN "
+                                     "(SELECT idOperacao FROM segOperacao WHERE cdOperacao = 103110020)"));
+            Local->SelecionaOperacoes();
+        }
+    }
+    void confere(const char* estado, const QString& legenda, bool combo, const QString& cor, bool caixa)
+    {
+        SCOPED_TRACE(estado);
+        EXPECT_EQ(frm->Ordem->LblTipoOS1->text(), legenda);
+        EXPECT_EQ(frm->Ordem->cmbTipoOS->isEnabled(), combo);
+        EXPECT_EQ(frm->Ordem->cmbTipoOS->property("CorDeFundo").toString(), cor);
+        EXPECT_EQ(frm->Ordem->chbFlAssociado->isEnabled(), caixa);
+    }
+};
+
+TEST_P(TravaDoTipo, FollowsTheStateAndTheRightToChooseTheType)
+{
+    const QString livre = QStringLiteral("Tipo de OS");
+    const QString automatico = QStringLiteral("Tipo de OS (Definido automaticamente)");
+    const QString bloqueado = QStringLiteral("Tipo de OS (Bloqueado para alteração)");
+    const QString janela = QStringLiteral("clWindow");
+    const QString face = QStringLiteral("clBtnFace");
+    for (Direito d : {Direito::Concedido, Direito::Negado, Direito::Ausente}) {
+        SCOPED_TRACE(static_cast<int>(d));
+        frm.reset();
+        aplica(d);
+        abre();
+        const bool pode = d == Direito::Concedido;
+        EXPECT_EQ(frm->Estado.Ordem.AlteraTipoOs, pode);
+        confere("browse", pode ? livre : automatico, true, pode ? janela : face, true);
+
+        frm->tbtIncluiClick();
+        confere("insert, plan member", pode ? livre : automatico, pode, pode ? janela : face, true);
+        EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(),
+                  pode ? QStringLiteral("PLANO") : QStringLiteral("Digite o contrato e escolha o falecido."));
+        frm->Ordem->chbFlAssociado->click();
+        confere("insert, private", livre, true, janela, true);
+        EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(), QStringLiteral("PARTICULAR"));
+        frm->tbtCancelaClick();
+
+        mostra(ordens_[1]);
+        frm->tbtAlteraClick();
+        confere("update", pode ? livre : bloqueado, pode, pode ? janela : face, pode);
+        frm->tbtCancelaClick();
+    }
+}
+
+EXQ_INSTANTIATE_DB_TEST(TravaDoTipo);
+
+} // namespace

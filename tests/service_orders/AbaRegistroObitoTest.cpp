@@ -1,0 +1,136 @@
+// The death registration's controller: a body part's order, its registry lookups, the second
+// wake's and the body's cascades, and the burial's limit.
+#include "service_orders/screens/AbaRegistroObito.h"
+#include "core/NumericEdits.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/db/Query.h"
+#include "service_orders/screens/AbaCerimonial.h"
+#include "service_orders/screens/AbaComponentes.h"
+#include "service_orders/screens/AbaDetalhamento.h"
+#include "service_orders/screens/AbaInforExtras.h"
+#include "service_orders/screens/AbaOrdemServico.h"
+#include "service_orders/screens/AbaParcelas.h"
+#include "service_orders/screens/AbaSolicitante.h"
+#include "service_orders/screens/CascataEndereco.h"
+#include "tests/registries/AoAbrir.h"
+#include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/Usuarios.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using exq::test::dialogs;
+
+namespace {
+
+class ObitoDaOS : public CargaDaOS {};
+
+TEST_P(ObitoDaOS, AnOrderOfABodyPartShowsThePersonAndThePart)
+{
+    db().exec(QStringLiteral("UPDATE funOS SET flOSDeMembro = 1, nmMembroCorpo = 'PERNA ESQUERDA', "
+                             "flOsForaAtuacao = 1, flComTrasladoAereo = 0 WHERE idOS = :id"),
+              {{":id", os_}});
+    abre();
+    mostra(os_);
+    EXPECT_EQ(frm->Obito->PgcMembro->currentWidget(), frm->Obito->TbsMembroCorpo);
+    EXPECT_EQ(frm->Obito->EdtPessoaMembro->text(), QStringLiteral("JOSÉ DE SOUZA"));
+    EXPECT_EQ(frm->Obito->edtMembroCorpo->text(), QStringLiteral("PERNA ESQUERDA"));
+    // The deceased's own data is not shown for a part.
+    EXPECT_TRUE(frm->Obito->EdtDtFalecimento->Vazio());
+    EXPECT_DOUBLE_EQ(frm->Obito->edtPeso->Valor(), 0.0);
+    EXPECT_FALSE(abaVisivel(*frm, frm->tsTrasladoAereo));
+    EXPECT_TRUE(abaVisivel(*frm, frm->tsServicosForaAtuacao));
+    EXPECT_FALSE(abaVisivel(*frm, frm->tsItemAuxiliar));
+    EXPECT_TRUE(frm->Ordem->cbbIntermediador->isVisibleTo(frm->tbsPrincipal));
+}
+
+// --- lookups ---
+
+TEST_P(ObitoDaOS, ARegistryLookupGivesItsKeyBackAndCancelChangesNothing)
+{
+    db().exec(QStringLiteral("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('INFARTO', 1)"));
+    const int infarto = db().scalar(QStringLiteral("SELECT MAX(idCausaMorte) FROM FunCausaMorte")).toInt();
+    abre();
+    mostra(os_);
+    frm->tbtAlteraClick();
+    {
+        AoAbrir<TfrmCad_SP> escolhe([&](TfrmCad_SP* tela) {
+            for (int linha = 0; linha < tela->QRY->rowCount(); ++linha) {
+                tela->QRY->setRecNo(linha);
+                if (tela->QRY->FieldByName(QStringLiteral("idCausaMorte")).toInt() == infarto)
+                    break;
+            }
+            tela->btnOKClick();
+        });
+        frm->Obito->btnCausaMorteClick();
+        EXPECT_TRUE(escolhe.abriu);
+    }
+    EXPECT_EQ(frm->Estado.Obito.idCausaMorte, infarto);
+    EXPECT_EQ(frm->Obito->cmbCausaMorte->currentText(), QStringLiteral("INFARTO"));
+    {
+        AoAbrir<TfrmCad_SP> cancela([](TfrmCad_SP* tela) { tela->reject(); });
+        frm->Obito->btnCausaMorteClick();
+        EXPECT_TRUE(cancela.abriu);
+    }
+    EXPECT_EQ(frm->Estado.Obito.idCausaMorte, infarto);
+    frm->tbtCancelaClick();
+}
+
+TEST_P(ObitoDaOS, TheBurialMayNotBeLaterThan72HoursAfterTheDeath)
+{
+    abre();
+    mostra(os_);
+    frm->tbtAlteraClick();
+    struct Caso {
+        QString sepultamento;
+        bool recusa;
+    };
+    for (const Caso& caso : {Caso{QStringLiteral("12/05/2024"), false}, Caso{QStringLiteral("13/05/2024"), true},
+                             Caso{QStringLiteral("09/05/2024"), false}}) {
+        SCOPED_TRACE(caso.sepultamento.toStdString());
+        exq::test::resetDialogs();
+        frm->Obito->EdtDtSepultamento->setTexto(caso.sepultamento);
+        frm->Obito->EdtDtSepultamentoExit();
+        EXPECT_EQ(dialogs().messages().size(), caso.recusa ? 1 : 0);
+        if (caso.recusa)
+            EXPECT_EQ(
+                dialogs().lastMessage(),
+                QStringLiteral("A Data do Sepultamento não pode ser maior que 72h a contar da Data de Falecimento!"));
+    }
+    frm->tbtCancelaClick();
+}
+
+TEST_P(ObitoDaOS, TheWakeAndBodyCascadesKeepTheirKeysUntilChosen)
+{
+    abre();
+    mostra(os_);
+    frm->tbtAlteraClick();
+    // A street the address view does not know leaves every level on its prompt.
+    frm->Estado.Obito.idLogradouroVelorio2 = 999999;
+    frm->Obito->PosicionaEnderecoVelorio2();
+    EXPECT_EQ(frm->Obito->velorio2->estado->currentText(), QStringLiteral("---"));
+    EXPECT_EQ(frm->Obito->velorio2->logradouro->currentText(), QStringLiteral("-- Selecione um Logradouro -"));
+    // The body's city is cleared with a new state while its key stays until a city is chosen.
+    auto* corpo = frm->Obito->corpo;
+    corpo->estado->setCurrentIndex(corpo->estado->findText(QStringLiteral("SP")));
+    frm->Obito->cbbEstadoCorpoClick();
+    EXPECT_EQ(frm->Estado.Obito.idEstadoCorpo, casa_.idEstado);
+    EXPECT_EQ(corpo->cidade->currentText(), QStringLiteral("-- Selecione uma Cidade -"));
+    EXPECT_EQ(frm->Estado.Obito.idCidadeCorpo, velorio_.idCidade);
+    frm->tbtCancelaClick();
+}
+
+EXQ_INSTANTIATE_DB_TEST(ObitoDaOS);
+
+} // namespace
