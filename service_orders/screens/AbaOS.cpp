@@ -1,6 +1,8 @@
 #include "service_orders/screens/AbaOS.h"
 
+#include "core/Local.h"
 #include "service_orders/screens/HostOS.h"
+#include "service_orders/screens/PessoasOS.h"
 
 #include <QWidget>
 
@@ -17,6 +19,18 @@ void AbaOS::EscolheNoRegistro(const QString& classe, int& chave, const std::func
         chave = *escolhida;
         remonta();
     }
+}
+
+std::optional<int> AbaOS::EscolhePessoaViva(const exq::registries::ConsultaDePessoa& consulta)
+{
+    const auto chave = Host.ConsultaPessoa(consulta);
+    if (!chave)
+        return std::nullopt;
+    if (PessoaJaFalecida(*chave)) {
+        Local->MSG_OK(QString::fromUtf8(kJaFalecida), true);
+        return 0;
+    }
+    return chave;
 }
 
 } // namespace exq::service_orders

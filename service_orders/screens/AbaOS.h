@@ -6,6 +6,7 @@
 // crosses tabs travels as the controllers' signals, wired once by the screen. No controller
 // includes another.
 #include "core/uClasses.h"
+#include "registries/Public.h"
 #include "service_orders/EstadoOS.h"
 
 #include <QObject>
@@ -71,6 +72,9 @@ protected:
     // The key chosen in a registry's lookup goes into `chave` and `remonta` refills its list;
     // nothing changes when the lookup closes without a choice.
     void EscolheNoRegistro(const QString& classe, int& chave, const std::function<void()>& remonta);
+    // A person's lookup: nothing when it closes without a choice; 0 when the person chosen
+    // already has a death date (refused with a message); else the person's key.
+    std::optional<int> EscolhePessoaViva(const exq::registries::ConsultaDePessoa& consulta);
 
     HostOS& Host;
     // The whole order, read-only: a controller writes its own part through its own reference.

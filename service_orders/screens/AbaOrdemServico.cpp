@@ -330,12 +330,10 @@ void AbaOrdemServico::btnAvalistaClick()
     else if (op == TOperacao::i)
         c.incluir = true;
     c.sempreVisivel = true;
-    const auto chave = Host.ConsultaPessoa(c);
+    const auto chave = EscolhePessoaViva(c);
     if (!chave)
         return;
-    if (PessoaJaFalecida(*chave)) {
-        Local->MSG_OK(QString::fromUtf8(kJaFalecida), true);
-    } else {
+    if (*chave > 0) {
         Estado.idAvalista = *chave;
         RetornaAvalista();
     }

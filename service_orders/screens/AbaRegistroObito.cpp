@@ -364,13 +364,9 @@ void AbaRegistroObito::btnNmPessoaFalecidaClick()
         c.incluir = true;
     }
     c.sempreVisivel = true;
-    const auto chave = Host.ConsultaPessoa(c);
-    if (!chave)
+    const auto chave = EscolhePessoaViva(c);
+    if (!chave || *chave == 0)
         return;
-    if (PessoaJaFalecida(*chave)) {
-        Local->MSG_OK(QString::fromUtf8(kJaFalecida), true);
-        return;
-    }
     Estado.idPessoaFalecida = *chave;
     if (Estado.flOSDeMembro) {
         RetornaPessoaMembro();

@@ -237,13 +237,11 @@ void AbaSolicitante::btnSolicitanteClick()
     exq::registries::ConsultaDePessoa c;
     if ((op == TOperacao::i && Estado.idSolicitante > 0) || op == TOperacao::u)
         c.idPessoa = Estado.idSolicitante;
-    const auto chave = Host.ConsultaPessoa(c);
+    const auto chave = EscolhePessoaViva(c);
     if (!chave)
         return;
     // A person already dead is refused: the order keeps the applicant it had.
-    if (PessoaJaFalecida(*chave)) {
-        Local->MSG_OK(QString::fromUtf8(kJaFalecida), true);
-    } else {
+    if (*chave > 0) {
         Estado.idSolicitante = *chave;
         RetornaSolicitante();
     }

@@ -41,17 +41,7 @@ TEST_P(SolicitanteDaOS, ADeadPersonIsRefusedAndTheApplicantStays)
     mostra(os_);
     frm->tbtAlteraClick();
     // The applicant's lookup opens on the applicant; the user picks the deceased instead.
-    {
-        AoAbrir<TfrmCad_SP> escolhe([&](TfrmCad_SP* tela) {
-            tela->ChaveID = falecido_;
-            tela->QRY->Close();
-            tela->MontaQry(true);
-            tela->QRY->Open();
-            tela->btnOKClick();
-        });
-        frm->Solicitante->btnSolicitanteClick();
-        EXPECT_TRUE(escolhe.abriu);
-    }
+    EXPECT_TRUE(escolhePessoa(falecido_, [this] { frm->Solicitante->btnSolicitanteClick(); }));
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Esta pessoa já está falecida."));
     EXPECT_EQ(frm->Estado.Solicitante.idSolicitante, solicitante_);
     EXPECT_EQ(frm->Solicitante->edtNmSolicitante->text(), QStringLiteral("CARLOS ALBERTO"));

@@ -433,17 +433,8 @@ TEST_P(CargaDaTela, TheApplicantChoiceReachesTheInstalmentsTab)
     mostra(os_);
     frm->tbtAlteraClick();
     QSignalSpy escolhido(frm->Solicitante, &exq::service_orders::AbaSolicitante::SolicitanteEscolhido);
-    for (const int pessoa : {mae_, falecido_}) {
-        AoAbrir<TfrmCad_SP> escolhe([&](TfrmCad_SP* tela) {
-            tela->ChaveID = pessoa;
-            tela->QRY->Close();
-            tela->MontaQry(true);
-            tela->QRY->Open();
-            tela->btnOKClick();
-        });
-        frm->Solicitante->btnSolicitanteClick();
-        ASSERT_TRUE(escolhe.abriu);
-    }
+    for (const int pessoa : {mae_, falecido_})
+        ASSERT_TRUE(escolhePessoa(pessoa, [this] { frm->Solicitante->btnSolicitanteClick(); }));
     EXPECT_EQ(escolhido.count(), 2);
     EXPECT_TRUE(QObject::disconnect(frm->Solicitante, &exq::service_orders::AbaSolicitante::SolicitanteEscolhido,
                                     frm->Parcelas,
