@@ -14,6 +14,7 @@ namespace {
 class TfrmCadMestreTeste : public TfrmCad_SPMestreDetalhe {
 public:
     QLineEdit* edtNome = nullptr;
+    int carregamentos = 0;
     TfrmCadMestreTeste()
     {
         QtdAbasFixas = 3;
@@ -46,6 +47,7 @@ public:
     void SetKey() override { ChaveID = SPI->output(QStringLiteral("@idEstadoCivil")).toInt(); }
     void SetFields() override
     {
+        ++carregamentos;
         if (QRY->IsEmpty())
             return;
         ChaveID = QRY->FieldByName(QStringLiteral("idEstadoCivil")).toInt();
@@ -102,6 +104,19 @@ TEST_P(MasterDetail, InsertHidesDetailsAndSaveShowsThemOnTheNewMaster)
     EXPECT_TRUE(frm->detalhesVisiveis());
     EXPECT_EQ(frm->ChaveID, db().scalar(QStringLiteral("SELECT idEstadoCivil FROM TbgEstadoCivil")).toInt());
     EXPECT_EQ(frm->Op, TOperacao::b);
+}
+
+// After the save the record on screen is the stored row, read again from the requeried list.
+TEST_P(MasterDetail, TheSavedMasterIsLoadedFromTheRequeriedRow)
+{
+    frm->tbtIncluiClick();
+    frm->edtNome->setText(QStringLiteral("Solteiro"));
+    const int antes = frm->carregamentos;
+    frm->tbtGravaClick();
+    EXPECT_GT(frm->carregamentos, antes);
+    ASSERT_EQ(frm->QRY->RecordCount(), 1);
+    EXPECT_EQ(frm->edtNome->text(), frm->QRY->FieldByName(QStringLiteral("dsEstadoCivil")).toString());
+    EXPECT_EQ(frm->ChaveID, frm->QRY->FieldByName(QStringLiteral("idEstadoCivil")).toInt());
 }
 
 TEST_P(MasterDetail, EditingKeepsAMasterPageAndLeavesADetailPage)
