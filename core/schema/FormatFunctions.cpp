@@ -1,10 +1,14 @@
 // The formatting functions report and list queries call, on both engines: amounts in words,
 // dates with the month's name or in a chosen pattern, money in the Brazilian form, the CNPJ
-// mask and ages in whole years. SQLite computes them with the program's own formats
-// (platform/app/BrazilianFormat); PostgreSQL gets twins below that give the same texts.
+// mask, ages in whole years and the time between two instants. SQLite computes them with the
+// program's own formats (platform/app/BrazilianFormat); PostgreSQL gets twins below that give
+// the same texts.
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
+
+#include <QDateTime>
+#include <QTime>
 
 #include <cmath>
 #include <optional>
@@ -82,6 +86,25 @@ QVariant fnFormataMoeda(const QVariantList& args)
     return cents ? QVariant(exq::formatCurrency(*cents)) : QVariant();
 }
 
+// The time from the first instant to the second as a text, in whole minutes counted as
+// minute marks crossed (as Dialect::minutesBetween counts them): "2 hora(s) e 5 minuto(s)",
+// "-0 hora(s) e 30 minuto(s)" when the second comes first. Null when either is Null.
+QVariant fnCalculaTempo(const QVariantList& args)
+{
+    QDateTime inicio = exq::db::asDateTime(args.value(0));
+    QDateTime fim = exq::db::asDateTime(args.value(1));
+    if (!inicio.isValid() || !fim.isValid())
+        return {};
+    for (QDateTime* instante : {&inicio, &fim})
+        instante->setTime(QTime(instante->time().hour(), instante->time().minute()));
+    const qint64 minutos = inicio.secsTo(fim) / 60;
+    const qint64 total = minutos < 0 ? -minutos : minutos;
+    return QStringLiteral("%1%2 hora(s) e %3 minuto(s)")
+        .arg(minutos < 0 ? QStringLiteral("-") : QString())
+        .arg(total / 60)
+        .arg(total % 60);
+}
+
 // 1..999 in words; the same arrays and joins as hundredsInWords in C++.
 const char* const postgresHundreds =
     "CREATE OR REPLACE FUNCTION fnExtensoCentena(n INTEGER) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE AS $$ "
@@ -152,6 +175,13 @@ const char* const postgresAmountInWords =
     "CREATE OR REPLACE FUNCTION NExtenso(valor NUMERIC) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
     "SELECT Extenso(valor) $$;";
 
+const char* const postgresElapsedTime =
+    "CREATE OR REPLACE FUNCTION fnCalculaTempo(inicio TIMESTAMP, fim TIMESTAMP) RETURNS TEXT LANGUAGE sql IMMUTABLE "
+    "AS $$ SELECT CASE WHEN m < 0 THEN '-' ELSE '' END || CAST(abs(m) / 60 AS TEXT) || ' hora(s) e ' "
+    "|| CAST(abs(m) % 60 AS TEXT) || ' minuto(s)' "
+    "FROM (SELECT CAST((EXTRACT(EPOCH FROM date_trunc('minute', fim)) "
+    "- EXTRACT(EPOCH FROM date_trunc('minute', inicio))) / 60 AS BIGINT) AS m) X $$;";
+
 // The text amountInWords gives in C++: the classes of a number joined by a blank, without
 // the comma the first version put between them ("mil cento e um reais"). The same function
 // with that one join changed.
@@ -197,6 +227,7 @@ const bool registered = [] {
     SqlFunctions::add({QStringLiteral("fnFormataData"), 2, fnFormataData});
     SqlFunctions::add({QStringLiteral("fnFormataValor"), 1, fnFormataValor});
     SqlFunctions::add({QStringLiteral("fnFormataMoeda"), 1, fnFormataMoeda});
+    SqlFunctions::add({QStringLiteral("fnCalculaTempo"), 2, fnCalculaTempo});
 
     exq::db::Migrations::add({
         QStringLiteral("20261212_1547_core_format_functions"),
@@ -208,6 +239,11 @@ const bool registered = [] {
         QStringLiteral("20261213_0400_core_extenso_sem_virgulas"),
         QString(),
         postgresAmountInWordsWithoutCommas(),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_0410_core_calcula_tempo"),
+        QString(),
+        QString::fromUtf8(postgresElapsedTime),
     });
     return true;
 }();

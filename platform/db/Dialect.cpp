@@ -37,6 +37,18 @@ public:
     {
         return QStringLiteral("(CAST(strftime('%w', substr(%1, 1, 10)) AS INTEGER) + 1)").arg(timestamp);
     }
+    QString minutesBetween(const QString& from, const QString& to) const override
+    {
+        // Both cut to the minute ("yyyy-MM-dd HH:mm"): the seconds between are whole minutes.
+        return QStringLiteral("((CAST(strftime('%s', substr(%2, 1, 16)) AS INTEGER)"
+                              " - CAST(strftime('%s', substr(%1, 1, 16)) AS INTEGER)) / 60)")
+            .arg(from, to);
+    }
+    QString timeOfDay(const QString& timestamp) const override
+    {
+        // "HH:mm:ss" of the stored "yyyy-MM-dd HH:mm:ss.zzz", as a bound QTime reads.
+        return QStringLiteral("substr(%1, 12, 8)").arg(timestamp);
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -71,6 +83,16 @@ public:
     {
         return QStringLiteral("(CAST(EXTRACT(DOW FROM CAST(%1 AS DATE)) AS INTEGER) + 1)").arg(timestamp);
     }
+    QString minutesBetween(const QString& from, const QString& to) const override
+    {
+        return QStringLiteral("CAST((EXTRACT(EPOCH FROM date_trunc('minute', CAST(%2 AS TIMESTAMP)))"
+                              " - EXTRACT(EPOCH FROM date_trunc('minute', CAST(%1 AS TIMESTAMP)))) / 60 AS INTEGER)")
+            .arg(from, to);
+    }
+    QString timeOfDay(const QString& timestamp) const override
+    {
+        return QStringLiteral("CAST(date_trunc('second', CAST(%1 AS TIMESTAMP)) AS TIME)").arg(timestamp);
+    }
 };
 
 } // namespace
@@ -80,6 +102,15 @@ const Dialect& Dialect::forEngine(Engine engine)
     static const SqliteDialect sqlite;
     static const PostgresDialect postgres;
     return engine == Engine::Sqlite ? static_cast<const Dialect&>(sqlite) : postgres;
+}
+
+QString Dialect::twoDigits(const QString& number) const
+{
+    // The same text on both engines.
+    return QStringLiteral("(CASE WHEN (%1) BETWEEN 0 AND 9 THEN '0' || CAST((%1) AS TEXT)"
+                          " WHEN (%1) BETWEEN -9 AND -1 THEN '-0' || CAST(-(%1) AS TEXT)"
+                          " ELSE CAST((%1) AS TEXT) END)")
+        .arg(number);
 }
 
 QStringList Dialect::splitStatements(const QString& script)

@@ -33,6 +33,14 @@ public:
     // The weekday of a date or timestamp expression numbered as the system stores it:
     // 1 Sunday, 2 Monday, ..., 7 Saturday.
     virtual QString weekday(const QString& timestamp) const = 0;
+    // Whole minutes from `from` to `to` (timestamps), counted as minute marks crossed: 10:00:59
+    // to 10:01:00 is one minute, 10:00:00 to 10:00:59 none; negative when `to` comes first.
+    virtual QString minutesBetween(const QString& from, const QString& to) const = 0;
+    // The time of day of a timestamp to the whole second, comparable with a bound QTime:
+    //   dialect.timeOfDay("O.dtOS") + " >= :horaInicial"
+    virtual QString timeOfDay(const QString& timestamp) const = 0;
+    // An integer as text of at least two digits: "05", "12", "123", "-05".
+    QString twoDigits(const QString& number) const;
     // The escape clause that goes with likeContains()/likeStartsWith() patterns.
     QString likeEscape() const { return QStringLiteral(" ESCAPE '\\'"); }
 

@@ -65,6 +65,28 @@ TEST_P(FormatFunctions, AmountsInWords)
     EXPECT_EQ(sql("fnFormataMoeda(SUM(vl)) FROM tmpValor").toString(), QStringLiteral("R$ 21,50"));
 }
 
+TEST_P(FormatFunctions, TheTimeBetweenTwoInstants)
+{
+    const struct {
+        QDateTime inicio, fim;
+        const char* texto;
+    } casos[] = {
+        {QDateTime(QDate(2024, 3, 1), QTime(8, 0)), QDateTime(QDate(2024, 3, 1), QTime(10, 5)),
+         "2 hora(s) e 5 minuto(s)"},
+        {QDateTime(QDate(2024, 3, 1), QTime(8, 0, 59)), QDateTime(QDate(2024, 3, 1), QTime(8, 1)),
+         "0 hora(s) e 1 minuto(s)"},
+        {QDateTime(QDate(2024, 2, 28), QTime(22, 0)), QDateTime(QDate(2024, 3, 1), QTime(1, 0)),
+         "27 hora(s) e 0 minuto(s)"},
+        {QDateTime(QDate(2024, 3, 1), QTime(8, 30)), QDateTime(QDate(2024, 3, 1), QTime(8, 0)),
+         "-0 hora(s) e 30 minuto(s)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(sql("fnCalculaTempo(:a, :b)", {{":a", c.inicio}, {":b", c.fim}}).toString(),
+                  QString::fromUtf8(c.texto))
+            << c.inicio.toString().toStdString();
+    EXPECT_TRUE(exq::db::isNull(sql("fnCalculaTempo(NULL, :b)", {{":b", QDateTime(QDate(2024, 3, 1), QTime(8, 0))}})));
+}
+
 TEST_P(FormatFunctions, MoneyTexts)
 {
     const struct {

@@ -305,6 +305,54 @@ TEST_P(DataLayer, DialectHelpersAgree)
     EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDate(2026, 12, 13)}}).toInt(), 1);
     EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 12, 12), QTime(23, 59))}}).toInt(), 7);
     EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDate(2026, 12, 14)}}).toInt(), 2);
+    // Minutes as marks crossed, as the reports count a service's duration.
+    const struct {
+        QDateTime from, to;
+        int minutes;
+    } spans[] = {
+        {QDateTime(QDate(2024, 3, 1), QTime(10, 0, 59, 999)), QDateTime(QDate(2024, 3, 1), QTime(10, 1)), 1},
+        {QDateTime(QDate(2024, 3, 1), QTime(10, 0)), QDateTime(QDate(2024, 3, 1), QTime(10, 0, 59, 999)), 0},
+        {QDateTime(QDate(2024, 2, 29), QTime(23, 30)), QDateTime(QDate(2024, 3, 1), QTime(1, 15, 30)), 105},
+        {QDateTime(QDate(2024, 3, 1), QTime(1, 15)), QDateTime(QDate(2024, 3, 1), QTime(0, 45)), -30},
+    };
+    for (const auto& span : spans)
+        EXPECT_EQ(at(d.minutesBetween(QStringLiteral(":a"), QStringLiteral(":b")), {{":a", span.from}, {":b", span.to}})
+                      .toInt(),
+                  span.minutes)
+            << span.from.toString().toStdString() << " " << span.to.toString().toStdString();
+    // Two digits at least, whatever the number.
+    for (const auto& [number, text] :
+         {std::pair{0, "00"}, std::pair{7, "07"}, std::pair{12, "12"}, std::pair{123, "123"}, std::pair{-5, "-05"}})
+        EXPECT_EQ(at(d.twoDigits(QStringLiteral("CAST(:n AS INTEGER)")), {{":n", number}}).toString(),
+                  QString::fromLatin1(text));
+
+    // Time-of-day windows, as the reports filter orders by the hour of any day: a window that
+    // crosses midnight is two conditions joined by OR.
+    db().exec(QStringLiteral("INSERT INTO tstPessoa (nmPessoa, dtCadastro) VALUES "
+                             "('madrugada', :a), ('manha', :b), ('noite', :c), ('virada', :d), ('tarde', :e)"),
+              {{":a", QDateTime(QDate(2024, 3, 1), QTime(5, 59, 59, 999))},
+               {":b", QDateTime(QDate(2024, 3, 2), QTime(6, 0, 0, 500))},
+               {":c", QDateTime(QDate(2024, 3, 3), QTime(22, 0))},
+               {":d", QDateTime(QDate(2024, 3, 4), QTime(0, 0))},
+               {":e", QDateTime(QDate(2024, 3, 5), QTime(18, 0))}});
+    const auto janela = [&](const QString& condition, const QTime& from, const QTime& to) {
+        QStringList names;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE dtCadastro IS NOT NULL AND (%1) "
+                                        "ORDER BY dtCadastro")
+                             .arg(condition.arg(d.timeOfDay(QStringLiteral("dtCadastro")))),
+                         {{":de", from}, {":ate", to}});
+        while (q.next())
+            names << q.text(QStringLiteral("nmPessoa"));
+        return names;
+    };
+    EXPECT_EQ(janela(QStringLiteral("%1 >= :de OR %1 <= :ate"), QTime(22, 0), QTime(6, 0)),
+              (QStringList{QStringLiteral("madrugada"), QStringLiteral("manha"), QStringLiteral("noite"),
+                           QStringLiteral("virada")}));
+    EXPECT_EQ(janela(QStringLiteral("%1 >= :de AND %1 < :ate"), QTime(6, 0), QTime(18, 0)),
+              QStringList{QStringLiteral("manha")});
+    db().exec(QStringLiteral("DELETE FROM tstPessoa"));
+
     insertPessoa(QStringLiteral("a"));
     insertPessoa(QStringLiteral("b"));
     const QString joined =
