@@ -1,6 +1,7 @@
 // The reference registries, all from one table of descriptions (their tables and procedures:
 // schema/Cadastros.cpp).
 #include "registries/Cadastros.h"
+#include "registries/Referencias.h"
 
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
@@ -439,7 +440,11 @@ void registraProcedimentos(const DescricaoCadastro& d)
     QStringList colunas;
     for (const Campo& campo : d.campos)
         colunas << campo.coluna;
-    exq::db::registerTableProcedures({d.tabela, d.chave, colunas, d.spi, d.spu, d.spd});
+    // A row that another record still names is in use: its delete refuses.
+    exq::db::registerTableProcedures({d.tabela, d.chave, colunas, d.spi, d.spu, d.spd,
+                                      [tabela = d.tabela](exq::db::ProcedureCall& call, const QVariant& chave) {
+                                          return ReferenciaEmUso(call, tabela, chave);
+                                      }});
 }
 
 const QList<DescricaoCadastro>& descricoes()

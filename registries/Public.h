@@ -25,6 +25,23 @@ inline constexpr const char* kVwPessoaChar = "vwPessoaChar";
 // is not deleted (the delete procedures answer Retorno -1). Register it beside the table.
 void RegistraColunaDePessoa(const QString& tabela, const QString& coluna);
 
+// Registries whose rows other records point at: addresses, cemeteries and the lists an order
+// chooses from. A module whose table holds such a key registers the column beside its table;
+// the registry's delete refuses a row that any registered column still names (Retorno -1,
+// "in use"), as for persons.
+inline constexpr const char* kTbgEstado = "tbgEstado";
+inline constexpr const char* kTbgCidade = "tbgCidade";
+inline constexpr const char* kTbgLogradouro = "tbgLogradouro";
+inline constexpr const char* kFunCemiterio = "FunCemiterio";
+inline constexpr const char* kFunTipoOS = "funTipoOS";
+inline constexpr const char* kFunStatusOS = "FunStatusOS";
+inline constexpr const char* kFunTipoFalecido = "funTipoFalecido";
+inline constexpr const char* kFunCausaMorte = "FunCausaMorte";
+inline constexpr const char* kTbgParentesco = "TbgParentesco";
+inline constexpr const char* kTbgReligiao = "TbgReligiao";
+inline constexpr const char* kFunMedico = "FunMedico"; // keyed by the doctor's idPessoa
+void RegistraColunaDeReferencia(const QString& tabelaReferida, const QString& tabela, const QString& coluna);
+
 // The component catalog: one row per component with what its stock item or plan service
 // supplies (nmComponente, vlComponente in cents, idServico, flCerimonial, the rules, ...).
 // Discount numbers of the catalog (funDescontoComponente.pcrDesconto, funDescontoGrupo and

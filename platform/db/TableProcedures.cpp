@@ -39,11 +39,15 @@ void registerTableProcedures(const TableProcedures& t)
     }
     if (!t.remove.isEmpty()) {
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = :chave").arg(t.table, t.key);
-        ProcedureRegistry::add(
-            {t.remove, [=](ProcedureCall& call) {
-                 const int rows = call.exec(sql, {{QStringLiteral(":chave"), call.in(QLatin1Char('@') + key)}});
-                 call.setRetorno(rows > 0 ? 1 : -1);
-             }});
+        ProcedureRegistry::add({t.remove, [=, inUse = t.inUse](ProcedureCall& call) {
+                                    const QVariant value = call.in(QLatin1Char('@') + key);
+                                    if (inUse && inUse(call, value)) {
+                                        call.setRetorno(-1);
+                                        return;
+                                    }
+                                    const int rows = call.exec(sql, {{QStringLiteral(":chave"), value}});
+                                    call.setRetorno(rows > 0 ? 1 : -1);
+                                }});
     }
 }
 

@@ -2,13 +2,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 namespace exq::db {
+
+class ProcedureCall;
 
 // The insert, update and delete procedures of a plain table, registered from its column list:
 // each column is the parameter of the same name with "@" in front (one left out is Null); the
 // insert gives the new key back in the output of the key's name, an update or delete that finds
-// no row answers Retorno -1. A procedure whose name is empty is not registered.
+// no row answers Retorno -1. A procedure whose name is empty is not registered. The delete
+// also answers -1, deleting nothing, while `inUse` says other records still name the key.
 struct TableProcedures {
     QString table;
     QString key;
@@ -16,6 +21,7 @@ struct TableProcedures {
     QString insert;
     QString update;
     QString remove;
+    std::function<bool(ProcedureCall& call, const QVariant& key)> inUse = {};
 };
 
 void registerTableProcedures(const TableProcedures& table);

@@ -4,6 +4,8 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
+#include "registries/Public.h"
+#include "registries/Referencias.h"
 
 #include <QStringList>
 
@@ -75,10 +77,16 @@ void altera(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
+// A cemetery an order still names is not deleted.
 void exclui(ProcedureCall& call)
 {
+    const QVariant chave = call.in(QStringLiteral("@idCemiterio"));
+    if (exq::registries::ReferenciaEmUso(call, QString::fromLatin1(exq::registries::kFunCemiterio), chave)) {
+        call.setRetorno(-1);
+        return;
+    }
     const int linhas = call.exec(QStringLiteral("DELETE FROM FunCemiterio WHERE idCemiterio = :chave"),
-                                 {{QStringLiteral(":chave"), call.in(QStringLiteral("@idCemiterio"))}});
+                                 {{QStringLiteral(":chave"), chave}});
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
@@ -100,6 +108,10 @@ const bool registered = [] {
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1853_registries_cemiterio_search"),
         {{QStringLiteral("FunCemiterio"), QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio")}});
+
+    // A cemetery keeps its street in use.
+    exq::registries::RegistraColunaDeReferencia(QString::fromLatin1(exq::registries::kTbgLogradouro),
+                                                QStringLiteral("FunCemiterio"), QStringLiteral("idLogradouro"));
 
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIfunCemiterio"), insere});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUfunCemiterio"), altera});

@@ -2,6 +2,7 @@
 // that gives one row per street with the names above it, and the procedures of the five
 // upper levels' screens.
 #include "registries/Public.h"
+#include "registries/Referencias.h"
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -17,13 +18,11 @@ namespace {
 struct NivelEndereco {
     QString tabela;
     QString chave;
-    QString nome;        // refused when blank
-    QStringList colunas; // written by insert and update, the name among them
-    QString pai;         // the parent's key column (empty: none)
-    QString tabelaPai;   // where the parent must exist
-    QStringList flags;   // stored 0/1, Null as 0
-    // Rows that point at this level: a row still in use is not deleted. "table.column".
-    QStringList dependentes;
+    QString nome;          // refused when blank
+    QStringList colunas;   // written by insert and update, the name among them
+    QString pai;           // the parent's key column (empty: none)
+    QString tabelaPai;     // where the parent must exist
+    QStringList flags;     // stored 0/1, Null as 0
     bool temFixos = false; // rows marked flSistema can be neither changed nor deleted
 };
 
@@ -37,7 +36,6 @@ const QList<NivelEndereco>& niveis()
          QString(),
          QString(),
          {QStringLiteral("flSistema")},
-         {QStringLiteral("tbgEstado.idRegiao")},
          true},
         {QStringLiteral("tbgEstado"),
          QStringLiteral("idEstado"),
@@ -46,32 +44,28 @@ const QList<NivelEndereco>& niveis()
           QStringLiteral("idRegiao")},
          QStringLiteral("idRegiao"),
          QStringLiteral("tbgRegiao"),
-         {QStringLiteral("flHomologado")},
-         {QStringLiteral("tbgCidade.idEstado")}},
+         {QStringLiteral("flHomologado")}},
         {QStringLiteral("tbgCidade"),
          QStringLiteral("idCidade"),
          QStringLiteral("nmCidade"),
          {QStringLiteral("nmCidade"), QStringLiteral("idEstado"), QStringLiteral("flHomologado")},
          QStringLiteral("idEstado"),
          QStringLiteral("tbgEstado"),
-         {QStringLiteral("flHomologado")},
-         {QStringLiteral("tbgBairro.idCidade"), QStringLiteral("tbgDistrito.idCidade")}},
+         {QStringLiteral("flHomologado")}},
         {QStringLiteral("tbgDistrito"),
          QStringLiteral("idDistrito"),
          QStringLiteral("nmDistrito"),
          {QStringLiteral("nmDistrito"), QStringLiteral("idCidade"), QStringLiteral("flHomologado")},
          QStringLiteral("idCidade"),
          QStringLiteral("tbgCidade"),
-         {QStringLiteral("flHomologado")},
-         {QStringLiteral("tbgLogradouro.idDistrito")}},
+         {QStringLiteral("flHomologado")}},
         {QStringLiteral("tbgBairro"),
          QStringLiteral("idBairro"),
          QStringLiteral("nmBairro"),
          {QStringLiteral("nmBairro"), QStringLiteral("idCidade"), QStringLiteral("flHomologado")},
          QStringLiteral("idCidade"),
          QStringLiteral("tbgCidade"),
-         {QStringLiteral("flHomologado")},
-         {QStringLiteral("tbgLogradouro.idBairro")}},
+         {QStringLiteral("flHomologado")}},
     };
     return lista;
 }
@@ -125,18 +119,6 @@ bool fixo(exq::db::ProcedureCall& call, const NivelEndereco& n, const QVariant& 
                    .toInt() > 0;
 }
 
-bool emUso(exq::db::ProcedureCall& call, const NivelEndereco& n, const QVariant& chave)
-{
-    for (const QString& dependente : n.dependentes) {
-        const QStringList partes = dependente.split(QLatin1Char('.'));
-        if (call.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :chave").arg(partes[0], partes[1]),
-                        {{QStringLiteral(":chave"), chave}})
-                .toInt() > 0)
-            return true;
-    }
-    return false;
-}
-
 void insere(exq::db::ProcedureCall& call, const NivelEndereco& n)
 {
     if (!aceitaValores(call, n)) {
@@ -174,7 +156,7 @@ void altera(exq::db::ProcedureCall& call, const NivelEndereco& n)
 void exclui(exq::db::ProcedureCall& call, const NivelEndereco& n)
 {
     const QVariant chave = entrada(call, n.chave);
-    if (fixo(call, n, chave) || emUso(call, n, chave)) {
+    if (fixo(call, n, chave) || exq::registries::ReferenciaEmUso(call, n.tabela, chave)) {
         call.setRetorno(-1);
         return;
     }
@@ -268,6 +250,19 @@ const bool registered = [] {
              " LEFT JOIN tbgDistrito D ON D.idDistrito = L.idDistrito"
              " LEFT JOIN tbgCidade CD ON CD.idCidade = D.idCidade"
              " LEFT JOIN tbgEstado ED ON ED.idEstado = CD.idEstado")});
+
+    // Each level is in use while a level below it names it.
+    using exq::registries::RegistraColunaDeReferencia;
+    RegistraColunaDeReferencia(QStringLiteral("tbgRegiao"), QStringLiteral("tbgEstado"), QStringLiteral("idRegiao"));
+    RegistraColunaDeReferencia(QString::fromLatin1(exq::registries::kTbgEstado), QStringLiteral("tbgCidade"),
+                               QStringLiteral("idEstado"));
+    for (const char* tabela : {"tbgBairro", "tbgDistrito"})
+        RegistraColunaDeReferencia(QString::fromLatin1(exq::registries::kTbgCidade), QString::fromLatin1(tabela),
+                                   QStringLiteral("idCidade"));
+    RegistraColunaDeReferencia(QStringLiteral("tbgDistrito"), QStringLiteral("tbgLogradouro"),
+                               QStringLiteral("idDistrito"));
+    RegistraColunaDeReferencia(QStringLiteral("tbgBairro"), QStringLiteral("tbgLogradouro"),
+                               QStringLiteral("idBairro"));
 
     registraProcedimentos(QStringLiteral("tbgRegiao"), QStringLiteral("SPItbgRegiao"), QStringLiteral("SPUtbgRegiao"),
                           QStringLiteral("SPDtbgRegiao"));

@@ -4,6 +4,8 @@
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/SqlValue.h"
+#include "registries/Public.h"
+#include "registries/Referencias.h"
 
 #include <QStringList>
 
@@ -88,24 +90,13 @@ void altera(ProcedureCall& call, bool comDistrito)
     call.setRetorno(call.exec(sql, params) > 0 ? 1 : -1);
 }
 
-// Records that keep a street as their address: a street still in use is not deleted.
-const QStringList& dependentes()
-{
-    static const QStringList lista = {QStringLiteral("FunCemiterio.idLogradouro")};
-    return lista;
-}
-
+// A street that a record still keeps as its address is not deleted.
 void exclui(ProcedureCall& call)
 {
     const QVariant chave = call.in(QStringLiteral("@idLogradouro"));
-    for (const QString& dependente : dependentes()) {
-        const QStringList partes = dependente.split(QLatin1Char('.'));
-        if (call.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :chave").arg(partes[0], partes[1]),
-                        {{QStringLiteral(":chave"), chave}})
-                .toInt() > 0) {
-            call.setRetorno(-1);
-            return;
-        }
+    if (exq::registries::ReferenciaEmUso(call, QString::fromLatin1(exq::registries::kTbgLogradouro), chave)) {
+        call.setRetorno(-1);
+        return;
     }
     const int linhas = call.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :chave"),
                                  {{QStringLiteral(":chave"), chave}});

@@ -1,6 +1,7 @@
 // Doctors and procedure executors: each an existing natural person with one row of its own,
 // keyed by the person's idPessoa.
 #include "registries/Public.h"
+#include "registries/Referencias.h"
 
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -90,8 +91,13 @@ void altera(ProcedureCall& call, const Funcao& f)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
+// A doctor or executor an order still names keeps the role.
 void exclui(ProcedureCall& call, const Funcao& f)
 {
+    if (exq::registries::ReferenciaEmUso(call, f.tabela, idPessoa(call))) {
+        call.setRetorno(-1);
+        return;
+    }
     const int linhas = call.exec(QStringLiteral("DELETE FROM %1 WHERE idPessoa = :id").arg(f.tabela),
                                  {{QStringLiteral(":id"), idPessoa(call)}});
     call.setRetorno(linhas > 0 ? 1 : -1);

@@ -2,6 +2,7 @@
 // tbgPessoaFisica, a company in tbgPessoaJuridica. The views every subsystem reads persons
 // through, the indexed name search, and the procedures of the two person registries.
 #include "registries/Public.h"
+#include "registries/Referencias.h"
 
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
@@ -16,19 +17,6 @@
 namespace {
 
 using exq::db::ProcedureCall;
-
-// Columns of other tables that hold a person's key; a person any of them names is not deleted.
-QList<QPair<QString, QString>>& colunasDePessoa()
-{
-    static QList<QPair<QString, QString>> colunas = {
-        // The kernel's and the contracts' own: they cannot reach this module.
-        {QStringLiteral("segUsuario"), QStringLiteral("idPessoa")},
-        {QStringLiteral("cntDependente"), QStringLiteral("idPessoa")},
-        {QStringLiteral("funOS"), QStringLiteral("idPessoaSolicitante")},
-        {QStringLiteral("funOS"), QStringLiteral("idPessoaFalecida")},
-    };
-    return colunas;
-}
 
 QVariant entrada(ProcedureCall& call, const QString& nome)
 {
@@ -79,12 +67,7 @@ bool existe(ProcedureCall& call, int id, int flPessoaFisica)
 
 bool referenciada(ProcedureCall& call, int id)
 {
-    for (const auto& [tabela, coluna] : colunasDePessoa())
-        if (call.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id").arg(tabela, coluna),
-                        {{QStringLiteral(":id"), id}})
-                .toInt() > 0)
-            return true;
-    return false;
+    return exq::registries::ReferenciaEmUso(call, QStringLiteral("tbgPessoa"), id);
 }
 
 // What tbgPessoa keeps of either kind of person.
@@ -342,6 +325,20 @@ const bool registered = [] {
     exq::db::Views::add({QString::fromLatin1(exq::registries::kVwPessoaChar),
                          QStringLiteral("SELECT idPessoa, nmPessoa FROM tbgPessoa")});
 
+    // The kernel's and the contracts' columns that name a person: they cannot reach this module.
+    for (const auto& [tabela, coluna] :
+         {std::pair{"segUsuario", "idPessoa"}, std::pair{"cntDependente", "idPessoa"},
+          std::pair{"funOS", "idPessoaSolicitante"}, std::pair{"funOS", "idPessoaFalecida"}})
+        exq::registries::RegistraColunaDePessoa(QString::fromLatin1(tabela), QString::fromLatin1(coluna));
+    // What a natural person points at in the registries.
+    using namespace exq::registries;
+    for (const auto& [referida, coluna] :
+         {std::pair{kTbgCidade, "idCidadeNascimento"}, std::pair{"TbgEstadoCivil", "idEstadoCivil"},
+          std::pair{"TbgProfissao", "idProfissao"}, std::pair{kTbgReligiao, "idReligiao"},
+          std::pair{"tbgTipoAposentadoria", "idTipoAposentadoria"}})
+        RegistraColunaDeReferencia(QString::fromLatin1(referida), QStringLiteral("tbgPessoaFisica"),
+                                   QString::fromLatin1(coluna));
+
     exq::db::ProcedureRegistry::add({QStringLiteral("SPNItbgPessoaFisica4"), insereFisica, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPNUtbgPessoaFisica4"), alteraFisica, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPNDtbgPessoaFisica"), excluiFisica, true});
@@ -357,7 +354,7 @@ namespace exq::registries {
 
 void RegistraColunaDePessoa(const QString& tabela, const QString& coluna)
 {
-    colunasDePessoa().append({tabela, coluna});
+    RegistraColunaDeReferencia(QStringLiteral("tbgPessoa"), tabela, coluna);
 }
 
 } // namespace exq::registries

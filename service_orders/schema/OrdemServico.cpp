@@ -160,6 +160,27 @@ const bool registered = [] {
     for (const char* coluna : {"idMaeSolicitante", "idPessoaAvalista"})
         exq::registries::RegistraColunaDePessoa(QString::fromLatin1(exq::service_orders::kFunOS),
                                                 QString::fromLatin1(coluna));
+    // Nor an address, a cemetery or a list entry it names.
+    using namespace exq::registries;
+    for (const auto& [referida, coluna] : {
+             std::pair{kTbgEstado, "idEstadoCorpo"},
+             std::pair{kTbgCidade, "idCidadeCorpo"},
+             std::pair{kTbgLogradouro, "idLogradouroSolicitante"},
+             std::pair{kTbgLogradouro, "idLogradouroVelorio"},
+             std::pair{kTbgLogradouro, "idLogradouroVelorio2"},
+             std::pair{kFunCemiterio, "idCemiterio"},
+             std::pair{kFunTipoOS, "idTipoOS"},
+             std::pair{kFunStatusOS, "idStatusOS"},
+             std::pair{kFunTipoFalecido, "idTipoFalecido"},
+             std::pair{kFunCausaMorte, "idCausaMorte"},
+             std::pair{kFunMedico, "idMedico"},
+             std::pair{kTbgParentesco, "idParentescoSolicitante"},
+             std::pair{kTbgParentesco, "idParentescoContato1"},
+             std::pair{kTbgParentesco, "idParentescoContato2"},
+             std::pair{kTbgReligiao, "idReligiaoCerimonial"},
+         })
+        RegistraColunaDeReferencia(QString::fromLatin1(referida), QString::fromLatin1(exq::service_orders::kFunOS),
+                                   QString::fromLatin1(coluna));
     return true;
 }();
 
