@@ -162,6 +162,7 @@ RespostaPIX SolicitaPIXWebService(const QString& dsURLWebServicePIX, const TBole
     http.connectTimeoutSeconds = opcoes.tempoConexao;
     http.timeoutSeconds = opcoes.tempoLimite;
     http.tls.caFile = opcoes.certificadoCA;
+    http.maxReplyBytes = 1024 * 1024; // the service answers two short texts
     http.headers.append({QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("utf-8")});
     const net::HttpResponse resposta =
         net::HttpClient(http).postJson(MontaEnderecoPIX(dsURLWebServicePIX, boleto), QByteArray());

@@ -41,11 +41,34 @@ QString segmento(const QString& texto)
     return QString::fromLatin1(QUrl::toPercentEncoding(texto));
 }
 
+// The service's replies are a few elements deep and a few kilobytes long; anything beyond
+// these is not its answer.
+constexpr int kProfundidadeMaxima = 32;
+constexpr qint64 kTamanhoMaximoDaResposta = 1024 * 1024;
+
 // The reply as a small tree: each element's name, its own text and its child elements.
 struct No {
     QString nome;
     QString texto;
     std::vector<No> filhos;
+
+    No() = default;
+    No(QString nomeDoNo) : nome(std::move(nomeDoNo)) {}
+    No(No&&) = default;
+    No& operator=(No&&) = default;
+    // The children are freed one level at a time, never by recursion: however deep a tree
+    // was built, its end costs no stack.
+    ~No()
+    {
+        std::vector<No> pendentes = std::move(filhos);
+        while (!pendentes.empty()) {
+            No ultimo = std::move(pendentes.back());
+            pendentes.pop_back();
+            for (No& f : ultimo.filhos)
+                pendentes.push_back(std::move(f));
+            ultimo.filhos.clear();
+        }
+    }
 
     const No* filho(const QString& nomeDoFilho) const
     {
@@ -61,6 +84,11 @@ struct No {
     }
 };
 
+[[noreturn]] void respostaIlegivel(const QString& motivo)
+{
+    throw FalhaNaConsultaCep(QStringLiteral("A resposta do serviço de CEP não pôde ser lida (%1).").arg(motivo));
+}
+
 No leArvore(const QByteArray& xml)
 {
     QXmlStreamReader leitor(xml);
@@ -70,7 +98,9 @@ No leArvore(const QByteArray& xml)
     while (!leitor.atEnd()) {
         switch (leitor.readNext()) {
         case QXmlStreamReader::StartElement:
-            pilha.push_back(No{leitor.name().toString(), {}, {}});
+            if (pilha.size() >= kProfundidadeMaxima)
+                respostaIlegivel(QStringLiteral("elementos aninhados além de %1 níveis").arg(kProfundidadeMaxima));
+            pilha.emplace_back(leitor.name().toString());
             break;
         case QXmlStreamReader::Characters:
             if (!pilha.empty())
@@ -94,8 +124,7 @@ No leArvore(const QByteArray& xml)
         }
     }
     if (leitor.hasError() || !temRaiz)
-        throw FalhaNaConsultaCep(QStringLiteral("A resposta do serviço de CEP não pôde ser lida (%1).")
-                                     .arg(leitor.hasError() ? leitor.errorString() : QStringLiteral("vazia")));
+        respostaIlegivel(leitor.hasError() ? leitor.errorString() : QStringLiteral("vazia"));
     return raiz;
 }
 
@@ -170,6 +199,7 @@ QByteArray ConsultaCep::Busca(const QString& caminho) const
     opcoes.tls.caFile = configuracao_.certificadoCA;
     opcoes.connectTimeoutSeconds = configuracao_.tempoLimite;
     opcoes.timeoutSeconds = configuracao_.tempoLimite;
+    opcoes.maxReplyBytes = kTamanhoMaximoDaResposta;
     const exq::net::HttpResponse resposta = exq::net::HttpClient(opcoes).get(configuracao_.servico + caminho);
     if (!resposta.ok())
         throw FalhaNaConsultaCep(QStringLiteral("O serviço de CEP não respondeu: %1").arg(resposta.text));

@@ -26,6 +26,11 @@ const QByteArray kUserAgent =
 
 // How long before its expiry a cached token stops being used.
 constexpr int kTokenMarginSeconds = 10;
+// The lifetimes a token reply may give: the bank's are minutes; anything outside these is
+// a broken reply, not a token to keep.
+constexpr double kLongestTokenSeconds = 30.0 * 24 * 60 * 60;
+// The bank's replies are a few kilobytes.
+constexpr qint64 kLargestReplyBytes = 1024 * 1024;
 
 void wipe(QByteArray& secret)
 {
@@ -159,6 +164,7 @@ HttpOptions requestOptions(const webapi::BankApiSettings& settings, const QByteA
     options.connectTimeoutSeconds = settings.connectTimeoutSeconds;
     options.timeoutSeconds = settings.timeoutSeconds;
     options.followRedirects = false; // the requests carry a secret or a bearer token
+    options.maxReplyBytes = kLargestReplyBytes;
     options.headers.append({QByteArrayLiteral("User-Agent"), kUserAgent});
     return options;
 }
@@ -191,7 +197,7 @@ void TBoletoPIX::GetTokenPIX()
                                               {QStringLiteral("grant_type"), QStringLiteral("client_credentials")}});
         wipe(options);
     }
-    if (reply.failure == HttpResponse::Failure::Transport)
+    if (!reply.ok() && reply.failure != HttpResponse::Failure::Status)
         throw BankApiError(Masked(QStringLiteral("Erro: não foi possível obter o token do banco: ") + reply.text));
     GetResponseError = Masked(maskAccessToken(QString::fromUtf8(reply.body)));
     if (reply.status == 200) {
@@ -199,9 +205,18 @@ void TBoletoPIX::GetTokenPIX()
         const QString token = json::textAt(answer, QStringLiteral("access_token"));
         bool numeric = false;
         const double lifetime = json::textAt(answer, QStringLiteral("expires_in")).toDouble(&numeric);
-        if (token.isEmpty() || !numeric || lifetime <= 0)
+        if (token.isEmpty() || !numeric)
             throw BankApiError(QStringLiteral("Erro: a resposta do banco ao pedido de token não traz access_token e "
                                               "expires_in."));
+        // The token goes into a header: a line break there would add a header of its own.
+        static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+        if (token.contains(control))
+            throw BankApiError(QStringLiteral("Erro: o access_token da resposta do banco tem caracteres de controle; "
+                                              "o token não foi usado."));
+        if (!(lifetime >= 1 && lifetime <= kLongestTokenSeconds))
+            throw BankApiError(QStringLiteral("Erro: a resposta do banco ao pedido de token traz expires_in fora do "
+                                              "intervalo aceito (de 1 a %1 segundos).")
+                                   .arg(static_cast<qint64>(kLongestTokenSeconds)));
         Token_PIX = token;
         UpdateParametrosToken(Token_PIX, settings_.clientId, static_cast<int>(lifetime));
         GetTokenResult = true;
@@ -315,7 +330,7 @@ void TBoletoPIX::PostBoletoPIX()
         reply = HttpClient(options).postJson(settings_.registrationAddress + kRegistrationPath, body);
         wipe(options);
     }
-    if (reply.failure == HttpResponse::Failure::Transport)
+    if (!reply.ok() && reply.failure != HttpResponse::Failure::Status)
         throw BankApiError(Masked(QStringLiteral("Erro: não foi possível registrar o boleto no banco: ") + reply.text));
     GetResponseError = Masked(QString::fromUtf8(reply.body));
     if (reply.status == 200) {

@@ -33,28 +33,50 @@ long responseStatus(CURL* curl)
 
 // Where the body of an answer goes: memory, or a file replaced only on success. A file
 // never receives the body of an error status, so a 404 page never becomes an installer;
-// memory keeps it, since a caller may need what the server said.
+// memory keeps it, since a caller may need what the server said. Both stop at `limit`
+// decoded bytes, so a small compressed answer cannot grow without bound.
 struct Sink {
     CURL* curl = nullptr;
     QByteArray* memory = nullptr;
     QSaveFile* file = nullptr;
+    qint64 limit = 0; // 0: none
     qint64 bytes = 0;
     bool writeFailed = false;
+    bool tooLarge = false;
+    const HttpClient::Progress* progress = nullptr;
 
     static size_t write(char* data, size_t size, size_t count, void* self)
     {
         auto* sink = static_cast<Sink*>(self);
         const size_t length = size * count;
         sink->bytes += static_cast<qint64>(length);
+        if (sink->limit > 0 && sink->bytes > sink->limit) {
+            sink->tooLarge = true;
+            return 0; // libcurl ends the transfer with CURLE_WRITE_ERROR
+        }
         if (sink->memory)
             sink->memory->append(data, static_cast<qsizetype>(length));
         if (!sink->file || !successStatus(responseStatus(sink->curl)))
             return length;
         if (sink->file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
             sink->writeFailed = true;
-            return 0; // libcurl ends the transfer with CURLE_WRITE_ERROR
+            return 0;
         }
         return length;
+    }
+
+    // libcurl counts the bytes as they travel, before any decoding: the limit holds there
+    // too, and the caller's progress sees the same count.
+    static int onProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+    {
+        auto* sink = static_cast<Sink*>(self);
+        if (sink->limit > 0 && dlnow > sink->limit) {
+            sink->tooLarge = true;
+            return 1;
+        }
+        if (sink->progress && *sink->progress)
+            return (*sink->progress)(static_cast<qint64>(dlnow), static_cast<qint64>(dltotal)) ? 0 : 1;
+        return 0;
     }
 };
 
@@ -105,6 +127,22 @@ QString statusText(long status)
     }
 }
 
+// "1 MB", "512 KB": the limit as a user reads it.
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// A header line that would end early or add a line of its own.
+bool splitsTheHeader(const QByteArray& bytes)
+{
+    return bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0');
+}
+
 // The local file of a download could not be written; the message names only the file.
 void localFileFailure(HttpResponse& response, const QString& path, const QString& error)
 {
@@ -136,8 +174,20 @@ void perform(CurlEasy& easy, Sink& sink, HttpResponse& response)
     easy.set(CURLOPT_WRITEDATA, &sink);
     easy.set(CURLOPT_HEADERFUNCTION, &readHeader);
     easy.set(CURLOPT_HEADERDATA, &response.statusLine);
-    finish(easy, easy.perform(), response);
+    if (sink.limit > 0) // a declared length over the limit ends the transfer before the body
+        easy.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+    easy.set(CURLOPT_XFERINFOFUNCTION, &Sink::onProgress);
+    easy.set(CURLOPT_XFERINFODATA, &sink);
+    easy.set(CURLOPT_NOPROGRESS, 0L);
+    const CurlResult result = easy.perform();
+    finish(easy, result, response);
     response.bytes = sink.bytes;
+    if (sink.tooLarge || result.code == CURLE_FILESIZE_EXCEEDED) {
+        response.failure = HttpResponse::Failure::TooLarge;
+        response.text = QStringLiteral("a resposta do servidor passa do limite de %1").arg(sizeText(sink.limit));
+        if (sink.memory)
+            sink.memory->clear();
+    }
 }
 
 } // namespace
@@ -153,6 +203,10 @@ QString HttpResponse::failureName() const
         return QStringLiteral("ErroDeProtocoloHTTP");
     case Failure::LocalFile:
         return QStringLiteral("ErroDeArquivoLocal");
+    case Failure::Refused:
+        return QStringLiteral("PedidoRecusado");
+    case Failure::TooLarge:
+        return QStringLiteral("RespostaGrandeDemais");
     }
     return {};
 }
@@ -166,8 +220,19 @@ QList<QByteArray> HttpClient::defaultHeaders()
             QByteArrayLiteral("User-Agent: Exequorio (libcurl/") + QByteArray(info ? info->version : "") + ')'};
 }
 
-void HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteArray>& extraHeaders) const
+bool HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteArray>& extraHeaders,
+                         HttpResponse& response) const
 {
+    for (const auto& [name, value] : options_.headers) {
+        if (splitsTheHeader(name) || splitsTheHeader(value)) {
+            // Neither name nor value is repeated: either may carry a token.
+            response.failure = HttpResponse::Failure::Refused;
+            response.text = QStringLiteral("o cabeçalho %1 do pedido tem uma quebra de linha ou um caractere nulo; "
+                                           "nada foi enviado")
+                                .arg(QString::fromLatin1(splitsTheHeader(name) ? QByteArray("(nome inválido)") : name));
+            return false;
+        }
+    }
     easy.setUrl(url.toUtf8());
     easy.setTls(options_.tls);
     easy.setConnectTimeout(options_.connectTimeoutSeconds);
@@ -194,6 +259,7 @@ void HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteAr
         texts << QString::fromUtf8(line);
     // The handle keeps the header list alive until it is cleaned up.
     easy.setQuote(CURLOPT_HTTPHEADER, texts);
+    return true;
 }
 
 HttpResponse HttpClient::download(const QString& url, const QString& targetFile, const Progress& progress)
@@ -205,10 +271,12 @@ HttpResponse HttpClient::download(const QString& url, const QString& targetFile,
         return response;
     }
     CurlEasy easy;
-    prepare(easy, url, {});
-    Sink sink{easy.handle(), nullptr, &file};
-    if (progress)
-        easy.setProgress([&progress](qint64 done, qint64 total) { return progress(done, total); });
+    if (!prepare(easy, url, {}, response)) {
+        file.cancelWriting();
+        return response;
+    }
+    Sink sink{easy.handle(), nullptr, &file, options_.maxDownloadBytes};
+    sink.progress = &progress;
     perform(easy, sink, response);
     if (sink.writeFailed)
         localFileFailure(response, targetFile, file.errorString());
@@ -225,8 +293,9 @@ HttpResponse HttpClient::get(const QString& url)
 {
     HttpResponse response;
     CurlEasy easy;
-    prepare(easy, url, {});
-    Sink sink{easy.handle(), &response.body, nullptr};
+    if (!prepare(easy, url, {}, response))
+        return response;
+    Sink sink{easy.handle(), &response.body, nullptr, options_.maxReplyBytes};
     perform(easy, sink, response);
     return response;
 }
@@ -236,10 +305,12 @@ HttpResponse HttpClient::post(const QString& url, const QByteArray& contentType,
     HttpResponse response;
     CurlEasy easy;
     // "Expect:" keeps libcurl from waiting for a "100 Continue" before a larger body.
-    prepare(easy, url, {QByteArrayLiteral("Content-Type: ") + contentType, QByteArrayLiteral("Expect:")});
+    if (!prepare(easy, url, {QByteArrayLiteral("Content-Type: ") + contentType, QByteArrayLiteral("Expect:")},
+                 response))
+        return response;
     easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     easy.set(CURLOPT_POSTFIELDS, body.constData());
-    Sink sink{easy.handle(), &response.body, nullptr};
+    Sink sink{easy.handle(), &response.body, nullptr, options_.maxReplyBytes};
     perform(easy, sink, response);
     return response;
 }
@@ -266,7 +337,8 @@ HttpResponse HttpClient::postMultipart(const QString& url, const QList<Multipart
 {
     HttpResponse response;
     CurlEasy easy;
-    prepare(easy, url, {});
+    if (!prepare(easy, url, {}, response))
+        return response;
     Mime mime(curl_mime_init(easy.handle()));
     for (const MultipartField& field : fields) {
         curl_mimepart* part = curl_mime_addpart(mime.get());
@@ -288,7 +360,7 @@ HttpResponse HttpClient::postMultipart(const QString& url, const QList<Multipart
             curl_mime_type(part, field.contentType.constData());
     }
     easy.set(CURLOPT_MIMEPOST, mime.get());
-    Sink sink{easy.handle(), &response.body, nullptr};
+    Sink sink{easy.handle(), &response.body, nullptr, options_.maxReplyBytes};
     perform(easy, sink, response);
     return response;
 }

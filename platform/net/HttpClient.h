@@ -23,14 +23,25 @@ struct HttpOptions {
     // answer (a Status failure with its body) instead of taking them elsewhere.
     bool followRedirects = true;
     // Sent with every request, in this order; a name the client sends by default (Accept,
-    // User-Agent, Content-Type) is replaced rather than sent twice.
+    // User-Agent, Content-Type) is replaced rather than sent twice. A name or value holding
+    // CR, LF or NUL refuses the request before anything is sent.
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The largest answer body accepted, both as it travels (compressed or not) and once
+    // decoded: a body kept in memory, and one streamed into a file. A larger one ends the
+    // transfer as a TooLarge failure; 0 leaves that kind unbounded.
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
+    qint64 maxDownloadBytes = kDefaultMaxDownloadBytes;
+
+    static constexpr qint64 kDefaultMaxReplyBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kDefaultMaxDownloadBytes = qint64(2) * 1024 * 1024 * 1024;
 };
 
 // The outcome of one request. A transfer that completed with an HTTP status outside 2xx
 // is a failure too: `text` then names the status.
 struct HttpResponse {
-    enum class Failure { None, Transport, Status, LocalFile };
+    // Refused: the request was not sent (a header that would split into two). TooLarge: the
+    // answer passed the size limit and was abandoned.
+    enum class Failure { None, Transport, Status, LocalFile, Refused, TooLarge };
     Failure failure = Failure::None;
     CURLcode code = CURLE_OK;
     long status = 0;    // the HTTP status, 0 when no answer came
@@ -82,7 +93,9 @@ public:
     static QList<QByteArray> defaultHeaders();
 
 private:
-    void prepare(CurlEasy& easy, const QString& url, const QList<QByteArray>& extraHeaders) const;
+    // False (with `response` saying why) when the request cannot be sent as asked.
+    bool prepare(CurlEasy& easy, const QString& url, const QList<QByteArray>& extraHeaders,
+                 HttpResponse& response) const;
     HttpResponse post(const QString& url, const QByteArray& contentType, const QByteArray& body);
 
     HttpOptions options_;

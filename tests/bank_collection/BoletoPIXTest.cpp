@@ -335,6 +335,70 @@ TEST_P(BoletoPIXTest, TheBanksRefusalsAndFailuresReachTheCaller)
     EXPECT_FALSE(late->PostBoletoPIXResult);
 }
 
+// Hostile token replies: each is its own clear error, no token is kept or cached, and an
+// out-of-range lifetime is not taken for a missing client id.
+TEST_P(BoletoPIXTest, HostileTokenRepliesAreClearErrorsAndNothingIsCached)
+{
+    LocalHttpServer::Route huge =
+        BankApiPeer::reply(200, R"({"access_token":")" + QByteArray(2 * 1024 * 1024, 'x') + R"(","expires_in":300})");
+    LocalHttpServer::Route bomb = BankApiPeer::reply(200, qCompress(QByteArray(32 * 1024 * 1024, ' '), 9).mid(4));
+    bomb.contentEncoding = "deflate";
+    const struct {
+        const char* name;
+        LocalHttpServer::Route reply;
+        const char* error;
+    } cases[] = {
+        {"2 MB", huge, "passa do limite de 1 MB"},
+        {"32 MB compressed", bomb, "passa do limite de 1 MB"},
+        {"zero lifetime", BankApiPeer::tokenReply("tok", "0"), "expires_in fora do intervalo aceito"},
+        {"negative lifetime", BankApiPeer::tokenReply("tok", "-5"), "expires_in fora do intervalo aceito"},
+        {"lifetime beyond an int", BankApiPeer::tokenReply("tok", "1e20"), "expires_in fora do intervalo aceito"},
+        {"token with a line break", BankApiPeer::tokenReply("tok\\r\\nX-Injetado: sim"), "access_token"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        BankApiPeer peer;
+        peer.server().route(BankApiPeer::kTokenPath, k.reply);
+        auto c = client(peer);
+        try {
+            c->GetTokenPIX();
+            ADD_FAILURE() << "the reply was accepted";
+        } catch (const BankApiError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(k.error))) << e.text();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("sem cadastro"))) << e.text();
+        }
+        EXPECT_FALSE(c->GetTokenResult);
+        EXPECT_TRUE(c->Token_PIX.isEmpty());
+        EXPECT_TRUE(storedToken().isEmpty());
+    }
+}
+
+// A flow id or a token holding a line break never becomes a header of its own: nothing is
+// sent and the caller gets an error that repeats neither.
+TEST_P(BoletoPIXTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending)
+{
+    BankApiPeer peer;
+    peer.server().route(BankApiPeer::kRegistrationPath, BankApiPeer::reply(200, registrationAnswer("null")));
+    auto badToken = client(peer);
+    badToken->Token_PIX = QStringLiteral("tok\r\nX-Injetado: sim");
+    EXPECT_THROW(badToken->PostBoletoPIX(), BankApiError);
+    exq::boleto::webapi::BankApiSettings settings = peer.settings();
+    settings.flowId = QStringLiteral("F1\nX-Injetado: sim");
+    TBoletoPIX badFlow(db(), settings);
+    badFlow.Token_PIX = QStringLiteral("tok");
+    auto filled = client(peer);
+    badFlow.SeuNumero = filled->SeuNumero;
+    badFlow.ValorNominal = filled->ValorNominal;
+    badFlow.DataVencimento = filled->DataVencimento;
+    try {
+        badFlow.PostBoletoPIX();
+        ADD_FAILURE() << "a flow id with a line break was sent";
+    } catch (const BankApiError& e) {
+        EXPECT_FALSE(e.text().contains(QStringLiteral("Injetado"))) << e.text();
+    }
+    EXPECT_TRUE(peer.server().requests().isEmpty());
+}
+
 TEST_P(BoletoPIXTest, AServerCertificateFromAnUnknownAuthorityIsRefused)
 {
     BankApiPeer impostor(true);

@@ -148,6 +148,46 @@ TEST(ConsultaCepPaths, EveryNameIsOneEncodedSegment)
     EXPECT_EQ(ConsultaCep::CaminhoPorCep(QStringLiteral("13015-000")), QStringLiteral("/ws/13015-000/xml/"));
 }
 
+// A hostile reply is an error, never a crash: elements nested without end (read, and the
+// tree freed, without recursion) and answers over 1 MB, plain or compressed.
+TEST(ConsultaCepReplies, DeepNestingAndOversizedRepliesAreClearErrors)
+{
+    const QByteArray profundo = QByteArray("<a>").repeated(500000) + QByteArray("</a>").repeated(500000);
+    for (const QByteArray& xml : {profundo, QByteArray("<a>").repeated(33) + QByteArray("</a>").repeated(33)}) {
+        try {
+            ConsultaCep::LeEndereco(xml);
+            ADD_FAILURE() << "a deep tree was read";
+        } catch (const exq::registries::FalhaNaConsultaCep& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("aninhados além de 32 níveis")))
+                << e.what();
+        }
+    }
+    const QByteArray raso = QByteArray("<a>").repeated(20) + QByteArray("</a>").repeated(20);
+    EXPECT_TRUE(ConsultaCep::LeEndereco(raso).enderecos.isEmpty());
+
+    TestPki pki;
+    ASSERT_TRUE(pki.ok());
+    LocalHttpServer::Tls tls;
+    tls.certificate = QSslCertificate(pki.read(QStringLiteral("server.pem")));
+    tls.key = QSslKey(pki.read(QStringLiteral("server.key")), QSsl::Ec);
+    LocalHttpServer servidor(tls);
+    const QByteArray grande = QByteArray("<xmlcep>") + QByteArray(2 * 1024 * 1024, ' ') + QByteArray("</xmlcep>");
+    LocalHttpServer::Route comprimida;
+    comprimida.body = qCompress(grande, 9).mid(4);
+    comprimida.contentEncoding = "deflate";
+    servidor.route(ConsultaCep::CaminhoPorCep(QStringLiteral("13015-000")).toUtf8(), grande);
+    servidor.route(ConsultaCep::CaminhoPorCep(QStringLiteral("13015-001")).toUtf8(), comprimida);
+    ConsultaCep consulta({servidor.base(), {}, pki.caFile(), 5});
+    for (const QString& cep : {QStringLiteral("13015-000"), QStringLiteral("13015-001")}) {
+        try {
+            consulta.PorCep(cep);
+            ADD_FAILURE() << "an oversized reply was read";
+        } catch (const exq::registries::FalhaNaConsultaCep& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("passa do limite de 1 MB"))) << e.what();
+        }
+    }
+}
+
 // Each word but the first is searched; a word the service does not know adds nothing; the
 // addresses are listed once per street, neighbourhood and city (the first one returned),
 // sorted, and those with a malformed CEP are left out.

@@ -183,6 +183,8 @@ private:
         head += "Content-Type: " + route.contentType + "\r\n";
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
+        if (!route.contentEncoding.isEmpty())
+            head += "Content-Encoding: " + route.contentEncoding + "\r\n";
         if (route.sendLength)
             head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
         socket->write(head + "\r\n");

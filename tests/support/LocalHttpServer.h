@@ -41,10 +41,11 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/octet-stream";
-        bool sendLength = true; // false: no Content-Length, the body ends with the connection
-        QByteArray location;    // sent with 3xx statuses
-        QByteArray reason;      // the status line's text; empty: the usual one for the status
-        int delayMs = 0;        // the answer leaves this long after the request came
+        bool sendLength = true;     // false: no Content-Length, the body ends with the connection
+        QByteArray location;        // sent with 3xx statuses
+        QByteArray reason;          // the status line's text; empty: the usual one for the status
+        int delayMs = 0;            // the answer leaves this long after the request came
+        QByteArray contentEncoding; // sent as Content-Encoding when not empty ("gzip")
     };
     struct Request {
         QByteArray method;

@@ -266,6 +266,94 @@ TEST(HttpPost, WithRedirectsSwitchedOffA3xxIsTheAnswerAndOwnHeadersReplaceTheDef
     EXPECT_EQ(followed.body, QByteArray("nao devia chegar"));
 }
 
+// A zlib stream ("deflate" content coding) of `plain`: Qt's compressed form without its
+// four-byte length prefix.
+QByteArray deflated(const QByteArray& plain)
+{
+    return qCompress(plain, 9).mid(4);
+}
+
+// Every answer is bounded twice: as it travels and once decoded. A body over the limit,
+// declared or not, compressed or not, ends as TooLarge with nothing kept; one within the
+// limit arrives whole, decoded.
+TEST(HttpLimits, RepliesOverTheLimitBeforeOrAfterDecodingAreRefused)
+{
+    constexpr qint64 kLimit = 1024 * 1024;
+    const QByteArray twoMegabytes(2 * 1024 * 1024, 'a');
+    const QByteArray halfMegabyte = bigBody().left(512 * 1024);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool sendLength;
+        QByteArray encoding;
+        QByteArray expected; // empty: refused
+    } cases[] = {
+        {"declared length over the limit", twoMegabytes, true, {}, {}},
+        {"no length, body over the limit", twoMegabytes, false, {}, {}},
+        {"64 MB of zeros in a few kilobytes", deflated(QByteArray(64 * 1024 * 1024, '\0')), true, "deflate", {}},
+        {"compressed within the limit", deflated(halfMegabyte), true, "deflate", halfMegabyte},
+        {"plain within the limit", halfMegabyte, false, {}, halfMegabyte},
+    };
+    LocalHttpServer server;
+    HttpOptions options;
+    options.maxReplyBytes = kLimit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer::Route route;
+        route.body = c.body;
+        route.sendLength = c.sendLength;
+        route.contentEncoding = c.encoding;
+        server.route("/r", route);
+        const HttpResponse r = HttpClient(options).get(server.base() + QStringLiteral("/r"));
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(r.failure, HttpResponse::Failure::TooLarge) << r.text;
+            EXPECT_EQ(r.text, QStringLiteral("a resposta do servidor passa do limite de 1 MB"));
+            EXPECT_TRUE(r.body.isEmpty());
+            EXPECT_LE(r.bytes, kLimit + 64 * 1024);
+        } else {
+            ASSERT_TRUE(r.ok()) << r.text;
+            EXPECT_EQ(r.body, c.expected);
+        }
+    }
+
+    // A file download has its own limit; over it, the file is not left behind.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("anexo.bin"));
+    server.route("/arq", twoMegabytes);
+    HttpOptions download;
+    download.maxDownloadBytes = kLimit;
+    const HttpResponse d = HttpClient(download).download(server.base() + QStringLiteral("/arq"), target);
+    EXPECT_EQ(d.failure, HttpResponse::Failure::TooLarge);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// A header value (a token, a flow id) holding a line break would add a header of its own:
+// the request is refused before anything is sent, and the text repeats no value.
+TEST(HttpLimits, HeaderValuesWithLineBreaksOrNulAreRefusedBeforeSending)
+{
+    LocalHttpServer server;
+    server.route("/api", "ok");
+    const QList<QPair<QByteArray, QByteArray>> cases = {
+        {"Authorization", "Bearer abc\r\nX-Injetado: sim"},
+        {"x-itau-flowID", "F1\nX-Injetado: sim"},
+        {"x-itau-flowID", QByteArray("F1\0X", 4)},
+        {"X-Nome\r\nX-Injetado", "sim"},
+    };
+    for (const auto& header : cases) {
+        SCOPED_TRACE(header.first.toStdString());
+        HttpOptions options;
+        options.headers = {header};
+        const HttpResponse r = HttpClient(options).postJson(server.base() + QStringLiteral("/api"), "{}");
+        EXPECT_EQ(r.failure, HttpResponse::Failure::Refused);
+        EXPECT_FALSE(r.text.contains(QStringLiteral("Injetado"))) << r.text;
+        EXPECT_FALSE(r.text.contains(QStringLiteral("abc"))) << r.text;
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    HttpOptions clean;
+    clean.headers = {{"x-itau-flowID", "F1"}};
+    EXPECT_TRUE(HttpClient(clean).postJson(server.base() + QStringLiteral("/api"), "{}").ok());
+}
+
 class HttpsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { pki = new TestPki; }
