@@ -1,6 +1,7 @@
 #include "core/frames/CadastroComum.h"
 
 #include "core/frames/QueryLista.h"
+#include "platform/db/SearchText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -157,10 +158,16 @@ void MostraErroAoGravar(const std::exception& erro)
 
 bool BuscaInformada(const QLineEdit* busca)
 {
-    if (!busca->text().isEmpty())
-        return true;
-    Local->MSG_OK(QStringLiteral("Informe o que se desejar Pesquisar."), false);
-    return false;
+    if (busca->text().isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Informe o que se desejar Pesquisar."), false);
+        return false;
+    }
+    const QString recusa = exq::db::searchTextRefusal(busca->text());
+    if (!recusa.isEmpty()) {
+        Local->MSG_OK(recusa, false);
+        return false;
+    }
+    return true;
 }
 
 PaginasMestre MontaPaginasMestre(QWidget* tbsDados)

@@ -1,5 +1,8 @@
 #include "platform/db/SqlValue.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/SearchText.h"
+
 #include <QTime>
 
 namespace exq::db {
@@ -28,12 +31,35 @@ QString likeEscaped(const QString& text)
     return out;
 }
 
+QString searchTextRefusal(const QString& text)
+{
+    if (text.contains(QChar(u'\0')))
+        return QStringLiteral("O texto da busca tem um caractere nulo, que não pode ser pesquisado. "
+                              "Apague-o e digite o texto de novo.");
+    if (text.size() > kMaxSearchTextLength)
+        return QStringLiteral("O texto da busca pode ter no máximo %1 caracteres.").arg(kMaxSearchTextLength);
+    return {};
+}
+
+namespace {
+
+void requireSearchable(const QString& text)
+{
+    const QString refusal = searchTextRefusal(text);
+    if (!refusal.isEmpty())
+        throw DbError(refusal);
+}
+
+} // namespace
+
 QString likeContains(const QString& text)
 {
+    requireSearchable(text);
     return u'%' + likeEscaped(text) + u'%';
 }
 QString likeStartsWith(const QString& text)
 {
+    requireSearchable(text);
     return likeEscaped(text) + u'%';
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SearchText.h"
 #include "tests/support/DbFixture.h"
 
 #include <QSet>
@@ -126,6 +127,45 @@ TEST_P(FoldedSearchTest, FindsExactlyTheRowsOfTheUnindexedComparison)
         const QSet<int> reference = unindexed(texto);
         EXPECT_EQ(reference.size(), caso.esperadas);
         EXPECT_EQ(indexed(texto), reference);
+    }
+}
+
+// Typed texts the engines would refuse or choke on are refused first, with a plain message:
+// a NUL, and a text longer than any searched column (which also keeps SQLite's "pattern too
+// complex" out of reach). Texts up to the limit still find their rows.
+TEST_P(FoldedSearchTest, SearchTextsWithANulOrOverTheLimitAreRefusedPlainly)
+{
+    insertAll();
+    const QString atLimit = QString(kMaxSearchTextLength - 4, u'%') + QStringLiteral("jose");
+    const struct {
+        const char* name;
+        QString text;
+        const char* refusal; // empty: searched
+    } cases[] = {
+        {"NUL alone", QString(QChar(u'\0')), "caractere nulo"},
+        {"NUL inside", QStringLiteral("jo") + QChar(u'\0') + QStringLiteral("se"), "caractere nulo"},
+        {"one over", QString(kMaxSearchTextLength + 1, u'a'), "no máximo 255 caracteres"},
+        {"wildcards far over", QString(60000, u'%'), "no máximo 255 caracteres"},
+        {"at the limit", atLimit, ""},
+        {"short", QStringLiteral("jose"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = QString::fromUtf8(c.refusal);
+        EXPECT_EQ(searchTextRefusal(c.text).isEmpty(), expected.isEmpty());
+        try {
+            const QSet<int> rows = indexed(c.text);
+            EXPECT_TRUE(expected.isEmpty()) << "searched";
+            EXPECT_EQ(rows, unindexed(QStringLiteral("jose")).intersect(rows));
+        } catch (const DbError& e) {
+            EXPECT_TRUE(!expected.isEmpty() && e.text().contains(expected)) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("trigrams"))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("pattern"))) << e.text().toStdString();
+        }
+        if (expected.isEmpty())
+            EXPECT_NO_THROW(likeStartsWith(c.text));
+        else
+            EXPECT_THROW(likeStartsWith(c.text), DbError);
     }
 }
 
