@@ -7,6 +7,7 @@
 #include "core/ufrmCarregando.h"
 #include "core/ufrmSimples.h"
 #include "platform/app/FileNames.h"
+#include "platform/app/IntegerSetting.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <limits>
 
 namespace {
 
@@ -195,9 +197,11 @@ exq::db::ConnectionSettings TGeral::ConfiguracaoDaConexao(bool comoDono) const
             settings.password = Implantacao->text(kSettingPgOwnerPassword);
         }
         settings.rootCertificate = Implantacao->text(kSettingPgRootCertificate);
-        settings.lockTimeoutMs = Implantacao->value(kSettingPgLockTimeout).toInt();
+        constexpr int kMaxMs = std::numeric_limits<int>::max();
+        settings.lockTimeoutMs = exq::integerSetting(*Implantacao, kSettingPgLockTimeout, 0, kMaxMs);
         // Migrations may take long: the administrator's set-up has no statement time-out.
-        settings.statementTimeoutMs = comoDono ? 0 : Implantacao->value(kSettingPgStatementTimeout).toInt();
+        settings.statementTimeoutMs =
+            comoDono ? 0 : exq::integerSetting(*Implantacao, kSettingPgStatementTimeout, 0, kMaxMs);
     }
     settings.applicationName = nmSistema;
     return settings;

@@ -1,9 +1,11 @@
 #include "platform/app/DeploymentSettings.h"
 
+#include "platform/app/IntegerSetting.h"
 #include "platform/app/Secrets.h"
 #include "platform/db/DbError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace exq {
@@ -15,6 +17,9 @@ QHash<QString, QVariant>& seeds()
     static QHash<QString, QVariant> values;
     return values;
 }
+
+// Settings files are a few kilobytes; a larger one is not what the program wrote.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOthers =
@@ -39,6 +44,15 @@ DeploymentSettings::DeploymentSettings(const QString& workingFolder)
     : fileName_(workingFolder + QStringLiteral("Implantacao.ini"))
 {
     QFile file(fileName_);
+    const QFileInfo info(fileName_);
+    if (info.isDir())
+        throw db::DbError(QStringLiteral("%1 é uma pasta, não o arquivo de configuração da implantação. "
+                                         "Renomeie ou remova a pasta.")
+                              .arg(fileName_));
+    if (info.exists() && info.size() > kMaxFileBytes)
+        throw db::DbError(QStringLiteral("O arquivo de configuração %1 tem mais de 1 MB e não foi lido. "
+                                         "Verifique o arquivo.")
+                              .arg(fileName_));
     if (!file.exists()) {
         if (!file.open(QIODevice::WriteOnly))
             throw db::DbError(QStringLiteral("Não foi possível criar o arquivo de configuração %1.").arg(fileName_));
@@ -65,6 +79,21 @@ QVariant DeploymentSettings::value(const QString& key) const
         return fromEnvironment;
     QSettings settings(fileName_, QSettings::IniFormat);
     return settings.value(key, seeds().value(key));
+}
+
+int integerSetting(const DeploymentSettings& settings, const QString& key, int minimum, int maximum)
+{
+    const QString text = settings.value(key).toString().trimmed();
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok || number < minimum || number > maximum)
+        throw db::DbError(QStringLiteral("A configuração %1 em Implantacao.ini deve ser um número inteiro de %2 a %3; "
+                                         "está \"%4\". Corrija o arquivo e abra o programa de novo.")
+                              .arg(key)
+                              .arg(minimum)
+                              .arg(maximum)
+                              .arg(text));
+    return static_cast<int>(number);
 }
 
 void DeploymentSettings::setValue(const QString& key, const QVariant& value)
