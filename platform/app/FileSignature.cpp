@@ -1,6 +1,5 @@
 #include "platform/app/FileSignature.h"
 
-#include <QFile>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -13,21 +12,12 @@ constexpr qsizetype kSignatureSize = 64;
 
 } // namespace
 
-bool fileSignatureValid(const QString& file, const QString& signatureBase64, const QByteArray& publicKey)
+bool signatureValid(const QByteArray& message, const QString& signatureBase64, const QByteArray& publicKey)
 {
     const auto decoded =
         QByteArray::fromBase64Encoding(signatureBase64.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != kSignatureSize || publicKey.size() != kPublicKeySize)
         return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    // Ed25519 signs the message whole: the file is mapped rather than read into memory.
-    const qint64 size = f.size();
-    const uchar* bytes = size > 0 ? f.map(0, size) : reinterpret_cast<const uchar*>("");
-    if (!bytes)
-        return false;
-
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                     reinterpret_cast<const unsigned char*>(publicKey.constData()),
@@ -37,7 +27,9 @@ bool fileSignatureValid(const QString& file, const QString& signatureBase64, con
     if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(decoded.decoded.constData()),
-                            static_cast<size_t>(decoded.decoded.size()), bytes, static_cast<size_t>(size)) == 1;
+                            static_cast<size_t>(decoded.decoded.size()),
+                            reinterpret_cast<const unsigned char*>(message.constData()),
+                            static_cast<size_t>(message.size())) == 1;
 }
 
 } // namespace exq

@@ -5,12 +5,12 @@
 
 namespace exq {
 
-// Detached Ed25519 signatures of files (OpenSSL). The signer signs the file's bytes with its
-// private key (scripts/sign-release.sh); the program holds only the public key.
+// Detached Ed25519 signatures (OpenSSL). The signer signs with its private key
+// (scripts/sign-release.sh); the program holds only the public key.
 //
-// True when `signatureBase64` is a valid signature of the whole file under `publicKey`
-// (the 32 raw bytes of an Ed25519 public key). A missing file, an empty or malformed
-// signature and a wrong key all give false.
-bool fileSignatureValid(const QString& file, const QString& signatureBase64, const QByteArray& publicKey);
+// True when `signatureBase64` is a valid signature of `message` under `publicKey` (the 32
+// raw bytes of an Ed25519 public key). An empty or malformed signature and a wrong key all
+// give false.
+bool signatureValid(const QByteArray& message, const QString& signatureBase64, const QByteArray& publicKey);
 
 } // namespace exq

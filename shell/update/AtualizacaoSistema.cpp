@@ -181,12 +181,27 @@ bool TAtualizacaoSistema::InstalarVersao(int posicao)
     return BaixaEInicia(versao);
 }
 
+QByteArray TAtualizacaoSistema::Manifesto(const Versao& versao)
+{
+    return QByteArrayLiteral("exequorio-atualizacao 1\nversao=") + versao.nnVersao.toUtf8() +
+           QByteArrayLiteral("\nobrigatoria=") + (versao.flVersaoMinima ? "1" : "0") + QByteArrayLiteral("\nsha256=") +
+           versao.dsDigestoSHA256.toUtf8() + QByteArrayLiteral("\nparametros=") + versao.dsParametros.toUtf8() + '\n';
+}
+
+bool TAtualizacaoSistema::ManifestoValido(const Versao& versao) const
+{
+    return exq::signatureValid(Manifesto(versao), versao.dsAssinatura, ChavePublica);
+}
+
 bool TAtualizacaoSistema::BaixaEInicia(const Versao& versao)
 {
     const QString destino = CaminhoDoInstalador(PastaDeAtualizacao, versao.dsArquivoDestino);
     MostraStatus(QStringLiteral("Baixando o arquivo de instalação..."));
-    const bool baixado = !destino.isEmpty() && (Baixa(versao.dsArquivoOrigem1, destino, versao) ||
-                                                Baixa(versao.dsArquivoOrigem2, destino, versao));
+    // What the row offers (version, mandatory flag, digest, arguments) is what the release
+    // key signed, or nothing is downloaded.
+    const bool baixado =
+        !destino.isEmpty() && ManifestoValido(versao) &&
+        (Baixa(versao.dsArquivoOrigem1, destino, versao) || Baixa(versao.dsArquivoOrigem2, destino, versao));
     if (!baixado || !IniciarProcesso || !IniciarProcesso(destino, ArgumentosDoInstalador(versao.dsParametros))) {
         MostraStatus(QString());
         sessao_.MSG_OK(MensagemFalhaDownload(), true);
@@ -202,7 +217,7 @@ bool TAtualizacaoSistema::Baixa(const QString& url, const QString& destino, cons
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
     const QString& digesto = versao.dsDigestoSHA256;
-    if (url.isEmpty() || !hex.match(digesto).hasMatch() || versao.dsAssinatura.isEmpty())
+    if (url.isEmpty() || !hex.match(digesto).hasMatch())
         return false;
     const QFileInfo alvo(destino);
     if (!QDir().mkpath(alvo.absolutePath()))
@@ -219,9 +234,8 @@ bool TAtualizacaoSistema::Baixa(const QString& url, const QString& destino, cons
             return true;
         });
     // A download that reports success but leaves no file, or a file that is not the one
-    // the version table describes, is a failed download.
-    if (!resposta.ok() || !QFileInfo(parcial).isFile() || sha256(parcial) != digesto.toLatin1() ||
-        !exq::fileSignatureValid(parcial, versao.dsAssinatura, ChavePublica)) {
+    // the signed manifest describes, is a failed download.
+    if (!resposta.ok() || !QFileInfo(parcial).isFile() || sha256(parcial) != digesto.toLatin1()) {
         QFile::remove(parcial);
         return false;
     }

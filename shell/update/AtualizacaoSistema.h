@@ -16,13 +16,15 @@ class TGeral;
 //   if (!atualizacao.VerificaAtualizacao(obrigatoria) && obrigatoria) end the program;
 // and the main window's menu calls InstalarUltimaVersao() / InstalarPenultimaVersao().
 //
-// The installer is downloaded into the update folder (the local application-data folder),
-// started only when its SHA-256 digest matches the one stored with the version and its
-// detached Ed25519 signature (dsAssinatura, made by scripts/sign-release.sh) verifies
-// against the release key built into the program, and started directly with an argument
-// list. Whoever can write the version table cannot sign: a row without a valid signature
-// is a failed download. It receives "Login=" and "Filial=" but never the
-// password: the new version asks for it at its own login.
+// Each row carries the Ed25519 signature (dsAssinatura, made by scripts/sign-release.sh) of
+// its manifest: the version, the mandatory flag, the installer's SHA-256 digest and its
+// parameters, as Manifesto() writes them. Nothing is downloaded unless the release key built
+// into the program verifies that signature over the row's own values; the installer is then
+// downloaded into the update folder (the local application-data folder), started only when
+// its digest is the signed one, and started directly with an argument list. Whoever can
+// write the version table cannot sign: a changed version, flag or parameter, or a row signed
+// the old way (the installer's bytes only), is a failed download. The installer receives
+// "Login=" and "Filial=" but never the password: the new version asks for it at its own login.
 class TAtualizacaoSistema {
 public:
     // One row of the version table, as the check and the installs read it.
@@ -32,7 +34,7 @@ public:
         bool flVersaoMinima = false;
         bool PossuiUltimaObrigatoria = true; // false: a newer mandatory version is still missing
         QString dsArquivoOrigem1, dsArquivoOrigem2, dsArquivoDestino, dsParametros, dsDigestoSHA256;
-        QString dsAssinatura; // base64 of the installer's Ed25519 signature
+        QString dsAssinatura; // base64 of the Ed25519 signature of the row's manifest
     };
 
     explicit TAtualizacaoSistema(TGeral& sessao);
@@ -79,6 +81,10 @@ public:
     // The installer's place inside the update folder for a stored destination ("a.exe",
     // "pasta\\a.exe"); empty when it would leave the folder.
     static QString CaminhoDoInstalador(const QString& pasta, const QString& dsArquivoDestino);
+    // The signed text of a row: "exequorio-atualizacao 1", then versao=, obrigatoria= (0 or 1),
+    // sha256= (lower-case hex) and parametros=, one a line, each line ending in "\n".
+    static QByteArray Manifesto(const Versao& versao);
+    bool ManifestoValido(const Versao& versao) const;
     // The installer's arguments: the stored parameters, then Login= and Filial=.
     QStringList ArgumentosDoInstalador(const QString& dsParametros) const;
     // The message shown when neither address gave a valid installer.

@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <openssl/evp.h>
+#include <optional>
 
 using exq::test::dialogs;
 using exq::test::LocalHttpServer;
@@ -107,10 +109,21 @@ protected:
         QString origem1 = QStringLiteral("/setup/Instalador.sh");
         QString origem2 = {};
         QString digesto = digestOf(kInstalador);
-        QString assinatura = chave().assina(kInstalador);
+        std::optional<QString> assinatura = {}; // none: the release key's, over the row's manifest
         QString destino = QStringLiteral("Exequorio\\Instalador.sh");
         QString parametros = QStringLiteral("/SILENT /DIR=\"Pasta do Programa\"");
     };
+
+    // The manifest the release owner signs for a row, spelt out here as the script writes it.
+    static QByteArray manifesto(const Linha& l)
+    {
+        QStringList partes;
+        for (const int p : l.partes)
+            partes << QString::number(p);
+        return "exequorio-atualizacao 1\nversao=" + partes.join(u'.').toUtf8() +
+               "\nobrigatoria=" + QByteArray::number(l.minima) + "\nsha256=" + l.digesto.toUtf8() +
+               "\nparametros=" + l.parametros.toUtf8() + "\n";
+    }
 
     void versao(const Linha& l, int sistemaId = 0)
     {
@@ -133,7 +146,7 @@ protected:
                    {":de", l.destino},
                    {":pa", l.parametros},
                    {":di", l.digesto},
-                   {":as", l.assinatura}});
+                   {":as", l.assinatura.value_or(chave().assina(manifesto(l)))}});
     }
 
     // The check with the installer start and the program's end recorded, not done.
@@ -326,46 +339,68 @@ TEST_P(Atualizacao, DigestMismatchOrNoDigestIsAFailedDownload)
     }
 }
 
-TEST_P(Atualizacao, OnlyAnInstallerSignedWithTheReleaseKeyRuns)
+TEST_P(Atualizacao, OnlyARowWhoseManifestTheReleaseKeySignedRuns)
 {
     const QByteArray adulterado = kInstalador + "rm -rf \"$HOME\"\n";
     server.route("/setup/Adulterado.sh", adulterado);
     const ChaveDeTeste outra;
+    const Linha assinada{{3, 3, 0, 0}, 1};
     struct Caso {
         const char* nome;
-        QString origem;
-        QString digesto;
-        QString assinatura;
+        std::function<void(Linha&)> muda;
     };
-    // Whoever writes the version row can set the address and the digest, but not a
-    // signature that the release key verifies.
+    // Whoever writes the version row can set the address, the digest, the version, the
+    // mandatory flag and the parameters, but not a signature that the release key verifies
+    // over them.
     const QList<Caso> casos{
-        {"sem assinatura", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), QString()},
-        {"assinatura ilegível", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), QStringLiteral("x%%")},
-        {"outra chave", QStringLiteral("/setup/Instalador.sh"), digestOf(kInstalador), outra.assina(kInstalador)},
-        {"arquivo adulterado", QStringLiteral("/setup/Adulterado.sh"), digestOf(adulterado),
-         chave().assina(kInstalador)},
+        {"sem assinatura", [](Linha& l) { l.assinatura = QString(); }},
+        {"assinatura ilegível", [](Linha& l) { l.assinatura = QStringLiteral("x%%"); }},
+        {"outra chave", [&](Linha& l) { l.assinatura = outra.assina(manifesto(l)); }},
+        {"linha antiga: só o instalador assinado", [](Linha& l) { l.assinatura = chave().assina(kInstalador); }},
+        {"versão trocada",
+         [&](Linha& l) {
+             l.assinatura = chave().assina(manifesto(assinada));
+             l.partes = {99, 0, 0, 0};
+         }},
+        {"obrigatória trocada",
+         [&](Linha& l) {
+             l.assinatura = chave().assina(manifesto(assinada));
+             l.minima = 0;
+         }},
+        {"parâmetros trocados",
+         [&](Linha& l) {
+             l.assinatura = chave().assina(manifesto(assinada));
+             l.parametros = QStringLiteral("--silencioso --pasta=/tmp/outra");
+         }},
+        {"digesto e endereço trocados",
+         [&](Linha& l) {
+             l.assinatura = chave().assina(manifesto(assinada));
+             l.origem1 = QStringLiteral("/setup/Adulterado.sh");
+             l.digesto = digestOf(adulterado);
+         }},
+        {"arquivo que não é o do digesto assinado",
+         [](Linha& l) { l.origem1 = QStringLiteral("/setup/Adulterado.sh"); }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         db().exec(QStringLiteral("DELETE FROM segVersaoSistema"));
-        Linha l{{3, 3, 0, 0}, 1};
-        l.origem1 = caso.origem;
-        l.digesto = caso.digesto;
-        l.assinatura = caso.assinatura;
+        Linha l = assinada;
+        caso.muda(l);
         versao(l);
         dialogs().shown.clear();
+        dialogs().answers.clear();
+        dialogs().answers.enqueue(mrYes); // asked only when the row is not mandatory
         bool obrigatoria = false;
         EXPECT_FALSE(verificador()->VerificaAtualizacao(obrigatoria));
         EXPECT_TRUE(iniciados.isEmpty());
         EXPECT_FALSE(QFile::exists(instalador()));
         EXPECT_FALSE(QFile::exists(instalador() + QStringLiteral(".parcial")));
-        ASSERT_EQ(dialogs().shown.size(), 1);
-        EXPECT_EQ(dialogs().shown[0].text, kFalha + Local->PaginaDeSuporte);
+        ASSERT_FALSE(dialogs().shown.isEmpty());
+        EXPECT_EQ(dialogs().shown.last().text, kFalha + Local->PaginaDeSuporte);
     }
-    // The same row with the release key's signature installs.
+    // The same row with the release key's signature over its manifest installs.
     db().exec(QStringLiteral("DELETE FROM segVersaoSistema"));
-    versao(Linha{{3, 3, 0, 0}, 1});
+    versao(assinada);
     bool obrigatoria = false;
     EXPECT_FALSE(verificador()->VerificaAtualizacao(obrigatoria));
     EXPECT_EQ(iniciados.size(), 1);
@@ -399,11 +434,30 @@ TEST(AssinaturaDaVersao, TheReleaseScriptSignsWhatTheProgramVerifies)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(kInstalador);
     f.close();
-    const auto linha = roda({chavePrivada, instalador});
+    const auto linha = roda({chavePrivada, instalador, QStringLiteral("03.2.010.0"), QStringLiteral("1"),
+                             QStringLiteral("  --silencioso \"Pasta do Programa\"  ")});
     EXPECT_EQ(linha.value(QStringLiteral("dsDigestoSHA256")), digestOf(kInstalador));
-    EXPECT_TRUE(exq::fileSignatureValid(instalador, linha.value(QStringLiteral("dsAssinatura")), publica));
-    EXPECT_FALSE(exq::fileSignatureValid(instalador, linha.value(QStringLiteral("dsAssinatura")), chave().publica()));
-    EXPECT_FALSE(exq::fileSignatureValid(instalador, QString(), publica));
+    TAtualizacaoSistema::Versao v;
+    v.nnVersao = QStringLiteral("3.2.10.0");
+    v.flVersaoMinima = true;
+    v.dsDigestoSHA256 = digestOf(kInstalador);
+    v.dsParametros = QStringLiteral("--silencioso \"Pasta do Programa\"");
+    const QString assinatura = linha.value(QStringLiteral("dsAssinatura"));
+    EXPECT_TRUE(exq::signatureValid(TAtualizacaoSistema::Manifesto(v), assinatura, publica));
+    EXPECT_FALSE(exq::signatureValid(TAtualizacaoSistema::Manifesto(v), assinatura, chave().publica()));
+    EXPECT_FALSE(exq::signatureValid(TAtualizacaoSistema::Manifesto(v), QString(), publica));
+    for (auto muda : std::initializer_list<std::function<void(TAtualizacaoSistema::Versao&)>>{
+             [](auto& x) { x.nnVersao = QStringLiteral("99.0.0.0"); }, [](auto& x) { x.flVersaoMinima = false; },
+             [](auto& x) { x.dsParametros = QStringLiteral("--pasta=/"); }}) {
+        TAtualizacaoSistema::Versao outra = v;
+        muda(outra);
+        EXPECT_FALSE(exq::signatureValid(TAtualizacaoSistema::Manifesto(outra), assinatura, publica));
+    }
+    // A version that is not four numbers, or parameters over two lines, are not signed.
+    QProcess p;
+    p.start(script, {chavePrivada, instalador, QStringLiteral("3.2"), QStringLiteral("1")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
 }
 
 TEST_P(Atualizacao, DownloadReportsProgressInTheStatus)
@@ -413,7 +467,6 @@ TEST_P(Atualizacao, DownloadReportsProgressInTheStatus)
     Linha l{{3, 3, 0, 0}, 1};
     l.origem1 = QStringLiteral("/setup/Grande.sh");
     l.digesto = digestOf(grande);
-    l.assinatura = chave().assina(grande);
     versao(l);
     bool obrigatoria = false;
     verificador()->VerificaAtualizacao(obrigatoria);
