@@ -98,7 +98,7 @@ No leArvore(const QByteArray& xml)
     while (!leitor.atEnd()) {
         switch (leitor.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (pilha.size() >= kProfundidadeMaxima)
+            if (pilha.size() >= static_cast<std::size_t>(kProfundidadeMaxima))
                 respostaIlegivel(QStringLiteral("elementos aninhados além de %1 níveis").arg(kProfundidadeMaxima));
             pilha.emplace_back(leitor.name().toString());
             break;

@@ -227,9 +227,10 @@ bool HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteAr
         if (splitsTheHeader(name) || splitsTheHeader(value)) {
             // Neither name nor value is repeated: either may carry a token.
             response.failure = HttpResponse::Failure::Refused;
+            const QString which = splitsTheHeader(name) ? QStringLiteral("(nome inválido)") : QString::fromLatin1(name);
             response.text = QStringLiteral("o cabeçalho %1 do pedido tem uma quebra de linha ou um caractere nulo; "
                                            "nada foi enviado")
-                                .arg(QString::fromLatin1(splitsTheHeader(name) ? QByteArray("(nome inválido)") : name));
+                                .arg(which);
             return false;
         }
     }

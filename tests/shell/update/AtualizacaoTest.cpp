@@ -370,7 +370,7 @@ TEST_P(Atualizacao, OnlyARowWhoseManifestTheReleaseKeySignedRuns)
         {"parâmetros trocados",
          [&](Linha& l) {
              l.assinatura = chave().assina(manifesto(assinada));
-             l.parametros = QStringLiteral("--silencioso --pasta=/tmp/outra");
+             l.parametros = QStringLiteral("--silencioso --pasta=/outra/pasta");
          }},
         {"digesto e endereço trocados",
          [&](Linha& l) {
