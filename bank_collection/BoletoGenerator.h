@@ -33,6 +33,9 @@ struct GenerationEnvironment {
     std::function<QString(const QString& key)> setting;
     // Keeps a query's text for diagnosis under a file name; may be empty.
     std::function<void(const QString& sql, const QString& file, const db::SqlParams& params)> saveSql;
+    // Records why a generation took a fall-back (a text without secrets) where the program
+    // keeps its diagnostics, and tells whoever may mend it; may be empty.
+    std::function<void(const QString& subject, const QString& text)> notice;
 };
 
 // A setting read with the invoice: its query column and the key's suffix after the prefix.

@@ -1,8 +1,10 @@
 #include "bank_collection/BoletoGenerators.h"
 
+#include "bank_collection/BoletoItau.h"
 #include "bank_collection/BoletoTables.h"
 #include "bank_collection/SafraPix.h"
 #include "core/Local.h"
+#include "core/services/Diagnostico.h"
 #include "core/uDM.h"
 #include "platform/app/DeploymentSettings.h"
 
@@ -124,6 +126,14 @@ GenerationEnvironment sessionEnvironment()
     environment.saveSql = [](const QString& sql, const QString& file, const db::SqlParams& params) {
         if (Local)
             Local->SalvaTextoSQL(sql, file, QString(), params);
+    };
+    environment.notice = [](const QString& subject, const QString& text) {
+        if (!Local)
+            return;
+        bool numeric = false;
+        const qint64 right =
+            Local->Implantacao ? Local->Implantacao->text(kDireitoAvisosCobrancaSetting).toLongLong(&numeric) : 0;
+        exq::diagnostico::RegistraEAvisa(*Local, subject, text, numeric ? right : kDireitoAvisosCobranca);
     };
     return environment;
 }

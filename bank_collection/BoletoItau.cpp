@@ -2,11 +2,22 @@
 
 #include "bank_collection/BoletoGenerators.h"
 #include "bank_collection/webapi/BoletoPIX.h"
+#include "core/services/RightsServices.h"
+#include "platform/app/DeploymentSettings.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
+
+#include <QRegularExpression>
 
 namespace exq::boleto {
 
 namespace {
+
+const bool seeded = [] {
+    DeploymentSettings::seed(kDireitoAvisosCobrancaSetting, kDireitoAvisosCobranca);
+    direitos::RegistraOperacao(kDireitoAvisosCobranca, QStringLiteral("Parâmetros"));
+    return true;
+}();
 
 // The beneficiary at the bank: the agency followed by the whole account without its hyphen,
 // zero-filled on the left to eight characters ("1500" and "12345-6" give "150000123456").
@@ -55,51 +66,68 @@ void storeBankAnswer(const TBoletoPIX& pix, BoletoInProgress& b)
     runProcedure(sp);
 }
 
-// The movement written as "PX" goes back to "01" waiting for a remittance file.
-void backToRemittanceQueue(BoletoInProgress& b)
+// The movement written as "01" becomes "PX", delivered with file id 1: no remittance file
+// takes it.
+void markRegistered(BoletoInProgress& b)
 {
     db::StoredProc sp(*b.environment.connection, kSPUitauBoletoArquivoRemessa);
     sp.setParam(QStringLiteral("@idBoletoArquivoRemessa"), b.idBoletoArquivoRemessa)
         .setParam(QStringLiteral("@idBoleto"), b.idBoleto)
-        .setParam(QStringLiteral("@idArquivoRemessa"), QVariant())
-        .setParam(QStringLiteral("@cdMovimento"), QStringLiteral("01"))
+        .setParam(QStringLiteral("@idArquivoRemessa"), 1)
+        .setParam(QStringLiteral("@cdMovimento"), QStringLiteral("PX"))
         .setParam(QStringLiteral("@dtMovimento"), b.dtEmissao)
         .setParam(QStringLiteral("@idUsuarioMovimento"), b.environment.idUsuario);
     runProcedure(sp);
 }
 
-// Runs after the commit with the switch on. Whatever happens the boleto exists: true.
+// A registration the bank really made carries its barcode and typeable line, all digits.
+QString missingBankCodes(const TBoletoPIX& pix)
+{
+    static const QRegularExpression barcode(QStringLiteral("^[0-9]{44}$"));
+    static const QRegularExpression line(QStringLiteral("^[0-9]{47}$"));
+    if (barcode.match(pix.CodigoBarras).hasMatch() && line.match(pix.LinhaDigitavelNumerica).hasMatch())
+        return {};
+    return QStringLiteral("a resposta do banco não traz o código de barras de 44 dígitos e a linha digitável de 47 "
+                          "dígitos");
+}
+
+// Runs after the commit with the switch on; the boleto is queued as "01" already. Whatever
+// happens the boleto exists: true.
 bool registerWithPix(BoletoInProgress& b, QString& Erro)
 {
-    bool accepted = false;
+    QString reason;
     try {
         TBoletoPIX pix(*b.environment.connection, webapi::BankApiSettings::read(b.environment.setting));
         pix.CepPadrao = defaultPostalCode(b.environment);
         pix.GetTokenPIX();
         fillRegistration(pix, b);
         pix.PostBoletoPIX();
-        accepted = pix.PostBoletoPIXResult;
-        if (accepted) {
+        if (!pix.PostBoletoPIXResult) {
+            reason = pix.GetTokenError.isEmpty() ? pix.PostBoletoPIXError : pix.GetTokenError;
+        } else if (reason = missingBankCodes(pix); reason.isEmpty()) {
             try {
+                db::Transaction tx(*b.environment.connection);
                 storeBankAnswer(pix, b);
+                markRegistered(b);
+                tx.commit();
+                return true;
             } catch (const std::exception& e) {
                 Erro = QStringLiteral("O boleto foi registrado no banco com PIX, mas os dados devolvidos pelo banco "
                                       "não foram gravados: ") +
                        QString::fromUtf8(e.what());
+                reason = Erro;
             }
         }
-    } catch (const std::exception&) {
-        accepted = false; // a refusal of any kind: the boleto goes to the remittance queue
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what()); // texts of the client and the settings, never a secret
     }
-    if (!accepted) {
-        try {
-            backToRemittanceQueue(b);
-        } catch (const std::exception& e) {
-            Erro = QStringLiteral("O boleto foi gerado, mas o registro com PIX falhou e o movimento não voltou para a "
-                                  "fila de remessa: ") +
-                   QString::fromUtf8(e.what());
-        }
-    }
+    if (b.environment.notice)
+        b.environment.notice(
+            kAssuntoPixItau,
+            QStringLiteral("O boleto %1 do Itaú não foi registrado com PIX e vai no arquivo de remessa. "
+                           "Motivo: %2")
+                .arg(b.idBoleto)
+                .arg(reason.trimmed().isEmpty() ? QStringLiteral("não informado") : reason.trimmed()));
     return true;
 }
 
@@ -111,14 +139,6 @@ GeneratorDescription describeItau()
     d.extraSettings = {{QStringLiteral("cdChavePIX"), QStringLiteral(" - Chave PIX")}};
     d.switchParameter = kParametroPixItau;
     d.switchCallsTheBank = true;
-    d.movement = [](const BoletoInProgress& b) {
-        Movement m;
-        if (b.parameterSwitch.value_or(false)) {
-            m.cdMovimento = QStringLiteral("PX");
-            m.idArquivoRemessa = 1; // delivered: no remittance file takes it
-        }
-        return m;
-    };
     d.afterCommit = [](BoletoInProgress& b, QString& Erro) {
         return b.parameterSwitch.value_or(false) ? registerWithPix(b, Erro) : true;
     };

@@ -4,11 +4,15 @@
 // loopback stand-in that demands the test's client certificate.
 #include "bank_collection/BoletoItau.h"
 #include "core/Local.h"
+#include "core/services/Diagnostico.h"
 #include "platform/db/Query.h"
 #include "tests/bank_collection/BankApiFixture.h"
 #include "tests/bank_collection/BoletoFixture.h"
+#include "tests/support/FirstAdministrator.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <functional>
 
 namespace {
 
@@ -259,26 +263,81 @@ TEST_P(BoletoItauTest, AMissingOrEmptySwitchStoresNothing)
     EXPECT_TRUE(peer.server().requests().isEmpty());
 }
 
-TEST_P(BoletoItauTest, AFailureAfterTheCommitKeepsTheBoletoAndSaysWhatFailed)
+// The bank accepted but its answer could not be stored: the boleto stays "01" with its own
+// codes (the texts and the "PX" movement go together or not at all), and Erro says so.
+TEST_P(BoletoItauTest, AnAnswerThatCannotBeStoredKeepsTheBoletoQueuedAndSaysWhatFailed)
 {
     peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
-    peer.server().script(BankApiPeer::kRegistrationPath,
-                         {BankApiPeer::reply(200, accepted("null")), BankApiPeer::reply(400, "recusado")});
-    failUpdatesOf(QStringLiteral("itauBoleto"), QStringLiteral("NEW.cdCodBarras = '%1'").arg(QLatin1String(kBarras)));
+    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted("null"))});
+    failUpdatesOf(QStringLiteral("itauBoletoArquivoRemessa"), QStringLiteral("NEW.cdMovimento = 'PX'"));
     QString erro;
     EXPECT_TRUE(geraItau(erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("não foram gravados"))) << erro.toStdString();
-    Estado e = ultimo();
-    EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
-    EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
-    EXPECT_NE(e.cdCodBarras, QString::fromLatin1(kBarras)) << "the computed barcode stays";
+    const Estado e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
+    EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
+    EXPECT_NE(e.cdCodBarras, QString::fromLatin1(kBarras)) << "the bank's texts were kept without their movement";
+    EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 1);
+}
 
-    failUpdatesOf(QStringLiteral("itauBoletoArquivoRemessa"), QStringLiteral("NEW.cdMovimento = '01'"));
-    EXPECT_TRUE(geraItau(erro, fatura(kAgora.date().addDays(5), Money::fromCents(100))));
-    EXPECT_TRUE(erro.contains(QStringLiteral("não voltou para a fila de remessa"))) << erro.toStdString();
-    e = ultimo();
-    EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
-    EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 2);
+// A 200 that does not carry the bank's codes, and settings or credentials that are missing,
+// leave the boleto queued with its computed codes; the reason is recorded in the diagnostics
+// (never a secret) and shown once per session to a user with the notices' right.
+TEST_P(BoletoItauTest, RepliesWithoutTheBanksCodesAndMissingSettingsAreRecordedAndShownOnce)
+{
+    const QString diagnostico = Local->PastaTemporaria + QString::fromLatin1(exq::diagnostico::kArquivo);
+    QFile::remove(diagnostico);
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok-segredo", "3600"));
+    auto script = [this](const QByteArray& body) {
+        peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, body)});
+    };
+    const QByteArray partial =
+        R"({"data":{"dado_boleto":{"dados_individuais_boleto":[{"codigo_barras":")" + QByteArray(kBarras) + R"("}]}}})";
+    QByteArray shortBarcode = accepted("null");
+    shortBarcode.replace(kBarras, QByteArray(kBarras).left(43));
+    QByteArray lettersInLine = accepted("null");
+    lettersInLine.replace(kLinha, QByteArray(kLinha).left(46) + "X");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"200 vazio", [&] { script("{}"); }, "44 dígitos"},
+        {"200 só com o código de barras", [&] { script(partial); }, "47"},
+        {"código de barras curto", [&] { script(shortBarcode); }, "44 dígitos"},
+        {"linha digitável com letra", [&] { script(lettersInLine); }, "47"},
+        // Each of these keeps the one before it.
+        {"sem linha em tbgTokenAPI", [this] { db().exec(QStringLiteral("DELETE FROM tbgTokenAPI")); }, "tbgTokenAPI"},
+        {"sem [ApiItau] ClientId", [this] { setting("ApiItau/ClientId", QString()); }, "ApiItau/ClientId"},
+        {"sem CEPPadrao", [this] { setting("Boleto/CEPPadrao", QString()); }, "CEPPadrao"},
+    };
+    exq::test::EntraComoPrimeiroAdministrador(db());
+    int boletos = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exq::test::resetDialogs();
+        c.arrange();
+        QString erro;
+        ASSERT_TRUE(geraItau(erro, fatura(kAgora.date().addDays(10), Money::fromCents(1500 + boletos))));
+        EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        const Estado e = ultimo();
+        EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), ++boletos);
+        EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
+        EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
+        EXPECT_TRUE(e.cdCodBarras.startsWith(QStringLiteral("3419"))) << "the computed barcode was overwritten";
+        EXPECT_NE(e.dsLinhaDigitavel.trimmed(), QStringLiteral(". . .")) << "the computed line was overwritten";
+        QFile log(diagnostico);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString lines = QString::fromUtf8(log.readAll());
+        const QString last = lines.trimmed().section(u'\n', -1);
+        EXPECT_TRUE(last.contains(QString::fromUtf8(c.reason))) << last.toStdString();
+        EXPECT_TRUE(last.contains(QString::number(e.idBoleto))) << last.toStdString();
+        EXPECT_FALSE(lines.contains(QStringLiteral("tok-segredo")));
+        EXPECT_FALSE(lines.contains(QString::fromLatin1(BankApiPeer::kSecret)));
+        EXPECT_EQ(log.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        // Shown the first time only: the session already knows.
+        EXPECT_EQ(dialogs().messages().size(), boletos == 1 ? 1 : 0);
+    }
 }
 
 // With PIX on, the generation refuses to run inside its caller's transaction: the bank would
