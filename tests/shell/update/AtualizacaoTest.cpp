@@ -434,7 +434,7 @@ TEST(AssinaturaDaVersao, TheReleaseScriptSignsWhatTheProgramVerifies)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(kInstalador);
     f.close();
-    const auto linha = roda({chavePrivada, instalador, QStringLiteral("03.2.010.0"), QStringLiteral("1"),
+    const auto linha = roda({chavePrivada, instalador, QStringLiteral("03.2.10.0"), QStringLiteral("1"),
                              QStringLiteral("  --silencioso \"Pasta do Programa\"  ")});
     EXPECT_EQ(linha.value(QStringLiteral("dsDigestoSHA256")), digestOf(kInstalador));
     TAtualizacaoSistema::Versao v;
