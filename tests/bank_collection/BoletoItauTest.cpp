@@ -9,6 +9,7 @@
 #include "tests/bank_collection/BankApiFixture.h"
 #include "tests/bank_collection/BoletoFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -336,7 +337,7 @@ TEST_P(BoletoItauTest, RepliesWithoutTheBanksCodesAndMissingSettingsAreRecordedA
         EXPECT_FALSE(lines.contains(QString::fromLatin1(BankApiPeer::kSecret)));
         EXPECT_EQ(log.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         // Shown the first time only: the session already knows.
-        EXPECT_EQ(dialogs().messages().size(), boletos == 1 ? 1 : 0);
+        EXPECT_EQ(exq::test::dialogs().messages().size(), boletos == 1 ? 1 : 0);
     }
 }
 
