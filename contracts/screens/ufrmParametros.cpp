@@ -1,9 +1,11 @@
 #include "contracts/screens/ufrmParametros.h"
 
 #include "contracts/LimitesDeBoleto.h"
+#include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
+#include "core/services/TextServices.h"
 #include "core/widgets/MoneyEdit.h"
 
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -59,6 +62,14 @@ template <class T> T* nomeado(T* controle, const QString& nome)
 QString textoMascarado(const exq::MaskedEdit* edit)
 {
     return edit->Vazio() ? QString() : edit->Texto();
+}
+
+// Refuses a value that cannot be stored: the message names the field and the focus goes to it.
+bool recusa(QWidget* campo, const QString& mensagem)
+{
+    Local->MSG_OK(mensagem, false);
+    campo->setFocus();
+    return false;
 }
 
 } // namespace
@@ -248,6 +259,13 @@ bool TfrmParametros::SalvaAba(int indice)
 
 bool TfrmParametros::SalvaAbaBoleto(const AbaBoleto& aba)
 {
+    if (!aba.edtCdCNPJCedente->Vazio()) {
+        QString cnpj = aba.edtCdCNPJCedente->Texto();
+        cnpj.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
+        if (!exq::text::ValidaCNPJ(cnpj))
+            return recusa(aba.edtCdCNPJCedente,
+                          QStringLiteral("O campo \"CNPJ do Beneficiário\" não é um CNPJ válido."));
+    }
     using T = TTipoParametro;
     auto valor = [&aba](const QString& sufixo, const QVariant& v, T tipo) {
         return Gravacao{aba.prefixo + sufixo, v, tipo};
@@ -280,6 +298,15 @@ bool TfrmParametros::SalvaAbaBoleto(const AbaBoleto& aba)
 
 bool TfrmParametros::SalvaAbaLimites()
 {
+    // Boletos below nothing or none at all per order cannot be generated.
+    for (exq::MoneyEdit* minimo : {edtVlMinimoBoletoAssociado, edtVlMinimoBoletoAssociadoAcordo,
+                                   edtVlMinimoBoletoParticular, edtVlMinimoBoletoParticularAcordo})
+        if (minimo->Valor().toDouble() < 0)
+            return recusa(minimo, QStringLiteral("O valor mínimo do boleto não pode ser negativo."));
+    for (TIntegerEdt* maximo : {edtQtMaximaBoletosPorOSAssociado, edtQtMaximaBoletosAssociadoAcordo,
+                                edtQtMaximaBoletosPorOSParticular, edtQtMaximaBoletosParticularAcordo})
+        if (maximo->Valor() < 1)
+            return recusa(maximo, QStringLiteral("A quantidade máxima de boletos deve ser de pelo menos 1."));
     using T = TTipoParametro;
     return GravaTodos({
         {chave::kMinimoAssociado, edtVlMinimoBoletoAssociado->Valor().toDouble(), T::tpFloat},

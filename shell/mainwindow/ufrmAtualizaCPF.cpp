@@ -83,6 +83,11 @@ bool TfrmAtualizaCPF::FormKeyDown(QKeyEvent* event)
     // F4 (and so Alt+F4) and Esc never close this dialog.
     if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_Escape)
         return true;
+    // Enter confirms, as the dialog's only button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnConfirmaClick();
+        return true;
+    }
     return TfrmSimples::FormKeyDown(event);
 }
 

@@ -213,6 +213,32 @@ TEST_P(ParametrosCobranca, LimitsTabWritesOnlyItsEightKeysAndTheReaderSeesThem)
     EXPECT_EQ(tela->edtQtMaximaBoletosPorOSParticular->Valor(), 3);
 }
 
+// Impossible values are refused with a message naming the field, and nothing of the tab is
+// written: a negative minimum, a maximum of no boleto, a beneficiary CNPJ that fails its check.
+TEST_P(ParametrosCobranca, ImpossibleValuesAreRefusedNamingTheField)
+{
+    auto tela = abre();
+    tela->PGC->setCurrentIndex(TfrmParametros::kAbaLimites);
+    tela->edtVlMinimoBoletoAssociado->setValor(Money::fromCents(-500));
+    tela->btnSalvarClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O valor mínimo do boleto não pode ser negativo."));
+    tela->edtVlMinimoBoletoAssociado->setValor(Money::fromCents(500));
+    tela->edtQtMaximaBoletosPorOSParticular->setValor(0);
+    tela->btnSalvarClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("A quantidade máxima de boletos deve ser de pelo menos 1."));
+    EXPECT_EQ(linhas(QStringLiteral("BOLETO EXEQUORIO - ")), 0);
+
+    tela->PGC->setCurrentIndex(TfrmParametros::kAbaAssociado);
+    preenche(tela->Associado);
+    tela->Associado.edtCdCNPJCedente->setTexto(QStringLiteral("11222333000182"));
+    tela->btnSalvarClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O campo \"CNPJ do Beneficiário\" não é um CNPJ válido."));
+    EXPECT_EQ(linhas(kAssociado), 0);
+    tela->Associado.edtCdCNPJCedente->setTexto(QStringLiteral("11222333000181"));
+    tela->btnSalvarClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Parâmetros gravados."));
+}
+
 TEST_P(ParametrosCobranca, LimitsReaderDefaultsAndStoredValues)
 {
     // Missing: no minimum and the count the screen shows.

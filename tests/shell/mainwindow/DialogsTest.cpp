@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace exq::test {
@@ -142,6 +143,27 @@ TEST_P(CpfTest, TheDialogCannotBeLeftWithoutSaving)
     EXPECT_TRUE(frm.isVisible());
     QMetaObject::invokeMethod(&frm, "reject");
     EXPECT_TRUE(frm.isVisible());
+}
+
+// Enter in the CPF confirms it, as the button does: a wrong CPF is refused, a valid one saved.
+TEST_P(CpfTest, EnterConfirms)
+{
+    const int id = entra();
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = NULL"));
+    TfrmAtualizaCPF frm;
+    frm.idPessoa = id;
+    frm.show();
+    frm.EdtCdCPF->setFocus();
+    frm.EdtCdCPF->setText(QStringLiteral("111.111.111-11"));
+    QTest::keyClick(frm.EdtCdCPF, Qt::Key_Return);
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O CPF é Obrigatório E/OU foi Informado Errado!"));
+    EXPECT_TRUE(frm.isVisible());
+    frm.EdtCdCPF->setText(QStringLiteral("52998224725"));
+    QTest::keyClick(frm.EdtCdCPF, Qt::Key_Enter);
+    EXPECT_EQ(frm.result(), mrOk);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT cdCPF FROM tbgPessoaFisica WHERE idPessoa = :id"), {{":id", id}}).toString(),
+        QStringLiteral("52998224725"));
 }
 
 class ProceduresTest : public MainWindowTest {
