@@ -87,12 +87,13 @@ void refuseNewerDatabase(const QSet<QString>& applied)
                       .arg(unknown.mid(0, 5).join(QStringLiteral(", "))));
 }
 
-void applyMigration(Connection& c, const Migration& m)
+bool isRecorded(Connection& c, const QString& id)
 {
-    Transaction tx(c);
-    // Another program may have run this step while this one waited for the write lock.
-    if (!isNull(c.scalar(QStringLiteral("SELECT 1 FROM exqMigracao WHERE idMigracao = :id"), {{":id", m.id}})))
-        return;
+    return !isNull(c.scalar(QStringLiteral("SELECT 1 FROM exqMigracao WHERE idMigracao = :id"), {{":id", id}}));
+}
+
+void runStatements(Connection& c, const Migration& m)
+{
     try {
         c.execScript(c.dialect().expandTypes(m.sql));
         const QString& own = c.engine() == Engine::Postgres ? m.postgresSql : m.sqliteSql;
@@ -101,6 +102,17 @@ void applyMigration(Connection& c, const Migration& m)
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Falha ao atualizar o banco de dados (%1): %2").arg(m.id, e.text()));
     }
+}
+
+void applyMigration(Connection& c, const Migration& m)
+{
+    Transaction tx(c);
+    // Another program may have run this step while this one waited for the write lock.
+    if (isRecorded(c, m.id))
+        return;
+    // A step split off an older one that is recorded ran with it.
+    if (m.splitFrom.isEmpty() || !isRecorded(c, m.splitFrom))
+        runStatements(c, m);
     c.exec(QStringLiteral("INSERT INTO exqMigracao (idMigracao, dtAplicacao) VALUES (:id, fnDataServidor())"),
            {{":id", m.id}});
     tx.commit();
@@ -330,6 +342,13 @@ std::vector<Migration> Migrations::ordered()
 {
     std::vector<Migration> list = migrationList();
     std::stable_sort(list.begin(), list.end(), [](const Migration& a, const Migration& b) { return a.id < b.id; });
+    // A split step that ran after its older step could be taken as run with it after an
+    // interrupted upgrade.
+    for (const Migration& m : list) {
+        if (!m.splitFrom.isEmpty() && !(m.id < m.splitFrom))
+            throw DbError(
+                QStringLiteral("O passo %1 foi separado de %2 e deve vir antes dele.").arg(m.id, m.splitFrom));
+    }
     return list;
 }
 

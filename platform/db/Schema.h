@@ -16,11 +16,17 @@ class Connection;
 // on both engines after type expansion (see Dialect::expandTypes); `postgresSql` and
 // `sqliteSql` hold what only one engine needs (PostgreSQL functions, for instance).
 // A step that has run is never edited: add a new one.
+//
+// `splitFrom` moves statements of a step that has run to another module (a table's one home)
+// without running them twice: the statements leave the older step and form this one, whose id
+// sorts before it. A database that recorded the older step ran them with it, so this step is
+// only recorded there; a new database runs both.
 struct Migration {
     QString id;
     QString sql;
     QString postgresSql = {};
     QString sqliteSql = {};
+    QString splitFrom = {};
 };
 
 // A view of the schema, kept apart from the steps because SQLite allows views across the

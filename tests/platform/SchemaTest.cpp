@@ -18,6 +18,12 @@ const bool registered = [] {
     Migrations::add({QStringLiteral("20261212_0902_test_schema"),
                      QStringLiteral("CREATE TABLE tstVersao (idVersao {{ID}}, nmVersao VARCHAR(20));"
                                     "INSERT INTO tstVersao (nmVersao) VALUES ('primeira')")});
+    // A column once added by the step "..._test_schema_origem", moved to a step of its own.
+    Migrations::add({.id = QStringLiteral("20261212_0903_test_parte"),
+                     .sql = QStringLiteral("ALTER TABLE tstVersao ADD COLUMN dsParte VARCHAR(10)"),
+                     .splitFrom = QStringLiteral("20261212_0903_test_schema_origem")});
+    Migrations::add({QStringLiteral("20261212_0903_test_schema_origem"),
+                     QStringLiteral("CREATE TABLE tstOrigem (idOrigem {{ID}})")});
     Views::add({QStringLiteral("vwTstVersaoBase"), QStringLiteral("SELECT idVersao, nmVersao FROM tstVersao")});
     Views::add({QStringLiteral("vwTstVersaoDerivada"), QStringLiteral("SELECT nmVersao FROM vwTstVersaoBase")});
     Views::add({QStringLiteral("vwTstVersaoSozinha"), QStringLiteral("SELECT COUNT(*) AS qtd FROM tstVersao")});
@@ -61,6 +67,22 @@ TEST_P(Schema, AnOlderDatabaseGetsTheStepsItMisses)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmVersao FROM tstVersao")).toString(), QStringLiteral("primeira"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmVersao FROM vwTstVersaoDerivada")).toString(),
               QStringLiteral("primeira"));
+}
+
+// A new database runs a split step itself; one that ran the older step with those statements
+// only records it (running it again would add the column twice).
+TEST_P(Schema, ASplitStepRunsOnlyWhereItsOlderStepHasNot)
+{
+    upgradeSchema(db());
+    EXPECT_NO_THROW(db().exec(QStringLiteral("UPDATE tstVersao SET dsParte = 'nova'")));
+
+    db().exec(QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao = '20261212_0903_test_parte'"));
+    upgradeSchema(db());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM exqMigracao WHERE idMigracao = "
+                                         "'20261212_0903_test_parte'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsParte FROM tstVersao")).toString(), QStringLiteral("nova"));
 }
 
 // An older program on a database a newer one has upgraded: it refuses with a message and
