@@ -13,6 +13,7 @@
 // sizes; 0 skips the engine).
 #include "bench/BenchSupport.h"
 #include "contracts/Public.h"
+#include "contracts/Referencia.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"

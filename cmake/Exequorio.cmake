@@ -6,6 +6,23 @@ set(EXQ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-ali
 # The kernel: every other module depends on it without saying so.
 set(EXQ_KERNEL exq_core)
 
+# The module map, lowest level first: a module's DEPENDS name modules of lower levels only, and
+# the modules of one level stand apart. A lower module reaches a higher one only through the
+# screen table, a registration the higher one fills at start-up, or SQL. The shell stands on
+# the kernel beside the subsystems, and the program links them all. docs/ARCHITECTURE.md shows
+# the same map; exq_check_module_map() keeps it.
+set(EXQ_MODULE_MAP
+  exq_core
+  exq_contracts
+  exq_registries
+  exq_bank_collection
+  "exq_supervision,exq_commissions"
+  exq_service_orders
+  exq_sales
+  exq_ceremonial
+  "exq_reports_orders,exq_reports_finance")
+set(EXQ_BESIDE_THE_MAP exq_shell)
+
 # exq_add_module(<name> [DEPENDS <module>...] SOURCES ... [LIBS ...])
 # A subsystem module: an OBJECT library whose objects are linked into the program and into
 # the tests of the modules that need it, so that its static registrations (migrations,
@@ -36,6 +53,43 @@ function(exq_all_modules out)
   set(${out} ${mods} PARENT_SCOPE)
 endfunction()
 
+# exq_check_module_map(): fails the configuration when a module is not on the map or declares
+# a module of its own level or above (the shell: anything but the kernel).
+function(exq_check_module_map)
+  set(level 0)
+  foreach(entry IN LISTS EXQ_MODULE_MAP)
+    string(REPLACE "," ";" members "${entry}")
+    foreach(member IN LISTS members)
+      set(level_of_${member} ${level})
+    endforeach()
+    math(EXPR level "${level} + 1")
+  endforeach()
+  exq_all_modules(mods)
+  set(problems "")
+  foreach(mod IN LISTS mods)
+    get_target_property(deps ${mod} EXQ_DEPENDS)
+    if(mod IN_LIST EXQ_BESIDE_THE_MAP)
+      foreach(dep IN LISTS deps)
+        string(APPEND problems "\n  ${mod} stands on the kernel alone but DEPENDS on ${dep}")
+      endforeach()
+      continue()
+    endif()
+    if(NOT DEFINED level_of_${mod})
+      string(APPEND problems "\n  ${mod} is not on the module map")
+      continue()
+    endif()
+    foreach(dep IN LISTS deps)
+      if(NOT DEFINED level_of_${dep} OR NOT level_of_${dep} LESS level_of_${mod})
+        string(APPEND problems "\n  ${mod} DEPENDS on ${dep}, which is not below it on the module map")
+      endif()
+    endforeach()
+  endforeach()
+  if(problems)
+    message(FATAL_ERROR "Module dependencies must point down the module map (EXQ_MODULE_MAP in "
+                        "cmake/Exequorio.cmake, docs/ARCHITECTURE.md):${problems}")
+  endif()
+endfunction()
+
 # exq_module_closure(<out-var> <module>...): the modules given, the kernel, and every module
 # they declare as dependencies, directly or not.
 function(exq_module_closure out)
@@ -56,9 +110,39 @@ function(exq_module_closure out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# exq_write_include_rules(<file>): one line per module folder and per platform folder,
-# "<folder>|<allowed prefix>,...", read by cmake/CheckIncludes.cmake.
+# exq_allow_includes(<folder or file> <allowed prefix>...): what a folder or file outside the
+# modules (the program block, a test folder, a benchmark) may include; added to the include
+# rules. Called again for the same folder, it allows the union.
+function(exq_allow_includes subject)
+  string(MAKE_C_IDENTIFIER "${subject}" id)
+  get_property(subjects GLOBAL PROPERTY EXQ_INCLUDE_SUBJECTS)
+  if(NOT subject IN_LIST subjects)
+    set_property(GLOBAL APPEND PROPERTY EXQ_INCLUDE_SUBJECTS "${subject}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY EXQ_INCLUDE_ALLOWED_${id} ${ARGN})
+endfunction()
+
+# exq_public_headers(<out-var> <module>...): "<folder>/Public.h" of each module given.
+function(exq_public_headers out)
+  set(result "")
+  foreach(mod IN LISTS ARGN)
+    get_target_property(folder ${mod} EXQ_FOLDER)
+    if(folder)
+      list(APPEND result "${folder}/Public.h")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# exq_write_include_rules(<file>): one line per module folder, per platform folder and per
+# folder or file given to exq_allow_includes, "<folder or file>|<allowed prefix>,...", read by
+# cmake/CheckIncludes.cmake. Deferred to the end of the configuration, when every test and
+# benchmark has declared what it may include.
 function(exq_write_include_rules file)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL exq_write_include_rules_now "${file}")
+endfunction()
+
+function(exq_write_include_rules_now file)
   set(text "platform|platform/\n")
   exq_all_modules(mods)
   foreach(mod IN LISTS mods)
@@ -78,7 +162,46 @@ function(exq_write_include_rules file)
     list(JOIN allowed "," allowed_text)
     string(APPEND text "${folder}|${allowed_text}\n")
   endforeach()
+  get_property(subjects GLOBAL PROPERTY EXQ_INCLUDE_SUBJECTS)
+  foreach(subject IN LISTS subjects)
+    string(MAKE_C_IDENTIFIER "${subject}" id)
+    get_property(allowed GLOBAL PROPERTY EXQ_INCLUDE_ALLOWED_${id})
+    list(REMOVE_DUPLICATES allowed)
+    list(JOIN allowed "," allowed_text)
+    string(APPEND text "${subject}|${allowed_text}\n")
+  endforeach()
   file(GENERATE OUTPUT ${file} CONTENT "${text}")
+endfunction()
+
+# exq_write_module_folders(<file>): the folder of every module, one a line, read by
+# cmake/CheckTableHomes.cmake.
+function(exq_write_module_folders file)
+  set(text "")
+  exq_all_modules(mods)
+  foreach(mod IN LISTS mods)
+    get_target_property(folder ${mod} EXQ_FOLDER)
+    string(APPEND text "${folder}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${text}")
+endfunction()
+
+# exq_add_bench(<name> [MODULE <module>] [LIBS ...]): the benchmark program bench_<name> from
+# bench/<name>.cpp, linked with every module and built by the target `benchmarks`. It includes the whole folder of the module it
+# measures, the public headers of the others and bench/'s own helpers.
+function(exq_add_bench name)
+  cmake_parse_arguments(ARG "" "MODULE" "LIBS" ${ARGN})
+  add_executable(bench_${name} EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  add_dependencies(benchmarks bench_${name})
+  target_compile_options(bench_${name} PRIVATE ${EXQ_WARNINGS})
+  exq_all_modules(mods)
+  target_link_libraries(bench_${name} PRIVATE ${mods} ${ARG_LIBS})
+  set(module_folder "")
+  if(ARG_MODULE)
+    get_target_property(module_folder ${ARG_MODULE} EXQ_FOLDER)
+    set(module_folder "${module_folder}/")
+  endif()
+  exq_public_headers(public_headers ${mods})
+  exq_allow_includes(bench/${name}.cpp platform/ core/ bench/ ${module_folder} ${public_headers})
 endfunction()
 
 # exq_add_gtest(<name> [MODULE <module> | PROGRAM] SOURCES ... [LABELS ...] [LIBS ...])
@@ -107,6 +230,20 @@ function(exq_add_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE ${mods} exq_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM exq_platform)
+  # The test's folder includes the whole folder of the module it tests, the public headers of
+  # the modules it links, and the tests' own helpers.
+  file(RELATIVE_PATH test_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(module_folder "")
+  if(TARGET ${ARG_MODULE})
+    get_target_property(module_folder ${ARG_MODULE} EXQ_FOLDER)
+  endif()
+  if(module_folder)
+    set(module_folder "${module_folder}/")
+  else()
+    set(module_folder "")
+  endif()
+  exq_public_headers(public_headers ${mods})
+  exq_allow_includes(${test_folder} platform/ core/ tests/ ${module_folder} ${public_headers})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")

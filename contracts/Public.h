@@ -1,13 +1,11 @@
 #pragma once
 
-// What other subsystems use of the contracts module: the inputs of the invoice procedures, the
-// generation of a contract's monthly plan invoices, the month rules of plan invoices, the boleto
-// limits of service orders and the payment plan of an order.
+// What other subsystems call of the contracts module: the inputs of the invoice procedures
+// (orders and sales write invoices), the generation of a contract's monthly plan invoices, the
+// boleto limits of service orders and the payment-plan dialogs an order opens (with the plan's
+// rows they return).
 
 #include "contracts/CamposDaFatura.h"
 #include "contracts/EscolhaDoPlano.h"
 #include "contracts/GeracaoDeFaturas.h"
 #include "contracts/LimitesDeBoleto.h"
-#include "contracts/PlanoDePagamento.h"
-#include "contracts/Referencia.h"
-#include "contracts/Vencimentos.h"

@@ -1,11 +1,11 @@
 #include "shell/mainwindow/ufrmVisualizaProcedimentos.h"
 
 #include "core/Local.h"
+#include "core/services/ServidorWeb.h"
 #include "core/uDM.h"
 #include "platform/app/FileNames.h"
 #include "platform/db/Query.h"
 #include "platform/net/HttpClient.h"
-#include "shell/update/ServidorWeb.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

@@ -2,13 +2,13 @@
 
 #include "core/DialogService.h"
 #include "core/Local.h"
+#include "core/services/ServidorWeb.h"
 #include "core/uDM.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/app/FileNames.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/net/HttpClient.h"
-#include "shell/update/ServidorWeb.h"
 
 #include <QApplication>
 #include <QDir>

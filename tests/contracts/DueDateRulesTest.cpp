@@ -1,6 +1,7 @@
 // The month rules of plan invoices, apart from the database: references, clamped days,
 // the first due date and the month steps.
-#include "contracts/Public.h"
+#include "contracts/Referencia.h"
+#include "contracts/Vencimentos.h"
 
 #include <gtest/gtest.h>
 

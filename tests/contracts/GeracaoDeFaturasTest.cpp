@@ -1,6 +1,7 @@
 // The generation of a contract's plan invoices on both engines, with a pinned server clock
 // and the session's own Config.ini.
-#include "contracts/Public.h"
+#include "contracts/GeracaoDeFaturas.h"
+#include "contracts/Referencia.h"
 #include "core/Local.h"
 #include "platform/app/IniFile.h"
 #include "platform/db/Query.h"

@@ -1,5 +1,6 @@
 // The invoice and invoice-line procedures, the paid-invoice view and the month order.
-#include "contracts/Public.h"
+#include "contracts/CamposDaFatura.h"
+#include "contracts/Referencia.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "tests/contracts/ContractsFixture.h"

@@ -1,4 +1,4 @@
-#include "shell/update/ServidorWeb.h"
+#include "core/services/ServidorWeb.h"
 
 #include "core/Geral.h"
 

@@ -1,5 +1,5 @@
-// Sizes of the order's files as the lists show them.
-#include "service_orders/ArquivoOS.h"
+// Sizes of files as the lists of attached documents show them.
+#include "core/services/TamanhoArquivo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ArquivoOS, SizesShowInTheirUnitWithUpToTwoDecimals)
+TEST(TamanhoArquivo, SizesShowInTheirUnitWithUpToTwoDecimals)
 {
     struct Caso {
         qint64 bytes;
@@ -26,19 +26,19 @@ TEST(ArquivoOS, SizesShowInTheirUnitWithUpToTwoDecimals)
         {5637144576LL, "5,25 GB"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(exq::service_orders::FormataTamanhoArquivo(c.bytes), QString::fromUtf8(c.texto)) << c.bytes;
+        EXPECT_EQ(exq::text::FormataTamanhoArquivo(c.bytes), QString::fromUtf8(c.texto)) << c.bytes;
 }
 
-TEST(ArquivoOS, TheSizeOfAFileOrMinusOneWithoutIt)
+TEST(TamanhoArquivo, TheSizeOfAFileOrMinusOneWithoutIt)
 {
     QTemporaryDir pasta;
     QFile arquivo(pasta.filePath(QStringLiteral("certidao.pdf")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write(QByteArray(2048, 'x'));
     arquivo.close();
-    EXPECT_EQ(exq::service_orders::TamanhoDoArquivo(arquivo.fileName()), 2048);
-    EXPECT_EQ(exq::service_orders::TamanhoDoArquivo(pasta.filePath(QStringLiteral("nada.pdf"))), -1);
-    EXPECT_EQ(exq::service_orders::TamanhoDoArquivo(pasta.path()), -1);
+    EXPECT_EQ(exq::text::TamanhoDoArquivo(arquivo.fileName()), 2048);
+    EXPECT_EQ(exq::text::TamanhoDoArquivo(pasta.filePath(QStringLiteral("nada.pdf"))), -1);
+    EXPECT_EQ(exq::text::TamanhoDoArquivo(pasta.path()), -1);
 }
 
 } // namespace

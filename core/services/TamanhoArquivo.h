@@ -1,9 +1,9 @@
 #pragma once
 
-// Sizes of the files attached to an order, as the document and certificate lists show them.
+// Sizes of files as the lists of attached documents show them (orders, sales, requests).
 #include <QString>
 
-namespace exq::service_orders {
+namespace exq::text {
 
 // The file's size in bytes, -1 when there is no such file.
 qint64 TamanhoDoArquivo(const QString& caminho);
@@ -11,4 +11,4 @@ qint64 TamanhoDoArquivo(const QString& caminho);
 // are 64-bit: files of 2 GiB and more keep their size.
 QString FormataTamanhoArquivo(qint64 tamanho);
 
-} // namespace exq::service_orders
+} // namespace exq::text

@@ -1,9 +1,9 @@
-#include "service_orders/ArquivoOS.h"
+#include "core/services/TamanhoArquivo.h"
 
 #include <QFileInfo>
 #include <cmath>
 
-namespace exq::service_orders {
+namespace exq::text {
 
 namespace {
 
@@ -40,4 +40,4 @@ QString FormataTamanhoArquivo(qint64 tamanho)
     return QString::number(tamanho) + QStringLiteral(" bytes");
 }
 
-} // namespace exq::service_orders
+} // namespace exq::text

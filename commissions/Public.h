@@ -1,0 +1,6 @@
+#pragma once
+
+// What other subsystems use of commissions (the order screen calls its services directly).
+
+namespace exq::commissions {
+} // namespace exq::commissions
