@@ -1,4 +1,5 @@
-// The branches each ceremonial service manager serves, and the branch's ceremonial floor value.
+// The branches each ceremonial service manager serves (the branch's ceremonial floor value is a
+// column of the kernel's branch table: core/schema/GeneralSchema.cpp).
 #include "platform/db/Schema.h"
 
 namespace {
@@ -6,8 +7,7 @@ namespace {
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1551_ceremonial_gerente_servico_filial"),
-        QStringLiteral("ALTER TABLE tbgFilial ADD COLUMN vlPisoCerimonial BIGINT;"
-                       "CREATE TABLE cerGerenteServicoFilial ("
+        QStringLiteral("CREATE TABLE cerGerenteServicoFilial ("
                        " idGerenteServicoFilial {{ID}},"
                        " idGerenteServico INTEGER NOT NULL,"
                        " idFilial INTEGER NOT NULL REFERENCES tbgFilial (idFilial));"

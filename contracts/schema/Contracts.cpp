@@ -22,12 +22,25 @@ const bool registered = [] {
                        " idPessoa INTEGER NOT NULL,"
                        " flAdicional SMALLINT NOT NULL DEFAULT 0);"
                        "CREATE INDEX ixCntDependente_idContrato ON cntDependente (idContrato, idPessoa);"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN dtFalecimento {{DATE}};"
                        "CREATE TABLE comVenda ("
                        " idVenda {{ID}},"
                        " cdContrato VARCHAR(20),"
                        " idTipoVenda INTEGER);"
                        "CREATE INDEX ixComVenda_cdContrato ON comVenda (cdContrato)"),
+    });
+
+    // The contract's status and plan services, read by the service orders.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_2150_contracts_servico_contrato"),
+        .sql = QStringLiteral("ALTER TABLE cntContrato ADD COLUMN idStatus INTEGER;"
+                              "CREATE TABLE cntServicoContrato ("
+                              " idServicoContrato {{ID}},"
+                              " idContrato INTEGER NOT NULL REFERENCES cntContrato (idContrato),"
+                              " idServico INTEGER NOT NULL REFERENCES cntServico (idServico),"
+                              " dtAdesao {{DATE}},"
+                              " dtCarencia {{DATE}});"
+                              "CREATE INDEX ixCntServicoContrato ON cntServicoContrato (idContrato, idServico)"),
+        .splitFrom = QStringLiteral("20261212_2150_service_orders_os"),
     });
 
     // One row per contract; dtNovaAdesao is its re-adhesion date, Null when it has none.

@@ -67,6 +67,59 @@ const bool registered = [] {
                        "SELECT CASE WHEN cpf ~ '^[0-9]{11}$' THEN substr(cpf, 1, 3) || '.' || substr(cpf, 4, 3) "
                        "|| '.' || substr(cpf, 7, 3) || '-' || substr(cpf, 10, 2) ELSE cpf END $$"),
     });
+
+    // The columns other modules read in the branch and person tables. Each was added first by
+    // the module that reads it; the tables' one home is here, so the statements moved here
+    // under steps of their own (see Migration::splitFrom).
+    // The date of death, read by the contracts' invoice generation.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_1600_core_pessoa_falecimento"),
+        .sql = QStringLiteral("ALTER TABLE tbgPessoaFisica ADD COLUMN dtFalecimento {{DATE}}"),
+        .splitFrom = QStringLiteral("20261212_1601_contracts_contrato"),
+    });
+    // The person registries' columns.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_1848_core_pessoas"),
+        .sql = QStringLiteral("ALTER TABLE tbgPessoa ADD COLUMN cdTelefones VARCHAR(200);"
+                              "ALTER TABLE tbgPessoa ADD COLUMN cdFoneSMS VARCHAR(11);"
+                              "ALTER TABLE tbgPessoa ADD COLUMN dsEmail VARCHAR(70);"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN cdRG VARCHAR(20);"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN dtNascimento {{DATE}};"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN idEstadoCivil INTEGER;"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN idProfissao INTEGER;"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN idReligiao INTEGER;"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN idTipoAposentadoria INTEGER;"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN idCidadeNascimento INTEGER;"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN dsApelido VARCHAR(30);"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN dsNomeSocial VARCHAR(100);"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN idGenero SMALLINT;"
+                              // Persons recorded before the gender list: set means male.
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN flMasculino SMALLINT;"
+                              "CREATE INDEX ixTbgPessoaFisica_RG ON tbgPessoaFisica (cdRG);"
+                              // The lists of each kind of person in name order.
+                              "CREATE INDEX ixTbgPessoa_Nome ON tbgPessoa (flPessoaFisica, nmPessoa)"),
+        .splitFrom = QStringLiteral("20261212_1848_registries_pessoas"),
+    });
+    // The ceremonial floor value of a branch.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_1550_core_filial_piso_cerimonial"),
+        .sql = QStringLiteral("ALTER TABLE tbgFilial ADD COLUMN vlPisoCerimonial BIGINT"),
+        .splitFrom = QStringLiteral("20261212_1551_ceremonial_gerente_servico_filial"),
+    });
+    // The deceased's measures, and the bank of a branch's boletos, read by the service orders.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_2150_core_pessoa_filial_os"),
+        .sql = QStringLiteral("ALTER TABLE tbgPessoaFisica ADD COLUMN nnPeso DOUBLE PRECISION;"
+                              "ALTER TABLE tbgPessoaFisica ADD COLUMN nnAltura DOUBLE PRECISION;"
+                              "ALTER TABLE tbgFilial ADD COLUMN idBanco INTEGER"),
+        .splitFrom = QStringLiteral("20261212_2150_service_orders_os"),
+    });
+    // Branches that provide services to the orders of others.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_2200_core_filial_prestadora"),
+        .sql = QStringLiteral("ALTER TABLE tbgFilial ADD COLUMN flFilialPrestadoraServico SMALLINT DEFAULT 0"),
+        .splitFrom = QStringLiteral("20261212_2200_reports_orders_servico_prestado_os"),
+    });
     // The person views (vwPessoa) belong to the person registries.
     return true;
 }();

@@ -1,6 +1,8 @@
-// The parameter table's typed value columns and the rows the program reads by number. The
-// table (cntParametro) is the kernel's, read by the shell and every subsystem; the registries
-// own only the screens and procedures that edit it.
+// The parameter table's typed value columns, its name search and the rows the program reads by
+// number. The table (cntParametro) is the kernel's, read by the shell and every subsystem; the
+// contracts keep the procedures that edit it (contracts/schema/Parametros.cpp), which the
+// registries' parameter screens run too.
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Schema.h"
 
 namespace {
@@ -31,6 +33,10 @@ const bool registered = [] {
         QStringLiteral("SELECT setval(pg_get_serial_sequence('cntparametro', 'idparametro'), "
                        "(SELECT MAX(idParametro) FROM cntParametro))"),
     });
+    // The parameter registry's list searches the names.
+    exq::db::FoldedSearch::declare(
+        QStringLiteral("20261212_1555_registries_parametro_search"),
+        {{QStringLiteral("cntParametro"), QStringLiteral("idParametro"), QStringLiteral("nmParametro")}});
     return true;
 }();
 

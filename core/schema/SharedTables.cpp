@@ -1,11 +1,11 @@
 // Tables the main window reads after a login and at its first activation: the pictures of
 // the login and the main window, the pending-acceptance warnings per user and the items
-// they watch (stock, fleet, service orders, uniforms, flower-shop orders), extra-time
-// requests, company procedure documents and the contract events the CPF prompt notes.
-// The tables of other subsystems hold here only the columns the main window reads; their
-// owners extend them.
-// They are the kernel's until their owners exist, since subsystems read them too (the
-// component catalog reads the stock items). Migration ids unchanged.
+// they watch (stock, fleet, uniforms, flower-shop orders), extra-time requests and company
+// procedure documents. Stock, fleet, payroll and the flower shop are other systems of the
+// group: the kernel keeps their tables with the columns this program reads, since the shell
+// and the subsystems read them (the component catalog reads the stock items).
+// The service order and the contract events, once created here, are their modules' own
+// (service_orders/schema, contracts/schema). Migration ids unchanged.
 #include "platform/db/Schema.h"
 
 namespace {
@@ -51,15 +51,6 @@ const bool registered = [] {
             " nmArquivo VARCHAR(200) NOT NULL,"
             " idDepartamento INTEGER NOT NULL,"
             " flDesativado SMALLINT NOT NULL DEFAULT 0);"
-            "CREATE TABLE cntEventoContrato ("
-            " idEventoContrato {{ID}},"
-            " dtEvento {{DATETIME}},"
-            " dsSuma TEXT,"
-            " flAvisar SMALLINT NOT NULL DEFAULT 0,"
-            " idTipoEvento INTEGER,"
-            " idContrato INTEGER,"
-            " idPessoa INTEGER,"
-            " idMotivoCancelamento INTEGER);"
             // Stock: places, items, the item at each place, movements and their exclusions.
             "CREATE TABLE estLocal ("
             " idLocal {{ID}},"
@@ -116,18 +107,6 @@ const bool registered = [] {
             " dtTransferencia {{DATETIME}},"
             " dtAceite {{DATETIME}},"
             " idUsuarioAceite INTEGER);"
-            // Service orders: idStatusOS 1 open, 2 executed, 3 concluded.
-            "CREATE TABLE funOS ("
-            " idOS {{ID}},"
-            " cdOS INTEGER,"
-            " dtOS {{DATETIME}},"
-            " idStatusOS INTEGER,"
-            " idSolicitante INTEGER,"
-            " idFalecido INTEGER,"
-            " idFilialCadastro INTEGER,"
-            " idFilialDestino INTEGER,"
-            " dtExecutada {{DATETIME}});"
-            "CREATE INDEX ixFunOSStatus ON funOS (idStatusOS);"
             // Flower-shop components and the stock items each is made of.
             "CREATE TABLE floComponente ("
             " idComponente {{ID}},"
@@ -174,12 +153,15 @@ const bool registered = [] {
             " dtConfirmacaoMotorista {{DATETIME}})"),
     });
 
-    // The order's person keys take the names the rest of the system gives them; rows kept.
-    // The service-order module adds the order's other columns.
+    // What the component catalog reads of stock items: their type (linked to user groups),
+    // whether they are retired and their sale value in cents. Added first by the registries.
     exq::db::Migrations::add({
-        QStringLiteral("20261212_2150_core_funos_pessoas"),
-        QStringLiteral("ALTER TABLE funOS RENAME COLUMN idSolicitante TO idPessoaSolicitante;"
-                       "ALTER TABLE funOS RENAME COLUMN idFalecido TO idPessoaFalecida"),
+        .id = QStringLiteral("20261212_1848_core_item_catalogo"),
+        .sql = QStringLiteral("ALTER TABLE estItem ADD COLUMN idTipoItem INTEGER;"
+                              "ALTER TABLE estItem ADD COLUMN flDesativado SMALLINT NOT NULL DEFAULT 0;"
+                              "ALTER TABLE estItem ADD COLUMN vlVenda BIGINT;"
+                              "CREATE INDEX ixEstItem_idTipoItem ON estItem (idTipoItem)"),
+        .splitFrom = QStringLiteral("20261212_1848_registries_componentes"),
     });
 
     // Each item at its place, with the place's full name.

@@ -48,6 +48,12 @@ const bool registered = [] {
             " flAssociado SMALLINT DEFAULT 0, qtDiasCarenciaDe INTEGER, qtDiasCarenciaAte INTEGER,"
             " qtDiasCarencia180De INTEGER, qtDiasCarencia180Ate INTEGER, flDesativado SMALLINT DEFAULT 0)"),
     });
+    // Retirement types no longer offered to new orders.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_2150_registries_aposentadoria_desativada"),
+        .sql = QStringLiteral("ALTER TABLE tbgTipoAposentadoria ADD COLUMN flDesativado SMALLINT NOT NULL DEFAULT 0"),
+        .splitFrom = QStringLiteral("20261212_2150_service_orders_os"),
+    });
     // The names the registries find by "contains", served by an index.
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1555_registries_name_search"),

@@ -347,12 +347,7 @@ const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1848_registries_componentes"),
         QStringLiteral(
-            // What the catalog reads of stock items: their type (linked to user groups), whether
-            // they are retired and their sale value in cents.
-            "ALTER TABLE estItem ADD COLUMN idTipoItem INTEGER;"
-            "ALTER TABLE estItem ADD COLUMN flDesativado SMALLINT NOT NULL DEFAULT 0;"
-            "ALTER TABLE estItem ADD COLUMN vlVenda BIGINT;"
-            "CREATE INDEX ixEstItem_idTipoItem ON estItem (idTipoItem);"
+            // The stock items' columns the catalog reads are the kernel's (core/schema/SharedTables.cpp).
             "CREATE TABLE estGrupoTipoItem ("
             " idTipoItem INTEGER NOT NULL,"
             " idGrupo INTEGER NOT NULL REFERENCES segGrupo (idGrupo),"

@@ -274,25 +274,8 @@ void excluiJuridica(ProcedureCall& call)
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1848_registries_pessoas"),
-        QStringLiteral("ALTER TABLE tbgPessoa ADD COLUMN cdTelefones VARCHAR(200);"
-                       "ALTER TABLE tbgPessoa ADD COLUMN cdFoneSMS VARCHAR(11);"
-                       "ALTER TABLE tbgPessoa ADD COLUMN dsEmail VARCHAR(70);"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN cdRG VARCHAR(20);"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN dtNascimento {{DATE}};"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idEstadoCivil INTEGER;"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idProfissao INTEGER;"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idReligiao INTEGER;"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idTipoAposentadoria INTEGER;"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idCidadeNascimento INTEGER;"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN dsApelido VARCHAR(30);"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN dsNomeSocial VARCHAR(100);"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN idGenero SMALLINT;"
-                       // Persons recorded before the gender list: set means male.
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN flMasculino SMALLINT;"
-                       "CREATE INDEX ixTbgPessoaFisica_RG ON tbgPessoaFisica (cdRG);"
-                       // The lists of each kind of person in name order.
-                       "CREATE INDEX ixTbgPessoa_Nome ON tbgPessoa (flPessoaFisica, nmPessoa);"
-                       "CREATE TABLE tbgGenero (idGenero SMALLINT PRIMARY KEY, dsGenero VARCHAR(30) NOT NULL);"
+        // The person table's own columns are the kernel's (core/schema/GeneralSchema.cpp).
+        QStringLiteral("CREATE TABLE tbgGenero (idGenero SMALLINT PRIMARY KEY, dsGenero VARCHAR(30) NOT NULL);"
                        "INSERT INTO tbgGenero (idGenero, dsGenero) VALUES (1, 'Masculino');"
                        "INSERT INTO tbgGenero (idGenero, dsGenero) VALUES (2, 'Feminino');"
                        "CREATE TABLE tbgPessoaJuridica ("

@@ -1,8 +1,7 @@
 // The service order (funOS): the row the order screen writes, with the keys of its people,
-// places and reference rows, and what the list and the search read. The kernel created the
-// table with the columns the main window reads (core/schema/SharedTables.cpp); this step adds
-// the rest and the indexes of the list and its searches. Beside it: the screen-only observations of an order, the
-// intermediaries of out-of-area orders, and the columns of other subsystems' tables the order reads.
+// places and reference rows, and what the list and the search read. Beside it: the
+// screen-only observations of an order and the intermediaries of out-of-area orders. The
+// columns the order needs in other modules' tables are added by their owners.
 #include "service_orders/Public.h"
 
 #include "platform/db/Schema.h"
@@ -11,6 +10,31 @@
 namespace {
 
 const bool registered = [] {
+    // The columns the main window reads first; idStatusOS 1 open, 2 executed, 3 concluded.
+    // Created with the main window's tables before it had a home of its own.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261212_1529_service_orders_funos"),
+        .sql = QStringLiteral("CREATE TABLE funOS ("
+                              " idOS {{ID}},"
+                              " cdOS INTEGER,"
+                              " dtOS {{DATETIME}},"
+                              " idStatusOS INTEGER,"
+                              " idSolicitante INTEGER,"
+                              " idFalecido INTEGER,"
+                              " idFilialCadastro INTEGER,"
+                              " idFilialDestino INTEGER,"
+                              " dtExecutada {{DATETIME}});"
+                              "CREATE INDEX ixFunOSStatus ON funOS (idStatusOS)"),
+        .splitFrom = QStringLiteral("20261212_1530_mainwindow_tables"),
+    });
+
+    // The order's person keys take the names the rest of the system gives them; rows kept.
+    exq::db::Migrations::add({
+        QStringLiteral("20261212_2150_core_funos_pessoas"),
+        QStringLiteral("ALTER TABLE funOS RENAME COLUMN idSolicitante TO idPessoaSolicitante;"
+                       "ALTER TABLE funOS RENAME COLUMN idFalecido TO idPessoaFalecida"),
+    });
+
     exq::db::Migrations::add({
         QStringLiteral("20261212_2150_service_orders_os"),
         QStringLiteral("ALTER TABLE funOS ADD COLUMN idTipoOS INTEGER;"
@@ -113,37 +137,7 @@ const bool registered = [] {
                        // Who brought an order from outside the area of operation.
                        "CREATE TABLE funIntermediador ("
                        " idIntermediador {{ID}},"
-                       " nmIntermediador VARCHAR(100) NOT NULL);"
-                       // The deceased's measures belong to the person.
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN nnPeso DOUBLE PRECISION;"
-                       "ALTER TABLE tbgPessoaFisica ADD COLUMN nnAltura DOUBLE PRECISION;"
-                       // Retirement types no longer offered to new orders.
-                       "ALTER TABLE tbgTipoAposentadoria ADD COLUMN flDesativado SMALLINT NOT NULL DEFAULT 0;"
-                       // The bank of a branch's boletos.
-                       "ALTER TABLE tbgFilial ADD COLUMN idBanco INTEGER;"
-                       // The contract's status and plan services.
-                       "ALTER TABLE cntContrato ADD COLUMN idStatus INTEGER;"
-                       "CREATE TABLE cntServicoContrato ("
-                       " idServicoContrato {{ID}},"
-                       " idContrato INTEGER NOT NULL REFERENCES cntContrato (idContrato),"
-                       " idServico INTEGER NOT NULL REFERENCES cntServico (idServico),"
-                       " dtAdesao {{DATE}},"
-                       " dtCarencia {{DATE}});"
-                       "CREATE INDEX ixCntServicoContrato ON cntServicoContrato (idContrato, idServico);"
-                       // The beneficiary bank accounts, the invoice types and the branches each serves.
-                       "CREATE TABLE finContaBancaria ("
-                       " idContaBancaria {{ID}},"
-                       " idBanco INTEGER,"
-                       " flHomologada SMALLINT NOT NULL DEFAULT 0);"
-                       "CREATE TABLE finContaBancariaTipoFatura ("
-                       " idContaBancaria INTEGER NOT NULL REFERENCES finContaBancaria (idContaBancaria),"
-                       " idTipoFatura INTEGER NOT NULL,"
-                       " PRIMARY KEY (idContaBancaria, idTipoFatura));"
-                       "CREATE TABLE finContaBancariaFilial ("
-                       " idContaBancaria INTEGER NOT NULL REFERENCES finContaBancaria (idContaBancaria),"
-                       " idFilial INTEGER NOT NULL,"
-                       " PRIMARY KEY (idContaBancaria, idFilial));"
-                       "CREATE INDEX ixFinContaBancariaFilial ON finContaBancariaFilial (idFilial)"),
+                       " nmIntermediador VARCHAR(100) NOT NULL)"),
     });
 
     // The searches by the beginning of a person's name, without regard to case and accents:

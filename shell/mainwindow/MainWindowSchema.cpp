@@ -1,6 +1,7 @@
 // The procedures of the main window's after-login checks and dialogs: warning counters,
-// extra-time requests, the CPF prompt and the contract events it notes. Their tables are the
-// kernel's (core/schema/SharedTables.cpp).
+// extra-time requests and the CPF prompt. Their tables are the kernel's
+// (core/schema/SharedTables.cpp); the contract event the CPF prompt notes goes through the
+// contracts' procedure, by name.
 #include "platform/db/Procedures.h"
 
 namespace {
@@ -49,29 +50,11 @@ void spuPessoaFisicaCpf(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-void spiEventoContrato2(ProcedureCall& c)
-{
-    const QVariant id = c.scalar(
-        QStringLiteral("INSERT INTO cntEventoContrato (dtEvento, dsSuma, flAvisar, idTipoEvento, idContrato, idPessoa, "
-                       "idMotivoCancelamento) VALUES (:dtEvento, :dsSuma, :flAvisar, :idTipoEvento, :idContrato, "
-                       ":idPessoa, :idMotivo) RETURNING idEventoContrato"),
-        {{":dtEvento", c.in(QStringLiteral("@dtEvento"))},
-         {":dsSuma", c.in(QStringLiteral("@dsSuma"))},
-         {":flAvisar", c.in(QStringLiteral("@flAvisar"), false)},
-         {":idTipoEvento", c.in(QStringLiteral("@idTipoEvento"))},
-         {":idContrato", c.in(QStringLiteral("@idContrato"), QVariant())},
-         {":idPessoa", c.in(QStringLiteral("@idPessoa"), QVariant())},
-         {":idMotivo", c.in(QStringLiteral("@idMotivoCancelamento"), QVariant())}});
-    c.out(QStringLiteral("@idEventoContrato"), id);
-    c.setRetorno(1);
-}
-
 const bool registered = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUsegUsuarioBloqueioAvisos_Quantidades"), spuBloqueioAvisos});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPItbgSolicitacaoHoraExtra"), spiSolicitacaoHoraExtra});
     // Person and employee change together or not at all.
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUtbgPessoaFisica_cdCPF"), spuPessoaFisicaCpf, true});
-    exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntEventoContrato2"), spiEventoContrato2});
     return true;
 }();
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace exq::mainwindow {
 
@@ -21,16 +22,15 @@ namespace {
 using exq::db::Connection;
 using exq::db::Query;
 
-// The warning row's columns every query returns besides the list's.
-const QString kColunasDoAviso = QStringLiteral(
-    ", B.idBloqueio, B.qtVisto, B.qtBloqueia, "
-    "COALESCE((SELECT vlInteger FROM cntParametro WHERE idParametro = 9044), 0) AS qtBloqueiaParametro ");
+using exq::pendencias::CaudaVariosItens;
+using exq::pendencias::TextoFechamento;
+using exq::pendencias::TextoUmItem;
+
+const QString kColunasDoAviso = exq::pendencias::ColunasDoAviso();
 
 QString aviso(const QString& usuario, int tipo)
 {
-    return QStringLiteral("JOIN segUsuarioBloqueioAvisos B ON B.idUsuario = %1 AND B.idTipoAviso = %2 ")
-        .arg(usuario)
-        .arg(tipo);
+    return exq::pendencias::JuncaoDoAviso(usuario, tipo);
 }
 
 QString dataHora(const QDateTime& d)
@@ -51,23 +51,6 @@ QString texto(const Query& q, const char* coluna)
 QString inteiro(const Query& q, const char* coluna)
 {
     return q.isNull(QString::fromLatin1(coluna)) ? QString() : QString::number(q.integer(QString::fromLatin1(coluna)));
-}
-
-QString fechamentoRoderirudor(const QString& sistema)
-{
-    return QStringLiteral("O Sistema será fechado!\nVá ao sistema %1 e faça o aceite das transferências pendentes.\n"
-                          "Caso seja urgente, entre em contato com o Roderirudor e peça a liberação de acesso.")
-        .arg(sistema);
-}
-
-QString umItem(const QString& sistema)
-{
-    return QStringLiteral("Existem 1 pendência de aceite. Acesse o sistema %1 para aceitar.").arg(sistema);
-}
-
-QString variosItens(const QString& sistema)
-{
-    return QStringLiteral(" pendências de aceite. Acesse o sistema %1 para aceitar.").arg(sistema);
 }
 
 // Kind 1: transfers to a stock place of the user, and excluded transfers of items that are
@@ -194,45 +177,6 @@ QStringList linhaFardamento(const Query& q)
             data(q.dateTime(QStringLiteral("dtRecebida")))};
 }
 
-// Kinds 5 and 6: orders of a branch the user sees (registering or destination). Each order
-// appears once, also when the user sees both of its branches.
-QString sqlOrdens(const Connection& db, int tipo)
-{
-    const QString atraso =
-        tipo == 5 ? db.dialect().addDays(QStringLiteral("O.dtExecutada"), QStringLiteral("5")) +
-                        QStringLiteral(" < fnDataServidor()")
-                  : db.dialect().addDays(QStringLiteral("O.dtOS"), QStringLiteral("5")) + QStringLiteral(" < :hoje");
-    return QStringLiteral("SELECT DISTINCT O.idOS, O.cdOS, O.dtOS, PS.nmPessoa AS nmSolicitante, "
-                          "PF.nmPessoa AS nmFalecido, F.nmFilial") +
-           kColunasDoAviso +
-           QStringLiteral("FROM funOS O "
-                          "JOIN tbgPessoa PS ON PS.idPessoa = O.idPessoaSolicitante "
-                          "JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida "
-                          "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro "
-                          "JOIN segVisibilidadeFilial VF ON (VF.idFilial = O.idFilialCadastro "
-                          "OR VF.idFilial = O.idFilialDestino) AND VF.idUsuario = :idUsuario ") +
-           aviso(QStringLiteral("VF.idUsuario"), tipo) +
-           // Write-offs wait on executed orders (status 2), the open-orders screen on open ones (1).
-           (tipo == 5 ? QStringLiteral("WHERE O.idStatusOS = 2 AND ") : QStringLiteral("WHERE O.idStatusOS = 1 AND ")) +
-           atraso + QStringLiteral(" ORDER BY O.cdOS");
-}
-
-QString sqlBaixaItens(const Connection& db)
-{
-    return sqlOrdens(db, 5);
-}
-
-QString sqlOSAbertas(const Connection& db)
-{
-    return sqlOrdens(db, 6);
-}
-
-QStringList linhaOrdem(const Query& q)
-{
-    return {inteiro(q, "cdOS"), data(q.dateTime(QStringLiteral("dtOS"))), texto(q, "nmSolicitante"),
-            texto(q, "nmFalecido"), texto(q, "nmFilial")};
-}
-
 // Kind 8: flower-shop items delivered to a branch the user sees and not confirmed as
 // received within the row's days of grace.
 QString sqlPedidoRozorizevuzi(const Connection& db)
@@ -263,19 +207,17 @@ QStringList linhaPedido(const Query& q)
             inteiro(q, "qtdItem"),  inteiro(q, "qtdEnviado"), texto(q, "nmUsuario")};
 }
 
-const QStringList kColunasOrdens = {QStringLiteral("OS"), QStringLiteral("Dt. da OS"), QStringLiteral("Solicitante"),
-                                    QStringLiteral("Falecido"), QStringLiteral("Filial")};
-
-const MembroPendencia& membro(int tipo)
-{
-    static const QList<MembroPendencia> membros = {
+// The kinds whose tables are the kernel's (other systems of the group); the service orders
+// register theirs (5 and 6) beside their tables.
+const bool registrados = [] {
+    const QList<MembroPendencia> membros = {
         {1,
          QStringLiteral("Transferência de Estoque pendentes"),
          QStringLiteral("TRANSFERÊNCIAS DE ESTOQUE"),
          {QStringLiteral("Dia"), QStringLiteral("Local"), QStringLiteral("Item"), QStringLiteral("Tipo")},
-         umItem(QStringLiteral("RODERIRUDOR")),
-         variosItens(QStringLiteral("RODERIRUDOR")),
-         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")),
+         TextoUmItem(QStringLiteral("RODERIRUDOR")),
+         CaudaVariosItens(QStringLiteral("RODERIRUDOR")),
+         TextoFechamento(QStringLiteral("RODERIRUDOR")),
          sqlEstoque,
          linhaEstoque},
         {2,
@@ -283,9 +225,9 @@ const MembroPendencia& membro(int tipo)
          QStringLiteral("TRANSFERÊNCIAS DE VEÍCULO"),
          {QStringLiteral("Veículo"), QStringLiteral("Filial de Saída"), QStringLiteral("Filial de Entrada"),
           QStringLiteral("Descrição"), QStringLiteral("Data")},
-         umItem(QStringLiteral("RODERIRUDOR")),
-         variosItens(QStringLiteral("RODERIRUDOR")),
-         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")),
+         TextoUmItem(QStringLiteral("RODERIRUDOR")),
+         CaudaVariosItens(QStringLiteral("RODERIRUDOR")),
+         TextoFechamento(QStringLiteral("RODERIRUDOR")),
          sqlVeiculo,
          linhaVeiculo},
         {3,
@@ -294,9 +236,9 @@ const MembroPendencia& membro(int tipo)
          {QStringLiteral("Descrição do Patrimônio"), QStringLiteral("Etiqueta"), QStringLiteral("Valor (R$)"),
           QStringLiteral("Local de Saída"), QStringLiteral("Local de Entrada"), QStringLiteral("Data da Solicitação"),
           QStringLiteral("Usuário Solicitante")},
-         umItem(QStringLiteral("RODERIRUDOR")),
-         variosItens(QStringLiteral("RODERIRUDOR")),
-         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")),
+         TextoUmItem(QStringLiteral("RODERIRUDOR")),
+         CaudaVariosItens(QStringLiteral("RODERIRUDOR")),
+         TextoFechamento(QStringLiteral("RODERIRUDOR")),
          sqlPatrimonio,
          linhaPatrimonio},
         {4,
@@ -306,36 +248,36 @@ const MembroPendencia& membro(int tipo)
           QStringLiteral("Qtd. Enviada"), QStringLiteral("Medida"), QStringLiteral("Solicitado"),
           QStringLiteral("Enviado"), QStringLiteral("Usuario Envia"), QStringLiteral("Usuario Recebe"),
           QStringLiteral("dt. Recebida")},
-         umItem(QStringLiteral("VORDA")),
-         variosItens(QStringLiteral("VORDA")),
-         fechamentoRoderirudor(QStringLiteral("VORDA")),
+         TextoUmItem(QStringLiteral("VORDA")),
+         CaudaVariosItens(QStringLiteral("VORDA")),
+         TextoFechamento(QStringLiteral("VORDA")),
          sqlFardamento,
          linhaFardamento},
-        {5, QStringLiteral("Baixa de Itens de OS pendentes"), QStringLiteral("BAIXA DE ITENS DE OS PENDENTES"),
-         kColunasOrdens, umItem(QStringLiteral("RODERIRUDOR")), variosItens(QStringLiteral("RODERIRUDOR")),
-         fechamentoRoderirudor(QStringLiteral("RODERIRUDOR")), sqlBaixaItens, linhaOrdem},
-        {6, QStringLiteral("Baixa de Itens de OS pendentes"), QStringLiteral("OS ABERTAS PENDENTES"), kColunasOrdens,
-         QStringLiteral("Existem 1 OS com status ABERTA há mais de 5 dias. Acesse o EXEQUORIO para alterar."),
-         QStringLiteral(" OS com status ABERTA há mais de 5 dias. Acesse o EXEQUORIO para alterar."), QString(),
-         sqlOSAbertas, linhaOrdem},
         {8,
          QStringLiteral("Pendência Recimento Pedido Rozorizevuzi"),
          QStringLiteral("ITENS PENDENTES DE CONFIRMAÇÃO DE RECEBIMENTO"),
          {QStringLiteral("Nº Pedido"), QStringLiteral("Filial"), QStringLiteral("Item"),
           QStringLiteral("Qtd. Solicitada"), QStringLiteral("Qtd. Enviada"), QStringLiteral("Solicitante")},
-         umItem(QStringLiteral("ROZORIZEVUZI")),
-         variosItens(QStringLiteral("ROZORIZEVUZI")),
+         TextoUmItem(QStringLiteral("ROZORIZEVUZI")),
+         CaudaVariosItens(QStringLiteral("ROZORIZEVUZI")),
          QStringLiteral("O Sistema será fechado!\nVá ao sistema ROZORIZEVUZI e faça o aceite dos Pedidos pendentes de "
                         "aceite de recebimento.\nCaso seja urgente, entre em contato com o Roderirudor e peça a "
                         "liberação de acesso."),
          sqlPedidoRozorizevuzi,
          linhaPedido},
     };
-    for (const MembroPendencia& m : membros) {
-        if (m.idTipoAviso == tipo)
-            return m;
-    }
-    Q_UNREACHABLE();
+    for (const MembroPendencia& m : membros)
+        exq::pendencias::Registra(m);
+    return true;
+}();
+
+// The screens of a kind nobody registered are never made (CriaTelaDePendencia).
+const MembroPendencia& membro(int tipo)
+{
+    const MembroPendencia* m = exq::pendencias::Membro(tipo);
+    if (!m)
+        throw std::logic_error("tipo de pendência não registrado");
+    return *m;
 }
 
 void gravaContadores(int idBloqueio, int visto, int bloqueia)
@@ -525,14 +467,15 @@ TfrmPendenciapedidoRozorizevuzi::TfrmPendenciapedidoRozorizevuzi(QWidget* parent
     setObjectName(QStringLiteral("frmPendenciapedidoRozorizevuzi"));
 }
 
-const QList<int>& TiposDeAviso()
+QList<int> TiposDeAviso()
 {
-    static const QList<int> tipos = {1, 2, 3, 4, 5, 6, 8};
-    return tipos;
+    return exq::pendencias::Tipos();
 }
 
 TfrmPendenciaBase* CriaTelaDePendencia(int idTipoAviso)
 {
+    if (!exq::pendencias::Membro(idTipoAviso))
+        return nullptr;
     switch (idTipoAviso) {
     case 1:
         return new TfrmPendenciaTransferenciaEstoque;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PendenciasDeAceite.h"
 #include "core/ufrmSimples.h"
 
 #include <QStringList>
@@ -8,29 +9,10 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-namespace exq::db {
-class Connection;
-class Query;
-} // namespace exq::db
-
 namespace exq::mainwindow {
 
-// What sets one kind of pending acceptance apart from the others: its texts, its list's
-// columns and the query that finds the user's pending items.
-struct MembroPendencia {
-    int idTipoAviso = 0;
-    QString caption;
-    QString titulo;
-    QStringList colunas;
-    QString textoUmItem;      // lblMensagem with exactly one item
-    QString caudaVariosItens; // lblMensagem after "Existem <n>"
-    QString textoFechamento;  // error shown before the program ends; empty: never ends it
-    // The query with the parameters :idUsuario and :hoje (the server's date, midnight) and
-    // the columns idBloqueio, qtVisto, qtBloqueia and qtBloqueiaParametro besides the list's.
-    QString (*sql)(const exq::db::Connection& db) = nullptr;
-    // One list row from the query's current row.
-    QStringList (*linha)(const exq::db::Query& q) = nullptr;
-};
+// One kind of pending acceptance, registered by the module whose tables it reads.
+using MembroPendencia = exq::pendencias::MembroPendencia;
 
 // The pending-acceptance blocker: lists the user's pending items of one kind, counts the
 // showings and, once the allowed number is exceeded, ends the program when it is closed.
@@ -105,9 +87,10 @@ public:
     explicit TfrmPendenciapedidoRozorizevuzi(QWidget* parent = nullptr);
 };
 
-// The kinds of warning rows, in the order their screens are shown (there is no kind 7).
-const QList<int>& TiposDeAviso();
-// A new screen of that kind without owner; nullptr for an unknown kind.
+// The registered kinds of warning rows, in the order their screens are shown (there is no
+// kind 7; kinds 5 and 6 are the service orders').
+QList<int> TiposDeAviso();
+// A new screen of that kind without owner; nullptr for a kind no module registered.
 TfrmPendenciaBase* CriaTelaDePendencia(int idTipoAviso);
 
 } // namespace exq::mainwindow

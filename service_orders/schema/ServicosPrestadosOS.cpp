@@ -1,6 +1,7 @@
 // The services performed on a service order (transfers, cortege, embalming...), one row per
-// service and vehicle, and the branches that provide such services. The report screens read
-// them; the service-order screen writes them.
+// service and vehicle. The service-order screen writes them; the report screens read them.
+// (The branches that provide such services are a column of the kernel's branch table.) The
+// step keeps the id it was first written under.
 #include "platform/db/Schema.h"
 
 namespace {
@@ -29,9 +30,7 @@ const bool registered = [] {
                        " flComissaoZerada SMALLINT NOT NULL DEFAULT 0,"
                        " idUsuarioCadastro INTEGER,"
                        " dtCadastro {{DATETIME}});"
-                       "CREATE INDEX ixFunServicoPrestadoOS_idOS ON funServicoPrestadoOS (idOS);"
-                       // Branches that provide services to the orders of others.
-                       "ALTER TABLE tbgFilial ADD COLUMN flFilialPrestadoraServico SMALLINT DEFAULT 0"),
+                       "CREATE INDEX ixFunServicoPrestadoOS_idOS ON funServicoPrestadoOS (idOS)"),
     });
     return true;
 }();

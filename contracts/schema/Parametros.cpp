@@ -1,7 +1,7 @@
-// The procedures and the indexed name search of the parameter screens: the registry, the
-// one-field screen and the collection parameters' base (the table, its value columns and the rows
-// read by number are the kernel's: core/schema/Parametros.cpp).
-#include "platform/db/FoldedSearch.h"
+// The procedures of the parameter screens: the collection parameters' base of this module,
+// and the registries' parameter registry and one-field screen, which run them by name (the
+// table, its value columns, its name search and the rows read by number are the kernel's:
+// core/schema/Parametros.cpp).
 #include "platform/db/Procedures.h"
 #include "platform/db/SqlValue.h"
 
@@ -64,10 +64,6 @@ void atualiza(exq::db::ProcedureCall& call, const QStringList& colunas)
 }
 
 const bool registered = [] {
-    exq::db::FoldedSearch::declare(
-        QStringLiteral("20261212_1555_registries_parametro_search"),
-        {{QStringLiteral("cntParametro"), QStringLiteral("idParametro"), QStringLiteral("nmParametro")}});
-
     exq::db::ProcedureRegistry::add(
         {QStringLiteral("SPIcntParametro"), [](exq::db::ProcedureCall& call) { insere(call, colunasValor()); }});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntParametro2"), [](exq::db::ProcedureCall& call) {
