@@ -139,7 +139,9 @@ endfunction()
 # cmake/CheckIncludes.cmake. Deferred to the end of the configuration, when every test and
 # benchmark has declared what it may include.
 function(exq_write_include_rules file)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL exq_write_include_rules_now "${file}")
+  # A deferred call reads its arguments when it runs: the path is written into it now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL exq_write_include_rules_now [[${file}]])")
 endfunction()
 
 function(exq_write_include_rules_now file)
