@@ -8,7 +8,7 @@
 #include "core/services/PrimeiroAcesso.h"
 #include "core/uDM.h"
 #include "platform/app/Secrets.h"
-#include "shell/ufrmPrincipal.h"
+#include "shell/Public.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

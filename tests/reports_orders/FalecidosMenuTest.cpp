@@ -7,7 +7,7 @@
 #include "platform/app/IniFile.h"
 #include "platform/report/ReportPreview.h"
 #include "reports_orders/screens/ufrmImpFalecidos.h"
-#include "shell/ufrmPrincipal.h"
+#include "shell/Public.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/FalecidosFixture.h"
