@@ -1,5 +1,6 @@
 #include "shell/ufrmPrincipalPai.h"
 
+#include "core/ChecagensIniciais.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/uDM.h"
@@ -621,6 +622,9 @@ void TfrmPrincipalPai::ChecagensDaPrimeiraAtivacao()
         if (frm.exec() == mrOk)
             Local->CPF = frm.CPF();
     }
+
+    // The subsystems' own checks, registered by their modules.
+    exq::checagens::ExecutaTodas(ProgramaEmEncerramento);
 }
 
 void TfrmPrincipalPai::tmrRelogioTimer()

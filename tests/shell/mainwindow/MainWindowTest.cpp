@@ -2,6 +2,7 @@
 #include "tests/shell/mainwindow/MainWindowFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include "core/ChecagensIniciais.h"
 #include "core/Local.h"
 #include "core/uClasses.h"
 #include "shell/mainwindow/Encerramento.h"
@@ -20,6 +21,14 @@
 
 namespace exq::test {
 namespace {
+
+// The subsystems' start-up checks that ran, registered out of their order.
+QStringList checagensFeitas;
+const bool checagensRegistradas = [] {
+    exq::checagens::Registra(2, [] { checagensFeitas << QStringLiteral("segunda"); });
+    exq::checagens::Registra(1, [] { checagensFeitas << QStringLiteral("primeira"); });
+    return true;
+}();
 
 // The main window with the login dialog replaced by a direct login with the values the
 // dialog received.
@@ -238,6 +247,22 @@ TEST_P(MainWindowFlowTest, PendingAcceptancesLimitUseAndRunAgainAfterASecondLogi
     db().pinClock(agora.addSecs(15 * 60));
     j.tmrRelogioTimer();
     EXPECT_EQ(encerramentos, 1);
+}
+
+// The subsystems' registered checks run in their order at the first activation, not at later
+// ones, and again after another login.
+TEST_P(MainWindowFlowTest, RegisteredStartUpChecksRunAtTheFirstActivationAndAfterEachLogin)
+{
+    checagensFeitas.clear();
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    EXPECT_TRUE(checagensFeitas.isEmpty());
+    j.FormActivate();
+    j.FormActivate();
+    EXPECT_EQ(checagensFeitas, QStringList({QStringLiteral("primeira"), QStringLiteral("segunda")}));
+
+    ASSERT_TRUE(j.FazerLoginClick());
+    EXPECT_EQ(checagensFeitas.size(), 4);
 }
 
 TEST_P(MainWindowFlowTest, ClosingRules)
