@@ -3,9 +3,9 @@
 // invoice types and branches it serves, and the document kinds of each bank. The finance
 // screens that keep them build on these columns.
 //
-// The service orders create the three account tables with their keys alone when they come
-// first; whichever module runs first creates them, and the beneficiary's columns are added
-// here in both cases.
+// The three account tables are this module's alone. Databases made before kept them from an
+// earlier step of the service orders, hence "IF NOT EXISTS"; the beneficiary's columns are
+// added here in both cases.
 #include "platform/db/Schema.h"
 
 namespace {
