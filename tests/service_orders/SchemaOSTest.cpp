@@ -14,12 +14,10 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
     // Back to the shape the kernel gave the table before the service orders had a module.
     db().execScript(db().dialect().expandTypes(QStringLiteral(
         "DROP INDEX ixTbgPessoa_NomeDobrado;"
+        "DROP TABLE funServicoPrestadoOS;"
         "DROP TABLE funObservacaoOS;"
         "DROP TABLE funIntermediador;"
         "DROP TABLE cntServicoContrato;"
-        "DROP TABLE finContaBancariaTipoFatura;"
-        "DROP TABLE finContaBancariaFilial;"
-        "DROP TABLE finContaBancaria;"
         "ALTER TABLE tbgPessoaFisica DROP COLUMN nnPeso;"
         "ALTER TABLE tbgPessoaFisica DROP COLUMN nnAltura;"
         "ALTER TABLE tbgFilial DROP COLUMN idBanco;"
@@ -29,8 +27,14 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "CREATE TABLE funOS (idOS {{ID}}, cdOS INTEGER, dtOS {{DATETIME}}, idStatusOS INTEGER, idSolicitante INTEGER,"
         " idFalecido INTEGER, idFilialCadastro INTEGER, idFilialDestino INTEGER, dtExecutada {{DATETIME}});"
         "CREATE INDEX ixFunOSStatus ON funOS (idStatusOS)")));
-    db().exec(QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao IN ('20261212_2150_core_funos_pessoas', "
-                             "'20261212_2150_service_orders_os', '20261212_2151_service_orders_busca_nome')"));
+    // The steps of the order and of the columns its first step gave other modules' tables,
+    // which now stand apart, had not run either.
+    db().exec(
+        QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao IN ('20261212_2150_core_funos_pessoas', "
+                       "'20261212_2150_service_orders_os', '20261212_2151_service_orders_busca_nome', "
+                       "'20261212_2150_core_pessoa_filial_os', '20261212_2150_registries_aposentadoria_desativada', "
+                       "'20261212_2150_contracts_servico_contrato', "
+                       "'20261212_2200_reports_orders_servico_prestado_os')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
