@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "registries/Public.h"
 
 namespace exq::boleto {
 
@@ -70,8 +71,9 @@ QString consultaDaVenda(const QString& prefixo, db::SqlParams& params)
     colunas << QStringLiteral("(SELECT P.vlTexto FROM cntParametro P WHERE P.idParametro = 8938) AS dsMensagemPix")
             << QStringLiteral("(SELECT P.vlMemo FROM cntParametro P WHERE P.idParametro = 8938) AS dsURLWebServicePIX")
             << kColunasDaFaturaEEndereco;
-    return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM cntFatura F, vwEndereco E WHERE F.idFatura = :idFatura AND E.idLogradouro = "
+    return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM cntFatura F, ") +
+           QLatin1String(registries::kVwEndereco) +
+           QStringLiteral(" E WHERE F.idFatura = :idFatura AND E.idLogradouro = "
                           ":idLogradouro");
 }
 
@@ -85,8 +87,8 @@ QString consultaDaConta()
                "C.cdChavePix, C.cdTipoChave AS cdTipoChavePix, C.dsMensagemPix, C.dsURLWebServicePIX, "
                "C.dsInstrucao1 AS dsInstrucoes1, C.dsInstrucao2 AS dsInstrucoes2, C.dsInstrucao3 AS dsInstrucoes3, "
                "C.dsInstrucao4 AS dsInstrucoes4, C.dsInstrucao5 AS dsInstrucoes5, C.dsInstrucao6 AS dsInstrucoes6, ") +
-           kColunasDaFaturaEEndereco +
-           QStringLiteral(" FROM cntFatura F, vwEndereco E, finContaBancaria C"
+           kColunasDaFaturaEEndereco + QStringLiteral(" FROM cntFatura F, ") + QLatin1String(registries::kVwEndereco) +
+           QStringLiteral(" E, finContaBancaria C"
                           " LEFT JOIN finEspecieDocBanco EB ON EB.idBancoEspecie = C.idBancoEspecie"
                           " LEFT JOIN finEspecieDoc ED ON ED.idEspecieDoc = EB.idEspecieDoc"
                           " WHERE F.idFatura = :idFatura AND E.idLogradouro = :idLogradouro"

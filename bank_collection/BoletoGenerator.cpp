@@ -4,6 +4,7 @@
 #include "core/services/TextServices.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "registries/Public.h"
 
 namespace exq::boleto {
 
@@ -65,7 +66,8 @@ QString querySql(const GeneratorDescription& d)
         subquery(instructionColumn(line), QStringLiteral("vlTexto"));
     if (d.switchParameter != 0)
         sql += QStringLiteral(", (SELECT P.vlBoolean FROM cntParametro P WHERE P.idParametro = :idChave) AS flChave");
-    sql += QStringLiteral(" FROM vwFaturaComAcordo F, vwEndereco E WHERE F.idFatura = :idFatura "
+    sql += QStringLiteral(" FROM vwFaturaComAcordo F, ") + QLatin1String(registries::kVwEndereco) +
+           QStringLiteral(" E WHERE F.idFatura = :idFatura "
                           "AND E.idLogradouro = :idLogradouro");
     return sql;
 }

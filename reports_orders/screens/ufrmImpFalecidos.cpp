@@ -6,6 +6,7 @@
 #include "core/services/TextServices.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/report/Report.h"
+#include "service_orders/Public.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -253,19 +254,21 @@ exq::reports::ComandoSql TfrmImpFalecidos::MontaRelatorio() const
                                             "WHEN 1 THEN 'Por Telefone'"
                                             " ELSE '' END AS dsTipoAtendimento,\n"
                                             "       OS.flAtendimentoPorTelefone\n"
-                                            "FROM funOS OS\n"
-                                            "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
-                                            "LEFT JOIN funServicoPrestado SP ON SPO.idServicoPrestado = "
-                                            "SP.idServicoPrestado\n"
-                                            "LEFT JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
-                                            "LEFT JOIN cntContrato C ON OS.idContrato = C.idContrato\n"
-                                            "LEFT JOIN tbgPessoa U ON OS.idUsuarioCadastro = U.idPessoa\n"
-                                            "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
-                                            "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
-                                            "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n"
-                                            "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"
-                                            "LEFT JOIN TbgReligiao R ON R.idReligiao = PF.idReligiao\n"
-                                            "JOIN tbgFilial FP ON OS.idFilialCadastro = FP.idFilial\n"),
+                                            "FROM ") +
+                                 QLatin1String(exq::service_orders::kFunOS) +
+                                 QStringLiteral(" OS\n"
+                                                "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+                                                "LEFT JOIN funServicoPrestado SP ON SPO.idServicoPrestado = "
+                                                "SP.idServicoPrestado\n"
+                                                "LEFT JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
+                                                "LEFT JOIN cntContrato C ON OS.idContrato = C.idContrato\n"
+                                                "LEFT JOIN tbgPessoa U ON OS.idUsuarioCadastro = U.idPessoa\n"
+                                                "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
+                                                "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
+                                                "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n"
+                                                "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"
+                                                "LEFT JOIN TbgReligiao R ON R.idReligiao = PF.idReligiao\n"
+                                                "JOIN tbgFilial FP ON OS.idFilialCadastro = FP.idFilial\n"),
                              QStringLiteral("ORDER BY OS.cdOS, SP.nmServicoPrestado, SPO.idServicoPrestadoOS\n"));
 }
 
@@ -273,15 +276,17 @@ exq::reports::ComandoSql TfrmImpFalecidos::MontaResumoServico() const
 {
     // Service lines per service; only lines with a provider branch count.
     return Filtros().comando(QStringLiteral("SELECT SP.nmServicoPrestado, COUNT(OS.idOS) AS Qtd\n"
-                                            "FROM funOS OS\n"
-                                            "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
-                                            "LEFT JOIN funServicoPrestado SP"
-                                            " ON SPO.idServicoPrestado = SP.idServicoPrestado\n"
-                                            "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
-                                            "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
-                                            "JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
-                                            "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n"
-                                            "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"),
+                                            "FROM ") +
+                                 QLatin1String(exq::service_orders::kFunOS) +
+                                 QStringLiteral(" OS\n"
+                                                "LEFT JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+                                                "LEFT JOIN funServicoPrestado SP"
+                                                " ON SPO.idServicoPrestado = SP.idServicoPrestado\n"
+                                                "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
+                                                "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
+                                                "JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
+                                                "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n"
+                                                "JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n"),
                              QStringLiteral("GROUP BY SP.nmServicoPrestado\nORDER BY SP.nmServicoPrestado\n"));
 }
 
