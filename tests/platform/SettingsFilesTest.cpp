@@ -15,15 +15,25 @@
 
 using namespace exq;
 
+namespace {
+
+// Writes a settings file as an installer or an editor would leave it.
+bool escreveArquivo(const QString& name, const QByteArray& text)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(text) == text.size();
+}
+
+} // namespace
+
 TEST(IniFileOrder, SectionsAndKeysKeepTheFilesOrder)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("Config.ini"));
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Conexao.Zeta]\nServidor=z\nDatabase=dbZ\n\n[ZPK]\nCaminhoSalvarTextoSQL=/tmp\n\n"
-               "[Conexao.Alfa]\nServidor=a\n");
-    file.close();
+    ASSERT_TRUE(escreveArquivo(name, "[Conexao.Zeta]\nServidor=z\nDatabase=dbZ\n\n[ZPK]\nCaminhoSalvarTextoSQL=/tmp\n\n"
+                                     "[Conexao.Alfa]\nServidor=a\n"));
 
     TIniFile ini(name);
     ini.WriteString(QStringLiteral("Conexao.Principal"), QStringLiteral("Servidor"), QStringLiteral("srv"));
@@ -52,17 +62,16 @@ TEST(IniFileOrder, CommentsAndUnreadableLinesAreKeptAndTheFileIsOwnerOnly)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("Config.ini"));
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("; escrito pelo instalador\n\n[Conexao.Alfa]\n# servidor de testes\nServidor=a\nlinha sem igual\n\n"
-               "[Outra]\nChave=1\n");
-    file.close();
+    ASSERT_TRUE(escreveArquivo(
+        name, "; escrito pelo instalador\n\n[Conexao.Alfa]\n# servidor de testes\nServidor=a\nlinha sem igual\n\n"
+              "[Outra]\nChave=1\n"));
     QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
     TIniFile ini(name);
     ini.WriteString(QStringLiteral("Conexao.Alfa"), QStringLiteral("Database"), QStringLiteral("dbA"));
     ini.WriteString(QStringLiteral("Nova"), QStringLiteral("X"), QStringLiteral("1"));
     ini.WriteString(QStringLiteral("Outra"), QStringLiteral("Chave"), QStringLiteral("2"));
+    QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(),
               QByteArray("; escrito pelo instalador\n\n[Conexao.Alfa]\n# servidor de testes\nServidor=a\n"
@@ -83,10 +92,7 @@ TEST(IniFileOrder, ManySectionsAreReadOnceAndChangesOnDiskAreSeen)
     QByteArray text;
     for (int i = 0; i < 5000; ++i)
         text += "[Conexao." + QByteArray::number(i) + "]\nServidor=s" + QByteArray::number(i) + "\nDatabase=db\n\n";
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    ASSERT_TRUE(escreveArquivo(name, text));
     TIniFile ini(name);
     const QStringList sections = ini.ReadSections();
     ASSERT_EQ(sections.size(), 5000);
@@ -104,10 +110,7 @@ TEST(SettingsFileLimits, OversizedFilesAndFoldersAreRefusedPlainly)
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
     const QString config = folder + QStringLiteral("Config.ini");
-    QFile big(config);
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    big.write("[A]\nX=" + QByteArray(1024 * 1024, 'x') + "\n");
-    big.close();
+    ASSERT_TRUE(escreveArquivo(config, "[A]\nX=" + QByteArray(1024 * 1024, 'x') + "\n"));
     try {
         TIniFile(config).ReadString(QStringLiteral("A"), QStringLiteral("X"));
         ADD_FAILURE() << "an oversized Config.ini was read";
