@@ -24,7 +24,7 @@ struct Campo {
         Cor,      // a colour in the system's notation, Null unless one is chosen (exq::ColorCombo)
         Data,     // a masked date: the date, Null when blank; a text that is not a date is refused
         Cpf,      // the 11 digits, Null when empty; a wrong CPF is refused
-        Cnpj,     // the 14 digits, Null when empty; a wrong CNPJ is refused
+        Cnpj,     // the 14 characters, Null when empty; a wrong CNPJ is refused
         Celular,  // the digits of a mobile number, Null when empty
         Cep,      // "99999-999" with its hyphen; blank kept as "     -   "
         Dinheiro, // exact centavos (exq::MoneyEdit; a BIGINT column)

@@ -182,6 +182,12 @@ const char* const postgresElapsedTime =
     "FROM (SELECT CAST((EXTRACT(EPOCH FROM date_trunc('minute', fim)) "
     "- EXTRACT(EPOCH FROM date_trunc('minute', inicio))) / 60 AS BIGINT) AS m) X $$;";
 
+// formatarCNPJ also masks the CNPJs whose first twelve characters hold capital letters.
+const char* const postgresCnpjMask =
+    "CREATE OR REPLACE FUNCTION formatarCNPJ(cnpj TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT CASE WHEN cnpj ~ '^[0-9A-Z]{12}[0-9]{2}$' THEN substr(cnpj, 1, 2) || '.' || substr(cnpj, 3, 3) || '.' "
+    "|| substr(cnpj, 6, 3) || '/' || substr(cnpj, 9, 4) || '-' || substr(cnpj, 13, 2) ELSE cnpj END $$;";
+
 // The text amountInWords gives in C++: the classes of a number joined by a blank, without
 // the comma the first version put between them ("mil cento e um reais"). The same function
 // with that one join changed.
@@ -244,6 +250,11 @@ const bool registered = [] {
         QStringLiteral("20261213_0410_core_calcula_tempo"),
         QString(),
         QString::fromUtf8(postgresElapsedTime),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_0420_core_cnpj_alfanumerico"),
+        QString(),
+        QString::fromUtf8(postgresCnpjMask),
     });
     return true;
 }();

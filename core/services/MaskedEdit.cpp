@@ -10,7 +10,7 @@ namespace exq {
 const QString EditMask::Data = QStringLiteral("!99/99/9999;1;_");
 const QString EditMask::Hora = QStringLiteral("!99:99;1;_");
 const QString EditMask::Cpf = QStringLiteral("!999.999.999-99;0;_");
-const QString EditMask::Cnpj = QStringLiteral("!99.999.999/9999-99;0;_");
+const QString EditMask::Cnpj = QStringLiteral("!>AA.AAA.AAA/AAAA-99;0;_");
 const QString EditMask::Celular = QStringLiteral("!(99)99999-9999;0;_");
 const QString EditMask::Cep = QStringLiteral("!99999-999;1;_");
 
@@ -61,10 +61,19 @@ EditMask::EditMask(const QString& definicao)
     if (partes.size() > 2 && !partes.at(2).isEmpty())
         branco_ = partes.at(2).at(0);
     const QString mascara = partes.first();
+    QChar caixa; // '>' upper-cases the letters from the next position on, '<' lower-cases them
     for (qsizetype i = 0; i < mascara.size(); ++i) {
         const QChar c = mascara.at(i);
-        if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<'))
+        if (c == QLatin1Char('!'))
             continue;
+        if (c == QLatin1Char('>') || c == QLatin1Char('<')) {
+            caixa = c;
+            continue;
+        }
+        if (!caixa.isNull()) {
+            caixas_.insert(posicoes_.size(), caixa);
+            caixa = QChar();
+        }
         if (c == QLatin1Char('\\') && i + 1 < mascara.size()) {
             posicoes_.append({mascara.at(++i), {}});
             continue;
@@ -82,7 +91,10 @@ QString EditMask::mascaraQt() const
     if (vazia())
         return {};
     QString qt;
-    for (const Posicao& p : posicoes_) {
+    for (qsizetype i = 0; i < posicoes_.size(); ++i) {
+        const Posicao& p = posicoes_.at(i);
+        if (caixas_.contains(i))
+            qt += caixas_.value(i);
         if (p.literal.isNull()) {
             qt += p.qt;
         } else {
@@ -102,12 +114,13 @@ bool EditMask::aceita(QChar qt, QChar c)
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     case '#':
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-');
+    // Letters and digits of the ASCII set, as the line edit's mask takes them.
     case 'A':
     case 'a':
-        return c.isLetter();
+        return c.unicode() < 128 && c.isLetter();
     case 'N':
     case 'n':
-        return c.isLetterOrNumber();
+        return c.unicode() < 128 && c.isLetterOrNumber();
     default:
         return !c.isSpace();
     }

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -30,7 +31,7 @@ public:
     static const QString Data;    // "!99/99/9999;1;_"
     static const QString Hora;    // "!99:99;1;_"
     static const QString Cpf;     // "!999.999.999-99;0;_"
-    static const QString Cnpj;    // "!99.999.999/9999-99;0;_"
+    static const QString Cnpj;    // "!>AA.AAA.AAA/AAAA-99;0;_": letters upper-cased
     static const QString Celular; // "!(99)99999-9999;0;_"
     static const QString Cep;     // "!99999-999;1;_"
 
@@ -58,6 +59,7 @@ private:
     };
     static bool aceita(QChar qt, QChar c);
     QList<Posicao> posicoes_;
+    QMap<qsizetype, QChar> caixas_; // a case switch ('>' or '<') before that position
     bool mantemLiterais_ = true;
     QChar branco_ = QLatin1Char('_');
 };
@@ -72,7 +74,7 @@ public:
         Data,    // stored as a QDate, Null when blank
         Hora,    // stored as its text "hh:mm", Null when blank
         Cpf,     // stored as its 11 digits, Null when empty
-        Cnpj,    // stored as its 14 digits, Null when empty
+        Cnpj,    // stored as its 14 characters (digits, capital letters), Null when empty
         Celular, // stored as its digits, Null when empty
         Cep,     // stored with its hyphen; blank stored as the blank pattern "     -   "
     };

@@ -32,6 +32,28 @@ QList<int> taxpayerDigits(const QString& text, qsizetype length)
     return digits;
 }
 
+// The values of a CNPJ's characters, each its code minus that of '0': the first twelve digits
+// or capital letters (A is 17 ... Z is 42), the two check digits digits. Empty when the text
+// has any other character or not fourteen of them, or when all fourteen are equal. A CNPJ of
+// digits only reads as before.
+QList<int> cnpjValues(const QString& text)
+{
+    if (text.size() != 14)
+        return {};
+    QList<int> values;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letter = i < 12 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        if (!digit && !letter)
+            return {};
+        values.append(c.unicode() - '0');
+    }
+    if (text.count(text.at(0)) == text.size())
+        return {};
+    return values;
+}
+
 int weightedSum(const QList<int>& digits, std::initializer_list<int> weights)
 {
     int sum = 0;
@@ -76,7 +98,7 @@ bool exq::text::ValidaCPF(const QString& cpf)
 
 bool exq::text::ValidaCNPJ(const QString& cnpj)
 {
-    const QList<int> d = taxpayerDigits(cnpj, 14);
+    const QList<int> d = cnpjValues(cnpj);
     if (d.isEmpty())
         return false;
     const int d1 = checkDigit(weightedSum(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));

@@ -31,7 +31,9 @@ bool ValidaData(const QString& Data, bool DataObrigatoria);
 bool ValidaHora(const QString& Hora, bool HoraObrigatoria);
 // The 11 digits only (no punctuation), check digits right, not all digits equal.
 bool ValidaCPF(const QString& cpf);
-// The 14 digits only (no punctuation), check digits right, not all digits equal.
+// The 14 characters only (no punctuation): twelve digits or capital letters (the CNPJs issued
+// since July 2026 may hold letters there) and two check digits, computed with each character
+// worth its code minus that of '0'; not all characters equal.
 bool ValidaCNPJ(const QString& cnpj);
 bool ValidaEmail(const QString& email);
 

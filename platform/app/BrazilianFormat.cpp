@@ -63,8 +63,9 @@ QString formatDateWithMonthName(const QDate& date)
 
 QString formatCnpj(const QString& cnpj)
 {
-    static const QRegularExpression fourteenDigits(QStringLiteral("^[0-9]{14}$"));
-    if (!fourteenDigits.match(cnpj).hasMatch())
+    // Twelve digits or capital letters, then the two check digits.
+    static const QRegularExpression cnpjCharacters(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
+    if (!cnpjCharacters.match(cnpj).hasMatch())
         return cnpj;
     return cnpj.left(2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + u'/' + cnpj.mid(8, 4) + u'-' +
            cnpj.mid(12, 2);

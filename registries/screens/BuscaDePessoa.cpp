@@ -20,6 +20,17 @@ void FiltraDigitos(TQueryLista& qry, const QString& coluna, const QString& texto
     qry.Bind(QStringLiteral(":busca"), Local->RetornaNumeros(texto));
 }
 
+void FiltraCNPJ(TQueryLista& qry, const QString& coluna, const QString& texto)
+{
+    // The CNPJ's digits and letters as stored: punctuation out, letters in capitals.
+    QString cnpj;
+    for (const QChar c : texto)
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            cnpj += c.toUpper();
+    qry.Add(QStringLiteral("AND %1 = :busca").arg(coluna));
+    qry.Bind(QStringLiteral(":busca"), cnpj);
+}
+
 void FiltraNomeDaPessoa(TQueryLista& qry, const QString& alias, const QString& texto)
 {
     qry.AddCondition(exq::db::FoldedSearch::contains(

@@ -10,8 +10,10 @@ namespace exq::registries {
 
 // "AND <coluna> contains the text", without regard to case and accents.
 void FiltraContem(TQueryLista& qry, const QString& coluna, const QString& texto);
-// "AND <coluna> = the text's digits": a CPF or CNPJ typed with or without its punctuation.
+// "AND <coluna> = the text's digits": a CPF typed with or without its punctuation.
 void FiltraDigitos(TQueryLista& qry, const QString& coluna, const QString& texto);
+// "coluna = the CNPJ typed": its digits and letters, in capitals, without the punctuation.
+void FiltraCNPJ(TQueryLista& qry, const QString& coluna, const QString& texto);
 // The name of the person `alias` (a tbgPessoa row) contains the text: the indexed search.
 void FiltraNomeDaPessoa(TQueryLista& qry, const QString& alias, const QString& texto);
 // The key condition of the registries' convention: when inserting, editing or refilling.

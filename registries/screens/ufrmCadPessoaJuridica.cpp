@@ -96,7 +96,7 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
             exq::registries::FiltraContem(*QRY, QStringLiteral("J.nmRazaoSocial"), digitado);
             break;
         case PorCNPJ:
-            exq::registries::FiltraDigitos(*QRY, QStringLiteral("J.cdCNPJ"), digitado);
+            exq::registries::FiltraCNPJ(*QRY, QStringLiteral("J.cdCNPJ"), digitado);
             break;
         default:
             break;

@@ -121,6 +121,14 @@ TEST_P(FormatFunctions, CnpjMask)
               QStringLiteral("1122233300018"))
         << "not fourteen digits: as it is";
     EXPECT_TRUE(exq::db::isNull(sql("formatarCNPJ(NULL)")));
+    // Letters in the first twelve places; the check digits stay digits.
+    for (const auto& [cnpj, formatado] :
+         {std::pair{"12ABC34501DE35", "12.ABC.345/01DE-35"}, std::pair{"ZZZZZZZZZZZZ62", "ZZ.ZZZ.ZZZ/ZZZZ-62"},
+          std::pair{"12abc34501de35", "12abc34501de35"}, std::pair{"12ABC34501DEA5", "12ABC34501DEA5"}}) {
+        EXPECT_EQ(exq::formatCnpj(QString::fromLatin1(cnpj)), QString::fromLatin1(formatado));
+        EXPECT_EQ(sql("formatarCNPJ(:c)", {{":c", QString::fromLatin1(cnpj)}}).toString(),
+                  QString::fromLatin1(formatado));
+    }
 }
 
 TEST_P(FormatFunctions, DatesAndAges)

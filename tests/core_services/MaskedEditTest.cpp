@@ -41,6 +41,8 @@ TEST(MaskedEdit, TypedAndBlankTextsFollowTheMask)
         {Tipo::Cpf, QString(), QString()},
         {Tipo::Cpf, QStringLiteral("529a98"), QStringLiteral("52998")},
         {Tipo::Cnpj, QStringLiteral("11222333000181"), QStringLiteral("11222333000181")},
+        {Tipo::Cnpj, QStringLiteral("12abc34501de35"), QStringLiteral("12ABC34501DE35")},   // upper-cased
+        {Tipo::Cnpj, QStringLiteral("12ABC34501DEXY35"), QStringLiteral("12ABC34501DE35")}, // digits at the end
         {Tipo::Celular, QStringLiteral("65999887766"), QStringLiteral("65999887766")},
         {Tipo::Cep, QStringLiteral("78000123"), QStringLiteral("78000-123")},
         {Tipo::Cep, QString(), QStringLiteral("     -   ")},
@@ -74,6 +76,8 @@ TEST(MaskedEdit, StoredValuesOfEachKindAndNullWhenEmpty)
         {Tipo::Cpf, QString(), QVariant(), true},
         {Tipo::Cnpj, QStringLiteral("11222333000181"), QStringLiteral("11222333000181"), true},
         {Tipo::Cnpj, QStringLiteral("11222333000182"), QStringLiteral("11222333000182"), false},
+        {Tipo::Cnpj, QStringLiteral("12abc34501de35"), QStringLiteral("12ABC34501DE35"), true},
+        {Tipo::Cnpj, QStringLiteral("12ABC34501DE36"), QStringLiteral("12ABC34501DE36"), false},
         {Tipo::Celular, QStringLiteral("6599988"), QStringLiteral("6599988"), true},
         {Tipo::Celular, QString(), QVariant(), true},
         {Tipo::Cep, QStringLiteral("78000123"), QStringLiteral("78000-123"), true},

@@ -102,6 +102,18 @@ TEST(Validators, CnpjDigitsOnly)
         {"00000000000000", false},
         {"", false},
         {"1122233300018x", false},
+        // Capital letters in the first twelve places, each worth its code minus that of '0'.
+        {"12ABC34501DE35", true},
+        {"A1B2C3D4E5F668", true},
+        {"ZZZZZZZZZZZZ62", true},
+        {"Q7B2R9K4W1M059", true},
+        {"12ABC34501DE36", false}, // a check digit off
+        {"12ABD34501DE35", false}, // a letter off
+        {"12ABC34501DF35", false},
+        {"12abc34501de35", false}, // small letters are not a CNPJ's
+        {"12ABC34501DEA5", false}, // the check digits stay digits
+        {"12.ABC.345/01DE-35", false},
+        {"12ÁBC34501DE35", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(T::ValidaCNPJ(QString::fromUtf8(c.cnpj)), c.valid) << c.cnpj;

@@ -538,6 +538,32 @@ TEST_P(PessoasScreens, CompanyChecksWarningsAndOrderedList)
     EXPECT_TRUE(nomes(*tela).isEmpty());
 }
 
+// A CNPJ with letters is typed (in capitals whatever the keys), checked, stored and found like
+// one of digits.
+TEST_P(PessoasScreens, CompanyWithACnpjOfLettersAndDigits)
+{
+    auto tela = abre<TfrmCadPessoaJuridica>();
+    tela->tbtIncluiClick();
+    tela->EdtNmPessoa->setText(QStringLiteral("Nova Era"));
+    tela->EdtNmRazaoSocial->setText(QStringLiteral("Nova Era SA"));
+    exq::test::resetDialogs();
+    tela->EdtCdCNPJ->setTexto(QStringLiteral("12abc34501de35"));
+    tela->EdtCdCNPJExit();
+    EXPECT_EQ(dialogs().messages(), QStringList()) << "a valid CNPJ raises no warning";
+    EXPECT_EQ(tela->EdtCdCNPJ->Texto(), QStringLiteral("12ABC34501DE35"));
+    tela->tbtGravaClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT cdCNPJ FROM vwPessoa WHERE nmPessoa = 'Nova Era'")).toString(),
+              QStringLiteral("12ABC34501DE35"));
+
+    localiza(*tela, QStringLiteral("12.abc.345/01DE-35"), 2);
+    EXPECT_EQ(nomes(*tela), QStringList{QStringLiteral("Nova Era")});
+
+    tela->tbtIncluiClick();
+    tela->EdtCdCNPJ->setTexto(QStringLiteral("12ABC34501DE36"));
+    tela->EdtCdCNPJExit();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("ATENÇÃO! O número do CNPJ é inválido!"));
+}
+
 // The doctor and executor screens pick an existing natural person; without one nothing is
 // saved.
 TEST_P(PessoasScreens, DoctorAndExecutorPickTheirPerson)
