@@ -258,6 +258,16 @@ void geraSemPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArgum
     tx.commit();
 }
 
+// The PIX service's settings, naming where its address was read.
+OpcoesPIX opcoesPIX(const OrigemCemiterio& origem, const GenerationEnvironment& amb)
+{
+    OpcoesPIX opcoes = OpcoesPIX::daImplantacao(amb.setting);
+    opcoes.origemDoEndereco =
+        origem.prefixo.isEmpty() ? QStringLiteral("dsURLWebServicePIX da conta bancária %1").arg(origem.idContaBancaria)
+                                 : QStringLiteral("vlMemo do parâmetro 8938, BOLETO CEMITERIO - PIX Web Service");
+    return opcoes;
+}
+
 // PIX on: the number in a short transaction, the web call with none open, then the boleto,
 // its "PX" movement and the PIX texts together.
 void geraComPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArguments& a, GenerationEnvironment& amb)
@@ -292,8 +302,7 @@ void geraComPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArgum
     dados.cdTipoChavePix = l.cdTipoChavePix;
     dados.cdChavePix = l.cdChavePix;
     dados.dsMensagemPix = l.dsMensagemPix;
-    const RespostaPIX pix =
-        SolicitaPIXWebService(l.dsURLWebServicePIX, PreencheTBoleto(dados), OpcoesPIX::daImplantacao(amb.setting));
+    const RespostaPIX pix = SolicitaPIXWebService(l.dsURLWebServicePIX, PreencheTBoleto(dados), opcoesPIX(origem, amb));
 
     db::Transaction tx(conn);
     db::StoredProc linha(conn, QStringLiteral("SPIsanBoletoCemiterio_ComNossoNumero"));
@@ -325,6 +334,11 @@ bool geraBoletoCemiterio(const OrigemCemiterio& origem, const BoletoArguments& a
         const Linha l = leLinha(origem, a, ambiente);
         if (l.flGerarPix && l.dsURLWebServicePIX.isEmpty())
             throw ErroPIX(QStringLiteral("O endereço do serviço PIX não está configurado."));
+        // Before a number is drawn: a refused address leaves nothing behind.
+        if (const QString recusa =
+                l.flGerarPix ? RecusaDoEnderecoPIX(l.dsURLWebServicePIX, opcoesPIX(origem, ambiente)) : QString();
+            !recusa.isEmpty())
+            throw ErroPIX(recusa);
         if (l.flGerarPix && ambiente.connection->transactionDepth() > 0)
             throw bankCallInsideTransaction();
         if (l.flGerarPix)

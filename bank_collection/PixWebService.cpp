@@ -150,7 +150,13 @@ OpcoesPIX OpcoesPIX::daImplantacao(const std::function<QString(const QString& ch
     opcoes.tempoConexao = segundos(configuracao(kTempoConexao), opcoes.tempoConexao);
     opcoes.tempoLimite = segundos(configuracao(kTempoLimite), opcoes.tempoLimite);
     opcoes.certificadoCA = configuracao(kCertificadoCA).trimmed();
+    opcoes.servidores = ServidoresPermitidos(configuracao);
     return opcoes;
+}
+
+QString RecusaDoEnderecoPIX(const QString& dsURLWebServicePIX, const OpcoesPIX& opcoes)
+{
+    return opcoes.servidores.recusa(dsURLWebServicePIX, opcoes.origemDoEndereco);
 }
 
 RespostaPIX SolicitaPIXWebService(const QString& dsURLWebServicePIX, const TBoleto& boleto, const OpcoesPIX& opcoes)
@@ -158,14 +164,19 @@ RespostaPIX SolicitaPIXWebService(const QString& dsURLWebServicePIX, const TBole
     if (dsURLWebServicePIX.trimmed().isEmpty())
         throw ErroPIX(QStringLiteral("O endereço do serviço PIX não está configurado."));
 
+    // The whole address, fields included, is what is checked: the fields cannot move it to
+    // another server.
+    const QString endereco = MontaEnderecoPIX(dsURLWebServicePIX, boleto);
+    if (const QString recusa = RecusaDoEnderecoPIX(endereco, opcoes); !recusa.isEmpty())
+        throw ErroPIX(recusa);
+
     net::HttpOptions http;
     http.connectTimeoutSeconds = opcoes.tempoConexao;
     http.timeoutSeconds = opcoes.tempoLimite;
     http.tls.caFile = opcoes.certificadoCA;
     http.maxReplyBytes = 1024 * 1024; // the service answers two short texts
     http.headers.append({QByteArrayLiteral("Content-Encoding"), QByteArrayLiteral("utf-8")});
-    const net::HttpResponse resposta =
-        net::HttpClient(http).postJson(MontaEnderecoPIX(dsURLWebServicePIX, boleto), QByteArray());
+    const net::HttpResponse resposta = net::HttpClient(http).postJson(endereco, QByteArray());
     if (!resposta.ok())
         throw ErroPIX(QStringLiteral("O serviço PIX não respondeu: %1").arg(resposta.text));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/ServidoresPermitidos.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -80,11 +81,15 @@ QString LimpaTextoURLPIX(const QString& texto);
 // its width, its accents made plain and cleaned, joined by ",".
 QString MontaEnderecoPIX(const QString& dsURLWebServicePIX, const TBoleto& boleto);
 
-// How long the request may take, and the extra certificate authority of an https service.
+// How long the request may take, the extra certificate authority of the service, and the
+// servers its address may name (an address held in the database goes nowhere else).
 struct OpcoesPIX {
     int tempoConexao = 10; // seconds to connect
     int tempoLimite = 30;  // seconds for the whole request
     QString certificadoCA; // PEM file; empty: the system's authorities
+    ServidoresPermitidos servidores;
+    // Where the address was read (a parameter, an account's column), for the messages.
+    QString origemDoEndereco = QStringLiteral("endereço do serviço PIX");
     // From the deployment settings PIX/TempoConexao, PIX/TempoLimite and PIX/CertificadoCA.
     static OpcoesPIX daImplantacao(const std::function<QString(const QString& chave)>& configuracao);
 };
@@ -101,7 +106,11 @@ public:
     QString mensagem() const { return QString::fromStdString(what()); }
 };
 
+// Empty when the service's address may receive a boleto: https, on a permitted server.
+QString RecusaDoEnderecoPIX(const QString& dsURLWebServicePIX, const OpcoesPIX& opcoes);
+
 // Sends the boleto to the PIX web service (a POST with an empty body) and reads its answer.
+// Throws ErroPIX, sending nothing, when the address is refused (RecusaDoEnderecoPIX).
 // Throws ErroPIX when the service cannot be reached, answers an error status, answers
 // something other than a JSON object with both texts, or leaves the QR-code text empty.
 // It holds nothing open meanwhile: call it with no transaction running.

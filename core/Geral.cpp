@@ -3,6 +3,7 @@
 #include "core/DialogService.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/LookupOpener.h"
+#include "core/services/ServidoresPermitidos.h"
 #include "core/uDM.h"
 #include "core/ufrmCarregando.h"
 #include "core/ufrmSimples.h"
@@ -49,7 +50,7 @@ const bool seeded = [] {
     exq::DeploymentSettings::seed(kSettingPgRootCertificate, QString());
     exq::DeploymentSettings::seed(kSettingPgLockTimeout, 15000);
     exq::DeploymentSettings::seed(kSettingPgStatementTimeout, 600000);
-    exq::DeploymentSettings::seed(kSettingWebServer, QStringLiteral("https://www.zuzuzorodiz.com.br"));
+    exq::ServidoresPermitidos::semeiaEndereco(kSettingWebServer, QStringLiteral("https://www.zuzuzorodiz.com.br"));
     exq::DeploymentSettings::seed(kSettingCopyright, QStringLiteral("Zuzuzorodiz"));
     return true;
 }();

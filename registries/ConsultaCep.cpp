@@ -21,7 +21,7 @@ const QString kCertificadoCA = QStringLiteral("CEP/CertificadoCA");
 const QString kTempoLimite = QStringLiteral("CEP/TempoLimite");
 
 const bool seeded = [] {
-    exq::DeploymentSettings::seed(kServico, QStringLiteral("https://viacep.com.br"));
+    exq::ServidoresPermitidos::semeiaEndereco(kServico, QStringLiteral("https://viacep.com.br"));
     exq::DeploymentSettings::seed(kPaginaDeBusca, QStringLiteral("https://www2.correios.com.br"));
     exq::DeploymentSettings::seed(kCertificadoCA, QString());
     exq::DeploymentSettings::seed(kTempoLimite, 8);
@@ -161,6 +161,7 @@ ConfiguracaoCep ConfiguracaoCep::DaImplantacao(const TGeral& sessao)
     c.servico = semBarraFinal(ini.text(kServico));
     c.paginaDeBusca = semBarraFinal(ini.text(kPaginaDeBusca));
     c.certificadoCA = ini.text(kCertificadoCA).trimmed();
+    c.servidores = exq::ServidoresPermitidos::daSessao(sessao);
     bool numero = false;
     const int segundos = ini.value(kTempoLimite).toInt(&numero);
     if (numero && segundos > 0)
@@ -195,12 +196,16 @@ QByteArray ConsultaCep::Busca(const QString& caminho) const
 {
     if (configuracao_.servico.isEmpty())
         throw FalhaNaConsultaCep(QStringLiteral("O endereço do serviço de CEP não está configurado."));
+    const QString url = configuracao_.servico + caminho;
+    if (const QString recusa = configuracao_.servidores.recusa(url, kServico + QStringLiteral(" em Implantacao.ini"));
+        !recusa.isEmpty())
+        throw FalhaNaConsultaCep(recusa);
     exq::net::HttpOptions opcoes;
     opcoes.tls.caFile = configuracao_.certificadoCA;
     opcoes.connectTimeoutSeconds = configuracao_.tempoLimite;
     opcoes.timeoutSeconds = configuracao_.tempoLimite;
     opcoes.maxReplyBytes = kTamanhoMaximoDaResposta;
-    const exq::net::HttpResponse resposta = exq::net::HttpClient(opcoes).get(configuracao_.servico + caminho);
+    const exq::net::HttpResponse resposta = exq::net::HttpClient(opcoes).get(url);
     if (!resposta.ok())
         throw FalhaNaConsultaCep(QStringLiteral("O serviço de CEP não respondeu: %1").arg(resposta.text));
     return resposta.body;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/ServidoresPermitidos.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -36,6 +38,8 @@ struct ConfiguracaoCep {
     QString paginaDeBusca; // where the postal search page's path is appended
     QString certificadoCA; // extra trust anchors (PEM file); empty: the system's
     int tempoLimite = 8;   // seconds for each request, the connection included
+    // The servers the service's address may name ("CEP/Servico" is https on one of them).
+    exq::ServidoresPermitidos servidores;
 
     static ConfiguracaoCep DaImplantacao(const TGeral& sessao);
 };

@@ -41,6 +41,7 @@ BankApiSettings BankApiSettings::read(const std::function<QString(const QString&
     s.keyPassword = raw("SenhaDaChave");
     s.connectTimeoutSeconds = seconds(raw("TempoLimiteConexao"), 10);
     s.timeoutSeconds = seconds(raw("TempoLimite"), 30);
+    s.servers = ServidoresPermitidos(setting);
     return s;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/ServidoresPermitidos.h"
+
 #include <QString>
 #include <functional>
 
@@ -18,6 +20,9 @@ struct BankApiSettings {
     QString keyPassword;            // SenhaDaChave: pass phrase of an encrypted key, if any
     int connectTimeoutSeconds = 10; // TempoLimiteConexao
     int timeoutSeconds = 30;        // TempoLimite: the whole request
+    // The servers the two addresses may name (Rede/ServidoresPermitidos): nothing goes to
+    // another, nor over plain http.
+    ServidoresPermitidos servers;
 
     // `setting` gives the value of a deployment setting by its key ("ApiItau/ClientId").
     static BankApiSettings read(const std::function<QString(const QString& key)>& setting);

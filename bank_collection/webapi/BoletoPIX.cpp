@@ -138,6 +138,14 @@ QByteArray TBoletoPIX::GeraCertificadoChave(const QString& Client_id, bool flCha
     return pem;
 }
 
+void TBoletoPIX::CheckAddress(const QString& url, const char* key) const
+{
+    const QString refusal =
+        settings_.servers.recusa(url, QStringLiteral("ApiItau/%1 em Implantacao.ini").arg(QLatin1String(key)));
+    if (!refusal.isEmpty())
+        throw BankApiError(QStringLiteral("Erro: ") + refusal);
+}
+
 TBoletoPIX::Credentials TBoletoPIX::ReadCredentials()
 {
     const QString absent = settings_.missing();
@@ -187,11 +195,13 @@ void TBoletoPIX::GetTokenPIX()
         GetTokenResult = true;
         return;
     }
+    const QString address = settings_.tokenAddress + kTokenPath;
+    CheckAddress(address, "EnderecoToken");
     HttpResponse reply;
     {
         Credentials credentials = ReadCredentials();
         HttpOptions options = requestOptions(settings_, credentials.certificate, credentials.key);
-        reply = HttpClient(options).postForm(settings_.tokenAddress + kTokenPath,
+        reply = HttpClient(options).postForm(address,
                                              {{QStringLiteral("client_id"), settings_.clientId},
                                               {QStringLiteral("client_secret"), settings_.clientSecret},
                                               {QStringLiteral("grant_type"), QStringLiteral("client_credentials")}});
@@ -315,6 +325,8 @@ void TBoletoPIX::PostBoletoPIX()
     if (!CepPadrao.isEmpty() && CEP == CepPadrao && UF != u"CE")
         UF = QStringLiteral("CE");
     const QByteArray body = CorpoDoRegistro(hoje) + "\r\n";
+    const QString address = settings_.registrationAddress + kRegistrationPath;
+    CheckAddress(address, "EnderecoRegistro");
 
     HttpResponse reply;
     {
@@ -327,7 +339,7 @@ void TBoletoPIX::PostBoletoPIX()
         options.headers.append({QByteArrayLiteral("x-itau-apikey"), settings_.clientId.toUtf8()});
         options.headers.append({QByteArrayLiteral("x-itau-flowID"), settings_.flowId.toUtf8()});
         options.headers.append({QByteArrayLiteral("x-itau-correlationID"), correlation.toUtf8()});
-        reply = HttpClient(options).postJson(settings_.registrationAddress + kRegistrationPath, body);
+        reply = HttpClient(options).postJson(address, body);
         wipe(options);
     }
     if (!reply.ok() && reply.failure != HttpResponse::Failure::Status)

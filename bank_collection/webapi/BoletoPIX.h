@@ -109,6 +109,9 @@ public:
 private:
     struct Credentials;
     Credentials ReadCredentials();
+    // Throws BankApiError, before anything is read or sent, when `url` (from the setting
+    // `key` of [ApiItau]) is not https on a permitted server.
+    void CheckAddress(const QString& url, const char* key) const;
     QString Masked(QString text) const;
 
     db::Connection& connection_;

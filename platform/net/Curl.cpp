@@ -1,5 +1,6 @@
 #include "platform/net/Curl.h"
 
+#include <memory>
 #include <mutex>
 
 namespace exq::net {
@@ -168,6 +169,30 @@ QString CurlEasy::describe(CURLcode code, const char* detail)
 QByteArray encodePathSegment(const QString& segment)
 {
     return segment.toUtf8().toPercentEncoding();
+}
+
+std::optional<UrlOrigin> urlOrigin(const QString& url)
+{
+    struct UrlFree {
+        void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+    };
+    const std::unique_ptr<CURLU, UrlFree> handle(curl_url());
+    // No scheme is guessed: an address without one is not read.
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK)
+        return std::nullopt;
+    const auto part = [&handle](CURLUPart which) -> std::optional<QString> {
+        char* text = nullptr;
+        if (curl_url_get(handle.get(), which, &text, 0) != CURLUE_OK || !text)
+            return std::nullopt;
+        const QString value = QString::fromUtf8(text);
+        curl_free(text);
+        return value;
+    };
+    const std::optional<QString> scheme = part(CURLUPART_SCHEME);
+    const std::optional<QString> host = part(CURLUPART_HOST);
+    if (!scheme || !host || host->isEmpty())
+        return std::nullopt;
+    return UrlOrigin{scheme->toLower(), host->toLower()};
 }
 
 } // namespace exq::net

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <curl/curl.h>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace exq::net {
@@ -75,5 +76,14 @@ private:
 
 // Percent-encodes one path segment of a URL (blanks, accents, slashes included).
 QByteArray encodePathSegment(const QString& segment);
+
+// The scheme and host of an address as libcurl itself reads them (both in lower case), so
+// that a check of the host agrees with where a request would go.
+struct UrlOrigin {
+    QString scheme;
+    QString host;
+};
+// Nothing when libcurl cannot read the address or it names no scheme.
+std::optional<UrlOrigin> urlOrigin(const QString& url);
 
 } // namespace exq::net

@@ -128,9 +128,12 @@ void TfrmVisualizaProcedimentosEmpresa::btnVisualizarClick()
         Local->MSG_OK(QStringLiteral("O nome do arquivo do procedimento é inválido."), true);
         return;
     }
-    exq::net::HttpClient http;
-    const exq::net::HttpResponse resposta =
-        http.download(UrlDoProcedimento(EnderecoServidorWeb(*Local), nmArquivo), destino);
+    const QString url = UrlDoProcedimento(EnderecoServidorWeb(*Local), nmArquivo);
+    if (const QString recusa = RecusaDoServidorWeb(*Local, url); !recusa.isEmpty()) {
+        Local->MSG_OK(recusa, true);
+        return;
+    }
+    const exq::net::HttpResponse resposta = exq::net::HttpClient(OpcoesDoServidorWeb(*Local)).download(url, destino);
     if (!resposta.ok()) {
         Local->MSG_OK(QStringLiteral("Não foi possível obter o procedimento: ") + resposta.text, true);
         return;

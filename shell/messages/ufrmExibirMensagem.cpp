@@ -143,10 +143,15 @@ void TfrmExibirMensagem::lsvArquivosDblClick()
                                .arg(QFileInfo(destino).fileName())) != mrYes)
         return;
 
+    const QString url = UrlDoAnexo(EnderecoServidorWeb(*Local), nmArquivo);
+    if (const QString recusa = RecusaDoServidorWeb(*Local, url); !recusa.isEmpty()) {
+        Local->MSG_OK(recusa, true);
+        return;
+    }
     ProgressoMax = 0;
     MostraStatus(QStringLiteral("Anexando... "));
-    const exq::net::HttpResponse resposta = exq::net::HttpClient().download(
-        UrlDoAnexo(EnderecoServidorWeb(*Local), nmArquivo), destino, [this](qint64 recebido, qint64 total) {
+    const exq::net::HttpResponse resposta =
+        exq::net::HttpClient(OpcoesDoServidorWeb(*Local)).download(url, destino, [this](qint64 recebido, qint64 total) {
             if (total > 0) {
                 ProgressoMax = total;
                 MostraStatus(QStringLiteral("Anexando... ") +

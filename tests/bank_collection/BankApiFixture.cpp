@@ -40,6 +40,11 @@ boleto::webapi::BankApiSettings BankApiPeer::settings() const
     s.caFile = pki().caFile();
     s.connectTimeoutSeconds = 2;
     s.timeoutSeconds = 2;
+    // The loopback peer is one of the workstation's permitted servers, as the installer
+    // would list it.
+    s.servers = ServidoresPermitidos([](const QString& key) {
+        return key == ServidoresPermitidos::kChave ? QStringLiteral("127.0.0.1") : QString();
+    });
     return s;
 }
 

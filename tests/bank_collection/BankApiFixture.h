@@ -30,7 +30,8 @@ public:
     explicit BankApiPeer(bool unknownAuthority = false);
 
     LocalHttpServer& server() { return *server_; }
-    // Settings that point the client at this peer, with short time-outs.
+    // Settings that point the client at this peer, with short time-outs; 127.0.0.1 is on the
+    // list of permitted servers.
     boleto::webapi::BankApiSettings settings() const;
     // Provisions the tbgTokenAPI row as an administrator would.
     static void provision(db::Connection& db, bool withCertificate = true, bool withKey = true);

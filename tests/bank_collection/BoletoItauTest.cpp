@@ -67,6 +67,7 @@ protected:
         setting("ApiItau/CertificadoCA", s.caFile);
         setting("ApiItau/TempoLimiteConexao", QStringLiteral("2"));
         setting("ApiItau/TempoLimite", QStringLiteral("2"));
+        setting("Rede/ServidoresPermitidos", QStringLiteral("127.0.0.1"));
     }
 
     // Null: no value; an invalid QVariant: the row removed.
@@ -308,6 +309,12 @@ TEST_P(BoletoItauTest, RepliesWithoutTheBanksCodesAndMissingSettingsAreRecordedA
         {"código de barras curto", [&] { script(shortBarcode); }, "44 dígitos"},
         {"linha digitável com letra", [&] { script(lettersInLine); }, "47"},
         // Each of these keeps the one before it.
+        {"registro por http",
+         [this] {
+             setting("ApiItau/EnderecoRegistro",
+                     QStringLiteral("http://127.0.0.1:") + QString::number(peer.server().port()));
+         },
+         "Endereço recusado (ApiItau/EnderecoRegistro em Implantacao.ini)"},
         {"sem linha em tbgTokenAPI", [this] { db().exec(QStringLiteral("DELETE FROM tbgTokenAPI")); }, "tbgTokenAPI"},
         {"sem [ApiItau] ClientId", [this] { setting("ApiItau/ClientId", QString()); }, "ApiItau/ClientId"},
         {"sem CEPPadrao", [this] { setting("Boleto/CEPPadrao", QString()); }, "CEPPadrao"},

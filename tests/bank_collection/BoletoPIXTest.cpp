@@ -458,6 +458,67 @@ TEST_P(BoletoPIXTest, NoKeyFileIsWrittenAndNoSecretReachesATextOrTheDatabase)
     EXPECT_FALSE(storedToken().contains(QStringLiteral("tok-secreto-123")));
 }
 
+// The bank's addresses come from Implantacao.ini; still, each must be https on one of the
+// workstation's permitted servers, or the client secret and the payer's data go nowhere.
+TEST_P(BoletoPIXTest, BankAddressesOutsideHttpsOrThePermittedServersSendNothing)
+{
+    BankApiPeer peer;
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok-1"));
+    peer.server().route(BankApiPeer::kRegistrationPath, BankApiPeer::reply(200, registrationAnswer("null")));
+    const QString port = QString::number(peer.server().port());
+    const QString plain = QStringLiteral("http://127.0.0.1:") + port;
+    // The same server under another name: its certificate names it too, the list does not.
+    const QString unlisted = QStringLiteral("https://localhost:") + port;
+    struct Case {
+        const char* name;
+        std::function<void(exq::boleto::webapi::BankApiSettings&)> change;
+        const char* setting;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"token over http", [&](auto& s) { s.tokenAddress = plain; }, "ApiItau/EnderecoToken",
+         "deve começar por https://"},
+        {"registration over http", [&](auto& s) { s.registrationAddress = plain; }, "ApiItau/EnderecoRegistro",
+         "deve começar por https://"},
+        {"token on an unlisted host", [&](auto& s) { s.tokenAddress = unlisted; }, "ApiItau/EnderecoToken",
+         "o servidor localhost não está entre os servidores permitidos"},
+        {"registration on an unlisted host", [&](auto& s) { s.registrationAddress = unlisted; },
+         "ApiItau/EnderecoRegistro", "o servidor localhost não está"},
+        {"the defaults' servers only", [](auto& s) { s.servers = exq::ServidoresPermitidos(); },
+         "ApiItau/EnderecoToken", "o servidor 127.0.0.1 não está"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto settings = peer.settings();
+        c.change(settings);
+        TBoletoPIX pix(db(), settings);
+        auto filled = client(peer);
+        pix.SeuNumero = filled->SeuNumero;
+        pix.ValorNominal = filled->ValorNominal;
+        pix.DataVencimento = filled->DataVencimento;
+        try {
+            pix.GetTokenPIX();
+            pix.PostBoletoPIX();
+            ADD_FAILURE() << "sent";
+        } catch (const BankApiError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.setting) + QStringLiteral(" em Implantacao.ini")))
+                << e.text();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << e.text();
+            EXPECT_TRUE(e.text().endsWith(QStringLiteral("nada foi enviado."))) << e.text();
+        }
+        EXPECT_TRUE(peer.requestsTo(BankApiPeer::kRegistrationPath).isEmpty());
+        db().exec(QStringLiteral("UPDATE tbgTokenAPI SET token = NULL, dtToken = NULL"));
+    }
+    // Only the token requests of the two cases whose token address was good reached the peer.
+    EXPECT_EQ(peer.requestsTo(BankApiPeer::kTokenPath).size(), 2);
+
+    // Listed, the same server serves.
+    auto c = client(peer);
+    c->GetTokenPIX();
+    c->PostBoletoPIX();
+    EXPECT_TRUE(c->PostBoletoPIXResult) << c->PostBoletoPIXError;
+}
+
 TEST(BoletoPIXTexts, CleaningCuttingAndTheTypeableLine)
 {
     EXPECT_EQ(TBoletoPIX::SubstituirCaracteres(QStringLiteral("Rua A-B, 12/3")), QStringLiteral("Rua A B  12 3"));

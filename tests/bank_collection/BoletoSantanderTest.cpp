@@ -46,6 +46,7 @@ protected:
         ASSERT_TRUE(servidor->listening());
         setting("PIX/CertificadoCA", pki->caFile());
         setting("PIX/TempoLimite", QStringLiteral("3"));
+        setting("Rede/ServidoresPermitidos", QStringLiteral("127.0.0.1"));
 
         const QString p = kPrefixo;
         parametro(p + QStringLiteral(" - Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
@@ -388,6 +389,72 @@ TEST_P(BoletoCemiterioTest, AFailedPixRequestLeavesNothingAndTheNumberIsNotReuse
     // An account that does not exist.
     EXPECT_FALSE(daConta(999999, erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("999999"))) << erro.toStdString();
+}
+
+// A workstation account may rewrite parameter 8938 or an account's address: the payer's data
+// still goes only over https to a server of the workstation's own list, and a refused address
+// is named before a number is drawn.
+TEST_P(BoletoCemiterioTest, APixAddressOutsideThePermittedServersIsRefusedBeforeAnythingIsDrawn)
+{
+    LocalHttpServer plain;
+    ASSERT_TRUE(plain.listening());
+    responde(plain, "/venda/", kRespostaBoa);
+    responde(*servidor, "/venda/", kRespostaBoa);
+    responde(*servidor, "/conta/", kRespostaBoa);
+    const QString porta = QString::number(servidor->port());
+    pixDaVenda(true);
+    const QString noParametro = QStringLiteral("Endereço recusado (vlMemo do parâmetro 8938, BOLETO CEMITERIO - PIX "
+                                               "Web Service): ");
+    struct Caso {
+        const char* nome;
+        std::function<bool(QString&)> gera;
+        QString comeca;
+        QString contem;
+    };
+    const Caso casos[] = {
+        {"the sale's parameter over http",
+         [&](QString& erro) {
+             db().exec(QStringLiteral("UPDATE cntParametro SET vlMemo = :u WHERE idParametro = 8938"),
+                       {{":u", plain.base() + QStringLiteral("/venda/")}});
+             return venda(idFatura_, erro);
+         },
+         noParametro, QStringLiteral("deve começar por https://")},
+        {"the sale's parameter on an unlisted server",
+         [&](QString& erro) {
+             db().exec(QStringLiteral("UPDATE cntParametro SET vlMemo = :u WHERE idParametro = 8938"),
+                       {{":u", QStringLiteral("https://localhost:") + porta + QStringLiteral("/venda/")}});
+             return venda(idFatura_, erro);
+         },
+         noParametro, QStringLiteral("o servidor localhost não está entre os servidores permitidos")},
+        {"an account's address on an unlisted server",
+         [&](QString& erro) {
+             const int id = conta(true);
+             db().exec(QStringLiteral("UPDATE finContaBancaria SET dsURLWebServicePIX = :u WHERE idContaBancaria = :c"),
+                       {{":u", QStringLiteral("https://localhost:") + porta + QStringLiteral("/conta/")}, {":c", id}});
+             return daConta(id, erro);
+         },
+         QStringLiteral("Endereço recusado (dsURLWebServicePIX da conta bancária "),
+         QStringLiteral("o servidor localhost não está")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qlonglong antes = contador(QStringLiteral("sanBoletoCemiterio"));
+        QString erro;
+        EXPECT_FALSE(c.gera(erro));
+        EXPECT_TRUE(erro.startsWith(c.comeca)) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(c.contem)) << erro.toStdString();
+        EXPECT_EQ(contador(QStringLiteral("sanBoletoCemiterio")), antes) << "no number was drawn";
+        EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), 0);
+        EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterioArquivoRemessa")), 0);
+    }
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_TRUE(servidor->requests().isEmpty());
+
+    // The installer's list names the server: the same address serves.
+    setting("Rede/ServidoresPermitidos", QStringLiteral("127.0.0.1 localhost"));
+    QString erro;
+    EXPECT_TRUE(venda(idFatura_, erro)) << erro.toStdString();
+    EXPECT_EQ(servidor->requests().size(), 1);
 }
 
 TEST_P(BoletoCemiterioTest, NoTransactionIsHeldWhileTheServiceAnswers)

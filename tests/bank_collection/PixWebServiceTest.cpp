@@ -147,13 +147,14 @@ protected:
         r.contentType = "application/json";
         return r;
     }
-    OpcoesPIX opcoes() const
+    // The loopback service is on the list of permitted servers, as Implantacao.ini gives it.
+    OpcoesPIX opcoes(const QString& servidoresPermitidos = QStringLiteral("127.0.0.1")) const
     {
-        OpcoesPIX o;
-        o.tempoConexao = 5;
-        o.tempoLimite = 5;
-        o.certificadoCA = pki->caFile();
-        return o;
+        const QHash<QString, QString> implantacao{{QStringLiteral("PIX/TempoConexao"), QStringLiteral("5")},
+                                                  {QStringLiteral("PIX/TempoLimite"), QStringLiteral("5")},
+                                                  {QStringLiteral("PIX/CertificadoCA"), pki->caFile()},
+                                                  {exq::ServidoresPermitidos::kChave, servidoresPermitidos}};
+        return OpcoesPIX::daImplantacao([&implantacao](const QString& chave) { return implantacao.value(chave); });
     }
     // The error text of a request that must fail.
     static QString falha(const std::function<void()>& pedido)
@@ -254,11 +255,49 @@ TEST_F(PixService, AnUntrustedCertificateOrASilentServiceFails)
     EXPECT_FALSE(
         falha([&] { SolicitaPIXWebService(server.base() + QStringLiteral("/lento/"), boleto, curto); }).isEmpty());
     EXPECT_LT(relogio.elapsed(), 2400);
+}
 
-    // A plain http address is used as stored.
+// The address comes from a database row: it goes out only as https to a server the
+// workstation's Implantacao.ini permits, and a refusal names where it was read.
+TEST_F(PixService, AnAddressOverHttpOrOnAnUnlistedServerSendsNothing)
+{
+    ASSERT_TRUE(pki->ok());
+    LocalHttpServer seguro(serverTls());
     LocalHttpServer plain;
-    plain.routePrefix("/pix/", resposta(R"({"codQrcode":"0002","codUrlQrcode":"x"})"));
-    EXPECT_EQ(SolicitaPIXWebService(plain.base() + QStringLiteral("/pix/"), boleto, opcoes()).codQrCode,
+    ASSERT_TRUE(seguro.listening() && plain.listening());
+    for (LocalHttpServer* s : {&seguro, &plain})
+        s->routePrefix("/pix/", resposta(R"({"codQrcode":"0002","codUrlQrcode":"x"})"));
+    const TBoleto boleto = PreencheTBoleto(dadosDeExemplo());
+    const QString porta = QString::number(seguro.port());
+    const struct {
+        const char* nome;
+        QString endereco;
+        QString lista;
+        QString contem;
+    } casos[] = {
+        {"http", plain.base() + QStringLiteral("/pix/"), QStringLiteral("127.0.0.1"),
+         QStringLiteral("deve começar por https://")},
+        {"unlisted name of the same server", QStringLiteral("https://localhost:") + porta + QStringLiteral("/pix/"),
+         QStringLiteral("127.0.0.1"), QStringLiteral("o servidor localhost não está entre os servidores permitidos")},
+        {"an empty list: the defaults' servers only", seguro.base() + QStringLiteral("/pix/"), QString(),
+         QStringLiteral("o servidor 127.0.0.1 não está")},
+        {"the fields cannot run into the host", seguro.base(), QStringLiteral("127.0.0.1"),
+         QStringLiteral("Endereço recusado")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        OpcoesPIX o = opcoes(c.lista);
+        o.origemDoEndereco = QStringLiteral("vlMemo do parâmetro 8938");
+        const QString erro = falha([&] { SolicitaPIXWebService(c.endereco, boleto, o); });
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Endereço recusado (vlMemo do parâmetro 8938): "))) << erro;
+        EXPECT_TRUE(erro.contains(c.contem)) << erro;
+        EXPECT_FALSE(erro.contains(QStringLiteral("52998224725"))) << erro;
+    }
+    EXPECT_TRUE(seguro.requests().isEmpty());
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_EQ(SolicitaPIXWebService(QStringLiteral("https://localhost:") + porta + QStringLiteral("/pix/"), boleto,
+                                    opcoes(QStringLiteral("localhost")))
+                  .codQrCode,
               QStringLiteral("0002"));
 }
 
@@ -271,6 +310,7 @@ TEST(PixOptions, ReadTheDeploymentSettingsWithSaneFallbacks)
     EXPECT_EQ(o.tempoConexao, 4);
     EXPECT_EQ(o.tempoLimite, 30);
     EXPECT_EQ(o.certificadoCA, QStringLiteral("/etc/ca.pem"));
+    EXPECT_EQ(o.servidores.servidores(), exq::ServidoresPermitidos().servidores());
 }
 
 } // namespace

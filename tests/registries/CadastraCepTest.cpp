@@ -76,7 +76,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(servidor.listening());
-        configura(servidor.base());
+        configura(servidor.base(), pki->caFile());
+        // The loopback service is a permitted server, as the installer lists it.
+        Local->Implantacao->setValue(exq::ServidoresPermitidos::kChave, QStringLiteral("127.0.0.1"));
         const int campinas = cidade(QStringLiteral("Campinas"), sp_);
         centro_ = bairro(QStringLiteral("Centro"), campinas);
         sousas_ = insere(QStringLiteral("INSERT INTO tbgDistrito (nmDistrito, idCidade) VALUES ('Sousas', :c) "
@@ -130,8 +132,16 @@ protected:
                               endereco("13010-100", "Praça Jaguara", "Botafogo")}));
     }
 
+    static LocalHttpServer::Tls tlsDoServico()
+    {
+        LocalHttpServer::Tls tls;
+        tls.certificate = QSslCertificate(pki->read(QStringLiteral("server.pem")));
+        tls.key = QSslKey(pki->read(QStringLiteral("server.key")), QSsl::Ec);
+        return tls;
+    }
+
     static inline TestPki* pki = nullptr;
-    LocalHttpServer servidor;
+    LocalHttpServer servidor{tlsDoServico()};
     int centro_ = 0;
     int sousas_ = 0;
     int jaguara_ = 0;
@@ -177,7 +187,10 @@ TEST(ConsultaCepReplies, DeepNestingAndOversizedRepliesAreClearErrors)
     comprimida.contentEncoding = "deflate";
     servidor.route(ConsultaCep::CaminhoPorCep(QStringLiteral("13015-000")).toUtf8(), grande);
     servidor.route(ConsultaCep::CaminhoPorCep(QStringLiteral("13015-001")).toUtf8(), comprimida);
-    ConsultaCep consulta({servidor.base(), {}, pki.caFile(), 5});
+    const exq::ServidoresPermitidos lista([](const QString& chave) {
+        return chave == exq::ServidoresPermitidos::kChave ? QStringLiteral("127.0.0.1") : QString();
+    });
+    ConsultaCep consulta({servidor.base(), {}, pki.caFile(), 5, lista});
     for (const QString& cep : {QStringLiteral("13015-000"), QStringLiteral("13015-001")}) {
         try {
             consulta.PorCep(cep);
@@ -263,10 +276,7 @@ TEST_P(CadastraCep, UnreachableServicesAreReportedOnce)
 {
     QTcpServer mudo; // accepts connections and never answers
     ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
-    LocalHttpServer::Tls tls;
-    tls.certificate = QSslCertificate(pki->read(QStringLiteral("server.pem")));
-    tls.key = QSslKey(pki->read(QStringLiteral("server.key")), QSsl::Ec);
-    LocalHttpServer seguro(tls);
+    LocalHttpServer seguro(tlsDoServico());
     ASSERT_TRUE(seguro.listening());
     seguro.route(caminho(QStringLiteral("Barão")), lista({endereco("13015-000", "Rua Barão de Jaguara", "Centro")}));
     seguro.route(caminho(QStringLiteral("de")), kNaoEncontrado);
@@ -294,6 +304,42 @@ TEST_P(CadastraCep, UnreachableServicesAreReportedOnce)
     auto d = abreDialogo(jaguara_);
     EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
     EXPECT_EQ(linhasDa(*d), QStringList{QStringLiteral("SP|Campinas|Centro|Rua Barão de Jaguara||13015-000")});
+}
+
+// The service's address must be https on a server the workstation permits: otherwise the
+// payer's street and city are not sent and the message names the setting.
+TEST_P(CadastraCep, AServiceOverHttpOrOnAnUnlistedServerIsAskedNothing)
+{
+    rotasDaJaguara();
+    LocalHttpServer plain;
+    ASSERT_TRUE(plain.listening());
+    const struct {
+        const char* nome;
+        QString servico;
+        QString lista;
+        QString contem;
+    } casos[] = {
+        {"http", plain.base(), QStringLiteral("127.0.0.1"), QStringLiteral("deve começar por https://")},
+        {"another name of the same server", QStringLiteral("https://localhost:") + QString::number(servidor.port()),
+         QStringLiteral("127.0.0.1"), QStringLiteral("o servidor localhost não está entre os servidores permitidos")},
+        {"an empty list: the default service's server only", servidor.base(), QString(),
+         QStringLiteral("o servidor 127.0.0.1 não está")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exq::test::resetDialogs();
+        configura(c.servico, pki->caFile());
+        Local->Implantacao->setValue(exq::ServidoresPermitidos::kChave, c.lista);
+        auto d = abreDialogo(jaguara_);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(
+            dialogs().lastMessage().contains(QStringLiteral("Endereço recusado (CEP/Servico em Implantacao.ini): ")))
+            << dialogs().lastMessage().toStdString();
+        EXPECT_TRUE(dialogs().lastMessage().contains(c.contem)) << dialogs().lastMessage().toStdString();
+        EXPECT_EQ(d->lsvEnderecos->topLevelItemCount(), 0);
+    }
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_TRUE(servidor.requests().isEmpty());
 }
 
 // A typed CEP is looked up on leaving the field; one the service does not know leaves the

@@ -302,4 +302,28 @@ LocalHttpServer::Route LocalHttpServer::answerFor(const Request& request)
     return missing;
 }
 
+namespace {
+
+const char* const kWebServerSettings[] = {"EXQ_SERVIDORWEB_ENDERECO", "EXQ_SERVIDORWEB_CERTIFICADOCA",
+                                          "EXQ_REDE_SERVIDORESPERMITIDOS"};
+
+} // namespace
+
+LocalWebServer::LocalWebServer()
+{
+    LocalHttpServer::Tls tls;
+    tls.certificate = QSslCertificate(pki_.read(QStringLiteral("server.pem")));
+    tls.key = QSslKey(pki_.read(QStringLiteral("server.key")), QSsl::Ec);
+    server_ = std::make_unique<LocalHttpServer>(tls);
+    qputenv(kWebServerSettings[0], server_->base().toUtf8());
+    qputenv(kWebServerSettings[1], pki_.caFile().toUtf8());
+    qputenv(kWebServerSettings[2], "127.0.0.1");
+}
+
+LocalWebServer::~LocalWebServer()
+{
+    for (const char* name : kWebServerSettings)
+        qunsetenv(name);
+}
+
 } // namespace exq::test

@@ -99,4 +99,22 @@ private:
     QObject* worker_ = nullptr;
 };
 
+// The group's web server standing in over https on loopback, with a test authority: the
+// program reaches it through the environment overrides of the deployment settings (its
+// address, its authority and the permitted servers), which are removed again at the end.
+class LocalWebServer {
+public:
+    LocalWebServer();
+    ~LocalWebServer();
+    LocalWebServer(const LocalWebServer&) = delete;
+    LocalWebServer& operator=(const LocalWebServer&) = delete;
+
+    bool listening() const { return pki_.ok() && server_ && server_->listening(); }
+    LocalHttpServer& server() { return *server_; }
+
+private:
+    TestPki pki_;
+    std::unique_ptr<LocalHttpServer> server_;
+};
+
 } // namespace exq::test

@@ -211,11 +211,11 @@ TEST_P(ProceduresTest, DepartmentsListTheirActiveProceduresFirstSelected)
 TEST_P(ProceduresTest, TheDocumentComesFromTheWebServerAndShowsInTheWindow)
 {
     entra();
-    LocalHttpServer servidor;
-    ASSERT_TRUE(servidor.listening());
+    LocalWebServer web;
+    ASSERT_TRUE(web.listening());
+    LocalHttpServer& servidor = web.server();
     servidor.route("/ArquivosAnexados/ProcedimentosEmpresa/Norma%20de%20F%C3%A9rias.html",
                    QByteArray("<html><body><p>Pedir com 30 dias</p></body></html>"));
-    qputenv("EXQ_SERVIDORWEB_ENDERECO", servidor.base().toUtf8());
     const int rh = departamento(QStringLiteral("RH"));
     db().exec(QStringLiteral("INSERT INTO tbgArquivosProcedimentos (nmProcedimento, nmArquivo, idDepartamento) "
                              "VALUES ('Férias', ' Norma de Férias.html ', :d), ('Faltas', 'faltas.html', :d)"),
@@ -232,7 +232,6 @@ TEST_P(ProceduresTest, TheDocumentComesFromTheWebServerAndShowsInTheWindow)
     frm.btnVisualizarClick();
     EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Não foi possível obter o procedimento")));
     EXPECT_TRUE(frm.WebBrowser1->toPlainText().contains(QStringLiteral("Pedir com 30 dias")));
-    qunsetenv("EXQ_SERVIDORWEB_ENDERECO");
 }
 
 TEST(ProceduresAddress, FileNamesAreEncodedAndKeptInsideTheFolder)
@@ -257,10 +256,10 @@ TEST(ProceduresAddress, FileNamesAreEncodedAndKeptInsideTheFolder)
 TEST_P(ProceduresTest, AFileThatIsNotADocumentIsOnlySavedAndItsPlaceShown)
 {
     entra();
-    LocalHttpServer servidor;
-    ASSERT_TRUE(servidor.listening());
+    LocalWebServer web;
+    ASSERT_TRUE(web.listening());
+    LocalHttpServer& servidor = web.server();
     servidor.route("/ArquivosAnexados/ProcedimentosEmpresa/instalar.sh", QByteArray("#!/bin/sh\necho oi\n"));
-    qputenv("EXQ_SERVIDORWEB_ENDERECO", servidor.base().toUtf8());
     const int rh = departamento(QStringLiteral("RH"));
     db().exec(QStringLiteral("INSERT INTO tbgArquivosProcedimentos (nmProcedimento, nmArquivo, idDepartamento) "
                              "VALUES ('Instalar', 'instalar.sh', :d)"),
@@ -272,7 +271,43 @@ TEST_P(ProceduresTest, AFileThatIsNotADocumentIsOnlySavedAndItsPlaceShown)
     EXPECT_TRUE(frm.WebBrowser1->toPlainText().startsWith(QStringLiteral("Este tipo de arquivo não é aberto")));
     EXPECT_TRUE(frm.WebBrowser1->toPlainText().contains(frm.ArquivoExibido));
     EXPECT_TRUE(QFile::exists(frm.ArquivoExibido));
-    qunsetenv("EXQ_SERVIDORWEB_ENDERECO");
+}
+
+// The web server's address is https on a permitted server, or nothing is asked of it.
+TEST_P(ProceduresTest, AWebServerOverHttpOrOnAnUnlistedServerIsAskedNothing)
+{
+    entra();
+    LocalWebServer web;
+    ASSERT_TRUE(web.listening());
+    LocalHttpServer plain;
+    ASSERT_TRUE(plain.listening());
+    for (LocalHttpServer* s : {&web.server(), &plain})
+        s->route("/ArquivosAnexados/ProcedimentosEmpresa/ferias.html", QByteArray("<p>Pedir com 30 dias</p>"));
+    db().exec(QStringLiteral("INSERT INTO tbgArquivosProcedimentos (nmProcedimento, nmArquivo, idDepartamento) "
+                             "VALUES ('Férias', 'ferias.html', :d)"),
+              {{":d", departamento(QStringLiteral("RH"))}});
+    const struct {
+        QString endereco;
+        QString contem;
+    } casos[] = {
+        {plain.base(), QStringLiteral("o endereço deve começar por https://")},
+        {QStringLiteral("https://localhost:") + QString::number(web.server().port()),
+         QStringLiteral("o servidor localhost não está entre os servidores permitidos")},
+    };
+    for (const auto& c : casos) {
+        qputenv("EXQ_SERVIDORWEB_ENDERECO", c.endereco.toUtf8());
+        TfrmVisualizaProcedimentosEmpresa frm;
+        frm.show();
+        frm.cbbProcedimento->setCurrentIndex(0);
+        frm.btnVisualizarClick();
+        EXPECT_TRUE(dialogs().lastMessage().startsWith(
+            QStringLiteral("Endereço recusado (ServidorWeb/Endereco em Implantacao.ini): ")))
+            << dialogs().lastMessage().toStdString();
+        EXPECT_TRUE(dialogs().lastMessage().contains(c.contem)) << dialogs().lastMessage().toStdString();
+        EXPECT_TRUE(frm.ArquivoExibido.isEmpty());
+    }
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_TRUE(web.server().requests().isEmpty());
 }
 
 EXQ_INSTANTIATE_DB_TEST(ExtraTimeTest);

@@ -43,12 +43,7 @@ protected:
                   {{":p", usuario}, {":g", grupo}});
         Local->idUsuario = usuario;
         Local->idFilialUsuario = filial;
-        qputenv("EXQ_SERVIDORWEB_ENDERECO", server.base().toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("EXQ_SERVIDORWEB_ENDERECO");
-        SessionTest::TearDown();
+        ASSERT_TRUE(web.listening());
     }
 
     int pessoa(const QString& login)
@@ -94,7 +89,8 @@ protected:
         return titulos;
     }
 
-    LocalHttpServer server;
+    exq::test::LocalWebServer web;
+    LocalHttpServer& server = web.server();
     int filial = 0, usuario = 0, outro = 0, grupo = 0;
 };
 
@@ -255,6 +251,28 @@ TEST_P(Mensagens, FailedAttachmentDownloadReportsTheErrorAndSavesNothing)
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(frm.isVisible());
+}
+
+TEST_P(Mensagens, AnAttachmentIsNotAskedOfAWebServerOverHttp)
+{
+    const int id = mensagem(QStringLiteral("Com anexo"), QStringLiteral("2026-03-10T09:00:00"));
+    anexo(id, QStringLiteral("260314091530124-Ata.txt"));
+    LocalHttpServer plain;
+    ASSERT_TRUE(plain.listening());
+    plain.route("/ArquivosAnexados/MensagensUsuario/260314091530124-Ata.txt", QByteArray("ata"));
+    qputenv("EXQ_SERVIDORWEB_ENDERECO", plain.base().toUtf8());
+    TfrmExibirMensagem frm;
+    frm.idMensagem = id;
+    frm.show();
+    frm.lsvArquivos->setCurrentRow(0);
+    QTemporaryDir pasta;
+    dialogs().paths.enqueue(pasta.path());
+    frm.lsvArquivosDblClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Endereço recusado (ServidorWeb/Endereco em Implantacao.ini): o "
+                                                      "endereço deve começar por https://; nada foi enviado."));
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
 }
 
 EXQ_INSTANTIATE_DB_TEST(Mensagens);
