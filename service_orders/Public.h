@@ -29,6 +29,17 @@ inline constexpr const char* kFunOS = "funOS";
 // dsObservacao, dtObservacao).
 inline constexpr const char* kFunObservacaoOS = "funObservacaoOS";
 
+// The event history of an order (idHistoricoOs, dtHistorico, dsHistorico, idOs, idPessoa = the
+// user); only inserted. The order screen writes it with kSPIfunHistoricoOs2, the other screens
+// with kSPIfunHistoricoOs (@idHistoricoOs out, @dtHistorico, @dsHistorico, @idOs, @idPessoa);
+// both date the line by the server's clock.
+inline constexpr const char* kFunHistoricoOS = "funHistoricoOS";
+inline constexpr const char* kSPIfunHistoricoOs = "SPIfunHistoricoOs";
+inline constexpr const char* kSPIfunHistoricoOs2 = "SPIfunHistoricoOs2";
+// The order's instalments: links to cntFatura (idFaturaOS, idFatura, idOS, idFormaPagamento,
+// nnDocumento).
+inline constexpr const char* kFunFaturaOS = "funFaturaOS";
+
 // idStatusOS of funOS.
 inline constexpr int kOSAberta = 1;
 inline constexpr int kOSExecutada = 2;

@@ -164,6 +164,13 @@ const bool registered = [] {
         .splitFrom = QStringLiteral("20261212_1848_registries_componentes"),
     });
 
+    // A write-off of stock items for a service order (idTipoMovimento 12) names the order.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_0602_core_movimento_os"),
+        QStringLiteral("ALTER TABLE estMovimento ADD COLUMN idOS INTEGER;"
+                       "CREATE INDEX ixEstMovimento_OS ON estMovimento (idOS, idTipoMovimento)"),
+    });
+
     // Each item at its place, with the place's full name.
     exq::db::Views::add(
         {QStringLiteral("vwItemLocal"),
