@@ -289,6 +289,12 @@ void AbaOrdemServico::FocaContrato()
     edtCdContrato->setFocus();
 }
 
+void AbaOrdemServico::MostraStatus(int idStatusOS, const QString& nome)
+{
+    Estado.idStatusOS = idStatusOS;
+    EdtStatusOS->setText(nome);
+}
+
 void AbaOrdemServico::Foco()
 {
     EdtDtOS->setFocus();

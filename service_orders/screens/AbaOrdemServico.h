@@ -109,6 +109,8 @@ public:
 public Q_SLOTS:
     // Another tab needs the contract number: the first tab, the focus on the number.
     void FocaContrato();
+    // The order's status was changed: its key into the state, its name into the status field.
+    void MostraStatus(int idStatusOS, const QString& nome);
 
 Q_SIGNALS:
     // The order types were listed again: the name of the one selected.

@@ -1,12 +1,16 @@
 #include "service_orders/screens/AbaSolicitante.h"
 
 #include "core/Local.h"
+#include "core/frames/CadastroComum.h"
 #include "core/frames/QueryLista.h"
+#include "service_orders/Public.h"
 #include "service_orders/screens/CascataEndereco.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ListasOS.h"
 #include "service_orders/screens/PessoasOS.h"
+#include "service_orders/screens/ufrmAlteraSolicitanteOS.h"
+#include "service_orders/screens/ufrmAtualizaDadosSolicitante.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -290,6 +294,73 @@ void AbaSolicitante::btnEnderecoSolicitanteClick()
 {
     EscolheNoRegistro(QStringLiteral("TfrmCadLogradouro"), Estado.idLogradouroSolicitante,
                       [this] { RetornaEnderecoSolicitante(); });
+}
+
+void AbaSolicitante::AlterarSolicitantedaOS1Click()
+{
+    if (!Local->TemDireito(kDireitoAlterarSolicitante)) {
+        Local->MSG_OK(QStringLiteral("Usuário Sem Permissão para Alterar Solicitante da OS."), true);
+        return;
+    }
+    if (!Host.AbreOrdemDoCursor())
+        return;
+    if (E.Ordem.idStatusOS == kOSExecutada || E.Ordem.idStatusOS == kOSConcluida) {
+        Local->MSG_OK(QStringLiteral("Não é possível alterar o Solicitante da OS quando esta estiver com o status "
+                                     "definido como 'EXECUTADA' ou 'CONCLUÍDA'."),
+                      false);
+        return;
+    }
+    TfrmAlterarSolicitanteOS dialogo;
+    dialogo.idOS = Host.idOS();
+    CentraNaTela(&dialogo, Host.Tela());
+    if (dialogo.exec() != mrOk)
+        return;
+    Estado.flPessoaFisica = dialogo.PgcPessoa->currentWidget() == dialogo.TbsPessoaFisica;
+    PgcPessoa->setTabVisible(0, Estado.flPessoaFisica);
+    PgcPessoa->setTabVisible(1, !Estado.flPessoaFisica);
+    PgcPessoa->setCurrentIndex(Estado.flPessoaFisica ? 0 : 1);
+    Estado.idSolicitante = dialogo.idSolicitante;
+    if (Estado.flPessoaFisica) {
+        RetornaSolicitante();
+        Estado.idMaeSolicitante = dialogo.idMaeSolicitante;
+        RetornaMaeSolicitante();
+        Estado.idParentesco = dialogo.idParentesco;
+        cmbParentesco->setChave(Estado.idParentesco > 0 ? QVariant(Estado.idParentesco) : QVariant());
+    } else {
+        // A company has no mother nor kinship: the order now stores none.
+        Estado.idMaeSolicitante = 0;
+        Estado.idParentesco = 0;
+        RetornaMaeSolicitante();
+        RetornaPessoaJuridica();
+    }
+    Estado.idLogradouroSolicitante = dialogo.idLogradouroSolicitante;
+    RetornaEnderecoSolicitante();
+    EdtNnEndereco->setText(dialogo.EdtNnEndereco->text());
+    EdtDsComplemento->setText(dialogo.EdtDsComplemento->text());
+    Host.InsereHistoricoOS(QStringLiteral("ALTERADO SOLICITANTE DA OS"));
+    Host.RefazBusca();
+}
+
+void AbaSolicitante::btnDadosSolicitanteClick(const QObject* botao)
+{
+    if (!exq::frames::PodeExecutar(botao, QStringLiteral("Atualizar Dados Solicitante")))
+        return;
+    if (!Host.AbreOrdemDoCursor())
+        return;
+    TfrmAtualizaDadosSolicitante dialogo(Host.Tela());
+    dialogo.idPessoaSolicitante = Estado.idSolicitante;
+    dialogo.idOS = Host.idOS();
+    if (dialogo.exec() != mrOk)
+        return;
+    if (dialogo.chkEndereco->isChecked()) {
+        Estado.idLogradouroSolicitante = Chave(dialogo.endereco->logradouro);
+        EdtNnEndereco->setText(dialogo.EdtNnEndereco->text());
+        EdtDsComplemento->setText(dialogo.EdtDsComplemento->text());
+        RetornaEnderecoSolicitante();
+    }
+    if (dialogo.chkContatos->isChecked())
+        edtTelefone->setText(dialogo.edtTelefone->text());
+    Host.InsereHistoricoOS(QStringLiteral("ALTERADO DADOS DO SOLICITANTE."));
 }
 
 } // namespace exq::service_orders

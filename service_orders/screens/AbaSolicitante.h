@@ -84,6 +84,16 @@ public:
     void btnParentescoContato1Click();
     void btnEnderecoSolicitanteClick();
 
+    // "Opções > Alterar Solicitante da OS": a new applicant of the stored order, through its
+    // dialog, copied back into this tab and noted in the history.
+    void AlterarSolicitantedaOS1Click();
+    // "Atualizar Dados Solicitante" (its button is another tab's): the applicant's phone and
+    // address, through its dialog, copied back and noted in the history.
+    void btnDadosSolicitanteClick(const QObject* botao);
+
+    static constexpr qint64 kDireitoAlterarSolicitante = 113052245;
+    static constexpr qint64 kDireitoDadosSolicitante = 113052238;
+
 Q_SIGNALS:
     // An applicant was chosen through the lookup (also one refused for a death date).
     void SolicitanteEscolhido();

@@ -19,27 +19,29 @@ exq::QueryCombo* combo(QWidget* pai, const char* nome, const QString& prompt)
 
 } // namespace
 
-CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes) : QObject(pai)
+CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes, const Prompts& prompts) : QObject(pai)
 {
-    estado = combo(pai, nomes.estado, QStringLiteral("---"));
+    estado = combo(pai, nomes.estado, prompts.estado);
     cascata_.adiciona(estado, QStringLiteral("SELECT idEstado, sgEstado FROM tbgEstado ORDER BY sgEstado"),
                       QStringLiteral("idEstado"), QStringLiteral("sgEstado"));
-    cidade = combo(pai, nomes.cidade, QStringLiteral("-- Selecione uma Cidade -"));
+    cidade = combo(pai, nomes.cidade, prompts.cidade);
     cascata_.adiciona(
         cidade, QStringLiteral("SELECT idCidade, nmCidade FROM tbgCidade WHERE idEstado = :pai ORDER BY nmCidade"),
         QStringLiteral("idCidade"), QStringLiteral("nmCidade"));
     if (nomes.bairro == nullptr || nomes.logradouro == nullptr)
         return;
-    bairro = combo(pai, nomes.bairro, QStringLiteral("-- Selecione um Bairro -"));
+    bairro = combo(pai, nomes.bairro, prompts.bairro);
     cascata_.adiciona(
         bairro, QStringLiteral("SELECT idBairro, nmBairro FROM tbgBairro WHERE idCidade = :pai ORDER BY nmBairro"),
         QStringLiteral("idBairro"), QStringLiteral("nmBairro"));
-    logradouro = combo(pai, nomes.logradouro, QStringLiteral("-- Selecione um Logradouro -"));
+    logradouro = combo(pai, nomes.logradouro, prompts.logradouro);
     cascata_.adiciona(logradouro,
                       QStringLiteral("SELECT idLogradouro, nmLogradouro FROM tbgLogradouro WHERE idBairro = :pai "
                                      "ORDER BY nmLogradouro"),
                       QStringLiteral("idLogradouro"), QStringLiteral("nmLogradouro"));
 }
+
+CascataEndereco::CascataEndereco(QWidget* pai, const Nomes& nomes) : CascataEndereco(pai, nomes, Prompts()) {}
 
 void CascataEndereco::Inicia()
 {

@@ -25,6 +25,15 @@ public:
         const char* bairro = nullptr;
         const char* logradouro = nullptr;
     };
+    // The first entry of each level (key 0); each dialog has its own.
+    struct Prompts {
+        QString estado = QStringLiteral("---");
+        QString cidade = QStringLiteral("-- Selecione uma Cidade -");
+        QString bairro = QStringLiteral("-- Selecione um Bairro -");
+        QString logradouro = QStringLiteral("-- Selecione um Logradouro -");
+    };
+    CascataEndereco(QWidget* pai, const Nomes& nomes, const Prompts& prompts);
+    // With the order screen's prompts.
     CascataEndereco(QWidget* pai, const Nomes& nomes);
 
     exq::QueryCombo* estado = nullptr;

@@ -52,6 +52,14 @@ QTreeWidget* SelecionaPrimeiraAoEntrar(QTreeWidget* lista)
     return lista;
 }
 
+void CentraNaTela(QWidget* dialogo, const QWidget* tela)
+{
+    dialogo->adjustSize();
+    const QPoint origem = tela->mapToGlobal(QPoint(0, 0));
+    dialogo->move(origem.x() + (tela->width() - dialogo->width()) / 2,
+                  origem.y() + (tela->height() - dialogo->height()) / 2);
+}
+
 int Chave(const exq::QueryCombo* combo)
 {
     const QVariant chave = combo->Chave();

@@ -74,3 +74,10 @@ QTreeWidget* SelecionaPrimeiraAoEntrar(QTreeWidget* lista);
 int Chave(const exq::QueryCombo* combo);
 
 } // namespace exq::service_orders::controles
+
+namespace exq::service_orders::controles {
+
+// Centres a dialog over the screen that opens it.
+void CentraNaTela(QWidget* dialogo, const QWidget* tela);
+
+} // namespace exq::service_orders::controles

@@ -39,6 +39,14 @@ public:
 
     // Appends a line to the open order's history; a failure is shown and the caller goes on.
     virtual void InsereHistoricoOS(const QString& descricao) = 0;
+
+    // The screen itself: dialogs are centred on it.
+    virtual QWidget* Tela() const = 0;
+    // Makes the list order the open order: when the list's cursor moved off the order in the
+    // data tab, the cursor's order is opened there. False when the list is empty.
+    virtual bool AbreOrdemDoCursor() = 0;
+    // The list searched again with the current criteria, the cursor back on the open order.
+    virtual void RefazBusca() = 0;
 };
 
 } // namespace exq::service_orders

@@ -11,10 +11,10 @@ const QStringList& ItensPendentes()
     static const QStringList itens = {
         // The toolbar and its menus.
         QStringLiteral("tbtGrava"),
-        QStringLiteral("mnuSolicitacao"),
         QStringLiteral("mnuImprimir"),
-        QStringLiteral("mnuOpcoes"),
-        QStringLiteral("tbtHistorico"),
+        QStringLiteral("RegistraravisodeltimosDesejos1"),
+        QStringLiteral("AlterarCertidodebito1"),
+        QStringLiteral("ExcluirCertidodebito1"),
         QStringLiteral("btnOrcamento"),
         QStringLiteral("btnHistoricoFatura"),
         // "Ordem de Servico".
@@ -41,8 +41,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnIncluirElogioReclamacao"),
         QStringLiteral("btnAlterarElogioReclamacao"),
         QStringLiteral("btnScript"),
-        // "Histórico de Cobrança".
-        QStringLiteral("btnDadosSolicitante"),
         // "Documentos".
         QStringLiteral("btnEnviaAnalise"),
         QStringLiteral("btnrenviaAnalise"),

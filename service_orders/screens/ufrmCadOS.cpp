@@ -26,6 +26,7 @@
 #include "service_orders/screens/AbaSinistroAnexos.h"
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/AbaTrasladoAereo.h"
+#include "service_orders/screens/HistoricoOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/PendentesOS.h"
 
@@ -36,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -98,6 +100,8 @@ const bool registrado = [] {
     exq::direitos::RegistraOperacao(exq::service_orders::AbaComponentes::kDireitoAjudaDeCusto,
                                     QStringLiteral("Ordens de Serviço: Ajuda de Custo"));
     exq::direitos::RegistraOperacao(kDireitoOrcamento, QStringLiteral("Ordens de Serviço: Orçamento"));
+    exq::direitos::RegistraOperacao(exq::service_orders::AbaSolicitante::kDireitoDadosSolicitante,
+                                    QStringLiteral("Ordens de Serviço: Atualizar Dados Solicitante"));
     for (const ItemDoMenu& item : kItensImprimir)
         if (item.direito != 0)
             exq::direitos::RegistraOperacao(item.direito,
@@ -201,6 +205,19 @@ public:
         }
     }
 
+    QWidget* Tela() const override { return tela_; }
+
+    bool AbreOrdemDoCursor() override
+    {
+        if (!tela_->QRY->Active() || tela_->QRY->IsEmpty())
+            return false;
+        if (tela_->QRY->FieldByName(QStringLiteral("idOS")).toInt() != tela_->ChaveID)
+            tela_->SetFields();
+        return true;
+    }
+
+    void RefazBusca() override { tela_->RefazBusca(); }
+
 private:
     QPoint posicao() const { return exq::frames::PosicaoDaConsulta(tela_, 25, 25); }
     TfrmCadOS* tela_;
@@ -250,11 +267,19 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(s
     Documentos = new AbaDocumentos(tsDocumentos, host, Estado);
     SinistroAnexos = new AbaSinistroAnexos(tsSinistroAnexos, host, Estado);
     TrasladoAereo = new AbaTrasladoAereo(tsTrasladoAereo, host, Estado);
-    abas_ = {Ordem,       Solicitante, Obito,           Cerimonial,   Detalhamento,
-             Componentes, Parcelas,    ItensAuxiliares, InforExtras,  HistoricoCobranca,
-             Servicos,    Documentos,  SinistroAnexos,  TrasladoAereo};
 
     MontaBarraDaOS();
+    Historico =
+        new HistoricoOS(this, host, Estado,
+                        {.tbtHistorico = tbtHistorico,
+                         .popOpcoes = mnuOpcoes,
+                         .AlteraroStatusdaOS1 = mnuOpcoes->findChild<QAction*>(QStringLiteral("AlteraroStatusdaOS1")),
+                         .PopSolicitacao = mnuSolicitacao,
+                         .MenuSolicitca = MenuSolicitca,
+                         .MenuAcompanha = MenuAcompanha});
+    abas_ = {Ordem,       Solicitante, Obito,           Cerimonial,    Detalhamento,
+             Componentes, Parcelas,    ItensAuxiliares, InforExtras,   HistoricoCobranca,
+             Servicos,    Documentos,  SinistroAnexos,  TrasladoAereo, Historico};
     LigaBotoes();
     LigaEventos();
     EdtTextoLocaliza->installEventFilter(this);
@@ -327,6 +352,13 @@ void TfrmCadOS::LigaEventos()
             &AbaParcelas::VerificaFaturasAbertasSolicitante);
     connect(Obito, &AbaRegistroObito::ContratoExigido, Ordem, &AbaOrdemServico::FocaContrato);
     connect(Obito, &AbaRegistroObito::ReligioesMudaram, Cerimonial, &AbaCerimonial::MontaReligioes);
+    connect(Historico, &HistoricoOS::StatusAlterado, Ordem, &AbaOrdemServico::MostraStatus);
+    // The applicant's dialogs: one opened from "Opções", one from the collection tab's button.
+    connect(mnuOpcoes->findChild<QAction*>(QStringLiteral("AlterarSolicitantedaOS1")), &QAction::triggered, Solicitante,
+            &AbaSolicitante::AlterarSolicitantedaOS1Click);
+    QPushButton* dados = HistoricoCobranca->btnDadosSolicitante;
+    exq::direitos::SetTag(dados, AbaSolicitante::kDireitoDadosSolicitante);
+    connect(dados, &QPushButton::clicked, Solicitante, [this, dados] { Solicitante->btnDadosSolicitanteClick(dados); });
 }
 
 void TfrmCadOS::Habilita()
@@ -334,6 +366,11 @@ void TfrmCadOS::Habilita()
     for (exq::service_orders::AbaOS* aba : abas_)
         aba->Habilita(Op);
     exq::service_orders::DesabilitaItensPendentes(this);
+}
+
+void TfrmCadOS::InsereHistoricoOS(const QString& Descricao)
+{
+    host_->InsereHistoricoOS(Descricao);
 }
 
 void TfrmCadOS::LimpaChaves()
@@ -440,6 +477,26 @@ void TfrmCadOS::SetVisible()
     Local->AdicionaColuna(QStringLiteral("Falecido"), QStringLiteral("Falecido"), 200, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("dtFalecimento"), QStringLiteral("Falecimento"), 110, dbg, TDateTimeColumn);
     Local->AdicionaColuna(QStringLiteral("Servicos"), QStringLiteral("Serviços"), 250, dbg, TSemFormato);
+}
+
+void TfrmCadOS::RefazBusca()
+{
+    const int aberta = ChaveID;
+    if (EdtTextoLocaliza->text().isEmpty())
+        ReabreLista(false);
+    else
+        BtnLocalizaClick();
+    for (int linha = 0; linha < QRY->rowCount(); ++linha) {
+        QRY->setRecNo(linha);
+        if (QRY->FieldByName(QStringLiteral("idOS")).toInt() == aberta) {
+            dbg->setCurrentIndex(QRY->index(linha, 0));
+            return;
+        }
+    }
+    if (!QRY->IsEmpty()) {
+        QRY->setRecNo(0);
+        dbg->setCurrentIndex(QRY->index(0, 0));
+    }
 }
 
 void TfrmCadOS::cmbLocalizaPorClick()

@@ -30,6 +30,7 @@ class AbaServicos;
 class AbaDocumentos;
 class AbaSinistroAnexos;
 class AbaTrasladoAereo;
+class HistoricoOS;
 class AbaOS;
 class HostOS;
 struct FalhaDeValidacao;
@@ -72,6 +73,8 @@ public:
     exq::service_orders::AbaDocumentos* Documentos = nullptr;
     exq::service_orders::AbaSinistroAnexos* SinistroAnexos = nullptr;
     exq::service_orders::AbaTrasladoAereo* TrasladoAereo = nullptr;
+    // "Histórico", the status and the requests to delete the order.
+    exq::service_orders::HistoricoOS* Historico = nullptr;
 
     // Toolbar: the frame's delete button is "S&olicitação" with its two items.
     QMenu* mnuSolicitacao = nullptr;
@@ -111,11 +114,15 @@ public:
     // --- the list's search ---
     void cmbLocalizaPorClick();
     void BtnLocalizaClick() override;
+    // The list searched again with the current criteria, the cursor back on the open order.
+    void RefazBusca();
 
     // The tabs' checks of the save in their sequence: the first failure is shown, its page and
     // field brought forward and its label painted red; true when every check passes.
     bool ValidaCampos();
     void LimpaChaves();
+    // Appends a line to the open order's history; a failure is shown and the caller goes on.
+    void InsereHistoricoOS(const QString& Descricao);
     // Closing asks first, unless another screen opened this one to pick an order.
     bool FormCloseQuery();
     bool FormKeyDown(QKeyEvent* event) override;

@@ -311,6 +311,8 @@ TEST_P(BarraDaTela, ItemsNotBuiltStayDisabledAfterEveryStep)
             if (auto* menu = frm->findChild<QMenu*>(nome)) {
                 for (QAction* item : menu->actions())
                     EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+            } else if (auto* item = frm->findChild<QAction*>(nome)) {
+                EXPECT_FALSE(item->isEnabled()) << nome.toStdString();
             } else {
                 auto* controle = frm->findChild<QWidget*>(nome);
                 ASSERT_NE(controle, nullptr) << nome.toStdString();

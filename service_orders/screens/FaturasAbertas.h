@@ -1,0 +1,9 @@
+#pragma once
+
+// The notice of a person's open invoices: for each order whose applicant the person is, the
+// number of its instalments neither paid nor deleted, one message per order.
+namespace exq::service_orders {
+
+void AvisaFaturasAbertas(int idPessoa);
+
+} // namespace exq::service_orders

@@ -1,0 +1,27 @@
+#pragma once
+
+// "Solicitação De Exclusão": how the last request to delete an order (or a sale) was decided.
+#include "core/ufrmSimples.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class TfrmExibeSolicitacao : public TfrmSimples {
+    Q_OBJECT
+public:
+    explicit TfrmExibeSolicitacao(QWidget* parent = nullptr);
+
+    int idOS = 0;
+    int idVenda = 0;
+
+    QLineEdit* EdtDtOS = nullptr;
+    QLineEdit* edtAtendente = nullptr;
+    QPlainTextEdit* edtIndeferir = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+    bool FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    void FormShow() override;
+};
