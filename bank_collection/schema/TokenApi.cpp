@@ -1,6 +1,7 @@
 // The bank web API's credentials and cached access token, one row per OAuth client id.
-// An administrator provisions each row (client id, certificate and key); the program only
-// reads it and, through SP_AtualizaToken, refreshes the token.
+// An administrator provisions each row (client id, certificate and the key, sealed) with
+// exequorio --provisionar-chave-api; the workstations only read it and, through
+// SP_AtualizaToken, refresh the token.
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 

@@ -1,6 +1,7 @@
 #include "bank_collection/webapi/BoletoPIX.h"
 
 #include "bank_collection/webapi/OrderedJson.h"
+#include "bank_collection/webapi/ProvisionaChaveApi.h"
 #include "bank_collection/webapi/TokenSeal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -127,12 +128,13 @@ QByteArray TBoletoPIX::GeraCertificadoChave(const QString& Client_id, bool flCha
     if (!q.next())
         throw BankApiError(QStringLiteral("Erro: não há credenciais da API do banco cadastradas para o client id "
                                           "configurado (tabela tbgTokenAPI)."));
-    QByteArray pem = q.text(QStringLiteral("pem")).toUtf8();
-    if (pem.trimmed().isEmpty())
+    const QString stored = q.text(QStringLiteral("pem"));
+    if (stored.trimmed().isEmpty())
         throw BankApiError(flChave ? QStringLiteral("Erro: a chave privada do certificado da API do banco não está "
                                                     "cadastrada (tbgTokenAPI).")
                                    : QStringLiteral("Erro: o certificado da API do banco não está cadastrado "
                                                     "(tbgTokenAPI)."));
+    QByteArray pem = flChave ? OpenKey(stored, Client_id) : stored.toUtf8();
     if (!pem.endsWith('\n'))
         pem += '\n';
     return pem;
@@ -144,6 +146,21 @@ void TBoletoPIX::CheckAddress(const QString& url, const char* key) const
         settings_.servers.recusa(url, QStringLiteral("ApiItau/%1 em Implantacao.ini").arg(QLatin1String(key)));
     if (!refusal.isEmpty())
         throw BankApiError(QStringLiteral("Erro: ") + refusal);
+}
+
+QByteArray TBoletoPIX::OpenKey(const QString& stored, const QString& Client_id) const
+{
+    if (!webapi::isSealed(stored))
+        throw BankApiError(QStringLiteral("Erro: a chave privada da API do banco está gravada sem selo em tbgTokenAPI "
+                                          "e não foi usada. Grave-a selada com exequorio %1.")
+                               .arg(QLatin1String(webapi::kOpcaoProvisionaChaveApi)));
+    std::optional<QByteArray> key = webapi::openKey(stored, settings_.clientSecret, Client_id);
+    if (!key)
+        throw BankApiError(QStringLiteral("Erro: a chave privada da API do banco em tbgTokenAPI não abre com o "
+                                          "ApiItau/SegredoCliente de Implantacao.ini (o segredo mudou ou a chave foi "
+                                          "alterada). Grave-a de novo com exequorio %1.")
+                               .arg(QLatin1String(webapi::kOpcaoProvisionaChaveApi)));
+    return *std::move(key);
 }
 
 TBoletoPIX::Credentials TBoletoPIX::ReadCredentials()

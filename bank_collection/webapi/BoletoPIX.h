@@ -29,7 +29,8 @@ public:
 // inputs, GetTokenPIX, PostBoletoPIX, outputs.
 //
 // The client certificate and key come from the client id's tbgTokenAPI row into memory and
-// go to libcurl from there; no file is written. The bank's certificate and host name are
+// go to libcurl from there; no file is written. The key is kept there sealed with the client
+// secret (see ProvisionaChaveApi.h); a plain one is refused. The bank's certificate and host name are
 // verified. Refusals by the bank set the Result/Error pairs; other failures throw
 // BankApiError. Token, secret and key appear in no text this class produces.
 class TBoletoPIX {
@@ -92,7 +93,8 @@ public:
     void ConsultaParametrosToken(const QString& Client_id, bool flPIX = true);
     // Stores a token with its lifetime through SP_AtualizaToken (sealed, see TokenSeal.h).
     void UpdateParametrosToken(const QString& Token, const QString& Client_id, int qtdValidade);
-    // The client id's certificate (flChave false) or key (true) as PEM, read into memory.
+    // The client id's certificate (flChave false) or key (true) as PEM, read into memory; the
+    // key is stored sealed (TokenSeal.h) and opened here with the client secret.
     QByteArray GeraCertificadoChave(const QString& Client_id, bool flChave);
 
     static QString GerarUUID();
@@ -112,6 +114,8 @@ private:
     // Throws BankApiError, before anything is read or sent, when `url` (from the setting
     // `key` of [ApiItau]) is not https on a permitted server.
     void CheckAddress(const QString& url, const char* key) const;
+    // The stored key opened; throws BankApiError for a plain or unopenable one.
+    QByteArray OpenKey(const QString& stored, const QString& Client_id) const;
     QString Masked(QString text) const;
 
     db::Connection& connection_;

@@ -23,12 +23,15 @@ struct PkeyCtxFree {
     void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
 };
 
-// HKDF-SHA256 of the secret, salted with the client id.
-QByteArray deriveKey(const QString& clientSecret, const QString& clientId)
+// What each sealed value is: a key derived for one never opens the other.
+const QByteArray kTokenPurpose = QByteArrayLiteral("exequorio tbgTokenAPI token");
+const QByteArray kKeyPurpose = QByteArrayLiteral("exequorio tbgTokenAPI dsKeyFile");
+
+// HKDF-SHA256 of the secret, salted with the client id, for one purpose.
+QByteArray deriveKey(const QString& clientSecret, const QString& clientId, const QByteArray& info)
 {
     QByteArray secret = clientSecret.toUtf8();
     const QByteArray salt = clientId.toUtf8();
-    static const QByteArray info = QByteArrayLiteral("exequorio tbgTokenAPI token");
     QByteArray key(kKeyBytes, '\0');
     size_t length = kKeyBytes;
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));
@@ -47,12 +50,9 @@ QByteArray deriveKey(const QString& clientSecret, const QString& clientId)
     return key;
 }
 
-} // namespace
-
-QString sealToken(const QString& token, const QString& clientSecret, const QString& clientId)
+QString seal(const QByteArray& plain, const QString& clientSecret, const QString& clientId, const QByteArray& purpose)
 {
-    QByteArray key = deriveKey(clientSecret, clientId);
-    const QByteArray plain = token.toUtf8();
+    QByteArray key = deriveKey(clientSecret, clientId, purpose);
     QByteArray nonce(kNonceBytes, '\0');
     QByteArray cipher(plain.size(), '\0');
     QByteArray tag(kTagBytes, '\0');
@@ -75,9 +75,10 @@ QString sealToken(const QString& token, const QString& clientSecret, const QStri
     return QString::fromLatin1(kPrefix + (nonce + cipher + tag).toBase64());
 }
 
-std::optional<QString> openToken(const QString& sealed, const QString& clientSecret, const QString& clientId)
+std::optional<QByteArray> open(const QString& sealed, const QString& clientSecret, const QString& clientId,
+                               const QByteArray& purpose)
 {
-    const QByteArray text = sealed.toLatin1();
+    const QByteArray text = sealed.trimmed().toLatin1();
     if (!text.startsWith(kPrefix))
         return std::nullopt;
     const auto decoded =
@@ -88,7 +89,7 @@ std::optional<QString> openToken(const QString& sealed, const QString& clientSec
     const QByteArray nonce = all.left(kNonceBytes);
     const QByteArray cipher = all.mid(kNonceBytes, all.size() - kNonceBytes - kTagBytes);
     QByteArray tag = all.right(kTagBytes);
-    QByteArray key = deriveKey(clientSecret, clientId);
+    QByteArray key = deriveKey(clientSecret, clientId, purpose);
     QByteArray plain(cipher.size(), '\0');
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     int length = 0;
@@ -103,9 +104,41 @@ std::optional<QString> openToken(const QString& sealed, const QString& clientSec
                     EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) == 1 &&
                     EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + length, &last) == 1;
     key.fill('\0');
-    if (!ok)
+    if (!ok) {
+        plain.fill('\0');
         return std::nullopt;
-    return QString::fromUtf8(plain);
+    }
+    return plain;
+}
+
+} // namespace
+
+QString sealToken(const QString& token, const QString& clientSecret, const QString& clientId)
+{
+    return seal(token.toUtf8(), clientSecret, clientId, kTokenPurpose);
+}
+
+std::optional<QString> openToken(const QString& sealed, const QString& clientSecret, const QString& clientId)
+{
+    const std::optional<QByteArray> plain = open(sealed, clientSecret, clientId, kTokenPurpose);
+    if (!plain)
+        return std::nullopt;
+    return QString::fromUtf8(*plain);
+}
+
+QString sealKey(const QByteArray& pem, const QString& clientSecret, const QString& clientId)
+{
+    return seal(pem, clientSecret, clientId, kKeyPurpose);
+}
+
+std::optional<QByteArray> openKey(const QString& sealed, const QString& clientSecret, const QString& clientId)
+{
+    return open(sealed, clientSecret, clientId, kKeyPurpose);
+}
+
+bool isSealed(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String(kPrefix));
 }
 
 } // namespace exq::boleto::webapi

@@ -242,4 +242,10 @@ int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& sai
     });
 }
 
+int ComandoPelaContaDoDono(const QStringList& argumentos, QTextStream& saida, QTextStream& erros,
+                           const std::function<int()>& comando)
+{
+    return comandoNoBanco(argumentos, saida, erros, ComoDono::Sim, comando);
+}
+
 } // namespace exq

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 
 namespace exq::db {
 class Connection;
@@ -37,6 +38,12 @@ int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& s
 // once), through the deployment's database account. Gives the program's exit code.
 inline constexpr const char* kOpcaoNovaSenhaAdmin = "--nova-senha-admin";
 int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
+// Runs an administrator's command of a subsystem on the database the command line names
+// (Servidor=, Database=), connected with the schema owner's account as the set-up is; the
+// session's Local is there meanwhile. Gives the command's exit code, or 1 when the database
+// cannot be opened.
+int ComandoPelaContaDoDono(const QStringList& argumentos, QTextStream& saida, QTextStream& erros,
+                           const std::function<int()>& comando);
 // The login and branch a new database starts with.
 QString LoginAdministradorInicial();
 QString FilialInicial();

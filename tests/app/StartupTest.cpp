@@ -139,7 +139,8 @@ TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
     const Resultado ajuda = roda({QStringLiteral("--help")}, ambiente());
     ASSERT_TRUE(ajuda.terminou);
     EXPECT_EQ(ajuda.codigo, 0);
-    for (const char* opcao : {"Login=", "Filial=", "Servidor=", "Database=", "--preparar-banco", "--nova-senha-admin"})
+    for (const char* opcao : {"Login=", "Filial=", "Servidor=", "Database=", "--preparar-banco", "--nova-senha-admin",
+                              "--provisionar-chave-api", "Certificado=", "Chave="})
         EXPECT_TRUE(ajuda.saida.contains(QString::fromUtf8(opcao))) << opcao;
 
     const Resultado errada = roda({QStringLiteral("--preparar")}, ambiente());
@@ -148,6 +149,66 @@ TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
     EXPECT_EQ(errada.codigo, 2);
     EXPECT_TRUE(errada.erros.contains(QStringLiteral("Opção desconhecida: --preparar\n")))
         << errada.erros.toStdString();
+}
+
+// The bank's client certificate and key go into the database through the administrator's
+// command: the key sealed with the client secret, so the database file holds no PEM key.
+TEST_F(Inicio, TheBankKeyIsProvisionedSealedByTheCommand)
+{
+    const QString certificado = pasta.filePath(QStringLiteral("cliente.pem"));
+    const QString chave = pasta.filePath(QStringLiteral("cliente.key"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), chave, QStringLiteral("-out"), certificado, QStringLiteral("-subj"),
+                   QStringLiteral("/CN=Cliente"), QStringLiteral("-days"), QStringLiteral("2")});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+    QFile arquivoDaChave(chave);
+    ASSERT_TRUE(arquivoDaChave.open(QIODevice::ReadOnly));
+    const QByteArray linhaDaChave = arquivoDaChave.readAll().split('\n').value(1);
+    ASSERT_FALSE(linhaDaChave.isEmpty());
+
+    QProcessEnvironment env = ambiente();
+    env.insert(QStringLiteral("EXQ_APIITAU_CLIENTID"), QStringLiteral("5c1d2a7e-0b8f-4e51-9a0c-2f6d3e4b5a69"));
+    const QString opcao = QStringLiteral("--provisionar-chave-api");
+    const QString comCertificado = QStringLiteral("Certificado=") + certificado;
+    const QString comChave = QStringLiteral("Chave=") + chave;
+    const struct {
+        QStringList argumentos;
+        bool comSegredo;
+        const char* diz;
+    } recusas[] = {
+        {{opcao, comCertificado}, true, "Informe o arquivo Chave (Chave=<arquivo PEM>)."},
+        {{opcao, comCertificado, QStringLiteral("Chave=") + pasta.filePath(QStringLiteral("nada.key"))},
+         true,
+         "nada.key não existe."},
+        {{opcao, comCertificado, QStringLiteral("Chave=") + certificado}, true, "não traz uma chave privada PEM"},
+        {{opcao, comCertificado, comChave}, false, "Falta ApiItau/SegredoCliente em Implantacao.ini."},
+    };
+    for (const auto& c : recusas) {
+        QProcessEnvironment e = env;
+        if (c.comSegredo)
+            e.insert(QStringLiteral("EXQ_APIITAU_SEGREDOCLIENTE"), QStringLiteral("segredo-do-cliente"));
+        const Resultado r = roda(c.argumentos, e);
+        ASSERT_TRUE(r.terminou);
+        EXPECT_EQ(r.codigo, 1) << r.saida.toStdString();
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.diz))) << r.erros.toStdString();
+    }
+
+    env.insert(QStringLiteral("EXQ_APIITAU_SEGREDOCLIENTE"), QStringLiteral("segredo-do-cliente"));
+    const Resultado r = roda({opcao, comCertificado, comChave}, env);
+    ASSERT_TRUE(r.terminou);
+    EXPECT_EQ(r.codigo, 0) << r.erros.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("gravados para o client id 5c1d2a7e-0b8f-4e51-9a0c-2f6d3e4b5a69")))
+        << r.saida.toStdString();
+    QFile banco(dados + QStringLiteral("/Zuzuzorodiz/Exequorio/dbZuzuzorodiz.sqlite"));
+    ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
+    const QByteArray bytes = banco.readAll();
+    EXPECT_TRUE(bytes.contains("BEGIN CERTIFICATE"));
+    EXPECT_TRUE(bytes.contains("v1:"));
+    EXPECT_FALSE(bytes.contains("PRIVATE KEY"));
+    EXPECT_FALSE(bytes.contains(linhaDaChave));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/bank_collection/BankApiFixture.h"
 
+#include "bank_collection/webapi/TokenSeal.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QSslCertificate>
@@ -54,7 +56,9 @@ void BankApiPeer::provision(db::Connection& db, bool withCertificate, bool withK
             {{":id", QString::fromLatin1(kClientId)},
              {":cert",
               withCertificate ? QVariant(QString::fromLatin1(pki().read(QStringLiteral("client.pem")))) : QVariant()},
-             {":key", withKey ? QVariant(QString::fromLatin1(pki().read(QStringLiteral("client.key")))) : QVariant()}});
+             {":key", withKey ? QVariant(boleto::webapi::sealKey(pki().read(QStringLiteral("client.key")), kSecret,
+                                                                 QString::fromLatin1(kClientId)))
+                              : QVariant()}});
 }
 
 LocalHttpServer::Route BankApiPeer::tokenReply(const QByteArray& token, const QByteArray& expiresIn)

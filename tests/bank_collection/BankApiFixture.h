@@ -33,7 +33,8 @@ public:
     // Settings that point the client at this peer, with short time-outs; 127.0.0.1 is on the
     // list of permitted servers.
     boleto::webapi::BankApiSettings settings() const;
-    // Provisions the tbgTokenAPI row as an administrator would.
+    // Provisions the tbgTokenAPI row as the administrator's command does (the key sealed with
+    // the client secret); without certificate or key, that column is NULL.
     static void provision(db::Connection& db, bool withCertificate = true, bool withKey = true);
     // A token reply.
     static LocalHttpServer::Route tokenReply(const QByteArray& token, const QByteArray& expiresIn = "300");

@@ -2,11 +2,13 @@
 // certificate: the token cached for every workstation, the registration's body and
 // headers, the bank's answers and refusals, and what never leaves memory.
 #include "bank_collection/webapi/BoletoPIX.h"
+#include "bank_collection/webapi/ProvisionaChaveApi.h"
 #include "bank_collection/webapi/TokenSeal.h"
 #include "tests/bank_collection/BankApiFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -517,6 +519,131 @@ TEST_P(BoletoPIXTest, BankAddressesOutsideHttpsOrThePermittedServersSendNothing)
     c->GetTokenPIX();
     c->PostBoletoPIX();
     EXPECT_TRUE(c->PostBoletoPIXResult) << c->PostBoletoPIXError;
+}
+
+// The client key is kept sealed with the client secret: the row holds no PEM, opens with the
+// secret of Implantacao.ini only, and a plain or altered key is refused before any request.
+TEST_P(BoletoPIXTest, TheClientKeyIsSealedAtRestAndOpensOnlyWithTheClientSecret)
+{
+    BankApiPeer peer;
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok-1"));
+    const QByteArray certificate = BankApiPeer::pki().read(QStringLiteral("client.pem"));
+    const QByteArray key = BankApiPeer::pki().read(QStringLiteral("client.key"));
+    const auto storedKey = [this] {
+        return db().scalar(QStringLiteral("SELECT dsKeyFile FROM tbgTokenAPI")).toString();
+    };
+    // Provisioned on an empty table (a new row) and again over it (the row replaced).
+    db().exec(QStringLiteral("DELETE FROM tbgTokenAPI"));
+    for (int round = 0; round < 2; ++round) {
+        exq::boleto::webapi::ProvisionaChaveApi(db(), peer.settings(), certificate, key);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tbgTokenAPI")).toInt(), 1);
+        EXPECT_TRUE(exq::boleto::webapi::isSealed(storedKey()));
+        EXPECT_FALSE(storedKey().contains(QStringLiteral("PRIVATE KEY")));
+        EXPECT_FALSE(storedKey().toUtf8().contains(BankApiPeer::keyFingerprint()));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsCertFile FROM tbgTokenAPI")).toString().toUtf8(), certificate);
+        auto c = client(peer);
+        c->GetTokenPIX();
+        EXPECT_TRUE(c->GetTokenResult);
+        db().exec(QStringLiteral("UPDATE tbgTokenAPI SET token = NULL, dtToken = NULL"));
+    }
+    const auto requests = peer.requestsTo(BankApiPeer::kTokenPath);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].clientCommonName, QStringLiteral("Cliente de Teste"));
+
+    const QString sealed = storedKey();
+    QString altered = sealed;
+    altered[altered.size() - 3] = altered[altered.size() - 3] == u'A' ? u'B' : u'A';
+    auto otherSecret = peer.settings();
+    otherSecret.clientSecret = QStringLiteral("0a1b2c3d-segredo-trocado");
+    struct Case {
+        const char* name;
+        QString row;
+        exq::boleto::webapi::BankApiSettings settings;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"plain PEM", QString::fromLatin1(key), peer.settings(), "sem selo em tbgTokenAPI"},
+        {"another secret", sealed, otherSecret, "não abre com o ApiItau/SegredoCliente de Implantacao.ini"},
+        {"altered", altered, peer.settings(), "não abre com o ApiItau/SegredoCliente"},
+        {"the token's seal",
+         exq::boleto::webapi::sealToken(QString::fromLatin1(key), BankApiPeer::kSecret, BankApiPeer::kClientId),
+         peer.settings(), "não abre com o ApiItau/SegredoCliente"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("UPDATE tbgTokenAPI SET dsKeyFile = :k"), {{":k", c.row}});
+        TBoletoPIX pix(db(), c.settings);
+        try {
+            pix.GetTokenPIX();
+            ADD_FAILURE() << "the key was used";
+        } catch (const BankApiError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << e.text();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("exequorio --provisionar-chave-api"))) << e.text();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("PRIVATE KEY"))) << e.text();
+        }
+    }
+    EXPECT_EQ(peer.requestsTo(BankApiPeer::kTokenPath).size(), 2) << "nothing more was sent";
+}
+
+// What cannot serve is refused with its reason and the row stays as it was.
+TEST_P(BoletoPIXTest, ProvisioningRefusesACertificateAndKeyThatCannotServe)
+{
+    BankApiPeer peer;
+    const QByteArray certificate = BankApiPeer::pki().read(QStringLiteral("client.pem"));
+    const QByteArray key = BankApiPeer::pki().read(QStringLiteral("client.key"));
+    // The same key under a pass phrase, read with ApiItau/SenhaDaChave.
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("pkey"), QStringLiteral("-in"), BankApiPeer::pki().file(QStringLiteral("client.key")),
+                   QStringLiteral("-aes256"), QStringLiteral("-passout"), QStringLiteral("pass:frase-da-chave")});
+    openssl.closeWriteChannel();
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    const QByteArray encrypted = openssl.readAllStandardOutput();
+    ASSERT_TRUE(encrypted.contains("ENCRYPTED")) << encrypted.toStdString();
+
+    auto withPhrase = peer.settings();
+    withPhrase.keyPassword = QStringLiteral("frase-da-chave");
+    auto noSecret = peer.settings();
+    noSecret.clientSecret.clear();
+    auto noClient = peer.settings();
+    noClient.clientId.clear();
+    const QString before = db().scalar(QStringLiteral("SELECT dsKeyFile FROM tbgTokenAPI")).toString();
+    struct Case {
+        const char* name;
+        exq::boleto::webapi::BankApiSettings settings;
+        QByteArray certificate;
+        QByteArray key;
+        const char* says; // empty: accepted
+    };
+    const Case cases[] = {
+        {"another certificate's key", peer.settings(), certificate,
+         BankApiPeer::strangerPki().read(QStringLiteral("client.key")), "não é a do certificado"},
+        {"not a certificate", peer.settings(), key, key, "não traz um certificado PEM"},
+        {"not a key", peer.settings(), certificate, certificate, "não traz uma chave privada PEM"},
+        {"a pass phrase not given", peer.settings(), certificate, encrypted, "ApiItau/SenhaDaChave"},
+        {"no client secret", noSecret, certificate, key, "Falta ApiItau/SegredoCliente em Implantacao.ini"},
+        {"no client id", noClient, certificate, key, "Falta ApiItau/ClientId em Implantacao.ini"},
+        {"a pass phrase given", withPhrase, certificate, encrypted, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!*c.says) {
+            exq::boleto::webapi::ProvisionaChaveApi(db(), c.settings, c.certificate, c.key);
+            continue;
+        }
+        try {
+            exq::boleto::webapi::ProvisionaChaveApi(db(), c.settings, c.certificate, c.key);
+            ADD_FAILURE() << "stored";
+        } catch (const BankApiError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << e.text();
+        }
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsKeyFile FROM tbgTokenAPI")).toString(), before);
+    }
+    // The encrypted key, sealed, opens into what the TLS library reads with the pass phrase.
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok-1"));
+    TBoletoPIX pix(db(), withPhrase);
+    pix.GetTokenPIX();
+    EXPECT_TRUE(pix.GetTokenResult);
 }
 
 TEST(BoletoPIXTexts, CleaningCuttingAndTheTypeableLine)
