@@ -54,9 +54,10 @@ protected:
     }
 
     // A client with every input of a valid registration.
-    std::unique_ptr<TBoletoPIX> client(const BankApiPeer& peer)
+    std::unique_ptr<TBoletoPIX> client(const BankApiPeer& peer) { return client(peer.settings()); }
+    std::unique_ptr<TBoletoPIX> client(const exq::boleto::webapi::BankApiSettings& settings)
     {
-        auto c = std::make_unique<TBoletoPIX>(db(), peer.settings());
+        auto c = std::make_unique<TBoletoPIX>(db(), settings);
         c->IdBeneficiario = QStringLiteral("150000123456");
         c->TipoPessoa = QStringLiteral("F");
         c->CpfCnpj = QStringLiteral("12345678909");
@@ -386,14 +387,10 @@ TEST_P(BoletoPIXTest, HeaderValuesWithLineBreaksAreRefusedBeforeSending)
     EXPECT_THROW(badToken->PostBoletoPIX(), BankApiError);
     exq::boleto::webapi::BankApiSettings settings = peer.settings();
     settings.flowId = QStringLiteral("F1\nX-Injetado: sim");
-    TBoletoPIX badFlow(db(), settings);
-    badFlow.Token_PIX = QStringLiteral("tok");
-    auto filled = client(peer);
-    badFlow.SeuNumero = filled->SeuNumero;
-    badFlow.ValorNominal = filled->ValorNominal;
-    badFlow.DataVencimento = filled->DataVencimento;
+    auto badFlow = client(settings);
+    badFlow->Token_PIX = QStringLiteral("tok");
     try {
-        badFlow.PostBoletoPIX();
+        badFlow->PostBoletoPIX();
         ADD_FAILURE() << "a flow id with a line break was sent";
     } catch (const BankApiError& e) {
         EXPECT_FALSE(e.text().contains(QStringLiteral("Injetado"))) << e.text();
@@ -493,14 +490,10 @@ TEST_P(BoletoPIXTest, BankAddressesOutsideHttpsOrThePermittedServersSendNothing)
         SCOPED_TRACE(c.name);
         auto settings = peer.settings();
         c.change(settings);
-        TBoletoPIX pix(db(), settings);
-        auto filled = client(peer);
-        pix.SeuNumero = filled->SeuNumero;
-        pix.ValorNominal = filled->ValorNominal;
-        pix.DataVencimento = filled->DataVencimento;
+        auto pix = client(settings);
         try {
-            pix.GetTokenPIX();
-            pix.PostBoletoPIX();
+            pix->GetTokenPIX();
+            pix->PostBoletoPIX();
             ADD_FAILURE() << "sent";
         } catch (const BankApiError& e) {
             EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.setting) + QStringLiteral(" em Implantacao.ini")))

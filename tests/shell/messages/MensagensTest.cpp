@@ -81,6 +81,17 @@ protected:
         db().exec(QStringLiteral("INSERT INTO tbgArquivoMensagem (idMensagem, nmArquivo) VALUES (:m, :n)"),
                   {{":m", idMensagem}, {":n", nome}});
     }
+    // The message's window, asked for its first attachment into `pasta`.
+    std::unique_ptr<TfrmExibirMensagem> baixaPrimeiroAnexo(int idMensagem, const QString& pasta)
+    {
+        auto frm = std::make_unique<TfrmExibirMensagem>();
+        frm->idMensagem = idMensagem;
+        frm->show();
+        frm->lsvArquivos->setCurrentRow(0);
+        dialogs().paths.enqueue(pasta);
+        frm->lsvArquivosDblClick();
+        return frm;
+    }
     QStringList naoLidas()
     {
         QStringList titulos;
@@ -239,18 +250,13 @@ TEST_P(Mensagens, FailedAttachmentDownloadReportsTheErrorAndSavesNothing)
 {
     const int id = mensagem(QStringLiteral("Com anexo"), QStringLiteral("2026-03-10T09:00:00"));
     anexo(id, QStringLiteral("260314091530124-Sumiu.txt"));
-    TfrmExibirMensagem frm;
-    frm.idMensagem = id;
-    frm.show();
-    frm.lsvArquivos->setCurrentRow(0);
     QTemporaryDir pasta;
-    dialogs().paths.enqueue(pasta.path());
-    frm.lsvArquivosDblClick();
+    const auto frm = baixaPrimeiroAnexo(id, pasta.path());
     EXPECT_EQ(dialogs().lastMessage(),
               QStringLiteral("Erro: ErroDeProtocoloHTTP | Mensagem: arquivo não encontrado no servidor (HTTP 404)."));
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(frm.isVisible());
+    EXPECT_TRUE(frm->isVisible());
 }
 
 TEST_P(Mensagens, AnAttachmentIsNotAskedOfAWebServerOverHttp)
@@ -261,13 +267,8 @@ TEST_P(Mensagens, AnAttachmentIsNotAskedOfAWebServerOverHttp)
     ASSERT_TRUE(plain.listening());
     plain.route("/ArquivosAnexados/MensagensUsuario/260314091530124-Ata.txt", QByteArray("ata"));
     qputenv("EXQ_SERVIDORWEB_ENDERECO", plain.base().toUtf8());
-    TfrmExibirMensagem frm;
-    frm.idMensagem = id;
-    frm.show();
-    frm.lsvArquivos->setCurrentRow(0);
     QTemporaryDir pasta;
-    dialogs().paths.enqueue(pasta.path());
-    frm.lsvArquivosDblClick();
+    baixaPrimeiroAnexo(id, pasta.path());
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Endereço recusado (ServidorWeb/Endereco em Implantacao.ini): o "
                                                       "endereço deve começar por https://; nada foi enviado."));
     EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
