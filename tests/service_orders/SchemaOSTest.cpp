@@ -17,6 +17,14 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP TABLE funServicoPrestadoOS;"
         "DROP TABLE funHistoricoOS;"
         "DROP TABLE funFaturaOS;"
+        "DROP TABLE funInformacaoExtra;"
+        "DROP TABLE tbgRespostaScript;"
+        "DROP TABLE funRegistroPosServico;"
+        "DROP TABLE tbgQuestionario;"
+        "DROP TABLE tbgPerguntas;"
+        "DROP TABLE tbgTopicoScript;"
+        "DROP TABLE tbgTopico;"
+        "DROP TABLE tbgScript;"
         "DROP TABLE funObservacaoOS;"
         "DROP TABLE funIntermediador;"
         "DROP TABLE cntServicoContrato;"
@@ -30,15 +38,15 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         " idFalecido INTEGER, idFilialCadastro INTEGER, idFilialDestino INTEGER, dtExecutada {{DATETIME}});"
         "CREATE INDEX ixFunOSStatus ON funOS (idStatusOS)")));
     // The steps of the order and of the columns its first step gave other modules' tables,
-    // which now stand apart, had not run either; nor had those of the order's history and
-    // instalments.
+    // which now stand apart, had not run either; nor had those of the order's history,
+    // instalments and after-service.
     db().exec(
         QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao IN ('20261212_2150_core_funos_pessoas', "
                        "'20261212_2150_service_orders_os', '20261212_2151_service_orders_busca_nome', "
                        "'20261212_2150_core_pessoa_filial_os', '20261212_2150_registries_aposentadoria_desativada', "
                        "'20261212_2150_contracts_servico_contrato', "
                        "'20261212_2200_reports_orders_servico_prestado_os', '20261213_0603_service_orders_historico', "
-                       "'20261213_0604_service_orders_faturas')"));
+                       "'20261213_0604_service_orders_faturas', '20261213_0630_service_orders_pos_servico')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
