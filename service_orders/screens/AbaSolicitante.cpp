@@ -4,6 +4,7 @@
 #include "core/frames/CadastroComum.h"
 #include "core/frames/QueryLista.h"
 #include "service_orders/Public.h"
+#include "service_orders/screens/CamposSolicitante.h"
 #include "service_orders/screens/CascataEndereco.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
@@ -26,82 +27,40 @@ AbaSolicitante::AbaSolicitante(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     : AbaOS(pagina, host, estado), Estado(estado.Solicitante)
 {
     auto* principal = new QVBoxLayout(pagina);
-    PgcPessoa = nomeado(new QTabWidget(pagina), "PgcPessoa");
-    TbsPessoaFisica = nomeado(new QWidget(PgcPessoa), "TbsPessoaFisica");
-    TbsPessoaJuridica = nomeado(new QWidget(PgcPessoa), "TbsPessoaJuridica");
-    PgcPessoa->addTab(TbsPessoaFisica, QStringLiteral("Pessoa &Física"));
-    PgcPessoa->addTab(TbsPessoaJuridica, QStringLiteral("Pessoa &Jurídica"));
+    const PaginasDoSolicitante p = MontaPaginasDoSolicitante(pagina);
+    PgcPessoa = p.PgcPessoa;
+    TbsPessoaFisica = p.TbsPessoaFisica;
+    TbsPessoaJuridica = p.TbsPessoaJuridica;
+    lblNmSolicitante = p.lblNmSolicitante;
+    edtNmSolicitante = p.edtNmSolicitante;
+    btnSolicitante = p.btnSolicitante;
+    edtCPFSolicitante = p.edtCPFSolicitante;
+    edtRGSolicitante = p.edtRGSolicitante;
+    cmbParentesco = p.cmbParentesco;
+    btnParentesco = p.btnParentesco;
+    lblNmMaeSolicitante = p.lblNmMaeSolicitante;
+    edtNmMaeSolicitante = p.edtNmMaeSolicitante;
+    btnMaeSolicitante = p.btnMaeSolicitante;
+    edtTelefone = p.edtTelefone;
+    EdtPessoaJuridica = p.EdtPessoaJuridica;
+    BtnPessoaJuridica = p.BtnPessoaJuridica;
+    EdtRazaoSocial = p.EdtRazaoSocial;
+    EdtCNPJ = p.EdtCNPJ;
+    edtCelular = Mascara(TbsPessoaFisica, "edtCelular", exq::MaskedEdit::Tipo::Celular);
+    p.fisica->addWidget(new QLabel(QStringLiteral("Celular Contato"), TbsPessoaFisica), 4, 2);
+    p.fisica->addWidget(edtCelular, 5, 2);
     principal->addWidget(PgcPessoa);
 
-    auto* fisica = new QGridLayout(TbsPessoaFisica);
-    lblNmSolicitante = Rotulo(TbsPessoaFisica, "lblNmSolicitante", QStringLiteral("Nome do Solicitante*"));
-    edtNmSolicitante = Edit(TbsPessoaFisica, "edtNmSolicitante", 0, true);
-    btnSolicitante = BotaoBusca(edtNmSolicitante, "btnSolicitante");
-    edtCPFSolicitante = Mascara(TbsPessoaFisica, "edtCPFSolicitante", exq::MaskedEdit::Tipo::Cpf);
-    edtRGSolicitante = Edit(TbsPessoaFisica, "edtRGSolicitante", 20);
-    cmbParentesco = Lista(TbsPessoaFisica, "cmbParentesco");
-    btnParentesco = Botao(TbsPessoaFisica, "btnParentesco", QStringLiteral("..."));
-    lblNmMaeSolicitante = Rotulo(TbsPessoaFisica, "lblNmMaeSolicitante", QStringLiteral("Nome da Mãe do Solicitante"));
-    edtNmMaeSolicitante = Edit(TbsPessoaFisica, "edtNmMaeSolicitante", 0, true);
-    btnMaeSolicitante = BotaoBusca(edtNmMaeSolicitante, "btnMaeSolicitante");
-    edtTelefone = Edit(TbsPessoaFisica, "edtTelefone", 100);
-    edtCelular = Mascara(TbsPessoaFisica, "edtCelular", exq::MaskedEdit::Tipo::Celular);
-    fisica->addWidget(lblNmSolicitante, 0, 0);
-    fisica->addWidget(edtNmSolicitante, 1, 0);
-    fisica->addWidget(btnSolicitante, 1, 1);
-    fisica->addWidget(new QLabel(QStringLiteral("CPF do Solicitante*"), TbsPessoaFisica), 0, 2);
-    fisica->addWidget(edtCPFSolicitante, 1, 2);
-    fisica->addWidget(new QLabel(QStringLiteral("RG do Solicitante*"), TbsPessoaFisica), 0, 3);
-    fisica->addWidget(edtRGSolicitante, 1, 3);
-    fisica->addWidget(new QLabel(QStringLiteral("Parentesco (em relação ao falecido)*"), TbsPessoaFisica), 2, 0);
-    fisica->addWidget(cmbParentesco, 3, 0);
-    fisica->addWidget(btnParentesco, 3, 1);
-    fisica->addWidget(lblNmMaeSolicitante, 2, 2);
-    fisica->addWidget(edtNmMaeSolicitante, 3, 2);
-    fisica->addWidget(btnMaeSolicitante, 3, 3);
-    fisica->addWidget(new QLabel(QStringLiteral("Telefone Solicitante*"), TbsPessoaFisica), 4, 0);
-    fisica->addWidget(edtTelefone, 5, 0);
-    fisica->addWidget(new QLabel(QStringLiteral("Celular Contato"), TbsPessoaFisica), 4, 2);
-    fisica->addWidget(edtCelular, 5, 2);
-
-    auto* juridica = new QGridLayout(TbsPessoaJuridica);
-    EdtPessoaJuridica = Edit(TbsPessoaJuridica, "EdtPessoaJuridica", 0, true);
-    BtnPessoaJuridica = BotaoBusca(EdtPessoaJuridica, "BtnPessoaJuridica");
-    EdtRazaoSocial = Edit(TbsPessoaJuridica, "EdtRazaoSocial", 0, true);
-    EdtCNPJ = Edit(TbsPessoaJuridica, "EdtCNPJ", 0, true);
-    juridica->addWidget(new QLabel(QStringLiteral("Nome"), TbsPessoaJuridica), 0, 0);
-    juridica->addWidget(EdtPessoaJuridica, 1, 0);
-    juridica->addWidget(BtnPessoaJuridica, 1, 1);
-    juridica->addWidget(new QLabel(QStringLiteral("Razão Social"), TbsPessoaJuridica), 2, 0);
-    juridica->addWidget(EdtRazaoSocial, 3, 0);
-    juridica->addWidget(new QLabel(QStringLiteral("CNPJ"), TbsPessoaJuridica), 2, 2);
-    juridica->addWidget(EdtCNPJ, 3, 2);
-    juridica->setRowStretch(4, 1);
-
-    auto* grupoEndereco = new QGroupBox(QStringLiteral("Endereço do Solicitante"), pagina);
-    auto* enderecoLayout = new QGridLayout(grupoEndereco);
-    endereco = new CascataEndereco(grupoEndereco, {"cmbEstadoSolicitante", "cmbCidadeSolicitante",
-                                                   "cmbBairroSolicitante", "cmbLogradouroSolicitante"});
-    btnEnderecoSolicitante = Botao(grupoEndereco, "btnEnderecoSolicitante", QStringLiteral("..."));
-    EdtNnEndereco = Edit(grupoEndereco, "EdtNnEndereco", 50);
-    EdtDsComplemento = Edit(grupoEndereco, "EdtDsComplemento", 50);
-    EdtCEPSolicitante = Mascara(grupoEndereco, "EdtCEPSolicitante", exq::MaskedEdit::Tipo::Cep);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Estado"), grupoEndereco), 0, 0);
-    enderecoLayout->addWidget(endereco->estado, 1, 0);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Cidade"), grupoEndereco), 0, 1);
-    enderecoLayout->addWidget(endereco->cidade, 1, 1);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Bairro"), grupoEndereco), 0, 2);
-    enderecoLayout->addWidget(endereco->bairro, 1, 2);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Logradouro*"), grupoEndereco), 2, 0);
-    enderecoLayout->addWidget(endereco->logradouro, 3, 0, 1, 2);
-    enderecoLayout->addWidget(btnEnderecoSolicitante, 3, 2);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Número*"), grupoEndereco), 4, 0);
-    enderecoLayout->addWidget(EdtNnEndereco, 5, 0);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Complemento*"), grupoEndereco), 4, 1);
-    enderecoLayout->addWidget(EdtDsComplemento, 5, 1);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("CEP"), grupoEndereco), 4, 2);
-    enderecoLayout->addWidget(EdtCEPSolicitante, 5, 2);
-    principal->addWidget(grupoEndereco);
+    const GrupoDeEndereco g = MontaGrupoDeEndereco(
+        pagina, QStringLiteral("Endereço do Solicitante"),
+        {"cmbEstadoSolicitante", "cmbCidadeSolicitante", "cmbBairroSolicitante", "cmbLogradouroSolicitante"},
+        CascataEndereco::Prompts());
+    endereco = g.endereco;
+    btnEnderecoSolicitante = g.btnEnderecoSolicitante;
+    EdtNnEndereco = g.EdtNnEndereco;
+    EdtDsComplemento = g.EdtDsComplemento;
+    EdtCEPSolicitante = g.EdtCEPSolicitante;
+    principal->addWidget(g.grupo);
 
     auto* contatos = new QGridLayout;
     edtNmContato1 = Edit(pagina, "edtNmContato1", 50);

@@ -6,6 +6,7 @@
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "service_orders/screens/CamposSolicitante.h"
 #include "service_orders/screens/CascataEndereco.h"
 #include "service_orders/screens/ControlesOS.h"
 
@@ -32,35 +33,19 @@ TfrmAtualizaDadosSolicitante::TfrmAtualizaDadosSolicitante(QWidget* parent) : Tf
     contatoLayout->addWidget(edtTelefone, 2, 0);
     principal->addWidget(contato);
 
-    auto* grupo = new QGroupBox(this);
-    auto* enderecoLayout = new QGridLayout(grupo);
-    chkEndereco = Caixa(grupo, "chkEndereco", QStringLiteral("Atualizar Dados do Endereço"));
-    endereco =
-        new CascataEndereco(grupo, {"cbbEstado", "cbbCidade", "cbbBairro", "cbbLogradouro"},
-                            {QStringLiteral("--UF--"), QStringLiteral("--ESCOLHA UMA CIDADE--"),
-                             QStringLiteral("--ESCOLHA UM BAIRRO--"), QStringLiteral("--ESCOLHA UM LOGRADOURO--")});
-    btnEnderecoSolicitante = Botao(grupo, "btnEnderecoSolicitante", QStringLiteral("..."));
-    EdtNnEndereco = Edit(grupo, "EdtNnEndereco", 50);
-    EdtDsComplemento = Edit(grupo, "EdtDsComplemento", 50);
-    EdtCEPSolicitante = Mascara(grupo, "EdtCEPSolicitante", exq::MaskedEdit::Tipo::Cep);
+    chkEndereco = Caixa(this, "chkEndereco", QStringLiteral("Atualizar Dados do Endereço"));
+    principal->addWidget(chkEndereco);
+    const GrupoDeEndereco g =
+        MontaGrupoDeEndereco(this, QString(), {"cbbEstado", "cbbCidade", "cbbBairro", "cbbLogradouro"},
+                             {QStringLiteral("--UF--"), QStringLiteral("--ESCOLHA UMA CIDADE--"),
+                              QStringLiteral("--ESCOLHA UM BAIRRO--"), QStringLiteral("--ESCOLHA UM LOGRADOURO--")});
+    endereco = g.endereco;
+    btnEnderecoSolicitante = g.btnEnderecoSolicitante;
+    EdtNnEndereco = g.EdtNnEndereco;
+    EdtDsComplemento = g.EdtDsComplemento;
+    EdtCEPSolicitante = g.EdtCEPSolicitante;
     EdtCEPSolicitante->setReadOnly(true);
-    enderecoLayout->addWidget(chkEndereco, 0, 0, 1, 3);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Estado"), grupo), 1, 0);
-    enderecoLayout->addWidget(endereco->estado, 2, 0);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Cidade"), grupo), 1, 1);
-    enderecoLayout->addWidget(endereco->cidade, 2, 1);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Bairro"), grupo), 1, 2);
-    enderecoLayout->addWidget(endereco->bairro, 2, 2);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Logradouro*"), grupo), 3, 0);
-    enderecoLayout->addWidget(endereco->logradouro, 4, 0, 1, 2);
-    enderecoLayout->addWidget(btnEnderecoSolicitante, 4, 2);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Número*"), grupo), 5, 0);
-    enderecoLayout->addWidget(EdtNnEndereco, 6, 0);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("Complemento*"), grupo), 5, 1);
-    enderecoLayout->addWidget(EdtDsComplemento, 6, 1);
-    enderecoLayout->addWidget(new QLabel(QStringLiteral("CEP"), grupo), 5, 2);
-    enderecoLayout->addWidget(EdtCEPSolicitante, 6, 2);
-    principal->addWidget(grupo);
+    principal->addWidget(g.grupo);
 
     btnAtualizar = Botao(this, "btnAtualizar", QStringLiteral("Atualizar"));
     btnCancelar = Botao(this, "btnCancelar", QStringLiteral("Cancelar"));

@@ -24,17 +24,6 @@ using exq::test::dialogs;
 
 namespace {
 
-QStringList historicoDe(exq::db::Connection& c, int idOS)
-{
-    QStringList linhas;
-    exq::db::Query q(c,
-                     QStringLiteral("SELECT dsHistorico FROM funHistoricoOS WHERE idOs = :id ORDER BY idHistoricoOs"),
-                     {{QStringLiteral(":id"), idOS}});
-    while (q.next())
-        linhas << q.text(QStringLiteral("dsHistorico"));
-    return linhas;
-}
-
 class AlteraSolicitante : public CargaDaOS {
 protected:
     void SetUp() override

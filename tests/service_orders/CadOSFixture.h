@@ -4,6 +4,7 @@
 // database, over a few orders with their people, places and reference rows: three orders of
 // each status (BarraDaOS), or one order with every tab's data (CargaDaOS).
 #include "core/Local.h"
+#include "platform/db/Query.h"
 #include "service_orders/screens/ufrmCadOS.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/OSFixture.h"
@@ -66,6 +67,18 @@ protected:
     }
     std::unique_ptr<TfrmCadOS> frm;
 };
+
+// The history lines of an order, oldest first.
+inline QStringList historicoDe(exq::db::Connection& c, int idOS)
+{
+    QStringList linhas;
+    exq::db::Query q(c,
+                     QStringLiteral("SELECT dsHistorico FROM funHistoricoOS WHERE idOs = :id ORDER BY idHistoricoOs"),
+                     {{QStringLiteral(":id"), idOS}});
+    while (q.next())
+        linhas << q.text(QStringLiteral("dsHistorico"));
+    return linhas;
+}
 
 inline bool visivelNaBarra(TfrmCadOS& frm, QToolButton* botao)
 {

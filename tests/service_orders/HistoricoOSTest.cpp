@@ -28,18 +28,6 @@ namespace {
 
 const QDateTime kAgora(QDate(2025, 3, 10), QTime(15, 45, 12));
 
-// The history lines of an order, oldest first.
-QStringList historicoDe(exq::db::Connection& c, int idOS)
-{
-    QStringList linhas;
-    exq::db::Query q(c,
-                     QStringLiteral("SELECT dsHistorico FROM funHistoricoOS WHERE idOs = :id ORDER BY idHistoricoOs"),
-                     {{QStringLiteral(":id"), idOS}});
-    while (q.next())
-        linhas << q.text(QStringLiteral("dsHistorico"));
-    return linhas;
-}
-
 // --- the history ---
 
 class HistoricoDaOS : public CargaDaOS {
@@ -305,10 +293,11 @@ TEST_P(StatusDaOS, ChangesByATableOfCases)
             esperado << caso.linha;
         } else {
             EXPECT_EQ(statusDe(os), antes);
-            if (caso.motivo)
+            if (caso.motivo) {
                 EXPECT_EQ(dialogs().lastMessage(),
                           QStringLiteral("O Status não foi alterado! O motivo da alteração de status deve ter pelo "
                                          "menos 20 carateres!"));
+            }
         }
         EXPECT_EQ(historicoDe(db(), os), esperado);
     }
