@@ -162,6 +162,37 @@ TEST_P(AlteraSolicitante, ADeadPersonLeavesKeyAndFieldsUnchanged)
     EXPECT_TRUE(historicoDe(db(), os_).isEmpty());
 }
 
+// Choosing an applicant tells of the open invoices of the person's orders: neither paid nor
+// deleted ones count.
+TEST_P(AlteraSolicitante, ChoosingTheApplicantTellsItsOpenInvoices)
+{
+    const auto fatura = [this](int os, bool paga, bool excluida) {
+        const int f = db().scalar(QStringLiteral("INSERT INTO cntFatura (idTipoFatura, vlFatura, dtPago, flExcluida) "
+                                                 "VALUES (4, 500, :pago, :ex) RETURNING idFatura"),
+                                  {{":pago", paga ? QVariant(QDateTime(QDate(2024, 6, 1), QTime(9, 0))) : QVariant()},
+                                   {":ex", excluida ? 1 : 0}})
+                          .toInt();
+        db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) VALUES (:f, :os)"),
+                  {{":f", f}, {":os", os}});
+    };
+    fatura(os_, false, false);
+    fatura(os_, false, false);
+    fatura(os_, true, false);
+    fatura(os_, false, true);
+    const int outra = linhas().ordem({400, QDateTime(QDate(2024, 7, 1), QTime(8, 0)), solicitante_});
+    fatura(outra, false, false);
+    abre();
+    mostra(os_);
+    ASSERT_TRUE(altera([&](TfrmAlterarSolicitanteOS* d) {
+        exq::test::resetDialogs();
+        EXPECT_TRUE(escolhePessoa(solicitante_, [d] { d->btnSolicitanteClick(); }));
+        d->setModalResult(mrCancel);
+    }));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList({QStringLiteral("O Solicitante possui 2 Faturas Abertas da OS 321\r\n"),
+                           QStringLiteral("O Solicitante possui 1 Faturas Abertas da OS 400\r\n")}));
+}
+
 TEST_P(AlteraSolicitante, RefusedWithoutTheRightAndForExecutedOrConcludedOrders)
 {
     for (int status : {2, 3}) {
