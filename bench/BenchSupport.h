@@ -5,6 +5,7 @@
 #include "core/Local.h"
 #include "core/uDM.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlGridModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,11 +13,13 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace exq::bench {
 
@@ -50,6 +53,60 @@ inline std::pair<double, double> compare(const std::function<void()>& ours, cons
 inline void report(const char* engine, const char* what, double ours, double floor)
 {
     std::printf("%-10s %-28s ours %9.1f ms  bare %9.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
+}
+
+// Ours, the floor, the ratio, and in one line what the floor is.
+inline void report(const char* engine, const char* what, double ours, double floor, const char* floorIs)
+{
+    std::printf("%-10s %-28s ours %9.1f ms  floor %9.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
+    std::printf("%-10s   floor: %s\n", engine, floorIs);
+}
+
+// The keys (the first column) of the rows a hand-written floor read, every value of every row
+// read as a list's model reads them. A query that fails prints why and gives no row.
+inline std::vector<qlonglong> floorKeys(db::Connection& c, const QString& sql, const db::SqlParams& params = {})
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const auto& [name, value] : params.items())
+        q.bindValue(name, value);
+    std::vector<qlonglong> keys;
+    if (!q.exec()) {
+        std::printf("floor query failed: %s\n", qPrintable(db::errorText(q)));
+        return keys;
+    }
+    const int columns = q.record().count();
+    while (q.next()) {
+        keys.push_back(q.value(0).toLongLong());
+        for (int column = 1; column < columns; ++column)
+            q.value(column);
+    }
+    return keys;
+}
+
+// The keys of the rows a screen's list holds, in its order.
+inline std::vector<qlonglong> listedKeys(const db::SqlGridModel& list, const QString& keyColumn)
+{
+    std::vector<qlonglong> keys;
+    for (int row = 0; row < list.rowCount(); ++row)
+        keys.push_back(list.value(row, keyColumn).toLongLong());
+    return keys;
+}
+
+// A floor counts only when it read the very rows the screen shows, in the same order: says
+// so when it did not, so that a floor cannot win by reading less.
+inline bool sameRows(const char* engine, const char* what, const std::vector<qlonglong>& ours,
+                     const std::vector<qlonglong>& floor)
+{
+    if (ours == floor)
+        return true;
+    std::size_t at = 0;
+    while (at < ours.size() && at < floor.size() && ours[at] == floor[at])
+        ++at;
+    std::printf("%-10s   FLOOR INVALID for %s: ours %zu rows, floor %zu rows, first difference at row %zu\n", engine,
+                what, ours.size(), floor.size(), at);
+    return false;
 }
 
 // The bare driver reading every row of a query, values bound by name: the floor of a list.

@@ -5,17 +5,25 @@
 //       neighbourhood holding "de" matches), filling the dialog's list;
 //   (b) the similar-neighbourhoods check of such a name, filling the dialog's list;
 //   (c) the neighbourhood duplicate check;
-// each beside the same bound query run bare through the driver. Prints each time and the
-// ratio; each check must stay well under a second, served by the parent indexes.
+// each beside its floor: the same lookup prepared once and run again with its values bound
+// (as a hand-written loop would; on SQLite the duplicate check through the SQLite library
+// itself, without the Qt driver between), reading every row. The floor's rows are checked
+// against the dialog's. Prints each time and the ratio; each check must stay well under a
+// second, served by the parent indexes.
 #include "bench/BenchSupport.h"
 #include "platform/db/Schema.h"
 #include "registries/ConsultaSemelhantes.h"
 #include "registries/screens/ufrmSemelhantes.h"
 
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTreeWidget>
 #include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
 
 using namespace exq;
 using namespace exq::db;
@@ -76,21 +84,92 @@ void fill(Connection& c)
                 timer.elapsed() / 1000.0);
 }
 
-// The bare driver running the same text with the same bound values and reading every row.
-int bare(Connection& c, const registries::ConsultaSemelhante& consulta)
-{
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(expandListParameters(consulta.sql, consulta.params));
-    bindParameters(q, consulta.params);
-    q.exec();
-    int linhas = 0;
-    while (q.next()) {
-        q.value(0);
-        ++linhas;
+// The statement prepared once; each run binds the values, reads every value of every row and
+// gives the keys (the first column), then lets the statement go as our data layer does.
+class PreparedOnce {
+public:
+    PreparedOnce(Connection& c, const registries::ConsultaSemelhante& consulta)
+        : query_(c.database()), params_(consulta.params)
+    {
+        query_.setForwardOnly(c.engine() == Engine::Sqlite);
+        query_.prepare(expandListParameters(consulta.sql, consulta.params));
     }
-    return linhas;
+    std::vector<qlonglong> run()
+    {
+        bindParameters(query_, params_);
+        std::vector<qlonglong> keys;
+        if (!query_.exec()) {
+            std::printf("floor query failed: %s\n", qPrintable(errorText(query_)));
+            return keys;
+        }
+        const int columns = query_.record().count();
+        while (query_.next()) {
+            keys.push_back(query_.value(0).toLongLong());
+            for (int column = 1; column < columns; ++column)
+                query_.value(column);
+        }
+        query_.finish();
+        return keys;
+    }
+
+private:
+    QSqlQuery query_;
+    SqlParams params_;
+};
+
+// The keys of the rows a dialog listed, in its order.
+std::vector<qlonglong> listadas(const QTreeWidget& lista)
+{
+    std::vector<qlonglong> keys;
+    for (int i = 0; i < lista.topLevelItemCount(); ++i)
+        keys.push_back(lista.topLevelItem(i)->data(0, Qt::UserRole).toLongLong());
+    return keys;
 }
+
+// The duplicate count through the SQLite library itself: prepared once, bound and stepped.
+class SqliteCount {
+public:
+    SqliteCount(Connection& c, const registries::ConsultaSemelhante& consulta)
+    {
+        const QVariant handle = c.database().driver()->handle();
+        db_ = *static_cast<sqlite3* const*>(handle.data());
+        QString sql = consulta.sql;
+        sql.replace(QStringLiteral(":pai"), QStringLiteral("?1"))
+            .replace(QStringLiteral(":nome"), QStringLiteral("?2"))
+            .replace(QStringLiteral(":ignorado"), QStringLiteral("?3"));
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                               nullptr) != SQLITE_OK)
+            std::printf("floor prepare failed: %s\n", sqlite3_errmsg(db_));
+        for (const auto& [name, value] : consulta.params.items()) {
+            if (name == QStringLiteral(":nome"))
+                nome_ = value.toString().toUtf8();
+            else if (name == QStringLiteral(":pai"))
+                pai_ = value.toLongLong();
+            else if (name == QStringLiteral(":ignorado"))
+                ignorado_ = value.toLongLong();
+        }
+    }
+    ~SqliteCount() { sqlite3_finalize(stmt_); }
+    SqliteCount(const SqliteCount&) = delete;
+    SqliteCount& operator=(const SqliteCount&) = delete;
+    int run()
+    {
+        sqlite3_bind_int64(stmt_, 1, pai_);
+        sqlite3_bind_text(stmt_, 2, nome_.constData(), static_cast<int>(nome_.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(stmt_, 3, ignorado_);
+        const int count = sqlite3_step(stmt_) == SQLITE_ROW ? sqlite3_column_int(stmt_, 0) : -1;
+        sqlite3_reset(stmt_);
+        return count;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QByteArray nome_;
+    qlonglong pai_ = 0;
+    qlonglong ignorado_ = 0;
+};
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
@@ -108,9 +187,13 @@ void run(const char* engine, const ConnectionSettings& settings)
         dialogo.nmLogradouro = nome;
         dialogo.idBairro = grande;
         const auto consulta = registries::MontaConsultaSemelhantes(registries::NivelLogradouro(), nome, grande, 0);
+        PreparedOnce floorQuery(c, consulta);
+        dialogo.VerificaSemelhantes();
+        bench::sameRows(engine, "similar streets", listadas(*dialogo.lsvSemelhantes), floorQuery.run());
         const auto [ours, floor] =
-            bench::compare([&] { dialogo.VerificaSemelhantes(); }, [&] { bare(c, consulta); }, kRepeats);
-        bench::report(engine, "similar streets", ours, floor);
+            bench::compare([&] { dialogo.VerificaSemelhantes(); }, [&] { floorQuery.run(); }, kRepeats);
+        bench::report(engine, "similar streets", ours, floor,
+                      "the same lookup prepared once, run again with its values bound, every row read");
         std::printf("%-10s   listed %d of %d streets of the neighbourhood\n", engine,
                     dialogo.lsvSemelhantes->topLevelItemCount(), kBigNeighbourhoodStreets);
     }
@@ -120,9 +203,13 @@ void run(const char* engine, const ConnectionSettings& settings)
         dialogo.nmBairro = nome;
         dialogo.idCidade = cidade;
         const auto consulta = registries::MontaConsultaSemelhantes(registries::NivelBairro(), nome, cidade, 0);
+        PreparedOnce floorQuery(c, consulta);
+        dialogo.VerificaSemelhantes();
+        bench::sameRows(engine, "similar neighbourhoods", listadas(*dialogo.lsvSemelhantes), floorQuery.run());
         const auto [ours, floor] =
-            bench::compare([&] { dialogo.VerificaSemelhantes(); }, [&] { bare(c, consulta); }, kRepeats);
-        bench::report(engine, "similar neighbourhoods", ours, floor);
+            bench::compare([&] { dialogo.VerificaSemelhantes(); }, [&] { floorQuery.run(); }, kRepeats);
+        bench::report(engine, "similar neighbourhoods", ours, floor,
+                      "the same lookup prepared once, run again with its values bound, every row read");
         std::printf("%-10s   listed %d of %d neighbourhoods of the city\n", engine,
                     dialogo.lsvSemelhantes->topLevelItemCount(), kNeighbourhoodsPerCity);
     }
@@ -133,27 +220,32 @@ void run(const char* engine, const ConnectionSettings& settings)
                 .toUpper();
         const auto consulta = registries::MontaConsultaDuplicados(registries::NivelBairro(), nome, cidade, 0);
         // One check takes well under a millisecond: each sample runs it a thousand times. The
-        // floor prepares its statement once and runs it again, as our data layer does.
+        // floor prepares its statement once and runs it again, as our data layer does; on
+        // SQLite through the library itself.
         constexpr int kVezes = 1000;
         int achados = 0;
-        QSqlQuery preparada(c.database());
-        preparada.setForwardOnly(true);
-        preparada.prepare(expandListParameters(consulta.sql, consulta.params));
+        int achadosPiso = 0;
+        std::unique_ptr<SqliteCount> sqlite;
+        std::unique_ptr<PreparedOnce> preparada;
+        if (c.engine() == Engine::Sqlite)
+            sqlite = std::make_unique<SqliteCount>(c, consulta);
+        else
+            preparada = std::make_unique<PreparedOnce>(c, consulta);
         const auto [ours, floor] = bench::compare(
             [&] {
                 for (int i = 0; i < kVezes; ++i)
                     achados = c.scalar(consulta.sql, consulta.params).toInt();
             },
             [&] {
-                for (int i = 0; i < kVezes; ++i) {
-                    bindParameters(preparada, consulta.params);
-                    preparada.exec();
-                    preparada.next();
-                    preparada.value(0);
-                }
+                for (int i = 0; i < kVezes; ++i)
+                    achadosPiso = sqlite ? sqlite->run() : static_cast<int>(preparada->run().front());
             },
             kRepeats);
-        bench::report(engine, "1000 neighbourhood duplicates", ours, floor);
+        bench::sameRows(engine, "neighbourhood duplicates", {achados}, {achadosPiso});
+        bench::report(engine, "1000 neighbourhood duplicates", ours, floor,
+                      c.engine() == Engine::Sqlite
+                          ? "the count prepared once in the SQLite library, bound and stepped 1000 times"
+                          : "the count prepared once, bound and run 1000 times");
         std::printf("%-10s   duplicates found: %d\n", engine, achados);
     }
     for (const char* tabela : {"tbgLogradouro", "tbgBairro", "tbgDistrito", "tbgCidade", "tbgEstado"})

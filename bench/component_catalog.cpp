@@ -2,10 +2,13 @@
 // on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) the first page the registry opens on (the 30 first active components by name);
 //   (b) a name search ("contains", without regard to case and accents);
-// each read through the view vwComponente, beside the floor: the same query written on the
-// base tables (funComponente joined to estItem and cntServico). Goal: at most 1.2x.
+// each read through the view vwComponente, beside the floor: what an expert would write by hand
+// on the base tables for the same page: the stock items and the plan services each searched
+// on their own table (the services' name index walked in order), each cut at the page, the
+// two pages merged. The floor's rows are checked against ours. Goal: at most 1.2x.
 #include "bench/BenchSupport.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 
@@ -55,23 +58,6 @@ void fill(Connection& c)
                 kComponentes, timer.nsecsElapsed() / 1e9);
 }
 
-int bare(Connection& c, const QString& sql, const SqlParams& params)
-{
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const auto& [name, value] : params.items())
-        q.bindValue(name, value);
-    if (!q.exec())
-        std::printf("query failed: %s\n", qPrintable(errorText(q)));
-    int rows = 0;
-    while (q.next()) {
-        q.value(0);
-        ++rows;
-    }
-    return rows;
-}
-
 // The list's columns, read through the view or computed from the base tables.
 const QString kPelaView = QStringLiteral(
     "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
@@ -80,16 +66,36 @@ const QString kPelaView = QStringLiteral(
     "C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, "
     "C.nnQtdAte FROM vwComponente C WHERE C.ComponenteDesativado = 0 %1 "
     "ORDER BY C.nmComponente, C.vlComponente, C.idComponente LIMIT %2");
-const QString kPelasTabelas = QStringLiteral(
+// The list's columns of the components of one kind: N names the kind's table (its name as
+// nome, its price as valor), C the component.
+const QString kPorTipo = QStringLiteral(
     "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
     "C.flDesativado AS ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, "
     "C.flDescontoValor, C.flValorLivre, COALESCE(C.idItem, C.idServico) AS idItemServico, "
-    "COALESCE(C.idItemSegundo, C.idServicoSegundo) AS idItemServicoSegundo, COALESCE(I.nmItem, S.dsServico) AS "
-    "nmComponente, CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END AS vlComponente, "
-    "C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, "
-    "C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte FROM funComponente C LEFT JOIN estItem I ON I.idItem = C.idItem "
-    "LEFT JOIN cntServico S ON S.idServico = C.idServico WHERE C.flDesativado = 0 %1 "
-    "ORDER BY nmComponente, vlComponente, C.idComponente LIMIT %2");
+    "COALESCE(C.idItemSegundo, C.idServicoSegundo) AS idItemServicoSegundo, N.nome AS nmComponente, "
+    "N.valor AS vlComponente, C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, "
+    "C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte FROM funComponente C JOIN %1 "
+    "WHERE C.flDesativado = 0 %2 ORDER BY nmComponente, vlComponente, C.idComponente LIMIT %3");
+
+// Each kind's page on its own table, then the two merged and cut again.
+QString porTipos(const QString& filtroItem, const QString& filtroServico, int limite)
+{
+    const QString itens = kPorTipo
+                              .arg(QStringLiteral("(SELECT idItem, nmItem AS nome, vlVenda AS valor FROM estItem) N "
+                                                  "ON N.idItem = C.idItem"),
+                                   filtroItem)
+                              .arg(limite);
+    const QString servicos =
+        kPorTipo
+            .arg(QStringLiteral("(SELECT idServico, dsServico AS nome, vlServico AS valor FROM cntServico) N "
+                                "ON N.idServico = C.idServico AND C.idItem IS NULL"),
+                 filtroServico)
+            .arg(limite);
+    return QStringLiteral("SELECT * FROM (SELECT * FROM (%1) I UNION ALL SELECT * FROM (%2) S) P "
+                          "ORDER BY nmComponente, vlComponente, idComponente LIMIT %3")
+        .arg(itens, servicos)
+        .arg(limite);
+}
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
@@ -99,31 +105,39 @@ void run(const char* engine, const ConnectionSettings& settings)
     fill(c);
     struct Caso {
         const char* rotulo;
-        QString filtroView, filtroTabelas;
+        QString filtroView, filtroItem, filtroServico;
         QString texto;
         int limite;
     };
     const QString escape = c.dialect().likeEscape();
+    const QString porNome = QStringLiteral("AND fnFold(N.nome) LIKE :padrao") + escape;
     const Caso casos[] = {
-        {"first page (30 rows)", QString(), QString(), QString(), 30},
+        {"first page (30 rows)", QString(), QString(), QString(), QString(), 30},
         {"name search (page of 1,000)", QStringLiteral("AND fnFold(C.nmComponente) LIKE fnFold(:busca)") + escape,
-         QStringLiteral("AND fnFold(COALESCE(I.nmItem, S.dsServico)) LIKE fnFold(:busca)") + escape,
-         QStringLiteral("urna media"), 1000},
-        {"name search (1 row)", QStringLiteral("AND fnFold(C.nmComponente) LIKE fnFold(:busca)") + escape,
-         QStringLiteral("AND fnFold(COALESCE(I.nmItem, S.dsServico)) LIKE fnFold(:busca)") + escape,
-         QStringLiteral("plano 012345"), 1000},
+         porNome, porNome, QStringLiteral("urna media"), 1000},
+        {"name search (1 row)", QStringLiteral("AND fnFold(C.nmComponente) LIKE fnFold(:busca)") + escape, porNome,
+         porNome, QStringLiteral("plano 012345"), 1000},
     };
     for (const Caso& caso : casos) {
         SqlParams params;
-        if (!caso.texto.isEmpty())
+        SqlParams paramsPiso;
+        if (!caso.texto.isEmpty()) {
             params.add(QStringLiteral(":busca"), likeContains(caso.texto));
+            paramsPiso.add(QStringLiteral(":padrao"), likeContains(fold(caso.texto)));
+        }
         const QString view = kPelaView.arg(caso.filtroView).arg(caso.limite);
-        const QString tabelas = kPelasTabelas.arg(caso.filtroTabelas).arg(caso.limite);
+        const QString tabelas = porTipos(caso.filtroItem, caso.filtroServico, caso.limite);
+        bench::sameRows(engine, caso.rotulo, bench::floorKeys(c, view, params),
+                        bench::floorKeys(c, tabelas, paramsPiso));
         int linhas = 0;
         const auto [nossa, piso] =
-            bench::compare([&] { linhas = bare(c, view, params); }, [&] { bare(c, tabelas, params); }, kRepeats);
-        bench::report(engine, caso.rotulo, nossa, piso);
+            bench::compare([&] { linhas = static_cast<int>(bench::floorKeys(c, view, params).size()); },
+                           [&] { bench::floorKeys(c, tabelas, paramsPiso); }, kRepeats);
+        bench::report(engine, caso.rotulo, nossa, piso,
+                      "stock items and plan services each paged on their own table, the two pages merged");
         std::printf("%-10s   %d rows\n", engine, linhas);
+        if (c.engine() == Engine::Postgres)
+            bench::printPlan(c, tabelas, paramsPiso);
     }
     for (const char* tabela : {"funComponente", "estItem", "cntServico"})
         c.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));

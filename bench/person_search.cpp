@@ -2,13 +2,18 @@
 // SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) opening the list (its first 20 names in order), beside the same query run bare;
 //   (b) the "Nome" search through the screen's search bar, for a rare text and for a common
-//       surname whose rows pass the frame's cap (the screen then counts the whole result),
-//       beside the floor: the SQL and values the screen ran, and its count, through the bare
-//       Qt driver.
-// Goal: each within 1.5x the floor, and the list open in well under a second. On PostgreSQL
-// it prints the plan of both searches, to show the trigram index at work.
+//       surname whose rows pass the frame's cap;
+// each beside its floor: the query an expert would write by hand for the same page (the name
+// index walked in order and stopping at the page, or the trigram index looked up directly),
+// run by the bare Qt driver, whose rows are checked against the screen's (names repeat: rows
+// of one name may come in any order, and the last name of a full page may be cut anywhere).
+// The floor reads the page only, never a count. Goal: each within 1.5x the floor, and the
+// list open in well under a second. On PostgreSQL it prints the plan of each floor.
 #include "bench/BenchSupport.h"
 #include "core/frames/QueryLista.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Schema.h"
 #include "registries/screens/ufrmCadPessoaFisica.h"
 
@@ -16,8 +21,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace exq;
 using namespace exq::db;
@@ -101,6 +110,127 @@ void clear(Connection& c)
     tx.commit();
 }
 
+// The list's columns, on the person's own table and its natural-person detail.
+const QString kColunas = QStringLiteral(
+    "SELECT P.idPessoa, P.nmPessoa, P.nmPessoa AS nmPessoaOriginal, PF.dsNomeSocial, PF.dsApelido, PF.idGenero, "
+    "PF.flMasculino, P.cdTelefones, P.cdFoneSMS, P.dsEmail, PF.dtNascimento, PF.dtFalecimento, PF.cdCPF, PF.cdRG, "
+    "PF.idEstadoCivil, PF.idProfissao, PF.idTipoAposentadoria, PF.idCidadeNascimento, PF.idReligiao, "
+    "E.dsEstadoCivil, PR.nmProfissao, C.nmCidade, R.nmReligiao FROM tbgPessoa P %1 "
+    "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa "
+    "LEFT JOIN TbgEstadoCivil E ON E.idEstadoCivil = PF.idEstadoCivil "
+    "LEFT JOIN TbgProfissao PR ON PR.idProfissao = PF.idProfissao "
+    "LEFT JOIN TbgCidade C ON PF.idCidadeNascimento = C.idCidade "
+    "LEFT JOIN TbgReligiao R ON R.idReligiao = PF.idReligiao "
+    "WHERE P.flPessoaFisica = 1 %2 ORDER BY P.nmPessoa LIMIT %3");
+
+struct FloorQuery {
+    QString sql;
+    SqlParams params;
+    const char* what;
+};
+
+// The first page in name order: the index on (kind, name) walked until the page is full.
+FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
+{
+    const bool pg = c.engine() == Engine::Postgres;
+    SqlParams params;
+    QString filtro;
+    if (!texto.isEmpty()) {
+        // On PostgreSQL the folded expression is written so that the trigram index does not
+        // match it: the name index in order is the cheaper walk when many rows match.
+        filtro = (pg ? QStringLiteral("AND fnFold(P.nmPessoa || '') LIKE :padrao")
+                     : QStringLiteral("AND fnFold(P.nmPessoa) LIKE :padrao")) +
+                 c.dialect().likeEscape();
+        params.add(QStringLiteral(":padrao"), likeContains(fold(texto)));
+    }
+    return {kColunas.arg(pg ? QString() : QStringLiteral("INDEXED BY ixTbgPessoa_Nome"), filtro).arg(pagina), params,
+            texto.isEmpty() ? "the (kind, name) index walked in name order, stopping at the page"
+                            : "the (kind, name) index walked in name order, each folded name compared, stopping at "
+                              "the page"};
+}
+
+// The few persons whose name holds the text, straight from the trigram index, then sorted.
+FloorQuery floorTrigrams(Connection& c, const QString& texto, int pagina)
+{
+    if (c.engine() == Engine::Postgres)
+        return {
+            kColunas.arg(QString(), QStringLiteral("AND fnFold(P.nmPessoa) LIKE :padrao") + c.dialect().likeEscape())
+                .arg(pagina),
+            {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
+            "the trigram GIN index on the folded name, the matches sorted"};
+    const QString indice = FoldedSearch::sqliteIndexTable(
+        {QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")});
+    return {kColunas
+                .arg(QString(),
+                     QStringLiteral("AND P.idPessoa IN (SELECT rowid FROM %1 WHERE folded MATCH :frase)").arg(indice))
+                .arg(pagina),
+            {{QStringLiteral(":frase"), u'"' + fold(texto).replace(u'"', QStringLiteral("\"\"")) + u'"'}},
+            "the FTS5 trigram index matched with the folded text as a phrase, the matches sorted"};
+}
+
+using Linha = std::pair<QString, qlonglong>; // name, key
+
+// A page with the rows of each name by key, and without its last name when the page is full
+// (a full page may cut that name anywhere).
+std::vector<Linha> comparavel(std::vector<Linha> linhas, int pagina)
+{
+    std::stable_sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) { return a.first < b.first; });
+    if (static_cast<int>(linhas.size()) >= pagina && !linhas.empty()) {
+        const QString ultimo = linhas.back().first;
+        while (!linhas.empty() && linhas.back().first == ultimo)
+            linhas.pop_back();
+    }
+    for (auto inicio = linhas.begin(); inicio != linhas.end();) {
+        auto fim = std::find_if(inicio, linhas.end(), [&](const Linha& l) { return l.first != inicio->first; });
+        std::sort(inicio, fim);
+        inicio = fim;
+    }
+    return linhas;
+}
+
+std::vector<Linha> linhasDaLista(const TQueryLista& lista)
+{
+    std::vector<Linha> linhas;
+    for (int row = 0; row < lista.rowCount(); ++row)
+        linhas.emplace_back(lista.value(row, QStringLiteral("nmPessoa")).toString(),
+                            lista.value(row, QStringLiteral("idPessoa")).toLongLong());
+    return linhas;
+}
+
+std::vector<Linha> linhasDoPiso(Connection& c, const FloorQuery& floor)
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(floor.sql);
+    for (const auto& [name, value] : floor.params.items())
+        q.bindValue(name, value);
+    std::vector<Linha> linhas;
+    if (!q.exec())
+        std::printf("floor query failed: %s\n", qPrintable(errorText(q)));
+    while (q.next())
+        linhas.emplace_back(q.value(1).toString(), q.value(0).toLongLong());
+    return linhas;
+}
+
+// The floor's page against the screen's: the same names in the same order, the same keys.
+void confere(const char* engine, const char* what, const TQueryLista& lista, Connection& c, const FloorQuery& floor,
+             int pagina)
+{
+    const std::vector<Linha> nossas = linhasDaLista(lista);
+    const std::vector<Linha> doPiso = linhasDoPiso(c, floor);
+    std::vector<qlonglong> a, b;
+    bool mesmosNomes = nossas.size() == doPiso.size();
+    for (std::size_t i = 0; mesmosNomes && i < nossas.size(); ++i)
+        mesmosNomes = nossas[i].first == doPiso[i].first;
+    for (const Linha& l : comparavel(nossas, pagina))
+        a.push_back(l.second);
+    for (const Linha& l : comparavel(doPiso, pagina))
+        b.push_back(l.second);
+    if (!mesmosNomes)
+        std::printf("%-10s   FLOOR INVALID for %s: the names differ\n", engine, what);
+    bench::sameRows(engine, what, a, b);
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -109,21 +239,21 @@ void run(const char* engine, const ConnectionSettings& settings)
     clear(c);
     fill(c);
 
-    QString sqlLista;
-    SqlParams paramsLista;
+    const FloorQuery primeira = floorNameOrder(c, QString(), 20);
     {
         TfrmCadPessoaFisica frm;
         frm.show();
-        sqlLista = frm.QRY->SQL() + QStringLiteral("\nLIMIT 20");
-        paramsLista = frm.QRY->Params();
+        confere(engine, "open the list", *frm.QRY, c, primeira, 20);
     }
     const auto [abrir, abrirBare] = bench::compare(
         [] {
             TfrmCadPessoaFisica frm;
             frm.show();
         },
-        [&] { bench::bareRows(c, sqlLista, paramsLista); }, kRepeats);
-    bench::report(engine, "open the list", abrir, abrirBare);
+        [&] { bench::floorKeys(c, primeira.sql, primeira.params); }, kRepeats);
+    bench::report(engine, "open the list", abrir, abrirBare, primeira.what);
+    if (c.engine() == Engine::Postgres)
+        bench::printPlan(c, primeira.sql, primeira.params);
 
     TfrmCadPessoaFisica frm;
     frm.show();
@@ -131,34 +261,29 @@ void run(const char* engine, const ConnectionSettings& settings)
     struct Busca {
         const char* rotulo;
         QString texto;
+        bool comum;
     };
     const Busca buscas[] = {
-        {"\"Nome\": rare text", QStringLiteral("tavares d'avila")},
-        {"\"Nome\": common surname", QStringLiteral("silva")},
+        {"\"Nome\": rare text", QStringLiteral("tavares d'avila"), false},
+        {"\"Nome\": common surname", QStringLiteral("silva"), true},
     };
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-        // The floor runs what the screen ran: its SQL and values under its cap, and its count
-        // when the cap cut the result.
-        const QString sql = frm.QRY->SQL() + QStringLiteral("\nLIMIT ") + QString::number(TQueryLista::LimiteMaximo);
-        const QString contagem = QStringLiteral("SELECT COUNT(*) FROM (\n") + frm.QRY->SQL() + QStringLiteral("\n) Q");
-        const SqlParams params = frm.QRY->Params();
+        const FloorQuery floor = busca.comum ? floorNameOrder(c, busca.texto, TQueryLista::LimiteMaximo)
+                                             : floorTrigrams(c, busca.texto, TQueryLista::LimiteMaximo);
+        confere(engine, busca.rotulo, *frm.QRY, c, floor, TQueryLista::LimiteMaximo);
         const auto [buscar, buscarBare] = bench::compare(
             [&] {
                 frm.EdtTextoLocaliza->setText(busca.texto);
                 frm.BtnLocalizaClick();
             },
-            [&] {
-                if (bench::bareRows(c, sql, params) == TQueryLista::LimiteMaximo)
-                    bench::bareRows(c, contagem, params);
-            },
-            kRepeats);
-        bench::report(engine, busca.rotulo, buscar, buscarBare);
+            [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
+        bench::report(engine, busca.rotulo, buscar, buscarBare, floor.what);
         std::printf("%-10s   %d rows listed, %s\n", engine, frm.QRY->rowCount(),
                     qPrintable(frm.lblQtdResultado->text()));
         if (c.engine() == Engine::Postgres)
-            bench::printPlan(c, sql, params);
+            bench::printPlan(c, floor.sql, floor.params);
     }
     clear(c);
     DM->ADOConnection1.close();

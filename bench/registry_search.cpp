@@ -1,17 +1,23 @@
 // A registry screen over a reference table of 1,000,000 rows, with its search indexes in
 // place, on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on
 // PostgreSQL:
-//   (a) opening the cause-of-death registry (its bounded list), beside the bare list query;
-//   (b) searches through the screen's search bar, beside the floor: the same indexed SQL
-//       the screen ran, through the bare Qt driver. Each search also shows the unindexed
-//       folded comparison the screens used before, run bare, in absolute time.
+//   (a) opening the cause-of-death registry (its bounded list);
+//   (b) searches through the screen's search bar;
+// each beside its floor: the query an expert would write by hand for the same page (a
+// name-order index scan that stops at the page, or the trigram index looked up directly),
+// run by the bare Qt driver, whose rows are checked against the screen's. Each search also
+// shows the unindexed folded comparison the screens used before, run bare, in absolute time.
 // Goal: a search gives its bounded page in at most 50 ms, within 1.2x the floor.
-// On PostgreSQL it prints the plan of the indexed search.
+// On PostgreSQL it prints the plan of each floor.
 #include "bench/BenchSupport.h"
 #include "core/frames/QueryLista.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Schema.h"
 #include "registries/Cadastros.h"
+
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,6 +32,56 @@ namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kRepeats = 5;
+
+const QString kColunas = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte ");
+
+// How the floor finds a search's page.
+enum class Floor {
+    Trigrams,  // the trigram index looked up for the folded text, the few rows sorted
+    NameOrder, // the name index walked in order, each name compared, stopping at the page
+    FullScan,  // no index serves a text this short: every name compared once
+};
+
+struct FloorQuery {
+    QString sql;
+    SqlParams params;
+    const char* what;
+};
+
+FloorQuery floorOf(Connection& c, Floor kind, const QString& texto)
+{
+    const QString cap = QString::number(TQueryLista::LimiteMaximo);
+    const SqlParams folded{{QStringLiteral(":padrao"), likeContains(fold(texto))}};
+    const QString escape = c.dialect().likeEscape();
+    const bool pg = c.engine() == Engine::Postgres;
+    switch (kind) {
+    case Floor::Trigrams:
+        if (pg)
+            return {kColunas + QStringLiteral("WHERE fnFold(dsCausaMorte) LIKE :padrao") + escape +
+                        QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+                    folded, "the trigram GIN index on the folded name, the matches sorted"};
+        // The folded text as one FTS5 phrase: its trigrams side by side, the text itself.
+        return {kColunas +
+                    QStringLiteral("WHERE idCausaMorte IN (SELECT rowid FROM fold_FunCausaMorte_dsCausaMorte "
+                                   "WHERE folded MATCH :frase) ORDER BY dsCausaMorte LIMIT ") +
+                    cap,
+                {{QStringLiteral(":frase"), u'"' + fold(texto).replace(u'"', QStringLiteral("\"\"")) + u'"'}},
+                "the FTS5 trigram index matched with the folded text as a phrase, the matches sorted"};
+    case Floor::NameOrder:
+        // On PostgreSQL the folded expression is written so that the trigram index does not
+        // match it: the name index in order is the cheaper walk when most rows match.
+        return {kColunas +
+                    (pg ? QStringLiteral("WHERE fnFold(dsCausaMorte || '') LIKE :padrao")
+                        : QStringLiteral("INDEXED BY ixFunCausaMorte_ds WHERE fnFold(dsCausaMorte) LIKE :padrao")) +
+                    escape + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+                folded, "the name index walked in order, each folded name compared, stopping at the page"};
+    case Floor::FullScan:
+        return {kColunas + QStringLiteral("WHERE fnFold(dsCausaMorte) LIKE :padrao") + escape +
+                    QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+                folded, "one pass over the table comparing each folded name (no index serves one letter)"};
+    }
+    return {};
+}
 
 void fill(Connection& c)
 {
@@ -65,48 +121,51 @@ void run(const char* engine, const ConnectionSettings& settings)
     Connection& c = DM->ADOConnection1;
     fill(c);
 
+    const QString primeiraPagina = kColunas + QStringLiteral("ORDER BY dsCausaMorte LIMIT 50");
+    std::vector<qlonglong> listadas;
+    {
+        TfrmCadCausaMorte frm;
+        frm.show();
+        listadas = bench::listedKeys(*frm.QRY, QStringLiteral("idCausaMorte"));
+    }
+    bench::sameRows(engine, "open the list", listadas, bench::floorKeys(c, primeiraPagina));
     const auto [abrir, abrirBare] = bench::compare(
         [] {
             TfrmCadCausaMorte frm;
             frm.show();
         },
-        [&] {
-            bench::bareRows(c,
-                            QStringLiteral("SELECT idCausaMorte, dsCausaMorte, "
-                                           "flNatural FROM FunCausaMorte WHERE 1 = 1 "
-                                           "ORDER BY dsCausaMorte LIMIT 50"),
-                            {});
-        },
-        kRepeats);
-    bench::report(engine, "open the list", abrir, abrirBare);
+        [&] { bench::floorKeys(c, primeiraPagina); }, kRepeats);
+    bench::report(engine, "open the list", abrir, abrirBare,
+                  "the name index walked in order, stopping at the page of 50");
 
     TfrmCadCausaMorte frm;
     frm.show();
     struct Busca {
         const char* rotulo;
         QString texto;
+        Floor floor;
     };
     // A rare text, one that fills more than a page, one on every row, and a one-letter one.
     const Busca buscas[] = {
-        {"search (19 rows)", QStringLiteral("99999")},
-        {"search (accents, 100 rows)", QStringLiteral("9990 de acao")},
-        {"search (1,300 rows, paged)", QStringLiteral("0999")},
-        {"search (every row, paged)", QStringLiteral("de teste")},
-        {"search (one letter, no row)", QStringLiteral("x")},
+        {"search (19 rows)", QStringLiteral("99999"), Floor::Trigrams},
+        {"search (accents, 100 rows)", QStringLiteral("9990 de acao"), Floor::Trigrams},
+        {"search (1,300 rows, paged)", QStringLiteral("0999"), Floor::Trigrams},
+        {"search (every row, paged)", QStringLiteral("de teste"), Floor::NameOrder},
+        {"search (one letter, no row)", QStringLiteral("x"), Floor::FullScan},
     };
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-        // The floor runs what the screen ran: its SQL, its values, its cap.
-        const QString sql = frm.QRY->SQL() + QStringLiteral("\nLIMIT ") + QString::number(TQueryLista::LimiteMaximo);
-        const SqlParams params = frm.QRY->Params();
+        const FloorQuery floor = floorOf(c, busca.floor, busca.texto);
+        bench::sameRows(engine, busca.rotulo, bench::listedKeys(*frm.QRY, QStringLiteral("idCausaMorte")),
+                        bench::floorKeys(c, floor.sql, floor.params));
         const auto [buscar, buscarBare] = bench::compare(
             [&] {
                 frm.EdtTextoLocaliza->setText(busca.texto);
                 frm.BtnLocalizaClick();
             },
-            [&] { bench::bareRows(c, sql, params); }, kRepeats);
-        bench::report(engine, busca.rotulo, buscar, buscarBare);
+            [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
+        bench::report(engine, busca.rotulo, buscar, buscarBare, floor.what);
         const QString antigo = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte "
                                               "WHERE 1 = 1 AND fnFold(dsCausaMorte) LIKE fnFold(:busca) ESCAPE '\\' "
                                               "ORDER BY dsCausaMorte LIMIT %1")
@@ -119,8 +178,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             1);
         std::printf("%-10s   unindexed comparison, bare: %9.1f ms (%.0fx the search), page of %d rows, %s\n", engine,
                     semIndice, semIndice / buscar, linhas, qPrintable(frm.lblQtdResultado->text()));
-        if (c.engine() == Engine::Postgres && busca.texto == QStringLiteral("99999"))
-            bench::printPlan(c, sql, params);
+        if (c.engine() == Engine::Postgres)
+            bench::printPlan(c, floor.sql, floor.params);
     }
     c.exec(QStringLiteral("DELETE FROM FunCausaMorte"));
     DM->ADOConnection1.close();

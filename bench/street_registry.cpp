@@ -1,14 +1,20 @@
 // The street registry over 1,000,000 streets (in 20,000 neighbourhoods of 200 cities), on
 // SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) opening the screen, whose list shows the first 25 streets ordered by city,
-//       neighbourhood and name (an order that spans three tables), beside the same bound
-//       query run bare through the Qt driver;
+//       neighbourhood and name (an order that spans three tables);
 //   (b) searches by "Nome" (contains) and "Bairro" (starts with) through the screen's search
-//       bar, beside the SQL the screen ran, run bare with the same values and cap.
-// Goal: at most 1.5x the bare query, and the list open in well under a second.
+//       bar;
+// each beside its floor: the query an expert would write by hand for the same page (the
+// first neighbourhoods in order and then their streets, the trigram index looked up
+// directly, the matching neighbourhoods first), run by the bare Qt driver, whose rows are
+// checked against the screen's. Goal: at most 1.5x the floor, and the list open in well
+// under a second. On PostgreSQL it prints the plan of each floor.
 #include "bench/BenchSupport.h"
 #include "core/frames/QueryLista.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
 #include "registries/screens/ufrmCadLogradouro.h"
 
 #include <QComboBox>
@@ -78,6 +84,72 @@ void fill(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
+// The list's columns, from the streets L, their neighbourhood B (with its city's name as
+// nmCidade and its state as idEstado) and the state E.
+const QString kColunas = QStringLiteral(
+    "SELECT L.idLogradouro, L.cdCEP, L.nmLogradouro, L.idBairro, L.idDistrito, L.flHomologado, E.sgEstado, "
+    "B.nmCidade, B.nmBairro, CASE L.flHomologado WHEN 1 THEN 'Sim' ELSE 'Não' END AS dsHomologado ");
+const QString kOrdem = QStringLiteral(" ORDER BY B.nmCidade, B.nmBairro, L.nmLogradouro, L.idLogradouro LIMIT ");
+
+// The first page: the first 25 neighbourhoods that have streets, in city and name order, hold
+// the first 25 streets; only their streets are read and sorted.
+QString floorFirstPage()
+{
+    return QStringLiteral("WITH B AS (SELECT B.idBairro, B.nmBairro, C.nmCidade, C.idEstado FROM tbgBairro B "
+                          "JOIN tbgCidade C ON C.idCidade = B.idCidade WHERE EXISTS (SELECT 1 FROM tbgLogradouro L "
+                          "WHERE L.idBairro = B.idBairro) ORDER BY C.nmCidade, B.nmBairro LIMIT 25) ") +
+           kColunas +
+           QStringLiteral("FROM B JOIN tbgLogradouro L ON L.idBairro = B.idBairro "
+                          "LEFT JOIN tbgEstado E ON E.idEstado = B.idEstado") +
+           kOrdem + QStringLiteral("25");
+}
+
+struct FloorQuery {
+    QString sql;
+    SqlParams params;
+    const char* what;
+};
+
+// The streets whose name holds the text, straight from the trigram index, then their places.
+FloorQuery floorNameContains(Connection& c, const QString& texto)
+{
+    const QString ruas = c.engine() == Engine::Postgres
+                             ? QStringLiteral("SELECT * FROM tbgLogradouro WHERE fnFold(nmLogradouro) LIKE :padrao") +
+                                   c.dialect().likeEscape()
+                             : QStringLiteral("SELECT * FROM tbgLogradouro WHERE idLogradouro IN (SELECT rowid FROM "
+                                              "fold_tbgLogradouro_nmLogradouro WHERE folded MATCH :frase)");
+    SqlParams params;
+    if (c.engine() == Engine::Postgres)
+        params.add(QStringLiteral(":padrao"), likeContains(fold(texto)));
+    else
+        params.add(QStringLiteral(":frase"), u'"' + fold(texto).replace(u'"', QStringLiteral("\"\"")) + u'"');
+    return {QStringLiteral("WITH L AS (%1) ").arg(ruas) + kColunas +
+                QStringLiteral("FROM L JOIN (SELECT B.idBairro, B.nmBairro, C.nmCidade, C.idEstado FROM tbgBairro B "
+                               "JOIN tbgCidade C ON C.idCidade = B.idCidade) B ON B.idBairro = L.idBairro "
+                               "LEFT JOIN tbgEstado E ON E.idEstado = B.idEstado") +
+                kOrdem + QString::number(TQueryLista::LimiteMaximo),
+            params,
+            c.engine() == Engine::Postgres
+                ? "the trigram GIN index on the folded name, then the matches' places, sorted"
+                : "the FTS5 trigram index matched with the folded text as a phrase, then the matches' places, sorted"};
+}
+
+// The few neighbourhoods whose folded name starts with the text, then their streets through
+// the street's neighbourhood index.
+FloorQuery floorNeighbourhoodStarts(Connection& c, const QString& texto)
+{
+    return {kColunas +
+                QStringLiteral("FROM (SELECT B.idBairro, B.nmBairro, C.nmCidade, C.idEstado FROM tbgBairro B "
+                               "JOIN tbgCidade C ON C.idCidade = B.idCidade WHERE fnFold(B.nmBairro) LIKE :padrao") +
+                c.dialect().likeEscape() +
+                QStringLiteral(") B JOIN tbgLogradouro L ON L.idBairro = B.idBairro "
+                               "LEFT JOIN tbgEstado E ON E.idEstado = B.idEstado") +
+                kOrdem + QString::number(TQueryLista::LimiteMaximo),
+            {{QStringLiteral(":padrao"), likeStartsWith(fold(texto))}},
+            "the neighbourhoods whose folded name starts with the text, then their streets by the "
+            "neighbourhood index, sorted"};
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -85,21 +157,23 @@ void run(const char* engine, const ConnectionSettings& settings)
     Connection& c = DM->ADOConnection1;
     fill(c);
 
-    QString sqlAbrir;
-    SqlParams paramsAbrir;
+    const QString primeira = floorFirstPage();
     {
         TfrmCadLogradouro frm;
         frm.show();
-        sqlAbrir = frm.QRY->SQL() + QStringLiteral("\nLIMIT 25");
-        paramsAbrir = frm.QRY->Params();
+        bench::sameRows(engine, "open the list", bench::listedKeys(*frm.QRY, QStringLiteral("idLogradouro")),
+                        bench::floorKeys(c, primeira));
     }
     const auto [abrir, abrirBare] = bench::compare(
         [] {
             TfrmCadLogradouro frm;
             frm.show();
         },
-        [&] { bench::bareRows(c, sqlAbrir, paramsAbrir); }, kRepeats);
-    bench::report(engine, "open the list", abrir, abrirBare);
+        [&] { bench::floorKeys(c, primeira); }, kRepeats);
+    bench::report(engine, "open the list", abrir, abrirBare,
+                  "the first 25 neighbourhoods with streets in city and name order, then only their streets sorted");
+    if (c.engine() == Engine::Postgres)
+        bench::printPlan(c, primeira, {});
 
     TfrmCadLogradouro frm;
     frm.show();
@@ -118,15 +192,19 @@ void run(const char* engine, const ConnectionSettings& settings)
         frm.cmbLocalizaPor->setCurrentIndex(busca.item);
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-        const QString sql = frm.QRY->SQL() + QStringLiteral("\nLIMIT ") + QString::number(TQueryLista::LimiteMaximo);
-        const SqlParams params = frm.QRY->Params();
+        const FloorQuery floor =
+            busca.item == 0 ? floorNameContains(c, busca.texto) : floorNeighbourhoodStarts(c, busca.texto);
+        bench::sameRows(engine, busca.rotulo, bench::listedKeys(*frm.QRY, QStringLiteral("idLogradouro")),
+                        bench::floorKeys(c, floor.sql, floor.params));
         const auto [buscar, buscarBare] = bench::compare(
             [&] {
                 frm.EdtTextoLocaliza->setText(busca.texto);
                 frm.BtnLocalizaClick();
             },
-            [&] { bench::bareRows(c, sql, params); }, kRepeats);
-        bench::report(engine, busca.rotulo, buscar, buscarBare);
+            [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
+        bench::report(engine, busca.rotulo, buscar, buscarBare, floor.what);
+        if (c.engine() == Engine::Postgres)
+            bench::printPlan(c, floor.sql, floor.params);
         std::printf("%-10s   %s\n", engine, qPrintable(frm.lblQtdResultado->text()));
     }
     DM->ADOConnection1.close();
