@@ -2,8 +2,8 @@
 // whose creation creates the session object and runs the login; then the message loop.
 // With --preparar-banco it only prepares a database (schema and first administrator), with
 // --nova-senha-admin it only stores a new password for the administrator, with
-// --provisionar-chave-api it only stores the bank web API's certificate and key: none needs a
-// display.
+// --verificar-banco it only checks the database's integrity, with --provisionar-chave-api it
+// only stores the bank web API's certificate and key: none needs a display.
 #include "bank_collection/Public.h"
 #include "core/Application.h"
 #include "core/services/LoginServices.h"
@@ -24,6 +24,7 @@ const char* const kAjuda =
     "Uso: exequorio [Login=<login>] [Filial=<código da filial>] [Servidor=<servidor>] [Database=<banco>]\n"
     "       exequorio --preparar-banco [Servidor=<servidor>] [Database=<banco>]\n"
     "       exequorio --nova-senha-admin [Servidor=<servidor>] [Database=<banco>]\n"
+    "       exequorio --verificar-banco [Servidor=<servidor>] [Database=<banco>]\n"
     "       exequorio --provisionar-chave-api Certificado=<arquivo PEM> Chave=<arquivo PEM>\n"
     "                 [Servidor=<servidor>] [Database=<banco>]\n"
     "\n"
@@ -37,6 +38,8 @@ const char* const kAjuda =
     "                        no PostgreSQL cria o banco quando a conta pode\n"
     "  --nova-senha-admin    grava uma nova senha para o usuário admin (EXQ_ADMIN_SENHA, ou gerada\n"
     "                        e mostrada uma vez), pela conta do banco em Implantacao.ini\n"
+    "  --verificar-banco     verifica a integridade do banco (SQLite: integrity_check; PostgreSQL:\n"
+    "                        amcheck) sem alterá-lo, pela conta do dono, e diz o que encontrou\n"
     "  --provisionar-chave-api  grava o certificado e a chave do cliente da API do banco\n"
     "                        ([ApiItau] ClientId), a chave selada com o SegredoCliente, pela conta\n"
     "                        do dono do banco\n"
@@ -88,6 +91,8 @@ int main(int argc, char* argv[])
         return comandoSemJanela(argc, argv, exq::PreparaBancoPelaLinhaDeComando);
     if (temOpcao(argc, argv, exq::kOpcaoNovaSenhaAdmin))
         return comandoSemJanela(argc, argv, exq::RedefineSenhaDoAdministrador);
+    if (temOpcao(argc, argv, exq::kOpcaoVerificaBanco))
+        return comandoSemJanela(argc, argv, exq::VerificaBancoPelaLinhaDeComando);
     if (temOpcao(argc, argv, exq::boleto::webapi::kOpcaoProvisionaChaveApi))
         return comandoSemJanela(argc, argv, exq::boleto::webapi::ProvisionaChaveApiPelaLinhaDeComando);
     TExequorioApplication app(argc, argv);

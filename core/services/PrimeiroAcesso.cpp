@@ -12,7 +12,9 @@
 #include "platform/app/Secrets.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
 #include <memory>
@@ -89,9 +91,15 @@ PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& 
 
 namespace {
 
+// The advisory-lock class under which set-ups of the same server create databases one at
+// a time (the second argument is the database name's hash).
+constexpr int kTravaCriacaoDeBanco = 0x45585143;
+
 // A PostgreSQL database that is not there yet is created when the account may create
-// databases; true when it was created. Otherwise `erro` says what the server's administrator
-// runs. Anything else (a server that does not answer, a refused account) keeps `erro` as it is.
+// databases; true when it exists afterwards (created here or by a set-up running at the
+// same time, which this one waits for). Otherwise `erro` says what the server's
+// administrator runs. Anything else (a server that does not answer, a refused account)
+// keeps `erro` as it is.
 bool criaBancoPostgres(const db::ConnectionSettings& alvo, QTextStream& saida, QString& erro)
 {
     // A database name cannot be bound: only plain lower-case names are created.
@@ -106,9 +114,13 @@ bool criaBancoPostgres(const db::ConnectionSettings& alvo, QTextStream& saida, Q
     } catch (const std::exception&) {
         return false;
     }
+    // Set-ups started together: one creates the database, the others wait here for it and
+    // then find it. The lock ends with the connection.
+    conexao.scalar(QStringLiteral("SELECT pg_advisory_lock(:classe, hashtext(:nome))"),
+                   {{":classe", kTravaCriacaoDeBanco}, {":nome", alvo.database}});
     if (!db::isNull(conexao.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :nome"),
                                    {{":nome", alvo.database}})))
-        return false;
+        return true;
     const QString servidor = alvo.port > 0 ? QStringLiteral("%1:%2").arg(alvo.host).arg(alvo.port) : alvo.host;
     try {
         conexao.exec(QStringLiteral("CREATE DATABASE ") + alvo.database);
@@ -127,12 +139,30 @@ bool criaBancoPostgres(const db::ConnectionSettings& alvo, QTextStream& saida, Q
     return true;
 }
 
+// Opens the database as it is, without bringing its schema up to date: what a check reads
+// must be what is there. An embedded database that does not exist is not created.
+bool abreSemAtualizar(QString& erro)
+{
+    try {
+        const db::ConnectionSettings alvo = Local->ConfiguracaoDaConexao(true);
+        if (alvo.engine == db::Engine::Sqlite && !QFileInfo(alvo.sqliteFile).isFile()) {
+            erro = QStringLiteral("o banco de dados %1 não existe.").arg(alvo.sqliteFile);
+            return false;
+        }
+        DM->ADOConnection1.open(alvo);
+        return true;
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 // The commands without window: the session object (when there is none), the working-folder
 // notice and the connection named by the command line, created on PostgreSQL when missing.
 // Runs `comando` on the open connection and gives its exit code. The set-up connects with the
-// schema owner's account and brings the schema up to date; other commands connect as a
-// workstation does.
-enum class ComoDono { Nao, Sim };
+// schema owner's account and brings the schema up to date; the check opens the database as it
+// is, with the owner's account; other commands connect as a workstation does.
+enum class ComoDono { Nao, Sim, SemAtualizar };
 int comandoNoBanco(const QStringList& argumentos, QTextStream& saida, QTextStream& erros, ComoDono dono,
                    const std::function<int()>& comando)
 {
@@ -162,9 +192,13 @@ int comandoNoBanco(const QStringList& argumentos, QTextStream& saida, QTextStrea
     Local->DataBase = p.temDatabase && !p.Database.isEmpty() ? p.Database : QStringLiteral("dbZuzuzorodiz");
     QString erro;
     const bool comoDono = dono == ComoDono::Sim;
-    const auto conecta = [&] { return comoDono ? Local->PreparaBD(erro) : Local->ConectaBD(erro); };
+    const auto conecta = [&] {
+        if (dono == ComoDono::SemAtualizar)
+            return abreSemAtualizar(erro);
+        return comoDono ? Local->PreparaBD(erro) : Local->ConectaBD(erro);
+    };
     bool conectado = conecta();
-    if (!conectado && !Local->Servidor.trimmed().isEmpty()) {
+    if (!conectado && !Local->Servidor.trimmed().isEmpty() && dono != ComoDono::SemAtualizar) {
         try {
             if (criaBancoPostgres(Local->ConfiguracaoDaConexao(comoDono), saida, erro))
                 conectado = conecta();
@@ -206,6 +240,89 @@ int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& s
             return 0;
         } catch (const std::exception& e) {
             erros << "Não foi possível preparar o banco de dados: " << QString::fromUtf8(e.what()) << Qt::endl;
+            return 1;
+        }
+    });
+}
+
+namespace {
+
+// SQLite's own check over every file of the database (the catalogs included), with the
+// program's SQL functions registered: the folded-text indexes call them.
+QStringList problemasSqlite(db::Connection& conexao)
+{
+    QStringList problemas;
+    db::Query q(conexao, QStringLiteral("PRAGMA integrity_check"));
+    while (q.next()) {
+        const QString linha = q.text(QStringLiteral("integrity_check"));
+        if (linha != u"ok")
+            problemas << linha;
+    }
+    return problemas;
+}
+
+// PostgreSQL checks its B-tree indexes against their tables with the amcheck extension, which
+// the server's administrator installs; without it the check says so.
+QStringList problemasPostgres(db::Connection& conexao, QTextStream& saida, bool& semVerificacao)
+{
+    QStringList problemas;
+    if (db::isNull(conexao.scalar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'")))) {
+        semVerificacao = true;
+        return problemas;
+    }
+    QStringList esquemas{QStringLiteral("public")};
+    for (const QString& catalogo : db::Connection::catalogs())
+        esquemas << catalogo.toLower();
+    QList<QPair<qint64, QString>> indices;
+    db::Query q(conexao,
+                QStringLiteral("SELECT c.oid AS id, n.nspname || '.' || c.relname AS nome FROM pg_index i "
+                               "JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "JOIN pg_am a ON a.oid = c.relam WHERE a.amname = 'btree' AND c.relpersistence <> 't' "
+                               "AND n.nspname IN (:esquemas) ORDER BY 2"),
+                {{":esquemas", QVariant::fromValue(db::SqlList::of(esquemas))}});
+    while (q.next())
+        indices.append({q.integer(QStringLiteral("id")), q.text(QStringLiteral("nome"))});
+    for (const auto& [id, nome] : indices) {
+        try {
+            conexao.scalar(QStringLiteral("SELECT bt_index_check(CAST(:id AS oid)::regclass, true)"), {{":id", id}});
+        } catch (const std::exception& e) {
+            problemas << nome + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    saida << indices.size() << " índices verificados." << Qt::endl;
+    return problemas;
+}
+
+} // namespace
+
+int VerificaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
+{
+    return comandoNoBanco(argumentos, saida, erros, ComoDono::SemAtualizar, [&] {
+        db::Connection& conexao = DM->ADOConnection1;
+        try {
+            bool semVerificacao = false;
+            const QStringList problemas = conexao.engine() == db::Engine::Sqlite
+                                              ? problemasSqlite(conexao)
+                                              : problemasPostgres(conexao, saida, semVerificacao);
+            if (semVerificacao) {
+                erros << "O PostgreSQL verifica a integridade dos índices com a extensão amcheck, que este banco não "
+                         "tem. Peça ao administrador do PostgreSQL que rode, no banco "
+                      << Local->DataBase.toLower() << ":\n    CREATE EXTENSION amcheck;\ne rode este comando de novo."
+                      << Qt::endl;
+                return 2;
+            }
+            if (problemas.isEmpty()) {
+                saida << "Banco de dados " << Local->DataBase << " verificado: nenhum problema encontrado." << Qt::endl;
+                return 0;
+            }
+            erros << "Banco de dados " << Local->DataBase << ": " << problemas.size()
+                  << " problema(s) encontrado(s). Restaure a cópia de segurança mais recente ou procure o suporte."
+                  << Qt::endl;
+            for (const QString& problema : problemas)
+                erros << "  " << problema << Qt::endl;
+            return 1;
+        } catch (const std::exception& e) {
+            erros << "Não foi possível verificar o banco de dados: " << QString::fromUtf8(e.what()) << Qt::endl;
             return 1;
         }
     });

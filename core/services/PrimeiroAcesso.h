@@ -44,6 +44,13 @@ int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& sai
 // cannot be opened.
 int ComandoPelaContaDoDono(const QStringList& argumentos, QTextStream& saida, QTextStream& erros,
                            const std::function<int()>& comando);
+// The integrity check: `exequorio --verificar-banco [Servidor=<host[:port]>] [Database=<name>]`
+// opens the database as it is (no schema update) with the owner's account and runs the
+// engine's check with the program's SQL functions registered: SQLite's integrity_check over
+// every catalog file, PostgreSQL's amcheck over the B-tree indexes. Says what it found; exit
+// code 0 when nothing, 1 with problems or no connection, 2 when the engine cannot check.
+inline constexpr const char* kOpcaoVerificaBanco = "--verificar-banco";
+int VerificaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
 // The login and branch a new database starts with.
 QString LoginAdministradorInicial();
 QString FilialInicial();

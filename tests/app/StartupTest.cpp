@@ -1,6 +1,7 @@
 // The program run as a child process on a private home: a start that cannot go on ends with a
 // Portuguese message and exit code 1 instead of an abort, and the scripted set-up runs
 // without any display.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -134,13 +137,100 @@ TEST_F(Inicio, SetUpNeedsNoDisplayAndTellsTheFolderBesideTheProgram)
         QFileInfo::exists(QFileInfo(programa).path() + QStringLiteral("/Zuzuzorodiz/Exequorio/dbZuzuzorodiz.sqlite")));
 }
 
+// The integrity check runs with the program's SQL functions (the folded-search indexes call
+// fnFold), changes nothing, and tells a damaged file from a sound one; a database that does
+// not exist is not created by it.
+TEST_F(Inicio, TheIntegrityCheckTellsASoundDatabaseFromADamagedOne)
+{
+    QProcessEnvironment env = ambiente();
+    env.insert(QStringLiteral("EXQ_ADMIN_SENHA"), QStringLiteral("Forte#Senha2026"));
+    const QString arquivo = dados + QStringLiteral("/Zuzuzorodiz/Exequorio/dbZuzuzorodiz.sqlite");
+
+    const Resultado ausente = roda({QStringLiteral("--verificar-banco")}, env);
+    ASSERT_TRUE(ausente.terminou);
+    EXPECT_EQ(ausente.codigo, 1);
+    EXPECT_TRUE(ausente.erros.contains(QStringLiteral("não existe"))) << ausente.erros.toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo));
+
+    ASSERT_EQ(roda({QStringLiteral("--preparar-banco")}, env).codigo, 0);
+    const QByteArray antes = [&] {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const Resultado sadio = roda({QStringLiteral("--verificar-banco")}, env);
+    ASSERT_TRUE(sadio.terminou);
+    EXPECT_EQ(sadio.codigo, 0) << sadio.erros.toStdString();
+    EXPECT_TRUE(sadio.saida.contains(QStringLiteral("nenhum problema encontrado"))) << sadio.saida.toStdString();
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    EXPECT_EQ(f.readAll(), antes) << "the check changed the file";
+
+    // Pages past the schema's overwritten: the check names problems and ends with 1.
+    const qint64 tamanho = f.size();
+    ASSERT_GT(tamanho, 64 * 4096);
+    for (qint64 pagina = 8; pagina * 4096 < tamanho; pagina += 7) {
+        f.seek(pagina * 4096 + 100);
+        f.write(QByteArray(512, '\x5a'));
+    }
+    f.close();
+    const Resultado danificado = roda({QStringLiteral("--verificar-banco")}, env);
+    ASSERT_TRUE(danificado.terminou);
+    EXPECT_EQ(danificado.status, QProcess::NormalExit);
+    EXPECT_EQ(danificado.codigo, 1) << danificado.saida.toStdString();
+    EXPECT_FALSE(danificado.erros.isEmpty());
+}
+
+// Four set-ups started together on a PostgreSQL database that does not exist: one creates
+// it, the others wait and then find it; every one ends well, and the grants print no
+// warnings.
+TEST_F(Inicio, SimultaneousSetUpsOnAMissingPostgresDatabaseWaitForTheOneThatCreatesIt)
+{
+    if (qEnvironmentVariableIsEmpty("EXQ_TEST_PG"))
+        GTEST_SKIP() << "EXQ_TEST_PG is not set: run the tests through scripts/test.sh";
+    const QString banco = QStringLiteral("exq_simultaneo_%1").arg(QCoreApplication::applicationPid());
+    QProcessEnvironment env = ambiente();
+    env.insert(QStringLiteral("EXQ_ADMIN_SENHA"), QStringLiteral("Forte#Senha2026"));
+    env.insert(QStringLiteral("EXQ_POSTGRESQL_USUARIO"), qEnvironmentVariable("EXQ_TEST_PG_USER"));
+    const QStringList argumentos{QStringLiteral("--preparar-banco"),
+                                 QStringLiteral("Servidor=") + qEnvironmentVariable("EXQ_TEST_PG"),
+                                 QStringLiteral("Database=") + banco};
+    std::vector<std::unique_ptr<QProcess>> processos;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(programa, argumentos);
+        processos.push_back(std::move(p));
+    }
+    int criado = 0;
+    for (auto& p : processos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString saida = QString::fromUtf8(p->readAllStandardOutput());
+        const QString erros = QString::fromUtf8(p->readAllStandardError());
+        EXPECT_EQ(p->exitCode(), 0) << erros.toStdString();
+        EXPECT_FALSE(erros.contains(QStringLiteral("createdb"))) << erros.toStdString();
+        EXPECT_FALSE(erros.contains(QStringLiteral("no privileges were granted"))) << erros.toStdString();
+        EXPECT_FALSE(erros.contains(QStringLiteral("WARNING"))) << erros.toStdString();
+        criado += saida.contains(QStringLiteral("criado no servidor")) ? 1 : 0;
+    }
+    EXPECT_EQ(criado, 1);
+    const Resultado verificado = roda({QStringLiteral("--verificar-banco"), argumentos[1], argumentos[2]}, env);
+    EXPECT_TRUE(verificado.codigo == 0 || verificado.codigo == 2) << verificado.erros.toStdString();
+    QProcess dropdb;
+    const QString alvo = qEnvironmentVariable("EXQ_TEST_PG");
+    QStringList dropArgs{QStringLiteral("-h"), alvo.section(u':', 0, -2), QStringLiteral("-p"), alvo.section(u':', -1)};
+    if (!qEnvironmentVariable("EXQ_TEST_PG_USER").isEmpty())
+        dropArgs << QStringLiteral("-U") << qEnvironmentVariable("EXQ_TEST_PG_USER");
+    dropdb.start(QStringLiteral("dropdb"), dropArgs << QStringLiteral("--if-exists") << banco);
+    dropdb.waitForFinished(30000);
+}
+
 TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
 {
     const Resultado ajuda = roda({QStringLiteral("--help")}, ambiente());
     ASSERT_TRUE(ajuda.terminou);
     EXPECT_EQ(ajuda.codigo, 0);
     for (const char* opcao : {"Login=", "Filial=", "Servidor=", "Database=", "--preparar-banco", "--nova-senha-admin",
-                              "--provisionar-chave-api", "Certificado=", "Chave="})
+                              "--verificar-banco", "--provisionar-chave-api", "Certificado=", "Chave="})
         EXPECT_TRUE(ajuda.saida.contains(QString::fromUtf8(opcao))) << opcao;
 
     const Resultado errada = roda({QStringLiteral("--preparar")}, ambiente());
