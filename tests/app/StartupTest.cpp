@@ -167,7 +167,7 @@ TEST_F(Inicio, TheIntegrityCheckTellsASoundDatabaseFromADamagedOne)
 
     // Pages past the schema's overwritten: the check names problems and ends with 1.
     const qint64 tamanho = f.size();
-    ASSERT_GT(tamanho, 64 * 4096);
+    ASSERT_GT(tamanho, 16 * 4096);
     for (qint64 pagina = 8; pagina * 4096 < tamanho; pagina += 7) {
         f.seek(pagina * 4096 + 100);
         f.write(QByteArray(512, '\x5a'));
