@@ -116,7 +116,7 @@ bool criaBancoPostgres(const db::ConnectionSettings& alvo, QTextStream& saida, Q
     }
     // Set-ups started together: one creates the database, the others wait here for it and
     // then find it. The lock ends with the connection.
-    conexao.scalar(QStringLiteral("SELECT pg_advisory_lock(:classe, hashtext(:nome))"),
+    conexao.scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(:classe AS integer), hashtext(:nome))"),
                    {{":classe", kTravaCriacaoDeBanco}, {":nome", alvo.database}});
     if (!db::isNull(conexao.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :nome"),
                                    {{":nome", alvo.database}})))
@@ -140,19 +140,27 @@ bool criaBancoPostgres(const db::ConnectionSettings& alvo, QTextStream& saida, Q
 }
 
 // Opens the database as it is, without bringing its schema up to date: what a check reads
-// must be what is there. An embedded database that does not exist is not created.
+// must be what is there. An embedded database that does not exist is not created; one that
+// exists but cannot be opened is what the check found.
 bool abreSemAtualizar(QString& erro)
 {
+    bool arquivoExiste = false;
     try {
         const db::ConnectionSettings alvo = Local->ConfiguracaoDaConexao(true);
-        if (alvo.engine == db::Engine::Sqlite && !QFileInfo(alvo.sqliteFile).isFile()) {
-            erro = QStringLiteral("o banco de dados %1 não existe.").arg(alvo.sqliteFile);
-            return false;
+        if (alvo.engine == db::Engine::Sqlite) {
+            arquivoExiste = QFileInfo(alvo.sqliteFile).isFile();
+            if (!arquivoExiste) {
+                erro = QStringLiteral("o banco de dados %1 não existe.").arg(alvo.sqliteFile);
+                return false;
+            }
         }
         DM->ADOConnection1.open(alvo);
         return true;
     } catch (const std::exception& e) {
         erro = QString::fromUtf8(e.what());
+        if (arquivoExiste)
+            erro += QStringLiteral("\nO arquivo pode estar danificado. Restaure a cópia de segurança mais recente ou "
+                                   "procure o suporte.");
         return false;
     }
 }
@@ -262,12 +270,33 @@ QStringList problemasSqlite(db::Connection& conexao)
 }
 
 // PostgreSQL checks its B-tree indexes against their tables with the amcheck extension, which
-// the server's administrator installs; without it the check says so.
-QStringList problemasPostgres(db::Connection& conexao, QTextStream& saida, bool& semVerificacao)
+// the server's administrator installs and lets the owner's account run; without either,
+// `semVerificacao` says what the administrator runs and nothing is checked.
+QStringList problemasPostgres(db::Connection& conexao, QTextStream& saida, QString& semVerificacao)
 {
     QStringList problemas;
-    if (db::isNull(conexao.scalar(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'")))) {
-        semVerificacao = true;
+    const QVariant funcao =
+        conexao.scalar(QStringLiteral("SELECT quote_ident(n.nspname) || '.bt_index_check' FROM pg_extension e "
+                                      "JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'amcheck'"));
+    if (db::isNull(funcao)) {
+        semVerificacao = QStringLiteral("O PostgreSQL verifica a integridade dos índices com a extensão amcheck, que "
+                                        "este banco não tem. Peça ao administrador do PostgreSQL que rode, no banco "
+                                        "%1:\n    CREATE EXTENSION amcheck;\ne rode este comando de novo.")
+                             .arg(Local->DataBase.toLower());
+        return problemas;
+    }
+    // The name comes quoted from the server's catalogue.
+    const QString verifica = funcao.toString();
+    if (!conexao
+             .scalar(QStringLiteral("SELECT has_function_privilege(:funcao, 'EXECUTE')"),
+                     {{":funcao", verifica + QStringLiteral("(regclass, boolean)")}})
+             .toBool()) {
+        const QString conta = conexao.scalar(QStringLiteral("SELECT quote_ident(current_user)")).toString();
+        semVerificacao = QStringLiteral("A conta %1 não pode executar a verificação da extensão amcheck. Peça ao "
+                                        "administrador do PostgreSQL que rode, no banco %2:\n"
+                                        "    GRANT EXECUTE ON FUNCTION %3(regclass, boolean) TO %1;\n"
+                                        "e rode este comando de novo.")
+                             .arg(conta, Local->DataBase.toLower(), verifica);
         return problemas;
     }
     QStringList esquemas{QStringLiteral("public")};
@@ -284,7 +313,7 @@ QStringList problemasPostgres(db::Connection& conexao, QTextStream& saida, bool&
         indices.append({q.integer(QStringLiteral("id")), q.text(QStringLiteral("nome"))});
     for (const auto& [id, nome] : indices) {
         try {
-            conexao.scalar(QStringLiteral("SELECT bt_index_check(CAST(:id AS oid)::regclass, true)"), {{":id", id}});
+            conexao.scalar(QStringLiteral("SELECT %1(CAST(:id AS oid)::regclass, true)").arg(verifica), {{":id", id}});
         } catch (const std::exception& e) {
             problemas << nome + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }
@@ -300,15 +329,12 @@ int VerificaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& 
     return comandoNoBanco(argumentos, saida, erros, ComoDono::SemAtualizar, [&] {
         db::Connection& conexao = DM->ADOConnection1;
         try {
-            bool semVerificacao = false;
+            QString semVerificacao;
             const QStringList problemas = conexao.engine() == db::Engine::Sqlite
                                               ? problemasSqlite(conexao)
                                               : problemasPostgres(conexao, saida, semVerificacao);
-            if (semVerificacao) {
-                erros << "O PostgreSQL verifica a integridade dos índices com a extensão amcheck, que este banco não "
-                         "tem. Peça ao administrador do PostgreSQL que rode, no banco "
-                      << Local->DataBase.toLower() << ":\n    CREATE EXTENSION amcheck;\ne rode este comando de novo."
-                      << Qt::endl;
+            if (!semVerificacao.isEmpty()) {
+                erros << semVerificacao << Qt::endl;
                 return 2;
             }
             if (problemas.isEmpty()) {

@@ -1,12 +1,17 @@
 // The program run as a child process on a private home: a start that cannot go on ends with a
 // Portuguese message and exit code 1 instead of an abort, and the scripted set-up runs
 // without any display.
+#include "platform/db/Connection.h"
+#include "tests/support/DbFixture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -161,15 +166,47 @@ TEST_F(Inicio, TheIntegrityCheckTellsASoundDatabaseFromADamagedOne)
     ASSERT_TRUE(sadio.terminou);
     EXPECT_EQ(sadio.codigo, 0) << sadio.erros.toStdString();
     EXPECT_TRUE(sadio.saida.contains(QStringLiteral("nenhum problema encontrado"))) << sadio.saida.toStdString();
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes) << "the check changed the file";
+    }
+
+    // One page of a table with rows overwritten: the file still opens, and the engine's check
+    // names the damage.
+    qint64 pagina = 0, tamanhoDaPagina = 0;
+    {
+        QSqlDatabase leitor = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("exq_leitor"));
+        leitor.setDatabaseName(arquivo);
+        ASSERT_TRUE(leitor.open());
+        QSqlQuery q(leitor);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT (SELECT rootpage FROM sqlite_master WHERE name = 'cntParametro'), "
+                                          "(SELECT COUNT(*) FROM cntParametro)")) &&
+                    q.next());
+        pagina = q.value(0).toLongLong();
+        ASSERT_GT(q.value(1).toInt(), 0) << "an empty page would show no damage";
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        tamanhoDaPagina = q.value(0).toLongLong();
+        q.finish();
+        leitor.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("exq_leitor"));
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    EXPECT_EQ(f.readAll(), antes) << "the check changed the file";
+    f.seek((pagina - 1) * tamanhoDaPagina + 16);
+    f.write(QByteArray(static_cast<int>(tamanhoDaPagina) - 32, '\x5a'));
+    f.flush();
+    const Resultado umaPagina = roda({QStringLiteral("--verificar-banco")}, env);
+    ASSERT_TRUE(umaPagina.terminou);
+    EXPECT_EQ(umaPagina.codigo, 1) << umaPagina.saida.toStdString();
+    EXPECT_TRUE(umaPagina.erros.contains(QStringLiteral("problema(s) encontrado(s)"))) << umaPagina.erros.toStdString();
 
-    // Pages past the schema's overwritten: the check names problems and ends with 1.
+    // Pages past the first eight overwritten, the schema's among them: the file cannot even be
+    // opened, which the check says, ending with 1.
     const qint64 tamanho = f.size();
     ASSERT_GT(tamanho, 16 * 4096);
-    for (qint64 pagina = 8; pagina * 4096 < tamanho; pagina += 7) {
-        f.seek(pagina * 4096 + 100);
+    for (qint64 p = 8; p * 4096 < tamanho; p += 7) {
+        f.seek(p * 4096 + 100);
         f.write(QByteArray(512, '\x5a'));
     }
     f.close();
@@ -177,20 +214,34 @@ TEST_F(Inicio, TheIntegrityCheckTellsASoundDatabaseFromADamagedOne)
     ASSERT_TRUE(danificado.terminou);
     EXPECT_EQ(danificado.status, QProcess::NormalExit);
     EXPECT_EQ(danificado.codigo, 1) << danificado.saida.toStdString();
-    EXPECT_FALSE(danificado.erros.isEmpty());
+    EXPECT_TRUE(danificado.erros.contains(QStringLiteral("danificado"))) << danificado.erros.toStdString();
 }
 
-// Four set-ups started together on a PostgreSQL database that does not exist: one creates
-// it, the others wait and then find it; every one ends well, and the grants print no
-// warnings.
+// Four set-ups started together on a PostgreSQL database that does not exist, by an owner
+// account that may create databases and roles but is no superuser (as on a real server): one
+// creates the database, the others wait and then find it; every one ends well, and the grants
+// print no warnings. The integrity check then runs on it through the same account.
 TEST_F(Inicio, SimultaneousSetUpsOnAMissingPostgresDatabaseWaitForTheOneThatCreatesIt)
 {
-    if (qEnvironmentVariableIsEmpty("EXQ_TEST_PG"))
+    if (!exq::test::TestDatabase::postgresConfigured())
         GTEST_SKIP() << "EXQ_TEST_PG is not set: run the tests through scripts/test.sh";
-    const QString banco = QStringLiteral("exq_simultaneo_%1").arg(QCoreApplication::applicationPid());
+    const QString sufixo = QString::number(QCoreApplication::applicationPid());
+    const QString banco = QStringLiteral("exq_simultaneo_") + sufixo;
+    const QString dono = QStringLiteral("exq_dono_") + sufixo;
+    const QString papel = QStringLiteral("exq_estacao_") + sufixo;
+    exq::db::Connection admin(QStringLiteral("exq_teste_simultaneo"));
+    admin.open(exq::test::TestDatabase::postgresSettings(QStringLiteral("postgres")));
+    // The names are made here from digits.
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE NOSUPERUSER").arg(dono));
+    const auto limpa = [&] {
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco));
+        admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(papel));
+        admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(dono));
+    };
     QProcessEnvironment env = ambiente();
     env.insert(QStringLiteral("EXQ_ADMIN_SENHA"), QStringLiteral("Forte#Senha2026"));
-    env.insert(QStringLiteral("EXQ_POSTGRESQL_USUARIO"), qEnvironmentVariable("EXQ_TEST_PG_USER"));
+    env.insert(QStringLiteral("EXQ_POSTGRESQL_USUARIO"), dono);
+    env.insert(QStringLiteral("EXQ_POSTGRESQL_PAPELESTACAO"), papel);
     const QStringList argumentos{QStringLiteral("--preparar-banco"),
                                  QStringLiteral("Servidor=") + qEnvironmentVariable("EXQ_TEST_PG"),
                                  QStringLiteral("Database=") + banco};
@@ -203,7 +254,7 @@ TEST_F(Inicio, SimultaneousSetUpsOnAMissingPostgresDatabaseWaitForTheOneThatCrea
     }
     int criado = 0;
     for (auto& p : processos) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_TRUE(p->waitForFinished(120000));
         const QString saida = QString::fromUtf8(p->readAllStandardOutput());
         const QString erros = QString::fromUtf8(p->readAllStandardError());
         EXPECT_EQ(p->exitCode(), 0) << erros.toStdString();
@@ -213,15 +264,33 @@ TEST_F(Inicio, SimultaneousSetUpsOnAMissingPostgresDatabaseWaitForTheOneThatCrea
         criado += saida.contains(QStringLiteral("criado no servidor")) ? 1 : 0;
     }
     EXPECT_EQ(criado, 1);
-    const Resultado verificado = roda({QStringLiteral("--verificar-banco"), argumentos[1], argumentos[2]}, env);
-    EXPECT_TRUE(verificado.codigo == 0 || verificado.codigo == 2) << verificado.erros.toStdString();
-    QProcess dropdb;
-    const QString alvo = qEnvironmentVariable("EXQ_TEST_PG");
-    QStringList dropArgs{QStringLiteral("-h"), alvo.section(u':', 0, -2), QStringLiteral("-p"), alvo.section(u':', -1)};
-    if (!qEnvironmentVariable("EXQ_TEST_PG_USER").isEmpty())
-        dropArgs << QStringLiteral("-U") << qEnvironmentVariable("EXQ_TEST_PG_USER");
-    dropdb.start(QStringLiteral("dropdb"), dropArgs << QStringLiteral("--if-exists") << banco);
-    dropdb.waitForFinished(30000);
+
+    // The check needs amcheck, and the right to run it, from the server's administrator: until
+    // then it says what to run and ends with 2; then it checks every index.
+    const auto verifica = [&] {
+        return roda({QStringLiteral("--verificar-banco"), argumentos[1], argumentos[2]}, env);
+    };
+    const Resultado semExtensao = verifica();
+    EXPECT_EQ(semExtensao.codigo, 2) << semExtensao.erros.toStdString();
+    EXPECT_TRUE(semExtensao.erros.contains(QStringLiteral("CREATE EXTENSION amcheck")))
+        << semExtensao.erros.toStdString();
+    {
+        exq::db::Connection administrador(QStringLiteral("exq_teste_amcheck"));
+        administrador.open(exq::test::TestDatabase::postgresSettings(banco));
+        administrador.exec(QStringLiteral("CREATE EXTENSION amcheck"));
+        const Resultado semDireito = verifica();
+        EXPECT_EQ(semDireito.codigo, 2) << semDireito.erros.toStdString();
+        EXPECT_TRUE(semDireito.erros.contains(QStringLiteral("GRANT EXECUTE ON FUNCTION")))
+            << semDireito.erros.toStdString();
+        administrador.exec(
+            QStringLiteral("GRANT EXECUTE ON FUNCTION bt_index_check(regclass, boolean) TO %1").arg(dono));
+    }
+    const Resultado verificado = verifica();
+    EXPECT_EQ(verificado.codigo, 0) << verificado.erros.toStdString();
+    EXPECT_TRUE(verificado.saida.contains(QStringLiteral("índices verificados"))) << verificado.saida.toStdString();
+    EXPECT_TRUE(verificado.saida.contains(QStringLiteral("nenhum problema encontrado")))
+        << verificado.saida.toStdString();
+    limpa();
 }
 
 TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
