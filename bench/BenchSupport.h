@@ -14,6 +14,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +108,25 @@ inline bool sameRows(const char* engine, const char* what, const std::vector<qlo
     std::printf("%-10s   FLOOR INVALID for %s: ours %zu rows, floor %zu rows, first difference at row %zu\n", engine,
                 what, ours.size(), floor.size(), at);
     return false;
+}
+
+// An FTS5 trigram query for a folded text: every third trigram and the last, each quoted. A row
+// holding the text holds them all; a comparison of the folded text then keeps the exact rows.
+inline QString sparseTrigrams(const QString& folded)
+{
+    const QList<uint> characters = folded.toUcs4();
+    QStringList trigrams;
+    const auto add = [&](qsizetype at) {
+        QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + at), 3);
+        trigram = u'"' + trigram.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        if (!trigrams.contains(trigram))
+            trigrams << trigram;
+    };
+    for (qsizetype at = 0; at + 3 <= characters.size(); at += 3)
+        add(at);
+    if (characters.size() >= 3)
+        add(characters.size() - 3);
+    return trigrams.join(QStringLiteral(" AND "));
 }
 
 // The bare driver reading every row of a query, values bound by name: the floor of a list.

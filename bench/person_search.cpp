@@ -132,21 +132,29 @@ struct FloorQuery {
 // The first page in name order: the index on (kind, name) walked until the page is full.
 FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
 {
-    const bool pg = c.engine() == Engine::Postgres;
-    SqlParams params;
-    QString filtro;
-    if (!texto.isEmpty()) {
-        // On PostgreSQL the folded expression is written so that the trigram index does not
-        // match it: the name index in order is the cheaper walk when many rows match.
-        filtro = (pg ? QStringLiteral("AND fnFold(P.nmPessoa || '') LIKE :padrao")
-                     : QStringLiteral("AND fnFold(P.nmPessoa) LIKE :padrao")) +
-                 c.dialect().likeEscape();
-        params.add(QStringLiteral(":padrao"), likeContains(fold(texto)));
-    }
-    return {kColunas.arg(pg ? QString() : QStringLiteral("INDEXED BY ixTbgPessoa_Nome"), filtro).arg(pagina), params,
-            texto.isEmpty() ? "the (kind, name) index walked in name order, stopping at the page"
-                            : "the (kind, name) index walked in name order, each folded name compared, stopping at "
-                              "the page"};
+    const char* what = texto.isEmpty() ? "the (kind, name) index walked in name order, stopping at the page"
+                                       : "the (kind, name) index walked in name order, each folded name compared, "
+                                         "stopping at the page";
+    if (texto.isEmpty())
+        return {kColunas.arg(QString(), QString()).arg(pagina), {}, what};
+    const SqlParams params{{QStringLiteral(":padrao"), likeContains(fold(texto))}};
+    const QString filtro = QStringLiteral("fnFold(P.nmPessoa) LIKE :padrao") + c.dialect().likeEscape();
+    if (c.engine() == Engine::Sqlite)
+        return {
+            kColunas.arg(QStringLiteral("INDEXED BY ixTbgPessoa_Nome"), QStringLiteral("AND ") + filtro).arg(pagina),
+            params, what};
+    // On PostgreSQL the ordered walk sits below the comparison (OFFSET 0 keeps the comparison
+    // out of it), so the planner reads the name index in order until the page is full instead
+    // of sorting every match of the trigram index; the page's columns are joined afterwards.
+    const QString pagina_ =
+        QStringLiteral("(SELECT P.idPessoa FROM (SELECT idPessoa, nmPessoa FROM tbgPessoa WHERE flPessoaFisica = 1 "
+                       "ORDER BY flPessoaFisica, nmPessoa OFFSET 0) P WHERE %1 LIMIT %2) PAG JOIN tbgPessoa P ON "
+                       "P.idPessoa = PAG.idPessoa")
+            .arg(filtro)
+            .arg(pagina);
+    QString sql = kColunas.arg(QString(), QString()).arg(pagina);
+    sql.replace(QStringLiteral("FROM tbgPessoa P "), QStringLiteral("FROM ") + pagina_ + u' ');
+    return {sql, params, what};
 }
 
 // The few persons whose name holds the text, straight from the trigram index, then sorted.
@@ -161,11 +169,15 @@ FloorQuery floorTrigrams(Connection& c, const QString& texto, int pagina)
     const QString indice = FoldedSearch::sqliteIndexTable(
         {QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")});
     return {kColunas
-                .arg(QString(),
-                     QStringLiteral("AND P.idPessoa IN (SELECT rowid FROM %1 WHERE folded MATCH :frase)").arg(indice))
+                .arg(QString(), QStringLiteral("AND P.idPessoa IN (SELECT rowid FROM %1 WHERE folded MATCH :trigramas) "
+                                               "AND fnFold(P.nmPessoa) LIKE :padrao")
+                                        .arg(indice) +
+                                    c.dialect().likeEscape())
                 .arg(pagina),
-            {{QStringLiteral(":frase"), u'"' + fold(texto).replace(u'"', QStringLiteral("\"\"")) + u'"'}},
-            "the FTS5 trigram index matched with the folded text as a phrase, the matches sorted"};
+            {{QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(texto))},
+             {QStringLiteral(":padrao"), likeContains(fold(texto))}},
+            "the FTS5 trigram index matched with every third trigram of the folded text, the candidates compared "
+            "and sorted"};
 }
 
 using Linha = std::pair<QString, qlonglong>; // name, key

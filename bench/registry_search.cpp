@@ -60,19 +60,25 @@ FloorQuery floorOf(Connection& c, Floor kind, const QString& texto)
             return {kColunas + QStringLiteral("WHERE fnFold(dsCausaMorte) LIKE :padrao") + escape +
                         QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
                     folded, "the trigram GIN index on the folded name, the matches sorted"};
-        // The folded text as one FTS5 phrase: its trigrams side by side, the text itself.
+        // Every third trigram of the folded text, then the candidates' folded names compared.
         return {kColunas +
                     QStringLiteral("WHERE idCausaMorte IN (SELECT rowid FROM fold_FunCausaMorte_dsCausaMorte "
-                                   "WHERE folded MATCH :frase) ORDER BY dsCausaMorte LIMIT ") +
-                    cap,
-                {{QStringLiteral(":frase"), u'"' + fold(texto).replace(u'"', QStringLiteral("\"\"")) + u'"'}},
-                "the FTS5 trigram index matched with the folded text as a phrase, the matches sorted"};
+                                   "WHERE folded MATCH :trigramas) AND fnFold(dsCausaMorte) LIKE :padrao") +
+                    escape + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+                {{QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(texto))},
+                 {QStringLiteral(":padrao"), likeContains(fold(texto))}},
+                "the FTS5 trigram index matched with every third trigram of the folded text, the candidates "
+                "compared and sorted"};
     case Floor::NameOrder:
-        // On PostgreSQL the folded expression is written so that the trigram index does not
-        // match it: the name index in order is the cheaper walk when most rows match.
-        return {kColunas +
-                    (pg ? QStringLiteral("WHERE fnFold(dsCausaMorte || '') LIKE :padrao")
-                        : QStringLiteral("INDEXED BY ixFunCausaMorte_ds WHERE fnFold(dsCausaMorte) LIKE :padrao")) +
+        // On PostgreSQL the ordered walk sits below the comparison (OFFSET 0 keeps the
+        // comparison out of it), so the planner reads the name index in order until the page is
+        // full instead of sorting every match of the trigram index.
+        if (pg)
+            return {QStringLiteral("SELECT * FROM (") + kColunas +
+                        QStringLiteral("ORDER BY dsCausaMorte OFFSET 0) N WHERE fnFold(dsCausaMorte) LIKE :padrao") +
+                        escape + QStringLiteral(" LIMIT ") + cap,
+                    folded, "the name index walked in order, each folded name compared, stopping at the page"};
+        return {kColunas + QStringLiteral("INDEXED BY ixFunCausaMorte_ds WHERE fnFold(dsCausaMorte) LIKE :padrao") +
                     escape + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
                 folded, "the name index walked in order, each folded name compared, stopping at the page"};
     case Floor::FullScan:
