@@ -38,6 +38,7 @@ const QString kColunas = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNa
 // How the floor finds a search's page.
 enum class Floor {
     Trigrams,  // the trigram index looked up for the folded text, the few rows sorted
+    Phrase,    // on SQLite the folded text as one FTS5 phrase (a text of one repeated trigram)
     NameOrder, // the name index walked in order, each name compared, stopping at the page
     FullScan,  // no index serves a text this short: every name compared once
 };
@@ -55,6 +56,15 @@ FloorQuery floorOf(Connection& c, Floor kind, const QString& texto)
     const QString escape = c.dialect().likeEscape();
     const bool pg = c.engine() == Engine::Postgres;
     switch (kind) {
+    case Floor::Phrase:
+        if (!pg)
+            return {kColunas +
+                        QStringLiteral("WHERE idCausaMorte IN (SELECT rowid FROM fold_FunCausaMorte_dsCausaMorte "
+                                       "WHERE folded MATCH :frase) ORDER BY dsCausaMorte LIMIT ") +
+                        cap,
+                    {{QStringLiteral(":frase"), u'"' + fold(texto).replace(u'"', QStringLiteral("\"\"")) + u'"'}},
+                    "the FTS5 trigram index matched with the folded text as one phrase, the matches sorted"};
+        [[fallthrough]];
     case Floor::Trigrams:
         if (pg)
             return {kColunas + QStringLiteral("WHERE fnFold(dsCausaMorte) LIKE :padrao") + escape +
@@ -153,7 +163,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     };
     // A rare text, one that fills more than a page, one on every row, and a one-letter one.
     const Busca buscas[] = {
-        {"search (19 rows)", QStringLiteral("99999"), Floor::Trigrams},
+        {"search (19 rows)", QStringLiteral("99999"), Floor::Phrase},
         {"search (accents, 100 rows)", QStringLiteral("9990 de acao"), Floor::Trigrams},
         {"search (1,300 rows, paged)", QStringLiteral("0999"), Floor::Trigrams},
         {"search (every row, paged)", QStringLiteral("de teste"), Floor::NameOrder},
