@@ -16,9 +16,10 @@ inline constexpr const char* kVwEndereco = "vwEndereco";
 // Every person, natural and legal (flPessoaFisica tells them apart), with the columns of its
 // kind: idPessoa, nmPessoa, nmPessoaOriginal, cdTelefones, cdFoneSMS, dsEmail, dsNomeSocial,
 // dsApelido, idGenero, flMasculino, dtNascimento, dtFalecimento, cdCPF, cdRG, idEstadoCivil,
-// idProfissao, idTipoAposentadoria, idCidadeNascimento, idReligiao, nmRazaoSocial, cdCNPJ.
+// idProfissao, idTipoAposentadoria, idCidadeNascimento, idReligiao, nmRazaoSocial, cdCNPJ, and
+// nmPessoaDobrado (the name folded, what the name searches compare).
 inline constexpr const char* kVwPessoa = "vwPessoa";
-// (idPessoa, nmPessoa) of every person: what the search by name runs against.
+// (idPessoa, nmPessoa, nmPessoaDobrado) of every person: what the search by name runs against.
 inline constexpr const char* kVwPessoaChar = "vwPessoaChar";
 
 // A column of another table that holds a person's key: a person that any such column names

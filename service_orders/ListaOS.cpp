@@ -2,6 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/FoldedSearch.h"
 #include "service_orders/Public.h"
 
 #include <QRegularExpression>
@@ -148,7 +149,7 @@ const QString kJuncoes = QStringLiteral("LEFT JOIN funTipoOS T ON T.idTipoOS = O
 // A name that begins with the typed text, without regard to case and accents. The range over
 // the folded name is what its index serves; the LIKE keeps the rows exact. PostgreSQL compares
 // byte by byte ("C"), as the index does, whatever the database's collation.
-QString comecaCom(db::Engine engine, const QString& coluna, db::SqlParams& params, const QString& nome,
+QString comecaCom(db::Engine engine, const QString& alias, db::SqlParams& params, const QString& nome,
                   const QString& texto)
 {
     const QString dobrado = db::fold(texto);
@@ -156,10 +157,11 @@ QString comecaCom(db::Engine engine, const QString& coluna, db::SqlParams& param
     // No folded name holds a character above the last one Unicode has.
     params.add(nome + QStringLiteral("_ate"), dobrado + QString::fromUcs4(U"\U0010FFFF", 1));
     params.add(nome, db::likeStartsWith(dobrado));
-    const QString expressao = engine == db::Engine::Postgres ? QStringLiteral("fnFold(%1) COLLATE \"C\"").arg(coluna)
-                                                             : QStringLiteral("fnFold(%1)").arg(coluna);
-    return QStringLiteral("%1 >= %2_de AND %1 < %2_ate AND fnFold(%3) LIKE %2 ESCAPE '\\'")
-        .arg(expressao, nome, coluna);
+    const QString nomeDobrado =
+        db::FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), alias);
+    const QString expressao =
+        engine == db::Engine::Postgres ? QStringLiteral("%1 COLLATE \"C\"").arg(nomeDobrado) : nomeDobrado;
+    return QStringLiteral("%1 >= %2_de AND %1 < %2_ate AND %3 LIKE %2 ESCAPE '\\'").arg(expressao, nome, nomeDobrado);
 }
 
 struct Filtro {
@@ -187,11 +189,11 @@ Filtro filtroDaBusca(const CriteriosListaOS& c)
     }
     case LocalizaPor::NomeSolicitante:
         f.juncao = QStringLiteral("JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante");
-        f.condicao = comecaCom(c.engine, QStringLiteral("PS.nmPessoa"), f.params, QStringLiteral(":nome"), texto);
+        f.condicao = comecaCom(c.engine, QStringLiteral("PS"), f.params, QStringLiteral(":nome"), texto);
         break;
     case LocalizaPor::NomeFalecido:
         f.juncao = QStringLiteral("JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida");
-        f.condicao = comecaCom(c.engine, QStringLiteral("PF.nmPessoa"), f.params, QStringLiteral(":nome"), texto);
+        f.condicao = comecaCom(c.engine, QStringLiteral("PF"), f.params, QStringLiteral(":nome"), texto);
         break;
     case LocalizaPor::CodigoContrato:
         f.juncao = QStringLiteral("JOIN cntContrato C ON C.idContrato = OS.idContrato");

@@ -65,6 +65,13 @@ QHash<QString, FoldedColumn>& declared()
     return columns;
 }
 
+// The generated columns that hold a column's folded text, by declaration key.
+QHash<QString, QString>& storedColumns()
+{
+    static QHash<QString, QString> columns;
+    return columns;
+}
+
 QString postgresScript(const QList<FoldedColumn>& columns)
 {
     // pg_trgm is a trusted extension: the database's owner may create it.
@@ -156,6 +163,39 @@ bool FoldedSearch::isDeclared(const QString& table, const QString& column)
     return declared().contains(declarationKey(table, column));
 }
 
+void FoldedSearch::store(const QString& migrationId, const QString& table, const QString& column, const QString& stored)
+{
+    requireName(table, true);
+    requireName(column, false);
+    requireName(stored, false);
+    storedColumns().insert(declarationKey(table, column), stored);
+    const TableName name(table);
+    const FoldedColumn indexed{table, QString(), stored};
+    if (postgresIndex(indexed).size() > kPostgresNameLength)
+        throw DbError(QStringLiteral("Nome longo demais para o índice de busca: %1.").arg(postgresIndex(indexed)));
+    QString postgres = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT GENERATED ALWAYS AS (fnFold(%3)) STORED;\n")
+                           .arg(table, stored, column);
+    if (isDeclared(table, column)) {
+        // The trigram index moves from the expression onto the stored text.
+        postgres += QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm;\n"
+                                   "CREATE INDEX %1 ON %2 USING gin (%3 gin_trgm_ops);\n"
+                                   "DROP INDEX IF EXISTS %4;\n")
+                        .arg(postgresIndex(indexed), table, stored,
+                             name.in(postgresIndex(FoldedColumn{table, QString(), column})));
+    }
+    const QString sqlite = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT GENERATED ALWAYS AS (fnFold(%3)) VIRTUAL;")
+                               .arg(table, stored, column);
+    Migrations::add({migrationId, QString(), postgres, sqlite});
+}
+
+QString FoldedSearch::folded(const QString& table, const QString& column, const QString& owner)
+{
+    const QString stored = storedColumns().value(declarationKey(table, column));
+    if (!stored.isEmpty())
+        return owner + u'.' + stored;
+    return QStringLiteral("fnFold(%1.%2)").arg(owner, column);
+}
+
 SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains& search)
 {
     requireName(search.table, true);
@@ -170,8 +210,9 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
     SqlCondition condition;
     // The comparison that defines the rows. On PostgreSQL it is also the indexed form: the
     // planner serves it from the trigram index on the same folded expression.
-    condition.sql = QStringLiteral("fnFold(%1.%2) LIKE fnFold(%3)").arg(owner, search.column, search.parameter) +
-                    connection.dialect().likeEscape();
+    condition.sql =
+        QStringLiteral("%1 LIKE fnFold(%2)").arg(folded(search.table, search.column, owner), search.parameter) +
+        connection.dialect().likeEscape();
     condition.params.add(search.parameter, likeContains(search.text));
     if (connection.engine() != Engine::Sqlite)
         return condition;

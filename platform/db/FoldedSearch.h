@@ -50,6 +50,17 @@ public:
     static void declare(const QString& migrationId, const QList<FoldedColumn>& columns);
     static bool isDeclared(const QString& table, const QString& column);
 
+    // Keeps the folded text of a column in a generated column of its table, `stored`, and
+    // adds the migration `migrationId` that creates it. On PostgreSQL the column is stored
+    // and the trigram index moves onto it: a filter then reads the folded text instead of
+    // folding every row it passes, which is what a common name costs. On SQLite it is a
+    // virtual column (the folding is done in C++ and is cheap). Searches and `folded` use it
+    // from then on; the rows they find stay those of the comparison above.
+    static void store(const QString& migrationId, const QString& table, const QString& column, const QString& stored);
+    // The SQL of the folded text of `owner.column` (`owner`: the table's name or alias in the
+    // query): the stored column when there is one, fnFold(column) otherwise.
+    static QString folded(const QString& table, const QString& column, const QString& owner);
+
     // The condition and its values. A column that was not declared, or a text shorter than
     // the index serves (kIndexedLength characters), gets the unindexed comparison.
     static SqlCondition contains(Connection& connection, const FoldedContains& search);

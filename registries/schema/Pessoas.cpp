@@ -291,6 +291,11 @@ const bool registered = [] {
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1849_registries_pessoa_nome"),
         {{QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")}});
+    // The folded name kept beside the name: a common name filters hundreds of thousands of rows,
+    // and reading the folded text costs a fraction of folding it again.
+    exq::db::FoldedSearch::store(QStringLiteral("20261213_0700_registries_pessoa_nome_dobrado"),
+                                 QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"),
+                                 QStringLiteral("nmPessoaDobrado"));
 
     // Every person, natural and legal, with the detail of its kind (Null for the other kind).
     exq::db::Views::add(
@@ -300,13 +305,13 @@ const bool registered = [] {
                         " PF.dsNomeSocial, PF.dsApelido, PF.idGenero, PF.flMasculino, PF.dtNascimento,"
                         " PF.dtFalecimento, PF.cdCPF, PF.cdRG, PF.idEstadoCivil, PF.idProfissao,"
                         " PF.idTipoAposentadoria, PF.idCidadeNascimento, PF.idReligiao,"
-                        " PJ.nmRazaoSocial, PJ.cdCNPJ "
+                        " PJ.nmRazaoSocial, PJ.cdCNPJ, P.nmPessoaDobrado "
                         "FROM tbgPessoa P"
                         " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa"
                         " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa")});
     // The names the search by name runs against (the table's name column: its index serves it).
     exq::db::Views::add({QString::fromLatin1(exq::registries::kVwPessoaChar),
-                         QStringLiteral("SELECT idPessoa, nmPessoa FROM tbgPessoa")});
+                         QStringLiteral("SELECT idPessoa, nmPessoa, nmPessoaDobrado FROM tbgPessoa")});
 
     // The kernel's and the contracts' columns that name a person: they cannot reach this module.
     for (const auto& [tabela, coluna] :

@@ -149,6 +149,14 @@ const bool registered = [] {
         QStringLiteral("CREATE INDEX ixTbgPessoa_NomeDobrado ON tbgPessoa (fnFold(nmPessoa))"),
     });
 
+    // The same range over the folded name the person registry now keeps in a column of its own.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_0701_service_orders_busca_nome_dobrado"),
+        QStringLiteral("DROP INDEX ixTbgPessoa_NomeDobrado"),
+        QStringLiteral("CREATE INDEX ixTbgPessoa_NomeDobrado ON tbgPessoa ((nmPessoaDobrado COLLATE \"C\"))"),
+        QStringLiteral("CREATE INDEX ixTbgPessoa_NomeDobrado ON tbgPessoa (nmPessoaDobrado)"),
+    });
+
     // A person an order names is never deleted.
     // (The applicant and the deceased are the registries' own: the kernel's columns.)
     for (const char* coluna : {"idMaeSolicitante", "idPessoaAvalista"})

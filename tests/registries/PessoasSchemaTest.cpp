@@ -45,9 +45,11 @@ TEST_P(PessoasSchema, ViewsGiveEveryColumnForBothKindsOfPerson)
                                      "idcidadenascimento",
                                      "idreligiao",
                                      "nmrazaosocial",
-                                     "cdcnpj"};
+                                     "cdcnpj",
+                                     "nmpessoadobrado"};
     EXPECT_EQ(colunasDe(db(), QStringLiteral("vwPessoa")), esperadas);
-    EXPECT_EQ(colunasDe(db(), QStringLiteral("vwPessoaChar")), (QSet<QString>{"idpessoa", "nmpessoa"}));
+    EXPECT_EQ(colunasDe(db(), QStringLiteral("vwPessoaChar")),
+              (QSet<QString>{"idpessoa", "nmpessoa", "nmpessoadobrado"}));
 
     const int maria = pessoaFisica(
         QStringLiteral("Maria D'Ávila"), QStringLiteral("52998224725"),
@@ -59,6 +61,7 @@ TEST_P(PessoasSchema, ViewsGiveEveryColumnForBothKindsOfPerson)
     ASSERT_TRUE(fisica.next());
     EXPECT_EQ(fisica.text("nmPessoa"), QStringLiteral("Maria D'Ávila"));
     EXPECT_EQ(fisica.text("nmPessoaOriginal"), QStringLiteral("Maria D'Ávila"));
+    EXPECT_EQ(fisica.text("nmPessoaDobrado"), QStringLiteral("maria d'avila"));
     EXPECT_EQ(fisica.value("flPessoaFisica").toInt(), 1);
     EXPECT_EQ(fisica.text("cdCPF"), QStringLiteral("52998224725"));
     EXPECT_EQ(fisica.text("cdRG"), QStringLiteral("123"));
@@ -74,6 +77,16 @@ TEST_P(PessoasSchema, ViewsGiveEveryColumnForBothKindsOfPerson)
     EXPECT_EQ(juridica.text("nmRazaoSocial"), QStringLiteral("Flores Comércio Ltda"));
     EXPECT_EQ(juridica.text("cdCNPJ"), QStringLiteral("11222333000181"));
     EXPECT_TRUE(exq::db::isNull(juridica.value("cdCPF")));
+
+    // The folded name follows every change of the name, whichever way it is written.
+    db().exec(QStringLiteral("UPDATE tbgPessoa SET nmPessoa = 'JOÃO Ç. Müller' WHERE idPessoa = :id"),
+              {{":id", maria}});
+    EXPECT_EQ(valor(QStringLiteral("SELECT nmPessoaDobrado FROM vwPessoaChar WHERE idPessoa = :id"), {{":id", maria}})
+                  .toString(),
+              QStringLiteral("joao c. muller"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT fnFold(nmPessoa) FROM tbgPessoa WHERE idPessoa = :id"), {{":id", maria}})
+                  .toString(),
+              QStringLiteral("joao c. muller"));
 
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM vwPessoaChar WHERE idPessoa IN (:a, :b)"),
                     {{":a", maria}, {":b", empresa}}),
