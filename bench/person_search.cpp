@@ -139,6 +139,8 @@ FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
         return {kColunas.arg(QString(), QString()).arg(pagina), {}, what};
     const SqlParams params{{QStringLiteral(":padrao"), likeContains(fold(texto))}};
     const QString filtro = QStringLiteral("fnFold(P.nmPessoa) LIKE :padrao") + c.dialect().likeEscape();
+    // PostgreSQL keeps the folded name in a stored column: read, not computed.
+    const QString filtroGuardado = QStringLiteral("P.nmPessoaDobrado LIKE :padrao") + c.dialect().likeEscape();
     if (c.engine() == Engine::Sqlite)
         return {
             kColunas.arg(QStringLiteral("INDEXED BY ixTbgPessoa_Nome"), QStringLiteral("AND ") + filtro).arg(pagina),
@@ -147,10 +149,11 @@ FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
     // out of it), so the planner reads the name index in order until the page is full instead
     // of sorting every match of the trigram index; the page's columns are joined afterwards.
     const QString pagina_ =
-        QStringLiteral("(SELECT P.idPessoa FROM (SELECT idPessoa, nmPessoa FROM tbgPessoa WHERE flPessoaFisica = 1 "
+        QStringLiteral("(SELECT P.idPessoa FROM (SELECT idPessoa, nmPessoa, nmPessoaDobrado FROM tbgPessoa WHERE "
+                       "flPessoaFisica = 1 "
                        "ORDER BY flPessoaFisica, nmPessoa OFFSET 0) P WHERE %1 LIMIT %2) PAG JOIN tbgPessoa P ON "
                        "P.idPessoa = PAG.idPessoa")
-            .arg(filtro)
+            .arg(filtroGuardado)
             .arg(pagina);
     QString sql = kColunas.arg(QString(), QString()).arg(pagina);
     sql.replace(QStringLiteral("FROM tbgPessoa P "), QStringLiteral("FROM ") + pagina_ + u' ');
@@ -161,11 +164,10 @@ FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
 FloorQuery floorTrigrams(Connection& c, const QString& texto, int pagina)
 {
     if (c.engine() == Engine::Postgres)
-        return {
-            kColunas.arg(QString(), QStringLiteral("AND fnFold(P.nmPessoa) LIKE :padrao") + c.dialect().likeEscape())
-                .arg(pagina),
-            {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
-            "the trigram GIN index on the folded name, the matches sorted"};
+        return {kColunas.arg(QString(), QStringLiteral("AND P.nmPessoaDobrado LIKE :padrao") + c.dialect().likeEscape())
+                    .arg(pagina),
+                {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
+                "the trigram GIN index on the stored folded name, the matches sorted"};
     const QString indice = FoldedSearch::sqliteIndexTable(
         {QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")});
     return {kColunas
