@@ -7,6 +7,7 @@
 #include "core/uDM.h"
 #include "core/ufrmCarregando.h"
 #include "core/ufrmSimples.h"
+#include "core/widgets/ScreenFit.h"
 #include "platform/app/FileNames.h"
 #include "platform/app/IntegerSetting.h"
 #include "platform/db/Query.h"
@@ -333,11 +334,14 @@ int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples
         frm->show();
         return -1;
     }
+    // The frame takes the screen's size once its pages that may not fit can scroll.
+    exq::screen::PaginasRolaveis(frm);
     QMdiSubWindow* frame = AreaMDI->addSubWindow(frm);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(frm->windowTitle());
     QObject::connect(frm, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
     frame->show();
+    exq::screen::CabeEm(frame, AreaMDI->viewport()->rect());
     return -1;
 }
 

@@ -1,10 +1,15 @@
 #include "core/ufrmSimples.h"
 
+#include "core/widgets/ScreenFit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabWidget>
 
 namespace {
 
@@ -70,11 +75,45 @@ private:
 // Room the window manager takes beside the title: the icon and the title bar's buttons.
 constexpr int kEspacoDosBotoesDoTitulo = 140;
 
+// Set by the first show of an opening and cleared when the screen closes: showing the screen
+// again meanwhile (maximised, restored, back from minimised) must not run FormShow, which
+// resets the screen and would lose an edit.
+const char* const kAberta = "exqTelaAberta";
+
+// Ctrl+Tab and Ctrl+Shift+Tab move through the tabs of the page control that holds the focus,
+// or the screen's first one.
+void mudaDeAba(QWidget* tela, int passo)
+{
+    QTabWidget* abas = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && w != tela && !abas; w = w->parentWidget())
+        abas = qobject_cast<QTabWidget*>(w);
+    if (!abas) {
+        for (QTabWidget* candidata : tela->findChildren<QTabWidget*>())
+            if (candidata->isVisible()) {
+                abas = candidata;
+                break;
+            }
+    }
+    if (abas)
+        exq::screen::ProximaAba(abas, passo);
+}
+
 } // namespace
 
 TfrmSimples::TfrmSimples(QWidget* parent) : QDialog(parent)
 {
     KeyPreviewDispatcher::ensureInstalled();
+    // As shortcuts these keys come before the MDI area, which takes them to switch windows.
+    const auto ligaAba = [this](const QKeySequence& teclas, int passo) {
+        auto* atalho = new QShortcut(teclas, this);
+        atalho->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atalho, &QShortcut::activated, this, [this, passo] { mudaDeAba(this, passo); });
+    };
+    ligaAba(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    ligaAba(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    ligaAba(QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1);
+    // A modal run that ends closes the opening.
+    connect(this, &QDialog::finished, this, [this] { setProperty(kAberta, false); });
 }
 
 QMdiSubWindow* TfrmSimples::mdiSubWindow() const
@@ -103,6 +142,16 @@ bool TfrmSimples::FormKeyDown(QKeyEvent*)
 void TfrmSimples::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (property(kAberta).toBool())
+        return;
+    setProperty(kAberta, true);
+    // Pages that do not fit the room the screen gets scroll (an MDI child's opener did this
+    // before sizing its frame); a window of its own keeps inside its monitor.
+    exq::screen::PaginasRolaveis(this);
+    if (isWindow()) {
+        if (const QScreen* monitor = screen())
+            exq::screen::CabeEm(this, monitor->availableGeometry());
+    }
     // A window of its own is at least as wide as its title and the title bar's buttons.
     if (isWindow()) {
         const int larguraDoTitulo = fontMetrics().horizontalAdvance(windowTitle()) + kEspacoDosBotoesDoTitulo;
@@ -129,6 +178,7 @@ void TfrmSimples::closeEvent(QCloseEvent* event)
             showMinimized();
         return;
     case TCloseAction::caFree:
+        setProperty(kAberta, false);
         event->accept();
         if (!frame)
             deleteLater(); // an MDI frame deletes itself and this screen with it
@@ -137,6 +187,8 @@ void TfrmSimples::closeEvent(QCloseEvent* event)
         return;
     case TCloseAction::caHide:
         QDialog::closeEvent(event);
+        if (event->isAccepted())
+            setProperty(kAberta, false);
         return;
     }
 }

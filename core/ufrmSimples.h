@@ -8,7 +8,7 @@ class QKeyEvent;
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 // The root of nearly every screen. It sees keys before the focused control (FormKeyDown),
-// runs FormShow each time it is shown, and frees itself when it is closed as an MDI child;
+// runs FormShow once per opening (a maximise or restore is none), frees itself when closed as an MDI child;
 // a modal dialog is only hidden and freed by whoever created it.
 // Database commands never time out and report previews never allow editing: both hold
 // for every screen by the data layer's and the report engine's own design.

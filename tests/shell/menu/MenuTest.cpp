@@ -12,13 +12,18 @@
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -698,6 +703,141 @@ TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
         exq::test::resetDialogs();
     }
     EXPECT_GT(abertas, 0);
+}
+
+// Whether the user can reach a control: inside each of its parents up to the window and inside
+// `vista`, the part of the window that shows; in a page that scrolls, the page itself must be
+// in view (the control is reached by scrolling).
+bool alcancavel(const QWidget* controle, const QRect& vista)
+{
+    const QWidget* janela = controle->window();
+    const QRect area(controle->mapTo(janela, QPoint(0, 0)), controle->size());
+    for (const QWidget* acima = controle->parentWidget(); acima && acima != janela; acima = acima->parentWidget()) {
+        const auto* rolagem = qobject_cast<const QScrollArea*>(acima->parentWidget());
+        if (rolagem && rolagem->viewport() == acima)
+            return alcancavel(rolagem, vista);
+        const QRect visivel(acima->mapTo(janela, QPoint(0, 0)), acima->size());
+        if (!visivel.adjusted(-1, -1, 1, 1).contains(area))
+            return false;
+    }
+    return vista.adjusted(-1, -1, 1, 1).contains(area);
+}
+
+// Every tab bar and button the screen shows lies where the user can reach it; `onde` names the
+// tabs chosen on the way.
+void confereAlcance(QWidget* tela, const QRect& vista, const QString& onde, QStringList& foraDeVista)
+{
+    QCoreApplication::sendPostedEvents(); // the layouts of what was just shown
+    for (QWidget* w : tela->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<QTabBar*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        if (!alcancavel(w, vista)) {
+            const auto* botao = qobject_cast<QAbstractButton*>(w);
+            foraDeVista << QStringLiteral("%1%2 %3 \"%4\"")
+                               .arg(QString::fromLatin1(tela->metaObject()->className()), onde,
+                                    QString::fromLatin1(w->metaObject()->className()),
+                                    w->objectName().isEmpty() && botao ? botao->text() : w->objectName());
+        }
+    }
+}
+
+// The page control's own tab widgets: those with no other page control between them and `raiz`.
+QList<QTabWidget*> abasDiretas(QWidget* raiz)
+{
+    QList<QTabWidget*> diretas;
+    for (QTabWidget* abas : raiz->findChildren<QTabWidget*>()) {
+        bool direta = true;
+        for (QWidget* w = abas->parentWidget(); w && w != raiz; w = w->parentWidget())
+            if (qobject_cast<QTabWidget*>(w))
+                direta = false;
+        if (direta && abas->isVisible())
+            diretas << abas;
+    }
+    return diretas;
+}
+
+// Checks the screen on each tab it can show, the tabs inside each page included.
+void percorreAbas(QWidget* tela, QTabWidget* abas, const QRect& vista, const QString& onde, QStringList& foraDeVista)
+{
+    const int original = abas->currentIndex();
+    for (int i = 0; i < abas->count(); ++i) {
+        if (!abas->isTabVisible(i) || !abas->isTabEnabled(i))
+            continue;
+        abas->setCurrentIndex(i);
+        const QString aqui = onde + QStringLiteral(" > ") + abas->tabText(i);
+        confereAlcance(tela, vista, aqui, foraDeVista);
+        for (QTabWidget* internas : abasDiretas(abas->widget(i)))
+            percorreAbas(tela, internas, vista, aqui, foraDeVista);
+    }
+    if (original >= 0 && abas->isVisible())
+        abas->setCurrentIndex(original);
+}
+
+void confereTela(QWidget* tela, const QRect& vista, QStringList& foraDeVista)
+{
+    confereAlcance(tela, vista, QString(), foraDeVista);
+    for (QTabWidget* abas : abasDiretas(tela))
+        percorreAbas(tela, abas, vista, QString(), foraDeVista);
+}
+
+// On a 1366x768 monitor with the main window maximised, every screen the menus open keeps its
+// tab bars and buttons where the user can reach them: what does not fit scrolls.
+TEST_P(Menu, EveryScreenFitsAMaximisedWindowOnA1366x768Monitor)
+{
+    exq::test::EntraComoPrimeiroAdministrador(db());
+    Local->CPF = QStringLiteral("11144477735");
+    Local->DesabilitaOperacoes(janela.get());
+    janela->abreDeVerdade = true;
+    // The room a maximised window has below its title bar and above a desktop panel.
+    janela->setGeometry(0, 0, 1366, 712);
+    janela->show();
+    QStringList foraDeVista;
+    QSet<const QWidget*> vistas;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menu->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || vistas.contains(modal))
+            return;
+        vistas.insert(modal);
+        if (auto* tela = qobject_cast<TfrmSimples*>(modal)) {
+            QTimer::singleShot(0, tela, [&foraDeVista, tela] {
+                const QScreen* monitor = tela->screen();
+                const QRect vista = monitor ? QRect(QPoint(0, 0), QSize(1366, 768)) : QRect();
+                // A window of its own is checked against the monitor, in its own coordinates.
+                confereTela(tela, vista.translated(-tela->geometry().topLeft()), foraDeVista);
+                exq::test::dialogs().answers.enqueue(mrYes);
+                tela->Close();
+                if (tela->isVisible())
+                    tela->reject();
+            });
+        } else if (auto* dialogo = qobject_cast<QDialog*>(modal)) {
+            dialogo->reject();
+        }
+    });
+    vigia.start(10);
+    QMdiArea* area = janela->mdiArea();
+    for (const Linha& linha : linhasDaJanela(*janela)) {
+        const ItemDoMenu& item = *janela->Item(linha.acao);
+        if (linha.acao->isSeparator() || item.tipo == Tipo::Submenu || !utilizavel(linha))
+            continue;
+        SCOPED_TRACE(linha.rota.toStdString());
+        linha.acao->trigger();
+        if (!item.Modal()) {
+            QMdiSubWindow* sub = area->activeSubWindow();
+            ASSERT_NE(sub, nullptr);
+            const QRect vista(area->viewport()->mapTo(janela.get(), QPoint(0, 0)), area->viewport()->size());
+            confereTela(sub->widget(), vista, foraDeVista);
+            exq::test::dialogs().answers.enqueue(mrYes);
+            sub->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        exq::test::resetDialogs();
+    }
+    EXPECT_TRUE(foraDeVista.isEmpty()) << foraDeVista.join(QLatin1Char('\n')).toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(Menu);
