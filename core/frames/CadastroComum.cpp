@@ -156,6 +156,18 @@ void MostraErroAoGravar(const std::exception& erro)
                   true);
 }
 
+QString MensagemDeFalha(const QString& falha, const QString& motivo)
+{
+    return motivo.isEmpty() ? falha : falha + QStringLiteral("\n\n") + motivo;
+}
+
+bool PodeDescartarEdicao(TOperacao op)
+{
+    if (op != TOperacao::i && op != TOperacao::u)
+        return true;
+    return Local->MSG_SIM_NAO(QStringLiteral("Deseja cancelar as alterações?")) == mrYes;
+}
+
 bool BuscaInformada(const QLineEdit* busca)
 {
     if (busca->text().isEmpty()) {

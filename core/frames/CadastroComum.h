@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/Local.h"
+#include "core/frames/ufrmCad.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
-#include "platform/db/Procedures.h"
+#include "platform/db/ProcedureRefusal.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -176,21 +177,42 @@ template <class Tela> void DevolveEscolha(Tela* tela)
     tela->setModalResult(mrOk);
 }
 
-// Runs the insert or the update step the state asks for and shows the failure; true when it
-// saved. Each step fills and runs its procedure and answers whether Retorno was not -1.
-template <class Insere, class Altera> bool GravaPelaOperacao(TOperacao op, Insere insere, Altera altera)
+// The frame's refusal followed by the procedure's reason, when it gave one.
+QString MensagemDeFalha(const QString& falha, const QString& motivo);
+
+// Runs the insert or the update step the state asks for and shows the failure with the
+// procedure's reason; true when it saved. Each step fills and runs its procedure and answers
+// whether Retorno was not -1.
+template <class Tela, class Insere, class Altera>
+bool GravaPelaOperacao(Tela* tela, TOperacao op, Insere insere, Altera altera)
 {
     bool gravou = false;
     if (op == TOperacao::i) {
         gravou = insere();
         if (!gravou)
-            Local->MSG_OK(QStringLiteral("Tentativa de Inserir falhou!"), true);
+            Local->MSG_OK(
+                MensagemDeFalha(QStringLiteral("Tentativa de Inserir falhou!"), exq::db::refusalReason(*tela->SPI)),
+                true);
     } else if (op == TOperacao::u) {
         gravou = altera();
         if (!gravou)
-            Local->MSG_OK(QStringLiteral("Tentativa de Alterar falhou!"), true);
+            Local->MSG_OK(
+                MensagemDeFalha(QStringLiteral("Tentativa de Alterar falhou!"), exq::db::refusalReason(*tela->SPU)),
+                true);
     }
     return gravou;
+}
+
+// Closing in the middle of an insert or an edit would lose it: the user is asked first.
+bool PodeDescartarEdicao(TOperacao op);
+
+// After a cancel the data tab shows the stored record again, or nothing when the list is empty.
+template <class Tela> void MostraRegistroGuardado(Tela* tela)
+{
+    if (tela->QRY->IsEmpty())
+        LimpaControles(tela->tbsDados);
+    else
+        tela->SetFields();
 }
 
 void MostraErroAoGravar(const std::exception& erro);
@@ -327,12 +349,13 @@ template <class Tela> void MestreEmRepouso(Tela* tela, bool& suprimeMostrar)
     tela->AplicaAbas(false);
 }
 
-// After a cancel the data tab shows the record at rest.
+// After a cancel the data tab shows the stored record at rest.
 template <class Tela> void MestreAposCancelar(Tela* tela)
 {
     tela->PGC->setCurrentWidget(tela->tbsDados);
     tela->pgcDados->setCurrentIndex(0);
     tela->AplicaAbas(false);
+    MostraRegistroGuardado(tela);
 }
 
 // After a delete the pages are back at rest on the first.

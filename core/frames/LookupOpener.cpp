@@ -4,6 +4,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/uClasses.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,10 @@ std::unique_ptr<TfrmSimples> CriaTelaDeConsulta(const QString& classe, bool cons
         throw exq::db::DbError(QStringLiteral("A janela %1 não é uma tela de cadastro.").arg(classe));
     lookup->setSecundaria(true);
     lookup->setConsulta(consulta);
+    // Belongs to the window it was opened from: it stays above that window, and the messages
+    // it shows stay above it.
+    if (QWidget* abridor = QApplication::activeWindow())
+        tela->setParent(abridor, tela->windowFlags());
     return tela;
 }
 

@@ -133,6 +133,7 @@ void TfrmCad_SP::tbtAlteraClick()
 void TfrmCad_SP::AposCancelar()
 {
     tbsDados->setEnabled(false);
+    exq::frames::MostraRegistroGuardado(this);
 }
 
 void TfrmCad_SP::tbtCancelaClick()
@@ -151,12 +152,13 @@ void TfrmCad_SP::AbaDadosAposGravar()
 void TfrmCad_SP::tbtGravaClick()
 {
     bool gravou = false;
+    const bool editando = Op == TOperacao::i || Op == TOperacao::u;
     try {
         {
             // The record and what the screen writes after it are saved together or not at all.
             exq::db::Transaction tx(DM->ADOConnection1);
             gravou = exq::frames::GravaPelaOperacao(
-                Op,
+                this, Op,
                 [this] {
                     SetInsert();
                     const bool inseriu = Executa(*SPI);
@@ -171,17 +173,21 @@ void TfrmCad_SP::tbtGravaClick()
             // Only a record that was saved has anything to follow it.
             if (gravou)
                 AposGravar();
-            tx.commit();
+            if (gravou || !editando)
+                tx.commit();
         }
-        ReabreLista(true);
-        MostraQuantidade();
-        SetVisible();
-        Op = TOperacao::b;
-        AbaDadosAposGravar();
-        TfrmCad::tbtGravaClick();
-        // A failed save hands nothing back: the opener must not take a stale key.
-        if (Secundaria && gravou)
-            btnOKClick();
+        // A refused save keeps the insert or edit with what was typed, to be mended and saved.
+        if (gravou || !editando) {
+            ReabreLista(true);
+            MostraQuantidade();
+            SetVisible();
+            Op = TOperacao::b;
+            AbaDadosAposGravar();
+            TfrmCad::tbtGravaClick();
+            // A failed save hands nothing back: the opener must not take a stale key.
+            if (Secundaria && gravou)
+                btnOKClick();
+        }
     } catch (const std::exception& e) {
         exq::frames::MostraErroAoGravar(e);
     }
@@ -216,6 +222,12 @@ void TfrmCad_SP::tbtExcluiClick()
     Operacao(TOperacao::b);
     PGC->setCurrentWidget(tbsLista);
     AposExcluir();
+}
+
+void TfrmCad_SP::FormClose(TCloseAction& action)
+{
+    if (!exq::frames::PodeDescartarEdicao(Op))
+        action = TCloseAction::caNone;
 }
 
 void TfrmCad_SP::BtnLocalizaClick()

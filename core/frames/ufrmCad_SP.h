@@ -78,6 +78,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Mid-insert or mid-edit the user is asked before the screen closes.
+    void FormClose(TCloseAction& action) override;
     // Closes QRY, runs MontaQry and opens it again, keeping the grid on its first row.
     void ReabreLista(bool PreencherCampos);
     void MostraQuantidade();

@@ -147,6 +147,7 @@ void TfrmCad_SP2::tbtAlteraClick()
 void TfrmCad_SP2::AposCancelar()
 {
     tbsDados->setEnabled(false);
+    exq::frames::MostraRegistroGuardado(this);
 }
 
 void TfrmCad_SP2::tbtCancelaClick()
@@ -166,11 +167,12 @@ void TfrmCad_SP2::tbtGravaClick()
     try {
         // The hooks run the procedures; the frame reads their Retorno.
         bool gravou = false;
+        const bool editando = FOperacao == TOperacao::i || FOperacao == TOperacao::u;
         {
             // The record and what the screen writes after it are saved together or not at all.
             exq::db::Transaction tx(DM->ADOConnection1);
             gravou = exq::frames::GravaPelaOperacao(
-                FOperacao,
+                this, FOperacao,
                 [this] {
                     SetInsert();
                     return SPI->Retorno() != -1;
@@ -179,6 +181,10 @@ void TfrmCad_SP2::tbtGravaClick()
                     SetUpdate();
                     return SPU->Retorno() != -1;
                 });
+            // A refused save writes nothing and keeps the insert or edit with what was typed, to
+            // be mended and saved.
+            if (editando && !gravou)
+                return;
             AposProcedimentoGravar();
             tx.commit();
         }
@@ -220,6 +226,12 @@ void TfrmCad_SP2::tbtExcluiClick()
     setOperacao(TOperacao::b);
     PGC->setCurrentWidget(tbsLista);
     AposExcluir();
+}
+
+void TfrmCad_SP2::FormClose(TCloseAction& action)
+{
+    if (!exq::frames::PodeDescartarEdicao(FOperacao))
+        action = TCloseAction::caNone;
 }
 
 void TfrmCad_SP2::btnLocalizaClick()

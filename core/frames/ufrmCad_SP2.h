@@ -94,6 +94,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Mid-insert or mid-edit the user is asked before the screen closes.
+    void FormClose(TCloseAction& action) override;
     void MostraAbaDados();
     QVBoxLayout* LayoutPrincipal = nullptr;
     // Steps where the master-detail variant differs.

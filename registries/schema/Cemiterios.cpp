@@ -1,7 +1,7 @@
 // Cemeteries: where the burials of service orders take place, each with a street of the
 // address tree plus its number and complement. The order screen lists those not deactivated.
 #include "platform/db/FoldedSearch.h"
-#include "platform/db/Procedures.h"
+#include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "registries/Public.h"
@@ -47,8 +47,19 @@ bool ruaExiste(ProcedureCall& call)
                    .toInt() > 0;
 }
 
+// A cemetery is known by its name: one without it is refused.
+bool semNome(ProcedureCall& call)
+{
+    if (!call.in(QStringLiteral("@nmCemiterio"), QVariant()).toString().trimmed().isEmpty())
+        return false;
+    exq::db::refuse(call, QStringLiteral("O campo \"Nome\" é obrigatório."));
+    return true;
+}
+
 void insere(ProcedureCall& call)
 {
+    if (semNome(call))
+        return;
     if (!ruaExiste(call)) {
         call.setRetorno(-1);
         return;
@@ -63,6 +74,8 @@ void insere(ProcedureCall& call)
 
 void altera(ProcedureCall& call)
 {
+    if (semNome(call))
+        return;
     if (!ruaExiste(call)) {
         call.setRetorno(-1);
         return;

@@ -26,7 +26,9 @@ const bool registered = [] {
                                       {QStringLiteral("nmCobertura"), QStringLiteral("dsCobertura")},
                                       QStringLiteral("SPIfunCoberturaPlano"),
                                       QStringLiteral("SPUfunCoberturaPlano"),
-                                      QString()});
+                                      QString(),
+                                      QStringLiteral("nmCobertura"),
+                                      QStringLiteral("Nome da Cobertura")});
     // A coverage goes with its service rows: no orphans.
     exq::db::ProcedureRegistry::add(
         {QStringLiteral("SPDfunCoberturaPlano"),

@@ -4,11 +4,13 @@
 #include "registries/Public.h"
 #include "registries/Referencias.h"
 
-#include "platform/db/Procedures.h"
+#include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace {
@@ -95,19 +97,36 @@ exq::db::SqlParams valores(exq::db::ProcedureCall& call, const NivelEndereco& n)
     return params;
 }
 
-// What insert and update refuse alike: a blank name, and a parent not chosen (key 0) or gone.
-bool aceitaValores(exq::db::ProcedureCall& call, const NivelEndereco& n)
+// The captions the level's screen gives its name and its parent, for the refusals.
+QPair<QString, QString> rotulos(const NivelEndereco& n)
 {
+    static const QHash<QString, QPair<QString, QString>> porTabela = {
+        {QStringLiteral("tbgRegiao"), {QStringLiteral("Nome da Região"), QString()}},
+        {QStringLiteral("tbgEstado"), {QStringLiteral("Nome do Estado"), QStringLiteral("Região")}},
+        {QStringLiteral("tbgCidade"), {QStringLiteral("Nome da Cidade"), QStringLiteral("Estado")}},
+        {QStringLiteral("tbgDistrito"), {QStringLiteral("Nome do Distrito"), QStringLiteral("Cidade")}},
+        {QStringLiteral("tbgBairro"), {QStringLiteral("Nome do Bairro"), QStringLiteral("Cidade")}},
+    };
+    return porTabela.value(n.tabela);
+}
+
+// What insert and update refuse alike, and why: a blank name, and a parent not chosen (key 0)
+// or gone. Empty when the values are accepted.
+QString recusaDosValores(exq::db::ProcedureCall& call, const NivelEndereco& n)
+{
+    const auto [rotuloNome, rotuloPai] = rotulos(n);
     if (entrada(call, n.nome).toString().trimmed().isEmpty())
-        return false;
+        return QStringLiteral("O campo \"%1\" é obrigatório.").arg(rotuloNome);
     if (n.pai.isEmpty())
-        return true;
+        return {};
     const QVariant pai = entrada(call, n.pai);
     if (exq::db::isNull(pai) || pai.toLongLong() <= 0)
-        return false;
-    return call.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :pai").arg(n.tabelaPai, n.pai),
-                       {{QStringLiteral(":pai"), pai}})
-               .toInt() > 0;
+        return QStringLiteral("O campo \"%1\" é obrigatório.").arg(rotuloPai);
+    if (call.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :pai").arg(n.tabelaPai, n.pai),
+                    {{QStringLiteral(":pai"), pai}})
+            .toInt() == 0)
+        return QStringLiteral("O registro escolhido em \"%1\" não existe mais.").arg(rotuloPai);
+    return {};
 }
 
 bool fixo(exq::db::ProcedureCall& call, const NivelEndereco& n, const QVariant& chave)
@@ -121,8 +140,8 @@ bool fixo(exq::db::ProcedureCall& call, const NivelEndereco& n, const QVariant& 
 
 void insere(exq::db::ProcedureCall& call, const NivelEndereco& n)
 {
-    if (!aceitaValores(call, n)) {
-        call.setRetorno(-1);
+    if (const QString recusa = recusaDosValores(call, n); !recusa.isEmpty()) {
+        exq::db::refuse(call, recusa);
         return;
     }
     QStringList marcadores;
@@ -138,7 +157,11 @@ void insere(exq::db::ProcedureCall& call, const NivelEndereco& n)
 void altera(exq::db::ProcedureCall& call, const NivelEndereco& n)
 {
     const QVariant chave = entrada(call, n.chave);
-    if (!aceitaValores(call, n) || fixo(call, n, chave)) {
+    if (const QString recusa = recusaDosValores(call, n); !recusa.isEmpty()) {
+        exq::db::refuse(call, recusa);
+        return;
+    }
+    if (fixo(call, n, chave)) {
         call.setRetorno(-1);
         return;
     }

@@ -1,5 +1,6 @@
 // The address tree's tables, view and procedures on both engines: the fixed regions a new
 // database starts with, what each level's procedures store and refuse, and the street view.
+#include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "registries/Public.h"
@@ -88,6 +89,82 @@ TEST_P(AddressSchema, NewDatabaseStartsWithTheFiveFixedRegions)
     }
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("Norte"), QStringLiteral("Nordeste"), QStringLiteral("Centro-Oeste"),
                                   QStringLiteral("Sudeste"), QStringLiteral("Sul")}));
+}
+
+// A new database has what the first order and the first address need: Brazil's states in
+// their regions, the order statuses and the order types the order's rules name by key.
+TEST_P(AddressSchema, NewDatabaseStartsWithTheStatesOrderStatusesAndOrderTypes)
+{
+    EXPECT_EQ(conta(QStringLiteral("tbgEstado")), 27);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT sgEstado) FROM tbgEstado E "
+                                         "JOIN tbgRegiao R ON R.idRegiao = E.idRegiao WHERE E.flHomologado = 1"))
+                  .toInt(),
+              27);
+    const std::pair<const char*, const char*> regioes[] = {
+        {"SP", "Sudeste"}, {"AC", "Norte"}, {"DF", "Centro-Oeste"}, {"RS", "Sul"}, {"BA", "Nordeste"}};
+    for (const auto& [sigla, regiao] : regioes)
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT R.nmRegiao FROM tbgEstado E JOIN tbgRegiao R ON R.idRegiao = "
+                                             "E.idRegiao WHERE E.sgEstado = :sg"),
+                              {{":sg", QString::fromLatin1(sigla)}})
+                      .toString(),
+                  QString::fromUtf8(regiao))
+            << sigla;
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmEstado FROM tbgEstado WHERE sgEstado = 'SP'")).toString(),
+              QStringLiteral("São Paulo"));
+
+    QStringList status;
+    exq::db::Query q(db(), QStringLiteral("SELECT idStatusOS, nmStatusOS FROM FunStatusOS ORDER BY idStatusOS"));
+    while (q.next())
+        status << QStringLiteral("%1 %2").arg(q.integer("idStatusOS")).arg(q.text("nmStatusOS"));
+    EXPECT_EQ(status,
+              (QStringList{QStringLiteral("1 ABERTA"), QStringLiteral("2 EXECUTADA"), QStringLiteral("3 CONCLUÍDA")}));
+    QList<int> tipos;
+    exq::db::Query t(db(), QStringLiteral("SELECT idTipoOS FROM funTipoOS WHERE flDesativado = 0 ORDER BY idTipoOS"));
+    while (t.next())
+        tipos << t.integer("idTipoOS");
+    EXPECT_EQ(tipos, (QList<int>{5, 6, 7, 10, 12}));
+    // Rows added later get keys after the seeded ones.
+    EXPECT_GT(
+        db().scalar(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS) VALUES ('NOVO') RETURNING idTipoOS")).toInt(), 12);
+    EXPECT_GT(db().scalar(QStringLiteral("INSERT INTO FunStatusOS (nmStatusOS) VALUES ('NOVO') RETURNING idStatusOS"))
+                  .toInt(),
+              3);
+}
+
+// A refused level says which field is missing or wrong.
+TEST_P(AddressSchema, RefusalsNameTheField)
+{
+    struct Caso {
+        const char* procedimento;
+        const char* nome;
+        const char* pai;
+        QVariant valorPai;
+        const char* motivo;
+    };
+    const int rs = db().scalar(QStringLiteral("SELECT idEstado FROM tbgEstado WHERE sgEstado = 'RS'")).toInt();
+    const Caso casos[] = {
+        {"SPItbgEstado2", "nmEstado", "idRegiao", 0, "O campo \"Região\" é obrigatório."},
+        {"SPItbgEstado2", "nmEstado", "idRegiao", 987654, "O registro escolhido em \"Região\" não existe mais."},
+        {"SPItbgCidade2", "nmCidade", "idEstado", 0, "O campo \"Estado\" é obrigatório."},
+        {"SPItbgBairro", "nmBairro", "idCidade", 0, "O campo \"Cidade\" é obrigatório."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.procedimento);
+        StoredProc sp(db(), QString::fromLatin1(c.procedimento));
+        sp.setParam(QLatin1Char('@') + QString::fromLatin1(c.nome), QStringLiteral("Qualquer"))
+            .setParam(QLatin1Char('@') + QString::fromLatin1(c.pai), c.valorPai)
+            .setParam(QStringLiteral("@sgEstado"), QStringLiteral("XX"))
+            .setParam(QStringLiteral("@flHomologado"), false);
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), -1);
+        EXPECT_EQ(exq::db::refusalReason(sp), QString::fromUtf8(c.motivo));
+    }
+    StoredProc cidade(db(), QStringLiteral("SPItbgCidade2"));
+    cidade.setParam(QStringLiteral("@nmCidade"), QStringLiteral("  "))
+        .setParam(QStringLiteral("@idEstado"), rs)
+        .setParam(QStringLiteral("@flHomologado"), false);
+    cidade.ExecProc();
+    EXPECT_EQ(exq::db::refusalReason(cidade), QStringLiteral("O campo \"Nome da Cidade\" é obrigatório."));
 }
 
 TEST_P(AddressSchema, FixedRegionsRefuseChangeAndDeleteAndOwnRegionsDoNot)

@@ -133,6 +133,19 @@ TEST_P(Cemiterios, WithoutAStreetStoresNullAndStaysListed)
     EXPECT_EQ(nomesNaLista(*outra), (QStringList{QStringLiteral("Cemitério Sem Rua"), QStringLiteral("Saudade")}));
 }
 
+// A cemetery with every field blank is refused, naming its name; nothing is stored and the
+// insert goes on.
+TEST_P(Cemiterios, BlankCemeteryIsRefusedNamingItsName)
+{
+    auto tela = abre<TfrmCadCemiterio>();
+    tela->tbtIncluiClick();
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Nome\" é obrigatório.")});
+    EXPECT_EQ(tela->Op, TOperacao::i);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM FunCemiterio")).toInt(), 0);
+}
+
 TEST_P(Cemiterios, SearchByNameOrCityContains)
 {
     for (const auto& [nome, rua] :

@@ -199,6 +199,22 @@ TEST_P(CoberturaPlano, CoverageIsSavedSearchedAndDeletedWithItsServices)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funServicoCobertura")).toInt(), 0);
 }
 
+// A coverage without a name is refused, naming the field; the insert goes on with what was
+// typed, and stores nothing.
+TEST_P(CoberturaPlano, CoverageWithoutANameIsRefused)
+{
+    frm->tbtIncluiClick();
+    frm->edtNome->setText(QStringLiteral("   "));
+    frm->mmoObservacao->setPlainText(QStringLiteral("Sem nome"));
+    frm->tbtGravaClick();
+    EXPECT_EQ(
+        dialogs().messages(),
+        QStringList{QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Nome da Cobertura\" é obrigatório.")});
+    EXPECT_EQ(frm->Operacao(), TOperacao::i);
+    EXPECT_EQ(frm->mmoObservacao->toPlainText(), QStringLiteral("Sem nome"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funCoberturaPlano")).toInt(), 0);
+}
+
 EXQ_INSTANTIATE_DB_TEST(CoberturaPlano);
 
 } // namespace

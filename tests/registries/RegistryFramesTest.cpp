@@ -4,6 +4,7 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "registries/Cadastros.h"
@@ -12,12 +13,16 @@
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -35,6 +40,7 @@ namespace {
 struct Falhas {
     static inline bool recusa = false;
     static inline bool erro = false;
+    static inline QString motivo; // the refusal's reason, when it gives one
 };
 
 void talvezFalhe(exq::db::ProcedureCall& call)
@@ -42,7 +48,7 @@ void talvezFalhe(exq::db::ProcedureCall& call)
     if (Falhas::erro)
         throw exq::db::DbError(QStringLiteral("falha simulada"));
     if (Falhas::recusa)
-        call.setRetorno(-1);
+        exq::db::refuse(call, Falhas::motivo);
 }
 
 const bool registered = [] {
@@ -180,10 +186,15 @@ protected:
 class RegistryFrames : public RegistrySession {
 protected:
     RegistryFrames() : RegistrySession(1) {}
-    void Prepara() override { Falhas::recusa = Falhas::erro = false; }
+    void Prepara() override
+    {
+        Falhas::recusa = Falhas::erro = false;
+        Falhas::motivo.clear();
+    }
     void TearDown() override
     {
         Falhas::recusa = Falhas::erro = false;
+        Falhas::motivo.clear();
         SessionTest::TearDown();
     }
     void concede(std::initializer_list<qint64> codigos)
@@ -445,13 +456,13 @@ TEST_P(RegistryFrames, RefusedAndFailingProceduresAreReportedAsFailures)
     Falhas::recusa = true;
     t.grava();
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Tentativa de Alterar falhou!")});
-    EXPECT_EQ(t.op(), TOperacao::b);
-    EXPECT_EQ(t.qry()->rowCount(), 1); // requeried on the key all the same
+    // The edit goes on with what was typed, so that the user can mend it and save again.
+    EXPECT_EQ(t.op(), TOperacao::u);
+    EXPECT_EQ(static_cast<QLineEdit*>(t.cadastro->controleNome())->text(), QStringLiteral("Mudado"));
 
     exq::test::resetDialogs();
     Falhas::recusa = false;
     Falhas::erro = true;
-    t.altera();
     t.grava();
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Aconteceu um erro ao tentar gravar: \n\nfalha simulada"));
@@ -608,6 +619,127 @@ TEST_P(RegistryFrames, LaterFrameRunsProceduresInTheScreenHooks)
     EXPECT_EQ(t.op(), TOperacao::b);
     EXPECT_TRUE(t.botao("tbtInclui")->isEnabled());
     EXPECT_FALSE(t.botao("tbtGrava")->isEnabled());
+}
+
+// A refused save says why when the procedure does, and keeps the insert or the edit with what
+// was typed and nothing stored; saved again once mended, it goes through.
+TEST_P(RegistryFrames, RefusedSaveKeepsTheEditAndSaysWhy)
+{
+    concedeTudo(descricaoTeste());
+    Tela t = abre(new TfrmCadTeste);
+    t.inclui();
+    t.digitaNome(QStringLiteral("Novo"));
+    Falhas::recusa = true;
+    Falhas::motivo = QStringLiteral("O campo \"Nome\" é obrigatório.");
+    t.grava();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Nome\" é obrigatório.")});
+    EXPECT_EQ(t.op(), TOperacao::i);
+    EXPECT_TRUE(t.dados()->isEnabled());
+    EXPECT_EQ(static_cast<QLineEdit*>(t.cadastro->controleNome())->text(), QStringLiteral("Novo"));
+    EXPECT_TRUE(t.botao("tbtGrava")->isEnabled());
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 0);
+    EXPECT_EQ(DM->ADOConnection1.transactionDepth(), 0);
+
+    Falhas::recusa = false;
+    t.grava();
+    EXPECT_EQ(t.op(), TOperacao::b);
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 1);
+    EXPECT_EQ(t.qry()->rowCount(), 1);
+}
+
+// Esc in the middle of an insert or an edit asks before the screen closes; at rest it closes
+// at once. Cancelling shows the stored record again, or nothing on an empty list.
+TEST_P(RegistryFrames, EscMidEditAsksAndCancelShowsTheStoredRecord)
+{
+    concedeTudo(descricaoTeste());
+    {
+        Tela vazia = abre(new TfrmCadTeste);
+        vazia.inclui();
+        vazia.digitaNome(QStringLiteral("Descartado"));
+        vazia.cancela();
+        EXPECT_TRUE(static_cast<QLineEdit*>(vazia.cadastro->controleNome())->text().isEmpty());
+    }
+    insere(QStringLiteral("Guardado"));
+    Tela t = abre(new TfrmCadTeste);
+    auto* nome = static_cast<QLineEdit*>(t.cadastro->controleNome());
+    t.altera();
+    t.digitaNome(QStringLiteral("Rascunho"));
+    dialogs().answers.enqueue(mrNo);
+    QTest::keyClick(nome, Qt::Key_Escape);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Deseja cancelar as alterações?")});
+    EXPECT_TRUE(t.frm->isVisible());
+    EXPECT_EQ(t.op(), TOperacao::u);
+    EXPECT_EQ(nome->text(), QStringLiteral("Rascunho"));
+
+    t.cancela();
+    EXPECT_EQ(nome->text(), QStringLiteral("Guardado"));
+    EXPECT_FALSE(t.dados()->isEnabled());
+
+    exq::test::resetDialogs();
+    t.inclui();
+    t.digitaNome(QStringLiteral("Outro"));
+    dialogs().answers.enqueue(mrYes);
+    QTest::keyClick(nome, Qt::Key_Escape);
+    EXPECT_FALSE(t.frm->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 1);
+
+    exq::test::resetDialogs();
+    Tela repouso = abre(new TfrmCadTeste);
+    QTest::keyClick(repouso.busca(), Qt::Key_Escape);
+    EXPECT_FALSE(repouso.frm->isVisible());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// Maximising, restoring and minimising a screen in the middle of an insert do not open it
+// again: what was typed stays.
+TEST_P(RegistryFrames, MaximiseAndRestoreMidEditKeepTheEdit)
+{
+    concedeTudo(descricaoTeste());
+    insere(QStringLiteral("Existente"));
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    auto* frm = new TfrmCadTeste;
+    QMdiSubWindow* janela = area.addSubWindow(frm);
+    janela->show();
+    Tela t;
+    t.sp = frm;
+    t.cadastro = &frm->cadastro;
+    t.inclui();
+    t.digitaNome(QStringLiteral("Digitado"));
+    janela->showMaximized();
+    janela->showNormal();
+    janela->showMinimized();
+    janela->showNormal();
+    EXPECT_EQ(t.op(), TOperacao::i);
+    EXPECT_EQ(t.pgc()->currentWidget(), t.dados());
+    EXPECT_EQ(static_cast<QLineEdit*>(t.cadastro->controleNome())->text(), QStringLiteral("Digitado"));
+    t.grava();
+    EXPECT_EQ(conta(QStringLiteral("tstCadastro")), 2);
+    t.frm.release(); // the area owns the screen
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab move between the tabs, also inside the MDI area, which otherwise
+// takes those keys to switch windows.
+TEST_P(RegistryFrames, CtrlTabMovesBetweenTabs)
+{
+    concedeTudo(descricaoTeste());
+    insere(QStringLiteral("Um"));
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    auto* frm = new TfrmCadTeste;
+    area.addSubWindow(frm)->show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(area.subWindowList().constFirst());
+    frm->dbg->setFocus();
+    QTest::keyClick(frm->dbg, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(frm->PGC->currentWidget(), frm->tbsDados);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frm, Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(frm->PGC->currentWidget(), frm->tbsLista);
 }
 
 EXQ_INSTANTIATE_DB_TEST(RegistryFrames);
