@@ -77,7 +77,6 @@ std::optional<QString> CadastraCep(int idLogradouro);
 struct ConsultaDePessoa {
     int idPessoa = 0;                // above 0: the list opens on that person alone
     bool incluir = false;            // opens ready for a new person
-    bool sempreVisivel = false;      // stays on top
     bool bloqueiaIdentidade = false; // natural persons: name, CPF, RG and death date locked
     bool consulta = false;           // search only
     std::optional<QPoint> posicao;

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "shell/TeclasDeEntrada.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -249,7 +250,7 @@ namespace {
 // The forced password change at login opens this window.
 bool alteraSenhaObrigatoria(int idPessoa, const QString& login, const QString& nome, QString& SenhaRetorno)
 {
-    TfrmAlteraSenha frm;
+    TfrmAlteraSenha frm(QApplication::activeWindow());
     frm.idPessoa = idPessoa;
     frm.nmLogin = login;
     frm.Nome = nome;

@@ -409,7 +409,7 @@ bool TfrmPrincipalPai::FazerLoginClick()
         return false;
     }
     {
-        TfrmLogin frm;
+        TfrmLogin frm(this);
         // The pictures of the database the dialog connects to, also at the first login of a run.
         frm.AoConectar = [this](TfrmLogin& login) { CarregaImagens(&login); };
         frm.ParametroLogin = ParametroLogin;
@@ -462,7 +462,8 @@ void TfrmPrincipalPai::AplicaDisponibilidade()
 
 void TfrmPrincipalPai::MostraNovidades()
 {
-    if (!TfrmBoasVindas::DeveMostrar(*Local))
+    // A version without notes has nothing to say: no empty window.
+    if (!TfrmBoasVindas::DeveMostrar(*Local) || TfrmBoasVindas::Novidades().isEmpty())
         return;
     TfrmBoasVindas* frm = nullptr;
     Local->CriaForm(frm, true);
@@ -474,7 +475,7 @@ void TfrmPrincipalPai::MostraMensagensNaoLidas()
         MensagensNaoLidas(DM->ADOConnection1, Local->idUsuario, Local->idFilialUsuario);
     if (mensagens.isEmpty())
         return;
-    TfrmExibirMensagem frm;
+    TfrmExibirMensagem frm(this);
     for (const TMensagemNaoLida& m : mensagens) {
         if (exq::mainwindow::ProgramaEmEncerramento())
             break;
@@ -615,7 +616,7 @@ void TfrmPrincipalPai::ChecagensDaPrimeiraAtivacao()
     }
 
     if (Local->CPF.isEmpty() && Local->idUsuario > 0) {
-        TfrmAtualizaCPF frm;
+        TfrmAtualizaCPF frm(this);
         frm.lblPessoa->setText(Local->Nome);
         frm.idPessoa = Local->idUsuario;
         frm.AtualizaFuncionario = true;
@@ -680,7 +681,7 @@ void TfrmPrincipalPai::closeEvent(QCloseEvent* event)
 
 void TfrmPrincipalPai::AlteraMinhaSenhaClick()
 {
-    TfrmAlteraSenha frm;
+    TfrmAlteraSenha frm(this);
     frm.exec();
 }
 
@@ -759,13 +760,13 @@ void TfrmPrincipalPai::SobreClick()
 {
     // Modal, as the screen opener would show it, but with the menu's right codes handed in
     // first for the window's hidden export.
-    TfrmSobre frm;
+    TfrmSobre frm(this);
     frm.ItensDoMenu = exq::menu::ItensDoMenu(menuBar());
     frm.exec();
 }
 
 void TfrmPrincipalPai::ToolButton1Click()
 {
-    TfrmVisualizaProcedimentosEmpresa frm;
+    TfrmVisualizaProcedimentosEmpresa frm(this);
     frm.exec();
 }

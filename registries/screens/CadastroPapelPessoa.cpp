@@ -93,11 +93,7 @@ void TfrmCadPapelPessoa::AbaDadosAposGravar()
 void TfrmCadPapelPessoa::btnPessoaClick()
 {
     const std::optional<int> escolhida = exq::frames::AbreConsulta<TfrmCadPessoaFisica>(
-        QStringLiteral("TfrmCadPessoaFisica"),
-        [](TfrmCadPessoaFisica& pessoas) {
-            pessoas.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            pessoas.Inclui = false;
-        },
+        QStringLiteral("TfrmCadPessoaFisica"), [](TfrmCadPessoaFisica& pessoas) { pessoas.Inclui = false; },
         {.consulta = Consulta, .posicao = exq::frames::PosicaoDaConsulta(this, 25, 25)});
     if (!escolhida)
         return;

@@ -29,8 +29,6 @@ template <class Tela> void prepara(Tela& tela, const ConsultaDePessoa& c)
         tela.LocalizaID = true;
     }
     tela.Inclui = c.incluir;
-    if (c.sempreVisivel)
-        tela.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 } // namespace

@@ -633,7 +633,7 @@ void TfrmCadComponente::Duplicar1Click()
     if (!Local->TemDireito(Duplicar1) || !QRY->Active() || QRY->IsEmpty())
         return;
     const int origem = QRY->FieldByName(QStringLiteral("idComponente")).toInt();
-    TfrmDuplicarComponente dialogo;
+    TfrmDuplicarComponente dialogo(this);
     if (dialogo.exec() != mrOk)
         return;
     const bool servico = dialogo.rdbGrupo->ItemIndex() == 0;
@@ -661,7 +661,7 @@ void TfrmCadComponente::Mltiplo1Click()
 {
     if (!Local->TemDireito(Mltiplo1))
         return;
-    TfrmCadComponenteMultiplo dialogo;
+    TfrmCadComponenteMultiplo dialogo(this);
     dialogo.exec();
 }
 
@@ -669,7 +669,7 @@ void TfrmCadComponente::Histrico1Click()
 {
     if (!QRY->Active() || QRY->IsEmpty())
         return;
-    TfrmHistoricoComponente dialogo;
+    TfrmHistoricoComponente dialogo(this);
     dialogo.idComponente = QRY->FieldByName(QStringLiteral("idComponente")).toInt();
     dialogo.pnlTitulo->setText(QRY->FieldByName(QStringLiteral("nmComponente")).toString().trimmed().toUpper());
     dialogo.exec();
@@ -681,7 +681,7 @@ void TfrmCadComponente::ImportarDescontos1Click()
 {
     if (!Local->TemDireito(ImportarDescontos1))
         return;
-    TfrmImportarDescontos dialogo;
+    TfrmImportarDescontos dialogo(this);
     dialogo.exec();
 }
 
@@ -689,7 +689,7 @@ void TfrmCadComponente::DescontoPlanoPorComponentes1Click()
 {
     if (!Local->TemDireito(DescontoPlanoPorComponentes1))
         return;
-    TfrmCadDescontoPlanoMultiplo dialogo;
+    TfrmCadDescontoPlanoMultiplo dialogo(this);
     dialogo.exec();
 }
 
@@ -749,7 +749,7 @@ void TfrmCadComponente::MontaSubComponente()
 
 void TfrmCadComponente::btnIncluirSubComponenteClick()
 {
-    TfrmCadSubComponente dialogo;
+    TfrmCadSubComponente dialogo(this);
     dialogo.idComponente = ChaveID;
     if (dialogo.exec() == mrOk)
         GravaHistorico(ChaveID, QStringLiteral("INCLUSÃO SUB-COMPONENTE: ") + dialogo.cbbComponente->currentText());
@@ -770,7 +770,7 @@ void TfrmCadComponente::btnExcluirSubComponenteClick()
 
 void TfrmCadComponente::btnImportarPacotesClick()
 {
-    TfrmImportaSubComponentes dialogo;
+    TfrmImportaSubComponentes dialogo(this);
     dialogo.idComponenteNovo = ChaveID;
     if (dialogo.exec() == mrOk)
         MontaSubComponente();
@@ -829,7 +829,7 @@ bool TfrmCadComponente::RemoveDesconto(int idDescontoComponente)
 
 void TfrmCadComponente::btnIncluirDescontoClick()
 {
-    TfrmEscolherServicoDesconto dialogo;
+    TfrmEscolherServicoDesconto dialogo(this);
     dialogo.flValor = chkDescontoValor->isChecked();
     if (dialogo.exec() == mrOk) {
         const bool particular = dialogo.Particular();
@@ -878,7 +878,7 @@ void TfrmCadComponente::MontaSegundoComponentes()
 
 void TfrmCadComponente::btnIncluirSegundoClick()
 {
-    TfrmEscolherServicoDesconto dialogo;
+    TfrmEscolherServicoDesconto dialogo(this);
     dialogo.ModoCerimonial();
     if (dialogo.exec() == mrOk) {
         const double desconto = dialogo.edtDesconto->Valor();
@@ -936,7 +936,7 @@ void TfrmCadComponente::MontaDescontoParceiro()
 
 void TfrmCadComponente::btnIncluirParceiroClick()
 {
-    TfrmEscolherParceiroDesconto dialogo;
+    TfrmEscolherParceiroDesconto dialogo(this);
     dialogo.idComponente = ChaveID;
     if (dialogo.exec() == mrOk) {
         try {

@@ -156,12 +156,18 @@ void TfrmCadDescontoGrupo::tbtGravaClick()
         edtDesconto->setFocus();
         return;
     }
+    // A limit is a percentage of the component's value.
+    if (edtDesconto->Valor() > 100) {
+        Local->MSG_OK(QStringLiteral("O campo \"Desconto(%)\" não pode passar de 100%."), false);
+        edtDesconto->setFocus();
+        return;
+    }
     TfrmCad_SP::tbtGravaClick();
 }
 
 void TfrmCadDescontoGrupo::tbtMultiploClick()
 {
-    TfrmCadMultiploDesconto dialogo;
+    TfrmCadMultiploDesconto dialogo(this);
     if (dialogo.exec() == mrOk && PGC->currentWidget() == tbsLista) {
         ReabreLista(false);
         SetVisible();

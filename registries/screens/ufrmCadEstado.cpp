@@ -143,7 +143,7 @@ void TfrmCadEstado::btnRegiaoClick()
 {
     // The region registry opens straight, centred on the main window; its list stays on the
     // chosen row.
-    TfrmCadRegiao regioes;
+    TfrmCadRegiao regioes(this);
     regioes.Secundaria = true;
     regioes.Consulta = false;
     if (QWidget* principal = Local->AreaMDI ? Local->AreaMDI->window() : nullptr)

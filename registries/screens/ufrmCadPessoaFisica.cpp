@@ -1,8 +1,9 @@
 #include "registries/screens/ufrmCadPessoaFisica.h"
 
 #include "core/Local.h"
-#include "core/ScreenRegistry.h"
+include "core/ScreenRegistry.h"
 #include "core/frames/LookupOpener.h"
+#include "core/services/GridFormats.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
@@ -23,34 +24,35 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const bool direitos = [] {
-    exq::direitos::RegistraOperacao(102022000, QStringLiteral("Cadastro de Pessoas Físicas"));
-    exq::direitos::RegistraOperacao(102022001, QStringLiteral("Cadastro de Pessoas Físicas - Incluir"));
-    exq::direitos::RegistraOperacao(102022002, QStringLiteral("Cadastro de Pessoas Físicas - Alterar"));
-    exq::direitos::RegistraOperacao(102022005, QStringLiteral("Cadastro de Pessoas Físicas - Excluir"));
-    return true;
-}();
-
-enum Localizar { PorNome, PorNomeSocial, PorTelefone, PorRG, PorCPF };
-
-const QString kCpfInvalido = QStringLiteral("ATENÇÃO! O número do CPF é inválido!");
-
-QVariant chaveOuNulo(int chave)
+    namespace
 {
-    return chave > 0 ? QVariant(chave) : QVariant();
-}
 
-int chaveDe(const QVariant& valor)
-{
-    return exq::db::isNull(valor) ? 0 : valor.toInt();
-}
+    const bool direitos = [] {
+        exq::direitos::RegistraOperacao(102022000, QStringLiteral("Cadastro de Pessoas Físicas"));
+        exq::direitos::RegistraOperacao(102022001, QStringLiteral("Cadastro de Pessoas Físicas - Incluir"));
+        exq::direitos::RegistraOperacao(102022002, QStringLiteral("Cadastro de Pessoas Físicas - Alterar"));
+        exq::direitos::RegistraOperacao(102022005, QStringLiteral("Cadastro de Pessoas Físicas - Excluir"));
+        return true;
+    }();
 
-QVariant textoOuNulo(const QString& texto)
-{
-    return texto.isEmpty() ? QVariant() : QVariant(texto);
-}
+    enum Localizar { PorNome, PorNomeSocial, PorTelefone, PorRG, PorCPF };
+
+    const QString kCpfInvalido = QStringLiteral("ATENÇÃO! O número do CPF é inválido!");
+
+    QVariant chaveOuNulo(int chave)
+    {
+        return chave > 0 ? QVariant(chave) : QVariant();
+    }
+
+    int chaveDe(const QVariant& valor)
+    {
+        return exq::db::isNull(valor) ? 0 : valor.toInt();
+    }
+
+    QVariant textoOuNulo(const QString& texto)
+    {
+        return texto.isEmpty() ? QVariant() : QVariant(texto);
+    }
 
 } // namespace
 
@@ -238,7 +240,7 @@ void TfrmCadPessoaFisica::ColunasDaGrade()
     Local->AdicionaColuna(QStringLiteral("nmPessoa"), QStringLiteral("Nome"), 250, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("dtNascimento"), QStringLiteral("Nascimento"), 70, dbg, TDateColumn);
     Local->AdicionaColuna(QStringLiteral("dtFalecimento"), QStringLiteral("Falecimento"), 70, dbg, TDateColumn);
-    Local->AdicionaColuna(QStringLiteral("cdCPF"), QStringLiteral("CPF"), 100, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("cdCPF"), QStringLiteral("CPF"), 100, dbg, exq::lists::kColunaCpf);
     Local->AdicionaColuna(QStringLiteral("cdRG"), QStringLiteral("RG"), 100, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("dsApelido"), QStringLiteral("Apelido"), 100, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("dsEstadoCivil"), QStringLiteral("Estado Civil"), 100, dbg, TSemFormato);
@@ -462,7 +464,7 @@ void TfrmCadPessoaFisica::btnUltimoDesejoClick()
         Local->MSG_OK(QStringLiteral("Grave a pessoa antes de registrar os Últimos Desejos."), false);
         return;
     }
-    TfrmUltimoDesejo desejos;
+    TfrmUltimoDesejo desejos(this);
     desejos.idPessoa = ChaveID;
     desejos.lblNome->setText(EdtNmPessoa->text());
     desejos.exec();

@@ -450,7 +450,7 @@ void TfrmCadServicoPrestado::GravaFaixa(int idComissao, const TfrmEditaComissaoP
 
 void TfrmCadServicoPrestado::btnIncluirFaixaClick()
 {
-    TfrmEditaComissaoPorFaixas editor;
+    TfrmEditaComissaoPorFaixas editor(this);
     if (editor.exec() != QDialog::Accepted)
         return;
     GravaFaixa(0, editor);
@@ -465,7 +465,7 @@ void TfrmCadServicoPrestado::btnAlterarFaixaClick()
         lsvFaixas->setFocus();
         return;
     }
-    TfrmEditaComissaoPorFaixas editor;
+    TfrmEditaComissaoPorFaixas editor(this);
     editor.edtDe->setValor(linha->text(0).toInt());
     editor.edtAte->setValor(linha->text(1).toInt());
     const QList<TFloatEdt*> premios = {editor.edtComissaoExecutante, editor.edtComissaoAjudante,
@@ -520,7 +520,7 @@ void TfrmCadServicoPrestado::MontaHoras()
 
 void TfrmCadServicoPrestado::btnIncluirHoraClick()
 {
-    TfrmEditaComissaoPorHora editor;
+    TfrmEditaComissaoPorHora editor(this);
     editor.idServicoPrestado = ChaveID;
     editor.idRegistro = 0;
     editor.exec();
@@ -534,7 +534,7 @@ void TfrmCadServicoPrestado::btnAlterarHoraClick()
         Local->MSG_OK(QStringLiteral("Selecione a Comissão que Deseja Alterar!"), true);
         return;
     }
-    TfrmEditaComissaoPorHora editor;
+    TfrmEditaComissaoPorHora editor(this);
     editor.idServicoPrestado = ChaveID;
     editor.idRegistro = idRegistro;
     editor.exec();

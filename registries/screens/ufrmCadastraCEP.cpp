@@ -10,6 +10,7 @@
 #include "registries/Cep.h"
 #include "registries/Public.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
@@ -287,7 +288,7 @@ namespace exq::registries {
 
 std::optional<QString> CadastraCep(int idLogradouro)
 {
-    TfrmCadastraCEP dialogo;
+    TfrmCadastraCEP dialogo(QApplication::activeWindow());
     dialogo.idLogradouro = idLogradouro;
     if (dialogo.exec() != mrOk)
         return std::nullopt;

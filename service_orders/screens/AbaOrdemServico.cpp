@@ -335,7 +335,6 @@ void AbaOrdemServico::btnAvalistaClick()
         c.idPessoa = Estado.idAvalista;
     else if (op == TOperacao::i)
         c.incluir = true;
-    c.sempreVisivel = true;
     const auto chave = EscolhePessoaViva(c);
     if (!chave)
         return;

@@ -363,7 +363,6 @@ void AbaRegistroObito::btnNmPessoaFalecidaClick()
     } else if (op == TOperacao::i) {
         c.incluir = true;
     }
-    c.sempreVisivel = true;
     const auto chave = EscolhePessoaViva(c);
     if (!chave || *chave == 0)
         return;

@@ -218,7 +218,6 @@ void AbaSolicitante::btnMaeSolicitanteClick()
     exq::registries::ConsultaDePessoa c;
     if ((op == TOperacao::i && Estado.idMaeSolicitante > 0) || op == TOperacao::u)
         c.idPessoa = Estado.idMaeSolicitante;
-    c.sempreVisivel = true;
     if (const auto chave = Host.ConsultaPessoa(c)) {
         Estado.idMaeSolicitante = *chave;
         RetornaMaeSolicitante();
@@ -232,7 +231,6 @@ void AbaSolicitante::BtnPessoaJuridicaClick()
     exq::registries::ConsultaDePessoa c;
     if (op == TOperacao::u || (op == TOperacao::i && Estado.idSolicitante > 0))
         c.idPessoa = Estado.idSolicitante;
-    c.sempreVisivel = true;
     if (const auto chave = Host.ConsultaPessoa(c, true)) {
         Estado.idSolicitante = *chave;
         RetornaPessoaJuridica();

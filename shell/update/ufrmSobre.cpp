@@ -28,8 +28,7 @@ TfrmSobre::TfrmSobre(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSobre"));
     setWindowTitle(QStringLiteral("Sobre o Programa"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     img1->setObjectName(QStringLiteral("img1"));
     lblPrograma->setObjectName(QStringLiteral("lblPrograma"));
     lblDsSistema->setObjectName(QStringLiteral("lblDsSistema"));

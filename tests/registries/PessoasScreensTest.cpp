@@ -249,6 +249,10 @@ TEST_P(PessoasScreens, ListShowsOnlyNaturalPersonsLocatesOnceAndSearches)
     tela->show();
     EXPECT_EQ(nomes(*tela), QStringList{QStringLiteral("Ana D'Ávila")});
     EXPECT_FALSE(tela->LocalizaID);
+    // The CPF shows with its dots, as it is written.
+    const int cpf = tela->QRY->columnOf(QStringLiteral("cdCPF"));
+    ASSERT_GE(cpf, 0);
+    EXPECT_EQ(tela->QRY->index(0, cpf).data().toString(), QStringLiteral("529.982.247-25"));
 
     const struct {
         const char* texto;
@@ -581,9 +585,13 @@ TEST_P(PessoasScreens, DoctorAndExecutorPickTheirPerson)
         EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Tentativa de Inserir falhou!"));
 
         tela->tbtIncluiClick();
-        AoAbrir<TfrmCadPessoaFisica> pessoa([](TfrmCadPessoaFisica* pessoas) {
+        tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
+        AoAbrir<TfrmCadPessoaFisica> pessoa([tela](TfrmCadPessoaFisica* pessoas) {
             EXPECT_FALSE(pessoas->Inclui);
-            EXPECT_TRUE(pessoas->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            // Not above every window: above the screen that opened it, as its dialog.
+            EXPECT_FALSE(pessoas->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            EXPECT_EQ(pessoas->parentWidget(), tela);
             pessoas->EdtTextoLocaliza->setText(QStringLiteral("clínico"));
             pessoas->BtnLocalizaClick();
             pessoas->btnOKClick();

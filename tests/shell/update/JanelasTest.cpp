@@ -92,12 +92,22 @@ TEST_P(Janelas, NewsShowTheRunningVersionOncePerWorkstation)
     EXPECT_FALSE(TfrmBoasVindas::DeveMostrar(*Local));
 }
 
+// A version without notes has no news window to show.
+TEST_P(Janelas, NewsOfAVersionWithoutNotesAreEmpty)
+{
+    EXPECT_EQ(TfrmBoasVindas::Novidades(),
+              (QStringList{QStringLiteral("Nova tela de óbitos"), QStringLiteral(" "),
+                           QStringLiteral("Relatório <novo> & melhor"), QStringLiteral(" ")}));
+    Local->nnVersao3 = QStringLiteral("99");
+    EXPECT_TRUE(TfrmBoasVindas::Novidades().isEmpty());
+}
+
 TEST_P(Janelas, AboutShowsIdentityAndActiveHistoryNewestFirst)
 {
     QPointer<TfrmSobre> frm = new TfrmSobre;
     frm->show();
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Sobre o Programa"));
-    EXPECT_TRUE(frm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(frm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(frm->lblPrograma->text(), Local->nmSistema);
     EXPECT_EQ(frm->lblDsSistema->text(), Local->dsSistema);
     EXPECT_EQ(frm->lblVersao->text(), QStringLiteral("Versão: 3.2.10.0"));
