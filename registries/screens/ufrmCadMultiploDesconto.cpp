@@ -99,6 +99,11 @@ void TfrmCadMultiploDesconto::btnGravarClick()
         edtDesconto->setFocus();
         return;
     }
+    if (edtDesconto->Valor() > 100) {
+        Local->MSG_OK(QStringLiteral("O campo \"Desconto(%)\" não pode passar de 100%."), false);
+        edtDesconto->setFocus();
+        return;
+    }
     const QList<int> marcados = Local->ChavesClbLista(clbLista);
     if (marcados.isEmpty()) {
         Local->MSG_OK(QStringLiteral("Nenhum Registro foi selecionado na Lista !"), false);

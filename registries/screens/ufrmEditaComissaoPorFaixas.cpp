@@ -1,11 +1,13 @@
 #include "registries/screens/ufrmEditaComissaoPorFaixas.h"
 
+#include "core/Local.h"
 #include "core/NumericEdits.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,9 +54,13 @@ TfrmEditaComissaoPorFaixas::TfrmEditaComissaoPorFaixas(QWidget* parent) : QDialo
     auto* botoes = new QDialogButtonBox(this);
     QPushButton* ok = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
     QPushButton* cancelar = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     cancelar->setObjectName(QStringLiteral("btnCancelar"));
+    // Enter goes from field to field: a band half typed must not be taken by a default button.
+    for (QPushButton* botao : {ok, cancelar}) {
+        botao->setAutoDefault(false);
+        botao->setDefault(false);
+    }
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(botoes);
@@ -65,4 +71,49 @@ void TfrmEditaComissaoPorFaixas::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     edtDe->setFocus();
     edtDe->selectAll();
+}
+
+void TfrmEditaComissaoPorFaixas::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (auto* botao = qobject_cast<QPushButton*>(focusWidget()))
+        botao->click();
+    else
+        focusNextChild();
+}
+
+QString TfrmEditaComissaoPorFaixas::Recusa(QWidget*& campo) const
+{
+    const std::pair<TIntegerEdt*, const char*> distancias[] = {{edtDe, "De"}, {edtAte, "Até"}};
+    for (const auto& [edit, rotulo] : distancias)
+        if (edit->Valor() < 0) {
+            campo = edit;
+            return QStringLiteral("O campo \"%1\" não pode ser negativo.").arg(QString::fromUtf8(rotulo));
+        }
+    if (edtAte->Valor() < edtDe->Valor()) {
+        campo = edtAte;
+        return QStringLiteral("O campo \"Até\" não pode ser menor que o campo \"De\".");
+    }
+    for (TFloatEdt* edit :
+         {edtComissaoExecutante, edtComissaoAjudante, edtComissaoSobreAvisoExecutante, edtComissaoSobreAvisoAjudante})
+        if (edit->Valor() < 0) {
+            campo = edit;
+            return QStringLiteral("As premiações não podem ser negativas.");
+        }
+    return {};
+}
+
+void TfrmEditaComissaoPorFaixas::accept()
+{
+    QWidget* campo = nullptr;
+    const QString recusa = Recusa(campo);
+    if (!recusa.isEmpty()) {
+        Local->MSG_OK(recusa, false);
+        campo->setFocus();
+        return;
+    }
+    QDialog::accept();
 }

@@ -94,6 +94,14 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     lblHrFalecimento = Rotulo(TbsFalecido, "lblHrFalecimento", QStringLiteral("Hora do Falecimento*"));
     EdtHrFalecimento = Mascara(TbsFalecido, "EdtHrFalecimento", exq::MaskedEdit::Tipo::Hora);
     rotuloECampo(f, TbsFalecido, 4, 0, QStringLiteral("Data de Nascimento*"), EdtDtNascimento);
+    // A date that is no date (31/02/2025) is refused on leaving the field, as in the person registry.
+    for (const auto& [campo, nome] : {std::pair{EdtDtNascimento, "Nascimento"}, std::pair{EdtDtFalecimento, "Falecimento"}})
+        new AoSair(campo, [campo = campo, nome = QString::fromLatin1(nome)] {
+            if (campo->Valido())
+                return;
+            Local->MSG_OK(QStringLiteral("A data de %1 digitada acima é inválida!").arg(nome), true);
+            QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
+        });
     f->addWidget(lblDtFalecimento, 4, 2);
     f->addWidget(EdtDtFalecimento, 5, 2);
     f->addWidget(lblHrFalecimento, 4, 4);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -185,25 +186,37 @@ TEST_P(ServicoPrestado, BandTabShowsOnlyAfterSavingTheModeAndHidesKeepingItsRows
               1);
 }
 
-TEST_P(ServicoPrestado, BandsAreAddedChangedAndDeletedAsTyped)
+TEST_P(ServicoPrestado, BandsAreCheckedAddedChangedAndDeleted)
 {
     const int id = insereServico(QStringLiteral("Remoção"), true);
     abre(id);
     ASSERT_TRUE(abaVisivel(frm->tbsFaixas));
     frm->pgcDados->setCurrentWidget(frm->tbsFaixas);
 
-    // "Até" below "De" is stored as typed.
+    // A band is stored as typed once it ends at or after its start.
     NoModal<TfrmEditaComissaoPorFaixas>(
         [](TfrmEditaComissaoPorFaixas* e) {
             e->edtDe->setValor(20);
             e->edtAte->setValor(11);
             e->edtComissaoExecutante->setValor(15.5);
+            // Enter in "De" goes on to "Até"; it does not take the band half typed.
+            e->edtDe->setFocus();
+            QTest::keyClick(e->edtDe, Qt::Key_Return);
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(e->focusWidget(), e->edtAte);
+            // A band that ends before it starts is refused, naming the field.
+            e->accept();
+            EXPECT_EQ(dialogs().lastMessage(),
+                      QStringLiteral("O campo \"Até\" não pode ser menor que o campo \"De\"."));
+            EXPECT_TRUE(e->isVisible());
+            e->edtAte->setValor(25);
             e->accept();
         },
         [&] { frm->btnIncluirFaixaClick(); });
+    exq::test::resetDialogs();
     ASSERT_EQ(frm->lsvFaixas->topLevelItemCount(), 1);
     EXPECT_EQ(frm->lsvFaixas->topLevelItem(0)->text(0), QStringLiteral("20"));
-    EXPECT_EQ(frm->lsvFaixas->topLevelItem(0)->text(1), QStringLiteral("11"));
+    EXPECT_EQ(frm->lsvFaixas->topLevelItem(0)->text(1), QStringLiteral("25"));
     EXPECT_EQ(frm->lsvFaixas->topLevelItem(0)->text(2), QStringLiteral("15,50"));
 
     // Nothing selected: the messages, and nothing changes.

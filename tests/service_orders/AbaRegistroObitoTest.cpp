@@ -131,6 +131,30 @@ TEST_P(ObitoDaOS, TheWakeAndBodyCascadesKeepTheirKeysUntilChosen)
     frm->tbtCancelaClick();
 }
 
+// A birth or death date that is no date is refused on leaving the field; a real one is not.
+TEST_P(ObitoDaOS, ADateThatIsNoDateIsRefusedOnTheDeathRecordTab)
+{
+    abre();
+    mostra(os_);
+    frm->tbtAlteraClick();
+    frm->pgcDados->setCurrentWidget(frm->TbsRegistroDeObito);
+    for (exq::MaskedEdit* campo : {frm->Obito->EdtDtNascimento, frm->Obito->EdtDtFalecimento}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        exq::test::resetDialogs();
+        campo->setFocus();
+        campo->setTexto(QStringLiteral("31/02/2025"));
+        frm->Obito->edtNmFalecido->setFocus();
+        EXPECT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().lastMessage().endsWith(QStringLiteral("digitada acima é inválida!")));
+        exq::test::resetDialogs();
+        campo->setFocus();
+        campo->setTexto(QStringLiteral("28/02/2025"));
+        frm->Obito->edtNmFalecido->setFocus();
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+    }
+    frm->tbtCancelaClick();
+}
+
 EXQ_INSTANTIATE_DB_TEST(ObitoDaOS);
 
 } // namespace

@@ -278,6 +278,7 @@ TEST_P(CatalogoDialogos, LimitsAreOnePerGroupAndComponentAndListEvenRetired)
         {false, true, 5, QStringLiteral("Escolha um Grupo!")},
         {true, false, 5, QStringLiteral("Escolha um Componente!")},
         {true, true, -0.01, QStringLiteral("O valor do Desconto não pode ser Negativo!")},
+        {true, true, 150, QStringLiteral("O campo \"Desconto(%)\" não pode passar de 100%.")},
     };
     for (const Caso& c : casos) {
         exq::test::resetDialogs();
@@ -343,6 +344,9 @@ TEST_P(CatalogoDialogos, MultipleLimitsAreAllOrNothing)
     d.edtDesconto->setValor(-1);
     d.btnGravarClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O valor do Desconto não pode ser Negativo!"));
+    d.edtDesconto->setValor(100.01);
+    d.btnGravarClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O campo \"Desconto(%)\" não pode passar de 100%."));
     d.edtDesconto->setValor(7.5);
     d.btnGravarClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Nenhum Registro foi selecionado na Lista !"));
