@@ -1,6 +1,8 @@
 // AdicionaColuna: the columns a grid shows, with their titles, widths and display formats.
 #include "core/services/ListServices.h"
 
+#include "core/services/GridFormats.h"
+
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Money.h"
@@ -57,6 +59,10 @@ exq::db::SqlGridModel::Formatter formatterFor(int formato)
                 return QString();
             return exq::db::asBool(v) ? QStringLiteral("Sim") : QStringLiteral("Não");
         };
+    case exq::lists::kColunaCpf:
+        return [](const QVariant& v) { return exq::formatCpf(v.toString().trimmed()); };
+    case exq::lists::kColunaCnpj:
+        return [](const QVariant& v) { return exq::formatCnpj(v.toString().trimmed()); };
     default:
         return {};
     }

@@ -71,6 +71,14 @@ QString formatCnpj(const QString& cnpj)
            cnpj.mid(12, 2);
 }
 
+QString formatCpf(const QString& cpf)
+{
+    static const QRegularExpression elevenDigits(QStringLiteral("^[0-9]{11}$"));
+    if (!elevenDigits.match(cpf).hasMatch())
+        return cpf;
+    return cpf.left(3) + u'.' + cpf.mid(3, 3) + u'.' + cpf.mid(6, 3) + u'-' + cpf.mid(9, 2);
+}
+
 int ageInYears(const QDate& birth, const QDate& on)
 {
     const bool beforeBirthday = on.month() * 100 + on.day() < birth.month() * 100 + birth.day();

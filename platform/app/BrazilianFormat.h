@@ -27,6 +27,8 @@ double parseDecimal(const QString& text, bool* ok);
 QString formatDateWithMonthName(const QDate& date);
 // "11222333000181" -> "11.222.333/0001-81"; anything but fourteen digits comes back as it is.
 QString formatCnpj(const QString& cnpj);
+// "11144477735" -> "111.444.777-35"; anything but eleven digits comes back as it is.
+QString formatCpf(const QString& cpf);
 // Whole years from `birth` to `on` (negative when `on` comes first).
 int ageInYears(const QDate& birth, const QDate& on);
 

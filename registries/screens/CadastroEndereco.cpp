@@ -169,7 +169,7 @@ void TfrmCadNivelEndereco::FiltraChave(const QString& coluna, bool PreencherCamp
 
 QString TfrmCadNivelEndereco::ColunaHomologadoTexto(const QString& coluna)
 {
-    return QStringLiteral("CASE %1 WHEN 1 THEN 'True' WHEN 0 THEN 'False' END AS dsHomologado").arg(coluna);
+    return QStringLiteral("CASE %1 WHEN 1 THEN 'Sim' WHEN 0 THEN 'Não' END AS dsHomologado").arg(coluna);
 }
 
 TfrmCadNivelEndereco::Decisao TfrmCadNivelEndereco::VerificaNome(const RegraDeNome& regra, QLineEdit* edtNome,

@@ -1,7 +1,8 @@
 #include "registries/screens/ufrmCadPessoaJuridica.h"
 
 #include "core/Local.h"
-#include "core/ScreenRegistry.h"
+include "core/ScreenRegistry.h"
+#include "core/services/GridFormats.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "platform/db/Procedures.h"
@@ -14,20 +15,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+    namespace
+{
 
-const bool direitos = [] {
-    exq::direitos::RegistraOperacao(102023000, QStringLiteral("Cadastro de Pessoa Jurídica"));
-    exq::direitos::RegistraOperacao(102023001, QStringLiteral("Cadastro de Pessoa Jurídica - Incluir"));
-    exq::direitos::RegistraOperacao(102023002, QStringLiteral("Cadastro de Pessoa Jurídica - Alterar"));
-    exq::direitos::RegistraOperacao(102023005, QStringLiteral("Cadastro de Pessoa Jurídica - Excluir"));
-    return true;
-}();
+    const bool direitos = [] {
+        exq::direitos::RegistraOperacao(102023000, QStringLiteral("Cadastro de Pessoa Jurídica"));
+        exq::direitos::RegistraOperacao(102023001, QStringLiteral("Cadastro de Pessoa Jurídica - Incluir"));
+        exq::direitos::RegistraOperacao(102023002, QStringLiteral("Cadastro de Pessoa Jurídica - Alterar"));
+        exq::direitos::RegistraOperacao(102023005, QStringLiteral("Cadastro de Pessoa Jurídica - Excluir"));
+        return true;
+    }();
 
-enum Localizar { PorNomeFantasia, PorRazaoSocial, PorCNPJ };
+    enum Localizar { PorNomeFantasia, PorRazaoSocial, PorCNPJ };
 
-// What the password field shows for a stored password: never the digest itself.
-const QString kSenhaGuardada = QStringLiteral("********");
+    // What the password field shows for a stored password: never the digest itself.
+    const QString kSenhaGuardada = QStringLiteral("********");
 
 } // namespace
 
@@ -112,7 +114,7 @@ void TfrmCadPessoaJuridica::ColunasDaGrade()
 {
     Local->AdicionaColuna(QStringLiteral("nmPessoa"), QStringLiteral("Nome Fantasia"), 220, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("nmRazaoSocial"), QStringLiteral("Razão Social"), 220, dbg, TSemFormato);
-    Local->AdicionaColuna(QStringLiteral("cdCNPJ"), QStringLiteral("CNPJ"), 100, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("cdCNPJ"), QStringLiteral("CNPJ"), 110, dbg, exq::lists::kColunaCnpj);
     Local->AdicionaColuna(QStringLiteral("cdTelefones"), QStringLiteral("Telefones"), 150, dbg, TSemFormato);
 }
 

@@ -74,7 +74,7 @@ void TfrmBoasVindas::FormShow()
     btnFechar->setFocus();
 }
 
-void TfrmBoasVindas::qryVersoes()
+QStringList TfrmBoasVindas::Novidades()
 {
     exq::db::Query q(DM->ADOConnection1,
                      QStringLiteral("SELECT V.dsVersao FROM segVersaoSistema V "
@@ -88,9 +88,17 @@ void TfrmBoasVindas::qryVersoes()
                       {":v3", Local->nnVersao3.toInt()},
                       {":v4", Local->nnVersao4.toInt()}});
     QStringList linhas;
-    while (q.next())
-        linhas << q.text(QStringLiteral("dsVersao")) << QStringLiteral(" ");
-    redVersoes->setPlainText(linhas.join(u'\n'));
+    while (q.next()) {
+        const QString nota = q.text(QStringLiteral("dsVersao"));
+        if (!nota.trimmed().isEmpty())
+            linhas << nota << QStringLiteral(" ");
+    }
+    return linhas;
+}
+
+void TfrmBoasVindas::qryVersoes()
+{
+    redVersoes->setPlainText(Novidades().join(u'\n'));
 }
 
 bool TfrmBoasVindas::FormKeyDown(QKeyEvent* event)

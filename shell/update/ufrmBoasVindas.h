@@ -2,6 +2,8 @@
 
 #include "core/ufrmSimples.h"
 
+#include <QStringList>
+
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -18,6 +20,8 @@ public:
 
     // True when this workstation has not yet announced the running version.
     static bool DeveMostrar(const TGeral& sessao);
+    // The notes of the running version, oldest first; none: there is nothing to show.
+    static QStringList Novidades();
 
     QLabel* lblEstaVersao;
     QLabel* lblVersao;
