@@ -1,7 +1,7 @@
 #include "registries/screens/ufrmCadPessoaFisica.h"
 
 #include "core/Local.h"
-include "core/ScreenRegistry.h"
+#include "core/ScreenRegistry.h"
 #include "core/frames/LookupOpener.h"
 #include "core/services/GridFormats.h"
 #include "core/services/MaskedEdit.h"

@@ -1,7 +1,7 @@
 #include "registries/screens/ufrmCadPessoaJuridica.h"
 
 #include "core/Local.h"
-include "core/ScreenRegistry.h"
+#include "core/ScreenRegistry.h"
 #include "core/services/GridFormats.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
