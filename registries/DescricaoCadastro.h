@@ -114,26 +114,26 @@ class TCadastroReferencia;
 // Everything one reference registry screen differs in; the screens are built from a table of
 // these, not written one by one.
 struct DescricaoCadastro {
-    QString classe;
-    QString titulo;
-    QString tabela;
-    QString chave;
-    QString colunasLista;     // the select list: raw columns, then the display columns
-    QString origemLista;      // FROM of the list when it reads a view or joins (empty: tabela)
-    QString chaveLista;       // the key as the list names it ("P.idPessoa"; empty: chave)
-    QString ordem;            // ORDER BY (empty: the searched column while searching)
+    QString classe{};
+    QString titulo{};
+    QString tabela{};
+    QString chave{};
+    QString colunasLista{};     // the select list: raw columns, then the display columns
+    QString origemLista{};      // FROM of the list when it reads a view or joins (empty: tabela)
+    QString chaveLista{};       // the key as the list names it ("P.idPessoa"; empty: chave)
+    QString ordem{};            // ORDER BY (empty: the searched column while searching)
     int limite = 100;         // rows outside a search; 0 = every row
     bool buscaSempre = false; // the search condition applies also while browsing
-    QString spi, spu, spd;
+    QString spi{}, spu{}, spd{};
     qint64 direitoTela = 0, direitoInclui = 0, direitoAltera = 0, direitoExclui = 0;
-    QList<Campo> campos; // the first is the record's name
-    QList<Busca> buscas;
-    QList<ColunaGrade> grade;
-    QString nomeVazio; // message when the trimmed name is empty (none: no check)
+    QList<Campo> campos{}; // the first is the record's name
+    QList<Busca> buscas{};
+    QList<ColunaGrade> grade{};
+    QString nomeVazio{}; // message when the trimmed name is empty (none: no check)
     bool duplicidadeAtiva = false;
-    Duplicidade duplicidade;
-    QStringList marcarAoIncluir;  // flags ticked on a new record
-    QString nota;                 // note shown on the data tab
+    Duplicidade duplicidade{};
+    QStringList marcarAoIncluir{};  // flags ticked on a new record
+    QString nota{};                 // note shown on the data tab
     bool listaAposGravar = false; // the list tab is shown after a save
     bool listaCompleta = false;   // after a save or a delete the list shows every row, not the key
     bool copiaSemLinhas = false;  // SetFields also runs on an empty list (clears the controls)
@@ -141,7 +141,7 @@ struct DescricaoCadastro {
     bool enviaChaveNaInclusao = false; // the insert also receives the current key
     // A further check before saving; returns the refusal message (empty: accepted) and the
     // control to focus.
-    std::function<QString(TCadastroReferencia&, QWidget*& foco)> validacao;
+    std::function<QString(TCadastroReferencia&, QWidget*& foco)> validacao{};
 };
 
 // The table of every registry built from a description.

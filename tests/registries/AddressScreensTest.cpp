@@ -163,9 +163,12 @@ TEST_P(AddressScreens, StateTakesItsRegionFromTheListOrTheRegionRegistry)
     tela->tbtIncluiClick();
     tela->edtSigla->setText(QStringLiteral("RS"));
     tela->edtNome->setText(QStringLiteral("Rio Grande do Sul"));
-    // No region chosen: the procedure refuses and the frame says so.
+    // No region chosen: the procedure refuses, the frame says so and why, and the insert goes on.
     tela->tbtGravaClick();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Tentativa de Inserir falhou!")});
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Região\" é obrigatório.")});
+    EXPECT_EQ(tela->Op, TOperacao::i);
+    EXPECT_EQ(tela->edtNome->text(), QStringLiteral("Rio Grande do Sul"));
 
     exq::test::resetDialogs();
     tela->tbtIncluiClick();
@@ -227,7 +230,7 @@ TEST_P(AddressScreens, CityParentThroughLookupNoteOnUpdateAndClearedByInclui)
     EXPECT_TRUE(tela->edtUF->text().isEmpty());
     tela->edtNome->setText(QStringLiteral("Sem Estado"));
     tela->tbtGravaClick();
-    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Tentativa de Inserir falhou!"));
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Estado\" é obrigatório."));
 }
 
 TEST_P(AddressScreens, NeighbourhoodAndDistrictShowTheirNoteOnUpdate)
