@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -348,11 +349,12 @@ int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples
 int TGeral::CriaFormSP(const QString& className, TfrmSimples*& frm, bool modal, bool Consulta, int Left, int Top)
 {
     frm = nullptr;
-    frm = exq::frames::CriaTelaDeConsulta(className, Consulta).release();
+    frm = exq::frames::CriaTelaDeConsulta(className, Consulta);
     frm->move(Left, Top);
     if (modal) {
+        const QPointer<TfrmSimples> tela = frm;
         const int result = frm->exec();
-        frm->deleteLater();
+        exq::frames::LiberaConsulta(tela);
         return result;
     }
     frm->setAttribute(Qt::WA_DeleteOnClose);

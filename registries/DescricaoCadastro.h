@@ -118,10 +118,10 @@ struct DescricaoCadastro {
     QString titulo{};
     QString tabela{};
     QString chave{};
-    QString colunasLista{};     // the select list: raw columns, then the display columns
-    QString origemLista{};      // FROM of the list when it reads a view or joins (empty: tabela)
-    QString chaveLista{};       // the key as the list names it ("P.idPessoa"; empty: chave)
-    QString ordem{};            // ORDER BY (empty: the searched column while searching)
+    QString colunasLista{};   // the select list: raw columns, then the display columns
+    QString origemLista{};    // FROM of the list when it reads a view or joins (empty: tabela)
+    QString chaveLista{};     // the key as the list names it ("P.idPessoa"; empty: chave)
+    QString ordem{};          // ORDER BY (empty: the searched column while searching)
     int limite = 100;         // rows outside a search; 0 = every row
     bool buscaSempre = false; // the search condition applies also while browsing
     QString spi{}, spu{}, spd{};
@@ -132,11 +132,11 @@ struct DescricaoCadastro {
     QString nomeVazio{}; // message when the trimmed name is empty (none: no check)
     bool duplicidadeAtiva = false;
     Duplicidade duplicidade{};
-    QStringList marcarAoIncluir{};  // flags ticked on a new record
-    QString nota{};                 // note shown on the data tab
-    bool listaAposGravar = false; // the list tab is shown after a save
-    bool listaCompleta = false;   // after a save or a delete the list shows every row, not the key
-    bool copiaSemLinhas = false;  // SetFields also runs on an empty list (clears the controls)
+    QStringList marcarAoIncluir{}; // flags ticked on a new record
+    QString nota{};                // note shown on the data tab
+    bool listaAposGravar = false;  // the list tab is shown after a save
+    bool listaCompleta = false;    // after a save or a delete the list shows every row, not the key
+    bool copiaSemLinhas = false;   // SetFields also runs on an empty list (clears the controls)
     bool semFoco = false;
     bool enviaChaveNaInclusao = false; // the insert also receives the current key
     // A further check before saving; returns the refusal message (empty: accepted) and the

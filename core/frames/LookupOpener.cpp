@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
+#include <memory>
 
 namespace exq::frames {
 
@@ -15,7 +17,7 @@ QPoint PosicaoDaConsulta(const QWidget* abridor, int direita, int abaixo)
     return abridor->mapToGlobal(QPoint(direita, abaixo));
 }
 
-std::unique_ptr<TfrmSimples> CriaTelaDeConsulta(const QString& classe, bool consulta)
+TfrmSimples* CriaTelaDeConsulta(const QString& classe, bool consulta)
 {
     std::unique_ptr<TfrmSimples> tela(ScreenRegistry::create(classe));
     if (!tela)
@@ -26,10 +28,18 @@ std::unique_ptr<TfrmSimples> CriaTelaDeConsulta(const QString& classe, bool cons
     lookup->setSecundaria(true);
     lookup->setConsulta(consulta);
     // Belongs to the window it was opened from: it stays above that window, and the messages
-    // it shows stay above it.
-    if (QWidget* abridor = QApplication::activeWindow())
+    // it shows stay above it. A window already closed (a lookup waiting to be released) opens
+    // nothing.
+    QWidget* abridor = QApplication::activeWindow();
+    if (abridor && abridor->isVisible())
         tela->setParent(abridor, tela->windowFlags());
-    return tela;
+    return tela.release();
+}
+
+void LiberaConsulta(const QPointer<TfrmSimples>& tela)
+{
+    if (tela)
+        tela->deleteLater();
 }
 
 std::optional<int> MostraConsulta(TfrmSimples& tela)
@@ -48,16 +58,16 @@ std::optional<int> MostraConsulta(TfrmSimples& tela)
 std::optional<int> AbreConsulta(const QString& classe, const std::function<void(TfrmSimples&)>& prepara,
                                 const OpcoesConsulta& opcoes, const std::function<void(TfrmSimples&)>& escolhida)
 {
-    std::unique_ptr<TfrmSimples> tela = CriaTelaDeConsulta(classe, opcoes.consulta);
+    const QPointer<TfrmSimples> tela = CriaTelaDeConsulta(classe, opcoes.consulta);
+    // Released once the caller is done with it, also when a step below throws.
+    const auto libera = qScopeGuard([&tela] { LiberaConsulta(tela); });
     if (opcoes.posicao)
         tela->move(*opcoes.posicao);
     if (prepara)
         prepara(*tela);
     const std::optional<int> chave = MostraConsulta(*tela);
-    if (chave && escolhida)
+    if (chave && escolhida && tela)
         escolhida(*tela);
-    // Released once the caller is done with it, after the events still addressed to it.
-    tela.release()->deleteLater();
     return chave;
 }
 

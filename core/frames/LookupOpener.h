@@ -5,9 +5,9 @@
 #include "platform/db/DbError.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QWidget;
@@ -39,7 +39,13 @@ QPoint PosicaoDaConsulta(const QWidget* abridor, int direita = 25, int abaixo = 
 
 // The screen `classe` created as a lookup (Secundaria set, Consulta as asked), not shown yet.
 // An unknown class, or one that is not a registry screen, throws exq::db::DbError.
-std::unique_ptr<TfrmSimples> CriaTelaDeConsulta(const QString& classe, bool consulta);
+// It belongs to the window it is opened from, which takes it along when it goes: its opener
+// never deletes it outright but hands it to LiberaConsulta once done with it.
+TfrmSimples* CriaTelaDeConsulta(const QString& classe, bool consulta);
+
+// Releases a lookup once the events still addressed to it are done, unless its window already
+// took it along.
+void LiberaConsulta(const QPointer<TfrmSimples>& tela);
 
 // Shows a lookup created by CriaTelaDeConsulta modally; the chosen key on OK, nothing otherwise.
 // The screen is not released.

@@ -27,6 +27,7 @@ const bool registered = [] {
                                       QStringLiteral("SPIfunCoberturaPlano"),
                                       QStringLiteral("SPUfunCoberturaPlano"),
                                       QString(),
+                                      {},
                                       QStringLiteral("nmCobertura"),
                                       QStringLiteral("Nome da Cobertura")});
     // A coverage goes with its service rows: no orphans.

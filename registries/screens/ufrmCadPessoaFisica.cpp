@@ -24,35 +24,34 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-    namespace
+namespace {
+
+const bool direitos = [] {
+    exq::direitos::RegistraOperacao(102022000, QStringLiteral("Cadastro de Pessoas Físicas"));
+    exq::direitos::RegistraOperacao(102022001, QStringLiteral("Cadastro de Pessoas Físicas - Incluir"));
+    exq::direitos::RegistraOperacao(102022002, QStringLiteral("Cadastro de Pessoas Físicas - Alterar"));
+    exq::direitos::RegistraOperacao(102022005, QStringLiteral("Cadastro de Pessoas Físicas - Excluir"));
+    return true;
+}();
+
+enum Localizar { PorNome, PorNomeSocial, PorTelefone, PorRG, PorCPF };
+
+const QString kCpfInvalido = QStringLiteral("ATENÇÃO! O número do CPF é inválido!");
+
+QVariant chaveOuNulo(int chave)
 {
+    return chave > 0 ? QVariant(chave) : QVariant();
+}
 
-    const bool direitos = [] {
-        exq::direitos::RegistraOperacao(102022000, QStringLiteral("Cadastro de Pessoas Físicas"));
-        exq::direitos::RegistraOperacao(102022001, QStringLiteral("Cadastro de Pessoas Físicas - Incluir"));
-        exq::direitos::RegistraOperacao(102022002, QStringLiteral("Cadastro de Pessoas Físicas - Alterar"));
-        exq::direitos::RegistraOperacao(102022005, QStringLiteral("Cadastro de Pessoas Físicas - Excluir"));
-        return true;
-    }();
+int chaveDe(const QVariant& valor)
+{
+    return exq::db::isNull(valor) ? 0 : valor.toInt();
+}
 
-    enum Localizar { PorNome, PorNomeSocial, PorTelefone, PorRG, PorCPF };
-
-    const QString kCpfInvalido = QStringLiteral("ATENÇÃO! O número do CPF é inválido!");
-
-    QVariant chaveOuNulo(int chave)
-    {
-        return chave > 0 ? QVariant(chave) : QVariant();
-    }
-
-    int chaveDe(const QVariant& valor)
-    {
-        return exq::db::isNull(valor) ? 0 : valor.toInt();
-    }
-
-    QVariant textoOuNulo(const QString& texto)
-    {
-        return texto.isEmpty() ? QVariant() : QVariant(texto);
-    }
+QVariant textoOuNulo(const QString& texto)
+{
+    return texto.isEmpty() ? QVariant() : QVariant(texto);
+}
 
 } // namespace
 

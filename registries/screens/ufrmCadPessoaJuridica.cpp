@@ -15,21 +15,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-    namespace
-{
+namespace {
 
-    const bool direitos = [] {
-        exq::direitos::RegistraOperacao(102023000, QStringLiteral("Cadastro de Pessoa Jurídica"));
-        exq::direitos::RegistraOperacao(102023001, QStringLiteral("Cadastro de Pessoa Jurídica - Incluir"));
-        exq::direitos::RegistraOperacao(102023002, QStringLiteral("Cadastro de Pessoa Jurídica - Alterar"));
-        exq::direitos::RegistraOperacao(102023005, QStringLiteral("Cadastro de Pessoa Jurídica - Excluir"));
-        return true;
-    }();
+const bool direitos = [] {
+    exq::direitos::RegistraOperacao(102023000, QStringLiteral("Cadastro de Pessoa Jurídica"));
+    exq::direitos::RegistraOperacao(102023001, QStringLiteral("Cadastro de Pessoa Jurídica - Incluir"));
+    exq::direitos::RegistraOperacao(102023002, QStringLiteral("Cadastro de Pessoa Jurídica - Alterar"));
+    exq::direitos::RegistraOperacao(102023005, QStringLiteral("Cadastro de Pessoa Jurídica - Excluir"));
+    return true;
+}();
 
-    enum Localizar { PorNomeFantasia, PorRazaoSocial, PorCNPJ };
+enum Localizar { PorNomeFantasia, PorRazaoSocial, PorCNPJ };
 
-    // What the password field shows for a stored password: never the digest itself.
-    const QString kSenhaGuardada = QStringLiteral("********");
+// What the password field shows for a stored password: never the digest itself.
+const QString kSenhaGuardada = QStringLiteral("********");
 
 } // namespace
 

@@ -45,6 +45,8 @@ exq::CheckList* novaLista(const char* nome, QWidget* pai)
     auto* lista = new exq::CheckList(pai);
     lista->setObjectName(QString::fromLatin1(nome));
     lista->setMinimumSize(220, 110);
+    // Two rows of lists and the button below them fit a maximised window on a 1366x768 monitor.
+    lista->setMaximumHeight(130);
     return lista;
 }
 

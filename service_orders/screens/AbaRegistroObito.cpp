@@ -95,7 +95,8 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     EdtHrFalecimento = Mascara(TbsFalecido, "EdtHrFalecimento", exq::MaskedEdit::Tipo::Hora);
     rotuloECampo(f, TbsFalecido, 4, 0, QStringLiteral("Data de Nascimento*"), EdtDtNascimento);
     // A date that is no date (31/02/2025) is refused on leaving the field, as in the person registry.
-    for (const auto& [campo, nome] : {std::pair{EdtDtNascimento, "Nascimento"}, std::pair{EdtDtFalecimento, "Falecimento"}})
+    for (const auto& [campo, nome] :
+         {std::pair{EdtDtNascimento, "Nascimento"}, std::pair{EdtDtFalecimento, "Falecimento"}})
         new AoSair(campo, [campo = campo, nome = QString::fromLatin1(nome)] {
             if (campo->Valido())
                 return;

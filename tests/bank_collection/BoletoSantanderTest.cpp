@@ -114,7 +114,7 @@ protected:
     {
         return exq::boleto::GerarBoletoSantanderCemiterio(
             {idFatura_, idLogradouro ? idLogradouro : idLogradouro_, pessoaFisica, QStringLiteral("José D'Ávila"),
-             pessoaFisica ? kCpf : kCnpj, QStringLiteral("45, fundos"), 1},
+             pessoaFisica ? kCpf : kCnpj, QStringLiteral("45, fundos"), 1, QString()},
             idConta, erro);
     }
 
@@ -381,7 +381,8 @@ TEST_P(BoletoCemiterioTest, AFailedPixRequestLeavesNothingAndTheNumberIsNotReuse
     const qlonglong antes = contador(QStringLiteral("sanBoletoCemiterio"));
     const qsizetype pedidos = servidor->requests().size();
     EXPECT_FALSE(exq::boleto::GerarBoletoSantanderCemiterio({idFatura_, idLogradouro_, false, QStringLiteral("X"),
-                                                             QStringLiteral("11111111111111"), QStringLiteral("1"), 1},
+                                                             QStringLiteral("11111111111111"), QStringLiteral("1"), 1,
+                                                             QString()},
                                                             conta(true), erro));
     EXPECT_EQ(erro, QStringLiteral("O CNPJ do pagador é inválido ou ausente."));
     EXPECT_EQ(contador(QStringLiteral("sanBoletoCemiterio")), antes);

@@ -135,8 +135,9 @@ TEST_P(Startup, AStartOnADatabaseUpToDateOnlyReads)
     Connection holder(QStringLiteral("exq_start_holder"));
     holder.open(database.settings());
     QSqlQuery hold(holder.database());
-    if (engine() == Engine::Sqlite)
+    if (engine() == Engine::Sqlite) {
         ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
 
     Connection c(QStringLiteral("exq_start_reader"));
     c.open(database.settings());

@@ -66,10 +66,11 @@ protected:
         idFilial_ = primeiro.idFilial;
         ASSERT_TRUE(Local->Fazer_Login(primeiro.login, kSenha, idFilial_));
         Local->SelecionaOperacoes();
-        sp_ = insere(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, flHomologado, idRegiao) "
-                                    "VALUES ('SP', 'São Paulo', 1, 4) RETURNING idEstado"));
-        mg_ = insere(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, flHomologado, idRegiao) "
-                                    "VALUES ('MG', 'Minas Gerais', 1, 4) RETURNING idEstado"));
+        // Two of the states, approved and in the Sudeste, a new database starts with.
+        sp_ = insere(QStringLiteral("SELECT idEstado FROM tbgEstado WHERE sgEstado = 'SP' AND idRegiao = 4"));
+        mg_ = insere(QStringLiteral("SELECT idEstado FROM tbgEstado WHERE sgEstado = 'MG' AND idRegiao = 4"));
+        ASSERT_GT(sp_, 0);
+        ASSERT_GT(mg_, 0);
     }
 
     int insere(const QString& sql, const exq::db::SqlParams& params = {}) { return db().scalar(sql, params).toInt(); }

@@ -160,20 +160,21 @@ TEST_P(AddressScreens, StateTakesItsRegionFromTheListOrTheRegionRegistry)
 {
     auto tela = abre<TfrmCadEstado>();
     EXPECT_EQ(tela->cbbRegiao->itemText(0), QStringLiteral("-- Selecione uma Região --"));
+    // A state a new database does not start with.
     tela->tbtIncluiClick();
-    tela->edtSigla->setText(QStringLiteral("RS"));
-    tela->edtNome->setText(QStringLiteral("Rio Grande do Sul"));
+    tela->edtSigla->setText(QStringLiteral("IG"));
+    tela->edtNome->setText(QStringLiteral("Iguaçu"));
     // No region chosen: the procedure refuses, the frame says so and why, and the insert goes on.
     tela->tbtGravaClick();
     EXPECT_EQ(dialogs().messages(),
               QStringList{QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Região\" é obrigatório.")});
     EXPECT_EQ(tela->Op, TOperacao::i);
-    EXPECT_EQ(tela->edtNome->text(), QStringLiteral("Rio Grande do Sul"));
+    EXPECT_EQ(tela->edtNome->text(), QStringLiteral("Iguaçu"));
 
     exq::test::resetDialogs();
     tela->tbtIncluiClick();
-    tela->edtSigla->setText(QStringLiteral("RS"));
-    tela->edtNome->setText(QStringLiteral("Rio Grande do Sul"));
+    tela->edtSigla->setText(QStringLiteral("IG"));
+    tela->edtNome->setText(QStringLiteral("Iguaçu"));
     AoAbrir<TfrmCadRegiao> regiao([this](TfrmCadRegiao* regioes) {
         EXPECT_TRUE(regioes->Secundaria);
         posiciona(*regioes, QStringLiteral("idRegiao"), 5);
@@ -184,12 +185,12 @@ TEST_P(AddressScreens, StateTakesItsRegionFromTheListOrTheRegionRegistry)
     EXPECT_EQ(tela->cbbRegiao->currentText(), QStringLiteral("Sul"));
     tela->tbtGravaClick();
     EXPECT_TRUE(dialogs().messages().isEmpty());
-    EXPECT_EQ(conta(QStringLiteral("SELECT idRegiao FROM tbgEstado WHERE sgEstado = 'RS'")), 5);
+    EXPECT_EQ(conta(QStringLiteral("SELECT idRegiao FROM tbgEstado WHERE sgEstado = 'IG'")), 5);
 
-    localiza(*tela, QStringLiteral("rs"), 1);
+    localiza(*tela, QStringLiteral("ig"), 1);
     ASSERT_EQ(tela->QRY->rowCount(), 1) << "abbreviation search";
     localiza(*tela, QStringLiteral("sudeste"), 2);
-    EXPECT_EQ(tela->QRY->rowCount(), 2) << "region search";
+    EXPECT_EQ(tela->QRY->rowCount(), 4) << "region search: ES, MG, RJ and SP";
 }
 
 // The city's state: lookup, red note and disabled button while changing, cleared by Inclui.
@@ -230,7 +231,8 @@ TEST_P(AddressScreens, CityParentThroughLookupNoteOnUpdateAndClearedByInclui)
     EXPECT_TRUE(tela->edtUF->text().isEmpty());
     tela->edtNome->setText(QStringLiteral("Sem Estado"));
     tela->tbtGravaClick();
-    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Estado\" é obrigatório."));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Tentativa de Inserir falhou!\n\nO campo \"Estado\" é obrigatório."));
 }
 
 TEST_P(AddressScreens, NeighbourhoodAndDistrictShowTheirNoteOnUpdate)

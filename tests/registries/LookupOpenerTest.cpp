@@ -176,6 +176,8 @@ TEST_P(LookupOpener, NoKeyWhenTheLookupIsLeftWithoutChoosingOrSaving)
              tela.tbtIncluiClick();
              tela.tbtGravaClick(); // no name: refused, the screen stays open
              EXPECT_TRUE(tela.isVisible());
+             // Closing in the middle of the insert asks first.
+             dialogs().answers.enqueue(mrYes);
              tela.Close();
          }},
     };

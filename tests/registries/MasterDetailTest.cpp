@@ -122,8 +122,8 @@ TEST_P(MasterDetail, TheSavedMasterIsLoadedFromTheRequeriedRow)
 TEST_P(MasterDetail, EditingKeepsAMasterPageAndLeavesADetailPage)
 {
     db().exec(QStringLiteral("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('Solteiro')"));
-    frm->hide();
-    frm->show(); // shown again: the list is read again
+    frm->close();
+    frm->show(); // opened again: the list is read again
     frm->dbgDblClick();
     EXPECT_TRUE(frm->mestreSomenteLeitura());
     frm->pgcDados->setCurrentIndex(1);

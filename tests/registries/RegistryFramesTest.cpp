@@ -165,6 +165,16 @@ public:
     TfrmCadTeste() : TfrmCadReferencia(descricaoTeste()) {}
 };
 
+// The screen as an MDI child of a shown area, as the main window opens it.
+QMdiSubWindow* abreNaArea(QMdiArea& area, TfrmSimples* tela)
+{
+    area.resize(1000, 700);
+    area.show();
+    QMdiSubWindow* janela = area.addSubWindow(tela);
+    janela->show();
+    return janela;
+}
+
 // A screen that writes more after its record: counts its AposGravar and can make it fail
 // after writing.
 class TfrmCadTesteComDetalhe : public TfrmCadReferencia {
@@ -667,7 +677,9 @@ TEST_P(RegistryFrames, EscMidEditAsksAndCancelShowsTheStoredRecord)
     t.digitaNome(QStringLiteral("Rascunho"));
     dialogs().answers.enqueue(mrNo);
     QTest::keyClick(nome, Qt::Key_Escape);
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Deseja cancelar as alterações?")});
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().shown[0].kind, QStringLiteral("question"));
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Deseja cancelar as alterações?"));
     EXPECT_TRUE(t.frm->isVisible());
     EXPECT_EQ(t.op(), TOperacao::u);
     EXPECT_EQ(nome->text(), QStringLiteral("Rascunho"));
@@ -688,7 +700,7 @@ TEST_P(RegistryFrames, EscMidEditAsksAndCancelShowsTheStoredRecord)
     Tela repouso = abre(new TfrmCadTeste);
     QTest::keyClick(repouso.busca(), Qt::Key_Escape);
     EXPECT_FALSE(repouso.frm->isVisible());
-    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_TRUE(dialogs().shown.isEmpty());
 }
 
 // Maximising, restoring and minimising a screen in the middle of an insert do not open it
@@ -698,11 +710,8 @@ TEST_P(RegistryFrames, MaximiseAndRestoreMidEditKeepTheEdit)
     concedeTudo(descricaoTeste());
     insere(QStringLiteral("Existente"));
     QMdiArea area;
-    area.resize(1000, 700);
-    area.show();
     auto* frm = new TfrmCadTeste;
-    QMdiSubWindow* janela = area.addSubWindow(frm);
-    janela->show();
+    QMdiSubWindow* janela = abreNaArea(area, frm);
     Tela t;
     t.sp = frm;
     t.cadastro = &frm->cadastro;
@@ -727,10 +736,8 @@ TEST_P(RegistryFrames, CtrlTabMovesBetweenTabs)
     concedeTudo(descricaoTeste());
     insere(QStringLiteral("Um"));
     QMdiArea area;
-    area.resize(1000, 700);
-    area.show();
     auto* frm = new TfrmCadTeste;
-    area.addSubWindow(frm)->show();
+    abreNaArea(area, frm);
     area.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     area.setActiveSubWindow(area.subWindowList().constFirst());

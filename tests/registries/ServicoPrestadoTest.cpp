@@ -77,7 +77,7 @@ protected:
     // Opens the saved service on the data tab at rest.
     void abre(int id)
     {
-        frm->hide();
+        frm->close();
         frm->show();
         for (int linha = 0; linha < frm->QRY->rowCount(); ++linha) {
             frm->QRY->setRecNo(linha);

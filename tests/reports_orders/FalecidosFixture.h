@@ -43,6 +43,8 @@ protected:
             religiao[QString::fromUtf8(nome)] =
                 insere(QStringLiteral("INSERT INTO TbgReligiao (nmReligiao) VALUES (:n)"),
                        {{":n", QString::fromUtf8(nome)}}, QStringLiteral("TbgReligiao"), QStringLiteral("idReligiao"));
+        // The report's own order types: those a new database starts with stay out of its lists.
+        db().exec(QStringLiteral("DELETE FROM funTipoOS"));
         for (const char* nome : {"PARTICULAR", "PLANO"})
             tipo[QString::fromLatin1(nome)] =
                 insere(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS) VALUES (:n)"),

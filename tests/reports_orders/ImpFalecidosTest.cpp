@@ -6,6 +6,8 @@
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/TemplateLoader.h"
+#include "platform/report/TextMeasure.h"
 #include "reports_orders/screens/ufrmImpFalecidos.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
@@ -13,7 +15,9 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <functional>
 
 using exq::test::dialogs;
@@ -339,5 +343,47 @@ TEST_P(ImpFalecidos, AMissingTemplateGivesAnEmptyPreview)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ImpFalecidos);
+
+// The column titles of the list sit side by side without overlapping, each whole word on a
+// line and every line inside its box, measured as the PDF draws them.
+TEST(FalecidosTemplate, ColumnTitlesFitTheirBoxes)
+{
+    const QString caminho = exq::report::TemplateLoader::pathFor(QStringLiteral("Falecidos"));
+    const exq::report::ReportTemplate modelo = exq::report::TemplateLoader::fromFile(caminho);
+    ASSERT_FALSE(modelo.pages.empty());
+    ASSERT_TRUE(modelo.pages[0].pageHeader.has_value());
+    // The titles' texts in the order of the header's objects.
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&arquivo);
+    QStringList titulos;
+    bool noCabecalho = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"pageHeader")
+            noCabecalho = true;
+        else if (xml.isEndElement() && xml.name() == u"pageHeader")
+            noCabecalho = false;
+        else if (noCabecalho && xml.isStartElement() && xml.name() == u"text")
+            titulos << xml.readElementText();
+    }
+    std::vector<const exq::report::ReportObject*> textos;
+    for (const exq::report::ReportObject& o : modelo.pages[0].pageHeader->objects)
+        if (o.kind == exq::report::ObjectKind::Text)
+            textos.push_back(&o);
+    ASSERT_EQ(textos.size(), static_cast<size_t>(titulos.size()));
+    exq::report::TextMeasure medida;
+    for (size_t i = 0; i < textos.size(); ++i) {
+        const exq::report::ReportObject& o = *textos[i];
+        SCOPED_TRACE(titulos[i].toStdString());
+        if (i + 1 < textos.size()) {
+            EXPECT_LE(o.box.right(), textos[i + 1]->box.left() + 0.001);
+        }
+        double alturaDaLinha = 0;
+        const QStringList linhas = medida.lines(o, titulos[i], &alturaDaLinha);
+        EXPECT_EQ(linhas.join(QLatin1Char(' ')).simplified(), titulos[i].simplified()) << "no word is cut";
+        EXPECT_LE(linhas.size() * alturaDaLinha, o.box.height() + 0.001);
+    }
+}
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tests/service_orders/CadOSFixture.h"
 #include "tests/support/Usuarios.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -103,10 +104,11 @@ TEST_P(ObitoDaOS, TheBurialMayNotBeLaterThan72HoursAfterTheDeath)
         frm->Obito->EdtDtSepultamento->setTexto(caso.sepultamento);
         frm->Obito->EdtDtSepultamentoExit();
         EXPECT_EQ(dialogs().messages().size(), caso.recusa ? 1 : 0);
-        if (caso.recusa)
+        if (caso.recusa) {
             EXPECT_EQ(
                 dialogs().lastMessage(),
                 QStringLiteral("A Data do Sepultamento não pode ser maior que 72h a contar da Data de Falecimento!"));
+        }
     }
     frm->tbtCancelaClick();
 }
@@ -138,18 +140,21 @@ TEST_P(ObitoDaOS, ADateThatIsNoDateIsRefusedOnTheDeathRecordTab)
     mostra(os_);
     frm->tbtAlteraClick();
     frm->pgcDados->setCurrentWidget(frm->TbsRegistroDeObito);
+    // Leaving the field, as the focus moving on to the next one does.
+    const auto sai = [](QWidget* campo) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(campo, &saida);
+    };
     for (exq::MaskedEdit* campo : {frm->Obito->EdtDtNascimento, frm->Obito->EdtDtFalecimento}) {
         SCOPED_TRACE(campo->objectName().toStdString());
         exq::test::resetDialogs();
-        campo->setFocus();
         campo->setTexto(QStringLiteral("31/02/2025"));
-        frm->Obito->edtNmFalecido->setFocus();
+        sai(campo);
         EXPECT_EQ(dialogs().messages().size(), 1);
         EXPECT_TRUE(dialogs().lastMessage().endsWith(QStringLiteral("digitada acima é inválida!")));
         exq::test::resetDialogs();
-        campo->setFocus();
         campo->setTexto(QStringLiteral("28/02/2025"));
-        frm->Obito->edtNmFalecido->setFocus();
+        sai(campo);
         EXPECT_TRUE(dialogs().messages().isEmpty());
     }
     frm->tbtCancelaClick();

@@ -27,6 +27,9 @@ protected:
             return;
         exq::test::resetDialogs();
         exq::test::EntraComoPrimeiroAdministrador(db());
+        // The tests name their own order types: those a new database starts with stay out of
+        // the lists they check.
+        db().exec(QStringLiteral("DELETE FROM funTipoOS"));
     }
     void TearDown() override
     {

@@ -180,9 +180,10 @@ TEST_P(BarraDaTela, AlteraIsRefusedForExecutedAndConcludedOrders)
         EXPECT_EQ(frm->Op == TOperacao::u, caso.edita);
         EXPECT_EQ(frm->tbsPrincipal->isEnabled(), caso.edita);
         EXPECT_EQ(dialogs().messages().isEmpty(), caso.edita);
-        if (!caso.edita)
+        if (!caso.edita) {
             EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não é possível alterar uma OS quando esta estiver com o "
                                                               "status definido como 'EXECUTADA' ou 'CONCLUÍDA'."));
+        }
         EXPECT_FALSE(frm->Detalhamento->txtTransladoKgTotal1->isEnabled());
         EXPECT_FALSE(frm->tbtGrava->isEnabled());
         if (caso.edita)

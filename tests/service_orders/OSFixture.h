@@ -49,7 +49,8 @@ public:
             .toInt();
     }
 
-    // A street with its neighbourhood, city and state (new rows each).
+    // A street with its neighbourhood, city and state (new rows each; the state is the one a
+    // new database starts with under that abbreviation, when there is one).
     struct Endereco {
         int idEstado = 0, idCidade = 0, idBairro = 0, idLogradouro = 0;
     };
@@ -57,12 +58,16 @@ public:
                       const QString& cep)
     {
         Endereco e;
-        const int regiao = c_.scalar(QStringLiteral("SELECT MIN(idRegiao) FROM tbgRegiao")).toInt();
         e.idEstado =
-            c_.scalar(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, idRegiao) VALUES (:s, :s, :r) "
-                                     "RETURNING idEstado"),
-                      {{":s", uf}, {":r", regiao}})
-                .toInt();
+            c_.scalar(QStringLiteral("SELECT MIN(idEstado) FROM tbgEstado WHERE sgEstado = :s"), {{":s", uf}}).toInt();
+        if (e.idEstado == 0) {
+            const int regiao = c_.scalar(QStringLiteral("SELECT MIN(idRegiao) FROM tbgRegiao")).toInt();
+            e.idEstado =
+                c_.scalar(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, idRegiao) VALUES (:s, :s, :r) "
+                                         "RETURNING idEstado"),
+                          {{":s", uf}, {":r", regiao}})
+                    .toInt();
+        }
         e.idCidade = c_.scalar(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES (:n, :e) "
                                               "RETURNING idCidade"),
                                {{":n", cidade}, {":e", e.idEstado}})

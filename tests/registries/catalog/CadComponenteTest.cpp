@@ -60,7 +60,7 @@ protected:
     // Opens a component of the list on the data tab at rest.
     void abre(int idComponente)
     {
-        frm->hide();
+        frm->close();
         frm->show();
         bool achou = false;
         for (int linha = 0; linha < frm->QRY->rowCount() && !achou; ++linha) {
@@ -223,7 +223,7 @@ TEST_P(CadComponente, ListShowsActiveComponentsAndSearchesByTheChosenName)
         componente(item(600 + i, QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0'))), 0);
     const int retirado = componente(urna_, 0, true);
     const int plano = componente(0, plano_);
-    frm->hide();
+    frm->close();
     frm->show();
     EXPECT_TRUE(frm->chkSomenteAtivos->isChecked());
     EXPECT_EQ(frm->QRY->rowCount(), 30);
@@ -367,7 +367,7 @@ TEST_P(CadComponente, PrintListsTheRowsShownWithTheVariables)
 {
     componente(urna_, 0);
     componente(0, plano_);
-    frm->hide();
+    frm->close();
     frm->show();
     Local->Nome = QStringLiteral("OPERADOR TESTE");
     Local->Copyright = QStringLiteral("Copyright Funerária");

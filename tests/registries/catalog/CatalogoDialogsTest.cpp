@@ -255,7 +255,7 @@ TEST_P(CatalogoDialogos, GroupInUseIsNotDeleted)
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Tentativa de Excluir falhou!"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funGrupoComponente")), 1);
     db().exec(QStringLiteral("DELETE FROM funSubComponente"));
-    frm.hide();
+    frm.close();
     frm.show();
     frm.dbgDblClick();
     dialogs().answers.enqueue(mrYes);
@@ -307,7 +307,7 @@ TEST_P(CatalogoDialogos, LimitsAreOnePerGroupAndComponentAndListEvenRetired)
     db().exec(QStringLiteral("INSERT INTO funDescontoGrupo (idGrupo, idComponente, prDesconto) VALUES (:g, :c, 300)"),
               {{":g", grupoAdmin()}, {":c", retirado_}});
     db().exec(QStringLiteral("DELETE FROM funComponente WHERE idComponente = :c"), {{":c", retirado_}});
-    frm.hide();
+    frm.close();
     frm.show();
     ASSERT_EQ(frm.QRY->rowCount(), 2);
     int semNome = -1;

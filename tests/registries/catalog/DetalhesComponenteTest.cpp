@@ -93,7 +93,7 @@ protected:
     }
     void abre(int idComponente)
     {
-        frm->hide();
+        frm->close();
         frm->show();
         bool achou = false;
         for (int linha = 0; linha < frm->QRY->rowCount() && !achou; ++linha) {
@@ -186,8 +186,9 @@ TEST_P(Detalhes, EachTabAddsAndRemovesWithItsHistoryLine)
         ASSERT_TRUE(linhas(c.lista).contains(c.linha) || linhas(c.lista, 1).contains(c.linha));
         // The discount as typed follows the fixed part of the line.
         EXPECT_TRUE(historico(pacote_).last().startsWith(c.inclusao)) << historico(pacote_).last().toStdString();
-        if (c.aba == frm->tbsSegundoComponente) // typed as 0: stored as no discount
+        if (c.aba == frm->tbsSegundoComponente) { // typed as 0: stored as no discount
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funSegundoComponente WHERE prDesconto IS NULL")), 1);
+        }
         seleciona(c.lista, c.linha);
         c.exclui->click();
         EXPECT_EQ(dialogs().messages(), QStringList());

@@ -19,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QTabBar>
@@ -28,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 using exq::menu::ItemDoMenu;
@@ -637,6 +637,33 @@ void usaEFechaComEsc(TfrmSimples* tela)
     QTest::keyClick(alvo, Qt::Key_Escape);
 }
 
+// Modal screens run their own loop: they are used and closed from inside it. A timer never
+// fires again while its own handler runs, so each modal screen is handed to `usa` from a
+// one-shot timer of its own, and the watch stays free for the menus and dialogs it opens: a
+// drop-down menu is closed, a modal dialog that is not a screen is cancelled.
+void vigiaModais(QTimer& vigia, QSet<const QWidget*>& emUso, const std::function<void(TfrmSimples*)>& usa)
+{
+    QObject::connect(&vigia, &QTimer::timeout, [&emUso, usa] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menu->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || emUso.contains(modal))
+            return;
+        if (auto* tela = qobject_cast<TfrmSimples*>(modal)) {
+            emUso.insert(tela);
+            QTimer::singleShot(0, tela, [&emUso, usa, tela] {
+                usa(tela);
+                emUso.remove(tela);
+            });
+        } else if (auto* dialogo = qobject_cast<QDialog*>(modal)) {
+            dialogo->reject();
+        }
+    });
+    vigia.start(10);
+}
+
 // The first administrator of a fresh database walks every enabled item of the menus and the
 // toolbar: each opens its screen, every enabled toolbar button of the screen is pressed and
 // Esc closes it. Nothing aborts and nothing is refused.
@@ -649,33 +676,13 @@ TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
     Local->DesabilitaOperacoes(janela.get()); // as after the login
     janela->abreDeVerdade = true;
     janela->show();
-    // Modal screens run their own loop: they are used and closed from inside it. A timer never
-    // fires again while its own handler runs, so each modal screen is used from a one-shot
-    // timer of its own, and the watch stays free for the menus and dialogs its buttons open:
-    // a drop-down menu is closed, a modal dialog that is not a screen is cancelled.
     QStringList modais;
     QSet<const QWidget*> emUso;
     QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (QWidget* menu = QApplication::activePopupWidget()) {
-            menu->close();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || emUso.contains(modal))
-            return;
-        if (auto* tela = qobject_cast<TfrmSimples*>(modal)) {
-            modais << QString::fromLatin1(tela->metaObject()->className());
-            emUso.insert(tela);
-            QTimer::singleShot(0, tela, [&emUso, tela] {
-                usaEFechaComEsc(tela);
-                emUso.remove(tela);
-            });
-        } else if (auto* dialogo = qobject_cast<QDialog*>(modal)) {
-            dialogo->reject();
-        }
+    vigiaModais(vigia, emUso, [&modais](TfrmSimples* tela) {
+        modais << QString::fromLatin1(tela->metaObject()->className());
+        usaEFechaComEsc(tela);
     });
-    vigia.start(10);
     int abertas = 0;
     for (const Linha& linha : linhasDaJanela(*janela)) {
         const ItemDoMenu& item = *janela->Item(linha.acao);
@@ -792,33 +799,17 @@ TEST_P(Menu, EveryScreenFitsAMaximisedWindowOnA1366x768Monitor)
     janela->setGeometry(0, 0, 1366, 712);
     janela->show();
     QStringList foraDeVista;
-    QSet<const QWidget*> vistas;
+    QSet<const QWidget*> emUso;
     QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (QWidget* menu = QApplication::activePopupWidget()) {
-            menu->close();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || vistas.contains(modal))
-            return;
-        vistas.insert(modal);
-        if (auto* tela = qobject_cast<TfrmSimples*>(modal)) {
-            QTimer::singleShot(0, tela, [&foraDeVista, tela] {
-                const QScreen* monitor = tela->screen();
-                const QRect vista = monitor ? QRect(QPoint(0, 0), QSize(1366, 768)) : QRect();
-                // A window of its own is checked against the monitor, in its own coordinates.
-                confereTela(tela, vista.translated(-tela->geometry().topLeft()), foraDeVista);
-                exq::test::dialogs().answers.enqueue(mrYes);
-                tela->Close();
-                if (tela->isVisible())
-                    tela->reject();
-            });
-        } else if (auto* dialogo = qobject_cast<QDialog*>(modal)) {
-            dialogo->reject();
-        }
+    vigiaModais(vigia, emUso, [&foraDeVista](TfrmSimples* tela) {
+        // A window of its own is checked against the monitor, in its own coordinates.
+        const QRect monitor(QPoint(0, 0), QSize(1366, 768));
+        confereTela(tela, monitor.translated(-tela->geometry().topLeft()), foraDeVista);
+        exq::test::dialogs().answers.enqueue(mrYes);
+        tela->Close();
+        if (tela->isVisible())
+            tela->reject();
     });
-    vigia.start(10);
     QMdiArea* area = janela->mdiArea();
     for (const Linha& linha : linhasDaJanela(*janela)) {
         const ItemDoMenu& item = *janela->Item(linha.acao);

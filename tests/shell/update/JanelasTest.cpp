@@ -144,7 +144,7 @@ TEST_P(Janelas, TypingTheWordSavesTheMenuCodesOnce)
     EXPECT_EQ(dialogs().shown.size(), 1);
 
     // Reopened, only the word itself counts: "xtag" does not.
-    frm.hide();
+    frm.close();
     frm.show();
     EXPECT_TRUE(frm.Lista.isEmpty());
     QTest::keyClicks(frm.redVersoes, QStringLiteral("xtag"));
