@@ -167,7 +167,6 @@ void TfrmAlterarSolicitanteOS::btnMaeSolicitanteClick()
 {
     exq::registries::ConsultaDePessoa c;
     c.posicao = PosicaoDaConsulta();
-    c.sempreVisivel = true;
     if (const auto chave = exq::registries::ConsultaPessoaFisica(c)) {
         idMaeSolicitante = *chave;
         edtNmMaeSolicitante->setText(LePessoa(idMaeSolicitante).nome);
@@ -179,7 +178,6 @@ void TfrmAlterarSolicitanteOS::BtnPessoaJuridicaClick()
 {
     exq::registries::ConsultaDePessoa c;
     c.posicao = PosicaoDaConsulta();
-    c.sempreVisivel = true;
     const auto chave = exq::registries::ConsultaPessoaJuridica(c);
     if (!chave)
         return;
