@@ -12,8 +12,13 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <signal.h>
 
 namespace {
 
@@ -372,5 +377,85 @@ TEST_P(BoletoItauTest, WithPixItRefusesToRunInsideTheCallersTransaction)
 }
 
 EXQ_INSTANTIATE_DB_TEST(BoletoItauTest);
+
+// The program killed while it waits for the bank's answer (a child process, on a database it
+// shares with the test): what it committed before the call is a boleto queued "01" with no
+// file id, its own codes kept, which the remittance carries; the next generation runs.
+class BoletoItauKillTest : public BoletoItauTest {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
+    QStringList childArguments(int idFatura)
+    {
+        const exq::db::ConnectionSettings banco = testDatabase().settings();
+        QStringList a;
+        if (banco.engine == exq::db::Engine::Sqlite)
+            a << QStringLiteral("motor=sqlite") << QStringLiteral("arquivo=") + banco.sqliteFile;
+        else
+            a << QStringLiteral("motor=postgres") << QStringLiteral("servidor=") + banco.host
+              << QStringLiteral("porta=%1").arg(banco.port) << QStringLiteral("banco=") + banco.database
+              << QStringLiteral("usuario=") + banco.user;
+        a << QStringLiteral("relogio=") + kAgora.toString(Qt::ISODateWithMs)
+          << QStringLiteral("fatura=%1").arg(idFatura) << QStringLiteral("logradouro=%1").arg(idLogradouro_)
+          << QStringLiteral("sacado=Maria da Silva") << QStringLiteral("cpf=") + kCpf
+          << QStringLiteral("usuario_movimento=%1").arg(kUsuario)
+          << QStringLiteral("pasta=") +
+                 Local->Implantacao->fileName().chopped(QStringLiteral("Implantacao.ini").size());
+        return a;
+    }
+};
+
+TEST_P(BoletoItauKillTest, AProgramKilledDuringTheBanksCallLeavesABoletoTheRemittanceCarries)
+{
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
+    setting("ApiItau/TempoLimite", QStringLiteral("60")); // the child waits far beyond the kill
+    // The bank would accept, but answers only long after the kill.
+    LocalHttpServer::Route stalled = BankApiPeer::reply(200, accepted("null"));
+    stalled.delayMs = 120000;
+    peer.server().script(BankApiPeer::kRegistrationPath, {stalled});
+    std::atomic<bool> calling{false};
+    peer.server().onRequest([&](const LocalHttpServer::Request& request) {
+        if (request.target == BankApiPeer::kRegistrationPath)
+            calling = true;
+    });
+
+    QProcess child;
+    child.start(QStringLiteral(EXQ_ITAU_CALL_CHILD), childArguments(idFatura_));
+    ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (!calling && child.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+        child.waitForFinished(20);
+    ASSERT_TRUE(calling) << "the child never called the bank: " << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    const Estado e = ultimo();
+    ASSERT_NE(e.idBoleto, 0) << "the boleto was not committed before the call";
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
+    EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
+    EXPECT_TRUE(e.cdCodBarras.startsWith(QStringLiteral("3419"))) << e.cdCodBarras.toStdString();
+    EXPECT_NE(e.cdCodBarras, QString::fromLatin1(kBarras));
+    EXPECT_TRUE(exq::db::isNull(e.codQrCode));
+    EXPECT_EQ(contaLinhas(QStringLiteral("itauBoletoArquivoRemessa")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM itauBoletoArquivoRemessa WHERE idBoleto = :id "
+                                         "AND cdMovimento = '01' AND idArquivoRemessa IS NULL"),
+                          {{":id", e.idBoleto}})
+                  .toInt(),
+              1);
+
+    // Nothing the killed program held stands in the way of the next boleto.
+    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted("null"))});
+    QString erro;
+    ASSERT_TRUE(geraItau(erro, fatura(kAgora.date().addDays(20), Money::fromCents(990)))) << erro.toStdString();
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const Estado seguinte = ultimo();
+    EXPECT_NE(seguinte.idBoleto, e.idBoleto);
+    EXPECT_EQ(seguinte.cdMovimento, QStringLiteral("PX"));
+}
+
+EXQ_INSTANTIATE_DB_TEST(BoletoItauKillTest);
 
 } // namespace

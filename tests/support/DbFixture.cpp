@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QUuid>
+#include <stdexcept>
 
 namespace exq::test {
 
@@ -53,10 +54,17 @@ db::ConnectionSettings TestDatabase::postgresSettings(const QString& database)
     return db::ConnectionSettings::postgres(target, port, database, qEnvironmentVariable("EXQ_TEST_PG_USER"));
 }
 
-TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine) : connection_(connection)
+TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite sqlite) : connection_(connection)
 {
     if (engine == db::Engine::Sqlite) {
-        connection_.open(db::ConnectionSettings::sqlite(QStringLiteral(":memory:")));
+        QString file = QStringLiteral(":memory:");
+        if (sqlite == Sqlite::OnDisk) {
+            sqliteFolder_ = std::make_unique<QTemporaryDir>();
+            if (!sqliteFolder_->isValid())
+                throw std::runtime_error("no temporary folder for the test database");
+            file = sqliteFolder_->filePath(QStringLiteral("teste.sqlite"));
+        }
+        connection_.open(db::ConnectionSettings::sqlite(file));
         db::upgradeSchema(connection_);
         return;
     }
@@ -95,6 +103,14 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine) : conn
     db::upgradeSchema(connection_);
 }
 
+db::ConnectionSettings TestDatabase::settings() const
+{
+    if (!postgresDatabase_.isEmpty())
+        return postgresSettings(postgresDatabase_);
+    return db::ConnectionSettings::sqlite(sqliteFolder_ ? sqliteFolder_->filePath(QStringLiteral("teste.sqlite"))
+                                                        : QStringLiteral(":memory:"));
+}
+
 TestDatabase::~TestDatabase()
 {
     connection_.close();
@@ -115,7 +131,7 @@ void DbTest::SetUp()
         GTEST_SKIP() << "EXQ_TEST_PG is not set: run the tests through scripts/test.sh";
     dm_ = std::make_unique<TDM>();
     DM = dm_.get();
-    database_ = std::make_unique<TestDatabase>(dm_->ADOConnection1, GetParam());
+    database_ = std::make_unique<TestDatabase>(dm_->ADOConnection1, GetParam(), sqliteStorage());
 }
 
 void DbTest::TearDown()

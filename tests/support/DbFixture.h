@@ -6,17 +6,20 @@
 
 #include "tests/support/QtPrinters.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace exq::test {
 
-// A fresh, migrated database per test: SQLite in memory, or a PostgreSQL database copied
-// from a migrated template on the throwaway cluster that scripts/test.sh starts
-// (EXQ_TEST_PG = "<socket folder or host>:<port>", EXQ_TEST_PG_USER).
+// A fresh, migrated database per test: SQLite in memory (or in a private folder, when a child
+// process must open it too), or a PostgreSQL database copied from a migrated template on the
+// throwaway cluster that scripts/test.sh starts (EXQ_TEST_PG = "<socket folder or host>:<port>",
+// EXQ_TEST_PG_USER).
 class TestDatabase {
 public:
-    TestDatabase(db::Connection& connection, db::Engine engine);
+    enum class Sqlite { InMemory, OnDisk };
+    TestDatabase(db::Connection& connection, db::Engine engine, Sqlite sqlite = Sqlite::InMemory);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -27,10 +30,14 @@ public:
     // Lets Connection::pinClock work on a PostgreSQL test database (as its owner); the
     // template every test database copies has it already.
     static void allowClockPin(db::Connection& connection);
+    // Settings with which another connection, or another process, opens this database (not
+    // for SQLite in memory).
+    db::ConnectionSettings settings() const;
 
 private:
     db::Connection& connection_;
     QString postgresDatabase_;
+    std::unique_ptr<QTemporaryDir> sqliteFolder_;
 };
 
 // Tests that run once per engine: TEST_P(MySuite, ...) with `class MySuite : public DbTest {}`
@@ -41,6 +48,9 @@ protected:
     void TearDown() override;
     db::Connection& db() { return dm_->ADOConnection1; }
     db::Engine engine() const { return GetParam(); }
+    const TestDatabase& testDatabase() const { return *database_; }
+    // A suite whose child processes open the test's database keeps SQLite on disk.
+    virtual TestDatabase::Sqlite sqliteStorage() const { return TestDatabase::Sqlite::InMemory; }
 
 private:
     std::unique_ptr<TDM> dm_;
