@@ -3,6 +3,13 @@
 set(EXQ_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
                  -Woverloaded-virtual -Wno-unused-parameter)
 
+# A clean build has no warning; a new one stops the build where it appears instead of scrolling
+# by unread. Off only to try another compiler whose warnings differ.
+option(EXQ_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ON)
+if(EXQ_WARNINGS_AS_ERRORS)
+  list(APPEND EXQ_WARNINGS -Werror)
+endif()
+
 # The kernel: every other module depends on it without saying so.
 set(EXQ_KERNEL exq_core)
 
