@@ -1,6 +1,7 @@
-// The events of a contract (cntEventoContrato) and the procedure that notes one; the main
-// window's CPF prompt notes its change through it. The table was created with the main
-// window's tables before it had a home of its own.
+// The events of a contract (cntEventoContrato) and the procedures that note and rewrite one;
+// the main window's CPF prompt notes its change through them, and a contract's messages are
+// events too. The table was created with the main window's tables before it had a home of its
+// own.
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 
@@ -25,6 +26,25 @@ void spiEventoContrato2(ProcedureCall& c)
     c.setRetorno(1);
 }
 
+// Rewrites an event by its key (the messages window switches a message off through it). An event
+// that is not found is refused.
+void spuEventoContrato(ProcedureCall& c)
+{
+    const int linhas = c.exec(
+        QStringLiteral("UPDATE cntEventoContrato SET dtEvento = :dtEvento, dsSuma = :dsSuma, flAvisar = :flAvisar, "
+                       "idTipoEvento = :idTipoEvento, idContrato = :idContrato, idPessoa = :idPessoa, "
+                       "idMotivoCancelamento = :idMotivo WHERE idEventoContrato = :id"),
+        {{":dtEvento", c.in(QStringLiteral("@dtEvento"))},
+         {":dsSuma", c.in(QStringLiteral("@dsSuma"))},
+         {":flAvisar", c.in(QStringLiteral("@flAvisar"), false)},
+         {":idTipoEvento", c.in(QStringLiteral("@idTipoEvento"))},
+         {":idContrato", c.in(QStringLiteral("@idContrato"), QVariant())},
+         {":idPessoa", c.in(QStringLiteral("@idPessoa"), QVariant())},
+         {":idMotivo", c.in(QStringLiteral("@idMotivoCancelamento"), QVariant())},
+         {":id", c.in(QStringLiteral("@idEventoContrato"))}});
+    c.setRetorno(linhas > 0 ? 1 : -1);
+}
+
 const bool registered = [] {
     exq::db::Migrations::add({
         .id = QStringLiteral("20261212_1529_contracts_evento_contrato"),
@@ -40,6 +60,7 @@ const bool registered = [] {
         .splitFrom = QStringLiteral("20261212_1530_mainwindow_tables"),
     });
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntEventoContrato2"), spiEventoContrato2});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntEventoContrato"), spuEventoContrato});
     return true;
 }();
 

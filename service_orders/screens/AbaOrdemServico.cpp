@@ -29,9 +29,6 @@ using namespace controles;
 
 namespace {
 
-// A contract in this status gives the order no credit and keeps its number locked.
-constexpr int kContratoSemCredito = 6;
-
 QString nomeDaFilial(int idFilial)
 {
     if (idFilial <= 0)

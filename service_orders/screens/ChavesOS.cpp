@@ -3,15 +3,32 @@
 #include "core/Local.h"
 #include "platform/app/DeploymentSettings.h"
 
+#include <QStringList>
+
 namespace exq::service_orders {
 
 namespace {
 
 const QString kTipoOSDoacao = QStringLiteral("OrdemServico/TipoOSDoacao");
 constexpr int kTipoOSDoacaoDoSistema = 7;
+const QString kTipoOSCreditoIntegral = QStringLiteral("OrdemServico/TipoOSCreditoIntegral");
+constexpr int kTipoOSCreditoIntegralDoSistema = 6;
+const QString kTipoOSInadimplente = QStringLiteral("OrdemServico/TipoOSInadimplente");
+constexpr int kTipoOSInadimplenteDoSistema = 10;
+const QString kTipoOSDispensa = QStringLiteral("OrdemServico/TipoOSDispensa");
+constexpr int kTipoOSDispensaDoSistema = 12;
+const QString kMotivosReduzida = QStringLiteral("OrdemServico/MotivosDispensaReduzida");
+const QString kMotivosReduzidaDoSistema = QStringLiteral("27,28,30");
+const QString kMotivosIntegral = QStringLiteral("OrdemServico/MotivosDispensaIntegral");
+const QString kMotivosIntegralDoSistema = QStringLiteral("37");
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
+    exq::DeploymentSettings::seed(kTipoOSCreditoIntegral, kTipoOSCreditoIntegralDoSistema);
+    exq::DeploymentSettings::seed(kTipoOSInadimplente, kTipoOSInadimplenteDoSistema);
+    exq::DeploymentSettings::seed(kTipoOSDispensa, kTipoOSDispensaDoSistema);
+    exq::DeploymentSettings::seed(kMotivosReduzida, kMotivosReduzidaDoSistema);
+    exq::DeploymentSettings::seed(kMotivosIntegral, kMotivosIntegralDoSistema);
     return true;
 }();
 
@@ -24,11 +41,57 @@ int chave(const QString& nome, int doSistema)
     return ok ? valor : doSistema;
 }
 
+// A list of keys separated by commas; a setting that holds none keeps the system's list.
+QList<int> chaves(const QString& nome, const QString& doSistema)
+{
+    const auto le = [](const QString& texto) {
+        QList<int> lista;
+        for (const QString& parte : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int valor = parte.trimmed().toInt(&ok);
+            if (ok)
+                lista << valor;
+        }
+        return lista;
+    };
+    if (Local && Local->Implantacao) {
+        const QList<int> lista = le(Local->Implantacao->value(nome).toString());
+        if (!lista.isEmpty())
+            return lista;
+    }
+    return le(doSistema);
+}
+
 } // namespace
 
 int TipoOSDoacao()
 {
     return chave(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
+}
+
+int TipoOSCreditoIntegral()
+{
+    return chave(kTipoOSCreditoIntegral, kTipoOSCreditoIntegralDoSistema);
+}
+
+int TipoOSInadimplente()
+{
+    return chave(kTipoOSInadimplente, kTipoOSInadimplenteDoSistema);
+}
+
+int TipoOSDispensa()
+{
+    return chave(kTipoOSDispensa, kTipoOSDispensaDoSistema);
+}
+
+QList<int> MotivosDispensaReduzida()
+{
+    return chaves(kMotivosReduzida, kMotivosReduzidaDoSistema);
+}
+
+QList<int> MotivosDispensaIntegral()
+{
+    return chaves(kMotivosIntegral, kMotivosIntegralDoSistema);
 }
 
 } // namespace exq::service_orders
