@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/ChavesOS.h"
+#include "service_orders/screens/ContratoOS.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/CoresOS.h"
 #include "service_orders/screens/HostOS.h"
@@ -165,6 +166,23 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estad
     principal->addLayout(rodape);
     principal->addStretch();
 
+    Contrato = new ContratoOS(host, estado, Estado,
+                              {.edtCdContrato = edtCdContrato,
+                               .cmbTipoOS = cmbTipoOS,
+                               .LblTipoOS1 = LblTipoOS1,
+                               .EdtVlCredito = EdtVlCredito,
+                               .chbFlAssociado = chbFlAssociado,
+                               .EdtDtOS = EdtDtOS},
+                              {.cmbTipoOSClick = [this] { cmbTipoOSClick(); },
+                               .DefineFilialDestino = [this] { DefineFilialDestino(); },
+                               .TornaParticular =
+                                   [this] {
+                                       MarcaAssociado(false);
+                                       edtCdContrato->clear();
+                                       chbFlAssociadoClick();
+                                   }},
+                              this);
+
     // The lengths the order stores.
     connect(edtDsComentario, &QPlainTextEdit::textChanged, this, [this] { LimitaTexto(edtDsComentario, 500); });
     connect(mmoJustificativa, &QPlainTextEdit::textChanged, this, [this] { LimitaTexto(mmoJustificativa, 250); });
@@ -177,7 +195,7 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estad
     connect(edtCdContrato, &QLineEdit::textChanged, this,
             [this](const QString& numero) { Estado.cdContrato = numero; });
     connect(edtCdContrato, &QLineEdit::editingFinished, this, [this] {
-        DefineFilialDestino();
+        Contrato->edtCdContratoExit();
         Q_EMIT ContratoMudou();
     });
     connect(cbbIntermediador, &QComboBox::activated, this,
@@ -407,11 +425,13 @@ void AbaOrdemServico::cmbTipoOSClick()
     const int doacao = TipoOSDoacao();
     const QString numero = Estado.cdContrato.trimmed();
     int statusContrato = 0;
-    if (Estado.idTipoOS != doacao && !numero.isEmpty())
+    if (Estado.idTipoOS != doacao && !numero.isEmpty()) {
+        Contrato->AvisoCompetenciaAtual();
         statusContrato = DM->ADOConnection1
                              .scalar(QStringLiteral("SELECT C.idStatus FROM cntContrato C WHERE C.cdContrato = :cd"),
                                      {{":cd", numero}})
                              .toInt();
+    }
     if (!Estado.OSAssociado || statusContrato == kContratoSemCredito) {
         edtCdContrato->setEnabled(false);
         PintaFundo(edtCdContrato, CorDeFundo::FaceDeBotao);
@@ -420,6 +440,7 @@ void AbaOrdemServico::cmbTipoOSClick()
     } else {
         edtCdContrato->setEnabled(true);
         PintaFundo(edtCdContrato, CorDeFundo::Janela);
+        Contrato->AtualizaCreditoDoTipo();
     }
     MostraJustificativa(Estado.idTipoOS == doacao);
 }

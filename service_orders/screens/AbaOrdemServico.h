@@ -22,6 +22,8 @@ class RadioGroup;
 
 namespace exq::service_orders {
 
+class ContratoOS;
+
 class AbaOrdemServico : public AbaOS {
     Q_OBJECT
 public:
@@ -63,6 +65,9 @@ public:
     QLabel* lblAtendente = nullptr;
     QLabel* lblFilialPrestadora = nullptr;
     QLabel* lblFilialRecebedora = nullptr;
+
+    // The contract's checks, type and credit rules.
+    ContratoOS* Contrato = nullptr;
 
     // The stored order's keys and fields of this tab; the branch captions.
     void Carrega(const TQueryLista& linha) override;

@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/frames/QueryLista.h"
+#include "core/uDM.h"
 #include "service_orders/PrazoSepultamento.h"
 #include "service_orders/screens/CascataEndereco.h"
 #include "service_orders/screens/ControlesOS.h"
@@ -223,6 +224,7 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     for (exq::QueryCombo* lista : {cmbCausaMorte, cmbMedico, cmbCemiterio, cmbReligiao, cmbProfissao, cmbEstadoCivil,
                                    cmbTipoFalecido, cmbTipoAposentadoria})
         connect(lista, &QComboBox::activated, this, [this] { GuardaEscolhas(); });
+    connect(cmbCausaMorte, &QComboBox::activated, this, [this] { Q_EMIT CausaMorteMudou(); });
 }
 
 void AbaRegistroObito::GuardaEscolhas()
@@ -360,8 +362,9 @@ void AbaRegistroObito::btnNmPessoaFalecidaClick()
             Local->MSG_OK(QStringLiteral("Você deve primeiro digitar o número do contrato na aba 'Ordem de Serviço'."),
                           true);
             Q_EMIT ContratoExigido();
+        } else {
+            Q_EMIT FalecidoDoContratoPedido();
         }
-        // The choice among the contract's holder and dependants comes with the contract rules.
         return;
     }
     const TOperacao op = Host.Operacao();
@@ -383,6 +386,38 @@ void AbaRegistroObito::btnNmPessoaFalecidaClick()
         RetornaFalecido();
         edtNmFalecido->setFocus();
     }
+    Q_EMIT FalecidoEscolhido();
+}
+
+void AbaRegistroObito::DefineFalecidoDoContrato(int idPessoa, bool titular, bool segurado, int idParentesco)
+{
+    Estado.idPessoaFalecida = idPessoa;
+    Estado.seguradoFalecido = segurado;
+    Estado.FalecidoEhTitular = titular;
+    chkSeguradoFalecido->setChecked(segurado);
+    Estado.idParentescoFalecido = idParentesco;
+}
+
+void AbaRegistroObito::RecusaFalecido()
+{
+    Estado.idPessoaFalecida = 0;
+}
+
+void AbaRegistroObito::ConfirmaFalecido()
+{
+    const int desejos = DM->ADOConnection1
+                            .scalar(QStringLiteral("SELECT COUNT(*) FROM tbgUltimoDesejo WHERE idPessoa = :p"),
+                                    {{QStringLiteral(":p"), Estado.idPessoaFalecida}})
+                            .toInt();
+    if (desejos > 0)
+        Local->MSG_OK(QStringLiteral("O falecido registrou os seus Últimos Desejos\n\nPara imprimir, termine de "
+                                     "cadastrar a OS e salve-a,\ndepois clique no botão 'Imprimir' e depois em "
+                                     "'Últimos Desejos'"),
+                      false);
+    if (Estado.flOSDeMembro)
+        RetornaPessoaMembro();
+    else
+        RetornaFalecido();
     Q_EMIT FalecidoEscolhido();
 }
 

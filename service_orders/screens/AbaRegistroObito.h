@@ -135,12 +135,23 @@ public:
 public Q_SLOTS:
     // The deceased's (or the body part's person's) name is next: its page, the focus on it.
     void FocaFalecido();
+    // The person the contract's holder search gave: the deceased's key, whether the holder,
+    // whether insured, the kinship to the holder.
+    void DefineFalecidoDoContrato(int idPessoa, bool titular, bool segurado, int idParentesco);
+    // The contract's rules refused that person: no deceased.
+    void RecusaFalecido();
+    // The contract's rules accepted that person: the last-wishes notice and its data.
+    void ConfirmaFalecido();
 
 Q_SIGNALS:
     // A deceased (or a body part's person) was chosen.
     void FalecidoEscolhido();
     // The deceased of a plan member's order needs the contract number first.
     void ContratoExigido();
+    // The deceased of a plan member's order is picked among the contract's people.
+    void FalecidoDoContratoPedido();
+    // Another cause of death was chosen.
+    void CausaMorteMudou();
     // A religion was chosen in its registry: the religion lists are filled again.
     void ReligioesMudaram();
 

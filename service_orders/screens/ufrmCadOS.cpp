@@ -26,6 +26,7 @@
 #include "service_orders/screens/AbaSinistroAnexos.h"
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/AbaTrasladoAereo.h"
+#include "service_orders/screens/ContratoOS.h"
 #include "service_orders/screens/HistoricoOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/PendentesOS.h"
@@ -217,6 +218,7 @@ public:
     }
 
     void RefazBusca() override { tela_->RefazBusca(); }
+    void Cancela() override { tela_->tbtCancelaClick(); }
 
 private:
     QPoint posicao() const { return exq::frames::PosicaoDaConsulta(tela_, 25, 25); }
@@ -351,6 +353,12 @@ void TfrmCadOS::LigaEventos()
     connect(Solicitante, &AbaSolicitante::SolicitanteEscolhido, Parcelas,
             &AbaParcelas::VerificaFaturasAbertasSolicitante);
     connect(Obito, &AbaRegistroObito::ContratoExigido, Ordem, &AbaOrdemServico::FocaContrato);
+    // The deceased of a plan member's order comes from the contract, which decides its type.
+    connect(Obito, &AbaRegistroObito::FalecidoDoContratoPedido, Ordem->Contrato, &ContratoOS::EscolheFalecido);
+    connect(Ordem->Contrato, &ContratoOS::FalecidoDoContrato, Obito, &AbaRegistroObito::DefineFalecidoDoContrato);
+    connect(Ordem->Contrato, &ContratoOS::FalecidoRecusado, Obito, &AbaRegistroObito::RecusaFalecido);
+    connect(Ordem->Contrato, &ContratoOS::FalecidoConfirmado, Obito, &AbaRegistroObito::ConfirmaFalecido);
+    connect(Obito, &AbaRegistroObito::CausaMorteMudou, Ordem->Contrato, &ContratoOS::cmbCausaMorteChange);
     connect(Obito, &AbaRegistroObito::ReligioesMudaram, Cerimonial, &AbaCerimonial::MontaReligioes);
     connect(Historico, &HistoricoOS::StatusAlterado, Ordem, &AbaOrdemServico::MostraStatus);
     // The applicant's dialogs: one opened from "Opções", one from the collection tab's button.
