@@ -3,9 +3,10 @@
 // What other subsystems call of the contracts module: the inputs of the invoice procedures
 // (orders and sales write invoices), the generation of a contract's monthly plan invoices, the
 // boleto limits of service orders and the payment-plan dialogs an order opens (with the plan's
-// rows they return).
+// rows they return), and the registration of the columns that name a plan service.
 
 #include "contracts/CamposDaFatura.h"
+#include "contracts/ColunasDeServico.h"
 #include "contracts/EscolhaDoPlano.h"
 #include "contracts/GeracaoDeFaturas.h"
 #include "contracts/LimitesDeBoleto.h"

@@ -1,6 +1,10 @@
 // The catalog of plan services (cntServico) and their groups (cntGrupoServico). Values come
 // in three generations (old, current, new), all as BIGINT cents; the flags are SMALLINT 0/1.
+#include "contracts/CamposDoServico.h"
+#include "contracts/ColunasDeServico.h"
+#include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/TableProcedures.h"
 
 namespace {
 
@@ -74,6 +78,28 @@ const bool registered = [] {
                        "CREATE INDEX ixCntServico_dsServico ON cntServico (dsServico);"
                        "CREATE INDEX ixCntServico_idGrupoServico ON cntServico (idGrupoServico)"),
     });
+
+    // The registry's save: every column of a service as the screen passes it (one left out is
+    // Null), the new key back in @idServico.
+    exq::db::registerTableProcedures({QStringLiteral("cntServico"), QStringLiteral("idServico"),
+                                      exq::contracts::ColunasDoServico(), QStringLiteral("SPIcntServico2"),
+                                      QStringLiteral("SPUcntServico2"), QString()});
+    // A service that contracts, invoices or other records name stays; otherwise its claim
+    // documents go with it.
+    exq::db::ProcedureRegistry::add(
+        {QStringLiteral("SPDcntServico"),
+         [](exq::db::ProcedureCall& call) {
+             const QVariant id = call.in(QStringLiteral("@idServico"));
+             if (exq::contracts::ServicoEmUso(call, id)) {
+                 call.setRetorno(-1);
+                 return;
+             }
+             const exq::db::SqlParams chave{{QStringLiteral(":id"), id}};
+             call.exec(QStringLiteral("DELETE FROM cntServicoDocumento WHERE idServico = :id"), chave);
+             call.setRetorno(call.exec(QStringLiteral("DELETE FROM cntServico WHERE idServico = :id"), chave) > 0 ? 1
+                                                                                                                  : -1);
+         },
+         true});
     return true;
 }();
 

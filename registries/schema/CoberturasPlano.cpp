@@ -1,7 +1,10 @@
 // Plan coverages: a named set of plan services that the order's coverage view shows.
+#include "contracts/Public.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/TableProcedures.h"
+
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,11 @@ const bool registered = [] {
                                       QStringLiteral("SPIfunServicoCobertura"),
                                       QString(),
                                       QStringLiteral("SPDfunServicoCobertura")});
+    // The registries' columns that name a plan service: a service they hold is not deleted.
+    for (const auto& [tabela, coluna] :
+         {std::pair{"funServicoCobertura", "idServico"}, std::pair{"funComponente", "idServico"},
+          std::pair{"funComponente", "idServicoSegundo"}, std::pair{"funDescontoComponente", "idServico"}})
+        exq::contracts::RegistraColunaDeServico(QString::fromLatin1(tabela), QString::fromLatin1(coluna));
     return true;
 }();
 
