@@ -1,6 +1,7 @@
 // The login: the user check, the record of each connection, today's working hours and the
 // forced password change.
 #include "core/services/LoginServices.h"
+#include "core/services/GeraMD5Bytes.h"
 #include "core/services/Senhas.h"
 
 #include "core/Geral.h"
@@ -406,7 +407,11 @@ exq::login::DialogoAlteraSenha exq::login::DefineDialogoAlteraSenha(DialogoAlter
 
 QString exq::login::GeraMD5(const QString& texto)
 {
-    const QByteArray bytes = texto.toUtf8();
+    return GeraMD5(texto.toUtf8());
+}
+
+QString exq::login::GeraMD5(const QByteArray& bytes)
+{
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_md5(), nullptr) != 1)

@@ -14,10 +14,14 @@ TEST(TamanhoArquivo, SizesShowInTheirUnitWithUpToTwoDecimals)
         const char* texto;
     };
     const Caso casos[] = {
+        {-1, "-1 bytes"}, // no such file
         {0, "0 bytes"},
+        {500, "500 bytes"},
         {1024, "1024 bytes"},
+        {1025, "1 KB"},
         {1536, "1,5 KB"},
         {1048576, "1024 KB"},
+        {1048577, "1 MB"},
         {1572864, "1,5 MB"},
         {1073741824, "1024 MB"},
         {1073741825, "1 GB"},

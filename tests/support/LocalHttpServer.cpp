@@ -276,17 +276,31 @@ void LocalHttpServer::onRequest(std::function<void(const Request&)> hook)
     hook_ = std::move(hook);
 }
 
+void LocalHttpServer::handle(Handler handler)
+{
+    QMutexLocker lock(&mutex_);
+    handler_ = std::move(handler);
+}
+
 LocalHttpServer::Route LocalHttpServer::answerFor(const Request& request)
 {
     std::function<void(const Request&)> hook;
+    Handler handler;
     {
         QMutexLocker lock(&mutex_);
         hook = hook_;
+        handler = handler_;
     }
     if (hook)
         hook(request);
+    {
+        QMutexLocker lock(&mutex_);
+        requests_.append(request);
+    }
+    if (handler)
+        if (std::optional<Route> answer = handler(request))
+            return *answer;
     QMutexLocker lock(&mutex_);
-    requests_.append(request);
     if (auto queued = scripts_.find(request.target); queued != scripts_.end() && !queued->isEmpty())
         return queued->takeFirst();
     const auto it = routes_.constFind(request.target);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -80,6 +81,10 @@ public:
     // Runs in the server's thread as each request arrives, before it is answered (a test
     // looks at the client's side while the client waits).
     void onRequest(std::function<void(const Request&)> hook);
+    // Runs in the server's thread for each request, before the scripts and routes: an answer it
+    // gives is sent, nothing lets the scripts and routes answer (stand-ins that keep state).
+    using Handler = std::function<std::optional<Route>(const Request&)>;
+    void handle(Handler handler);
 
     // Used by the worker thread.
     Route answerFor(const Request& request);
@@ -92,6 +97,7 @@ private:
     QHash<QByteArray, QList<Route>> scripts_;
     QList<QPair<QByteArray, Route>> prefixRoutes_;
     std::function<void(const Request&)> hook_;
+    Handler handler_;
     QList<Request> requests_;
     bool tls_ = false;
     quint16 port_ = 0;

@@ -1,0 +1,86 @@
+#include "core/services/PastaWeb.h"
+
+#include "core/services/ServidorWeb.h"
+
+#include <QFileInfo>
+
+namespace exq::pastaweb {
+
+namespace {
+
+Resultado posta(const TGeral& sessao, const QList<exq::net::MultipartField>& partes, const Envio& envio)
+{
+    const QString url = UrlServidorWeb(sessao, QString::fromLatin1(kPaginaDeEnvio));
+    if (const QString recusa = RecusaDoServidorWeb(sessao, url); !recusa.isEmpty())
+        return {recusa};
+    exq::net::HttpOptions opcoes = OpcoesDoServidorWeb(sessao);
+    opcoes.stallSeconds = envio.segundosSemResposta;
+    const exq::net::HttpResponse resposta = exq::net::HttpClient(opcoes).postMultipart(url, partes);
+    if (resposta.ok())
+        return {};
+    return {resposta.text.isEmpty() ? resposta.failureName() : resposta.text};
+}
+
+exq::net::MultipartField campo(const char* nome, const QString& valor)
+{
+    exq::net::MultipartField f;
+    f.name = QString::fromLatin1(nome);
+    f.value = valor.toUtf8();
+    return f;
+}
+
+} // namespace
+
+bool NomeDeBase(const QString& nome)
+{
+    if (nome.isEmpty() || nome == u"." || nome == u".." || nome.contains(u'/') || nome.contains(u'\\'))
+        return false;
+    for (const QChar c : nome)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+QString NomeArmazenado(const QDateTime& horaDoServidor, const QString& nome)
+{
+    return horaDoServidor.toString(QStringLiteral("yyMMddHHmmsszzz")) + u'-' + nome;
+}
+
+Resultado EnviaArquivo(const TGeral& sessao, const QString& arquivoLocal, const QString& nomeArmazenado,
+                       const QString& pasta, const Envio& envio)
+{
+    if (!NomeDeBase(nomeArmazenado))
+        return {QStringLiteral("O nome do arquivo \"%1\" não é válido.").arg(nomeArmazenado)};
+    if (!QFileInfo(arquivoLocal).isFile())
+        return {QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(QFileInfo(arquivoLocal).fileName())};
+    exq::net::MultipartField arquivo;
+    arquivo.name = QStringLiteral("File");
+    arquivo.filePath = arquivoLocal;
+    arquivo.fileName = nomeArmazenado;
+    arquivo.contentType = "application/octet-stream";
+    return posta(sessao,
+                 {arquivo, campo("nmArquivo", nomeArmazenado), campo("dsCaminho", pasta),
+                  campo("sgOperacao", QStringLiteral("I"))},
+                 envio);
+}
+
+Resultado ExcluiArquivo(const TGeral& sessao, const QString& nomeArmazenado, const QString& pasta, const Envio& envio)
+{
+    if (!NomeDeBase(nomeArmazenado))
+        return {QStringLiteral("O nome do arquivo \"%1\" não é válido.").arg(nomeArmazenado)};
+    return posta(
+        sessao,
+        {campo("nmArquivo", nomeArmazenado), campo("dsCaminho", pasta), campo("sgOperacao", QStringLiteral("D"))},
+        envio);
+}
+
+QString EnderecoDoArquivo(const TGeral& sessao, const QString& pasta, const QString& nomeArmazenado)
+{
+    QString caminho = pasta;
+    if (!caminho.endsWith(u'/'))
+        caminho += u'/';
+    caminho += nomeArmazenado;
+    return UrlServidorWeb(sessao, caminho.replace(u' ', QStringLiteral("%20")));
+}
+
+} // namespace exq::pastaweb
