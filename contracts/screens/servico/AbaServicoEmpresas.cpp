@@ -1,0 +1,6 @@
+#include "contracts/screens/servico/AbaServicoEmpresas.h"
+
+AbaServicoEmpresas::AbaServicoEmpresas(QTabWidget* paginas, HostServico& host)
+    : AbaServico(paginas, QStringLiteral("tbsEmpresas"), QStringLiteral("Empresas"), host)
+{
+}
