@@ -98,6 +98,11 @@ QString WidgetDialogService::pickOpenFile(const QString& caption, const QString&
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
+QStringList WidgetDialogService::pickOpenFiles(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, folder, filter);
+}
+
 QString WidgetDialogService::pickSaveFile(const QString& caption, const QString& suggestedPath, const QString& filter)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedPath, filter);

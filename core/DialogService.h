@@ -27,6 +27,12 @@ public:
     // Pickers; an empty text when cancelled.
     virtual QString pickFolder(const QString& caption, const QString& startFolder) = 0;
     virtual QString pickOpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // Several files at once; an empty list when cancelled. By default the single-file picker.
+    virtual QStringList pickOpenFiles(const QString& caption, const QString& folder, const QString& filter)
+    {
+        const QString file = pickOpenFile(caption, folder, filter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     virtual QString pickSaveFile(const QString& caption, const QString& suggestedPath, const QString& filter) = 0;
 
     static DialogService& current();
@@ -43,6 +49,7 @@ public:
                                  const QString& inputMask) override;
     QString pickFolder(const QString& caption, const QString& startFolder) override;
     QString pickOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QStringList pickOpenFiles(const QString& caption, const QString& folder, const QString& filter) override;
     QString pickSaveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
 };
 

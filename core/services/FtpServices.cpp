@@ -79,9 +79,11 @@ bool report(const exq::net::FtpResult& result, const QString& pasta, const QStri
 
 } // namespace
 
-bool exq::ftp::AnexarUmArquivoViaFTP(const DeploymentSettings* implantacao, const QString& Servidor,
-                                     const QString& Username, const QString& Password, const QString& Pasta,
-                                     const QString& nmArquivoOrigem, const QString& nmArquivoDestino, QString& Erro)
+namespace {
+
+bool anexa(const exq::DeploymentSettings* implantacao, const QString& Servidor, const QString& Username,
+           const QString& Password, const QString& Pasta, const QString& nmArquivoOrigem,
+           const QString& nmArquivoDestino, QString& Erro, const exq::net::FtpClient::Progress& progresso)
 {
     Erro.clear();
     const QString pasta = Pasta.startsWith(QLatin1Char('/')) ? Pasta : QStringLiteral("/") + Pasta;
@@ -89,8 +91,17 @@ bool exq::ftp::AnexarUmArquivoViaFTP(const DeploymentSettings* implantacao, cons
     if (!endpointFor(implantacao, Servidor, Username, Password, endpoint, Erro))
         return false;
     exq::net::FtpClient client(std::move(endpoint));
-    return report(client.upload(pasta, nmArquivoOrigem, nmArquivoDestino), pasta, QStringLiteral("Erro ao enviar: "),
-                  Erro);
+    return report(client.upload(pasta, nmArquivoOrigem, nmArquivoDestino, progresso), pasta,
+                  QStringLiteral("Erro ao enviar: "), Erro);
+}
+
+} // namespace
+
+bool exq::ftp::AnexarUmArquivoViaFTP(const DeploymentSettings* implantacao, const QString& Servidor,
+                                     const QString& Username, const QString& Password, const QString& Pasta,
+                                     const QString& nmArquivoOrigem, const QString& nmArquivoDestino, QString& Erro)
+{
+    return anexa(implantacao, Servidor, Username, Password, Pasta, nmArquivoOrigem, nmArquivoDestino, Erro, {});
 }
 
 bool exq::ftp::DeletarUmArquivoViaFTP(const DeploymentSettings* implantacao, const QString& Servidor,
@@ -106,17 +117,28 @@ bool exq::ftp::DeletarUmArquivoViaFTP(const DeploymentSettings* implantacao, con
 }
 
 void exq::ftp::AnexarArquivoDoProtocoloViaFTP(const DeploymentSettings* implantacao, const QString& nmArquivoOrigem,
-                                              const QString& nmArquivoDestino)
+                                              const QString& nmArquivoDestino,
+                                              const std::function<bool(qint64, qint64)>& progresso, QString* causa)
 {
     const QString usuario = setting(implantacao, kUsuario);
     const QString senha = setting(implantacao, kSenha);
+    bool interrompido = false;
+    exq::net::FtpClient::Progress acompanha;
+    if (progresso)
+        acompanha = [&](qint64 enviado, qint64 total) {
+            interrompido = !progresso(enviado, total);
+            return !interrompido;
+        };
     QString erro;
-    if (AnexarUmArquivoViaFTP(implantacao, setting(implantacao, kServidor), usuario, senha, PastaArquivosProtocolo,
-                              nmArquivoOrigem, nmArquivoDestino, erro))
+    const bool enviou =
+        anexa(implantacao, setting(implantacao, kServidor), usuario, senha, PastaArquivosProtocolo, nmArquivoOrigem,
+              nmArquivoDestino, erro, acompanha) ||
+        (!interrompido && anexa(implantacao, setting(implantacao, kServidorInterno), usuario, senha,
+                                PastaArquivosProtocolo, nmArquivoOrigem, nmArquivoDestino, erro, acompanha));
+    if (enviou)
         return;
-    if (AnexarUmArquivoViaFTP(implantacao, setting(implantacao, kServidorInterno), usuario, senha,
-                              PastaArquivosProtocolo, nmArquivoOrigem, nmArquivoDestino, erro))
-        return;
+    if (causa)
+        *causa = erro;
     throw exq::net::NetError(QStringLiteral("não foi possível anexar o arquivo ") + nmArquivoOrigem);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace exq {
 class DeploymentSettings;
@@ -36,9 +37,14 @@ bool DeletarUmArquivoViaFTP(const DeploymentSettings* implantacao, const QString
 
 // The protocol attachments' transfers: the deployment's main FTP host first, its internal
 // address second, with the deployment's FTP account, in PastaArquivosProtocolo.
-// Throws exq::net::NetError "não foi possível anexar o arquivo <local path>" when both fail.
+// Throws exq::net::NetError "não foi possível anexar o arquivo <local path>" when both fail,
+// leaving the last host's error in `causa` when given. `progresso` (bytes sent, file size)
+// is called while the file travels; false aborts the transfer, and then the internal address
+// is not tried. Nothing here touches the session or a widget: it may run on a worker thread.
 void AnexarArquivoDoProtocoloViaFTP(const DeploymentSettings* implantacao, const QString& nmArquivoOrigem,
-                                    const QString& nmArquivoDestino);
+                                    const QString& nmArquivoDestino,
+                                    const std::function<bool(qint64, qint64)>& progresso = {},
+                                    QString* causa = nullptr);
 // False with the last host's Erro when both fail.
 bool DeletarArquivoDoProtocoloViaFTP(const DeploymentSettings* implantacao, const QString& nmArquivo, QString& Erro);
 

@@ -117,7 +117,8 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* stream)
 
 } // namespace
 
-FtpResult FtpClient::upload(const QString& folder, const QString& localFile, const QString& remoteName)
+FtpResult FtpClient::upload(const QString& folder, const QString& localFile, const QString& remoteName,
+                            const Progress& progress)
 {
     const QString name = baseName(remoteName);
     if (name.isEmpty())
@@ -138,6 +139,8 @@ FtpResult FtpClient::upload(const QString& folder, const QString& localFile, con
     if (size >= 0)
         easy.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     easy.set(CURLOPT_APPEND, 0L);
+    if (progress)
+        easy.setProgress([progress, size](qint64 sent, qint64) { return progress(sent, size); });
     return classify(easy.perform());
 }
 

@@ -40,8 +40,12 @@ class FtpClient {
 public:
     explicit FtpClient(FtpEndpoint endpoint);
 
+    // Bytes sent so far and the file's size; return false to abort the transfer.
+    using Progress = std::function<bool(qint64 sent, qint64 total)>;
+
     // Stores a local file in `folder` under `remoteName`, replacing a file of that name.
-    FtpResult upload(const QString& folder, const QString& localFile, const QString& remoteName);
+    FtpResult upload(const QString& folder, const QString& localFile, const QString& remoteName,
+                     const Progress& progress = {});
     // Deletes `remoteName` in `folder`.
     FtpResult remove(const QString& folder, const QString& remoteName);
 

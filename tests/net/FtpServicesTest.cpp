@@ -1,3 +1,4 @@
+#include "core/services/FtpServices.h"
 #include "core/Local.h"
 #include "platform/net/Curl.h"
 #include "tests/net/FtpTestServer.h"
@@ -170,6 +171,40 @@ TEST_F(FtpServicesTest, ProtocolAttachmentFailsWhenBothAddressesFail)
     QString erro;
     EXPECT_FALSE(session->DeletarArquivoDoProtocoloViaFTP(QStringLiteral("perdido.txt"), erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao conectar: ")));
+}
+
+TEST_F(FtpServicesTest, ProtocolAttachmentsReportProgressAndStopWhenAsked)
+{
+    FtpTestServer internalHost;
+    ASSERT_TRUE(internalHost.failure().isEmpty());
+    internalHost.makeFolder(QStringLiteral("protocolo/Arquivos"));
+    setEnv("EXQ_FTP_SERVIDOR", server->address());
+    setEnv("EXQ_FTP_SERVIDORINTERNO", internalHost.address());
+    const QByteArray content(300000, 'p');
+    qint64 last = 0, size = 0;
+    exq::ftp::AnexarArquivoDoProtocoloViaFTP(session->Implantacao.get(), localFile(content), QStringLiteral("p.bin"),
+                                             [&](qint64 sent, qint64 total) {
+                                                 last = sent;
+                                                 size = total;
+                                                 return true;
+                                             });
+    EXPECT_EQ(size, content.size());
+    EXPECT_EQ(last, content.size());
+    EXPECT_EQ(server->read(QStringLiteral("protocolo/Arquivos/p.bin")), content);
+
+    // Stopped by the caller: the internal address is not tried, and the cause is given.
+    QString causa;
+    const QString path = localFile(content, QStringLiteral("parado.bin"));
+    try {
+        exq::ftp::AnexarArquivoDoProtocoloViaFTP(
+            session->Implantacao.get(), path, QStringLiteral("parado.bin"), [](qint64, qint64) { return false; },
+            &causa);
+        FAIL() << "no error";
+    } catch (const exq::net::NetError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("não foi possível anexar o arquivo ") + path);
+    }
+    EXPECT_FALSE(causa.isEmpty());
+    EXPECT_FALSE(internalHost.exists(QStringLiteral("protocolo/Arquivos/parado.bin")));
 }
 
 TEST_F(FtpServicesTest, AServerWithoutTlsIsRefusedUnlessClearTextIsAllowed)

@@ -35,6 +35,12 @@ QString ScriptedDialogs::pickOpenFile(const QString& caption, const QString&, co
     return paths.isEmpty() ? QString() : paths.dequeue();
 }
 
+QStringList ScriptedDialogs::pickOpenFiles(const QString& caption, const QString&, const QString&)
+{
+    shown.append({QStringLiteral("open"), caption, {}, Icon::Question});
+    return fileLists.isEmpty() ? QStringList() : fileLists.dequeue();
+}
+
 QString ScriptedDialogs::pickSaveFile(const QString& caption, const QString&, const QString&)
 {
     shown.append({QStringLiteral("save"), caption, {}, Icon::Question});

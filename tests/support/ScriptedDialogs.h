@@ -24,6 +24,7 @@ public:
     QQueue<int> answers;                   // mrYes / mrNo
     QQueue<std::optional<QString>> inputs; // prompt answers
     QQueue<QString> paths;                 // picker answers
+    QQueue<QStringList> fileLists;         // answers of the several-files picker
 
     int message(const QString& caption, const QString& text, Icon icon) override;
     int question(const QString& caption, const QString& text) override;
@@ -31,6 +32,7 @@ public:
                                  const QString& inputMask) override;
     QString pickFolder(const QString& caption, const QString& startFolder) override;
     QString pickOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QStringList pickOpenFiles(const QString& caption, const QString& folder, const QString& filter) override;
     QString pickSaveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
 
     // The texts of all messages shown so far, in order.
