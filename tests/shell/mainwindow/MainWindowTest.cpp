@@ -265,6 +265,47 @@ TEST_P(MainWindowFlowTest, RegisteredStartUpChecksRunAtTheFirstActivationAndAfte
     EXPECT_EQ(checagensFeitas.size(), 4);
 }
 
+// A user with a concluded protocol meets its screen before the other start-up checks; a user
+// without one sees nothing then, and the menu item opens the empty screen all the same.
+TEST_P(MainWindowFlowTest, ConcludedProtocolsShowBeforeTheOtherStartUpChecks)
+{
+    const int destino =
+        db().scalar(QStringLiteral("INSERT INTO proDestino (nmDestino) VALUES ('TI') RETURNING idDestino")).toInt();
+    const int assunto = db().scalar(QStringLiteral("INSERT INTO proAssuntoDestino (dsAssunto, idDestino) VALUES "
+                                                   "('Rede', :d) RETURNING idAssunto"),
+                                    {{":d", destino}})
+                            .toInt();
+    const auto protocolo = [&](int producao) {
+        db().exec(
+            QStringLiteral("INSERT INTO proProtocolo (nnProtocolo, dtProtocolo, dsTitulo, idSolicitante, "
+                           "idFilial, idStatusSolicitacao, idStatusProducao, idAssunto) "
+                           "VALUES (:n, :dt, 'Rede lenta', :u, :f, 1, :p, :a)"),
+            {{":n", producao}, {":dt", agora}, {":u", idUsuario}, {":f", filial}, {":p", producao}, {":a", assunto}});
+    };
+    protocolo(1);
+    {
+        FechaModais fecha("TfrmProtocolosConcluidosOuRejeitados", [](QWidget*) { return QString(); });
+        checagensFeitas.clear();
+        JanelaDeTeste& j = abre();
+        ASSERT_TRUE(j.Iniciado());
+        j.FormActivate();
+        EXPECT_TRUE(fecha.notas.isEmpty());
+        EXPECT_EQ(checagensFeitas.size(), 2);
+        j.ProtocolosConcluidosClick();
+        EXPECT_EQ(fecha.notas.size(), 1);
+    }
+    janela.reset();
+    protocolo(6);
+    FechaModais fecha("TfrmProtocolosConcluidosOuRejeitados",
+                      [](QWidget* w) { return QString::number(checagensFeitas.size()) + u'|' + w->windowTitle(); });
+    checagensFeitas.clear();
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    j.FormActivate();
+    EXPECT_EQ(fecha.notas, QStringList({QStringLiteral("0|Protocolos Concluídos ou Rejeitados")}));
+    EXPECT_EQ(checagensFeitas.size(), 2);
+}
+
 TEST_P(MainWindowFlowTest, ClosingRules)
 {
     JanelaDeTeste& j = abre();
