@@ -523,6 +523,9 @@ void TfrmCadProtocolo::MontaEquipamentos()
 
 void TfrmCadProtocolo::MontaAnexos()
 {
+    // The rows of a transfer under way stay: it writes its progress into them.
+    if (FTPEmProcesso)
+        return;
     lsvAnexos->clear();
     ItemProgresso = nullptr;
     exq::db::Query q(DM->ADOConnection1,

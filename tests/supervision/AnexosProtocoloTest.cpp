@@ -219,6 +219,10 @@ TEST_P(AnexosProtocolo, ClosingDuringADownloadAsksAndYesStopsIt)
     // The window keeps handling events: the first close is refused, the second stops the transfer.
     QTimer::singleShot(200, frm.get(), [&] {
         EXPECT_TRUE(frm->FTPEmProcesso);
+        // Moving between tabs meanwhile leaves the transfer's row alone.
+        frm->pgcDados->setCurrentWidget(frm->tbsHistorico);
+        frm->pgcDados->setCurrentWidget(frm->tbsAnexos);
+        EXPECT_EQ(frm->ItemProgresso, frm->lsvAnexos->topLevelItem(0));
         frm->close();
         EXPECT_TRUE(frm->isVisible());
         frm->close();
