@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/EscolherItens.h"
 #include "core/services/ExcelServices.h"
 #include "core/services/FtpServices.h"
 #include "core/services/HistoryServices.h"
@@ -244,6 +245,14 @@ public:
     static QStringList RetornaValoresCheckList(const QListWidget* clb, int Indice = 0)
     {
         return exq::lists::RetornaValoresCheckList(clb, Indice);
+    }
+    static bool EscolherItensDoListView(const QString& Caption, const QString& Mensagem, const QStringList& Colunas,
+                                        const QList<int>& LarguraColunas, const QString& Select,
+                                        QList<exq::lists::ItemEscolhido>& IDsSelecionados, bool ExibirCheckboxes,
+                                        const exq::db::SqlParams& params = {})
+    {
+        return exq::lists::EscolherItensDoListView(Caption, Mensagem, Colunas, LarguraColunas, Select, IDsSelecionados,
+                                                   ExibirCheckboxes, params);
     }
     static void AdicionaColuna(const QString& Campo, const QString& Titulo, int Tamanho, QTableView* Grid,
                                TFormatoColunaDbGrid Formato)
