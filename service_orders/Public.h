@@ -1,5 +1,12 @@
 #pragma once
 
+#include "platform/db/Money.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
 // What other subsystems use of the service orders: the tables they read and the status codes.
 // The order screen itself (TfrmCadOS) is reached by class name through the screen table;
 // its public members are declared in service_orders/screens/ufrmCadOS.h for the screens of
@@ -39,6 +46,56 @@ inline constexpr const char* kSPIfunHistoricoOs2 = "SPIfunHistoricoOs2";
 // The order's instalments: links to cntFatura (idFaturaOS, idFatura, idOS, idFormaPagamento,
 // nnDocumento).
 inline constexpr const char* kFunFaturaOS = "funFaturaOS";
+
+// The order's component lines (idComponenteOs, idOS, idComponente, qtComponente, vlComponente
+// and vlDesconto in cents, vlComissao, idUsuarioComissiona, idUsuarioVenda, idFilialVenda,
+// idServicoTaxaDoExequerio, flUnirComponente, idEmpresaParceira, idMovimento, vlRateio), the
+// sub-components stored for a line (idSubComponenteOs, idComponenteOs, idSubComponente,
+// qtSubComponenteOs, idMovimento) and the view of both with their stock movements
+// (idOS, idComponenteOs, idSubComponenteOs (Null on a line's row), idComponente, idMovimento).
+inline constexpr const char* kFunComponenteOS = "funComponenteOS";
+inline constexpr const char* kFunSubComponenteOs = "funSubComponenteOs";
+inline constexpr const char* kVwComponenteOS = "vwComponenteOS";
+// @idComponenteOS, @idSubComponente, @idMovimento, @qtSubComponenteOs; out @idSubComponenteOs.
+inline constexpr const char* kSPIfunSubComponenteOs = "SPIfunSubComponenteOs";
+// @idSubComponenteOs, @idSubComponente, @idComponenteOS, @idMovimento, @qtSubComponenteOS.
+inline constexpr const char* kSPUfunSubComponenteOs = "SPUfunSubComponenteOs";
+// @idSubComponenteOs. Each sets Retorno 1 when it wrote its row, -1 otherwise.
+inline constexpr const char* kSPDfunSubComponenteOs = "SPDfunSubComponenteOs";
+
+// The component chooser ("Escolha de Componente"): the order, sale and budget screens ask it
+// for one catalog component with its quantity, discount, free value and seller. It writes
+// nothing; the caller stores the line from what it gives back.
+struct PedidoComponente {
+    int idOS = 0; // <= 0: a sale (idVenda)
+    int idVenda = 0;
+    int idTipoOS = 0;
+    QString idServicos{};             // the contract's plan services, comma-separated; may be empty
+    bool flAlteracao = false;         // the line exists: only its discount changes
+    bool flSegundoComponente = false; // the mandatory second component of idComponente
+    bool flTerceirizada = false;      // an outsourced order: a partner company is chosen
+    int idComponente = 0;             // alteration: the line's component; second mode: the first one
+    int Quantidade = 0;               // <= 0: 1
+    exq::Money vlCredito{};           // deducted from a package's commissionable value
+    int idUsuarioCadastro = 0;        // the seller shown first
+};
+struct ComponenteEscolhido {
+    int idComponente = 0;
+    QString NomeComponente{};
+    std::optional<int> idServico{};
+    exq::Money vlComponente{};
+    std::optional<exq::Money> vlAntigo{};
+    bool flNotificaNAFE = false;
+    bool flPossuiSegundoComponente = false;
+    int Quantidade = 0;
+    exq::Money Desconto{};     // for the whole line
+    exq::Money ValorLivre{};   // unit value; 0 when not used
+    int idUsuarioCadastro = 0; // the seller, 0 when none
+    exq::Money vlComissao{};
+    int idEmpresaParceira = 0;
+};
+// Shows the chooser modally over `parent`; nothing when it was cancelled.
+std::optional<ComponenteEscolhido> EscolheComponente(const PedidoComponente& pedido, QWidget* parent = nullptr);
 
 // idStatusOS of funOS.
 inline constexpr int kOSAberta = 1;

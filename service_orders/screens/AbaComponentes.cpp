@@ -3,8 +3,11 @@
 #include "core/Local.h"
 #include "core/services/RightsServices.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/HostOS.h"
+#include "service_orders/screens/ufrmCobertura.h"
 
 #include <QGridLayout>
+#include <QPushButton>
 
 namespace exq::service_orders {
 
@@ -37,6 +40,14 @@ AbaComponentes::AbaComponentes(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     btnCobertura = Botao(pagina, "btnCobertura", QStringLiteral("Cobertura"));
     grade->addWidget(btnCobertura, linha++, 0, 1, 2);
     grade->setRowStretch(linha, 1);
+    connect(btnCobertura, &QPushButton::clicked, this, [this] { btnCoberturaClick(); });
+}
+
+void AbaComponentes::btnCoberturaClick()
+{
+    TfrmCobertura frm(Host.Tela());
+    frm.idOS = Host.idOS();
+    frm.exec();
 }
 
 void AbaComponentes::AplicaDireitoDeComissionar()

@@ -32,6 +32,9 @@ public:
     // for commission and the button is disabled.
     void AplicaDireitoDeComissionar();
 
+    // "Cobertura": the coverage cards of the order's contract.
+    void btnCoberturaClick();
+
 public Q_SLOTS:
     // The caption of the order type.
     void AoMudarTipoOS(const QString& nome);

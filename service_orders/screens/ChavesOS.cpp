@@ -21,6 +21,21 @@ const QString kMotivosReduzida = QStringLiteral("OrdemServico/MotivosDispensaRed
 const QString kMotivosReduzidaDoSistema = QStringLiteral("27,28,30");
 const QString kMotivosIntegral = QStringLiteral("OrdemServico/MotivosDispensaIntegral");
 const QString kMotivosIntegralDoSistema = QStringLiteral("37");
+// The component chooser's rows.
+const QString kTipoOSParticular = QStringLiteral("OrdemServico/TipoOSParticular");
+constexpr int kTipoOSParticularDoSistema = 5;
+const QString kComponenteValor = QStringLiteral("OrdemServico/ComponenteValor");
+constexpr int kComponenteValorDoSistema = 1405;
+const QString kComponenteMeioValor = QStringLiteral("OrdemServico/ComponenteMeioValor");
+constexpr int kComponenteMeioValorDoSistema = 1751;
+const QString kCorpoPresente = QStringLiteral("OrdemServico/ComponentesCorpoPresente");
+const QString kCorpoPresenteDoSistema = QStringLiteral("1751,1756,1761");
+const QString kCerimonialEspecial = QStringLiteral("OrdemServico/ComponentesCerimonialEspecial");
+const QString kCerimonialEspecialDoSistema = QStringLiteral("1763,1764,1767");
+const QString kCerimonialAniversario = QStringLiteral("OrdemServico/ComponenteCerimonialAniversario");
+constexpr int kCerimonialAniversarioDoSistema = 2275;
+const QString kGrupoDescontoLivre = QStringLiteral("OrdemServico/GrupoDescontoLivre");
+constexpr int kGrupoDescontoLivreDoSistema = 139;
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
@@ -29,6 +44,13 @@ const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDispensa, kTipoOSDispensaDoSistema);
     exq::DeploymentSettings::seed(kMotivosReduzida, kMotivosReduzidaDoSistema);
     exq::DeploymentSettings::seed(kMotivosIntegral, kMotivosIntegralDoSistema);
+    exq::DeploymentSettings::seed(kTipoOSParticular, kTipoOSParticularDoSistema);
+    exq::DeploymentSettings::seed(kComponenteValor, kComponenteValorDoSistema);
+    exq::DeploymentSettings::seed(kComponenteMeioValor, kComponenteMeioValorDoSistema);
+    exq::DeploymentSettings::seed(kCorpoPresente, kCorpoPresenteDoSistema);
+    exq::DeploymentSettings::seed(kCerimonialEspecial, kCerimonialEspecialDoSistema);
+    exq::DeploymentSettings::seed(kCerimonialAniversario, kCerimonialAniversarioDoSistema);
+    exq::DeploymentSettings::seed(kGrupoDescontoLivre, kGrupoDescontoLivreDoSistema);
     return true;
 }();
 
@@ -92,6 +114,41 @@ QList<int> MotivosDispensaReduzida()
 QList<int> MotivosDispensaIntegral()
 {
     return chaves(kMotivosIntegral, kMotivosIntegralDoSistema);
+}
+
+int TipoOSParticular()
+{
+    return chave(kTipoOSParticular, kTipoOSParticularDoSistema);
+}
+
+int ComponenteValor()
+{
+    return chave(kComponenteValor, kComponenteValorDoSistema);
+}
+
+int ComponenteMeioValor()
+{
+    return chave(kComponenteMeioValor, kComponenteMeioValorDoSistema);
+}
+
+QList<int> ComponentesCorpoPresente()
+{
+    return chaves(kCorpoPresente, kCorpoPresenteDoSistema);
+}
+
+QList<int> ComponentesCerimonialEspecial()
+{
+    return chaves(kCerimonialEspecial, kCerimonialEspecialDoSistema);
+}
+
+int ComponenteCerimonialAniversario()
+{
+    return chave(kCerimonialAniversario, kCerimonialAniversarioDoSistema);
+}
+
+int GrupoDescontoLivre()
+{
+    return chave(kGrupoDescontoLivre, kGrupoDescontoLivreDoSistema);
 }
 
 } // namespace exq::service_orders

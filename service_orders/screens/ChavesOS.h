@@ -26,4 +26,21 @@ inline constexpr int kContratoAtivo = 1;
 inline constexpr int kContratoAtivoRestrito = 4;
 inline constexpr int kContratoSemCredito = 6;
 
+// The order type of a private order (seeded 5): no plan-only component goes on it.
+int TipoOSParticular();
+
+// The component chooser's rows (settings "OrdemServico/...", seeded with the numbers given):
+// the component whose "Desconto" is a value of its own, with no ceiling (1405);
+int ComponenteValor();
+// the second component that costs half the first one, with half its discount (1751);
+int ComponenteMeioValor();
+// the lying-in-state components, one per order or sale (1751, 1756, 1761);
+QList<int> ComponentesCorpoPresente();
+// the ceremonial components with the special discount around the anniversary (1763, 1764, 1767);
+QList<int> ComponentesCerimonialEspecial();
+// the ceremonial component whose presence on the order grants that discount (2275);
+int ComponenteCerimonialAniversario();
+// the user group that may pass the discount ceiling (139).
+int GrupoDescontoLivre();
+
 } // namespace exq::service_orders

@@ -31,7 +31,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnComissionar"),
         QStringLiteral("btnAddcredito"),
         QStringLiteral("btnRemoverCredito"),
-        QStringLiteral("btnCobertura"),
         // "Parcelas".
         QStringLiteral("btnGerarParcelas"),
         QStringLiteral("btnIncluirParcela"),
