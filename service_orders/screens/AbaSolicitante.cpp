@@ -27,40 +27,17 @@ AbaSolicitante::AbaSolicitante(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     : AbaOS(pagina, host, estado), Estado(estado.Solicitante)
 {
     auto* principal = new QVBoxLayout(pagina);
-    const PaginasDoSolicitante p = MontaPaginasDoSolicitante(pagina);
-    PgcPessoa = p.PgcPessoa;
-    TbsPessoaFisica = p.TbsPessoaFisica;
-    TbsPessoaJuridica = p.TbsPessoaJuridica;
-    lblNmSolicitante = p.lblNmSolicitante;
-    edtNmSolicitante = p.edtNmSolicitante;
-    btnSolicitante = p.btnSolicitante;
-    edtCPFSolicitante = p.edtCPFSolicitante;
-    edtRGSolicitante = p.edtRGSolicitante;
-    cmbParentesco = p.cmbParentesco;
-    btnParentesco = p.btnParentesco;
-    lblNmMaeSolicitante = p.lblNmMaeSolicitante;
-    edtNmMaeSolicitante = p.edtNmMaeSolicitante;
-    btnMaeSolicitante = p.btnMaeSolicitante;
-    edtTelefone = p.edtTelefone;
-    EdtPessoaJuridica = p.EdtPessoaJuridica;
-    BtnPessoaJuridica = p.BtnPessoaJuridica;
-    EdtRazaoSocial = p.EdtRazaoSocial;
-    EdtCNPJ = p.EdtCNPJ;
+    static_cast<PaginasDoSolicitante&>(*this) = MontaPaginasDoSolicitante(pagina);
     edtCelular = Mascara(TbsPessoaFisica, "edtCelular", exq::MaskedEdit::Tipo::Celular);
-    p.fisica->addWidget(new QLabel(QStringLiteral("Celular Contato"), TbsPessoaFisica), 4, 2);
-    p.fisica->addWidget(edtCelular, 5, 2);
+    gradeFisica->addWidget(new QLabel(QStringLiteral("Celular Contato"), TbsPessoaFisica), 4, 2);
+    gradeFisica->addWidget(edtCelular, 5, 2);
     principal->addWidget(PgcPessoa);
 
-    const GrupoDeEndereco g = MontaGrupoDeEndereco(
+    static_cast<GrupoDeEndereco&>(*this) = MontaGrupoDeEndereco(
         pagina, QStringLiteral("Endereço do Solicitante"),
         {"cmbEstadoSolicitante", "cmbCidadeSolicitante", "cmbBairroSolicitante", "cmbLogradouroSolicitante"},
         CascataEndereco::Prompts());
-    endereco = g.endereco;
-    btnEnderecoSolicitante = g.btnEnderecoSolicitante;
-    EdtNnEndereco = g.EdtNnEndereco;
-    EdtDsComplemento = g.EdtDsComplemento;
-    EdtCEPSolicitante = g.EdtCEPSolicitante;
-    principal->addWidget(g.grupo);
+    principal->addWidget(grupoEndereco);
 
     auto* contatos = new QGridLayout;
     edtNmContato1 = Edit(pagina, "edtNmContato1", 50);

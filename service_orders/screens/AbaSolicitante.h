@@ -3,6 +3,7 @@
 // The second tab, "Solicitante": the applicant (a natural person with mother and kinship, or a
 // company), the applicant's address, and the two contacts.
 #include "service_orders/screens/AbaOS.h"
+#include "service_orders/screens/CamposSolicitante.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,35 +21,14 @@ namespace exq::service_orders {
 
 class CascataEndereco;
 
-class AbaSolicitante : public AbaOS {
+class AbaSolicitante : public AbaOS, public PaginasDoSolicitante, public GrupoDeEndereco {
     Q_OBJECT
 public:
     AbaSolicitante(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
-    QTabWidget* PgcPessoa = nullptr;
-    QWidget* TbsPessoaFisica = nullptr;
-    QWidget* TbsPessoaJuridica = nullptr;
-    QLabel* lblNmSolicitante = nullptr;
-    QLineEdit* edtNmSolicitante = nullptr;
-    QPushButton* btnSolicitante = nullptr;
-    exq::MaskedEdit* edtCPFSolicitante = nullptr;
-    QLineEdit* edtRGSolicitante = nullptr;
-    exq::QueryCombo* cmbParentesco = nullptr;
-    QPushButton* btnParentesco = nullptr;
-    QLabel* lblNmMaeSolicitante = nullptr;
-    QLineEdit* edtNmMaeSolicitante = nullptr;
-    QPushButton* btnMaeSolicitante = nullptr;
-    QLineEdit* edtTelefone = nullptr;
+    // The person pages and the address group (cmbEstadoSolicitante ... cmbLogradouroSolicitante)
+    // come from the bases.
     exq::MaskedEdit* edtCelular = nullptr;
-    QLineEdit* EdtPessoaJuridica = nullptr;
-    QPushButton* BtnPessoaJuridica = nullptr;
-    QLineEdit* EdtRazaoSocial = nullptr;
-    QLineEdit* EdtCNPJ = nullptr;
-    CascataEndereco* endereco = nullptr; // cmbEstadoSolicitante ... cmbLogradouroSolicitante
-    QPushButton* btnEnderecoSolicitante = nullptr;
-    QLineEdit* EdtNnEndereco = nullptr;
-    QLineEdit* EdtDsComplemento = nullptr;
-    exq::MaskedEdit* EdtCEPSolicitante = nullptr;
     QLineEdit* edtNmContato1 = nullptr;
     QLineEdit* edtTelContato1 = nullptr;
     exq::QueryCombo* cmbParentescoContato1 = nullptr;

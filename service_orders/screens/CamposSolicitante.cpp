@@ -20,7 +20,7 @@ PaginasDoSolicitante MontaPaginasDoSolicitante(QWidget* pai)
     p.PgcPessoa->addTab(p.TbsPessoaJuridica, QStringLiteral("Pessoa &Jurídica"));
 
     QWidget* f = p.TbsPessoaFisica;
-    p.fisica = new QGridLayout(f);
+    p.gradeFisica = new QGridLayout(f);
     p.lblNmSolicitante = Rotulo(f, "lblNmSolicitante", QStringLiteral("Nome do Solicitante*"));
     p.edtNmSolicitante = Edit(f, "edtNmSolicitante", 0, true);
     p.btnSolicitante = BotaoBusca(p.edtNmSolicitante, "btnSolicitante");
@@ -32,21 +32,21 @@ PaginasDoSolicitante MontaPaginasDoSolicitante(QWidget* pai)
     p.edtNmMaeSolicitante = Edit(f, "edtNmMaeSolicitante", 0, true);
     p.btnMaeSolicitante = BotaoBusca(p.edtNmMaeSolicitante, "btnMaeSolicitante");
     p.edtTelefone = Edit(f, "edtTelefone", 100);
-    p.fisica->addWidget(p.lblNmSolicitante, 0, 0);
-    p.fisica->addWidget(p.edtNmSolicitante, 1, 0);
-    p.fisica->addWidget(p.btnSolicitante, 1, 1);
-    p.fisica->addWidget(new QLabel(QStringLiteral("CPF do Solicitante*"), f), 0, 2);
-    p.fisica->addWidget(p.edtCPFSolicitante, 1, 2);
-    p.fisica->addWidget(new QLabel(QStringLiteral("RG do Solicitante*"), f), 0, 3);
-    p.fisica->addWidget(p.edtRGSolicitante, 1, 3);
-    p.fisica->addWidget(new QLabel(QStringLiteral("Parentesco (em relação ao falecido)*"), f), 2, 0);
-    p.fisica->addWidget(p.cmbParentesco, 3, 0);
-    p.fisica->addWidget(p.btnParentesco, 3, 1);
-    p.fisica->addWidget(p.lblNmMaeSolicitante, 2, 2);
-    p.fisica->addWidget(p.edtNmMaeSolicitante, 3, 2);
-    p.fisica->addWidget(p.btnMaeSolicitante, 3, 3);
-    p.fisica->addWidget(new QLabel(QStringLiteral("Telefone Solicitante*"), f), 4, 0);
-    p.fisica->addWidget(p.edtTelefone, 5, 0);
+    p.gradeFisica->addWidget(p.lblNmSolicitante, 0, 0);
+    p.gradeFisica->addWidget(p.edtNmSolicitante, 1, 0);
+    p.gradeFisica->addWidget(p.btnSolicitante, 1, 1);
+    p.gradeFisica->addWidget(new QLabel(QStringLiteral("CPF do Solicitante*"), f), 0, 2);
+    p.gradeFisica->addWidget(p.edtCPFSolicitante, 1, 2);
+    p.gradeFisica->addWidget(new QLabel(QStringLiteral("RG do Solicitante*"), f), 0, 3);
+    p.gradeFisica->addWidget(p.edtRGSolicitante, 1, 3);
+    p.gradeFisica->addWidget(new QLabel(QStringLiteral("Parentesco (em relação ao falecido)*"), f), 2, 0);
+    p.gradeFisica->addWidget(p.cmbParentesco, 3, 0);
+    p.gradeFisica->addWidget(p.btnParentesco, 3, 1);
+    p.gradeFisica->addWidget(p.lblNmMaeSolicitante, 2, 2);
+    p.gradeFisica->addWidget(p.edtNmMaeSolicitante, 3, 2);
+    p.gradeFisica->addWidget(p.btnMaeSolicitante, 3, 3);
+    p.gradeFisica->addWidget(new QLabel(QStringLiteral("Telefone Solicitante*"), f), 4, 0);
+    p.gradeFisica->addWidget(p.edtTelefone, 5, 0);
 
     QWidget* j = p.TbsPessoaJuridica;
     auto* juridica = new QGridLayout(j);
@@ -69,27 +69,27 @@ GrupoDeEndereco MontaGrupoDeEndereco(QWidget* pai, const QString& titulo, const 
                                      const CascataEndereco::Prompts& prompts)
 {
     GrupoDeEndereco g;
-    g.grupo = new QGroupBox(titulo, pai);
-    auto* layout = new QGridLayout(g.grupo);
-    g.endereco = new CascataEndereco(g.grupo, nomes, prompts);
-    g.btnEnderecoSolicitante = Botao(g.grupo, "btnEnderecoSolicitante", QStringLiteral("..."));
-    g.EdtNnEndereco = Edit(g.grupo, "EdtNnEndereco", 50);
-    g.EdtDsComplemento = Edit(g.grupo, "EdtDsComplemento", 50);
-    g.EdtCEPSolicitante = Mascara(g.grupo, "EdtCEPSolicitante", exq::MaskedEdit::Tipo::Cep);
-    layout->addWidget(new QLabel(QStringLiteral("Estado"), g.grupo), 0, 0);
+    g.grupoEndereco = new QGroupBox(titulo, pai);
+    auto* layout = new QGridLayout(g.grupoEndereco);
+    g.endereco = new CascataEndereco(g.grupoEndereco, nomes, prompts);
+    g.btnEnderecoSolicitante = Botao(g.grupoEndereco, "btnEnderecoSolicitante", QStringLiteral("..."));
+    g.EdtNnEndereco = Edit(g.grupoEndereco, "EdtNnEndereco", 50);
+    g.EdtDsComplemento = Edit(g.grupoEndereco, "EdtDsComplemento", 50);
+    g.EdtCEPSolicitante = Mascara(g.grupoEndereco, "EdtCEPSolicitante", exq::MaskedEdit::Tipo::Cep);
+    layout->addWidget(new QLabel(QStringLiteral("Estado"), g.grupoEndereco), 0, 0);
     layout->addWidget(g.endereco->estado, 1, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Cidade"), g.grupo), 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Cidade"), g.grupoEndereco), 0, 1);
     layout->addWidget(g.endereco->cidade, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Bairro"), g.grupo), 0, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Bairro"), g.grupoEndereco), 0, 2);
     layout->addWidget(g.endereco->bairro, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Logradouro*"), g.grupo), 2, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Logradouro*"), g.grupoEndereco), 2, 0);
     layout->addWidget(g.endereco->logradouro, 3, 0, 1, 2);
     layout->addWidget(g.btnEnderecoSolicitante, 3, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Número*"), g.grupo), 4, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Número*"), g.grupoEndereco), 4, 0);
     layout->addWidget(g.EdtNnEndereco, 5, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Complemento*"), g.grupo), 4, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Complemento*"), g.grupoEndereco), 4, 1);
     layout->addWidget(g.EdtDsComplemento, 5, 1);
-    layout->addWidget(new QLabel(QStringLiteral("CEP"), g.grupo), 4, 2);
+    layout->addWidget(new QLabel(QStringLiteral("CEP"), g.grupoEndereco), 4, 2);
     layout->addWidget(g.EdtCEPSolicitante, 5, 2);
     return g;
 }

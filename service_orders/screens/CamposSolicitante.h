@@ -2,7 +2,7 @@
 
 // The applicant's controls as the order's tab and the applicant's dialogs lay them out: the
 // two person pages (natural, legal) and the address group, each control named as the system
-// names it.
+// names it. The tab and the dialogs derive from these structs, so each control is declared once.
 #include "service_orders/screens/CascataEndereco.h"
 
 class QGridLayout;
@@ -24,7 +24,7 @@ struct PaginasDoSolicitante {
     QTabWidget* PgcPessoa = nullptr;
     QWidget* TbsPessoaFisica = nullptr;
     QWidget* TbsPessoaJuridica = nullptr;
-    QGridLayout* fisica = nullptr; // rows 0-5 taken
+    QGridLayout* gradeFisica = nullptr; // rows 0-5 taken
     QLabel* lblNmSolicitante = nullptr;
     QLineEdit* edtNmSolicitante = nullptr;
     QPushButton* btnSolicitante = nullptr;
@@ -44,7 +44,7 @@ struct PaginasDoSolicitante {
 PaginasDoSolicitante MontaPaginasDoSolicitante(QWidget* pai);
 
 struct GrupoDeEndereco {
-    QGroupBox* grupo = nullptr;
+    QGroupBox* grupoEndereco = nullptr;
     CascataEndereco* endereco = nullptr;
     QPushButton* btnEnderecoSolicitante = nullptr;
     QLineEdit* EdtNnEndereco = nullptr;

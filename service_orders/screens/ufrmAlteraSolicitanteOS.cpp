@@ -46,37 +46,14 @@ TfrmAlterarSolicitanteOS::TfrmAlterarSolicitanteOS(QWidget* parent) : TfrmSimple
 {
     setWindowTitle(QStringLiteral("Alterar Solicitante da OS"));
     auto* principal = new QVBoxLayout(this);
-    const PaginasDoSolicitante p = MontaPaginasDoSolicitante(this);
-    PgcPessoa = p.PgcPessoa;
-    TbsPessoaFisica = p.TbsPessoaFisica;
-    TbsPessoaJuridica = p.TbsPessoaJuridica;
-    lblNmSolicitante = p.lblNmSolicitante;
-    edtNmSolicitante = p.edtNmSolicitante;
-    btnSolicitante = p.btnSolicitante;
-    edtCPFSolicitante = p.edtCPFSolicitante;
-    edtRGSolicitante = p.edtRGSolicitante;
-    cmbParentesco = p.cmbParentesco;
-    btnParentesco = p.btnParentesco;
-    lblNmMaeSolicitante = p.lblNmMaeSolicitante;
-    edtNmMaeSolicitante = p.edtNmMaeSolicitante;
-    btnMaeSolicitante = p.btnMaeSolicitante;
-    edtTelefone = p.edtTelefone;
-    EdtPessoaJuridica = p.EdtPessoaJuridica;
-    BtnPessoaJuridica = p.BtnPessoaJuridica;
-    EdtRazaoSocial = p.EdtRazaoSocial;
-    EdtCNPJ = p.EdtCNPJ;
+    static_cast<PaginasDoSolicitante&>(*this) = MontaPaginasDoSolicitante(this);
     principal->addWidget(PgcPessoa);
 
-    const GrupoDeEndereco g = MontaGrupoDeEndereco(
+    static_cast<GrupoDeEndereco&>(*this) = MontaGrupoDeEndereco(
         this, QStringLiteral("Endereço do Solicitante"),
         {"cmbEstadoSolicitante", "cmbCidadeSolicitante", "cmbBairroSolicitante", "cmbLogradouroSolicitante"},
         CascataEndereco::Prompts());
-    endereco = g.endereco;
-    btnEnderecoSolicitante = g.btnEnderecoSolicitante;
-    EdtNnEndereco = g.EdtNnEndereco;
-    EdtDsComplemento = g.EdtDsComplemento;
-    EdtCEPSolicitante = g.EdtCEPSolicitante;
-    principal->addWidget(g.grupo);
+    principal->addWidget(grupoEndereco);
 
     btnAlterar = Botao(this, "btnAlterar", QStringLiteral("Alterar"));
     btnCancelar = Botao(this, "btnCancelar", QStringLiteral("Cancelar"));

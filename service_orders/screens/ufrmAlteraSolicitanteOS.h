@@ -4,6 +4,7 @@
 // mother, kinship and documents, or a company) with the applicant's address, without editing
 // the rest of the order. It stores the change itself and closes with OK only after storing.
 #include "core/ufrmSimples.h"
+#include "service_orders/screens/CamposSolicitante.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,9 @@ namespace exq::service_orders {
 class CascataEndereco;
 }
 
-class TfrmAlterarSolicitanteOS : public TfrmSimples {
+class TfrmAlterarSolicitanteOS : public TfrmSimples,
+                                 public exq::service_orders::PaginasDoSolicitante,
+                                 public exq::service_orders::GrupoDeEndereco {
     Q_OBJECT
 public:
     explicit TfrmAlterarSolicitanteOS(QWidget* parent = nullptr);
@@ -32,29 +35,7 @@ public:
     int idLogradouroSolicitante = 0;
     int idParentesco = 0;
 
-    QTabWidget* PgcPessoa = nullptr;
-    QWidget* TbsPessoaFisica = nullptr;
-    QWidget* TbsPessoaJuridica = nullptr;
-    QLabel* lblNmSolicitante = nullptr;
-    QLineEdit* edtNmSolicitante = nullptr;
-    QPushButton* btnSolicitante = nullptr;
-    exq::MaskedEdit* edtCPFSolicitante = nullptr;
-    QLineEdit* edtRGSolicitante = nullptr;
-    exq::QueryCombo* cmbParentesco = nullptr;
-    QPushButton* btnParentesco = nullptr;
-    QLabel* lblNmMaeSolicitante = nullptr;
-    QLineEdit* edtNmMaeSolicitante = nullptr;
-    QPushButton* btnMaeSolicitante = nullptr;
-    QLineEdit* edtTelefone = nullptr;
-    QLineEdit* EdtPessoaJuridica = nullptr;
-    QPushButton* BtnPessoaJuridica = nullptr;
-    QLineEdit* EdtRazaoSocial = nullptr;
-    QLineEdit* EdtCNPJ = nullptr;
-    exq::service_orders::CascataEndereco* endereco = nullptr;
-    QPushButton* btnEnderecoSolicitante = nullptr;
-    exq::MaskedEdit* EdtCEPSolicitante = nullptr;
-    QLineEdit* EdtDsComplemento = nullptr;
-    QLineEdit* EdtNnEndereco = nullptr;
+    // The person pages and the address group come from the bases.
     QPushButton* btnAlterar = nullptr;
     QPushButton* btnCancelar = nullptr;
 

@@ -35,17 +35,12 @@ TfrmAtualizaDadosSolicitante::TfrmAtualizaDadosSolicitante(QWidget* parent) : Tf
 
     chkEndereco = Caixa(this, "chkEndereco", QStringLiteral("Atualizar Dados do Endereço"));
     principal->addWidget(chkEndereco);
-    const GrupoDeEndereco g =
+    static_cast<GrupoDeEndereco&>(*this) =
         MontaGrupoDeEndereco(this, QString(), {"cbbEstado", "cbbCidade", "cbbBairro", "cbbLogradouro"},
                              {QStringLiteral("--UF--"), QStringLiteral("--ESCOLHA UMA CIDADE--"),
                               QStringLiteral("--ESCOLHA UM BAIRRO--"), QStringLiteral("--ESCOLHA UM LOGRADOURO--")});
-    endereco = g.endereco;
-    btnEnderecoSolicitante = g.btnEnderecoSolicitante;
-    EdtNnEndereco = g.EdtNnEndereco;
-    EdtDsComplemento = g.EdtDsComplemento;
-    EdtCEPSolicitante = g.EdtCEPSolicitante;
     EdtCEPSolicitante->setReadOnly(true);
-    principal->addWidget(g.grupo);
+    principal->addWidget(grupoEndereco);
 
     btnAtualizar = Botao(this, "btnAtualizar", QStringLiteral("Atualizar"));
     btnCancelar = Botao(this, "btnCancelar", QStringLiteral("Cancelar"));

@@ -3,6 +3,7 @@
 // "Atualiza Dados Solicitante": the applicant's phone and/or the order's address of the
 // applicant, each changed only when its box is ticked; the dialog stores them itself.
 #include "core/ufrmSimples.h"
+#include "service_orders/screens/CamposSolicitante.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +17,7 @@ namespace exq::service_orders {
 class CascataEndereco;
 }
 
-class TfrmAtualizaDadosSolicitante : public TfrmSimples {
+class TfrmAtualizaDadosSolicitante : public TfrmSimples, public exq::service_orders::GrupoDeEndereco {
     Q_OBJECT
 public:
     explicit TfrmAtualizaDadosSolicitante(QWidget* parent = nullptr);
@@ -28,11 +29,7 @@ public:
     QCheckBox* chkContatos = nullptr;
     QLineEdit* edtTelefone = nullptr;
     QCheckBox* chkEndereco = nullptr;
-    exq::service_orders::CascataEndereco* endereco = nullptr; // cbbEstado ... cbbLogradouro
-    QPushButton* btnEnderecoSolicitante = nullptr;
-    QLineEdit* EdtNnEndereco = nullptr;
-    QLineEdit* EdtDsComplemento = nullptr;
-    exq::MaskedEdit* EdtCEPSolicitante = nullptr;
+    // The address group (cbbEstado ... cbbLogradouro) comes from the base.
     QPushButton* btnAtualizar = nullptr;
     QPushButton* btnCancelar = nullptr;
 

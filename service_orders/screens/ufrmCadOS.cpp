@@ -457,6 +457,8 @@ void TfrmCadOS::MontaQry(bool PreencherCampos)
         c.buscando = true;
         c.localizaPor = static_cast<LocalizaPor>(cmbLocalizaPor->currentIndex());
         c.texto = EdtTextoLocaliza->text();
+        if (c.localizaPor == LocalizaPor::NomeSolicitante || c.localizaPor == LocalizaPor::NomeFalecido)
+            c.nomeComum = exq::service_orders::NomeComum(DM->ADOConnection1, c.texto);
     }
     exq::service_orders::ListaOSMontada m = exq::service_orders::MontaListaOS(c);
     QRY->Clear();
