@@ -166,10 +166,33 @@ QString comecaCom(db::Engine engine, const QString& alias, db::SqlParams& params
 
 struct Filtro {
     QString juncao; // what the filter joins to funOS
+    // What the page joins instead, when it differs from what the count joins.
+    QString juncaoDaPagina;
     QString condicao;
     db::SqlParams params;
     QString recusa;
 };
+
+// The person of each order, read order by order: the engine walks funOS newest first and
+// looks up each order's person by its key, so the page stops as soon as it is full. SQLite
+// keeps the tables of a CROSS JOIN in the order written; PostgreSQL cannot flatten a LATERAL
+// subquery with OFFSET 0.
+QString pessoaOrdemPorOrdem(db::Engine engine, const QString& alias, const QString& coluna)
+{
+    if (engine == db::Engine::Postgres)
+        return QStringLiteral("CROSS JOIN LATERAL (SELECT P.nmPessoaDobrado FROM tbgPessoa P"
+                              " WHERE P.idPessoa = OS.%2 OFFSET 0) %1")
+            .arg(alias, coluna);
+    return QStringLiteral("CROSS JOIN tbgPessoa %1 ON %1.idPessoa = OS.%2").arg(alias, coluna);
+}
+
+void filtraPorNome(Filtro& f, const CriteriosListaOS& c, const QString& alias, const QString& coluna)
+{
+    f.juncao = QStringLiteral("JOIN tbgPessoa %1 ON %1.idPessoa = OS.%2").arg(alias, coluna);
+    if (c.nomeComum)
+        f.juncaoDaPagina = pessoaOrdemPorOrdem(c.engine, alias, coluna);
+    f.condicao = comecaCom(c.engine, alias, f.params, QStringLiteral(":nome"), c.texto);
+}
 
 Filtro filtroDaBusca(const CriteriosListaOS& c)
 {
@@ -188,12 +211,10 @@ Filtro filtroDaBusca(const CriteriosListaOS& c)
         break;
     }
     case LocalizaPor::NomeSolicitante:
-        f.juncao = QStringLiteral("JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante");
-        f.condicao = comecaCom(c.engine, QStringLiteral("PS"), f.params, QStringLiteral(":nome"), texto);
+        filtraPorNome(f, c, QStringLiteral("PS"), QStringLiteral("idPessoaSolicitante"));
         break;
     case LocalizaPor::NomeFalecido:
-        f.juncao = QStringLiteral("JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida");
-        f.condicao = comecaCom(c.engine, QStringLiteral("PF"), f.params, QStringLiteral(":nome"), texto);
+        filtraPorNome(f, c, QStringLiteral("PF"), QStringLiteral("idPessoaFalecida"));
         break;
     case LocalizaPor::CodigoContrato:
         f.juncao = QStringLiteral("JOIN cntContrato C ON C.idContrato = OS.idContrato");
@@ -222,6 +243,15 @@ Filtro filtroDaBusca(const CriteriosListaOS& c)
 
 } // namespace
 
+bool NomeComum(db::Connection& conexao, const QString& texto)
+{
+    db::SqlParams params;
+    const QString condicao = comecaCom(conexao.engine(), QStringLiteral("P"), params, QStringLiteral(":nome"), texto);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM tbgPessoa P WHERE %1 LIMIT %2) N")
+                            .arg(condicao, QString::number(kNomesComuns));
+    return conexao.scalar(sql, params).toInt() >= kNomesComuns;
+}
+
 QDate DataDigitada(const QString& texto)
 {
     static const QRegularExpression formato(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
@@ -246,7 +276,11 @@ ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios)
         }
     }
     const QString onde = filtro.condicao.isEmpty() ? QString() : QStringLiteral("WHERE ") + filtro.condicao;
-    const QString deOS = QStringLiteral("FROM funOS OS") + (filtro.juncao.isEmpty() ? QString() : u' ' + filtro.juncao);
+    const auto de = [](const QString& juncao) {
+        return QStringLiteral("FROM funOS OS") + (juncao.isEmpty() ? QString() : u' ' + juncao);
+    };
+    const QString deOS = de(filtro.juncao);
+    const QString daPagina = de(filtro.juncaoDaPagina.isEmpty() ? filtro.juncao : filtro.juncaoDaPagina);
     // The limit is a number of the program, never typed text.
     const int limite = criterios.limite > 0 ? criterios.limite : 1;
 
@@ -254,7 +288,7 @@ ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios)
     r.linhas << colunas();
     r.linhas << colunasPorLinha(criterios.engine);
     r.linhas << QStringLiteral("FROM (SELECT OS.idOS, OS.dtOS %1 %2 ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %3) PAG")
-                    .arg(deOS, onde, QString::number(limite));
+                    .arg(daPagina, onde, QString::number(limite));
     r.linhas << QStringLiteral("JOIN funOS OS ON OS.idOS = PAG.idOS");
     r.linhas << kJuncoes;
     r.linhas << QStringLiteral("ORDER BY PAG.dtOS DESC, PAG.idOS DESC");

@@ -1,7 +1,7 @@
 #pragma once
 
 // The list of service orders and its searches, as SQL: criteria in, bound SQL out. No
-// widgets, no session, no connection: the screen runs what this gives.
+// widgets, no session: the screen runs what this gives (`NomeComum` alone reads the database).
 //
 // The page of order keys is chosen first (newest dtOS first, ties by the higher key), with
 // only the joins its filter needs; the order's columns, its people, names and the texts of
@@ -32,6 +32,9 @@ struct CriteriosListaOS {
     LocalizaPor localizaPor = LocalizaPor::NumeroOS;
     QString texto;   // as typed
     int limite = 25; // rows of the page
+    // A name search whose text begins many names (`NomeComum`): the page walks the orders
+    // newest first and stops when it is full, instead of gathering every order of those names.
+    bool nomeComum = false;
 };
 
 struct ListaOSMontada {
@@ -45,6 +48,11 @@ struct ListaOSMontada {
 };
 
 ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios);
+
+// Whether at least `kNomesComuns` persons have a name that begins with `texto` (without regard
+// to case and accents): read from the folded name's index, it stops at that many.
+inline constexpr int kNomesComuns = 20000;
+bool NomeComum(db::Connection& conexao, const QString& texto);
 
 // The messages of a text that cannot be searched.
 inline constexpr const char* kInformeNumero = "Informe um número válido.";

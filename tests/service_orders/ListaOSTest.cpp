@@ -57,13 +57,14 @@ protected:
         return lista;
     }
     int total(const ListaOSMontada& m) { return db().scalar(m.contagem, m.paramsContagem).toInt(); }
-    ListaOSMontada busca(LocalizaPor por, const QString& texto, int limite = 1000)
+    ListaOSMontada busca(LocalizaPor por, const QString& texto, int limite = 1000, bool nomeComum = false)
     {
         CriteriosListaOS c;
         c.buscando = true;
         c.localizaPor = por;
         c.texto = texto;
         c.limite = limite;
+        c.nomeComum = nomeComum;
         return monta(c);
     }
 
@@ -109,13 +110,34 @@ TEST_P(ListaOS, EachSearchFindsWhatItsCriterionNames)
         {LocalizaPor::FilialDestino, QStringLiteral("sul"), {1002}},
         {LocalizaPor::FilialDestino, QStringLiteral("_"), {}},
     };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.texto.toStdString());
-        const ListaOSMontada m = busca(caso.por, caso.texto);
-        ASSERT_TRUE(m.recusa.isEmpty()) << m.recusa.toStdString();
-        EXPECT_EQ(numeros(m), caso.esperado);
-        EXPECT_EQ(total(m), caso.esperado.size());
+    // A name that begins many names walks the orders newest first: the same rows.
+    for (const bool nomeComum : {false, true}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.texto.toStdString() + (nomeComum ? " (walking the orders)" : ""));
+            const ListaOSMontada m = busca(caso.por, caso.texto, 1000, nomeComum);
+            ASSERT_TRUE(m.recusa.isEmpty()) << m.recusa.toStdString();
+            EXPECT_EQ(numeros(m), caso.esperado);
+            EXPECT_EQ(total(m), caso.esperado.size());
+        }
     }
+}
+
+TEST_P(ListaOS, ANameIsCommonWhenItBeginsTwentyThousandNames)
+{
+    EXPECT_FALSE(exq::service_orders::NomeComum(db(), QStringLiteral("jo")));
+    const auto acrescenta = [&](int quantos) {
+        db().exec(QStringLiteral("WITH RECURSIVE N(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < %1) "
+                                 "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                                 "SELECT 'JOÃO ' || CAST(i AS VARCHAR(10)), 1 FROM N")
+                      .arg(quantos));
+    };
+    // "João d'Ávila" of the fixture and 19,998 more.
+    acrescenta(exq::service_orders::kNomesComuns - 2);
+    EXPECT_FALSE(exq::service_orders::NomeComum(db(), QStringLiteral("joao")));
+    acrescenta(1);
+    EXPECT_TRUE(exq::service_orders::NomeComum(db(), QStringLiteral("JOÃO")));
+    EXPECT_TRUE(exq::service_orders::NomeComum(db(), QStringLiteral("jo")));
+    EXPECT_FALSE(exq::service_orders::NomeComum(db(), QStringLiteral("joao d")));
 }
 
 TEST_P(ListaOS, TextsThatCannotBeSearchedAreRefusedBeforeAnyQuery)
@@ -171,9 +193,11 @@ TEST_P(ListaOS, ThePageIsCappedWhileTheCountTellsTheWholeResult)
         r.ordem({2000 + i, QDateTime(QDate(2025, 1, 2), QTime(8, 0)), irmaos});
         esperado.prepend(2000 + i);
     }
-    const ListaOSMontada pagina = busca(LocalizaPor::NomeSolicitante, QStringLiteral("irmaos"), 25);
-    EXPECT_EQ(numeros(pagina), esperado.mid(0, 25));
-    EXPECT_EQ(total(pagina), 30);
+    for (const bool nomeComum : {false, true}) {
+        const ListaOSMontada pagina = busca(LocalizaPor::NomeSolicitante, QStringLiteral("irmaos"), 25, nomeComum);
+        EXPECT_EQ(numeros(pagina), esperado.mid(0, 25));
+        EXPECT_EQ(total(pagina), 30);
+    }
 
     CriteriosListaOS primeira;
     primeira.limite = 25;
