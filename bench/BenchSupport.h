@@ -71,7 +71,7 @@ inline std::vector<qlonglong> floorKeys(db::Connection& c, const QString& sql, c
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const auto& [name, value] : params.items())
-        q.bindValue(name, value);
+        q.bindValue(name, db::toBindable(value));
     std::vector<qlonglong> keys;
     if (!q.exec()) {
         std::printf("floor query failed: %s\n", qPrintable(db::errorText(q)));
@@ -136,7 +136,7 @@ inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& 
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const auto& [name, value] : params.items())
-        q.bindValue(name, value);
+        q.bindValue(name, db::toBindable(value));
     if (!q.exec())
         std::printf("bare query failed: %s\n", qPrintable(db::errorText(q)));
     int rows = 0;

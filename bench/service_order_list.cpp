@@ -76,7 +76,15 @@ QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& t
                                           "nmPessoaDobrado FROM tbgPessoa P WHERE P.idPessoa = OS.%1 OFFSET 0) P "
                                           "WHERE %2 %3"))
                         .arg(coluna, nome, QLatin1String(kNovasPrimeiro));
-    return {pessoas, ordens};
+    if (engine != Engine::Sqlite)
+        return {pessoas, ordens};
+    // SQLite computes a virtual column's folded name on every read of the row; the name's
+    // index holds it already.
+    Plano reunidas{"orders newest first, the name's persons gathered once from its index", {}, pessoas.params};
+    reunidas.pagina = QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS WHERE OS.%1 IN "
+                                     "(SELECT P.idPessoa FROM tbgPessoa P WHERE %2) %3")
+                          .arg(coluna, nome, QLatin1String(kNovasPrimeiro));
+    return {pessoas, ordens, reunidas};
 }
 
 // The branch searches: the branches of the name first, then each one's newest orders; or the

@@ -8,7 +8,11 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${EXQ_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" || exit 1
-"$root/scripts/build.sh" benchmarks || exit 1
+# Only the benchmarks picked, when some are.
+targets=(benchmarks)
+(($# == 0)) || targets=("${@/#/bench_}")
+targets=("${targets[@]/#bench_bench_/bench_}")
+"$root/scripts/build.sh" "${targets[@]}" || exit 1
 source "$root/scripts/pg-cluster.sh"
 start_pg_cluster durable || exit 1
 failed=()

@@ -166,32 +166,39 @@ QString comecaCom(db::Engine engine, const QString& alias, db::SqlParams& params
 
 struct Filtro {
     QString juncao; // what the filter joins to funOS
-    // What the page joins instead, when it differs from what the count joins.
-    QString juncaoDaPagina;
     QString condicao;
+    // What the page joins and tests instead, when it walks the orders another way than the
+    // count reads them.
+    QString juncaoDaPagina;
+    QString condicaoDaPagina;
     db::SqlParams params;
     QString recusa;
 };
 
-// The person of each order, read order by order: the engine walks funOS newest first and
-// looks up each order's person by its key, so the page stops as soon as it is full. SQLite
-// keeps the tables of a CROSS JOIN in the order written; PostgreSQL cannot flatten a LATERAL
-// subquery with OFFSET 0.
-QString pessoaOrdemPorOrdem(db::Engine engine, const QString& alias, const QString& coluna)
+// A name that begins many names: the page walks funOS newest first and stops as soon as it is
+// full. SQLite gathers the keys of the name's persons once, from the folded name's index, and
+// tests each order against them; PostgreSQL looks up each order's person by its key (it cannot
+// flatten a LATERAL subquery with OFFSET 0, so the walk stays outermost).
+void ordemPorOrdem(Filtro& f, const CriteriosListaOS& c, const QString& alias, const QString& coluna)
 {
-    if (engine == db::Engine::Postgres)
-        return QStringLiteral("CROSS JOIN LATERAL (SELECT P.nmPessoaDobrado FROM tbgPessoa P"
-                              " WHERE P.idPessoa = OS.%2 OFFSET 0) %1")
-            .arg(alias, coluna);
-    return QStringLiteral("CROSS JOIN tbgPessoa %1 ON %1.idPessoa = OS.%2").arg(alias, coluna);
+    if (c.engine == db::Engine::Postgres) {
+        f.juncaoDaPagina = QStringLiteral("CROSS JOIN LATERAL (SELECT P.nmPessoaDobrado FROM tbgPessoa P"
+                                          " WHERE P.idPessoa = OS.%2 OFFSET 0) %1")
+                               .arg(alias, coluna);
+        f.condicaoDaPagina = f.condicao;
+        return;
+    }
+    f.juncaoDaPagina = QStringLiteral("INDEXED BY ixFunOS_dtOS");
+    f.condicaoDaPagina = QStringLiteral("OS.%1 IN (SELECT %2.idPessoa FROM tbgPessoa %2 WHERE %3)")
+                             .arg(coluna, alias, f.condicao);
 }
 
 void filtraPorNome(Filtro& f, const CriteriosListaOS& c, const QString& alias, const QString& coluna)
 {
     f.juncao = QStringLiteral("JOIN tbgPessoa %1 ON %1.idPessoa = OS.%2").arg(alias, coluna);
-    if (c.nomeComum)
-        f.juncaoDaPagina = pessoaOrdemPorOrdem(c.engine, alias, coluna);
     f.condicao = comecaCom(c.engine, alias, f.params, QStringLiteral(":nome"), c.texto);
+    if (c.nomeComum)
+        ordemPorOrdem(f, c, alias, coluna);
 }
 
 Filtro filtroDaBusca(const CriteriosListaOS& c)
@@ -275,12 +282,15 @@ ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios)
             return r;
         }
     }
-    const QString onde = filtro.condicao.isEmpty() ? QString() : QStringLiteral("WHERE ") + filtro.condicao;
+    const auto onde = [](const QString& condicao) {
+        return condicao.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicao;
+    };
     const auto de = [](const QString& juncao) {
         return QStringLiteral("FROM funOS OS") + (juncao.isEmpty() ? QString() : u' ' + juncao);
     };
-    const QString deOS = de(filtro.juncao);
-    const QString daPagina = de(filtro.juncaoDaPagina.isEmpty() ? filtro.juncao : filtro.juncaoDaPagina);
+    const bool paginaPropria = !filtro.condicaoDaPagina.isEmpty();
+    const QString daPagina = de(paginaPropria ? filtro.juncaoDaPagina : filtro.juncao);
+    const QString ondeNaPagina = onde(paginaPropria ? filtro.condicaoDaPagina : filtro.condicao);
     // The limit is a number of the program, never typed text.
     const int limite = criterios.limite > 0 ? criterios.limite : 1;
 
@@ -288,14 +298,14 @@ ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios)
     r.linhas << colunas();
     r.linhas << colunasPorLinha(criterios.engine);
     r.linhas << QStringLiteral("FROM (SELECT OS.idOS, OS.dtOS %1 %2 ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %3) PAG")
-                    .arg(daPagina, onde, QString::number(limite));
+                    .arg(daPagina, ondeNaPagina, QString::number(limite));
     r.linhas << QStringLiteral("JOIN funOS OS ON OS.idOS = PAG.idOS");
     r.linhas << kJuncoes;
     r.linhas << QStringLiteral("ORDER BY PAG.dtOS DESC, PAG.idOS DESC");
     r.params = filtro.params;
     r.params.add(QStringLiteral(":tipoFaturaOS"), kTipoFaturaOS);
 
-    r.contagem = QStringLiteral("SELECT COUNT(*) %1 %2").arg(deOS, onde);
+    r.contagem = QStringLiteral("SELECT COUNT(*) %1 %2").arg(de(filtro.juncao), onde(filtro.condicao));
     r.paramsContagem = filtro.params;
     return r;
 }
