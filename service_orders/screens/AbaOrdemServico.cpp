@@ -182,6 +182,7 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estad
                                        chbFlAssociadoClick();
                                    }},
                               this);
+    connect(Contrato, &ContratoOS::TipoDecidido, this, &AbaOrdemServico::TipoOSMudou);
 
     // The lengths the order stores.
     connect(edtDsComentario, &QPlainTextEdit::textChanged, this, [this] { LimitaTexto(edtDsComentario, 500); });

@@ -244,6 +244,7 @@ bool ContratoOS::AplicaTipoDecidido(int idTipoOS, const QString& erro)
     Estado.idTipoOS = idTipoOS;
     const QString nome = C.cmbTipoOS->currentText();
     C.LblTipoOS1->setText(nome);
+    Q_EMIT TipoDecidido(nome);
     const exq::Money credito = CalculaCredito(Numero(), idTipoOS);
     MostraCredito(credito);
     Local->MSG_OK(QStringLiteral("Informações definidas automaticamente:\n\n- Tipo de OS:  '") + nome +

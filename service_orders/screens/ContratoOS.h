@@ -92,6 +92,8 @@ Q_SIGNALS:
     void FalecidoRecusado();
     // The type decision succeeded: the deceased's data is loaded.
     void FalecidoConfirmado();
+    // A rule chose the order's type: the tabs that show its name follow.
+    void TipoDecidido(const QString& nome);
 
 private:
     QString Numero() const;

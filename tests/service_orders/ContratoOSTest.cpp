@@ -4,8 +4,10 @@
 #include "service_orders/screens/ContratoOS.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
+#include "service_orders/screens/AbaComponentes.h"
 #include "service_orders/screens/AbaOrdemServico.h"
 #include "service_orders/screens/AbaRegistroObito.h"
+#include "service_orders/screens/AbaServicos.h"
 #include "service_orders/screens/DialogosOS.h"
 #include "service_orders/screens/ufrmLocalizaCliente.h"
 #include "service_orders/screens/ufrmMensagensNOVO.h"
@@ -253,6 +255,9 @@ TEST_P(ContratoDaOS, TheHolderChosenSetsTheTypeAndCreditOfTheWaitingPeriod)
     EXPECT_EQ(frm->Estado.Ordem.idTipoOS, 6);
     EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(), QStringLiteral("ASSOCIADO 100%"));
     EXPECT_EQ(frm->Ordem->LblTipoOS1->text(), QStringLiteral("ASSOCIADO 100%"));
+    // The tabs that show the type follow the rule's choice.
+    EXPECT_EQ(frm->Componentes->lblTipoOs->text(), QStringLiteral("ASSOCIADO 100%"));
+    EXPECT_EQ(frm->Servicos->lblTiposOsForaAtuacao->text(), QStringLiteral("ASSOCIADO 100%"));
     EXPECT_EQ(frm->Estado.Ordem.vlCredito, Money::fromCents(100000));
     EXPECT_EQ(frm->Ordem->EdtVlCredito->text(), QStringLiteral("1.000,00"));
     EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("Informações definidas automaticamente:\n\n- Tipo de OS:  "
