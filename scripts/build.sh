@@ -14,6 +14,15 @@ if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
 fi
+# AUTOMOC does not notice a header that a target gains after its first run (its stamp does not
+# follow the target's list of files), so a class added in a new header would link without its
+# meta-object code: when the tree's headers change, every target's moc step runs again (it
+# rewrites only what changed).
+headers=$(git -C "$root" ls-files --cached --others --exclude-standard -- '*.h' 2>/dev/null | md5sum)
+if [[ "$(cat "$build/.exq-headers" 2>/dev/null)" != "$headers" ]]; then
+  find "$build" -path '*_autogen/timestamp' -delete
+  printf '%s\n' "$headers" >"$build/.exq-headers"
+fi
 status=0
 targets=()
 [[ $# -eq 0 ]] || targets=(--target "$@")
