@@ -17,8 +17,8 @@
 #include "platform/db/Fold.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SearchText.h"
-#include "service_orders/Public.h"
 #include "service_orders/ListaOS.h"
+#include "service_orders/Public.h"
 #include "service_orders/screens/ufrmCadOS.h"
 
 #include <QComboBox>
@@ -63,11 +63,12 @@ QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& t
 {
     Plano pessoas{"persons of the name first, then their orders", {}, {}};
     const QString nome = comecaCom(engine, QStringLiteral("P"), pessoas.params, texto);
-    pessoas.pagina = (engine == Engine::Sqlite ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM tbgPessoa P CROSS JOIN "
-                                                                "funOS OS ON OS.%1 = P.idPessoa WHERE %2 %3")
-                                               : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM tbgPessoa P JOIN funOS OS "
-                                                                "ON OS.%1 = P.idPessoa WHERE %2 %3"))
-                         .arg(coluna, nome, QLatin1String(kNovasPrimeiro));
+    pessoas.pagina =
+        (engine == Engine::Sqlite ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM tbgPessoa P CROSS JOIN "
+                                                   "funOS OS ON OS.%1 = P.idPessoa WHERE %2 %3")
+                                  : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM tbgPessoa P JOIN funOS OS "
+                                                   "ON OS.%1 = P.idPessoa WHERE %2 %3"))
+            .arg(coluna, nome, QLatin1String(kNovasPrimeiro));
     Plano ordens{"orders newest first, each person by its key", {}, pessoas.params};
     ordens.pagina = (engine == Engine::Sqlite
                          ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS CROSS JOIN "
@@ -238,8 +239,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             const SqlParams params = plano.pagina.isEmpty() ? m.params : juntos(plano.params, extras);
             if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, params)))
                 continue;
-            const auto [esteNosso, estePiso] =
-                bench::compare(buscar, [&] { linhasInteiras(c, sql, params); }, kRepeats);
+            const auto [esteNosso, estePiso] = bench::compare(
+                buscar, [&] { linhasInteiras(c, sql, params); }, kRepeats);
             nosso = std::min(nosso, esteNosso);
             if (estePiso < piso) {
                 piso = estePiso;

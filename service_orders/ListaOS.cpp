@@ -189,8 +189,8 @@ void ordemPorOrdem(Filtro& f, const CriteriosListaOS& c, const QString& alias, c
         return;
     }
     f.juncaoDaPagina = QStringLiteral("INDEXED BY ixFunOS_dtOS");
-    f.condicaoDaPagina = QStringLiteral("OS.%1 IN (SELECT %2.idPessoa FROM tbgPessoa %2 WHERE %3)")
-                             .arg(coluna, alias, f.condicao);
+    f.condicaoDaPagina =
+        QStringLiteral("OS.%1 IN (SELECT %2.idPessoa FROM tbgPessoa %2 WHERE %3)").arg(coluna, alias, f.condicao);
 }
 
 void filtraPorNome(Filtro& f, const CriteriosListaOS& c, const QString& alias, const QString& coluna)
