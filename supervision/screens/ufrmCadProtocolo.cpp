@@ -16,6 +16,7 @@
 #include "supervision/ArquivosProtocolo.h"
 #include "supervision/Protocolos.h"
 #include "supervision/screens/BackgroundTransfer.h"
+#include "supervision/screens/HistoricoDoProtocolo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,12 +65,6 @@ QTreeWidget* lista(const char* nome, const QStringList& colunas)
     lsv->setHeaderLabels(colunas);
     lsv->setSelectionMode(QAbstractItemView::SingleSelection);
     return lsv;
-}
-
-QString dataHora(const QVariant& v)
-{
-    const QDateTime dt = exq::db::asDateTime(v);
-    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
 
 // The stored attachment is a plain base name inside the chosen folder; empty when the name is
@@ -479,26 +474,7 @@ void TfrmCadProtocolo::Foco()
 
 void TfrmCadProtocolo::MontaHistoricoProtocolo()
 {
-    lsvHistorico->clear();
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT H.idHistorico, H.dtHistorico, H.dsHistorico, H.idUsuario, "
-                                    "P.nmPessoa AS nmUsuario, COALESCE(E.idEquipamento, 0) AS idEquipamento, "
-                                    "E.nnTombamentoZPK FROM proHistorico H "
-                                    "LEFT JOIN proEquipamento E ON E.idEquipamento = H.idEquipamento "
-                                    "JOIN segUsuario U ON U.idPessoa = H.idUsuario "
-                                    "JOIN vwPessoa P ON P.idPessoa = U.idPessoa "
-                                    "WHERE H.idProtocolo = :id ORDER BY H.dtHistorico, H.idHistorico"),
-                     {{":id", ChaveID}});
-    while (q.next()) {
-        auto* item = new QTreeWidgetItem(lsvHistorico);
-        item->setText(0, dataHora(q.value(QStringLiteral("dtHistorico"))));
-        item->setText(1, q.text(QStringLiteral("dsHistorico")));
-        item->setText(2, q.text(QStringLiteral("nmUsuario")).trimmed());
-        item->setText(3, q.text(QStringLiteral("nnTombamentoZPK")).trimmed());
-        item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idHistorico")));
-        item->setData(1, Qt::UserRole, q.integer(QStringLiteral("idUsuario")));
-        item->setData(2, Qt::UserRole, q.integer(QStringLiteral("idEquipamento")));
-    }
+    exq::supervision::protocolos::MontaHistorico(lsvHistorico, ChaveID);
 }
 
 void TfrmCadProtocolo::MontaEquipamentos()

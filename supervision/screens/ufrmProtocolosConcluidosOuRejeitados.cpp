@@ -9,6 +9,7 @@
 #include "platform/db/SqlValue.h"
 #include "supervision/ArquivosProtocolo.h"
 #include "supervision/Protocolos.h"
+#include "supervision/screens/HistoricoDoProtocolo.h"
 #include "supervision/screens/ufrmCadProtocolo.h"
 
 #include <QHBoxLayout>
@@ -42,12 +43,6 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda)
     btn->setAutoDefault(false);
     btn->setEnabled(false);
     return btn;
-}
-
-QString dataHora(const QVariant& v)
-{
-    const QDateTime dt = exq::db::asDateTime(v);
-    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
 
 } // namespace
@@ -127,7 +122,7 @@ bool TfrmProtocolosConcluidosOuRejeitados::MontaProtocolos()
     while (q.next()) {
         auto* item = new QTreeWidgetItem(lsvProtocolo);
         item->setText(0, p::NumeroFormatado(q.value(QStringLiteral("nnProtocolo"))).trimmed());
-        item->setText(1, dataHora(q.value(QStringLiteral("dtProtocolo"))));
+        item->setText(1, exq::supervision::protocolos::DataHora(q.value(QStringLiteral("dtProtocolo"))));
         item->setText(2, q.text(QStringLiteral("dsTitulo")).trimmed());
         item->setText(3, q.text(QStringLiteral("nmStatusSolicitacao")).trimmed());
         item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idProtocolo")));
@@ -163,26 +158,7 @@ void TfrmProtocolosConcluidosOuRejeitados::lsvProtocoloSelectItem()
 
 void TfrmProtocolosConcluidosOuRejeitados::MontaHistorico()
 {
-    lsvHistorico->clear();
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT H.idHistorico, H.dtHistorico, H.dsHistorico, H.idUsuario, "
-                                    "P.nmPessoa AS nmUsuario, COALESCE(E.idEquipamento, 0) AS idEquipamento, "
-                                    "E.nnTombamentoZPK FROM proHistorico H "
-                                    "LEFT JOIN proEquipamento E ON E.idEquipamento = H.idEquipamento "
-                                    "JOIN segUsuario U ON U.idPessoa = H.idUsuario "
-                                    "JOIN vwPessoa P ON P.idPessoa = U.idPessoa "
-                                    "WHERE H.idProtocolo = :id ORDER BY H.dtHistorico, H.idHistorico"),
-                     {{":id", Selecionado()}});
-    while (q.next()) {
-        auto* item = new QTreeWidgetItem(lsvHistorico);
-        item->setText(0, dataHora(q.value(QStringLiteral("dtHistorico"))));
-        item->setText(1, q.text(QStringLiteral("dsHistorico")));
-        item->setText(2, q.text(QStringLiteral("nmUsuario")).trimmed());
-        item->setText(3, q.text(QStringLiteral("nnTombamentoZPK")).trimmed());
-        item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idHistorico")));
-        item->setData(1, Qt::UserRole, q.integer(QStringLiteral("idUsuario")));
-        item->setData(2, Qt::UserRole, q.integer(QStringLiteral("idEquipamento")));
-    }
+    exq::supervision::protocolos::MontaHistorico(lsvHistorico, Selecionado());
 }
 
 bool TfrmProtocolosConcluidosOuRejeitados::AlteraStatusProtocolo(int idStatusProducao, int idStatusSolicitacao)
