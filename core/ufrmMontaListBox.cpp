@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/services/ListServices.h"
 #include "core/uClasses.h"
+#include "core/widgets/BotoesOkCancelar.h"
 #include "platform/db/Fold.h"
 
 #include <QHBoxLayout>
@@ -45,17 +46,9 @@ TfrmMontaListBox::TfrmMontaListBox(QWidget* parent) : TfrmSimples(parent)
     lsbLista->setObjectName(QStringLiteral("lsbLista"));
     lsbLista->setUniformItemSizes(true);
     layout->addWidget(lsbLista, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const exq::BotoesOkCancelar botoes = exq::AdicionaBotoesOkCancelar(this, layout);
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
 
     connect(edtLocaliza, &QLineEdit::textEdited, this, [this] {
         // The search edit shows what is typed in capitals.

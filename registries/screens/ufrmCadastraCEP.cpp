@@ -5,6 +5,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
+#include "core/widgets/BotoesOkCancelar.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "registries/Cep.h"
@@ -108,17 +109,9 @@ TfrmCadastraCEP::TfrmCadastraCEP(QWidget* parent)
         layout->addWidget(link);
     }
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const exq::BotoesOkCancelar botoes = exq::AdicionaBotoesOkCancelar(this, layout);
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
 

@@ -6,6 +6,7 @@
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "core/ufrmMontaListBox.h"
+#include "core/widgets/BotoesOkCancelar.h"
 #include "core/widgets/MoneyEdit.h"
 #include "platform/db/Query.h"
 #include "service_orders/screens/ChavesOS.h"
@@ -122,17 +123,9 @@ TfrmEscolherComponente::TfrmEscolherComponente(QWidget* parent) : TfrmSimples(pa
     grade->addWidget(cmbUsuario, 5, 0, 1, 4);
     layout->addLayout(grade);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnCancelar);
-    layout->addLayout(botoes);
+    const exq::BotoesOkCancelar botoes = exq::AdicionaBotoesOkCancelar(this, layout);
+    btnOK = botoes.ok;
+    btnCancelar = botoes.cancelar;
     setFixedWidth(460);
 
     connect(cmbComponente, &QComboBox::currentIndexChanged, this, [this] {
