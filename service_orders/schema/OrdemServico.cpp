@@ -4,6 +4,7 @@
 // columns the order needs in other modules' tables are added by their owners.
 #include "service_orders/Public.h"
 
+#include "contracts/ColunasDeServico.h"
 #include "platform/db/Schema.h"
 #include "registries/Public.h"
 
@@ -183,6 +184,9 @@ const bool registered = [] {
          })
         RegistraColunaDeReferencia(QString::fromLatin1(referida), QString::fromLatin1(exq::service_orders::kFunOS),
                                    QString::fromLatin1(coluna));
+    // A plan service that gave rise to an order stays in the catalog.
+    exq::contracts::RegistraColunaDeServico(QString::fromLatin1(exq::service_orders::kFunOS),
+                                            QStringLiteral("idServico"));
     return true;
 }();
 

@@ -1,6 +1,7 @@
 // A database whose service orders still have the kernel's first shape is brought up to date
 // with its rows: the person keys renamed, the new columns empty or at their defaults.
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "tests/support/DbFixture.h"
@@ -76,6 +77,25 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
 
     // The number of an order stays unique.
     EXPECT_ANY_THROW(db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS) VALUES (77, :dt)"), {{":dt", quando}}));
+}
+
+// An order keeps the plan service that gave rise to it: the catalog refuses to delete it.
+TEST_P(SchemaOS, APlanServiceNamedByAnOrderIsNotDeleted)
+{
+    const int usado =
+        db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('USADO') RETURNING idServico")).toInt();
+    const int livre =
+        db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('LIVRE') RETURNING idServico")).toInt();
+    db().exec(QStringLiteral("INSERT INTO funOS (cdOS, idServico) VALUES (1, :s)"), {{":s", usado}});
+    const auto exclui = [&](int servico) {
+        exq::db::StoredProc sp(db(), QStringLiteral("SPDcntServico"));
+        sp.setParam(QStringLiteral("@idServico"), servico);
+        sp.ExecProc();
+        return sp.Retorno();
+    };
+    EXPECT_EQ(exclui(usado), -1);
+    EXPECT_EQ(exclui(livre), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntServico")).toInt(), 1);
 }
 
 EXQ_INSTANTIATE_DB_TEST(SchemaOS);
