@@ -1,12 +1,13 @@
 // The component chooser over a catalog of 100,000 components with service, package, group and
 // partner discounts, for an order of 30 lines, on SQLite and (when EXQ_TEST_PG names a server,
 // as scripts/bench.sh sets it) on PostgreSQL:
-//   (a) MontaComponente: every selectable component with what the discount rules read;
+//   (a) MontaComponente: the combo's entries (every selectable component's name and value);
 //   (b) the refill after a partner change (an outsourced order);
-//   (c) the dialog opened (its lists filled, the combo through its model).
+//   (c) one component chosen: what the discount rules read of it, by its key;
+//   (d) the dialog opened (its lists filled, the combo through its model).
 // The floor of (a) and (b) is one bare query on the base tables, read by the driver, giving
-// the same components in the same order with their names and values. Goal: at most 1.5x;
-// the dialog well under a second.
+// the same components in the same order with their names and values; the floor of (c) reads
+// the component's catalog row by its key. Goal: at most 1.5x; the dialog well under a second.
 #include "bench/BenchSupport.h"
 #include "platform/db/Schema.h"
 #include "service_orders/MontaComponente.h"
@@ -111,18 +112,17 @@ Dados fill(Connection& c)
 // tables: what the combo needs without any discount rule.
 const QString kPiso =
     QStringLiteral("SELECT C.idComponente, COALESCE(I.nmItem, S.dsServico) AS nmComponente, "
-                   "CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END AS vlComponente, C.idServico, "
-                   "C.flDescontoLiberado, C.flDescontoValor, C.flValorLivre "
+                   "CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END AS vlComponente "
                    "FROM funComponente C LEFT JOIN estItem I ON I.idItem = C.idItem LEFT JOIN cntServico S ON "
                    "S.idServico = C.idServico "
                    "WHERE (C.idServico IS NOT NULL OR C.flItemOS = 1) AND C.flDesativado <> 1 "
                    "ORDER BY nmComponente, C.idComponente");
 
-std::vector<qlonglong> chaves(const std::vector<LinhaComponente>& linhas)
+std::vector<qlonglong> chaves(const std::vector<ItemComponente>& linhas)
 {
     std::vector<qlonglong> k;
     k.reserve(linhas.size());
-    for (const LinhaComponente& l : linhas)
+    for (const ItemComponente& l : linhas)
         k.push_back(l.idComponente);
     return k;
 }
@@ -144,14 +144,30 @@ void run(const char* engine, const ConnectionSettings& settings)
 
     for (const auto& [rotulo, filtro] :
          {std::pair{"MontaComponente", plano}, std::pair{"refill on partner change", parceiro}}) {
-        std::vector<LinhaComponente> linhas;
+        std::vector<ItemComponente> linhas;
         bench::sameRows(engine, rotulo, chaves(MontaComponente(c, filtro)), bench::floorKeys(c, kPiso));
         const auto [nossa, piso] =
             bench::compare([&] { linhas = MontaComponente(c, filtro); }, [&] { bench::floorKeys(c, kPiso); }, kRepeats);
-        bench::report(engine, rotulo, nossa, piso,
-                      "the same components, names and values from the base tables, no discount rule");
+        bench::report(engine, rotulo, nossa, piso, "the same components, names and values from the base tables");
         std::printf("%-10s   %zu rows\n", engine, linhas.size());
     }
+
+    // A component with a service, a group and a partner discount: a multiple of 10, 7 and 9.
+    const int escolhido = 8190;
+    parceiro.servicos = plano.servicos;
+    const auto [detalhe, detalhePiso] = bench::compare(
+        [&] {
+            if (!DetalheDoComponente(c, parceiro, escolhido))
+                std::printf("%-10s the chosen component was not found\n", engine);
+        },
+        [&] {
+            bench::floorKeys(c,
+                             QStringLiteral("SELECT C.idComponente, C.idItem, C.flDescontoLiberado FROM "
+                                            "funComponente C WHERE C.idComponente = :id"),
+                             {{QStringLiteral(":id"), escolhido}});
+        },
+        kRepeats * 20);
+    bench::report(engine, "one component chosen", detalhe, detalhePiso, "its catalog row by its key");
 
     Local->idUsuario = d.idUsuario;
     const double abertura = bench::best(

@@ -1,7 +1,9 @@
 #pragma once
 
-// The rows of the component chooser: the selectable catalog components with what the discount
-// rules read of them, for one order (or sale), user, partner and first component, in one query.
+// The rows of the component chooser: the selectable catalog components for its combo, and what
+// the discount rules read of the chosen one, for one order (or sale), user, partner and first
+// component. The combo reads keys, names and values only; the discount sources of a component
+// are read by its key when it is chosen (a catalog holds about a hundred thousand components).
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -15,7 +17,6 @@ namespace exq::service_orders {
 struct LinhaComponente {
     int idComponente = 0;
     QString NomeComponente{};
-    QString textoCombo{}; // the name and the value, as the combo shows them
     Money vlComponente{};
     std::optional<Money> vlAntigo{};
     std::optional<int> idServico{};
@@ -27,6 +28,15 @@ struct LinhaComponente {
     // Discount numbers in hundredths, as the catalog stores them.
     qint64 prDescontoServico = 0, prDescontoPacote = 0, prDescontoSegundoComponente = 0, prDescontoParceiro = 0;
     std::optional<qint64> prDescontoGrupo{}; // the largest of the user's groups; none without a row
+};
+
+// One entry of the combo.
+struct ItemComponente {
+    int idComponente = 0;
+    QString NomeComponente{};
+    Money vlComponente{};
+    // The name and the value, as the combo shows them (made when shown, not for every entry).
+    QString textoCombo() const;
 };
 
 struct FiltroComponentes {
@@ -44,7 +54,12 @@ struct FiltroComponentes {
 // The keys of a comma-separated list ("3, 7,9"); pieces that are not whole numbers are left out.
 QList<int> ChavesDeServicos(const QString& idServicos);
 
-std::vector<LinhaComponente> MontaComponente(db::Connection& conn, const FiltroComponentes& filtro);
+// The selectable components, by name then key.
+std::vector<ItemComponente> MontaComponente(db::Connection& conn, const FiltroComponentes& filtro);
+// Everything the discount rules and the checks read of one component; none when the catalog
+// no longer has it.
+std::optional<LinhaComponente> DetalheDoComponente(db::Connection& conn, const FiltroComponentes& filtro,
+                                                   int idComponente);
 
 // The name and value as the combo shows them: "Urna - 1500,00".
 QString TextoDoComponente(const QString& nome, Money valor);

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,7 +29,7 @@ namespace exq::service_orders {
 class ModeloComponentes : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    void define(const std::vector<LinhaComponente>* linhas)
+    void define(const std::vector<ItemComponente>* linhas)
     {
         beginResetModel();
         linhas_ = linhas;
@@ -47,16 +48,16 @@ public:
         if (linhas_->empty())
             return papel == Qt::DisplayRole ? QVariant(QStringLiteral("Não Existem Componentes Cadastrados."))
                                             : QVariant();
-        const LinhaComponente& l = (*linhas_)[static_cast<size_t>(indice.row())];
+        const ItemComponente& l = (*linhas_)[static_cast<size_t>(indice.row())];
         if (papel == Qt::DisplayRole || papel == Qt::EditRole)
-            return l.textoCombo;
+            return l.textoCombo();
         if (papel == exq::KeyRole)
             return l.idComponente;
         return {};
     }
 
 private:
-    const std::vector<LinhaComponente>* linhas_ = nullptr;
+    const std::vector<ItemComponente>* linhas_ = nullptr;
 };
 
 namespace {
@@ -95,6 +96,12 @@ TfrmEscolherComponente::TfrmEscolherComponente(QWidget* parent) : TfrmSimples(pa
     cmbComponente->setObjectName(QStringLiteral("cmbComponente"));
     modelo_ = new ModeloComponentes(cmbComponente);
     cmbComponente->setModel(modelo_);
+    // The catalog has about a hundred thousand entries: the combo neither measures every one for
+    // its width nor lays out its list item by item.
+    cmbComponente->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbComponente->setMinimumContentsLength(40);
+    if (auto* lista = qobject_cast<QListView*>(cmbComponente->view()))
+        lista->setUniformItemSizes(true);
     grade->addWidget(cmbComponente, 1, 0, 1, 3);
     btnBuscar = new QPushButton(QStringLiteral("..."), this);
     btnBuscar->setObjectName(QStringLiteral("btnBuscar"));
@@ -148,9 +155,7 @@ TfrmEscolherComponente::~TfrmEscolherComponente() = default;
 
 const LinhaComponente* TfrmEscolherComponente::qry() const
 {
-    if (linhaAtual_ < 0 || linhaAtual_ >= static_cast<int>(linhas_.size()))
-        return nullptr;
-    return &linhas_[static_cast<size_t>(linhaAtual_)];
+    return escolhido_ ? &*escolhido_ : nullptr;
 }
 
 void TfrmEscolherComponente::FormShow()
@@ -233,7 +238,8 @@ void TfrmEscolherComponente::MontaUsuario()
 
 void TfrmEscolherComponente::MontaComponente()
 {
-    FiltroComponentes filtro;
+    FiltroComponentes& filtro = filtro_;
+    filtro = {};
     filtro.idOS = Pedido.idOS;
     filtro.idVenda = Pedido.idVenda;
     filtro.servicos = ChavesDeServicos(Pedido.idServicos);
@@ -250,6 +256,7 @@ void TfrmEscolherComponente::MontaComponente()
     ajustando_ = true;
     modelo_->define(nullptr);
     linhas_ = service_orders::MontaComponente(DM->ADOConnection1, filtro);
+    escolhido_.reset();
     modelo_->define(&linhas_);
     int indice = 0;
     if (Pedido.flAlteracao) {
@@ -311,11 +318,14 @@ void TfrmEscolherComponente::aplicaEdicao()
 void TfrmEscolherComponente::cmbComponenteChange()
 {
     Estado.grupo = false;
-    linhaAtual_ = -1;
-    if (linhas_.empty() || cmbComponente->currentIndex() < 0)
+    escolhido_.reset();
+    const int indice = cmbComponente->currentIndex();
+    if (linhas_.empty() || indice < 0)
         return;
-    linhaAtual_ = cmbComponente->currentIndex();
-    const LinhaComponente& l = *qry();
+    escolhido_ = DetalheDoComponente(DM->ADOConnection1, filtro_, linhas_[static_cast<size_t>(indice)].idComponente);
+    if (!escolhido_)
+        return;
+    const LinhaComponente& l = *escolhido_;
     idComponente = l.idComponente;
 
     if (Pedido.flAlteracao) {
@@ -372,8 +382,8 @@ void TfrmEscolherComponente::btnBuscarClick()
     lista.flFilterQry = true;
     QList<exq::lists::ItemEscolhido> itens;
     itens.reserve(static_cast<qsizetype>(linhas_.size()));
-    for (const LinhaComponente& l : linhas_)
-        itens.append({l.idComponente, l.textoCombo});
+    for (const ItemComponente& l : linhas_)
+        itens.append({l.idComponente, l.textoCombo()});
     lista.setLinhas(std::move(itens));
     if (lista.exec() != mrOk)
         return;

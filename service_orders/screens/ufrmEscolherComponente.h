@@ -8,6 +8,7 @@
 #include "service_orders/Public.h"
 #include "service_orders/RegraDescontoComponente.h"
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -80,9 +81,10 @@ private:
     desconto::Fontes fontes(const LinhaComponente& l) const;
     desconto::Contexto contexto(const LinhaComponente& l) const;
 
-    std::vector<LinhaComponente> linhas_;
+    std::vector<ItemComponente> linhas_;
+    FiltroComponentes filtro_;
+    std::optional<LinhaComponente> escolhido_; // the chosen component's discount sources
     ModeloComponentes* modelo_;
-    int linhaAtual_ = -1;
     int QtdComponenteCorpoPresente = 0;
     bool cerimonialAniversario_ = false;
     bool ajustando_ = false;
