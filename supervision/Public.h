@@ -14,4 +14,57 @@ inline constexpr const char* kFunAnaliseSinistro = "funAnaliseSinistro";
 inline constexpr const char* kFunSinistroStatus = "funSinistroStatus";
 inline constexpr const char* kFunHistoricoAnaliseSinistro = "funHistoricoAnaliseSinistro";
 
+// The files of an order in the cloud bucket (idArquivoOS, idOS, nmArquivo = the stored name,
+// dsTamanho, idTipoArquivo) and their kinds (idTipoArquivo, nmTipoArquivo).
+inline constexpr const char* kFunArquivoOS = "funArquivoOS";
+inline constexpr const char* kFunTipoArquivo = "funTipoArquivo";
+inline constexpr int kTipoArquivoCertidao = 1;
+inline constexpr int kTipoArquivoFotoFalecido = 2;
+inline constexpr int kTipoArquivoDiversos = 3;
+// @idOS, @nmArquivo, @dsTamanho, @idTipoArquivo; out @idArquivoOS.
+inline constexpr const char* kSPIfunArquivoOS = "SPIfunArquivoOS";
+// @idArquivoOS; -1 when there is no such row.
+inline constexpr const char* kSPDfunArquivoOS = "SPDfunArquivoOS";
+// @idArquivoOS, @idOS, @nmLogin: the order's death certificate; -1 when it is not one.
+inline constexpr const char* kSPDfunArquivoCertidaoOS = "SPDfunArquivoCertidaoOS";
+
+// The claim documents attached to an order (idDocumentoSinistro, idOS, idServicoDocumento,
+// nmArquivo, dsTamanho, idUsuarioRegistro, dtRegistro, idStatusDocumentoSinistro, dsRejeicao)
+// and their statuses (idStatusDocumentoSinistro, nmStatus).
+inline constexpr const char* kFunDocumentoSinistro = "funDocumentoSinistro";
+inline constexpr const char* kFunStatusDocumentoSinistro = "funStatusDocumentoSinistro";
+inline constexpr int kDocumentoSinistroAnexado = 1;
+inline constexpr int kDocumentoSinistroPendente = 2;
+inline constexpr int kDocumentoSinistroReprovado = 3;
+inline constexpr int kDocumentoSinistroAprovado = 4;
+// @idOS, @idServicoDocumento, @nmArquivo, @dsTamanho, @idUsuarioRegistro; out @idDocumentoSinistro.
+inline constexpr const char* kSPIfunDocumentoSinistro2 = "SPIfunDocumentoSinistro2";
+// @idDocumentoSinistro; -1 when there is no such row.
+inline constexpr const char* kSPDfunDocumentoSinistro = "SPDfunDocumentoSinistro";
+// funSinistroStatus: the analysis of a claim is finished.
+inline constexpr int kSinistroFinalizado = 5;
+
+// Out-of-area orders: the components bought from partners (idComponenteForaAtuacao, idOS,
+// nmComponente, qtComponente, idEmpresa = funEmpresaParceira.idParceira, nnNotaFiscal,
+// vlComponente in centavos, idBanco, cdAgencia, cdOP, cdConta, cdDigito) and the requests of
+// analysis (idAnalise, idOS, idStatus = funStatusAnalise.idStatusAnalise, dtAtendida, dsSUPER,
+// flRejeitada, ...).
+inline constexpr const char* kFunComponenteOSForaAtuacao = "funComponenteOSForaAtuacao";
+inline constexpr const char* kFunAnaliseOS = "funAnaliseOS";
+inline constexpr int kAnaliseNaoAtendida = 1;
+inline constexpr int kAnaliseIndeferida = 4;
+// @idOS: the order's refused request back to the queue; -1 when it has none.
+inline constexpr const char* kSPUFunRetornoAnaliseOS = "SPUFunRetornoAnaliseOS";
+
+// The documents of an air transfer (idDocumento, nmDocumento, idTipoDocumento), their types
+// (idTipoDocumento, nmTipoDocumento) and the ones chosen for an order (idDocumentoOs, idOS,
+// idDocumento).
+inline constexpr const char* kFunDocumentoTrasladoAereo = "funDocumentoTrasladoAereo";
+inline constexpr const char* kFunTipoDocumentoTrasladoAereo = "funTipoDocumentoTrasladoAereo";
+inline constexpr const char* kFunDocumentoTrasladoAereoOS = "funDocumentoTrasladoAereoOS";
+// @idOS, @idDocumento; out @idDocumentoOs.
+inline constexpr const char* kSPIfunDocumentoTrasladoAereoOS = "SPIfunDocumentoTrasladoAereoOS";
+// @idDocumentoOs; -1 when there is no such row.
+inline constexpr const char* kSPDfunDocumentoTrasladoAereoOS = "SPDfunDocumentoTrasladoAereoOS";
+
 } // namespace exq::supervision

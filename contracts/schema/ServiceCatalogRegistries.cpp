@@ -50,6 +50,13 @@ const bool registered = [] {
                        "CREATE INDEX ixCntServico_idArquivoImpressao ON cntServico (idArquivoImpressao)"),
     });
 
+    // The file of a document's blank model in the web server's claim-documents folder; empty
+    // when the document has none.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1134_contracts_documento_modelo"),
+        QStringLiteral("ALTER TABLE tbgDocumento ADD COLUMN dsCaminho VARCHAR(250)"),
+    });
+
     using exq::db::registerTableProcedures;
     registerTableProcedures({QStringLiteral("finContaContabil"),
                              QStringLiteral("idConta"),

@@ -199,6 +199,24 @@ const bool registered = [] {
             "(idComponente, idEmpresaParceiro)"),
     });
 
+    // What the partner registry keeps besides: the address, contacts, a document file, and the
+    // bank account that pays the partner's out-of-area services (all five set, or none).
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1135_registries_empresa_parceira_conta"),
+        QStringLiteral("ALTER TABLE funEmpresaParceira ADD COLUMN idLogradouro INTEGER;"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN nnEndereco VARCHAR(20);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN dsComplemento VARCHAR(100);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN cdTelefones VARCHAR(100);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN cdEmail VARCHAR(100);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN nmArquivo VARCHAR(250);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN idBanco INTEGER REFERENCES funBanco (idBanco);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN cdAgencia VARCHAR(50);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN cdOP VARCHAR(5);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN cdConta VARCHAR(50);"
+                       "ALTER TABLE funEmpresaParceira ADD COLUMN cdDigito VARCHAR(5);"
+                       "CREATE INDEX ixFunEmpresaParceira_CNPJ ON funEmpresaParceira (cdCNPJ)"),
+    });
+
     using exq::db::ProcedureRegistry;
     ProcedureRegistry::add({QStringLiteral("SPDfunSubComponente"), spdSubComponente});
     ProcedureRegistry::add({QStringLiteral("SPIfunDescontoComponente2"), spiDescontoComponente});

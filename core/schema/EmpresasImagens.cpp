@@ -1,0 +1,32 @@
+// The group's companies and their pictures (tbgEmpresa, tbgImagem): the heading of the printed
+// forms reads the company of a branch, its trade name and logo, and the branch's own CNPJ,
+// address and phones.
+#include "platform/db/Schema.h"
+
+namespace {
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1136_core_empresa_imagem"),
+        QStringLiteral("CREATE TABLE tbgImagem ("
+                       " idImagem {{ID}},"
+                       " nmImagem VARCHAR(100),"
+                       " Imagem {{BLOB}});"
+                       "CREATE TABLE tbgEmpresa ("
+                       " idEmpresa {{ID}},"
+                       " nmRazaoSocial VARCHAR(150),"
+                       " nmFantasia VARCHAR(150),"
+                       " idImagemLogomarca INTEGER REFERENCES tbgImagem (idImagem),"
+                       " flDesativado SMALLINT NOT NULL DEFAULT 0);"
+                       "CREATE INDEX ixTbgEmpresa_nmRazaoSocial ON tbgEmpresa (nmRazaoSocial);"
+                       // The street is a registry's (tbgLogradouro); its number stays with the branch.
+                       "ALTER TABLE tbgFilial ADD COLUMN idEmpresa INTEGER REFERENCES tbgEmpresa (idEmpresa);"
+                       "ALTER TABLE tbgFilial ADD COLUMN cdCNPJ VARCHAR(14);"
+                       "ALTER TABLE tbgFilial ADD COLUMN idLogradouro INTEGER;"
+                       "ALTER TABLE tbgFilial ADD COLUMN nnEndereco VARCHAR(20);"
+                       "ALTER TABLE tbgFilial ADD COLUMN cdTelefones VARCHAR(100)"),
+    });
+    return true;
+}();
+
+} // namespace

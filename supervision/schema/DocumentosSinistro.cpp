@@ -1,0 +1,65 @@
+// The claim documents attached to a service order (funDocumentoSinistro: one file for each
+// document the order's plan service requires, cntServicoDocumento) and their review statuses.
+// The files stay in the web server's folder "ArquivosDocumentos"; the row keeps the stored name.
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+#include "platform/db/TableProcedures.h"
+#include "supervision/Public.h"
+
+namespace {
+
+using exq::db::ProcedureCall;
+
+// A new document waits for the claim desk's review: status 1. The server dates it.
+void spiDocumentoSinistro(ProcedureCall& c)
+{
+    const QVariant id =
+        c.scalar(QStringLiteral("INSERT INTO funDocumentoSinistro (idOS, idServicoDocumento, nmArquivo, dsTamanho, "
+                                "idUsuarioRegistro, dtRegistro, idStatusDocumentoSinistro) "
+                                "VALUES (:os, :documento, :nome, :tamanho, :usuario, fnDataServidor(), :status) "
+                                "RETURNING idDocumentoSinistro"),
+                 {{":os", c.in(QStringLiteral("@idOS"))},
+                  {":documento", c.in(QStringLiteral("@idServicoDocumento"))},
+                  {":nome", c.in(QStringLiteral("@nmArquivo"))},
+                  {":tamanho", c.in(QStringLiteral("@dsTamanho"), QVariant())},
+                  {":usuario", c.in(QStringLiteral("@idUsuarioRegistro"), QVariant())},
+                  {":status", exq::supervision::kDocumentoSinistroAnexado}});
+    c.out(QStringLiteral("@idDocumentoSinistro"), id);
+    c.setRetorno(1);
+}
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1131_supervision_documento_sinistro"),
+        // The screens rely on the ids: 2 pending, 3 rejected, 4 approved; the names are the
+        // deployment's.
+        QStringLiteral("CREATE TABLE funStatusDocumentoSinistro ("
+                       " idStatusDocumentoSinistro INTEGER PRIMARY KEY,"
+                       " nmStatus VARCHAR(50) NOT NULL);"
+                       "INSERT INTO funStatusDocumentoSinistro (idStatusDocumentoSinistro, nmStatus) VALUES"
+                       " (1, 'Anexado'), (2, 'Pendente'), (3, 'Reprovado'), (4, 'Aprovado');"
+                       "CREATE TABLE funDocumentoSinistro ("
+                       " idDocumentoSinistro {{ID}},"
+                       " idOS INTEGER NOT NULL,"
+                       " idServicoDocumento INTEGER NOT NULL REFERENCES cntServicoDocumento (idServicoDocumento),"
+                       " nmArquivo VARCHAR(255) NOT NULL,"
+                       " dsTamanho VARCHAR(100),"
+                       " idUsuarioRegistro INTEGER,"
+                       " dtRegistro {{DATETIME}},"
+                       " idStatusDocumentoSinistro INTEGER"
+                       "  REFERENCES funStatusDocumentoSinistro (idStatusDocumentoSinistro),"
+                       " dsRejeicao VARCHAR(250));"
+                       "CREATE INDEX ixFunDocumentoSinistro_OS ON funDocumentoSinistro (idOS, idServicoDocumento)"),
+    });
+    namespace s = exq::supervision;
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPIfunDocumentoSinistro2), spiDocumentoSinistro});
+    exq::db::registerTableProcedures({QStringLiteral("funDocumentoSinistro"),
+                                      QStringLiteral("idDocumentoSinistro"),
+                                      {},
+                                      QString(),
+                                      QString(),
+                                      QString::fromLatin1(s::kSPDfunDocumentoSinistro)});
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,196 @@
+// The tables of an order's documents, claims, out-of-area services and air transfers, with the
+// procedures the order screen calls on them, from the real first set-up.
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "supervision/Public.h"
+#include "tests/support/DbFixture.h"
+
+namespace s = exq::supervision;
+using exq::db::StoredProc;
+
+namespace {
+
+class DocumentosOSSchema : public exq::test::DbTest {
+protected:
+    // Fails naming the column when a table lacks one the screens read.
+    void temColunas(const QString& tabela, const QStringList& colunas)
+    {
+        for (const QString& coluna : colunas) {
+            try {
+                db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(coluna, tabela));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << tabela.toStdString() << "." << coluna.toStdString() << ": " << e.what();
+            }
+        }
+    }
+    int retorno(const QString& procedimento, const QList<QPair<QString, QVariant>>& parametros)
+    {
+        StoredProc sp(db(), procedimento);
+        for (const auto& [nome, valor] : parametros)
+            sp.setParam(nome, valor);
+        sp.ExecProc();
+        return sp.Retorno();
+    }
+    int conta(const QString& sql, const exq::db::SqlParams& params = {}) { return db().scalar(sql, params).toInt(); }
+};
+
+TEST_P(DocumentosOSSchema, TheTablesHoldTheColumnsTheOrderScreenReads)
+{
+    const QList<QPair<QString, QStringList>> tabelas = {
+        {QStringLiteral("funArquivoOS"), {"idArquivoOS", "idOS", "nmArquivo", "dsTamanho", "idTipoArquivo"}},
+        {QStringLiteral("funTipoArquivo"), {"idTipoArquivo", "nmTipoArquivo"}},
+        {QStringLiteral("funAnaliseOS"),
+         {"idAnalise", "idOS", "idUsuarioSolicita", "dtSolicitacao", "idStatus", "dsPrioridade", "flPrioridade",
+          "TipoSolicitado", "idStatusFinanceiro", "dtAtendida", "idUsuarioAtende", "flRejeitada", "dsSUPER",
+          "dtAuditado", "idUsuarioAudita", "dsAuditoria"}},
+        {QStringLiteral("funStatusAnalise"), {"idStatusAnalise", "nmStatusAnalise"}},
+        {QStringLiteral("funStatusFinanceiro"), {"idStatusFinanceiroOS", "nmStatusFinanceiro"}},
+        {QStringLiteral("funComponenteOSForaAtuacao"),
+         {"idComponenteForaAtuacao", "idOS", "nmComponente", "qtComponente", "idEmpresa", "nnNotaFiscal",
+          "vlComponente", "idBanco", "cdAgencia", "cdOP", "cdConta", "cdDigito"}},
+        {QStringLiteral("funDocumentoSinistro"),
+         {"idDocumentoSinistro", "idOS", "idServicoDocumento", "nmArquivo", "dsTamanho", "idUsuarioRegistro",
+          "dtRegistro", "idStatusDocumentoSinistro", "dsRejeicao"}},
+        {QStringLiteral("funStatusDocumentoSinistro"), {"idStatusDocumentoSinistro", "nmStatus"}},
+        {QStringLiteral("funAnaliseSinistro"),
+         {"idAnaliseSinistro", "idOS", "idStatus", "dtAtualizado", "dsDescricao"}},
+        {QStringLiteral("funSinistroStatus"), {"idStatus", "nmStatus"}},
+        {QStringLiteral("funDocumentoTrasladoAereoOS"), {"idDocumentoOs", "idOS", "idDocumento"}},
+        {QStringLiteral("funDocumentoTrasladoAereo"), {"idDocumento", "nmDocumento", "idTipoDocumento"}},
+        {QStringLiteral("funTipoDocumentoTrasladoAereo"), {"idTipoDocumento", "nmTipoDocumento"}},
+        {QStringLiteral("cntServicoDocumento"),
+         {"idServicoDocumento", "idServico", "idDocumento", "flAssegurado", "flNatural"}},
+        {QStringLiteral("tbgDocumento"), {"idDocumento", "nmDocumento", "dsCaminho"}},
+        {QStringLiteral("funEmpresaParceira"),
+         {"idParceira", "nmEmpresaParceira", "cdCNPJ", "idLogradouro", "nnEndereco", "dsComplemento", "cdTelefones",
+          "cdEmail", "nmArquivo", "idBanco", "cdAgencia", "cdOP", "cdConta", "cdDigito"}},
+        {QStringLiteral("tbgEmpresa"),
+         {"idEmpresa", "nmRazaoSocial", "nmFantasia", "idImagemLogomarca", "flDesativado"}},
+        {QStringLiteral("tbgImagem"), {"idImagem", "Imagem"}},
+        {QStringLiteral("tbgFilial"), {"idEmpresa", "cdCNPJ", "idLogradouro", "nnEndereco", "cdTelefones"}},
+    };
+    for (const auto& [tabela, colunas] : tabelas)
+        temColunas(tabela, colunas);
+}
+
+TEST_P(DocumentosOSSchema, AFreshDatabaseNamesTheKindsAndStatusesTheProgramReliesOn)
+{
+    const QList<QPair<QString, QList<int>>> catalogos = {
+        {QStringLiteral("SELECT nmTipoArquivo FROM funTipoArquivo WHERE idTipoArquivo = :id"), {1, 2, 3}},
+        {QStringLiteral("SELECT nmStatus FROM funStatusDocumentoSinistro WHERE idStatusDocumentoSinistro = :id"),
+         {1, 2, 3, 4}},
+        {QStringLiteral("SELECT nmStatusAnalise FROM funStatusAnalise WHERE idStatusAnalise = :id"),
+         {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const auto& [sql, ids] : catalogos)
+        for (int id : ids)
+            EXPECT_FALSE(db().scalar(sql, {{":id", id}}).toString().trimmed().isEmpty()) << sql.toStdString() << id;
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT nmTipoArquivo FROM funTipoArquivo WHERE idTipoArquivo = 3")).toString(),
+        QStringLiteral("ARQUIVOS DIVERSOS"));
+}
+
+TEST_P(DocumentosOSSchema, AnOrdersFilesAreRecordedAndOnlyItsOwnCertificateRemovedAsSuch)
+{
+    auto grava = [&](int os, const QString& nome, int tipo) {
+        StoredProc sp(db(), QString::fromLatin1(s::kSPIfunArquivoOS));
+        sp.setParam(QStringLiteral("@idOS"), os)
+            .setParam(QStringLiteral("@nmArquivo"), nome)
+            .setParam(QStringLiteral("@dsTamanho"), QStringLiteral("12 KB"))
+            .setParam(QStringLiteral("@idTipoArquivo"), tipo);
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), 1);
+        return sp.output(QStringLiteral("@idArquivoOS")).toInt();
+    };
+    const int certidao = grava(10, QStringLiteral("261213101010123-certidao.pdf"), s::kTipoArquivoCertidao);
+    const int foto = grava(10, QStringLiteral("261213101010124-foto.jpg"), s::kTipoArquivoFotoFalecido);
+    ASSERT_GT(certidao, 0);
+    ASSERT_NE(certidao, foto);
+
+    const QString certidaoOS = QString::fromLatin1(s::kSPDfunArquivoCertidaoOS);
+    // Another order's key, or a file that is not a certificate: nothing removed.
+    EXPECT_EQ(retorno(certidaoOS, {{"@idArquivoOS", certidao}, {"@idOS", 11}, {"@nmLogin", "ana"}}), -1);
+    EXPECT_EQ(retorno(certidaoOS, {{"@idArquivoOS", foto}, {"@idOS", 10}, {"@nmLogin", "ana"}}), -1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funArquivoOS WHERE idOS = 10")), 2);
+
+    EXPECT_EQ(retorno(certidaoOS, {{"@idArquivoOS", certidao}, {"@idOS", 10}, {"@nmLogin", "ana"}}), 1);
+    EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunArquivoOS), {{"@idArquivoOS", foto}}), 1);
+    EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunArquivoOS), {{"@idArquivoOS", foto}}), -1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funArquivoOS")), 0);
+}
+
+TEST_P(DocumentosOSSchema, ARefusedAnalysisGoesBackToTheQueueClearedAndOtherwiseNothingChanges)
+{
+    db().exec(
+        QStringLiteral("INSERT INTO funAnaliseOS (idOS, idStatus, dtAtendida, dsSUPER, flRejeitada, TipoSolicitado) "
+                       "VALUES (20, 4, '2026-12-01 10:00:00.000', 'sem nota', 1, 'DISPENSA'), "
+                       "(21, 2, '2026-12-01 10:00:00.000', 'ok', 0, 'DISPENSA')"));
+    const QString retornoAnalise = QString::fromLatin1(s::kSPUFunRetornoAnaliseOS);
+    EXPECT_EQ(retorno(retornoAnalise, {{"@idOS", 20}}), 1);
+    exq::db::Query q(db(), QStringLiteral("SELECT idStatus, dtAtendida, dsSUPER, flRejeitada, TipoSolicitado "
+                                          "FROM funAnaliseOS WHERE idOS = 20"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("idStatus")).toInt(), s::kAnaliseNaoAtendida);
+    EXPECT_TRUE(q.value(QStringLiteral("dtAtendida")).isNull());
+    EXPECT_TRUE(q.value(QStringLiteral("dsSUPER")).isNull());
+    EXPECT_EQ(q.value(QStringLiteral("flRejeitada")).toInt(), 0);
+    EXPECT_EQ(q.value(QStringLiteral("TipoSolicitado")).toString(), QStringLiteral("DISPENSA"));
+
+    // Already back in the queue, granted, or no request at all: -1 and nothing written.
+    EXPECT_EQ(retorno(retornoAnalise, {{"@idOS", 20}}), -1);
+    EXPECT_EQ(retorno(retornoAnalise, {{"@idOS", 21}}), -1);
+    EXPECT_EQ(retorno(retornoAnalise, {{"@idOS", 22}}), -1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT idStatus FROM funAnaliseOS WHERE idOS = 21")), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsSUPER FROM funAnaliseOS WHERE idOS = 21")).toString(),
+              QStringLiteral("ok"));
+}
+
+TEST_P(DocumentosOSSchema, AClaimDocumentAndAnAirTransferDocumentAreAddedAndRemoved)
+{
+    const int servico = db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('Plano') "
+                                                   "RETURNING idServico"))
+                            .toInt();
+    const int documento = db().scalar(QStringLiteral("INSERT INTO tbgDocumento (nmDocumento, dsCaminho) "
+                                                     "VALUES ('RG', 'modelo rg.pdf') RETURNING idDocumento"))
+                              .toInt();
+    const int exigido = db().scalar(QStringLiteral("INSERT INTO cntServicoDocumento (idServico, idDocumento, "
+                                                   "flAssegurado, flNatural) VALUES (:s, :d, 1, 1) "
+                                                   "RETURNING idServicoDocumento"),
+                                    {{":s", servico}, {":d", documento}})
+                            .toInt();
+    StoredProc anexa(db(), QString::fromLatin1(s::kSPIfunDocumentoSinistro2));
+    anexa.setParam(QStringLiteral("@idOS"), 30)
+        .setParam(QStringLiteral("@idServicoDocumento"), exigido)
+        .setParam(QStringLiteral("@nmArquivo"), QStringLiteral("261213101010123-rg frente.pdf"))
+        .setParam(QStringLiteral("@dsTamanho"), QStringLiteral("1 KB"))
+        .setParam(QStringLiteral("@idUsuarioRegistro"), 1);
+    anexa.ExecProc();
+    const int anexado = anexa.output(QStringLiteral("@idDocumentoSinistro")).toInt();
+    ASSERT_GT(anexado, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT idStatusDocumentoSinistro FROM funDocumentoSinistro "
+                                   "WHERE idDocumentoSinistro = :id"),
+                    {{":id", anexado}}),
+              s::kDocumentoSinistroAnexado);
+    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT dtRegistro FROM funDocumentoSinistro")).isNull());
+    EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoSinistro), {{"@idDocumentoSinistro", anexado}}), 1);
+    EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoSinistro), {{"@idDocumentoSinistro", anexado}}), -1);
+
+    const int tipo = db().scalar(QStringLiteral("INSERT INTO funTipoDocumentoTrasladoAereo (nmTipoDocumento) "
+                                                "VALUES ('Falecido') RETURNING idTipoDocumento"))
+                         .toInt();
+    const int doc = db().scalar(QStringLiteral("INSERT INTO funDocumentoTrasladoAereo (nmDocumento, idTipoDocumento) "
+                                               "VALUES ('Passaporte', :t) RETURNING idDocumento"),
+                                {{":t", tipo}})
+                        .toInt();
+    StoredProc inclui(db(), QString::fromLatin1(s::kSPIfunDocumentoTrasladoAereoOS));
+    inclui.setParam(QStringLiteral("@idOS"), 30).setParam(QStringLiteral("@idDocumento"), doc);
+    inclui.ExecProc();
+    const int daOrdem = inclui.output(QStringLiteral("@idDocumentoOs")).toInt();
+    ASSERT_GT(daOrdem, 0);
+    EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoTrasladoAereoOS), {{"@idDocumentoOs", daOrdem}}), 1);
+    EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoTrasladoAereoOS), {{"@idDocumentoOs", daOrdem}}), -1);
+}
+
+EXQ_INSTANTIATE_DB_TEST(DocumentosOSSchema);
+
+} // namespace
