@@ -1,11 +1,12 @@
 // The plan-service catalog's list over 2,000 services, every tenth with a 2 MB Word annex, on
 // SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
-//   (a) opening the registry (its first 100 active services);
+//   (a) opening the registry (its first 100 active services), and its list alone read again;
 //   (b) a search by description through the search bar;
-//   (c) one row shown on the data page (its annex read for that row alone);
+//   (c) one row with an annex shown on the data page (the annex read for that row alone);
 // each beside its floor: the same bound query, run by the bare Qt driver, whose rows are checked
-// against the screen's. The process's resident memory after each step shows the list does not
-// hold the annexes. Goal: at most 1.2x, the list open well under 100 ms.
+// against the screen's. Opening the registry also builds its window and pages, which the floor
+// does not: the list read again shows what the list itself costs. The process's resident memory after each step shows
+// the list does not hold the annexes. Goal: at most 1.2x, the list open well under 100 ms.
 #include "bench/BenchSupport.h"
 #include "contracts/CamposDoServico.h"
 #include "contracts/screens/ufrmCadServico.h"
@@ -117,6 +118,13 @@ void run(const char* engine, const ConnectionSettings& settings)
 
     TfrmCadServico frm;
     frm.show();
+    const auto [lista, listaBare] = bench::compare(
+        [&] {
+            frm.QRY->Close();
+            frm.QRY->Open();
+        },
+        [&] { bench::floorKeys(c, primeiraPagina); }, kRepeats);
+    bench::report(engine, "the list read again", lista, listaBare, "the list's bound query, first 100 rows");
     const QString texto = QStringLiteral("acao");
     const QString busca = colunasDaLista() + QStringLiteral("AND fnFold(S.dsServico) LIKE fnFold(:busca)") +
                           c.dialect().likeEscape() + QStringLiteral(" ORDER BY S.dsServico, S.vlServico, S.idServico");
@@ -133,16 +141,30 @@ void run(const char* engine, const ConnectionSettings& settings)
         [&] { bench::floorKeys(c, busca, params); }, kRepeats);
     bench::report(engine, "search (about 270 rows)", buscar, buscarBare, "the search's bound query");
 
-    // A row with an annex: the data page reads its 2 MB once.
-    const int linha = 0;
-    frm.QRY->setRecNo(linha);
-    const QVariant id = frm.QRY->FieldByName(QStringLiteral("idServico"));
+    // A row with an annex (every tenth service; the first is inactive): the data page reads its
+    // 2 MB once.
+    TfrmCadServico tela; // the browsing list, by name: the service 10 is on it
+    tela.show();
+    const QVariant id = c.scalar(QStringLiteral("SELECT idServico FROM cntServico WHERE dsServico LIKE "
+                                                "'Serviço de plano 0010 %'"));
+    int linha = -1;
+    for (int r = 0; r < tela.QRY->rowCount() && linha < 0; ++r) {
+        tela.QRY->setRecNo(r);
+        if (tela.QRY->FieldByName(QStringLiteral("idServico")) == id)
+            linha = r;
+    }
+    if (linha < 0)
+        std::printf("%-10s the service with an annex is not in the list\n", engine);
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM cntServico WHERE idServico = :id AND dsBinarioWord IS NOT NULL"),
+                 {{QStringLiteral(":id"), id}})
+            .toInt() != 1)
+        std::printf("%-10s the chosen service has no annex\n", engine);
     const QString umaLinha = QStringLiteral("SELECT * FROM cntServico S WHERE S.idServico = :id");
     const auto [mostrar, mostrarBare] = bench::compare(
         [&] {
-            frm.dbg->setCurrentIndex(frm.QRY->index(linha, 0));
-            frm.dbgDblClick();
-            frm.PGC->setCurrentWidget(frm.tbsLista);
+            tela.dbg->setCurrentIndex(tela.QRY->index(linha, 0));
+            tela.dbgDblClick();
+            tela.PGC->setCurrentWidget(tela.tbsLista);
         },
         [&] {
             bench::floorKeys(c, umaLinha, {{QStringLiteral(":id"), id}});
