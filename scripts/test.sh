@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a throwaway PostgreSQL cluster on a Unix socket
-# in a temporary folder, runs every test on SQLite and PostgreSQL, and stops the cluster,
-# also when a test fails. Extra arguments go to ctest (e.g. -R Login).
+# Installs what is missing (Debian packages, the test servers' npm packages), builds, starts a
+# throwaway PostgreSQL cluster on a Unix socket in a temporary folder, runs every test on SQLite
+# and PostgreSQL, and stops the cluster, also when a test fails. Extra arguments go to ctest (e.g. -R Login).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${EXQ_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
+"$root/scripts/install-test-peers.sh"
 "$root/scripts/build.sh"
 source "$root/scripts/pg-cluster.sh"
 start_pg_cluster

@@ -2,6 +2,8 @@
 
 // What other subsystems use of supervision (the order screen calls its services directly).
 
+#include "supervision/ArmazenamentoOS.h"
+
 namespace exq::supervision {
 
 // Requests to delete an order (idSolicitacao, idOS, dtSolicitacao, idUsuarioSolicitacao,

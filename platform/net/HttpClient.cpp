@@ -249,6 +249,10 @@ bool HttpClient::prepare(CurlEasy& easy, const QString& url, const QList<QByteAr
         easy.set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallSeconds));
     }
     easy.set(CURLOPT_ACCEPT_ENCODING, ""); // whatever libcurl can decode
+    if (options_.awsSignature) {
+        easy.set(CURLOPT_AWS_SIGV4, options_.awsSignature->provider.constData());
+        easy.setCredentials(options_.awsSignature->keyId, options_.awsSignature->secret);
+    }
     QList<QByteArray> lines = defaultHeaders();
     mergeHeaders(lines, extraHeaders);
     QList<QByteArray> own;
@@ -311,6 +315,33 @@ HttpResponse HttpClient::post(const QString& url, const QByteArray& contentType,
         return response;
     easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     easy.set(CURLOPT_POSTFIELDS, body.constData());
+    Sink sink{easy.handle(), &response.body, nullptr, options_.maxReplyBytes};
+    perform(easy, sink, response);
+    return response;
+}
+
+HttpResponse HttpClient::request(const QByteArray& method, const QString& url, const QByteArray& body,
+                                 const QList<QByteArray>& headers)
+{
+    HttpResponse response;
+    CurlEasy easy;
+    QList<QByteArray> lines = headers;
+    if (!body.isEmpty())
+        lines << QByteArrayLiteral("Expect:");
+    if (!prepare(easy, url, lines, response))
+        return response;
+    const bool head = method == "HEAD";
+    if (head) {
+        easy.set(CURLOPT_NOBODY, 1L);
+    } else {
+        easy.set(CURLOPT_CUSTOMREQUEST, method.constData());
+        if (!body.isEmpty() || method == "PUT" || method == "POST") {
+            // As post fields the body is also what libcurl's signature digests, and an empty
+            // one still goes with its length (0).
+            easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            easy.set(CURLOPT_POSTFIELDS, body.constData());
+        }
+    }
     Sink sink{easy.handle(), &response.body, nullptr, options_.maxReplyBytes};
     perform(easy, sink, response);
     return response;

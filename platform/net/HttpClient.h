@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace exq::net {
 
@@ -31,6 +32,16 @@ struct HttpOptions {
     // transfer as a TooLarge failure; 0 leaves that kind unbounded.
     qint64 maxReplyBytes = kDefaultMaxReplyBytes;
     qint64 maxDownloadBytes = kDefaultMaxDownloadBytes;
+
+    // AWS Signature V4: libcurl signs each request for `provider` ("aws:amz:<region>:s3") with
+    // the key pair, which travels only inside the signature. The caller adds the payload's
+    // digest header when the service needs it signed (libcurl 7.88 does not add it).
+    struct AwsSignature {
+        QByteArray provider;
+        QString keyId;
+        QString secret;
+    };
+    std::optional<AwsSignature> awsSignature;
 
     static constexpr qint64 kDefaultMaxReplyBytes = 16 * 1024 * 1024;
     static constexpr qint64 kDefaultMaxDownloadBytes = qint64(2) * 1024 * 1024 * 1024;
@@ -88,6 +99,11 @@ public:
     // names and values in UTF-8, percent-encoded. The body is wiped once sent.
     HttpResponse postForm(const QString& url, const QList<QPair<QString, QString>>& fields);
     HttpResponse postMultipart(const QString& url, const QList<MultipartField>& fields);
+    // One request of any method ("PUT", "DELETE", "HEAD", ...) with `body` sent as it stands
+    // (PUT and POST always send one, maybe empty, with its length) and `headers` ("Name: value") added to this call's;
+    // the answer's body is kept in memory, except for HEAD, which reads none.
+    HttpResponse request(const QByteArray& method, const QString& url, const QByteArray& body = {},
+                         const QList<QByteArray>& headers = {});
 
     // The request headers every call sends: a browser-like Accept and the client's name.
     static QList<QByteArray> defaultHeaders();

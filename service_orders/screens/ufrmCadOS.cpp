@@ -111,12 +111,6 @@ const bool registrado = [] {
         if (item.direito != 0)
             exq::direitos::RegistraOperacao(item.direito,
                                             QStringLiteral("Ordens de Serviço: ") + QString::fromUtf8(item.legenda));
-    // Where the order's files are kept: deployment values; the account's keys have no default.
-    exq::DeploymentSettings::seed(QStringLiteral("ArmazenamentoOS/Regiao"), QStringLiteral("us-east-2"));
-    exq::DeploymentSettings::seed(QStringLiteral("ArmazenamentoOS/Bucket"), QStringLiteral("tarvelmic-bucket"));
-    exq::DeploymentSettings::seed(QStringLiteral("ArmazenamentoOS/Pasta"), QStringLiteral("exequorio-os"));
-    exq::DeploymentSettings::seed(QStringLiteral("ArmazenamentoOS/ChaveDeAcesso"), QString());
-    exq::DeploymentSettings::seed(QStringLiteral("ArmazenamentoOS/ChaveSecreta"), QString());
     return true;
 }();
 

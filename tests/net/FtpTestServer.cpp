@@ -33,14 +33,6 @@ void giveToSession(const QString& path)
 
 } // namespace
 
-int FtpTestServer::freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
 bool FtpTestServer::run(const QString& program, const QStringList& args, const QByteArray& input)
 {
     QProcess p;
@@ -107,7 +99,7 @@ FtpTestServer::FtpTestServer(Tls tls, const QString& accountPassword)
         both.write(c.readAll() + k.readAll());
     }
 
-    port_ = freePort();
+    port_ = freeLoopbackPort();
     const QString tlsLevel = tls == Tls::None      ? QStringLiteral("0")
                              : tls == Tls::Offered ? QStringLiteral("1")
                                                    : QStringLiteral("3");
@@ -173,13 +165,17 @@ bool FtpTestServer::exists(const QString& relative) const
     return QFile::exists(root() + QLatin1Char('/') + relative);
 }
 
-int closedLoopbackPort()
+int freeLoopbackPort()
 {
     QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+int closedLoopbackPort()
+{
+    return freeLoopbackPort(); // its listener closed on return
 }
 
 QString writeLocalFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)

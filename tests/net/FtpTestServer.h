@@ -36,7 +36,6 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& args, const QByteArray& input = {});
-    static int freePort();
 
     QTemporaryDir dir_;
     QProcess server_;
@@ -46,6 +45,8 @@ private:
 
 // A loopback port with nobody listening: connections to it are refused at once.
 int closedLoopbackPort();
+// A loopback port free just now, for a server the test starts (0 when none could be had).
+int freeLoopbackPort();
 
 // Writes `content` to the file `name` in `dir` (a test fails when it cannot) and gives its path:
 // the local side of an upload.

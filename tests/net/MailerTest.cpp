@@ -1,0 +1,277 @@
+// The mailer against the local SMTP stand-in: the message as the server received it (envelope,
+// headers, text, attachment), STARTTLS and the server's certificate required, a wrong password,
+// servers down or silent (time-out), and messages refused before anything is sent.
+#include "platform/net/Mailer.h"
+#include "tests/net/FtpTestServer.h"
+#include "tests/net/TestPeers.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using exq::net::MailAttachment;
+using exq::net::Mailer;
+using exq::net::MailMessage;
+using exq::net::MailResult;
+using exq::test::SmtpTestServer;
+using Step = exq::net::MailResult::Step;
+
+namespace {
+
+#define ASSERT_PEER(peer) ASSERT_TRUE((peer).failure().isEmpty()) << (peer).failure().toStdString()
+
+MailMessage claimNotice()
+{
+    MailMessage m;
+    m.from = {QLatin1String(SmtpTestServer::kUser), QStringLiteral("Sinistro - Automático")};
+    m.replyTo = QLatin1String(SmtpTestServer::kUser);
+    m.to = {QStringLiteral("sinistro@exequorio.test")};
+    m.subject = QStringLiteral("Documentos anexados em uma O.S.");
+    m.body = QStringLiteral("Foi solicitada a análise para a O.S. de número: 4711");
+    return m;
+}
+
+// The headers of a message, unfolded, by lower-case name; and its body.
+struct Parsed {
+    QHash<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
+Parsed parse(const QByteArray& message)
+{
+    Parsed p;
+    const qsizetype end = message.indexOf("\r\n\r\n");
+    const QByteArray head = message.left(end).replace("\r\n ", " ").replace("\r\n\t", " ");
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            p.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    p.body = message.mid(end + 4);
+    return p;
+}
+
+// "=?utf-8?B?...?=" words back to text (blanks between two words belong to neither).
+QString decodeWords(const QByteArray& header)
+{
+    static const QRegularExpression between(QStringLiteral("\\?=\\s+=\\?"));
+    static const QRegularExpression word(QStringLiteral("=\\?utf-8\\?B\\?([^?]*)\\?="),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString text = QString::fromLatin1(header);
+    text.replace(between, QStringLiteral("?==?"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out +=
+            text.mid(at, m.capturedStart() - at) + QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1()));
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+
+QByteArrayList splitOn(const QByteArray& text, const QByteArray& separator)
+{
+    QByteArrayList out;
+    qsizetype at = 0;
+    for (qsizetype next; (next = text.indexOf(separator, at)) >= 0; at = next + separator.size())
+        out << text.mid(at, next - at);
+    out << text.mid(at);
+    return out;
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray& text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == '=' && text.mid(i + 1, 2) == "\r\n") {
+            i += 2;
+        } else if (text.at(i) == '=') {
+            out += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+TEST(MailerTest, TheMessageArrivesAsComposedWithItsEnvelope)
+{
+    SmtpTestServer smtp;
+    ASSERT_PEER(smtp);
+    const MailResult sent = Mailer(smtp.server()).send(claimNotice());
+    ASSERT_TRUE(sent.ok()) << sent.text.toStdString();
+
+    ASSERT_EQ(smtp.envelopes().size(), 1);
+    EXPECT_EQ(smtp.envelopes().first(),
+              QByteArray("MAIL FROM:<pagamentos@exequorio.test>\nRCPT TO:<sinistro@exequorio.test>\n"));
+    const Parsed p = parse(smtp.messages().first());
+    EXPECT_EQ(decodeWords(p.headers.value("from")),
+              QStringLiteral("Sinistro - Automático <pagamentos@exequorio.test>"));
+    EXPECT_EQ(p.headers.value("reply-to"), QByteArray("<pagamentos@exequorio.test>"));
+    EXPECT_EQ(p.headers.value("to"), QByteArray("<sinistro@exequorio.test>"));
+    EXPECT_EQ(p.headers.value("subject"), QByteArray("Documentos anexados em uma O.S."));
+    EXPECT_EQ(p.headers.value("mime-version"), QByteArray("1.0"));
+    EXPECT_EQ(p.headers.value("content-type"), QByteArray("text/plain; charset=utf-8"));
+    EXPECT_TRUE(p.headers.contains("date"));
+    EXPECT_TRUE(p.headers.value("message-id").endsWith("@exequorio.test>"));
+    EXPECT_EQ(QString::fromUtf8(decodeQuotedPrintable(p.body)).trimmed(),
+              QStringLiteral("Foi solicitada a análise para a O.S. de número: 4711"));
+}
+
+TEST(MailerTest, AnHtmlBodyInLatin1AnAccentedSubjectSeveralRecipientsAndAnAttachment)
+{
+    SmtpTestServer smtp;
+    ASSERT_PEER(smtp);
+    QTemporaryDir dir;
+    QByteArray pdf("%PDF-1.4\n");
+    for (int i = 0; i < 3000; ++i)
+        pdf += char(i % 256);
+    const QString pdfPath = exq::test::writeLocalFile(dir, QStringLiteral("relatorio.pdf"), pdf);
+
+    MailMessage m;
+    m.from = {QLatin1String(SmtpTestServer::kUser), QStringLiteral("OS FORA DE ATUAÇÃO!")};
+    m.to = {QStringLiteral("superintendencia@exequorio.test"), QStringLiteral("copia@exequorio.test")};
+    m.subject = QStringLiteral("Serviço Exequorio - OS Fora de Atuação! ") + QString(40, u'ç');
+    m.body = QStringLiteral("Senhor(a) Superintendência, <br />\r\nVocê Possui uma Nova OS fora de Atuação.: <br />\r\n"
+                            "Cod. OS: 123456 <br />\r\n<br />\r\n.linha que começa com ponto\r\n") +
+             QString(200, u'x');
+    m.bodyType = "text/html";
+    m.charset = "iso-8859-1";
+    m.attachments = {MailAttachment{QStringLiteral("../../Reclamação de João.pdf"), {}, pdfPath, "application/pdf"},
+                     MailAttachment{QStringLiteral("notas.txt"), QByteArray("linha 1\nlinha 2"), {}, "text/plain"}};
+    const MailResult sent = Mailer(smtp.server()).send(m);
+    ASSERT_TRUE(sent.ok()) << sent.text.toStdString();
+
+    ASSERT_EQ(smtp.envelopes().size(), 1);
+    EXPECT_TRUE(smtp.envelopes().first().contains("RCPT TO:<superintendencia@exequorio.test>\n"
+                                                  "RCPT TO:<copia@exequorio.test>\n"));
+    const QByteArray raw = smtp.messages().first();
+    const Parsed p = parse(raw);
+    EXPECT_EQ(decodeWords(p.headers.value("subject")), m.subject);
+    EXPECT_EQ(decodeWords(p.headers.value("from")), QStringLiteral("OS FORA DE ATUAÇÃO! <pagamentos@exequorio.test>"));
+    EXPECT_EQ(p.headers.value("to"), QByteArray("<superintendencia@exequorio.test>, <copia@exequorio.test>"));
+    for (const QByteArray& line : raw.split('\n'))
+        EXPECT_LE(line.size(), 999) << "line too long for SMTP";
+
+    const QRegularExpression boundary(QStringLiteral("boundary=\"([^\"]+)\""));
+    const auto b = boundary.match(QString::fromLatin1(p.headers.value("content-type")));
+    ASSERT_TRUE(b.hasMatch()) << p.headers.value("content-type").toStdString();
+    const QByteArrayList parts = splitOn(p.body, QByteArray("--") + b.captured(1).toLatin1());
+    ASSERT_EQ(parts.size(), 5); // preamble, text, two files, closing
+    const Parsed text = parse(parts.at(1).mid(2));
+    EXPECT_EQ(text.headers.value("content-type"), QByteArray("text/html; charset=iso-8859-1"));
+    EXPECT_EQ(QString::fromLatin1(decodeQuotedPrintable(text.body)).trimmed(), m.body.trimmed());
+
+    const Parsed file = parse(parts.at(2).mid(2));
+    EXPECT_TRUE(file.headers.value("content-type").startsWith("application/pdf"));
+    // A name from outside travels as its base name only.
+    EXPECT_EQ(decodeWords(file.headers.value("content-disposition")),
+              QStringLiteral("attachment; filename=\"Reclamação de João.pdf\""));
+    EXPECT_EQ(QByteArray::fromBase64(file.body), pdf);
+    const Parsed notes = parse(parts.at(3).mid(2));
+    EXPECT_EQ(notes.headers.value("content-disposition"), QByteArray("attachment; filename=\"notas.txt\""));
+    EXPECT_EQ(QByteArray::fromBase64(notes.body), QByteArray("linha 1\nlinha 2"));
+}
+
+TEST(MailerTest, AWrongPasswordIsAConnectionFailureAndNothingIsSent)
+{
+    SmtpTestServer smtp;
+    ASSERT_PEER(smtp);
+    exq::net::MailServer server = smtp.server();
+    server.password = QStringLiteral("senha-errada-123");
+    const MailResult r = Mailer(server).send(claimNotice());
+    EXPECT_EQ(r.failedAt, Step::Connect);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("usuário ou senha recusados"))) << r.text.toStdString();
+    EXPECT_FALSE(r.text.contains(QStringLiteral("senha-errada-123")));
+    EXPECT_TRUE(smtp.messages().isEmpty());
+}
+
+TEST(MailerTest, AServerWithoutStartTlsOrWithAnUntrustedCertificateIsRefused)
+{
+    {
+        SmtpTestServer plain(SmtpTestServer::Tls::Plain);
+        ASSERT_PEER(plain);
+        const MailResult r = Mailer(plain.server()).send(claimNotice());
+        EXPECT_EQ(r.failedAt, Step::Connect);
+        EXPECT_TRUE(r.text.contains(QStringLiteral("não oferece conexão segura"))) << r.text.toStdString();
+        EXPECT_TRUE(plain.messages().isEmpty());
+    }
+    SmtpTestServer smtp;
+    ASSERT_PEER(smtp);
+    exq::net::MailServer untrusted = smtp.server();
+    untrusted.tls.caFile.clear(); // the test authority is not among the system's
+    const MailResult r = Mailer(untrusted).send(claimNotice());
+    EXPECT_EQ(r.failedAt, Step::Connect);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("certificado"))) << r.text.toStdString();
+    EXPECT_TRUE(smtp.messages().isEmpty());
+}
+
+TEST(MailerTest, AServerDownOrSilentEndsWithAMessageWithinTheTimeLimit)
+{
+    exq::net::MailServer down;
+    down.host = QStringLiteral("127.0.0.1");
+    down.port = exq::test::closedLoopbackPort();
+    const MailResult refused = Mailer(down).send(claimNotice());
+    EXPECT_EQ(refused.failedAt, Step::Connect);
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("não foi possível conectar"))) << refused.text.toStdString();
+
+    // Accepts connections (the kernel does) and never greets.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    exq::net::MailServer mute = down;
+    mute.port = silent.serverPort();
+    mute.timeoutSeconds = 2;
+    QElapsedTimer clock;
+    clock.start();
+    const MailResult r = Mailer(mute).send(claimNotice());
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(r.failedAt, Step::Connect);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("não respondeu a tempo"))) << r.text.toStdString();
+}
+
+TEST(MailerTest, AMessageThatCannotGoAsGivenIsRefusedBeforeConnecting)
+{
+    // Nobody listens: only a refusal of the message itself comes back as Step::Message.
+    exq::net::MailServer server;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = exq::test::closedLoopbackPort();
+    struct Case {
+        const char* what;
+        std::function<void(MailMessage&)> change;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"sem destinatário", [](MailMessage& m) { m.to.clear(); }, "destinatário"},
+        {"destinatário inválido", [](MailMessage& m) { m.to = {QStringLiteral("a@b.com>\r\nRCPT TO:<c@d.com")}; },
+         "destinatário"},
+        {"remetente vazio", [](MailMessage& m) { m.from.address.clear(); }, "remetente"},
+        {"assunto com quebra", [](MailMessage& m) { m.subject = QStringLiteral("a\r\nBcc: x@y.com"); }, "assunto"},
+        {"resposta inválida", [](MailMessage& m) { m.replyTo = QStringLiteral("sem arroba"); }, "resposta"},
+        {"charset desconhecido", [](MailMessage& m) { m.charset = "nao-existe-9"; }, "caracteres"},
+        {"anexo ausente",
+         [](MailMessage& m) {
+             m.attachments = {MailAttachment{{}, {}, QStringLiteral("/nao/existe.pdf"), "application/pdf"}};
+         },
+         "anexo"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MailMessage m = claimNotice();
+        k.change(m);
+        const MailResult r = Mailer(server).send(m);
+        EXPECT_EQ(r.failedAt, Step::Message) << r.text.toStdString();
+        EXPECT_TRUE(r.text.contains(QString::fromUtf8(k.says))) << r.text.toStdString();
+    }
+    exq::net::MailServer none;
+    const MailResult r = Mailer(none).send(claimNotice());
+    EXPECT_EQ(r.failedAt, Step::Connect);
+    EXPECT_EQ(r.text, QStringLiteral("o servidor de e-mail não está configurado"));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "tests/net/TestPeers.h"
+
+#include "tests/net/FtpTestServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+
+namespace exq::test {
+
+namespace {
+
+constexpr int kStartMs = 60000;
+
+QString script(const char* name)
+{
+    return QStringLiteral(EXQ_TEST_PEER_SCRIPTS "/") + QLatin1String(name);
+}
+
+} // namespace
+
+PeerProcess::~PeerProcess()
+{
+    stop();
+}
+
+QString PeerProcess::start(const QString& program, const QStringList& arguments, const QStringList& environment)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(program, arguments);
+    if (!process_.waitForStarted(10000))
+        return program + QStringLiteral(" não iniciou: ") + process_.errorString();
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray output;
+    while (waited.elapsed() < kStartMs) {
+        if (process_.waitForReadyRead(200))
+            output += process_.readAllStandardOutput();
+        if (output.contains("pronto"))
+            return {};
+        if (process_.state() == QProcess::NotRunning)
+            break;
+    }
+    const QString errors = QString::fromLocal8Bit(process_.readAllStandardError()).trimmed();
+    stop();
+    return program + QStringLiteral(" não ficou pronto: ") + errors.right(2000);
+}
+
+void PeerProcess::stop()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate(); // SIGTERM to its PID
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+S3TestServer::S3TestServer()
+{
+    if (!pki_.ok()) {
+        failure_ = QStringLiteral("a autoridade de teste não foi criada (openssl)");
+        return;
+    }
+    port_ = freeLoopbackPort();
+    failure_ = process_.start(
+        QStringLiteral("node"),
+        {script("s3-peer.js"), QString::number(port_), dir_.filePath(QStringLiteral("dados")),
+         pki_.file(QStringLiteral("server.pem")), pki_.file(QStringLiteral("server.key")), QLatin1String(kRegion)},
+        {QStringLiteral("NODE_PATH=" EXQ_TEST_PEER_MODULES), QStringLiteral("S3_PEER_KEY_ID=") + QLatin1String(kKeyId),
+         QStringLiteral("S3_PEER_SECRET=") + QLatin1String(kSecret)});
+    if (!failure_.isEmpty())
+        failure_ += QStringLiteral(" (rode scripts/install-test-peers.sh)");
+}
+
+net::ObjectStoreSettings S3TestServer::settings(const QString& bucket) const
+{
+    net::ObjectStoreSettings s;
+    s.endpoint = endpoint();
+    s.region = QLatin1String(kRegion);
+    s.bucket = bucket;
+    s.accessKeyId = QLatin1String(kKeyId);
+    s.secretAccessKey = QLatin1String(kSecret);
+    s.addressing = net::ObjectStoreSettings::Addressing::Path;
+    s.tls.caFile = caFile();
+    s.connectTimeoutSeconds = 10;
+    s.stallSeconds = 20;
+    return s;
+}
+
+SmtpTestServer::SmtpTestServer(Tls tls)
+{
+    if (!pki_.ok()) {
+        failure_ = QStringLiteral("a autoridade de teste não foi criada (openssl)");
+        return;
+    }
+    port_ = freeLoopbackPort();
+    QStringList arguments{script("smtp-peer.py"), QString::number(port_), dir_.filePath(QStringLiteral("caixa"))};
+    if (tls == Tls::Required)
+        arguments << pki_.file(QStringLiteral("server.pem")) << pki_.file(QStringLiteral("server.key"));
+    // Debian's interpreter, where python3-aiosmtpd lives, whatever python3 the PATH names first.
+    failure_ = process_.start(QStringLiteral("/usr/bin/python3"), arguments,
+                              {QStringLiteral("SMTP_PEER_USER=") + QLatin1String(kUser),
+                               QStringLiteral("SMTP_PEER_PASSWORD=") + QLatin1String(kPassword)});
+    if (!failure_.isEmpty())
+        failure_ += QStringLiteral(" (instale os pacotes de scripts/packages.d/net.txt)");
+}
+
+net::MailServer SmtpTestServer::server() const
+{
+    net::MailServer s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port_;
+    s.user = QLatin1String(kUser);
+    s.password = QLatin1String(kPassword);
+    s.tls.caFile = pki_.caFile();
+    s.connectTimeoutSeconds = 10;
+    s.timeoutSeconds = 30;
+    return s;
+}
+
+QList<QByteArray> SmtpTestServer::files(const QString& suffix) const
+{
+    QList<QByteArray> out;
+    const QDir folder(dir_.filePath(QStringLiteral("caixa")));
+    for (int n = 1;; ++n) {
+        QFile f(folder.filePath(QString::number(n) + suffix));
+        if (!f.open(QIODevice::ReadOnly))
+            break;
+        out << f.readAll();
+    }
+    return out;
+}
+
+QList<QByteArray> SmtpTestServer::messages() const
+{
+    return files(QStringLiteral(".eml"));
+}
+
+QList<QByteArray> SmtpTestServer::envelopes() const
+{
+    return files(QStringLiteral(".envelope"));
+}
+
+} // namespace exq::test

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/net/Mailer.h"
+#include "platform/net/ObjectStore.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace exq::test {
+
+// A stand-in server run as a child process on 127.0.0.1 and a free port: started with its
+// arguments and environment, taken as ready when it prints "pronto", stopped through its PID
+// (SIGTERM, then SIGKILL) when the object goes.
+class PeerProcess {
+public:
+    PeerProcess() = default;
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    // Empty when it started; otherwise why not.
+    QString start(const QString& program, const QStringList& arguments, const QStringList& environment);
+    void stop();
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+};
+
+// The S3-compatible store (npm s3rver behind a front that checks AWS Signature V4 and the
+// payload's digest) over HTTPS with a certificate of the test authority. Its npm packages are
+// put in the build tree by scripts/install-test-peers.sh.
+class S3TestServer {
+public:
+    static constexpr const char* kKeyId = "AKIAEXEQUORIOTESTE01";
+    static constexpr const char* kSecret = "segredo/De+Teste0123456789abcdefghijklmn";
+    static constexpr const char* kRegion = "us-east-2";
+
+    S3TestServer();
+
+    const QString& failure() const { return failure_; }
+    QString endpoint() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
+    QString caFile() const { return pki_.caFile(); }
+    // Settings that reach this server with the right key pair, path-style.
+    net::ObjectStoreSettings settings(const QString& bucket) const;
+
+private:
+    TestPki pki_;
+    QTemporaryDir dir_;
+    PeerProcess process_;
+    QString failure_;
+    int port_ = 0;
+};
+
+// The SMTP server (Debian's python3-aiosmtpd): with TLS it requires STARTTLS and accepts AUTH
+// only inside it, for one account; Plain offers no STARTTLS at all. Messages land in a folder.
+class SmtpTestServer {
+public:
+    enum class Tls { Required, Plain };
+    static constexpr const char* kUser = "pagamentos@exequorio.test";
+    static constexpr const char* kPassword = "Senha.De.Teste-17";
+
+    explicit SmtpTestServer(Tls tls = Tls::Required);
+
+    const QString& failure() const { return failure_; }
+    int port() const { return port_; }
+    // Host, port, account and the test authority.
+    net::MailServer server() const;
+
+    // The messages received so far, in order: as sent (after the DATA dot-unstuffing) and
+    // their envelopes ("MAIL FROM:<...>", "RCPT TO:<...>" lines).
+    QList<QByteArray> messages() const;
+    QList<QByteArray> envelopes() const;
+
+private:
+    QList<QByteArray> files(const QString& suffix) const;
+
+    TestPki pki_;
+    QTemporaryDir dir_;
+    PeerProcess process_;
+    QString failure_;
+    int port_ = 0;
+};
+
+} // namespace exq::test

@@ -1,0 +1,74 @@
+"""An SMTP server for the tests, on 127.0.0.1 only (Debian's python3-aiosmtpd).
+
+    python3 smtp-peer.py <port> <mail folder> [<certificate.pem> <key.pem>]
+
+With a certificate it requires STARTTLS before anything else and accepts AUTH (PLAIN or LOGIN)
+only inside TLS, for the account given in the environment (SMTP_PEER_USER, SMTP_PEER_PASSWORD);
+without one it is a plain server that offers no STARTTLS. Each message received is kept in the
+folder as <n>.eml, with <n>.envelope beside it ("MAIL FROM:<...>" and one "RCPT TO:<...>" line
+per recipient). Prints "pronto" when it listens; stops on SIGTERM.
+"""
+
+import os
+import signal
+import ssl
+import sys
+import threading
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+
+class KeepInFolder:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+        self.lock = threading.Lock()
+
+    async def handle_DATA(self, server, session, envelope):
+        with self.lock:
+            self.count += 1
+            name = os.path.join(self.folder, str(self.count))
+        lines = ["MAIL FROM:<%s>" % envelope.mail_from]
+        lines += ["RCPT TO:<%s>" % rcpt for rcpt in envelope.rcpt_tos]
+        with open(name + ".envelope.tmp", "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        with open(name + ".eml.tmp", "wb") as f:
+            f.write(envelope.original_content or envelope.content)
+        # The envelope first: a test that sees the message sees its envelope too.
+        os.rename(name + ".envelope.tmp", name + ".envelope")
+        os.rename(name + ".eml.tmp", name + ".eml")
+        return "250 Mensagem recebida"
+
+
+def account_check(user, password):
+    def check(server, session, envelope, mechanism, auth_data):
+        if (isinstance(auth_data, LoginPassword) and auth_data.login == user
+                and auth_data.password == password):
+            return AuthResult(success=True)
+        return AuthResult(success=False, handled=False)
+    return check
+
+
+def main():
+    port, folder = int(sys.argv[1]), sys.argv[2]
+    os.makedirs(folder, exist_ok=True)
+    options = {}
+    if len(sys.argv) >= 5:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        user = os.environ.get("SMTP_PEER_USER", "").encode()
+        password = os.environ.get("SMTP_PEER_PASSWORD", "").encode()
+        options = dict(tls_context=context, require_starttls=True, auth_require_tls=True,
+                       auth_required=True, authenticator=account_check(user, password))
+    controller = Controller(KeepInFolder(folder), hostname="127.0.0.1", port=port, **options)
+    controller.start()
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    print("pronto", flush=True)
+    stop.wait()
+    controller.stop()
+
+
+if __name__ == "__main__":
+    main()
