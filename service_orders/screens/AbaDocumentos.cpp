@@ -1,29 +1,57 @@
 #include "service_orders/screens/AbaDocumentos.h"
 
+#include "core/Local.h"
 #include "core/frames/QueryLista.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/HostOS.h"
+#include "supervision/Public.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace exq::service_orders {
 
 using namespace controles;
 
 AbaDocumentos::AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado)
-    : AbaOS(pagina, host, estado), Estado(estado.Documentos)
+    : AbaOS(pagina, host, estado), Estado(estado.Documentos), Documentos(host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
-    lvAnexos = ListaDeLinhas(pagina, "lvAnexos",
-                             {QStringLiteral("Arquivo"), QStringLiteral("Tamanho"), QStringLiteral("Data")});
+    lvAnexos = SelecionaPrimeiraAoEntrar(ListaDeLinhas(
+        pagina, "lvAnexos",
+        {QStringLiteral("Nome do arquivo"), QStringLiteral("Tamanho"), QStringLiteral("Tipo Arquivo"), QString()}));
+    lvAnexos->hideColumn(3);
     grade->addWidget(lvAnexos, linha++, 0, 1, 2);
     pnlDocumentos = nomeado(new QWidget(pagina), "pnlDocumentos");
+    auto* painel = new QVBoxLayout(pnlDocumentos);
+    rgPeriodo = nomeado(new QGroupBox(QStringLiteral("Período Para Atendimento"), pnlDocumentos), "rgPeriodo");
+    auto* periodos = new QVBoxLayout(rgPeriodo);
+    auto* tresDias = new QRadioButton(QStringLiteral("Até 3 Dias Úteis"), rgPeriodo);
+    tresDias->setChecked(true);
+    periodos->addWidget(tresDias);
+    periodos->addWidget(new QRadioButton(QStringLiteral("Prazo Menor que 3 Dias(Prioridade)"), rgPeriodo));
+    painel->addWidget(rgPeriodo);
+    btnEnviaAnalise = Botao(pnlDocumentos, "btnEnviaAnalise", QStringLiteral("Enviar Análise"));
+    painel->addWidget(btnEnviaAnalise);
+    btnrenviaAnalise = Botao(pnlDocumentos, "btnrenviaAnalise", QStringLiteral("Reenviar Análise"));
+    btnrenviaAnalise->setVisible(false);
+    painel->addWidget(btnrenviaAnalise);
     grade->addWidget(pnlDocumentos, linha++, 0, 1, 2);
-    btnEnviaAnalise = Botao(pagina, "btnEnviaAnalise", QStringLiteral("Enviar Análise"));
-    grade->addWidget(btnEnviaAnalise, linha++, 0, 1, 2);
-    btnrenviaAnalise = Botao(pagina, "btnrenviaAnalise", QStringLiteral("Reenviar Análise"));
-    grade->addWidget(btnrenviaAnalise, linha++, 0, 1, 2);
     grade->setRowStretch(linha, 1);
+
+    connect(btnrenviaAnalise, &QPushButton::clicked, this, [this] { btnrenviaAnaliseClick(); });
+    pagina->installEventFilter(this);
+}
+
+bool AbaDocumentos::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == Pagina() && evento->type() == QEvent::Show)
+        tsDocumentosShow();
+    return AbaOS::eventFilter(objeto, evento);
 }
 
 void AbaDocumentos::Carrega(const TQueryLista& linha)
@@ -34,6 +62,34 @@ void AbaDocumentos::Carrega(const TQueryLista& linha)
 void AbaDocumentos::MostraPainelDeAnalise(bool mostra)
 {
     pnlDocumentos->setVisible(mostra);
+}
+
+void AbaDocumentos::tsDocumentosShow()
+{
+    const exq::supervision::AnaliseDaOS analise = exq::supervision::LeAnaliseDaOS(Host.idOS());
+    if (analise.quantidade > 0) {
+        btnEnviaAnalise->setVisible(false);
+        rgPeriodo->setVisible(false);
+        btnrenviaAnalise->setVisible(analise.idStatus == exq::supervision::kAnaliseIndeferida);
+    }
+    exq::supervision::MontaArquivosOS(lvAnexos, Host.idOS());
+}
+
+void AbaDocumentos::btnrenviaAnaliseClick()
+{
+    try {
+        if (!exq::supervision::ReenviaAnaliseOS(Documentos)) {
+            Local->MSG_OK(QStringLiteral("Erro ao Reenviar para Análise!"), true);
+            return;
+        }
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
+        return;
+    }
+    Local->MSG_OK(QStringLiteral("OS Reenviada para Análise!"), true);
+    rgPeriodo->setVisible(false);
+    btnEnviaAnalise->setVisible(false);
+    btnrenviaAnalise->setVisible(false);
 }
 
 } // namespace exq::service_orders

@@ -3,7 +3,9 @@
 // The tab "Documentos" of the order screen: the files attached to the order and the analysis request of an order
 // outside the area.
 #include "service_orders/screens/AbaOS.h"
+#include "service_orders/screens/HostDocumentosOS.h"
 
+class QGroupBox;
 class QPushButton;
 class QTreeWidget;
 class QWidget;
@@ -17,6 +19,7 @@ public:
 
     QTreeWidget* lvAnexos = nullptr;
     QWidget* pnlDocumentos = nullptr;
+    QGroupBox* rgPeriodo = nullptr;
     QPushButton* btnEnviaAnalise = nullptr;
     QPushButton* btnrenviaAnalise = nullptr;
 
@@ -25,8 +28,17 @@ public:
     // The analysis panel shows for an order outside the area.
     void MostraPainelDeAnalise(bool mostra);
 
+    // The tab shown: the analysis controls by the order's request, and its files.
+    void tsDocumentosShow();
+    // "Reenviar Análise": a refused request back to the analysts.
+    void btnrenviaAnaliseClick();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     EstadoDocumentos& Estado;
+    HostDocumentosDaOS Documentos;
 };
 
 } // namespace exq::service_orders

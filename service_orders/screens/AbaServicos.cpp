@@ -1,30 +1,81 @@
 #include "service_orders/screens/AbaServicos.h"
 
+#include "core/frames/QueryLista.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/HostOS.h"
+#include "supervision/Public.h"
 
+#include <QEvent>
 #include <QGridLayout>
 
 namespace exq::service_orders {
 
 using namespace controles;
 
-AbaServicos::AbaServicos(QWidget* pagina, HostOS& host, const TEstadoOS& estado) : AbaOS(pagina, host, estado)
+AbaServicos::AbaServicos(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
+    : AbaOS(pagina, host, estado), Documentos(host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
     lblTiposOsForaAtuacao = Rotulo(pagina, "lblTiposOsForaAtuacao", QString());
     grade->addWidget(lblTiposOsForaAtuacao, linha++, 0, 1, 2);
-    lvServicosForaAtuacao =
+    lblPlanoOsForaAtuacao = Rotulo(pagina, "lblPlanoOsForaAtuacao", QString());
+    grade->addWidget(lblPlanoOsForaAtuacao, linha++, 0, 1, 2);
+    grade->addWidget(Rotulo(pagina, "lblComponentesTerceiros", QStringLiteral("Componentes Contratados de Terceiros")),
+                     linha++, 0, 1, 2);
+    lvServicosForaAtuacao = SelecionaPrimeiraAoEntrar(
         ListaDeLinhas(pagina, "lvServicosForaAtuacao",
-                      {QStringLiteral("Componente"), QStringLiteral("Qtd."), QStringLiteral("Valor"),
-                       QStringLiteral("Parceiro"), QStringLiteral("Nota Fiscal")});
+                      {QStringLiteral("Componente"), QStringLiteral("Quantidade"), QStringLiteral("Valor"),
+                       QStringLiteral("Empresa"), QStringLiteral("Nota Fiscal")}));
     grade->addWidget(lvServicosForaAtuacao, linha++, 0, 1, 2);
+    btnIncluiServicoOsFAtuacao = Botao(pagina, "btnIncluiServicoOsFAtuacao", QStringLiteral("Incluir Comp."));
+    btnExcluiServicoOsFAtuacao = Botao(pagina, "btnExcluiServicoOsFAtuacao", QStringLiteral("Excluir Comp."));
+    grade->addWidget(btnIncluiServicoOsFAtuacao, linha, 0);
+    grade->addWidget(btnExcluiServicoOsFAtuacao, linha++, 1);
+    auto totalEm = [&](const char* nome, const QString& legenda) {
+        grade->addWidget(new QLabel(legenda, pagina), linha, 0, Qt::AlignRight);
+        QLabel* valor = Rotulo(pagina, nome, QString());
+        grade->addWidget(valor, linha++, 1);
+        return valor;
+    };
+    lblPagamentolForaAtuacao = totalEm("lblPagamentolForaAtuacao", QStringLiteral("Liberado Pagamento:"));
+    lblSubTotalForaAtuacao = totalEm("lblSubTotalForaAtuacao", QStringLiteral("Sub-total:"));
+    lblTotalForaAtuacao = totalEm("lblTotalForaAtuacao", QStringLiteral("TOTAL:"));
+    lblTotalForaAtuacao->setStyleSheet(QStringLiteral("color: red;"));
     grade->setRowStretch(linha, 1);
+    pagina->installEventFilter(this);
+}
+
+bool AbaServicos::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == Pagina() && evento->type() == QEvent::Show)
+        tsServicosForaAtuacaoShow();
+    return AbaOS::eventFilter(objeto, evento);
 }
 
 void AbaServicos::AoMudarTipoOS(const QString& nome)
 {
     lblTiposOsForaAtuacao->setText(nome);
+}
+
+void AbaServicos::tsServicosForaAtuacaoShow()
+{
+    if (!Host.Linha().Active())
+        return;
+    lblPlanoOsForaAtuacao->setText(Documentos.Campo(QStringLiteral("Servicos")).toString().trimmed());
+    MontaServicosForaAtuacao();
+}
+
+void AbaServicos::MontaServicosForaAtuacao()
+{
+    const exq::supervision::TotaisForaAtuacao totais =
+        exq::supervision::MontaServicosForaAtuacao(lvServicosForaAtuacao, Host.idOS());
+    vlTotalC = totais.vlTotalC;
+    ExisteBanco = totais.ExisteBanco;
+    const exq::Money liberado = E.Documentos.vlLiberadoOS;
+    lblPagamentolForaAtuacao->setText(liberado.toString());
+    lblSubTotalForaAtuacao->setText(vlTotalC.toString());
+    lblTotalForaAtuacao->setText((vlTotalC - liberado).toString());
 }
 
 } // namespace exq::service_orders

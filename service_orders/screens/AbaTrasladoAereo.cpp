@@ -1,7 +1,13 @@
 #include "service_orders/screens/AbaTrasladoAereo.h"
 
+#include "core/Local.h"
+#include "core/frames/QueryLista.h"
+#include "core/uClasses.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/HostOS.h"
+#include "supervision/Public.h"
 
+#include <QEvent>
 #include <QGridLayout>
 
 namespace exq::service_orders {
@@ -12,12 +18,63 @@ AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoO
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
-    lvDocumentosTrasladoAereo =
-        ListaDeLinhas(pagina, "lvDocumentosTrasladoAereo", {QStringLiteral("Documento"), QStringLiteral("Arquivo")});
-    grade->addWidget(lvDocumentosTrasladoAereo, linha++, 0, 1, 2);
-    btnImprimirTrasladoAereo = Botao(pagina, "btnImprimirTrasladoAereo", QStringLiteral("Imprimir"));
-    grade->addWidget(btnImprimirTrasladoAereo, linha++, 0, 1, 2);
+    lsvDocumentosTrasladoAereo = SelecionaPrimeiraAoEntrar(
+        ListaDeLinhas(pagina, "lsvDocumentosTrasladoAereo", {QStringLiteral("Documento"), QStringLiteral("Tipo")}));
+    grade->addWidget(lsvDocumentosTrasladoAereo, linha++, 0, 1, 3);
+    btnIncluirDoc = Botao(pagina, "btnIncluirDoc", QStringLiteral("Incluir Documento"));
+    btnExcluirDoc = Botao(pagina, "btnExcluirDoc", QStringLiteral("Excluir Documento"));
+    btnImprimirTrasladoAereo =
+        Botao(pagina, "btnImprimirTrasladoAereo", QStringLiteral("Imprimir Lista de Documentos"));
+    grade->addWidget(btnIncluirDoc, linha, 0);
+    grade->addWidget(btnExcluirDoc, linha, 1);
+    grade->addWidget(btnImprimirTrasladoAereo, linha++, 2);
     grade->setRowStretch(linha, 1);
+
+    connect(btnExcluirDoc, &QPushButton::clicked, this, [this] { btnExcluirDocClick(); });
+    pagina->installEventFilter(this);
+}
+
+bool AbaTrasladoAereo::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == Pagina() && evento->type() == QEvent::Show)
+        tbsTrasladoAereoShow();
+    return AbaOS::eventFilter(objeto, evento);
+}
+
+void AbaTrasladoAereo::tbsTrasladoAereoShow()
+{
+    if (Host.Linha().Active() && !Host.Linha().IsEmpty())
+        MontaDocumentosTrasladoAereo();
+}
+
+void AbaTrasladoAereo::MontaDocumentosTrasladoAereo()
+{
+    exq::supervision::MontaDocumentosTrasladoAereo(lsvDocumentosTrasladoAereo, Host.idOS());
+}
+
+void AbaTrasladoAereo::btnExcluirDocClick()
+{
+    int documentos = 0;
+    for (int g = 0; g < lsvDocumentosTrasladoAereo->topLevelItemCount(); ++g)
+        documentos += lsvDocumentosTrasladoAereo->topLevelItem(g)->childCount();
+    const QList<int> marcados = exq::supervision::DocumentosTrasladoAereoMarcados(lsvDocumentosTrasladoAereo);
+    if (marcados.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Marque na lista os documentos a serem removidos."), true);
+        return;
+    }
+    if (marcados.size() == documentos) {
+        Local->MSG_OK(QStringLiteral("Não é permitido remover todos os documentos."), true);
+        return;
+    }
+    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente remover os documentos selecionados?")) != mrYes)
+        return;
+    try {
+        if (!exq::supervision::ExcluiDocumentosTrasladoAereo(marcados))
+            Local->MSG_OK(QStringLiteral("Nenhum documento foi removido: um deles já não estava na OS."), true);
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
+    }
+    MontaDocumentosTrasladoAereo();
 }
 
 } // namespace exq::service_orders

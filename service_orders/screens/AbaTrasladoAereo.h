@@ -13,8 +13,19 @@ class AbaTrasladoAereo : public AbaOS {
 public:
     AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
-    QTreeWidget* lvDocumentosTrasladoAereo = nullptr;
+    QTreeWidget* lsvDocumentosTrasladoAereo = nullptr;
+    QPushButton* btnIncluirDoc = nullptr;
+    QPushButton* btnExcluirDoc = nullptr;
     QPushButton* btnImprimirTrasladoAereo = nullptr;
+
+    // The tab shown: the order's documents, under their types.
+    void tbsTrasladoAereoShow();
+    void MontaDocumentosTrasladoAereo();
+    // "Excluir Documento": the ticked documents, never all of them.
+    void btnExcluirDocClick();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 };
 
 } // namespace exq::service_orders

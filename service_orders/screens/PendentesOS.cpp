@@ -40,12 +40,16 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnIncluirElogioReclamacao"),
         QStringLiteral("btnAlterarElogioReclamacao"),
         QStringLiteral("btnScript"),
+        // "Serviços".
+        QStringLiteral("btnIncluiServicoOsFAtuacao"),
+        QStringLiteral("btnExcluiServicoOsFAtuacao"),
         // "Documentos".
         QStringLiteral("btnEnviaAnalise"),
-        QStringLiteral("btnrenviaAnalise"),
         // "Sinistro Anexos".
-        QStringLiteral("btnImpChecklist"),
+        QStringLiteral("btnAnexarDS"),
+        QStringLiteral("btnEnviarSinistro"),
         // "Traslado Aéreo".
+        QStringLiteral("btnIncluirDoc"),
         QStringLiteral("btnImprimirTrasladoAereo"),
     };
     return itens;

@@ -1,0 +1,493 @@
+#include "supervision/DocumentosOS.h"
+
+#include "core/Local.h"
+#include "core/services/PastaWeb.h"
+#include "core/services/ServidorWeb.h"
+#include "core/uClasses.h"
+#include "core/uDM.h"
+#include "platform/app/BrazilianFormat.h"
+#include "platform/app/FileNames.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/workbook/DesktopOpener.h"
+#include "supervision/Public.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace exq::supervision {
+
+namespace {
+
+exq::db::Connection& db()
+{
+    return DM->ADOConnection1;
+}
+
+// The claim documents' folder of the web server: the address the files are read from, and the
+// folder named to the upload page when one is deleted.
+const QString kPastaDocumentos = QStringLiteral("/ArquivosAnexados/ArquivosDocumentos");
+const QString kPastaDocumentosExclusao = QStringLiteral("ArquivosAnexados/ArquivosDocumentos");
+
+QString texto(const exq::db::Query& q, const char* coluna)
+{
+    return q.value(QLatin1String(coluna)).toString().trimmed();
+}
+
+// The plan services of the order as the screen loaded them ("12, 15"): the keys only.
+exq::db::SqlList ServicosDaOrdem(HostDocumentosOS& host)
+{
+    QList<int> chaves;
+    for (const QString& parte : host.Campo(QStringLiteral("idServicoGerouOS")).toString().split(u',')) {
+        bool ok = false;
+        const int chave = parte.trimmed().toInt(&ok);
+        if (ok)
+            chaves << chave;
+    }
+    return exq::db::SqlList::of(chaves);
+}
+
+// Shows a picture in a plain window of its own; a document in the desktop's program for it.
+void ExibeNoPrograma(const QString& arquivo, const QString& titulo, QWidget* tela)
+{
+    if (!QImageReader::imageFormat(arquivo).isEmpty()) {
+        QDialog janela(tela);
+        janela.setObjectName(QStringLiteral("frmVisualizaArquivo"));
+        janela.setWindowTitle(titulo);
+        auto* layout = new QVBoxLayout(&janela);
+        auto* rolagem = new QScrollArea(&janela);
+        auto* imagem = new QLabel(rolagem);
+        imagem->setPixmap(QPixmap(arquivo));
+        rolagem->setWidget(imagem);
+        layout->addWidget(rolagem);
+        janela.resize(800, 600);
+        janela.exec();
+        return;
+    }
+    // Documents only: a downloaded program or script is never handed to the desktop.
+    static const QStringList documentos = {QStringLiteral("pdf"),  QStringLiteral("doc"), QStringLiteral("docx"),
+                                           QStringLiteral("odt"),  QStringLiteral("rtf"), QStringLiteral("xls"),
+                                           QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("txt"),
+                                           QStringLiteral("csv")};
+    if (documentos.contains(QFileInfo(arquivo).suffix().toLower()) && exq::workbook::openWithDesktop(arquivo))
+        return;
+    Local->MSG_OK(QStringLiteral("Este tipo de arquivo não é aberto pelo programa. Use \"Baixar Anexo\" para "
+                                 "salvá-lo em uma pasta."),
+                  false);
+}
+
+ExibidorDeArquivo& exibidor()
+{
+    static ExibidorDeArquivo atual;
+    return atual;
+}
+
+// The address of a stored file: every character that is not plain in an address is encoded,
+// so a name holding "/" or ".." names one file of the folder and nothing beside it.
+QString EnderecoDoDocumento(const QString& nmArquivo)
+{
+    return UrlServidorWeb(*Local, kPastaDocumentos + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(nmArquivo)));
+}
+
+QString ErroDeDownload(const exq::net::HttpResponse& resposta)
+{
+    return QStringLiteral("Erro: ") + resposta.failureName() + QStringLiteral(" | Mensagem: ") + resposta.text + u'.';
+}
+
+// One file into `pasta`, under the stored name reduced to its base name; the user is asked
+// before a file of that name is replaced. Empty when it came, or when the user kept the file.
+QString BaixaUm(const QString& nmArquivo, const QString& pasta)
+{
+    const QString destino = exq::fileInside(pasta, exq::outsideBaseName(nmArquivo));
+    if (destino.isEmpty())
+        return QStringLiteral("Erro: ErroDeArquivoLocal | Mensagem: nome de arquivo inválido.");
+    if (QFileInfo::exists(destino) &&
+        Local->MSG_SIM_NAO(QStringLiteral("O arquivo \"%1\" já existe nesta pasta.\n\nDESEJA SUBSTITUÍ-LO?")
+                               .arg(QFileInfo(destino).fileName())) != mrYes)
+        return {};
+    const QString url = EnderecoDoDocumento(nmArquivo);
+    if (const QString recusa = RecusaDoServidorWeb(*Local, url); !recusa.isEmpty())
+        return QStringLiteral("Erro: Recusado | Mensagem: ") + recusa + u'.';
+    const exq::net::HttpResponse resposta = exq::net::HttpClient(OpcoesDoServidorWeb(*Local)).download(url, destino);
+    return resposta.ok() ? QString() : ErroDeDownload(resposta);
+}
+
+QTreeWidgetItem* Selecionada(const QTreeWidget* lista)
+{
+    QTreeWidgetItem* item = lista->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+void Baixa(const QList<QTreeWidgetItem*>& linhas, const QString& aviso)
+{
+    QString pasta;
+    if (!Local->SelectDirectory(QStringLiteral("Selecione um lugar para salvar o arquivo:"), QString(), pasta))
+        return;
+    Local->MSG_Carregando(aviso + QStringLiteral("\nAguarde..."));
+    QStringList erros;
+    for (QTreeWidgetItem* linha : linhas)
+        if (const QString erro = BaixaUm(linha->text(kColunaArquivoCompleto), pasta); !erro.isEmpty())
+            erros << erro;
+    Local->CarregandoFechar();
+    for (const QString& erro : erros)
+        Local->MSG_OK(erro, true);
+    Local->MSG_OK(QStringLiteral("Arquivo(s) baixado(s) em:\n") + QDir::toNativeSeparators(pasta), false);
+}
+
+} // namespace
+
+QString NomeSemCarimbo(const QString& nmArquivo)
+{
+    return nmArquivo.mid(16);
+}
+
+void MontaArquivosOS(QTreeWidget* lvAnexos, int idOS)
+{
+    lvAnexos->clear();
+    exq::db::Query q(
+        db(),
+        QStringLiteral("SELECT OS.idArquivoOS, OS.nmArquivo, OS.dsTamanho, OS.idTipoArquivo, T.nmTipoArquivo "
+                       "FROM funArquivoOS OS JOIN funTipoArquivo T ON T.idTipoArquivo = OS.idTipoArquivo "
+                       "WHERE OS.idOS = :os ORDER BY OS.nmArquivo"),
+        {{":os", idOS}});
+    while (q.next()) {
+        const QString nome = texto(q, "nmArquivo");
+        auto* item = new QTreeWidgetItem(
+            lvAnexos, {NomeSemCarimbo(nome), texto(q, "dsTamanho"), texto(q, "nmTipoArquivo"), nome});
+        item->setData(0, kChaveDaLinha, q.value(QStringLiteral("idArquivoOS")).toInt());
+        item->setData(0, kStatusDaLinha, q.value(QStringLiteral("idTipoArquivo")).toInt());
+    }
+}
+
+AnaliseDaOS LeAnaliseDaOS(int idOS)
+{
+    AnaliseDaOS analise;
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT idStatus, COUNT(*) OVER () AS Qtd FROM funAnaliseOS WHERE idOS = :os "
+                                    "ORDER BY idAnalise LIMIT 1"),
+                     {{":os", idOS}});
+    if (q.next()) {
+        analise.quantidade = q.value(QStringLiteral("Qtd")).toInt();
+        analise.idStatus = q.value(QStringLiteral("idStatus")).toInt();
+    }
+    return analise;
+}
+
+bool ReenviaAnaliseOS(HostDocumentosOS& host)
+{
+    exq::db::Transaction tx(db());
+    exq::db::StoredProc sp(db(), QString::fromLatin1(kSPUFunRetornoAnaliseOS));
+    sp.setParam(QStringLiteral("@idOS"), host.idOS());
+    sp.ExecProc();
+    if (sp.Retorno() == -1)
+        return false;
+    host.GravaHistorico(QStringLiteral("RE-SOLICITAÇÃO DE ANÁLISE OS FORA DE ATUAÇÃO."));
+    tx.commit();
+    return true;
+}
+
+TotaisForaAtuacao MontaServicosForaAtuacao(QTreeWidget* lista, int idOS)
+{
+    TotaisForaAtuacao totais;
+    lista->clear();
+    exq::db::Query q(
+        db(),
+        QStringLiteral("SELECT CO.idComponenteForaAtuacao, CO.nmComponente, CO.qtComponente, CO.vlComponente, "
+                       "CO.nnNotaFiscal, CO.idBanco, E.nmEmpresaParceira "
+                       "FROM funComponenteOSForaAtuacao CO "
+                       "JOIN funEmpresaParceira E ON E.idParceira = CO.idEmpresa "
+                       "WHERE CO.idOS = :os ORDER BY CO.idComponenteForaAtuacao"),
+        {{":os", idOS}});
+    while (q.next()) {
+        const int quantidade = q.value(QStringLiteral("qtComponente")).toInt();
+        const exq::Money valor = exq::db::asMoney(q.value(QStringLiteral("vlComponente")));
+        auto* item =
+            new QTreeWidgetItem(lista, {texto(q, "nmComponente"), QString::number(quantidade), valor.toString(),
+                                        texto(q, "nmEmpresaParceira"), texto(q, "nnNotaFiscal")});
+        item->setData(0, kChaveDaLinha, q.value(QStringLiteral("idComponenteForaAtuacao")).toInt());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        totais.vlTotalC += exq::Money::fromCents(valor.cents() * quantidade);
+        if (!exq::db::isNull(q.value(QStringLiteral("idBanco"))))
+            ++totais.ExisteBanco;
+    }
+    return totais;
+}
+
+QStringList ColunasDocumentosSinistro()
+{
+    return {QStringLiteral("Documento"), QStringLiteral("Status"),    QStringLiteral("Descrição"),
+            QStringLiteral("Arquivo"),   QStringLiteral("Tamanho"),   QStringLiteral("Data"),
+            QStringLiteral("Usuário"),   QStringLiteral("nmArquivo"), QStringLiteral("dsCaminho")};
+}
+
+void MontaDocumentosSinistro(QTreeWidget* lista, bool doSegurado, HostDocumentosOS& host, QStringList& necessarios)
+{
+    lista->clear();
+    exq::db::Query q(
+        db(),
+        QStringLiteral("SELECT DS.idDocumentoSinistro, DS.nmArquivo, DS.dsTamanho, DOC.nmDocumento, U.Usuario, "
+                       "COALESCE(S.nmStatus, 'Pendente') AS nmStatus, "
+                       "COALESCE(S.idStatusDocumentoSinistro, :pendente) AS idStatusDocumentoSinistro, "
+                       "DS.dsRejeicao, SD.idServicoDocumento, DS.dtRegistro, DOC.dsCaminho "
+                       "FROM cntServicoDocumento SD "
+                       "JOIN tbgDocumento DOC ON DOC.idDocumento = SD.idDocumento "
+                       "JOIN FunCausaMorte CM ON CM.flNatural = SD.flNatural AND CM.idCausaMorte = :causa "
+                       "LEFT JOIN funDocumentoSinistro DS ON DS.idServicoDocumento = SD.idServicoDocumento "
+                       " AND DS.idOS = :os "
+                       "LEFT JOIN vwUsuario U ON U.idUsuario = DS.idUsuarioRegistro "
+                       "LEFT JOIN funStatusDocumentoSinistro S "
+                       " ON S.idStatusDocumentoSinistro = DS.idStatusDocumentoSinistro "
+                       "WHERE SD.flAssegurado = :segurado AND SD.idServico IN (:servicos) "
+                       "ORDER BY SD.idServicoDocumento, DS.idDocumentoSinistro"),
+        {{":pendente", kDocumentoSinistroPendente},
+         {":causa", host.idCausaMorte()},
+         {":os", host.idOS()},
+         {":segurado", doSegurado ? 1 : 0},
+         {":servicos", QVariant::fromValue(ServicosDaOrdem(host))}});
+    while (q.next()) {
+        const QVariant chave = q.value(QStringLiteral("idDocumentoSinistro"));
+        const QString nome = texto(q, "nmArquivo");
+        const QVariant registro = q.value(QStringLiteral("dtRegistro"));
+        const QString data = exq::db::isNull(registro)
+                                 ? QString()
+                                 : exq::db::asDateTime(registro).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        auto* item = new QTreeWidgetItem(lista, {texto(q, "nmDocumento"), texto(q, "nmStatus"), texto(q, "dsRejeicao"),
+                                                 NomeSemCarimbo(nome), texto(q, "dsTamanho"), data, texto(q, "Usuario"),
+                                                 nome, texto(q, "dsCaminho")});
+        item->setData(0, kChaveDaLinha, exq::db::isNull(chave) ? 0 : chave.toInt());
+        item->setData(0, kStatusDaLinha, q.value(QStringLiteral("idStatusDocumentoSinistro")).toInt());
+        if (exq::db::isNull(chave))
+            necessarios << q.value(QStringLiteral("idServicoDocumento")).toString();
+    }
+    lista->hideColumn(kColunaArquivoCompleto);
+    lista->hideColumn(kColunaModelo);
+}
+
+bool AnaliseSinistro::finalizado() const
+{
+    return existe && idStatus == kSinistroFinalizado;
+}
+
+AnaliseSinistro LeAnaliseSinistro(int idOS)
+{
+    AnaliseSinistro analise;
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT AN.idAnaliseSinistro, SS.nmStatus, AN.idStatus FROM funAnaliseSinistro AN "
+                                    "JOIN funSinistroStatus SS ON SS.idStatus = AN.idStatus WHERE AN.idOS = :os "
+                                    "ORDER BY AN.idAnaliseSinistro LIMIT 1"),
+                     {{":os", idOS}});
+    if (q.next()) {
+        analise.existe = true;
+        analise.idStatus = q.value(QStringLiteral("idStatus")).toInt();
+        analise.nmStatus = texto(q, "nmStatus");
+    }
+    return analise;
+}
+
+EnvioSinistro HabilitaEnvioSinistro(bool finalizado, const QStringList& necessarios)
+{
+    if (finalizado)
+        return {};
+    return {.enviar = necessarios.isEmpty(), .anexar = true};
+}
+
+QString RecusaDoDocumento(const QTreeWidget* lista, OperacaoSinistro operacao, bool emAnalise, bool finalizado)
+{
+    const QTreeWidgetItem* linha = Selecionada(lista);
+    if (!linha)
+        return QStringLiteral("Selecione o Arquivo que Deseja Baixar!");
+    if (linha->data(0, kChaveDaLinha).toInt() <= 0)
+        return QStringLiteral("Documento Pendente de Anexo!");
+    if (operacao != OperacaoSinistro::Excluir)
+        return {};
+    if (emAnalise && linha->data(0, kStatusDaLinha).toInt() != kDocumentoSinistroReprovado)
+        return QStringLiteral("Documento Em Análise, Somente em caso de reprovação, pode se excluir o mesmor!");
+    if (finalizado)
+        return QStringLiteral("A OS já foi Finalizada!");
+    return {};
+}
+
+ExibidorDeArquivo DefineExibidorDeArquivo(ExibidorDeArquivo novo)
+{
+    ExibidorDeArquivo anterior = exibidor();
+    exibidor() = std::move(novo);
+    return anterior;
+}
+
+void VerArquivoSinistro(QTreeWidget* lista)
+{
+    const QTreeWidgetItem* linha = Selecionada(lista);
+    if (!linha)
+        return;
+    const QString nmArquivo = linha->text(kColunaArquivoCompleto);
+    // A folder of the user's own, emptied before each copy: only the document on screen stays.
+    QDir pasta(Local->PastaTemporaria + QStringLiteral("DocumentosSinistro"));
+    pasta.removeRecursively();
+    if (!QDir().mkpath(pasta.path()) ||
+        !QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        Local->MSG_OK(QStringLiteral("Não foi possível preparar a pasta temporária do documento."), true);
+        return;
+    }
+    const QString copia = exq::fileInside(pasta.path(), exq::outsideBaseName(nmArquivo));
+    if (copia.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Erro: ErroDeArquivoLocal | Mensagem: nome de arquivo inválido."), true);
+        return;
+    }
+    const QString url = EnderecoDoDocumento(nmArquivo);
+    if (const QString recusa = RecusaDoServidorWeb(*Local, url); !recusa.isEmpty()) {
+        Local->MSG_OK(recusa, true);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const exq::net::HttpResponse resposta = exq::net::HttpClient(OpcoesDoServidorWeb(*Local)).download(url, copia);
+    QApplication::restoreOverrideCursor();
+    if (!resposta.ok()) {
+        Local->MSG_OK(ErroDeDownload(resposta), true);
+        return;
+    }
+    QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
+    const QString titulo = linha->text(0) + QStringLiteral(" - ") + linha->text(1);
+    if (exibidor())
+        exibidor()(copia, titulo, lista->window());
+    else
+        ExibeNoPrograma(copia, titulo, lista->window());
+}
+
+void BaixarArquivoSinistro(QTreeWidget* lista)
+{
+    if (QTreeWidgetItem* linha = Selecionada(lista))
+        Baixa({linha}, QStringLiteral("Baixando Arquivo..."));
+}
+
+void BaixarTodosArquivosSinistro(QTreeWidget* lista)
+{
+    QList<QTreeWidgetItem*> linhas;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* linha = lista->topLevelItem(i); linha->data(0, kChaveDaLinha).toInt() > 0)
+            linhas << linha;
+    Baixa(linhas, QStringLiteral("Baixando Arquivos..."));
+}
+
+bool ExcluirArquivoSinistro(HostDocumentosOS& host, QTreeWidget* lista, const QString& tipo)
+{
+    const QTreeWidgetItem* linha = Selecionada(lista);
+    if (!linha)
+        return false;
+    const int chave = linha->data(0, kChaveDaLinha).toInt();
+    const QString nmArquivo = linha->text(kColunaArquivoCompleto);
+    const QString documento = linha->text(0);
+    try {
+        exq::db::Transaction tx(db());
+        exq::db::StoredProc sp(db(), QString::fromLatin1(kSPDfunDocumentoSinistro));
+        sp.setParam(QStringLiteral("@idDocumentoSinistro"), chave);
+        sp.ExecProc();
+        if (sp.Retorno() == -1) {
+            Local->MSG_OK(QStringLiteral("Erro ao Excluir o Arquivo"), true);
+            return false;
+        }
+        host.GravaHistorico(QStringLiteral("EXCLUSÃO DE ANEXO: ") + tipo + QStringLiteral(" - ") + documento);
+        tx.commit();
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("Erro ao Excluir o Arquivo: ") + QString::fromUtf8(erro.what()), true);
+        return false;
+    }
+    // The row is gone: the file follows it, and a server that keeps it is reported.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const exq::pastaweb::Resultado web = exq::pastaweb::ExcluiArquivo(*Local, nmArquivo, kPastaDocumentosExclusao);
+    QApplication::restoreOverrideCursor();
+    if (!web.ok())
+        Local->MSG_OK(QStringLiteral("ERRO: ") + web.erro, true);
+    return true;
+}
+
+void ObterDocumentos(HostDocumentosOS& host, QString& sql, exq::db::SqlParams& params)
+{
+    sql = QStringLiteral("SELECT S.idServicoDocumento, D.nmDocumento, S.flAssegurado, "
+                         "COALESCE(DS.idDocumentoSinistro, 0) AS idDocumentoSinistro, D.dsCaminho "
+                         "FROM cntServicoDocumento S JOIN tbgDocumento D ON D.idDocumento = S.idDocumento "
+                         "LEFT JOIN funDocumentoSinistro DS ON DS.idServicoDocumento = S.idServicoDocumento "
+                         " AND DS.idOS = :os "
+                         "WHERE S.idServico IN (:servicos) AND S.flNatural = COALESCE("
+                         " (SELECT CM.flNatural FROM FunCausaMorte CM WHERE CM.idCausaMorte = :causa), 1) "
+                         "ORDER BY S.flAssegurado DESC, D.nmDocumento");
+    params = exq::db::SqlParams{{":os", host.idOS()},
+                                {":servicos", QVariant::fromValue(ServicosDaOrdem(host))},
+                                {":causa", host.idCausaMorte()}};
+}
+
+void ChecklistSinistro(HostDocumentosOS& host)
+{
+    QString sql;
+    exq::db::SqlParams params;
+    ObterDocumentos(host, sql, params);
+    exq::report::Report relatorio;
+    relatorio.load(QStringLiteral("ChecklistSinistro.fr3"), exq::report::MissingTemplate::Error);
+    relatorio.bindQuery(QStringLiteral("DocumentosSinistro"), db(), sql, params);
+    relatorio.showPreview(host.Tela());
+}
+
+void MontaDocumentosTrasladoAereo(QTreeWidget* lista, int idOS)
+{
+    lista->clear();
+    QHash<QString, QTreeWidgetItem*> grupos;
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT DOS.idDocumentoOs, D.idDocumento, D.nmDocumento, T.nmTipoDocumento "
+                                    "FROM funDocumentoTrasladoAereo D "
+                                    "JOIN funTipoDocumentoTrasladoAereo T ON T.idTipoDocumento = D.idTipoDocumento "
+                                    "JOIN funDocumentoTrasladoAereoOS DOS ON DOS.idDocumento = D.idDocumento "
+                                    "WHERE DOS.idOS = :os ORDER BY T.idTipoDocumento, D.idDocumento"),
+                     {{":os", idOS}});
+    while (q.next()) {
+        const QString tipo = texto(q, "nmTipoDocumento");
+        QTreeWidgetItem*& grupo = grupos[tipo];
+        if (!grupo) {
+            grupo = new QTreeWidgetItem(lista, {tipo});
+            grupo->setFlags(Qt::ItemIsEnabled);
+            grupo->setFirstColumnSpanned(true);
+            grupo->setExpanded(true);
+        }
+        auto* item = new QTreeWidgetItem(grupo, {texto(q, "nmDocumento"), tipo, texto(q, "idDocumento")});
+        item->setData(0, kChaveDaLinha, q.value(QStringLiteral("idDocumentoOs")).toInt());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+QList<int> DocumentosTrasladoAereoMarcados(const QTreeWidget* lista)
+{
+    QList<int> marcados;
+    for (int g = 0; g < lista->topLevelItemCount(); ++g) {
+        const QTreeWidgetItem* grupo = lista->topLevelItem(g);
+        for (int i = 0; i < grupo->childCount(); ++i)
+            if (grupo->child(i)->checkState(0) == Qt::Checked)
+                marcados << grupo->child(i)->data(0, kChaveDaLinha).toInt();
+    }
+    return marcados;
+}
+
+bool ExcluiDocumentosTrasladoAereo(const QList<int>& idsDocumentoOs)
+{
+    exq::db::Transaction tx(db());
+    for (int id : idsDocumentoOs) {
+        exq::db::StoredProc sp(db(), QString::fromLatin1(kSPDfunDocumentoTrasladoAereoOS));
+        sp.setParam(QStringLiteral("@idDocumentoOs"), id);
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            return false;
+    }
+    tx.commit();
+    return true;
+}
+
+} // namespace exq::supervision

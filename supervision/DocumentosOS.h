@@ -1,0 +1,140 @@
+#pragma once
+
+// The document, claim, out-of-area and air-transfer functions that the order screen calls on
+// its tabs. They work on the open order the screen hands them through HostDocumentosOS and on
+// the lists its tabs own; the screen's own controllers decide when each runs.
+#include "platform/db/Money.h"
+#include "platform/db/SqlValue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace exq::supervision {
+
+// What the order screen offers these functions: the order in hand, a few of its fields and the
+// history writer.
+class HostDocumentosOS {
+public:
+    virtual ~HostDocumentosOS() = default;
+    // The key of the order loaded into the data tab; 0 while none.
+    virtual int idOS() const = 0;
+    // Its status (1 open).
+    virtual int idStatusOS() const = 0;
+    // A field of the order as the screen loaded it ("cdOS", "idServicoGerouOS", "Servicos"...);
+    // Null when the screen has none.
+    virtual QVariant Campo(const QString& nome) const = 0;
+    // The cause of death chosen on the screen; 0 when none is.
+    virtual int idCausaMorte() const = 0;
+    // One line in the open order's history, written in the caller's transaction; throws on a
+    // failure, so that the change it records is undone with it.
+    virtual void GravaHistorico(const QString& descricao) = 0;
+    // The screen: dialogs and viewers belong to it.
+    virtual QWidget* Tela() const = 0;
+};
+
+// Where each list keeps what its rows stand for.
+inline constexpr int kChaveDaLinha = 0x0100;  // Qt::UserRole: the row's key
+inline constexpr int kStatusDaLinha = 0x0101; // claim documents: the status id
+
+// --- "Documentos": the order's files in the bucket ---
+
+// The list's columns: "Nome do arquivo", "Tamanho", "Tipo Arquivo" and the stored name
+// (hidden). Each row keeps idArquivoOS; its caption is the stored name without its time stamp.
+void MontaArquivosOS(QTreeWidget* lvAnexos, int idOS);
+// The stored name as lists show it: from the 17th character (after "yyMMddHHmmsszzz-").
+QString NomeSemCarimbo(const QString& nmArquivo);
+
+// The order's out-of-area analysis requests: how many, and the first one's status (0 none).
+struct AnaliseDaOS {
+    int quantidade = 0;
+    int idStatus = 0;
+};
+AnaliseDaOS LeAnaliseDaOS(int idOS);
+// "Reenviar Análise": the refused request back to the analysts' queue and its history line in
+// one transaction. False (nothing written) when the order had no refused request.
+bool ReenviaAnaliseOS(HostDocumentosOS& host);
+
+// --- "Serviços": components bought from partners for an out-of-area order ---
+
+struct TotaisForaAtuacao {
+    exq::Money vlTotalC; // sum of quantity x unit value
+    int ExisteBanco = 0; // rows that carry a bank
+};
+// Fills the list (caption the component; "Quantidade", "Valor", "Empresa", "Nota Fiscal"),
+// each row keeping idComponenteForaAtuacao, and gives the totals.
+TotaisForaAtuacao MontaServicosForaAtuacao(QTreeWidget* lvServicosForaAtuacao, int idOS);
+
+// --- "Sinistro Anexos": the claim documents ---
+
+// The list's columns: "Documento", "Status", "Descrição", "Arquivo", "Tamanho", "Data",
+// "Usuário", then the stored name and the model's file (hidden).
+QStringList ColunasDocumentosSinistro();
+inline constexpr int kColunaArquivoCompleto = 7;
+inline constexpr int kColunaModelo = 8;
+
+// The documents the order's plan services require of the insured (doSegurado) or of the
+// beneficiaries, for the nature of the chosen cause of death, with the files attached for
+// them. Each row keeps idDocumentoSinistro (0 while no file is attached) and its status (2
+// when none); each required document without a file is added to `necessarios`.
+void MontaDocumentosSinistro(QTreeWidget* lista, bool doSegurado, HostDocumentosOS& host, QStringList& necessarios);
+
+// The order's claim analysis: none, or its status.
+struct AnaliseSinistro {
+    bool existe = false;
+    int idStatus = 0;
+    QString nmStatus;
+    bool finalizado() const;
+};
+AnaliseSinistro LeAnaliseSinistro(int idOS);
+
+// Which of "Enviar para análise" and "Anexar" the claim's state allows.
+struct EnvioSinistro {
+    bool enviar = false;
+    bool anexar = false;
+};
+EnvioSinistro HabilitaEnvioSinistro(bool finalizado, const QStringList& necessarios);
+
+// What an operation on the selected document of a claim list must first pass: the message
+// that refuses it, empty when it may go on.
+enum class OperacaoSinistro { Visualizar, Baixar, Excluir };
+QString RecusaDoDocumento(const QTreeWidget* lista, OperacaoSinistro operacao, bool emAnalise, bool finalizado);
+
+// Shows the selected document's file from a private copy: a picture in the program's viewer,
+// a document in the desktop's program for it; other kinds are not opened.
+void VerArquivoSinistro(QTreeWidget* lista);
+// Downloads the selected document's file, or every attached file of the list, into a folder
+// the user picks, asking before a file there is replaced.
+void BaixarArquivoSinistro(QTreeWidget* lista);
+void BaixarTodosArquivosSinistro(QTreeWidget* lista);
+// Removes the selected document: its row and the history line "EXCLUSÃO DE ANEXO: " + tipo +
+// " - " + the document's name in one transaction, then the file on the web server. True when
+// the row went (a file the server kept is reported).
+bool ExcluirArquivoSinistro(HostDocumentosOS& host, QTreeWidget* lista, const QString& tipo);
+// "Imprimir Checklist": the documents of the order's claim in the template ChecklistSinistro.
+void ChecklistSinistro(HostDocumentosOS& host);
+// The checklist's dataset "DocumentosSinistro" (idServicoDocumento, nmDocumento, flAssegurado,
+// idDocumentoSinistro, dsCaminho): with no cause chosen, the documents of a natural death.
+void ObterDocumentos(HostDocumentosOS& host, QString& sql, exq::db::SqlParams& params);
+
+// How a downloaded claim document is shown: tests replace it so that nothing opens. Returns the
+// previous one; an empty function restores the program's.
+using ExibidorDeArquivo = std::function<void(const QString& arquivo, const QString& titulo, QWidget* tela)>;
+ExibidorDeArquivo DefineExibidorDeArquivo(ExibidorDeArquivo exibidor);
+
+// --- "Traslado Aéreo": the documents chosen for an air transfer ---
+
+// Rows grouped under their type's name, with tick boxes; each keeps idDocumentoOs.
+void MontaDocumentosTrasladoAereo(QTreeWidget* lista, int idOS);
+// The ticked rows' keys, in list order.
+QList<int> DocumentosTrasladoAereoMarcados(const QTreeWidget* lista);
+// Removes them all in one transaction; false (nothing removed) when one of them was gone.
+bool ExcluiDocumentosTrasladoAereo(const QList<int>& idsDocumentoOs);
+
+} // namespace exq::supervision

@@ -1,0 +1,563 @@
+// The order's "Documentos", "Serviços", "Sinistro Anexos" and "Traslado Aéreo" tabs on an order
+// opened in the screen: their lists, the analysis re-sent, the claim documents' rules, views,
+// downloads and deletions against a stand-in of the web server, and the air-transfer documents.
+#include "core/services/ServidorWeb.h"
+#include "core/uClasses.h"
+#include "service_orders/screens/AbaDocumentos.h"
+#include "service_orders/screens/AbaServicos.h"
+#include "service_orders/screens/AbaSinistroAnexos.h"
+#include "service_orders/screens/AbaTrasladoAereo.h"
+#include "supervision/Public.h"
+#include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/WebFolderStandIn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using exq::test::dialogs;
+namespace s = exq::supervision;
+
+namespace {
+
+const QString kPasta = QStringLiteral("/ArquivosAnexados/ArquivosDocumentos");
+
+// An order with a plan service that requires documents of the insured and of the
+// beneficiaries, a natural and a violent cause of death, and the order's analysis tables.
+class DocumentosOS : public CargaDaOS {
+protected:
+    void SetUp() override
+    {
+        CargaDaOS::SetUp();
+        if (IsSkipped())
+            return;
+        servico_ = valor("INSERT INTO cntServico (dsServico) VALUES ('PLANO OURO') RETURNING idServico");
+        natural_ = valor("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('INFARTO', 1) "
+                         "RETURNING idCausaMorte");
+        violenta_ = valor("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('ACIDENTE', 0) "
+                          "RETURNING idCausaMorte");
+        rg_ = exigido(QStringLiteral("RG DO SEGURADO"), true, true, QStringLiteral("modelo rg.pdf"));
+        bo_ = exigido(QStringLiteral("BOLETIM DE OCORRÊNCIA"), true, false, QString());
+        cpf_ = exigido(QStringLiteral("CPF DO BENEFICIÁRIO"), false, true, QString());
+        db().exec(QStringLiteral("UPDATE funOS SET idServico = :s, idCausaMorte = :c, vlLiberadoOS = 10000 "
+                                 "WHERE idOS = :os"),
+                  {{":s", servico_}, {":c", natural_}, {":os", os_}});
+        abre();
+        mostra(os_);
+    }
+    void TearDown() override
+    {
+        s::DefineExibidorDeArquivo({});
+        frm.reset();
+        pasta_web_.reset();
+        web_.reset();
+        CargaDaOS::TearDown();
+    }
+    int valor(const char* sql, const exq::db::SqlParams& params = {})
+    {
+        return db().scalar(QString::fromUtf8(sql), params).toInt();
+    }
+    int exigido(const QString& documento, bool segurado, bool natural, const QString& modelo)
+    {
+        const int id = valor("INSERT INTO tbgDocumento (nmDocumento, dsCaminho) VALUES (:n, :m) RETURNING idDocumento",
+                             {{":n", documento}, {":m", modelo}});
+        return valor("INSERT INTO cntServicoDocumento (idServico, idDocumento, flAssegurado, flNatural) "
+                     "VALUES (:s, :d, :a, :n) RETURNING idServicoDocumento",
+                     {{":s", servico_}, {":d", id}, {":a", segurado ? 1 : 0}, {":n", natural ? 1 : 0}});
+    }
+    // A file attached for a required document, as "Anexar" stores it.
+    int anexa(int idServicoDocumento, const QString& nome, int status = s::kDocumentoSinistroAnexado)
+    {
+        const int id =
+            valor("INSERT INTO funDocumentoSinistro (idOS, idServicoDocumento, nmArquivo, dsTamanho, "
+                  "idUsuarioRegistro, dtRegistro, idStatusDocumentoSinistro) VALUES (:os, :d, :n, '1 KB', "
+                  ":u, '2026-12-13 10:00:00.000', :st) RETURNING idDocumentoSinistro",
+                  {{":os", os_}, {":d", idServicoDocumento}, {":n", nome}, {":u", Local->idUsuario}, {":st", status}});
+        return id;
+    }
+    void analiseDoSinistro(int status, const QString& nome)
+    {
+        db().exec(QStringLiteral("INSERT INTO funSinistroStatus (idStatus, nmStatus) VALUES (:s, :n)"),
+                  {{":s", status}, {":n", nome}});
+        db().exec(QStringLiteral("INSERT INTO funAnaliseSinistro (idOS, idStatus) VALUES (:os, :s)"),
+                  {{":os", os_}, {":s", status}});
+    }
+    void causa(int idCausaMorte) { frm->Estado.Obito.idCausaMorte = idCausaMorte; }
+    // The web server standing in, with the claim documents' folder.
+    void servidor()
+    {
+        web_ = std::make_unique<exq::test::LocalWebServer>();
+        ASSERT_TRUE(web_->listening());
+        pasta_web_ = std::make_unique<exq::test::WebFolderStandIn>(web_->server());
+    }
+    void guarda(const QString& nome, const QByteArray& bytes)
+    {
+        const QString caminho = pasta_web_->root() + kPasta + u'/' + nome;
+        QDir().mkpath(QFileInfo(caminho).path());
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QTreeWidgetItem* linhaDe(QTreeWidget* lista, const QString& documento)
+    {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(0) == documento)
+                return lista->topLevelItem(i);
+        return nullptr;
+    }
+    static void seleciona(QTreeWidget* lista, QTreeWidgetItem* linha)
+    {
+        lista->setCurrentItem(linha);
+        if (linha)
+            linha->setSelected(true);
+    }
+    static QStringList documentos(QTreeWidget* lista)
+    {
+        QStringList nomes;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            nomes << lista->topLevelItem(i)->text(0);
+        return nomes;
+    }
+    int contaDocumentosSinistro()
+    {
+        return valor("SELECT COUNT(*) FROM funDocumentoSinistro WHERE idOS = :os", {{":os", os_}});
+    }
+    exq::service_orders::AbaSinistroAnexos& sinistro() { return *frm->SinistroAnexos; }
+
+    int servico_ = 0, natural_ = 0, violenta_ = 0, rg_ = 0, bo_ = 0, cpf_ = 0;
+    std::unique_ptr<exq::test::LocalWebServer> web_;
+    std::unique_ptr<exq::test::WebFolderStandIn> pasta_web_;
+};
+
+TEST_P(DocumentosOS, TheFilesTabListsTheOrdersFilesWithoutTheirTimeStamp)
+{
+    for (const auto& [nome, tipo] :
+         {std::pair{"261213101010123-certidao joao.pdf", 1}, std::pair{"261213101011000-foto.jpg", 2}})
+        db().exec(QStringLiteral("INSERT INTO funArquivoOS (idOS, nmArquivo, dsTamanho, idTipoArquivo) "
+                                 "VALUES (:os, :n, '2 KB', :t)"),
+                  {{":os", os_}, {":n", QString::fromUtf8(nome)}, {":t", tipo}});
+    frm->Documentos->tsDocumentosShow();
+    QTreeWidget* lista = frm->Documentos->lvAnexos;
+    ASSERT_EQ(lista->topLevelItemCount(), 2);
+    EXPECT_EQ(lista->topLevelItem(0)->text(0), QStringLiteral("certidao joao.pdf"));
+    EXPECT_EQ(lista->topLevelItem(0)->text(2), QStringLiteral("CERTIDÃO DE ÓBITO"));
+    EXPECT_EQ(lista->topLevelItem(0)->text(3), QStringLiteral("261213101010123-certidao joao.pdf"));
+    EXPECT_EQ(lista->topLevelItem(1)->text(0), QStringLiteral("foto.jpg"));
+    EXPECT_EQ(lista->topLevelItem(1)->text(2), QStringLiteral("IMAGEM DO FALECIDO"));
+}
+
+TEST_P(DocumentosOS, ARefusedAnalysisIsSentAgainOnceAndOtherwiseNothingIsWritten)
+{
+    auto& aba = *frm->Documentos;
+    // Without a request the three controls stay as they were.
+    aba.tsDocumentosShow();
+    EXPECT_FALSE(aba.btnEnviaAnalise->isHidden());
+    EXPECT_TRUE(aba.btnrenviaAnalise->isHidden());
+
+    // A request that was granted: "Reenviar Análise" stays hidden.
+    db().exec(QStringLiteral("INSERT INTO funAnaliseOS (idOS, idStatus, dtAtendida, dsSUPER, flRejeitada) "
+                             "VALUES (:os, 2, '2026-12-01 09:00:00.000', 'ok', 0)"),
+              {{":os", os_}});
+    aba.tsDocumentosShow();
+    EXPECT_TRUE(aba.btnEnviaAnalise->isHidden());
+    EXPECT_TRUE(aba.rgPeriodo->isHidden());
+    EXPECT_TRUE(aba.btnrenviaAnalise->isHidden());
+    const QStringList antes = historicoDe(db(), os_);
+    aba.btnrenviaAnaliseClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Erro ao Reenviar para Análise!"));
+    EXPECT_EQ(historicoDe(db(), os_), antes);
+    EXPECT_EQ(valor("SELECT idStatus FROM funAnaliseOS WHERE idOS = :os", {{":os", os_}}), 2);
+
+    // Refused: the button shows; pressing it returns the request and notes it.
+    db().exec(QStringLiteral("UPDATE funAnaliseOS SET idStatus = 4, flRejeitada = 1 WHERE idOS = :os"), {{":os", os_}});
+    aba.tsDocumentosShow();
+    EXPECT_FALSE(aba.btnrenviaAnalise->isHidden());
+    aba.btnrenviaAnaliseClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("OS Reenviada para Análise!"));
+    EXPECT_TRUE(aba.btnrenviaAnalise->isHidden());
+    EXPECT_TRUE(aba.btnEnviaAnalise->isHidden());
+    EXPECT_TRUE(aba.rgPeriodo->isHidden());
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT idStatus, dtAtendida, dsSUPER, flRejeitada FROM funAnaliseOS "
+                                    "WHERE idOS = :os"),
+                     {{":os", os_}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("idStatus")).toInt(), 1);
+    EXPECT_TRUE(q.value(QStringLiteral("dtAtendida")).isNull());
+    EXPECT_TRUE(q.value(QStringLiteral("dsSUPER")).isNull());
+    EXPECT_EQ(q.value(QStringLiteral("flRejeitada")).toInt(), 0);
+    EXPECT_EQ(historicoDe(db(), os_).last(), QStringLiteral("RE-SOLICITAÇÃO DE ANÁLISE OS FORA DE ATUAÇÃO."));
+
+    // Pressed again: nothing refused is left, and no second line is written.
+    const int linhas = historicoDe(db(), os_).size();
+    aba.btnrenviaAnaliseClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Erro ao Reenviar para Análise!"));
+    EXPECT_EQ(historicoDe(db(), os_).size(), linhas);
+}
+
+TEST_P(DocumentosOS, TheOutOfAreaTabTotalsTheComponentsLessTheAmountReleased)
+{
+    const int parceiro = valor("INSERT INTO funEmpresaParceira (nmEmpresaParceira) VALUES ('FUNERÁRIA LONGE ') "
+                               "RETURNING idParceira");
+    const int banco = valor("INSERT INTO funBanco (nmBanco) VALUES ('BANCO') RETURNING idBanco");
+    for (const auto& [nome, qt, vl, bancoDoPagamento] :
+         {std::tuple{"URNA", 2, 15000, banco}, std::tuple{"TRANSLADO", 1, 8000, 0}})
+        db().exec(QStringLiteral("INSERT INTO funComponenteOSForaAtuacao (idOS, nmComponente, qtComponente, idEmpresa, "
+                                 "nnNotaFiscal, vlComponente, idBanco) VALUES (:os, :n, :q, :e, ' 123 ', :v, :b)"),
+                  {{":os", os_},
+                   {":n", QString::fromUtf8(nome)},
+                   {":q", qt},
+                   {":e", parceiro},
+                   {":v", vl},
+                   {":b", bancoDoPagamento ? QVariant(bancoDoPagamento) : QVariant()}});
+    auto& aba = *frm->Servicos;
+    aba.tsServicosForaAtuacaoShow();
+    ASSERT_EQ(aba.lvServicosForaAtuacao->topLevelItemCount(), 2);
+    QTreeWidgetItem* urna = aba.lvServicosForaAtuacao->topLevelItem(0);
+    EXPECT_EQ(urna->text(0), QStringLiteral("URNA"));
+    EXPECT_EQ(urna->text(1), QStringLiteral("2"));
+    EXPECT_EQ(urna->text(2), QStringLiteral("150,00"));
+    EXPECT_EQ(urna->text(3), QStringLiteral("FUNERÁRIA LONGE"));
+    EXPECT_EQ(urna->text(4), QStringLiteral("123"));
+    EXPECT_EQ(aba.lblPagamentolForaAtuacao->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(aba.lblSubTotalForaAtuacao->text(), QStringLiteral("380,00"));
+    EXPECT_EQ(aba.lblTotalForaAtuacao->text(), QStringLiteral("280,00"));
+    EXPECT_EQ(aba.ExisteBanco, 1);
+    // Adding and removing stay disabled until they are built.
+    EXPECT_FALSE(aba.btnIncluiServicoOsFAtuacao->isEnabled());
+    EXPECT_FALSE(aba.btnExcluiServicoOsFAtuacao->isEnabled());
+}
+
+TEST_P(DocumentosOS, TheClaimListsFollowTheCauseOfDeathAndTheSendingWaitsForEveryDocument)
+{
+    auto& aba = sinistro();
+    anexa(rg_, QStringLiteral("261213101010123-rg frente.pdf"));
+    struct Caso {
+        int causa;
+        QStringList segurado, beneficiarios, pendentes;
+        bool enviar;
+    };
+    const QList<Caso> casos = {
+        {natural_, {"RG DO SEGURADO"}, {"CPF DO BENEFICIÁRIO"}, {QString::number(cpf_)}, false},
+        {violenta_, {"BOLETIM DE OCORRÊNCIA"}, {}, {QString::number(bo_)}, false},
+        // No cause chosen: no document is required, so nothing holds the sending back.
+        {0, {}, {}, {}, true},
+    };
+    for (const Caso& c : casos) {
+        causa(c.causa);
+        aba.tsSinistroAnexosShow();
+        EXPECT_EQ(documentos(aba.lvDocumentosSegurado), c.segurado) << c.causa;
+        EXPECT_EQ(documentos(aba.lvDocumentosBeneficiarios), c.beneficiarios) << c.causa;
+        EXPECT_EQ(aba.DocumentosNecessarios, c.pendentes) << c.causa;
+        EXPECT_EQ(aba.Envio.enviar, c.enviar) << c.causa;
+        EXPECT_TRUE(aba.Envio.anexar);
+        // Not built yet: whatever the state allows, the two buttons stay disabled.
+        EXPECT_FALSE(aba.btnEnviarSinistro->isEnabled());
+        EXPECT_FALSE(aba.btnAnexarDS->isEnabled());
+        EXPECT_TRUE(aba.lblEmAnalise->isHidden());
+    }
+    causa(natural_);
+    aba.tsSinistroAnexosShow();
+    QTreeWidgetItem* rg = linhaDe(aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO"));
+    ASSERT_TRUE(rg);
+    EXPECT_GT(rg->data(0, s::kChaveDaLinha).toInt(), 0);
+    EXPECT_EQ(rg->text(1), QStringLiteral("Anexado"));
+    EXPECT_EQ(rg->text(3), QStringLiteral("rg frente.pdf"));
+    EXPECT_EQ(rg->text(5), QStringLiteral("13/12/2026 10:00"));
+    EXPECT_EQ(rg->text(s::kColunaArquivoCompleto), QStringLiteral("261213101010123-rg frente.pdf"));
+    EXPECT_EQ(rg->text(s::kColunaModelo), QStringLiteral("modelo rg.pdf"));
+    QTreeWidgetItem* cpf = linhaDe(aba.lvDocumentosBeneficiarios, QStringLiteral("CPF DO BENEFICIÁRIO"));
+    ASSERT_TRUE(cpf);
+    EXPECT_EQ(cpf->data(0, s::kChaveDaLinha).toInt(), 0);
+    EXPECT_EQ(cpf->text(1), QStringLiteral("Pendente"));
+    EXPECT_EQ(cpf->data(0, s::kStatusDaLinha).toInt(), s::kDocumentoSinistroPendente);
+
+    // Every document attached: the sending may go.
+    anexa(cpf_, QStringLiteral("261213101010999-cpf.pdf"));
+    aba.tsSinistroAnexosShow();
+    EXPECT_TRUE(aba.DocumentosNecessarios.isEmpty());
+    EXPECT_TRUE(aba.Envio.enviar);
+
+    // A finished analysis allows neither.
+    analiseDoSinistro(s::kSinistroFinalizado, QStringLiteral(" FINALIZADO "));
+    aba.tsSinistroAnexosShow();
+    EXPECT_TRUE(aba.EmAnalise);
+    EXPECT_TRUE(aba.Finalizado);
+    EXPECT_FALSE(aba.Envio.enviar);
+    EXPECT_FALSE(aba.Envio.anexar);
+    EXPECT_FALSE(aba.lblEmAnalise->isHidden());
+    EXPECT_EQ(aba.lblEmAnalise->text(), QStringLiteral("FINALIZADO"));
+}
+
+TEST_P(DocumentosOS, AClaimDocumentIsDeletedOnlyPastItsChecksInTheirOrder)
+{
+    auto& aba = sinistro();
+    causa(natural_);
+    anexa(rg_, QStringLiteral("261213101010123-rg.pdf"), s::kDocumentoSinistroAprovado);
+    analiseDoSinistro(3, QStringLiteral("EM ANÁLISE"));
+    aba.tsSinistroAnexosShow();
+    ASSERT_TRUE(aba.EmAnalise);
+    struct Caso {
+        QTreeWidget* lista;
+        QString documento; // empty: nothing selected
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {aba.lvDocumentosSegurado, QString(), QStringLiteral("Selecione o Arquivo que Deseja Baixar!")},
+        {aba.lvDocumentosBeneficiarios, QStringLiteral("CPF DO BENEFICIÁRIO"),
+         QStringLiteral("Documento Pendente de Anexo!")},
+        {aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO"),
+         QStringLiteral("Documento Em Análise, Somente em caso de reprovação, pode se excluir o mesmor!")},
+    };
+    for (const Caso& c : casos) {
+        exq::test::resetDialogs();
+        seleciona(c.lista, c.documento.isEmpty() ? nullptr : linhaDe(c.lista, c.documento));
+        aba.ExcluirAnexo(c.lista, QStringLiteral("Associado"));
+        EXPECT_EQ(dialogs().messages(), QStringList{c.mensagem}) << c.documento.toStdString();
+    }
+    // The Delete key asks the same of a list with nothing selected.
+    exq::test::resetDialogs();
+    seleciona(aba.lvDocumentosBeneficiarios, nullptr);
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(aba.lvDocumentosBeneficiarios, &tecla);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Selecione o Arquivo que Deseja Baixar!")});
+
+    // Finished: a rejected document is refused as finished, one under review as under review.
+    db().exec(QStringLiteral("UPDATE funDocumentoSinistro SET idStatusDocumentoSinistro = 3"));
+    db().exec(QStringLiteral("INSERT INTO funSinistroStatus (idStatus, nmStatus) VALUES (5, 'FINALIZADO')"));
+    db().exec(QStringLiteral("UPDATE funAnaliseSinistro SET idStatus = 5"));
+    aba.tsSinistroAnexosShow();
+    exq::test::resetDialogs();
+    seleciona(aba.lvDocumentosSegurado, linhaDe(aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO")));
+    aba.ExcluirAnexo(aba.lvDocumentosSegurado, QStringLiteral("Associado"));
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("A OS já foi Finalizada!")});
+    EXPECT_EQ(contaDocumentosSinistro(), 1);
+}
+
+TEST_P(DocumentosOS, ADeletedClaimDocumentLeavesItsHistoryAndItsFileGoesFromTheServer)
+{
+    servidor();
+    auto& aba = sinistro();
+    causa(natural_);
+    const QString nome = QStringLiteral("261213101010123-rg frente.pdf");
+    anexa(rg_, nome);
+    anexa(cpf_, QStringLiteral("261213101010124-cpf.pdf"));
+    guarda(nome, "%PDF rg");
+    aba.tsSinistroAnexosShow();
+    seleciona(aba.lvDocumentosSegurado, linhaDe(aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO")));
+    aba.ExcluirAnexo(aba.lvDocumentosSegurado, QStringLiteral("Associado"));
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(contaDocumentosSinistro(), 1);
+    EXPECT_EQ(historicoDe(db(), os_).last(), QStringLiteral("EXCLUSÃO DE ANEXO: Associado - RG DO SEGURADO"));
+    EXPECT_FALSE(pasta_web_->exists(kPasta, nome));
+    // The tab was rebuilt: the document is pending again.
+    EXPECT_EQ(linhaDe(aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO"))->data(0, s::kChaveDaLinha).toInt(),
+              0);
+
+    // The server refuses: the row and its history line are gone all the same, and the user is told.
+    exq::test::LocalHttpServer::Route recusa;
+    recusa.status = 500;
+    recusa.body = "falhou";
+    web_->server().script("/adm/Upload.aspx", {recusa});
+    seleciona(aba.lvDocumentosBeneficiarios,
+              linhaDe(aba.lvDocumentosBeneficiarios, QStringLiteral("CPF DO BENEFICIÁRIO")));
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(aba.lvDocumentosBeneficiarios, &tecla);
+    EXPECT_EQ(contaDocumentosSinistro(), 0);
+    EXPECT_EQ(historicoDe(db(), os_).last(), QStringLiteral("EXCLUSÃO DE ANEXO: Beneficiario - CPF DO BENEFICIÁRIO"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("ERRO: "))) << dialogs().lastMessage().toStdString();
+}
+
+TEST_P(DocumentosOS, DownloadsKeepTheirNamesInsideTheChosenFolderAndAskBeforeReplacing)
+{
+    servidor();
+    auto& aba = sinistro();
+    causa(natural_);
+    const QString nome = QStringLiteral("261213101010123-rg frente.pdf");
+    anexa(rg_, nome);
+    anexa(cpf_, QStringLiteral("../../cpf.pdf"));
+    guarda(nome, "%PDF rg");
+    aba.tsSinistroAnexosShow();
+    QTemporaryDir raiz;
+    const QString destino = raiz.filePath(QStringLiteral("a/b"));
+    QDir().mkpath(destino);
+
+    seleciona(aba.lvDocumentosSegurado, linhaDe(aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO")));
+    dialogs().paths.enqueue(destino);
+    aba.BaixarAnexo(aba.lvDocumentosSegurado);
+    QFile baixado(destino + u'/' + nome);
+    ASSERT_TRUE(baixado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(baixado.readAll(), QByteArray("%PDF rg"));
+    baixado.close();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Arquivo(s) baixado(s) em:\n") + QDir::toNativeSeparators(destino));
+    bool comEspacos = false;
+    for (const auto& pedido : web_->server().requests())
+        comEspacos |= pedido.target.endsWith("rg%20frente.pdf");
+    EXPECT_TRUE(comEspacos);
+
+    // The same file again: the user keeps the one there.
+    QFile::remove(destino + u'/' + nome);
+    QFile meu(destino + u'/' + nome);
+    ASSERT_TRUE(meu.open(QIODevice::WriteOnly));
+    meu.write("meu");
+    meu.close();
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(destino);
+    dialogs().answers.enqueue(mrNo);
+    aba.BaixarAnexo(aba.lvDocumentosSegurado);
+    ASSERT_EQ(dialogs().shown.size(), 3);
+    EXPECT_EQ(dialogs().shown[1].kind, QStringLiteral("question"));
+    ASSERT_TRUE(meu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(meu.readAll(), QByteArray("meu"));
+    meu.close();
+
+    // A stored name that climbs out of the folder stays in it, under its own base name.
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(destino);
+    dialogs().answers.enqueue(mrYes);
+    aba.BaixarTodosAnexos(aba.lvDocumentosBeneficiarios);
+    EXPECT_FALSE(QFile::exists(raiz.filePath(QStringLiteral("cpf.pdf"))));
+    EXPECT_FALSE(QFile::exists(raiz.filePath(QStringLiteral("a/cpf.pdf"))));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Arquivo(s) baixado(s) em:\n") + QDir::toNativeSeparators(destino));
+    for (const auto& pedido : web_->server().requests())
+        EXPECT_FALSE(pedido.target.contains("../")) << pedido.target.toStdString();
+
+    // Cancelling the folder says nothing.
+    exq::test::resetDialogs();
+    aba.BaixarAnexo(aba.lvDocumentosSegurado);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
+TEST_P(DocumentosOS, AViewedDocumentIsAPrivateCopyOfTheServersFile)
+{
+    servidor();
+    auto& aba = sinistro();
+    causa(natural_);
+    const QString nome = QStringLiteral("261213101010123-rg frente.png");
+    anexa(rg_, nome);
+    guarda(nome, "\x89PNG\r\n\x1a\n");
+    aba.tsSinistroAnexosShow();
+    QString mostrado, titulo;
+    s::DefineExibidorDeArquivo([&](const QString& arquivo, const QString& t, QWidget*) {
+        mostrado = arquivo;
+        titulo = t;
+    });
+    // A pending document is not asked for.
+    seleciona(aba.lvDocumentosBeneficiarios,
+              linhaDe(aba.lvDocumentosBeneficiarios, QStringLiteral("CPF DO BENEFICIÁRIO")));
+    aba.VisualizarAnexo(aba.lvDocumentosBeneficiarios);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Documento Pendente de Anexo!")});
+    EXPECT_TRUE(mostrado.isEmpty());
+
+    seleciona(aba.lvDocumentosSegurado, linhaDe(aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO")));
+    aba.VisualizarAnexo(aba.lvDocumentosSegurado);
+    ASSERT_FALSE(mostrado.isEmpty());
+    EXPECT_TRUE(mostrado.startsWith(Local->PastaTemporaria));
+    EXPECT_EQ(QFileInfo(mostrado).fileName(), nome);
+    QFile copia(mostrado);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), QByteArray("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(QFileInfo(QFileInfo(mostrado).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+    EXPECT_EQ(titulo, QStringLiteral("RG DO SEGURADO - Anexado"));
+}
+
+TEST_P(DocumentosOS, TheChecklistFallsBackToANaturalDeathWhenNoCauseIsChosen)
+{
+    const int rg = anexa(rg_, QStringLiteral("261213101010123-rg.pdf"));
+    // What the checklist's dataset reads of the order, as the screen hands it over.
+    struct Host final : s::HostDocumentosOS {
+        int os = 0, causa = 0;
+        int idOS() const override { return os; }
+        int idStatusOS() const override { return 1; }
+        QVariant Campo(const QString& nome) const override
+        {
+            return nome == QStringLiteral("idServicoGerouOS") ? QVariant(servicos) : QVariant();
+        }
+        int idCausaMorte() const override { return causa; }
+        void GravaHistorico(const QString&) override {}
+        QWidget* Tela() const override { return nullptr; }
+        QString servicos;
+    } host;
+    host.os = os_;
+    host.servicos = QStringLiteral(" %1 ").arg(servico_);
+    auto linhas = [&](int causaMorte) {
+        host.causa = causaMorte;
+        QString sql;
+        exq::db::SqlParams params;
+        s::ObterDocumentos(host, sql, params);
+        QStringList lidas;
+        exq::db::Query q(db(), sql, params);
+        while (q.next())
+            lidas << QStringLiteral("%1|%2|%3")
+                         .arg(q.text(QStringLiteral("nmDocumento")), q.value(QStringLiteral("flAssegurado")).toString(),
+                              q.value(QStringLiteral("idDocumentoSinistro")).toString());
+        return lidas;
+    };
+    const QStringList naturais = {QStringLiteral("RG DO SEGURADO|1|%1").arg(rg),
+                                  QStringLiteral("CPF DO BENEFICIÁRIO|0|0")};
+    EXPECT_EQ(linhas(0), naturais);
+    EXPECT_EQ(linhas(natural_), naturais);
+    EXPECT_EQ(linhas(violenta_), QStringList{QStringLiteral("BOLETIM DE OCORRÊNCIA|1|0")});
+}
+
+TEST_P(DocumentosOS, AirTransferDocumentsAreRemovedTickedButNeverAll)
+{
+    const int tipo = valor("INSERT INTO funTipoDocumentoTrasladoAereo (nmTipoDocumento) VALUES ('FALECIDO') "
+                           "RETURNING idTipoDocumento");
+    QList<int> daOrdem;
+    for (const char* nome : {"PASSAPORTE", "CERTIDÃO"}) {
+        const int doc = valor("INSERT INTO funDocumentoTrasladoAereo (nmDocumento, idTipoDocumento) VALUES (:n, :t) "
+                              "RETURNING idDocumento",
+                              {{":n", QString::fromUtf8(nome)}, {":t", tipo}});
+        daOrdem << valor("INSERT INTO funDocumentoTrasladoAereoOS (idOS, idDocumento) VALUES (:os, :d) "
+                         "RETURNING idDocumentoOs",
+                         {{":os", os_}, {":d", doc}});
+    }
+    auto& aba = *frm->TrasladoAereo;
+    aba.tbsTrasladoAereoShow();
+    QTreeWidget* lista = aba.lsvDocumentosTrasladoAereo;
+    ASSERT_EQ(lista->topLevelItemCount(), 1) << "one group per type";
+    QTreeWidgetItem* grupo = lista->topLevelItem(0);
+    EXPECT_EQ(grupo->text(0), QStringLiteral("FALECIDO"));
+    ASSERT_EQ(grupo->childCount(), 2);
+    auto conta = [&] {
+        return valor("SELECT COUNT(*) FROM funDocumentoTrasladoAereoOS WHERE idOS = :os", {{":os", os_}});
+    };
+
+    aba.btnExcluirDocClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Marque na lista os documentos a serem removidos."));
+    for (int i = 0; i < 2; ++i)
+        grupo->child(i)->setCheckState(0, Qt::Checked);
+    aba.btnExcluirDocClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não é permitido remover todos os documentos."));
+    EXPECT_EQ(conta(), 2);
+
+    grupo->child(0)->setCheckState(0, Qt::Unchecked);
+    exq::test::resetDialogs();
+    aba.btnExcluirDocClick();
+    EXPECT_EQ(dialogs().shown.size(), 1) << "the question, answered No";
+    EXPECT_EQ(conta(), 2);
+    dialogs().answers.enqueue(mrYes);
+    aba.btnExcluirDocClick();
+    EXPECT_EQ(conta(), 1);
+    EXPECT_EQ(valor("SELECT idDocumentoOs FROM funDocumentoTrasladoAereoOS WHERE idOS = :os", {{":os", os_}}),
+              daOrdem[0]);
+    ASSERT_EQ(lista->topLevelItemCount(), 1);
+    EXPECT_EQ(lista->topLevelItem(0)->childCount(), 1);
+}
+
+EXQ_INSTANTIATE_DB_TEST(DocumentosOS);
+
+} // namespace
