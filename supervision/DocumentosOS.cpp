@@ -490,4 +490,37 @@ bool ExcluiDocumentosTrasladoAereo(const QList<int>& idsDocumentoOs)
     return true;
 }
 
+QString MontaListaDocumentosTrasladoAereo()
+{
+    return QStringLiteral(
+        "SELECT (SELECT IM.Imagem FROM tbgImagem IM WHERE IM.idImagem = E.idImagemLogomarca) AS ImagemEmpresa, "
+        "E.nmFantasia, formatarCNPJ(F.cdCNPJ) AS cdCNPJEmpresa, EF.nmLogradouro AS nmLogradouroEmpresa, "
+        "F.nnEndereco AS nnEnderecoEmpresa, EF.nmBairro AS nmBairroEmpresa, EF.nmCidade AS nmCidadeEmpresa, "
+        "EF.sgEstado AS sgEstadoEmpresa, F.cdTelefones AS cdTelefonesEmpresa, DOS.idDocumentoOs, D.idDocumento, "
+        "D.nmDocumento, T.nmTipoDocumento "
+        "FROM funOS OS "
+        "JOIN funDocumentoTrasladoAereoOS DOS ON DOS.idOS = OS.idOS "
+        "JOIN funDocumentoTrasladoAereo D ON D.idDocumento = DOS.idDocumento "
+        "JOIN funTipoDocumentoTrasladoAereo T ON T.idTipoDocumento = D.idTipoDocumento "
+        "JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino "
+        "JOIN tbgEmpresa E ON E.idEmpresa = F.idEmpresa "
+        "LEFT JOIN vwEndereco EF ON EF.idLogradouro = F.idLogradouro "
+        "WHERE DOS.idOS = :os ORDER BY T.idTipoDocumento, D.idDocumento");
+}
+
+void ImprimeListaDocumentosTrasladoAereo(HostDocumentosOS& host)
+{
+    exq::report::Report relatorio;
+    relatorio.load(QStringLiteral("ListaDeDocumentosParaTrasladoAereo.fr3"), exq::report::MissingTemplate::Error);
+    relatorio.bindQuery(QStringLiteral("DocTrasladoAereo"), db(), MontaListaDocumentosTrasladoAereo(),
+                        {{":os", host.idOS()}});
+    const QString titulo = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Exequorio")
+                                                                            : QApplication::applicationDisplayName();
+    relatorio.setVariable(QStringLiteral("Aplicacao"),
+                          exq::report::Report::quoted(titulo + QStringLiteral(" - Versão ") + Local->Versao));
+    relatorio.setVariable(QStringLiteral("Copyright"), exq::report::Report::quoted(Local->Copyright));
+    relatorio.setVariable(QStringLiteral("Usuario"), exq::report::Report::quoted(QString()));
+    relatorio.showPreview(host.Tela());
+}
+
 } // namespace exq::supervision

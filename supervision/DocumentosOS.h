@@ -136,5 +136,10 @@ void MontaDocumentosTrasladoAereo(QTreeWidget* lista, int idOS);
 QList<int> DocumentosTrasladoAereoMarcados(const QTreeWidget* lista);
 // Removes them all in one transaction; false (nothing removed) when one of them was gone.
 bool ExcluiDocumentosTrasladoAereo(const QList<int>& idsDocumentoOs);
+// "Imprimir Lista de Documentos": the dataset "DocTrasladoAereo" (the heading of the company of
+// the order's destination branch on every row, then the order's documents by type) in the
+// template ListaDeDocumentosParaTrasladoAereo.
+QString MontaListaDocumentosTrasladoAereo();
+void ImprimeListaDocumentosTrasladoAereo(HostDocumentosOS& host);
 
 } // namespace exq::supervision

@@ -14,7 +14,8 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoOS& estado) : AbaOS(pagina, host, estado)
+AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
+    : AbaOS(pagina, host, estado), Documentos(host, estado)
 {
     auto* grade = new QGridLayout(pagina);
     int linha = 0;
@@ -31,6 +32,8 @@ AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoO
     grade->setRowStretch(linha, 1);
 
     connect(btnExcluirDoc, &QPushButton::clicked, this, [this] { btnExcluirDocClick(); });
+    connect(btnImprimirTrasladoAereo, &QPushButton::clicked, this,
+            [this] { btnImprimirListaDeDocumentosTrasladoAereoClick(); });
     pagina->installEventFilter(this);
 }
 
@@ -75,6 +78,15 @@ void AbaTrasladoAereo::btnExcluirDocClick()
         Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
     }
     MontaDocumentosTrasladoAereo();
+}
+
+void AbaTrasladoAereo::btnImprimirListaDeDocumentosTrasladoAereoClick()
+{
+    try {
+        exq::supervision::ImprimeListaDocumentosTrasladoAereo(Documentos);
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
+    }
 }
 
 } // namespace exq::service_orders

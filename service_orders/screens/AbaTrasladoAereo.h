@@ -2,6 +2,7 @@
 
 // The tab "Traslado Aéreo" of the order screen: the documents of an air transfer.
 #include "service_orders/screens/AbaOS.h"
+#include "service_orders/screens/HostDocumentosOS.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -23,9 +24,14 @@ public:
     void MontaDocumentosTrasladoAereo();
     // "Excluir Documento": the ticked documents, never all of them.
     void btnExcluirDocClick();
+    // "Imprimir Lista de Documentos".
+    void btnImprimirListaDeDocumentosTrasladoAereoClick();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    HostDocumentosDaOS Documentos;
 };
 
 } // namespace exq::service_orders

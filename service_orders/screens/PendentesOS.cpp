@@ -50,7 +50,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnEnviarSinistro"),
         // "Traslado Aéreo".
         QStringLiteral("btnIncluirDoc"),
-        QStringLiteral("btnImprimirTrasladoAereo"),
     };
     return itens;
 }

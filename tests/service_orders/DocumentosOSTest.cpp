@@ -3,12 +3,14 @@
 // downloads and deletions against a stand-in of the web server, and the air-transfer documents.
 #include "core/services/ServidorWeb.h"
 #include "core/uClasses.h"
+#include "platform/report/Report.h"
 #include "service_orders/screens/AbaDocumentos.h"
 #include "service_orders/screens/AbaServicos.h"
 #include "service_orders/screens/AbaSinistroAnexos.h"
 #include "service_orders/screens/AbaTrasladoAereo.h"
 #include "supervision/Public.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/service_orders/PastaDeRelatorios.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/WebFolderStandIn.h"
 
@@ -556,6 +558,62 @@ TEST_P(DocumentosOS, AirTransferDocumentsAreRemovedTickedButNeverAll)
               daOrdem[0]);
     ASSERT_EQ(lista->topLevelItemCount(), 1);
     EXPECT_EQ(lista->topLevelItem(0)->childCount(), 1);
+}
+
+TEST_P(DocumentosOS, TheTransferListCarriesTheDestinationCompanysHeadingOnEveryDocument)
+{
+    const int imagem = valor("INSERT INTO tbgImagem (nmImagem, Imagem) VALUES ('logo', :b) RETURNING idImagem",
+                             {{":b", QByteArray("\x89PNG")}});
+    const int empresa = valor("INSERT INTO tbgEmpresa (nmRazaoSocial, nmFantasia, idImagemLogomarca) "
+                              "VALUES ('FUNERARIA S.A.', 'FUNERÁRIA', :i) RETURNING idEmpresa",
+                              {{":i", imagem}});
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idEmpresa = :e, cdCNPJ = '11222333000181', idLogradouro = :l, "
+                             "nnEndereco = '10', cdTelefones = '(11) 4000-0000' WHERE idFilial = :f"),
+              {{":e", empresa}, {":l", casa_.idLogradouro}, {":f", Local->idFilialUsuario}});
+    const int tipo = valor("INSERT INTO funTipoDocumentoTrasladoAereo (nmTipoDocumento) VALUES ('FALECIDO') "
+                           "RETURNING idTipoDocumento");
+    for (const char* nome : {"PASSAPORTE", "CERTIDÃO"}) {
+        const int doc = valor("INSERT INTO funDocumentoTrasladoAereo (nmDocumento, idTipoDocumento) VALUES (:n, :t) "
+                              "RETURNING idDocumento",
+                              {{":n", QString::fromUtf8(nome)}, {":t", tipo}});
+        db().exec(QStringLiteral("INSERT INTO funDocumentoTrasladoAereoOS (idOS, idDocumento) VALUES (:os, :d)"),
+                  {{":os", os_}, {":d", doc}});
+    }
+    exq::db::Query q(db(), s::MontaListaDocumentosTrasladoAereo(), {{":os", os_}});
+    QStringList documentosLidos;
+    while (q.next()) {
+        EXPECT_EQ(q.text(QStringLiteral("nmFantasia")), QStringLiteral("FUNERÁRIA"));
+        EXPECT_EQ(q.text(QStringLiteral("cdCNPJEmpresa")), QStringLiteral("11.222.333/0001-81"));
+        EXPECT_EQ(q.text(QStringLiteral("nmCidadeEmpresa")), QStringLiteral("SÃO PAULO"));
+        EXPECT_EQ(q.value(QStringLiteral("ImagemEmpresa")).toByteArray(), QByteArray("\x89PNG"));
+        documentosLidos << q.text(QStringLiteral("nmDocumento"));
+    }
+    EXPECT_EQ(documentosLidos, (QStringList{QStringLiteral("PASSAPORTE"), QStringLiteral("CERTIDÃO")}));
+}
+
+// The templates the tabs print are read and laid out over their datasets.
+TEST_P(DocumentosOS, TheTabsTemplatesLayOutTheirDatasets)
+{
+    const QString pasta = PastaDeRelatorios();
+    struct Caso {
+        const char* arquivo;
+        const char* conjunto;
+        QString sql;
+    };
+    const QList<Caso> casos = {
+        {"ChecklistSinistro.xml", "DocumentosSinistro",
+         QStringLiteral("SELECT 1 AS idServicoDocumento, 'RG' AS nmDocumento, 1 AS flAssegurado, "
+                        "0 AS idDocumentoSinistro, '' AS dsCaminho FROM funOS WHERE idOS = :os")},
+        {"ListaDeDocumentosParaTrasladoAereo.xml", "DocTrasladoAereo", s::MontaListaDocumentosTrasladoAereo()},
+    };
+    for (const Caso& c : casos) {
+        exq::report::Report relatorio;
+        relatorio.loadFile(QDir(pasta).filePath(QString::fromLatin1(c.arquivo)));
+        relatorio.bindQuery(QString::fromLatin1(c.conjunto), db(), c.sql, {{":os", os_}});
+        for (const char* variavel : {"Aplicacao", "Copyright", "Usuario"})
+            relatorio.setVariable(QString::fromLatin1(variavel), exq::report::Report::quoted(QStringLiteral("x")));
+        EXPECT_EQ(relatorio.prepare().pages.size(), 1u) << c.arquivo;
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(DocumentosOS);

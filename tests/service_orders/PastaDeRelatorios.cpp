@@ -1,0 +1,6 @@
+#include "tests/service_orders/PastaDeRelatorios.h"
+
+QString PastaDeRelatorios()
+{
+    return QStringLiteral(EXQ_RELATORIOS);
+}
