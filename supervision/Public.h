@@ -1,6 +1,7 @@
 #pragma once
 
 // What other subsystems use of supervision (the order screen calls its services directly).
+#include "supervision/CertidaoOS.h"
 #include "supervision/DocumentosOS.h"
 
 #include "supervision/ArmazenamentoOS.h"

@@ -6,6 +6,10 @@
 #include "service_orders/screens/HostOS.h"
 #include "supervision/Public.h"
 
+#include "core/DialogService.h"
+#include "core/uClasses.h"
+#include "platform/db/DbError.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +19,16 @@
 namespace exq::service_orders {
 
 using namespace controles;
+
+namespace {
+
+exq::supervision::LocalDaCertidao LocalDaCertidao()
+{
+    return {exq::supervision::ArmazenamentoOS(*Local->Implantacao),
+            exq::supervision::PastaArmazenamentoOS(*Local->Implantacao)};
+}
+
+} // namespace
 
 AbaDocumentos::AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     : AbaOS(pagina, host, estado), Estado(estado.Documentos), Documentos(host, estado)
@@ -90,6 +104,66 @@ void AbaDocumentos::btnrenviaAnaliseClick()
     rgPeriodo->setVisible(false);
     btnEnviaAnalise->setVisible(false);
     btnrenviaAnalise->setVisible(false);
+}
+
+void AbaDocumentos::CertidaoTrocada(const QString& nmArquivo, const QString& aviso, const QString& sucesso)
+{
+    Q_EMIT CertidaoAlterada(nmArquivo);
+    exq::supervision::MontaArquivosOS(lvAnexos, Host.idOS());
+    if (!aviso.isEmpty())
+        Local->MSG_OK(QStringLiteral("ERRO: ") + aviso, true);
+    Local->MSG_OK(sucesso, false);
+}
+
+void AbaDocumentos::ExcluirCertidodebito1Click()
+{
+    if (!Local->TemDireito(kDireitoExcluirCertidao)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para excluir Certidão de Óbito da OS."), true);
+        return;
+    }
+    if (Host.idOS() <= 0)
+        return;
+    try {
+        const std::optional<exq::supervision::CertidaoOS> certidao = exq::supervision::CertidaoDaOS(Host.idOS());
+        if (!certidao) {
+            Local->MSG_OK(QStringLiteral("OS sem Certidão Anexada!"), false);
+            return;
+        }
+        if (Local->MSG_SIM_NAO(QStringLiteral("Deseja Realmente Excluir o Arquivo?")) != mrYes)
+            return;
+        const QString aviso =
+            exq::supervision::ExcluiCertidao(Documentos, *certidao, LocalDaCertidao(), Local->nmLogin);
+        CertidaoTrocada(QString(), aviso, QStringLiteral("Arquivo Removido com Sucesso!"));
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
+    }
+}
+
+void AbaDocumentos::AlterarCertidodebito1Click()
+{
+    if (!Local->TemDireito(kDireitoAlterarCertidao)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para alterar Certidão de Óbito da OS."), true);
+        return;
+    }
+    // The open order, never another row the list's cursor stands on.
+    if (Host.idOS() <= 0 || !Host.Linha().Active() || Host.Linha().IsEmpty())
+        return;
+    try {
+        const std::optional<exq::supervision::CertidaoOS> atual = exq::supervision::CertidaoDaOS(Host.idOS());
+        if (!atual) {
+            Local->MSG_OK(QStringLiteral("OS sem Certidão Anexada!"), false);
+            return;
+        }
+        const QString arquivo = exq::DialogService::current().pickOpenFile(
+            QStringLiteral("Selecione o Arquivo"), QString(), QStringLiteral("Todos os arquivos (*)"));
+        if (arquivo.isEmpty())
+            return;
+        const QString nmNovo = exq::supervision::NomeDaCertidao(Host.Agora(), arquivo);
+        const QString aviso = exq::supervision::AlteraCertidao(Documentos, *atual, arquivo, nmNovo, LocalDaCertidao());
+        CertidaoTrocada(nmNovo, aviso, QStringLiteral("Arquivo Anexado com Sucesso!"));
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
+    }
 }
 
 } // namespace exq::service_orders

@@ -33,10 +33,25 @@ public:
     // "Reenviar Análise": a refused request back to the analysts.
     void btnrenviaAnaliseClick();
 
+    // Rights of the certificate's two items of "Opções".
+    static constexpr qint64 kDireitoAlterarCertidao = 113052225;
+    static constexpr qint64 kDireitoExcluirCertidao = 113052250;
+    // "Opções": the open order's death certificate replaced by a file the user picks, or removed.
+    void AlterarCertidodebito1Click();
+    void ExcluirCertidodebito1Click();
+
+Q_SIGNALS:
+    // The open order's certificate is now the stored name (empty: it has none).
+    void CertidaoAlterada(const QString& nmArquivo);
+
+public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // After the certificate changed: the screen told, the files listed again, a complaint of the
+    // store about the old object and the success shown.
+    void CertidaoTrocada(const QString& nmArquivo, const QString& aviso, const QString& sucesso);
     EstadoDocumentos& Estado;
     HostDocumentosDaOS Documentos;
 };

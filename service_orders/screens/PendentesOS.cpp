@@ -13,8 +13,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("tbtGrava"),
         QStringLiteral("mnuImprimir"),
         QStringLiteral("RegistraravisodeltimosDesejos1"),
-        QStringLiteral("AlterarCertidodebito1"),
-        QStringLiteral("ExcluirCertidodebito1"),
         QStringLiteral("btnOrcamento"),
         QStringLiteral("btnHistoricoFatura"),
         // "Ordem de Servico".

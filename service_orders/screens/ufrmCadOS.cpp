@@ -358,6 +358,15 @@ void TfrmCadOS::LigaEventos()
     // The applicant's dialogs: one opened from "Opções", one from the collection tab's button.
     connect(mnuOpcoes->findChild<QAction*>(QStringLiteral("AlterarSolicitantedaOS1")), &QAction::triggered, Solicitante,
             &AbaSolicitante::AlterarSolicitantedaOS1Click);
+    // The death certificate replaced or removed from "Opções".
+    connect(mnuOpcoes->findChild<QAction*>(QStringLiteral("AlterarCertidodebito1")), &QAction::triggered, Documentos,
+            &AbaDocumentos::AlterarCertidodebito1Click);
+    connect(mnuOpcoes->findChild<QAction*>(QStringLiteral("ExcluirCertidodebito1")), &QAction::triggered, Documentos,
+            &AbaDocumentos::ExcluirCertidodebito1Click);
+    connect(Documentos, &AbaDocumentos::CertidaoAlterada, this, [this](const QString& nmArquivo) {
+        Estado.Ordem.nmArquivoCertidao = nmArquivo;
+        Ordem->edtArquivo->setText(nmArquivo);
+    });
     QPushButton* dados = HistoricoCobranca->btnDadosSolicitante;
     exq::direitos::SetTag(dados, AbaSolicitante::kDireitoDadosSolicitante);
     connect(dados, &QPushButton::clicked, Solicitante, [this, dados] { Solicitante->btnDadosSolicitanteClick(dados); });
