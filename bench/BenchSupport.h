@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -163,6 +165,85 @@ inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams
     q.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF) ") + text);
     while (q.next())
         std::printf("    %s\n", qPrintable(q.value(0).toString()));
+}
+
+// A query of the whole numbers 1 to `last` in column i, for INSERT ... SELECT on either engine.
+inline QString numbers(db::Connection& c, int last)
+{
+    return c.engine() == db::Engine::Postgres
+               ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS g (i)").arg(last)
+               : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "SELECT i FROM n")
+                     .arg(last);
+}
+
+// VALUES rows (k, name) of a list of names, k from 0, for a CTE both engines read.
+inline QString valuesOf(const QStringList& names)
+{
+    QStringList rows;
+    for (qsizetype k = 0; k < names.size(); ++k)
+        rows << QStringLiteral("(%1, '%2')").arg(k).arg(QString(names[k]).replace(u'\'', QStringLiteral("''")));
+    return QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
+}
+
+// Persons a benchmark inserted with keys given by hand (1000 and up), with their rows in
+// `detailTable` (the natural- or legal-person table): the identity continues after them and
+// the planner learns the tables.
+inline void analyzePersons(db::Connection& c, const QString& detailTable)
+{
+    if (c.engine() == db::Engine::Postgres) {
+        c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('tbgpessoa', 'idpessoa'), "
+                              "(SELECT MAX(idPessoa) FROM tbgPessoa))"));
+        c.exec(QStringLiteral("VACUUM ANALYZE tbgPessoa"));
+        c.exec(QStringLiteral("VACUUM ANALYZE ") + detailTable);
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+}
+
+// Removes those persons again.
+inline void clearPersons(db::Connection& c, const QString& detailTable)
+{
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE idPessoa >= 1000").arg(detailTable));
+    c.exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa >= 1000"));
+    tx.commit();
+}
+
+// A registry screen opened (built, shown, its list read), timed beside its list's floor; then,
+// on PostgreSQL, the floor's plan.
+template <class Screen>
+void timeOpening(const char* engine, db::Connection& c, const QString& floorSql, const db::SqlParams& floorParams,
+                 const char* floorIs, int repeats)
+{
+    const auto [ours, floor] = compare(
+        [] {
+            Screen screen;
+            screen.show();
+        },
+        [&] { floorKeys(c, floorSql, floorParams); }, repeats);
+    report(engine, "open the list", ours, floor, floorIs);
+    if (c.engine() == db::Engine::Postgres)
+        printPlan(c, floorSql, floorParams);
+}
+
+// A text typed into a registry screen's search bar and searched, timed beside its floor; then
+// the rows listed and, on PostgreSQL, the floor's plan.
+template <class Screen>
+void timeSearch(const char* engine, const char* what, db::Connection& c, Screen& screen, const QString& text,
+                const QString& floorSql, const db::SqlParams& floorParams, const char* floorIs, int repeats)
+{
+    const auto [ours, floor] = compare(
+        [&] {
+            screen.EdtTextoLocaliza->setText(text);
+            screen.BtnLocalizaClick();
+        },
+        [&] { floorKeys(c, floorSql, floorParams); }, repeats);
+    report(engine, what, ours, floor, floorIs);
+    std::printf("%-10s   %d rows listed, %s\n", engine, screen.QRY->rowCount(),
+                qPrintable(screen.lblQtdResultado->text()));
+    if (c.engine() == db::Engine::Postgres)
+        printPlan(c, floorSql, floorParams);
 }
 
 // Sets up the application, DM and the session, then runs `measure` once per engine.

@@ -23,15 +23,6 @@ namespace {
 constexpr int kComponentes = 100000;
 constexpr int kRepeats = 5;
 
-QString sequencia(Connection& c, int ate)
-{
-    return c.engine() == Engine::Postgres
-               ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS g (i)").arg(ate)
-               : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "SELECT i FROM n")
-                     .arg(ate);
-}
-
 void fill(Connection& c)
 {
     QElapsedTimer timer;
@@ -43,15 +34,15 @@ void fill(Connection& c)
     c.exec(QStringLiteral("INSERT INTO estItem (idItem, nmItem, idTipoItem, vlVenda) SELECT i, "
                           "CASE WHEN i % 10 = 0 THEN 'URNA MÉDIA ' ELSE 'Item de estoque ' END || %1, 1, i * 10 "
                           "FROM (%2) N")
-               .arg(numero, sequencia(c, metade)));
+               .arg(numero, bench::numbers(c, metade)));
     c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flAtivo, flExequorio) SELECT i, "
                           "'Serviço de plano ' || %1, i * 100, 1, 1 FROM (%2) N")
-               .arg(numero, sequencia(c, metade)));
+               .arg(numero, bench::numbers(c, metade)));
     c.exec(QStringLiteral("INSERT INTO funComponente (idItem, flItemOS, flDesativado) SELECT i, 1, "
                           "CASE WHEN i % 20 = 0 THEN 1 ELSE 0 END FROM (%1) N")
-               .arg(sequencia(c, metade)));
+               .arg(bench::numbers(c, metade)));
     c.exec(QStringLiteral("INSERT INTO funComponente (idServico, flDesativado) SELECT i, 0 FROM (%1) N")
-               .arg(sequencia(c, metade)));
+               .arg(bench::numbers(c, metade)));
     tx.commit();
     c.exec(QStringLiteral("ANALYZE"));
     std::printf("%-10s filled %d components: %.1f s\n", c.engine() == Engine::Postgres ? "PostgreSQL" : "SQLite",

@@ -25,15 +25,6 @@ namespace {
 constexpr int kComponentes = 100000;
 constexpr int kRepeats = 5;
 
-QString sequencia(Connection& c, int ate)
-{
-    return c.engine() == Engine::Postgres
-               ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS g (i)").arg(ate)
-               : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "SELECT i FROM n")
-                     .arg(ate);
-}
-
 struct Dados {
     int idOS = 0;
     int idUsuario = 0;
@@ -49,26 +40,26 @@ Dados fill(Connection& c)
     Transaction tx(c);
     c.exec(QStringLiteral("INSERT INTO estItem (idItem, nmItem, idTipoItem, vlVenda) SELECT i, "
                           "'Item de estoque ' || i, 1, i * 10 FROM (%1) N")
-               .arg(sequencia(c, metade)));
+               .arg(bench::numbers(c, metade)));
     c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flAtivo, flExequorio) SELECT i, "
                           "'Serviço de plano ' || i, i * 100, 1, 1 FROM (%1) N")
-               .arg(sequencia(c, metade)));
+               .arg(bench::numbers(c, metade)));
     c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idItem, flItemOS, flDesativado, flPacote) "
                           "SELECT i, i, 1, CASE WHEN i % 20 = 0 THEN 1 ELSE 0 END, CASE WHEN i = 7 THEN 1 ELSE 0 END "
                           "FROM (%1) N")
-               .arg(sequencia(c, metade)));
+               .arg(bench::numbers(c, metade)));
     c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idServico, flDesativado) SELECT %1 + i, i, 0 "
                           "FROM (%2) N")
                .arg(metade)
-               .arg(sequencia(c, metade)));
+               .arg(bench::numbers(c, metade)));
     // Service discounts for a tenth of the components over three plan services; rooms given with
     // the package 7; group limits in two groups; two partners.
     c.exec(QStringLiteral("INSERT INTO funDescontoComponente (idComponente, idServico, pcrDesconto) "
                           "SELECT i, 1 + i % 3, 500 + i % 1000 FROM (%1) N WHERE i % 10 = 0")
-               .arg(sequencia(c, kComponentes)));
+               .arg(bench::numbers(c, kComponentes)));
     c.exec(QStringLiteral("INSERT INTO funDescontoComponente (idComponente, idComponenteSala, pcrDesconto) "
                           "SELECT 7, i, 1000 FROM (%1) N WHERE i % 500 = 1 AND i <> 7")
-               .arg(sequencia(c, kComponentes)));
+               .arg(bench::numbers(c, kComponentes)));
     Dados d;
     d.idUsuario = c.scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES ('VENDEDOR', 1) "
                                           "RETURNING idPessoa"))
@@ -81,7 +72,7 @@ Dados fill(Connection& c)
                {{":p", d.idUsuario}, {":g", grupo}});
         c.exec(QStringLiteral("INSERT INTO funDescontoGrupo (idGrupo, idComponente, prDesconto) "
                               "SELECT :g, i, 100 * :g FROM (%1) N WHERE i % 7 = :r")
-                   .arg(sequencia(c, kComponentes)),
+                   .arg(bench::numbers(c, kComponentes)),
                {{":g", grupo}, {":r", g}});
     }
     d.parceiroA = c.scalar(QStringLiteral("INSERT INTO funEmpresaParceira (nmEmpresaParceira) VALUES ('A') "
@@ -93,12 +84,12 @@ Dados fill(Connection& c)
     for (const int p : {d.parceiroA, d.parceiroB})
         c.exec(QStringLiteral("INSERT INTO funComponenteDescontoParceiro (idComponente, idEmpresaParceiro, prDesconto) "
                               "SELECT i, :p, 1500 FROM (%1) N WHERE i % 9 = 0")
-                   .arg(sequencia(c, kComponentes)),
+                   .arg(bench::numbers(c, kComponentes)),
                {{":p", p}});
     d.idOS = c.scalar(QStringLiteral("INSERT INTO funOS (cdOS, idStatusOS) VALUES (1, 1) RETURNING idOS")).toInt();
     c.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente) "
                           "SELECT :os, CASE WHEN i = 1 THEN 7 ELSE i * 1000 END, 1, 1000 FROM (%1) N")
-               .arg(sequencia(c, 30)),
+               .arg(bench::numbers(c, 30)),
            {{":os", d.idOS}});
     tx.commit();
     c.exec(QStringLiteral("ANALYZE"));

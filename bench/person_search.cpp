@@ -36,15 +36,6 @@ namespace {
 constexpr int kRows = 1000000;
 constexpr int kRepeats = 5;
 
-// (k, name) rows of a CTE, in SQL both engines read.
-QString valores(const QStringList& nomes)
-{
-    QStringList linhas;
-    for (qsizetype k = 0; k < nomes.size(); ++k)
-        linhas << QStringLiteral("(%1, '%2')").arg(k).arg(QString(nomes[k]).replace(u'\'', QStringLiteral("''")));
-    return QStringLiteral("VALUES ") + linhas.join(QStringLiteral(", "));
-}
-
 void fill(Connection& c)
 {
     QElapsedTimer timer;
@@ -66,11 +57,7 @@ void fill(Connection& c)
         QStringLiteral("Lourenço"), QStringLiteral("Gonçalves"),  QStringLiteral("Damião"),
         QStringLiteral("Romão"),    QStringLiteral("Estêvão"),    QStringLiteral("Sá"),
         QStringLiteral("Leão"),     QStringLiteral("Peçanha"),    QStringLiteral("Conceição")};
-    const QString linhas = c.engine() == Engine::Postgres
-                               ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS g (i)").arg(kRows)
-                               : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                                "WHERE i < %1) SELECT i FROM n")
-                                     .arg(kRows);
+    const QString linhas = bench::numbers(c, kRows);
     const int p = static_cast<int>(primeiros.size());
     const int s = static_cast<int>(sobrenomes.size());
     // About one person in 20,000 carries the rare surname.
@@ -80,7 +67,7 @@ void fill(Connection& c)
                                        "CASE WHEN N.i % 20011 = 7 THEN ' Tavares D''Ávila' ELSE '' END, 1 "
                                        "FROM (%3) N JOIN F ON F.k = N.i % %4 JOIN S S1 ON S1.k = (N.i / %4) % %5 "
                                        "JOIN S S2 ON S2.k = (N.i / %6) % %5")
-                            .arg(valores(primeiros), valores(sobrenomes), linhas)
+                            .arg(bench::valuesOf(primeiros), bench::valuesOf(sobrenomes), linhas)
                             .arg(p)
                             .arg(s)
                             .arg(p * s);
@@ -89,25 +76,9 @@ void fill(Connection& c)
     c.exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa, idGenero) SELECT idPessoa, 1 + idPessoa % 2 "
                           "FROM tbgPessoa WHERE idPessoa >= 1000"));
     tx.commit();
-    if (c.engine() == Engine::Postgres) {
-        // Keys given by hand: the identity continues after them.
-        c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('tbgpessoa', 'idpessoa'), "
-                              "(SELECT MAX(idPessoa) FROM tbgPessoa))"));
-        c.exec(QStringLiteral("VACUUM ANALYZE tbgPessoa"));
-        c.exec(QStringLiteral("VACUUM ANALYZE tbgPessoaFisica"));
-    } else {
-        c.exec(QStringLiteral("ANALYZE"));
-    }
+    bench::analyzePersons(c, QStringLiteral("tbgPessoaFisica"));
     std::printf("%-10s filled %d persons with the name index kept in step: %.1f s\n",
                 c.engine() == Engine::Postgres ? "PostgreSQL" : "SQLite", kRows, timer.nsecsElapsed() / 1e9);
-}
-
-void clear(Connection& c)
-{
-    Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM tbgPessoaFisica WHERE idPessoa >= 1000"));
-    c.exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa >= 1000"));
-    tx.commit();
 }
 
 // The list's columns, on the person's own table and its natural-person detail.
@@ -250,7 +221,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     DM->ADOConnection1.open(settings);
     upgradeSchema(DM->ADOConnection1);
     Connection& c = DM->ADOConnection1;
-    clear(c);
+    bench::clearPersons(c, QStringLiteral("tbgPessoaFisica"));
     fill(c);
 
     const FloorQuery primeira = floorNameOrder(c, QString(), 20);
@@ -259,15 +230,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         frm.show();
         confere(engine, "open the list", *frm.QRY, c, primeira, 20);
     }
-    const auto [abrir, abrirBare] = bench::compare(
-        [] {
-            TfrmCadPessoaFisica frm;
-            frm.show();
-        },
-        [&] { bench::floorKeys(c, primeira.sql, primeira.params); }, kRepeats);
-    bench::report(engine, "open the list", abrir, abrirBare, primeira.what);
-    if (c.engine() == Engine::Postgres)
-        bench::printPlan(c, primeira.sql, primeira.params);
+    bench::timeOpening<TfrmCadPessoaFisica>(engine, c, primeira.sql, primeira.params, primeira.what, kRepeats);
 
     TfrmCadPessoaFisica frm;
     frm.show();
@@ -287,19 +250,9 @@ void run(const char* engine, const ConnectionSettings& settings)
         const FloorQuery floor = busca.comum ? floorNameOrder(c, busca.texto, TQueryLista::LimiteMaximo)
                                              : floorTrigrams(c, busca.texto, TQueryLista::LimiteMaximo);
         confere(engine, busca.rotulo, *frm.QRY, c, floor, TQueryLista::LimiteMaximo);
-        const auto [buscar, buscarBare] = bench::compare(
-            [&] {
-                frm.EdtTextoLocaliza->setText(busca.texto);
-                frm.BtnLocalizaClick();
-            },
-            [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
-        bench::report(engine, busca.rotulo, buscar, buscarBare, floor.what);
-        std::printf("%-10s   %d rows listed, %s\n", engine, frm.QRY->rowCount(),
-                    qPrintable(frm.lblQtdResultado->text()));
-        if (c.engine() == Engine::Postgres)
-            bench::printPlan(c, floor.sql, floor.params);
+        bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, floor.what, kRepeats);
     }
-    clear(c);
+    bench::clearPersons(c, QStringLiteral("tbgPessoaFisica"));
     DM->ADOConnection1.close();
 }
 

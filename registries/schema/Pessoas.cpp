@@ -296,6 +296,13 @@ const bool registered = [] {
     exq::db::FoldedSearch::store(QStringLiteral("20261213_0700_registries_pessoa_nome_dobrado"),
                                  QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"),
                                  QStringLiteral("nmPessoaDobrado"));
+    // The legal persons' search by company name, the same way.
+    exq::db::FoldedSearch::declare(
+        QStringLiteral("20261213_1200_registries_razao_social"),
+        {{QStringLiteral("tbgPessoaJuridica"), QStringLiteral("idPessoa"), QStringLiteral("nmRazaoSocial")}});
+    exq::db::FoldedSearch::store(QStringLiteral("20261213_1201_registries_razao_social_dobrada"),
+                                 QStringLiteral("tbgPessoaJuridica"), QStringLiteral("nmRazaoSocial"),
+                                 QStringLiteral("nmRazaoSocialDobrada"));
 
     // Every person, natural and legal, with the detail of its kind (Null for the other kind).
     exq::db::Views::add(

@@ -38,6 +38,14 @@ void FiltraNomeDaPessoa(TQueryLista& qry, const QString& alias, const QString& t
         {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto, .alias = alias}));
 }
 
+void FiltraRazaoSocial(TQueryLista& qry, const QString& alias, const QString& texto)
+{
+    qry.AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoaJuridica"),
+                                                                          .column = QStringLiteral("nmRazaoSocial"),
+                                                                          .text = texto,
+                                                                          .alias = alias}));
+}
+
 void FiltraChave(TQueryLista& qry, const QString& coluna, int chave, bool aplica)
 {
     if (!aplica)

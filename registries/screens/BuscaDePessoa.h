@@ -16,6 +16,8 @@ void FiltraDigitos(TQueryLista& qry, const QString& coluna, const QString& texto
 void FiltraCNPJ(TQueryLista& qry, const QString& coluna, const QString& texto);
 // The name of the person `alias` (a tbgPessoa row) contains the text: the indexed search.
 void FiltraNomeDaPessoa(TQueryLista& qry, const QString& alias, const QString& texto);
+// The company name of a legal person (tbgPessoaJuridica under `alias`) contains the text, folded.
+void FiltraRazaoSocial(TQueryLista& qry, const QString& alias, const QString& texto);
 // The key condition of the registries' convention: when inserting, editing or refilling.
 void FiltraChave(TQueryLista& qry, const QString& coluna, int chave, bool aplica);
 

@@ -84,7 +84,8 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
     QRY->Add(QStringLiteral("SELECT P.idPessoa, P.nmPessoa, P.cdTelefones, P.dsEmail, J.cdCNPJ, J.nmRazaoSocial, "
                             "J.dsEmailResponsavel"));
     QRY->Add(QStringLiteral("FROM TbgPessoaJuridica J JOIN TbgPessoa P ON P.idPessoa = J.idPessoa"));
-    QRY->Add(QStringLiteral("WHERE 1 = 1"));
+    // Every company is a person of kind 0: the list walks the (kind, name) index in name order.
+    QRY->Add(QStringLiteral("WHERE P.flPessoaFisica = 0"));
     exq::registries::FiltraChave(*QRY, QStringLiteral("P.idPessoa"), ChaveID,
                                  Op == TOperacao::i || Op == TOperacao::u || PreencherCampos);
     if (Op == TOperacao::l) {
@@ -94,7 +95,7 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
             exq::registries::FiltraNomeDaPessoa(*QRY, QStringLiteral("P"), digitado);
             break;
         case PorRazaoSocial:
-            exq::registries::FiltraContem(*QRY, QStringLiteral("J.nmRazaoSocial"), digitado);
+            exq::registries::FiltraRazaoSocial(*QRY, QStringLiteral("J"), digitado);
             break;
         case PorCNPJ:
             exq::registries::FiltraCNPJ(*QRY, QStringLiteral("J.cdCNPJ"), digitado);

@@ -123,6 +123,42 @@ TEST_P(PessoasSchema, NameSearchFoldsAccentsAndCaseAndTakesWildcardsLiterally)
     EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa")), 0);
 }
 
+// The company-name search of the legal persons: folded, indexed, and kept in step with changes.
+TEST_P(PessoasSchema, CompanyNameSearchFoldsAndFollowsChanges)
+{
+    const int avila = pessoaJuridica(QStringLiteral("Funerária"), QStringLiteral("Ávila Serviços Póstumos Ltda"));
+    const int outra = pessoaJuridica(QStringLiteral("Flores"), QStringLiteral("Flores 100% Comércio"));
+    pessoaFisica(QStringLiteral("Avila Serviços")); // a natural person has no company name
+    auto busca = [this](const QString& texto) {
+        const exq::db::SqlCondition c =
+            exq::db::FoldedSearch::contains(db(), {.table = QStringLiteral("tbgPessoaJuridica"),
+                                                   .column = QStringLiteral("nmRazaoSocial"),
+                                                   .text = texto,
+                                                   .alias = QStringLiteral("J")});
+        exq::db::Query q(
+            db(), QStringLiteral("SELECT J.idPessoa FROM tbgPessoaJuridica J WHERE %1 ORDER BY J.idPessoa").arg(c.sql),
+            c.params);
+        QList<int> ids;
+        while (q.next())
+            ids << q.value("idPessoa").toInt();
+        return ids;
+    };
+    EXPECT_EQ(busca(QStringLiteral("AVILA SERV")), QList<int>{avila});
+    EXPECT_EQ(busca(QStringLiteral("póstumos")), QList<int>{avila});
+    EXPECT_EQ(busca(QStringLiteral("0%")), QList<int>{outra});
+    EXPECT_EQ(busca(QStringLiteral("ço")), (QList<int>{avila, outra})) << "shorter than a trigram";
+    EXPECT_TRUE(busca(QStringLiteral("'; DELETE FROM tbgPessoaJuridica; --")).isEmpty());
+
+    db().exec(QStringLiteral("UPDATE tbgPessoaJuridica SET nmRazaoSocial = 'Nova Época SA' WHERE idPessoa = :id"),
+              {{":id", avila}});
+    EXPECT_TRUE(busca(QStringLiteral("avila")).isEmpty());
+    EXPECT_EQ(busca(QStringLiteral("nova epoca")), QList<int>{avila});
+    EXPECT_EQ(valor(QStringLiteral("SELECT nmRazaoSocialDobrada FROM tbgPessoaJuridica WHERE idPessoa = :id"),
+                    {{":id", avila}})
+                  .toString(),
+              QStringLiteral("nova epoca sa"));
+}
+
 struct Recusa {
     const char* caso;
     const char* procedimento;

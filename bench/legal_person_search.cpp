@@ -1,0 +1,180 @@
+// The legal-person registry over 1,000,000 companies with accented names, on SQLite and (when
+// EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) opening the list (its first 25 trade names in order);
+//   (b) the "Razão Social" search through the screen's search bar, for a rare text and for a
+//       common word whose rows pass the frame's cap;
+// each beside its floor: the query an expert would write by hand for the same page (the name
+// index walked in order and stopping at the page, or the trigram index looked up directly),
+// run by the bare Qt driver, whose rows are checked against the screen's. Trade names are
+// unique here, so the pages compare row by row. Goal: the first page within 50 ms, and each
+// within 1.5x its floor. On PostgreSQL it prints the plan of each floor.
+#include "bench/BenchSupport.h"
+#include "core/frames/QueryLista.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
+#include "platform/db/FoldedSearch.h"
+#include "platform/db/Schema.h"
+#include "registries/screens/ufrmCadPessoaJuridica.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kRepeats = 5;
+constexpr int kPorRazaoSocial = 1; // the search bar's second choice
+
+void fill(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList ramos = {
+        QStringLiteral("Funerária"),   QStringLiteral("Floricultura"), QStringLiteral("Comércio"),
+        QStringLiteral("Transportes"), QStringLiteral("Serviços"),     QStringLiteral("Cerâmica"),
+        QStringLiteral("Marmoraria"),  QStringLiteral("Gráfica"),      QStringLiteral("Papelaria"),
+        QStringLiteral("Hospital"),    QStringLiteral("Clínica"),      QStringLiteral("Laboratório")};
+    const QStringList nomes = {
+        QStringLiteral("São José"), QStringLiteral("Boa Esperança"), QStringLiteral("Santa Luzia"),
+        QStringLiteral("Paraíso"),  QStringLiteral("Aurora"),        QStringLiteral("Vitória"),
+        QStringLiteral("Estrela"),  QStringLiteral("Primavera"),     QStringLiteral("Conceição"),
+        QStringLiteral("Harmonia"), QStringLiteral("União"),         QStringLiteral("Progresso"),
+        QStringLiteral("Nordeste"), QStringLiteral("Atlântico"),     QStringLiteral("Jardim"),
+        QStringLiteral("Iracema"),  QStringLiteral("Mucuripe"),      QStringLiteral("Sertão")};
+    const QString linhas = bench::numbers(c, kRows);
+    const int r = static_cast<int>(ramos.size());
+    const int n = static_cast<int>(nomes.size());
+    Transaction tx(c);
+    // Trade names "<branch> <name> <number>": unique. About one company in 20,000 carries the
+    // rare words in its company name; "Serviços" is in one company name in twelve.
+    c.exec(QStringLiteral("WITH R (k, nome) AS (%1), N (k, nome) AS (%2) "
+                          "INSERT INTO tbgPessoa (idPessoa, nmPessoa, flPessoaFisica) "
+                          "SELECT L.i + 1000, R.nome || ' ' || N.nome || ' ' || L.i, 0 "
+                          "FROM (%3) L JOIN R ON R.k = L.i % %4 JOIN N ON N.k = (L.i / %4) % %5")
+               .arg(bench::valuesOf(ramos), bench::valuesOf(nomes), linhas)
+               .arg(r)
+               .arg(n));
+    c.exec(QStringLiteral("WITH R (k, nome) AS (%1), N (k, nome) AS (%2) "
+                          "INSERT INTO tbgPessoaJuridica (idPessoa, nmRazaoSocial) "
+                          "SELECT L.i + 1000, N.nome || ' ' || R.nome || CASE WHEN L.i % 20011 = 7 THEN ' Tavares "
+                          "D''Ávila' ELSE '' END || CASE WHEN L.i % 3 = 0 THEN ' Ltda' ELSE ' SA' END "
+                          "FROM (%3) L JOIN R ON R.k = (L.i / %5) % %4 JOIN N ON N.k = L.i % %5")
+               .arg(bench::valuesOf(ramos), bench::valuesOf(nomes), linhas)
+               .arg(r)
+               .arg(n));
+    tx.commit();
+    bench::analyzePersons(c, QStringLiteral("tbgPessoaJuridica"));
+    std::printf("%-10s filled %d companies with their indexes kept in step: %.1f s\n",
+                c.engine() == Engine::Postgres ? "PostgreSQL" : "SQLite", kRows, timer.nsecsElapsed() / 1e9);
+}
+
+// The list's columns.
+const QString kColunas =
+    QStringLiteral("SELECT P.idPessoa, P.nmPessoa, P.cdTelefones, P.dsEmail, J.cdCNPJ, J.nmRazaoSocial, "
+                   "J.dsEmailResponsavel FROM %1 JOIN tbgPessoaJuridica J ON J.idPessoa = P.idPessoa "
+                   "WHERE P.flPessoaFisica = 0 %2 ORDER BY P.nmPessoa LIMIT %3");
+
+struct FloorQuery {
+    QString sql;
+    SqlParams params;
+    const char* what;
+};
+
+// The first page in name order: the (kind, name) index walked until the page is full, each
+// company name compared when there is a text.
+FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
+{
+    const bool sqlite = c.engine() == Engine::Sqlite;
+    const QString tabela =
+        sqlite ? QStringLiteral("tbgPessoa P INDEXED BY ixTbgPessoa_Nome") : QStringLiteral("tbgPessoa P");
+    if (texto.isEmpty())
+        return {kColunas.arg(tabela, QString()).arg(pagina),
+                {},
+                "the (kind, name) index walked in name order, stopping at the page"};
+    const QString coluna =
+        sqlite ? QStringLiteral("fnFold(J.nmRazaoSocial)") : QStringLiteral("J.nmRazaoSocialDobrada");
+    return {
+        kColunas.arg(tabela, QStringLiteral("AND %1 LIKE :padrao").arg(coluna) + c.dialect().likeEscape()).arg(pagina),
+        {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
+        "the (kind, name) index walked in name order, each folded company name compared, stopping at the page"};
+}
+
+// The few companies whose name holds the text, straight from the trigram index, then sorted.
+FloorQuery floorTrigrams(Connection& c, const QString& texto, int pagina)
+{
+    if (c.engine() == Engine::Postgres)
+        return {kColunas
+                    .arg(QStringLiteral("tbgPessoa P"),
+                         QStringLiteral("AND J.nmRazaoSocialDobrada LIKE :padrao") + c.dialect().likeEscape())
+                    .arg(pagina),
+                {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
+                "the trigram GIN index on the stored folded company name, the matches sorted"};
+    const QString indice = FoldedSearch::sqliteIndexTable(
+        {QStringLiteral("tbgPessoaJuridica"), QStringLiteral("idPessoa"), QStringLiteral("nmRazaoSocial")});
+    return {kColunas
+                .arg(QStringLiteral("tbgPessoa P"),
+                     QStringLiteral("AND J.idPessoa IN (SELECT rowid FROM %1 WHERE folded MATCH :trigramas) AND "
+                                    "fnFold(J.nmRazaoSocial) LIKE :padrao")
+                             .arg(indice) +
+                         c.dialect().likeEscape())
+                .arg(pagina),
+            {{QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(texto))},
+             {QStringLiteral(":padrao"), likeContains(fold(texto))}},
+            "the FTS5 trigram index matched with every third trigram of the folded text, the candidates compared "
+            "and sorted"};
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    bench::clearPersons(c, QStringLiteral("tbgPessoaJuridica"));
+    fill(c);
+
+    const FloorQuery primeira = floorNameOrder(c, QString(), 25);
+    {
+        TfrmCadPessoaJuridica frm;
+        frm.show();
+        bench::sameRows(engine, "open the list", bench::listedKeys(*frm.QRY, QStringLiteral("idPessoa")),
+                        bench::floorKeys(c, primeira.sql, primeira.params));
+    }
+    bench::timeOpening<TfrmCadPessoaJuridica>(engine, c, primeira.sql, primeira.params, primeira.what, kRepeats);
+
+    TfrmCadPessoaJuridica frm;
+    frm.show();
+    frm.cmbLocalizaPor->setCurrentIndex(kPorRazaoSocial);
+    struct Busca {
+        const char* rotulo;
+        QString texto;
+        bool comum;
+    };
+    const Busca buscas[] = {
+        {"\"Razão Social\": rare text", QStringLiteral("tavares d'avila"), false},
+        {"\"Razão Social\": common word", QStringLiteral("servicos"), true},
+    };
+    for (const Busca& busca : buscas) {
+        frm.EdtTextoLocaliza->setText(busca.texto);
+        frm.BtnLocalizaClick();
+        const FloorQuery floor = busca.comum ? floorNameOrder(c, busca.texto, TQueryLista::LimiteMaximo)
+                                             : floorTrigrams(c, busca.texto, TQueryLista::LimiteMaximo);
+        bench::sameRows(engine, busca.rotulo, bench::listedKeys(*frm.QRY, QStringLiteral("idPessoa")),
+                        bench::floorKeys(c, floor.sql, floor.params));
+        bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, floor.what, kRepeats);
+    }
+    bench::clearPersons(c, QStringLiteral("tbgPessoaJuridica"));
+    DM->ADOConnection1.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return exq::bench::runOnEngines(argc, argv, run);
+}
