@@ -265,6 +265,34 @@ QByteArray Mailer::compose(const MailMessage& message, QString* why)
     return out;
 }
 
+void seedMailAccount(const QString& section)
+{
+    const auto key = [&section](const char* name) { return section + u'/' + QLatin1String(name); };
+    for (const char* name : {"Servidor", "Usuario", "Senha", "Endereco", "CertificadoCA"})
+        exq::DeploymentSettings::seed(key(name), QString());
+    exq::DeploymentSettings::seed(key("Porta"), 587);
+    exq::DeploymentSettings::seed(key("TempoLimite"), 120);
+}
+
+MailAccount mailAccountFrom(const exq::DeploymentSettings& settings, const QString& section)
+{
+    const auto text = [&](const char* name) { return settings.text(section + u'/' + QLatin1String(name)).trimmed(); };
+    MailAccount account;
+    account.server.host = text("Servidor");
+    account.server.user = text("Usuario");
+    account.server.password = settings.text(section + QStringLiteral("/Senha"));
+    account.server.tls.caFile = text("CertificadoCA");
+    account.address = text("Endereco");
+    bool ok = false;
+    // A port that is not a number stays 0 and the sending says the server is not valid.
+    const int port = text("Porta").toInt(&ok);
+    account.server.port = ok ? port : 0;
+    const int seconds = text("TempoLimite").toInt(&ok);
+    if (ok && seconds > 0)
+        account.server.timeoutSeconds = seconds;
+    return account;
+}
+
 MailResult Mailer::send(const MailMessage& message) const
 {
     MailResult result;
@@ -279,8 +307,12 @@ MailResult Mailer::send(const MailMessage& message) const
     const QString host = server_.host.trimmed();
     if (!hostPattern.match(host).hasMatch() || server_.port < 1 || server_.port > 65535) {
         result.failedAt = MailResult::Step::Connect;
-        result.text = host.isEmpty() ? QStringLiteral("o servidor de e-mail não está configurado")
-                                     : QStringLiteral("o servidor de e-mail \"%1\" não é válido").arg(host);
+        if (host.isEmpty())
+            result.text = QStringLiteral("o servidor de e-mail não está configurado");
+        else if (!hostPattern.match(host).hasMatch())
+            result.text = QStringLiteral("o servidor de e-mail \"%1\" não é válido").arg(host);
+        else
+            result.text = QStringLiteral("a porta do servidor de e-mail (%1) não é válida").arg(server_.port);
         return result;
     }
 

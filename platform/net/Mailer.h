@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/DeploymentSettings.h"
 #include "platform/net/Curl.h"
 
 #include <QByteArray>
@@ -81,5 +82,19 @@ private:
 
 // A mail address as the system accepts it ("nome@dominio.com.br").
 bool isMailAddress(const QString& address);
+
+// A mail account kept in the deployment settings under one section (several messages of the
+// system share the group's payments mailbox, say "EmailPagamentos"): Servidor, Porta (587),
+// Usuario, Senha, Endereco (the account's own address, the sender), CertificadoCA (an extra
+// authority) and TempoLimite (seconds, 120). Nothing but the port and the time limit has a
+// value built in; the password, like every secret, may come in the environment
+// (EXQ_<SECTION>_SENHA) and is taken out of it at start-up.
+struct MailAccount {
+    MailServer server;
+    QString address;
+};
+// Declares the section's keys, so that Implantacao.ini shows them to the administrator.
+void seedMailAccount(const QString& section);
+MailAccount mailAccountFrom(const exq::DeploymentSettings& settings, const QString& section);
 
 } // namespace exq::net

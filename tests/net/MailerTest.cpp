@@ -274,4 +274,45 @@ TEST(MailerTest, AMessageThatCannotGoAsGivenIsRefusedBeforeConnecting)
     EXPECT_EQ(r.text, QStringLiteral("o servidor de e-mail não está configurado"));
 }
 
+TEST(MailerTest, AnAccountReadFromTheDeploymentSettingsSendsThroughTheServer)
+{
+    SmtpTestServer smtp;
+    ASSERT_PEER(smtp);
+    exq::net::seedMailAccount(QStringLiteral("EmailDeTeste"));
+    QTemporaryDir dir;
+    {
+        const exq::DeploymentSettings fresh(dir.path() + u'/');
+        const exq::net::MailAccount empty = exq::net::mailAccountFrom(fresh, QStringLiteral("EmailDeTeste"));
+        EXPECT_TRUE(empty.server.host.isEmpty());
+        EXPECT_TRUE(empty.server.password.isEmpty());
+        EXPECT_TRUE(empty.address.isEmpty());
+        EXPECT_EQ(empty.server.port, 587);
+        EXPECT_EQ(empty.server.timeoutSeconds, 120);
+    }
+    exq::DeploymentSettings settings(dir.path() + u'/');
+    settings.setValue(QStringLiteral("EmailDeTeste/Servidor"), QStringLiteral("127.0.0.1"));
+    settings.setValue(QStringLiteral("EmailDeTeste/Porta"), smtp.port());
+    settings.setValue(QStringLiteral("EmailDeTeste/Usuario"), QLatin1String(SmtpTestServer::kUser));
+    settings.setValue(QStringLiteral("EmailDeTeste/Endereco"), QLatin1String(SmtpTestServer::kUser));
+    settings.setValue(QStringLiteral("EmailDeTeste/CertificadoCA"), smtp.server().tls.caFile);
+    settings.setValue(QStringLiteral("EmailDeTeste/TempoLimite"), 15);
+    // The password from the environment, never written to the file.
+    qputenv("EXQ_EMAILDETESTE_SENHA", SmtpTestServer::kPassword);
+    const exq::net::MailAccount account = exq::net::mailAccountFrom(settings, QStringLiteral("EmailDeTeste"));
+    qunsetenv("EXQ_EMAILDETESTE_SENHA");
+    EXPECT_EQ(account.server.timeoutSeconds, 15);
+
+    MailMessage m = claimNotice();
+    m.from.address = account.address;
+    const MailResult sent = Mailer(account.server).send(m);
+    ASSERT_TRUE(sent.ok()) << sent.text.toStdString();
+    EXPECT_EQ(smtp.messages().size(), 1);
+
+    settings.setValue(QStringLiteral("EmailDeTeste/Porta"), QStringLiteral("vinte"));
+    const MailResult badPort =
+        Mailer(exq::net::mailAccountFrom(settings, QStringLiteral("EmailDeTeste")).server).send(m);
+    EXPECT_EQ(badPort.failedAt, Step::Connect);
+    EXPECT_TRUE(badPort.text.contains(QStringLiteral("porta"))) << badPort.text.toStdString();
+}
+
 } // namespace

@@ -41,8 +41,10 @@ QString PeerProcess::start(const QString& program, const QStringList& arguments,
     while (waited.elapsed() < kStartMs) {
         if (process_.waitForReadyRead(200))
             output += process_.readAllStandardOutput();
-        if (output.contains("pronto"))
+        if (const qsizetype at = output.indexOf("pronto"); at >= 0 && output.indexOf('\n', at) > at) {
+            ready_ = output.mid(at + 6, output.indexOf('\n', at) - at - 6).trimmed();
             return {};
+        }
         if (process_.state() == QProcess::NotRunning)
             break;
     }
@@ -68,15 +70,16 @@ S3TestServer::S3TestServer()
         failure_ = QStringLiteral("a autoridade de teste não foi criada (openssl)");
         return;
     }
-    port_ = freeLoopbackPort();
     failure_ = process_.start(
         QStringLiteral("node"),
-        {script("s3-peer.js"), QString::number(port_), dir_.filePath(QStringLiteral("dados")),
+        {script("s3-peer.js"), QStringLiteral("0"), dir_.filePath(QStringLiteral("dados")),
          pki_.file(QStringLiteral("server.pem")), pki_.file(QStringLiteral("server.key")), QLatin1String(kRegion)},
         {QStringLiteral("NODE_PATH=" EXQ_TEST_PEER_MODULES), QStringLiteral("S3_PEER_KEY_ID=") + QLatin1String(kKeyId),
          QStringLiteral("S3_PEER_SECRET=") + QLatin1String(kSecret)});
     if (!failure_.isEmpty())
         failure_ += QStringLiteral(" (rode scripts/install-test-peers.sh)");
+    else
+        port_ = process_.ready().toInt(); // the port it chose
 }
 
 net::ObjectStoreSettings S3TestServer::settings(const QString& bucket) const

@@ -13,8 +13,8 @@
 namespace exq::test {
 
 // A stand-in server run as a child process on 127.0.0.1 and a free port: started with its
-// arguments and environment, taken as ready when it prints "pronto", stopped through its PID
-// (SIGTERM, then SIGKILL) when the object goes.
+// arguments and environment, taken as ready when it prints a line beginning "pronto", stopped
+// through its PID (SIGTERM, then SIGKILL) when the object goes.
 class PeerProcess {
 public:
     PeerProcess() = default;
@@ -26,9 +26,12 @@ public:
     QString start(const QString& program, const QStringList& arguments, const QStringList& environment);
     void stop();
     qint64 pid() const { return process_.processId(); }
+    // What followed "pronto" on its line (a port the server chose itself).
+    const QByteArray& ready() const { return ready_; }
 
 private:
     QProcess process_;
+    QByteArray ready_;
 };
 
 // The S3-compatible store (npm s3rver behind a front that checks AWS Signature V4 and the

@@ -6,8 +6,8 @@
 // with an S3 error document. The key pair comes in the environment (S3_PEER_KEY_ID,
 // S3_PEER_SECRET), never on the command line.
 //
-//   node s3-peer.js <port> <data folder> <certificate.pem> <key.pem> <region>
-// Prints "pronto" when both servers listen; stops on SIGTERM.
+//   node s3-peer.js <port, 0: any free one> <data folder> <certificate.pem> <key.pem> <region>
+// Prints "pronto <port>" when both servers listen; stops on SIGTERM.
 
 const crypto = require('crypto');
 const fs = require('fs');
@@ -110,7 +110,7 @@ async function main() {
       forward.end(body);
     });
   });
-  front.listen(+port, '127.0.0.1', () => console.log('pronto'));
+  front.listen(+port, '127.0.0.1', () => console.log('pronto ' + front.address().port));
   process.on('SIGTERM', () => {
     front.close();
     store.close().finally(() => process.exit(0));
