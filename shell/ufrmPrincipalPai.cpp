@@ -1,5 +1,6 @@
 #include "shell/ufrmPrincipalPai.h"
 
+#include "core/BarrasDaJanelaPrincipal.h"
 #include "core/ChecagensIniciais.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
@@ -135,6 +136,11 @@ TfrmPrincipalPai::TfrmPrincipalPai(const QStringList& arguments, QWidget* parent
     LeLinhaDeComando();
     CriaMenus();
     CriaBarras();
+    // The side-bar monitors place themselves against the work area and these two bars.
+    exq::principal::RegistraBarras([this] {
+        return exq::principal::Barras{TLB->isVisible() ? TLB->height() : 0,
+                                      StatusBar1->isVisible() ? StatusBar1->height() : 0};
+    });
     IniciarProcesso = [](const QString& programa, const QStringList& argumentos) {
         return QProcess::startDetached(programa, argumentos);
     };
@@ -154,6 +160,7 @@ TfrmPrincipalPai::TfrmPrincipalPai(const QStringList& arguments, QWidget* parent
 
 TfrmPrincipalPai::~TfrmPrincipalPai()
 {
+    exq::principal::RegistraBarras({});
     delete Local;
     Local = nullptr;
 }

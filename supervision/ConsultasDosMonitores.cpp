@@ -1,0 +1,92 @@
+#include "supervision/ConsultasDosMonitores.h"
+
+namespace exq::supervision::monitores {
+
+namespace {
+
+// The order `alias` is seen when the user sees its registering or its receiving branch.
+QString visivel(const QString& alias)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM segVisibilidadeFilial VF WHERE VF.idUsuario = :idUsuario "
+                          "AND (VF.idFilial = %1.idFilialCadastro OR VF.idFilial = %1.idFilialDestino))")
+        .arg(alias);
+}
+
+} // namespace
+
+Consulta OSAbertas(int idUsuario)
+{
+    // Status 1 open, 2 executed.
+    return {QStringLiteral("SELECT OS.idOS, OS.dtOS, OS.cdOS, FR.nmFilial AS Recebedora, FP.nmFilial AS Prestadora, "
+                           "S.nmStatusOS, COALESCE(OS.flOSForaAtuacao, 0) AS flOSForaAtuacao "
+                           "FROM funOS OS "
+                           "JOIN tbgFilial FR ON OS.idFilialDestino = FR.idFilial "
+                           "JOIN tbgFilial FP ON OS.idFilialCadastro = FP.idFilial "
+                           "JOIN funStatusOS S ON S.idStatusOS = OS.idStatusOS "
+                           "WHERE OS.idStatusOS IN (1, 2) AND ") +
+                visivel(QStringLiteral("OS")) + QStringLiteral(" ORDER BY OS.dtOS DESC, OS.idOS DESC"),
+            {{QStringLiteral(":idUsuario"), idUsuario}}};
+}
+
+QDate InicioDosLancamentos()
+{
+    return QDate(2016, 1, 1);
+}
+
+Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS)
+{
+    Consulta c;
+    c.sql = QStringLiteral("SELECT T.vlTotal, T.vlLancado, O.cdOS, FI.nmFilial, O.dtOS, O.idOS "
+                           "FROM funOS O "
+                           "JOIN vwTotalLiquidoOS T ON T.idOS = O.idOS "
+                           "LEFT JOIN tbgFilial FI ON O.idFilialDestino = FI.idFilial "
+                           "WHERE O.dtOS >= :desde AND O.idTipoOS <> 7 AND ");
+    c.sql += visivel(QStringLiteral("O"));
+    c.params.add(QStringLiteral(":idUsuario"), idUsuario);
+    c.params.add(QStringLiteral(":desde"), QDateTime(InicioDosLancamentos(), QTime(0, 0)));
+    if (cdOS) {
+        c.sql += QStringLiteral(" AND O.cdOS = :cdOS");
+        c.params.add(QStringLiteral(":cdOS"), *cdOS);
+    }
+    c.sql += QStringLiteral(" AND T.vlLancado < T.vlTotal ORDER BY FI.nmFilial, O.dtOS, O.idOS");
+    return c;
+}
+
+Consulta Veiculos(int idUsuario, const FiltroDeVeiculos& filtro)
+{
+    Consulta c;
+    c.sql =
+        QStringLiteral("SELECT TRIM(V.nnVeiculo) AS nnVeiculo, TRIM(V.dsPlaca) AS dsPlaca, FP.nmFilial AS Prestadora, "
+                       "FR.nmFilial AS Recebedora, FV.nmFilial AS nmFilialVeiculo, SP.nmServicoPrestado, "
+                       "FE.nmFuncionario AS Executa, O.cdOS, O.idOS, SPO.dtHrInicioVeiculo, SPO.dtHrFimVeiculo "
+                       "FROM funServicoPrestadoOS SPO "
+                       "JOIN frtVeiculo V ON SPO.idVeiculo = V.idVeiculo "
+                       "JOIN tbgFilial FP ON SPO.idFilialPrestadora = FP.idFilial "
+                       "JOIN tbgFilial FV ON V.idFilial = FV.idFilial "
+                       "JOIN funOS O ON SPO.idOS = O.idOS "
+                       "JOIN tbgFilial FR ON O.idFilialDestino = FR.idFilial "
+                       "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado "
+                       "JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante "
+                       "JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario "
+                       "WHERE SPO.dtHrInicioVeiculo >= :inicio AND SPO.dtHrFimVeiculo <= :fim AND ");
+    c.sql += visivel(QStringLiteral("O"));
+    c.params.add(QStringLiteral(":inicio"), filtro.inicio);
+    c.params.add(QStringLiteral(":fim"), filtro.fim);
+    c.params.add(QStringLiteral(":idUsuario"), idUsuario);
+    if (filtro.idRegional > 0) {
+        c.sql += QStringLiteral(" AND FR.idRegional = :idRegional");
+        c.params.add(QStringLiteral(":idRegional"), filtro.idRegional);
+    }
+    if (filtro.idFilial > 0) {
+        c.sql += QStringLiteral(" AND FR.idFilial = :idFilial");
+        c.params.add(QStringLiteral(":idFilial"), filtro.idFilial);
+    }
+    if (filtro.idFilialVeiculo > 0) {
+        c.sql += QStringLiteral(" AND V.idFilial = :idFilialVeiculo");
+        c.params.add(QStringLiteral(":idFilialVeiculo"), filtro.idFilialVeiculo);
+    }
+    c.sql += QStringLiteral(" ORDER BY SPO.dtHrInicioVeiculo, SPO.idServicoPrestadoOS");
+    return c;
+}
+
+} // namespace exq::supervision::monitores

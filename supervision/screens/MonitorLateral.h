@@ -1,0 +1,153 @@
+#pragma once
+
+// The side-bar monitors: small screens along the right-hand edge of the main window's work
+// area, each listing something about service orders and refreshing itself on a timer. This
+// base holds what they share: the place of the window and its memory in Config.ini, the timer
+// and its minutes control, the list with its sorting and status balls, the opening of the
+// chosen order and Esc. Each monitor passes what sets it apart (ConfiguracaoDoMonitor) and
+// builds its list in MontaQry.
+#include "core/ufrmSimples.h"
+#include "core/widgets/ListViewSort.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QTreeWidgetItem>
+#include <functional>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QVBoxLayout;
+
+namespace exq::supervision {
+
+// The up-down arrows beside "Qtd minutos:": a position from 1 to 60 that each arrow steps.
+class SetasMinutos : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetasMinutos(QWidget* parent = nullptr);
+    int Position() const { return posicao_; }
+    // One step up (+1) or down (-1), as a click on an arrow; nothing past the ends.
+    void Passo(int sentido);
+
+signals:
+    // Before the position moves: `atual` is the position shown until now.
+    void Mudando(int atual, int nova);
+
+private:
+    int posicao_ = 1;
+};
+
+// One column of a monitor's list.
+struct ColunaDoMonitor {
+    QString titulo;
+    int largura = 100;
+    SortKind ordem = SortKind::Text;
+    bool aDireita = false;
+    bool oculta = false;
+};
+
+// What sets one monitor apart from the others.
+struct ConfiguracaoDoMonitor {
+    QString secao;        // Config.ini section
+    QString chaveGravada; // its "position saved" flag
+    bool larguraFixa;     // the saved width is not read: the window keeps larguraPosicaoPadrao
+    int larguraPosicaoPadrao;
+    // The width of the default placement from the main window's client width.
+    std::function<int(int larguraCliente)> larguraPadrao;
+    bool minutosAjustaveis; // the minutes control sets the timer's interval
+    int alturaDoPainel;     // the top bar
+    QList<ColunaDoMonitor> colunas;
+    // The status balls by image index; empty: 2 green, 3 red, 4 yellow.
+    QList<QColor> imagens = {};
+};
+
+// A row of a monitor's list, compared by its columns' stored values and kinds.
+class ItemDoMonitor : public QTreeWidgetItem {
+public:
+    ItemDoMonitor(QTreeWidget* lista, const QList<ColunaDoMonitor>& colunas);
+    bool operator<(const QTreeWidgetItem& other) const override;
+
+private:
+    const QList<ColunaDoMonitor>& colunas_;
+};
+
+class MonitorLateral : public TfrmSimples {
+    Q_OBJECT
+public:
+    // Where the key a double click opens and the status image are kept on the row.
+    static constexpr int kPapelChave = Qt::UserRole + 1;
+    static constexpr int kPapelImagem = Qt::UserRole + 2;
+    // The value a column compares by, when it is not the text shown.
+    static constexpr int kPapelOrdem = Qt::UserRole + 3;
+    // The status images: index 2 green, 3 red, 4 yellow.
+    enum Imagem { kVerde = 2, kVermelha = 3, kAmarela = 4 };
+    static constexpr int kIntervaloMs = 60000;
+
+    explicit MonitorLateral(ConfiguracaoDoMonitor configuracao, QWidget* parent = nullptr);
+    ~MonitorLateral() override;
+
+    QFrame* Panel1 = nullptr;
+    QToolButton* btnAtualizar = nullptr;
+    QLineEdit* EdtMinutos = nullptr;
+    SetasMinutos* UpDown1 = nullptr;
+    QPushButton* btnPosicaoPadrao = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTreeWidget* LSV = nullptr;
+    // The column the rows were last sorted by; 0 at every show.
+    int OrdenarPelaColuna = 0;
+
+    // The timer's handler; tests call it to make the timer fire.
+    void Timer1Timer();
+    virtual void btnAtualizarClick();
+    void btnPosicaoPadraoClick();
+    void LSVColumnClick(int coluna);
+    void LSVDblClick();
+    void LSVEnter();
+    void UpDown1Changing(int atual);
+    // The refresh; it throws on a database error and leaves the list as it was.
+    virtual void MontaQry() = 0;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+    // The window the monitor's place belongs to: its MDI frame, or itself.
+    QWidget* Janela();
+    // The default placement in the main window's work area, with the given width.
+    QRect PosicaoPadrao(int largura) const;
+
+protected:
+    void FormShow() override;
+    void FormClose(TCloseAction& action) override;
+    // Filled by the monitor's constructor between the top bar and the list.
+    QVBoxLayout* Corpo = nullptr;
+    // A new row of the list, with the key a double click opens; the caller sets its texts.
+    ItemDoMonitor* NovoItem(int chave);
+    void DefineImagem(QTreeWidgetItem* item, int imagem) const;
+    // A bold caption of the screen.
+    static QLabel* RotuloNegrito(const QString& texto, QWidget* pai);
+    // The top bar's rows: the first holds the shared controls; a monitor adds to it or below.
+    QVBoxLayout* LinhasDoPainel = nullptr;
+    QHBoxLayout* LinhaDoPainel = nullptr;
+    // Runs `passo` (a refresh): an error is shown once, with the timer paused while it is on
+    // screen; the list keeps its rows. True when it ran to its end.
+    bool Atualiza(const std::function<void()>& passo);
+    // Before the first refresh of a show: the monitor's filters.
+    virtual void AntesDaPrimeiraAtualizacao() {}
+    // What a double click opens (the service order by default).
+    virtual void AbreItem(int chave);
+
+private:
+    QRect PosicaoGravada() const;
+    ConfiguracaoDoMonitor cfg_;
+    QList<QIcon> imagens_;
+    bool mostrandoErro_ = false;
+};
+
+} // namespace exq::supervision

@@ -1,0 +1,291 @@
+// "Monitoramento de OS" and what every side-bar monitor shares: its place and its memory in
+// Config.ini, the balls and colours of its rows, sorting, the minutes control, the double
+// click that opens the order, and a refresh that fails.
+#include "core/DialogService.h"
+#include "core/frames/ufrmCad_SP.h"
+#include "supervision/screens/ufrmMonitoraOS.h"
+#include "tests/supervision/MonitoresFixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class MonitoraOS : public MonitoresTest {};
+
+// The dialog service of a test that looks at the monitor while its message is on screen.
+class DialogosQueOlham final : public exq::DialogService {
+public:
+    explicit DialogosQueOlham(std::function<void()> aoMostrar) : aoMostrar_(std::move(aoMostrar)) {}
+    int message(const QString&, const QString& text, Icon) override
+    {
+        textos << text;
+        aoMostrar_();
+        return mrOk;
+    }
+    int question(const QString&, const QString&) override { return mrNo; }
+    std::optional<QString> input(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    QString pickFolder(const QString&, const QString&) override { return {}; }
+    QString pickOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList pickOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString pickSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList textos;
+
+private:
+    std::function<void()> aoMostrar_;
+};
+
+} // namespace
+
+// Without a saved place the monitor stands at the top right of the work area, as tall as it
+// less 10, a quarter of its width wide; "Posição padrão" brings it back there with its own
+// width; closing remembers the place, and the next opening takes it.
+TEST_P(MonitoraOS, OpensAtTheRightOfTheWorkAreaAndRemembersItsPlace)
+{
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    const int larguraCliente = area->viewport()->width();
+    EXPECT_EQ(frm->Janela()->geometry(), padrao(larguraCliente / 4));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Monitoramento de OS"));
+
+    frm->Janela()->setGeometry(40, 30, 500, 400);
+    frm->btnPosicaoPadraoClick();
+    EXPECT_EQ(frm->Janela()->geometry(), padrao(621));
+    EXPECT_FALSE(Local->Ini->ReadBool(QStringLiteral("BarraLateral"), QStringLiteral("PosicaoGravada"), false))
+        << "nothing is written before the window closes";
+
+    frm->Janela()->setGeometry(40, 30, 500, 400);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    frm->FormKeyDown(&esc);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty()) << "Esc closes the monitor";
+    EXPECT_TRUE(Local->Ini->ReadBool(QStringLiteral("BarraLateral"), QStringLiteral("PosicaoGravada"), false));
+    EXPECT_EQ(Local->Ini->ReadInteger(QStringLiteral("BarraLateral"), QStringLiteral("Width"), 0), 500);
+    EXPECT_EQ(Local->Ini->ReadInteger(QStringLiteral("BarraLateral"), QStringLiteral("Left"), 0), 40);
+
+    frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->Janela()->geometry(), QRect(40, 30, 500, 400));
+}
+
+// A place saved by another monitor of the same section is where this one opens.
+TEST_P(MonitoraOS, OpensWhereAnotherMonitorOfItsSectionWasClosed)
+{
+    exq::TIniFile& ini = *Local->Ini;
+    ini.WriteBool(QStringLiteral("BarraLateral"), QStringLiteral("PosicaoGravada"), true);
+    ini.WriteInteger(QStringLiteral("BarraLateral"), QStringLiteral("Width"), 636);
+    ini.WriteInteger(QStringLiteral("BarraLateral"), QStringLiteral("Height"), 300);
+    ini.WriteInteger(QStringLiteral("BarraLateral"), QStringLiteral("Left"), 12);
+    ini.WriteInteger(QStringLiteral("BarraLateral"), QStringLiteral("Top"), 20);
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->Janela()->geometry(), QRect(12, 20, 636, 300));
+}
+
+// Green up to three calendar days old, red after, whatever the time of day; out-of-area
+// orders in blue; only orders open or executed; newest first.
+TEST_P(MonitoraOS, BallsByCalendarDaysAndBlueOutOfAreaRows)
+{
+    struct Caso {
+        int cdOS;
+        QDateTime dtOS;
+        int status;
+        bool fora;
+        int imagem; // -1: not listed
+    };
+    const QDate hoje = agora().date();
+    const QList<Caso> casos = {
+        {101, QDateTime(hoje, QTime(23, 59)), 1, false, TfrmMonitoraOS::kVerde},
+        {102, QDateTime(hoje.addDays(-2), QTime(0, 0)), 2, false, TfrmMonitoraOS::kVerde},
+        {103, QDateTime(hoje.addDays(-3), QTime(0, 0)), 1, true, TfrmMonitoraOS::kVerde},
+        {104, QDateTime(hoje.addDays(-3), QTime(23, 59)), 1, false, TfrmMonitoraOS::kVerde},
+        {105, QDateTime(hoje.addDays(-4), QTime(23, 59)), 1, false, TfrmMonitoraOS::kVermelha},
+        {106, QDateTime(hoje.addDays(-40), QTime(8, 0)), 2, true, TfrmMonitoraOS::kVermelha},
+        {107, QDateTime(hoje, QTime(8, 0)), 3, false, -1},
+    };
+    for (const Caso& c : casos)
+        ordem({.cdOS = c.cdOS, .dtOS = c.dtOS, .idStatusOS = c.status, .foraAtuacao = c.fora});
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"101", "102", "104", "103", "105", "106"}));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cdOS);
+        QTreeWidgetItem* item = linhaDe(frm->LSV, 1, QString::number(c.cdOS));
+        if (c.imagem < 0) {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(imagem(item), c.imagem);
+        EXPECT_EQ(item->foreground(2).color() == QColor(0, 0, 255), c.fora);
+        EXPECT_EQ(item->text(0), c.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        EXPECT_EQ(item->text(2), QStringLiteral("FILIAL A"));
+    }
+    EXPECT_EQ(linhaDe(frm->LSV, 1, QStringLiteral("102"))->text(4), QStringLiteral("EXECUTADA"));
+}
+
+// An order is listed when the user sees its registering or its receiving branch, not else.
+TEST_P(MonitoraOS, ListsOnlyOrdersOfBranchesTheUserSees)
+{
+    const int oculta = filial(QStringLiteral("OCULTA"), false);
+    const QDateTime dt(agora().date(), QTime(9, 0));
+    ordem({.cdOS = 1, .dtOS = dt, .idFilialCadastro = oculta, .idFilialDestino = oculta});
+    ordem({.cdOS = 2, .dtOS = dt, .idFilialCadastro = oculta, .idFilialDestino = filialB});
+    ordem({.cdOS = 3, .dtOS = dt, .idFilialCadastro = filialB, .idFilialDestino = oculta});
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    QStringList numeros = coluna(frm->LSV, 1);
+    numeros.sort();
+    EXPECT_EQ(numeros, (QStringList{"2", "3"}));
+}
+
+// A header click sorts ascending by that column's kind, again ascending on a second click:
+// the date as a date, the texts without regard to case.
+TEST_P(MonitoraOS, HeaderClicksSortAscendingByTheColumnsKind)
+{
+    const QDate hoje = agora().date();
+    ordem({.cdOS = 9, .dtOS = QDateTime(hoje.addDays(-400), QTime(10, 0)), .idFilialDestino = filialB});
+    ordem({.cdOS = 10, .dtOS = QDateTime(hoje.addDays(-1), QTime(10, 0))});
+    ordem({.cdOS = 11, .dtOS = QDateTime(hoje.addDays(-35), QTime(10, 0)), .idFilialDestino = filialB});
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"10", "11", "9"})) << "the query's order, newest first";
+
+    frm->LSV->header()->sectionClicked(0);
+    EXPECT_EQ(frm->OrdenarPelaColuna, 0);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"9", "11", "10"})) << "oldest first, as dates";
+    frm->LSVColumnClick(0);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"9", "11", "10"})) << "still ascending";
+
+    frm->LSVColumnClick(2);
+    EXPECT_EQ(frm->OrdenarPelaColuna, 2);
+    EXPECT_EQ(coluna(frm->LSV, 2).first(), QStringLiteral("FILIAL A"));
+    EXPECT_EQ(coluna(frm->LSV, 2).last(), QStringLiteral("filial b")) << "without regard to case";
+
+    // A refresh keeps the query's order until the next click; a show starts from column 0.
+    frm->Timer1Timer();
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"10", "11", "9"}));
+}
+
+// Each step of the minutes control sets the interval to the minutes shown before the step;
+// typing changes nothing.
+TEST_P(MonitoraOS, TheMinutesControlSetsTheIntervalFromTheValueBeforeTheStep)
+{
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(frm->Timer1->interval(), 60000);
+    EXPECT_TRUE(frm->Timer1->isActive());
+    EXPECT_TRUE(frm->UpDown1->isEnabled());
+    frm->UpDown1->Passo(1);
+    EXPECT_EQ(frm->Timer1->interval(), 60000);
+    frm->UpDown1->Passo(1);
+    EXPECT_EQ(frm->Timer1->interval(), 120000);
+    EXPECT_EQ(frm->EdtMinutos->text(), QStringLiteral("3"));
+    frm->EdtMinutos->setText(QStringLiteral("10"));
+    EXPECT_EQ(frm->Timer1->interval(), 120000);
+    frm->UpDown1->Passo(-1);
+    EXPECT_EQ(frm->Timer1->interval(), 180000);
+    EXPECT_EQ(frm->EdtMinutos->text(), QStringLiteral("2"));
+    for (int i = 0; i < 70; ++i)
+        frm->UpDown1->Passo(1);
+    EXPECT_EQ(frm->UpDown1->Position(), 60);
+    EXPECT_EQ(frm->Timer1->interval(), 59 * 60000);
+}
+
+// A double click opens the order screen on the chosen order, a new one or the one open.
+TEST_P(MonitoraOS, DoubleClickOpensTheOrderScreenOnTheChosenOrder)
+{
+    const QDateTime dt(agora().date(), QTime(9, 0));
+    const int primeira = ordem({.cdOS = 501, .dtOS = dt});
+    const int segunda = ordem({.cdOS = 502, .dtOS = dt.addSecs(60)});
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    const auto telasDaOS = [this] {
+        QList<TfrmCad_SP*> telas;
+        for (QMdiSubWindow* janela : area->subWindowList())
+            if (QLatin1String(janela->widget()->metaObject()->className()) == QLatin1String("TfrmCadOS"))
+                telas << qobject_cast<TfrmCad_SP*>(janela->widget());
+        return telas;
+    };
+
+    frm->LSVDblClick();
+    EXPECT_TRUE(telasDaOS().isEmpty()) << "nothing chosen, nothing opens";
+
+    const auto escolhe = [frm](const QString& cdOS) {
+        QTreeWidgetItem* item = linhaDe(frm->LSV, 1, cdOS);
+        frm->LSV->setCurrentItem(item);
+        item->setSelected(true);
+        frm->LSVDblClick();
+    };
+    escolhe(QStringLiteral("501"));
+    ASSERT_EQ(telasDaOS().size(), 1);
+    TfrmCad_SP* tela = telasDaOS().first();
+    ASSERT_NE(tela, nullptr);
+    EXPECT_EQ(tela->ChaveID, primeira);
+    EXPECT_EQ(tela->PGC->currentIndex(), 0);
+    ASSERT_EQ(tela->QRY->rowCount(), 1);
+    EXPECT_EQ(tela->QRY->FieldByName(QStringLiteral("idOS")).toInt(), primeira);
+
+    escolhe(QStringLiteral("502"));
+    ASSERT_EQ(telasDaOS().size(), 1) << "the open order screen is reused";
+    EXPECT_EQ(telasDaOS().first(), tela);
+    EXPECT_EQ(tela->ChaveID, segunda);
+    ASSERT_EQ(tela->QRY->rowCount(), 1);
+    EXPECT_EQ(tela->QRY->FieldByName(QStringLiteral("idOS")).toInt(), segunda);
+}
+
+// Entering the list with rows chooses the first.
+TEST_P(MonitoraOS, EnteringTheListChoosesItsFirstRow)
+{
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    frm->LSVEnter();
+    EXPECT_EQ(frm->LSV->currentItem(), nullptr);
+    ordem({.cdOS = 1, .dtOS = agora()});
+    ordem({.cdOS = 2, .dtOS = agora().addSecs(-60)});
+    frm->Timer1Timer();
+    frm->LSV->setCurrentItem(frm->LSV->topLevelItem(1));
+    QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(frm->LSV, &entrada);
+    ASSERT_NE(frm->LSV->currentItem(), nullptr);
+    EXPECT_EQ(frm->LSV->currentItem()->text(1), QStringLiteral("1"));
+    EXPECT_TRUE(frm->LSV->currentItem()->isSelected());
+}
+
+// A refresh that fails shows its error once, with the timer paused while the message is on
+// screen, and keeps the rows it had; the timer then goes on.
+TEST_P(MonitoraOS, AFailedRefreshPausesTheTimerWhileItsErrorIsShown)
+{
+    ordem({.cdOS = 77, .dtOS = agora()});
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    ASSERT_EQ(frm->LSV->topLevelItemCount(), 1);
+
+    QList<bool> ativoDuranteAMensagem;
+    auto* dialogos = new DialogosQueOlham([&] {
+        ativoDuranteAMensagem << frm->Timer1->isActive();
+        // A tick that comes while the message is open shows nothing more.
+        frm->Timer1Timer();
+    });
+    auto anterior = exq::DialogService::install(std::unique_ptr<exq::DialogService>(dialogos));
+    db().exec(QStringLiteral("ALTER TABLE funStatusOS RENAME TO funStatusOSFora"));
+    frm->Timer1Timer();
+    db().exec(QStringLiteral("ALTER TABLE funStatusOSFora RENAME TO funStatusOS"));
+    const QStringList textos = dialogos->textos;
+    exq::DialogService::install(std::move(anterior));
+
+    ASSERT_EQ(textos.size(), 1);
+    EXPECT_TRUE(textos.first().startsWith(QStringLiteral("ACONTECEU UM ERRO: "))) << textos.first().toStdString();
+    EXPECT_EQ(ativoDuranteAMensagem, QList<bool>{false});
+    EXPECT_TRUE(frm->Timer1->isActive());
+    EXPECT_EQ(coluna(frm->LSV, 1), QStringList{"77"}) << "the rows of the last refresh stay";
+}
+
+EXQ_INSTANTIATE_DB_TEST(MonitoraOS);
