@@ -54,6 +54,11 @@ inline constexpr const char* kFunFaturaOS = "funFaturaOS";
 // qtSubComponenteOs, idMovimento) and the view of both with their stock movements
 // (idOS, idComponenteOs, idSubComponenteOs (Null on a line's row), idComponente, idMovimento).
 inline constexpr const char* kFunComponenteOS = "funComponenteOS";
+// Per order (idOS): vlTotalComponente (the component lines), vlCredito, vlDesconto,
+// vlCreditoTaxaDoExequorio, vlDescontoAcordo (the agreement in status 1, the latest when
+// several), vlTotal (the first less the four others) and vlLancado (the invoices not deleted),
+// all in centavos.
+inline constexpr const char* kVwTotalLiquidoOS = "vwTotalLiquidoOS";
 inline constexpr const char* kFunSubComponenteOs = "funSubComponenteOs";
 inline constexpr const char* kVwComponenteOS = "vwComponenteOS";
 // @idComponenteOS, @idSubComponente, @idMovimento, @qtSubComponenteOs; out @idSubComponenteOs.

@@ -1,0 +1,141 @@
+#include "supervision/screens/ufrmMonitoraLancamentos.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/uDM.h"
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
+#include "platform/db/Query.h"
+#include "supervision/ConsultasDosMonitores.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <vector>
+
+using exq::supervision::ColunaDoMonitor;
+using exq::supervision::ConfiguracaoDoMonitor;
+
+namespace {
+
+constexpr int kLargura = 636;
+
+ConfiguracaoDoMonitor configuracao()
+{
+    using exq::SortKind;
+    return {
+        .secao = QStringLiteral("BarraLateral"),
+        .chaveGravada = QStringLiteral("PosicaoGravada"),
+        .larguraFixa = true,
+        .larguraPosicaoPadrao = kLargura,
+        .larguraPadrao = [](int) { return kLargura; },
+        .minutosAjustaveis = false,
+        .alturaDoPainel = 49,
+        .colunas = {ColunaDoMonitor{QStringLiteral("Data"), 115, SortKind::DateTime},
+                    ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true},
+                    ColunaDoMonitor{QStringLiteral("Filial"), 200},
+                    ColunaDoMonitor{QStringLiteral("Total"), 70, SortKind::Number},
+                    ColunaDoMonitor{QStringLiteral("Lançado"), 70, SortKind::Number},
+                    ColunaDoMonitor{QStringLiteral("Diferença"), 70, SortKind::Number}},
+    };
+}
+
+QString valor(exq::Money m)
+{
+    return exq::formatDecimal(m.toDouble(), 2);
+}
+
+struct Linha {
+    int idOS;
+    QDateTime dtOS;
+    QString cdOS, filial;
+    exq::Money total, lancado;
+};
+
+} // namespace
+
+TfrmMonitoraLancamento::TfrmMonitoraLancamento(QWidget* parent) : MonitorLateral(configuracao(), parent)
+{
+    setObjectName(QStringLiteral("frmMonitoraLancamento"));
+    setWindowTitle(QStringLiteral("OS's Com Valores abaixo do Lançado"));
+    edtLocalizar = new QLineEdit(Panel1);
+    edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
+    edtLocalizar->setFixedWidth(80);
+    btnLocalizar = new QPushButton(QStringLiteral("Localizar"), Panel1);
+    btnLocalizar->setObjectName(QStringLiteral("btnLocalizar"));
+    btnLocalizar->setAutoDefault(false);
+    connect(btnLocalizar, &QPushButton::clicked, this, [this] { btnLocalizarClick(); });
+    lblTotal = RotuloNegrito(QStringLiteral("0"), Panel1);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    const int antesDoFim = LinhaDoPainel->count() - 1; // before the stretch
+    LinhaDoPainel->insertWidget(antesDoFim, edtLocalizar);
+    LinhaDoPainel->insertWidget(antesDoFim + 1, btnLocalizar);
+    LinhaDoPainel->insertWidget(antesDoFim + 2, RotuloNegrito(QStringLiteral("Total de OS's:"), Panel1));
+    LinhaDoPainel->insertWidget(antesDoFim + 3, lblTotal);
+    LinhasDoPainel->addWidget(
+        RotuloNegrito(QStringLiteral("OS's Com Valor Total Maior que os Valores Lançados "), Panel1));
+}
+
+void TfrmMonitoraLancamento::btnAtualizarClick()
+{
+    edtLocalizar->clear();
+    MonitorLateral::btnAtualizarClick();
+}
+
+void TfrmMonitoraLancamento::btnLocalizarClick()
+{
+    const QString texto = edtLocalizar->text().trimmed();
+    if (texto.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Informe a OS a Localizar"), true);
+        edtLocalizar->setFocus();
+        return;
+    }
+    bool numero = false;
+    texto.toLongLong(&numero);
+    if (!numero) {
+        Local->MSG_OK(QStringLiteral("Informe um número de OS para localizar."), true);
+        edtLocalizar->setFocus();
+        return;
+    }
+    Atualiza([this] { MontaQry(); });
+}
+
+void TfrmMonitoraLancamento::MontaQry()
+{
+    bool numero = false;
+    const qint64 cdOS = edtLocalizar->text().trimmed().toLongLong(&numero);
+    const exq::supervision::monitores::Consulta c =
+        exq::supervision::monitores::Lancamentos(Local->idUsuario, numero ? std::optional<qint64>(cdOS) : std::nullopt);
+    // Every row is read before the list changes: a failure leaves the rows already shown.
+    std::vector<Linha> linhas;
+    exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
+    while (q.next())
+        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))), q.dateTime(QStringLiteral("dtOS")),
+                          q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("nmFilial")),
+                          q.money(QStringLiteral("vlTotal")), q.money(QStringLiteral("vlLancado"))});
+    LSV->setUpdatesEnabled(false);
+    LSV->clear();
+    for (const Linha& l : linhas) {
+        auto* item = NovoItem(l.idOS);
+        item->setText(0, l.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        item->setData(0, kPapelOrdem, l.dtOS);
+        item->setText(1, l.cdOS);
+        item->setText(2, l.filial);
+        const exq::Money diferenca = l.total - l.lancado;
+        const QList<exq::Money> valores = {l.total, l.lancado, diferenca};
+        for (int i = 0; i < valores.size(); ++i) {
+            item->setText(3 + i, valor(valores[i]));
+            item->setData(3 + i, kPapelOrdem, static_cast<qlonglong>(valores[i].cents()));
+        }
+        // Yellow: nothing launched yet; red: launched in part.
+        DefineImagem(item,
+                     l.lancado.cents() <= 0 ? kAmarela : (l.total.cents() > l.lancado.cents() ? kVermelha : kVerde));
+    }
+    LSV->setUpdatesEnabled(true);
+    lblTotal->setText(QString::number(linhas.size()));
+}
+
+EXQ_REGISTER_SCREEN(TfrmMonitoraLancamento)
