@@ -120,6 +120,16 @@ const bool registered = [] {
         .sql = QStringLiteral("ALTER TABLE tbgFilial ADD COLUMN flFilialPrestadoraServico SMALLINT DEFAULT 0"),
         .splitFrom = QStringLiteral("20261212_2200_reports_orders_servico_prestado_os"),
     });
+    // The regionals that group the branches, and the fleet vehicle's home branch.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1115_core_regionais"),
+        QStringLiteral("CREATE TABLE tbgRegional ("
+                       " idRegional {{ID}},"
+                       " nmRegional VARCHAR(60) NOT NULL);"
+                       "ALTER TABLE tbgFilial ADD COLUMN idRegional INTEGER;"
+                       "CREATE INDEX ixTbgFilial_Regional ON tbgFilial (idRegional, nmFilial);"
+                       "ALTER TABLE frtVeiculo ADD COLUMN idFilial INTEGER"),
+    });
     // The person views (vwPessoa) belong to the person registries.
     return true;
 }();

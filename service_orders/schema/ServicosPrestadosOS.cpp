@@ -32,6 +32,11 @@ const bool registered = [] {
                        " dtCadastro {{DATETIME}});"
                        "CREATE INDEX ixFunServicoPrestadoOS_idOS ON funServicoPrestadoOS (idOS)"),
     });
+    // The vehicle monitor reads the services rendered by the start of the vehicle's use.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1116_service_orders_servico_veiculo"),
+        QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_Veiculo ON funServicoPrestadoOS (dtHrInicioVeiculo)"),
+    });
     return true;
 }();
 
