@@ -4,7 +4,7 @@
 // columns the order needs in other modules' tables are added by their owners.
 #include "service_orders/Public.h"
 
-#include "contracts/ColunasDeServico.h"
+#include "contracts/Public.h"
 #include "platform/db/Schema.h"
 #include "registries/Public.h"
 
