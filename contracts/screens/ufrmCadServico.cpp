@@ -260,12 +260,9 @@ TfrmCadServico::TfrmCadServico(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent
         connect(Flag(QLatin1String(coluna)), &QCheckBox::clicked, this, [this] { AplicaCredito(); });
     connect(Flag(QStringLiteral("flExibirNaTabelaDePreco")), &QCheckBox::clicked, this, [this] { AplicaAnexo(); });
     connect(pgcDados, &QTabWidget::currentChanged, this, [this](int indice) {
-        QWidget* pagina = pgcDados->widget(indice);
-        if (pagina == tbsDetalhes)
+        if (pgcDados->widget(indice) == tbsDetalhes)
             AplicaAnexo();
-        for (AbaServico* aba : Abas)
-            if (aba->Pagina() == pagina)
-                aba->Mostra();
+        MostraAbaAtual();
     });
 }
 
@@ -471,8 +468,28 @@ void TfrmCadServico::SetFields()
     edtNmArquivoWord->setText(campo("nmArquivoWord").toString().trimmed());
     chbFlIncluiLogoNaImpressao->setChecked(exq::db::asBool(campo("flIncluiLogoNaImpressao")));
     RetornaDados();
-    if (Op != TOperacao::i && Op != TOperacao::u)
+    if (Op != TOperacao::i && Op != TOperacao::u) {
         AplicaVisibilidade();
+        MostraAbaAtual();
+    }
+}
+
+void TfrmCadServico::MostraAbaAtual()
+{
+    QWidget* pagina = pgcDados->currentWidget();
+    for (AbaServico* aba : Abas)
+        if (aba->Pagina() == pagina && pgcDados->isTabVisible(pgcDados->indexOf(pagina)))
+            aba->Mostra();
+}
+
+QString TfrmCadServico::DescricaoDoServico() const
+{
+    return ListaTemLinhas() ? QRY->FieldByName(QStringLiteral("dsServico")).toString().trimmed() : QString();
+}
+
+bool TfrmCadServico::ListaTemLinhas() const
+{
+    return QRY->Active() && !QRY->IsEmpty();
 }
 
 void TfrmCadServico::Foco()

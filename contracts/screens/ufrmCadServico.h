@@ -102,7 +102,11 @@ public:
     QList<AbaServico*> Abas;
 
     int ChaveDoServico() const override { return ChaveID; }
+    QString DescricaoDoServico() const override;
+    bool ListaTemLinhas() const override;
     QWidget* TelaDoServico() override { return this; }
+    bool& ArquivoEmProcesso() override { return FTPEmProcesso; }
+    int SegundosDeEspera() const override { return SegundosSemResposta; }
 
     void MontaQry(bool PreencherCampos) override;
     void RetornaDados() override;
@@ -130,6 +134,8 @@ public:
     void AplicaAnexo();
     // The detail pages that depend on the record's flags.
     void AplicaVisibilidade();
+    // Fills the link page on screen for the service shown.
+    void MostraAbaAtual();
 
 protected:
     void AposFormShow() override;

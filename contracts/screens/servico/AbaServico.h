@@ -6,13 +6,18 @@
 class QTabWidget;
 class QWidget;
 
-// What a link page of the plan-service registry may ask of the screen: the saved service's key
-// and the window its dialogs belong to.
+// What a link page of the plan-service registry may ask of the screen: the saved service's key,
+// its description, whether the list shows a row at all, the window its dialogs belong to, and
+// the screen's flag of a file being sent or deleted with the time the web server may stay silent.
 class HostServico {
 public:
     virtual ~HostServico() = default;
     virtual int ChaveDoServico() const = 0;
+    virtual QString DescricaoDoServico() const = 0;
+    virtual bool ListaTemLinhas() const = 0;
     virtual QWidget* TelaDoServico() = 0;
+    virtual bool& ArquivoEmProcesso() = 0;
+    virtual int SegundosDeEspera() const = 0;
 };
 
 // One link page of the plan-service registry: it builds its page inside the screen's page
