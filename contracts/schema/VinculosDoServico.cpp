@@ -57,7 +57,7 @@ void insereParUnico(ProcedureCall& c, const QString& tabela, const QString& chav
 
 const bool registered = [] {
     exq::db::Migrations::add({
-        QStringLiteral("20261213_1125_contracts_vinculos_do_servico"),
+        QStringLiteral("20261213_1140_contracts_vinculos_do_servico"),
         QStringLiteral(
             "CREATE TABLE cntServicoEmpresa ("
             " idServicoEmpresa {{ID}},"
