@@ -32,22 +32,24 @@ exq::db::SqlParams valores(const ProcedureCall& c)
             {QStringLiteral(":antigo"), credito(c, "@vlCreditoAntigo")}};
 }
 
-// Each write is one statement that leaves out a pair another row already holds (the grid of
-// credits writes thousands at once); a write that touched nothing is refused.
+// A write leaves out a pair another row already holds. The grid of credits writes thousands at
+// once: the insert looks the pair up by its index and then inserts one row (an INSERT ...
+// SELECT would make SQLite keep a statement journal for every call); an update of the credits
+// alone is one statement; a write that touched nothing is refused.
 void insere(ProcedureCall& c)
 {
-    const QVariant chave = c.scalar(
-        QStringLiteral("INSERT INTO funServicoTipoOS (idServico, idTipoOS, vlCredito, vlNovoCredito, "
-                       "vlCreditoAntigo) SELECT CAST(:servico AS INTEGER), CAST(:tipo AS INTEGER), "
-                       "CAST(:credito AS BIGINT), CAST(:novo AS BIGINT), CAST(:antigo AS BIGINT) WHERE NOT EXISTS "
-                       "(SELECT 1 FROM funServicoTipoOS WHERE idServico = :servico AND idTipoOS = :tipo) "
-                       "RETURNING idServicoTipoOS"),
-        valores(c));
-    if (exq::db::isNull(chave)) {
+    if (!exq::db::isNull(
+            c.scalar(QStringLiteral("SELECT 1 FROM funServicoTipoOS WHERE idServico = :servico AND idTipoOS = :tipo"),
+                     {{QStringLiteral(":servico"), c.in(QStringLiteral("@idServico"))},
+                      {QStringLiteral(":tipo"), c.in(QStringLiteral("@idTipoOS"))}}))) {
         exq::db::refuse(c, kParRepetido);
         return;
     }
-    c.out(QStringLiteral("idServicoTipoOs"), chave);
+    c.out(QStringLiteral("idServicoTipoOs"),
+          c.scalar(QStringLiteral("INSERT INTO funServicoTipoOS (idServico, idTipoOS, vlCredito, vlNovoCredito, "
+                                  "vlCreditoAntigo) VALUES (:servico, :tipo, :credito, :novo, :antigo) "
+                                  "RETURNING idServicoTipoOS"),
+                   valores(c)));
     c.setRetorno(1);
 }
 
@@ -56,6 +58,14 @@ void altera(ProcedureCall& c)
     const QVariant chave = c.in(QStringLiteral("@idServicoTipoOs"));
     exq::db::SqlParams params = valores(c);
     params.add(QStringLiteral(":chave"), chave);
+    // The credits of a row that keeps its pair (the usual case) touch no index.
+    if (c.exec(QStringLiteral("UPDATE funServicoTipoOS SET vlCredito = :credito, vlNovoCredito = :novo, "
+                              "vlCreditoAntigo = :antigo WHERE idServicoTipoOS = :chave AND idServico = :servico "
+                              "AND idTipoOS = :tipo"),
+               params) > 0) {
+        c.setRetorno(1);
+        return;
+    }
     const int linhas = c.exec(QStringLiteral("UPDATE funServicoTipoOS SET idServico = :servico, idTipoOS = :tipo, "
                                              "vlCredito = :credito, vlNovoCredito = :novo, vlCreditoAntigo = :antigo "
                                              "WHERE idServicoTipoOS = :chave AND NOT EXISTS (SELECT 1 FROM "
