@@ -2,6 +2,7 @@
 
 // What other subsystems use of supervision (the order screen calls its services directly).
 #include "supervision/CertidaoOS.h"
+#include "supervision/CorreioForaAtuacao.h"
 #include "supervision/DocumentosOS.h"
 
 #include "supervision/ArmazenamentoOS.h"

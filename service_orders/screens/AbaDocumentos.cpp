@@ -104,6 +104,7 @@ void AbaDocumentos::btnrenviaAnaliseClick()
     rgPeriodo->setVisible(false);
     btnEnviaAnalise->setVisible(false);
     btnrenviaAnalise->setVisible(false);
+    exq::supervision::EnviaEmailForaAtuacao(Documentos.Campo(QStringLiteral("cdOS")).toString().trimmed());
 }
 
 void AbaDocumentos::CertidaoTrocada(const QString& nmArquivo, const QString& aviso, const QString& sucesso)

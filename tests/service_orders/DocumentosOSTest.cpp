@@ -182,8 +182,12 @@ TEST_P(DocumentosOS, ARefusedAnalysisIsSentAgainOnceAndOtherwiseNothingIsWritten
     db().exec(QStringLiteral("UPDATE funAnaliseOS SET idStatus = 4, flRejeitada = 1 WHERE idOS = :os"), {{":os", os_}});
     aba.tsDocumentosShow();
     EXPECT_FALSE(aba.btnrenviaAnalise->isHidden());
+    exq::test::resetDialogs();
     aba.btnrenviaAnaliseClick();
-    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("OS Reenviada para Análise!"));
+    // No mail server is set here: the notice fails with its message, and nothing else does.
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages().first(), QStringLiteral("OS Reenviada para Análise!"));
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("OS Fora de Atuação: Erro na conexão")));
     EXPECT_TRUE(aba.btnrenviaAnalise->isHidden());
     EXPECT_TRUE(aba.btnEnviaAnalise->isHidden());
     EXPECT_TRUE(aba.rgPeriodo->isHidden());

@@ -1,0 +1,98 @@
+// "Reenviar Análise" mails the superintendency through the payments mailbox (the SMTP stand-in,
+// STARTTLS required); a mail server that is down leaves the request re-sent and says so.
+#include "platform/app/DeploymentSettings.h"
+#include "service_orders/screens/AbaDocumentos.h"
+#include "supervision/Public.h"
+#include "tests/net/TestPeers.h"
+#include "tests/service_orders/CadOSFixture.h"
+
+#include <QPushButton>
+
+using exq::test::dialogs;
+namespace s = exq::supervision;
+
+namespace {
+
+class ReenvioAnalise : public BarraDaOS {
+protected:
+    void SetUp() override
+    {
+        BarraDaOS::SetUp();
+        if (IsSkipped())
+            return;
+        correio_ = std::make_unique<exq::test::SmtpTestServer>();
+        ASSERT_TRUE(correio_->failure().isEmpty()) << correio_->failure().toStdString();
+        const exq::net::MailServer servidor = correio_->server();
+        const QString conta = QString::fromLatin1(s::kContaPagamentos) + u'/';
+        define(conta + QStringLiteral("Servidor"), servidor.host);
+        define(conta + QStringLiteral("Porta"), QString::number(servidor.port));
+        define(conta + QStringLiteral("Usuario"), servidor.user);
+        define(conta + QStringLiteral("Senha"), servidor.password);
+        define(conta + QStringLiteral("Endereco"), servidor.user);
+        define(conta + QStringLiteral("CertificadoCA"), servidor.tls.caFile);
+        define(QString::fromLatin1(s::kEmailSuperintendencia), QStringLiteral("superintendencia@exequorio.test"));
+        os_ = ordens_[1];
+        db().exec(QStringLiteral("INSERT INTO funAnaliseOS (idOS, idStatus, flRejeitada) VALUES (:os, 4, 0)"),
+                  {{":os", os_}});
+        abre();
+        mostra(os_);
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        for (const QByteArray& nome : definidas_)
+            qunsetenv(nome.constData());
+        correio_.reset();
+        BarraDaOS::TearDown();
+    }
+    void define(const QString& chave, const QString& valor)
+    {
+        const QByteArray nome = exq::DeploymentSettings::environmentName(chave).toLatin1();
+        definidas_ << nome;
+        qputenv(nome.constData(), valor.toUtf8());
+    }
+    int status()
+    {
+        return db()
+            .scalar(QStringLiteral("SELECT idStatus FROM funAnaliseOS WHERE idOS = :os"), {{":os", os_}})
+            .toInt();
+    }
+
+    std::unique_ptr<exq::test::SmtpTestServer> correio_;
+    QByteArrayList definidas_;
+    int os_ = 0;
+};
+
+TEST_P(ReenvioAnalise, TheSuperintendencyGetsTheOrdersNumber)
+{
+    frm->Documentos->btnrenviaAnaliseClick();
+    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("OS Reenviada para Análise!"),
+                                                 QStringLiteral("OS Fora de Atuação: Email Enviada com Sucesso!")}));
+    EXPECT_EQ(status(), 1);
+    const QList<QByteArray> recebidas = correio_->messages();
+    ASSERT_EQ(recebidas.size(), 1);
+    const QByteArray& mensagem = recebidas.first();
+    EXPECT_TRUE(mensagem.contains("superintendencia@exequorio.test"));
+    EXPECT_TRUE(mensagem.contains("Cod. OS: 1 <br />")) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains("iso-8859-1")) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains("text/html"));
+    EXPECT_TRUE(correio_->envelopes().first().contains("RCPT TO:<superintendencia@exequorio.test>"));
+}
+
+TEST_P(ReenvioAnalise, AMailServerThatIsDownStopsNothing)
+{
+    correio_.reset();
+    frm->Documentos->btnrenviaAnaliseClick();
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages().first(), QStringLiteral("OS Reenviada para Análise!"));
+    EXPECT_TRUE(
+        dialogs().lastMessage().startsWith(QStringLiteral("OS Fora de Atuação: Erro na conexão ou autenticação: ")))
+        << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(status(), 1);
+    EXPECT_EQ(historicoDe(db(), os_).last(), QStringLiteral("RE-SOLICITAÇÃO DE ANÁLISE OS FORA DE ATUAÇÃO."));
+    EXPECT_TRUE(frm->Documentos->btnrenviaAnalise->isHidden());
+}
+
+EXQ_INSTANTIATE_DB_TEST(ReenvioAnalise);
+
+} // namespace
