@@ -33,23 +33,21 @@ exq::db::SqlParams valores(const ProcedureCall& c)
 }
 
 // A write leaves out a pair another row already holds. The grid of credits writes thousands at
-// once: the insert looks the pair up by its index and then inserts one row (an INSERT ...
-// SELECT would make SQLite keep a statement journal for every call); an update of the credits
-// alone is one statement; a write that touched nothing is refused.
+// once, so each write is one statement in the usual case: the insert leaves a pair already there
+// to the unique index (no row comes back), an update of the credits alone touches no index; a
+// write that touched nothing is refused.
 void insere(ProcedureCall& c)
 {
-    if (!exq::db::isNull(
-            c.scalar(QStringLiteral("SELECT 1 FROM funServicoTipoOS WHERE idServico = :servico AND idTipoOS = :tipo"),
-                     {{QStringLiteral(":servico"), c.in(QStringLiteral("@idServico"))},
-                      {QStringLiteral(":tipo"), c.in(QStringLiteral("@idTipoOS"))}}))) {
+    const QVariant chave =
+        c.scalar(QStringLiteral("INSERT INTO funServicoTipoOS (idServico, idTipoOS, vlCredito, vlNovoCredito, "
+                                "vlCreditoAntigo) VALUES (:servico, :tipo, :credito, :novo, :antigo) "
+                                "ON CONFLICT (idServico, idTipoOS) DO NOTHING RETURNING idServicoTipoOS"),
+                 valores(c));
+    if (exq::db::isNull(chave)) {
         exq::db::refuse(c, kParRepetido);
         return;
     }
-    c.out(QStringLiteral("idServicoTipoOs"),
-          c.scalar(QStringLiteral("INSERT INTO funServicoTipoOS (idServico, idTipoOS, vlCredito, vlNovoCredito, "
-                                  "vlCreditoAntigo) VALUES (:servico, :tipo, :credito, :novo, :antigo) "
-                                  "RETURNING idServicoTipoOS"),
-                   valores(c)));
+    c.out(QStringLiteral("idServicoTipoOs"), chave);
     c.setRetorno(1);
 }
 
