@@ -23,6 +23,7 @@ class QWidget;
 //   RetornaLocalCorpo              -> PosicionaLocalCorpo
 //   MontaComponenteOS              -> MontaComponentes
 //   MontaUsoFuturo                 -> MontaCreditosFuturos
+//   MontaCreditosUsoFuturo         -> MontaCreditosFuturos
 //   VerificaFaturasSolicitante     -> VerificaFaturasAbertasSolicitante
 //   AjustaTipoOS                   -> ConfiguraTipoOS
 
@@ -49,7 +50,8 @@ inline constexpr const char* kFunFaturaOS = "funFaturaOS";
 
 // The order's component lines (idComponenteOs, idOS, idComponente, qtComponente, vlComponente
 // and vlDesconto in cents, vlComissao, idUsuarioComissiona, idUsuarioVenda, idFilialVenda,
-// idServicoTaxaDoExequerio, flUnirComponente, idEmpresaParceira, idMovimento, vlRateio), the
+// idServicoTaxaDoExequerio, flUnirComponente, idEmpresaParceira, idMovimento, vlRateio, the
+// cost allowance's vlCusto and idUsuarioCusto, flComissao), the
 // sub-components stored for a line (idSubComponenteOs, idComponenteOs, idSubComponente,
 // qtSubComponenteOs, idMovimento) and the view of both with their stock movements
 // (idOS, idComponenteOs, idSubComponenteOs (Null on a line's row), idComponente, idMovimento).
@@ -67,6 +69,32 @@ inline constexpr const char* kSPIfunSubComponenteOs = "SPIfunSubComponenteOs";
 inline constexpr const char* kSPUfunSubComponenteOs = "SPUfunSubComponenteOs";
 // @idSubComponenteOs. Each sets Retorno 1 when it wrote its row, -1 otherwise.
 inline constexpr const char* kSPDfunSubComponenteOs = "SPDfunSubComponenteOs";
+
+// The order's lines, written by the order screen and, for the allowance, by the commissions:
+// SPIfunComponenteOs2 (@idComponente, @idOS, @qtComponente, @vlComponente, @vlDesconto,
+// @idMovimento, @vlComissao, @idUsuarioComissiona, @vlRateio, @idServicoTaxaDoExequerio,
+// @flUnirComponente, @idUsuarioVenda, @idFilialVenda, @idEmpresaParceira; out @idComponenteOs),
+// SPDfunComponenteOs (@idComponenteOs; its sub-lines go with it), SPUfunComponenteOsUnir2
+// (@idComponente = the first component, @flAtualizaValor, @idOS, @flUnir), SPUfunComponenteOSDesconto
+// (@idComponenteOS, @vlDesconto) and SPUfunComponenteOSComissiona (@idComponenteOS, @vlComissiona,
+// @idUsuarioComissiona, @idUsuarioVenda, @idFilialVenda, @vlCusto, @idUsuarioCusto; or only
+// @idComponenteOS and the tick in @vlComissiona). Money in cents; each sets Retorno 1 or -1.
+inline constexpr const char* kSPIfunComponenteOs2 = "SPIfunComponenteOs2";
+inline constexpr const char* kSPDfunComponenteOs = "SPDfunComponenteOs";
+inline constexpr const char* kSPUfunComponenteOsUnir2 = "SPUfunComponenteOsUnir2";
+inline constexpr const char* kSPUfunComponenteOSDesconto = "SPUfunComponenteOSDesconto";
+inline constexpr const char* kSPUfunComponenteOSComissiona = "SPUfunComponenteOSComissiona";
+
+// The credits of future-use sales an order took (idRegistro, idVenda (one order per sale), idOS,
+// vlCredito in cents, idUsuarioRegistro, dtRegistro): SPIfunVendaOSCreditoFuturo (@idVenda, @idOS,
+// @vlCredito, @idUsuarioRegistro; out @idRegistro), SPDfunVendaOSCreditoFuturo (@idRegistro).
+inline constexpr const char* kFunVendaOSCreditoFuturo = "funVendaOSCreditoFuturo";
+inline constexpr const char* kSPIfunVendaOSCreditoFuturo = "SPIfunVendaOSCreditoFuturo";
+inline constexpr const char* kSPDfunVendaOSCreditoFuturo = "SPDfunVendaOSCreditoFuturo";
+// The order's discount (@idOs, @idUsuarioDesconto, @vlDesconto in cents, @nmUsuarioConectado) and
+// plan-fee credit (@idOS, @vlCreditoTaxaDoExequorio in cents, @nmUsuarioConectado).
+inline constexpr const char* kSPUfunOs_vlDesconto = "SPUfunOs_vlDesconto";
+inline constexpr const char* kSPUfunOS_vlCreditoTaxaDoExequorio = "SPUfunOS_vlCreditoTaxaDoExequorio";
 
 // The component chooser ("Escolha de Componente"): the order, sale and budget screens ask it
 // for one catalog component with its quantity, discount, free value and seller. It writes

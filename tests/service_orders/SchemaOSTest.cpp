@@ -18,6 +18,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP VIEW vwComponenteOS;"
         "DROP VIEW vwTotalLiquidoOS;"
         "DROP TABLE funAcordoOS;"
+        "DROP TABLE funVendaOSCreditoFuturo;"
         "DROP TABLE funSubComponenteOs;"
         "DROP TABLE funComponenteOS;"
         "DROP TABLE funServicoPrestadoOS;"
@@ -54,7 +55,9 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
                        "'20261212_2200_reports_orders_servico_prestado_os', '20261213_0603_service_orders_historico', "
                        "'20261213_0604_service_orders_faturas', '20261213_0630_service_orders_pos_servico', "
                        "'20261213_0820_service_orders_componentes_os', '20261213_1110_service_orders_acordos_os', "
-                       "'20261213_1116_service_orders_servico_veiculo')"));
+                       "'20261213_1116_service_orders_servico_veiculo', "
+                       "'20261213_1130_service_orders_componentes_os_custo', "
+                       "'20261213_1131_service_orders_credito_uso_futuro')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
