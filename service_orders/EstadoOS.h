@@ -59,9 +59,12 @@ struct EstadoCerimonial {
     int idReligiaoCerimonial = 0;
 };
 
-// "Componentes": the totals and the right of "Ajuda de Custo".
+// "Componentes": the totals as the tab shows them (zero for a donation) and the right of "Ajuda de
+// Custo". vlTotal is what the order charges: its instalments and performed services use it.
 struct EstadoComponentes {
     exq::Money vlSubTotal, vlDesconto, vlTotal;
+    // The total the cost allowance may not pass.
+    exq::Money valorTotalOS;
     // The user lacks the right of "Ajuda de Custo".
     bool NaoConfigurarComissionamento = false;
 };

@@ -47,6 +47,8 @@ public:
     virtual bool AbreOrdemDoCursor() = 0;
     // The list searched again with the current criteria, the cursor back on the open order.
     virtual void RefazBusca() = 0;
+    // The open order read again from the database into every tab (the list then holds it alone).
+    virtual void RelerOrdem() = 0;
     // "Cancela": the insert or edit abandoned.
     virtual void Cancela() = 0;
 };

@@ -13,7 +13,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("tbtGrava"),
         QStringLiteral("mnuImprimir"),
         QStringLiteral("RegistraravisodeltimosDesejos1"),
-        QStringLiteral("btnOrcamento"),
         QStringLiteral("btnHistoricoFatura"),
         // "Ordem de Servico".
         QStringLiteral("btnNovaObservacao"),
@@ -24,11 +23,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnIncluirServico"),
         QStringLiteral("btnAlterarServico"),
         QStringLiteral("btnLinkRastreamento"),
-        // "Componentes".
-        QStringLiteral("btnDescontoComp"),
-        QStringLiteral("btnComissionar"),
-        QStringLiteral("btnAddcredito"),
-        QStringLiteral("btnRemoverCredito"),
         // "Parcelas".
         QStringLiteral("btnGerarParcelas"),
         QStringLiteral("btnIncluirParcela"),

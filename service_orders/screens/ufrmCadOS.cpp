@@ -212,6 +212,7 @@ public:
     }
 
     void RefazBusca() override { tela_->RefazBusca(); }
+    void RelerOrdem() override { tela_->RelerOrdem(); }
     void Cancela() override { tela_->tbtCancelaClick(); }
 
 private:
@@ -335,7 +336,10 @@ void TfrmCadOS::LigaBotoes()
             tbsPrincipalShow();
         else if (pgcDados->widget(indice) == TbsRegistroDeObito)
             TbsRegistroDeObitoShow();
+        else if (pgcDados->widget(indice) == tbsComponentes)
+            Componentes->tbsComponenteShow();
     });
+    connect(btnOrcamento, &QToolButton::clicked, this, [this] { btnOrcamentoClick(); });
 }
 
 void TfrmCadOS::LigaEventos()
@@ -377,6 +381,9 @@ void TfrmCadOS::Habilita()
     for (exq::service_orders::AbaOS* aba : abas_)
         aba->Habilita(Op);
     exq::service_orders::DesabilitaItensPendentes(this);
+    // The budget screen belongs to the sales: until they register it the button stays off.
+    if (!ScreenRegistry::contains(QStringLiteral("TfrmCadOrcamento")))
+        btnOrcamento->setEnabled(false);
 }
 
 void TfrmCadOS::InsereHistoricoOS(const QString& Descricao)
@@ -510,6 +517,23 @@ void TfrmCadOS::RefazBusca()
         QRY->setRecNo(0);
         dbg->setCurrentIndex(QRY->index(0, 0));
     }
+}
+
+void TfrmCadOS::RelerOrdem()
+{
+    if (ChaveID <= 0)
+        return;
+    ReabreLista(true);
+    SetVisible();
+    SetFields();
+}
+
+void TfrmCadOS::btnOrcamentoClick()
+{
+    if (!ScreenRegistry::contains(QStringLiteral("TfrmCadOrcamento")))
+        return;
+    TfrmSimples* frm = nullptr;
+    Local->CriaForm(QStringLiteral("TfrmCadOrcamento"), frm, false);
 }
 
 void TfrmCadOS::cmbLocalizaPorClick()

@@ -116,6 +116,10 @@ public:
     void BtnLocalizaClick() override;
     // The list searched again with the current criteria, the cursor back on the open order.
     void RefazBusca();
+    // The open order read again from the database: the list holds it alone, every tab reloads it.
+    void RelerOrdem();
+    // "Orçamento": the budget screen, once the sales register it.
+    void btnOrcamentoClick();
 
     // The tabs' checks of the save in their sequence: the first failure is shown, its page and
     // field brought forward and its label painted red; true when every check passes.

@@ -43,6 +43,9 @@ TEST_P(CoberturaNaOS, TheButtonShowsTheCoverageOfTheOrderOnScreen)
                                  .idSolicitante = p,
                                  .idContrato = contratoCom(QStringLiteral("C-2"), QStringLiteral("Traslado"))});
     ASSERT_NE(primeira, segunda);
+    // Plan members' orders: "Cobertura" is enabled for them alone.
+    db().exec(
+        QStringLiteral("UPDATE funOS SET idTipoOS = (SELECT MAX(idTipoOS) FROM funTipoOS WHERE flAssociado = 1)"));
 
     abre();
     mostra(segunda);
