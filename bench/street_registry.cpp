@@ -164,16 +164,15 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::sameRows(engine, "open the list", bench::listedKeys(*frm.QRY, QStringLiteral("idLogradouro")),
                         bench::floorKeys(c, primeira));
     }
-    const auto [abrir, abrirBare] = bench::compare(
-        [] {
-            TfrmCadLogradouro frm;
-            frm.show();
-        },
-        [&] { bench::floorKeys(c, primeira); }, kRepeats);
-    bench::report(engine, "open the list", abrir, abrirBare,
-                  "the first 25 neighbourhoods with streets in city and name order, then only their streets sorted");
-    if (c.engine() == Engine::Postgres)
-        bench::printPlan(c, primeira, {});
+    bench::timeOpening<TfrmCadLogradouro>(
+        engine, c, primeira, {},
+        "the first 25 neighbourhoods with streets in city and name order, then only their streets sorted", kRepeats);
+    if (c.engine() == Engine::Postgres) {
+        TfrmCadLogradouro frm;
+        frm.show();
+        std::printf("ours:\n");
+        bench::printPlan(c, frm.QRY->SQL() + QStringLiteral(" LIMIT 25"), frm.QRY->Params());
+    }
 
     TfrmCadLogradouro frm;
     frm.show();
@@ -196,16 +195,11 @@ void run(const char* engine, const ConnectionSettings& settings)
             busca.item == 0 ? floorNameContains(c, busca.texto) : floorNeighbourhoodStarts(c, busca.texto);
         bench::sameRows(engine, busca.rotulo, bench::listedKeys(*frm.QRY, QStringLiteral("idLogradouro")),
                         bench::floorKeys(c, floor.sql, floor.params));
-        const auto [buscar, buscarBare] = bench::compare(
-            [&] {
-                frm.EdtTextoLocaliza->setText(busca.texto);
-                frm.BtnLocalizaClick();
-            },
-            [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
-        bench::report(engine, busca.rotulo, buscar, buscarBare, floor.what);
-        if (c.engine() == Engine::Postgres)
-            bench::printPlan(c, floor.sql, floor.params);
-        std::printf("%-10s   %s\n", engine, qPrintable(frm.lblQtdResultado->text()));
+        bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, floor.what, kRepeats);
+        if (c.engine() == Engine::Postgres) {
+            std::printf("ours:\n");
+            bench::printPlan(c, frm.QRY->SQL() + QStringLiteral(" LIMIT 1000"), frm.QRY->Params());
+        }
     }
     DM->ADOConnection1.close();
 }

@@ -253,6 +253,17 @@ const bool registered = [] {
             "INSERT INTO tbgRegiao (nmRegiao, flSistema) VALUES ('Sudeste', 1);"
             "INSERT INTO tbgRegiao (nmRegiao, flSistema) VALUES ('Sul', 1)"),
     });
+    // The street list's "starts with" on a neighbourhood or city: on PostgreSQL the folded
+    // name's prefix is looked up in an index, whose statistics also tell the planner how few
+    // neighbourhoods match (without them it read every street). SQLite plans it well as is.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261213_1300_registries_prefixo_bairro_cidade"),
+        .sql = QString(),
+        .postgresSql = QStringLiteral("CREATE INDEX ixTbgBairro_NomeDobrado ON tbgBairro (fnFold(nmBairro) "
+                                      "text_pattern_ops);"
+                                      "CREATE INDEX ixTbgCidade_NomeDobrado ON tbgCidade (fnFold(nmCidade) "
+                                      "text_pattern_ops)"),
+    });
 
     // One row per street, also for a street without neighbourhood or district; the city,
     // state and region come through the neighbourhood, the district's own city and state

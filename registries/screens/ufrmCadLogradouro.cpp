@@ -99,25 +99,32 @@ void TfrmCadLogradouro::MontaQry(bool PreencherCampos)
     const bool porChave = Op == TOperacao::i || Op == TOperacao::u || PreencherCampos;
     if (Op != TOperacao::l && !porChave) {
         // The first rows of an order that spans three tables, without sorting every street:
-        // only the streets without a neighbourhood and those of the neighbourhoods up to the
-        // 25th that has streets (in city and name order, ties included) can be among them.
+        // only the streets without a neighbourhood and those of the first 25 neighbourhoods
+        // that have streets (in city and name order, with every neighbourhood tied with the
+        // 25th) can be among them. Each set is small and found through an index; the tie is
+        // an equality so that the planner sees how few rows it gives.
+        const QString comRuas =
+            QStringLiteral("EXISTS (SELECT 1 FROM tbgLogradouro L3 WHERE L3.idBairro = %1.idBairro)");
         QRY->Add(
-            QStringLiteral("AND (L.idBairro IS NULL OR L.idBairro IN (SELECT B2.idBairro FROM tbgBairro B2"
-                           " JOIN tbgCidade C2 ON C2.idCidade = B2.idCidade"
-                           " WHERE NOT EXISTS (SELECT 1 FROM tbgBairro B3 WHERE EXISTS (SELECT 1 FROM tbgLogradouro L3"
-                           " WHERE L3.idBairro = B3.idBairro) LIMIT 1 OFFSET 24)"
-                           " OR (C2.nmCidade, B2.nmBairro) <= (SELECT C3.nmCidade, B3.nmBairro FROM tbgBairro B3"
-                           " JOIN tbgCidade C3 ON C3.idCidade = B3.idCidade"
-                           " WHERE EXISTS (SELECT 1 FROM tbgLogradouro L3 WHERE L3.idBairro = B3.idBairro)"
-                           " ORDER BY C3.nmCidade, B3.nmBairro LIMIT 1 OFFSET 24)))"));
+            QStringLiteral("AND L.idLogradouro IN (SELECT L5.idLogradouro FROM tbgLogradouro L5 WHERE L5.idBairro IS"
+                           " NULL UNION ALL SELECT L6.idLogradouro FROM tbgLogradouro L6 WHERE L6.idBairro IN"
+                           " (SELECT P.idBairro FROM (SELECT B2.idBairro FROM tbgBairro B2 JOIN tbgCidade C2 ON"
+                           " C2.idCidade = B2.idCidade WHERE %1 ORDER BY C2.nmCidade, B2.nmBairro LIMIT 25) P"
+                           " UNION SELECT B8.idBairro FROM tbgBairro B8 JOIN tbgCidade C8 ON C8.idCidade ="
+                           " B8.idCidade WHERE (C8.nmCidade, B8.nmBairro) = (SELECT C3.nmCidade, B3.nmBairro"
+                           " FROM tbgBairro B3 JOIN tbgCidade C3 ON C3.idCidade = B3.idCidade WHERE %2"
+                           " ORDER BY C3.nmCidade, B3.nmBairro LIMIT 1 OFFSET 24)))")
+                .arg(comRuas.arg(QStringLiteral("B2")), comRuas.arg(QStringLiteral("B3"))));
     }
     if (Op == TOperacao::l) {
         const QString texto = EdtTextoLocaliza->text();
         // The few neighbourhoods (or cities) whose name starts with the text are found first,
-        // then their streets through the street's neighbourhood index: no street is read twice.
+        // then their streets through the street's neighbourhood index, then those streets by
+        // key: no street is read twice, and none is read that is not listed.
         auto comecaCom = [&](const QString& coluna) {
-            QRY->Add(QStringLiteral("AND L.idBairro IN (SELECT B4.idBairro FROM tbgBairro B4"
-                                    " JOIN tbgCidade C4 ON C4.idCidade = B4.idCidade WHERE fnFold(%1) LIKE :busca")
+            QRY->Add(QStringLiteral("AND L.idLogradouro IN (SELECT L7.idLogradouro FROM tbgBairro B4"
+                                    " JOIN tbgCidade C4 ON C4.idCidade = B4.idCidade"
+                                    " JOIN tbgLogradouro L7 ON L7.idBairro = B4.idBairro WHERE fnFold(%1) LIKE :busca")
                          .arg(coluna) +
                      DM->ADOConnection1.dialect().likeEscape() + QLatin1Char(')'));
             QRY->Bind(QStringLiteral(":busca"), exq::db::likeStartsWith(exq::db::fold(texto)));
