@@ -1,0 +1,249 @@
+// The side-bar monitors over the 1,000,000 orders of the order-list benchmark (GeradorOS), to
+// which this one adds five component lines and one to three invoices per order, a service
+// rendered with a vehicle on every second order, regionals, vehicles, executors and a user who
+// sees every branch; orders older than 30 days are concluded (status 3), as they are in use.
+// On SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+// one refresh of each monitor (the query and the list filled) beside the same bound SQL run by
+// the bare Qt driver, every value of every row read. Goal: each within 1.2x its floor; the
+// open-orders and vehicle refreshes well under a second. The launch query's time is printed,
+// and on PostgreSQL its plan.
+#include "bench/BenchSupport.h"
+#include "bench/GeradorOS.h"
+#include "platform/db/Schema.h"
+#include "supervision/ConsultasDosMonitores.h"
+#include "supervision/screens/ufrmMonitoraLancamentos.h"
+#include "supervision/screens/ufrmMonitoraOS.h"
+#include "supervision/screens/ufrmMonitoraVeiculo.h"
+
+#include "core/services/MaskedEdit.h"
+
+#include <QTreeWidget>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 5;
+constexpr int kPrimeiraChave = 5000000; // keys of the rows this benchmark adds start above it
+constexpr int kRegionais = 5;
+constexpr int kVeiculos = 200;
+constexpr int kExecutores = 500;
+constexpr int kFaturasPorOrdem = 3; // at most; the deleted invoices take keys after them
+constexpr const char* kLogin = "supervisor-dos-monitores";
+
+class GeradorMonitores {
+public:
+    explicit GeradorMonitores(Connection& c) : c_(c) {}
+
+    void Limpa()
+    {
+        Transaction tx(c_);
+        c_.exec(QStringLiteral("DELETE FROM funServicoPrestadoOS WHERE idOS > 0"));
+        c_.exec(QStringLiteral("DELETE FROM funComponenteOS WHERE idOS > 0"));
+        c_.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idOS > 0"));
+        c_.exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS > 0"));
+        for (const char* tabela : {"cntFatura WHERE idFatura", "funComponente WHERE idComponente",
+                                   "funServicoPrestado WHERE idServicoPrestado", "dbFolha.folCarreira WHERE idCarreira",
+                                   "dbFolha.folFuncionario WHERE idFuncionario", "frtVeiculo WHERE idVeiculo"})
+            c_.exec(QStringLiteral("DELETE FROM %1 > :k").arg(QLatin1String(tabela)), {{":k", kPrimeiraChave}});
+        // The supervisor's person goes with the order benchmark's persons.
+        c_.exec(QStringLiteral("DELETE FROM segVisibilidadeFilial WHERE idUsuario IN (SELECT idPessoa FROM segUsuario "
+                               "WHERE nmLogin = :login)"),
+                {{":login", kLogin}});
+        c_.exec(QStringLiteral("DELETE FROM segUsuario WHERE nmLogin = :login"), {{":login", kLogin}});
+        c_.exec(QStringLiteral("UPDATE tbgFilial SET idRegional = NULL WHERE idRegional > :k"),
+                {{":k", kPrimeiraChave}});
+        c_.exec(QStringLiteral("DELETE FROM tbgRegional WHERE idRegional > :k"), {{":k", kPrimeiraChave}});
+        tx.commit();
+    }
+
+    // Returns the user who sees every branch.
+    int Preenche(int ordens)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool pg = c_.engine() == Engine::Postgres;
+        const auto numeros = [pg](int ate) {
+            return pg ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS g (i)").arg(ate)
+                      : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                       "SELECT i FROM n")
+                            .arg(ate);
+        };
+        const QString k = QString::number(kPrimeiraChave);
+        const QString filial = QString::number(bench::GeradorOS::kPrimeiraFilial);
+        const QString ultima = pg ? QStringLiteral("(SELECT MAX(dtOS) FROM funOS) - INTERVAL '30 days'")
+                                  : QStringLiteral("(SELECT strftime('%Y-%m-%d %H:%M:%S', MAX(dtOS), '-30 days') || "
+                                                   "'.000' FROM funOS)");
+        Transaction tx(c_);
+        c_.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + N.i, 'REGIONAL ' || "
+                               "CAST(N.i AS TEXT) FROM (%2) N")
+                    .arg(k, numeros(kRegionais)));
+        c_.exec(QStringLiteral("UPDATE tbgFilial SET idRegional = %1 + 1 + idFilial % %2 WHERE idFilial > %3")
+                    .arg(k)
+                    .arg(kRegionais)
+                    .arg(filial));
+        // One order in 50 is a donation (type 7), one in 40 out of the area; one in ten has a
+        // credit; only the last 30 days are still open or executed.
+        c_.exec(QStringLiteral("UPDATE funOS SET idTipoOS = CASE WHEN idOS % 50 = 0 THEN 7 ELSE 1 END, "
+                               "flOsForaAtuacao = CASE WHEN idOS % 40 = 0 THEN 1 ELSE 0 END, "
+                               "vlCredito = CASE WHEN idOS % 10 = 0 THEN 5000 ELSE 0 END, "
+                               "idStatusOS = CASE WHEN dtOS < %1 THEN 3 ELSE idStatusOS END")
+                    .arg(ultima));
+        c_.exec(QStringLiteral("INSERT INTO funComponente (idComponente, flPlano) VALUES (%1 + 1, 0)").arg(k));
+        // Five lines per order.
+        c_.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                               "vlDesconto) SELECT O.idOS, %1 + 1, 1 + L.l % 2, 10000 + (O.idOS * 7 + L.l * 13) % "
+                               "50000, CASE WHEN L.l = 3 THEN 500 ELSE 0 END FROM funOS O CROSS JOIN (SELECT 1 AS l "
+                               "UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5) L")
+                    .arg(k));
+        // One to three invoices per order (keys k + 3 (idOS - 1) + 1 to 3) that launch its net total; one order in 200
+        // falls a real short, one in 500 has no invoice at all, and one in 1000 a deleted one besides.
+        c_.exec(QStringLiteral(
+                    "INSERT INTO cntFatura (idFatura, vlFatura, idTipoFatura, flExcluida) "
+                    "SELECT %1 + (T.idOS - 1) * 3 + P.p, "
+                    "T.liquido / (1 + T.idOS % 3) + CASE WHEN P.p = 1 THEN T.liquido % (1 + T.idOS % 3) ELSE 0 END "
+                    "- CASE WHEN P.p = 1 AND T.idOS % 200 = 1 THEN 1000 ELSE 0 END, 4, 0 "
+                    "FROM (SELECT O.idOS, SUM(CO.qtComponente * CO.vlComponente - CO.vlDesconto) - "
+                    "COALESCE(MAX(O.vlCredito), 0) AS liquido FROM funOS O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
+                    "GROUP BY O.idOS) T "
+                    "JOIN (SELECT 1 AS p UNION ALL SELECT 2 UNION ALL SELECT 3) P ON P.p <= 1 + T.idOS % 3 "
+                    "WHERE T.idOS % 500 <> 3")
+                    .arg(k));
+        c_.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, vlFatura, idTipoFatura, flExcluida) "
+                               "SELECT %1 + %2 + idOS, 99999, 4, 1 FROM funOS WHERE idOS % 1000 = 7")
+                    .arg(k)
+                    .arg(kFaturasPorOrdem * ordens));
+        c_.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) SELECT idFatura, CASE WHEN idFatura > %1 + %2 "
+                               "THEN idFatura - %1 - %2 ELSE (idFatura - %1 - 1) / 3 + 1 END FROM cntFatura "
+                               "WHERE idFatura > %1")
+                    .arg(k)
+                    .arg(kFaturasPorOrdem * ordens));
+        // An agreement in status 1 without discount on one order in 100.
+        c_.exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, idStatusAcordo, vlDesconto) SELECT idOS, 1, 0 "
+                               "FROM funOS WHERE idOS % 100 = 5"));
+        // Vehicles, executors and one service rendered with a vehicle on every second order.
+        c_.exec(QStringLiteral("INSERT INTO frtVeiculo (idVeiculo, nnVeiculo, dsPlaca, idFilial) SELECT %1 + N.i, "
+                               "CAST(N.i AS TEXT), 'ABC' || CAST(1000 + N.i AS TEXT), %2 + 1 + N.i % 50 FROM (%3) N")
+                    .arg(k, filial, numeros(kVeiculos)));
+        c_.exec(QStringLiteral("INSERT INTO dbFolha.folFuncionario (idFuncionario, nmFuncionario) SELECT %1 + N.i, "
+                               "'MOTORISTA ' || CAST(N.i AS TEXT) FROM (%2) N")
+                    .arg(k, numeros(kExecutores)));
+        c_.exec(QStringLiteral("INSERT INTO dbFolha.folCarreira (idCarreira, idFuncionario) SELECT %1 + N.i, %1 + N.i "
+                               "FROM (%2) N")
+                    .arg(k, numeros(kExecutores)));
+        c_.exec(QStringLiteral("INSERT INTO funServicoPrestado (idServicoPrestado, nmServicoPrestado) "
+                               "VALUES (%1 + 1, 'REMOÇÃO')")
+                    .arg(k));
+        const QString mais = pg ? QStringLiteral("O.dtOS + INTERVAL '%1 hours'")
+                                : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', O.dtOS, '+%1 hours') || '.000'");
+        c_.exec(QStringLiteral("INSERT INTO funServicoPrestadoOS (idServicoPrestado, idOS, idFilialPrestadora, "
+                               "dtHrInicioVeiculo, dtHrFimVeiculo, idVeiculo, idCarreiraExecutante) "
+                               "SELECT %1 + 1, O.idOS, O.idFilialCadastro, %2, %3, %1 + 1 + O.idOS % %4, "
+                               "%1 + 1 + O.idOS % %5 FROM funOS O WHERE O.idOS % 2 = 0")
+                    .arg(k, mais.arg(1), mais.arg(3))
+                    .arg(kVeiculos)
+                    .arg(kExecutores));
+        // A supervisor who sees every branch.
+        const int idUsuario = c_.scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES "
+                                                       "('SUPERVISOR', 1) RETURNING idPessoa"))
+                                  .toInt();
+        c_.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) VALUES (:u, :login, %1 + 1)")
+                    .arg(filial),
+                {{":u", idUsuario}, {":login", kLogin}});
+        c_.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT :u, idFilial FROM "
+                               "tbgFilial WHERE idFilial > %1")
+                    .arg(filial),
+                {{":u", idUsuario}});
+        tx.commit();
+        if (pg) {
+            for (const char* tabela : {"funOS", "funComponenteOS", "cntFatura", "funFaturaOS", "funAcordoOS",
+                                       "funServicoPrestadoOS", "frtVeiculo", "tbgFilial", "segVisibilidadeFilial"})
+                c_.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+        } else {
+            c_.exec(QStringLiteral("ANALYZE"));
+        }
+        std::printf("%-10s added lines, invoices and services to %d orders: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+                    ordens, timer.nsecsElapsed() / 1e9);
+        return idUsuario;
+    }
+
+private:
+    Connection& c_;
+};
+
+void mede(const char* engine, const char* rotulo, exq::supervision::MonitorLateral& monitor,
+          const supervision::monitores::Consulta& consulta, Connection& c)
+{
+    int linhas = 0;
+    const auto [nosso, piso] = bench::compare(
+        [&] { monitor.btnAtualizarClick(); },
+        [&] { linhas = static_cast<int>(bench::floorKeys(c, consulta.sql, consulta.params).size()); }, kRepeats);
+    if (monitor.LSV->topLevelItemCount() != linhas)
+        std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, monitor.LSV->topLevelItemCount(),
+                    linhas);
+    char texto[96];
+    std::snprintf(texto, sizeof texto, "%s (%d rows)", rotulo, linhas);
+    bench::report(engine, texto, nosso, piso, "the same bound SQL, every value read by the bare driver");
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    bench::GeradorOS gerador(c);
+    GeradorMonitores monitores(c);
+    monitores.Limpa();
+    gerador.Limpa();
+    gerador.Preenche();
+    Local->idUsuario = monitores.Preenche(bench::TamanhoOS{}.ordens);
+
+    {
+        TfrmMonitoraOS frm;
+        frm.show();
+        mede(engine, "open orders", frm, supervision::monitores::OSAbertas(Local->idUsuario), c);
+    }
+    {
+        TfrmMonitoraVeiculo frm;
+        frm.show();
+        const QDate dia = c.scalar(QStringLiteral("SELECT MAX(dtOS) FROM funOS")).toDateTime().date();
+        frm.EdtDtInicioVeiculo->setValor(dia);
+        frm.EdtDtFimVeiculo->setValor(dia);
+        supervision::monitores::FiltroDeVeiculos filtro;
+        filtro.inicio = QDateTime(dia, QTime(0, 0));
+        filtro.fim = QDateTime(dia, QTime(23, 59));
+        mede(engine, "vehicles, one day", frm, supervision::monitores::Veiculos(Local->idUsuario, filtro), c);
+    }
+    {
+        TfrmMonitoraLancamento frm;
+        frm.show();
+        const supervision::monitores::Consulta consulta = supervision::monitores::Lancamentos(Local->idUsuario);
+        mede(engine, "launches", frm, consulta, c);
+        if (c.engine() == Engine::Postgres)
+            bench::printPlan(c, consulta.sql, consulta.params);
+        // An order a real short (one in 200), found by its number.
+        const supervision::monitores::Consulta uma = supervision::monitores::Lancamentos(Local->idUsuario, 654201);
+        const auto [nosso, piso] = bench::compare(
+            [&] {
+                frm.edtLocalizar->setText(QStringLiteral("654201"));
+                frm.btnLocalizarClick();
+            },
+            [&] { bench::floorKeys(c, uma.sql, uma.params); }, kRepeats);
+        char rotulo[96];
+        std::snprintf(rotulo, sizeof rotulo, "launches, one number (%d row)", frm.LSV->topLevelItemCount());
+        bench::report(engine, rotulo, nosso, piso, "the same bound SQL prepared anew by the bare driver");
+    }
+    monitores.Limpa();
+    gerador.Limpa();
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return bench::runOnEngines(argc, argv, run);
+}
