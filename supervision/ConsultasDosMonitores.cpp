@@ -16,7 +16,7 @@ QString visivel(const QString& alias)
 
 Consulta OSAbertas(int idUsuario)
 {
-    // Status 1 open, 2 executed.
+    // Status 1 open, 2 executed: the term is written as the index of these orders has it.
     return {QStringLiteral("SELECT OS.idOS, OS.dtOS, OS.cdOS, FR.nmFilial AS Recebedora, FP.nmFilial AS Prestadora, "
                            "S.nmStatusOS, COALESCE(OS.flOSForaAtuacao, 0) AS flOSForaAtuacao "
                            "FROM funOS OS "

@@ -90,10 +90,7 @@ void SetasMinutos::Passo(int sentido)
     posicao_ = nova;
 }
 
-ItemDoMonitor::ItemDoMonitor(QTreeWidget* lista, const QList<ColunaDoMonitor>& colunas)
-    : QTreeWidgetItem(lista), colunas_(colunas)
-{
-}
+ItemDoMonitor::ItemDoMonitor(const QList<ColunaDoMonitor>& colunas) : colunas_(colunas) {}
 
 bool ItemDoMonitor::operator<(const QTreeWidgetItem& other) const
 {
@@ -204,6 +201,7 @@ MonitorLateral::MonitorLateral(ConfiguracaoDoMonitor configuracao, QWidget* pare
 MonitorLateral::~MonitorLateral()
 {
     // The rows compare by the columns of this screen: none outlives it.
+    qDeleteAll(novos_);
     LSV->clear();
 }
 
@@ -320,12 +318,22 @@ bool MonitorLateral::Atualiza(const std::function<void()>& passo)
 
 ItemDoMonitor* MonitorLateral::NovoItem(int chave)
 {
-    auto* item = new ItemDoMonitor(LSV, cfg_.colunas);
+    auto* item = new ItemDoMonitor(cfg_.colunas);
+    novos_ << item;
     item->setData(0, kPapelChave, chave);
     for (int i = 0; i < cfg_.colunas.size(); ++i)
         if (cfg_.colunas[i].aDireita)
             item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+void MonitorLateral::MostraNovos()
+{
+    LSV->setUpdatesEnabled(false);
+    LSV->clear();
+    LSV->addTopLevelItems(novos_);
+    novos_.clear();
+    LSV->setUpdatesEnabled(true);
 }
 
 void MonitorLateral::DefineImagem(QTreeWidgetItem* item, int imagem) const

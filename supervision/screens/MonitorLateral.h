@@ -73,7 +73,7 @@ struct ConfiguracaoDoMonitor {
 // A row of a monitor's list, compared by its columns' stored values and kinds.
 class ItemDoMonitor : public QTreeWidgetItem {
 public:
-    ItemDoMonitor(QTreeWidget* lista, const QList<ColunaDoMonitor>& colunas);
+    explicit ItemDoMonitor(const QList<ColunaDoMonitor>& colunas);
     bool operator<(const QTreeWidgetItem& other) const override;
 
 private:
@@ -127,8 +127,10 @@ protected:
     void FormClose(TCloseAction& action) override;
     // Filled by the monitor's constructor between the top bar and the list.
     QVBoxLayout* Corpo = nullptr;
-    // A new row of the list, with the key a double click opens; the caller sets its texts.
+    // A new row, with the key a double click opens; the caller sets its texts. The new rows
+    // replace the list's at once in MostraNovos.
     ItemDoMonitor* NovoItem(int chave);
+    void MostraNovos();
     void DefineImagem(QTreeWidgetItem* item, int imagem) const;
     // A bold caption of the screen.
     static QLabel* RotuloNegrito(const QString& texto, QWidget* pai);
@@ -147,6 +149,7 @@ private:
     QRect PosicaoGravada() const;
     ConfiguracaoDoMonitor cfg_;
     QList<QIcon> imagens_;
+    QList<QTreeWidgetItem*> novos_;
     bool mostrandoErro_ = false;
 };
 

@@ -116,8 +116,6 @@ void TfrmMonitoraLancamento::MontaQry()
         linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))), q.dateTime(QStringLiteral("dtOS")),
                           q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("nmFilial")),
                           q.money(QStringLiteral("vlTotal")), q.money(QStringLiteral("vlLancado"))});
-    LSV->setUpdatesEnabled(false);
-    LSV->clear();
     for (const Linha& l : linhas) {
         auto* item = NovoItem(l.idOS);
         item->setText(0, l.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
@@ -134,7 +132,7 @@ void TfrmMonitoraLancamento::MontaQry()
         DefineImagem(item,
                      l.lancado.cents() <= 0 ? kAmarela : (l.total.cents() > l.lancado.cents() ? kVermelha : kVerde));
     }
-    LSV->setUpdatesEnabled(true);
+    MostraNovos();
     lblTotal->setText(QString::number(linhas.size()));
 }
 

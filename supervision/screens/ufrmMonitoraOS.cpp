@@ -70,8 +70,6 @@ void TfrmMonitoraOS::MontaQry()
                           q.integer(QStringLiteral("flOSForaAtuacao")) != 0});
     // Today is read once per refresh, from the server's clock; the time of day plays no part.
     const QDate hoje = Local->DataServidor().date();
-    LSV->setUpdatesEnabled(false);
-    LSV->clear();
     const QBrush azul(QColor(0, 0, 255));
     for (const Linha& l : linhas) {
         auto* item = NovoItem(l.idOS);
@@ -85,10 +83,10 @@ void TfrmMonitoraOS::MontaQry()
         const bool noPrazo = l.dtOS.isValid() && l.dtOS.date().daysTo(hoje) <= kDiasNoPrazo;
         DefineImagem(item, noPrazo ? kVerde : kVermelha);
         if (l.foraAtuacao)
-            for (int coluna = 0; coluna < LSV->columnCount(); ++coluna)
+            for (int coluna = 0; coluna < item->columnCount(); ++coluna)
                 item->setForeground(coluna, azul);
     }
-    LSV->setUpdatesEnabled(true);
+    MostraNovos();
 }
 
 EXQ_REGISTER_SCREEN(TfrmMonitoraOS)

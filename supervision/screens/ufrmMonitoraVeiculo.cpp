@@ -46,6 +46,9 @@ ConfiguracaoDoMonitor configuracao()
 
 void marca(QWidget* campo, bool invalido)
 {
+    // Restyling a field is costly: only when its state changes.
+    if (campo->property(kMarcado).toBool() == invalido)
+        return;
     campo->setProperty(kMarcado, invalido);
     campo->setStyleSheet(invalido ? QStringLiteral("background-color: #ffc8c8;") : QString());
 }
@@ -211,8 +214,6 @@ void TfrmMonitoraVeiculo::MontaQry()
                           q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("nmServicoPrestado")),
                           q.text(QStringLiteral("Executa")), q.dateTime(QStringLiteral("dtHrInicioVeiculo")),
                           q.dateTime(QStringLiteral("dtHrFimVeiculo"))});
-    LSV->setUpdatesEnabled(false);
-    LSV->clear();
     for (const Linha& l : linhas) {
         auto* item = NovoItem(l.idOS);
         item->setText(0, l.prestadora);
@@ -226,7 +227,7 @@ void TfrmMonitoraVeiculo::MontaQry()
         item->setText(6, l.servico);
         item->setText(7, l.executor);
     }
-    LSV->setUpdatesEnabled(true);
+    MostraNovos();
 }
 
 EXQ_REGISTER_SCREEN(TfrmMonitoraVeiculo)
