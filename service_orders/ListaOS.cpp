@@ -89,8 +89,9 @@ QStringList colunas()
         linhas << QStringLiteral("COALESCE(OS.%1, 0) AS %1").arg(QLatin1String(c));
     linhas << QStringLiteral("COALESCE(OS.idServico, 0) AS idServicoGerouOS") << QStringLiteral("ST.nmStatusOS")
            << QStringLiteral("C.cdContrato")
-           // The deceased.
-           << QStringLiteral("PFF.dtFalecimento") << QStringLiteral("PFF.nnPeso") << QStringLiteral("PFF.nnAltura")
+           // The deceased; the order keeps the time of the death.
+           << QStringLiteral("COALESCE(OS.dtFalecimento, PFF.dtFalecimento) AS dtFalecimento")
+           << QStringLiteral("PFF.nnPeso") << QStringLiteral("PFF.nnAltura")
            << QStringLiteral("PFF.idTipoAposentadoria") << QStringLiteral("PF.nmPessoa AS Falecido")
            << QStringLiteral("PR.idProfissao") << QStringLiteral("EC.idEstadoCivil")
            << QStringLiteral("RL.idReligiao")

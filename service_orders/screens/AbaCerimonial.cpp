@@ -1,6 +1,7 @@
 #include "service_orders/screens/AbaCerimonial.h"
 
 #include "core/frames/QueryLista.h"
+#include "platform/db/Procedures.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/ListasOS.h"
 
@@ -77,6 +78,16 @@ void AbaCerimonial::PreparaInclusao()
 void AbaCerimonial::MontaReligioes()
 {
     exq::service_orders::MontaReligioes(cbbReligiaoCerimonial, Estado.idReligiaoCerimonial);
+}
+
+void AbaCerimonial::PreencheParametros(exq::db::StoredProc& p, bool inclusao) const
+{
+    if (!inclusao)
+        return;
+    for (const char* nome :
+         {"@dtCerimonial", "@idReligiaoCerimonial", "@nmCelebranteCerimonial", "@nmSolicitanteCerimonial",
+          "@cdTelSolicitaCerimonial", "@nmCantorCerimonial", "@nmViolinoCerimonial", "@dsCerimonial"})
+        p.setParam(QLatin1String(nome), QVariant());
 }
 
 } // namespace exq::service_orders

@@ -36,6 +36,8 @@ public:
     void Monta() override;
     // A new order: the religion as the clearing left it.
     void PreparaInclusao() override;
+    // A new order starts without a ceremony (its own "Gravar" stores one); an edit leaves it.
+    void PreencheParametros(exq::db::StoredProc& procedimento, bool inclusao) const override;
 
 public Q_SLOTS:
     void MontaReligioes();

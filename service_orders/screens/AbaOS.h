@@ -26,17 +26,7 @@ namespace exq::service_orders {
 
 class HostOS;
 
-// A check of the save that failed: what to show and where.
-struct FalhaDeValidacao {
-    // The check's place in the save's sequence of checks: of the failures of every tab, the
-    // lowest is shown.
-    int ordem = 0;
-    QString mensagem;
-    bool erro = false;         // the error icon, else the information icon
-    QWidget* pagina = nullptr; // the page shown (an inner page included)
-    QWidget* campo = nullptr;  // the field focused
-    QWidget* rotulo = nullptr; // the label painted red
-};
+struct RetratoOS;
 
 class AbaOS : public QObject {
     Q_OBJECT
@@ -51,8 +41,8 @@ public:
     virtual void Monta() {}
     // A new order: this tab's part of the state and fields as a new order starts.
     virtual void PreparaInclusao() {}
-    // This tab's checks of the save; the first that fails.
-    virtual std::optional<FalhaDeValidacao> Valida() const { return std::nullopt; }
+    // This tab's fields in the snapshot the save's checks read (service_orders/ChecagensOS.h).
+    virtual void Retrata(RetratoOS& retrato) const { Q_UNUSED(retrato); }
     // This tab's parameters of the save's procedure (insert or update).
     virtual void PreencheParametros(exq::db::StoredProc& procedimento, bool inclusao) const
     {

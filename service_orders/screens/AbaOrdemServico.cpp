@@ -5,7 +5,9 @@
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/BrazilianFormat.h"
+#include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "service_orders/ChecagensOS.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ContratoOS.h"
@@ -283,6 +285,64 @@ void AbaOrdemServico::PreparaInclusao()
     rgTipoAtendimento->setItemIndex(-1);
     // The lists as the clearing left them.
     Estado.idIntermediador = Chave(cbbIntermediador);
+}
+
+void AbaOrdemServico::Retrata(RetratoOS& r) const
+{
+    r.dataOS = EdtDtOS->Texto();
+    r.horaOS = EdtHrOS->Texto();
+    r.tipoAtendimentoEscolhido = rgTipoAtendimento->ItemIndex() >= 0;
+    r.foraAtuacao = chkOsForaAtuacao->isChecked();
+    r.indiceIntermediador = cbbIntermediador->currentIndex();
+    r.doacao = Chave(cmbTipoOS) == TipoOSDoacao();
+    r.justificativa = mmoJustificativa->toPlainText();
+    r.associado = chbFlAssociado->isChecked();
+    r.contrato = edtCdContrato->text();
+}
+
+void AbaOrdemServico::PreencheParametros(exq::db::StoredProc& p, bool inclusao) const
+{
+    const auto chaveOuNulo = [](int chave) { return chave > 0 ? QVariant(chave) : QVariant(); };
+    const QDate dia = EdtDtOS->Valor().toDate();
+    const QTime hora = QTime::fromString(EdtHrOS->Texto(), QStringLiteral("HH:mm"));
+    p.setParam(QStringLiteral("@dtOS"), QDateTime(dia, hora.isValid() ? hora : QTime(0, 0)));
+    p.setParam(QStringLiteral("@dsNotaFiscal"), edtNotaFiscal->text());
+    p.setParam(QStringLiteral("@dsComentario"), edtDsComentario->toPlainText());
+    p.setParam(QStringLiteral("@vlCredito"), QVariant::fromValue(Estado.vlCredito));
+    p.setParam(QStringLiteral("@vlDesconto"),
+               QVariant::fromValue(exq::Money::parse(EdtVlDesconto->text()).value_or(exq::Money())));
+    p.setParam(QStringLiteral("@vlCreditoTaxaDoExequorio"), QVariant::fromValue(Estado.vlCreditoTaxaDoExequorio));
+    // The contract of a plan member's order, by the number typed.
+    QVariant contrato;
+    if (chbFlAssociado->isChecked())
+        contrato =
+            DM->ADOConnection1.scalar(QStringLiteral("SELECT idContrato FROM cntContrato WHERE cdContrato = :cd"),
+                                      {{QStringLiteral(":cd"), edtCdContrato->text().trimmed()}});
+    p.setParam(QStringLiteral("@idContrato"), contrato);
+    p.setParam(QStringLiteral("@idPessoaAvalista"), chaveOuNulo(Estado.idAvalista));
+    p.setParam(QStringLiteral("@idTipoOS"), Chave(cmbTipoOS));
+    p.setParam(QStringLiteral("@idStatusOS"), Estado.idStatusOS);
+    p.setParam(QStringLiteral("@dsJustificativa"), mmoJustificativa->toPlainText());
+    const bool fora = chkOsForaAtuacao->isChecked();
+    p.setParam(QStringLiteral("@idIntermediador"), fora ? chaveOuNulo(Chave(cbbIntermediador)) : QVariant());
+    p.setParam(QStringLiteral("@flOsForaAtuacao"), fora);
+    p.setParam(QStringLiteral("@flAtendimentoPorTelefone"), rgTipoAtendimento->ItemIndex() == 1);
+    p.setParam(QStringLiteral("@flOSTerceirizada"), chkOSTerceirizada->isChecked());
+    p.setParam(QStringLiteral("@flComTrasladoAereo"), chkTrasladoAereo->isChecked());
+    // A certificate named; on an edit without one, the stored flag's Null stays Null.
+    const bool certidao = !edtArquivo->text().trimmed().isEmpty();
+    QVariant anexo = certidao;
+    if (!inclusao && !certidao && exq::db::isNull(Host.Linha().FieldByName(QStringLiteral("flAnexoCertidao"))))
+        anexo = QVariant();
+    p.setParam(QStringLiteral("@flAnexoCertidao"), anexo);
+    if (inclusao)
+        p.setParam(QStringLiteral("@idFilialDestino"), chaveOuNulo(Estado.idFilialDestino));
+}
+
+void AbaOrdemServico::LimpaDestaques()
+{
+    for (QWidget* rotulo : std::initializer_list<QWidget*>{lblDtOS, lblHrOS, rgTipoAtendimento, lblCdContrato})
+        PintaRotulo(rotulo, Qt::black);
 }
 
 void AbaOrdemServico::Habilita(TOperacao)

@@ -76,6 +76,11 @@ public:
     // A new order: the date and time of the server, a plan member's order with its types and the
     // user's branch, no kind of attendance.
     void PreparaInclusao() override;
+    // The date, time, kind of attendance, intermediary, justification and contract the save
+    // checks.
+    void Retrata(RetratoOS& retrato) const override;
+    // The order's own fields of the save: date, type, contract, credits, kinds, texts.
+    void PreencheParametros(exq::db::StoredProc& procedimento, bool inclusao) const override;
     // The order-type lock.
     void Habilita(TOperacao op) override;
     // Enter in the observation list goes on to the deceased.
@@ -106,6 +111,8 @@ public:
     void MostraJustificativa(bool mostra);
     // Focus on "Data desta OS", its text selected.
     void Foco();
+    // The labels a refused save paints red, back in black.
+    void LimpaDestaques();
 
     // The guarantor's lookup and its clear button.
     void btnAvalistaClick();

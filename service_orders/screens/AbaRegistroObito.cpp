@@ -3,9 +3,13 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/frames/QueryLista.h"
+#include "core/services/TextServices.h"
 #include "core/uDM.h"
+#include "platform/db/Procedures.h"
+#include "service_orders/ChecagensOS.h"
 #include "service_orders/PrazoSepultamento.h"
 #include "service_orders/screens/CascataEndereco.h"
+#include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ListasOS.h"
@@ -323,6 +327,110 @@ void AbaRegistroObito::PreparaInclusao()
 {
     MontaTiposAposentadoria();
     GuardaEscolhas();
+}
+
+void AbaRegistroObito::Retrata(RetratoOS& r) const
+{
+    r.membro = Estado.flOSDeMembro;
+    r.idPessoaFalecida = Estado.idPessoaFalecida;
+    r.dataFalecimento = EdtDtFalecimento->Texto();
+    r.horaFalecimento = EdtHrFalecimento->Texto();
+    r.dataNascimento = EdtDtNascimento->Texto();
+    r.peso = edtPeso->Valor();
+    r.altura = edtAltura->Valor();
+    r.indiceReligiao = cmbReligiao->currentIndex();
+    r.indiceCausaMorte = cmbCausaMorte->currentIndex();
+    r.indiceProfissao = cmbProfissao->currentIndex();
+    r.indiceEstadoCivil = cmbEstadoCivil->currentIndex();
+    r.localCorpo = edtLocalFalecimento->text();
+    r.indiceEstadoCorpo = corpo->estado->currentIndex();
+    r.indiceCidadeCorpo = corpo->cidade->currentIndex();
+    r.indiceTipoAposentadoria = cmbTipoAposentadoria->currentIndex();
+    r.indiceLogradouroVelorio = velorio->logradouro->currentIndex();
+    r.numeroVelorio = EdtNnEnderecoVelorio->text();
+    r.complementoVelorio = EdtDsComplementoVelorio->text();
+    r.pontoReferencia = edtLocalVelorio->text();
+    r.membroCorpo = edtMembroCorpo->text();
+    r.indiceCemiterio = cmbCemiterio->currentIndex();
+    r.dataSepultamento = EdtDtSepultamento->Texto();
+    r.horaSepultamento = EdtHrSepultamento->Texto();
+}
+
+namespace {
+
+// A date field plus a time field: Null without the date, the date alone without the time (a
+// field counts as typed when its first two characters are not blank).
+QVariant dataEHora(const exq::MaskedEdit* data, const exq::MaskedEdit* hora)
+{
+    const auto digitado = [](const exq::MaskedEdit* campo) { return !campo->Texto().left(2).trimmed().isEmpty(); };
+    if (!digitado(data))
+        return {};
+    const auto dia = exq::parseDataHora(data->Texto());
+    if (!dia)
+        return {};
+    QDateTime valor(dia->date(), QTime(0, 0));
+    if (digitado(hora))
+        if (const auto h = exq::parseDataHora(hora->Texto()))
+            valor.setTime(h->time());
+    return valor;
+}
+
+QVariant chaveOuNulo(int chave)
+{
+    return chave > 0 ? QVariant(chave) : QVariant();
+}
+
+QVariant textoOuNulo(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+} // namespace
+
+void AbaRegistroObito::PreencheParametros(exq::db::StoredProc& p, bool inclusao) const
+{
+    const bool membro = Estado.flOSDeMembro;
+    // What an order of a body part does not know of the person.
+    const auto doFalecido = [membro](const QVariant& valor) { return membro ? QVariant() : valor; };
+    p.setParam(QStringLiteral("@idReligiao"), doFalecido(Chave(cmbReligiao)));
+    p.setParam(QStringLiteral("@idProfissao"), doFalecido(Chave(cmbProfissao)));
+    p.setParam(QStringLiteral("@idEstadoCivil"), doFalecido(Chave(cmbEstadoCivil)));
+    p.setParam(QStringLiteral("@dtFalecimento"), doFalecido(dataEHora(EdtDtFalecimento, EdtHrFalecimento)));
+    p.setParam(QStringLiteral("@dtNascimentoFalecido"), doFalecido(EdtDtNascimento->Valor()));
+    p.setParam(QStringLiteral("@dsLocalFalecimento"), doFalecido(edtLocalFalecimento->text()));
+    p.setParam(QStringLiteral("@nnBoletimOcorrencia"), doFalecido(edtBoletimOcorrencia->text()));
+    p.setParam(QStringLiteral("@idCausaMorte"), membro ? CausaMorteMembro() : Chave(cmbCausaMorte));
+    p.setParam(QStringLiteral("@idMedico"), doFalecido(Chave(cmbMedico)));
+    p.setParam(QStringLiteral("@idTipoAposentadoria"), doFalecido(Chave(cmbTipoAposentadoria)));
+    p.setParam(QStringLiteral("@nnPeso"), doFalecido(edtPeso->Valor()));
+    p.setParam(QStringLiteral("@nnAltura"), doFalecido(edtAltura->Valor()));
+    p.setParam(QStringLiteral("@nmMembroCorpo"), membro ? QVariant(edtMembroCorpo->text()) : QVariant());
+    p.setParam(QStringLiteral("@dtSepultamento"), dataEHora(EdtDtSepultamento, EdtHrSepultamento));
+    p.setParam(QStringLiteral("@dsLocalVelorio"), edtLocalVelorio->text());
+    p.setParam(QStringLiteral("@idCemiterio"), chaveOuNulo(Chave(cmbCemiterio)));
+    p.setParam(QStringLiteral("@idLogradouroVelorio"), chaveOuNulo(Chave(velorio->logradouro)));
+    p.setParam(QStringLiteral("@idLogradouroVelorio2"), chaveOuNulo(Chave(velorio2->logradouro)));
+    p.setParam(QStringLiteral("@nnEnderecoVelorio"), EdtNnEnderecoVelorio->text());
+    p.setParam(QStringLiteral("@dsComplementoVelorio"), EdtDsComplementoVelorio->text());
+    p.setParam(QStringLiteral("@nnEndVelorio2"), textoOuNulo(edtNumeroVelorio2->text()));
+    p.setParam(QStringLiteral("@dsComplementoVelorio2"), textoOuNulo(edtComplementoVelorio2->text()));
+    p.setParam(QStringLiteral("@idPessoaFalecida"), Estado.idPessoaFalecida);
+    // A new order stores no type of deceased as Null; an edit stores the placeholder's 0.
+    const int tipoFalecido = Chave(cmbTipoFalecido);
+    p.setParam(QStringLiteral("@idTipoFalecido"), inclusao ? chaveOuNulo(tipoFalecido) : QVariant(tipoFalecido));
+    p.setParam(QStringLiteral("@flOSDeMembro"), membro);
+    p.setParam(QStringLiteral("@idCidadeCorpo"), chaveOuNulo(Chave(corpo->cidade)));
+    p.setParam(QStringLiteral("@idEstadoCorpo"), chaveOuNulo(Chave(corpo->estado)));
+    p.setParam(QStringLiteral("@flTitularFalecido"), chkSeguradoFalecido->isChecked());
+}
+
+void AbaRegistroObito::LimpaDestaques()
+{
+    for (QWidget* rotulo :
+         std::initializer_list<QWidget*>{lblNmFalecido, lblDtFalecimento, lblHrFalecimento, lblPessoaMembro,
+                                         lblMembroCorpo, lblDtSepultamento, lblHrSepultamento})
+        PintaRotulo(rotulo, Qt::black);
 }
 
 void AbaRegistroObito::AoMostrar()

@@ -87,6 +87,12 @@ public:
     void Monta() override;
     // A new order: the retirement types and the lists' choices as the clearing left them.
     void PreparaInclusao() override;
+    // The death, the body's place, the deceased, the wake and the burial the save checks.
+    void Retrata(RetratoOS& retrato) const override;
+    // The death's and the burial's fields of the save (a body part's order sends its own).
+    void PreencheParametros(exq::db::StoredProc& procedimento, bool inclusao) const override;
+    // The labels a refused save paints red, back in black.
+    void LimpaDestaques();
 
     // The page of the deceased or of the body part, as the order is (the tab was shown).
     void AoMostrar();

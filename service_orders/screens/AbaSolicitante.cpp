@@ -3,6 +3,8 @@
 #include "core/Local.h"
 #include "core/frames/CadastroComum.h"
 #include "core/frames/QueryLista.h"
+#include "platform/db/Procedures.h"
+#include "service_orders/ChecagensOS.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/CamposSolicitante.h"
 #include "service_orders/screens/CascataEndereco.h"
@@ -120,6 +122,54 @@ void AbaSolicitante::PreparaInclusao()
     lblSeguradora->hide();
     // The lists as the clearing left them.
     GuardaParentescos();
+}
+
+void AbaSolicitante::Retrata(RetratoOS& r) const
+{
+    r.idSolicitante = Estado.idSolicitante;
+    r.paginaPessoaFisica = PgcPessoa->currentWidget() == TbsPessoaFisica;
+    r.idMaeSolicitante = Estado.idMaeSolicitante;
+    r.cpf = edtCPFSolicitante->Valor().toString();
+    r.rg = edtRGSolicitante->text();
+    r.telefone = edtTelefone->text();
+    r.indiceLogradouroSolicitante = endereco->logradouro->currentIndex();
+    r.numeroSolicitante = EdtNnEndereco->text();
+    r.complementoSolicitante = EdtDsComplemento->text();
+    r.nomeContato1 = edtNmContato1->text();
+    r.telefoneContato1 = edtTelContato1->text();
+}
+
+void AbaSolicitante::PreencheParametros(exq::db::StoredProc& p, bool) const
+{
+    const auto chaveOuNulo = [](int chave) { return chave > 0 ? QVariant(chave) : QVariant(); };
+    p.setParam(QStringLiteral("@idPessoaSolicitante"), Estado.idSolicitante);
+    // No mother is stored as Null, by the insert and the update alike.
+    p.setParam(QStringLiteral("@idMaeSolicitante"), chaveOuNulo(Estado.idMaeSolicitante));
+    p.setParam(QStringLiteral("@idLogradouroSolicitante"), chaveOuNulo(Chave(endereco->logradouro)));
+    p.setParam(QStringLiteral("@nnEnderecoSolicitante"), EdtNnEndereco->text());
+    p.setParam(QStringLiteral("@dsComplementoEndereco"), EdtDsComplemento->text());
+    p.setParam(QStringLiteral("@idParentescoSolicitante"), Chave(cmbParentesco));
+    p.setParam(QStringLiteral("@idParentescoContato1"), Chave(cmbParentescoContato1));
+    p.setParam(QStringLiteral("@idParentescoContato2"), Chave(cmbParentescoContato2));
+    p.setParam(QStringLiteral("@nmContato1"), edtNmContato1->text());
+    p.setParam(QStringLiteral("@nmContato2"), edtNmContato2->text());
+    p.setParam(QStringLiteral("@cdTelefoneContato1"), edtTelContato1->text());
+    p.setParam(QStringLiteral("@cdTelefoneContato2"), edtTelContato2->text());
+    p.setParam(QStringLiteral("@cdCPFSolicitante"), edtCPFSolicitante->Valor().toString());
+    p.setParam(QStringLiteral("@cdRGSolicitante"), edtRGSolicitante->text());
+    p.setParam(QStringLiteral("@cdTelefoneSolicitante"), edtTelefone->text());
+    p.setParam(QStringLiteral("@cdFoneSMS"), edtCelular->Valor().toString());
+}
+
+void AbaSolicitante::LimpaDestaques()
+{
+    PintaRotulo(lblNmSolicitante, Qt::black);
+    PintaRotulo(lblNmMaeSolicitante, Qt::black);
+}
+
+bool AbaSolicitante::PessoaJuridicaAtiva() const
+{
+    return PgcPessoa->currentWidget() == TbsPessoaJuridica;
 }
 
 void AbaSolicitante::GuardaParentescos()

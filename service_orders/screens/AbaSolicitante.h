@@ -44,6 +44,14 @@ public:
     void Monta() override;
     // A new order: both applicant pages, the natural person's active.
     void PreparaInclusao() override;
+    // The applicant, the mother, the documents, the address and the first contact the save checks.
+    void Retrata(RetratoOS& retrato) const override;
+    // The applicant's fields of the save (the natural person's read also for a company).
+    void PreencheParametros(exq::db::StoredProc& procedimento, bool inclusao) const override;
+    // The labels a refused save paints red, back in black.
+    void LimpaDestaques();
+    // The applicant is a company: its page is the one shown.
+    bool PessoaJuridicaAtiva() const;
 
     void RetornaSolicitante();
     void RetornaMaeSolicitante();

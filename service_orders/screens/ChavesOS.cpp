@@ -36,6 +36,13 @@ const QString kCerimonialAniversario = QStringLiteral("OrdemServico/ComponenteCe
 constexpr int kCerimonialAniversarioDoSistema = 2275;
 const QString kGrupoDescontoLivre = QStringLiteral("OrdemServico/GrupoDescontoLivre");
 constexpr int kGrupoDescontoLivreDoSistema = 139;
+// The save's rows.
+const QString kParentescosSinistro = QStringLiteral("OrdemServico/ParentescosSinistro");
+const QString kParentescosSinistroDoSistema = QStringLiteral("10020,3");
+const QString kParametroLimites = QStringLiteral("OrdemServico/ParametroLimitesFalecimento");
+constexpr int kParametroLimitesDoSistema = 9242;
+const QString kCausaMorteMembro = QStringLiteral("OrdemServico/CausaMorteMembro");
+constexpr int kCausaMorteMembroDoSistema = 1;
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
@@ -51,6 +58,9 @@ const bool semeado = [] {
     exq::DeploymentSettings::seed(kCerimonialEspecial, kCerimonialEspecialDoSistema);
     exq::DeploymentSettings::seed(kCerimonialAniversario, kCerimonialAniversarioDoSistema);
     exq::DeploymentSettings::seed(kGrupoDescontoLivre, kGrupoDescontoLivreDoSistema);
+    exq::DeploymentSettings::seed(kParentescosSinistro, kParentescosSinistroDoSistema);
+    exq::DeploymentSettings::seed(kParametroLimites, kParametroLimitesDoSistema);
+    exq::DeploymentSettings::seed(kCausaMorteMembro, kCausaMorteMembroDoSistema);
     return true;
 }();
 
@@ -149,6 +159,21 @@ int ComponenteCerimonialAniversario()
 int GrupoDescontoLivre()
 {
     return chave(kGrupoDescontoLivre, kGrupoDescontoLivreDoSistema);
+}
+
+QList<int> ParentescosSinistro()
+{
+    return chaves(kParentescosSinistro, kParentescosSinistroDoSistema);
+}
+
+int ParametroLimitesFalecimento()
+{
+    return chave(kParametroLimites, kParametroLimitesDoSistema);
+}
+
+int CausaMorteMembro()
+{
+    return chave(kCausaMorteMembro, kCausaMorteMembroDoSistema);
 }
 
 } // namespace exq::service_orders

@@ -43,4 +43,12 @@ int ComponenteCerimonialAniversario();
 // the user group that may pass the discount ceiling (139).
 int GrupoDescontoLivre();
 
+// The save's rows: the kinships of a deceased dependant whose order is a claim when the
+// contract is insured (seeded 10020 and 3), and the parameter that holds the death-date limits
+// (cntParametro, seeded 9242).
+QList<int> ParentescosSinistro();
+int ParametroLimitesFalecimento();
+// The cause of death an order of a body part stores (seeded 1).
+int CausaMorteMembro();
+
 } // namespace exq::service_orders

@@ -73,6 +73,14 @@ QTreeWidget* SelecionaPrimeiraAoEntrar(QTreeWidget* lista);
 // The key of a keyed combo: 0 for a prompt or no choice.
 int Chave(const exq::QueryCombo* combo);
 
+// A label's text colour: a refused check of the save paints it red, a save black again.
+inline void PintaRotulo(QWidget* rotulo, const QColor& cor)
+{
+    QPalette paleta = rotulo->palette();
+    paleta.setColor(QPalette::WindowText, cor);
+    rotulo->setPalette(paleta);
+}
+
 } // namespace exq::service_orders::controles
 
 namespace exq::service_orders::controles {

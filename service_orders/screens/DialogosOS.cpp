@@ -105,3 +105,34 @@ void TfrmAlertaContingencia::tmr1Timer()
 {
     lbl2->setText(lbl2->text().isEmpty() ? QStringLiteral("Aguarde...") : QString());
 }
+
+TfrmMensagemSinistro::TfrmMensagemSinistro(QWidget* parent) : TfrmSimples(parent)
+{
+    setWindowTitle(QStringLiteral("Sinistro Seguro"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    mmoMensagem = nomeado(new QPlainTextEdit(this), "mmoMensagem");
+    mmoMensagem->setReadOnly(true);
+    mmoMensagem->setPlainText(
+        QStringLiteral("Prezado(a) Atendente,\n"
+                       "\n"
+                       "Identificamos que essa Ordem de Serviço trata sobre o falecimento do titular de um contrato "
+                       "com \n"
+                       "seguro, neste caso pedimos algumas atenções especiais:\n"
+                       "\n"
+                       "a) Preenchimento correto da causa do falecimento;\n"
+                       "b) Recolhimento de dados, conforme a aba \"Sinistro - Anexos\";\n"
+                       "c)  Anexar os dados e enviá-los para análise de acordo com o tutorial;\n"
+                       "\n"
+                       "§1º Após o recolhimento de todos os dados, a seguradora terá um prazo de 30 dias \n"
+                       "para efetuar o depósito da indenização.\n"
+                       "\n"
+                       "À direção!\n"
+                       " "));
+    btnLida = Botao(this, "btnLida", QStringLiteral("Marcar como Lida"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Rotulo(this, "lblAtencao", QStringLiteral("Atenção!")));
+    layout->addWidget(mmoMensagem);
+    layout->addWidget(btnLida, 0, Qt::AlignCenter);
+    resize(620, 360);
+    connect(btnLida, &QPushButton::clicked, this, [this] { setModalResult(mrOk); });
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small prompts of the order screen: the birth date, a justification, and the box shown while
-// the contingency alert is sent.
+// Small prompts of the order screen: the birth date, a justification, the box shown while
+// the contingency alert is sent, and the claim notice.
 #include "core/ufrmSimples.h"
 
 class QLabel;
@@ -59,4 +59,14 @@ public:
 
 protected:
     void FormShow() override;
+};
+
+// "Sinistro Seguro": the notice shown once after the save of an insured holder's order.
+class TfrmMensagemSinistro : public TfrmSimples {
+    Q_OBJECT
+public:
+    explicit TfrmMensagemSinistro(QWidget* parent = nullptr);
+
+    QPlainTextEdit* mmoMensagem = nullptr;
+    QPushButton* btnLida = nullptr;
 };

@@ -10,7 +10,6 @@ const QStringList& ItensPendentes()
 {
     static const QStringList itens = {
         // The toolbar and its menus.
-        QStringLiteral("tbtGrava"),
         QStringLiteral("mnuImprimir"),
         QStringLiteral("RegistraravisodeltimosDesejos1"),
         QStringLiteral("btnHistoricoFatura"),

@@ -10,6 +10,7 @@
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/Procedures.h"
 #include "registries/Public.h"
+#include "service_orders/ChecagensOS.h"
 #include "service_orders/ListaOS.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/AbaCerimonial.h"
@@ -26,7 +27,12 @@
 #include "service_orders/screens/AbaSinistroAnexos.h"
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/AbaTrasladoAereo.h"
+#include "service_orders/screens/ApoioGravacaoOS.h"
+#include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ContratoOS.h"
+#include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/CoresOS.h"
+#include "service_orders/screens/DialogosOS.h"
 #include "service_orders/screens/HistoricoOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/PendentesOS.h"
@@ -635,50 +641,111 @@ void TfrmCadOS::tbtGravaClick()
     if (!ValidaCampos())
         return;
     MostraMembro(false);
+    inserindo_ = Op == TOperacao::i;
+    if (!VerificaPessoasRepetidas())
+        return;
     Estado.Ordem.idStatusOS = exq::service_orders::kOSAberta;
     TfrmCad_SPMestreDetalhe::tbtGravaClick();
 }
 
 bool TfrmCadOS::ValidaCampos()
 {
-    std::optional<exq::service_orders::FalhaDeValidacao> primeira;
-    for (const exq::service_orders::AbaOS* aba : abas_) {
-        const auto falha = aba->Valida();
-        if (falha && (!primeira || falha->ordem < primeira->ordem))
-            primeira = falha;
-    }
-    if (!primeira)
+    exq::service_orders::RetratoOS retrato;
+    for (const exq::service_orders::AbaOS* aba : abas_)
+        aba->Retrata(retrato);
+    retrato.limites = exq::service_orders::LeDiasLimiteFalecimento();
+    const auto falha = exq::service_orders::PrimeiraFalha(retrato);
+    if (!falha)
         return true;
-    MostraFalha(*primeira);
+    MostraFalha(*falha);
     return false;
 }
 
-void TfrmCadOS::MostraFalha(const exq::service_orders::FalhaDeValidacao& falha)
+void TfrmCadOS::MostraFalha(const exq::service_orders::FalhaOS& falha)
 {
-    Local->MSG_OK(falha.mensagem, falha.erro);
-    if (falha.pagina)
-        host_->MostraPagina(falha.pagina);
-    if (falha.rotulo) {
-        QPalette vermelho = falha.rotulo->palette();
-        vermelho.setColor(QPalette::WindowText, Qt::red);
-        falha.rotulo->setPalette(vermelho);
+    const exq::service_orders::ChecagemOS& c = *falha.checagem;
+    Local->MSG_OK(falha.mensagem, c.erro);
+    QWidget* aba = pgcDados->findChild<QWidget*>(QLatin1String(c.aba));
+    if (!aba)
+        return;
+    const auto controle = [aba](const char* nome) {
+        return nome ? aba->findChild<QWidget*>(QLatin1String(nome)) : nullptr;
+    };
+    QWidget* pagina = controle(c.pagina);
+    host_->MostraPagina(pagina ? pagina : aba);
+    if (QWidget* rotulo = controle(c.rotulo))
+        exq::service_orders::controles::PintaRotulo(rotulo, Qt::red);
+    if (QWidget* campo = controle(c.campo)) {
+        if (c.habilitaCampo) {
+            campo->setEnabled(true);
+            exq::service_orders::PintaFundo(campo, exq::service_orders::CorDeFundo::Janela);
+        }
+        campo->setFocus();
     }
-    if (falha.campo)
-        falha.campo->setFocus();
+}
+
+bool TfrmCadOS::VerificaPessoasRepetidas()
+{
+    const auto repetida =
+        exq::service_orders::PessoaRepetida(Estado.Solicitante.idSolicitante, Estado.Obito.idPessoaFalecida,
+                                            Estado.Ordem.idAvalista, Estado.Solicitante.idMaeSolicitante);
+    if (!repetida)
+        return true;
+    Local->MSG_OK(*repetida, false);
+    return false;
+}
+
+bool TfrmCadOS::ContratoComSeguro(int idServico)
+{
+    return exq::service_orders::ContratoComSeguro(idServico, Estado.Ordem.cdContrato);
+}
+
+void TfrmCadOS::LimpaDestaques()
+{
+    Ordem->LimpaDestaques();
+    Solicitante->LimpaDestaques();
+    Obito->LimpaDestaques();
+}
+
+void TfrmCadOS::PreencheParametrosDaTela(exq::db::StoredProc& p, bool inclusao)
+{
+    p.clearParams();
+    if (inclusao) {
+        p.setParam(QStringLiteral("@cdOS"), 0)
+            .setParam(QStringLiteral("@nmLogin"), Local->nmLogin)
+            .setParam(QStringLiteral("@idFilialCadastro"), Local->idFilialUsuario)
+            .setParam(QStringLiteral("@idUsuarioCadastro"), Local->idUsuario);
+        const bool sinistro = exq::service_orders::FlagSinistro(
+            Ordem->chbFlAssociado->isChecked(), Estado.Obito.flOSDeMembro, Obito->chkSeguradoFalecido->isChecked(),
+            Estado.Obito.idParentescoFalecido, exq::service_orders::ParentescosSinistro(),
+            [this] { return ContratoComSeguro(0); });
+        p.setParam(QStringLiteral("@flOSSinistro"), sinistro);
+    } else {
+        // The order keeps its number: the update is given its key in both.
+        p.setParam(QStringLiteral("@idOS"), ChaveID)
+            .setParam(QStringLiteral("@cdOS"), ChaveID)
+            .setParam(QStringLiteral("@nmUsuarioConectado"), Local->nmLogin);
+    }
+    p.setParam(QStringLiteral("@idUsuarioDesconto"), Local->idUsuario)
+        .setParam(QStringLiteral("@idUsuarioConectado"), Local->idUsuario)
+        .setParam(QStringLiteral("@dsOBS"), QString())
+        .setParam(QStringLiteral("@flCortejoCarretinha"), false)
+        .setParam(QStringLiteral("@flCortejoViatura"), false);
+    for (const char* nulo :
+         {"@qtKmTraslado", "@idFilialTraslado", "@idFilialCortejo", "@qtKmCortejo", "@idFilialTanatopraxia"})
+        p.setParam(QLatin1String(nulo), QVariant());
+    for (const exq::service_orders::AbaOS* aba : abas_)
+        aba->PreencheParametros(p, inclusao);
 }
 
 void TfrmCadOS::SetInsert()
 {
-    SPI->clearParams();
-    for (const exq::service_orders::AbaOS* aba : abas_)
-        aba->PreencheParametros(*SPI, true);
+    PreencheParametrosDaTela(*SPI, true);
 }
 
 void TfrmCadOS::SetUpdate()
 {
-    SPU->clearParams();
-    for (const exq::service_orders::AbaOS* aba : abas_)
-        aba->PreencheParametros(*SPU, false);
+    PreencheParametrosDaTela(*SPU, false);
 }
 
 void TfrmCadOS::SetKey()
@@ -688,15 +755,57 @@ void TfrmCadOS::SetKey()
 
 void TfrmCadOS::AposConfirmarGravacao(bool gravou)
 {
-    // A save that failed with an error leaves the edit open: what was typed stays.
-    if (Op == TOperacao::i || Op == TOperacao::u)
+    // A save that failed stops here: with an error or a refusal the edit stays open with what
+    // was typed.
+    if (!gravou || Op == TOperacao::i || Op == TOperacao::u)
         return;
+    LimpaDestaques();
+    if (!Solicitante->lblSeguradora->isHidden())
+        Local->MSG_OK(QStringLiteral("O.S de SEGURADORA."), false);
+    Ordem->MostraFiliais(true);
     tbtImprimir->setEnabled(true);
     tbtOpcoes->setEnabled(true);
     pgcDados->setCurrentWidget(TbsRegistroDeObito);
+    // The contract's payment status, the deceased's loans, the other orders with open invoices.
+    Ordem->Contrato->VerificaContrato();
+    Ordem->Contrato->VerificaLocacaoFalecido();
+    Ordem->Contrato->VerificaOSAbertas(Solicitante->PessoaJuridicaAtiva()
+                                           ? Solicitante->EdtCNPJ->text()
+                                           : Solicitante->edtCPFSolicitante->Valor().toString());
     AplicaAbasDoTipo();
+    VerificarSinistro();
     TfrmCad_SPMestreDetalhe::AposConfirmarGravacao(gravou);
+    if (inserindo_) {
+        exq::service_orders::VerificaDPVAT(ChaveID, this);
+        if (Solicitante->PessoaJuridicaAtiva())
+            exq::service_orders::SalvaEmpresaParceira(Solicitante->EdtRazaoSocial->text(), Solicitante->EdtCNPJ->text(),
+                                                      Estado.Solicitante.idLogradouroSolicitante,
+                                                      Solicitante->EdtNnEndereco->text(),
+                                                      Solicitante->EdtDsComplemento->text());
+    }
     Habilita();
+}
+
+void TfrmCadOS::VerificarSinistro()
+{
+    if (!Ordem->chbFlAssociado->isChecked() || !Estado.Obito.seguradoFalecido ||
+        Obito->PgcMembro->currentWidget() != Obito->TbsFalecido)
+        return;
+    const int lidas = DM->ADOConnection1
+                          .scalar(QStringLiteral("SELECT COUNT(*) FROM funHistoricoOS WHERE idOs = :id "
+                                                 "AND dsHistorico = 'MENSAGEM SINISTRO LIDA'"),
+                                  {{QStringLiteral(":id"), ChaveID}})
+                          .toInt();
+    if (lidas > 0)
+        return;
+    abaSinistro_ = ContratoComSeguro(0);
+    pgcDados->setTabVisible(pgcDados->indexOf(tsSinistroAnexos), abaSinistro_);
+    if (!abaSinistro_)
+        return;
+    TfrmMensagemSinistro aviso;
+    exq::service_orders::controles::CentraNaTela(&aviso, this);
+    aviso.exec();
+    InsereHistoricoOS(QStringLiteral("MENSAGEM SINISTRO LIDA"));
 }
 
 void TfrmCadOS::tbtMembroClick()
@@ -743,6 +852,7 @@ void TfrmCadOS::AplicaAbasDoTipo()
     };
     const bool fora = Estado.Ordem.flOsForaAtuacao;
     mostra(tsTrasladoAereo, Estado.Ordem.flComTrasladoAereo);
+    mostra(tsSinistroAnexos, abaSinistro_);
     mostra(tsServicosForaAtuacao, fora);
     Documentos->MostraPainelDeAnalise(fora);
     mostra(tsItemAuxiliar, !fora);
@@ -760,11 +870,39 @@ void TfrmCadOS::SetFields()
     for (exq::service_orders::AbaOS* aba : abas_)
         aba->Carrega(*QRY);
     tbtHistorico->show();
+    ZeraValorLiberado();
+    AplicaAbaSinistro();
     // While the order is edited the frame keeps the detail tabs hidden.
     if (Op != TOperacao::i && Op != TOperacao::u)
         AplicaAbasDoTipo();
     RetornaDados();
+    CarregaCertidao();
 }
+
+void TfrmCadOS::ZeraValorLiberado()
+{
+    const QDateTime dtOS = exq::db::asDateTime(QRY->FieldByName(QStringLiteral("dtOS")));
+    const QDateTime falecimento = exq::db::asDateTime(QRY->FieldByName(QStringLiteral("dtFalecimento")));
+    if (!exq::service_orders::LiberacaoVencida(Estado.Ordem.idStatusOS, Estado.Ordem.flOsForaAtuacao, dtOS, falecimento,
+                                               Estado.Documentos.vlLiberadoOS.cents()))
+        return;
+    if (exq::service_orders::ZeraValorLiberado(ChaveID))
+        Estado.Documentos.vlLiberadoOS = exq::Money();
+}
+
+void TfrmCadOS::AplicaAbaSinistro()
+{
+    if (exq::db::asBool(QRY->FieldByName(QStringLiteral("flOSSinistro")))) {
+        abaSinistro_ = true;
+        return;
+    }
+    Estado.Obito.seguradoFalecido = exq::db::asBool(QRY->FieldByName(QStringLiteral("flTitularFalecido")));
+    Obito->chkSeguradoFalecido->setChecked(Estado.Obito.seguradoFalecido);
+    abaSinistro_ = Estado.Ordem.OSAssociado && !Estado.Obito.flOSDeMembro && Estado.Obito.seguradoFalecido &&
+                   ContratoComSeguro(QRY->FieldByName(QStringLiteral("idServicoGerouOS")).toInt());
+}
+
+void TfrmCadOS::CarregaCertidao() {}
 
 void TfrmCadOS::RetornaDados()
 {

@@ -33,8 +33,12 @@ class AbaTrasladoAereo;
 class HistoricoOS;
 class AbaOS;
 class HostOS;
-struct FalhaDeValidacao;
+struct FalhaOS;
 } // namespace exq::service_orders
+
+namespace exq::db {
+class StoredProc;
+}
 
 class TfrmCadOS : public TfrmCad_SPMestreDetalhe {
     Q_OBJECT
@@ -121,9 +125,19 @@ public:
     // "Orçamento": the budget screen, once the sales register it.
     void btnOrcamentoClick();
 
-    // The tabs' checks of the save in their sequence: the first failure is shown, its page and
-    // field brought forward and its label painted red; true when every check passes.
+    // The save's checks (service_orders/ChecagensOS.h) over what the tabs show: the first
+    // failure is shown, its page and field brought forward and its label painted red; true when
+    // every check passes.
     bool ValidaCampos();
+    // Two roles naming the same person refuse the save, with a message; true when none does.
+    bool VerificaPessoasRepetidas();
+    // The contract typed (idServico 0 or less), or the plan service given, is insured.
+    bool ContratoComSeguro(int idServico);
+    // The labels a refused check paints red, back in black.
+    void LimpaDestaques();
+    // The claim notice after a save: once per order, for an insured holder's order of a whole
+    // body whose contract is insured; the claim tab follows the contract.
+    void VerificarSinistro();
     void LimpaChaves();
     // Appends a line to the open order's history; a failure is shown and the caller goes on.
     void InsereHistoricoOS(const QString& Descricao);
@@ -149,7 +163,19 @@ private:
     void MostraMembro(bool mostra);
     // The tabs that the order's kind shows: air transfer, out of area.
     void AplicaAbasDoTipo();
-    void MostraFalha(const exq::service_orders::FalhaDeValidacao& falha);
+    void MostraFalha(const exq::service_orders::FalhaOS& falha);
+    // What the screen itself gives the save's procedure: the key, the user, the fields no tab
+    // fills; the claim flag of a new order.
+    void PreencheParametrosDaTela(exq::db::StoredProc& procedimento, bool inclusao);
+    // The steps of loading an order that span tabs: the released amount of an out-of-area
+    // order past its time, the claim tab, the certificate file.
+    void ZeraValorLiberado();
+    void AplicaAbaSinistro();
+    void CarregaCertidao();
+    // The claim tab shows (the tabs at rest follow it).
+    bool abaSinistro_ = false;
+    // The save in progress started as an insert.
+    bool inserindo_ = false;
     // The controllers in tab order.
     QList<exq::service_orders::AbaOS*> abas_;
     std::unique_ptr<exq::service_orders::HostOS> host_;

@@ -185,7 +185,8 @@ TEST_P(BarraDaTela, AlteraIsRefusedForExecutedAndConcludedOrders)
                                                               "status definido como 'EXECUTADA' ou 'CONCLUÍDA'."));
         }
         EXPECT_FALSE(frm->Detalhamento->txtTransladoKgTotal1->isEnabled());
-        EXPECT_FALSE(frm->tbtGrava->isEnabled());
+        // "Grava" follows the frame: enabled while editing only.
+        EXPECT_EQ(frm->tbtGrava->isEnabled(), caso.edita);
         if (caso.edita)
             frm->tbtCancelaClick();
     }
@@ -202,9 +203,9 @@ TEST_P(BarraDaTela, InsertCancelAndTheButtonsOfLaterWork)
     EXPECT_TRUE(visivelNaBarra(*frm, frm->tbtMembro));
     EXPECT_FALSE(frm->tbtImprimir->isEnabled());
     EXPECT_FALSE(frm->tbtOpcoes->isEnabled());
-    // "Grava" and the items of later work are there, disabled.
+    // "Grava" saves; the items of later work are there, disabled.
     EXPECT_TRUE(frm->tbtGrava->isVisible());
-    EXPECT_FALSE(frm->tbtGrava->isEnabled());
+    EXPECT_TRUE(frm->tbtGrava->isEnabled());
     for (QAction* acao : frm->mnuImprimir->actions())
         EXPECT_FALSE(acao->isEnabled()) << acao->text().toStdString();
     // The detail tabs wait for a saved order.
