@@ -15,7 +15,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnHistoricoFatura"),
         // "Ordem de Servico".
         QStringLiteral("btnNovaObservacao"),
-        QStringLiteral("btnArquivo"),
         // "Cerimonial".
         QStringLiteral("btnCerimonial"),
         // "Detalhamento".

@@ -1,5 +1,6 @@
 #include "service_orders/screens/ufrmCadOS.h"
 
+#include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/CadastroComum.h"
@@ -28,6 +29,7 @@
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/AbaTrasladoAereo.h"
 #include "service_orders/screens/ApoioGravacaoOS.h"
+#include "service_orders/screens/CertidaoOS.h"
 #include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ContratoOS.h"
 #include "service_orders/screens/ControlesOS.h"
@@ -36,6 +38,7 @@
 #include "service_orders/screens/HistoricoOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/PendentesOS.h"
+#include "supervision/Public.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -377,6 +380,8 @@ void TfrmCadOS::LigaEventos()
         Estado.Ordem.nmArquivoCertidao = nmArquivo;
         Ordem->edtArquivo->setText(nmArquivo);
     });
+    // The death certificate chosen on the first tab; the save stores it.
+    connect(Ordem->btnArquivo, &QPushButton::clicked, this, [this] { btnArquivoClick(); });
     QPushButton* dados = HistoricoCobranca->btnDadosSolicitante;
     exq::direitos::SetTag(dados, AbaSolicitante::kDireitoDadosSolicitante);
     connect(dados, &QPushButton::clicked, Solicitante, [this, dados] { Solicitante->btnDadosSolicitanteClick(dados); });
@@ -644,6 +649,8 @@ void TfrmCadOS::tbtGravaClick()
     inserindo_ = Op == TOperacao::i;
     if (!VerificaPessoasRepetidas())
         return;
+    if (!EnviaCertidao())
+        return;
     Estado.Ordem.idStatusOS = exq::service_orders::kOSAberta;
     TfrmCad_SPMestreDetalhe::tbtGravaClick();
 }
@@ -751,14 +758,94 @@ void TfrmCadOS::SetUpdate()
 void TfrmCadOS::SetKey()
 {
     ChaveID = SPI->output(QStringLiteral("@idOS")).toInt();
+    // The new order's certificate, in the insert's transaction.
+    if (!certidaoEnviada_.isEmpty())
+        exq::service_orders::GravaArquivoOS(ChaveID, certidaoEnviada_, arquivoCertidao_);
+}
+
+void TfrmCadOS::AposGravar()
+{
+    TfrmCad_SPMestreDetalhe::AposGravar();
+    if (inserindo_ || certidaoEnviada_.isEmpty())
+        return;
+    const auto antiga = exq::supervision::CertidaoDaOS(ChaveID);
+    if (antiga)
+        exq::service_orders::ExcluiLinhaDaCertidao(ChaveID, antiga->idArquivoOS);
+    exq::service_orders::GravaArquivoOS(ChaveID, certidaoEnviada_, arquivoCertidao_);
+    GravaHistorico(QStringLiteral("ALTERADO CERTIDÃO DE ÓBITO"));
+    if (antiga)
+        certidaoSubstituida_ = antiga->nmArquivo;
+}
+
+void TfrmCadOS::GravaHistorico(const QString& descricao)
+{
+    exq::db::StoredProc historico(DM->ADOConnection1, QString::fromLatin1(exq::service_orders::kSPIfunHistoricoOs2));
+    historico.setParam(QStringLiteral("@dsHistorico"), descricao)
+        .setParam(QStringLiteral("@idOs"), ChaveID)
+        .setParam(QStringLiteral("@idPessoa"), Local->idUsuario);
+    historico.ExecProc();
+    if (historico.Retorno() == -1)
+        throw std::runtime_error("O histórico da OS não foi gravado.");
+}
+
+bool TfrmCadOS::EnviaCertidao()
+{
+    certidaoEnviada_.clear();
+    certidaoSubstituida_.clear();
+    const QString nome = Ordem->edtArquivo->text().trimmed();
+    if (nome.isEmpty() || arquivoCertidao_.isEmpty())
+        return true;
+    // An edit that keeps the stored file uploads nothing.
+    if (Op == TOperacao::u && nome == Estado.Ordem.nmArquivoCertidaoAnterior.trimmed())
+        return true;
+    const QString erro = exq::service_orders::ArmazemDaCertidao::Envia(arquivoCertidao_, nome);
+    if (!erro.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("ERRO: ") + erro, true);
+        return false;
+    }
+    certidaoEnviada_ = nome;
+    return true;
+}
+
+void TfrmCadOS::btnArquivoClick()
+{
+    try {
+        const QString arquivo = exq::DialogService::current().pickOpenFile(
+            QStringLiteral("Selecione o Arquivo"), QString(), QStringLiteral("Todos os arquivos (*)"));
+        if (arquivo.isEmpty())
+            return;
+        const QString nome = exq::supervision::NomeDaCertidao(DM->ADOConnection1.serverNow(), arquivo);
+        arquivoCertidao_ = arquivo;
+        Estado.Ordem.nmArquivoCertidao = nome;
+        Ordem->edtArquivo->setText(nome);
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
+        update();
+    }
 }
 
 void TfrmCadOS::AposConfirmarGravacao(bool gravou)
 {
     // A save that failed stops here: with an error or a refusal the edit stays open with what
-    // was typed.
-    if (!gravou || Op == TOperacao::i || Op == TOperacao::u)
+    // was typed, and the object it uploaded goes again.
+    if (!gravou || Op == TOperacao::i || Op == TOperacao::u) {
+        if (!certidaoEnviada_.isEmpty()) {
+            const QString erro = exq::service_orders::ArmazemDaCertidao::Remove(certidaoEnviada_);
+            if (!erro.isEmpty())
+                Local->MSG_OK(QStringLiteral("ERRO: ") + erro, true);
+        }
+        certidaoEnviada_.clear();
+        certidaoSubstituida_.clear();
         return;
+    }
+    // The certificate an edit replaced leaves the bucket now that its row is gone.
+    if (!certidaoSubstituida_.isEmpty()) {
+        const QString erro = exq::service_orders::ArmazemDaCertidao::Remove(certidaoSubstituida_);
+        if (!erro.isEmpty())
+            Local->MSG_OK(QStringLiteral("ERRO: ") + erro, true);
+    }
+    certidaoEnviada_.clear();
+    certidaoSubstituida_.clear();
     LimpaDestaques();
     if (!Solicitante->lblSeguradora->isHidden())
         Local->MSG_OK(QStringLiteral("O.S de SEGURADORA."), false);
@@ -902,7 +989,15 @@ void TfrmCadOS::AplicaAbaSinistro()
                    ContratoComSeguro(QRY->FieldByName(QStringLiteral("idServicoGerouOS")).toInt());
 }
 
-void TfrmCadOS::CarregaCertidao() {}
+void TfrmCadOS::CarregaCertidao()
+{
+    const auto certidao = exq::supervision::CertidaoDaOS(ChaveID);
+    const QString nome = certidao ? certidao->nmArquivo : QString();
+    Ordem->edtArquivo->setText(nome);
+    Estado.Ordem.nmArquivoCertidao = nome;
+    Estado.Ordem.nmArquivoCertidaoAnterior = nome;
+    arquivoCertidao_.clear();
+}
 
 void TfrmCadOS::RetornaDados()
 {

@@ -138,6 +138,13 @@ public:
     // The claim notice after a save: once per order, for an insured holder's order of a whole
     // body whose contract is insured; the claim tab follows the contract.
     void VerificarSinistro();
+
+    // "Arquivo de Certidão de Óbito": a file chosen, stored under a new name by the next save.
+    void btnArquivoClick();
+    // The chosen certificate into the bucket before the save's procedure: for a new order, or
+    // an edit that names another file. False, with its message, when it did not go.
+    bool EnviaCertidao();
+
     void LimpaChaves();
     // Appends a line to the open order's history; a failure is shown and the caller goes on.
     void InsereHistoricoOS(const QString& Descricao);
@@ -149,6 +156,8 @@ public:
 protected:
     void FormShow() override;
     void FormClose(TCloseAction& action) override;
+    // Inside the save's transaction: an edit's new certificate takes the old one's place.
+    void AposGravar() override;
     // The save's follow-up once its transaction is over.
     void AposConfirmarGravacao(bool gravou) override;
 
@@ -176,6 +185,13 @@ private:
     bool abaSinistro_ = false;
     // The save in progress started as an insert.
     bool inserindo_ = false;
+    // The local file chosen as the certificate; the object this save uploaded (removed when the
+    // save does not go through); the object an edit's new certificate replaced (removed after).
+    QString arquivoCertidao_;
+    QString certidaoEnviada_;
+    QString certidaoSubstituida_;
+    // One line of the open order's history in the caller's transaction; throws on a failure.
+    void GravaHistorico(const QString& descricao);
     // The controllers in tab order.
     QList<exq::service_orders::AbaOS*> abas_;
     std::unique_ptr<exq::service_orders::HostOS> host_;

@@ -4,6 +4,7 @@
 // once; the released amount reset when an old out-of-area order is loaded.
 #include "core/NumericEdits.h"
 #include "core/services/MaskedEdit.h"
+#include "core/services/TextServices.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -13,16 +14,21 @@
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/CascataEndereco.h"
 #include "service_orders/screens/DialogosOS.h"
+#include "supervision/Public.h"
+#include "tests/net/TestPeers.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <future>
 #include <thread>
 
@@ -520,11 +526,165 @@ TEST_P(GravaDaTela, TheReleasedAmountOfAnOldOutOfAreaOrderIsResetOnLoad)
 EXQ_INSTANTIATE_DB_TEST(GravaDaTela);
 EXQ_INSTANTIATE_DB_TEST(SinistroDaTela);
 
+// --- the death certificate ---
+
+// The orders' bucket on the local S3 stand-in, and files to choose as certificates.
+class CertidaoDaTela : public GravaOS {
+protected:
+    void SetUp() override
+    {
+        GravaOS::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(store.failure().isEmpty()) << store.failure().toStdString();
+        using namespace exq::supervision;
+        for (const auto& [chave, valor] :
+             {std::pair{kArmazenamentoServidor, store.endpoint()},
+              std::pair{kArmazenamentoEnderecamento, QStringLiteral("caminho")},
+              std::pair{kArmazenamentoCertificadoCA, store.caFile()},
+              std::pair{kArmazenamentoChaveDeAcesso, QString::fromLatin1(exq::test::S3TestServer::kKeyId)},
+              std::pair{kArmazenamentoChaveSecreta, QString::fromLatin1(exq::test::S3TestServer::kSecret)}})
+            Local->Implantacao->setValue(QLatin1String(chave), valor);
+    }
+    QString arquivo(const QString& nome, const QByteArray& conteudo)
+    {
+        const QString caminho = pasta.filePath(nome);
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return caminho;
+    }
+    // Chooses the file on "Arquivo de Certidão de Óbito"; the name the field shows.
+    QString escolhe(const QString& caminho)
+    {
+        dialogs().paths.enqueue(caminho);
+        frm->btnArquivoClick();
+        return frm->Ordem->edtArquivo->text();
+    }
+    // The object of a stored name in the orders' folder: its content, or nothing.
+    std::optional<QByteArray> objeto(const QString& nome)
+    {
+        exq::net::ObjectStoreClient s3(store.settings(QStringLiteral("tarvelmic-bucket")));
+        const auto r = s3.get(exq::net::objectKey(QStringLiteral("exequorio-os"), nome));
+        if (!r.ok())
+            return std::nullopt;
+        return r.bytes;
+    }
+    QStringList certidoes(int idOS)
+    {
+        QStringList nomes;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT nmArquivo FROM funArquivoOS WHERE idOS = :os AND idTipoArquivo = 1 "
+                                        "ORDER BY idArquivoOS"),
+                         {{QStringLiteral(":os"), idOS}});
+        while (q.next())
+            nomes << q.text(QStringLiteral("nmArquivo"));
+        return nomes;
+    }
+    void chaveErrada()
+    {
+        Local->Implantacao->setValue(QLatin1String(exq::supervision::kArmazenamentoChaveSecreta),
+                                     QStringLiteral("segredo-errado"));
+    }
+    void chaveCerta()
+    {
+        Local->Implantacao->setValue(QLatin1String(exq::supervision::kArmazenamentoChaveSecreta),
+                                     QString::fromLatin1(exq::test::S3TestServer::kSecret));
+    }
+
+    exq::test::S3TestServer store;
+    QTemporaryDir pasta;
+};
+
+TEST_P(CertidaoDaTela, ANewOrdersCertificateIsStoredWithItsRowUnderATimeStampedName)
+{
+    abre();
+    preenche();
+    const QString local = arquivo(QStringLiteral("certidão de óbito.pdf"), QByteArrayLiteral("%PDF certidao"));
+    const QString nome = escolhe(local);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{15}-")).match(nome).hasMatch()) << nome.toStdString();
+    EXPECT_EQ(nome.mid(16), exq::text::TrocaCaracterEspecial(QStringLiteral("certidão de óbito.pdf"), true));
+    grava();
+    ASSERT_EQ(frm->Op, TOperacao::b) << dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(certidoes(frm->ChaveID), QStringList{nome});
+    EXPECT_EQ(campo("flAnexoCertidao").toInt(), 1);
+    EXPECT_EQ(objeto(nome), QByteArrayLiteral("%PDF certidao"));
+    EXPECT_EQ(frm->Ordem->edtArquivo->text(), nome) << "loaded back from its row";
+    EXPECT_EQ(frm->Estado.Ordem.nmArquivoCertidaoAnterior, nome);
+}
+
+TEST_P(CertidaoDaTela, AnEditKeepingTheFileUploadsNothingAndOneNamingAnotherReplacesIt)
+{
+    abre();
+    preenche();
+    const QString primeiro = escolhe(arquivo(QStringLiteral("primeira.pdf"), QByteArrayLiteral("1")));
+    grava();
+    ASSERT_EQ(frm->Op, TOperacao::b);
+    const int id = frm->ChaveID;
+    // The same file: the store is not called (a wrong key pair would refuse any call).
+    chaveErrada();
+    frm->tbtAlteraClick();
+    grava();
+    ASSERT_EQ(frm->Op, TOperacao::b) << dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(certidoes(id), QStringList{primeiro});
+    // Another file: the new object, one row, the history; the old object goes after.
+    chaveCerta();
+    frm->tbtAlteraClick();
+    const QString segundo = escolhe(arquivo(QStringLiteral("segunda.pdf"), QByteArrayLiteral("2")));
+    ASSERT_NE(segundo, primeiro);
+    grava();
+    ASSERT_EQ(frm->Op, TOperacao::b) << dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(certidoes(id), QStringList{segundo});
+    EXPECT_EQ(objeto(segundo), QByteArrayLiteral("2"));
+    EXPECT_FALSE(objeto(primeiro).has_value());
+    EXPECT_TRUE(historicoDe(db(), id).contains(QStringLiteral("ALTERADO CERTIDÃO DE ÓBITO")));
+}
+
+TEST_P(CertidaoDaTela, AFailedUploadStopsTheSaveAndAFailedInsertLeavesNoObject)
+{
+    abre();
+    preenche();
+    const QString nome = escolhe(arquivo(QStringLiteral("certidao.pdf"), QByteArrayLiteral("x")));
+    chaveErrada();
+    grava();
+    EXPECT_EQ(frm->Op, TOperacao::i);
+    EXPECT_EQ(ordens(), 0);
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_TRUE(dialogs().shown.first().text.startsWith(QStringLiteral("ERRO: ")));
+    EXPECT_EQ(dialogs().shown.first().icon, Icon::Error);
+    EXPECT_FALSE(objeto(nome).has_value());
+
+    // The upload goes, the insert is refused: the object is taken back.
+    chaveCerta();
+    db().exec(QStringLiteral("DELETE FROM funTipoOS WHERE idTipoOS = :t"), {{":t", tipo_}});
+    grava();
+    EXPECT_EQ(frm->Op, TOperacao::i);
+    EXPECT_EQ(ordens(), 0);
+    EXPECT_EQ(insere(QStringLiteral("SELECT COUNT(*) FROM funArquivoOS")), 0);
+    EXPECT_FALSE(objeto(nome).has_value());
+}
+
+EXQ_INSTANTIATE_DB_TEST(CertidaoDaTela);
+
 // --- the numbering ---
 
+// An applicant, a deceased and a type, on a database other connections open too.
 class NumeracaoOS : public exq::test::SessionTest {
 protected:
     exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        auto r = exq::test::OSRows(db());
+        pessoa = r.pessoa(QStringLiteral("SOLICITANTE"));
+        falecido = r.pessoa(QStringLiteral("FALECIDO"));
+        tipo = db().scalar(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS, flAssociado) VALUES ('T', 0) "
+                                          "RETURNING idTipoOS"))
+                   .toInt();
+    }
+    int pessoa = 0, falecido = 0, tipo = 0;
 };
 
 // One insert through the procedure, as the screen calls it, on a connection of its own.
@@ -544,14 +704,8 @@ int insereOrdem(exq::db::Connection& c, int tipo, int pessoa, int falecido)
 
 TEST_P(NumeracaoOS, TwoSavesAtOnceGetDistinctNumbers)
 {
-    auto r = exq::test::OSRows(db());
-    const int pessoa = r.pessoa(QStringLiteral("SOLICITANTE"));
-    const int falecido = r.pessoa(QStringLiteral("FALECIDO"));
-    const int tipo = db().scalar(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS, flAssociado) VALUES ('T', 0) "
-                                                "RETURNING idTipoOS"))
-                         .toInt();
     // An order numbered before: the next numbers come after it.
-    r.ordem({41, QDateTime(QDate(2024, 1, 1), QTime(8, 0)), pessoa, 0, 0, 0, 0, 1});
+    exq::test::OSRows(db()).ordem({41, QDateTime(QDate(2024, 1, 1), QTime(8, 0)), pessoa, 0, 0, 0, 0, 1});
     const exq::db::ConnectionSettings banco = testDatabase().settings();
     // The first save holds its transaction open while the second one runs on another connection.
     exq::db::Connection primeira(QStringLiteral("primeira_gravacao"));
@@ -561,7 +715,7 @@ TEST_P(NumeracaoOS, TwoSavesAtOnceGetDistinctNumbers)
     {
         exq::db::Transaction tx(primeira);
         numeroPrimeira = insereOrdem(primeira, tipo, pessoa, falecido);
-        segunda = std::async(std::launch::async, [banco, tipo, pessoa, falecido] {
+        segunda = std::async(std::launch::async, [banco, tipo = tipo, pessoa = pessoa, falecido = falecido] {
             exq::db::Connection outra(QStringLiteral("segunda_gravacao"));
             outra.open(banco);
             exq::db::Transaction tx2(outra);
@@ -581,9 +735,8 @@ TEST_P(NumeracaoOS, TwoSavesAtOnceGetDistinctNumbers)
 
 TEST_P(NumeracaoOS, AnInsertNamingNoTypeOrPersonIsRefusedAndLeavesNothing)
 {
-    auto r = exq::test::OSRows(db());
-    const int pessoa = r.pessoa(QStringLiteral("SOLICITANTE"));
-    EXPECT_EQ(insereOrdem(db(), 999, pessoa, pessoa), 0);
+    EXPECT_EQ(insereOrdem(db(), tipo + 1, pessoa, falecido), 0);
+    EXPECT_EQ(insereOrdem(db(), tipo, pessoa, falecido + 1), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funOS")).toInt(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT nnUltimoCdOS FROM funNumeracaoOS")).toInt(), 0);
 }
