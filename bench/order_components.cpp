@@ -155,6 +155,14 @@ void run(const char* engine, const ConnectionSettings& settings)
                                               kRepeats);
     bench::report(engine, "component list (100 lines)", nossa, piso,
                   "the order's lines with their component's name, bare driver");
+    // What the query's own shape costs (the seller, the fee service and the package of a room) apart
+    // from reading it into the lines.
+    const auto [mesma, pisoMesma] = bench::compare([&] { LinhasDaOS(c, os); },
+                                                   [&] {
+                                                       bench::floorKeys(c, SqlLinhasDaOS(), {{":os", os}});
+                                                   },
+                                                   kRepeats);
+    bench::report(engine, "component list, same SQL", mesma, pisoMesma, "the list's own query, bare driver");
     if (pg)
         bench::printPlan(c, SqlLinhasDaOS(), {{":os", os}});
 

@@ -12,12 +12,13 @@ namespace exq::service_orders {
 
 namespace {
 
-// The package line of the same order whose component gives this line's component as a room.
-const QString kPresente = QStringLiteral(
-    "COALESCE((SELECT MIN(P.idComponenteOs) FROM funComponenteOS P"
-    " JOIN funComponente CP ON CP.idComponente = P.idComponente AND CP.flPacote = 1"
-    " WHERE P.idOS = CO.idOS AND P.idComponenteOs <> CO.idComponenteOs AND EXISTS (SELECT 1 FROM"
-    " funDescontoComponente D WHERE D.idComponente = P.idComponente AND D.idComponenteSala = CO.idComponente)), 0)");
+// The package line of the same order whose component gives this line's component as a room, looked
+// up from the room's side of the discounts (few rows) to the order's lines by (order, component).
+const QString kPresente =
+    QStringLiteral("COALESCE((SELECT MIN(P.idComponenteOs) FROM funDescontoComponente D"
+                   " JOIN funComponenteOS P ON P.idOS = CO.idOS AND P.idComponente = D.idComponente"
+                   " JOIN funComponente CP ON CP.idComponente = P.idComponente AND CP.flPacote = 1"
+                   " WHERE D.idComponenteSala = CO.idComponente AND P.idComponenteOs <> CO.idComponenteOs), 0)");
 
 void historico(db::Connection& conn, int idOS, const AutorDaAcao& autor, const QString& texto)
 {
@@ -89,17 +90,20 @@ int insereLinha(db::Connection& conn, const OrdemDosComponentes& ordem, const Au
 
 } // namespace
 
+// The component's name is the one vwComponente gives, read from its item or plan service.
 const QString& SqlLinhasDaOS()
 {
     static const QString sql =
         QStringLiteral("SELECT CO.idComponenteOs, CO.idComponente, CO.idOS, CO.qtComponente, CO.vlComponente, "
-                       "CO.vlDesconto, CO.idUsuarioComissiona, CO.flUnirComponente, VC.nmComponente, "
-                       "VC.flNaoComissionar, VC.flCustoComissao, VC.idServico, P.nmPessoa AS nmVendedor, "
-                       "S.dsServico AS nmServicoTaxaDoExequorio, ") +
+                       "CO.vlDesconto, CO.idUsuarioComissiona, CO.flUnirComponente, "
+                       "COALESCE(I.nmItem, SC.dsServico) AS nmComponente, C.flNaoComissionar, C.flCustoComissao, "
+                       "C.idServico, P.nmPessoa AS nmVendedor, S.dsServico AS nmServicoTaxaDoExequorio, ") +
         kPresente +
         QStringLiteral(" AS Presente "
                        "FROM funComponenteOS CO "
-                       "JOIN vwComponente VC ON VC.idComponente = CO.idComponente "
+                       "JOIN funComponente C ON C.idComponente = CO.idComponente "
+                       "LEFT JOIN estItem I ON I.idItem = C.idItem "
+                       "LEFT JOIN cntServico SC ON SC.idServico = C.idServico "
                        "LEFT JOIN segUsuario U ON U.idPessoa = CO.idUsuarioComissiona "
                        "LEFT JOIN tbgPessoa P ON P.idPessoa = U.idPessoa "
                        "LEFT JOIN cntServico S ON S.idServico = CO.idServicoTaxaDoExequerio "
