@@ -2,13 +2,13 @@
 // stand-in: the rights first, the rows and history in step with the bucket, and a failing
 // store that leaves the certificate as it was.
 #include "core/uClasses.h"
-#include "platform/app/DeploymentSettings.h"
 #include "platform/net/ObjectStore.h"
 #include "service_orders/screens/AbaDocumentos.h"
 #include "service_orders/screens/AbaOrdemServico.h"
 #include "supervision/Public.h"
 #include "tests/net/TestPeers.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/SettingsOverrides.h"
 #include "tests/support/Usuarios.h"
 
 #include <QAction>
@@ -35,14 +35,14 @@ protected:
             return;
         loja_ = std::make_unique<exq::test::S3TestServer>();
         ASSERT_TRUE(loja_->failure().isEmpty()) << loja_->failure().toStdString();
-        define(s::kArmazenamentoServidor, loja_->endpoint());
-        define(s::kArmazenamentoRegiao, QString::fromLatin1(exq::test::S3TestServer::kRegion));
-        define(s::kArmazenamentoBucket, QString::fromLatin1(kBucket));
-        define(s::kArmazenamentoPasta, QString::fromLatin1(kPasta));
-        define(s::kArmazenamentoChaveDeAcesso, QString::fromLatin1(exq::test::S3TestServer::kKeyId));
-        define(s::kArmazenamentoChaveSecreta, QString::fromLatin1(exq::test::S3TestServer::kSecret));
-        define(s::kArmazenamentoEnderecamento, QStringLiteral("caminho"));
-        define(s::kArmazenamentoCertificadoCA, loja_->caFile());
+        ambiente_.set(s::kArmazenamentoServidor, loja_->endpoint());
+        ambiente_.set(s::kArmazenamentoRegiao, QString::fromLatin1(exq::test::S3TestServer::kRegion));
+        ambiente_.set(s::kArmazenamentoBucket, QString::fromLatin1(kBucket));
+        ambiente_.set(s::kArmazenamentoPasta, QString::fromLatin1(kPasta));
+        ambiente_.set(s::kArmazenamentoChaveDeAcesso, QString::fromLatin1(exq::test::S3TestServer::kKeyId));
+        ambiente_.set(s::kArmazenamentoChaveSecreta, QString::fromLatin1(exq::test::S3TestServer::kSecret));
+        ambiente_.set(s::kArmazenamentoEnderecamento, QStringLiteral("caminho"));
+        ambiente_.set(s::kArmazenamentoCertificadoCA, loja_->caFile());
         os_ = ordens_[1];
         abre();
         mostra(os_);
@@ -50,16 +50,9 @@ protected:
     void TearDown() override
     {
         frm.reset();
-        for (const QByteArray& nome : definidas_)
-            qunsetenv(nome.constData());
+        ambiente_.clear();
         loja_.reset();
         BarraDaOS::TearDown();
-    }
-    void define(const char* chave, const QString& valor)
-    {
-        const QByteArray nome = exq::DeploymentSettings::environmentName(QLatin1String(chave)).toLatin1();
-        definidas_ << nome;
-        qputenv(nome.constData(), valor.toUtf8());
     }
     exq::net::ObjectStoreClient cliente() const { return exq::net::ObjectStoreClient(loja_->settings(kBucket)); }
     // A certificate stored as the save stores it: the object and its row.
@@ -103,7 +96,7 @@ protected:
     QAction* item(const char* nome) { return frm->mnuOpcoes->findChild<QAction*>(QLatin1String(nome)); }
 
     std::unique_ptr<exq::test::S3TestServer> loja_;
-    QByteArrayList definidas_;
+    exq::test::SettingsOverrides ambiente_;
     QTemporaryDir pasta_;
     int os_ = 0;
 };
@@ -176,7 +169,7 @@ TEST_P(CertidaoOS, AFailedUploadChangesNothing)
     certidao(antiga, "antiga");
     const int linhas = historicoDe(db(), os_).size();
     // A key pair the store refuses.
-    define(s::kArmazenamentoChaveSecreta, QStringLiteral("outro-segredo-qualquer-0123456789abcdefghij"));
+    ambiente_.set(s::kArmazenamentoChaveSecreta, QStringLiteral("outro-segredo-qualquer-0123456789abcdefghij"));
     dialogs().paths.enqueue(arquivoLocal(QStringLiteral("nova.pdf"), "nova"));
     item("AlterarCertidodebito1")->trigger();
     EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("ERRO: "))) << dialogs().lastMessage().toStdString();

@@ -1,10 +1,10 @@
 // "Reenviar Análise" mails the superintendency through the payments mailbox (the SMTP stand-in,
 // STARTTLS required); a mail server that is down leaves the request re-sent and says so.
-#include "platform/app/DeploymentSettings.h"
 #include "service_orders/screens/AbaDocumentos.h"
 #include "supervision/Public.h"
 #include "tests/net/TestPeers.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/SettingsOverrides.h"
 
 #include <QPushButton>
 
@@ -24,13 +24,14 @@ protected:
         ASSERT_TRUE(correio_->failure().isEmpty()) << correio_->failure().toStdString();
         const exq::net::MailServer servidor = correio_->server();
         const QString conta = QString::fromLatin1(s::kContaPagamentos) + u'/';
-        define(conta + QStringLiteral("Servidor"), servidor.host);
-        define(conta + QStringLiteral("Porta"), QString::number(servidor.port));
-        define(conta + QStringLiteral("Usuario"), servidor.user);
-        define(conta + QStringLiteral("Senha"), servidor.password);
-        define(conta + QStringLiteral("Endereco"), servidor.user);
-        define(conta + QStringLiteral("CertificadoCA"), servidor.tls.caFile);
-        define(QString::fromLatin1(s::kEmailSuperintendencia), QStringLiteral("superintendencia@exequorio.test"));
+        ambiente_.set(conta + QStringLiteral("Servidor"), servidor.host);
+        ambiente_.set(conta + QStringLiteral("Porta"), QString::number(servidor.port));
+        ambiente_.set(conta + QStringLiteral("Usuario"), servidor.user);
+        ambiente_.set(conta + QStringLiteral("Senha"), servidor.password);
+        ambiente_.set(conta + QStringLiteral("Endereco"), servidor.user);
+        ambiente_.set(conta + QStringLiteral("CertificadoCA"), servidor.tls.caFile);
+        ambiente_.set(QString::fromLatin1(s::kEmailSuperintendencia),
+                      QStringLiteral("superintendencia@exequorio.test"));
         os_ = ordens_[1];
         db().exec(QStringLiteral("INSERT INTO funAnaliseOS (idOS, idStatus, flRejeitada) VALUES (:os, 4, 0)"),
                   {{":os", os_}});
@@ -40,16 +41,9 @@ protected:
     void TearDown() override
     {
         frm.reset();
-        for (const QByteArray& nome : definidas_)
-            qunsetenv(nome.constData());
+        ambiente_.clear();
         correio_.reset();
         BarraDaOS::TearDown();
-    }
-    void define(const QString& chave, const QString& valor)
-    {
-        const QByteArray nome = exq::DeploymentSettings::environmentName(chave).toLatin1();
-        definidas_ << nome;
-        qputenv(nome.constData(), valor.toUtf8());
     }
     int status()
     {
@@ -59,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<exq::test::SmtpTestServer> correio_;
-    QByteArrayList definidas_;
+    exq::test::SettingsOverrides ambiente_;
     int os_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "supervision/ArmazenamentoOS.h"
 #include "tests/net/TestPeers.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SettingsOverrides.h"
 
 #include <QFile>
 #include <QSettings>
@@ -21,20 +22,12 @@ class Overrides {
 public:
     explicit Overrides(const QList<QPair<const char*, QString>>& values)
     {
-        for (const auto& [key, value] : values) {
-            const QByteArray name = DeploymentSettings::environmentName(QLatin1String(key)).toLatin1();
-            names_ << name;
-            qputenv(name.constData(), value.toUtf8());
-        }
-    }
-    ~Overrides()
-    {
-        for (const QByteArray& name : names_)
-            qunsetenv(name.constData());
+        for (const auto& [key, value] : values)
+            settings_.set(key, value);
     }
 
 private:
-    QByteArrayList names_;
+    exq::test::SettingsOverrides settings_;
 };
 
 TEST(ArmazenamentoOSTest, SeededWithTheSystemsValuesAndNoKeyPair)
