@@ -261,7 +261,5 @@ void run(const char* engine, const ConnectionSettings& settings)
 
 int main(int argc, char** argv)
 {
-    // Each line as it is measured, also when the output goes to a file.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return bench::runOnEngines(argc, argv, run);
 }

@@ -244,6 +244,5 @@ void run(const char* engine, const ConnectionSettings& settings)
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return bench::runOnEngines(argc, argv, run);
 }
