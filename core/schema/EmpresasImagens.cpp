@@ -26,6 +26,14 @@ const bool registered = [] {
                        "ALTER TABLE tbgFilial ADD COLUMN nnEndereco VARCHAR(20);"
                        "ALTER TABLE tbgFilial ADD COLUMN cdTelefones VARCHAR(100)"),
     });
+    // The printed forms' second picture of each image (the logo as the forms print it), the
+    // name of the plan a company sells, and the branch's own logo.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1410_core_logos_plano"),
+        QStringLiteral("ALTER TABLE tbgImagem ADD COLUMN Imagem2 {{BLOB}};"
+                       "ALTER TABLE tbgEmpresa ADD COLUMN nmPlano VARCHAR(100);"
+                       "ALTER TABLE tbgFilial ADD COLUMN idImagemLogo INTEGER REFERENCES tbgImagem (idImagem)"),
+    });
     return true;
 }();
 

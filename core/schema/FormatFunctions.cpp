@@ -86,6 +86,23 @@ QVariant fnFormataMoeda(const QVariantList& args)
     return cents ? QVariant(exq::formatCurrency(*cents)) : QVariant();
 }
 
+// A mobile or land-line number as shown: "85999998888" -> "(85) 99999-8888", "8532221111" ->
+// "(85) 3222-1111", from its digits; any other count of digits comes back as it is.
+QVariant formatarCelular(const QVariantList& args)
+{
+    const QVariant& value = args.value(0);
+    if (exq::db::isNull(value))
+        return {};
+    const QString text = value.toString();
+    QString digits;
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    if (digits.size() != 10 && digits.size() != 11)
+        return text;
+    return QStringLiteral("(%1) %2-%3").arg(digits.left(2), digits.mid(2, digits.size() - 6), digits.right(4));
+}
+
 // The time from the first instant to the second as a text, in whole minutes counted as
 // minute marks crossed (as Dialect::minutesBetween counts them): "2 hora(s) e 5 minuto(s)",
 // "-0 hora(s) e 30 minuto(s)" when the second comes first. Null when either is Null.
@@ -223,8 +240,14 @@ const char* const postgresFormats =
     "CREATE OR REPLACE FUNCTION fnFormataMoeda(centavos NUMERIC) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
     "SELECT CASE WHEN round(centavos) < 0 THEN '-R$ ' ELSE 'R$ ' END || fnFormataValor(abs(centavos)) $$;";
 
+const char* const postgresMobile =
+    "CREATE OR REPLACE FUNCTION formatarCelular(numero TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+    "SELECT CASE WHEN length(d) IN (10, 11) THEN '(' || substr(d, 1, 2) || ') ' || substr(d, 3, length(d) - 6) "
+    "|| '-' || right(d, 4) ELSE numero END FROM (SELECT regexp_replace(numero, '[^0-9]', '', 'g') AS d) X $$;";
+
 const bool registered = [] {
     using exq::db::SqlFunctions;
+    SqlFunctions::add({QStringLiteral("formatarCelular"), 1, formatarCelular});
     SqlFunctions::add({QStringLiteral("Extenso"), 1, amountInWords});
     SqlFunctions::add({QStringLiteral("NExtenso"), 1, amountInWords});
     SqlFunctions::add({QStringLiteral("formatarCNPJ"), 1, formatarCNPJ});
@@ -255,6 +278,11 @@ const bool registered = [] {
         QStringLiteral("20261213_0420_core_cnpj_alfanumerico"),
         QString(),
         QString::fromUtf8(postgresCnpjMask),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1411_core_formatar_celular"),
+        QString(),
+        QString::fromUtf8(postgresMobile),
     });
     return true;
 }();

@@ -146,9 +146,36 @@ void toSqliteResult(sqlite3_context* context, const QVariant& result)
     }
 }
 
+// A function whose body is a query: run on the calling connection, its arguments bound.
+void callQueryFunction(sqlite3_context* context, const SqlFunction& function, int argc, sqlite3_value** argv)
+{
+    sqlite3* db = sqlite3_context_db_handle(context);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = function.query.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        sqlite3_finalize(statement);
+        return;
+    }
+    for (int i = 0; i < argc; ++i)
+        sqlite3_bind_value(statement, i + 1, argv[i]);
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_ROW)
+        sqlite3_result_value(context, sqlite3_column_value(statement, 0));
+    else if (step == SQLITE_DONE)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+    sqlite3_finalize(statement);
+}
+
 void callRegisteredFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     const auto* function = static_cast<const SqlFunction*>(sqlite3_user_data(context));
+    if (!function->query.isEmpty()) {
+        callQueryFunction(context, *function, argc, argv);
+        return;
+    }
     QVariantList args;
     args.reserve(argc);
     for (int i = 0; i < argc; ++i)

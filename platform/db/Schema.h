@@ -40,11 +40,16 @@ struct View {
 
 // A SQL function that SQLite computes in C++. Its PostgreSQL twin is written in a migration
 // (postgresSql) and must give the same results; test both.
+//
+// A function that reads tables gives `query` instead of `body`: one SELECT whose parameters
+// ?1, ?2, ... take the arguments; the function gives the first column of its first row (Null
+// without rows). SQLite runs it on the connection that called the function.
 struct SqlFunction {
     QString name;
     int argc;
     std::function<QVariant(const QVariantList&)> body;
     bool deterministic = true;
+    QString query = {};
 };
 
 class Migrations {

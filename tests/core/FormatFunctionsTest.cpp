@@ -131,6 +131,24 @@ TEST_P(FormatFunctions, CnpjMask)
     }
 }
 
+TEST_P(FormatFunctions, MobileNumbers)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"85999998888", "(85) 99999-8888"},         {"8532221111", "(85) 3222-1111"},
+        {"(85)99999-8888", "(85) 99999-8888"},      {"999998888", "999998888"},
+        {"+55 85 99999-8888", "+55 85 99999-8888"}, {"", ""},
+        {"sem telefone", "sem telefone"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql("formatarCelular(:v)", {{":v", QString::fromUtf8(c.stored)}}).toString(),
+                  QString::fromUtf8(c.shown))
+            << c.stored;
+    EXPECT_TRUE(exq::db::isNull(sql("formatarCelular(NULL)")));
+}
+
 TEST_P(FormatFunctions, DatesAndAges)
 {
     db().exec(db().dialect().expandTypes(QStringLiteral("CREATE TABLE tmpData (dt {{DATETIME}}, dn {{DATE}})")));
