@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "supervision/Ampulheta.h"
 #include "supervision/DocumentosOS.h"
 #include "supervision/Public.h"
 
@@ -21,15 +22,6 @@ exq::db::Connection& db()
 {
     return DM->ADOConnection1;
 }
-
-// The store's calls block the window: the hourglass shows meanwhile.
-class Ampulheta {
-public:
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-    Ampulheta(const Ampulheta&) = delete;
-    Ampulheta& operator=(const Ampulheta&) = delete;
-};
 
 QString Chave(const LocalDaCertidao& local, const QString& nome)
 {

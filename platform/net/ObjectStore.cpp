@@ -216,13 +216,17 @@ ObjectStoreResult outcome(const HttpResponse& response, const QString& what, con
 } // namespace
 
 ObjectStoreResult ObjectStoreClient::send(const QByteArray& method, const QString& key, const QByteArray& body,
-                                          const QList<QByteArray>& headers, const QString& what)
+                                          const QList<QByteArray>& headers, const QString& what,
+                                          const QByteArray& query)
 {
     if (const QString why = refusal(key, !key.isEmpty()); !why.isEmpty())
         return failed(ObjectStoreResult::Failure::Settings, what, why);
     QList<QByteArray> lines = headers;
     lines << QByteArrayLiteral("x-amz-content-sha256: ") + sha256Hex(body);
-    return outcome(HttpClient(options()).request(method, url(key), body, lines), what, settings_.bucket);
+    QString address = url(key);
+    if (!query.isEmpty())
+        address += u'?' + QString::fromLatin1(query);
+    return outcome(HttpClient(options()).request(method, address, body, lines), what, settings_.bucket);
 }
 
 ObjectStoreResult ObjectStoreClient::headBucket()
@@ -294,6 +298,81 @@ ObjectStoreResult ObjectStoreClient::download(const QString& key, const QString&
     HttpOptions streamed = options();
     streamed.headers << qMakePair(QByteArrayLiteral("x-amz-content-sha256"), sha256Hex({}));
     return outcome(HttpClient(streamed).download(url(key), targetFile), what, settings_.bucket);
+}
+
+namespace {
+
+// One page of a ListObjectsV2 answer: its keys, and the token of the next page when the
+// listing goes on.
+struct ListPage {
+    QStringList keys;
+    QString nextToken;
+    bool valid = true;
+};
+
+ListPage readListPage(const QByteArray& body)
+{
+    ListPage page;
+    bool truncated = false;
+    QXmlStreamReader xml(body);
+    bool inContents = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"Contents")
+                inContents = true;
+            else if (inContents && xml.name() == u"Key")
+                page.keys << xml.readElementText();
+            else if (!inContents && xml.name() == u"IsTruncated")
+                truncated = xml.readElementText().trimmed() == u"true";
+            else if (!inContents && xml.name() == u"NextContinuationToken")
+                page.nextToken = xml.readElementText();
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"Contents") {
+            inContents = false;
+        }
+    }
+    page.valid = !xml.hasError();
+    if (!truncated)
+        page.nextToken.clear();
+    return page;
+}
+
+// A listing that never ends (a store that keeps answering "truncated") stops here.
+constexpr int kMaxListPages = 10000;
+
+} // namespace
+
+ObjectStoreResult ObjectStoreClient::list(const QString& prefix)
+{
+    const QString what = QStringLiteral("listar os arquivos do bucket \"%1\"").arg(settings_.bucket);
+    QStringList keys;
+    QString token;
+    for (int page = 0; page < kMaxListPages; ++page) {
+        // The parameters sorted by name, as the signature's canonical query has them.
+        QByteArray query;
+        if (!token.isEmpty())
+            query += QByteArrayLiteral("continuation-token=") + QUrl::toPercentEncoding(token) + '&';
+        query += QByteArrayLiteral("list-type=2");
+        if (!prefix.isEmpty())
+            query += QByteArrayLiteral("&prefix=") + QUrl::toPercentEncoding(prefix);
+        ObjectStoreResult answer = send("GET", {}, {}, {}, what, query);
+        if (!answer.ok())
+            return answer;
+        const ListPage read = readListPage(answer.bytes);
+        if (!read.valid)
+            return failed(ObjectStoreResult::Failure::Status, what,
+                          QStringLiteral("a resposta do armazenamento na nuvem não pôde ser lida"));
+        keys << read.keys;
+        if (read.nextToken.isEmpty()) {
+            ObjectStoreResult result;
+            result.status = answer.status;
+            result.keys = keys;
+            return result;
+        }
+        token = read.nextToken;
+    }
+    return failed(ObjectStoreResult::Failure::Status, what,
+                  QStringLiteral("a listagem do armazenamento na nuvem não terminou"));
 }
 
 } // namespace exq::net

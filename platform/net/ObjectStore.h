@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace exq::net {
 
@@ -51,6 +52,7 @@ struct ObjectStoreResult {
     QString errorCode; // the service's own code ("SignatureDoesNotMatch", "NoSuchKey"), when sent
     QString text;      // empty on success
     QByteArray bytes;  // get() only: the object's content
+    QStringList keys;  // list() only: the keys found, in the store's order
 
     bool ok() const { return failure == Failure::None; }
 };
@@ -88,6 +90,9 @@ public:
     ObjectStoreResult get(const QString& key);
     // The object streamed into a local file, which is replaced only when the whole object came.
     ObjectStoreResult download(const QString& key, const QString& targetFile);
+    // The keys of every object whose key begins with `prefix` (all of the bucket's when empty),
+    // in `keys`, page after page of the store's listing (ListObjectsV2).
+    ObjectStoreResult list(const QString& prefix = {});
 
     // The address of the bucket (empty key) or of an object; empty when the settings cannot
     // make one (see ObjectStoreResult::Failure::Settings).
@@ -102,8 +107,10 @@ private:
     // Empty when the settings and `key` can make a request; otherwise why not.
     QString refusal(const QString& key, bool needsKey) const;
     HttpOptions options() const;
+    // `query`, when given, is sent as written after "?": its parameters sorted by name and their
+    // values percent-encoded, which is the signature's canonical form of it.
     ObjectStoreResult send(const QByteArray& method, const QString& key, const QByteArray& body,
-                           const QList<QByteArray>& headers, const QString& what);
+                           const QList<QByteArray>& headers, const QString& what, const QByteArray& query = {});
 
     ObjectStoreSettings settings_;
 };

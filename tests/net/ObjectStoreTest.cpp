@@ -139,6 +139,34 @@ TEST_F(ObjectStoreTest, AnEmptyObjectIsStoredWithItsLength)
     EXPECT_TRUE(read.bytes.isEmpty());
 }
 
+// A folder's listing names exactly the objects under it, awkward names included, and nothing of
+// the folder beside it whose name only starts alike.
+TEST_F(ObjectStoreTest, AFoldersListingHoldsItsObjectsAndNoOthers)
+{
+    ASSERT_STORE();
+    ObjectStoreClient c = readyClient();
+    const ObjectStoreResult empty = c.list(QStringLiteral("exequorio-os/"));
+    ASSERT_TRUE(empty.ok()) << empty.text.toStdString();
+    EXPECT_TRUE(empty.keys.isEmpty());
+    const QStringList inside{QStringLiteral("exequorio-os/certidão de óbito.pdf"),
+                             QStringLiteral("exequorio-os/a+b=c&d.jpg"), QStringLiteral("exequorio-os/sub/foto.png")};
+    for (const QString& key : inside + QStringList{QStringLiteral("exequorio-os2/outro.pdf"), QStringLiteral("x.txt")})
+        ASSERT_TRUE(c.put(key, key.toUtf8()).ok()) << key.toStdString();
+    const ObjectStoreResult folder = c.list(QStringLiteral("exequorio-os/"));
+    ASSERT_TRUE(folder.ok()) << folder.text.toStdString();
+    QStringList found = folder.keys;
+    found.sort();
+    QStringList expected = inside;
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    const ObjectStoreResult all = c.list();
+    ASSERT_TRUE(all.ok()) << all.text.toStdString();
+    EXPECT_EQ(all.keys.size(), 5);
+    const ObjectStoreResult missing = ObjectStoreClient(store().settings(QStringLiteral("nao-existe-lista"))).list();
+    EXPECT_EQ(missing.failure, Failure::NotFound);
+    EXPECT_TRUE(missing.keys.isEmpty());
+}
+
 TEST_F(ObjectStoreTest, APutIntoABucketThatIsNotThereSaysSo)
 {
     ASSERT_STORE();
