@@ -4,6 +4,8 @@
 #include "supervision/CertidaoOS.h"
 #include "supervision/CorreioForaAtuacao.h"
 #include "supervision/DocumentosOS.h"
+#include "supervision/ImpressoesOS.h"
+#include "supervision/screens/ufrmVerArquivosNaNuvem.h"
 
 #include "supervision/ArmazenamentoOS.h"
 

@@ -10,9 +10,16 @@ const QStringList& ItensPendentes()
 {
     static const QStringList itens = {
         // The toolbar and its menus.
-        QStringLiteral("mnuImprimir"),
-        QStringLiteral("RegistraravisodeltimosDesejos1"),
         QStringLiteral("btnHistoricoFatura"),
+        // "Imprimir": the boletos, the receipt and the duplicate, and the order and service
+        // sheets until their printing dialogs come.
+        QStringLiteral("BoletoBancario1"),
+        QStringLiteral("Recibo1"),
+        QStringLiteral("Duplicata1"),
+        QStringLiteral("ImprimirOrdemdeServio1"),
+        QStringLiteral("ImprimirFichaDeAtendimento1"),
+        QStringLiteral("FichadeAtendimentoUnificado1"),
+        QStringLiteral("ImprimirOrdemdeServioSemValores1"),
         // "Ordem de Servico".
         QStringLiteral("btnNovaObservacao"),
         // "Cerimonial".

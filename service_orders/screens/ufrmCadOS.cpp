@@ -37,6 +37,7 @@
 #include "service_orders/screens/DialogosOS.h"
 #include "service_orders/screens/HistoricoOS.h"
 #include "service_orders/screens/HostOS.h"
+#include "service_orders/screens/ImprimirOS.h"
 #include "service_orders/screens/PendentesOS.h"
 #include "supervision/Public.h"
 
@@ -283,9 +284,13 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(s
                          .PopSolicitacao = mnuSolicitacao,
                          .MenuSolicitca = MenuSolicitca,
                          .MenuAcompanha = MenuAcompanha});
-    abas_ = {Ordem,       Solicitante, Obito,           Cerimonial,    Detalhamento,
-             Componentes, Parcelas,    ItensAuxiliares, InforExtras,   HistoricoCobranca,
-             Servicos,    Documentos,  SinistroAnexos,  TrasladoAereo, Historico};
+    Impressao = new ImprimirOS(this, host, Estado,
+                               {.popImprimir = mnuImprimir,
+                                .RegistraravisodeltimosDesejos1 =
+                                    mnuOpcoes->findChild<QAction*>(QStringLiteral("RegistraravisodeltimosDesejos1"))});
+    abas_ = {Ordem,          Solicitante,     Obito,       Cerimonial,        Detalhamento, Componentes,
+             Parcelas,       ItensAuxiliares, InforExtras, HistoricoCobranca, Servicos,     Documentos,
+             SinistroAnexos, TrasladoAereo,   Historico,   Impressao};
     LigaBotoes();
     LigaEventos();
     EdtTextoLocaliza->installEventFilter(this);

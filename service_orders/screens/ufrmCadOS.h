@@ -31,6 +31,7 @@ class AbaDocumentos;
 class AbaSinistroAnexos;
 class AbaTrasladoAereo;
 class HistoricoOS;
+class ImprimirOS;
 class AbaOS;
 class HostOS;
 struct FalhaOS;
@@ -79,6 +80,8 @@ public:
     exq::service_orders::AbaTrasladoAereo* TrasladoAereo = nullptr;
     // "Histórico", the status and the requests to delete the order.
     exq::service_orders::HistoricoOS* Historico = nullptr;
+    // "Imprimir" and the last wishes' notice of "Opções".
+    exq::service_orders::ImprimirOS* Impressao = nullptr;
 
     // Toolbar: the frame's delete button is "S&olicitação" with its two items.
     QMenu* mnuSolicitacao = nullptr;

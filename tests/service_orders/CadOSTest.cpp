@@ -207,7 +207,9 @@ TEST_P(BarraDaTela, InsertCancelAndTheButtonsOfLaterWork)
     EXPECT_TRUE(frm->tbtGrava->isVisible());
     EXPECT_TRUE(frm->tbtGrava->isEnabled());
     for (QAction* acao : frm->mnuImprimir->actions())
-        EXPECT_FALSE(acao->isEnabled()) << acao->text().toStdString();
+        if (exq::service_orders::ItensPendentes().contains(acao->objectName())) {
+            EXPECT_FALSE(acao->isEnabled()) << acao->text().toStdString();
+        }
     // The detail tabs wait for a saved order.
     EXPECT_FALSE(abaVisivel(*frm, frm->tbsComponentes));
     EXPECT_TRUE(abaVisivel(*frm, frm->TbsRegistroDeObito));
