@@ -2,6 +2,7 @@
 
 #include "platform/db/Money.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -129,6 +130,28 @@ struct ComponenteEscolhido {
 };
 // Shows the chooser modally over `parent`; nothing when it was cancelled.
 std::optional<ComponenteEscolhido> EscolheComponente(const PedidoComponente& pedido, QWidget* parent = nullptr);
+
+// "Localizar Ordem de Serviço" (TfrmLocalizaOS, also by class name through the screen table):
+// the user finds an order, or a sale, by contract code, order or sale number, the applicant's
+// CPF or CNPJ, the applicant's or the deceased's name (in sale mode both names search the
+// client), and picks one row. The instalment-reversal, sale and agreement screens show it
+// modally and read the chosen row; nothing when it was cancelled.
+struct OSLocalizada {
+    bool venda = false; // the row is a sale (idVenda, cdVenda, dtVenda; cdOS of its order)
+    int idOS = 0;
+    int cdOS = 0;
+    QDateTime dtOS{};
+    QString cdContrato{};
+    QString nmSolicitante{}; // the client, for a sale
+    QString nmFalecido{};
+    QString cdCPF{}; // the applicant's or client's document, digits
+    QString cdCNPJ{};
+    qint64 idVenda = 0;
+    QString cdVenda{};
+    QDateTime dtVenda{};
+};
+// Opens the dialog in the order mode, or in the sale mode when `venda`; the user may switch.
+std::optional<OSLocalizada> LocalizaOS(bool venda = false, QWidget* parent = nullptr);
 
 // idStatusOS of funOS.
 inline constexpr int kOSAberta = 1;

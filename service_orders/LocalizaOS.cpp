@@ -1,0 +1,222 @@
+#include "service_orders/LocalizaOS.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/FoldedSearch.h"
+
+#include <QRegularExpression>
+
+namespace exq::service_orders {
+
+namespace {
+
+const QString kTabelaPessoa = QStringLiteral("tbgPessoa");
+const QString kNome = QStringLiteral("nmPessoa");
+
+void junta(db::SqlParams& destino, const db::SqlParams& origem)
+{
+    for (const auto& [nome, valor] : origem.items())
+        destino.add(nome, valor);
+}
+
+// The digits of a typed code; empty when it holds anything else or is too long for a number.
+QString numero(const QString& texto)
+{
+    static const QRegularExpression digitos(QStringLiteral("^\\d{1,18}$"));
+    const QString t = texto.trimmed();
+    return digitos.match(t).hasMatch() ? t : QString();
+}
+
+// A CPF or CNPJ typed with or without its mask: what is stored (digits; a CNPJ's first twelve
+// characters may be capital letters), or empty when it is not one.
+QString documento(const QString& texto, bool cnpj)
+{
+    QString t = texto.toUpper();
+    t.remove(QRegularExpression(QStringLiteral("[\\s./_-]")));
+    static const QRegularExpression cpf(QStringLiteral("^\\d{11}$"));
+    static const QRegularExpression cnpjValido(QStringLiteral("^[0-9A-Z]{12}\\d{2}$"));
+    return (cnpj ? cnpjValido : cpf).match(t).hasMatch() ? t : QString();
+}
+
+// The condition "this person column names someone whose name contains the text", served by
+// the folded name's index.
+QString pessoaComNome(db::Connection& conexao, const QString& coluna, const QString& texto, db::SqlParams& params)
+{
+    const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
+                                                                    .column = kNome,
+                                                                    .text = texto,
+                                                                    .alias = QStringLiteral("PN"),
+                                                                    .parameter = QStringLiteral(":nome")});
+    junta(params, c.params);
+    return QStringLiteral("%1 IN (SELECT PN.idPessoa FROM tbgPessoa PN WHERE %2)").arg(coluna, c.sql);
+}
+
+struct Partes {
+    QString de;       // FROM and the joins the condition needs first
+    QString condicao; // empty: every row
+    db::SqlParams params;
+    bool nada = false; // the text cannot match anything
+};
+
+// The walk of a common name: the orders newest first, each person looked up by its key and
+// its folded name compared; the page fills long before the table ends.
+Partes caminhaOrdens(db::Engine engine, const QString& coluna, const QString& texto)
+{
+    Partes p;
+    const QString comparacao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) +
+                               QStringLiteral(" LIKE fnFold(:nome)") + db::Dialect::forEngine(engine).likeEscape();
+    p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
+    if (engine == db::Engine::Postgres) {
+        // OFFSET 0 keeps the person's lookup inside the walk: the planner cannot turn it into a
+        // join that would read every person of the name first.
+        p.de = QStringLiteral("FROM funOS OS CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
+                              " WHERE PN.idPessoa = OS.%1 OFFSET 0) PN")
+                   .arg(coluna);
+    } else {
+        p.de = QStringLiteral("FROM funOS OS INDEXED BY ixFunOS_dtOS CROSS JOIN tbgPessoa PN ON PN.idPessoa = OS.%1")
+                   .arg(coluna);
+    }
+    p.condicao = comparacao;
+    return p;
+}
+
+// The person column names the holder of the typed CPF or CNPJ.
+void porDocumento(Partes& p, const BuscaLocalizaOS& b, const QString& coluna)
+{
+    const bool cnpj = b.por == LocalizaOSPor::CNPJSolicitante;
+    const QString d = documento(b.texto, cnpj);
+    p.nada = d.isEmpty();
+    p.condicao = QStringLiteral("%1 IN (SELECT PD.idPessoa FROM %2 PD WHERE PD.%3 = :documento)")
+                     .arg(coluna, cnpj ? QStringLiteral("tbgPessoaJuridica") : QStringLiteral("tbgPessoaFisica"),
+                          cnpj ? QStringLiteral("cdCNPJ") : QStringLiteral("cdCPF"));
+    p.params.add(QStringLiteral(":documento"), d);
+}
+
+Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
+{
+    Partes p;
+    p.de = QStringLiteral("FROM funOS OS");
+    switch (b.por) {
+    case LocalizaOSPor::CodigoContrato:
+        p.condicao = QStringLiteral("OS.idContrato IN (SELECT CC.idContrato FROM cntContrato CC"
+                                    " WHERE CC.cdContrato = :cdContrato)");
+        p.params.add(QStringLiteral(":cdContrato"), b.texto.trimmed());
+        break;
+    case LocalizaOSPor::CodigoOSVenda: {
+        const QString n = numero(b.texto);
+        p.nada = n.isEmpty();
+        p.condicao = QStringLiteral("OS.cdOS = :cdOS");
+        p.params.add(QStringLiteral(":cdOS"), n.toLongLong());
+        break;
+    }
+    case LocalizaOSPor::CPFSolicitante:
+    case LocalizaOSPor::CNPJSolicitante:
+        porDocumento(p, b, QStringLiteral("OS.idPessoaSolicitante"));
+        break;
+    case LocalizaOSPor::NomeSolicitante:
+    case LocalizaOSPor::NomeFalecido: {
+        const QString coluna = b.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
+                                                                       : QStringLiteral("idPessoaFalecida");
+        if (nomeComum)
+            return caminhaOrdens(conexao.engine(), coluna, b.texto);
+        p.condicao = pessoaComNome(conexao, QStringLiteral("OS.") + coluna, b.texto, p.params);
+        break;
+    }
+    }
+    return p;
+}
+
+Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b)
+{
+    Partes p;
+    p.de = QStringLiteral("FROM funVenda V");
+    switch (b.por) {
+    case LocalizaOSPor::CodigoContrato:
+        // A sale is not found by a contract code.
+        p.nada = true;
+        break;
+    case LocalizaOSPor::CodigoOSVenda: {
+        // The sale's number as the sales store it.
+        const QString n = numero(b.texto);
+        p.nada = n.isEmpty();
+        p.condicao = QStringLiteral("V.cdVenda = :cdVenda");
+        p.params.add(QStringLiteral(":cdVenda"), QString::number(n.toLongLong()));
+        break;
+    }
+    case LocalizaOSPor::CPFSolicitante:
+    case LocalizaOSPor::CNPJSolicitante:
+        porDocumento(p, b, QStringLiteral("V.idPessoa"));
+        break;
+    case LocalizaOSPor::NomeSolicitante:
+    case LocalizaOSPor::NomeFalecido:
+        // Both name items search the client.
+        p.condicao = pessoaComNome(conexao, QStringLiteral("V.idPessoa"), b.texto, p.params);
+        break;
+    }
+    return p;
+}
+
+ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
+{
+    const Partes p = b.venda ? partesVenda(conexao, b) : partesOS(conexao, b, nomeComum);
+    ConsultaLocalizaOS r;
+    if (p.nada)
+        return r;
+    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
+    const QString limite = QString::number(kLimiteLocalizaOS);
+    if (b.venda) {
+        r.sql = QStringLiteral("SELECT V.idVenda, V.cdVenda, V.dtVenda, OS.cdOS, P.nmPessoa AS nmSolicitante,"
+                               " PF.cdCPF, PJ.cdCNPJ"
+                               " FROM (SELECT V.idVenda, V.dtVenda %1%2 ORDER BY V.dtVenda DESC, V.idVenda DESC"
+                               " LIMIT %3) PAG"
+                               " JOIN funVenda V ON V.idVenda = PAG.idVenda"
+                               " JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
+                               " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa"
+                               " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa"
+                               " LEFT JOIN funOS OS ON OS.idOS = V.idOS"
+                               " ORDER BY PAG.dtVenda DESC, PAG.idVenda DESC")
+                    .arg(p.de, onde, limite);
+    } else {
+        r.sql = QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, C.cdContrato, PS.nmPessoa AS nmSolicitante,"
+                               " PF.nmPessoa AS nmFalecido, PSF.cdCPF, PSJ.cdCNPJ"
+                               " FROM (SELECT OS.idOS, OS.dtOS %1%2 ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %3) PAG"
+                               " JOIN funOS OS ON OS.idOS = PAG.idOS"
+                               " JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
+                               " JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida"
+                               " LEFT JOIN tbgPessoaFisica PSF ON PSF.idPessoa = OS.idPessoaSolicitante"
+                               " LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante"
+                               " LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato"
+                               " ORDER BY PAG.dtOS DESC, PAG.idOS DESC")
+                    .arg(p.de, onde, limite);
+    }
+    r.params = p.params;
+    return r;
+}
+
+bool porNome(const BuscaLocalizaOS& b)
+{
+    return b.por == LocalizaOSPor::NomeSolicitante || b.por == LocalizaOSPor::NomeFalecido;
+}
+
+} // namespace
+
+bool NomeComumLocalizaOS(db::Connection& conexao, const QString& texto)
+{
+    // Texts too short for the index hold in most names.
+    if (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength)
+        return true;
+    const db::SqlCondition c = db::FoldedSearch::contains(
+        conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")});
+    return conexao
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM tbgPessoa P WHERE %1 LIMIT %2) N")
+                           .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
+                       c.params)
+               .toInt() >= kNomesComunsLocalizaOS;
+}
+
+ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
+{
+    const bool comum = !busca.venda && porNome(busca) && NomeComumLocalizaOS(conexao, busca.texto);
+    return monta(conexao, busca, comum);
+}
+
+} // namespace exq::service_orders

@@ -1,0 +1,49 @@
+#pragma once
+
+// The search of "Localizar Ordem de Serviço" as SQL: the mode, the item of "Localizar por" and
+// the typed text in, one bound statement out. Every value is bound: codes as numbers (the sale
+// code as the digits of its number), the contract code as text, CPF and CNPJ as their digits,
+// names by "contains" without regard to case and accents through the folded name's index
+// (wildcards and quotes are plain text). At most kLimiteLocalizaOS rows, newest first.
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlValue.h"
+
+#include <QString>
+
+namespace exq::service_orders {
+
+// The items of "Localizar por", in their order.
+enum class LocalizaOSPor {
+    CodigoContrato = 0,
+    CodigoOSVenda = 1,
+    CPFSolicitante = 2,
+    CNPJSolicitante = 3,
+    NomeSolicitante = 4,
+    NomeFalecido = 5,
+};
+
+inline constexpr int kLimiteLocalizaOS = 1000;
+
+// A name held by at least this many persons is "common": the search then walks the orders
+// newest first and stops when the page is full, instead of gathering every order of them.
+inline constexpr int kNomesComunsLocalizaOS = 20000;
+
+struct BuscaLocalizaOS {
+    bool venda = false; // the sales (funVenda) instead of the orders
+    LocalizaOSPor por = LocalizaOSPor::CodigoOSVenda;
+    QString texto; // as typed (CPF and CNPJ may carry their mask)
+};
+
+struct ConsultaLocalizaOS {
+    QString sql; // empty: nothing can match (the statement need not run)
+    db::SqlParams params;
+};
+
+// Builds the statement. Reads the database only to tell a common name from a rare one.
+ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);
+
+// Whether the folded name of at least kNomesComunsLocalizaOS persons contains `texto`.
+bool NomeComumLocalizaOS(db::Connection& conexao, const QString& texto);
+
+} // namespace exq::service_orders

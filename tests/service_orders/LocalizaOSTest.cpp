@@ -1,0 +1,304 @@
+// "Localizar Ordem de Serviço" on both engines: each criterion in both modes over a small world
+// with accents, quotes and wildcards in its names; what the dialog shows and when it closes;
+// the cap of a broad search.
+#include "service_orders/LocalizaOS.h"
+#include "core/frames/QueryLista.h"
+#include "core/services/MaskedEdit.h"
+#include "core/uClasses.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/db/Query.h"
+#include "service_orders/Public.h"
+#include "service_orders/screens/ufrmLocalizaOS.h"
+#include "tests/service_orders/OSFixture.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTimer>
+#include <functional>
+
+using exq::service_orders::LocalizaOSPor;
+using exq::test::dialogs;
+
+namespace {
+
+class LocalizaOS : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::OSRows r(db());
+        const int jose = r.pessoa(QStringLiteral("José D'Ávila"));
+        cpf(jose, QStringLiteral("52998224725"));
+        const int empresa = r.pessoa(QStringLiteral("Funerária 100% Ltda"), false);
+        db().exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = '11222333000181' WHERE idPessoa = :p"),
+                  {{":p", empresa}});
+        const int pedro = r.pessoa(QStringLiteral("Pedro_Alves"));
+        const int maria = r.pessoa(QStringLiteral("MARIA DA CONCEIÇÃO"));
+        const int joaquim = r.pessoa(QStringLiteral("Joaquim 50% Souza"));
+        const int ana = r.pessoa(QStringLiteral("Ana Conceicao"));
+        const int contrato = r.contrato(QStringLiteral("C-001"));
+        const auto dia = [](int d) { return QDateTime(QDate(2024, 5, d), QTime(10, 0)); };
+        const int os101 =
+            r.ordem({.cdOS = 101, .dtOS = dia(1), .idSolicitante = jose, .idFalecido = maria, .idContrato = contrato});
+        r.ordem({.cdOS = 102, .dtOS = dia(3), .idSolicitante = empresa, .idFalecido = ana});
+        r.ordem({.cdOS = 103, .dtOS = dia(2), .idSolicitante = pedro, .idFalecido = joaquim});
+        venda(QStringLiteral("7001"), dia(4), jose, os101);
+        venda(QStringLiteral("7002"), dia(5), empresa, 0);
+    }
+
+    void cpf(int pessoa, const QString& numero)
+    {
+        db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = :c WHERE idPessoa = :p"),
+                  {{":c", numero}, {":p", pessoa}});
+    }
+    void venda(const QString& codigo, const QDateTime& quando, int cliente, int os)
+    {
+        db().exec(QStringLiteral("INSERT INTO funVenda (cdVenda, dtVenda, idPessoa, idOS) VALUES (:c, :d, :p, :o)"),
+                  {{":c", codigo}, {":d", quando}, {":p", cliente}, {":o", os > 0 ? QVariant(os) : QVariant()}});
+    }
+
+    // The codes found (order numbers, or sale numbers in sale mode), in the list's order.
+    QStringList busca(bool venda, LocalizaOSPor por, const QString& texto)
+    {
+        const auto c = exq::service_orders::MontaLocalizaOS(db(), {.venda = venda, .por = por, .texto = texto});
+        QStringList codigos;
+        if (c.sql.isEmpty())
+            return codigos;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            codigos << q.text(venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS"));
+        return codigos;
+    }
+};
+
+TEST_P(LocalizaOS, EachCriterionInBothModes)
+{
+    const struct {
+        bool venda;
+        LocalizaOSPor por;
+        const char* texto;
+        QStringList codigos;
+    } casos[] = {
+        {false, LocalizaOSPor::CodigoContrato, "C-001", {"101"}},
+        {false, LocalizaOSPor::CodigoContrato, " C-001 ", {"101"}},
+        {false, LocalizaOSPor::CodigoContrato, "C-001' OR '1'='1", {}},
+        {false, LocalizaOSPor::CodigoOSVenda, "102", {"102"}},
+        {false, LocalizaOSPor::CodigoOSVenda, "10%", {}},
+        {false, LocalizaOSPor::CodigoOSVenda, "102 OR 1=1", {}},
+        {false, LocalizaOSPor::CodigoOSVenda, "", {}},
+        {false, LocalizaOSPor::CPFSolicitante, "52998224725", {"101"}},
+        {false, LocalizaOSPor::CPFSolicitante, "529.982.247-25", {"101"}},
+        {false, LocalizaOSPor::CPFSolicitante, "5299822472", {}},
+        {false, LocalizaOSPor::CNPJSolicitante, "11222333000181", {"102"}},
+        {false, LocalizaOSPor::CNPJSolicitante, "11.222.333/0001-81", {"102"}},
+        {false, LocalizaOSPor::CNPJSolicitante, "52998224725", {}},
+        // Names: anywhere in the name, without regard to case and accents; quotes and
+        // wildcards are plain text.
+        {false, LocalizaOSPor::NomeSolicitante, "jose d'avila", {"101"}},
+        {false, LocalizaOSPor::NomeSolicitante, "D'ÁV", {"101"}},
+        {false, LocalizaOSPor::NomeSolicitante, "100%", {"102"}},
+        {false, LocalizaOSPor::NomeSolicitante, "1%0", {}},
+        {false, LocalizaOSPor::NomeSolicitante, "o_a", {"103"}},
+        {false, LocalizaOSPor::NomeSolicitante, "o_alv", {"103"}},
+        {false, LocalizaOSPor::NomeSolicitante, "maria", {}},
+        {false, LocalizaOSPor::NomeFalecido, "CONCEICAO", {"102", "101"}},
+        {false, LocalizaOSPor::NomeFalecido, "conceição", {"102", "101"}},
+        {false, LocalizaOSPor::NomeFalecido, "50%", {"103"}},
+        {false, LocalizaOSPor::NomeFalecido, "0%", {"103"}},
+        // Short texts walk the orders newest first; an empty one lists them all.
+        {false, LocalizaOSPor::NomeFalecido, "ão", {"102", "101"}},
+        {false, LocalizaOSPor::NomeFalecido, "", {"102", "103", "101"}},
+        // The sale mode: no contract code, the sale's number, the client's documents, and both
+        // name items search the client.
+        {true, LocalizaOSPor::CodigoContrato, "C-001", {}},
+        {true, LocalizaOSPor::CodigoOSVenda, "7001", {"7001"}},
+        {true, LocalizaOSPor::CodigoOSVenda, "101", {}},
+        {true, LocalizaOSPor::CodigoOSVenda, "70%", {}},
+        {true, LocalizaOSPor::CPFSolicitante, "529.982.247-25", {"7001"}},
+        {true, LocalizaOSPor::CNPJSolicitante, "11222333000181", {"7002"}},
+        {true, LocalizaOSPor::NomeSolicitante, "funeraria", {"7002"}},
+        {true, LocalizaOSPor::NomeFalecido, "josé", {"7001"}},
+        {true, LocalizaOSPor::NomeFalecido, "maria", {}},
+        {true, LocalizaOSPor::NomeFalecido, "", {"7002", "7001"}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(busca(c.venda, c.por, QString::fromUtf8(c.texto)), c.codigos)
+            << (c.venda ? "Venda " : "OS ") << static_cast<int>(c.por) << " [" << c.texto << "]";
+}
+
+TEST_P(LocalizaOS, TheRowCarriesWhatTheCallersRead)
+{
+    const auto c = exq::service_orders::MontaLocalizaOS(db(), {.por = LocalizaOSPor::CodigoOSVenda, .texto = "101"});
+    exq::db::Query q(db(), c.sql, c.params);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("cdOS")), 101);
+    EXPECT_EQ(q.text(QStringLiteral("cdContrato")), QStringLiteral("C-001"));
+    EXPECT_EQ(q.text(QStringLiteral("nmSolicitante")), QStringLiteral("José D'Ávila"));
+    EXPECT_EQ(q.text(QStringLiteral("nmFalecido")), QStringLiteral("MARIA DA CONCEIÇÃO"));
+    EXPECT_EQ(q.text(QStringLiteral("cdCPF")), QStringLiteral("52998224725"));
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtOS")), QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    EXPECT_GT(q.integer(QStringLiteral("idOS")), 0);
+
+    const auto v = exq::service_orders::MontaLocalizaOS(
+        db(), {.venda = true, .por = LocalizaOSPor::CodigoOSVenda, .texto = "7001"});
+    exq::db::Query qv(db(), v.sql, v.params);
+    ASSERT_TRUE(qv.next());
+    EXPECT_GT(qv.integer(QStringLiteral("idVenda")), 0);
+    EXPECT_EQ(qv.integer(QStringLiteral("cdOS")), 101);
+    EXPECT_EQ(qv.text(QStringLiteral("nmSolicitante")), QStringLiteral("José D'Ávila"));
+    EXPECT_EQ(qv.dateTime(QStringLiteral("dtVenda")), QDateTime(QDate(2024, 5, 4), QTime(10, 0)));
+}
+
+TEST_P(LocalizaOS, TheDialogSearchesShowsAndClosesWithOKOnlyWithRows)
+{
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    QApplication::processEvents();
+    EXPECT_EQ(tela.windowTitle(), QStringLiteral("Localizar Ordem de Serviço"));
+    EXPECT_EQ(tela.cmbLocalizaPor->currentText(), QStringLiteral("Código da OS/Venda"));
+    EXPECT_EQ(tela.rgExequorio->ItemIndex(), 0);
+
+    // The document items take their masks; the others none.
+    tela.cmbLocalizaPor->setCurrentIndex(static_cast<int>(LocalizaOSPor::CPFSolicitante));
+    EXPECT_FALSE(tela.EdtTextoLocaliza->mascara().vazia());
+    tela.EdtTextoLocaliza->setTexto(QStringLiteral("52998224725"));
+    EXPECT_EQ(tela.EdtTextoLocaliza->Texto(), QStringLiteral("52998224725"));
+    tela.cmbLocalizaPor->setCurrentIndex(static_cast<int>(LocalizaOSPor::NomeFalecido));
+    EXPECT_TRUE(tela.EdtTextoLocaliza->mascara().vazia());
+
+    // Nothing found: the message, the focus back in the text; OK does not close.
+    tela.EdtTextoLocaliza->setTexto(QStringLiteral("ninguém"));
+    tela.BtnLocalizaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não foi localizada nenhuma OS."));
+    tela.BtnOKClick();
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_EQ(tela.result(), 0);
+
+    // Enter in the text searches; the grid shows the rows under their captions.
+    tela.EdtTextoLocaliza->setTexto(QStringLiteral("conceicao"));
+    tela.EdtTextoLocaliza->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(tela.FormKeyDown(&enter));
+    ASSERT_EQ(tela.qry->rowCount(), 2);
+    EXPECT_TRUE(tela.dbg->isColumnHidden(0));
+    const auto titulo = [&](int coluna) { return tela.qry->headerData(coluna, Qt::Horizontal).toString(); };
+    EXPECT_EQ(titulo(1), QStringLiteral("Nº da OS"));
+    EXPECT_EQ(titulo(2), QStringLiteral("Data da OS"));
+    EXPECT_EQ(titulo(3), QStringLiteral("Contrato"));
+    EXPECT_EQ(titulo(5), QStringLiteral("Nome do Falecido"));
+    EXPECT_EQ(tela.dbg->columnWidth(3), 50);
+    EXPECT_EQ(tela.dbg->columnWidth(4), 160);
+    EXPECT_EQ(tela.qry->data(tela.qry->index(0, 2)).toString(), QStringLiteral("03/05/2024 10:00"));
+
+    // The second row chosen, OK closes and the row stays current.
+    tela.dbg->selectRow(1);
+    tela.BtnOKClick();
+    EXPECT_EQ(tela.result(), mrOk);
+    EXPECT_EQ(tela.qry->FieldByName(QStringLiteral("cdOS")).toInt(), 101);
+}
+
+TEST_P(LocalizaOS, TheSaleModeSaysSoWhenNothingIsFoundAndEscCancels)
+{
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    QApplication::processEvents();
+    tela.rgExequorio->setItemIndex(1);
+    tela.cmbLocalizaPor->setCurrentIndex(static_cast<int>(LocalizaOSPor::CodigoContrato));
+    tela.EdtTextoLocaliza->setTexto(QStringLiteral("C-001"));
+    tela.Localiza();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não foi localizada nenhuma Venda."));
+
+    tela.cmbLocalizaPor->setCurrentIndex(static_cast<int>(LocalizaOSPor::NomeFalecido));
+    tela.EdtTextoLocaliza->setTexto(QStringLiteral("jose"));
+    tela.Localiza();
+    ASSERT_EQ(tela.qry->rowCount(), 1);
+    EXPECT_EQ(tela.qry->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nº da Venda"));
+    EXPECT_EQ(tela.qry->headerData(3, Qt::Horizontal).toString(), QStringLiteral("OS"));
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(tela.FormKeyDown(&esc));
+    EXPECT_EQ(tela.result(), mrCancel);
+}
+
+// The reversal, sale and agreement screens open the dialog and read the chosen row.
+TEST_P(LocalizaOS, TheCallersGetTheChosenRow)
+{
+    dialogs();
+    // Acts on the dialog once it is up; a dialog left open is cancelled, so that a fault shows
+    // as a failure instead of a wait.
+    const auto naTela = [](std::function<void(TfrmLocalizaOS&)> acao) {
+        QTimer::singleShot(0, [acao] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* tela = qobject_cast<TfrmLocalizaOS*>(w); tela && tela->isVisible()) {
+                    acao(*tela);
+                    if (tela->isVisible())
+                        tela->BtnCancelarClick();
+                }
+        });
+    };
+    const auto escolhe = [](const QString& texto, bool venda) {
+        return [texto, venda](TfrmLocalizaOS& tela) {
+            EXPECT_EQ(tela.rgExequorio->ItemIndex(), venda ? 1 : 0);
+            tela.EdtTextoLocaliza->setTexto(texto);
+            tela.Localiza();
+            tela.BtnOKClick();
+        };
+    };
+    naTela(escolhe(QStringLiteral("101"), false));
+    const auto os = exq::service_orders::LocalizaOS(false, nullptr);
+    ASSERT_TRUE(os.has_value());
+    EXPECT_FALSE(os->venda);
+    EXPECT_EQ(os->cdOS, 101);
+    EXPECT_GT(os->idOS, 0);
+    EXPECT_EQ(os->cdContrato, QStringLiteral("C-001"));
+    EXPECT_EQ(os->nmFalecido, QStringLiteral("MARIA DA CONCEIÇÃO"));
+    EXPECT_EQ(os->cdCPF, QStringLiteral("52998224725"));
+
+    naTela(escolhe(QStringLiteral("7001"), true));
+    const auto venda = exq::service_orders::LocalizaOS(true, nullptr);
+    ASSERT_TRUE(venda.has_value());
+    EXPECT_TRUE(venda->venda);
+    EXPECT_EQ(venda->cdVenda, QStringLiteral("7001"));
+    EXPECT_GT(venda->idVenda, 0);
+    EXPECT_EQ(venda->cdOS, 101);
+    EXPECT_EQ(venda->nmSolicitante, QStringLiteral("José D'Ávila"));
+
+    // Cancelled: nothing.
+    naTela([](TfrmLocalizaOS&) {});
+    EXPECT_FALSE(exq::service_orders::LocalizaOS(false, nullptr).has_value());
+}
+
+TEST_P(LocalizaOS, ABroadSearchListsTheNewestThousand)
+{
+    exq::test::OSRows r(db());
+    const int falecido = r.pessoa(QStringLiteral("Silva Repetido"));
+    const int solicitante = r.pessoa(QStringLiteral("Solicitante"));
+    {
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < exq::service_orders::kLimiteLocalizaOS + 5; ++i)
+            r.ordem({.cdOS = 5000 + i,
+                     .dtOS = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(3600LL * i),
+                     .idSolicitante = solicitante,
+                     .idFalecido = falecido});
+        tx.commit();
+    }
+    for (const QString& texto : {QStringLiteral("silva rep"), QStringLiteral("si")}) {
+        const QStringList codigos = busca(false, LocalizaOSPor::NomeFalecido, texto);
+        ASSERT_EQ(codigos.size(), exq::service_orders::kLimiteLocalizaOS) << texto;
+        EXPECT_EQ(codigos.first(), QStringLiteral("6004")) << texto;
+        EXPECT_EQ(codigos.last(), QStringLiteral("5005")) << texto;
+    }
+}
+
+} // namespace
+
+EXQ_INSTANTIATE_DB_TEST(LocalizaOS);
