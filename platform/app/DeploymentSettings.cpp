@@ -96,6 +96,24 @@ int integerSetting(const DeploymentSettings& settings, const QString& key, int m
     return static_cast<int>(number);
 }
 
+QList<int> integerList(const QVariant& value)
+{
+    const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
+    QList<int> numbers;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int number = part.trimmed().toInt(&ok);
+        if (ok)
+            numbers << number;
+    }
+    return numbers;
+}
+
+QList<int> integerListSetting(const DeploymentSettings& settings, const QString& key)
+{
+    return integerList(settings.value(key));
+}
+
 void DeploymentSettings::setValue(const QString& key, const QVariant& value)
 {
     QSettings settings(fileName_, QSettings::IniFormat);

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "platform/app/DeploymentSettings.h"
+#include "platform/app/IntegerSetting.h"
 
 #include <QStringList>
 
@@ -76,22 +77,12 @@ int chave(const QString& nome, int doSistema)
 // A list of keys separated by commas; a setting that holds none keeps the system's list.
 QList<int> chaves(const QString& nome, const QString& doSistema)
 {
-    const auto le = [](const QString& texto) {
-        QList<int> lista;
-        for (const QString& parte : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int valor = parte.trimmed().toInt(&ok);
-            if (ok)
-                lista << valor;
-        }
-        return lista;
-    };
     if (Local && Local->Implantacao) {
-        const QList<int> lista = le(Local->Implantacao->value(nome).toString());
+        const QList<int> lista = exq::integerList(Local->Implantacao->value(nome));
         if (!lista.isEmpty())
             return lista;
     }
-    return le(doSistema);
+    return exq::integerList(doSistema);
 }
 
 } // namespace

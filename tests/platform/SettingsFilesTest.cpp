@@ -171,6 +171,27 @@ TEST(SettingsFileLimits, MalformedNumbersAreRefusedNamingTheKey)
     }
 }
 
+// A list of keys reads alike as the program seeds it and as an administrator types it without
+// quotes (which the INI format reads as a list of texts); entries that are no number drop out.
+TEST(SettingsFileLimits, KeyListsReadWithOrWithoutQuotes)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    DeploymentSettings::seed(QStringLiteral("Teste/Grupos"), QStringLiteral("13,14,73"));
+    {
+        DeploymentSettings settings(folder);
+        EXPECT_EQ(integerListSetting(settings, QStringLiteral("Teste/Grupos")), (QList<int>{13, 14, 73}));
+    }
+    QFile file(folder + QStringLiteral("Implantacao.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Teste]\nGrupos=7, 9,x,11\n");
+    file.close();
+    DeploymentSettings settings(folder);
+    EXPECT_EQ(integerListSetting(settings, QStringLiteral("Teste/Grupos")), (QList<int>{7, 9, 11}));
+    settings.setValue(QStringLiteral("Teste/Grupos"), QString());
+    EXPECT_TRUE(integerListSetting(settings, QStringLiteral("Teste/Grupos")).isEmpty());
+}
+
 TEST(DeploymentSettingsFile, SeedsAreWrittenOwnerOnlyAndEnvironmentOverrides)
 {
     QTemporaryDir dir;
