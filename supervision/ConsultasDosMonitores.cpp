@@ -89,4 +89,53 @@ Consulta Veiculos(int idUsuario, const FiltroDeVeiculos& filtro)
     return c;
 }
 
+Consulta AcessaTodasAsFiliais(int idUsuario, const QList<int>& grupos)
+{
+    return {
+        QStringLiteral("SELECT 1 FROM segUsuarioGrupo WHERE idPessoa = :idUsuario AND idGrupo IN (:grupos) LIMIT 1"),
+        {{QStringLiteral(":idUsuario"), idUsuario},
+         {QStringLiteral(":grupos"), QVariant::fromValue(db::SqlList::of(grupos))}}};
+}
+
+Consulta FiliaisDaContingencia(int idUsuario, bool todas, bool porChave)
+{
+    Consulta c;
+    c.sql = QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F "
+                           "JOIN funContingencia C ON F.idFilial = C.idFilial "
+                           "JOIN tbgCoordenador CC ON F.idCoordenador = CC.idCoordenador");
+    if (!todas) {
+        c.sql += QStringLiteral(" WHERE CC.idPessoaFisica = :idUsuario");
+        c.params.add(QStringLiteral(":idUsuario"), idUsuario);
+    }
+    c.sql += porChave ? QStringLiteral(" ORDER BY F.idFilial") : QStringLiteral(" ORDER BY F.nmFilial, F.idFilial");
+    return c;
+}
+
+Consulta Contingencia(const QList<int>& filiais, std::optional<QDate> inicio, std::optional<QDate> fim)
+{
+    // The window compares the stored dates with the bounds as they are (the first day's start,
+    // the day after the last), so that the indexes by branch and date serve both sides of it.
+    Consulta c;
+    c.sql = QStringLiteral("SELECT COUNT(*) AS qtAberta, OS.idFilialCadastro, C.idContingencia, C.qtSuportada, "
+                           "C.qtAlerta, F.nmFilial "
+                           "FROM funOS OS "
+                           "JOIN funContingencia C ON OS.idFilialCadastro = C.idFilial "
+                           "JOIN tbgFilial F ON OS.idFilialCadastro = F.idFilial "
+                           "WHERE OS.dtSepultamento IS NOT NULL AND OS.idFilialCadastro IN (:filiais)");
+    c.params.add(QStringLiteral(":filiais"), QVariant::fromValue(db::SqlList::of(filiais)));
+    if (inicio && fim) {
+        c.sql += QStringLiteral(" AND ((OS.dtOS >= :inicioOS AND OS.dtOS < :depoisOS) "
+                                "OR (OS.dtSepultamento >= :inicioSep AND OS.dtSepultamento < :depoisSep))");
+        const QDateTime primeiro(*inicio, QTime(0, 0));
+        const QDateTime depois(fim->addDays(1), QTime(0, 0));
+        c.params.add(QStringLiteral(":inicioOS"), primeiro);
+        c.params.add(QStringLiteral(":depoisOS"), depois);
+        c.params.add(QStringLiteral(":inicioSep"), primeiro);
+        c.params.add(QStringLiteral(":depoisSep"), depois);
+    }
+    c.sql += QStringLiteral(" GROUP BY OS.idFilialCadastro, C.idContingencia, C.qtSuportada, C.qtAlerta, F.nmFilial "
+                            "ORDER BY OS.idFilialCadastro");
+    return c;
+}
+
 } // namespace exq::supervision::monitores

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -41,5 +42,18 @@ struct FiltroDeVeiculos {
 // and ended inside the window, earliest first: nnVeiculo, dsPlaca, Prestadora, Recebedora,
 // nmFilialVeiculo, nmServicoPrestado, Executa, cdOS, idOS, dtHrInicioVeiculo, dtHrFimVeiculo.
 Consulta Veiculos(int idUsuario, const FiltroDeVeiculos& filtro);
+
+// Whether the user is in one of the groups that watch every branch: one row when he is.
+Consulta AcessaTodasAsFiliais(int idUsuario, const QList<int>& grupos);
+
+// The branches the contingency monitor watches, with a contingency row and a coordinator: all
+// of them, or those the user coordinates: idFilial, nmFilial, by name or by key.
+Consulta FiliaisDaContingencia(int idUsuario, bool todas, bool porChave = false);
+
+// The services counted against each of the branches' capacity: the orders with a burial date
+// whose order date or burial date falls between the first and the last day, both whole days;
+// without one of the days every order with a burial date. One row per branch that has such an
+// order: qtAberta, idFilialCadastro, idContingencia, qtSuportada, qtAlerta, nmFilial, by key.
+Consulta Contingencia(const QList<int>& filiais, std::optional<QDate> inicio, std::optional<QDate> fim);
 
 } // namespace exq::supervision::monitores

@@ -11,11 +11,16 @@ namespace exq::supervision {
 
 void AbreOSNaLista(int idOS)
 {
+    AbreRegistroNaLista(QString::fromLatin1(kTelaDaOS), idOS);
+}
+
+void AbreRegistroNaLista(const QString& classe, int chave)
+{
     TfrmCad_SP* tela = nullptr;
     if (Local->AreaMDI) {
         for (QMdiSubWindow* janela : Local->AreaMDI->subWindowList(QMdiArea::CreationOrder)) {
             QWidget* conteudo = janela->widget();
-            if (conteudo && QLatin1String(conteudo->metaObject()->className()) == QLatin1String(kTelaDaOS))
+            if (conteudo && QLatin1String(conteudo->metaObject()->className()) == classe)
                 if (auto* aberta = qobject_cast<TfrmCad_SP*>(conteudo))
                     tela = aberta;
         }
@@ -26,12 +31,12 @@ void AbreOSNaLista(int idOS)
         Local->AreaMDI->setActiveSubWindow(janela);
     } else {
         TfrmSimples* nova = nullptr;
-        Local->CriaForm(QString::fromLatin1(kTelaDaOS), nova, false);
+        Local->CriaForm(classe, nova, false);
         tela = qobject_cast<TfrmCad_SP*>(nova);
     }
     if (!tela)
         return;
-    tela->ChaveID = idOS;
+    tela->ChaveID = chave;
     tela->QRY->Close();
     tela->MontaQry(true);
     tela->QRY->Open();

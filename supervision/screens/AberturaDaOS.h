@@ -11,4 +11,8 @@ inline constexpr const char* kTelaDaOS = "TfrmCadOS";
 
 void AbreOSNaLista(int idOS);
 
+// The same for any registry screen on the frame whose list, built with its key, shows that
+// one record: the open one of the class (the last, when there are several) or a new one.
+void AbreRegistroNaLista(const QString& classe, int chave);
+
 } // namespace exq::supervision

@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kMinutosMinimo = 1;
 constexpr int kMinutosMaximo = 60;
+// A filter field marked as holding no valid date or time.
+constexpr const char* kMarcado = "exqCampoInvalido";
 // The top bar's light blue, as the system stores colours.
 constexpr const char* kCorDoPainel = "16041893";
 
@@ -88,6 +90,20 @@ void SetasMinutos::Passo(int sentido)
         return;
     emit Mudando(posicao_, nova);
     posicao_ = nova;
+}
+
+ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonitor> colunas)
+{
+    return {
+        .secao = QStringLiteral("BarraLateral"),
+        .chaveGravada = QStringLiteral("PosicaoGravada"),
+        .larguraFixa = false,
+        .larguraPosicaoPadrao = larguraPosicaoPadrao,
+        .larguraPadrao = [](int larguraCliente) { return larguraCliente / 4; },
+        .minutosAjustaveis = true,
+        .alturaDoPainel = 25,
+        .colunas = std::move(colunas),
+    };
 }
 
 ItemDoMonitor::ItemDoMonitor(const QList<ColunaDoMonitor>& colunas) : colunas_(colunas) {}
@@ -341,6 +357,20 @@ void MonitorLateral::DefineImagem(QTreeWidgetItem* item, int imagem) const
     item->setData(0, kPapelImagem, imagem);
     if (imagem >= 0 && imagem < imagens_.size())
         item->setIcon(0, imagens_[imagem]);
+}
+
+bool MonitorLateral::Marcado(const QWidget* campo)
+{
+    return campo->property(kMarcado).toBool();
+}
+
+void MonitorLateral::Marca(QWidget* campo, bool invalido)
+{
+    // Restyling a field is costly: only when its state changes.
+    if (campo->property(kMarcado).toBool() == invalido)
+        return;
+    campo->setProperty(kMarcado, invalido);
+    campo->setStyleSheet(invalido ? QStringLiteral("background-color: #ffc8c8;") : QString());
 }
 
 QLabel* MonitorLateral::RotuloNegrito(const QString& texto, QWidget* pai)

@@ -70,6 +70,10 @@ struct ConfiguracaoDoMonitor {
     QList<QColor> imagens = {};
 };
 
+// The open-orders and contingency monitors: the section "BarraLateral", a quarter of the main
+// window's client width by default, the minutes control setting the interval, a bar of 25.
+ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonitor> colunas);
+
 // A row of a monitor's list, compared by its columns' stored values and kinds.
 class ItemDoMonitor : public QTreeWidgetItem {
 public:
@@ -117,6 +121,9 @@ public:
     virtual void MontaQry() = 0;
     bool FormKeyDown(QKeyEvent* event) override;
 
+    // Whether a filter field is marked as holding no valid date or time.
+    static bool Marcado(const QWidget* campo);
+
     // The window the monitor's place belongs to: its MDI frame, or itself.
     QWidget* Janela();
     // The default placement in the main window's work area, with the given width.
@@ -132,6 +139,8 @@ protected:
     ItemDoMonitor* NovoItem(int chave);
     void MostraNovos();
     void DefineImagem(QTreeWidgetItem* item, int imagem) const;
+    // Marks a filter field that holds no valid date or time (a refresh then keeps the list).
+    static void Marca(QWidget* campo, bool invalido);
     // A bold caption of the screen.
     static QLabel* RotuloNegrito(const QString& texto, QWidget* pai);
     // The top bar's rows: the first holds the shared controls; a monitor adds to it or below.

@@ -23,21 +23,12 @@ constexpr int kDiasNoPrazo = 3;
 ConfiguracaoDoMonitor configuracao()
 {
     using exq::SortKind;
-    return {
-        .secao = QStringLiteral("BarraLateral"),
-        .chaveGravada = QStringLiteral("PosicaoGravada"),
-        .larguraFixa = false,
-        .larguraPosicaoPadrao = 621,
-        .larguraPadrao = [](int larguraCliente) { return larguraCliente / 4; },
-        .minutosAjustaveis = true,
-        .alturaDoPainel = 25,
-        .colunas = {ColunaDoMonitor{QStringLiteral("Data"), 115, SortKind::DateTime},
-                    ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true},
-                    ColunaDoMonitor{QStringLiteral("Filial Recebedora"), 150},
-                    ColunaDoMonitor{QStringLiteral("Filial Prestadora"), 150},
-                    ColunaDoMonitor{QStringLiteral("Status"), 85},
-                    ColunaDoMonitor{QStringLiteral("ForaAtuacao"), 0, SortKind::Text, false, true}},
-    };
+    return exq::supervision::BarraLateral(
+        621, {ColunaDoMonitor{QStringLiteral("Data"), 115, SortKind::DateTime},
+              ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true},
+              ColunaDoMonitor{QStringLiteral("Filial Recebedora"), 150},
+              ColunaDoMonitor{QStringLiteral("Filial Prestadora"), 150}, ColunaDoMonitor{QStringLiteral("Status"), 85},
+              ColunaDoMonitor{QStringLiteral("ForaAtuacao"), 0, SortKind::Text, false, true}});
 }
 
 struct Linha {

@@ -20,7 +20,6 @@ using exq::supervision::ConfiguracaoDoMonitor;
 
 namespace {
 
-constexpr const char* kMarcado = "exqCampoInvalido";
 const QString kFormatoLista = QStringLiteral("dd/MM/yyyy HH:mm");
 
 ConfiguracaoDoMonitor configuracao()
@@ -42,15 +41,6 @@ ConfiguracaoDoMonitor configuracao()
                     ColunaDoMonitor{QStringLiteral("Data/Hora fim"), 115, SortKind::DateTime},
                     ColunaDoMonitor{QStringLiteral("Serviço"), 150}, ColunaDoMonitor{QStringLiteral("Executor"), 200}},
     };
-}
-
-void marca(QWidget* campo, bool invalido)
-{
-    // Restyling a field is costly: only when its state changes.
-    if (campo->property(kMarcado).toBool() == invalido)
-        return;
-    campo->setProperty(kMarcado, invalido);
-    campo->setStyleSheet(invalido ? QStringLiteral("background-color: #ffc8c8;") : QString());
 }
 
 QDateTime instante(const MaskedEdit* data, const MaskedEdit* hora)
@@ -179,18 +169,13 @@ void TfrmMonitoraVeiculo::btVisualizarClick()
     Atualiza([this] { MontaQry(); });
 }
 
-bool TfrmMonitoraVeiculo::Marcado(const QWidget* campo)
-{
-    return campo->property(kMarcado).toBool();
-}
-
 void TfrmMonitoraVeiculo::MontaQry()
 {
     bool todosValidos = true;
     for (MaskedEdit* campo : {EdtDtInicioVeiculo, EdtDtFimVeiculo, EdtHrInicioVeiculo, EdtHrFimVeiculo}) {
         const bool valido = campo->tipo() == MaskedEdit::Tipo::Data ? Local->ValidaData(campo->Texto(), true)
                                                                     : Local->ValidaHora(campo->Texto(), true);
-        marca(campo, !valido);
+        Marca(campo, !valido);
         todosValidos = todosValidos && valido;
     }
     if (!todosValidos)

@@ -32,8 +32,6 @@ public:
     // The refresh of the timer and of "Atualizar": with a date or time that is not one, the
     // list stays as it was and the field is marked.
     void MontaQry() override;
-    // Whether the field is marked as holding no valid date or time.
-    static bool Marcado(const QWidget* campo);
 
 protected:
     void AntesDaPrimeiraAtualizacao() override;
