@@ -40,7 +40,8 @@ inline constexpr const char* kFunTipoFalecido = "funTipoFalecido";
 inline constexpr const char* kFunCausaMorte = "FunCausaMorte";
 inline constexpr const char* kTbgParentesco = "TbgParentesco";
 inline constexpr const char* kTbgReligiao = "TbgReligiao";
-inline constexpr const char* kFunMedico = "FunMedico"; // keyed by the doctor's idPessoa
+inline constexpr const char* kFunMedico = "FunMedico";                   // keyed by the doctor's idPessoa
+inline constexpr const char* kFunServicoPrestado = "funServicoPrestado"; // kinds of performed service
 void RegistraColunaDeReferencia(const QString& tabelaReferida, const QString& tabela, const QString& coluna);
 
 // The component catalog: one row per component with what its stock item or plan service

@@ -130,6 +130,15 @@ const bool registered = [] {
                        "CREATE INDEX ixTbgFilial_Regional ON tbgFilial (idRegional, nmFilial);"
                        "ALTER TABLE frtVeiculo ADD COLUMN idFilial INTEGER"),
     });
+    // The fleet's vehicle models, and whether a vehicle is out of service.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1400_core_veiculo_modelo"),
+        QStringLiteral("CREATE TABLE frtModelo ("
+                       " idModelo {{ID}},"
+                       " nmModelo VARCHAR(60) NOT NULL);"
+                       "ALTER TABLE frtVeiculo ADD COLUMN flInativo SMALLINT NOT NULL DEFAULT 0;"
+                       "ALTER TABLE frtVeiculo ADD COLUMN idModelo INTEGER REFERENCES frtModelo (idModelo)"),
+    });
     // The person views (vwPessoa) belong to the person registries.
     return true;
 }();

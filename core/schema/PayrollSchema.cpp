@@ -22,6 +22,21 @@ QString ultimaCarreira(const QString& schema)
         .arg(schema);
 }
 
+// The careers still running (no end date), with the employee's name and how the career is
+// paid: by the hour (flPorHora) and whether a third of the base salary applies
+// (flTercoSalarioBase). Kept in the catalog as vwUltimaCarreiraFuncionario is.
+QString carreiraAtiva(const QString& schema)
+{
+    return QStringLiteral("CREATE VIEW dbFolha.vwCarreiraAtiva AS "
+                          "SELECT C.idCarreira, C.idFuncionario, F.nmFuncionario, C.dtFim, "
+                          "COALESCE(C.flPorHora, 0) AS flPorHora, "
+                          "COALESCE(C.flTercoSalarioBase, 0) AS flTercoSalarioBase "
+                          "FROM %1folCarreira C "
+                          "JOIN %1folFuncionario F ON F.idFuncionario = C.idFuncionario "
+                          "WHERE C.dtFim IS NULL")
+        .arg(schema);
+}
+
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1310_core_payroll"),
@@ -50,6 +65,20 @@ const bool registered = [] {
             ultimaCarreira(QStringLiteral("dbFolha.")),
         QStringLiteral("CREATE INDEX dbFolha.ixFolFuncionarioUsuario ON folFuncionario (idUsuario);") +
             ultimaCarreira(QString()),
+    });
+    // A career ends (dtFim); it may be paid by the hour. The staff lists read the careers
+    // still running by name.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1400_core_carreira_ativa"),
+        QStringLiteral("ALTER TABLE dbFolha.folCarreira ADD COLUMN dtFim {{DATE}};"
+                       "ALTER TABLE dbFolha.folCarreira ADD COLUMN flPorHora SMALLINT NOT NULL DEFAULT 0;"
+                       "ALTER TABLE dbFolha.folCarreira ADD COLUMN flTercoSalarioBase SMALLINT NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE INDEX ixFolCarreiraFuncionario ON dbFolha.folCarreira (idFuncionario);"
+                       "CREATE INDEX ixFolFuncionarioNome ON dbFolha.folFuncionario (nmFuncionario);") +
+            carreiraAtiva(QStringLiteral("dbFolha.")),
+        QStringLiteral("CREATE INDEX dbFolha.ixFolCarreiraFuncionario ON folCarreira (idFuncionario);"
+                       "CREATE INDEX dbFolha.ixFolFuncionarioNome ON folFuncionario (nmFuncionario);") +
+            carreiraAtiva(QString()),
     });
     return true;
 }();

@@ -3,6 +3,8 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/TableProcedures.h"
+#include "registries/Public.h"
+#include "registries/Referencias.h"
 
 namespace {
 
@@ -83,11 +85,18 @@ const bool registered = [] {
                                      QString()};
     exq::db::registerTableProcedures(servico);
 
-    // A service goes with its bands and hours: no orphan rows.
+    // A service goes with its bands and hours: no orphan rows. A kind that a performed service
+    // of an order or a sale still names stays (Retorno -1).
     exq::db::ProcedureRegistry::add(
         {QStringLiteral("SPDfunServicoPrestado"),
          [](exq::db::ProcedureCall& call) {
-             const exq::db::SqlParams chave{{QStringLiteral(":id"), call.in(QStringLiteral("@idServicoPrestado"))}};
+             const QVariant id = call.in(QStringLiteral("@idServicoPrestado"));
+             if (exq::registries::ReferenciaEmUso(call, QString::fromLatin1(exq::registries::kFunServicoPrestado),
+                                                  id)) {
+                 call.setRetorno(-1);
+                 return;
+             }
+             const exq::db::SqlParams chave{{QStringLiteral(":id"), id}};
              call.exec(QStringLiteral("DELETE FROM funComissaoServicoPrestado WHERE idServicoPrestado = :id"), chave);
              call.exec(QStringLiteral("DELETE FROM funServicoPrestadoComissaoPorHora WHERE idServicoPrestado = :id"),
                        chave);

@@ -3,6 +3,7 @@
 // (The branches that provide such services are a column of the kernel's branch table.) The
 // step keeps the id it was first written under.
 #include "platform/db/Schema.h"
+#include "registries/Public.h"
 
 namespace {
 
@@ -37,6 +38,16 @@ const bool registered = [] {
         QStringLiteral("20261213_1116_service_orders_servico_veiculo"),
         QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_Veiculo ON funServicoPrestadoOS (dtHrInicioVeiculo)"),
     });
+    // The vehicle clash check looks for the vehicle's services overlapping a period.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1400_service_orders_servico_veiculo_periodo"),
+        QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_VeiculoPeriodo"
+                       " ON funServicoPrestadoOS (idVeiculo, dtHrInicioVeiculo, dtHrFimVeiculo)"),
+    });
+    // A kind of service performed on an order stays in the registry.
+    exq::registries::RegistraColunaDeReferencia(QString::fromLatin1(exq::registries::kFunServicoPrestado),
+                                                QStringLiteral("funServicoPrestadoOS"),
+                                                QStringLiteral("idServicoPrestado"));
     return true;
 }();
 

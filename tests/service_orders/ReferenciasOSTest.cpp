@@ -126,6 +126,61 @@ TEST_P(ReferenciasOS, ARowAnOrderOrAPersonNamesIsNotDeleted)
     EXPECT_EQ(exclui(QStringLiteral("SPDtbgLogradouro2"), QStringLiteral("idLogradouro"), solicitante), -1);
 }
 
+// A kind of performed service stays while an order's service names it; a kind nothing names
+// goes with its bands.
+TEST_P(ReferenciasOS, AKindOfServiceAnOrderPerformedIsNotDeleted)
+{
+    const int usado = insere(QStringLiteral("INSERT INTO funServicoPrestado (nmServicoPrestado) VALUES ('TRASLADO') "
+                                            "RETURNING idServicoPrestado"));
+    const int livre = insere(QStringLiteral("INSERT INTO funServicoPrestado (nmServicoPrestado) VALUES ('CORTEJO') "
+                                            "RETURNING idServicoPrestado"));
+    db().exec(
+        QStringLiteral("INSERT INTO funComissaoServicoPrestado (idServicoPrestado, qtDe, qtAte) VALUES (:a, 0, 10), "
+                       "(:b, 0, 10)"),
+        {{":a", usado}, {":b", livre}});
+    const int ordem = insere(QStringLiteral("INSERT INTO funOS (cdOS) VALUES (7) RETURNING idOS"));
+    db().exec(QStringLiteral("INSERT INTO funServicoPrestadoOS (idServicoPrestado, idOS) VALUES (:s, :o)"),
+              {{":s", usado}, {":o", ordem}});
+
+    const QString tabela = QStringLiteral("funServicoPrestado");
+    const QString chave = QStringLiteral("idServicoPrestado");
+    EXPECT_EQ(exclui(QStringLiteral("SPDfunServicoPrestado"), chave, usado), -1);
+    EXPECT_TRUE(existe(tabela, chave, usado));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM funComissaoServicoPrestado WHERE idServicoPrestado = :s"),
+                    {{":s", usado}})
+            .toInt(),
+        1);
+    EXPECT_EQ(exclui(QStringLiteral("SPDfunServicoPrestado"), chave, livre), 1);
+    EXPECT_FALSE(existe(tabela, chave, livre));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM funComissaoServicoPrestado WHERE idServicoPrestado = :s"),
+                    {{":s", livre}})
+            .toInt(),
+        0);
+}
+
+// The running careers: an ended career leaves the list; the pay flags come with each.
+TEST_P(ReferenciasOS, TheActiveCareersAreThoseWithoutAnEnd)
+{
+    const int ana = insere(QStringLiteral("INSERT INTO dbFolha.folFuncionario (nmFuncionario) VALUES ('ANA') "
+                                          "RETURNING idFuncionario"));
+    db().exec(QStringLiteral("INSERT INTO dbFolha.folCarreira (idCarreira, idFuncionario, dtFim, flPorHora, "
+                             "flTercoSalarioBase) VALUES (1, :f, '2026-01-31', 0, 0), (2, :f, NULL, 1, 1)"),
+              {{":f", ana}});
+    exq::db::Query q(
+        db(), QStringLiteral("SELECT idCarreira, idFuncionario, nmFuncionario, dtFim, flPorHora, flTercoSalarioBase "
+                             "FROM dbFolha.vwCarreiraAtiva ORDER BY idCarreira"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("idCarreira").toInt(), 2);
+    EXPECT_EQ(q.value("idFuncionario").toInt(), ana);
+    EXPECT_EQ(q.value("nmFuncionario").toString(), QStringLiteral("ANA"));
+    EXPECT_TRUE(q.value("dtFim").isNull());
+    EXPECT_EQ(q.value("flPorHora").toInt(), 1);
+    EXPECT_EQ(q.value("flTercoSalarioBase").toInt(), 1);
+    EXPECT_FALSE(q.next());
+}
+
 EXQ_INSTANTIATE_DB_TEST(ReferenciasOS);
 
 } // namespace
