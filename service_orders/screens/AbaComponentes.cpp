@@ -306,6 +306,19 @@ void AbaComponentes::MontaComponentes()
     AtualizaTotais();
 }
 
+QString AbaComponentes::ComponentesMarcados() const
+{
+    QStringList chaves;
+    for (int i = 0; i < lsvComponentes->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* entrada = lsvComponentes->topLevelItem(i);
+        if (entrada->checkState(0) != Qt::Checked)
+            continue;
+        if (const LinhaComponenteOS* l = Linha(entrada))
+            chaves << QString::number(l->idComponenteOs);
+    }
+    return chaves.join(QStringLiteral(", "));
+}
+
 const LinhaComponenteOS* AbaComponentes::Linha(const QTreeWidgetItem* entrada) const
 {
     if (!entrada)

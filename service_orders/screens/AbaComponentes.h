@@ -84,6 +84,8 @@ public:
     // The line shown in a list entry; nullptr for an entry that is no line.
     const LinhaComponenteOS* Linha(const QTreeWidgetItem* entrada) const;
     const TotaisOS& Totais() const { return totais_; }
+    // The keys of the ticked lines (idComponenteOs) joined by ", "; empty when none is ticked.
+    QString ComponentesMarcados() const;
 
 public Q_SLOTS:
     // The caption of the order type.

@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "service_orders/ImpressaoOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ufrmImpAjudaCustoFamilia.h"
 #include "service_orders/screens/ufrmQrCode.h"
@@ -46,6 +47,10 @@ ImprimirOS::ImprimirOS(QWidget* tela, HostOS& host, const TEstadoOS& estado, con
     : AbaOS(tela, host, estado), itens_(itens)
 {
     const QList<QPair<const char*, void (ImprimirOS::*)()>> itensDoMenu = {
+        {"ImprimirOrdemdeServio1", &ImprimirOS::ImprimirOrdemdeServio1Click},
+        {"ImprimirFichaDeAtendimento1", &ImprimirOS::ImprimirFichaDeAtendimento1Click},
+        {"FichadeAtendimentoUnificado1", &ImprimirOS::FichadeAtendimentoUnificado1Click},
+        {"ImprimirOrdemdeServioSemValores1", &ImprimirOS::ImprimirOrdemdeServioSemValores1Click},
         {"UltimosDesejos1", &ImprimirOS::UltimosDesejos1Click},
         {"ImprimirCertidaoDeObito1", &ImprimirOS::ImprimirCertidaoDeObito1Click},
         {"ReciboServioPrestadoTerceirizado1", &ImprimirOS::ReciboServioPrestadoTerceirizado1Click},
@@ -105,6 +110,33 @@ void ImprimirOS::ImprimeDaOS(const QString& modelo, const QString& conjunto, con
         return;
     }
     Imprime(modelo, conjunto, sql, params);
+}
+
+// --- the order and service sheets ---
+
+void ImprimirOS::ImprimirOrdemdeServio1Click()
+{
+    if (ListaComLinhas())
+        impressao::ImprimeOrdemDeServico(Campo("idOS").toInt(), false, Host.Tela());
+}
+
+void ImprimirOS::ImprimirOrdemdeServioSemValores1Click()
+{
+    if (ListaComLinhas())
+        impressao::ImprimeOrdemDeServico(Campo("idOS").toInt(), true, Host.Tela());
+}
+
+void ImprimirOS::ImprimirFichaDeAtendimento1Click()
+{
+    if (ListaComLinhas())
+        impressao::ImprimeFichaDeAtendimento(
+            Campo("idOS").toInt(), itens_.ComponentesMarcados ? itens_.ComponentesMarcados() : QString(), Host.Tela());
+}
+
+void ImprimirOS::FichadeAtendimentoUnificado1Click()
+{
+    if (ListaComLinhas())
+        impressao::ImprimeFichaDeAtendimentoUnificada(Campo("idOS").toInt(), Host.Tela());
 }
 
 // --- the last wishes ---

@@ -24,9 +24,15 @@ public:
     struct Itens {
         QMenu* popImprimir = nullptr;
         QAction* RegistraravisodeltimosDesejos1 = nullptr;
+        // The keys of the ticked lines of "Componentes" joined by ", ".
+        std::function<QString()> ComponentesMarcados;
     };
     ImprimirOS(QWidget* tela, HostOS& host, const TEstadoOS& estado, const Itens& itens);
 
+    void ImprimirOrdemdeServio1Click();
+    void ImprimirOrdemdeServioSemValores1Click();
+    void ImprimirFichaDeAtendimento1Click();
+    void FichadeAtendimentoUnificado1Click();
     void UltimosDesejos1Click();
     void RegistraravisodeltimosDesejos1Click();
     void ImprimirCertidaoDeObito1Click();

@@ -11,15 +11,10 @@ const QStringList& ItensPendentes()
     static const QStringList itens = {
         // The toolbar and its menus.
         QStringLiteral("btnHistoricoFatura"),
-        // "Imprimir": the boletos, the receipt and the duplicate, and the order and service
-        // sheets until their printing dialogs come.
+        // "Imprimir": the boletos, the receipt and the duplicate.
         QStringLiteral("BoletoBancario1"),
         QStringLiteral("Recibo1"),
         QStringLiteral("Duplicata1"),
-        QStringLiteral("ImprimirOrdemdeServio1"),
-        QStringLiteral("ImprimirFichaDeAtendimento1"),
-        QStringLiteral("FichadeAtendimentoUnificado1"),
-        QStringLiteral("ImprimirOrdemdeServioSemValores1"),
         // "Ordem de Servico".
         QStringLiteral("btnNovaObservacao"),
         // "Cerimonial".

@@ -287,7 +287,8 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(s
     Impressao = new ImprimirOS(this, host, Estado,
                                {.popImprimir = mnuImprimir,
                                 .RegistraravisodeltimosDesejos1 =
-                                    mnuOpcoes->findChild<QAction*>(QStringLiteral("RegistraravisodeltimosDesejos1"))});
+                                    mnuOpcoes->findChild<QAction*>(QStringLiteral("RegistraravisodeltimosDesejos1")),
+                                .ComponentesMarcados = [this] { return Componentes->ComponentesMarcados(); }});
     abas_ = {Ordem,          Solicitante,     Obito,       Cerimonial,        Detalhamento, Componentes,
              Parcelas,       ItensAuxiliares, InforExtras, HistoricoCobranca, Servicos,     Documentos,
              SinistroAnexos, TrasladoAereo,   Historico,   Impressao};

@@ -6,6 +6,7 @@
 #include "core/widgets/MoneyEdit.h"
 #include "platform/net/ObjectStore.h"
 #include "service_orders/AreaDoCliente.h"
+#include "service_orders/screens/AbaComponentes.h"
 #include "service_orders/screens/ufrmImpAjudaCustoFamilia.h"
 #include "service_orders/screens/ufrmQrCode.h"
 #include "supervision/Public.h"
@@ -260,6 +261,30 @@ TEST_P(ImprimirOS, TheServiceContractNamesTheApplicantTheGuarantorAndTheValue)
           QStringLiteral("999, CPF - 111.444.777-35"), QStringLiteral("R$ 349,50"),
           QStringLiteral("trezentos e quarenta e nove reais e cinquenta centavos")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+}
+
+// The order and service sheets go to their printing dialogs; the service sheet takes the ticked
+// lines of "Componentes".
+TEST_P(ImprimirOS, TheOrderAndServiceSheetsPrintTheOrderOnTheList)
+{
+    const int componente = valor("INSERT INTO funComponente (flPlano) VALUES (0) RETURNING idComponente");
+    const int linha = valor("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                            "flUnirComponente) VALUES (:os, :c, 1, 5000, 1) RETURNING idComponenteOs",
+                            {{":os", os_}, {":c", componente}});
+    valor("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente) VALUES (:os, :c, 1, 7000) "
+          "RETURNING idComponenteOs",
+          {{":os", os_}, {":c", componente}});
+    reabre();
+    EXPECT_EQ(frm->Componentes->ComponentesMarcados(), QString::number(linha));
+    for (const char* nome : {"ImprimirOrdemdeServio1", "ImprimirOrdemdeServioSemValores1",
+                             "ImprimirFichaDeAtendimento1", "FichadeAtendimentoUnificado1"}) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(item(nome)->isEnabled());
+        const QString texto = imprime(item(nome));
+        EXPECT_TRUE(texto.contains(QStringLiteral("CARLOS ALBERTO"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("JOSÉ DE SOUZA"))) << texto.toStdString();
+    }
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
 }
 
 TEST_P(ImprimirOS, TheWristbandShowsTheOrderTheDeceasedAndTheWake)
