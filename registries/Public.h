@@ -2,6 +2,8 @@
 
 // What other subsystems use of the registries.
 
+#include "registries/DiasDaSemana.h"
+
 #include <QPoint>
 #include <QString>
 #include <optional>

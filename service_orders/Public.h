@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Money.h"
+#include "service_orders/PremioServicoPrestado.h"
 
 #include <QDateTime>
 #include <QString>
