@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutexLocker>
 #include <QProcessEnvironment>
 
 namespace exq::test {
@@ -149,6 +150,74 @@ QList<QByteArray> SmtpTestServer::messages() const
 QList<QByteArray> SmtpTestServer::envelopes() const
 {
     return files(QStringLiteral(".envelope"));
+}
+
+RoadDistanceTestServer::RoadDistanceTestServer() : queue_(std::make_shared<Queue>())
+{
+    LocalHttpServer::Tls tls;
+    tls.certificate = QSslCertificate(pki_.read(QStringLiteral("server.pem")));
+    tls.key = QSslKey(pki_.read(QStringLiteral("server.key")), QSsl::Ec);
+    server_ = std::make_unique<LocalHttpServer>(tls);
+    // Each request to the service's path takes the next answer in line.
+    server_->handle([queue = queue_](const LocalHttpServer::Request& request) -> std::optional<LocalHttpServer::Route> {
+        if (!request.target.startsWith(kPath))
+            return std::nullopt;
+        QMutexLocker lock(&queue->mutex);
+        if (queue->answers.isEmpty())
+            return std::nullopt;
+        return queue->answers.takeFirst();
+    });
+    // Nothing in line: the service's answer to a request it refuses.
+    LocalHttpServer::Route refused;
+    refused.body = R"({"status":"REQUEST_DENIED","rows":[]})";
+    refused.contentType = "application/json";
+    server_->routePrefix(kPath, refused);
+}
+
+net::RoadDistanceSettings RoadDistanceTestServer::settings(int timeoutSeconds) const
+{
+    net::RoadDistanceSettings s;
+    s.address = address();
+    s.key = QString::fromLatin1(kKey);
+    s.caFile = caFile();
+    s.timeoutSeconds = timeoutSeconds;
+    return s;
+}
+
+void RoadDistanceTestServer::replay(const QString& name)
+{
+    QFile file(QStringLiteral(EXQ_TEST_PEER_SCRIPTS "/distancia/") + name + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no recorded reply %s", qPrintable(name));
+    answer(200, file.readAll());
+}
+
+void RoadDistanceTestServer::answer(int status, const QByteArray& body, int delayMs)
+{
+    LocalHttpServer::Route r;
+    r.status = status;
+    r.body = body;
+    r.contentType = "application/json; charset=UTF-8";
+    r.delayMs = delayMs;
+    QMutexLocker lock(&queue_->mutex);
+    queue_->answers.append(r);
+}
+
+QHash<QString, QString> RoadDistanceTestServer::query(const LocalHttpServer::Request& request)
+{
+    QHash<QString, QString> values;
+    const QByteArray target = request.target;
+    const int mark = target.indexOf('?');
+    if (mark < 0)
+        return values;
+    for (const QByteArray& pair : target.mid(mark + 1).split('&')) {
+        const int equals = pair.indexOf('=');
+        const QByteArray name = equals < 0 ? pair : pair.left(equals);
+        const QByteArray value = equals < 0 ? QByteArray() : pair.mid(equals + 1);
+        values.insert(QString::fromUtf8(QByteArray::fromPercentEncoding(name)),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(value)));
+    }
+    return values;
 }
 
 } // namespace exq::test

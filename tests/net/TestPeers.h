@@ -2,13 +2,17 @@
 
 #include "platform/net/Mailer.h"
 #include "platform/net/ObjectStore.h"
+#include "platform/net/RoadDistance.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QMutex>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace exq::test {
 
@@ -87,6 +91,41 @@ private:
     PeerProcess process_;
     QString failure_;
     int port_ = 0;
+};
+
+// The road-distance service over HTTPS with a certificate of the test authority. It replays
+// the replies recorded in peers/distancia (a file's name without ".json"), each given once
+// in order, and keeps every request it received.
+class RoadDistanceTestServer {
+public:
+    static constexpr const char* kKey = "ChaveDeTeste-Distancia_0123456789abcdef";
+    static constexpr const char* kPath = "/maps/api/distancematrix/json";
+
+    RoadDistanceTestServer();
+
+    bool listening() const { return pki_.ok() && server_->listening(); }
+    QString address() const { return server_->base(); }
+    QString caFile() const { return pki_.caFile(); }
+    // Settings that reach this server with the test key.
+    net::RoadDistanceSettings settings(int timeoutSeconds = 5) const;
+
+    // The next request is answered with the recorded reply `name`.
+    void replay(const QString& name);
+    // ... or with this status and body, late by `delayMs`.
+    void answer(int status, const QByteArray& body, int delayMs = 0);
+
+    QList<LocalHttpServer::Request> requests() const { return server_->requests(); }
+    // A request's query values by name, decoded.
+    static QHash<QString, QString> query(const LocalHttpServer::Request& request);
+
+private:
+    struct Queue {
+        QMutex mutex;
+        QList<LocalHttpServer::Route> answers;
+    };
+    TestPki pki_;
+    std::shared_ptr<Queue> queue_;
+    std::unique_ptr<LocalHttpServer> server_;
 };
 
 } // namespace exq::test
