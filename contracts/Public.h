@@ -3,10 +3,12 @@
 // What other subsystems call of the contracts module: the inputs of the invoice procedures
 // (orders and sales write invoices), the generation of a contract's monthly plan invoices, the
 // boleto limits of service orders and the payment-plan dialogs an order opens (with the plan's
-// rows they return), and the registration of the columns that name a plan service.
+// rows they return), the registration of the columns that name a plan service and the waivers'
+// statuses.
 
 #include "contracts/CamposDaFatura.h"
 #include "contracts/ColunasDeServico.h"
+#include "contracts/Dispensas.h"
 #include "contracts/EscolhaDoPlano.h"
 #include "contracts/GeracaoDeFaturas.h"
 #include "contracts/LimitesDeBoleto.h"

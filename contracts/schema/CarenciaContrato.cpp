@@ -125,10 +125,11 @@ const bool registered = [] {
             "CREATE INDEX ixCntEventoContrato_aviso ON cntEventoContrato (idContrato, flAvisar)"),
     });
 
-    // Per contract, its unpaid, not deleted invoices whose due date is before the server's day.
+    // Per contract, its unpaid, not deleted invoices whose due date is before the server's day,
+    // and its adhesion date (the new one when the contract adhered again).
     exq::db::Views::add(
         {QStringLiteral("vwQtdFaturaAbertaContrato"),
-         QStringLiteral("SELECT C.idContrato, C.cdContrato, "
+         QStringLiteral("SELECT C.idContrato, C.cdContrato, COALESCE(C.dtReadesao, C.dtAdesao) AS dtAdesao, "
                         "(SELECT COUNT(*) FROM cntFatura F WHERE F.idContrato = C.idContrato AND F.dtPago IS NULL "
                         "AND F.flExcluida = 0 AND fnFormataData(F.dtVencimento, 'yyyy-MM-dd') "
                         "< fnFormataData(fnDataServidor(), 'yyyy-MM-dd')) AS QtdVencidas "
