@@ -4,7 +4,7 @@
 // (orders and sales write invoices), the generation of a contract's monthly plan invoices, the
 // boleto limits of service orders and the payment-plan dialogs an order opens (with the plan's
 // rows they return), the registration of the columns that name a plan service and the waivers'
-// statuses.
+// statuses and dialogs, and the contract search.
 
 #include "contracts/CamposDaFatura.h"
 #include "contracts/ColunasDeServico.h"
@@ -12,3 +12,5 @@
 #include "contracts/EscolhaDoPlano.h"
 #include "contracts/GeracaoDeFaturas.h"
 #include "contracts/LimitesDeBoleto.h"
+#include "contracts/screens/ufrmDialogosDispensa.h"
+#include "contracts/screens/ufrmLocalizaContrato.h"

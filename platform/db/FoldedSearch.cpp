@@ -239,4 +239,22 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
     return condition;
 }
 
+SqlCondition FoldedSearch::startsWith(Connection& connection, const QString& foldedExpression, const QString& parameter,
+                                      const QString& text)
+{
+    const QString dobrado = fold(text);
+    SqlCondition condition;
+    condition.params.add(parameter + QStringLiteral("_de"), dobrado);
+    // No folded text holds a character above the last one Unicode has.
+    condition.params.add(parameter + QStringLiteral("_ate"), dobrado + QString::fromUcs4(U"\U0010FFFF", 1));
+    condition.params.add(parameter, likeStartsWith(dobrado));
+    const QString faixa = connection.engine() == Engine::Postgres
+                              ? QStringLiteral("%1 COLLATE \"C\"").arg(foldedExpression)
+                              : foldedExpression;
+    condition.sql =
+        QStringLiteral("%1 >= %2_de AND %1 < %2_ate AND %3 LIKE %2").arg(faixa, parameter, foldedExpression) +
+        connection.dialect().likeEscape();
+    return condition;
+}
+
 } // namespace exq::db

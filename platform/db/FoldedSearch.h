@@ -67,6 +67,13 @@ public:
 
     static constexpr int kIndexedLength = 3;
 
+    // "`foldedExpression` begins with `text`", without regard to case and accents: a range over
+    // the folded text, which an index on that expression serves (PostgreSQL compares it byte by
+    // byte, "C", as such an index must be built), and the LIKE that keeps the rows exact.
+    // `parameter` and the names made from it ("_de", "_ate") are bound.
+    static SqlCondition startsWith(Connection& connection, const QString& foldedExpression, const QString& parameter,
+                                   const QString& text);
+
     // Names of the index objects of a declared column (the SQLite table also names its triggers).
     static QString sqliteIndexTable(const FoldedColumn& column);
     static QString postgresIndex(const FoldedColumn& column);

@@ -1,0 +1,266 @@
+#include "contracts/screens/ufrmLocalizaContrato.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/ListServices.h"
+#include "core/services/MaskedEdit.h"
+#include "core/uClasses.h"
+#include "core/uDM.h"
+#include "platform/db/FoldedSearch.h"
+#include "platform/db/SqlGridModel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmLocalizaContrato)
+
+namespace {
+
+// The columns of a row; `pessoa` and `fisica` name the row's person (the holder's or a
+// dependant's), the holder always being P with PF and PJ.
+QString colunas(const QString& pessoa, const QString& fisica, const QString& tipo)
+{
+    return QStringLiteral(
+               "SELECT C.idContrato, %1.idPessoa, C.cdContrato AS cdContrato, P.nmPessoa AS Titular, %1.nmPessoa AS "
+               "nmPessoa,"
+               " '%3' AS Tipo,"
+               " CASE P.flPessoaFisica WHEN 1 THEN 'Pes. Física' ELSE 'Pes. Jurídica' END AS TipoDePessoa,"
+               " %1.cdTelefones, E.nmLogradouro, C.nnEnderecoReside, C.dsComplementoReside, E.nmBairro, E.nmCidade,"
+               " E.sgEstado, %2.dtNascimento, F.nmFilial, C.idFilial, C.idStatus, FA.dtAdesao AS dtNovaAdesao,"
+               " FA.QtdVencidas, CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END AS cdCPF,"
+               " %2.cdCPF AS cdCPFdaPessoa, C.idStatusAdimplenciaComercial, P.flPessoaFisica\n"
+               "FROM cntContrato C\n"
+               "JOIN vwEndereco E ON E.idLogradouro = C.idLogradouroReside\n"
+               "JOIN tbgPessoa P ON P.idPessoa = C.idPessoa\n"
+               "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
+               "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa\n"
+               "JOIN tbgFilial F ON F.idFilial = C.idFilial\n"
+               // Read for the contracts found only: the view counts per contract.
+               "JOIN vwQtdFaturaAbertaContrato FA ON FA.idContrato = C.idContrato\n")
+        .arg(pessoa, fisica, tipo);
+}
+
+} // namespace
+
+TfrmLocalizaContrato::TfrmLocalizaContrato(QWidget* parent) : TfrmSimples(parent)
+{
+    setWindowTitle(QStringLiteral("Localizar Contrato"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setMinimumSize(547, 324);
+    auto* layout = new QVBoxLayout(this);
+    auto* filtros = new QHBoxLayout;
+    auto* por = new QVBoxLayout;
+    por->addWidget(new QLabel(QStringLiteral("Localizar por:"), this));
+    cmbLocalizaPor = new QComboBox(this);
+    cmbLocalizaPor->setObjectName(QStringLiteral("cmbLocalizaPor"));
+    cmbLocalizaPor->addItems({QStringLiteral("Contrato"), QStringLiteral("Nome"), QStringLiteral("Nome Social"),
+                              QStringLiteral("CPF"), QStringLiteral("CNPJ"), QStringLiteral("Contrato Antigo")});
+    por->addWidget(cmbLocalizaPor);
+    filtros->addLayout(por);
+    auto* texto = new QVBoxLayout;
+    texto->addWidget(new QLabel(QStringLiteral("Informação a ser pesquisada:"), this));
+    edtLocaliza = new exq::MaskedEdit(QString(), this);
+    edtLocaliza->setObjectName(QStringLiteral("edtLocaliza"));
+    texto->addWidget(edtLocaliza);
+    filtros->addLayout(texto, 1);
+    auto* quem = new QVBoxLayout;
+    RdbSomenteAssociados = new QRadioButton(QStringLiteral("&Somente Associados"), this);
+    RdbSomenteAssociados->setObjectName(QStringLiteral("RdbSomenteAssociados"));
+    RdbSomenteAssociados->setChecked(true);
+    RdbAssociadosEDependentes = new QRadioButton(QStringLiteral("&Associados e Dependentes"), this);
+    RdbAssociadosEDependentes->setObjectName(QStringLiteral("RdbAssociadosEDependentes"));
+    quem->addWidget(RdbSomenteAssociados);
+    quem->addWidget(RdbAssociadosEDependentes);
+    filtros->addLayout(quem);
+    layout->addLayout(filtros);
+    qry = new exq::db::SqlGridModel(this);
+    qry->setObjectName(QStringLiteral("qry"));
+    dbg = new QTableView(this);
+    dbg->setObjectName(QStringLiteral("dbg"));
+    dbg->setModel(qry);
+    dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbg->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg->verticalHeader()->hide();
+    layout->addWidget(dbg, 1);
+    resize(760, 400);
+    connect(cmbLocalizaPor, &QComboBox::currentIndexChanged, this, [this] { cmbLocalizaPorChange(); });
+    connect(dbg, &QTableView::doubleClicked, this, [this] { dbgDblClick(); });
+}
+
+void TfrmLocalizaContrato::FormShow()
+{
+    edtLocaliza->setFocus();
+    FocalizaLista = true;
+}
+
+void TfrmLocalizaContrato::cmbLocalizaPorChange()
+{
+    const QString tipo = cmbLocalizaPor->currentText().toUpper();
+    if (tipo == QStringLiteral("CPF"))
+        edtLocaliza->setMascara(QStringLiteral("!999.999.999-99;0;_"));
+    else if (tipo == QStringLiteral("CNPJ"))
+        edtLocaliza->setMascara(QStringLiteral("!99.999.999/9999-99;0;_"));
+    else
+        edtLocaliza->setMascara(QString());
+}
+
+TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection& conexao, int tipo,
+                                                             const QString& texto, bool dependentes)
+{
+    using exq::db::FoldedSearch;
+    Busca b;
+    // The condition of the holder's part and of the dependants' part.
+    QString titular, dependente;
+    switch (tipo) {
+    case Contrato:
+        titular = QStringLiteral("C.cdContrato = :cd");
+        dependente = QStringLiteral("C.cdContrato = :cd_d");
+        b.params.add(QStringLiteral(":cd"), texto);
+        b.params.add(QStringLiteral(":cd_d"), texto);
+        break;
+    case Nome:
+    case NomeSocial: {
+        const auto nome = [&](const QString& pessoa, const QString& fisica, const QString& parametro) {
+            const QString dobrado =
+                tipo == Nome ? FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), pessoa)
+                             : QStringLiteral("fnFold(%1.dsNomeSocial)").arg(fisica);
+            const exq::db::SqlCondition c = FoldedSearch::startsWith(conexao, dobrado, parametro, texto);
+            for (const auto& par : c.params.items())
+                b.params.add(par.first, par.second);
+            return c.sql;
+        };
+        titular = nome(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral(":nome"));
+        dependente = nome(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral(":nome_d"));
+        break;
+    }
+    case CPF:
+        titular = QStringLiteral("PF.cdCPF = :cpf");
+        dependente = QStringLiteral("PDF.cdCPF = :cpf_d");
+        b.params.add(QStringLiteral(":cpf"), texto);
+        b.params.add(QStringLiteral(":cpf_d"), texto);
+        break;
+    case CNPJ:
+        titular = QStringLiteral("PJ.cdCNPJ = :cnpj");
+        dependente = QStringLiteral("PJ.cdCNPJ = :cnpj_d");
+        b.params.add(QStringLiteral(":cnpj"), texto);
+        b.params.add(QStringLiteral(":cnpj_d"), texto);
+        break;
+    case ContratoAntigo: {
+        bool ok = false;
+        const qlonglong codigo = texto.toLongLong(&ok);
+        if (!ok)
+            return b;
+        titular = QStringLiteral("C.idCliente = :cli");
+        dependente = QStringLiteral("C.idCliente = :cli_d");
+        b.params.add(QStringLiteral(":cli"), codigo);
+        b.params.add(QStringLiteral(":cli_d"), codigo);
+        break;
+    }
+    default:
+        return b;
+    }
+    b.sql = colunas(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular")) + QStringLiteral("WHERE ") +
+            titular + QLatin1Char('\n');
+    if (dependentes)
+        b.sql += QStringLiteral("UNION\n") +
+                 colunas(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente")) +
+                 QStringLiteral("JOIN cntDependente D ON D.idContrato = C.idContrato\n"
+                                "JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa\n"
+                                "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa\n"
+                                "WHERE ") +
+                 dependente + QLatin1Char('\n');
+    b.sql += QStringLiteral("ORDER BY nmPessoa, cdContrato, Tipo DESC LIMIT %1").arg(kLimite);
+    return b;
+}
+
+void TfrmLocalizaContrato::Localiza()
+{
+    const QString texto = edtLocaliza->Texto().trimmed();
+    if (texto.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Digite a informação a ser pesquisada."), true);
+        edtLocaliza->setFocus();
+        return;
+    }
+    const Busca b =
+        MontaBusca(DM->ADOConnection1, cmbLocalizaPor->currentIndex(), texto, RdbAssociadosEDependentes->isChecked());
+    if (b.sql.isEmpty())
+        qry->clear();
+    else
+        qry->setSql(DM->ADOConnection1, b.sql, b.params);
+    if (qry->rowCount() > 0) {
+        // The grid keeps its columns and applies them again to each search's rows.
+        if (!dbg->property("exqColunasMontadas").toBool())
+            MontaColunas();
+        dbg->setProperty("exqColunasMontadas", true);
+        dbg->setCurrentIndex(qry->index(0, 0));
+        if (FocalizaLista)
+            dbg->setFocus();
+        return;
+    }
+    Local->MSG_OK(QStringLiteral("Nenhum Contrato foi localizado!"), false);
+    if (isVisible()) {
+        edtLocaliza->clear();
+        edtLocaliza->setFocus();
+    }
+}
+
+void TfrmLocalizaContrato::MontaColunas()
+{
+    const QList<std::pair<const char*, std::pair<const char*, int>>> colunas = {
+        {"cdContrato", {"Contrato", 50}},
+        {"nmPessoa", {"Nome", 200}},
+        {"Tipo", {"Tipo", 80}},
+        {"cdCPFdaPessoa", {"CPF da Pessoa", 80}},
+        {"cdTelefones", {"Telefone", 80}},
+        {"nmLogradouro", {"Endereço", 180}},
+        {"nnEnderecoReside", {"Nº", 30}},
+        {"dsComplementoReside", {"Complemento", 200}},
+        {"nmBairro", {"Bairro", 130}},
+        {"nmCidade", {"Cidade", 130}},
+        {"sgEstado", {"Estado", 40}},
+        {"nmFilial", {"Filial", 130}},
+        {"cdCPF", {"CPF do Titular", 80}},
+    };
+    for (const auto& [campo, titulo] : colunas)
+        exq::lists::AdicionaColuna(QString::fromLatin1(campo), QString::fromUtf8(titulo.first), titulo.second, dbg,
+                                   TSemFormato);
+}
+
+void TfrmLocalizaContrato::dbgDblClick()
+{
+    if (qry->rowCount() > 0 && dbg->currentIndex().isValid())
+        setModalResult(mrOk);
+}
+
+QVariant TfrmLocalizaContrato::Campo(const QString& nome) const
+{
+    const int linha = dbg->currentIndex().isValid() ? dbg->currentIndex().row() : -1;
+    return linha < 0 ? QVariant() : qry->value(linha, nome);
+}
+
+bool TfrmLocalizaContrato::FormKeyDown(QKeyEvent* event)
+{
+    const int tecla = event->key();
+    if (tecla == Qt::Key_Escape) {
+        setModalResult(mrCancel);
+        return true;
+    }
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        if (edtLocaliza->hasFocus()) {
+            Localiza();
+            return true;
+        }
+        if (dbg->hasFocus()) {
+            dbgDblClick();
+            return true;
+        }
+    }
+    return TfrmSimples::FormKeyDown(event);
+}

@@ -1,0 +1,144 @@
+// "Localizar Contrato": each kind of search, holders alone or with dependants (the holder shown
+// as Titular on a dependant's row, identical rows once), masked CPF and CNPJ typed as digits,
+// the overdue count and adhesion date of the contracts found, and the refusals.
+#include "contracts/screens/ufrmLocalizaContrato.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/db/SqlGridModel.h"
+#include "tests/contracts/DispensaRows.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QTableView>
+
+using exq::test::dialogs;
+
+namespace {
+
+class LocalizaContrato : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::resetDialogs();
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        db().pinClock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        exq::test::DispensaRows r(db());
+        const int rua =
+            r.logradouro(QStringLiteral("Rua das Flores"), QStringLiteral("São Paulo"), QStringLiteral("SP"));
+        const int filial = r.filial(QStringLiteral("Filial Centro"));
+        joao = r.pessoaFisica(QStringLiteral("JOÃO D'ÁVILA"), QStringLiteral("11144477735"), QStringLiteral("Joana"));
+        maria = r.pessoaFisica(QStringLiteral("MARIA JOANA"), QStringLiteral("52998224725"));
+        empresa = r.pessoaJuridica(QStringLiteral("FUNERÁRIA LTDA"), QStringLiteral("11222333000181"));
+        c1 = r.contrato(
+            {.cd = QStringLiteral("1001"), .titular = joao, .filial = filial, .logradouro = rua, .idCliente = 777});
+        c2 = r.contrato({.cd = QStringLiteral("1002"), .titular = empresa, .filial = filial, .logradouro = rua});
+        r.dependente(c1, maria);
+        // The same person a dependant twice on one contract lists once.
+        r.dependente(c1, maria);
+        r.fatura(c1, QStringLiteral("10/2026"), QDate(2026, 10, 10));
+        r.fatura(c1, QStringLiteral("11/2026"), QDate(2026, 11, 10));
+        r.fatura(c1, QStringLiteral("01/2027"), QDate(2027, 1, 10));
+    }
+
+    // The rows found: contract code, name, type and holder.
+    QStringList busca(int tipo, const QString& texto, bool dependentes)
+    {
+        tela = std::make_unique<TfrmLocalizaContrato>();
+        tela->cmbLocalizaPor->setCurrentIndex(tipo);
+        (dependentes ? tela->RdbAssociadosEDependentes : tela->RdbSomenteAssociados)->setChecked(true);
+        tela->edtLocaliza->setText(texto);
+        tela->Localiza();
+        QStringList linhas;
+        for (int i = 0; i < tela->qry->rowCount(); ++i)
+            linhas << tela->qry->value(i, QStringLiteral("cdContrato")).toString() + u'|' +
+                          tela->qry->value(i, QStringLiteral("nmPessoa")).toString() + u'|' +
+                          tela->qry->value(i, QStringLiteral("Tipo")).toString() + u'|' +
+                          tela->qry->value(i, QStringLiteral("Titular")).toString();
+        return linhas;
+    }
+
+    std::unique_ptr<TfrmLocalizaContrato> tela;
+    int joao = 0, maria = 0, empresa = 0, c1 = 0, c2 = 0;
+};
+
+TEST_P(LocalizaContrato, EachKindFindsItsContracts)
+{
+    const QString holder = QStringLiteral("1001|JOÃO D'ÁVILA|Titular|JOÃO D'ÁVILA");
+    const QString dependente = QStringLiteral("1001|MARIA JOANA|Dependente|JOÃO D'ÁVILA");
+    const struct {
+        int tipo;
+        const char* texto;
+        bool dependentes;
+        QStringList esperado;
+    } casos[] = {
+        {TfrmLocalizaContrato::Contrato, "1001", false, {holder}},
+        {TfrmLocalizaContrato::Contrato, "1001", true, {holder, dependente}},
+        {TfrmLocalizaContrato::Contrato, "100", false, {}},
+        {TfrmLocalizaContrato::Nome, "joao d'av", false, {holder}},
+        {TfrmLocalizaContrato::Nome, "MARIA", false, {}},
+        {TfrmLocalizaContrato::Nome, "maria", true, {dependente}},
+        {TfrmLocalizaContrato::Nome, "%", true, {}},
+        {TfrmLocalizaContrato::Nome, "_OAO", true, {}},
+        {TfrmLocalizaContrato::NomeSocial, "jOa", false, {holder}},
+        {TfrmLocalizaContrato::CPF, "111.444.777-35", false, {holder}},
+        {TfrmLocalizaContrato::CPF, "52998224725", true, {dependente}},
+        {TfrmLocalizaContrato::CNPJ,
+         "11.222.333/0001-81",
+         true,
+         {QStringLiteral("1002|FUNERÁRIA LTDA|Titular|FUNERÁRIA LTDA")}},
+        {TfrmLocalizaContrato::ContratoAntigo, "777", true, {holder, dependente}},
+        {TfrmLocalizaContrato::ContratoAntigo, "abc", false, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + " kind " + std::to_string(c.tipo));
+        exq::test::resetDialogs();
+        EXPECT_EQ(busca(c.tipo, QString::fromUtf8(c.texto), c.dependentes), c.esperado);
+        EXPECT_EQ(dialogs().messages(), c.esperado.isEmpty()
+                                            ? QStringList{QStringLiteral("Nenhum Contrato foi localizado!")}
+                                            : QStringList());
+    }
+}
+
+TEST_P(LocalizaContrato, TheRowCarriesWhatTheCallersRead)
+{
+    ASSERT_EQ(busca(TfrmLocalizaContrato::Contrato, QStringLiteral("1001"), false).size(), 1);
+    EXPECT_EQ(tela->Campo(QStringLiteral("idContrato")).toInt(), c1);
+    EXPECT_EQ(tela->Campo(QStringLiteral("nmCidade")).toString(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(tela->Campo(QStringLiteral("sgEstado")).toString(), QStringLiteral("SP"));
+    EXPECT_EQ(tela->Campo(QStringLiteral("nmFilial")).toString(), QStringLiteral("Filial Centro"));
+    EXPECT_EQ(tela->Campo(QStringLiteral("dtNovaAdesao")).toDate(), QDate(2020, 3, 1));
+    // Two invoices were due before the server's day.
+    EXPECT_EQ(tela->Campo(QStringLiteral("QtdVencidas")).toInt(), 2);
+    EXPECT_EQ(tela->Campo(QStringLiteral("cdCPF")).toString(), QStringLiteral("11144477735"));
+    EXPECT_EQ(tela->Campo(QStringLiteral("TipoDePessoa")).toString(), QStringLiteral("Pes. Física"));
+    ASSERT_EQ(busca(TfrmLocalizaContrato::CNPJ, QStringLiteral("11222333000181"), false).size(), 1);
+    EXPECT_EQ(tela->Campo(QStringLiteral("cdCPF")).toString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(tela->Campo(QStringLiteral("TipoDePessoa")).toString(), QStringLiteral("Pes. Jurídica"));
+}
+
+TEST_P(LocalizaContrato, AnEmptyTextIsRefusedAndEscCancels)
+{
+    TfrmLocalizaContrato t;
+    t.show();
+    t.edtLocaliza->setText(QStringLiteral("   "));
+    t.Localiza();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Digite a informação a ser pesquisada.")});
+    EXPECT_EQ(t.qry->rowCount(), 0);
+    // The CPF kind takes the mask; its text is the digits only.
+    t.cmbLocalizaPor->setCurrentIndex(TfrmLocalizaContrato::CPF);
+    t.edtLocaliza->setText(QStringLiteral("11144477735"));
+    EXPECT_EQ(t.edtLocaliza->Texto(), QStringLiteral("11144477735"));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(t.FormKeyDown(&esc));
+    EXPECT_EQ(t.result(), 2);
+}
+
+EXQ_INSTANTIATE_DB_TEST(LocalizaContrato);
+
+} // namespace
