@@ -3,8 +3,8 @@
 // What other subsystems call of the contracts module: the inputs of the invoice procedures
 // (orders and sales write invoices), the generation of a contract's monthly plan invoices, the
 // boleto limits of service orders and the payment-plan dialogs an order opens (with the plan's
-// rows they return), the registration of the columns that name a plan service and the waivers'
-// statuses and dialogs, and the contract search.
+// rows they return), the registration of the columns that name a plan service, the waivers'
+// statuses, the contract search and the viewer of a stored file.
 
 #include "contracts/CamposDaFatura.h"
 #include "contracts/ColunasDeServico.h"
@@ -12,5 +12,6 @@
 #include "contracts/EscolhaDoPlano.h"
 #include "contracts/GeracaoDeFaturas.h"
 #include "contracts/LimitesDeBoleto.h"
+#include "contracts/screens/ufrmArquivoLancamento.h"
 #include "contracts/screens/ufrmDialogosDispensa.h"
 #include "contracts/screens/ufrmLocalizaContrato.h"

@@ -1,6 +1,7 @@
 #include "core/services/PastaWeb.h"
 
 #include "core/services/ServidorWeb.h"
+#include "platform/db/Connection.h"
 
 #include <QFileInfo>
 
@@ -72,6 +73,58 @@ Resultado ExcluiArquivo(const TGeral& sessao, const QString& nomeArmazenado, con
         sessao,
         {campo("nmArquivo", nomeArmazenado), campo("dsCaminho", pasta), campo("sgOperacao", QStringLiteral("D"))},
         envio);
+}
+
+QString ResultadoExclusao::Mensagem() const
+{
+    switch (estado) {
+    case Estado::LinhaRecusada:
+        return QStringLiteral("Erro ao Excluir o Arquivo");
+    case Estado::ArquivoRecusado:
+        return QStringLiteral("ERRO: ") + erro;
+    case Estado::Feita:
+        break;
+    }
+    return {};
+}
+
+ResultadoExclusao ExcluiComLinha(const TGeral& sessao, exq::db::Connection& conexao, const QString& nomeArmazenado,
+                                 const QString& pasta, const std::function<bool()>& excluiLinha, const Envio& envio)
+{
+    using Estado = ResultadoExclusao::Estado;
+    conexao.begin();
+    try {
+        if (!excluiLinha()) {
+            conexao.rollback();
+            return {Estado::LinhaRecusada, {}};
+        }
+    } catch (const std::exception&) {
+        conexao.rollback();
+        return {Estado::LinhaRecusada, {}};
+    }
+    const Resultado r = ExcluiArquivo(sessao, nomeArmazenado, pasta, envio);
+    if (!r.ok()) {
+        conexao.rollback();
+        return {Estado::ArquivoRecusado, r.erro};
+    }
+    try {
+        conexao.commit();
+    } catch (const std::exception&) {
+        return {Estado::LinhaRecusada, {}};
+    }
+    return {};
+}
+
+Resultado LeArquivo(const TGeral& sessao, const QString& endereco, QByteArray& conteudo)
+{
+    conteudo.clear();
+    if (const QString recusa = RecusaDoServidorWeb(sessao, endereco); !recusa.isEmpty())
+        return {recusa};
+    exq::net::HttpResponse resposta = exq::net::HttpClient(OpcoesDoServidorWeb(sessao)).get(endereco);
+    if (!resposta.ok())
+        return {resposta.text.isEmpty() ? resposta.failureName() : resposta.text};
+    conteudo = std::move(resposta.body);
+    return {};
 }
 
 QString EnderecoDoArquivo(const TGeral& sessao, const QString& pasta, const QString& nomeArmazenado)

@@ -8,8 +8,13 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class TGeral;
+
+namespace exq::db {
+class Connection;
+}
 
 namespace exq::pastaweb {
 
@@ -42,6 +47,24 @@ Resultado EnviaArquivo(const TGeral& sessao, const QString& arquivoLocal, const 
 // Deletes a stored file: nmArquivo, dsCaminho and sgOperacao "D".
 Resultado ExcluiArquivo(const TGeral& sessao, const QString& nomeArmazenado, const QString& pasta,
                         const Envio& envio = {});
+
+// Deletes a stored file with the row that names it: the row's deletion (`excluiLinha`, run in a
+// transaction on `conexao`; false or an error refuses it) is committed only once the server
+// deleted the file, so that a row never stays without its file nor goes while it stays.
+struct ResultadoExclusao {
+    enum class Estado { Feita, LinhaRecusada, ArquivoRecusado };
+    Estado estado = Estado::Feita;
+    QString erro; // the server's refusal
+    // What the screens show: empty when done; "Erro ao Excluir o Arquivo" when the row was
+    // refused; "ERRO: " and the server's refusal when the file was.
+    QString Mensagem() const;
+};
+ResultadoExclusao ExcluiComLinha(const TGeral& sessao, exq::db::Connection& conexao, const QString& nomeArmazenado,
+                                 const QString& pasta, const std::function<bool()>& excluiLinha,
+                                 const Envio& envio = {});
+
+// Reads a stored file, by its address on the web server, into `conteudo`.
+Resultado LeArquivo(const TGeral& sessao, const QString& endereco, QByteArray& conteudo);
 
 // The address that serves a stored file back; blanks are written "%20".
 QString EnderecoDoArquivo(const TGeral& sessao, const QString& pasta, const QString& nomeArmazenado);

@@ -131,28 +131,17 @@ void AbaServicoTermoCancelamento::btnExcluirTermoClick()
     host_.ArquivoEmProcesso() = true;
     Libera libera{host_.ArquivoEmProcesso()};
     // The row goes only with its file: its deletion is undone unless the server deleted the file.
-    exq::db::Connection& db = DM->ADOConnection1;
-    db.begin();
-    try {
-        exq::db::StoredProc sp(db, QStringLiteral("SPDcntServicoTermoCancelamento"));
-        sp.setParam(QStringLiteral("@idTermoCancelamento"), item->data(0, exq::KeyRole).toInt());
-        v::ExigeSucesso(sp);
-    } catch (const std::exception&) {
-        db.rollback();
-        Local->MSG_OK(QStringLiteral("Erro ao Excluir o Arquivo"), true);
-        return;
-    }
-    const exq::pastaweb::Resultado r =
-        exq::pastaweb::ExcluiArquivo(*Local, item->text(2), kPastaDosTermos.mid(1), {host_.SegundosDeEspera()});
-    if (!r.ok()) {
-        db.rollback();
-        Local->MSG_OK(QStringLiteral("ERRO: ") + r.erro, true);
-        return;
-    }
-    try {
-        db.commit();
-    } catch (const std::exception&) {
-        Local->MSG_OK(QStringLiteral("Erro ao Excluir o Arquivo"), true);
+    const exq::pastaweb::ResultadoExclusao r = exq::pastaweb::ExcluiComLinha(
+        *Local, DM->ADOConnection1, item->text(2), kPastaDosTermos.mid(1),
+        [item] {
+            exq::db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPDcntServicoTermoCancelamento"));
+            sp.setParam(QStringLiteral("@idTermoCancelamento"), item->data(0, exq::KeyRole).toInt());
+            v::ExigeSucesso(sp);
+            return true;
+        },
+        {host_.SegundosDeEspera()});
+    if (const QString mensagem = r.Mensagem(); !mensagem.isEmpty()) {
+        Local->MSG_OK(mensagem, true);
         return;
     }
     delete item;
