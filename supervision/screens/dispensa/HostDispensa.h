@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/uClasses.h"
+
+#include <QObject>
+#include <QString>
+
+class QTabWidget;
+class QWidget;
+
+// The keys of the waiver on screen, as loaded with it or chosen since.
+struct EstadoDispensa {
+    int idContrato = 0;
+    int idStatusDispensa = 0;
+    int idMotivo = 0;
+    int idUsuario = 0;
+    int idUsuarioComissao = 0;
+    int idFuncionarioComissao = 0;
+    int idUsuarioAprovouNegou = 0;
+    int idUsuarioAutorizacaoEspecial = 0;
+    bool AutorizadoEspecialmente = false;
+    QString txtDsAutorizadoEspecialmente;
+};
+
+// What a page of the waiver screen may ask of the screen: the waiver's and its contract's keys,
+// the screen's operation, whether the list shows a row, the window its dialogs belong to, and
+// the screen's flag of an attachment being sent or deleted.
+class HostDispensa {
+public:
+    virtual ~HostDispensa() = default;
+    virtual int ChaveDaDispensa() const = 0;
+    virtual EstadoDispensa& Estado() = 0;
+    virtual TOperacao Operacao() const = 0;
+    virtual bool ListaTemLinhas() const = 0;
+    virtual QWidget* TelaDaDispensa() = 0;
+    virtual bool& ArquivoEmProcesso() = 0;
+};
+
+// One page of the waiver screen: it builds its controls inside the screen's page control (or
+// on a page the frame made) and fills them when shown.
+class AbaDispensa : public QObject {
+    Q_OBJECT
+public:
+    AbaDispensa(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo, HostDispensa& host);
+
+    QWidget* Pagina() const { return pagina_; }
+    // Fills the page for the waiver on screen; called each time the page is shown.
+    virtual void Mostra() {}
+
+protected:
+    QWidget* pagina_ = nullptr;
+    HostDispensa& host_;
+};

@@ -1,0 +1,344 @@
+#include "supervision/screens/dispensa/ufrmCadDispensa.h"
+
+#include "contracts/Public.h"
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/ListServices.h"
+#include "core/services/RightsServices.h"
+#include "core/uDM.h"
+#include "platform/db/FoldedSearch.h"
+#include "platform/db/Procedures.h"
+#include "supervision/screens/dispensa/AbaAnexosDispensa.h"
+#include "supervision/screens/dispensa/AbaDadosDispensa.h"
+#include "supervision/screens/dispensa/AbaFaturasDispensa.h"
+#include "supervision/screens/dispensa/AbaVariaveisDispensa.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+EXQ_REGISTER_SCREEN(TfrmCadDispensa)
+
+namespace {
+
+const char* const kMsgOcupado = "O sistema está processando arquivos em anexo. Por favor aguarde.";
+
+const bool direitos = [] {
+    exq::direitos::RegistraOperacao(TfrmCadDispensa::kDireitoAlterar, QStringLiteral("Cadastro de Dispensa: Alterar"));
+    exq::direitos::RegistraOperacao(TfrmCadDispensa::kDireitoAlterarStatus,
+                                    QStringLiteral("Cadastro de Dispensa: Alterar o Status da Dispensa"));
+    exq::direitos::RegistraOperacao(AbaFaturasDispensa::kDireitoGravarFaturas,
+                                    QStringLiteral("Cadastro de Dispensa: Gravar Faturas"));
+    exq::direitos::RegistraOperacao(AbaDadosDispensa::kDireitoEfetuarDispensa,
+                                    QStringLiteral("Cadastro de Dispensa: Efetuar ou Negar Dispensa"));
+    exq::direitos::RegistraOperacao(TfrmAutorizacaoEspecialDispensa::kDireito,
+                                    QStringLiteral("Autorização Especial da Dispensa"));
+    return true;
+}();
+
+} // namespace
+
+TfrmCadDispensa::TfrmCadDispensa(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
+{
+    setWindowTitle(QStringLiteral("Cadastro de Dispensa"));
+    setProcedimentos(QStringLiteral("SPIaudDispensa"), QStringLiteral("SPUaudDispensa"),
+                     QStringLiteral("SPDaudDispensa"));
+    tbtAltera->setProperty("Tag", kDireitoAlterar);
+    cmbLocalizaPor->addItems({QStringLiteral("Contrato"), QStringLiteral("Motivo"), QStringLiteral("Filial"),
+                              QStringLiteral("Regional"), QStringLiteral("Login"), QStringLiteral("Usuário")});
+    // The list's status filter.
+    auto* barra = qobject_cast<QHBoxLayout*>(PNL->layout());
+    CmbStatusPesquisa = new QComboBox(PNL);
+    CmbStatusPesquisa->setObjectName(QStringLiteral("CmbStatusPesquisa"));
+    if (barra) {
+        barra->addWidget(new QLabel(QStringLiteral("Status:"), PNL));
+        barra->addWidget(CmbStatusPesquisa);
+    }
+    exq::lists::MontaCbb(QStringLiteral("-- TODOS OS STATUS --"), QStringLiteral("idStatusDispensa"),
+                         QStringLiteral("nmStatusDispensa"), CmbStatusPesquisa,
+                         QStringLiteral("SELECT S.idStatusDispensa, S.nmStatusDispensa FROM audStatusDispensa S "
+                                        "ORDER BY S.nmStatusDispensa"));
+    connect(CmbStatusPesquisa, &QComboBox::activated, this, [this] { CmbStatusPesquisaChange(); });
+    // "Opções": the status change.
+    btnOpcoes = new QToolButton(ToolBar1);
+    btnOpcoes->setObjectName(QStringLiteral("btnOpcoes"));
+    btnOpcoes->setText(QStringLiteral("Opções"));
+    btnOpcoes->setPopupMode(QToolButton::InstantPopup);
+    popOpcoes = new QMenu(btnOpcoes);
+    popOpcoes->setObjectName(QStringLiteral("popOpcoes"));
+    mniAlteraroStatus = popOpcoes->addAction(QStringLiteral("Alterar o Status da Dispensa"));
+    mniAlteraroStatus->setObjectName(QStringLiteral("mniAlteraroStatus"));
+    mniAlteraroStatus->setProperty("Tag", kDireitoAlterarStatus);
+    btnOpcoes->setMenu(popOpcoes);
+    ToolBar1->addWidget(btnOpcoes);
+    connect(popOpcoes, &QMenu::aboutToShow, this, [this] { popOpcoesPopup(); });
+    connect(mniAlteraroStatus, &QAction::triggered, this, [this] { mniAlteraroStatusClick(); });
+
+    // The pages: the three of the record, then the attachments.
+    Dados = new AbaDadosDispensa(pgcDados, tbsPrincipal, *this);
+    Faturas = new AbaFaturasDispensa(pgcDados, *this);
+    Variaveis = new AbaVariaveisDispensa(pgcDados, *this);
+    Anexos = new AbaAnexosDispensa(pgcDados, *this);
+    QtdAbasFixas = 3;
+    connect(Dados, &AbaDadosDispensa::ContratoMudou, this, [this] { Faturas->MontaFaturas(); });
+    connect(Faturas, &AbaFaturasDispensa::GravarFaturas, this, [this] { btnGravaFaturasClick(); });
+    connect(pgcDados, &QTabWidget::currentChanged, this, [this](int indice) { MostraPagina(indice); });
+}
+
+TfrmCadDispensa::~TfrmCadDispensa() = default;
+
+bool TfrmCadDispensa::ListaTemLinhas() const
+{
+    return QRY->Active() && !QRY->IsEmpty();
+}
+
+void TfrmCadDispensa::MostraPagina(int indice)
+{
+    QWidget* pagina = pgcDados->widget(indice);
+    if (pagina == Faturas->Pagina())
+        Faturas->Mostra();
+    else if (pagina == Anexos->Pagina())
+        Anexos->Mostra();
+}
+
+bool TfrmCadDispensa::Ocupado()
+{
+    if (!FTPEmProcesso)
+        return false;
+    Local->MSG_OK(QString::fromUtf8(kMsgOcupado), true);
+    return true;
+}
+
+void TfrmCadDispensa::CmbStatusPesquisaChange()
+{
+    idStatusDispensaPesquisa = qMax(0, exq::lists::CbbChave(CmbStatusPesquisa));
+}
+
+void TfrmCadDispensa::MontaQry(bool PreencherCampos)
+{
+    QRY->Clear();
+    QRY->Add(QStringLiteral(
+        "SELECT D.idDispensa, D.dtDispensa, D.dtConcluida, D.dtAdesao, D.dsObservacao, D.dsObservacaoAuditoria,"
+        " D.idContrato, D.idStatusDispensa, D.idMotivo, D.idUsuario, D.idUsuarioComissao, D.idFuncionarioComissao,"
+        " D.dsObservacaoAutorizacaoEspecial, D.idUsuarioAutorizacaoEspecial, D.idUsuarioAprovouNegou,"
+        " D.flAutorizacaoEspecial, C.cdContrato, TRIM(C.nmPessoa) AS nmPessoa, F.nmFilial, M.nmMotivo, U.nmLogin,"
+        " S.nmStatusDispensa, E.nmCidade, E.sgEstado"));
+    QRY->Add(QStringLiteral("FROM audDispensa D"));
+    QRY->Add(QStringLiteral("JOIN vwContrato C ON C.idContrato = D.idContrato"));
+    // A waiver is listed whatever its contract's branch, regional or residence lack.
+    QRY->Add(QStringLiteral("LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa"));
+    QRY->Add(QStringLiteral("LEFT JOIN audMotivo M ON M.idMotivo = D.idMotivo"));
+    QRY->Add(QStringLiteral("LEFT JOIN vwUsuario U ON U.idUsuario = D.idUsuario"));
+    QRY->Add(QStringLiteral("LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial"));
+    QRY->Add(QStringLiteral("LEFT JOIN tbgRegional R ON R.idRegional = F.idRegional"));
+    QRY->Add(QStringLiteral("LEFT JOIN vwEndereco E ON E.idLogradouro = C.idLogradouroReside"));
+    QRY->Add(QStringLiteral("WHERE 1 = 1"));
+    if (CmbStatusPesquisa->currentIndex() > 0) {
+        QRY->Add(QStringLiteral("AND D.idStatusDispensa = :status"));
+        QRY->Bind(QStringLiteral(":status"), exq::lists::CbbChave(CmbStatusPesquisa));
+    }
+    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
+        QRY->Add(QStringLiteral("AND D.idDispensa = :chave"));
+        QRY->Bind(QStringLiteral(":chave"), ChaveID);
+    }
+    if (Op == TOperacao::l) {
+        static const struct {
+            const char* tabela;
+            const char* coluna;
+            const char* alias;
+        } kBuscas[] = {{"cntContrato", "cdContrato", "C"}, {"audMotivo", "nmMotivo", "M"},
+                       {"tbgFilial", "nmFilial", "F"},     {"tbgRegional", "nmRegional", "R"},
+                       {"segUsuario", "nmLogin", "U"},     {"tbgPessoa", "nmUsuario", "U"}};
+        const int tipo = cmbLocalizaPor->currentIndex();
+        if (tipo >= 0 && tipo < int(std::size(kBuscas)))
+            QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1,
+                                                              {.table = QString::fromLatin1(kBuscas[tipo].tabela),
+                                                               .column = QString::fromLatin1(kBuscas[tipo].coluna),
+                                                               .text = EdtTextoLocaliza->text().trimmed(),
+                                                               .alias = QString::fromLatin1(kBuscas[tipo].alias)}));
+    }
+    QRY->Add(
+        QStringLiteral("ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, D.idDispensa DESC"));
+    QRY->Limitar(Op == TOperacao::l ? 0 : kLinhasDaLista);
+}
+
+void TfrmCadDispensa::SetVisible()
+{
+    Local->AdicionaColuna(QStringLiteral("dtDispensa"), QStringLiteral("Data"), 65, dbg, TDateColumn);
+    Local->AdicionaColuna(QStringLiteral("cdContrato"), QStringLiteral("Contrato"), 50, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("nmMotivo"), QStringLiteral("Motivo"), 195, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("nmLogin"), QStringLiteral("Usuário"), 100, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("nmStatusDispensa"), QStringLiteral("Status"), 60, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("nmCidade"), QStringLiteral("Cidade"), 100, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("nmFilial"), QStringLiteral("Filial"), 100, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("sgEstado"), QStringLiteral("Estado"), 50, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("dsObservacao"), QStringLiteral("Observação"), 250, dbg, TSemFormato);
+}
+
+void TfrmCadDispensa::RetornaDados()
+{
+    Dados->MontaListas();
+}
+
+void TfrmCadDispensa::SetInsert()
+{
+    Dados->ParametrosInsert(*SPI);
+}
+
+void TfrmCadDispensa::SetUpdate()
+{
+    Dados->ParametrosUpdate(*SPU);
+}
+
+void TfrmCadDispensa::SetDelete()
+{
+    SPD->setParam(QStringLiteral("@idDispensa"), ChaveID);
+}
+
+void TfrmCadDispensa::SetKey()
+{
+    ChaveID = SPI->output(QStringLiteral("@idDispensa")).toInt();
+}
+
+void TfrmCadDispensa::SetFields()
+{
+    if (ListaTemLinhas()) {
+        ChaveID = QRY->FieldByName(QStringLiteral("idDispensa")).toInt();
+        Dados->Carrega(*QRY);
+        RetornaDados();
+    }
+    Dados->Habilita();
+}
+
+void TfrmCadDispensa::Foco()
+{
+    Dados->Foco();
+}
+
+void TfrmCadDispensa::AposGravar()
+{
+    // Inside the save's transaction: the waiver and its invoices are stored together or not at all.
+    Faturas->GravaEscolhas(ChaveID);
+    TfrmCad_SPMestreDetalhe::AposGravar();
+}
+
+void TfrmCadDispensa::tbtIncluiClick()
+{
+    if (Ocupado())
+        return;
+    TfrmCad_SPMestreDetalhe::tbtIncluiClick();
+    if (NaoInclui || Op != TOperacao::i)
+        return;
+    ChaveID = 0;
+    DispensaGravada = false;
+    FaturasGravadas = false;
+    Dados->PreparaInclusao();
+    Faturas->Limpa();
+    Dados->MontaListas();
+    Dados->Habilita();
+}
+
+void TfrmCadDispensa::tbtAlteraClick()
+{
+    if (Ocupado())
+        return;
+    TfrmCad_SPMestreDetalhe::tbtAlteraClick();
+}
+
+void TfrmCadDispensa::tbtCancelaClick()
+{
+    if (Ocupado())
+        return;
+    TfrmCad_SPMestreDetalhe::tbtCancelaClick();
+}
+
+void TfrmCadDispensa::tbtGravaClick()
+{
+    if (Ocupado())
+        return;
+    if (Dados->EdtCdContrato->text().trimmed().isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Nenhum contrato selecionado!"), false);
+        return;
+    }
+    const bool inserindo = Op == TOperacao::i;
+    if (inserindo) {
+        const int abertas =
+            DM->ADOConnection1
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM audDispensa WHERE idContrato = :contrato AND "
+                                       "idStatusDispensa = :aberta"),
+                        {{":contrato", E.idContrato}, {":aberta", exq::contracts::kStatusDispensaAberta}})
+                .toInt();
+        if (abertas > 0) {
+            Local->MSG_OK(QString::fromUtf8(exq::contracts::kMsgDispensaAberta), true);
+            return;
+        }
+    }
+    const TOperacao antes = Op;
+    TfrmCad_SPMestreDetalhe::tbtGravaClick();
+    const bool gravou = (antes == TOperacao::i || antes == TOperacao::u) && Op == TOperacao::b;
+    if (gravou) {
+        DispensaGravada = true;
+        if (inserindo)
+            FaturasGravadas = true;
+    }
+}
+
+void TfrmCadDispensa::btnGravaFaturasClick()
+{
+    if (Op == TOperacao::i || Op == TOperacao::u)
+        tbtGravaClick();
+}
+
+void TfrmCadDispensa::tbtExcluiClick()
+{
+    if (ListaTemLinhas() &&
+        QRY->FieldByName(QStringLiteral("idStatusDispensa")).toInt() == exq::contracts::kStatusDispensaRealizada) {
+        Local->MSG_OK(QStringLiteral("Não é possível excluir porque a dispensa já foi REALIZADA pela Auditoria."),
+                      false);
+        return;
+    }
+    TfrmCad_SPMestreDetalhe::tbtExcluiClick();
+}
+
+void TfrmCadDispensa::popOpcoesPopup()
+{
+    mniAlteraroStatus->setEnabled(ListaTemLinhas());
+}
+
+void TfrmCadDispensa::mniAlteraroStatusClick()
+{
+    if (!Local->TemDireito(kDireitoAlterarStatus)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para alterar Status da Dispensa."), true);
+        return;
+    }
+    if (!ListaTemLinhas())
+        return;
+    const int chave = QRY->FieldByName(QStringLiteral("idDispensa")).toInt();
+    TfrmEscolherStatusDispensa escolha(this);
+    escolha.move(mapToGlobal(rect().center()) - QPoint(escolha.width() / 2, escolha.height() / 2));
+    if (escolha.exec() != mrOk || escolha.Chave() < 1)
+        return;
+    exq::db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPUaudDispensa_idStatus"));
+    sp.setParam(QStringLiteral("@idDispensa"), chave);
+    sp.setParam(QStringLiteral("@idStatusDispensa"), escolha.Chave());
+    sp.ExecProc();
+    if (sp.Retorno() == -2) {
+        Local->MSG_OK(QString::fromUtf8(exq::contracts::kMsgDispensaAberta), true);
+        return;
+    }
+    if (sp.Retorno() == -1) {
+        Local->MSG_OK(QStringLiteral("Não foi possível alterar o Status da Dispensa."), true);
+        return;
+    }
+    E.idStatusDispensa = escolha.Chave();
+    Dados->EdtStatus->setText(escolha.Texto());
+    ReabreLista(false);
+    MostraQuantidade();
+    SetVisible();
+    Local->MSG_OK(QStringLiteral("Status alterado com sucesso!"), false);
+}

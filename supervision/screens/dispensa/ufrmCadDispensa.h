@@ -1,0 +1,79 @@
+#pragma once
+
+// "Cadastro de Dispensa": waivers of plan invoices requested for a contract, listed open ones
+// first; a request names the contract, the reason, the employee to commission and the
+// invoices concerned; an open one may be edited or deleted, and any may be given another
+// status. Attachments are kept on the group's web server.
+#include "core/frames/ufrmCad_SPMestreDetalhe.h"
+#include "supervision/screens/dispensa/HostDispensa.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolButton;
+class AbaAnexosDispensa;
+class AbaDadosDispensa;
+class AbaFaturasDispensa;
+class AbaVariaveisDispensa;
+
+class TfrmCadDispensa : public TfrmCad_SPMestreDetalhe, public HostDispensa {
+    Q_OBJECT
+public:
+    explicit TfrmCadDispensa(QWidget* parent = nullptr);
+    ~TfrmCadDispensa() override;
+
+    static constexpr qint64 kDireitoAlterar = 103084000;
+    static constexpr qint64 kDireitoAlterarStatus = 103027000;
+    static constexpr int kLinhasDaLista = 30;
+
+    QComboBox* CmbStatusPesquisa = nullptr;
+    QToolButton* btnOpcoes = nullptr;
+    QMenu* popOpcoes = nullptr;
+    QAction* mniAlteraroStatus = nullptr;
+
+    AbaDadosDispensa* Dados = nullptr;
+    AbaFaturasDispensa* Faturas = nullptr;
+    AbaVariaveisDispensa* Variaveis = nullptr;
+    AbaAnexosDispensa* Anexos = nullptr;
+
+    EstadoDispensa E;
+    int idStatusDispensaPesquisa = 0;
+    bool FTPEmProcesso = false;
+    bool DispensaGravada = false;
+    bool FaturasGravadas = false;
+
+    // HostDispensa
+    int ChaveDaDispensa() const override { return ChaveID; }
+    EstadoDispensa& Estado() override { return E; }
+    TOperacao Operacao() const override { return Op; }
+    bool ListaTemLinhas() const override;
+    QWidget* TelaDaDispensa() override { return this; }
+    bool& ArquivoEmProcesso() override { return FTPEmProcesso; }
+
+    void MontaQry(bool PreencherCampos) override;
+    void RetornaDados() override;
+    void SetVisible() override;
+    void SetInsert() override;
+    void SetUpdate() override;
+    void SetDelete() override;
+    void SetKey() override;
+    void SetFields() override;
+    void Foco() override;
+
+    void tbtIncluiClick() override;
+    void tbtAlteraClick() override;
+    void tbtCancelaClick() override;
+    void tbtGravaClick() override;
+    void tbtExcluiClick() override;
+    void CmbStatusPesquisaChange();
+    void mniAlteraroStatusClick();
+    void popOpcoesPopup();
+    void btnGravaFaturasClick();
+
+protected:
+    void AposGravar() override;
+
+private:
+    bool Ocupado();
+    void MostraPagina(int indice);
+};

@@ -1,0 +1,662 @@
+// "Cadastro de Dispensa": the list (its order, the status filter and the six searches), the
+// request of a waiver with its invoices written by difference in the save's one transaction,
+// the guards of the save, the requester kept by edits, done waivers kept, the status change and
+// its right, and the attachments kept on the web server (against the stand-in of its folder).
+#include "contracts/Public.h"
+#include "core/Local.h"
+#include "core/services/ListServices.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
+#include "supervision/Dispensas.h"
+#include "supervision/screens/dispensa/AbaAnexosDispensa.h"
+#include "supervision/screens/dispensa/AbaDadosDispensa.h"
+#include "supervision/screens/dispensa/AbaFaturasDispensa.h"
+#include "supervision/screens/dispensa/ufrmCadDispensa.h"
+#include "tests/contracts/DispensaRows.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Usuarios.h"
+#include "tests/support/WebFolderStandIn.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+
+using exq::test::dialogs;
+namespace dispensa = exq::supervision::dispensa;
+
+namespace {
+
+TEST(Dispensas, ListedNamesDropTheTimePrefix)
+{
+    const struct {
+        const char* armazenado;
+        const char* listado;
+    } casos[] = {{"261213101010123-Laudo médico.pdf", "Laudo médico.pdf"},
+                 {"261213101010-antigo.jpg", "antigo.jpg"},
+                 {"2612131010101-treze.jpg", "2612131010101-treze.jpg"},
+                 {"sem prefixo.png", "sem prefixo.png"},
+                 {"261213101010123-", ""}};
+    for (const auto& c : casos)
+        EXPECT_EQ(dispensa::NomeListado(QString::fromUtf8(c.armazenado)), QString::fromUtf8(c.listado)) << c.armazenado;
+}
+
+TEST(Dispensas, TheChecksAreWrittenByDifference)
+{
+    using L = QList<int>;
+    const struct {
+        L antes;
+        QList<dispensa::ItemMarcado> itens;
+        L inserir;
+        L excluir;
+    } casos[] = {
+        {{}, {{1, true}, {2, false}, {3, true}}, {1, 3}, {}},
+        {{1, 2}, {{1, true}, {2, true}}, {}, {}},
+        {{1, 2}, {{1, false}, {2, true}, {3, true}}, {3}, {1}},
+        {{1, 2}, {{1, false}, {2, false}}, {}, {1, 2}},
+        // A key listed twice is written once, as first shown.
+        {{}, {{4, true}, {4, true}}, {4}, {}},
+    };
+    for (const auto& c : casos) {
+        const dispensa::Diferenca d = dispensa::DiferencaDosMarcados(c.antes, c.itens);
+        EXPECT_EQ(d.inserir, c.inserir);
+        EXPECT_EQ(d.excluir, c.excluir);
+    }
+}
+
+class CadDispensa : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::resetDialogs();
+        admin = exq::test::EntraComoPrimeiroAdministrador(db());
+        db().pinClock(QDateTime(QDate(2026, 12, 13), QTime(10, 30, 15, 123)));
+        exq::test::DispensaRows r(db());
+        rua = r.logradouro(QStringLiteral("Rua das Flores"), QStringLiteral("São Paulo"), QStringLiteral("SP"));
+        const int sul = r.regional(QStringLiteral("Regional Sul"));
+        filial = r.filial(QStringLiteral("Filial Conceição"), sul);
+        semRegional = r.filial(QStringLiteral("Filial Nova"));
+        titular = r.pessoaFisica(QStringLiteral("JOÃO D'ÁVILA"), QStringLiteral("11144477735"));
+        contrato = r.contrato({.cd = QStringLiteral("1001"), .titular = titular, .filial = filial, .logradouro = rua});
+        outro =
+            r.contrato({.cd = QStringLiteral("2002"), .titular = titular, .filial = semRegional, .logradouro = rua});
+        motivo = r.motivo(QStringLiteral("Óbito do titular"));
+        f1 = r.fatura(contrato, QStringLiteral("10/2026"), QDate(2026, 10, 10));
+        f2 = r.fatura(contrato, QStringLiteral("11/2026"), QDate(2026, 11, 10));
+        f3 = r.fatura(contrato, QStringLiteral("12/2026"), QDate(2026, 12, 10));
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        SessionTest::TearDown();
+    }
+    TfrmCadDispensa& abre()
+    {
+        tela = std::make_unique<TfrmCadDispensa>();
+        tela->show();
+        return *tela;
+    }
+    // "Inclui", the contract found by its code, the reason.
+    void novaDispensa(const QString& cdContrato)
+    {
+        tela->tbtIncluiClick();
+        TfrmLocalizaContrato busca;
+        busca.edtLocaliza->setText(cdContrato);
+        busca.Localiza();
+        ASSERT_GT(busca.qry->rowCount(), 0);
+        tela->Dados->EscolheContrato(busca);
+        tela->Dados->CmbMotivo->setCurrentIndex(exq::lists::RetornaIndexComboBox(tela->Dados->CmbMotivo, motivo));
+        tela->Dados->CmbMotivoChange();
+    }
+    // Checks the invoices of the open list ("Exibir Todas" ticked) by key.
+    void marca(const QList<int>& chaves)
+    {
+        QTreeWidget* lista = tela->Faturas->lvFaturas;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = lista->topLevelItem(i);
+            item->setCheckState(0, chaves.contains(item->data(0, exq::KeyRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    void todasAsFaturas()
+    {
+        tela->pgcDados->setCurrentWidget(tela->Faturas->Pagina());
+        tela->Faturas->chkExibirTodasAsFaturas->setChecked(true);
+        tela->Faturas->chkExibirTodasAsFaturasClick();
+    }
+    QList<int> faturasDe(int idDispensa)
+    {
+        QList<int> chaves;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idFatura FROM audFaturaDispensa WHERE idDispensa = :d "
+                                        "ORDER BY idFatura"),
+                         {{":d", idDispensa}});
+        while (q.next())
+            chaves << static_cast<int>(q.integer(QStringLiteral("idFatura")));
+        return chaves;
+    }
+    int quantas(const QString& sql = QStringLiteral("SELECT COUNT(*) FROM audDispensa"))
+    {
+        return db().scalar(sql).toInt();
+    }
+    QList<int> listados()
+    {
+        QList<int> chaves;
+        for (int i = 0; i < tela->QRY->rowCount(); ++i)
+            chaves << tela->QRY->value(i, QStringLiteral("idDispensa")).toInt();
+        return chaves;
+    }
+
+    std::unique_ptr<TfrmCadDispensa> tela;
+    int admin = 0, rua = 0, filial = 0, semRegional = 0, titular = 0, contrato = 0, outro = 0, motivo = 0;
+    int f1 = 0, f2 = 0, f3 = 0;
+};
+
+TEST_P(CadDispensa, TheListShowsThirtyOpenOnesFirstAndTheLatestFirstWithinAStatus)
+{
+    exq::test::DispensaRows r(db());
+    struct Linha {
+        int id, status;
+        QDateTime ordem;
+    };
+    QList<Linha> linhas;
+    for (int i = 0; i < 36; ++i) {
+        const int status = i % 3 == 0 ? 1 : (i % 3 == 1 ? 2 : 3);
+        // Only one open waiver per contract: each open one on a contract of its own.
+        const int c =
+            status == 1
+                ? r.contrato(
+                      {.cd = QStringLiteral("9%1").arg(i), .titular = titular, .filial = filial, .logradouro = rua})
+                : contrato;
+        const QDate pedido = QDate(2026, 1, 1).addDays(i * 7 % 50);
+        const QDateTime concluida = status == 1 ? QDateTime() : QDateTime(QDate(2026, 6, 1).addDays(i), QTime(8, 0));
+        const int id = r.dispensa({.contrato = c,
+                                   .status = status,
+                                   .motivo = motivo,
+                                   .usuario = admin,
+                                   .pedido = pedido,
+                                   .concluida = concluida});
+        linhas.append({id, status, concluida.isValid() ? concluida : QDateTime(pedido, QTime(0, 0))});
+    }
+    std::sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) {
+        if (a.status != b.status)
+            return a.status < b.status;
+        if (a.ordem != b.ordem)
+            return a.ordem > b.ordem;
+        return a.id > b.id;
+    });
+    QList<int> esperados;
+    for (int i = 0; i < TfrmCadDispensa::kLinhasDaLista; ++i)
+        esperados << linhas[i].id;
+    abre();
+    EXPECT_EQ(listados(), esperados);
+    // The status filter: "Negada" alone; the first item adds no condition.
+    tela->CmbStatusPesquisa->setCurrentIndex(
+        exq::lists::RetornaIndexComboBox(tela->CmbStatusPesquisa, exq::contracts::kStatusDispensaNegada));
+    tela->CmbStatusPesquisaChange();
+    tela->EdtTextoLocaliza->setText(QStringLiteral("1001"));
+    tela->BtnLocalizaClick();
+    EXPECT_EQ(tela->QRY->rowCount(), 12);
+    for (int i = 0; i < tela->QRY->rowCount(); ++i)
+        EXPECT_EQ(tela->QRY->value(i, QStringLiteral("idStatusDispensa")).toInt(),
+                  exq::contracts::kStatusDispensaNegada);
+    EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: 12"));
+}
+
+TEST_P(CadDispensa, TheSixSearchesFindByFoldedContainsWithWildcardsAsText)
+{
+    exq::test::DispensaRows r(db());
+    const int outroMotivo = r.motivo(QStringLiteral("Cliente 100% isento_"));
+    const int a = r.dispensa({.contrato = contrato, .status = 2, .motivo = motivo, .usuario = admin});
+    const int b = r.dispensa({.contrato = outro, .status = 3, .motivo = outroMotivo, .usuario = admin});
+    abre();
+    const QString login =
+        db().scalar(QStringLiteral("SELECT nmLogin FROM segUsuario WHERE idPessoa = :p"), {{":p", admin}}).toString();
+    const QString nome =
+        db().scalar(QStringLiteral("SELECT nmPessoa FROM tbgPessoa WHERE idPessoa = :p"), {{":p", admin}}).toString();
+    const struct {
+        int tipo;
+        QString texto;
+        QList<int> esperados;
+    } casos[] = {
+        {0, QStringLiteral("00"), {a, b}},     {0, QStringLiteral("200"), {b}},
+        {1, QStringLiteral("obito"), {a}},     {1, QStringLiteral("100%"), {b}},
+        {1, QStringLiteral("0_"), {}},         {1, QStringLiteral("isento_"), {b}},
+        {2, QStringLiteral("conceicao"), {a}}, {2, QStringLiteral("%"), {}},
+        {3, QStringLiteral("SUL"), {a}},       {3, QStringLiteral("d'"), {}},
+        {4, login.left(3).toLower(), {a, b}},  {5, nome.right(3), {a, b}},
+        {5, QStringLiteral("x'y"), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        tela->cmbLocalizaPor->setCurrentIndex(c.tipo);
+        tela->EdtTextoLocaliza->setText(c.texto);
+        tela->BtnLocalizaClick();
+        QList<int> achados = listados();
+        std::sort(achados.begin(), achados.end());
+        EXPECT_EQ(achados, c.esperados);
+    }
+}
+
+TEST_P(CadDispensa, TheCountOfALongSearchIsReadOnTheServer)
+{
+    db().exec(
+        QStringLiteral("INSERT INTO audDispensa (idContrato, idStatusDispensa, idMotivo, dtDispensa) "
+                       "SELECT :c, 2, :m, :d FROM cntFatura F1 CROSS JOIN cntFatura F2 CROSS JOIN cntFatura F3 "
+                       "CROSS JOIN (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 "
+                       "UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL "
+                       "SELECT 9 UNION ALL SELECT 10 UNION ALL SELECT 11 UNION ALL SELECT 12 UNION ALL SELECT 13 "
+                       "UNION ALL SELECT 14 UNION ALL SELECT 15 UNION ALL SELECT 16 UNION ALL SELECT 17 UNION ALL "
+                       "SELECT 18 UNION ALL SELECT 19 UNION ALL SELECT 20 UNION ALL SELECT 21 UNION ALL SELECT 22 "
+                       "UNION ALL SELECT 23 UNION ALL SELECT 24 UNION ALL SELECT 25 UNION ALL SELECT 26 UNION ALL "
+                       "SELECT 27 UNION ALL SELECT 28 UNION ALL SELECT 29 UNION ALL SELECT 30 UNION ALL SELECT 31 "
+                       "UNION ALL SELECT 32 UNION ALL SELECT 33 UNION ALL SELECT 34 UNION ALL SELECT 35 UNION ALL "
+                       "SELECT 36 UNION ALL SELECT 37 UNION ALL SELECT 38) N"),
+        {{":c", contrato}, {":m", motivo}, {":d", QDate(2026, 1, 1)}});
+    ASSERT_EQ(quantas(), 27 * 38);
+    abre();
+    EXPECT_EQ(tela->QRY->rowCount(), TfrmCadDispensa::kLinhasDaLista);
+    tela->EdtTextoLocaliza->setText(QStringLiteral("1001"));
+    tela->BtnLocalizaClick();
+    // The page is on screen first; its count follows.
+    EXPECT_EQ(tela->QRY->rowCount(), TQueryLista::LimiteMaximo);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(27 * 38));
+}
+
+TEST_P(CadDispensa, ARequestIsSavedOpenWithItsInvoicesAndTheChecksAreWrittenByDifference)
+{
+    abre();
+    novaDispensa(QStringLiteral("1001"));
+    EXPECT_EQ(tela->Dados->EdtDtDispensa->text(), QStringLiteral("13/12/2026"));
+    EXPECT_EQ(tela->Dados->edtCidade->text(), QStringLiteral("São Paulo - SP"));
+    tela->Dados->EdtDsObservacao->setText(QStringLiteral("pedido do cliente"));
+    todasAsFaturas();
+    ASSERT_EQ(tela->Faturas->lvFaturas->topLevelItemCount(), 3);
+    marca({f1, f2});
+    tela->Faturas->btnGravaFaturas->click();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    const int id = tela->ChaveID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(tela->Op, TOperacao::b);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :d"), {{":d", id}})
+            .toInt(),
+        exq::contracts::kStatusDispensaAberta);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT idUsuario FROM audDispensa WHERE idDispensa = :d"), {{":d", id}}).toInt(),
+        admin);
+    EXPECT_EQ(faturasDe(id), (QList<int>{f1, f2}));
+    EXPECT_TRUE(tela->DispensaGravada);
+    EXPECT_TRUE(tela->FaturasGravadas);
+
+    // Edits: one unchecked, one checked; the one kept is not written again.
+    const int antes = db().scalar(QStringLiteral("SELECT MAX(idFaturaDispensa) FROM audFaturaDispensa")).toInt();
+    tela->tbtAlteraClick();
+    ASSERT_EQ(tela->Op, TOperacao::u);
+    todasAsFaturas();
+    marca({f2, f3});
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(faturasDe(id), (QList<int>{f2, f3}));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT idFaturaDispensa FROM audFaturaDispensa WHERE idFatura = :f"), {{":f", f2}})
+            .toInt(),
+        antes);
+    EXPECT_EQ(tela->Faturas->idFatura, f1);
+    // Unticked, the list shows the waiver's own invoices, all checked.
+    tela->pgcDados->setCurrentWidget(tela->Faturas->Pagina());
+    EXPECT_FALSE(tela->Faturas->chkExibirTodasAsFaturas->isChecked());
+    EXPECT_EQ(tela->Faturas->lvFaturas->topLevelItemCount(), 2);
+    EXPECT_EQ(tela->Faturas->DetalheAntes, (QList<int>{f2, f3}));
+}
+
+TEST_P(CadDispensa, TheSaveGuardsComeInOrderAndARefusedSaveWritesNothing)
+{
+    exq::test::DispensaRows r(db());
+    abre();
+    tela->tbtIncluiClick();
+    // Busy with an attachment: nothing else is looked at.
+    tela->FTPEmProcesso = true;
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("O sistema está processando arquivos em anexo. Por favor aguarde.")});
+    tela->FTPEmProcesso = false;
+    exq::test::resetDialogs();
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Nenhum contrato selecionado!")});
+    tela->tbtCancelaClick();
+    // A contract with an open waiver gets no second one.
+    const int aberta = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    exq::test::resetDialogs();
+    novaDispensa(QStringLiteral("1001"));
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(exq::contracts::kMsgDispensaAberta)});
+    EXPECT_EQ(quantas(), 1);
+    tela->tbtCancelaClick();
+    db().exec(QStringLiteral("UPDATE audDispensa SET idStatusDispensa = 3 WHERE idDispensa = :d"), {{":d", aberta}});
+    // An invoice that went away meanwhile: the save fails and writes neither the waiver nor a link.
+    exq::test::resetDialogs();
+    novaDispensa(QStringLiteral("1001"));
+    todasAsFaturas();
+    marca({f1, f3});
+    db().exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura = :f"), {{":f", f3}});
+    tela->tbtGravaClick();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Aconteceu um erro ao tentar gravar")))
+        << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(quantas(), 1);
+    EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM audFaturaDispensa")), 0);
+    EXPECT_EQ(tela->Op, TOperacao::i);
+}
+
+TEST_P(CadDispensa, EditsKeepTheRequesterAndADoneWaiverStays)
+{
+    exq::test::DispensaRows r(db());
+    const int outraPessoa = r.pessoaFisica(QStringLiteral("SOLICITANTE"));
+    const int aberta = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = outraPessoa});
+    const int feita = r.dispensa({.contrato = outro,
+                                  .status = 2,
+                                  .motivo = motivo,
+                                  .usuario = outraPessoa,
+                                  .concluida = QDateTime(QDate(2026, 12, 1), QTime(9, 0))});
+    abre();
+    ASSERT_EQ(listados().first(), aberta);
+    tela->dbg->setCurrentIndex(tela->QRY->index(0, 0));
+    tela->dbgDblClick();
+    EXPECT_EQ(tela->Dados->lblUsuarioSolicitante->text(), QStringLiteral("Usuário solicitante: SOLICITANTE"));
+    tela->tbtAlteraClick();
+    tela->Dados->EdtDsObservacao->setText(QStringLiteral("revisto"));
+    tela->tbtGravaClick();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT idUsuario FROM audDispensa WHERE idDispensa = :d"), {{":d", aberta}})
+                  .toInt(),
+              outraPessoa);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT dsObservacao FROM audDispensa WHERE idDispensa = :d"), {{":d", aberta}})
+            .toString(),
+        QStringLiteral("revisto"));
+    // The done one cannot be deleted.
+    tela->cmbLocalizaPor->setCurrentIndex(0);
+    tela->EdtTextoLocaliza->setText(QStringLiteral("0"));
+    tela->BtnLocalizaClick();
+    const int linha = listados().indexOf(feita);
+    ASSERT_GE(linha, 0);
+    tela->QRY->setRecNo(linha);
+    tela->dbg->setCurrentIndex(tela->QRY->index(linha, 0));
+    exq::test::resetDialogs();
+    tela->tbtExcluiClick();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Não é possível excluir porque a dispensa já foi REALIZADA pela Auditoria.")});
+    EXPECT_EQ(quantas(), 2);
+}
+
+TEST_P(CadDispensa, TheStatusChangeNeedsItsRightGrantedAndNotDenied)
+{
+    exq::test::DispensaRows r(db());
+    const int id = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    const auto muda = [&](int status) {
+        abre();
+        const int linha = listados().indexOf(id);
+        if (linha >= 0) {
+            tela->QRY->setRecNo(linha);
+            tela->dbg->setCurrentIndex(tela->QRY->index(linha, 0));
+        }
+        exq::test::resetDialogs();
+        // The dialog answers by itself once it shows: the chosen status, then OK.
+        QTimer::singleShot(0, [status] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TfrmEscolherStatusDispensa*>(w); d && d->isVisible()) {
+                    d->cmbStatusDispensa->setCurrentIndex(
+                        exq::lists::RetornaIndexComboBox(d->cmbStatusDispensa, status));
+                    d->btnOK->click();
+                }
+        });
+        tela->mniAlteraroStatusClick();
+    };
+    // Granted: the status changes, nothing else.
+    muda(exq::contracts::kStatusDispensaNegada);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Status alterado com sucesso!")});
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :d"), {{":d", id}})
+            .toInt(),
+        exq::contracts::kStatusDispensaNegada);
+    // Opening it again while another is open is refused.
+    r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    muda(exq::contracts::kStatusDispensaAberta);
+    EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(exq::contracts::kMsgDispensaAberta)});
+    // Denied.
+    exq::test::NegaOperacoes(db(), {TfrmCadDispensa::kDireitoAlterarStatus});
+    muda(exq::contracts::kStatusDispensaRealizada);
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Usuário sem permissão para alterar Status da Dispensa.")});
+    // Absent: a user in no group.
+    exq::test::EntraComoOutroUsuario(db(), filial, QStringLiteral("Outro#12345678"));
+    muda(exq::contracts::kStatusDispensaRealizada);
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Usuário sem permissão para alterar Status da Dispensa.")});
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :d"), {{":d", id}})
+            .toInt(),
+        exq::contracts::kStatusDispensaNegada);
+}
+
+class AnexosDispensa : public CadDispensa {
+protected:
+    void SetUp() override
+    {
+        CadDispensa::SetUp();
+        if (IsSkipped())
+            return;
+        web = std::make_unique<exq::test::LocalWebServer>();
+        ASSERT_TRUE(web->listening());
+        pasta = std::make_unique<exq::test::WebFolderStandIn>(web->server());
+        exq::test::DispensaRows r(db());
+        id = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+        abre();
+        tela->dbg->setCurrentIndex(tela->QRY->index(0, 0));
+        tela->dbgDblClick();
+        tela->pgcDados->setCurrentWidget(tela->Anexos->Pagina());
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        pasta.reset();
+        web.reset();
+        CadDispensa::TearDown();
+    }
+    QString arquivo(const QString& nome, const QByteArray& bytes)
+    {
+        const QString caminho = local.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return caminho;
+    }
+    int linhas() { return quantas(QStringLiteral("SELECT COUNT(*) FROM audArquivoDispensa")); }
+
+    std::unique_ptr<exq::test::LocalWebServer> web;
+    std::unique_ptr<exq::test::WebFolderStandIn> pasta;
+    QTemporaryDir local;
+    int id = 0;
+};
+
+TEST_P(AnexosDispensa, AFileGoesToTheFolderUnderTheServerTimeAndIsListedWithoutIt)
+{
+    const QString primeiro = arquivo(QStringLiteral("Laudo Médico.pdf"), QByteArray(1025, 'x'));
+    const QString segundo = arquivo(QStringLiteral("outro.pdf"), "y");
+    dialogs().fileLists.enqueue({primeiro, segundo});
+    tela->Anexos->btnAnexarClick();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    const QString limpo = Local->TrocaCaracterEspecial(QStringLiteral("Laudo Médico.pdf"), true);
+    const QString armazenado = QStringLiteral("261213103015123-") + limpo;
+    EXPECT_TRUE(pasta->exists(QStringLiteral("ArquivosAnexados/ArquivosDispensa"), armazenado));
+    EXPECT_EQ(linhas(), 1); // only the first file picked
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nmArquivo FROM audArquivoDispensa")).toString(), armazenado);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsTamanho FROM audArquivoDispensa")).toString(),
+              QStringLiteral("1 KB"));
+    EXPECT_FALSE(tela->FTPEmProcesso);
+    // Listed again from the table: the older 12-digit prefix goes too.
+    db().exec(QStringLiteral("INSERT INTO audArquivoDispensa (idDispensa, nmArquivo, dsTamanho) "
+                             "VALUES (:d, '240101120000-antigo.jpg', '3 KB')"),
+              {{":d", id}});
+    tela->Anexos->Mostra();
+    QStringList nomes;
+    for (int i = 0; i < tela->Anexos->lvAnexos->topLevelItemCount(); ++i)
+        nomes << tela->Anexos->lvAnexos->topLevelItem(i)->text(0);
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("antigo.jpg"), limpo}));
+}
+
+TEST_P(AnexosDispensa, ViewingAndDownloadingUseTheFolderAddressAndStayInsideTheChosenFolder)
+{
+    // Two stored files: one with blanks, one whose stored name would leave the folder. The server
+    // answers their encoded addresses.
+    web->server().handle({});
+    const auto guarda = [&](const QString& nome, const QByteArray& endereco, const QByteArray& bytes) {
+        web->server().route("/ArquivosAnexados/ArquivosDispensa/" + endereco, bytes);
+        db().exec(QStringLiteral("INSERT INTO audArquivoDispensa (idDispensa, nmArquivo, dsTamanho) "
+                                 "VALUES (:d, :n, '1 KB')"),
+                  {{":d", id}, {":n", nome}});
+    };
+    guarda(QStringLiteral("261213103015123-com espaco.png"), "261213103015123-com%20espaco.png", "png");
+    guarda(QStringLiteral("..\\fora.png"), "..%5Cfora.png", "fora");
+    tela->Anexos->Mostra();
+    QTreeWidget* lista = tela->Anexos->lvAnexos;
+    ASSERT_EQ(lista->topLevelItemCount(), 2);
+    const auto item = [&](const QString& nome) {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(AbaAnexosDispensa::kColunaArmazenado) == nome)
+                return lista->topLevelItem(i);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    lista->setCurrentItem(item(QStringLiteral("261213103015123-com espaco.png")));
+    EXPECT_EQ(lista->currentItem()->text(0), QStringLiteral("com espaco.png"));
+    tela->Anexos->Visualizar1Click();
+    ASSERT_TRUE(tela->Anexos->UltimoVisualizador);
+    EXPECT_TRUE(tela->Anexos->UltimoVisualizador->urlArquivo.endsWith(
+        QStringLiteral("/ArquivosAnexados/ArquivosDispensa/261213103015123-com%20espaco.png")));
+    EXPECT_EQ(tela->Anexos->UltimoVisualizador->windowTitle(), QStringLiteral("Arquivo da Dispensa"));
+    delete tela->Anexos->UltimoVisualizador.data();
+    // Downloaded under the stored name, time prefix kept.
+    QTemporaryDir destino;
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(destino.path());
+    tela->Anexos->Baixar1Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Download Concluído!")});
+    EXPECT_TRUE(QFile::exists(QDir(destino.path()).filePath(QStringLiteral("261213103015123-com espaco.png"))));
+    // The name from the database lands as its base name inside the chosen folder.
+    lista->setCurrentItem(item(QStringLiteral("..\\fora.png")));
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(destino.path());
+    tela->Anexos->Baixar1Click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Download Concluído!")});
+    QFile baixado(QDir(destino.path()).filePath(QStringLiteral("fora.png")));
+    ASSERT_TRUE(baixado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(baixado.readAll(), QByteArray("fora"));
+    EXPECT_FALSE(QFile::exists(QFileInfo(destino.path()).dir().filePath(QStringLiteral("fora.png"))));
+    // A file the server does not have: the error, no confirmation.
+    web->server().route("/ArquivosAnexados/ArquivosDispensa/261213103015123-com%20espaco.png", QByteArray(), 404);
+    lista->setCurrentItem(item(QStringLiteral("261213103015123-com espaco.png")));
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(destino.path());
+    tela->Anexos->Baixar1Click();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Erro: "))) << dialogs().lastMessage().toStdString();
+}
+
+TEST_P(AnexosDispensa, AFailedPostOrRowDeleteKeepsBothTheFileAndTheRow)
+{
+    for (const char* nome : {"a.pdf", "b.pdf"}) {
+        dialogs().fileLists.enqueue({arquivo(QString::fromLatin1(nome), "conteudo")});
+        tela->Anexos->btnAnexarClick();
+    }
+    ASSERT_EQ(linhas(), 2);
+    QTreeWidget* lista = tela->Anexos->lvAnexos;
+    const auto seleciona = [&](const QString& listado) {
+        tela->Anexos->Mostra();
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(0) == listado)
+                lista->setCurrentItem(lista->topLevelItem(i));
+        return lista->currentItem()->text(AbaAnexosDispensa::kColunaArmazenado);
+    };
+    const QString pastaDoServidor = QStringLiteral("ArquivosAnexados/ArquivosDispensa");
+    // Both sides agree: both go.
+    const QString a = seleciona(QStringLiteral("a.pdf"));
+    exq::test::resetDialogs();
+    tela->Anexos->btnExcluiAnexoClick();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_FALSE(pasta->exists(pastaDoServidor, a));
+    // The row cannot be deleted: the file stays on the server.
+    const QString b = seleciona(QStringLiteral("b.pdf"));
+    db().exec(QStringLiteral("UPDATE audArquivoDispensa SET idArquivoDispensa = idArquivoDispensa + 1000"));
+    exq::test::resetDialogs();
+    tela->Anexos->btnExcluiAnexoClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Erro ao Excluir o Arquivo")});
+    EXPECT_TRUE(pasta->exists(pastaDoServidor, b));
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_FALSE(tela->FTPEmProcesso);
+    // The server refuses "D": the row stays.
+    seleciona(QStringLiteral("b.pdf"));
+    web->server().handle({});
+    exq::test::LocalHttpServer::Route erro;
+    erro.status = 500;
+    web->server().script("/adm/Upload.aspx", {erro});
+    exq::test::resetDialogs();
+    tela->Anexos->btnExcluiAnexoClick();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("ERRO: ")));
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(lista->topLevelItemCount(), 1);
+    EXPECT_FALSE(tela->FTPEmProcesso);
+    // A failed upload leaves no row and no list item.
+    web->server().script("/adm/Upload.aspx", {erro});
+    exq::test::resetDialogs();
+    dialogs().fileLists.enqueue({arquivo(QStringLiteral("c.pdf"), "c")});
+    tela->Anexos->btnAnexarClick();
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("ERRO: ")));
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(lista->topLevelItemCount(), 1);
+    // Nothing selected.
+    lista->clearSelection();
+    lista->setCurrentItem(nullptr);
+    exq::test::resetDialogs();
+    tela->Anexos->btnExcluiAnexoClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Selecione o Anexo que deseja excluir!"));
+}
+
+TEST_P(AnexosDispensa, WhileAFileIsInTransitTheScreenRefusesToMove)
+{
+    tela->FTPEmProcesso = true;
+    const TOperacao antes = tela->Op;
+    tela->tbtIncluiClick();
+    tela->tbtAlteraClick();
+    tela->tbtCancelaClick();
+    tela->tbtGravaClick();
+    tela->Anexos->btnAnexarClick();
+    tela->Anexos->btnExcluiAnexoClick();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList(6, QStringLiteral("O sistema está processando arquivos em anexo. Por favor aguarde.")));
+    EXPECT_EQ(tela->Op, antes);
+}
+
+EXQ_INSTANTIATE_DB_TEST(CadDispensa);
+EXQ_INSTANTIATE_DB_TEST(AnexosDispensa);
+
+} // namespace
