@@ -4,9 +4,11 @@
 // sees every branch; orders older than 30 days are concluded (status 3), as they are in use.
 // On SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 // one refresh of each monitor (the query and the list filled) beside the same bound SQL run by
-// the bare Qt driver, every value of every row read. Goal: each within 1.2x its floor; the
-// open-orders and vehicle refreshes well under a second. The launch query's time is printed,
-// and on PostgreSQL its plan.
+// the bare Qt driver, every value of every row read. The launch list's floor is written by hand
+// in the two ways to sum each order's lines and invoices (per order, or grouped once by order),
+// each measured, the same rows checked. Goal: each within 1.2x its floor; the open-orders and
+// vehicle refreshes well under a second. The launch query's time is printed, and on PostgreSQL
+// its plan.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "platform/db/Schema.h"
@@ -173,6 +175,53 @@ private:
     Connection& c_;
 };
 
+// The orders in the launch window that the user sees, from funOS O.
+const QString kJanelaVisivel = QStringLiteral(
+    "O.dtOS >= :desde AND O.idTipoOS <> 7 AND (O.idFilialCadastro IN (SELECT idFilial FROM segVisibilidadeFilial "
+    "WHERE idUsuario = :idUsuario) OR O.idFilialDestino IN (SELECT idFilial FROM segVisibilidadeFilial "
+    "WHERE idUsuario = :idUsuario))");
+
+// The launch list by hand over T (idOS, cdOS, dtOS, idFilialDestino, vlTotal, vlLancado).
+QString listaDeLancamentos(const QString& t)
+{
+    return QStringLiteral("SELECT T.idOS, T.vlTotal, T.vlLancado, T.cdOS, FI.nmFilial, T.dtOS FROM (") + t +
+           QStringLiteral(") T LEFT JOIN tbgFilial FI ON FI.idFilial = T.idFilialDestino "
+                          "WHERE T.vlLancado < T.vlTotal ORDER BY FI.nmFilial, T.dtOS, T.idOS");
+}
+
+// Each order's parts summed by its own sub-queries.
+QString pisoPorOrdem()
+{
+    return listaDeLancamentos(
+        QStringLiteral(
+            "SELECT O.idOS, O.cdOS, O.dtOS, O.idFilialDestino, "
+            "COALESCE((SELECT SUM(CO.qtComponente * CO.vlComponente - CO.vlDesconto) FROM funComponenteOS CO "
+            "WHERE CO.idOS = O.idOS), 0) - COALESCE(O.vlCredito, 0) - COALESCE(O.vlDesconto, 0) - "
+            "COALESCE(O.vlCreditoTaxaDoExequorio, 0) - COALESCE((SELECT A.vlDesconto FROM funAcordoOS A "
+            "WHERE A.idOS = O.idOS AND A.idStatusAcordo = 1 ORDER BY A.idAcordo DESC LIMIT 1), 0) AS vlTotal, "
+            "COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+            "FO.idFatura AND F.flExcluida = 0 WHERE FO.idOS = O.idOS), 0) AS vlLancado FROM funOS O WHERE ") +
+        kJanelaVisivel);
+}
+
+// The lines, the invoices and the latest agreements each summed or picked once by order and
+// joined to the orders in the window.
+QString pisoAgrupado()
+{
+    return listaDeLancamentos(
+        QStringLiteral("SELECT O.idOS, O.cdOS, O.dtOS, O.idFilialDestino, COALESCE(C.vl, 0) - COALESCE(O.vlCredito, 0) "
+                       "- COALESCE(O.vlDesconto, 0) - COALESCE(O.vlCreditoTaxaDoExequorio, 0) - "
+                       "COALESCE(A.vlDesconto, 0) AS vlTotal, COALESCE(L.vl, 0) AS vlLancado FROM funOS O "
+                       "LEFT JOIN (SELECT idOS, SUM(qtComponente * vlComponente - vlDesconto) AS vl "
+                       "FROM funComponenteOS GROUP BY idOS) C ON C.idOS = O.idOS "
+                       "LEFT JOIN (SELECT FO.idOS, SUM(F.vlFatura) AS vl FROM funFaturaOS FO JOIN cntFatura F "
+                       "ON F.idFatura = FO.idFatura AND F.flExcluida = 0 GROUP BY FO.idOS) L ON L.idOS = O.idOS "
+                       "LEFT JOIN (SELECT A.idOS, A.vlDesconto FROM funAcordoOS A WHERE A.idStatusAcordo = 1 AND "
+                       "NOT EXISTS (SELECT 1 FROM funAcordoOS B WHERE B.idOS = A.idOS AND B.idStatusAcordo = 1 AND "
+                       "B.idAcordo > A.idAcordo)) A ON A.idOS = O.idOS WHERE ") +
+        kJanelaVisivel);
+}
+
 void mede(const char* engine, const char* rotulo, exq::supervision::MonitorLateral& monitor,
           const supervision::monitores::Consulta& consulta, Connection& c)
 {
@@ -219,12 +268,43 @@ void run(const char* engine, const ConnectionSettings& settings)
     {
         TfrmMonitoraLancamento frm;
         frm.show();
-        const supervision::monitores::Consulta consulta = supervision::monitores::Lancamentos(Local->idUsuario);
-        mede(engine, "launches", frm, consulta, c);
-        if (c.engine() == Engine::Postgres)
+        namespace monitores = supervision::monitores;
+        const monitores::Consulta consulta =
+            monitores::Lancamentos(Local->idUsuario, monitores::TotaisDeMuitasOrdens(c.engine()));
+        // The floor: the faster on this engine of the two ways to sum the same rows, written by hand
+        // without the views and read bare.
+        const db::SqlParams params = {{":idUsuario", Local->idUsuario},
+                                      {":desde", QDateTime(monitores::InicioDosLancamentos(), QTime(0, 0))}};
+        const std::vector<qlonglong> nossas = [&] {
+            frm.btnAtualizarClick();
+            std::vector<qlonglong> chaves;
+            for (int i = 0; i < frm.LSV->topLevelItemCount(); ++i)
+                chaves.push_back(
+                    frm.LSV->topLevelItem(i)->data(0, supervision::MonitorLateral::kPapelChave).toLongLong());
+            return chaves;
+        }();
+        struct Piso {
+            const char* forma;
+            QString sql;
+        };
+        const Piso pisos[] = {{"per-order sub-queries", pisoPorOrdem()}, {"grouped sums", pisoAgrupado()}};
+        for (const Piso& piso : pisos) {
+            bench::sameRows(engine, piso.forma, nossas, bench::floorKeys(c, piso.sql, params));
+            const auto [nosso, tempo] = bench::compare([&] { frm.btnAtualizarClick(); },
+                                                       [&] { bench::floorKeys(c, piso.sql, params); }, kRepeats);
+            char rotulo[96];
+            std::snprintf(rotulo, sizeof rotulo, "launches (%zu rows)", nossas.size());
+            char forma[96];
+            std::snprintf(forma, sizeof forma, "by hand, %s, bare driver", piso.forma);
+            bench::report(engine, rotulo, nosso, tempo, forma);
+        }
+        if (c.engine() == Engine::Postgres) {
+            std::printf("%-10s   our plan:\n", engine);
             bench::printPlan(c, consulta.sql, consulta.params);
+        }
         // An order a real short (one in 200), found by its number.
-        const supervision::monitores::Consulta uma = supervision::monitores::Lancamentos(Local->idUsuario, 654201);
+        const monitores::Consulta uma =
+            monitores::Lancamentos(Local->idUsuario, monitores::TotaisDeMuitasOrdens(c.engine()), 654201);
         const auto [nosso, piso] = bench::compare(
             [&] {
                 frm.edtLocalizar->setText(QStringLiteral("654201"));

@@ -63,6 +63,10 @@ inline constexpr const char* kFunComponenteOS = "funComponenteOS";
 // several), vlTotal (the first less the four others) and vlLancado (the invoices not deleted),
 // all in centavos.
 inline constexpr const char* kVwTotalLiquidoOS = "vwTotalLiquidoOS";
+// The same rows, each table summed once grouped by order: for reading most orders at once on
+// PostgreSQL, which runs the first view's per-order sub-queries row by row. Reading one order or
+// a few, or anything on SQLite, the first view is faster.
+inline constexpr const char* kVwTotalLiquidoOSAgrupado = "vwTotalLiquidoOSAgrupado";
 inline constexpr const char* kFunSubComponenteOs = "funSubComponenteOs";
 inline constexpr const char* kVwComponenteOS = "vwComponenteOS";
 // @idComponenteOS, @idSubComponente, @idMovimento, @qtSubComponenteOs; out @idSubComponenteOs.

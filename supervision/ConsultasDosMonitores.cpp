@@ -4,11 +4,14 @@ namespace exq::supervision::monitores {
 
 namespace {
 
-// The order `alias` is seen when the user sees its registering or its receiving branch.
+// The order `alias` is seen when the user sees its registering or its receiving branch. The
+// user's branches are read once per query (a correlated look-up per order cost SQLite a second
+// over a million orders).
 QString visivel(const QString& alias)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM segVisibilidadeFilial VF WHERE VF.idUsuario = :idUsuario "
-                          "AND (VF.idFilial = %1.idFilialCadastro OR VF.idFilial = %1.idFilialDestino))")
+    return QStringLiteral("(%1.idFilialCadastro IN (SELECT VF.idFilial FROM segVisibilidadeFilial VF "
+                          "WHERE VF.idUsuario = :idUsuario) OR %1.idFilialDestino IN (SELECT VF.idFilial "
+                          "FROM segVisibilidadeFilial VF WHERE VF.idUsuario = :idUsuario))")
         .arg(alias);
 }
 
@@ -33,14 +36,20 @@ QDate InicioDosLancamentos()
     return QDate(2016, 1, 1);
 }
 
-Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS)
+const char* TotaisDeMuitasOrdens(db::Engine engine)
+{
+    return engine == db::Engine::Postgres ? "vwTotalLiquidoOSAgrupado" : "vwTotalLiquidoOS";
+}
+
+Consulta Lancamentos(int idUsuario, const char* totais, std::optional<qint64> cdOS)
 {
     Consulta c;
     c.sql = QStringLiteral("SELECT T.vlTotal, T.vlLancado, O.cdOS, FI.nmFilial, O.dtOS, O.idOS "
                            "FROM funOS O "
-                           "JOIN vwTotalLiquidoOS T ON T.idOS = O.idOS "
+                           "JOIN %1 T ON T.idOS = O.idOS "
                            "LEFT JOIN tbgFilial FI ON O.idFilialDestino = FI.idFilial "
-                           "WHERE O.dtOS >= :desde AND O.idTipoOS <> 7 AND ");
+                           "WHERE O.dtOS >= :desde AND O.idTipoOS <> 7 AND ")
+                .arg(QLatin1String(cdOS ? "vwTotalLiquidoOS" : totais));
     c.sql += visivel(QStringLiteral("O"));
     c.params.add(QStringLiteral(":idUsuario"), idUsuario);
     c.params.add(QStringLiteral(":desde"), QDateTime(InicioDosLancamentos(), QTime(0, 0)));

@@ -17,6 +17,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP INDEX ixTbgPessoa_NomeDobrado;"
         "DROP VIEW vwComponenteOS;"
         "DROP VIEW vwTotalLiquidoOS;"
+        "DROP VIEW vwTotalLiquidoOSAgrupado;"
         "DROP TABLE funAcordoOS;"
         "DROP TABLE funVendaOSCreditoFuturo;"
         "DROP TABLE funSubComponenteOs;"
@@ -47,17 +48,18 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
     // The steps of the order and of the columns its first step gave other modules' tables,
     // which now stand apart, had not run either; nor had those of the order's history,
     // instalments and after-service.
-    db().exec(QStringLiteral(
-        "DELETE FROM exqMigracao WHERE idMigracao IN ('20261212_2150_core_funos_pessoas', "
-        "'20261212_2150_service_orders_os', '20261212_2151_service_orders_busca_nome', "
-        "'20261212_2150_core_pessoa_filial_os', '20261212_2150_registries_aposentadoria_desativada', "
-        "'20261212_2150_contracts_servico_contrato', "
-        "'20261212_2200_reports_orders_servico_prestado_os', '20261213_0603_service_orders_historico', "
-        "'20261213_0604_service_orders_faturas', '20261213_0630_service_orders_pos_servico', "
-        "'20261213_0820_service_orders_componentes_os', '20261213_1110_service_orders_acordos_os', "
-        "'20261213_1116_service_orders_servico_veiculo', "
-        "'20261213_1130_service_orders_componentes_os_custo', "
-        "'20261213_1131_service_orders_credito_uso_futuro', '20261213_1245_service_orders_os_abertas')"));
+    db().exec(
+        QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao IN ('20261212_2150_core_funos_pessoas', "
+                       "'20261212_2150_service_orders_os', '20261212_2151_service_orders_busca_nome', "
+                       "'20261212_2150_core_pessoa_filial_os', '20261212_2150_registries_aposentadoria_desativada', "
+                       "'20261212_2150_contracts_servico_contrato', "
+                       "'20261212_2200_reports_orders_servico_prestado_os', '20261213_0603_service_orders_historico', "
+                       "'20261213_0604_service_orders_faturas', '20261213_0630_service_orders_pos_servico', "
+                       "'20261213_0820_service_orders_componentes_os', '20261213_1110_service_orders_acordos_os', "
+                       "'20261213_1116_service_orders_servico_veiculo', "
+                       "'20261213_1130_service_orders_componentes_os_custo', "
+                       "'20261213_1131_service_orders_credito_uso_futuro', '20261213_1245_service_orders_os_abertas', "
+                       "'20261213_1420_service_orders_indices_do_total_liquido')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),

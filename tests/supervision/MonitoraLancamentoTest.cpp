@@ -1,5 +1,6 @@
 // "OS's Com Valores abaixo do Lançado": the net total of each order against its launched
 // invoices, the search by order number, and its place beside the other monitors.
+#include "platform/db/Query.h"
 #include "service_orders/Public.h"
 #include "supervision/screens/ufrmMonitoraLancamentos.h"
 #include "supervision/screens/ufrmMonitoraOS.h"
@@ -228,6 +229,90 @@ TEST_P(MonitoraLancamento, TheNetTotalHelperGivesEachPartPerOrder)
     EXPECT_EQ(parte(idOS, "vlLancado"), 8000);
     for (const char* coluna : {"vlTotalComponente", "vlDescontoAcordo", "vlTotal", "vlLancado"})
         EXPECT_EQ(parte(semNada, coluna), 0) << coluna;
+}
+
+// The grouped view, which the launch list reads on PostgreSQL, gives every order the very row of
+// the per-order view: orders without lines or instalments, with removed lines, deleted or shared
+// invoices, agreements in and out of status 1 or without a discount, credits left empty.
+TEST_P(MonitoraLancamento, TheGroupedNetTotalGivesThePerOrderRows)
+{
+    Prepara();
+    struct Esperado {
+        const char* nome;
+        int idOS;
+        qint64 total, lancado;
+    };
+    QList<Esperado> esperados;
+    const auto nova = [&](const char* nome, qint64 total, qint64 lancado, const Ordem& o = {}) {
+        Ordem dados = o;
+        dados.cdOS = 500 + static_cast<int>(esperados.size());
+        dados.dtOS = agora();
+        const int idOS = ordem(dados);
+        esperados.push_back({nome, idOS, total, lancado});
+        return idOS;
+    };
+    nova("nothing at all", 0, 0);
+    int os = nova("lines, no instalment", 2 * 15000 - 100 + 700, 0);
+    componente(os, {2, 15000, 100});
+    componente(os, {1, 700, 0});
+    os = nova("a removed line counts no more", 10000, 10000);
+    componente(os, {1, 10000, 0});
+    componente(os, {3, 99999, 0});
+    db().exec(QStringLiteral("DELETE FROM funComponenteOS WHERE idOS = :os AND qtComponente = 3"), {{":os", os}});
+    fatura(os, 10000);
+    os = nova("instalments without lines, one deleted", 0, 2500);
+    fatura(os, 2500);
+    fatura(os, 7000, true);
+    os = nova("credit, discount and fee credit", 50000 - 1000 - 2000 - 300, 0,
+              {.vlCredito = 1000, .vlDesconto = 2000, .vlCreditoTaxa = 300});
+    componente(os, {1, 50000, 0});
+    os = nova("the latest agreement in status 1", 50000 - 400, 0);
+    componente(os, {1, 50000, 0});
+    acordo(os, 1, 900);
+    acordo(os, 2, 5000);
+    acordo(os, 1, 400);
+    acordo(os, 3, 7000);
+    os = nova("an agreement without a discount", 50000, 0);
+    componente(os, {1, 50000, 0});
+    acordo(os, 1, 900);
+    db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, idStatusAcordo, vlDesconto) VALUES (:os, 1, NULL)"),
+              {{":os", os}});
+    os = nova("credits left empty", 1000, 0);
+    componente(os, {1, 1000, 0});
+    db().exec(QStringLiteral("UPDATE funOS SET vlCredito = NULL, vlDesconto = NULL, vlCreditoTaxaDoExequorio = NULL "
+                             "WHERE idOS = :os"),
+              {{":os", os}});
+    // One invoice linked to two orders launches in each.
+    const int primeira = nova("an invoice shared, first order", 0, 3000);
+    const int segunda = nova("an invoice shared, second order", 0, 3000);
+    fatura(primeira, 3000);
+    db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) SELECT idFatura, :os FROM funFaturaOS "
+                             "WHERE idOS = :primeira"),
+              {{":os", segunda}, {":primeira", primeira}});
+
+    const auto linhas = [this](const char* vista) {
+        QMap<int, QStringList> porOrdem;
+        exq::db::Query q(
+            db(), QStringLiteral("SELECT idOS, vlTotalComponente, vlCredito, vlDesconto, vlCreditoTaxaDoExequorio, "
+                                 "vlDescontoAcordo, vlTotal, vlLancado FROM %1")
+                      .arg(QLatin1String(vista)));
+        while (q.next()) {
+            QStringList valores;
+            for (int i = 1; i < q.columnCount(); ++i)
+                valores << QString::number(q.value(i).toLongLong());
+            porOrdem.insert(static_cast<int>(q.integer(QStringLiteral("idOS"))), valores);
+        }
+        return porOrdem;
+    };
+    const QMap<int, QStringList> porOrdem = linhas(exq::service_orders::kVwTotalLiquidoOS);
+    const QMap<int, QStringList> agrupada = linhas(exq::service_orders::kVwTotalLiquidoOSAgrupado);
+    EXPECT_EQ(agrupada, porOrdem);
+    for (const Esperado& e : esperados) {
+        SCOPED_TRACE(e.nome);
+        ASSERT_TRUE(agrupada.contains(e.idOS));
+        EXPECT_EQ(agrupada[e.idOS][5], QString::number(e.total));
+        EXPECT_EQ(agrupada[e.idOS][6], QString::number(e.lancado));
+    }
 }
 
 // "Localizar" lists the order of the number typed, until the next refresh lists all again;
