@@ -115,23 +115,46 @@ std::vector<LinhaComponenteOS> LinhasDaOS(db::Connection& conn, int idOS)
 {
     std::vector<LinhaComponenteOS> linhas;
     db::Query q(conn, SqlLinhasDaOS(), {{":os", idOS}});
+    // Each column's place is looked up once, not on every line.
+    const QSqlRecord colunas = q.record();
+    const auto coluna = [&colunas](const char* nome) {
+        const int i = colunas.indexOf(QLatin1String(nome));
+        if (i < 0)
+            throw db::DbError(QStringLiteral("A consulta não tem a coluna %1.").arg(QLatin1String(nome)));
+        return i;
+    };
+    const int cIdComponenteOs = coluna("idComponenteOs"), cIdComponente = coluna("idComponente"),
+              cIdOS = coluna("idOS"), cNome = coluna("nmComponente"), cQuantidade = coluna("qtComponente"),
+              cValor = coluna("vlComponente"), cDesconto = coluna("vlDesconto"), cVendedor = coluna("nmVendedor"),
+              cServicoTaxa = coluna("nmServicoTaxaDoExequorio"), cUnir = coluna("flUnirComponente"),
+              cNaoComissionar = coluna("flNaoComissionar"), cCusto = coluna("flCustoComissao"),
+              cServico = coluna("idServico"), cComissiona = coluna("idUsuarioComissiona"),
+              cPresente = coluna("Presente");
+    const auto texto = [&q](int c) {
+        const QVariant v = q.value(c);
+        return db::isNull(v) ? QString() : v.toString().trimmed();
+    };
+    const auto inteiro = [&q](int c) {
+        const QVariant v = q.value(c);
+        return db::isNull(v) ? 0 : v.toInt();
+    };
     while (q.next()) {
         LinhaComponenteOS l;
-        l.idComponenteOs = static_cast<int>(q.integer(QStringLiteral("idComponenteOs")));
-        l.idComponente = static_cast<int>(q.integer(QStringLiteral("idComponente")));
-        l.idOs = static_cast<int>(q.integer(QStringLiteral("idOS")));
-        l.nmComponente = q.text(QStringLiteral("nmComponente")).trimmed();
-        l.qtComponente = static_cast<int>(q.integer(QStringLiteral("qtComponente")));
-        l.vlComponente = q.money(QStringLiteral("vlComponente"));
-        l.vlDesconto = q.money(QStringLiteral("vlDesconto"));
-        l.nmUsuarioComissiona = q.text(QStringLiteral("nmVendedor")).trimmed();
-        l.nmServicoTaxaDoExequorio = q.text(QStringLiteral("nmServicoTaxaDoExequorio")).trimmed();
-        l.flUnirComponente = q.flag(QStringLiteral("flUnirComponente"));
-        l.flNaoComissionar = q.flag(QStringLiteral("flNaoComissionar"));
-        l.flCustoComissao = q.flag(QStringLiteral("flCustoComissao"));
-        l.idServico = static_cast<int>(q.integer(QStringLiteral("idServico")));
-        l.idUsuarioComissiona = static_cast<int>(q.integer(QStringLiteral("idUsuarioComissiona")));
-        l.Presente = static_cast<int>(q.integer(QStringLiteral("Presente")));
+        l.idComponenteOs = inteiro(cIdComponenteOs);
+        l.idComponente = inteiro(cIdComponente);
+        l.idOs = inteiro(cIdOS);
+        l.nmComponente = texto(cNome);
+        l.qtComponente = inteiro(cQuantidade);
+        l.vlComponente = db::asMoney(q.value(cValor));
+        l.vlDesconto = db::asMoney(q.value(cDesconto));
+        l.nmUsuarioComissiona = texto(cVendedor);
+        l.nmServicoTaxaDoExequorio = texto(cServicoTaxa);
+        l.flUnirComponente = db::asBool(q.value(cUnir));
+        l.flNaoComissionar = db::asBool(q.value(cNaoComissionar));
+        l.flCustoComissao = db::asBool(q.value(cCusto));
+        l.idServico = inteiro(cServico);
+        l.idUsuarioComissiona = inteiro(cComissiona);
+        l.Presente = inteiro(cPresente);
         linhas.push_back(l);
     }
     return linhas;
