@@ -88,6 +88,39 @@ inline std::vector<qlonglong> floorKeys(db::Connection& c, const QString& sql, c
     return keys;
 }
 
+// The statement prepared once; each run binds the values, reads every value of every row and
+// gives the keys (the first column), then lets the statement go as our data layer does.
+class PreparedOnce {
+public:
+    PreparedOnce(db::Connection& c, const QString& sql, const db::SqlParams& params)
+        : query_(c.database()), params_(params)
+    {
+        query_.setForwardOnly(c.engine() == db::Engine::Sqlite);
+        query_.prepare(db::expandListParameters(sql, params));
+    }
+    std::vector<qlonglong> run()
+    {
+        db::bindParameters(query_, params_);
+        std::vector<qlonglong> keys;
+        if (!query_.exec()) {
+            std::printf("floor query failed: %s\n", qPrintable(db::errorText(query_)));
+            return keys;
+        }
+        const int columns = query_.record().count();
+        while (query_.next()) {
+            keys.push_back(query_.value(0).toLongLong());
+            for (int column = 1; column < columns; ++column)
+                query_.value(column);
+        }
+        query_.finish();
+        return keys;
+    }
+
+private:
+    QSqlQuery query_;
+    db::SqlParams params_;
+};
+
 // The keys of the rows a screen's list holds, in its order.
 inline std::vector<qlonglong> listedKeys(const db::SqlGridModel& list, const QString& keyColumn)
 {

@@ -84,39 +84,6 @@ void fill(Connection& c)
                 timer.elapsed() / 1000.0);
 }
 
-// The statement prepared once; each run binds the values, reads every value of every row and
-// gives the keys (the first column), then lets the statement go as our data layer does.
-class PreparedOnce {
-public:
-    PreparedOnce(Connection& c, const registries::ConsultaSemelhante& consulta)
-        : query_(c.database()), params_(consulta.params)
-    {
-        query_.setForwardOnly(c.engine() == Engine::Sqlite);
-        query_.prepare(expandListParameters(consulta.sql, consulta.params));
-    }
-    std::vector<qlonglong> run()
-    {
-        bindParameters(query_, params_);
-        std::vector<qlonglong> keys;
-        if (!query_.exec()) {
-            std::printf("floor query failed: %s\n", qPrintable(errorText(query_)));
-            return keys;
-        }
-        const int columns = query_.record().count();
-        while (query_.next()) {
-            keys.push_back(query_.value(0).toLongLong());
-            for (int column = 1; column < columns; ++column)
-                query_.value(column);
-        }
-        query_.finish();
-        return keys;
-    }
-
-private:
-    QSqlQuery query_;
-    SqlParams params_;
-};
-
 // The keys of the rows a dialog listed, in its order.
 std::vector<qlonglong> listadas(const QTreeWidget& lista)
 {
@@ -187,7 +154,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         dialogo.nmLogradouro = nome;
         dialogo.idBairro = grande;
         const auto consulta = registries::MontaConsultaSemelhantes(registries::NivelLogradouro(), nome, grande, 0);
-        PreparedOnce floorQuery(c, consulta);
+        bench::PreparedOnce floorQuery(c, consulta.sql, consulta.params);
         dialogo.VerificaSemelhantes();
         bench::sameRows(engine, "similar streets", listadas(*dialogo.lsvSemelhantes), floorQuery.run());
         const auto [ours, floor] =
@@ -203,7 +170,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         dialogo.nmBairro = nome;
         dialogo.idCidade = cidade;
         const auto consulta = registries::MontaConsultaSemelhantes(registries::NivelBairro(), nome, cidade, 0);
-        PreparedOnce floorQuery(c, consulta);
+        bench::PreparedOnce floorQuery(c, consulta.sql, consulta.params);
         dialogo.VerificaSemelhantes();
         bench::sameRows(engine, "similar neighbourhoods", listadas(*dialogo.lsvSemelhantes), floorQuery.run());
         const auto [ours, floor] =
@@ -226,11 +193,11 @@ void run(const char* engine, const ConnectionSettings& settings)
         int achados = 0;
         int achadosPiso = 0;
         std::unique_ptr<SqliteCount> sqlite;
-        std::unique_ptr<PreparedOnce> preparada;
+        std::unique_ptr<bench::PreparedOnce> preparada;
         if (c.engine() == Engine::Sqlite)
             sqlite = std::make_unique<SqliteCount>(c, consulta);
         else
-            preparada = std::make_unique<PreparedOnce>(c, consulta);
+            preparada = std::make_unique<bench::PreparedOnce>(c, consulta.sql, consulta.params);
         const auto [ours, floor] = bench::compare(
             [&] {
                 for (int i = 0; i < kVezes; ++i)

@@ -148,23 +148,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     // indexed look-up of the package, through the bare driver, prepared once (as the list's
     // statement stays prepared) and every value read.
     const int os = kLinhas / kLinhasPorOS / 2;
-    QSqlQuery preparada(c.database());
-    preparada.setForwardOnly(!pg); // PostgreSQL reads the whole result at once, as the list does
-    preparada.prepare(SqlLinhasDaOS());
-    const auto piso = [&] {
-        preparada.bindValue(QStringLiteral(":os"), os);
-        std::vector<qlonglong> chaves;
-        if (!preparada.exec())
-            std::printf("floor query failed: %s\n", qPrintable(db::errorText(preparada)));
-        const int colunas = preparada.record().count();
-        while (preparada.next()) {
-            chaves.push_back(preparada.value(0).toLongLong());
-            for (int coluna = 1; coluna < colunas; ++coluna)
-                preparada.value(coluna);
-        }
-        preparada.finish();
-        return chaves;
-    };
+    bench::PreparedOnce preparada(c, SqlLinhasDaOS(), {{":os", os}});
+    const auto piso = [&] { return preparada.run(); };
     std::vector<qlonglong> nossas;
     for (const LinhaComponenteOS& l : LinhasDaOS(c, os))
         nossas.push_back(l.idComponenteOs);
