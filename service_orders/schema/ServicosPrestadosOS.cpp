@@ -2,7 +2,9 @@
 // service and vehicle. The service-order screen writes them; the report screens read them.
 // (The branches that provide such services are a column of the kernel's branch table.) The
 // step keeps the id it was first written under.
+#include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/TableProcedures.h"
 #include "registries/Public.h"
 
 namespace {
@@ -44,6 +46,40 @@ const bool registered = [] {
         QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_VeiculoPeriodo"
                        " ON funServicoPrestadoOS (idVeiculo, dtHrInicioVeiculo, dtHrFimVeiculo)"),
     });
+    // The dialog's values, one row per vehicle; the change leaves who and when it was included.
+    const QStringList colunas = {
+        QStringLiteral("dsDe"),
+        QStringLiteral("dsPara"),
+        QStringLiteral("qtServicoPrestado"),
+        QStringLiteral("idVeiculo"),
+        QStringLiteral("dtHrInicioVeiculo"),
+        QStringLiteral("dtHrFimVeiculo"),
+        QStringLiteral("idCarreiraExecutante"),
+        QStringLiteral("idCarreiraAjudante"),
+        QStringLiteral("nmExecutante"),
+        QStringLiteral("idFilialPrestadora"),
+        QStringLiteral("idServicoPrestado"),
+        QStringLiteral("vlComissaoExecutante"),
+        QStringLiteral("vlComissaoAjudante"),
+        QStringLiteral("vlCusto"),
+        QStringLiteral("flComissaoZerada"),
+        QStringLiteral("idOS"),
+    };
+    exq::db::registerTableProcedures(
+        {QStringLiteral("funServicoPrestadoOS"), QStringLiteral("idServicoPrestadoOS"),
+         colunas + QStringList{QStringLiteral("idUsuarioCadastro"), QStringLiteral("dtCadastro")},
+         QStringLiteral("SPIfunServicoPrestadoOS"), QString(), QStringLiteral("SPDfunServicoPrestadoOS")});
+    exq::db::registerTableProcedures({QStringLiteral("funServicoPrestadoOS"), QStringLiteral("idServicoPrestadoOS"),
+                                      colunas, QString(), QStringLiteral("SPUfunServicoPrestadoOS"), QString()});
+    // A service replaced by a daily rate keeps its values; its premium counts as zero in the
+    // premium reports.
+    exq::db::ProcedureRegistry::add(
+        {QStringLiteral("SPUfunServicoPrestadoOSValorComisao"), [](exq::db::ProcedureCall& call) {
+             const int linhas = call.exec(QStringLiteral("UPDATE funServicoPrestadoOS SET flComissaoZerada = 1 "
+                                                         "WHERE idServicoPrestadoOS = :id"),
+                                          {{QStringLiteral(":id"), call.in(QStringLiteral("@idServicoPrestadoOS"))}});
+             call.setRetorno(linhas > 0 ? 1 : -1);
+         }});
     // A kind of service performed on an order stays in the registry.
     exq::registries::RegistraColunaDeReferencia(QString::fromLatin1(exq::registries::kFunServicoPrestado),
                                                 QStringLiteral("funServicoPrestadoOS"),

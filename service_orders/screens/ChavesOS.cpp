@@ -44,6 +44,9 @@ const QString kParametroLimites = QStringLiteral("OrdemServico/ParametroLimitesF
 constexpr int kParametroLimitesDoSistema = 9242;
 const QString kCausaMorteMembro = QStringLiteral("OrdemServico/CausaMorteMembro");
 constexpr int kCausaMorteMembroDoSistema = 1;
+// The performed services.
+const QString kServicoSemExecutante = QStringLiteral("OrdemServico/ServicoPrestadoSemExecutante");
+constexpr int kServicoSemExecutanteDoSistema = 25;
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
@@ -62,6 +65,7 @@ const bool semeado = [] {
     exq::DeploymentSettings::seed(kParentescosSinistro, kParentescosSinistroDoSistema);
     exq::DeploymentSettings::seed(kParametroLimites, kParametroLimitesDoSistema);
     exq::DeploymentSettings::seed(kCausaMorteMembro, kCausaMorteMembroDoSistema);
+    exq::DeploymentSettings::seed(kServicoSemExecutante, kServicoSemExecutanteDoSistema);
     return true;
 }();
 
@@ -165,6 +169,11 @@ int ParametroLimitesFalecimento()
 int CausaMorteMembro()
 {
     return chave(kCausaMorteMembro, kCausaMorteMembroDoSistema);
+}
+
+int ServicoPrestadoSemExecutante()
+{
+    return chave(kServicoSemExecutante, kServicoSemExecutanteDoSistema);
 }
 
 } // namespace exq::service_orders

@@ -51,4 +51,7 @@ int ParametroLimitesFalecimento();
 // The cause of death an order of a body part stores (seeded 1).
 int CausaMorteMembro();
 
+// The kind of performed service whose executor is typed by name, never chosen (seeded 25).
+int ServicoPrestadoSemExecutante();
+
 } // namespace exq::service_orders

@@ -19,10 +19,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnNovaObservacao"),
         // "Cerimonial".
         QStringLiteral("btnCerimonial"),
-        // "Detalhamento".
-        QStringLiteral("btnIncluirServico"),
-        QStringLiteral("btnAlterarServico"),
-        QStringLiteral("btnLinkRastreamento"),
         // "Parcelas".
         QStringLiteral("btnGerarParcelas"),
         QStringLiteral("btnIncluirParcela"),

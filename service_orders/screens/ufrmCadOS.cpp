@@ -618,7 +618,7 @@ void TfrmCadOS::tbtIncluiClick()
 
 void TfrmCadOS::tbtAlteraClick()
 {
-    Detalhamento->Habilita(Op);
+    Detalhamento->MontaServicosPrestados();
     if (QRY->IsEmpty())
         return;
     // The list's current row is the order edited, whichever order the data tab showed before.
