@@ -128,27 +128,36 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
     case Nome:
     case NomeSocial: {
         const auto nome = [&](const QString& pessoa, const QString& fisica, const QString& parametro) {
-            const QString dobrado =
-                tipo == Nome ? FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), pessoa)
-                             : QStringLiteral("fnFold(%1.dsNomeSocial)").arg(fisica);
-            const exq::db::SqlCondition c = FoldedSearch::startsWith(conexao, dobrado, parametro, texto);
+            if (tipo == Nome) {
+                const exq::db::SqlCondition c = FoldedSearch::startsWith(
+                    conexao, FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), pessoa),
+                    parametro, texto);
+                for (const auto& par : c.params.items())
+                    b.params.add(par.first, par.second);
+                return c.sql;
+            }
+            // The persons of the social name first, from its index.
+            const exq::db::SqlCondition c =
+                FoldedSearch::startsWith(conexao, QStringLiteral("fnFold(S.dsNomeSocial)"), parametro, texto);
             for (const auto& par : c.params.items())
                 b.params.add(par.first, par.second);
-            return c.sql;
+            return QStringLiteral("%1.idPessoa IN (SELECT S.idPessoa FROM tbgPessoaFisica S WHERE %2)")
+                .arg(pessoa, c.sql);
         };
         titular = nome(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral(":nome"));
         dependente = nome(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral(":nome_d"));
         break;
     }
     case CPF:
-        titular = QStringLiteral("PF.cdCPF = :cpf");
-        dependente = QStringLiteral("PDF.cdCPF = :cpf_d");
+        // The person of the document first, from its index.
+        titular = QStringLiteral("P.idPessoa IN (SELECT idPessoa FROM tbgPessoaFisica WHERE cdCPF = :cpf)");
+        dependente = QStringLiteral("PD.idPessoa IN (SELECT idPessoa FROM tbgPessoaFisica WHERE cdCPF = :cpf_d)");
         b.params.add(QStringLiteral(":cpf"), texto);
         b.params.add(QStringLiteral(":cpf_d"), texto);
         break;
     case CNPJ:
-        titular = QStringLiteral("PJ.cdCNPJ = :cnpj");
-        dependente = QStringLiteral("PJ.cdCNPJ = :cnpj_d");
+        titular = QStringLiteral("P.idPessoa IN (SELECT idPessoa FROM tbgPessoaJuridica WHERE cdCNPJ = :cnpj)");
+        dependente = QStringLiteral("P.idPessoa IN (SELECT idPessoa FROM tbgPessoaJuridica WHERE cdCNPJ = :cnpj_d)");
         b.params.add(QStringLiteral(":cnpj"), texto);
         b.params.add(QStringLiteral(":cnpj_d"), texto);
         break;
