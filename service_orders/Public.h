@@ -38,6 +38,35 @@ inline constexpr const char* kFunOS = "funOS";
 // Screen-only observations of an order (idObservacaoOS, idOS, idUsuario, idFilial,
 // dsObservacao, dtObservacao).
 inline constexpr const char* kFunObservacaoOS = "funObservacaoOS";
+// @idOS, @idUsuario, @idFilial, @dsObservacao, @dtObservacao; out @idObservacaoOS.
+inline constexpr const char* kSPIfunObservacaoOS = "SPIfunObservacaoOS";
+// The detail observations that the order's printouts carry (idObsDetalhamento, idOS,
+// dsObsDetalhamento, dtCadastroObs, idUsuarioCadastro): SPIfunObsDetalhamento (@idOS,
+// @dsObsDetalhamento, @dtCadastroObs, @idUsuarioCadastro; out @idObsDetalhamento) and
+// SPDfunObsDetalhamento (@idObsDetalhamento).
+inline constexpr const char* kFunObsDetalhamento = "funObsDetalhamento";
+inline constexpr const char* kSPIfunObsDetalhamento = "SPIfunObsDetalhamento";
+inline constexpr const char* kSPDfunObsDetalhamento = "SPDfunObsDetalhamento";
+// The auxiliary items lent with an order (idItemAuxiliarOS, idItemAuxiliar of funItemAuxiliar,
+// idOS, qtdItem): SPIfunItemAuxiliarOS (@idItemAuxiliar, @idOS, @qtdItem; out @idItemAuxiliarOS)
+// and SPDfunItemAuxiliarOS (@idItemAuxiliarOS).
+inline constexpr const char* kFunItemAuxiliarOS = "funItemAuxiliarOS";
+inline constexpr const char* kSPIfunItemAuxiliarOS = "SPIfunItemAuxiliarOS";
+inline constexpr const char* kSPDfunItemAuxiliarOS = "SPDfunItemAuxiliarOS";
+// The ceremony of an order (@idOS, @dtCerimonial, @idReligiaoCerimonial, @nmCelebranteCerimonial,
+// @nmSolicitanteCerimonial, @cdTelSolicitaCerimonial, @nmCantorCerimonial, @nmViolinoCerimonial,
+// @dsCerimonial, @nmUsuarioConectado, @idUsuarioConectado).
+inline constexpr const char* kSPUfunOS_Cerimonial = "SPUfunOS_Cerimonial";
+// The compliments, complaints and other remarks of an order (funInformacaoExtra: idInforExtra,
+// idOS, idTipoInclusao, idTipoAssunto, nmCliente, dsInformacao, idUsuario, dtRegistro, vlNota,
+// idFilial): the insert (out @idInforExtra) and the update take those columns as parameters,
+// the delete @idInforExtra.
+inline constexpr const char* kFunInformacaoExtra = "funInformacaoExtra";
+inline constexpr const char* kSPIfunInformacaoExtra = "SPIfunInformacaoExtra";
+inline constexpr const char* kSPUfunInformacaoExtra = "SPUfunInformacaoExtra";
+inline constexpr const char* kSPDfunInformacaoExtra = "SPDfunInformacaoExtra";
+// Each of these sets Retorno 1 when it wrote its row, -1 when it refused (no such order, row or
+// reference).
 
 // The event history of an order (idHistoricoOs, dtHistorico, dsHistorico, idOs, idPessoa = the
 // user); only inserted. The order screen writes it with kSPIfunHistoricoOs2, the other screens

@@ -221,7 +221,8 @@ void spuOS(ProcedureCall& c)
 void spdOS(ProcedureCall& c)
 {
     const QVariant id = c.in(QStringLiteral("@idOS"));
-    for (const char* tabela : {"funHistoricoOS", "funComponenteOS", "funFaturaOS", "funObservacaoOS"}) {
+    for (const char* tabela : {"funHistoricoOS", "funComponenteOS", "funFaturaOS", "funObservacaoOS",
+                               "funObsDetalhamento", "funItemAuxiliarOS", "funInformacaoExtra"}) {
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE idOS = :id").arg(QLatin1String(tabela));
         if (c.scalar(sql, {{":id", id}}).toInt() > 0) {
             c.setRetorno(-1);

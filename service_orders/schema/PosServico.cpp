@@ -4,10 +4,85 @@
 // them) and each run of it for an order (funRegistroPosServico) with its answers.
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/Public.h"
 
 namespace {
 
 using exq::db::ProcedureCall;
+
+// The values of an extra information as the insert and the update take them. Refused (false)
+// when the order, or a type, subject or branch given, does not exist, or the grade lies outside
+// 0 to 10; a missing type, subject, branch or grade is stored as Null.
+bool informacaoValida(ProcedureCall& c)
+{
+    const auto existe = [&c](const char* tabela, const char* chave, const char* parametro, bool exigido) {
+        const QVariant valor = c.in(QString::fromLatin1(parametro), QVariant());
+        if (exq::db::isNull(valor))
+            return !exigido;
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id")
+                            .arg(QLatin1String(tabela), QLatin1String(chave)),
+                        {{":id", valor}})
+                   .toInt() == 1;
+    };
+    if (!existe("funOS", "idOS", "@idOS", true) ||
+        !existe("FunTipoInclusao", "idTipoInclusao", "@idTipoInclusao", false) ||
+        !existe("funTipoAssunto", "idTipoAssunto", "@idTipoAssunto", false) ||
+        !existe("tbgFilial", "idFilial", "@idFilial", false))
+        return false;
+    const QVariant nota = c.in(QStringLiteral("@vlNota"), QVariant());
+    return exq::db::isNull(nota) || (nota.toInt() >= 0 && nota.toInt() <= 10);
+}
+
+exq::db::SqlParams valoresDaInformacao(ProcedureCall& c)
+{
+    const auto opcional = [&c](const char* nome) { return c.in(QString::fromLatin1(nome), QVariant()); };
+    return {{":os", c.in(QStringLiteral("@idOS"))},   {":tipo", opcional("@idTipoInclusao")},
+            {":assunto", opcional("@idTipoAssunto")}, {":cliente", opcional("@nmCliente")},
+            {":ds", opcional("@dsInformacao")},       {":u", opcional("@idUsuario")},
+            {":nota", opcional("@vlNota")},           {":f", opcional("@idFilial")}};
+}
+
+// Dated by the server's clock; @dtRegistro stands for that same instant.
+void spiInformacaoExtra(ProcedureCall& c)
+{
+    if (!informacaoValida(c)) {
+        c.setRetorno(-1);
+        return;
+    }
+    const QVariant id =
+        c.scalar(QStringLiteral("INSERT INTO funInformacaoExtra (idOS, idTipoInclusao, idTipoAssunto, nmCliente, "
+                                "dsInformacao, idUsuario, dtRegistro, vlNota, idFilial) VALUES (:os, :tipo, :assunto, "
+                                ":cliente, :ds, :u, fnDataServidor(), :nota, :f) RETURNING idInforExtra"),
+                 valoresDaInformacao(c));
+    c.out(QStringLiteral("@idInforExtra"), id);
+    c.setRetorno(1);
+}
+
+// The change takes the user and the server's time as the row's new registration.
+void spuInformacaoExtra(ProcedureCall& c)
+{
+    if (!informacaoValida(c)) {
+        c.setRetorno(-1);
+        return;
+    }
+    exq::db::SqlParams valores = valoresDaInformacao(c);
+    valores.add(QStringLiteral(":id"), c.in(QStringLiteral("@idInforExtra")));
+    const int linhas = c.exec(QStringLiteral("UPDATE funInformacaoExtra SET idOS = :os, idTipoInclusao = :tipo, "
+                                             "idTipoAssunto = :assunto, nmCliente = :cliente, dsInformacao = :ds, "
+                                             "idUsuario = :u, dtRegistro = fnDataServidor(), vlNota = :nota, "
+                                             "idFilial = :f WHERE idInforExtra = :id"),
+                              valores);
+    c.setRetorno(linhas == 1 ? 1 : -1);
+}
+
+// Retorno -1 when the row is no longer there.
+void spdInformacaoExtra(ProcedureCall& c)
+{
+    const int linhas = c.exec(QStringLiteral("DELETE FROM funInformacaoExtra WHERE idInforExtra = :id"),
+                              {{":id", c.in(QStringLiteral("@idInforExtra"))}});
+    c.setRetorno(linhas == 1 ? 1 : -1);
+}
 
 void spiRegistroPosServico(ProcedureCall& c)
 {
@@ -82,6 +157,10 @@ const bool registered = [] {
     });
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIfunRegistroPosServico"), spiRegistroPosServico});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPItbgRespostaScript"), spiRespostaScript});
+    using namespace exq::service_orders;
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunInformacaoExtra), spiInformacaoExtra});
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPUfunInformacaoExtra), spuInformacaoExtra});
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPDfunInformacaoExtra), spdInformacaoExtra});
     return true;
 }();
 

@@ -39,6 +39,9 @@ public:
 
     // Appends a line to the open order's history; a failure is shown and the caller goes on.
     virtual void InsereHistoricoOS(const QString& descricao) = 0;
+    // One line of the open order's history inside the caller's transaction; throws DbError when
+    // it was not written, so that the caller's work is undone with it.
+    virtual void GravaHistorico(const QString& descricao) = 0;
 
     // The screen itself: dialogs are centred on it.
     virtual QWidget* Tela() const = 0;

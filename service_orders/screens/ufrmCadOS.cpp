@@ -9,6 +9,7 @@
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "platform/app/DeploymentSettings.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
 #include "registries/Public.h"
 #include "service_orders/ChecagensOS.h"
@@ -208,6 +209,18 @@ public:
                               QString::fromUtf8(erro.what()),
                           true);
         }
+    }
+
+    void GravaHistorico(const QString& descricao) override
+    {
+        exq::db::StoredProc historico(DM->ADOConnection1,
+                                      QString::fromLatin1(exq::service_orders::kSPIfunHistoricoOs2));
+        historico.setParam(QStringLiteral("@dsHistorico"), descricao)
+            .setParam(QStringLiteral("@idOs"), tela_->ChaveID)
+            .setParam(QStringLiteral("@idPessoa"), Local->idUsuario);
+        historico.ExecProc();
+        if (historico.Retorno() == -1)
+            throw exq::db::DbError(QStringLiteral("O histórico da OS não foi gravado."));
     }
 
     QWidget* Tela() const override { return tela_; }
@@ -785,13 +798,7 @@ void TfrmCadOS::AposGravar()
 
 void TfrmCadOS::GravaHistorico(const QString& descricao)
 {
-    exq::db::StoredProc historico(DM->ADOConnection1, QString::fromLatin1(exq::service_orders::kSPIfunHistoricoOs2));
-    historico.setParam(QStringLiteral("@dsHistorico"), descricao)
-        .setParam(QStringLiteral("@idOs"), ChaveID)
-        .setParam(QStringLiteral("@idPessoa"), Local->idUsuario);
-    historico.ExecProc();
-    if (historico.Retorno() == -1)
-        throw std::runtime_error("O histórico da OS não foi gravado.");
+    host_->GravaHistorico(descricao);
 }
 
 bool TfrmCadOS::EnviaCertidao()

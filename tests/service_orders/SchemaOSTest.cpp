@@ -26,6 +26,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP TABLE funHistoricoOS;"
         "DROP TABLE funFaturaOS;"
         "DROP TABLE funInformacaoExtra;"
+        "DROP TABLE funItemAuxiliarOS;"
         "DROP TABLE tbgRespostaScript;"
         "DROP TABLE funRegistroPosServico;"
         "DROP TABLE tbgQuestionario;"
@@ -59,7 +60,8 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
                        "'20261213_1116_service_orders_servico_veiculo', "
                        "'20261213_1130_service_orders_componentes_os_custo', "
                        "'20261213_1131_service_orders_credito_uso_futuro', '20261213_1245_service_orders_os_abertas', "
-                       "'20261213_1420_service_orders_indices_do_total_liquido')"));
+                       "'20261213_1420_service_orders_indices_do_total_liquido', "
+                       "'20261213_1401_service_orders_itens_auxiliares')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
