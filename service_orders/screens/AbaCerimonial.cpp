@@ -1,8 +1,13 @@
 #include "service_orders/screens/AbaCerimonial.h"
 
+#include "core/Local.h"
 #include "core/frames/QueryLista.h"
+#include "core/uDM.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
+#include "service_orders/Public.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ListasOS.h"
 
 #include <QGridLayout>
@@ -48,6 +53,61 @@ AbaCerimonial::AbaCerimonial(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     grade->setRowStretch(linha, 1);
     connect(cbbReligiaoCerimonial, &QComboBox::activated, this,
             [this] { Estado.idReligiaoCerimonial = Chave(cbbReligiaoCerimonial); });
+    connect(btnCerimonial, &QPushButton::clicked, this, [this] { btnCerimonialClick(); });
+}
+
+void AbaCerimonial::btnCerimonialClick()
+{
+    GravaCerimonial();
+}
+
+bool AbaCerimonial::GravaCerimonial()
+{
+    const auto recusa = [](QWidget* campo, const QString& texto) {
+        Local->MSG_OK(texto, true);
+        campo->setFocus();
+        return false;
+    };
+    QVariant quando;
+    if (!medtDtCerimonial->Vazio()) {
+        const QVariant dia = medtDtCerimonial->Valor();
+        if (!medtDtCerimonial->Valido() || !dia.toDate().isValid())
+            return recusa(medtDtCerimonial, QStringLiteral("Informe uma data válida para o Cerimonial."));
+        if (medtHrCerimonia->Vazio())
+            return recusa(medtHrCerimonia, QStringLiteral("Informe a hora do Cerimonial."));
+        const QTime hora = QTime::fromString(medtHrCerimonia->Texto(), QStringLiteral("HH:mm"));
+        if (!medtHrCerimonia->Valido() || !hora.isValid())
+            return recusa(medtHrCerimonia, QStringLiteral("Informe uma hora válida para o Cerimonial."));
+        quando = QDateTime(dia.toDate(), hora);
+    }
+    const int religiao = Chave(cbbReligiaoCerimonial);
+    try {
+        exq::db::StoredProc sp(DM->ADOConnection1, QString::fromLatin1(kSPUfunOS_Cerimonial));
+        sp.setParam(QStringLiteral("@idOS"), Host.idOS())
+            .setParam(QStringLiteral("@nmUsuarioConectado"), Local->nmLogin)
+            .setParam(QStringLiteral("@idUsuarioConectado"), Local->idUsuario)
+            .setParam(QStringLiteral("@dtCerimonial"), quando)
+            .setParam(QStringLiteral("@idReligiaoCerimonial"), religiao > 0 ? QVariant(religiao) : QVariant())
+            .setParam(QStringLiteral("@nmCelebranteCerimonial"), edtCelebrante->text())
+            .setParam(QStringLiteral("@nmSolicitanteCerimonial"), edtSolicitanteCerimonial->text())
+            .setParam(QStringLiteral("@cdTelSolicitaCerimonial"), edtTelSolicitaCerimonial->text())
+            .setParam(QStringLiteral("@nmCantorCerimonial"), edtCantorCerimonial->text())
+            .setParam(QStringLiteral("@nmViolinoCerimonial"), edtViolinoCerimonial->text())
+            .setParam(QStringLiteral("@dsCerimonial"), mmoDescricaoCerimonial->text());
+        sp.ExecProc();
+        if (sp.Retorno() == -1) {
+            Local->MSG_OK(QStringLiteral("Tentativa de inserir falhou!"), true);
+            return false;
+        }
+    } catch (const exq::db::DbError& erro) {
+        Local->MSG_OK(QStringLiteral("Tentativa de inserir falhou!\n\n") + erro.text(), true);
+        return false;
+    }
+    Estado.idReligiaoCerimonial = religiao;
+    Local->MSG_OK(QStringLiteral("Informações Salvas com Sucesso!"), false);
+    // The list's row holds the order as the next load shows it.
+    Host.RefazBusca();
+    return true;
 }
 
 void AbaCerimonial::Carrega(const TQueryLista& linha)

@@ -39,6 +39,12 @@ public:
     // A new order starts without a ceremony (its own "Gravar" stores one); an edit leaves it.
     void PreencheParametros(exq::db::StoredProc& procedimento, bool inclusao) const override;
 
+    // "Gravar": the ceremony stored in the open order by its own procedure. The date and the hour
+    // are checked first: an empty date stores none; a date wants a valid hour.
+    void btnCerimonialClick();
+    // True when the ceremony was stored.
+    bool GravaCerimonial();
+
 public Q_SLOTS:
     void MontaReligioes();
 

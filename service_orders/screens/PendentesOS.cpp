@@ -17,8 +17,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("Duplicata1"),
         // "Ordem de Servico".
         QStringLiteral("btnNovaObservacao"),
-        // "Cerimonial".
-        QStringLiteral("btnCerimonial"),
         // "Parcelas".
         QStringLiteral("btnGerarParcelas"),
         QStringLiteral("btnIncluirParcela"),
