@@ -11,10 +11,12 @@
 #include "service_orders/Public.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
+#include "service_orders/screens/ObsDetalhamentoOS.h"
 #include "service_orders/screens/ufrmEscolherServicoPrestado.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTreeWidget>
@@ -105,7 +107,10 @@ AbaDetalhamento::AbaDetalhamento(QWidget* pagina, HostOS& host, const TEstadoOS&
                    pagina);
     nota->setWordWrap(true);
     grade->addWidget(nota, linha++, 0, 1, 2);
+    Observacoes = new ObsDetalhamentoOS(pagina, host, estado);
+    grade->addWidget(Observacoes->Painel(), linha++, 0, 1, 2);
     grade->setRowStretch(linha, 1);
+    pagina->installEventFilter(this);
 
     connect(btnIncluirServico, &QPushButton::clicked, this, [this] { btnIncluirServicoClick(); });
     connect(btnAlterarServico, &QPushButton::clicked, this, [this] { btnAlterarServicoClick(); });
@@ -124,6 +129,19 @@ void AbaDetalhamento::PreparaInclusao()
     linhas_.clear();
     lvlTraslado->clear();
     txtTransladoKgTotal1->clear();
+}
+
+bool AbaDetalhamento::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == Pagina() && evento->type() == QEvent::Show)
+        tbsDetalhamentoShow();
+    return AbaOS::eventFilter(objeto, evento);
+}
+
+void AbaDetalhamento::tbsDetalhamentoShow()
+{
+    MontaServicosPrestados();
+    Observacoes->MontaObsDetalhamento();
 }
 
 void AbaDetalhamento::Habilita(TOperacao)

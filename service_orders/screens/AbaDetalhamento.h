@@ -1,7 +1,8 @@
 #pragma once
 
 // The tab "Detalhamento" of the order screen: the services performed for the order (include,
-// change, delete) with the total distance, and the vehicle-tracking link for the family.
+// change, delete) with the total distance, the vehicle-tracking link for the family, and the
+// detail observations beside them (ObsDetalhamentoOS.h).
 #include "service_orders/ServicosPrestadosDaOS.h"
 #include "service_orders/screens/AbaOS.h"
 
@@ -13,6 +14,8 @@ class QPushButton;
 class QTreeWidget;
 
 namespace exq::service_orders {
+
+class ObsDetalhamentoOS;
 
 class AbaDetalhamento : public AbaOS {
     Q_OBJECT
@@ -30,6 +33,8 @@ public:
     QPushButton* btnAlterarServico = nullptr;
     QPushButton* btnExcluirServico = nullptr;
     QPushButton* btnLinkRastreamento = nullptr;
+    // The detail observations.
+    ObsDetalhamentoOS* Observacoes = nullptr;
 
     // The order's services and their total distance, read again.
     void MontaServicosPrestados();
@@ -45,6 +50,12 @@ public:
     void PreparaInclusao() override;
     // The total distance is never typed.
     void Habilita(TOperacao op) override;
+
+    // The tab shown: its lists rebuilt.
+    void tbsDetalhamentoShow();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     const LinhaServicoPrestado* Selecionada() const;

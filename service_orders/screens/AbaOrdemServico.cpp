@@ -1,10 +1,12 @@
 #include "service_orders/screens/AbaOrdemServico.h"
 
+#include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/frames/QueryLista.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/app/BrazilianFormat.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "service_orders/ChecagensOS.h"
@@ -205,6 +207,7 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estad
             [this] { Estado.idIntermediador = Chave(cbbIntermediador); });
     connect(btnAvalista, &QPushButton::clicked, this, [this] { btnAvalistaClick(); });
     connect(btnLimpaAvalista, &QPushButton::clicked, this, [this] { btnLimpaAvalistaClick(); });
+    connect(btnNovaObservacao, &QPushButton::clicked, this, [this] { btnNovaObservacaoClick(); });
     chkOsForaAtuacaoClick();
 }
 
@@ -560,6 +563,32 @@ void AbaOrdemServico::MontaObservacoes(int idOS)
                                                 q.text(QStringLiteral("nmLogin")), q.text(QStringLiteral("nmFilial"))});
         item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idObservacaoOS")));
     }
+}
+
+void AbaOrdemServico::btnNovaObservacaoClick()
+{
+    if (Host.idOS() <= 0) {
+        Local->MSG_OK(QStringLiteral("Grave a OS antes de incluir observações."), false);
+        return;
+    }
+    const std::optional<QString> texto = exq::DialogService::current().input(
+        QStringLiteral("Incluir observação"), QStringLiteral("Digite a sua observação:"), QString(), QString());
+    if (!texto)
+        return;
+    try {
+        exq::db::StoredProc sp(DM->ADOConnection1, QString::fromLatin1(kSPIfunObservacaoOS));
+        sp.setParam(QStringLiteral("@idOS"), Host.idOS())
+            .setParam(QStringLiteral("@idUsuario"), Local->idUsuario)
+            .setParam(QStringLiteral("@idFilial"), Local->idFilialUsuario)
+            .setParam(QStringLiteral("@dsObservacao"), *texto)
+            .setParam(QStringLiteral("@dtObservacao"), Host.Agora());
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            Local->MSG_OK(QStringLiteral("Tentativa de inserir falhou!"), true);
+    } catch (const exq::db::DbError& erro) {
+        Local->MSG_OK(QStringLiteral("Tentativa de inserir falhou!\n\n") + erro.text(), true);
+    }
+    MontaObservacoes(Host.idOS());
 }
 
 void AbaOrdemServico::MostraFiliais(bool exigePrestadora)

@@ -103,6 +103,9 @@ public:
     // The intermediary list and its label show only for an order outside the area.
     void chkOsForaAtuacaoClick();
     void MontaObservacoes(int idOS);
+    // "Nova Observação": the text typed (an empty one too) stored as a screen observation of the
+    // open order; a new order must be stored first.
+    void btnNovaObservacaoClick();
     // The branch captions; a branch that is not found leaves its caption empty.
     void MostraFiliais(bool exigePrestadora);
     // The text of the selected type (the other tabs' captions show it).

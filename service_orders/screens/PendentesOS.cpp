@@ -15,8 +15,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("BoletoBancario1"),
         QStringLiteral("Recibo1"),
         QStringLiteral("Duplicata1"),
-        // "Ordem de Servico".
-        QStringLiteral("btnNovaObservacao"),
         // "Parcelas".
         QStringLiteral("btnGerarParcelas"),
         QStringLiteral("btnIncluirParcela"),
