@@ -47,6 +47,8 @@ constexpr int kCausaMorteMembroDoSistema = 1;
 // The performed services.
 const QString kServicoSemExecutante = QStringLiteral("OrdemServico/ServicoPrestadoSemExecutante");
 constexpr int kServicoSemExecutanteDoSistema = 25;
+const QString kScriptPosServico = QStringLiteral("OrdemServico/ScriptPosServico");
+constexpr int kScriptPosServicoDoSistema = 1;
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
@@ -66,6 +68,7 @@ const bool semeado = [] {
     exq::DeploymentSettings::seed(kParametroLimites, kParametroLimitesDoSistema);
     exq::DeploymentSettings::seed(kCausaMorteMembro, kCausaMorteMembroDoSistema);
     exq::DeploymentSettings::seed(kServicoSemExecutante, kServicoSemExecutanteDoSistema);
+    exq::DeploymentSettings::seed(kScriptPosServico, kScriptPosServicoDoSistema);
     return true;
 }();
 
@@ -174,6 +177,11 @@ int CausaMorteMembro()
 int ServicoPrestadoSemExecutante()
 {
     return chave(kServicoSemExecutante, kServicoSemExecutanteDoSistema);
+}
+
+int ScriptPosServico()
+{
+    return chave(kScriptPosServico, kScriptPosServicoDoSistema);
 }
 
 } // namespace exq::service_orders

@@ -50,6 +50,8 @@ QList<int> ParentescosSinistro();
 int ParametroLimitesFalecimento();
 // The cause of death an order of a body part stores (seeded 1).
 int CausaMorteMembro();
+// The after-service questionnaire (tbgScript) that "Pós-Serviço" runs and shows (seeded 1).
+int ScriptPosServico();
 
 // The kind of performed service whose executor is typed by name, never chosen (seeded 25).
 int ServicoPrestadoSemExecutante();

@@ -20,10 +20,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnIncluirParcela"),
         QStringLiteral("btnExcluirParcela"),
         QStringLiteral("btnAlteraFormaPagamento"),
-        // "Infor. Extras".
-        QStringLiteral("btnIncluirElogioReclamacao"),
-        QStringLiteral("btnAlterarElogioReclamacao"),
-        QStringLiteral("btnScript"),
         // "Serviços".
         QStringLiteral("btnIncluiServicoOsFAtuacao"),
         QStringLiteral("btnExcluiServicoOsFAtuacao"),
