@@ -40,6 +40,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "ALTER TABLE tbgPessoaFisica DROP COLUMN nnPeso;"
         "ALTER TABLE tbgPessoaFisica DROP COLUMN nnAltura;"
         "ALTER TABLE tbgFilial DROP COLUMN idBanco;"
+        "DROP VIEW vwContrato;"
         "ALTER TABLE cntContrato DROP COLUMN idStatus;"
         "ALTER TABLE tbgTipoAposentadoria DROP COLUMN flDesativado;"
         "DROP TABLE funOS;"
