@@ -6,8 +6,8 @@
 #include "core/services/ServidorWeb.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
-#include "platform/app/DeploymentSettings.h"
 #include "platform/db/DbError.h"
+#include "service_orders/AreaDoCliente.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
@@ -27,12 +27,11 @@ using namespace controles;
 
 namespace {
 
-// The customer web area that shows a vehicle's route to the family; empty: the group's web
-// server. An address without a scheme is taken as https.
-const QString kAreaDoCliente = QStringLiteral("OrdemServico/AreaDoCliente");
+// The customer web area (the same address as the wake's QR code) shows a vehicle's route to
+// the family; empty: the group's web server. An address without a scheme is taken as https.
+const QString kAreaDoCliente = QLatin1String(exq::service_orders::kAreaDoClienteEndereco);
 
 const bool registrado = [] {
-    exq::DeploymentSettings::seed(kAreaDoCliente, QString());
     const QString os = QStringLiteral("Ordens de Serviço: ");
     exq::direitos::RegistraOperacao(AbaDetalhamento::kDireitoIncluirServico, os + QStringLiteral("Incluir Serviço"));
     exq::direitos::RegistraOperacao(AbaDetalhamento::kDireitoAlterarServico, os + QStringLiteral("Alterar Serviço"));

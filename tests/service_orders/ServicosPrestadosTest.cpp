@@ -768,7 +768,7 @@ TEST_P(AbaDeServicos, DeletionAsksAndWritesTheHistory)
 TEST_P(AbaDeServicos, TheTrackingLinkNeedsATransferStillRunning)
 {
     exq::test::SettingsOverrides ajustes;
-    ajustes.set("OrdemServico/AreaDoCliente", QStringLiteral("cliente.exemplo.com.br/"));
+    ajustes.set("AreaDoCliente/Endereco", QStringLiteral("cliente.exemplo.com.br/"));
     db().exec(
         QStringLiteral("UPDATE funServicoPrestado SET flGerarLinkAcompanhamento = 1 WHERE idServicoPrestado = :t"),
         {{":t", traslado_}});
