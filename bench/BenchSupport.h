@@ -165,7 +165,8 @@ inline QString sparseTrigrams(const QString& folded)
 }
 
 // The bare driver reading every row of a query, values bound by name: the floor of a list.
-inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& params)
+// `everyValue` reads each column of each row, as a list's model or a report's dataset does.
+inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& params, bool everyValue = false)
 {
     QSqlQuery q(c.database());
     q.setForwardOnly(true);
@@ -174,9 +175,11 @@ inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& 
         q.bindValue(name, db::toBindable(value));
     if (!q.exec())
         std::printf("bare query failed: %s\n", qPrintable(db::errorText(q)));
+    const int columns = everyValue ? q.record().count() : 1;
     int rows = 0;
     while (q.next()) {
-        q.value(0);
+        for (int column = 0; column < columns; ++column)
+            q.value(column);
         ++rows;
     }
     return rows;

@@ -87,26 +87,6 @@ QString comPagina(const QString& sql, const QString& pagina)
     return s;
 }
 
-// The bare driver reading every value of every row.
-int linhasInteiras(Connection& c, const QString& sql, const SqlParams& params)
-{
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const auto& [nome, valor] : params.items())
-        q.bindValue(nome, toBindable(valor));
-    if (!q.exec())
-        std::printf("bare query failed: %s\n", qPrintable(errorText(q)));
-    const int colunas = q.record().count();
-    int linhas = 0;
-    while (q.next()) {
-        for (int coluna = 0; coluna < colunas; ++coluna)
-            q.value(coluna);
-        ++linhas;
-    }
-    return linhas;
-}
-
 // Our way of reading a statement: the data layer's reader, every value, as a report's dataset.
 int nossasLinhas(Connection& c, const service_orders::impressao::ComandoSql& comando)
 {
@@ -220,7 +200,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, params)))
                 continue;
             const auto [esteNosso, estePiso] = bench::compare(
-                buscar, [&] { linhasInteiras(c, sql, params); }, kRepeats);
+                buscar, [&] { bench::bareRows(c, sql, params, true); }, kRepeats);
             nosso = std::min(nosso, esteNosso);
             if (estePiso < piso) {
                 piso = estePiso;
@@ -253,8 +233,9 @@ void run(const char* engine, const ConnectionSettings& settings)
     };
     double totalNosso = 0, totalPiso = 0;
     for (const auto& f : folhas) {
-        const auto [nosso, piso] = bench::compare(
-            [&] { nossasLinhas(c, f.comando); }, [&] { linhasInteiras(c, f.comando.sql, f.comando.params); }, kRepeats);
+        const auto [nosso, piso] =
+            bench::compare([&] { nossasLinhas(c, f.comando); },
+                           [&] { bench::bareRows(c, f.comando.sql, f.comando.params, true); }, kRepeats);
         totalNosso += nosso;
         totalPiso += piso;
         bench::report(engine, f.rotulo, nosso, piso, "the same statement, bare driver");

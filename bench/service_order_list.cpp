@@ -132,25 +132,6 @@ SqlParams juntos(const SqlParams& a, const SqlParams& b)
     return todos;
 }
 
-// The bare driver reading every value of every row, as the list's model does.
-int linhasInteiras(Connection& c, const QString& sql, const SqlParams& params)
-{
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const auto& [nome, valor] : params.items())
-        q.bindValue(nome, toBindable(valor));
-    q.exec();
-    const int colunas = q.record().count();
-    int linhas = 0;
-    while (q.next()) {
-        for (int coluna = 0; coluna < colunas; ++coluna)
-            q.value(coluna);
-        ++linhas;
-    }
-    return linhas;
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -170,7 +151,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             TfrmCadOS frm;
             frm.show();
         },
-        [&] { linhasInteiras(c, sqlPrimeira, primeira.params); }, kRepeats);
+        [&] { bench::bareRows(c, sqlPrimeira, primeira.params, true); }, kRepeats);
     bench::report(engine, "open the list (25 newest)", abrir, abrirBare);
 
     // (b) the searches.
@@ -240,7 +221,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, params)))
                 continue;
             const auto [esteNosso, estePiso] = bench::compare(
-                buscar, [&] { linhasInteiras(c, sql, params); }, kRepeats);
+                buscar, [&] { bench::bareRows(c, sql, params, true); }, kRepeats);
             nosso = std::min(nosso, esteNosso);
             if (estePiso < piso) {
                 piso = estePiso;
