@@ -192,7 +192,11 @@ void TfrmLocalizaOS::BtnOKClick()
 
 void TfrmLocalizaOS::BtnCancelarClick()
 {
-    setModalResult(mrCancel);
+    // The printing screens are MDI children: their frame closes, not a modal run.
+    if (mdiSubWindow())
+        Close();
+    else
+        setModalResult(mrCancel);
 }
 
 bool TfrmLocalizaOS::FormKeyDown(QKeyEvent* event)
