@@ -55,7 +55,7 @@ void fill(Connection& c)
     // parity, so one in two would give a client all or none); each sale has three invoices: two
     // paid, one deleted.
     c.exec(QStringLiteral("INSERT INTO funVenda (idVenda, cdVenda, dtVenda, idOS, idPessoa, idContrato, "
-                          "flVendaUsoFuturo) SELECT i, 'V' || i, '2026-01-01 00:00:00.000', 1 + i % 200000, "
+                          "flVendaUsoFuturo) SELECT i, i, '2026-01-01 00:00:00.000', 1 + i % 200000, "
                           "100001 + i % %1, 1 + (i * 7) % %2, CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END FROM (%3) N")
                .arg(kPessoas)
                .arg(kContratos)

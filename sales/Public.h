@@ -4,12 +4,60 @@
 
 namespace exq::sales {
 
-// The components of a sale (idComponenteVenda, idVenda, idComponente).
+// The components of a sale (idComponenteVenda, idVenda, idComponente, qtComponente, vlComponente
+// and vlDesconto in cents, vlComissao, idUsuarioComissiona, vlCusto, idUsuarioCusto,
+// idUsuarioVenda, idFilialVenda). A line is worth qtComponente * vlComponente - vlDesconto.
 inline constexpr const char* kFunComponenteVenda = "funComponenteVenda";
 
-// The sales (idVenda bigint, cdVenda, dtVenda, idOS, idPessoa = the client, idContrato,
-// flVendaUsoFuturo) and their instalments (idVenda, idFatura of cntFatura).
+// The sales (idVenda bigint, cdVenda the number shown, dtVenda, idOS, idUsuarioVende = the
+// attendant, idFilialVende, dsObservacao, idPessoa = the client, idLogradouroReside,
+// nnEnderecoReside, dsComplementoReside, idContrato, flVendaUsoFuturo, idRepresentante,
+// idFormaPagamento, vlTotalVenda in cents = the sum of its lines, qtParcelas) and their
+// instalments (idFunFaturaVenda, idVenda, idFatura of cntFatura, idFormaPagamento, nnDocumento).
 inline constexpr const char* kFunVenda = "funVenda";
 inline constexpr const char* kFunFaturaVenda = "funFaturaVenda";
+// The sale's history (idHistoricoVenda, idVenda, idUsuario, dsHistorico, dtHistorico), its notes
+// (idObsDetalhamentoVenda, idVenda, dsObsDetalhamentoVenda, dtCadastroObs, idUsuarioCadastro) and
+// the requests to delete it (idSolicitacaoVenda, idVenda, idUsuarioSolicitacao, dsMotivo,
+// dtSolicitacao, idStatus of funStatusSolicitacao, idUsuarioAtende, dtAtendida, dsAtendimento).
+inline constexpr const char* kFunHistoricoVenda = "funHistoricoVenda";
+inline constexpr const char* kFunObsDetalhamentoVenda = "funObsDetalhamentoVenda";
+inline constexpr const char* kFunSolicitacaoVenda = "funSolicitacaoVenda";
+
+// The procedures; each sets Retorno 1 when it wrote, -1 when it refused.
+// @dtVenda, @idOS, @idUsuarioVende, @idFilialVende, @dsObservacao, @idPessoa, @idLogradouroReside,
+// @nnEnderecoReside, @dsComplementoReside, @idContrato, @flVendaUsoFuturo; out @idVenda, @cdVenda.
+inline constexpr const char* kSPIfunVenda = "SPIfunVenda";
+// @idVenda: the sale and what hangs on it; refused while it has a live instalment or a line.
+inline constexpr const char* kSPDfunVenda = "SPDfunVenda";
+// @idVenda, @idRepresentante.
+inline constexpr const char* kSPUfunRepresentanteVenda = "SPUfunRepresentanteVenda";
+// @idUsuario, @idVenda, @dsHistorico; dated by the server's clock.
+inline constexpr const char* kSPIfunHistoricoVenda = "SPIfunHistoricoVenda";
+// @dsObsDetalhamentoVenda, @dtCadastroObs, @idUsuarioCadastro, @idVenda; out
+// @idObsDetalhamentoVenda. The delete takes @idObsDetalhamentoVenda.
+inline constexpr const char* kSPIfunObsDetalhamentoVenda = "SPIfunObsDetalhamentoVenda";
+inline constexpr const char* kSPDfunObsDetalhamentoVenda = "SPDfunObsDetalhamentoVenda";
+// @idVenda, @idUsuarioSolicitacao, @dsMotivo, @dtSolicitacao, @idStatus, @idUsuarioAtende,
+// @dtAtendida, @dsAtendimento; out @idSolicitacaoVenda. Refused while one waits for its answer.
+inline constexpr const char* kSPIfunSolicitacaoVenda = "SPIfunSolicitacaoVenda";
+// @idVenda, @idSolicitacaoVenda, @idUsuario, @nmLoginConectado, @flDeferido, @dsJustificativa.
+inline constexpr const char* kSP_Deleta_VendaComponente = "SP_Deleta_VendaComponente";
+// @idVenda, @idComponente, @qtComponente, @vlComponente, @vlDesconto, @vlComissao,
+// @idUsuarioVenda, @idFilialVenda, @idUsuarioComissiona; out @idComponenteVenda.
+inline constexpr const char* kSPIfunComponenteVenda2 = "SPIfunComponenteVenda2";
+// @idComponenteVenda.
+inline constexpr const char* kSPDfunComponenteVenda = "SPDfunComponenteVenda";
+// @idComponenteVenda, @vlDesconto.
+inline constexpr const char* kSPUfunComponenteVendaDesconto = "SPUfunComponenteVendaDesconto";
+// @idComponenteVenda, @vlComissiona, @idUsuarioComissiona, @idUsuarioVenda, @idFilialVenda,
+// @vlCusto, @idUsuarioCusto.
+inline constexpr const char* kSPUfunComponenteVendaComissiona = "SPUfunComponenteVendaComissiona";
+
+// funStatusSolicitacao: waiting for the answer, answered.
+inline constexpr int kSolicitacaoPendente = 1;
+inline constexpr int kSolicitacaoAtendida = 2;
+// The answer of a granted request.
+inline constexpr const char* kVendaRemovida = "VENDA REMOVIDA";
 
 } // namespace exq::sales

@@ -139,7 +139,7 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b)
         const QString n = numero(b.texto);
         p.nada = n.isEmpty();
         p.condicao = QStringLiteral("V.cdVenda = :cdVenda");
-        p.params.add(QStringLiteral(":cdVenda"), QString::number(n.toLongLong()));
+        p.params.add(QStringLiteral(":cdVenda"), n.toLongLong());
         break;
     }
     case LocalizaOSPor::CPFSolicitante:

@@ -37,6 +37,15 @@ const bool registered = [] {
                        " dsAtendimento TEXT);"
                        "CREATE INDEX ixFunSolicitacao_OS ON funSolicitacao (idOS, idSolicitacao)"),
     });
+    // The status names of the requests to delete an order or a sale: waiting, then answered.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1705_supervision_status_solicitacao"),
+        QStringLiteral("CREATE TABLE funStatusSolicitacao ("
+                       " idStatus INTEGER PRIMARY KEY,"
+                       " nmStatus VARCHAR(50) NOT NULL);"
+                       "INSERT INTO funStatusSolicitacao (idStatus, nmStatus) VALUES (1, 'PENDENTE');"
+                       "INSERT INTO funStatusSolicitacao (idStatus, nmStatus) VALUES (2, 'ATENDIDA')"),
+    });
     exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::supervision::kSPIfunSolicitacao), spiSolicitacao});
     return true;
 }();

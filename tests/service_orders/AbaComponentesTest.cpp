@@ -274,8 +274,8 @@ TEST_P(AbaComponentesTest, FutureUseCreditsAreTakenAndGivenBackWhileTheOrderIsOp
                       {{":v", v}, {":f", f}});
         }
     };
-    venda(QStringLiteral("V-ZERO"), 0);
-    venda(QStringLiteral("V-PAGA"), 15000);
+    venda(QStringLiteral("9102"), 0);
+    venda(QStringLiteral("9101"), 15000);
     db().exec(QStringLiteral("UPDATE funOS SET vlDesconto = 20000 WHERE idOS = :os"), {{":os", os}});
     AbaComponentes* aba = abre(os);
     const auto escolheVenda = [](const QString& codigo) {
@@ -287,13 +287,13 @@ TEST_P(AbaComponentesTest, FutureUseCreditsAreTakenAndGivenBackWhileTheOrderIsOp
             e->btnOK->click();
         });
     };
-    escolheVenda(QStringLiteral("V-ZERO"));
+    escolheVenda(QStringLiteral("9102"));
     aba->btnAddcreditoClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não há Crédito a ser Adicionado no Item Selecionado!"));
-    escolheVenda(QStringLiteral("V-PAGA"));
+    escolheVenda(QStringLiteral("9101"));
     aba->btnAddcreditoClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Credito Incluido com Sucesso!"));
-    EXPECT_EQ(legendas(aba->lvUsoFuturo), QStringList{QStringLiteral("V-PAGA")});
+    EXPECT_EQ(legendas(aba->lvUsoFuturo), QStringList{QStringLiteral("9101")});
     EXPECT_EQ(aba->lblDesconto->text(), QStringLiteral("350,00"));
     EXPECT_EQ(frm->Ordem->EdtVlDesconto->text(), QStringLiteral("350,00"));
 
@@ -306,12 +306,12 @@ TEST_P(AbaComponentesTest, FutureUseCreditsAreTakenAndGivenBackWhileTheOrderIsOp
     aba->lvUsoFuturo->setCurrentItem(nullptr);
     aba->btnRemoverCreditoClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Selecione o Crédito que deseja remover!"));
-    seleciona(aba->lvUsoFuturo, QStringLiteral("V-PAGA"));
+    seleciona(aba->lvUsoFuturo, QStringLiteral("9101"));
     dialogs().answers.enqueue(mrYes);
     aba->btnRemoverCreditoClick();
     EXPECT_TRUE(std::any_of(dialogs().shown.cbegin(), dialogs().shown.cend(), [](const auto& s) {
         return s.kind == QStringLiteral("question") &&
-               s.text == QStringLiteral("Deseja Realmente remover o crédito de uso Futuro da Venda V-PAGA ?");
+               s.text == QStringLiteral("Deseja Realmente remover o crédito de uso Futuro da Venda 9101 ?");
     }));
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Crédito Removido com Sucesso!"));
     EXPECT_EQ(aba->lvUsoFuturo->topLevelItemCount(), 0);

@@ -76,13 +76,13 @@ TEST_P(CreditosUsoFuturo, CandidatesComeFromTheOrderTheContractAndTheApplicantsD
     const int contrato = exq::test::OSRows(db()).contrato(QStringLiteral("C-1"));
     const int os = ordem();
     const int outraOS = ordem();
-    venda(QStringLiteral("V-CPF"), 3, cliente);
-    venda(QStringLiteral("V-OS"), 1, outro, os);
-    venda(QStringLiteral("V-CONTRATO"), 2, outro, QVariant(), contrato);
-    venda(QStringLiteral("V-CNPJ"), 4, empresa);
-    venda(QStringLiteral("V-NAO-FUTURO"), 5, outro, os, QVariant(), false);
-    const qint64 tomada = venda(QStringLiteral("V-TOMADA"), 6, cliente, os);
-    venda(QStringLiteral("V-OUTRA"), 7, outro, outraOS);
+    venda(QStringLiteral("9005"), 3, cliente);
+    venda(QStringLiteral("9007"), 1, outro, os);
+    venda(QStringLiteral("9004"), 2, outro, QVariant(), contrato);
+    venda(QStringLiteral("9003"), 4, empresa);
+    venda(QStringLiteral("9006"), 5, outro, os, QVariant(), false);
+    const qint64 tomada = venda(QStringLiteral("9009"), 6, cliente, os);
+    venda(QStringLiteral("9008"), 7, outro, outraOS);
     db().exec(QStringLiteral("INSERT INTO funVendaOSCreditoFuturo (idVenda, idOS, vlCredito) VALUES (:v, :os, 1)"),
               {{":v", tomada}, {":os", outraOS}});
     struct Caso {
@@ -91,18 +91,18 @@ TEST_P(CreditosUsoFuturo, CandidatesComeFromTheOrderTheContractAndTheApplicantsD
         QStringList vendas;
     };
     const Caso casos[] = {
-        {"order and CPF", {.idOS = os, .cpf = QStringLiteral("52998224725")}, {"V-OS", "V-CPF"}},
+        {"order and CPF", {.idOS = os, .cpf = QStringLiteral("52998224725")}, {"9007", "9005"}},
         {"order, contract and CPF",
          {.idOS = os, .cdContrato = QStringLiteral(" C-1 "), .cpf = QStringLiteral("52998224725")},
-         {"V-OS", "V-CONTRATO", "V-CPF"}},
+         {"9007", "9004", "9005"}},
         {"a company's CNPJ instead of the CPF",
          {.idOS = outraOS,
           .cpf = QStringLiteral("52998224725"),
           .cnpj = QStringLiteral("11222333000181"),
           .pessoaJuridica = true},
-         {"V-CNPJ", "V-OUTRA"}},
-        {"no contract, no document: the order's own", {.idOS = os}, {"V-OS"}},
-        {"a contract code that is no contract", {.idOS = os, .cdContrato = QStringLiteral("' OR 1=1 --")}, {"V-OS"}},
+         {"9003", "9008"}},
+        {"no contract, no document: the order's own", {.idOS = os}, {"9007"}},
+        {"a contract code that is no contract", {.idOS = os, .cdContrato = QStringLiteral("' OR 1=1 --")}, {"9007"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -114,11 +114,11 @@ TEST_P(CreditosUsoFuturo, ACandidatesCreditIsWhatWasPaidOnInvoicesNotDeleted)
 {
     const int cliente = pessoaComDocumento(QStringLiteral("MARIA"), QStringLiteral("52998224725"));
     const int os = ordem();
-    const qint64 paga = venda(QStringLiteral("V-1"), 1, cliente, os);
+    const qint64 paga = venda(QStringLiteral("9001"), 1, cliente, os);
     fatura(paga, 10000);
     fatura(paga, 5000, true, true);
     fatura(paga, 3000, false);
-    venda(QStringLiteral("V-2"), 2, cliente, os);
+    venda(QStringLiteral("9002"), 2, cliente, os);
     const std::vector<CandidatoUsoFuturo> c = CandidatosUsoFuturo(db(), {.idOS = os});
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].vlCredito, R(10000));
@@ -131,12 +131,12 @@ TEST_P(CreditosUsoFuturo, TakingAndGivingBackMoveTheStoredDiscount)
     const int cliente = pessoaComDocumento(QStringLiteral("MARIA"), QStringLiteral("52998224725"));
     const int os = ordem();
     db().exec(QStringLiteral("UPDATE funOS SET vlDesconto = 20000 WHERE idOS = :os"), {{":os", os}});
-    const qint64 v = venda(QStringLiteral("V-1"), 1, cliente, os);
+    const qint64 v = venda(QStringLiteral("9001"), 1, cliente, os);
     EXPECT_EQ(AdicionaCreditoUsoFuturo(db(), os, v, R(15000), autor()), R(35000));
     EXPECT_EQ(desconto(os), 35000);
     std::vector<CreditoTomado> tomados = CreditosDaOS(db(), os);
     ASSERT_EQ(tomados.size(), 1u);
-    EXPECT_EQ(tomados[0].cdVenda, QStringLiteral("V-1"));
+    EXPECT_EQ(tomados[0].cdVenda, QStringLiteral("9001"));
     EXPECT_EQ(tomados[0].vlCredito, R(15000));
     EXPECT_TRUE(tomados[0].dtRegistro.isValid());
     EXPECT_TRUE(CandidatosUsoFuturo(db(), {.idOS = os}).empty()) << "a taken sale is no candidate";
@@ -154,8 +154,8 @@ TEST_P(CreditosUsoFuturo, AFailingDiscountLeavesNeitherTheCreditNorItsRemoval)
 {
     const int cliente = pessoaComDocumento(QStringLiteral("MARIA"), QStringLiteral("52998224725"));
     const int os = ordem();
-    const qint64 v1 = venda(QStringLiteral("V-1"), 1, cliente, os);
-    const qint64 v2 = venda(QStringLiteral("V-2"), 2, cliente, os);
+    const qint64 v1 = venda(QStringLiteral("9001"), 1, cliente, os);
+    const qint64 v2 = venda(QStringLiteral("9002"), 2, cliente, os);
     AdicionaCreditoUsoFuturo(db(), os, v1, R(1000), autor());
     if (engine() == exq::db::Engine::Sqlite) {
         db().exec(QStringLiteral("CREATE TRIGGER falhaDesconto BEFORE UPDATE OF vlDesconto ON funOS "
@@ -187,7 +187,7 @@ TEST_P(CreditoEmDuasEstacoes, OfTwoWorkstationsTakingOneSaleOnlyOneGetsIt)
     const int cliente = pessoaComDocumento(QStringLiteral("MARIA"), QStringLiteral("52998224725"));
     const int os = ordem();
     const int outraOS = ordem();
-    const qint64 v = venda(QStringLiteral("V-1"), 1, cliente, os);
+    const qint64 v = venda(QStringLiteral("9001"), 1, cliente, os);
     // Both saw the sale among the candidates; the other workstation takes it first.
     ASSERT_EQ(CandidatosUsoFuturo(db(), {.idOS = os}).size(), 1u);
     exq::db::Connection outra(QStringLiteral("outra_estacao"));
