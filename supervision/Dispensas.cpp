@@ -1,9 +1,45 @@
 #include "supervision/Dispensas.h"
 
+#include "platform/app/DeploymentSettings.h"
+#include "platform/app/IntegerSetting.h"
+
 #include <QRegularExpression>
 #include <QSet>
+#include <limits>
 
 namespace exq::supervision::dispensa {
+
+namespace {
+
+const bool semeado = [] {
+    const std::pair<const char*, const char*> chaves[] = {
+        {kMotivoApenasDoCargo, kMotivoApenasDoCargoDoSistema},
+        {kCargoDoMotivo, kCargoDoMotivoDoSistema},
+        {kMotivoExcetoCargo, kMotivoExcetoCargoDoSistema},
+        {kCargoExcluidoDoMotivo, kCargoExcluidoDoMotivoDoSistema},
+    };
+    for (const auto& [chave, valor] : chaves)
+        DeploymentSettings::seed(QLatin1String(chave), QLatin1String(valor));
+    return true;
+}();
+
+int chave(const DeploymentSettings& implantacao, const char* nome)
+{
+    return integerSetting(implantacao, QLatin1String(nome), 0, std::numeric_limits<int>::max());
+}
+
+} // namespace
+
+FiltroDeCargo FiltroDosFuncionarios(const DeploymentSettings& implantacao, int idMotivo)
+{
+    if (idMotivo < 1)
+        return {};
+    if (idMotivo == chave(implantacao, kMotivoApenasDoCargo))
+        return {FiltroDeCargo::Apenas, chave(implantacao, kCargoDoMotivo)};
+    if (idMotivo == chave(implantacao, kMotivoExcetoCargo))
+        return {FiltroDeCargo::Exceto, chave(implantacao, kCargoExcluidoDoMotivo)};
+    return {};
+}
 
 QString NomeListado(const QString& armazenado)
 {

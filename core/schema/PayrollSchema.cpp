@@ -37,6 +37,23 @@ QString carreiraAtiva(const QString& schema)
         .arg(schema);
 }
 
+// The active careers as the waiver screen offers them to be commissioned: also the position
+// (idCargo, its name as Cargo), which the reasons filter on.
+QString carreiraAtivaComCargo(const QString& schema)
+{
+    return QStringLiteral("DROP VIEW dbFolha.vwCarreiraAtiva;"
+                          "CREATE VIEW dbFolha.vwCarreiraAtiva AS "
+                          "SELECT C.idCarreira, C.idFuncionario, F.nmFuncionario, C.dtFim, "
+                          "COALESCE(C.flPorHora, 0) AS flPorHora, "
+                          "COALESCE(C.flTercoSalarioBase, 0) AS flTercoSalarioBase, "
+                          "C.idCargo, CG.nmCargo AS Cargo "
+                          "FROM %1folCarreira C "
+                          "JOIN %1folFuncionario F ON F.idFuncionario = C.idFuncionario "
+                          "LEFT JOIN %1folCargo CG ON CG.idCargo = C.idCargo "
+                          "WHERE C.dtFim IS NULL")
+        .arg(schema);
+}
+
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1310_core_payroll"),
@@ -79,6 +96,12 @@ const bool registered = [] {
         QStringLiteral("CREATE INDEX dbFolha.ixFolCarreiraFuncionario ON folCarreira (idFuncionario);"
                        "CREATE INDEX dbFolha.ixFolFuncionarioNome ON folFuncionario (nmFuncionario);") +
             carreiraAtiva(QString()),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1710_core_carreira_ativa_cargo"),
+        QString(),
+        carreiraAtivaComCargo(QStringLiteral("dbFolha.")),
+        carreiraAtivaComCargo(QString()),
     });
     return true;
 }();

@@ -17,6 +17,7 @@
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SettingsOverrides.h"
 #include "tests/support/Usuarios.h"
 #include "tests/support/WebFolderStandIn.h"
 
@@ -405,6 +406,84 @@ TEST_P(CadDispensa, EditsKeepTheRequesterAndADoneWaiverStays)
     EXPECT_EQ(dialogs().messages(),
               QStringList{QStringLiteral("Não é possível excluir porque a dispensa já foi REALIZADA pela Auditoria.")});
     EXPECT_EQ(quantas(), 2);
+}
+
+TEST_P(CadDispensa, TheEmployeesToCommissionFollowTheReasonsPosition)
+{
+    exq::test::DispensaRows r(db());
+    const auto cargo = [&](int id, const QString& nome) {
+        db().exec(QStringLiteral("INSERT INTO dbFolha.folCargo (idCargo, nmCargo) VALUES (:id, :n)"),
+                  {{":id", id}, {":n", nome}});
+    };
+    // Positions numbered unlike the group's, as a deployment may number them.
+    cargo(501, QStringLiteral("VENDEDOR "));
+    cargo(502, QStringLiteral("GERENTE"));
+    cargo(503, QStringLiteral("AGENTE"));
+    const auto funcionario = [&](const QString& nome, int idCargo, bool encerrada = false) {
+        const int id = db().scalar(QStringLiteral("INSERT INTO dbFolha.folFuncionario (nmFuncionario) VALUES (:n) "
+                                                  "RETURNING idFuncionario"),
+                                   {{":n", nome}})
+                           .toInt();
+        db().exec(QStringLiteral("INSERT INTO dbFolha.folCarreira (idFuncionario, idCargo, dtInicioCarreira, dtFim) "
+                                 "VALUES (:f, :c, :ini, :fim)"),
+                  {{":f", id},
+                   {":c", idCargo},
+                   {":ini", QDate(2020, 1, 1)},
+                   {":fim", encerrada ? QVariant(QDate(2025, 1, 1)) : QVariant()}});
+        return id;
+    };
+    const int carla = funcionario(QStringLiteral("CARLA"), 503);
+    funcionario(QStringLiteral("ANA "), 501);
+    funcionario(QStringLiteral("BRUNO"), 502);
+    funcionario(QStringLiteral("DIEGO"), 501, true);
+    const int soDoCargo = r.motivo(QStringLiteral("Venda nova"), true);
+    const int excetoCargo = r.motivo(QStringLiteral("Retenção"), true);
+    const int qualquer = r.motivo(QStringLiteral("Campanha"), true);
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kMotivoApenasDoCargo, QString::number(soDoCargo));
+    ajustes.set(dispensa::kCargoDoMotivo, QStringLiteral("501"));
+    ajustes.set(dispensa::kMotivoExcetoCargo, QString::number(excetoCargo));
+    ajustes.set(dispensa::kCargoExcluidoDoMotivo, QStringLiteral("502"));
+
+    const QString primeiro = QStringLiteral("-- SELECIONE UM FUNCIONÁRIO --");
+    const struct {
+        int motivo;
+        bool visivel;
+        QStringList itens;
+    } casos[] = {
+        {motivo, false, {primeiro}},
+        {soDoCargo, true, {primeiro, QStringLiteral("ANA - VENDEDOR")}},
+        {excetoCargo, true, {primeiro, QStringLiteral("ANA - VENDEDOR"), QStringLiteral("CARLA - AGENTE")}},
+        {qualquer,
+         true,
+         {primeiro, QStringLiteral("ANA - VENDEDOR"), QStringLiteral("BRUNO - GERENTE"),
+          QStringLiteral("CARLA - AGENTE")}},
+    };
+    abre();
+    novaDispensa(QStringLiteral("1001"));
+    AbaDadosDispensa& dados = *tela->Dados;
+    for (const auto& c : casos) {
+        dados.CmbMotivo->setCurrentIndex(exq::lists::RetornaIndexComboBox(dados.CmbMotivo, c.motivo));
+        dados.CmbMotivoChange();
+        QStringList itens;
+        for (int i = 0; i < dados.CmbFuncionarioComissao->count(); ++i)
+            itens << dados.CmbFuncionarioComissao->itemText(i);
+        EXPECT_EQ(itens, c.itens) << c.motivo;
+        EXPECT_EQ(dados.CmbFuncionarioComissao->isVisibleTo(tela.get()), c.visivel) << c.motivo;
+    }
+    // The chosen employee is saved and selected again when the waiver is edited.
+    dados.CmbFuncionarioComissao->setCurrentIndex(
+        exq::lists::RetornaIndexComboBox(dados.CmbFuncionarioComissao, carla));
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    const int id = tela->ChaveID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT idFuncionarioComissao FROM audDispensa WHERE idDispensa = :d"), {{":d", id}})
+            .toInt(),
+        carla);
+    tela->tbtAlteraClick();
+    EXPECT_EQ(exq::lists::CbbChave(tela->Dados->CmbFuncionarioComissao), carla);
 }
 
 TEST_P(CadDispensa, TheStatusChangeNeedsItsRightGrantedAndNotDenied)

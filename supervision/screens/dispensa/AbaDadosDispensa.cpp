@@ -8,6 +8,7 @@
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "supervision/Dispensas.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -173,7 +174,25 @@ void AbaDadosDispensa::MontaFuncionarios()
     const QSignalBlocker bloqueio(CmbFuncionarioComissao);
     CmbFuncionarioComissao->clear();
     CmbFuncionarioComissao->addItem(QStringLiteral("-- SELECIONE UM FUNCIONÁRIO --"), 0);
-    // The payroll's active careers are not read here yet: the list offers its first item.
+    if (Comissiona()) {
+        namespace dispensa = exq::supervision::dispensa;
+        const dispensa::FiltroDeCargo filtro =
+            dispensa::FiltroDosFuncionarios(*Local->Implantacao, exq::lists::CbbChave(CmbMotivo));
+        QString sql = QStringLiteral("SELECT idFuncionario, nmFuncionario, Cargo FROM dbFolha.vwCarreiraAtiva");
+        if (filtro.tipo == dispensa::FiltroDeCargo::Apenas)
+            sql += QStringLiteral(" WHERE idCargo = :cargo");
+        else if (filtro.tipo == dispensa::FiltroDeCargo::Exceto)
+            sql += QStringLiteral(" WHERE idCargo <> :cargo");
+        sql += QStringLiteral(" ORDER BY nmFuncionario");
+        exq::db::SqlParams params;
+        if (filtro.tipo != dispensa::FiltroDeCargo::Todos)
+            params = {{":cargo", filtro.cargo}};
+        exq::db::Query q(DM->ADOConnection1, sql, params);
+        while (q.next())
+            CmbFuncionarioComissao->addItem(q.text(QStringLiteral("nmFuncionario")).trimmed() + QStringLiteral(" - ") +
+                                                q.text(QStringLiteral("Cargo")).trimmed(),
+                                            q.integer(QStringLiteral("idFuncionario")));
+    }
     seleciona(CmbFuncionarioComissao, host_.Estado().idFuncionarioComissao);
 }
 
