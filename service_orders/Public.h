@@ -196,3 +196,12 @@ inline constexpr int kOSConcluida = 3;
 inline constexpr int kTipoFaturaOS = 4;
 
 } // namespace exq::service_orders
+
+// The order's rules that the budgets reuse: the contract's credits, defaults and waivers, the
+// waiting-period arithmetic, the deployment's keys, the plan-fee credit of a component and the
+// client lookup of a contract.
+#include "service_orders/Carencia.h"
+#include "service_orders/ComponentesDaOS.h"
+#include "service_orders/RegrasContrato.h"
+#include "service_orders/screens/ChavesOS.h"
+#include "service_orders/screens/ufrmLocalizaCliente.h"
