@@ -12,6 +12,7 @@
 #include "contracts/EscolhaDoPlano.h"
 #include "contracts/GeracaoDeFaturas.h"
 #include "contracts/LimitesDeBoleto.h"
+#include "contracts/Referencia.h"
 #include "contracts/screens/ufrmArquivoLancamento.h"
 #include "contracts/screens/ufrmDialogosDispensa.h"
 #include "contracts/screens/ufrmLocalizaContrato.h"
