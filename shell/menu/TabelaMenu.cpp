@@ -26,7 +26,7 @@ constexpr ItemDoMenu kTabela[] = {
     {Tipo::Item, "Cadastros1", "Administrativos", "Grupo de Comissão", 106291100, "TfrmCadGrupoComissao", Abertura::Mdi, false, "commissions", ""},
     {Tipo::Item, "Cadastros1", "Administrativos", "Desconto Por Grupo", 113052218, "TfrmCadDescontoGrupo", Abertura::Mdi, false, "registries", ""},
     {Tipo::Submenu, "Cadastros1", "Administrativos", "Comissão", 0, "", Abertura::Nenhuma, false, "", ""},
-    {Tipo::Item, "Cadastros1", "Administrativos > Comissão", "Inadimplência", 113052239, "TfrmCadMetaComissaoAdimplencia", Abertura::Mdi, false, "sales", ""},
+    {Tipo::Item, "Cadastros1", "Administrativos > Comissão", "Inadimplência", 113052239, "TfrmCadMetaComissaoAdimplencia", Abertura::Mdi, false, "commissions", ""},
     {Tipo::Submenu, "Cadastros1", "Administrativos", "Acordos OS", 0, "", Abertura::Nenhuma, false, "", ""},
     {Tipo::Item, "Cadastros1", "Administrativos > Acordos OS", "Desconto Acordos OS", 113052235, "TfrmCadDescontoAcordoOS", Abertura::Mdi, false, "sales", ""},
     {Tipo::Item, "Cadastros1", "Administrativos > Acordos OS", "Parâmetro Acordo OS (Qtd. Dia Vencido)", 113052261, "TfrmParametroAcordoOS", Abertura::Modal, false, "registries", ""},
