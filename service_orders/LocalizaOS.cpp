@@ -45,7 +45,8 @@ QString pessoaComNome(db::Connection& conexao, const QString& coluna, const QStr
                                                                     .column = kNome,
                                                                     .text = texto,
                                                                     .alias = QStringLiteral("PN"),
-                                                                    .parameter = QStringLiteral(":nome")});
+                                                                    .parameter = QStringLiteral(":nome"),
+                                                                    .everyCandidate = true});
     junta(params, c.params);
     return QStringLiteral("%1 IN (SELECT PN.idPessoa FROM tbgPessoa PN WHERE %2)").arg(coluna, c.sql);
 }
@@ -57,25 +58,19 @@ struct Partes {
     bool nada = false; // the text cannot match anything
 };
 
-// The walk of a common name: the orders newest first, each person looked up by its key and
-// its folded name compared; the page fills long before the table ends.
-Partes caminhaOrdens(db::Engine engine, const QString& coluna, const QString& texto)
+// PostgreSQL's walk of a common name: the orders newest first, each person looked up by its
+// key and its folded name compared; the page fills long before the table ends.
+Partes caminhaOrdens(const QString& coluna, const QString& texto)
 {
     Partes p;
-    const QString comparacao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) +
-                               QStringLiteral(" LIKE fnFold(:nome)") + db::Dialect::forEngine(engine).likeEscape();
+    p.condicao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) +
+                 QStringLiteral(" LIKE fnFold(:nome)") + db::Dialect::forEngine(db::Engine::Postgres).likeEscape();
     p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
-    if (engine == db::Engine::Postgres) {
-        // OFFSET 0 keeps the person's lookup inside the walk: the planner cannot turn it into a
-        // join that would read every person of the name first.
-        p.de = QStringLiteral("FROM funOS OS CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
-                              " WHERE PN.idPessoa = OS.%1 OFFSET 0) PN")
-                   .arg(coluna);
-    } else {
-        p.de = QStringLiteral("FROM funOS OS INDEXED BY ixFunOS_dtOS CROSS JOIN tbgPessoa PN ON PN.idPessoa = OS.%1")
-                   .arg(coluna);
-    }
-    p.condicao = comparacao;
+    // OFFSET 0 keeps the person's lookup inside the walk: the planner cannot turn it into a
+    // join that would read every person of the name first.
+    p.de = QStringLiteral("FROM funOS OS CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
+                          " WHERE PN.idPessoa = OS.%1 OFFSET 0) PN")
+               .arg(coluna);
     return p;
 }
 
@@ -117,7 +112,7 @@ Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComu
         const QString coluna = b.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
                                                                        : QStringLiteral("idPessoaFalecida");
         if (nomeComum)
-            return caminhaOrdens(conexao.engine(), coluna, b.texto);
+            return caminhaOrdens(coluna, b.texto);
         p.condicao = pessoaComNome(conexao, QStringLiteral("OS.") + coluna, b.texto, p.params);
         break;
     }
@@ -215,7 +210,10 @@ bool NomeComumLocalizaOS(db::Connection& conexao, const QString& texto)
 
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
 {
-    const bool comum = !busca.venda && porNome(busca) && NomeComumLocalizaOS(conexao, busca.texto);
+    // SQLite reads the persons of a common name from the trigram index faster than it walks
+    // the orders (and counting the name's persons to choose would cost as much again).
+    const bool comum = !busca.venda && porNome(busca) && conexao.engine() == db::Engine::Postgres &&
+                       NomeComumLocalizaOS(conexao, busca.texto);
     return monta(conexao, busca, comum);
 }
 

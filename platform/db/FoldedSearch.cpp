@@ -222,14 +222,16 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
         return condition;
     const QString index = TableName(search.table).in(sqliteIndexTable(*found));
     const QString trigrams = candidatesQuery(search.text);
-    const int candidates =
-        connection
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
-                        .arg(index, foldedColumn(), QString::number(kManyCandidates)),
-                    {{QStringLiteral(":trigrams"), trigrams}})
-            .toInt();
-    if (candidates >= kManyCandidates)
-        return condition;
+    if (!search.everyCandidate) {
+        const int candidates =
+            connection
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
+                            .arg(index, foldedColumn(), QString::number(kManyCandidates)),
+                        {{QStringLiteral(":trigrams"), trigrams}})
+                .toInt();
+        if (candidates >= kManyCandidates)
+            return condition;
+    }
     // The index gives the candidates; the comparison keeps the definition exact, also over
     // rows an INSERT OR REPLACE left behind in the index.
     const QString trigramsParameter = search.parameter + QStringLiteral("_trigrams");

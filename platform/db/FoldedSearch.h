@@ -29,6 +29,10 @@ struct FoldedContains {
     QString text;                                 // as typed: wildcards and quotes are plain text
     QString alias = {};                           // the table's name in the query, if it has one
     QString parameter = QStringLiteral(":busca"); // bound names begin with it
+    // SQLite: read the index's candidates however many rows hold the text. For a list ordered
+    // by another table's column (orders of the persons found), reading the searched table in
+    // its own order fills no page sooner.
+    bool everyCandidate = false;
 };
 
 // The indexed search "this column contains this text, without regard to case and accents".

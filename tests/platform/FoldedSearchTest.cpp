@@ -97,10 +97,17 @@ protected:
         return out;
     }
 
-    QSet<int> indexed(const QString& texto)
+    SqlCondition searchOf(const QString& texto, bool everyCandidate = false)
     {
-        const SqlCondition c = FoldedSearch::contains(
-            db(), {.table = QStringLiteral("tstBusca"), .column = QStringLiteral("nmBusca"), .text = texto});
+        return FoldedSearch::contains(db(), {.table = QStringLiteral("tstBusca"),
+                                             .column = QStringLiteral("nmBusca"),
+                                             .text = texto,
+                                             .everyCandidate = everyCandidate});
+    }
+
+    QSet<int> indexed(const QString& texto, bool everyCandidate = false)
+    {
+        const SqlCondition c = searchOf(texto, everyCandidate);
         return ids(QStringLiteral("SELECT idBusca AS id FROM tstBusca WHERE ") + c.sql, c.params);
     }
 
@@ -278,9 +285,16 @@ TEST_P(FoldedSearchTest, ManyCandidatesAndOtherCatalogsAndUndeclaredColumnsGiveT
         db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
                                  "INSERT INTO tstBusca (nmBusca) SELECT 'Linha ' || i || ' repetida' FROM n"));
     }
-    for (const QString& texto : {QStringLiteral("repetida"), QStringLiteral("linha 59"), QStringLiteral("a 5999 r")})
+    for (const QString& texto : {QStringLiteral("repetida"), QStringLiteral("linha 59"), QStringLiteral("a 5999 r")}) {
         expectSameRows(texto);
+        EXPECT_EQ(indexed(texto, true), unindexed(texto)) << texto.toStdString();
+    }
     EXPECT_EQ(indexed(QStringLiteral("repetida")).size(), 6000);
+    // SQLite compares every row for so common a text, unless the search asks for every candidate.
+    if (db().engine() == Engine::Sqlite) {
+        EXPECT_FALSE(searchOf(QStringLiteral("repetida")).sql.contains(QStringLiteral("MATCH")));
+        EXPECT_TRUE(searchOf(QStringLiteral("repetida"), true).sql.contains(QStringLiteral("MATCH")));
+    }
 
     db().exec(QStringLiteral(
         "INSERT INTO dbFolha.tstBuscaFolha (nmCargo) VALUES ('Médico Legista'), ('MEDICA'), ('Motorista')"));
