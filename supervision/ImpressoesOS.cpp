@@ -107,6 +107,41 @@ QString MontaPrestacaoServico()
         .arg(colunasDoSolicitante(), colunasDaData(), comVirgula(QStringLiteral("PFA.cdRG")), juncoesDoSolicitante());
 }
 
+QString MontaDuplicata()
+{
+    return QStringLiteral(
+        "SELECT OS.idOS, OS.cdOS, "
+        "(SELECT IM.Imagem FROM tbgImagem IM WHERE IM.idImagem = E.idImagemLogomarca) AS ImagemEmpresa, "
+        "E.nmFantasia, formatarCNPJ(F.cdCNPJ) AS cdCNPJEmpresa, EF.nmLogradouro AS nmLogradouroEmpresa, "
+        "F.nnEndereco AS nnEnderecoEmpresa, EF.nmBairro AS nmBairroEmpresa, EF.nmCidade AS nmCidadeEmpresa, "
+        "EF.sgEstado AS sgEstadoEmpresa, fnDataServidor() AS dtEmissao, T.vlTotalOS, "
+        "LTRIM(Extenso(T.vlTotalOS)) AS vlTotalOSPorExtenso, "
+        "(SELECT MAX(FT.dtVencimento) FROM funFaturaOS FO JOIN cntFatura FT ON FT.idFatura = FO.idFatura "
+        "WHERE FO.idOS = OS.idOS AND FT.flExcluida = 0) AS dtUltimoVencimento, "
+        "TRIM(P.nmPessoa) AS nmSolicitante, TRIM(P.cdTelefones) AS dsTelefoneSolicitante, "
+        "TRIM(P.dsEmail) AS dsEmailSolicitante, P.flPessoaFisica, "
+        "CASE WHEN P.flPessoaFisica = 1 THEN 'CPF:' ELSE 'CNPJ:' END AS LblCPFSolicitante, "
+        "CASE WHEN P.flPessoaFisica = 1 THEN formatarCPF(PF.cdCPF) ELSE formatarCNPJ(PJ.cdCNPJ) END "
+        "AS cdCPFSolicitante, PF.cdRG AS cdRGSolicitante, TRIM(ES.nmLogradouro) AS nmLogradouroSolicitante, "
+        "TRIM(OS.nnEnderecoSolicitante) AS nnEnderecoSolicitante, TRIM(ES.nmBairro) AS nmBairroSolicitante, "
+        "TRIM(ES.nmCidade) AS nmCidadeSolicitante, TRIM(ES.sgEstado) AS sgEstadoSolicitante, "
+        "TRIM(ES.cdCEP) AS cdCEPSolicitante "
+        "FROM funOS OS "
+        "JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino "
+        "JOIN tbgEmpresa E ON E.idEmpresa = F.idEmpresa "
+        "LEFT JOIN vwEndereco EF ON EF.idLogradouro = F.idLogradouro "
+        "JOIN tbgPessoa P ON P.idPessoa = OS.idPessoaSolicitante "
+        "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa "
+        "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa "
+        "LEFT JOIN vwEndereco ES ON ES.idLogradouro = OS.idLogradouroSolicitante "
+        // Integer cents throughout: the total is exact.
+        "JOIN (SELECT OV.idOS, COALESCE((SELECT SUM(CO.qtComponente * CO.vlComponente - COALESCE(CO.vlDesconto, 0)) "
+        "FROM funComponenteOS CO WHERE CO.idOS = OV.idOS), 0) - COALESCE(OV.vlCredito, 0) "
+        "- COALESCE(OV.vlCreditoTaxaDoExequorio, 0) - COALESCE(OV.vlDesconto, 0) AS vlTotalOS "
+        "FROM funOS OV WHERE OV.idOS = :os) T ON T.idOS = OS.idOS "
+        "WHERE OS.idOS = :os");
+}
+
 QString MontaMensagensVelorio()
 {
     return QStringLiteral(

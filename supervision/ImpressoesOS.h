@@ -1,9 +1,10 @@
 #pragma once
 
-// The data of four printouts of the order screen, as SQL over the order (bound as :os): the
+// The data of five printouts of the order screen, as SQL over the order (bound as :os): the
 // outsourced-service receipt, the debt novation and service contracts (dataset
-// "ReciboServicoTerceirado") and the wake messages (dataset "Mensagens"). Money comes as the
-// stored cents: amounts in words through NExtenso, money texts through fnFormataMoeda.
+// "ReciboServicoTerceirado"), the duplicate (dataset "Duplicata") and the wake messages (dataset
+// "Mensagens"). Money comes as the stored cents: amounts in words through NExtenso or Extenso,
+// money texts through fnFormataMoeda.
 #include <QString>
 
 namespace exq::supervision {
@@ -20,6 +21,12 @@ QString MontaNovacaoDivida();
 // identity and address, the service's value (the components less the order's two credits) as
 // money and in words, the payments.
 QString MontaPrestacaoServico();
+// One row for the order, also without components, instalments or the applicant's street: the
+// company of its destination branch (logo, trade name, CNPJ, address), the issue date from the
+// server's clock, vlTotalOS in cents (the component lines less the order's credit, fee credit and
+// discount) and in words, the latest due date of its instalments that are not deleted, and the
+// applicant's identity ("CPF:" for a natural person, "CNPJ:" otherwise), contacts and address.
+QString MontaDuplicata();
 // The order's wake messages in their order, with the order number, the deceased's name, birth
 // and death dates and the sender's mobile number as shown.
 QString MontaMensagensVelorio();

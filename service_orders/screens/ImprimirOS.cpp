@@ -56,6 +56,7 @@ ImprimirOS::ImprimirOS(QWidget* tela, HostOS& host, const TEstadoOS& estado, con
         {"ReciboServioPrestadoTerceirizado1", &ImprimirOS::ReciboServioPrestadoTerceirizado1Click},
         {"ContratodePrestaodeServio1", &ImprimirOS::ContratodePrestaodeServio1Click},
         {"ContratodeNovaodeDvida1", &ImprimirOS::ContratodeNovaodeDvida1Click},
+        {"Duplicata1", &ImprimirOS::Duplicata1Click},
         {"ReciboAjudadeCustoparaFamiliares1", &ImprimirOS::ReciboAjudadeCustoparaFamiliares1Click},
         {"ImprimirQRCode1", &ImprimirOS::ImprimirQRCode1Click},
         {"MensagensVelrio1", &ImprimirOS::MensagensVelrio1Click},
@@ -250,6 +251,14 @@ void ImprimirOS::ContratodePrestaodeServio1Click()
     ImprimeDaOS(QStringLiteral("PrestacaoServico.fr3"), QStringLiteral("ReciboServicoTerceirado"),
                 exq::supervision::MontaPrestacaoServico(), QStringLiteral("OS Não Possui Acordo!"),
                 QStringLiteral("MontaPrestacaoServico - qryReciboTerceirizado.sql"));
+}
+
+// Printed as it comes, also without a row.
+void ImprimirOS::Duplicata1Click()
+{
+    if (ListaComLinhas())
+        Imprime(QStringLiteral("Duplicata.fr3"), QStringLiteral("Duplicata"), exq::supervision::MontaDuplicata(),
+                {{":os", Campo("idOS").toInt()}});
 }
 
 void ImprimirOS::ReciboAjudadeCustoparaFamiliares1Click()

@@ -39,6 +39,7 @@ public:
     void ReciboServioPrestadoTerceirizado1Click();
     void ContratodePrestaodeServio1Click();
     void ContratodeNovaodeDvida1Click();
+    void Duplicata1Click();
     void ReciboAjudadeCustoparaFamiliares1Click();
     void ImprimirQRCode1Click();
     void MensagensVelrio1Click();

@@ -11,10 +11,9 @@ const QStringList& ItensPendentes()
     static const QStringList itens = {
         // The toolbar and its menus.
         QStringLiteral("btnHistoricoFatura"),
-        // "Imprimir": the boletos, the receipt and the duplicate.
+        // "Imprimir": the boletos and the receipt.
         QStringLiteral("BoletoBancario1"),
         QStringLiteral("Recibo1"),
-        QStringLiteral("Duplicata1"),
         // "Parcelas".
         QStringLiteral("btnGerarParcelas"),
         QStringLiteral("btnIncluirParcela"),

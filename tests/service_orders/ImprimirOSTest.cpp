@@ -263,6 +263,136 @@ TEST_P(ImprimirOS, TheServiceContractNamesTheApplicantTheGuarantorAndTheValue)
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 }
 
+// --- the duplicate ---
+
+class DuplicataOS : public ImprimirOS {
+protected:
+    void SetUp() override
+    {
+        ImprimirOS::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec(QStringLiteral("UPDATE tbgFilial SET cdCNPJ = '11222333000181', idLogradouro = :l, nnEndereco = "
+                                 "'77' WHERE idFilial = :f"),
+                  {{":l", velorio_.idLogradouro}, {":f", Local->idFilialUsuario}});
+    }
+    void componente(int quantidade, qint64 unitario, qint64 desconto)
+    {
+        if (!componente_)
+            componente_ = valor("INSERT INTO funComponente (flPlano) VALUES (0) RETURNING idComponente");
+        db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                                 "vlDesconto) VALUES (:os, :c, :q, :v, :d)"),
+                  {{":os", os_}, {":c", componente_}, {":q", quantidade}, {":v", unitario}, {":d", desconto}});
+    }
+    void parcela(const QDate& vencimento, bool excluida)
+    {
+        const int fatura =
+            valor("INSERT INTO cntFatura (vlFatura, dtVencimento, flExcluida) VALUES (1000, :d, :e) RETURNING idFatura",
+                  {{":d", vencimento}, {":e", excluida ? 1 : 0}});
+        db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) VALUES (:f, :os)"),
+                  {{":f", fatura}, {":os", os_}});
+    }
+    // The order's three reductions, Null where `null`.
+    void reducoes(const QVariant& credito, const QVariant& taxa, const QVariant& desconto)
+    {
+        db().exec(QStringLiteral("UPDATE funOS SET vlCredito = :c, vlCreditoTaxaDoExequorio = :t, vlDesconto = :d "
+                                 "WHERE idOS = :os"),
+                  {{":c", credito}, {":t", taxa}, {":d", desconto}, {":os", os_}});
+    }
+    int componente_ = 0;
+};
+
+// The company's heading, the net total in figures and words, the latest live due date and the
+// applicant; the deleted instalment's later date is not the due date.
+TEST_P(DuplicataOS, PrintsTheNetTotalTheLastLiveDueDateAndTheApplicant)
+{
+    // 3 × 333,33 − 0,99 and 1 × 10,00 without discount, less 100,00, 50,00 and 0,50: 858,50.
+    componente(3, 33333, 99);
+    componente(1, 1000, 0);
+    reducoes(10000, 5000, 50);
+    parcela(QDate(2024, 6, 10), false);
+    parcela(QDate(2024, 7, 10), false);
+    parcela(QDate(2024, 12, 10), true);
+    ASSERT_TRUE(item("Duplicata1")->isEnabled());
+    QString pdf;
+    const QString texto = imprime(item("Duplicata1"), &pdf);
+    for (const QString& esperado :
+         {QStringLiteral("FUNERÁRIA"), QStringLiteral("CNPJ: 11.222.333/0001-81"),
+          QStringLiteral("RUA PERNAMBUCO, 77 - SAVASSI"), QStringLiteral("BELO HORIZONTE/MG"),
+          QStringLiteral("Data de Emissão"), QStringLiteral("12/05/2024"), QStringLiteral("321"),
+          QStringLiteral("R$ 858,50"), QStringLiteral("oitocentos e cinquenta e oito reais e cinquenta centavos"),
+          QStringLiteral("10/07/2024"), QStringLiteral("CARLOS ALBERTO"), QStringLiteral("CPF: 529.982.247-25"),
+          QStringLiteral("RG: 123456"), QStringLiteral("RUA DIREITA, 100 - CENTRO"), QStringLiteral("SÃO PAULO/SP"),
+          QStringLiteral("CEP: 01002-000"), QStringLiteral("(11) 3333-4444"), QStringLiteral("c@a.com")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("10/12/2024"))) << texto.toStdString();
+    EXPECT_EQ(rt::pdfImageSizes(pdf), QStringList{QStringLiteral("64 32")});
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
+
+    // The dataset's columns as the template reads them: exact cents, words without a leading
+    // blank, the issue date from the server's clock.
+    exq::db::Query q(db(), exq::supervision::MontaDuplicata(), {{":os", os_}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("vlTotalOS")).toLongLong(), 85850);
+    EXPECT_EQ(q.text(QStringLiteral("vlTotalOSPorExtenso")),
+              QStringLiteral("oitocentos e cinquenta e oito reais e cinquenta centavos"));
+    EXPECT_EQ(exq::db::asDateTime(q.value(QStringLiteral("dtEmissao"))), QDateTime(QDate(2024, 5, 12), QTime(9, 15)));
+    EXPECT_EQ(exq::db::asDateTime(q.value(QStringLiteral("dtUltimoVencimento"))).date(), QDate(2024, 7, 10));
+    EXPECT_FALSE(q.next());
+}
+
+// Without components, instalments or the applicant's street the duplicate still prints: the
+// total is what the reductions leave (each missing one counts as nothing) and the address
+// prints empty.
+TEST_P(DuplicataOS, PrintsWithoutComponentsInstalmentsOrTheApplicantsStreet)
+{
+    struct Caso {
+        const char* nome;
+        QVariant credito, taxa, desconto;
+        qint64 total;
+        const char* figura;
+        const char* extenso;
+    };
+    const QList<Caso> casos = {
+        {"nothing to reduce", QVariant(), QVariant(), QVariant(), 0, "R$ 0,00", "zero"},
+        {"a credit alone", 2550, QVariant(), QVariant(), -2550, "-25,50", "menos vinte e cinco reais e cinquenta"},
+    };
+    db().exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = NULL, nnEnderecoSolicitante = NULL "
+                             "WHERE idOS = :os"),
+              {{":os", os_}});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        reducoes(c.credito, c.taxa, c.desconto);
+        reabre();
+        exq::db::Query q(db(), exq::supervision::MontaDuplicata(), {{":os", os_}});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(QStringLiteral("vlTotalOS")).toLongLong(), c.total);
+        EXPECT_TRUE(q.value(QStringLiteral("dtUltimoVencimento")).isNull());
+        EXPECT_TRUE(q.value(QStringLiteral("nmLogradouroSolicitante")).isNull());
+        const QString texto = imprime(item("Duplicata1"));
+        for (const char* esperado : {c.figura, c.extenso, "CARLOS ALBERTO", "CPF: 529.982.247-25", "Endereço:"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("RUA DIREITA")));
+    }
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
+}
+
+// "CNPJ:" and the CNPJ whenever the applicant is not marked as a natural person, and no RG.
+TEST_P(DuplicataOS, ALegalApplicantPrintsTheCNPJ)
+{
+    const int empresa = linhas().pessoa(QStringLiteral("SEGURADORA SA"), false);
+    db().exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = '11444777000161' WHERE idPessoa = :p"),
+              {{":p", empresa}});
+    db().exec(QStringLiteral("UPDATE funOS SET idPessoaSolicitante = :p WHERE idOS = :os"),
+              {{":p", empresa}, {":os", os_}});
+    reabre();
+    const QString texto = imprime(item("Duplicata1"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("SEGURADORA SA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ: 11.444.777/0001-61"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("CPF:"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("RG:"))) << texto.toStdString();
+}
+
 // The order and service sheets go to their printing dialogs; the service sheet takes the ticked
 // lines of "Componentes".
 TEST_P(ImprimirOS, TheOrderAndServiceSheetsPrintTheOrderOnTheList)
@@ -623,6 +753,7 @@ TEST_P(CertidaoNaNuvemOS, TheNewerOfTwoCertificatesOpensInTheViewer)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ImprimirOS);
+EXQ_INSTANTIATE_DB_TEST(DuplicataOS);
 EXQ_INSTANTIATE_DB_TEST(QrCodeOS);
 EXQ_INSTANTIATE_DB_TEST(AjudaDeCustoOS);
 EXQ_INSTANTIATE_DB_TEST(CertidaoNaNuvemOS);
