@@ -44,7 +44,8 @@ QString colunasDaData()
 }
 
 // The applicant (P) of the order O with the detail of a natural or legal person and the
-// street E; an order without the applicant's street gives no row.
+// street E. The street is optional: an applicant whose street is not recorded still gets the
+// contract, its address empty and its city and state left as blanks to fill in.
 QString juncoesDoSolicitante()
 {
     return QStringLiteral("JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante "
@@ -54,7 +55,7 @@ QString juncoesDoSolicitante()
                           "LEFT JOIN tbgCidade ES ON ES.idCidade = PF.idCidadeNascimento "
                           "LEFT JOIN tbgEstado EES ON EES.idEstado = ES.idEstado "
                           "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa "
-                          "JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante ");
+                          "LEFT JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante ");
 }
 
 } // namespace

@@ -17,8 +17,8 @@ QString MontaReciboServicoTerceirizado();
 // applicant's identity and address, the instalment's value (cents) and due date, the count of
 // instalments, the debt (instalments plus the agreement's discount) as money and in words.
 QString MontaNovacaoDivida();
-// One row for the order with the applicant's street: the applicant's and the guarantor's
-// identity and address, the service's value (the components less the order's two credits) as
+// One row for the order, also when the applicant's street is not recorded: the applicant's and
+// the guarantor's identity and address, the service's value (the components less the order's two credits) as
 // money and in words, the payments.
 QString MontaPrestacaoServico();
 // One row for the order, also without components, instalments or the applicant's street: the

@@ -119,14 +119,6 @@ TEST_P(ImprimirOS, ItemsWithNothingToPrintRefuse)
          QStringLiteral("OS Não Possui Serviço Terceirizado Para Gerar o Recibo")},
         {"ContratodeNovaodeDvida1", {}, QStringLiteral("OS Não Possui Acordo!")},
         {"MensagensVelrio1", {}, QStringLiteral("OS Não Possui Mensagens")},
-        // The service contract needs the applicant's street.
-        {"ContratodePrestaodeServio1",
-         [this] {
-             db().exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = NULL WHERE idOS = :os"),
-                       {{":os", os_}});
-             reabre();
-         },
-         QStringLiteral("OS Não Possui Acordo!")},
         {"UltimosDesejos1", {}, QStringLiteral("O falecido não registrou os seus Últimos Desejos!")},
         {"ImprimirCertidaoDeObito1", {}, QStringLiteral("OS Sem Certidão Anexada!")},
         {"PulseiraFalecido1",
@@ -391,6 +383,36 @@ TEST_P(DuplicataOS, ALegalApplicantPrintsTheCNPJ)
     EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ: 11.444.777/0001-61"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("CPF:"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("RG:"))) << texto.toStdString();
+}
+
+// An applicant whose street is not recorded still gets both contracts: the address prints
+// empty and the city and state as blanks to fill in.
+TEST_P(ImprimirOS, BothContractsPrintForAnApplicantWithoutAStreet)
+{
+    const int fatura = valor("INSERT INTO cntFatura (vlFatura, dtVencimento) VALUES (30000, :d) RETURNING idFatura",
+                             {{":d", QDate(2024, 7, 10)}});
+    const int acordo = valor("INSERT INTO funAcordoOS (idOS, idStatusAcordo, vlDesconto) VALUES (:os, 1, 0) "
+                             "RETURNING idAcordo",
+                             {{":os", os_}});
+    db().exec(QStringLiteral("INSERT INTO funFaturaAcordoOS (idFatura, idAcordo, dtVencimento, vlFaturaAcordo) "
+                             "VALUES (:f, :a, :d, 30000)"),
+              {{":f", fatura}, {":a", acordo}, {":d", QDate(2024, 7, 10)}});
+    db().exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = NULL WHERE idOS = :os"), {{":os", os_}});
+    reabre();
+    for (const char* nome : {"ContratodeNovaodeDvida1", "ContratodePrestaodeServio1"}) {
+        SCOPED_TRACE(nome);
+        dialogs().shown.clear();
+        const QString texto = imprime(item(nome));
+        for (const QString& esperado : {QStringLiteral("CARLOS ALBERTO"), QStringLiteral("CPF - 529.982.247-25"),
+                                        QStringLiteral("____________________/___, 12 de maio de 2024")})
+            EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("RUA DIREITA"))) << texto.toStdString();
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
+    }
+    // The novation's rows: its one instalment.
+    const QString texto = imprime(item("ContratodeNovaodeDvida1"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("10/07/2024"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("R$ 300,00"))) << texto.toStdString();
 }
 
 // The order and service sheets go to their printing dialogs; the service sheet takes the ticked
