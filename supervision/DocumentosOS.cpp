@@ -8,6 +8,7 @@
 #include "platform/app/BrazilianFormat.h"
 #include "platform/app/FileNames.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -474,6 +475,41 @@ QList<int> DocumentosTrasladoAereoMarcados(const QTreeWidget* lista)
                 marcados << grupo->child(i)->data(0, kChaveDaLinha).toInt();
     }
     return marcados;
+}
+
+void MarcaDocumentosTrasladoAereo(QTreeWidget* lista, bool marcados)
+{
+    for (int g = 0; g < lista->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* grupo = lista->topLevelItem(g);
+        for (int i = 0; i < grupo->childCount(); ++i)
+            grupo->child(i)->setCheckState(0, marcados ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QString DocumentosTrasladoAereoDisponiveis()
+{
+    return QStringLiteral("SELECT D.idDocumento, D.nmDocumento, T.nmTipoDocumento "
+                          "FROM funDocumentoTrasladoAereo D "
+                          "JOIN funTipoDocumentoTrasladoAereo T ON T.idTipoDocumento = D.idTipoDocumento "
+                          "WHERE NOT EXISTS (SELECT 1 FROM funDocumentoTrasladoAereoOS DOS "
+                          "WHERE DOS.idOS = :os AND DOS.idDocumento = D.idDocumento) "
+                          "ORDER BY T.idTipoDocumento, D.idDocumento");
+}
+
+QString IncluiDocumentosTrasladoAereo(int idOS, const QList<int>& idsDocumento)
+{
+    exq::db::Transaction tx(db());
+    for (int id : idsDocumento) {
+        exq::db::StoredProc sp(db(), QString::fromLatin1(kSPIfunDocumentoTrasladoAereoOS));
+        sp.setParam(QStringLiteral("@idOS"), idOS).setParam(QStringLiteral("@idDocumento"), id);
+        sp.ExecProc();
+        if (sp.Retorno() == -1) {
+            const QString motivo = exq::db::refusalReason(sp);
+            return motivo.isEmpty() ? QStringLiteral("O documento não pôde ser incluído.") : motivo;
+        }
+    }
+    tx.commit();
+    return {};
 }
 
 bool ExcluiDocumentosTrasladoAereo(const QList<int>& idsDocumentoOs)

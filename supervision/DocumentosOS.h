@@ -134,6 +134,14 @@ ExibidorDeArquivo DefineExibidorDeArquivo(ExibidorDeArquivo exibidor);
 void MontaDocumentosTrasladoAereo(QTreeWidget* lista, int idOS);
 // The ticked rows' keys, in list order.
 QList<int> DocumentosTrasladoAereoMarcados(const QTreeWidget* lista);
+// "Marcar todos/nenhum": every row ticked, or none.
+void MarcaDocumentosTrasladoAereo(QTreeWidget* lista, bool marcados);
+// The documents of the catalog the order (:os) does not hold yet, by type: idDocumento,
+// nmDocumento, nmTipoDocumento.
+QString DocumentosTrasladoAereoDisponiveis();
+// Adds the documents to the order in one transaction: all of them, or none and the reason
+// (a document the order already holds, named).
+QString IncluiDocumentosTrasladoAereo(int idOS, const QList<int>& idsDocumento);
 // Removes them all in one transaction; false (nothing removed) when one of them was gone.
 bool ExcluiDocumentosTrasladoAereo(const QList<int>& idsDocumentoOs);
 // "Imprimir Lista de Documentos": the dataset "DocTrasladoAereo" (the heading of the company of

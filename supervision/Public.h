@@ -69,7 +69,7 @@ inline constexpr const char* kSPUFunRetornoAnaliseOS = "SPUFunRetornoAnaliseOS";
 inline constexpr const char* kFunDocumentoTrasladoAereo = "funDocumentoTrasladoAereo";
 inline constexpr const char* kFunTipoDocumentoTrasladoAereo = "funTipoDocumentoTrasladoAereo";
 inline constexpr const char* kFunDocumentoTrasladoAereoOS = "funDocumentoTrasladoAereoOS";
-// @idOS, @idDocumento; out @idDocumentoOs.
+// @idOS, @idDocumento; out @idDocumentoOs. A document the order already holds: -1 and "Motivo".
 inline constexpr const char* kSPIfunDocumentoTrasladoAereoOS = "SPIfunDocumentoTrasladoAereoOS";
 // @idDocumentoOs; -1 when there is no such row.
 inline constexpr const char* kSPDfunDocumentoTrasladoAereoOS = "SPDfunDocumentoTrasladoAereoOS";

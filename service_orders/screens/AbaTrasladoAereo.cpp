@@ -2,11 +2,13 @@
 
 #include "core/Local.h"
 #include "core/frames/QueryLista.h"
+#include "core/services/EscolherItens.h"
 #include "core/uClasses.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "supervision/Public.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 
@@ -21,6 +23,9 @@ AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoO
     int linha = 0;
     lsvDocumentosTrasladoAereo = SelecionaPrimeiraAoEntrar(
         ListaDeLinhas(pagina, "lsvDocumentosTrasladoAereo", {QStringLiteral("Documento"), QStringLiteral("Tipo")}));
+    chbMarcarTodosDocumentosTrasladoAereo =
+        Caixa(pagina, "chbMarcarTodosDocumentosTrasladoAereo", QStringLiteral("Marcar todos/nenhum"));
+    grade->addWidget(chbMarcarTodosDocumentosTrasladoAereo, linha++, 0, 1, 3);
     grade->addWidget(lsvDocumentosTrasladoAereo, linha++, 0, 1, 3);
     btnIncluirDoc = Botao(pagina, "btnIncluirDoc", QStringLiteral("Incluir Documento"));
     btnExcluirDoc = Botao(pagina, "btnExcluirDoc", QStringLiteral("Excluir Documento"));
@@ -31,6 +36,9 @@ AbaTrasladoAereo::AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoO
     grade->addWidget(btnImprimirTrasladoAereo, linha++, 2);
     grade->setRowStretch(linha, 1);
 
+    connect(btnIncluirDoc, &QPushButton::clicked, this, [this] { btnIncluirDocClick(); });
+    connect(chbMarcarTodosDocumentosTrasladoAereo, &QCheckBox::clicked, this,
+            [this] { chbMarcarTodosDocumentosTrasladoAereoClick(); });
     connect(btnExcluirDoc, &QPushButton::clicked, this, [this] { btnExcluirDocClick(); });
     connect(btnImprimirTrasladoAereo, &QPushButton::clicked, this,
             [this] { btnImprimirListaDeDocumentosTrasladoAereoClick(); });
@@ -53,6 +61,36 @@ void AbaTrasladoAereo::tbsTrasladoAereoShow()
 void AbaTrasladoAereo::MontaDocumentosTrasladoAereo()
 {
     exq::supervision::MontaDocumentosTrasladoAereo(lsvDocumentosTrasladoAereo, Host.idOS());
+}
+
+void AbaTrasladoAereo::btnIncluirDocClick()
+{
+    const int os = Host.idOS();
+    if (os <= 0)
+        return;
+    QList<exq::lists::ItemEscolhido> escolhidos;
+    try {
+        if (!exq::lists::EscolherItensDoListView(
+                QStringLiteral("Documentos do Traslado Aéreo"), QStringLiteral("Selecione os documentos para incluir"),
+                {QStringLiteral("Documento"), QStringLiteral("Tipo")}, {450, 250},
+                exq::supervision::DocumentosTrasladoAereoDisponiveis(), escolhidos, true, {{":os", os}}))
+            return;
+        QList<int> documentos;
+        for (const exq::lists::ItemEscolhido& e : escolhidos)
+            documentos << e.chave;
+        const QString recusa = exq::supervision::IncluiDocumentosTrasladoAereo(os, documentos);
+        if (!recusa.isEmpty())
+            Local->MSG_OK(QStringLiteral("Nenhum documento foi incluído. ") + recusa, true);
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QStringLiteral("Nenhum documento foi incluído. ERRO: ") + QString::fromUtf8(erro.what()), true);
+    }
+    MontaDocumentosTrasladoAereo();
+}
+
+void AbaTrasladoAereo::chbMarcarTodosDocumentosTrasladoAereoClick()
+{
+    exq::supervision::MarcaDocumentosTrasladoAereo(lsvDocumentosTrasladoAereo,
+                                                   chbMarcarTodosDocumentosTrasladoAereo->isChecked());
 }
 
 void AbaTrasladoAereo::btnExcluirDocClick()

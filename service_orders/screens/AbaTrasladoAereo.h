@@ -4,6 +4,7 @@
 #include "service_orders/screens/AbaOS.h"
 #include "service_orders/screens/HostDocumentosOS.h"
 
+class QCheckBox;
 class QPushButton;
 class QTreeWidget;
 
@@ -15,6 +16,7 @@ public:
     AbaTrasladoAereo(QWidget* pagina, HostOS& host, const TEstadoOS& estado);
 
     QTreeWidget* lsvDocumentosTrasladoAereo = nullptr;
+    QCheckBox* chbMarcarTodosDocumentosTrasladoAereo = nullptr;
     QPushButton* btnIncluirDoc = nullptr;
     QPushButton* btnExcluirDoc = nullptr;
     QPushButton* btnImprimirTrasladoAereo = nullptr;
@@ -22,6 +24,11 @@ public:
     // The tab shown: the order's documents, under their types.
     void tbsTrasladoAereoShow();
     void MontaDocumentosTrasladoAereo();
+    // "Incluir Documento": the documents the order does not hold yet, ticked in a dialog and
+    // added all together, or none.
+    void btnIncluirDocClick();
+    // "Marcar todos/nenhum": every row's tick as the box's.
+    void chbMarcarTodosDocumentosTrasladoAereoClick();
     // "Excluir Documento": the ticked documents, never all of them.
     void btnExcluirDocClick();
     // "Imprimir Lista de Documentos".

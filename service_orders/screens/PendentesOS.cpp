@@ -27,8 +27,6 @@ const QStringList& ItensPendentes()
         // "Sinistro Anexos".
         QStringLiteral("btnAnexarDS"),
         QStringLiteral("btnEnviarSinistro"),
-        // "Traslado Aéreo".
-        QStringLiteral("btnIncluirDoc"),
     };
     return itens;
 }

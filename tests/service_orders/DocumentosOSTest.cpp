@@ -3,6 +3,8 @@
 // downloads and deletions against a stand-in of the web server, and the air-transfer documents.
 #include "core/services/ServidorWeb.h"
 #include "core/uClasses.h"
+#include "core/ufrmEscolherItens.h"
+#include "platform/db/Procedures.h"
 #include "platform/report/Report.h"
 #include "service_orders/screens/AbaDocumentos.h"
 #include "service_orders/screens/AbaServicos.h"
@@ -16,9 +18,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -620,6 +624,169 @@ TEST_P(DocumentosOS, TheTabsTemplatesLayOutTheirDatasets)
     }
 }
 
+// --- "Traslado Aéreo": documents chosen in the dialog ---
+
+// A catalog of two types, one document already on the order and another order holding a second
+// one. SQLite is kept on disk so that a second workstation opens the database.
+class TrasladoAereoOS : public DocumentosOS {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+    void SetUp() override
+    {
+        DocumentosOS::SetUp();
+        if (IsSkipped())
+            return;
+        const int falecido = tipo("FALECIDO");
+        const int familia = tipo("FAMÍLIA");
+        passaporte_ = documento("PASSAPORTE", falecido);
+        certidao_ = documento("CERTIDÃO DE ÓBITO", falecido);
+        rg_familiar_ = documento("RG DO FAMILIAR", familia);
+        laudo_ = documento("LAUDO DE EMBALSAMAMENTO", falecido);
+        inclui(os_, certidao_);
+        const int outra = linhas().ordem({654, QDateTime(QDate(2024, 5, 10), QTime(15, 0)), solicitante_, mae_, 0,
+                                          Local->idFilialUsuario, cemiterio_});
+        inclui(outra, passaporte_);
+        aba().tbsTrasladoAereoShow();
+    }
+    int tipo(const char* nome)
+    {
+        return valor(
+            "INSERT INTO funTipoDocumentoTrasladoAereo (nmTipoDocumento) VALUES (:n) RETURNING idTipoDocumento",
+            {{":n", QString::fromUtf8(nome)}});
+    }
+    int documento(const char* nome, int tipo)
+    {
+        return valor("INSERT INTO funDocumentoTrasladoAereo (nmDocumento, idTipoDocumento) VALUES (:n, :t) "
+                     "RETURNING idDocumento",
+                     {{":n", QString::fromUtf8(nome)}, {":t", tipo}});
+    }
+    void inclui(int os, int doc)
+    {
+        db().exec(QStringLiteral("INSERT INTO funDocumentoTrasladoAereoOS (idOS, idDocumento) VALUES (:os, :d)"),
+                  {{":os", os}, {":d", doc}});
+    }
+    exq::service_orders::AbaTrasladoAereo& aba() { return *frm->TrasladoAereo; }
+    // "Incluir Documento" with `acao` on the dialog; false when none opened.
+    bool incluir(std::function<void(TfrmEscolherItens*)> acao)
+    {
+        AoAbrir<TfrmEscolherItens> dialogo(std::move(acao));
+        aba().btnIncluirDoc->click();
+        return dialogo.abriu;
+    }
+    static void marca(TfrmEscolherItens* dlg, const QStringList& documentos)
+    {
+        for (int i = 0; i < dlg->lsvItens->topLevelItemCount(); ++i)
+            if (documentos.contains(dlg->lsvItens->topLevelItem(i)->text(0)))
+                dlg->lsvItens->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    }
+    // The list on the tab: "type: document" per row, in order.
+    QStringList naLista()
+    {
+        QStringList linhas;
+        QTreeWidget* lista = aba().lsvDocumentosTrasladoAereo;
+        for (int g = 0; g < lista->topLevelItemCount(); ++g)
+            for (int i = 0; i < lista->topLevelItem(g)->childCount(); ++i)
+                linhas << lista->topLevelItem(g)->text(0) + QStringLiteral(": ") +
+                              lista->topLevelItem(g)->child(i)->text(0);
+        return linhas;
+    }
+    int daOrdem() { return valor("SELECT COUNT(*) FROM funDocumentoTrasladoAereoOS WHERE idOS = :os", {{":os", os_}}); }
+    int passaporte_ = 0, certidao_ = 0, rg_familiar_ = 0, laudo_ = 0;
+};
+
+// The dialog lists the catalog's documents the order does not hold, by type; the ticked ones
+// join the list under their type's header; Esc adds nothing.
+TEST_P(TrasladoAereoOS, TheDialogOffersTheDocumentsNotChosenAndAddsTheTickedOnes)
+{
+    ASSERT_TRUE(aba().btnIncluirDoc->isEnabled());
+    EXPECT_TRUE(incluir([](TfrmEscolherItens* dlg) { dlg->reject(); }));
+    EXPECT_EQ(daOrdem(), 1);
+
+    QStringList oferecidos;
+    EXPECT_TRUE(incluir([&](TfrmEscolherItens* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Documentos do Traslado Aéreo"));
+        EXPECT_EQ(dlg->lblTitulo->text(), QStringLiteral("Selecione os documentos para incluir"));
+        EXPECT_EQ(dlg->lsvItens->headerItem()->text(0), QStringLiteral("Documento"));
+        EXPECT_EQ(dlg->lsvItens->headerItem()->text(1), QStringLiteral("Tipo"));
+        EXPECT_EQ(dlg->lsvItens->header()->sectionSize(0), 450);
+        EXPECT_EQ(dlg->lsvItens->header()->sectionSize(1), 250);
+        for (int i = 0; i < dlg->lsvItens->topLevelItemCount(); ++i)
+            oferecidos << dlg->lsvItens->topLevelItem(i)->text(0) + QLatin1Char('|') +
+                              dlg->lsvItens->topLevelItem(i)->text(1);
+        marca(dlg, {QStringLiteral("PASSAPORTE"), QStringLiteral("LAUDO DE EMBALSAMAMENTO")});
+        dlg->btnOK->click();
+    }));
+    // The other order's passport is offered: only this order's documents are left out.
+    EXPECT_EQ(oferecidos,
+              (QStringList{QStringLiteral("PASSAPORTE|FALECIDO"), QStringLiteral("LAUDO DE EMBALSAMAMENTO|FALECIDO"),
+                           QStringLiteral("RG DO FAMILIAR|FAMÍLIA")}));
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(naLista(),
+              (QStringList{QStringLiteral("FALECIDO: PASSAPORTE"), QStringLiteral("FALECIDO: CERTIDÃO DE ÓBITO"),
+                           QStringLiteral("FALECIDO: LAUDO DE EMBALSAMAMENTO")}));
+    EXPECT_EQ(aba().lsvDocumentosTrasladoAereo->topLevelItemCount(), 1) << "one header for the type";
+
+    // Offered next time: what is still missing.
+    oferecidos.clear();
+    EXPECT_TRUE(incluir([&](TfrmEscolherItens* dlg) {
+        for (int i = 0; i < dlg->lsvItens->topLevelItemCount(); ++i)
+            oferecidos << dlg->lsvItens->topLevelItem(i)->text(0);
+        dlg->reject();
+    }));
+    EXPECT_EQ(oferecidos, QStringList{QStringLiteral("RG DO FAMILIAR")});
+}
+
+// A document another workstation added while the dialog was open refuses the whole choice: the
+// document ticked before it is not added either, and the user reads which one.
+TEST_P(TrasladoAereoOS, AChoiceThatFailsAddsNone)
+{
+    EXPECT_TRUE(incluir([&](TfrmEscolherItens* dlg) {
+        exq::db::Connection outra(QStringLiteral("outraEstacao"));
+        outra.open(testDatabase().settings());
+        exq::db::StoredProc sp(outra, QString::fromLatin1(s::kSPIfunDocumentoTrasladoAereoOS));
+        sp.setParam(QStringLiteral("@idOS"), os_).setParam(QStringLiteral("@idDocumento"), rg_familiar_);
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), 1);
+        marca(dlg, {QStringLiteral("PASSAPORTE"), QStringLiteral("RG DO FAMILIAR")});
+        dlg->btnOK->click();
+    }));
+    EXPECT_EQ(
+        dialogs().messages(),
+        QStringList{QStringLiteral("Nenhum documento foi incluído. O documento \"RG DO FAMILIAR\" já está na OS.")});
+    EXPECT_EQ(daOrdem(), 2);
+    EXPECT_EQ(naLista(),
+              (QStringList{QStringLiteral("FALECIDO: CERTIDÃO DE ÓBITO"), QStringLiteral("FAMÍLIA: RG DO FAMILIAR")}));
+
+    // A document taken out of the catalog meanwhile: the database refuses it, nothing is added.
+    dialogs().shown.clear();
+    EXPECT_TRUE(incluir([&](TfrmEscolherItens* dlg) {
+        db().exec(QStringLiteral("DELETE FROM funDocumentoTrasladoAereo WHERE idDocumento = :d"), {{":d", laudo_}});
+        marca(dlg, {QStringLiteral("PASSAPORTE"), QStringLiteral("LAUDO DE EMBALSAMAMENTO")});
+        dlg->btnOK->click();
+    }));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("Nenhum documento foi incluído. ERRO: ")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_EQ(daOrdem(), 2);
+}
+
+TEST_P(TrasladoAereoOS, MarkAllTicksEveryRowOrNone)
+{
+    inclui(os_, passaporte_);
+    inclui(os_, rg_familiar_);
+    aba().tbsTrasladoAereoShow();
+    QCheckBox* todos = aba().chbMarcarTodosDocumentosTrasladoAereo;
+    EXPECT_EQ(todos->text(), QStringLiteral("Marcar todos/nenhum"));
+    auto marcados = [&] { return s::DocumentosTrasladoAereoMarcados(aba().lsvDocumentosTrasladoAereo).size(); };
+    aba().lsvDocumentosTrasladoAereo->topLevelItem(0)->child(0)->setCheckState(0, Qt::Checked);
+    todos->click();
+    EXPECT_TRUE(todos->isChecked());
+    EXPECT_EQ(marcados(), 3);
+    todos->click();
+    EXPECT_EQ(marcados(), 0);
+}
+
 EXQ_INSTANTIATE_DB_TEST(DocumentosOS);
+EXQ_INSTANTIATE_DB_TEST(TrasladoAereoOS);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/net/ObjectStore.h"
 #include "service_orders/AreaDoCliente.h"
 #include "service_orders/screens/AbaComponentes.h"
+#include "service_orders/screens/AbaTrasladoAereo.h"
 #include "service_orders/screens/ufrmImpAjudaCustoFamilia.h"
 #include "service_orders/screens/ufrmQrCode.h"
 #include "supervision/Public.h"
@@ -72,10 +73,16 @@ protected:
     // Triggers the item and reads the preview it opens as PDF text; empty when none opened.
     QString imprime(QAction* acao, QString* arquivo = nullptr)
     {
-        const QString pdf = pasta_.filePath(acao->objectName() + QStringLiteral(".pdf"));
+        return imprime(
+            acao->objectName(), [acao] { acao->trigger(); }, arquivo);
+    }
+    // The same for any control: `dispara` clicks it.
+    QString imprime(const QString& nome, const std::function<void()>& dispara, QString* arquivo = nullptr)
+    {
+        const QString pdf = pasta_.filePath(nome + QStringLiteral(".pdf"));
         dialogs().paths.enqueue(pdf);
         FechaPrevias previas([](exq::report::ReportPreview& p) { p.exportAs(exq::report::ExportFormat::Pdf); });
-        acao->trigger();
+        dispara();
         if (previas.abertas == 0) {
             dialogs().paths.clear();
             return {};
@@ -253,6 +260,47 @@ TEST_P(ImprimirOS, TheServiceContractNamesTheApplicantTheGuarantorAndTheValue)
           QStringLiteral("999, CPF - 111.444.777-35"), QStringLiteral("R$ 349,50"),
           QStringLiteral("trezentos e quarenta e nove reais e cinquenta centavos")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+}
+
+// The air-transfer list: the destination company's heading, the documents under one header per
+// type, the program's name and copyright, and no user.
+TEST_P(ImprimirOS, TheAirTransferListPrintsTheDocumentsByTypeUnderTheCompanysHeading)
+{
+    db().exec(QStringLiteral("UPDATE tbgFilial SET cdCNPJ = '11222333000181', idLogradouro = :l, nnEndereco = '77', "
+                             "cdTelefones = '(31) 4000-0000' WHERE idFilial = :f"),
+              {{":l", velorio_.idLogradouro}, {":f", Local->idFilialUsuario}});
+    const auto tipo = [this](const char* nome) {
+        return valor(
+            "INSERT INTO funTipoDocumentoTrasladoAereo (nmTipoDocumento) VALUES (:n) RETURNING idTipoDocumento",
+            {{":n", QString::fromUtf8(nome)}});
+    };
+    const int falecido = tipo("DO FALECIDO"), familia = tipo("DA FAMÍLIA");
+    for (const auto& [nome, t] : {std::pair{"PASSAPORTE", falecido}, std::pair{"RG DO FAMILIAR", familia},
+                                  std::pair{"CERTIDÃO DE ÓBITO", falecido}}) {
+        const int doc = valor("INSERT INTO funDocumentoTrasladoAereo (nmDocumento, idTipoDocumento) VALUES (:n, :t) "
+                              "RETURNING idDocumento",
+                              {{":n", QString::fromUtf8(nome)}, {":t", t}});
+        db().exec(QStringLiteral("INSERT INTO funDocumentoTrasladoAereoOS (idOS, idDocumento) VALUES (:os, :d)"),
+                  {{":os", os_}, {":d", doc}});
+    }
+    Local->Copyright = QStringLiteral("COPYRIGHT DA CASA");
+    QString pdf;
+    const QString texto = imprime(
+        QStringLiteral("traslado"), [this] { frm->TrasladoAereo->btnImprimirTrasladoAereo->click(); }, &pdf);
+    ASSERT_FALSE(texto.isEmpty());
+    for (const QString& esperado :
+         {QStringLiteral("FUNERÁRIA"), QStringLiteral("CNPJ: 11.222.333/0001-81"),
+          QStringLiteral("RUA PERNAMBUCO, 77 - SAVASSI"), QStringLiteral("BELO HORIZONTE/MG - (31) 4000-0000"),
+          QStringLiteral("Lista de Documentos para Traslado Aéreo"),
+          QStringLiteral("DO FALECIDO PASSAPORTE CERTIDÃO DE ÓBITO DA FAMÍLIA RG DO FAMILIAR"),
+          (QStringLiteral("Exequorio - Versão ") + Local->Versao + QStringLiteral(" - COPYRIGHT DA CASA"))
+              .simplified()})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("DO FALECIDO")), 1) << texto.toStdString();
+    EXPECT_FALSE(Local->Nome.isEmpty());
+    EXPECT_FALSE(texto.contains(Local->Nome)) << "no user on the list";
+    EXPECT_EQ(rt::pdfImageSizes(pdf), QStringList{QStringLiteral("64 32")});
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
 }
 
 // --- the duplicate ---

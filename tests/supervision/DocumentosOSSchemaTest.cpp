@@ -1,9 +1,14 @@
 // The tables of an order's documents, claims, out-of-area services and air transfers, with the
 // procedures the order screen calls on them, from the real first set-up.
+#include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "supervision/Public.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/DuasEstacoes.h"
+
+#include <atomic>
 
 namespace s = exq::supervision;
 using exq::db::StoredProc;
@@ -191,6 +196,108 @@ TEST_P(DocumentosOSSchema, AClaimDocumentAndAnAirTransferDocumentAreAddedAndRemo
     EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoTrasladoAereoOS), {{"@idDocumentoOs", daOrdem}}), -1);
 }
 
+// Two workstations on the database: SQLite kept on disk so that both open it.
+class TrasladoAereoSchema : public DocumentosOSSchema {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+    int documento(const QString& nome)
+    {
+        if (!tipo_)
+            tipo_ = conta(QStringLiteral("INSERT INTO funTipoDocumentoTrasladoAereo (nmTipoDocumento) "
+                                         "VALUES ('FALECIDO') RETURNING idTipoDocumento"));
+        return conta(QStringLiteral("INSERT INTO funDocumentoTrasladoAereo (nmDocumento, idTipoDocumento) "
+                                    "VALUES (:n, :t) RETURNING idDocumento"),
+                     {{":n", nome}, {":t", tipo_}});
+    }
+    int tipo_ = 0;
+};
+
+// An order holds a document once: the second workstation is refused, naming the document; the
+// same document goes to another order.
+TEST_P(TrasladoAereoSchema, AnOrderHoldsADocumentOnce)
+{
+    const int passaporte = documento(QStringLiteral("PASSAPORTE"));
+    exq::db::Connection outra(QStringLiteral("outraEstacao"));
+    outra.open(testDatabase().settings());
+    auto inclui = [&](exq::db::Connection& conn, int os) {
+        StoredProc sp(conn, QString::fromLatin1(s::kSPIfunDocumentoTrasladoAereoOS));
+        sp.setParam(QStringLiteral("@idOS"), os).setParam(QStringLiteral("@idDocumento"), passaporte);
+        sp.ExecProc();
+        return std::make_pair(sp.Retorno(), sp.Retorno() == -1
+                                                ? exq::db::refusalReason(sp)
+                                                : sp.output(QStringLiteral("@idDocumentoOs")).toString());
+    };
+    const auto primeira = inclui(db(), 30);
+    EXPECT_EQ(primeira.first, 1);
+    EXPECT_GT(primeira.second.toInt(), 0);
+    EXPECT_EQ(inclui(outra, 30), std::make_pair(-1, QStringLiteral("O documento \"PASSAPORTE\" já está na OS.")));
+    EXPECT_EQ(inclui(outra, 31).first, 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funDocumentoTrasladoAereoOS WHERE idOS = 30")), 1);
+    // Also a write that skips the procedure.
+    EXPECT_ANY_THROW(db().exec(QStringLiteral("INSERT INTO funDocumentoTrasladoAereoOS (idOS, idDocumento) "
+                                              "VALUES (30, :d)"),
+                               {{":d", passaporte}}));
+}
+
+// A database that held a document twice for an order keeps its first row when the pair becomes
+// unique; other orders and documents keep theirs.
+TEST_P(TrasladoAereoSchema, TheUpgradeKeepsTheFirstRowOfAPairHeldTwice)
+{
+    db().exec(QStringLiteral("DROP INDEX uxFunDocumentoTrasladoAereoOS"));
+    db().exec(QStringLiteral("CREATE INDEX ixFunDocumentoTrasladoAereoOS_OS ON funDocumentoTrasladoAereoOS (idOS)"));
+    const int passaporte = documento(QStringLiteral("PASSAPORTE"));
+    const int certidao = documento(QStringLiteral("CERTIDÃO"));
+    QList<int> linhas;
+    for (const auto& [os, doc] : {std::pair{30, passaporte}, std::pair{30, passaporte}, std::pair{30, certidao},
+                                  std::pair{31, passaporte}, std::pair{30, passaporte}})
+        linhas << conta(QStringLiteral("INSERT INTO funDocumentoTrasladoAereoOS (idOS, idDocumento) VALUES (:os, :d) "
+                                       "RETURNING idDocumentoOs"),
+                        {{":os", os}, {":d", doc}});
+    bool achou = false;
+    for (const exq::db::Migration& m : exq::db::Migrations::ordered())
+        if (m.id == QStringLiteral("20261213_1702_supervision_traslado_aereo_unico")) {
+            achou = true;
+            for (const QString& comando : m.sql.split(u';', Qt::SkipEmptyParts))
+                db().exec(comando);
+        }
+    ASSERT_TRUE(achou);
+    QList<int> ficaram;
+    exq::db::Query q(db(), QStringLiteral("SELECT idDocumentoOs FROM funDocumentoTrasladoAereoOS ORDER BY 1"));
+    while (q.next())
+        ficaram << q.value(0).toInt();
+    EXPECT_EQ(ficaram, (QList<int>{linhas[0], linhas[2], linhas[3]}));
+    EXPECT_ANY_THROW(db().exec(QStringLiteral("INSERT INTO funDocumentoTrasladoAereoOS (idOS, idDocumento) "
+                                              "VALUES (31, :d)"),
+                               {{":d", passaporte}}));
+}
+
+// Two workstations adding the same documents at the same moment: each document once.
+TEST_P(TrasladoAereoSchema, SimultaneousAddsKeepEachDocumentOnce)
+{
+    QList<int> documentos;
+    for (int i = 0; i < 12; ++i)
+        documentos << documento(QStringLiteral("DOC %1").arg(i));
+    std::atomic<int> incluidos = 0, recusados = 0;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int) {
+            for (int doc : documentos) {
+                exq::db::Transaction tx(conn);
+                StoredProc sp(conn, QString::fromLatin1(s::kSPIfunDocumentoTrasladoAereoOS));
+                sp.setParam(QStringLiteral("@idOS"), 40).setParam(QStringLiteral("@idDocumento"), doc);
+                sp.ExecProc();
+                tx.commit();
+                ++(sp.Retorno() == 1 ? incluidos : recusados);
+            }
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    EXPECT_EQ(incluidos, documentos.size());
+    EXPECT_EQ(recusados, documentos.size());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT idDocumento) FROM funDocumentoTrasladoAereoOS")),
+              documentos.size());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funDocumentoTrasladoAereoOS")), documentos.size());
+}
+
 EXQ_INSTANTIATE_DB_TEST(DocumentosOSSchema);
+EXQ_INSTANTIATE_DB_TEST(TrasladoAereoSchema);
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "tests/supervision/ProtocolosFixture.h"
 
 #include "platform/db/Query.h"
+#include "tests/support/DuasEstacoes.h"
 
 #include <QSet>
-#include <thread>
 
 namespace p = exq::supervision::protocolos;
 using exq::db::StoredProc;
@@ -43,26 +43,14 @@ TEST_P(ProtocolosSchema, TheServerNumbersEachProtocolOnceUnderSimultaneousInsert
 
     // Two workstations insert at the same moment, each in its own transactions.
     constexpr int kPorEstacao = 15;
-    const exq::db::ConnectionSettings banco = testDatabase().settings();
-    QStringList falhas;
-    std::mutex mutex;
-    auto estacao = [&](int n) {
-        try {
-            exq::db::Connection conn(QStringLiteral("estacao%1").arg(n));
-            conn.open(banco);
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int n) {
             for (int i = 0; i < kPorEstacao; ++i) {
                 exq::db::Transaction tx(conn);
                 novoProtocolo(QStringLiteral("e%1-%2").arg(n).arg(i), 0, &conn);
                 tx.commit();
             }
-        } catch (const std::exception& e) {
-            std::lock_guard lock(mutex);
-            falhas << QString::fromUtf8(e.what());
-        }
-    };
-    std::thread a(estacao, 1), b(estacao, 2);
-    a.join();
-    b.join();
+        });
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
 
     QSet<int> numeros;
