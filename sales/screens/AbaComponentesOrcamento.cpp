@@ -107,7 +107,7 @@ const LinhaComponenteOrcamento* AbaComponentesOrcamento::Linha(const QTreeWidget
 exq::sales::OrcamentoDosComponentes AbaComponentesOrcamento::Orcamento() const
 {
     return {.idOrcamento = tela_.ChaveID,
-            .cdContrato = tela_.idContrato > 0 ? QString::number(tela_.cdContrato) : QString(),
+            .cdContrato = tela_.idContrato > 0 ? tela_.nrContrato : QString(),
             .flAssociado = tela_.flAssociado,
             .hoje = Local->DataServidor().date(),
             .nmUsuario = Local->Nome,

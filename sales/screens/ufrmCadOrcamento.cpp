@@ -262,7 +262,8 @@ void TfrmCadOrcamento::SetFields()
     edtContrato->setText(texto("Titular"));
     idPessoaFalecida = campo("idFalecido").toInt();
     idContrato = campo("idContrato").toInt();
-    cdContrato = idContrato > 0 ? texto("cdContrato").toInt() : 0;
+    nrContrato = idContrato > 0 ? texto("cdContrato") : QString();
+    cdContrato = nrContrato.toInt();
     vlCredito = exq::db::asMoney(campo("vlCredito"));
     vlCreditoTaxaDoExequorio = exq::db::asMoney(campo("vlCreditoTaxaDoExequorio"));
     // A budget saved before a person of the contract was chosen again is the holder's when the
@@ -291,6 +292,7 @@ void TfrmCadOrcamento::tbtIncluiClick()
     idPessoaFalecida = 0;
     idContrato = 0;
     cdContrato = 0;
+    nrContrato.clear();
     // A new budget starts without the credits, type and services of the one shown before.
     ZeraCreditos();
     // The requester stays.
@@ -403,7 +405,7 @@ void TfrmCadOrcamento::EscolheSemContrato()
 void TfrmCadOrcamento::EscolheDoContrato()
 {
     TfrmLocalizaCliente localiza(this);
-    localiza.cdContrato = QString::number(cdContrato);
+    localiza.cdContrato = nrContrato;
     if (localiza.exec() != mrOk)
         return;
     const TfrmLocalizaCliente::Linha linha = localiza.qry();
@@ -420,7 +422,7 @@ void TfrmCadOrcamento::EscolheDoContrato()
                                        .flCarenciaQuelmira = linha.flCarenciaQuelmira};
     const QDateTime agora = Local->DataServidor();
     const std::optional<orcamento::Determinacao> d =
-        orcamento::Determina(DM->ADOConnection1, QString::number(cdContrato), idContrato, falecido,
+        orcamento::Determina(DM->ADOConnection1, nrContrato, idContrato, falecido,
                              orcamento::EmpresaDaFilial(DM->ADOConnection1, Local->idFilialUsuario), agora,
                              orcamento::ChavesDaImplantacao());
     if (!d) {
@@ -463,9 +465,10 @@ void TfrmCadOrcamento::btnLocalizaContratoClick()
     if (busca.exec() != mrOk)
         return;
     idContrato = busca.Campo(QStringLiteral("idContrato")).toInt();
-    const QString numero = busca.Campo(QStringLiteral("cdContrato")).toString().trimmed();
-    cdContrato = numero.toInt();
-    edtContrato->setText(numero + QStringLiteral(" - ") + busca.Campo(QStringLiteral("Titular")).toString().trimmed());
+    nrContrato = busca.Campo(QStringLiteral("cdContrato")).toString().trimmed();
+    cdContrato = nrContrato.toInt();
+    edtContrato->setText(nrContrato + QStringLiteral(" - ") +
+                         busca.Campo(QStringLiteral("Titular")).toString().trimmed());
     CarregaServicosDoContrato();
 }
 
@@ -474,6 +477,7 @@ void TfrmCadOrcamento::btnLimpaContratoClick()
     edtContrato->clear();
     idContrato = 0;
     cdContrato = 0;
+    nrContrato.clear();
     // A private client's budget carries no plan credit.
     ZeraCreditos();
     CalculaTotais();

@@ -58,6 +58,9 @@ public:
     int idPessoaSolicitante = 0;
     int idContrato = 0;
     int cdContrato = 0;
+    // The contract's number as stored, which the contract's rules read: a number written with
+    // leading zeros keeps them.
+    QString nrContrato{};
     int idTipoOS = 0;
     QString idServicos{}; // the contract's plan services, comma-separated
     bool titularFalecido = false;

@@ -5,6 +5,7 @@
 // discount rule for the auditing groups.
 #include "contracts/Public.h"
 #include "core/Local.h"
+#include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Query.h"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -71,7 +73,7 @@ protected:
         const auto rua = r.endereco(QStringLiteral("SP"), QStringLiteral("São Paulo"), QStringLiteral("Centro"),
                                     QStringLiteral("Rua A"), QStringLiteral("01001-000"));
         contrato = db().scalar(QStringLiteral("INSERT INTO cntContrato (cdContrato, idPessoa, idFilial, idStatus, "
-                                              "dtCarencia, idLogradouroReside) VALUES ('321', :p, :f, 1, "
+                                              "dtCarencia, idLogradouroReside) VALUES ('0321', :p, :f, 1, "
                                               "'2024-01-01', :rua) RETURNING idContrato"),
                                {{":p", titular}, {":f", Local->idFilialUsuario}, {":rua", rua.idLogradouro}})
                        .toInt();
@@ -216,12 +218,12 @@ TEST_P(CadOrcamento, APrivateClientADeadPersonRefusedAndTheRequestersOpenInvoice
 TEST_P(CadOrcamento, APersonOfTheContractGetsTheTypeAndCreditsWrittenAtTheSave)
 {
     abre().tbtIncluiClick();
-    ASSERT_TRUE(escolheContrato(QStringLiteral("321")));
+    ASSERT_TRUE(escolheContrato(QStringLiteral("0321")));
     EXPECT_EQ(tela->idContrato, contrato);
-    EXPECT_EQ(tela->edtContrato->text(), QStringLiteral("321 - ANTÔNIO TITULAR"));
+    EXPECT_EQ(tela->edtContrato->text(), QStringLiteral("0321 - ANTÔNIO TITULAR"));
     EXPECT_EQ(tela->idServicos, servicos);
 
-    // A dead dependant is refused; the holder is taken.
+    // A dead dependant is refused; the holder is taken. The number keeps its leading zero.
     ASSERT_TRUE(escolheDoContrato(QStringLiteral("CARLOS FALECIDO")));
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Esta Pessoa Já Está Falecida."));
     EXPECT_EQ(tela->idPessoaFalecida, 0);
@@ -272,7 +274,7 @@ TEST_P(CadOrcamento, APersonOfTheContractGetsTheTypeAndCreditsWrittenAtTheSave)
 TEST_P(CadOrcamento, NoTypeForTheContractLeavesTheCreditsAndFieldsAndTheLastWishesAreNoticed)
 {
     abre().tbtIncluiClick();
-    ASSERT_TRUE(escolheContrato(QStringLiteral("321")));
+    ASSERT_TRUE(escolheContrato(QStringLiteral("0321")));
     db().exec(QStringLiteral("UPDATE funTipoOS SET qtDiasCarenciaDe = 0, qtDiasCarenciaAte = 10 WHERE idTipoOS = 3"));
     ASSERT_TRUE(escolheDoContrato(QStringLiteral("BEATRIZ DEPENDENTE")));
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral(
@@ -304,6 +306,47 @@ TEST_P(CadOrcamento, NoTypeForTheContractLeavesTheCreditsAndFieldsAndTheLastWish
     EXPECT_EQ(tela->vlCredito, Money());
     EXPECT_EQ(tela->vlCreditoTaxaDoExequorio, Money());
     EXPECT_TRUE(tela->idServicos.isEmpty());
+}
+
+TEST_P(CadOrcamento, AComponentChosenIsAddedWithTheSpecialServiceNotice)
+{
+    db().exec(QStringLiteral("INSERT INTO funOrcamento (idFalecido, idUsuario, idFilial, dtOrcamento) "
+                             "VALUES (:p, :u, :f, '2025-01-01 10:00:00.000')"),
+              {{":p", particular}, {":u", Local->idUsuario}, {":f", Local->idFilialUsuario}});
+    db().exec(QStringLiteral("INSERT INTO estItem (idItem, nmItem, idTipoItem, vlVenda) VALUES (903, 'COROA', 1, "
+                             "25050)"));
+    const int coroa = db().scalar(QStringLiteral("INSERT INTO funComponente (idItem, flItemOS, flNotificaNAFE) "
+                                                 "VALUES (903, 1, 1) RETURNING idComponente"))
+                          .toInt();
+    abre().dbgDblClick();
+    ASSERT_GT(tela->ChaveID, 0);
+    // The chooser, when it opens, takes the crown with the first seller and says OK; then once
+    // more, cancelled.
+    const auto escolhe = [coroa](QDialog* d) {
+        auto* componente = d->findChild<QComboBox*>(QStringLiteral("cmbComponente"));
+        auto* vendedor = d->findChild<QComboBox*>(QStringLiteral("cmbUsuario"));
+        ASSERT_TRUE(componente && vendedor);
+        componente->setCurrentIndex(componente->findData(coroa, exq::KeyRole));
+        if (vendedor->isEnabled() && vendedor->count() > 1)
+            vendedor->setCurrentIndex(1);
+        d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    };
+    {
+        AoAbrir<QDialog> chooser(escolhe);
+        tela->Componentes->btnIncluirComponenteClick();
+        ASSERT_TRUE(chooser.abriu);
+    }
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("SERVIÇO ESPECIAL - Favor comunicar ao Departamento de Serviço Exequorio."));
+    ASSERT_EQ(tela->Componentes->lsvComponentes->topLevelItemCount(), 1);
+    EXPECT_EQ(tela->Componentes->lsvComponentes->topLevelItem(0)->text(0), QStringLiteral("COROA"));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("250,50"));
+    {
+        AoAbrir<QDialog> chooser([](QDialog* d) { d->reject(); });
+        tela->Componentes->btnIncluirComponenteClick();
+        ASSERT_TRUE(chooser.abriu);
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funComponenteOrcamento")), 1);
 }
 
 TEST_P(CadOrcamento, TheSearchesBindTheText)
