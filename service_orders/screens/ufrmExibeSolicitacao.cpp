@@ -1,5 +1,6 @@
 #include "service_orders/screens/ufrmExibeSolicitacao.h"
 
+#include "core/ScreenRegistry.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
@@ -10,6 +11,8 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmExibeSolicitacao)
 
 TfrmExibeSolicitacao::TfrmExibeSolicitacao(QWidget* parent) : TfrmSimples(parent)
 {

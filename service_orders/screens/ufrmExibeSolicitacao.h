@@ -9,6 +9,9 @@ class QPushButton;
 
 class TfrmExibeSolicitacao : public TfrmSimples {
     Q_OBJECT
+    // Set by name by the screens that open it through the screen table (the sales).
+    Q_PROPERTY(int idOS MEMBER idOS)
+    Q_PROPERTY(int idVenda MEMBER idVenda)
 public:
     explicit TfrmExibeSolicitacao(QWidget* parent = nullptr);
 

@@ -1,0 +1,61 @@
+#pragma once
+
+// The list of sales and its searches, as SQL: criteria in, bound SQL out. No widgets, no
+// session. The list is read newest first (dtVenda, ties by the higher key); browsing shows
+// the latest page, a search every match up to the list's cap.
+
+#include "platform/db/SqlValue.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace exq::db {
+class Connection;
+}
+
+namespace exq::sales {
+
+// The items of "Localizar por", in their order.
+enum class LocalizaVendaPor {
+    CodigoVenda = 0,
+    NomeComprador = 1,
+    DataVenda = 2,
+    NumeroOS = 3,
+    Filial = 4,
+    Atendente = 5,
+};
+
+struct CriteriosListaVendas {
+    qint64 idVenda = 0;    // above 0: that sale alone (the other criteria are not used)
+    bool buscando = false; // a search by `localizaPor` and `texto`
+    LocalizaVendaPor localizaPor = LocalizaVendaPor::CodigoVenda;
+    QString texto; // as typed
+};
+
+struct ListaVendasMontada {
+    // Not empty when the typed text cannot be searched: the message, and nothing runs.
+    QString recusa;
+    QStringList linhas; // the list with its columns, ordered (the caller caps it)
+    db::SqlParams params;
+    QString sql() const { return linhas.join(QLatin1Char('\n')); }
+};
+
+ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosListaVendas& criterios);
+
+// "Localizar Venda": by the sale's number (0), its order's number (1) or the client's name (2,
+// "contains"); any other item lists every sale. Newest first; the caller caps the rows.
+ListaVendasMontada MontaLocalizaVenda(db::Connection& conexao, int item, const QString& texto);
+
+// The rows the browsing list shows.
+inline constexpr int kVendasDaLista = 100;
+
+inline constexpr const char* kInformeNumero = "Informe um número válido.";
+inline constexpr const char* kInformeData = "Informe uma data válida.";
+
+// "dd/mm/aaaa" typed into the search box, or an invalid date.
+QDate DataDigitada(const QString& texto);
+// The digits of a typed number (blanks around it allowed), or empty when it is not one.
+QString NumeroDigitado(const QString& texto);
+
+} // namespace exq::sales

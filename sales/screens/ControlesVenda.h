@@ -1,0 +1,33 @@
+#pragma once
+
+// Small builders of the sale screens' controls: each gets the system's name as objectName, by
+// which the tests and the rights pass find it.
+#include "core/services/MaskedEdit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace exq::sales::controles {
+
+template <class W> W* nomeado(W* w, const char* nome)
+{
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+// An edit of at most `tamanho` characters (0: any), read-only when asked.
+QLineEdit* Edit(QWidget* pai, const char* nome, int tamanho = 0, bool somenteLeitura = false);
+exq::MaskedEdit* Mascara(QWidget* pai, const char* nome, exq::MaskedEdit::Tipo tipo);
+QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto);
+// A push button that Enter elsewhere on the screen does not press.
+QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto);
+QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto);
+// A read-only list of whole rows with its column captions; entering it selects its first row.
+QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& colunas);
+// Centres a dialog over the screen that opens it.
+void CentraNaTela(QWidget* dialogo, const QWidget* tela);
+
+} // namespace exq::sales::controles

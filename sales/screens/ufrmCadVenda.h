@@ -1,0 +1,80 @@
+#pragma once
+
+// "Venda de Componentes": components and services sold to a client outside a service order, or
+// tied to one, with the client's address and, for a future credit, the plan contract. The
+// header is written once by its insert; the pages hold the components, the instalments and the
+// details, each written at once by its own buttons. A sale is removed only by granting a
+// request to delete it. Other screens open it as a sale picker (Secundaria).
+#include "core/frames/ufrmCad_SPMestreDetalhe.h"
+#include "sales/screens/HostVenda.h"
+
+class QAction;
+class QMenu;
+class QToolButton;
+class AbaComponentesVenda;
+class AbaDetalhamentoVenda;
+class AbaParcelasVenda;
+class AbaRegistroVenda;
+class SolicitacoesVenda;
+
+class TfrmCadVenda : public TfrmCad_SPMestreDetalhe, public HostVenda {
+    Q_OBJECT
+public:
+    explicit TfrmCadVenda(QWidget* parent = nullptr);
+    ~TfrmCadVenda() override;
+
+    static constexpr qint64 kDireitoTela = 103130000;
+    static constexpr qint64 kDireitoInclui = 103130001;
+    static constexpr qint64 kDireitoAltera = 103130002;
+    static constexpr qint64 kDireitoSolicitacao = 103130005;
+    static constexpr qint64 kDireitoFichaDeVenda = 105300000;
+    static constexpr qint64 kDireitoBoleto = 103110010;
+
+    QToolButton* tbtImprimir = nullptr;
+    QMenu* popImprimir = nullptr;
+    QToolButton* tbtOpcoes = nullptr;
+    QMenu* popOpcoes = nullptr;
+    QMenu* PopSolicitacao = nullptr;
+    QToolButton* tbtHistorico = nullptr;
+
+    AbaRegistroVenda* Registro = nullptr;
+    AbaComponentesVenda* Componentes = nullptr;
+    AbaParcelasVenda* Parcelas = nullptr;
+    AbaDetalhamentoVenda* Detalhamento = nullptr;
+    SolicitacoesVenda* Solicitacoes = nullptr;
+
+    EstadoVenda E;
+
+    // HostVenda
+    qint64 ChaveDaVenda() const override { return ChaveID; }
+    EstadoVenda& Estado() override { return E; }
+    TOperacao Operacao() const override { return Op; }
+    const TQueryLista& Linha() const override { return *QRY; }
+    bool ListaTemLinhas() const override;
+    QWidget* TelaDaVenda() override { return this; }
+    bool SomenteConsulta() const override { return Consulta; }
+    bool InsereHistoricoVenda(const QString& Descricao) override;
+
+    void MontaQry(bool PreencherCampos) override;
+    void RetornaDados() override;
+    void SetVisible() override;
+    void SetInsert() override;
+    void SetDelete() override;
+    void SetKey() override;
+    void SetFields() override;
+
+    void tbtIncluiClick() override;
+    void tbtAlteraClick() override;
+    void tbtCancelaClick() override;
+    void tbtGravaClick() override;
+    void tbtExcluiClick() override;
+    void BtnLocalizaClick() override;
+    void cmbLocalizaPorClick();
+
+protected:
+    void AposFormShow() override;
+
+private:
+    void HabilitaImprimirEOpcoes(bool habilita);
+    void DesabilitaPendentes();
+};

@@ -1,0 +1,295 @@
+// "Venda de Componentes": the list and its six searches, the new sale with its checks and client
+// pages, the history, the notes and the requests to delete a sale made from the screen.
+#include "core/frames/QueryLista.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
+#include "sales/ListaVendas.h"
+#include "sales/screens/AbaComponentesVenda.h"
+#include "sales/screens/AbaDetalhamentoVenda.h"
+#include "sales/screens/AbaRegistroVenda.h"
+#include "sales/screens/SolicitacoesVenda.h"
+#include "sales/screens/ufrmCadVenda.h"
+#include "sales/screens/ufrmHistoricoVenda.h"
+#include "tests/sales/VendaFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using exq::test::dialogs;
+
+namespace {
+
+class CadVenda : public VendaTest {
+protected:
+    void TearDown() override
+    {
+        tela.reset();
+        VendaTest::TearDown();
+    }
+    TfrmCadVenda& abre()
+    {
+        tela = std::make_unique<TfrmCadVenda>();
+        tela->show();
+        return *tela;
+    }
+    qint64 codigo(qint64 idVenda)
+    {
+        return valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}});
+    }
+    // The codes listed, in the list's order.
+    QList<qint64> listados()
+    {
+        QList<qint64> codigos;
+        for (int i = 0; i < tela->QRY->rowCount(); ++i)
+            codigos << tela->QRY->value(i, QStringLiteral("cdVenda")).toLongLong();
+        return codigos;
+    }
+    QList<qint64> busca(exq::sales::LocalizaVendaPor por, const QString& texto)
+    {
+        tela->cmbLocalizaPor->setCurrentIndex(static_cast<int>(por));
+        tela->cmbLocalizaPorClick();
+        tela->EdtTextoLocaliza->setText(texto);
+        tela->BtnLocalizaClick();
+        return listados();
+    }
+    // Puts the list on the sale and shows its data.
+    void posiciona(qint64 idVenda)
+    {
+        for (int i = 0; i < tela->QRY->rowCount(); ++i)
+            if (tela->QRY->value(i, QStringLiteral("idVenda")).toLongLong() == idVenda) {
+                tela->QRY->setRecNo(i);
+                tela->SetFields();
+                return;
+            }
+        FAIL() << "sale not listed " << idVenda;
+    }
+
+    std::unique_ptr<TfrmCadVenda> tela;
+};
+
+TEST_P(CadVenda, EachSearchFindsItsSalesAndRefusesWhatItCannotSearch)
+{
+    exq::test::OSRows r = linhas();
+    const int jose = r.pessoa(QStringLiteral("José D'Ávila"));
+    const int ana = r.pessoa(QStringLiteral("Ana 100%_certa"));
+    const int outra = r.pessoa(QStringLiteral("Ana 100 certa"));
+    const int empresa = r.pessoa(QStringLiteral("Floricultura Ipê"), false);
+    const int atendente = r.pessoa(QStringLiteral("Márcia Atendente"));
+    const int centro = r.filial(QStringLiteral("Filial Centro"));
+    const int norte = r.filial(QStringLiteral("Filial Norte"));
+    const int os = exq::test::OSRows(db()).ordem({.cdOS = 777, .dtOS = QDateTime(QDate(2024, 3, 1), QTime(8, 0))});
+    // The keys and the codes differ: the counter starts far from the keys.
+    db().exec(QStringLiteral("UPDATE funVendaNumeracao SET nnUltimo = 5000"));
+    const qint64 v1 = venda(jose, QDateTime(QDate(2024, 3, 5), QTime(0, 0)), atendente, centro, os);
+    const qint64 v2 = venda(ana, QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 999)), 0, norte);
+    const qint64 v3 = venda(outra, QDateTime(QDate(2024, 3, 6), QTime(0, 0)), atendente, norte);
+    const qint64 v4 = venda(empresa, QDateTime(QDate(2024, 3, 4), QTime(23, 59, 59)), 0, centro);
+    const qint64 c1 = codigo(v1), c2 = codigo(v2), c3 = codigo(v3), c4 = codigo(v4);
+    ASSERT_NE(c1, v1);
+
+    abre();
+    // Browsing: newest first.
+    EXPECT_EQ(listados(), (QList<qint64>{c3, c2, c1, c4}));
+
+    using P = exq::sales::LocalizaVendaPor;
+    const struct {
+        P por;
+        const char* texto;
+        QList<qint64> esperados;
+    } casos[] = {
+        {P::NomeComprador, "jose d'avila", {c1}},
+        {P::NomeComprador, "100%_", {c2}},
+        {P::NomeComprador, "ana 100", {c3, c2}},
+        {P::NomeComprador, "ipê", {c4}},
+        {P::DataVenda, "05/03/2024", {c2, c1}},
+        {P::DataVenda, "04/03/2024", {c4}},
+        {P::NumeroOS, "777", {c1}},
+        {P::NumeroOS, "778", {}},
+        {P::Filial, "norte", {c3, c2}},
+        {P::Atendente, "marcia", {c3, c1}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(busca(c.por, QString::fromUtf8(c.texto)), c.esperados) << static_cast<int>(c.por) << " " << c.texto;
+    // The code shown finds its sale; the key, which is no code, finds none.
+    EXPECT_EQ(busca(P::CodigoVenda, QStringLiteral(" %1 ").arg(c2)), QList<qint64>{c2});
+    EXPECT_TRUE(busca(P::CodigoVenda, QString::number(v1)).isEmpty());
+
+    dialogs().shown.clear();
+    const QList<qint64> antes = listados();
+    for (const auto& [por, texto, mensagem] : {std::tuple{P::CodigoVenda, "12a", "Informe um número válido."},
+                                               std::tuple{P::NumeroOS, "' OR 1=1 --", "Informe um número válido."},
+                                               std::tuple{P::DataVenda, "31/02/2024", "Informe uma data válida."}}) {
+        tela->cmbLocalizaPor->setCurrentIndex(static_cast<int>(por));
+        tela->cmbLocalizaPorClick();
+        tela->EdtTextoLocaliza->setText(QString::fromUtf8(texto));
+        tela->BtnLocalizaClick();
+        EXPECT_EQ(dialogs().lastMessage(), QString::fromUtf8(mensagem)) << texto;
+        EXPECT_EQ(listados(), antes);
+    }
+}
+
+TEST_P(CadVenda, TheListShowsTheLatestHundredAndASearchTheNewestThousandWithTheWholeCount)
+{
+    const int cliente = linhas().pessoa(QStringLiteral("Cliente Frequente"));
+    // 1,005 sales written straight, a day apart.
+    db().exec(QStringLiteral("INSERT INTO funVenda (cdVenda, dtVenda, idPessoa, idUsuarioVende, idFilialVende) "
+                             "SELECT 100000 + N.n, :base, :p, :u, :f FROM (%1) N")
+                  .arg(engine() == exq::db::Engine::Postgres
+                           ? QStringLiteral("SELECT generate_series(1, 1005) AS n")
+                           : QStringLiteral("WITH RECURSIVE S(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM S "
+                                            "WHERE n < 1005) SELECT n FROM S")),
+              {{":base", QDateTime(QDate(2020, 1, 1), QTime(0, 0))},
+               {":p", cliente},
+               {":u", Local->idUsuario},
+               {":f", Local->idFilialUsuario}});
+    db().exec(QStringLiteral("UPDATE funVenda SET dtVenda = :d WHERE cdVenda = 101005"),
+              {{":d", QDateTime(QDate(2021, 1, 1), QTime(0, 0))}});
+    abre();
+    EXPECT_EQ(tela->QRY->rowCount(), exq::sales::kVendasDaLista);
+    EXPECT_EQ(listados().first(), 101005);
+    busca(exq::sales::LocalizaVendaPor::NomeComprador, QStringLiteral("frequente"));
+    EXPECT_EQ(tela->QRY->rowCount(), TQueryLista::LimiteMaximo);
+    EXPECT_EQ(tela->QRY->RecordCount(), 1005);
+    EXPECT_EQ(listados().first(), 101005);
+}
+
+TEST_P(CadVenda, ANewSaleIsCheckedNumberedAndNeverChanged)
+{
+    const int cliente = linhas().pessoa(QStringLiteral("Beatriz Lima"));
+    const int empresa = linhas().pessoa(QStringLiteral("Funerária Parceira"), false);
+    const int contrato = linhas().contrato(QStringLiteral("C-900"));
+    abre();
+    tela->tbtIncluiClick();
+    ASSERT_EQ(tela->Op, TOperacao::i);
+    AbaRegistroVenda* r = tela->Registro;
+    EXPECT_EQ(r->edtFilialVenda->text(), Local->nmFilial);
+    EXPECT_TRUE(r->PgcPessoa->isTabVisible(0));
+    EXPECT_TRUE(r->PgcPessoa->isTabVisible(1));
+
+    // Without a client.
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O Campo 'Nome do Cliente' é obrigatório!"));
+    EXPECT_EQ(tela->Op, TOperacao::i);
+    // A date that is not one.
+    tela->E.idPessoa = cliente;
+    r->EdtDtVenda->setTexto(QStringLiteral("31/02/2026"));
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("O Campo 'Data da Venda' é obrigatório!\nVerifique se a data é válida."));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM funVenda")), 0);
+
+    // A contract chosen, then the box unticked: the contract goes.
+    r->EdtDtVenda->setValor(QDate(2026, 5, 2));
+    r->chkUsoFuturo->setChecked(true);
+    r->chkUsoFuturoClick();
+    tela->E.idContrato = contrato;
+    r->edtCodContrato->setText(QStringLiteral("C-900"));
+    r->chkUsoFuturo->setChecked(false);
+    r->chkUsoFuturoClick();
+    EXPECT_EQ(tela->E.idContrato, 0);
+    EXPECT_TRUE(r->edtCodContrato->text().isEmpty());
+    // A future credit without contract is saved.
+    r->chkUsoFuturo->setChecked(true);
+    r->chkUsoFuturoClick();
+    r->EdtObsVenda->setText(QStringLiteral("Entregar às 8h"));
+    tela->tbtGravaClick();
+    ASSERT_EQ(tela->Op, TOperacao::b);
+    exq::db::Query q(db(), QStringLiteral("SELECT idVenda, cdVenda, dtVenda, flVendaUsoFuturo, idContrato, "
+                                          "dsObservacao, idUsuarioVende, idFilialVende FROM funVenda"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.date(QStringLiteral("dtVenda")), QDate(2026, 5, 2));
+    EXPECT_TRUE(q.flag(QStringLiteral("flVendaUsoFuturo")));
+    EXPECT_TRUE(q.isNull(QStringLiteral("idContrato")));
+    EXPECT_EQ(q.text(QStringLiteral("dsObservacao")), QStringLiteral("Entregar às 8h"));
+    EXPECT_EQ(q.integer(QStringLiteral("idUsuarioVende")), Local->idUsuario);
+    EXPECT_EQ(tela->ChaveID, q.integer(QStringLiteral("idVenda")));
+    EXPECT_EQ(r->EdtCodVenda->text(), q.text(QStringLiteral("cdVenda")));
+    EXPECT_EQ(tela->pgcDados->currentWidget(), tela->Componentes->Pagina());
+
+    // "Altera" only says no.
+    tela->tbtAlteraClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("NÃO É PERMITIDO ALTERAR UMA VENDA"));
+    EXPECT_EQ(tela->Op, TOperacao::b);
+
+    // A legal person's sale shows only its page.
+    const qint64 v = venda(empresa);
+    tela.reset();
+    abre();
+    posiciona(v);
+    r = tela->Registro;
+    EXPECT_FALSE(r->PgcPessoa->isTabVisible(0));
+    EXPECT_TRUE(r->PgcPessoa->isTabVisible(1));
+    EXPECT_EQ(r->EdtPessoaJuridica->text(), QStringLiteral("Funerária Parceira"));
+}
+
+TEST_P(CadVenda, HistoryNotesAndRequestsOfTheListedSale)
+{
+    const int cliente = linhas().pessoa(QStringLiteral("Caio Prado"));
+    const qint64 v = venda(cliente);
+    abre();
+    posiciona(v);
+    ASSERT_TRUE(tela->InsereHistoricoVenda(QStringLiteral("INCLUSÃO DE COMPONENTE: COROA")));
+    TfrmHistoricoVenda historico;
+    historico.idVenda = v;
+    historico.cdVenda = codigo(v);
+    historico.MontaHistorico();
+    ASSERT_EQ(historico.lsvHistorico->topLevelItemCount(), 1);
+    EXPECT_EQ(historico.lsvHistorico->topLevelItem(0)->text(1), QStringLiteral("INCLUSÃO DE COMPONENTE: COROA"));
+    EXPECT_EQ(historico.lblOs->text(), QStringLiteral("Histórico da Venda Nº ") + QString::number(codigo(v)));
+
+    // Notes: an empty one too; the ticked ones go.
+    AbaDetalhamentoVenda* d = tela->Detalhamento;
+    dialogs().inputs.enqueue(QStringLiteral("Primeira"));
+    d->btnObservacaoIncluirClick();
+    dialogs().inputs.enqueue(QString());
+    d->btnObservacaoIncluirClick();
+    dialogs().inputs.enqueue(std::nullopt);
+    d->btnObservacaoIncluirClick();
+    ASSERT_EQ(d->lsvObs->topLevelItemCount(), 2);
+    d->lsvObs->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dialogs().answers.enqueue(mrYes);
+    d->btnObsservacaoExcluirClick();
+    ASSERT_EQ(d->lsvObs->topLevelItemCount(), 1);
+    EXPECT_TRUE(d->lsvObs->topLevelItem(0)->text(1).isEmpty());
+
+    // Requests: a line stops one; without it the reason is asked and required.
+    SolicitacoesVenda* s = tela->Solicitacoes;
+    const Linha l = linhaVenda(v, componente(QStringLiteral("Urna"), 10000), 1, 10000);
+    s->MenuSolicitcaClick();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("A venda selecionada possui parcelas e/ou componentes lançados!"));
+    db().exec(QStringLiteral("DELETE FROM funComponenteVenda WHERE idComponenteVenda = :l"), {{":l", l.id}});
+    s->MenuAcompanhaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não existe uma solicitação pendente para a venda selecionada!"));
+    dialogs().inputs.enqueue(QStringLiteral("   "));
+    s->MenuSolicitcaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O motivo da solicitação é obrigatório!"));
+    dialogs().inputs.enqueue(QStringLiteral(" Venda duplicada "));
+    s->MenuSolicitcaClick();
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Solicitação Cadastrada com Sucesso!")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsMotivo FROM funSolicitacaoVenda")).toString(),
+              QStringLiteral("Venda duplicada"));
+    s->MenuSolicitcaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Já existe uma solicitação pendente para a esta venda!"));
+    s->MenuAcompanhaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Solicitação ainda pendente!"));
+
+    // An answered request lets a new one be made; the follow-up reads the latest.
+    db().exec(QStringLiteral("UPDATE funSolicitacaoVenda SET dtAtendida = :d, dsAtendimento = 'Não', idStatus = 2"),
+              {{":d", QDateTime(QDate(2026, 5, 3), QTime(9, 0))}});
+    dialogs().inputs.enqueue(QStringLiteral("De novo"));
+    s->MenuSolicitcaClick();
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Solicitação Cadastrada com Sucesso!")));
+    s->MenuAcompanhaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Solicitação ainda pendente!"));
+}
+
+EXQ_INSTANTIATE_DB_TEST(CadVenda);
+
+} // namespace
