@@ -8,6 +8,8 @@
 #include "supervision/screens/ufrmVerArquivosNaNuvem.h"
 
 #include "supervision/ArmazenamentoOS.h"
+// The screen base of the answers to the requests to delete an order or a sale.
+#include "supervision/screens/exclusao/ufrmExclusaoSolicitacao.h"
 
 namespace exq::supervision {
 

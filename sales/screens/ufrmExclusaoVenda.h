@@ -1,0 +1,32 @@
+#pragma once
+
+// "Exclusão de Venda de Componentes": the requests to delete a sale, answered by a supervisor;
+// granting one deletes the sale.
+#include "supervision/Public.h"
+
+class QLineEdit;
+
+class TfrmExclusaoVenda : public TfrmExclusaoSolicitacao {
+    Q_OBJECT
+public:
+    explicit TfrmExclusaoVenda(QWidget* parent = nullptr);
+
+    // The rows the list shows when not searching.
+    static constexpr int kLinhasDaLista = 100;
+
+    QLineEdit* edtCdVenda = nullptr;
+    QLineEdit* edtNmComprador = nullptr;
+    QLineEdit* EdtDtVenda = nullptr;
+    qint64 idVenda = 0;
+
+    void MontaQry(bool PreencherCampos) override;
+    void SetVisible() override;
+    void SetFields() override;
+    void BtnLocalizaClick() override;
+
+protected:
+    int AtendeSolicitacao(bool deferido, const QVariant& justificativa) override;
+    QString RespostaDeferida() const override;
+    QString MensagemIndeferida() const override;
+    QString MensagemDeferida() const override;
+};

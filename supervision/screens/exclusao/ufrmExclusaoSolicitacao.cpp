@@ -1,0 +1,154 @@
+#include "supervision/screens/exclusao/ufrmExclusaoSolicitacao.h"
+
+#include "core/Local.h"
+#include "core/widgets/BoundChoices.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmExclusaoSolicitacao::TfrmExclusaoSolicitacao(QWidget* parent) : TfrmCad_SP(parent)
+{
+    // Only the answer writes: the toolbar's record buttons are hidden and disabled.
+    for (QToolButton* b : {tbtInclui, tbtAltera, tbtCancela, tbtGrava, tbtExclui}) {
+        b->setEnabled(false);
+        for (QAction* acao : ToolBar1->actions())
+            if (ToolBar1->widgetForAction(acao) == b)
+                acao->setVisible(false);
+    }
+    tbtSeparador->setVisible(false);
+    chkTodas = new QCheckBox(QStringLiteral("Incluir as Já Atendidas"), PNL);
+    chkTodas->setObjectName(QStringLiteral("chkTodas"));
+    if (auto* barra = qobject_cast<QHBoxLayout*>(PNL->layout()))
+        barra->addWidget(chkTodas);
+
+    auto* layout = new QVBoxLayout(tbsDados);
+    CamposDoRegistro = new QGridLayout;
+    layout->addLayout(CamposDoRegistro);
+    layout->addWidget(new QLabel(QStringLiteral("Motivo Solicitação"), tbsDados));
+    edtMotivo = new QLineEdit(tbsDados);
+    edtMotivo->setObjectName(QStringLiteral("edtMotivo"));
+    layout->addWidget(edtMotivo);
+    rgDeferir = new exq::RadioGroup(QStringLiteral("Defererir / Indeferir"),
+                                    {{QStringLiteral("Deferir"), 0}, {QStringLiteral("Indeferir"), 1}}, tbsDados);
+    rgDeferir->setObjectName(QStringLiteral("rgDeferir"));
+    rgDeferir->setItemIndex(0);
+    layout->addWidget(rgDeferir);
+    lblMotivo = new QLabel(QStringLiteral("Motivo Indeferimento"), tbsDados);
+    lblMotivo->setObjectName(QStringLiteral("lblMotivo"));
+    edtIndeferir = new QPlainTextEdit(tbsDados);
+    edtIndeferir->setObjectName(QStringLiteral("edtIndeferir"));
+    layout->addWidget(lblMotivo);
+    layout->addWidget(edtIndeferir);
+    lblMotivo->hide();
+    edtIndeferir->hide();
+    auto* botoes = new QHBoxLayout;
+    btnGravar = new QPushButton(QStringLiteral("Gravar"), tbsDados);
+    btnGravar->setObjectName(QStringLiteral("btnGravar"));
+    btnVoltar = new QPushButton(QStringLiteral("Voltar"), tbsDados);
+    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
+    botoes->addStretch();
+    botoes->addWidget(btnGravar);
+    botoes->addWidget(btnVoltar);
+    layout->addLayout(botoes);
+    layout->addStretch(1);
+    CamposSomenteLeitura << edtMotivo;
+
+    connect(rgDeferir, &exq::RadioGroup::Alterado, this, [this] { rgDeferirClick(); });
+    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
+    connect(btnVoltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });
+}
+
+void TfrmExclusaoSolicitacao::rgDeferirClick()
+{
+    const bool indeferir = rgDeferir->ItemIndex() == 1;
+    lblMotivo->setVisible(indeferir);
+    edtIndeferir->setVisible(indeferir);
+    edtIndeferir->clear();
+}
+
+void TfrmExclusaoSolicitacao::MostraResposta(const QString& dsAtendimento)
+{
+    const QString resposta = dsAtendimento.trimmed();
+    const QSignalBlocker bloqueio(rgDeferir);
+    if (!resposta.isEmpty() && resposta != RespostaDeferida()) {
+        rgDeferir->setItemIndex(1);
+        lblMotivo->show();
+        edtIndeferir->show();
+        edtIndeferir->setPlainText(resposta);
+    } else {
+        rgDeferir->setItemIndex(0);
+        lblMotivo->hide();
+        edtIndeferir->hide();
+        edtIndeferir->clear();
+    }
+}
+
+bool TfrmExclusaoSolicitacao::Atendida() const
+{
+    return QRY->Active() && !QRY->IsEmpty() && QRY->FieldByName(QStringLiteral("idStatus")).toInt() == kStatusAtendida;
+}
+
+void TfrmExclusaoSolicitacao::tbsDadosShow()
+{
+    TfrmCad_SP::tbsDadosShow();
+    if (!QRY->Active() || QRY->IsEmpty()) {
+        tbsDados->setEnabled(false);
+        return;
+    }
+    tbsDados->setEnabled(true);
+    for (QWidget* campo : CamposSomenteLeitura)
+        campo->setEnabled(false);
+    const bool somenteLeitura = Atendida();
+    edtIndeferir->setEnabled(!somenteLeitura);
+    btnGravar->setEnabled(!somenteLeitura);
+    rgDeferir->setEnabled(!somenteLeitura);
+    Foco();
+}
+
+void TfrmExclusaoSolicitacao::Foco()
+{
+    rgDeferir->setFocus();
+}
+
+void TfrmExclusaoSolicitacao::btnGravarClick()
+{
+    if (!QRY->Active() || QRY->IsEmpty() || Atendida())
+        return;
+    const bool deferido = rgDeferir->ItemIndex() != 1;
+    const QString justificativa = edtIndeferir->toPlainText().trimmed();
+    if (!deferido && justificativa.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Informe o motivo do indeferimento!"), true);
+        edtIndeferir->setFocus();
+        return;
+    }
+    if (justificativa.size() > kTamanhoJustificativa) {
+        Local->MSG_OK(
+            QStringLiteral("O motivo do indeferimento deve ter no máximo %1 caracteres.").arg(kTamanhoJustificativa),
+            true);
+        edtIndeferir->setFocus();
+        return;
+    }
+    const int retorno = AtendeSolicitacao(deferido, deferido ? QVariant() : QVariant(justificativa));
+    if (retorno == -1) {
+        Local->MSG_OK(QStringLiteral("Tentativa de Excluir falhou!"), true);
+        return;
+    }
+    Local->MSG_OK(deferido ? MensagemDeferida() : MensagemIndeferida(), false);
+    // The list stays empty until the next search.
+    QRY->Close();
+    PGC->setCurrentWidget(tbsLista);
+}
+
+void TfrmExclusaoSolicitacao::btnVoltarClick()
+{
+    PGC->setCurrentWidget(tbsLista);
+}
