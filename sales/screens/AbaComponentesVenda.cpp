@@ -5,7 +5,7 @@
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
-#include "sales/ChavesVenda.h"
+#include "sales/GruposAuditoria.h"
 #include "sales/Public.h"
 #include "sales/screens/ControlesVenda.h"
 #include "sales/screens/ufrmConfiguraComissionamentoVenda.h"
@@ -177,7 +177,7 @@ void AbaComponentesVenda::btnIncluirComponenteClick()
         return;
     const int quantidade = escolhido->Quantidade > 0 ? escolhido->Quantidade : 1;
     bool gravou = false;
-    if (escolhido->idComponente == exq::sales::ComponenteValor()) {
+    if (escolhido->idComponente == exq::service_orders::ComponenteValor()) {
         // This component's value is the amount typed as its "Valor".
         gravou = InsereComponenteVenda(escolhido->idComponente, quantidade, escolhido->idUsuarioCadastro,
                                        escolhido->Desconto, exq::Money(), escolhido->vlComissao);
@@ -225,7 +225,7 @@ void AbaComponentesVenda::btnDescontoClick()
         return;
     }
     const TComponenteVenda linha = *selecionada;
-    if (linha.vlDesconto.cents() > 0 && !exq::sales::UsuarioAuditor()) {
+    if (linha.vlDesconto.cents() > 0 && !exq::sales::UsuarioDaAuditoria(DM->ADOConnection1, Local->idUsuario)) {
         Local->MSG_OK(QStringLiteral("Não é Permitido Dar um desconto num componente na qual já tem um Desconto!\n"
                                      "Somente a Auditoria pode Aplicar o Desconto!"),
                       false);
