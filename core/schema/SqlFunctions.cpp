@@ -37,6 +37,14 @@ const bool registered = [] {
                        "THEN CAST(current_setting('exq.agora') AS TIMESTAMP(3)) "
                        "ELSE CAST(clock_timestamp() AS TIMESTAMP(3)) END $$"),
     });
+    // The clock reads the same throughout one statement's scan, as now() does: a view that
+    // compares with it (the overdue invoices of a contract) is then merged into the query
+    // that reads it for one contract, instead of being computed for every contract first.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1830_core_server_clock_stable"),
+        QString(),
+        QStringLiteral("ALTER FUNCTION fnDataServidor() STABLE"),
+    });
     return true;
 }();
 
