@@ -2,6 +2,7 @@
 
 // What every database benchmark shares: timing, the report line, and running one measure on
 // SQLite and, when EXQ_TEST_PG names a server (scripts/bench.sh sets it), on PostgreSQL.
+#include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/uDM.h"
 #include "platform/db/Connection.h"
@@ -20,7 +21,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -282,6 +286,28 @@ void timeSearch(const char* engine, const char* what, db::Connection& c, Screen&
         printPlan(c, floorSql, floorParams);
 }
 
+// A benchmark expects no dialog: one would wait for an answer that never comes. It names the
+// dialog and ends the run instead.
+class NoDialogs final : public DialogService {
+public:
+    int message(const QString& caption, const QString& text, Icon) override { stop(caption, text); }
+    int question(const QString& caption, const QString& text) override { stop(caption, text); }
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString&, const QString&) override
+    {
+        stop(caption, prompt);
+    }
+    QString pickFolder(const QString& caption, const QString&) override { stop(caption, {}); }
+    QString pickOpenFile(const QString& caption, const QString&, const QString&) override { stop(caption, {}); }
+    QString pickSaveFile(const QString& caption, const QString&, const QString&) override { stop(caption, {}); }
+
+private:
+    [[noreturn]] static void stop(const QString& caption, const QString& text)
+    {
+        std::fprintf(stderr, "unexpected dialog: %s: %s\n", qPrintable(caption), qPrintable(text));
+        std::exit(1);
+    }
+};
+
 // Sets up the application, DM and the session, then runs `measure` once per engine.
 inline int runOnEngines(int argc, char** argv,
                         const std::function<void(const char*, const db::ConnectionSettings&)>& measure)
@@ -292,6 +318,7 @@ inline int runOnEngines(int argc, char** argv,
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    DialogService::install(std::make_unique<NoDialogs>());
     TDM dm;
     DM = &dm;
     Local = new TLocal();

@@ -82,11 +82,11 @@ void preenche(Connection& c, const bench::TamanhoOS& t)
     // One holder in 300 a company.
     c.exec(pg ? QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ) SELECT idPessoa, "
                                "lpad(CAST(idPessoa AS TEXT), 14, '0') FROM cntContrato WHERE idContrato > %1 "
-                               "AND idContrato % 300 = 0")
+                               "AND (idContrato - %1) % 300 = 0")
                     .arg(kPC)
               : QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ) SELECT idPessoa, "
                                "substr('00000000000000' || idPessoa, -14) FROM cntContrato WHERE idContrato > %1 "
-                               "AND idContrato % 300 = 0")
+                               "AND (idContrato - %1) % 300 = 0")
                     .arg(kPC));
     c.exec(QStringLiteral("UPDATE tbgPessoa SET flPessoaFisica = 0 WHERE idPessoa IN "
                           "(SELECT idPessoa FROM tbgPessoaJuridica WHERE idPessoa > %1)")
@@ -170,7 +170,8 @@ void buscasDeContrato(const char* engine, Connection& c)
     const QString cpf = QStringLiteral("%1").arg(kPP + 3 * 4321 - 2, 11, 10, QLatin1Char('0'));
     const QString cpfDependente = QStringLiteral("%1").arg(kPP + 3 * 4321 - 1, 11, 10, QLatin1Char('0'));
     const QString cnpj = QStringLiteral("%1").arg(kPP + 3 * 600 - 2, 14, 10, QLatin1Char('0'));
-    const QString social = QStringLiteral("SOCIAL %1").arg(kPP + 3 * 700);
+    // The holder of contract 34 (one person in 100 has a social name).
+    const QString social = QStringLiteral("SOCIAL %1").arg(kPP + 3 * 34 - 2);
     const QString nome = QStringLiteral("irene guimarães ass");
     struct Busca {
         const char* rotulo;
@@ -185,6 +186,11 @@ void buscasDeContrato(const char* engine, Connection& c)
                QStringLiteral(" >= %1_de AND ").arg(p) +
                (c.engine() == Engine::Postgres ? coluna + QStringLiteral(" COLLATE \"C\"") : coluna) +
                QStringLiteral(" < %1_ate AND %2 LIKE %1 ESCAPE '\\'").arg(p, coluna);
+    };
+    // The persons of the social name first, by the index on its folded text.
+    const auto social_ = [&](const QString& pessoa, const QString& p) {
+        return QStringLiteral("%1.idPessoa IN (SELECT S.idPessoa FROM tbgPessoaFisica S WHERE %2)")
+            .arg(pessoa, faixa(QStringLiteral("fnFold(S.dsNomeSocial)"), p));
     };
     const auto nomes = [&](const QString& texto, SqlParams& params) {
         const QString dobrado = fold(texto);
@@ -227,8 +233,8 @@ void buscasDeContrato(const char* engine, Connection& c)
                 TfrmLocalizaContrato::NomeSocial,
                 social,
                 dep,
-                faixa(QStringLiteral("fnFold(PF.dsNomeSocial)"), QStringLiteral(":nome")),
-                dep ? faixa(QStringLiteral("fnFold(PDF.dsNomeSocial)"), QStringLiteral(":nome_d")) : QString(),
+                social_(QStringLiteral("P"), QStringLiteral(":nome")),
+                dep ? social_(QStringLiteral("PD"), QStringLiteral(":nome_d")) : QString(),
                 {}};
         nomes(social, s.params);
         buscas << s;
@@ -241,9 +247,12 @@ void buscasDeContrato(const char* engine, Connection& c)
             b.params.add(QStringLiteral(":hoje_d"), Local->DataServidor().date());
         dialogo.cmbLocalizaPor->setCurrentIndex(b.tipo);
         (b.dependentes ? dialogo.RdbAssociadosEDependentes : dialogo.RdbSomenteAssociados)->setChecked(true);
+        // Every row, as the floor reads them (the grid fetches SQLite's rows as it scrolls).
         const auto nossa = [&] {
             dialogo.edtLocaliza->setText(b.texto);
             dialogo.Localiza();
+            while (dialogo.qry->canFetchMore())
+                dialogo.qry->fetchMore();
         };
         nossa();
         const QString piso = pisoDaBusca(b.titular, b.dependente);
@@ -268,14 +277,17 @@ void listaDeDispensas(const char* engine, Connection& c)
 {
     const QString pisoLista = QStringLiteral(
         "SELECT D.idDispensa, C.cdContrato, P.nmPessoa, M.nmMotivo, U.nmLogin, S.nmStatusDispensa, F.nmFilial, "
-        "CI.nmCidade FROM audDispensa D JOIN cntContrato C ON C.idContrato = D.idContrato "
+        "CI.nmCidade FROM (SELECT D.idDispensa, D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) AS dtLista "
+        "FROM audDispensa D %1 ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, "
+        "D.idDispensa DESC LIMIT %2) K "
+        "JOIN audDispensa D ON D.idDispensa = K.idDispensa JOIN cntContrato C ON C.idContrato = D.idContrato "
         "LEFT JOIN tbgPessoa P ON P.idPessoa = C.idPessoa LEFT JOIN audMotivo M ON M.idMotivo = D.idMotivo "
         "LEFT JOIN segUsuario U ON U.idPessoa = D.idUsuario "
         "LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa "
         "LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial "
         "LEFT JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside "
-        "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade %1 "
-        "ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, D.idDispensa DESC LIMIT %2");
+        "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade "
+        "ORDER BY K.idStatusDispensa, K.dtLista DESC, K.idDispensa DESC");
     {
         TfrmCadDispensa tela;
         tela.show();
@@ -296,7 +308,7 @@ void listaDeDispensas(const char* engine, Connection& c)
             .arg(QStringLiteral("WHERE D.idMotivo IN (SELECT M2.idMotivo FROM audMotivo M2 WHERE fnFold(M2.nmMotivo) "
                                 "LIKE :busca ESCAPE '\\')"))
             .arg(TQueryLista::LimiteMaximo);
-    const SqlParams params{{":busca", QStringLiteral("%N 17%")}};
+    const SqlParams params{{":busca", likeContains(fold(QStringLiteral("nº 17")))}};
     bench::sameRows(engine, "search Motivo contains", bench::listedKeys(*tela.QRY, QStringLiteral("idDispensa")),
                     bench::floorKeys(c, piso, params));
     bench::timeSearch(engine, "search Motivo contains", c, tela, QStringLiteral("nº 17"), piso, params,
