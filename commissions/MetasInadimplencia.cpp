@@ -80,7 +80,8 @@ void alteraFaixas(Connection& conexao, const Metas& m, int chave, const ValoresP
 }
 
 // Every regional (or branch) with debt in the month gets `percentual` of its own debt in each
-// band: a new goal row, or its row of the month updated.
+// band: a new goal row, or its row of the month updated. The debts are summed first, then each
+// sum finds its goal row.
 void gravaMetasDe(Connection& conexao, const Metas& m, int idCompetencia, qint64 percentual)
 {
     struct Linha {
@@ -90,11 +91,12 @@ void gravaMetasDe(Connection& conexao, const Metas& m, int idCompetencia, qint64
     std::vector<Linha> linhas;
     {
         exq::db::Query q(conexao,
-                         QStringLiteral("SELECT A.%1 AS dono, M.%2 AS meta, %3 FROM funComissaoAdimplencia A "
-                                        "LEFT JOIN %4 M ON M.idCompetencia = A.idCompetencia AND M.%1 = A.%1 "
-                                        "WHERE A.idCompetencia = :c GROUP BY A.%1, M.%2 ORDER BY A.%1")
+                         QStringLiteral("SELECT G.dono, M.%2 AS meta, G.f0, G.f1, G.f2, G.f3, G.f4, G.f5 FROM "
+                                        "(SELECT A.%1 AS dono, %3 FROM funComissaoAdimplencia A "
+                                        "WHERE A.idCompetencia = :c GROUP BY A.%1) G "
+                                        "LEFT JOIN %4 M ON M.idCompetencia = :c2 AND M.%1 = G.dono ORDER BY G.dono")
                              .arg(m.dono, m.chave, somasPorFaixa(), m.tabela),
-                         {{QStringLiteral(":c"), idCompetencia}});
+                         {{QStringLiteral(":c"), idCompetencia}, {QStringLiteral(":c2"), idCompetencia}});
         while (q.next())
             linhas.push_back({q.integer(QStringLiteral("dono")), q.integer(QStringLiteral("meta")), leSomas(q)});
     }
