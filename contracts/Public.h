@@ -4,7 +4,8 @@
 // (orders and sales write invoices), the generation of a contract's monthly plan invoices, the
 // boleto limits of service orders and the payment-plan dialogs an order opens (with the plan's
 // rows they return), the registration of the columns that name a plan service, the waivers'
-// statuses, the contract search and the viewer of a stored file.
+// statuses, the contract search, the viewer of a stored file, the payments of a settlement with
+// their documents and the collection-history notes.
 
 #include "contracts/CamposDaFatura.h"
 #include "contracts/ColunasDeServico.h"
@@ -12,6 +13,7 @@
 #include "contracts/EscolhaDoPlano.h"
 #include "contracts/GeracaoDeFaturas.h"
 #include "contracts/LimitesDeBoleto.h"
+#include "contracts/Pagamentos.h"
 #include "contracts/Referencia.h"
 #include "contracts/screens/ufrmArquivoLancamento.h"
 #include "contracts/screens/ufrmDialogosDispensa.h"

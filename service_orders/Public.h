@@ -187,6 +187,18 @@ struct OSLocalizada {
 // Opens the dialog in the order mode, or in the sale mode when `venda`; the user may switch.
 std::optional<OSLocalizada> LocalizaOS(bool venda = false, QWidget* parent = nullptr);
 
+// The reversal of the last paid instalment of an order or sale (cntEstorno: idEstorno, dtEstorno,
+// dsComentario, idAutorizado, idFatura, nmLoginConectado and the settlement it undid:
+// dtPagoEstornado, vlPagoEstornado, vlDescontoEstornado, idPessoaBaixaEstornada,
+// idFilialBaixaEstornada). SPNcntEstorno (@dtEstorno, @dsComentario, @idAutorizado, @idFatura,
+// @nmLoginConectado; out @idEstorno) refuses with -1 an invoice that is not there, removed or
+// open, of no order or sale, with a later instalment of its order or sale paid, or a reason
+// shorter than kMinimoMotivoEstorno characters; otherwise it records the reversal and opens the
+// invoice again through SPUcntFatura, its lines unpaid, in one transaction.
+inline constexpr const char* kCntEstorno = "cntEstorno";
+inline constexpr const char* kSPNcntEstorno = "SPNcntEstorno";
+inline constexpr int kMinimoMotivoEstorno = 20;
+
 // idStatusOS of funOS.
 inline constexpr int kOSAberta = 1;
 inline constexpr int kOSExecutada = 2;
