@@ -1,0 +1,79 @@
+#pragma once
+
+// "Baixa Retroativa": settles open instalments of a service order or of a sale, oldest first, on
+// a day and in the name of a user chosen here; with "Registrar Documentos" it first records how
+// they were paid ("Documentos da Baixa").
+#include "core/ufrmSimples.h"
+#include "platform/db/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class TIntegerEdt;
+
+namespace exq {
+class MaskedEdit;
+}
+
+class TfrmBaixaRetroativa : public TfrmSimples {
+    Q_OBJECT
+public:
+    explicit TfrmBaixaRetroativa(QWidget* parent = nullptr);
+
+    static constexpr qint64 kDireito = 102031040;
+
+    // Set by the document step: the settlement may go on.
+    bool podebaixar = false;
+
+    QComboBox* cmbTipo = nullptr;
+    QLabel* lblOsVenda = nullptr;
+    TIntegerEdt* EdtCdOs = nullptr;
+    QLabel* lblCliente = nullptr;
+    QLabel* LblAssociado = nullptr;
+    QTreeWidget* LsvFaturas = nullptr;
+    QComboBox* CmbUsuario = nullptr;
+    exq::MaskedEdit* EdtDtBaixa = nullptr;
+    QCheckBox* chkDocumentos = nullptr;
+    QPushButton* btnBaixar = nullptr;
+
+    void cmbTipoChange();
+    // Enter in the code: the open instalments of the order or sale.
+    void EdtCdOsEnter();
+    void btnBaixarClick();
+    bool FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    void FormShow() override;
+
+private:
+    // An open instalment of the list, as read.
+    struct Fatura {
+        int idFatura = 0;
+        QVariant idContrato, idAcordo, idTipoFatura;
+        QString cdReferencia;
+        QDate dtVencimento;
+        exq::Money vlFatura;
+    };
+    // A user the settlement may be made in the name of.
+    struct Usuario {
+        int idPessoa = 0;
+        int idFilial = 0;
+    };
+
+    void MontaUsuarios();
+    void MontaFaturas();
+    void RegistraDocumentos();
+    void BaixaFaturaRetroativa(const Fatura& fatura, const QDate& dia);
+    void BaixaServicosFatura(const Fatura& fatura);
+    bool Venda() const;
+
+    QList<Fatura> faturas_;
+    QList<Usuario> usuarios_;
+};

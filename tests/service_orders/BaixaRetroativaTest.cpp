@@ -1,0 +1,450 @@
+// "Baixa Retroativa" and its "Documentos da Baixa" on both engines, from the first set-up:
+// the gap rule, the day and the user of the settlement, the documents of the payment, and a run
+// that fails halfway.
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+#include "core/services/MaskedEdit.h"
+#include "core/uClasses.h"
+#include "core/widgets/MoneyEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
+#include "service_orders/screens/ufrmBaixaRetroativa.h"
+#include "service_orders/screens/ufrmDocumentosDaBaixa.h"
+#include "tests/registries/AoAbrir.h"
+#include "tests/service_orders/OSFixture.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using exq::Money;
+using exq::test::dialogs;
+
+namespace {
+
+class BaixaRetroativa : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::resetDialogs();
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        // The settlement is made on 05/03/2025 at 15:42 by the server's clock.
+        db().pinClock(QDateTime(QDate(2025, 3, 5), QTime(15, 42)));
+        exq::test::OSRows r(db());
+        filialAna_ = r.filial(QStringLiteral("Filial Centro"));
+        ana_ = r.pessoa(QStringLiteral("Ana D'Ávila"));
+        db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) VALUES (:p, 'ana', :f)"),
+                  {{":p", ana_}, {":f", filialAna_}});
+        solicitante_ = r.pessoa(QStringLiteral("João Solicitante"));
+        idOS_ =
+            r.ordem({.cdOS = 501, .dtOS = QDateTime(QDate(2025, 1, 1), QTime(8, 0)), .idSolicitante = solicitante_});
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        SessionTest::TearDown();
+    }
+
+    int fatura(const QString& ref, const QDate& vencimento, qint64 centavos)
+    {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, vlFatura, idTipoFatura) "
+                                   "VALUES (:r, :v, :vl, 4) RETURNING idFatura"),
+                    {{":r", ref}, {":v", vencimento}, {":vl", QVariant::fromValue(Money::fromCents(centavos))}})
+            .toInt();
+    }
+    // Instalments of the order, a month apart from 10/01/2025.
+    QList<int> parcelas(const QList<qint64>& valores)
+    {
+        QList<int> ids;
+        for (int i = 0; i < valores.size(); ++i) {
+            ids << fatura(QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')), QDate(2025, 1 + i, 10), valores[i]);
+            db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) VALUES (:f, :o, 1)"),
+                      {{":f", ids.last()}, {":o", idOS_}});
+        }
+        return ids;
+    }
+
+    void abre()
+    {
+        frm = std::make_unique<TfrmBaixaRetroativa>();
+        frm->show();
+    }
+    void lista(int codigo, bool venda = false)
+    {
+        frm->cmbTipo->setCurrentIndex(venda ? 1 : 0);
+        frm->EdtCdOs->setValor(codigo);
+        frm->EdtCdOs->setFocus();
+        QTest::keyClick(frm->EdtCdOs, Qt::Key_Return);
+    }
+    QStringList linhas() const
+    {
+        QStringList r;
+        for (int i = 0; i < frm->LsvFaturas->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = frm->LsvFaturas->topLevelItem(i);
+            r << item->text(0) + QLatin1Char(' ') + item->text(1) + QLatin1Char(' ') + item->text(2);
+        }
+        return r;
+    }
+    void marca(std::initializer_list<int> linhas)
+    {
+        for (int i : linhas)
+            frm->LsvFaturas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    }
+    void usuario(const QString& login)
+    {
+        const int i = frm->CmbUsuario->findText(login, Qt::MatchContains);
+        ASSERT_GE(i, 0);
+        frm->CmbUsuario->setCurrentIndex(i);
+    }
+    QStringList pagas()
+    {
+        QStringList r;
+        exq::db::Query q(db(), QStringLiteral("SELECT cdReferencia FROM cntFatura WHERE dtPago IS NOT NULL "
+                                              "ORDER BY cdReferencia"));
+        while (q.next())
+            r << q.text(QStringLiteral("cdReferencia"));
+        return r;
+    }
+    qlonglong contagem(const QString& sql) { return db().scalar(sql).toLongLong(); }
+
+    std::unique_ptr<TfrmBaixaRetroativa> frm;
+    int filialAna_ = 0, ana_ = 0, solicitante_ = 0, idOS_ = 0;
+};
+
+TEST_P(BaixaRetroativa, ListsOpenInstalmentsOldestFirstWithTheAgreementsAndStartsOnTodayAndTheLoggedUser)
+{
+    const QList<int> ids = parcelas({10000, 5000, 2500});
+    db().exec(
+        QStringLiteral("UPDATE cntFatura SET dtPago = '2025-01-09 10:00:00.000', vlPago = 10000 WHERE idFatura = :f"),
+        {{":f", ids[0]}});
+    // An agreement's instalment of the order is listed with the others; a removed one is not.
+    const int acordo = fatura(QStringLiteral("A01"), QDate(2025, 2, 20), 700);
+    db().exec(QStringLiteral("UPDATE cntFatura SET idAcordo = 3 WHERE idFatura = :f"), {{":f", acordo}});
+    db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) VALUES (:f, :o)"),
+              {{":f", acordo}, {":o", idOS_}});
+    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f"), {{":f", ids[2]}});
+    abre();
+    EXPECT_EQ(frm->EdtDtBaixa->text(), QStringLiteral("05/03/2025"));
+    EXPECT_TRUE(frm->CmbUsuario->currentText().contains(Local->nmLogin))
+        << frm->CmbUsuario->currentText().toStdString();
+    EXPECT_GE(frm->CmbUsuario->findText(QStringLiteral("Ana D'Ávila - ana - Filial Centro")), 0);
+    EXPECT_FALSE(frm->btnBaixar->isEnabled());
+    lista(501);
+    EXPECT_EQ(linhas(),
+              (QStringList{QStringLiteral("002 R$ 50,00 10/02/2025"), QStringLiteral("A01 R$ 7,00 20/02/2025")}));
+    EXPECT_EQ(frm->LblAssociado->text(), QStringLiteral("João Solicitante"));
+    EXPECT_TRUE(frm->btnBaixar->isEnabled());
+    lista(999);
+    EXPECT_TRUE(linhas().isEmpty());
+    EXPECT_TRUE(frm->LblAssociado->text().isEmpty());
+    EXPECT_FALSE(frm->btnBaixar->isEnabled());
+    frm->cmbTipo->setCurrentIndex(1);
+    EXPECT_EQ(frm->lblOsVenda->text(), QStringLiteral("Código da Venda:"));
+    EXPECT_EQ(frm->lblCliente->text(), QStringLiteral("Solicitante da Venda:"));
+}
+
+TEST_P(BaixaRetroativa, ALaterInstalmentAloneIsRefusedAndTheOldestAreSettledOnTheChosenDayByTheChosenUser)
+{
+    const QList<int> ids = parcelas({10000, 5000, 2500});
+    const int servico = db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico, flAtivo, vlServico) VALUES "
+                                                   "('Plano', 1, 4200) RETURNING idServico"))
+                            .toInt();
+    db().exec(QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico) VALUES (:f, :s, 3000)"),
+              {{":f", ids[1]}, {":s", servico}});
+    abre();
+    lista(501);
+    marca({1});
+    frm->btnBaixar->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não é possível baixar faturas deixando anteriores abertas"));
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Information);
+    EXPECT_TRUE(pagas().isEmpty());
+
+    marca({0});
+    usuario(QStringLiteral(" - ana - "));
+    frm->EdtDtBaixa->setTexto(QStringLiteral("10/01/2025"));
+    frm->btnBaixar->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Faturas Baixadas."));
+    EXPECT_EQ(pagas(), (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("003 R$ 25,00 10/03/2025")});
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM cntFatura WHERE idFatura = :f"), {{":f", ids[1]}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtPago")), QDateTime(QDate(2025, 1, 10), QTime(15, 42)));
+    EXPECT_EQ(q.money(QStringLiteral("vlPago")), Money::fromCents(5000));
+    EXPECT_EQ(q.money(QStringLiteral("vlDesconto")), Money());
+    EXPECT_EQ(q.integer(QStringLiteral("idPessoaBaixa")), ana_);
+    EXPECT_EQ(q.integer(QStringLiteral("idFilialBaixa")), filialAna_);
+    // The logged login authors the change.
+    EXPECT_EQ(q.text(QStringLiteral("nmLoginAlteracao")), Local->nmLogin);
+    // The line takes the plan service's current value.
+    exq::db::Query l(db(), QStringLiteral("SELECT vlServico, vlPago FROM cntServicoFatura WHERE idFatura = :f"),
+                     {{":f", ids[1]}});
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.money(QStringLiteral("vlServico")), Money::fromCents(4200));
+    EXPECT_EQ(l.money(QStringLiteral("vlPago")), Money::fromCents(4200));
+
+    frm->EdtDtBaixa->setTexto(QStringLiteral("31/02/2025"));
+    marca({0});
+    frm->btnBaixar->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("A Data digitada é inválida"));
+    EXPECT_EQ(pagas().size(), 2);
+}
+
+TEST_P(BaixaRetroativa, SaleMode)
+{
+    const qlonglong venda =
+        db().scalar(QStringLiteral("INSERT INTO funVenda (cdVenda, idPessoa) VALUES ('733', :p) RETURNING idVenda"),
+                    {{":p", solicitante_}})
+            .toLongLong();
+    const int f1 = fatura(QStringLiteral("001"), QDate(2025, 1, 10), 1000);
+    const int f2 = fatura(QStringLiteral("002"), QDate(2025, 2, 10), 1000);
+    for (int f : {f1, f2})
+        db().exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura) VALUES (:v, :f)"),
+                  {{":v", venda}, {":f", f}});
+    parcelas({9900}); // the order 501 has its own, which the sale 733 does not list
+    abre();
+    lista(733, true);
+    EXPECT_EQ(linhas(),
+              (QStringList{QStringLiteral("001 R$ 10,00 10/01/2025"), QStringLiteral("002 R$ 10,00 10/02/2025")}));
+    EXPECT_EQ(frm->LblAssociado->text(), QStringLiteral("João Solicitante"));
+    marca({0, 1});
+    frm->btnBaixar->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Faturas Baixadas."));
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE dtPago IS NOT NULL")), 2);
+    EXPECT_TRUE(linhas().isEmpty());
+}
+
+// The documents dialog, opened by "Baixar" with "Registrar Documentos" ticked, handed to `usa`.
+class BaixaComDocumentos : public BaixaRetroativa {
+protected:
+    void baixa(const std::function<void(TfrmDocumentosDaBaixa*)>& usa)
+    {
+        frm->chkDocumentos->setChecked(true);
+        AoAbrir<TfrmDocumentosDaBaixa> aoAbrir(usa);
+        frm->btnBaixar->click();
+        EXPECT_TRUE(aoAbrir.abriu);
+    }
+    static void tipo(TfrmDocumentosDaBaixa* d, const QString& nome)
+    {
+        const int i = d->CmbFormaPagamento->findText(nome);
+        ASSERT_GE(i, 0) << nome.toStdString();
+        d->CmbFormaPagamento->setCurrentIndex(i);
+    }
+    static void valor(TfrmDocumentosDaBaixa* d, qint64 centavos) { d->EdtValor->setValor(Money::fromCents(centavos)); }
+};
+
+TEST_P(BaixaComDocumentos, ACardCoversPartAndTheRestIsCash)
+{
+    parcelas({10000, 5000, 2500});
+    abre();
+    lista(501);
+    marca({0, 1});
+    QString total, restante, restanteAntes;
+    baixa([&](TfrmDocumentosDaBaixa* d) {
+        total = d->LblValorTotal->text();
+        EXPECT_FALSE(d->btnOK->isEnabled());
+        // The first kind, a card, is chosen: its panel shows; a cheque needs neither.
+        EXPECT_TRUE(d->pnlCartao->isVisibleTo(d));
+        tipo(d, QStringLiteral("CHEQUE"));
+        EXPECT_FALSE(d->pnlCartao->isVisibleTo(d));
+        EXPECT_FALSE(d->pnlDadosDepositante->isVisibleTo(d));
+        tipo(d, QStringLiteral("CARTÃO DE CRÉDITO"));
+        EXPECT_TRUE(d->pnlCartao->isVisibleTo(d));
+        EXPECT_FALSE(d->pnlDadosDepositante->isVisibleTo(d));
+        valor(d, 12000);
+        // The card's code and digits, in this order.
+        d->btnAdicionar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe o Código de Autenticação."));
+        d->edtAutenticacao->setText(QStringLiteral("12345"));
+        d->btnAdicionar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe o Código de Autenticação deve contér 6 digitos."));
+        d->edtAutenticacao->setText(QStringLiteral("A1B2C3"));
+        d->edtCartao->setText(QStringLiteral("12a4"));
+        d->btnAdicionar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe os 4 últimos número do cartão."));
+        d->edtCartao->setText(QStringLiteral("4321"));
+        d->EdtObservacoes->setText(QStringLiteral("Autorização 998877"));
+        d->btnAdicionar->click();
+        EXPECT_EQ(d->LSV->topLevelItemCount(), 1);
+        restante = d->LblValorRestante->text();
+        EXPECT_TRUE(d->btnOK->isEnabled());
+        d->btnOK->click();
+    });
+    EXPECT_EQ(total, QStringLiteral("150,00"));
+    EXPECT_EQ(restante, QStringLiteral("30,00"));
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Faturas Baixadas."));
+    exq::db::Query p(db(), QStringLiteral("SELECT * FROM tbgPagamento"));
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.money(QStringLiteral("vlPagamento")), Money::fromCents(15000));
+    EXPECT_EQ(p.dateTime(QStringLiteral("dtPagamento")), QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(p.integer(QStringLiteral("idUsuario")), Local->idUsuario);
+    EXPECT_FALSE(p.next());
+    exq::db::Query d(db(), QStringLiteral("SELECT * FROM tbgPagamentoDoc"));
+    ASSERT_TRUE(d.next());
+    EXPECT_EQ(d.money(QStringLiteral("vlPagamento")), Money::fromCents(12000));
+    EXPECT_EQ(d.text(QStringLiteral("cdAUT")), QStringLiteral("A1B2C3"));
+    EXPECT_EQ(d.text(QStringLiteral("cd4DigitosCartao")), QStringLiteral("4321"));
+    EXPECT_EQ(d.text(QStringLiteral("dsObservacoes")), QStringLiteral("Autorização 998877"));
+    EXPECT_TRUE(d.isNull(QStringLiteral("idBancoDeposito")));
+    EXPECT_TRUE(d.isNull(QStringLiteral("dtDeposito")));
+    EXPECT_FALSE(d.next());
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgFaturaPagamento")), 2);
+    EXPECT_EQ(pagas(), (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
+}
+
+TEST_P(BaixaComDocumentos, TheRemainderBoundsTheValuesAndADepositNeedsItsBankDateAndDepositor)
+{
+    parcelas({10000, 5000});
+    db().exec(QStringLiteral("INSERT INTO funBanco (nmBanco, cdCodigo) VALUES ('Banco Um', '001')"));
+    db().exec(
+        QStringLiteral("INSERT INTO funBanco (nmBanco, cdCodigo, flExibeNaTelaDeBaixa) VALUES ('Oculto', '999', 0)"));
+    const int banco = db().scalar(QStringLiteral("SELECT idBanco FROM funBanco WHERE nmBanco = 'Banco Um'")).toInt();
+    abre();
+    lista(501);
+    marca({0, 1});
+    QStringList bancos;
+    QString restanteDepoisDeRemover;
+    baixa([&](TfrmDocumentosDaBaixa* d) {
+        for (int i = 0; i < d->CmbBancoDeposito->count(); ++i)
+            bancos << d->CmbBancoDeposito->itemText(i);
+        tipo(d, QStringLiteral("CHEQUE"));
+        valor(d, 12000);
+        d->btnAdicionar->click();
+        EXPECT_EQ(d->LblValorRestante->text(), QStringLiteral("30,00"));
+        // 30,01 against 30,00 is refused; 0 is accepted.
+        tipo(d, QStringLiteral("PIX"));
+        EXPECT_TRUE(d->pnlDadosDepositante->isVisibleTo(d));
+        valor(d, 3001);
+        d->btnAdicionar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe o Banco do Déposito."));
+        d->CmbBancoDeposito->setChave(banco);
+        d->btnAdicionar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("A data do Déposito é Obrigatória."));
+        d->edtDtDeposito->setText(QStringLiteral("04/03/2025"));
+        d->edtNmDepositante->setText(QStringLiteral("   "));
+        d->btnAdicionar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O nome do depositante é obrigatório ."));
+        d->edtNmDepositante->setText(QStringLiteral(" Maria Pagadora "));
+        d->btnAdicionar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O valor digitado não pode ser maior que o restante."));
+        EXPECT_EQ(d->LSV->topLevelItemCount(), 1);
+        valor(d, 3000);
+        d->btnAdicionar->click();
+        EXPECT_EQ(d->LSV->topLevelItemCount(), 2);
+        EXPECT_EQ(d->LblValorRestante->text(), QStringLiteral("0,00"));
+        // Removing needs a row; the cheque goes and its value is back in the remainder.
+        d->LSV->clearSelection();
+        d->LSV->setCurrentItem(nullptr);
+        d->btnRemover->click();
+        EXPECT_EQ(dialogs().lastMessage(),
+                  QStringLiteral("Você deve selecionar uma linha antes de clicar em 'Remover'"));
+        d->LSV->setCurrentItem(d->LSV->topLevelItem(0));
+        d->btnRemover->click();
+        restanteDepoisDeRemover = d->LblValorRestante->text();
+        EXPECT_TRUE(d->btnOK->isEnabled());
+        d->btnOK->click();
+    });
+    EXPECT_EQ(bancos, (QStringList{QStringLiteral("-- Selecione"), QStringLiteral("Banco Um")}));
+    EXPECT_EQ(restanteDepoisDeRemover, QStringLiteral("120,00"));
+    exq::db::Query d(db(), QStringLiteral("SELECT * FROM tbgPagamentoDoc"));
+    ASSERT_TRUE(d.next());
+    EXPECT_EQ(d.money(QStringLiteral("vlPagamento")), Money::fromCents(3000));
+    EXPECT_EQ(d.integer(QStringLiteral("idBancoDeposito")), banco);
+    EXPECT_EQ(d.date(QStringLiteral("dtDeposito")), QDate(2025, 3, 4));
+    EXPECT_EQ(d.text(QStringLiteral("nmDepositante")), QStringLiteral("Maria Pagadora"));
+    EXPECT_FALSE(d.next());
+    EXPECT_EQ(pagas().size(), 2);
+}
+
+TEST_P(BaixaComDocumentos, ACancelledDialogWritesNothing)
+{
+    parcelas({10000, 5000});
+    abre();
+    lista(501);
+    marca({0});
+    baixa([](TfrmDocumentosDaBaixa* d) {
+        tipo(d, QStringLiteral("CHEQUE"));
+        valor(d, 100);
+        d->btnAdicionar->click();
+        QTest::keyClick(d->LSV, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("A opção 'Registrar Documentos' está marcada, mas não foi "
+                                                      "registrado nenhum documento.\nNENHUMA FATURA FOI BAIXADA!"));
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgPagamento")), 0);
+    EXPECT_TRUE(pagas().isEmpty());
+}
+
+// The second of three invoices fails, by an error or by a refusal of its procedure: the first
+// stays settled, the others open, the user reads which, and the documents stay recorded.
+TEST_P(BaixaComDocumentos, AFailureHalfwayKeepsWhatWasSettledAndTheDocuments)
+{
+    for (const bool recusa : {false, true}) {
+        SCOPED_TRACE(recusa ? "refused" : "error");
+        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        const QList<int> ids = parcelas({1000, 2000, 3000});
+        abre();
+        lista(501);
+        marca({0, 1, 2});
+        if (recusa) {
+            // The invoice's update touches no row, as when another process holds it back.
+            if (engine() == exq::db::Engine::Sqlite)
+                db().exec(QStringLiteral("CREATE TRIGGER trSegura BEFORE UPDATE ON cntFatura WHEN OLD.idFatura = %1 "
+                                         "BEGIN SELECT RAISE(IGNORE); END")
+                              .arg(ids[1]));
+            else
+                db().execScript(
+                    QStringLiteral("CREATE FUNCTION fnSegura() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                   "BEGIN IF OLD.idFatura = %1 THEN RETURN NULL; END IF; RETURN NEW; END $$;"
+                                   "CREATE TRIGGER trSegura BEFORE UPDATE ON cntFatura FOR EACH ROW "
+                                   "EXECUTE FUNCTION fnSegura()")
+                        .arg(ids[1]));
+        } else {
+            // Removed at another station after the list was read.
+            db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f"), {{":f", ids[1]}});
+        }
+        baixa([](TfrmDocumentosDaBaixa* d) {
+            tipo(d, QStringLiteral("CHEQUE"));
+            valor(d, 6000);
+            d->btnAdicionar->click();
+            d->btnOK->click();
+        });
+        const QString mensagem = dialogs().lastMessage();
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("Faturas baixadas: 001\nFaturas que continuam abertas: 002, 003")))
+            << mensagem.toStdString();
+        EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+        EXPECT_EQ(pagas(), QStringList{QStringLiteral("001")});
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgPagamentoDoc")), recusa ? 2 : 1);
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgFaturaPagamento WHERE idFatura IN (%1, %2, %3)")
+                               .arg(ids[0])
+                               .arg(ids[1])
+                               .arg(ids[2])),
+                  3);
+        // The list is read again: what is still open.
+        EXPECT_EQ(linhas().size(), recusa ? 2 : 1);
+        if (recusa) {
+            if (engine() == exq::db::Engine::Sqlite)
+                db().exec(QStringLiteral("DROP TRIGGER trSegura"));
+            else
+                db().execScript(QStringLiteral("DROP TRIGGER trSegura ON cntFatura; DROP FUNCTION fnSegura()"));
+        }
+        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL"));
+        frm.reset();
+    }
+}
+
+EXQ_INSTANTIATE_DB_TEST(BaixaRetroativa);
+EXQ_INSTANTIATE_DB_TEST(BaixaComDocumentos);
+
+} // namespace
