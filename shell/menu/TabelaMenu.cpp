@@ -69,7 +69,7 @@ constexpr ItemDoMenu kTabela[] = {
     {Tipo::Item, "Atendimento1", "", "Baixar Parcelas da Venda", 113052114, "TfrmBaixaParcelasVenda", Abertura::Mdi, true, "sales", ""},
     {Tipo::Item, "Atendimento1", "", "Baixa Retroativa", 102031040, "TfrmBaixaRetroativa", Abertura::Mdi, false, "service_orders", ""},
     {Tipo::Separador, "Atendimento1", "", "", 0, "", Abertura::Nenhuma, false, "", ""},
-    {Tipo::Item, "Atendimento1", "", "Estornar Parcelas", 102031030, "TfrmEstornoParcelamento", Abertura::Mdi, false, "contracts", ""},
+    {Tipo::Item, "Atendimento1", "", "Estornar Parcelas", 102031030, "TfrmEstornoParcelamento", Abertura::Mdi, false, "service_orders", ""},
     {Tipo::Item, "Atendimento1", "", "Solicitações de Exclusão de OS", 113052080, "TfrmExclusaoOS", Abertura::Mdi, false, "supervision", ""},
     {Tipo::Item, "Atendimento1", "", "Solicitações de Exclusão de Venda", 113052093, "TfrmExclusaoVenda", Abertura::Mdi, false, "sales", ""},
     {Tipo::Separador, "Atendimento1", "", "", 0, "", Abertura::Nenhuma, false, "", ""},
