@@ -5,7 +5,7 @@
 // boleto limits of service orders and the payment-plan dialogs an order opens (with the plan's
 // rows they return), the registration of the columns that name a plan service, the waivers'
 // statuses, the contract search, the viewer of a stored file, the payments of a settlement with
-// their documents and the collection-history notes.
+// their documents, the receipt of paid instalments and the collection-history notes.
 
 #include "contracts/CamposDaFatura.h"
 #include "contracts/ColunasDeServico.h"
@@ -16,5 +16,7 @@
 #include "contracts/Pagamentos.h"
 #include "contracts/Referencia.h"
 #include "contracts/screens/ufrmArquivoLancamento.h"
+#include "contracts/screens/ufrmBaixaParcelas.h"
 #include "contracts/screens/ufrmDialogosDispensa.h"
+#include "contracts/screens/ufrmEditaHistoricoCobranca.h"
 #include "contracts/screens/ufrmLocalizaContrato.h"
