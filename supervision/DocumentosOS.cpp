@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace exq::supervision {
@@ -93,11 +92,11 @@ ExibidorDeArquivo& exibidor()
     return atual;
 }
 
-// The address of a stored file: every character that is not plain in an address is encoded,
-// so a name holding "/" or ".." names one file of the folder and nothing beside it.
+// The address of a stored file: a name holding "/" or ".." names one file of the folder and
+// nothing beside it.
 QString EnderecoDoDocumento(const QString& nmArquivo)
 {
-    return UrlServidorWeb(*Local, kPastaDocumentos + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(nmArquivo)));
+    return exq::pastaweb::EnderecoDoArquivo(*Local, kPastaDocumentos, nmArquivo);
 }
 
 QString ErroDeDownload(const exq::net::HttpResponse& resposta)

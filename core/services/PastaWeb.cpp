@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 
 #include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
 
 namespace exq::pastaweb {
 
@@ -129,11 +131,13 @@ Resultado LeArquivo(const TGeral& sessao, const QString& endereco, QByteArray& c
 
 QString EnderecoDoArquivo(const TGeral& sessao, const QString& pasta, const QString& nomeArmazenado)
 {
-    QString caminho = pasta;
-    if (!caminho.endsWith(u'/'))
-        caminho += u'/';
-    caminho += nomeArmazenado;
-    return UrlServidorWeb(sessao, caminho.replace(u' ', QStringLiteral("%20")));
+    // Each folder of the path and the name encoded apart: a "/", "#", "?" or "%" of a name is
+    // part of that one name, never a path, query or fragment of the address.
+    QStringList partes;
+    for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts))
+        partes << QString::fromLatin1(QUrl::toPercentEncoding(parte));
+    partes << QString::fromLatin1(QUrl::toPercentEncoding(nomeArmazenado));
+    return UrlServidorWeb(sessao, u'/' + partes.join(u'/'));
 }
 
 } // namespace exq::pastaweb

@@ -66,7 +66,8 @@ ResultadoExclusao ExcluiComLinha(const TGeral& sessao, exq::db::Connection& cone
 // Reads a stored file, by its address on the web server, into `conteudo`.
 Resultado LeArquivo(const TGeral& sessao, const QString& endereco, QByteArray& conteudo);
 
-// The address that serves a stored file back; blanks are written "%20".
+// The address that serves a stored file back: the folder's segments and the name
+// percent-encoded apart (a blank as "%20"), so that the name is one file of the folder.
 QString EnderecoDoArquivo(const TGeral& sessao, const QString& pasta, const QString& nomeArmazenado);
 
 } // namespace exq::pastaweb
