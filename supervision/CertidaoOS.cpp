@@ -7,11 +7,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
-#include "supervision/Ampulheta.h"
+#include "supervision/ArquivosOS.h"
 #include "supervision/DocumentosOS.h"
 #include "supervision/Public.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace exq::supervision {
@@ -21,19 +20,6 @@ namespace {
 exq::db::Connection& db()
 {
     return DM->ADOConnection1;
-}
-
-QString Chave(const LocalDaCertidao& local, const QString& nome)
-{
-    return exq::net::objectKey(local.pasta, nome);
-}
-
-// Empty when the object went.
-QString RemoveObjeto(const LocalDaCertidao& local, const QString& nome)
-{
-    Ampulheta ampulheta;
-    const exq::net::ObjectStoreResult r = exq::net::ObjectStoreClient(local.loja).remove(Chave(local, nome));
-    return r.ok() ? QString() : r.text;
 }
 
 void Executa(exq::db::StoredProc& sp)
@@ -65,17 +51,8 @@ QString NomeDaCertidao(const QDateTime& horaDoServidor, const QString& arquivoLo
 QString ExcluiCertidao(HostDocumentosOS& host, const CertidaoOS& certidao, const LocalDaCertidao& local,
                        const QString& nmLogin)
 {
-    {
-        exq::db::Transaction tx(db());
-        exq::db::StoredProc sp(db(), QString::fromLatin1(kSPDfunArquivoCertidaoOS));
-        sp.setParam(QStringLiteral("@idArquivoOS"), certidao.idArquivoOS)
-            .setParam(QStringLiteral("@idOS"), host.idOS())
-            .setParam(QStringLiteral("@nmLogin"), nmLogin);
-        Executa(sp);
-        host.GravaHistorico(QStringLiteral("EXCLUÍDO CERTIDÃO DE ÓBITO"));
-        tx.commit();
-    }
-    return RemoveObjeto(local, certidao.nmArquivo);
+    return ExcluiArquivoOS(host, local, {certidao.idArquivoOS, certidao.nmArquivo, kTipoArquivoCertidao, QString()},
+                           nmLogin, QStringLiteral("EXCLUÍDO CERTIDÃO DE ÓBITO"));
 }
 
 QString AlteraCertidao(HostDocumentosOS& host, const CertidaoOS& atual, const QString& arquivoLocal,
@@ -83,15 +60,8 @@ QString AlteraCertidao(HostDocumentosOS& host, const CertidaoOS& atual, const QS
 {
     if (!exq::pastaweb::NomeDeBase(nmNovo))
         throw exq::db::DbError(QStringLiteral("O nome do arquivo \"%1\" não é válido.").arg(nmNovo));
-    {
-        Ampulheta ampulheta;
-        exq::net::ObjectStoreClient loja(local.loja);
-        exq::net::ObjectStoreResult r = loja.ensureBucket();
-        if (r.ok())
-            r = loja.putFile(Chave(local, nmNovo), arquivoLocal);
-        if (!r.ok())
-            throw exq::db::DbError(r.text);
-    }
+    if (const QString erro = EnviaArquivoOS(local, nmNovo, arquivoLocal); !erro.isEmpty())
+        throw exq::db::DbError(erro);
     try {
         exq::db::Transaction tx(db());
         exq::db::StoredProc exclui(db(), QString::fromLatin1(kSPDfunArquivoOS));
@@ -107,10 +77,10 @@ QString AlteraCertidao(HostDocumentosOS& host, const CertidaoOS& atual, const QS
         host.GravaHistorico(QStringLiteral("ALTERADO CERTIDÃO DE ÓBITO"));
         tx.commit();
     } catch (...) {
-        RemoveObjeto(local, nmNovo);
+        RemoveArquivoOS(local, nmNovo);
         throw;
     }
-    return RemoveObjeto(local, atual.nmArquivo);
+    return RemoveArquivoOS(local, atual.nmArquivo);
 }
 
 } // namespace exq::supervision

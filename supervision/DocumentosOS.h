@@ -37,6 +37,8 @@ public:
     virtual void GravaHistorico(const QString& descricao) = 0;
     // The screen: dialogs and viewers belong to it.
     virtual QWidget* Tela() const = 0;
+    // The order's death certificate was removed: the screen forgets the one it shows.
+    virtual void CertidaoExcluida() {}
 };
 
 // Where each list keeps what its rows stand for.

@@ -1,6 +1,7 @@
 #pragma once
 
 // What other subsystems use of supervision (the order screen calls its services directly).
+#include "supervision/ArquivosOS.h"
 #include "supervision/CertidaoOS.h"
 #include "supervision/CorreioForaAtuacao.h"
 #include "supervision/DocumentosOS.h"

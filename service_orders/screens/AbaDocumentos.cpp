@@ -20,16 +20,6 @@ namespace exq::service_orders {
 
 using namespace controles;
 
-namespace {
-
-exq::supervision::LocalDaCertidao LocalDaCertidao()
-{
-    return {exq::supervision::ArmazenamentoOS(*Local->Implantacao),
-            exq::supervision::PastaArmazenamentoOS(*Local->Implantacao)};
-}
-
-} // namespace
-
 AbaDocumentos::AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     : AbaOS(pagina, host, estado), Estado(estado.Documentos), Documentos(host, estado)
 {
@@ -40,6 +30,9 @@ AbaDocumentos::AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado)
         {QStringLiteral("Nome do arquivo"), QStringLiteral("Tamanho"), QStringLiteral("Tipo Arquivo"), QString()}));
     lvAnexos->hideColumn(3);
     grade->addWidget(lvAnexos, linha++, 0, 1, 2);
+    Arquivos = new exq::supervision::ArquivosOS(pagina, lvAnexos, Documentos);
+    grade->addWidget(Arquivos->pnlAnexos, linha++, 0, 1, 2);
+    Documentos.AoExcluirCertidao = [this] { Q_EMIT CertidaoAlterada(QString()); };
     pnlDocumentos = nomeado(new QWidget(pagina), "pnlDocumentos");
     auto* painel = new QVBoxLayout(pnlDocumentos);
     rgPeriodo = nomeado(new QGroupBox(QStringLiteral("Período Para Atendimento"), pnlDocumentos), "rgPeriodo");
@@ -132,8 +125,8 @@ void AbaDocumentos::ExcluirCertidodebito1Click()
         }
         if (Local->MSG_SIM_NAO(QStringLiteral("Deseja Realmente Excluir o Arquivo?")) != mrYes)
             return;
-        const QString aviso =
-            exq::supervision::ExcluiCertidao(Documentos, *certidao, LocalDaCertidao(), Local->nmLogin);
+        const QString aviso = exq::supervision::ExcluiCertidao(Documentos, *certidao,
+                                                               exq::supervision::LocalDosArquivosOS(), Local->nmLogin);
         CertidaoTrocada(QString(), aviso, QStringLiteral("Arquivo Removido com Sucesso!"));
     } catch (const std::exception& erro) {
         Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
@@ -160,7 +153,8 @@ void AbaDocumentos::AlterarCertidodebito1Click()
         if (arquivo.isEmpty())
             return;
         const QString nmNovo = exq::supervision::NomeDaCertidao(Host.Agora(), arquivo);
-        const QString aviso = exq::supervision::AlteraCertidao(Documentos, *atual, arquivo, nmNovo, LocalDaCertidao());
+        const QString aviso = exq::supervision::AlteraCertidao(Documentos, *atual, arquivo, nmNovo,
+                                                               exq::supervision::LocalDosArquivosOS());
         CertidaoTrocada(nmNovo, aviso, QStringLiteral("Arquivo Anexado com Sucesso!"));
     } catch (const std::exception& erro) {
         Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);

@@ -18,6 +18,8 @@ public:
     AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
     QTreeWidget* lvAnexos = nullptr;
+    // "Anexar", "Anexar Foto Falecido", "Excluir" and "Visualizar" under the list.
+    exq::supervision::ArquivosOS* Arquivos = nullptr;
     QWidget* pnlDocumentos = nullptr;
     QGroupBox* rgPeriodo = nullptr;
     QPushButton* btnEnviaAnalise = nullptr;
@@ -33,9 +35,12 @@ public:
     // "Reenviar Análise": a refused request back to the analysts.
     void btnrenviaAnaliseClick();
 
+    // The order's files, their history and the certificate shown, for the certificate's viewer.
+    exq::supervision::HostDocumentosOS& ArquivosDaOS() { return Documentos; }
+
     // Rights of the certificate's two items of "Opções".
     static constexpr qint64 kDireitoAlterarCertidao = 113052225;
-    static constexpr qint64 kDireitoExcluirCertidao = 113052250;
+    static constexpr qint64 kDireitoExcluirCertidao = exq::supervision::kDireitoExcluirCertidaoOS;
     // "Opções": the open order's death certificate replaced by a file the user picks, or removed.
     void AlterarCertidodebito1Click();
     void ExcluirCertidodebito1Click();

@@ -50,4 +50,10 @@ QWidget* HostDocumentosDaOS::Tela() const
     return host_.Tela();
 }
 
+void HostDocumentosDaOS::CertidaoExcluida()
+{
+    if (AoExcluirCertidao)
+        AoExcluirCertidao();
+}
+
 } // namespace exq::service_orders

@@ -6,6 +6,8 @@
 #include "service_orders/EstadoOS.h"
 #include "supervision/Public.h"
 
+#include <functional>
+
 namespace exq::service_orders {
 
 class HostOS;
@@ -21,6 +23,9 @@ public:
     int idCausaMorte() const override;
     void GravaHistorico(const QString& descricao) override;
     QWidget* Tela() const override;
+    // Runs what the screen set in AoExcluirCertidao.
+    void CertidaoExcluida() override;
+    std::function<void()> AoExcluirCertidao;
 
 private:
     HostOS& host_;

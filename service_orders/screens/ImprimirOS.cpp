@@ -216,14 +216,16 @@ void ImprimirOS::RegistraravisodeltimosDesejos1Click()
 
 void ImprimirOS::ImprimirCertidaoDeObito1Click()
 {
-    if (!ListaComLinhas())
+    // The list's order opened, so that the viewer's changes are that order's.
+    if (!Host.AbreOrdemDoCursor())
         return;
-    const std::optional<exq::supervision::CertidaoOS> certidao = exq::supervision::CertidaoDaOS(Campo("idOS").toInt());
+    const std::optional<exq::supervision::CertidaoOS> certidao = exq::supervision::CertidaoDaOS(Host.idOS());
     if (!certidao) {
         Local->MSG_OK(QStringLiteral("OS Sem Certidão Anexada!"), false);
         return;
     }
     TfrmVerArquivosNaNuvem visualizador;
+    visualizador.Ordem = itens_.ArquivosDaOS;
     visualizador.ListaDeArquivos = {exq::net::objectKey(visualizador.Pasta, certidao->nmArquivo)};
     if (QScreen* tela = QGuiApplication::primaryScreen())
         visualizador.move(tela->availableGeometry().center() - visualizador.rect().center());

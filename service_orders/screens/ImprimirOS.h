@@ -15,6 +15,10 @@ namespace exq::report {
 class Report;
 }
 
+namespace exq::supervision {
+class HostDocumentosOS;
+}
+
 namespace exq::service_orders {
 
 class ImprimirOS : public AbaOS {
@@ -26,6 +30,8 @@ public:
         QAction* RegistraravisodeltimosDesejos1 = nullptr;
         // The keys of the ticked lines of "Componentes" joined by ", ".
         std::function<QString()> ComponentesMarcados;
+        // The open order's files, changed from the certificate's viewer.
+        exq::supervision::HostDocumentosOS* ArquivosDaOS = nullptr;
     };
     ImprimirOS(QWidget* tela, HostOS& host, const TEstadoOS& estado, const Itens& itens);
 

@@ -301,7 +301,8 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(s
                                {.popImprimir = mnuImprimir,
                                 .RegistraravisodeltimosDesejos1 =
                                     mnuOpcoes->findChild<QAction*>(QStringLiteral("RegistraravisodeltimosDesejos1")),
-                                .ComponentesMarcados = [this] { return Componentes->ComponentesMarcados(); }});
+                                .ComponentesMarcados = [this] { return Componentes->ComponentesMarcados(); },
+                                .ArquivosDaOS = &Documentos->ArquivosDaOS()});
     abas_ = {Ordem,          Solicitante,     Obito,       Cerimonial,        Detalhamento, Componentes,
              Parcelas,       ItensAuxiliares, InforExtras, HistoricoCobranca, Servicos,     Documentos,
              SinistroAnexos, TrasladoAereo,   Historico,   Impressao};

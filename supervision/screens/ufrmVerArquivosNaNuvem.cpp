@@ -8,10 +8,14 @@
 #include "platform/workbook/DesktopOpener.h"
 #include "supervision/Ampulheta.h"
 #include "supervision/ArmazenamentoOS.h"
+#include "supervision/ArquivosOS.h"
+#include "supervision/DocumentosOS.h"
+#include "supervision/Public.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,8 +26,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 EXQ_REGISTER_SCREEN(TfrmVerArquivosNaNuvem)
 
@@ -158,20 +164,20 @@ void TfrmVerArquivosNaNuvem::FormShow()
 {
     if (Local)
         Local->DesabilitaOperacoes(this);
+    btnIncluirArquivo->setVisible(Ordem != nullptr);
+    btnExcluirArquivo->setVisible(Ordem != nullptr);
     ScrollBox1->ensureVisible(0, 0);
     // The list is built once, when the viewer first shows.
     if (listado_)
         return;
     listado_ = true;
-    if (ListaDeArquivos.isEmpty())
-        ListaArquivosDaPasta();
-    else
-        ExibeArquivosDaLista();
+    ExibeArquivosDaLista();
 }
 
 void TfrmVerArquivosNaNuvem::FormClose(TCloseAction& action)
 {
     LiberaItens();
+    copias_.reset();
     TfrmSimples::FormClose(action);
 }
 
@@ -213,20 +219,26 @@ bool TfrmVerArquivosNaNuvem::EhPdf(const QString& nmArquivo)
 
 QString TfrmVerArquivosNaNuvem::PastaLocal()
 {
-    return QDir(Local ? Local->PastaTemporaria : QDir::tempPath()).filePath(QStringLiteral("ArquivosAmazonS3"));
+    if (!copias_) {
+        const QString base = Local ? Local->PastaTemporaria : QDir::tempPath();
+        QDir().mkpath(base);
+        // QTemporaryDir makes it readable by its owner alone.
+        copias_ = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("ArquivosAmazonS3-XXXXXX")));
+    }
+    return copias_->isValid() ? copias_->path() : QString();
 }
 
-QImage TfrmVerArquivosNaNuvem::Miniatura(const QImage& imagem, bool proporcional)
+QImage TfrmVerArquivosNaNuvem::Miniatura(const QImage& imagem)
 {
-    if (!proporcional)
-        return imagem.scaled(kLarguraMiniatura, kAlturaMiniatura, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage caixa(kLarguraMiniatura, kAlturaMiniatura, QImage::Format_ARGB32);
     caixa.fill(Qt::white);
-    if (imagem.isNull() || imagem.height() == 0)
+    if (imagem.isNull() || imagem.width() <= 0 || imagem.height() <= 0)
         return caixa;
-    const double razao = double(imagem.width()) / imagem.height();
-    const QSize tamanho = razao >= 1 ? QSize(kLarguraMiniatura, qRound(kLarguraMiniatura / razao))
-                                     : QSize(qRound(kAlturaMiniatura * razao), kAlturaMiniatura);
+    // The scale that fits both sides, so that the whole picture stays inside the box.
+    const double escala =
+        std::min(double(kLarguraMiniatura) / imagem.width(), double(kAlturaMiniatura) / imagem.height());
+    const QSize tamanho(std::clamp(qRound(imagem.width() * escala), 1, kLarguraMiniatura),
+                        std::clamp(qRound(imagem.height() * escala), 1, kAlturaMiniatura));
     const QImage escalada = imagem.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter pintor(&caixa);
     pintor.drawImage((kLarguraMiniatura - tamanho.width()) / 2, (kAlturaMiniatura - tamanho.height()) / 2, escalada);
@@ -283,27 +295,6 @@ void TfrmVerArquivosNaNuvem::AdicionaLinha(const QString& chave, const QImage& m
     lsvImagens->addItem(linha);
 }
 
-void TfrmVerArquivosNaNuvem::ListaArquivosDaPasta()
-{
-    exq::net::ObjectStoreResult lista;
-    {
-        Status status(lblStatus, QStringLiteral("Listando arquivos no servidor..."));
-        Ampulheta ampulheta;
-        // "pasta/": the objects inside the folder, not those of a folder whose name starts alike.
-        lista = Cliente().list(exq::net::objectKey(Pasta, QString()));
-        LiberaItens();
-        if (lista.ok())
-            for (const QString& chave : lista.keys) {
-                const QImage imagem = EhImagem(chave) ? CarregaImagemDaNuvem(chave) : QImage();
-                AdicionaLinha(chave, imagem.isNull() ? QImage() : Miniatura(imagem, false), imagem);
-            }
-        lsvImagens->setCurrentItem(nullptr);
-        LimpaImagem();
-    }
-    if (!lista.ok())
-        Local->MSG_OK(QStringLiteral("ERRO: ") + lista.text, true);
-}
-
 void TfrmVerArquivosNaNuvem::ExibeArquivosDaLista()
 {
     Status status(lblStatus, QStringLiteral("Listando arquivos no servidor..."));
@@ -311,7 +302,7 @@ void TfrmVerArquivosNaNuvem::ExibeArquivosDaLista()
     LiberaItens();
     for (const QString& chave : ListaDeArquivos) {
         const QImage imagem = EhImagem(chave) ? CarregaImagemDaNuvem(chave) : QImage();
-        AdicionaLinha(chave, imagem.isNull() ? QImage() : Miniatura(imagem, true), imagem);
+        AdicionaLinha(chave, imagem.isNull() ? QImage() : Miniatura(imagem), imagem);
     }
     lsvImagens->setCurrentItem(nullptr);
     LimpaImagem();
@@ -359,13 +350,21 @@ void TfrmVerArquivosNaNuvem::lsvImagensSelectItem(QListWidgetItem* atual, QListW
     } else if (EhPdf(chave)) {
         PageControl1->setCurrentWidget(tbsNavegador);
         const QString pasta = PastaLocal();
-        if (!QDir().mkpath(pasta)) {
+        if (pasta.isEmpty()) {
             Local->MSG_OK(QStringLiteral("ERRO: a pasta temporária para visualização de arquivos não existe."), true);
             return;
         }
-        // Only the object's own name, inside the folder: a key never leads the copy elsewhere.
+        // Only the object's own name, inside the folder: a key never leads the copy elsewhere. The
+        // copy is written only once the whole object came.
         const QString copia = QDir(pasta).filePath(QFileInfo(ultimoSegmento(chave)).fileName());
-        if (!BaixarArquivoDaNuvem(chave, copia)) {
+        bool baixado = false;
+        {
+            Ampulheta ampulheta;
+            baixado = BaixarArquivoDaNuvem(chave, copia);
+        }
+        if (!baixado) {
+            // An older copy of the same name is not the object any more.
+            QFile::remove(copia);
             WebBrowser1->clear();
             Local->MSG_OK(QStringLiteral("ERRO: ") + UltimoErro, true);
             return;
@@ -414,21 +413,52 @@ bool TfrmVerArquivosNaNuvem::BaixarArquivoDaNuvem(const QString& nmArquivoNaNuve
 
 bool TfrmVerArquivosNaNuvem::EnviarArquivoParaANuvem(const QString& arquivoLocal, QString& nmArquivoNaNuvem)
 {
-    const QString hora = DM->ADOConnection1.serverNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    nmArquivoNaNuvem = exq::net::objectKey(Pasta, hora + QStringLiteral(" - ") + QFileInfo(arquivoLocal).fileName());
-    exq::net::ObjectStoreClient cliente = Cliente();
-    exq::net::ObjectStoreResult r = cliente.ensureBucket();
-    if (r.ok())
-        r = cliente.putFile(nmArquivoNaNuvem, arquivoLocal);
-    UltimoErro = r.text;
-    return r.ok();
+    UltimoErro.clear();
+    if (!Ordem) {
+        UltimoErro = QStringLiteral("Nenhuma OS recebe o arquivo.");
+        return false;
+    }
+    try {
+        const QString nome = exq::supervision::AnexaArquivoOS(*Ordem, {Conta, Pasta}, arquivoLocal,
+                                                              exq::supervision::kTipoArquivoDiversos);
+        nmArquivoNaNuvem = exq::net::objectKey(Pasta, nome);
+        return true;
+    } catch (const std::exception& erro) {
+        UltimoErro = QString::fromUtf8(erro.what());
+        return false;
+    }
+}
+
+std::optional<exq::supervision::ArquivoOS> TfrmVerArquivosNaNuvem::ArquivoDaChave(const QString& nmArquivoNaNuvem) const
+{
+    const QString prefixo = exq::net::objectKey(Pasta, QString());
+    if (!Ordem || !nmArquivoNaNuvem.startsWith(prefixo))
+        return std::nullopt;
+    return exq::supervision::ArquivoDaOS(Ordem->idOS(), nmArquivoNaNuvem.mid(prefixo.size()));
 }
 
 bool TfrmVerArquivosNaNuvem::RemoverArquivoDaNuvem(const QString& nmArquivoNaNuvem)
 {
-    const exq::net::ObjectStoreResult r = Cliente().remove(nmArquivoNaNuvem);
-    UltimoErro = r.text;
-    return r.ok();
+    UltimoErro.clear();
+    const std::optional<exq::supervision::ArquivoOS> arquivo = ArquivoDaChave(nmArquivoNaNuvem);
+    if (!arquivo) {
+        UltimoErro = QStringLiteral("O arquivo não está entre os arquivos da OS.");
+        return false;
+    }
+    try {
+        UltimoErro = exq::supervision::ExcluiArquivoOS(*Ordem, {Conta, Pasta}, *arquivo, Local->nmLogin);
+    } catch (const std::exception& erro) {
+        UltimoErro = QString::fromUtf8(erro.what());
+        return false;
+    }
+    // The row went; an object the store kept is still told.
+    return UltimoErro.isEmpty();
+}
+
+void TfrmVerArquivosNaNuvem::ExibeArquivosDaOrdem()
+{
+    ListaDeArquivos = exq::supervision::ChavesDosArquivosDaOS(Ordem->idOS(), Pasta);
+    ExibeArquivosDaLista();
 }
 
 void TfrmVerArquivosNaNuvem::btnDownloadClick()
@@ -460,6 +490,8 @@ void TfrmVerArquivosNaNuvem::btnDownloadClick()
 
 void TfrmVerArquivosNaNuvem::btnIncluirArquivoClick()
 {
+    if (!Ordem)
+        return;
     const QString arquivo = exq::DialogService::current().pickOpenFile(
         QStringLiteral("Selecionar arquivos para enviar para a nuvem"), QString(), QString::fromUtf8(kFiltro));
     if (arquivo.isEmpty())
@@ -467,7 +499,6 @@ void TfrmVerArquivosNaNuvem::btnIncluirArquivoClick()
     bool enviado = false;
     {
         Status status(lblStatus, QStringLiteral("Enviando arquivo para o servidor..."));
-        Ampulheta ampulheta;
         QString chave;
         enviado = EnviarArquivoParaANuvem(arquivo, chave);
     }
@@ -476,14 +507,28 @@ void TfrmVerArquivosNaNuvem::btnIncluirArquivoClick()
         return;
     }
     Local->MSG_OK(QStringLiteral("Arquivo incluído com sucesso!"), false);
-    ListaArquivosDaPasta();
+    ExibeArquivosDaOrdem();
 }
 
 void TfrmVerArquivosNaNuvem::btnExcluirArquivoClick()
 {
+    if (!Ordem)
+        return;
     QListWidgetItem* linha = lsvImagens->currentItem();
     if (!linha) {
         Local->MSG_OK(QStringLiteral("Selecione um arquivo para excluir."), true);
+        return;
+    }
+    const QString chave = linha->data(Qt::UserRole).toString();
+    const std::optional<exq::supervision::ArquivoOS> arquivo = ArquivoDaChave(chave);
+    if (!arquivo) {
+        Local->MSG_OK(QStringLiteral("Erro ao excluir o arquivo.\n\nO arquivo não está entre os arquivos da OS."),
+                      true);
+        ExibeArquivosDaOrdem();
+        return;
+    }
+    if (const QString recusa = exq::supervision::RecusaDaExclusao(*arquivo); !recusa.isEmpty()) {
+        Local->MSG_OK(recusa, true);
         return;
     }
     if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir este arquivo do servidor na nuvem?")) != mrYes)
@@ -491,13 +536,11 @@ void TfrmVerArquivosNaNuvem::btnExcluirArquivoClick()
     bool removido = false;
     {
         Status status(lblStatus, QStringLiteral("Excluindo arquivo do servidor..."));
-        Ampulheta ampulheta;
-        removido = RemoverArquivoDaNuvem(linha->data(Qt::UserRole).toString());
+        removido = RemoverArquivoDaNuvem(chave);
     }
-    if (!removido) {
+    if (removido)
+        Local->MSG_OK(QStringLiteral("Arquivo excluido com sucesso!"), false);
+    else
         Local->MSG_OK(QStringLiteral("Erro ao excluir o arquivo.\n\n") + UltimoErro, true);
-        return;
-    }
-    Local->MSG_OK(QStringLiteral("Arquivo excluido com sucesso!"), false);
-    ListaArquivosDaPasta();
+    ExibeArquivosDaOrdem();
 }

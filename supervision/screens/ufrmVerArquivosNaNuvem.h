@@ -1,16 +1,21 @@
 #pragma once
 
-// "Visualizar Arquivos na Nuvem": the files of a folder of the orders' bucket, or the keys an
-// opener gives, as a grid of thumbnails. A picture is shown at a chosen zoom; a PDF is copied
-// to the working folder and opened with the desktop's viewer; the selected file can be saved
-// to a local file, a file uploaded to the folder or an object deleted. The account is the
-// deployment's (supervision/ArmazenamentoOS.h): the viewer starts with it and its folder.
+// "Visualizar Arquivos na Nuvem": the objects of the orders' bucket whose keys an opener gives,
+// as a grid of thumbnails; it never lists the folder, so an empty list shows no file. A picture
+// is shown at a chosen zoom; a PDF is copied to a private folder of the viewer (gone when it
+// closes) and opened with the desktop's viewer; the selected file can be saved to a local file.
+// Opened on an order, a file can be attached to it or one of its files removed, as on its tab
+// "Documentos", and the list then shows the order's files. The account is the deployment's
+// (supervision/ArmazenamentoOS.h): the viewer starts with it and its folder.
 #include "core/ufrmSimples.h"
 #include "platform/net/ObjectStore.h"
+#include "supervision/ArquivosOS.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -20,7 +25,12 @@ class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTemporaryDir;
 class QTextBrowser;
+
+namespace exq::supervision {
+class HostDocumentosOS;
+}
 
 // One row of the list: the object's key and, for a picture, the picture itself.
 struct TArquivoNaNuvem {
@@ -35,11 +45,12 @@ public:
     explicit TfrmVerArquivosNaNuvem(QWidget* parent = nullptr);
     ~TfrmVerArquivosNaNuvem() override;
 
-    // The storage account (key pair, region, endpoint) and its bucket; the folder listed and
-    // where uploads go; the keys to show instead of the folder's listing (empty: the listing).
-    exq::net::ObjectStoreSettings Conta;
+    // The orders' folder of the bucket; the keys to show (empty: no file).
     QString Pasta;
     QStringList ListaDeArquivos;
+    // The order whose files "Incluir Arquivo" and "Excluir Arquivo" change; without one both
+    // stay hidden.
+    exq::supervision::HostDocumentosOS* Ordem = nullptr;
 
     QLabel* lblStatus;
     QPushButton* btnIncluirArquivo;
@@ -61,7 +72,6 @@ public:
     static constexpr int kAlturaMiniatura = 120;
     enum TipoZoom { LarguraDaImagem = 0, ImagemInteira = 1 };
 
-    void ListaArquivosDaPasta();
     void ExibeArquivosDaLista();
     void lsvImagensSelectItem(QListWidgetItem* atual, QListWidgetItem* anterior);
     void cmbZoomImagemClick();
@@ -71,7 +81,8 @@ public:
     void btnIncluirArquivoClick();
     void btnExcluirArquivoClick();
 
-    // Each call to the store; false with the store's reason in UltimoErro.
+    // Each call to the store; false with the reason in UltimoErro. A file goes to the order as
+    // "Anexar" attaches it, under its stored name; a removal goes through the order's rows.
     bool EnviarArquivoParaANuvem(const QString& arquivoLocal, QString& nmArquivoNaNuvem);
     bool RemoverArquivoDaNuvem(const QString& nmArquivoNaNuvem);
     bool BaixarArquivoDaNuvem(const QString& nmArquivoNaNuvem, const QString& arquivoLocal);
@@ -84,14 +95,15 @@ public:
     // A key whose extension (as written) is that of a picture, or of a PDF.
     static bool EhImagem(const QString& nmArquivo);
     static bool EhPdf(const QString& nmArquivo);
-    // A picture fitted into a thumbnail: stretched to the whole box, or kept in proportion
-    // and centred on it.
-    static QImage Miniatura(const QImage& imagem, bool proporcional);
+    // A picture fitted whole into a thumbnail, in proportion, centred on its white box.
+    static QImage Miniatura(const QImage& imagem);
     // The picture's size for a zoom kind: the scroll box's size for the two fitting kinds, the
     // per cent of the item's text for the others.
     static QSize TamanhoDoZoom(const QSize& natural, int tipo, const QString& item, const QSize& areaVisivel);
-    // Where a PDF is copied before it is opened: the working folder's ArquivosAmazonS3.
-    static QString PastaLocal();
+    // Where a PDF is copied before it is opened: a folder of the viewer's own inside the
+    // working folder, readable by the user alone and removed when the viewer closes; empty when
+    // it cannot be made.
+    QString PastaLocal();
 
     bool FormKeyDown(QKeyEvent* event) override;
 
@@ -106,6 +118,14 @@ private:
     void LimpaImagem();
     TArquivoNaNuvem* Selecionado();
     exq::net::ObjectStoreClient Cliente() const;
+    // The list built again from the order's rows.
+    void ExibeArquivosDaOrdem();
+    // The order's file that an object key of the folder names; nothing without an order or
+    // such a file.
+    std::optional<exq::supervision::ArquivoOS> ArquivoDaChave(const QString& nmArquivoNaNuvem) const;
+    // The store's account: the deployment's, never the opener's.
+    exq::net::ObjectStoreSettings Conta;
     std::vector<TArquivoNaNuvem> arquivos_;
+    std::unique_ptr<QTemporaryDir> copias_;
     bool listado_ = false;
 };

@@ -2,20 +2,13 @@
 // stand-in: the rights first, the rows and history in step with the bucket, and a failing
 // store that leaves the certificate as it was.
 #include "core/uClasses.h"
-#include "platform/net/ObjectStore.h"
-#include "service_orders/screens/AbaDocumentos.h"
 #include "service_orders/screens/AbaOrdemServico.h"
-#include "supervision/Public.h"
-#include "tests/net/TestPeers.h"
-#include "tests/service_orders/CadOSFixture.h"
-#include "tests/support/SettingsOverrides.h"
+#include "tests/service_orders/ArquivosDaOSFixture.h"
 #include "tests/support/Usuarios.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 using exq::test::dialogs;
@@ -23,82 +16,11 @@ namespace s = exq::supervision;
 
 namespace {
 
-constexpr const char* kBucket = "certidoes-teste";
-constexpr const char* kPasta = "exequorio-os";
-
-class CertidaoOS : public BarraDaOS {
+class CertidaoOS : public ArquivosDaOSFixture {
 protected:
-    void SetUp() override
-    {
-        BarraDaOS::SetUp();
-        if (IsSkipped())
-            return;
-        loja_ = std::make_unique<exq::test::S3TestServer>();
-        ASSERT_TRUE(loja_->failure().isEmpty()) << loja_->failure().toStdString();
-        ambiente_.set(s::kArmazenamentoServidor, loja_->endpoint());
-        ambiente_.set(s::kArmazenamentoRegiao, QString::fromLatin1(exq::test::S3TestServer::kRegion));
-        ambiente_.set(s::kArmazenamentoBucket, QString::fromLatin1(kBucket));
-        ambiente_.set(s::kArmazenamentoPasta, QString::fromLatin1(kPasta));
-        ambiente_.set(s::kArmazenamentoChaveDeAcesso, QString::fromLatin1(exq::test::S3TestServer::kKeyId));
-        ambiente_.set(s::kArmazenamentoChaveSecreta, QString::fromLatin1(exq::test::S3TestServer::kSecret));
-        ambiente_.set(s::kArmazenamentoEnderecamento, QStringLiteral("caminho"));
-        ambiente_.set(s::kArmazenamentoCertificadoCA, loja_->caFile());
-        os_ = ordens_[1];
-        abre();
-        mostra(os_);
-    }
-    void TearDown() override
-    {
-        frm.reset();
-        ambiente_.clear();
-        loja_.reset();
-        BarraDaOS::TearDown();
-    }
-    exq::net::ObjectStoreClient cliente() const { return exq::net::ObjectStoreClient(loja_->settings(kBucket)); }
     // A certificate stored as the save stores it: the object and its row.
-    int certidao(const QString& nome, const QByteArray& bytes)
-    {
-        auto c = cliente();
-        EXPECT_TRUE(c.ensureBucket().ok());
-        EXPECT_TRUE(c.put(exq::net::objectKey(QString::fromLatin1(kPasta), nome), bytes).ok());
-        return db()
-            .scalar(QStringLiteral("INSERT INTO funArquivoOS (idOS, nmArquivo, dsTamanho, idTipoArquivo) "
-                                   "VALUES (:os, :n, '1 KB', 1) RETURNING idArquivoOS"),
-                    {{":os", os_}, {":n", nome}})
-            .toInt();
-    }
-    bool guardado(const QString& nome) const
-    {
-        return exq::net::ObjectStoreClient(loja_->settings(kBucket))
-            .get(exq::net::objectKey(QString::fromLatin1(kPasta), nome))
-            .ok();
-    }
-    QStringList certidoes()
-    {
-        QStringList nomes;
-        exq::db::Query q(db(),
-                         QStringLiteral("SELECT nmArquivo FROM funArquivoOS WHERE idOS = :os AND idTipoArquivo = 1 "
-                                        "ORDER BY idArquivoOS"),
-                         {{":os", os_}});
-        while (q.next())
-            nomes << q.text(QStringLiteral("nmArquivo"));
-        return nomes;
-    }
-    QString arquivoLocal(const QString& nome, const QByteArray& bytes)
-    {
-        const QString caminho = pasta_.filePath(nome);
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return caminho;
-    }
-    exq::service_orders::AbaDocumentos& aba() { return *frm->Documentos; }
+    int certidao(const QString& nome, const QByteArray& bytes) { return guarda(nome, bytes, s::kTipoArquivoCertidao); }
     QAction* item(const char* nome) { return frm->mnuOpcoes->findChild<QAction*>(QLatin1String(nome)); }
-
-    std::unique_ptr<exq::test::S3TestServer> loja_;
-    exq::test::SettingsOverrides ambiente_;
-    QTemporaryDir pasta_;
-    int os_ = 0;
 };
 
 TEST_P(CertidaoOS, WithoutTheirRightsNeitherItemAsksAnything)

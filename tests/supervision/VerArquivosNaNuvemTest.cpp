@@ -1,6 +1,6 @@
-// The cloud-files viewer against the S3 stand-in: given keys and a folder's listing with their
-// thumbnails, the zoom list, a PDF's local copy, download, upload and delete with their
-// messages.
+// The cloud-files viewer against the S3 stand-in: given keys with their thumbnails, an empty
+// list that shows no file, the zoom list, a PDF's private copy, download, and the include and
+// delete buttons hidden without an order.
 #include "core/Local.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "supervision/ArmazenamentoOS.h"
@@ -13,7 +13,9 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -114,16 +116,6 @@ TEST_P(VerArquivosNaNuvem, GivenKeysAreShownInTheirOrderAndOnlyPicturesGetTheirT
     EXPECT_EQ(frm->lsvImagens->currentItem(), nullptr);
     EXPECT_TRUE(frm->lblStatus->text().isEmpty());
 
-    // Thumbnails of given keys keep their proportions, centred on 180 x 120.
-    const QImage deitada = TfrmVerArquivosNaNuvem::Miniatura(QImage(400, 100, QImage::Format_RGB32), true);
-    EXPECT_EQ(deitada.size(), QSize(180, 120));
-    QImage cheia(400, 100, QImage::Format_RGB32);
-    cheia.fill(Qt::red);
-    const QImage centrada = TfrmVerArquivosNaNuvem::Miniatura(cheia, true);
-    EXPECT_EQ(centrada.pixelColor(90, 60), QColor(Qt::red));   // inside the 180 x 45 band
-    EXPECT_EQ(centrada.pixelColor(90, 10), QColor(Qt::white)); // above it
-    EXPECT_EQ(TfrmVerArquivosNaNuvem::Miniatura(cheia, false).pixelColor(90, 10), QColor(Qt::red));
-
     // Selecting the document changes nothing; a picture shows at the width of the box.
     frm->lsvImagens->setCurrentRow(1);
     EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tbsImagem);
@@ -134,16 +126,64 @@ TEST_P(VerArquivosNaNuvem, GivenKeysAreShownInTheirOrderAndOnlyPicturesGetTheirT
     EXPECT_TRUE(abertos_.isEmpty());
 }
 
-TEST_P(VerArquivosNaNuvem, TheFoldersListingShowsItsObjectsWithStretchedThumbnails)
+// Thumbnails keep the whole picture in proportion, centred on 180 x 120 (white around it).
+TEST(MiniaturaDaNuvem, TheWholePictureFitsTheBoxWhateverItsShape)
 {
-    guarda(QStringLiteral("certidao.pdf"), "%PDF");
-    guarda(QStringLiteral("foto.png"), imagem(30, 30));
-    EXPECT_TRUE(cliente().put(QStringLiteral("outra-pasta/fora.png"), imagem(10, 10)).ok());
+    struct Caso {
+        QSize figura;
+        QRect ocupada; // where the picture lands on the box
+    };
+    const Caso casos[] = {
+        {{400, 100}, {0, 37, 180, 45}},  // wide: the width fits
+        {{60, 120}, {60, 0, 60, 120}},   // tall: the height fits
+        {{130, 100}, {12, 0, 156, 120}}, // nearly square, wider than the box's ratio: the height
+        {{20, 10}, {0, 15, 180, 90}},    // small: grown to fit
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.figura.width()).arg(c.figura.height()).toStdString());
+        QImage figura(c.figura, QImage::Format_RGB32);
+        figura.fill(Qt::red);
+        const QImage m = TfrmVerArquivosNaNuvem::Miniatura(figura);
+        ASSERT_EQ(m.size(), QSize(180, 120));
+        QRect vermelha;
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x)
+                if (m.pixelColor(x, y).red() > 200 && m.pixelColor(x, y).green() < 60)
+                    vermelha |= QRect(x, y, 1, 1);
+        EXPECT_EQ(vermelha, c.ocupada);
+    }
+}
+
+TEST_P(VerArquivosNaNuvem, AnEmptyListShowsNoFileAndNeverTheFolder)
+{
+    guarda(QStringLiteral("240101000000000-certidao.pdf"), "%PDF");
+    guarda(QStringLiteral("240101000000000-foto.png"), imagem(30, 30));
     abre();
-    QStringList achados = legendas();
-    achados.sort();
-    EXPECT_EQ(achados, (QStringList{QStringLiteral("certidao.pdf"), QStringLiteral("foto.png")}));
-    EXPECT_EQ(TfrmVerArquivosNaNuvem::Miniatura(QImage(30, 30, QImage::Format_RGB32), false).size(), QSize(180, 120));
+    EXPECT_EQ(frm->lsvImagens->count(), 0);
+    EXPECT_TRUE(frm->Arquivos().empty());
+}
+
+TEST_P(VerArquivosNaNuvem, WithoutAnOrderNothingIsIncludedNorDeleted)
+{
+    const QString chave = guarda(QStringLiteral("240101000000000-laudo.pdf"), "%PDF");
+    abre({chave});
+    EXPECT_TRUE(frm->btnIncluirArquivo->isHidden());
+    EXPECT_TRUE(frm->btnExcluirArquivo->isHidden());
+    EXPECT_FALSE(frm->btnDownload->isHidden());
+    dialogs().paths.enqueue(QStringLiteral("/nao/existe.pdf"));
+    frm->btnIncluirArquivoClick();
+    frm->lsvImagens->setCurrentRow(0);
+    abertos_.clear();
+    dialogs().shown.clear();
+    dialogs().answers.enqueue(mrYes);
+    frm->btnExcluirArquivoClick();
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    EXPECT_EQ(dialogs().paths.size(), 1);
+    EXPECT_TRUE(cliente().get(chave).ok());
+    QString nome;
+    EXPECT_FALSE(frm->EnviarArquivoParaANuvem(QStringLiteral("/nao/existe.pdf"), nome));
+    EXPECT_FALSE(frm->RemoverArquivoDaNuvem(chave));
+    EXPECT_TRUE(cliente().get(chave).ok());
 }
 
 TEST_P(VerArquivosNaNuvem, TheZoomListStepsInItsOwnOrderAndFitsOnlyTheFittingKinds)
@@ -180,27 +220,35 @@ TEST_P(VerArquivosNaNuvem, TheZoomListStepsInItsOwnOrderAndFitsOnlyTheFittingKin
               QSize(300, 150));
 }
 
-TEST_P(VerArquivosNaNuvem, APdfIsCopiedToTheWorkingFolderAndOpenedFromThere)
+TEST_P(VerArquivosNaNuvem, APdfIsCopiedToAPrivateFolderOpenedFromThereAndGoneOnClose)
 {
-    abre({guarda(QStringLiteral("certidao.pdf"), "%PDF-1.4 certidao")});
+    const QString chave = guarda(QStringLiteral("pasta/certidao.pdf"), "%PDF-1.4 certidao");
+    abre({chave});
     frm->lsvImagens->setCurrentRow(0);
     EXPECT_EQ(frm->PageControl1->currentWidget(), frm->tbsNavegador);
-    const QString copia = QDir(TfrmVerArquivosNaNuvem::PastaLocal()).filePath(QStringLiteral("certidao.pdf"));
+    const QString pasta = frm->PastaLocal();
+    const QString copia = QDir(pasta).filePath(QStringLiteral("certidao.pdf"));
     EXPECT_EQ(abertos_, QStringList{copia});
-    QFile f(copia);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 certidao"));
+    {
+        QFile f(copia);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 certidao"));
+    }
     EXPECT_TRUE(copia.startsWith(Local->PastaTemporaria));
+    EXPECT_EQ(QFileInfo(pasta).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
     // An object that went missing is told, not opened from an older copy.
     abertos_.clear();
     frm->lsvImagens->setCurrentItem(nullptr);
-    ASSERT_TRUE(
-        cliente().remove(exq::net::objectKey(QString::fromLatin1(kPasta), QStringLiteral("certidao.pdf"))).ok());
+    ASSERT_TRUE(cliente().remove(chave).ok());
     frm->lsvImagens->setCurrentRow(0);
     EXPECT_TRUE(abertos_.isEmpty());
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("ERRO: ")))
         << dialogs().messages().first().toStdString();
+    frm->close();
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    EXPECT_FALSE(QFileInfo::exists(pasta));
 }
 
 TEST_P(VerArquivosNaNuvem, DownloadAsksWhereAndSaysHowItWent)
@@ -218,38 +266,16 @@ TEST_P(VerArquivosNaNuvem, DownloadAsksWhereAndSaysHowItWent)
     QFile f(destino);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("conteudo"));
-    EXPECT_TRUE(frm->lblStatus->text().isEmpty());
-}
-
-TEST_P(VerArquivosNaNuvem, UploadNamesTheObjectByTheServersTimeAndDeleteAsksFirst)
-{
-    QTemporaryDir pasta;
-    db().pinClock(QDateTime(QDate(2024, 5, 10), QTime(14, 30, 5)));
-    abre();
-    EXPECT_EQ(frm->lsvImagens->count(), 0);
-    const QString local = pasta.filePath(QStringLiteral("declaração óbito.pdf"));
-    QFile f(local);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF declaracao");
     f.close();
-    dialogs().paths.enqueue(local);
-    frm->btnIncluirArquivoClick();
-    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Arquivo incluído com sucesso!")});
-    EXPECT_EQ(legendas(), QStringList{QStringLiteral("20240510-143005 - declaração óbito.pdf")});
-    EXPECT_TRUE(cliente().get(QStringLiteral("exequorio-os/20240510-143005 - declaração óbito.pdf")).ok());
+    EXPECT_TRUE(frm->lblStatus->text().isEmpty());
 
-    dialogs().shown.clear();
-    frm->btnExcluirArquivoClick();
-    frm->lsvImagens->setCurrentRow(0);
-    dialogs().answers.enqueue(mrNo);
-    frm->btnExcluirArquivoClick();
-    EXPECT_EQ(frm->lsvImagens->count(), 1);
-    dialogs().answers.enqueue(mrYes);
-    frm->btnExcluirArquivoClick();
-    EXPECT_EQ(frm->lsvImagens->count(), 0);
-    EXPECT_FALSE(cliente().get(QStringLiteral("exequorio-os/20240510-143005 - declaração óbito.pdf")).ok());
-    EXPECT_TRUE(dialogs().messages().contains(QStringLiteral("Selecione um arquivo para excluir.")));
-    EXPECT_TRUE(dialogs().messages().contains(QStringLiteral("Arquivo excluido com sucesso!")));
+    // A fetch that fails leaves the chosen file as it was.
+    ASSERT_TRUE(cliente().remove(frm->lsvImagens->item(0)->data(Qt::UserRole).toString()).ok());
+    dialogs().paths.enqueue(destino);
+    frm->btnDownloadClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Erro ao baixar o arquivo!"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("conteudo"));
 }
 
 EXQ_INSTANTIATE_DB_TEST(VerArquivosNaNuvem);
