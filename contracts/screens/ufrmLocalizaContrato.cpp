@@ -24,7 +24,8 @@ namespace {
 
 // The columns of a row; `pessoa` and `fisica` name the row's person (the holder's or a
 // dependant's), the holder always being P with PF and PJ.
-QString colunas(const QString& pessoa, const QString& fisica, const QString& tipo)
+QString colunas(const QString& pessoa, const QString& fisica, const QString& tipo,
+                const QString& origem = QStringLiteral("cntContrato C"))
 {
     return QStringLiteral(
                "SELECT C.idContrato, %1.idPessoa, C.cdContrato AS cdContrato, P.nmPessoa AS Titular, %1.nmPessoa AS "
@@ -35,7 +36,7 @@ QString colunas(const QString& pessoa, const QString& fisica, const QString& tip
                " E.sgEstado, %2.dtNascimento, F.nmFilial, C.idFilial, C.idStatus, FA.dtAdesao AS dtNovaAdesao,"
                " FA.QtdVencidas, CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END AS cdCPF,"
                " %2.cdCPF AS cdCPFdaPessoa, C.idStatusAdimplenciaComercial, P.flPessoaFisica\n"
-               "FROM cntContrato C\n"
+               "FROM %4\n"
                "JOIN vwEndereco E ON E.idLogradouro = C.idLogradouroReside\n"
                "JOIN tbgPessoa P ON P.idPessoa = C.idPessoa\n"
                "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
@@ -43,7 +44,7 @@ QString colunas(const QString& pessoa, const QString& fisica, const QString& tip
                "JOIN tbgFilial F ON F.idFilial = C.idFilial\n"
                // Read for the contracts found only: the view counts per contract.
                "JOIN vwQtdFaturaAbertaContrato FA ON FA.idContrato = C.idContrato\n")
-        .arg(pessoa, fisica, tipo);
+        .arg(pessoa, fisica, tipo, origem);
 }
 
 } // namespace
@@ -178,13 +179,15 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
     b.sql = colunas(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular")) + QStringLiteral("WHERE ") +
             titular + QLatin1Char('\n');
     if (dependentes)
+        // The dependants' tables come first: past eight joins PostgreSQL keeps the written order,
+        // and a condition on the dependant must not wait for every contract's dependants.
         b.sql += QStringLiteral("UNION\n") +
-                 colunas(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente")) +
-                 QStringLiteral("JOIN cntDependente D ON D.idContrato = C.idContrato\n"
-                                "JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa\n"
-                                "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa\n"
-                                "WHERE ") +
-                 dependente + QLatin1Char('\n');
+                 colunas(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente"),
+                         QStringLiteral("cntDependente D\n"
+                                        "JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa\n"
+                                        "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa\n"
+                                        "JOIN cntContrato C ON C.idContrato = D.idContrato")) +
+                 QStringLiteral("WHERE ") + dependente + QLatin1Char('\n');
     b.sql += QStringLiteral("ORDER BY nmPessoa, cdContrato, Tipo DESC LIMIT %1").arg(kLimite);
     return b;
 }
