@@ -23,6 +23,15 @@ inline constexpr const char* kSPIfunSolicitacao = "SPIfunSolicitacao";
 inline constexpr const char* kFunAnaliseSinistro = "funAnaliseSinistro";
 inline constexpr const char* kFunSinistroStatus = "funSinistroStatus";
 inline constexpr const char* kFunHistoricoAnaliseSinistro = "funHistoricoAnaliseSinistro";
+// funSinistroStatus: the order's first request of analysis, and a repeated one.
+inline constexpr int kSinistroSolicitado = 1;
+inline constexpr int kSinistroReenviado = 7;
+// @idOS, @idStatus, @idUsuarioAtualiza; out @idAnaliseSinistro. -1 and "Motivo" when the order
+// already has an analysis.
+inline constexpr const char* kSPIfunAnaliseSinistro = "SPIfunAnaliseSinistro";
+// @idOS, @idStatus, @idUsuarioAtualiza. -1 and "Motivo" when the order has no analysis or its
+// claim is finished.
+inline constexpr const char* kSPUfunAnaliseSinistro = "SPUfunAnaliseSinistro";
 
 // The files of an order in the cloud bucket (idArquivoOS, idOS, nmArquivo = the stored name,
 // dsTamanho, idTipoArquivo) and their kinds (idTipoArquivo, nmTipoArquivo).
@@ -48,7 +57,13 @@ inline constexpr int kDocumentoSinistroPendente = 2;
 inline constexpr int kDocumentoSinistroReprovado = 3;
 inline constexpr int kDocumentoSinistroAprovado = 4;
 // @idOS, @idServicoDocumento, @nmArquivo, @dsTamanho, @idUsuarioRegistro; out @idDocumentoSinistro.
+// -1 and "Motivo" when the order already holds a file for the document.
 inline constexpr const char* kSPIfunDocumentoSinistro2 = "SPIfunDocumentoSinistro2";
+// @idDocumentoSinistro, @idStatusDocumentoSinistro (approved or rejected), @dsRejeicao (the
+// rejection's reason, up to kTamanhoRejeicaoDocumento). -1 and "Motivo" when the row is gone,
+// the status is neither, or a rejection has no reason or too long a one.
+inline constexpr const char* kSPUfunDocumentoSinistro_status = "SPUfunDocumentoSinistro_status";
+inline constexpr int kTamanhoRejeicaoDocumento = 250;
 // @idDocumentoSinistro; -1 when there is no such row.
 inline constexpr const char* kSPDfunDocumentoSinistro = "SPDfunDocumentoSinistro";
 // funSinistroStatus: the analysis of a claim is finished.

@@ -1,9 +1,59 @@
 // Claim analyses of service orders: one analysis per order sent to the claim desk, the claim
 // statuses, and the history of each status change. The order screen sends orders to analysis
 // and shows this history beside the order's own; the claim desk decides them.
+#include "platform/db/ProcedureRefusal.h"
+#include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+#include "supervision/Public.h"
 
 namespace {
+
+using exq::db::ProcedureCall;
+namespace s = exq::supervision;
+
+// The status of the order's analysis (0 when it has none yet); Null when there is no analysis.
+QVariant analiseDaOrdem(ProcedureCall& c, const QVariant& os)
+{
+    return c.scalar(QStringLiteral("SELECT COALESCE(idStatus, 0) FROM funAnaliseSinistro WHERE idOS = :os "
+                                   "ORDER BY idAnaliseSinistro"),
+                    {{":os", os}});
+}
+
+// The order's first request of analysis. An order holds one analysis: a second request
+// (another workstation sent it meanwhile) is refused and writes nothing.
+void spiAnaliseSinistro(ProcedureCall& c)
+{
+    const QVariant os = c.in(QStringLiteral("@idOS"));
+    if (!exq::db::isNull(analiseDaOrdem(c, os)))
+        return exq::db::refuse(c, QStringLiteral("Esta O.S. já está em análise."));
+    const QVariant id = c.scalar(QStringLiteral("INSERT INTO funAnaliseSinistro (idOS, idStatus, dtAtualizado, "
+                                                "idUsuarioAtualiza) VALUES (:os, :status, fnDataServidor(), :usuario) "
+                                                "RETURNING idAnaliseSinistro"),
+                                 {{":os", os},
+                                  {":status", c.in(QStringLiteral("@idStatus"))},
+                                  {":usuario", c.in(QStringLiteral("@idUsuarioAtualiza"), QVariant())}});
+    c.out(QStringLiteral("@idAnaliseSinistro"), id);
+    c.setRetorno(1);
+}
+
+// A new status for the order's analysis, dated by the server. An order without an analysis,
+// or one whose claim is finished, is refused.
+void spuAnaliseSinistro(ProcedureCall& c)
+{
+    const QVariant os = c.in(QStringLiteral("@idOS"));
+    const QVariant atual = analiseDaOrdem(c, os);
+    if (exq::db::isNull(atual))
+        return exq::db::refuse(c, QStringLiteral("A O.S. não está em análise."));
+    if (atual.toInt() == s::kSinistroFinalizado)
+        return exq::db::refuse(c, QStringLiteral("A OS já foi Finalizada!"));
+    c.exec(QStringLiteral("UPDATE funAnaliseSinistro SET idStatus = :status, dtAtualizado = fnDataServidor(), "
+                          "idUsuarioAtualiza = :usuario WHERE idOS = :os"),
+           {{":os", os},
+            {":status", c.in(QStringLiteral("@idStatus"))},
+            {":usuario", c.in(QStringLiteral("@idUsuarioAtualiza"), QVariant())}});
+    c.setRetorno(1);
+}
 
 const bool registered = [] {
     exq::db::Migrations::add({
@@ -30,6 +80,34 @@ const bool registered = [] {
                        "CREATE INDEX ixFunHistoricoAnaliseSinistro ON funHistoricoAnaliseSinistro "
                        "(idAnaliseSinistro, dtHistorico)"),
     });
+    // The statuses the program writes by key (Public.h), each written only when missing; the
+    // names are the deployment's. The user who last changed an analysis is kept with it.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1800_supervision_sinistro_status"),
+        QStringLiteral(
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 1, 'NÃO ATENDIDA' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 1);"
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 2, 'SEGURO PAGO' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 2);"
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 3, 'NA SEGURADORA' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 3);"
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 4, 'COM PENDÊNCIA' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 4);"
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 5, 'FINALIZADO' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 5);"
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 6, 'CARTÃO ENVIADO' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 6);"
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 7, 'REVISADA' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 7);"
+            "INSERT INTO funSinistroStatus (idStatus, nmStatus)"
+            " SELECT 8, 'ENCERRADO' WHERE NOT EXISTS (SELECT 1 FROM funSinistroStatus WHERE idStatus = 8);"
+            "ALTER TABLE funAnaliseSinistro ADD COLUMN idUsuarioAtualiza INTEGER"),
+        // Keys given by hand leave the identity behind; new rows come after them.
+        QStringLiteral("SELECT setval(pg_get_serial_sequence('funsinistrostatus', 'idstatus'), "
+                       "(SELECT MAX(idStatus) FROM funSinistroStatus))"),
+    });
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPIfunAnaliseSinistro), spiAnaliseSinistro, true});
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPUfunAnaliseSinistro), spuAnaliseSinistro, true});
     return true;
 }();
 

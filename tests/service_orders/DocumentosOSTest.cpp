@@ -91,7 +91,8 @@ protected:
     }
     void analiseDoSinistro(int status, const QString& nome)
     {
-        db().exec(QStringLiteral("INSERT INTO funSinistroStatus (idStatus, nmStatus) VALUES (:s, :n)"),
+        // The status is one a fresh database holds; the test names it as the deployment might.
+        db().exec(QStringLiteral("UPDATE funSinistroStatus SET nmStatus = :n WHERE idStatus = :s"),
                   {{":s", status}, {":n", nome}});
         db().exec(QStringLiteral("INSERT INTO funAnaliseSinistro (idOS, idStatus) VALUES (:os, :s)"),
                   {{":os", os_}, {":s", status}});
@@ -342,7 +343,6 @@ TEST_P(DocumentosOS, AClaimDocumentIsDeletedOnlyPastItsChecksInTheirOrder)
 
     // Finished: a rejected document is refused as finished, one under review as under review.
     db().exec(QStringLiteral("UPDATE funDocumentoSinistro SET idStatusDocumentoSinistro = 3"));
-    db().exec(QStringLiteral("INSERT INTO funSinistroStatus (idStatus, nmStatus) VALUES (5, 'FINALIZADO')"));
     db().exec(QStringLiteral("UPDATE funAnaliseSinistro SET idStatus = 5"));
     aba.tsSinistroAnexosShow();
     exq::test::resetDialogs();

@@ -4,6 +4,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
 #include "supervision/Public.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/DuasEstacoes.h"
@@ -58,7 +59,7 @@ TEST_P(DocumentosOSSchema, TheTablesHoldTheColumnsTheOrderScreenReads)
           "dtRegistro", "idStatusDocumentoSinistro", "dsRejeicao"}},
         {QStringLiteral("funStatusDocumentoSinistro"), {"idStatusDocumentoSinistro", "nmStatus"}},
         {QStringLiteral("funAnaliseSinistro"),
-         {"idAnaliseSinistro", "idOS", "idStatus", "dtAtualizado", "dsDescricao"}},
+         {"idAnaliseSinistro", "idOS", "idStatus", "dtAtualizado", "dsDescricao", "idUsuarioAtualiza"}},
         {QStringLiteral("funSinistroStatus"), {"idStatus", "nmStatus"}},
         {QStringLiteral("funDocumentoTrasladoAereoOS"), {"idDocumentoOs", "idOS", "idDocumento"}},
         {QStringLiteral("funDocumentoTrasladoAereo"), {"idDocumento", "nmDocumento", "idTipoDocumento"}},
@@ -86,6 +87,7 @@ TEST_P(DocumentosOSSchema, AFreshDatabaseNamesTheKindsAndStatusesTheProgramRelie
          {1, 2, 3, 4}},
         {QStringLiteral("SELECT nmStatusAnalise FROM funStatusAnalise WHERE idStatusAnalise = :id"),
          {1, 2, 3, 4, 5, 6, 7}},
+        {QStringLiteral("SELECT nmStatus FROM funSinistroStatus WHERE idStatus = :id"), {1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const auto& [sql, ids] : catalogos)
         for (int id : ids)
@@ -93,6 +95,116 @@ TEST_P(DocumentosOSSchema, AFreshDatabaseNamesTheKindsAndStatusesTheProgramRelie
     EXPECT_EQ(
         db().scalar(QStringLiteral("SELECT nmTipoArquivo FROM funTipoArquivo WHERE idTipoArquivo = 3")).toString(),
         QStringLiteral("ARQUIVOS DIVERSOS"));
+    // A status the deployment adds is numbered after the seeded ones.
+    EXPECT_GT(conta(QStringLiteral("INSERT INTO funSinistroStatus (nmStatus) VALUES ('OUTRO') RETURNING idStatus")), 8);
+}
+
+TEST_P(DocumentosOSSchema, AClaimAnalysisIsRequestedOnceAndThenOnlyResentUntilFinished)
+{
+    db().pinClock(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    auto pede = [&](const char* procedimento, int os, int status, int usuario) {
+        StoredProc sp(db(), QString::fromLatin1(procedimento));
+        sp.setParam(QStringLiteral("@idOS"), os)
+            .setParam(QStringLiteral("@idStatus"), status)
+            .setParam(QStringLiteral("@idUsuarioAtualiza"), usuario);
+        sp.ExecProc();
+        return std::make_pair(sp.Retorno(), exq::db::refusalReason(sp));
+    };
+    auto analise = [&](int os) {
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idStatus, idUsuarioAtualiza, dtAtualizado FROM funAnaliseSinistro "
+                                        "WHERE idOS = :os"),
+                         {{":os", os}});
+        QList<QVariantList> linhas;
+        while (q.next())
+            linhas.append({q.value(QStringLiteral("idStatus")).toInt(),
+                           q.value(QStringLiteral("idUsuarioAtualiza")).toInt(),
+                           exq::db::asDateTime(q.value(QStringLiteral("dtAtualizado")))});
+        return linhas;
+    };
+    const QDateTime agora(QDate(2026, 12, 13), QTime(9, 30));
+    const QDateTime depois(QDate(2026, 12, 14), QTime(8, 0));
+
+    // Re-sending an order that was never sent changes nothing.
+    EXPECT_EQ(pede(s::kSPUfunAnaliseSinistro, 40, s::kSinistroReenviado, 7).first, -1);
+    EXPECT_TRUE(analise(40).isEmpty());
+
+    EXPECT_EQ(pede(s::kSPIfunAnaliseSinistro, 40, s::kSinistroSolicitado, 7).first, 1);
+    EXPECT_EQ(analise(40), (QList<QVariantList>{{s::kSinistroSolicitado, 7, agora}}));
+
+    // A second first request (another workstation sent it meanwhile) is refused: one analysis.
+    const auto [repetido, motivo] = pede(s::kSPIfunAnaliseSinistro, 40, s::kSinistroSolicitado, 8);
+    EXPECT_EQ(repetido, -1);
+    EXPECT_FALSE(motivo.isEmpty());
+    EXPECT_EQ(analise(40).size(), 1);
+
+    db().pinClock(depois);
+    EXPECT_EQ(pede(s::kSPUfunAnaliseSinistro, 40, s::kSinistroReenviado, 8).first, 1);
+    EXPECT_EQ(analise(40), (QList<QVariantList>{{s::kSinistroReenviado, 8, depois}}));
+
+    // A finished claim is not re-opened by a stale screen.
+    db().exec(QStringLiteral("UPDATE funAnaliseSinistro SET idStatus = :st WHERE idOS = 40"),
+              {{":st", s::kSinistroFinalizado}});
+    EXPECT_EQ(pede(s::kSPUfunAnaliseSinistro, 40, s::kSinistroReenviado, 9).first, -1);
+    EXPECT_EQ(analise(40), (QList<QVariantList>{{s::kSinistroFinalizado, 8, depois}}));
+    // Another order is untouched by all of this.
+    EXPECT_TRUE(analise(41).isEmpty());
+}
+
+TEST_P(DocumentosOSSchema, AClaimDocumentIsApprovedOrRejectedWithAReasonThatFitsItsColumn)
+{
+    db().exec(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('Plano')"));
+    const int documento =
+        conta(QStringLiteral("INSERT INTO tbgDocumento (nmDocumento) VALUES ('RG') RETURNING idDocumento"));
+    const int exigido = conta(QStringLiteral("INSERT INTO cntServicoDocumento (idServico, idDocumento, flAssegurado, "
+                                             "flNatural) SELECT MAX(idServico), :d, 1, 1 FROM cntServico "
+                                             "RETURNING idServicoDocumento"),
+                              {{":d", documento}});
+    const int anexado = conta(QStringLiteral("INSERT INTO funDocumentoSinistro (idOS, idServicoDocumento, nmArquivo, "
+                                             "idStatusDocumentoSinistro) VALUES (50, :sd, 'x.pdf', 1) "
+                                             "RETURNING idDocumentoSinistro"),
+                              {{":sd", exigido}});
+    const QString cheio(s::kTamanhoRejeicaoDocumento, QLatin1Char('a'));
+    struct Caso {
+        const char* nome;
+        int id;
+        int status;
+        QVariant rejeicao;
+        int retorno;
+        int statusDepois;
+        QVariant rejeicaoDepois;
+    };
+    const QVariant nulo;
+    const QList<Caso> casos = {
+        {"rejected with a reason", anexado, 3, QStringLiteral("Documento ilegível, enviar outro"), 1, 3,
+         QStringLiteral("Documento ilegível, enviar outro")},
+        {"approval clears the reason", anexado, 4, QStringLiteral("sobra"), 1, 4, nulo},
+        {"rejection at the column's size", anexado, 3, cheio, 1, 3, cheio},
+        {"approval after a full-size rejection", anexado, 4, nulo, 1, 4, nulo},
+        {"too long a reason", anexado, 3, cheio + QLatin1Char('a'), -1, 4, nulo},
+        {"rejection without a reason", anexado, 3, QStringLiteral("   "), -1, 4, nulo},
+        {"pending is not a verdict", anexado, 2, nulo, -1, 4, nulo},
+        {"a document that is gone", anexado + 100, 4, nulo, -1, 4, nulo},
+    };
+    for (const Caso& c : casos) {
+        StoredProc sp(db(), QString::fromLatin1(s::kSPUfunDocumentoSinistro_status));
+        sp.setParam(QStringLiteral("@idDocumentoSinistro"), c.id)
+            .setParam(QStringLiteral("@idStatusDocumentoSinistro"), c.status)
+            .setParam(QStringLiteral("@dsRejeicao"), c.rejeicao);
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), c.retorno) << c.nome;
+        if (sp.Retorno() == -1) {
+            EXPECT_FALSE(exq::db::refusalReason(sp).isEmpty()) << c.nome;
+        }
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idStatusDocumentoSinistro, dsRejeicao FROM funDocumentoSinistro "
+                                        "WHERE idDocumentoSinistro = :id"),
+                         {{":id", anexado}});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(QStringLiteral("idStatusDocumentoSinistro")).toInt(), c.statusDepois) << c.nome;
+        EXPECT_EQ(q.value(QStringLiteral("dsRejeicao")).toString(), c.rejeicaoDepois.toString()) << c.nome;
+        EXPECT_EQ(q.isNull(QStringLiteral("dsRejeicao")), c.rejeicaoDepois.isNull()) << c.nome;
+    }
 }
 
 TEST_P(DocumentosOSSchema, AnOrdersFilesAreRecordedAndOnlyItsOwnCertificateRemovedAsSuch)
@@ -177,6 +289,18 @@ TEST_P(DocumentosOSSchema, AClaimDocumentAndAnAirTransferDocumentAreAddedAndRemo
                     {{":id", anexado}}),
               s::kDocumentoSinistroAnexado);
     EXPECT_FALSE(db().scalar(QStringLiteral("SELECT dtRegistro FROM funDocumentoSinistro")).isNull());
+    // A second file for the same document of the order is refused; another order's is not.
+    anexa.setParam(QStringLiteral("@nmArquivo"), QStringLiteral("261213101010124-rg verso.pdf"));
+    anexa.ExecProc();
+    EXPECT_EQ(anexa.Retorno(), -1);
+    EXPECT_FALSE(exq::db::refusalReason(anexa).isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funDocumentoSinistro")), 1);
+    anexa.setParam(QStringLiteral("@idOS"), 31);
+    anexa.ExecProc();
+    EXPECT_EQ(anexa.Retorno(), 1);
+    EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoSinistro),
+                      {{"@idDocumentoSinistro", anexa.output(QStringLiteral("@idDocumentoSinistro"))}}),
+              1);
     EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoSinistro), {{"@idDocumentoSinistro", anexado}}), 1);
     EXPECT_EQ(retorno(QString::fromLatin1(s::kSPDfunDocumentoSinistro), {{"@idDocumentoSinistro", anexado}}), -1);
 
