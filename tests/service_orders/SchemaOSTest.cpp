@@ -18,6 +18,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP VIEW vwComponenteOS;"
         "DROP VIEW vwTotalLiquidoOS;"
         "DROP VIEW vwTotalLiquidoOSAgrupado;"
+        "DROP VIEW vwFaturaComAcordoOS;"
         "DROP TABLE funAcordoOS;"
         "DROP TABLE funVendaOSCreditoFuturo;"
         "DROP TABLE funSubComponenteOs;"
