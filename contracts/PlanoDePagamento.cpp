@@ -3,6 +3,7 @@
 #include "platform/db/MoneySplit.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace exq::contracts {
 
@@ -70,6 +71,61 @@ QList<TParcela> DefinePrimeiroVencimento(QList<TParcela> parcelas, const QDate& 
         if (!parcela.flEntrada)
             parcela.dtVencimento = primeira.addMonths(j++);
     return parcelas;
+}
+
+namespace {
+
+// A stored number: digits only, within 64 bits.
+std::optional<qint64> numero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    for (QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+    return t.toLongLong();
+}
+
+} // namespace
+
+qint64 MaiorNumeroDocumento(const QStringList& documentos)
+{
+    qint64 maior = 0;
+    for (const QString& d : documentos)
+        if (const auto n = numero(d))
+            maior = std::max(maior, *n);
+    return maior;
+}
+
+QString ProximoNumeroDocumento(const QString& codigo, qint64 maiorDocumento)
+{
+    if (maiorDocumento != 0)
+        return QString::number(maiorDocumento + 1);
+    return codigo.trimmed() + QStringLiteral("001");
+}
+
+QString ProximaReferencia(const QStringList& referencias)
+{
+    qint64 maior = 0;
+    for (const QString& r : referencias)
+        if (const auto n = numero(r))
+            maior = std::max(maior, *n);
+    return QStringLiteral("%1").arg(maior + 1, 3, 10, QLatin1Char('0'));
+}
+
+BlocoMarcado BlocoFinalMarcado(const QList<bool>& marcadas)
+{
+    BlocoMarcado bloco;
+    const qsizetype ultima = marcadas.size() - 1;
+    for (qsizetype i = ultima; i >= 0; --i) {
+        if (!marcadas[i])
+            continue;
+        if (i != ultima && !marcadas[i + 1])
+            bloco.salto = true;
+        bloco.inicio = static_cast<int>(i);
+    }
+    return bloco;
 }
 
 } // namespace exq::contracts

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace exq::contracts {
 
@@ -71,5 +72,29 @@ QDate PrimeiroVencimento(const LinhaDoPlano& linha, const QDate& dtOS);
 // Re-dates the instalments that are not the down payment: the j-th of them (from 0) falls due
 // `primeira` plus j months; the down payment keeps its date.
 QList<TParcela> DefinePrimeiroVencimento(QList<TParcela> parcelas, const QDate& primeira);
+
+// --- Instalments added one at a time (orders, sales, agreements) ---
+
+// The largest of the stored document numbers, compared as 64-bit numbers; texts that are not
+// a number of digits (blank, Null, other) are left out. 0 when none is a number.
+qint64 MaiorNumeroDocumento(const QStringList& documentos);
+
+// The document number of a new numbered instalment: the largest stored number plus 1, or,
+// while none is stored (0), the owner's code followed by "001" (order 1234 -> "1234001").
+QString ProximoNumeroDocumento(const QString& codigo, qint64 maiorDocumento);
+
+// The reference of a new instalment: the largest numeric reference plus 1, at least three
+// digits ("003" -> "004", "099" -> "100", "100" -> "101", "999" -> "1000"); "001" when none
+// is numeric.
+QString ProximaReferencia(const QStringList& referencias);
+
+// The ticked rows of a list that may only be taken from its end (deletion of instalments),
+// in list order. `inicio` is the first ticked row, -1 when none is ticked; `salto` tells
+// that they do not form one block ending at the last row.
+struct BlocoMarcado {
+    int inicio = -1;
+    bool salto = false;
+};
+BlocoMarcado BlocoFinalMarcado(const QList<bool>& marcadas);
 
 } // namespace exq::contracts

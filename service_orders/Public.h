@@ -78,6 +78,12 @@ inline constexpr const char* kSPIfunHistoricoOs2 = "SPIfunHistoricoOs2";
 // The order's instalments: links to cntFatura (idFaturaOS, idFatura, idOS, idFormaPagamento,
 // nnDocumento).
 inline constexpr const char* kFunFaturaOS = "funFaturaOS";
+// The link of a new instalment: @idFatura (an invoice not removed, not linked yet), @idOS,
+// @idFormaPagamento, @nnDocumento (digits, or Null); out @idFaturaOS and @idFatura.
+inline constexpr const char* kSPIfunFaturaOS = "SPIfunFaturaOS";
+// The payment method of one instalment: @idFaturaOS, @idFormaPagamento.
+// Both set Retorno 1 when they wrote the row, -1 when they refused.
+inline constexpr const char* kSPUfunFaturaOSFormaPagamento = "SPUfunFaturaOSFormaPagamento";
 
 // The order's component lines (idComponenteOs, idOS, idComponente, qtComponente, vlComponente
 // and vlDesconto in cents, vlComissao, idUsuarioComissiona, idUsuarioVenda, idFilialVenda,
@@ -217,3 +223,7 @@ inline constexpr int kTipoFaturaOS = 4;
 #include "service_orders/RegrasContrato.h"
 #include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ufrmLocalizaCliente.h"
+
+// "Edição de Parcelas": one instalment asked of the user (the sale and agreement screens open
+// it too).
+#include "service_orders/screens/ufrmEditaParcelas.h"

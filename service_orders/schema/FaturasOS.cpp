@@ -1,8 +1,83 @@
 // The instalments of a service order: each is an invoice (cntFatura, type 4) linked to the
 // order by a row of funFaturaOS with its payment form and document number.
+#include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/Public.h"
 
 namespace {
+
+using exq::db::ProcedureCall;
+
+bool existe(ProcedureCall& call, const QString& sql, const QVariant& chave)
+{
+    return !exq::db::isNull(chave) && !exq::db::isNull(call.scalar(sql, {{QStringLiteral(":id"), chave}}));
+}
+
+bool formaExiste(ProcedureCall& call, const QVariant& idFormaPagamento)
+{
+    return existe(call, QStringLiteral("SELECT 1 FROM tbgFormaPagamento WHERE idFormaPagamento = :id"),
+                  idFormaPagamento);
+}
+
+// A document number is digits only (Null when the method numbers none).
+bool documentoValido(const QVariant& nnDocumento)
+{
+    if (exq::db::isNull(nnDocumento))
+        return true;
+    const QString texto = nnDocumento.toString();
+    if (texto.isEmpty() || texto.size() > 30)
+        return false;
+    for (QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Links an invoice not removed to an order with its payment method; -1 when the invoice, the
+// order or the method is not there, the invoice is linked already or the document number is
+// not digits. The invoice key is given back beside the link's.
+void insereLink(ProcedureCall& call)
+{
+    const QVariant idFatura = call.in(QStringLiteral("@idFatura"), QVariant());
+    const QVariant idOS = call.in(QStringLiteral("@idOS"), QVariant());
+    const QVariant idFormaPagamento = call.in(QStringLiteral("@idFormaPagamento"), QVariant());
+    QVariant nnDocumento = call.in(QStringLiteral("@nnDocumento"), QVariant());
+    if (!exq::db::isNull(nnDocumento) && nnDocumento.toString().trimmed().isEmpty())
+        nnDocumento = QVariant();
+    else if (!exq::db::isNull(nnDocumento))
+        nnDocumento = nnDocumento.toString().trimmed();
+    call.out(QStringLiteral("idFatura"), idFatura);
+    if (!existe(call, QStringLiteral("SELECT 1 FROM cntFatura WHERE idFatura = :id AND flExcluida = 0"), idFatura) ||
+        !existe(call, QStringLiteral("SELECT 1 FROM funOS WHERE idOS = :id"), idOS) ||
+        !formaExiste(call, idFormaPagamento) || !documentoValido(nnDocumento) ||
+        existe(call, QStringLiteral("SELECT 1 FROM funFaturaOS WHERE idFatura = :id"), idFatura)) {
+        call.setRetorno(-1);
+        return;
+    }
+    const QVariant id = call.scalar(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento, "
+                                                   "nnDocumento) VALUES (:f, :o, :fp, :doc) RETURNING idFaturaOS"),
+                                    {{QStringLiteral(":f"), idFatura},
+                                     {QStringLiteral(":o"), idOS},
+                                     {QStringLiteral(":fp"), idFormaPagamento},
+                                     {QStringLiteral(":doc"), nnDocumento}});
+    call.out(QStringLiteral("idFaturaOS"), id);
+    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+}
+
+// The payment method of one link; -1 when the link or the method is not there.
+void alteraFormaDePagamento(ProcedureCall& call)
+{
+    const QVariant idFormaPagamento = call.in(QStringLiteral("@idFormaPagamento"), QVariant());
+    if (!formaExiste(call, idFormaPagamento)) {
+        call.setRetorno(-1);
+        return;
+    }
+    const int linhas = call.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = :fp WHERE idFaturaOS = :id"),
+                                 {{QStringLiteral(":fp"), idFormaPagamento},
+                                  {QStringLiteral(":id"), call.in(QStringLiteral("@idFaturaOS"), QVariant())}});
+    call.setRetorno(linhas > 0 ? 1 : -1);
+}
 
 // The payments of an order as its contracts print them (fnPagamentosOS): one line per
 // instalment not deleted, by due date, "reference - due date - value - payment form".
@@ -29,6 +104,10 @@ const bool registered = [] {
                        "CREATE INDEX ixFunFaturaOS_OS ON funFaturaOS (idOS);"
                        "CREATE INDEX ixFunFaturaOS_Fatura ON funFaturaOS (idFatura)"),
     });
+
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::service_orders::kSPIfunFaturaOS), insereLink});
+    exq::db::ProcedureRegistry::add(
+        {QString::fromLatin1(exq::service_orders::kSPUfunFaturaOSFormaPagamento), alteraFormaDePagamento});
 
     exq::db::SqlFunctions::add({
         .name = QStringLiteral("fnPagamentosOS"),

@@ -1,13 +1,42 @@
 #pragma once
 
 // The tab "Parcelas" of the order screen: the order's instalments and payment links.
+#include "platform/db/Money.h"
 #include "service_orders/screens/AbaOS.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
 
 class QCheckBox;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace exq::service_orders {
+
+// One instalment of the list: an invoice linked to the order, with its latest boleto.
+struct TParcelaOS {
+    int idFaturaOS = 0;
+    int idFatura = 0;
+    int idOS = 0;
+    int idBoleto = 0;      // the invoice's latest boleto; 0 when none
+    int idAcordo = 0;      // the debt agreement the invoice belongs to; 0 when none
+    int idBancoBoleto = 0; // that boleto's bank id; 0 when none
+    QDateTime dtPago;      // invalid while unpaid
+    QDate dtVencimento;
+    QString cdReferencia; // trimmed
+    exq::Money vlFatura;
+    exq::Money vlPago;
+    int idFormaPagamento = 0;
+    QString nmFormaPagamento; // trimmed
+    QString nnDocumento;      // trimmed; empty when the method numbers none
+    QString nnNossoNumero;    // trimmed; empty when no boleto
+    QString BancoBoleto;      // trimmed; empty exactly when the invoice has no boleto
+
+    bool Pago() const { return dtPago.isValid(); }
+};
 
 class AbaParcelas : public AbaOS {
     Q_OBJECT
@@ -21,9 +50,54 @@ public:
     QPushButton* btnExcluirParcela = nullptr;
     QPushButton* btnAlteraFormaPagamento = nullptr;
 
+    static constexpr qint64 kDireitoGerarParcelas = 103110016;
+    static constexpr qint64 kDireitoIncluirParcela = 103110017;
+    static constexpr qint64 kDireitoExcluirParcela = 103110018;
+    static constexpr qint64 kDireitoAlterarFormaPagamento = 113052082;
+
+    // The list's columns, in order.
+    enum Coluna {
+        colReferencia,
+        colVencimento,
+        colValor,
+        colFormaPagamento,
+        colDocumento,
+        colNossoNumero,
+        colBanco,
+        colPagamento,
+        colValorPago,
+        colUsuario,
+        colNomeUsuario,
+        colFilialBaixa,
+        colAcordo,
+    };
+
+    // The order's instalments (not removed) read again into the list, by due date.
+    void MontaParcelas();
+    // Its query, on the order key :idOS.
+    static QString SqlParcelas();
+    // The instalments listed, in list order; the ticked ones, in list order.
+    const QList<TParcelaOS>& Parcelas() const { return parcelas_; }
+    QList<TParcelaOS> ParcelasMarcadas() const;
+    // The tick of each listed row, in list order.
+    QList<bool> Marcadas() const;
+    // The instalment a row of the list shows.
+    const TParcelaOS& Parcela(const QTreeWidgetItem* item) const;
+
+    void Monta() override;
+    void PreparaInclusao() override;
+
 public Q_SLOTS:
+    void tbsParcelasShow();
+    void chbMarcarDesmarcarTodasClick();
     // An applicant was chosen: the applicant's other orders with unpaid invoices are told.
     void VerificaFaturasAbertasSolicitante() {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    QList<TParcelaOS> parcelas_;
 };
 
 } // namespace exq::service_orders

@@ -49,6 +49,11 @@ const QString kServicoSemExecutante = QStringLiteral("OrdemServico/ServicoPresta
 constexpr int kServicoSemExecutanteDoSistema = 25;
 const QString kScriptPosServico = QStringLiteral("OrdemServico/ScriptPosServico");
 constexpr int kScriptPosServicoDoSistema = 1;
+// The instalments' payment methods.
+const QString kFormaAVista = QStringLiteral("OrdemServico/FormaPagamentoAVista");
+constexpr int kFormaAVistaDoSistema = 15;
+const QString kFormasRestritas = QStringLiteral("OrdemServico/FormasPagamentoRestritas");
+const QString kFormasRestritasDoSistema = QStringLiteral("4,21,6");
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
@@ -69,6 +74,8 @@ const bool semeado = [] {
     exq::DeploymentSettings::seed(kCausaMorteMembro, kCausaMorteMembroDoSistema);
     exq::DeploymentSettings::seed(kServicoSemExecutante, kServicoSemExecutanteDoSistema);
     exq::DeploymentSettings::seed(kScriptPosServico, kScriptPosServicoDoSistema);
+    exq::DeploymentSettings::seed(kFormaAVista, kFormaAVistaDoSistema);
+    exq::DeploymentSettings::seed(kFormasRestritas, kFormasRestritasDoSistema);
     return true;
 }();
 
@@ -182,6 +189,16 @@ int ServicoPrestadoSemExecutante()
 int ScriptPosServico()
 {
     return chave(kScriptPosServico, kScriptPosServicoDoSistema);
+}
+
+int FormaPagamentoAVista()
+{
+    return chave(kFormaAVista, kFormaAVistaDoSistema);
+}
+
+QList<int> FormasPagamentoRestritas()
+{
+    return chaves(kFormasRestritas, kFormasRestritasDoSistema);
 }
 
 } // namespace exq::service_orders

@@ -56,4 +56,10 @@ int ScriptPosServico();
 // The kind of performed service whose executor is typed by name, never chosen (seeded 25).
 int ServicoPrestadoSemExecutante();
 
+// The instalments' payment methods (tbgFormaPagamento): cash, whose due date may fall at most
+// ten days after the minimum (seeded 15), and the methods offered only to users holding the
+// right of restricted methods (seeded 4, 21 and 6).
+int FormaPagamentoAVista();
+QList<int> FormasPagamentoRestritas();
+
 } // namespace exq::service_orders

@@ -200,3 +200,86 @@ TEST(PlanoDePagamento, DefinirRedatesTheInstalmentsAndLeavesTheDownPaymentOnTheO
     EXPECT_EQ(datas(DefinePrimeiroVencimento(parcelas, dia(31, 1, 2026))),
               QStringList({"10/03/2025", "31/01/2026", "28/02/2026", "31/03/2026"}));
 }
+
+// --- Instalments added one at a time ---
+
+TEST(InstalmentNumbering, DocumentNumberFollowsTheLargestStoredNumber)
+{
+    struct Caso {
+        QString codigo;
+        QStringList guardados;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("1234"), {}, QStringLiteral("1234001")},
+        {QStringLiteral(" 1234 "), {QString(), QStringLiteral("  ")}, QStringLiteral("1234001")},
+        {QStringLiteral("1234"), {QStringLiteral("1234001")}, QStringLiteral("1234002")},
+        // Compared as numbers, not as texts: "999" is not above "1234001".
+        {QStringLiteral("1234"), {QStringLiteral("1234009"), QStringLiteral("999")}, QStringLiteral("1234010")},
+        {QStringLiteral("1234"), {QStringLiteral("12340010"), QStringLiteral("1234009")}, QStringLiteral("12340011")},
+        // Orders numbered above 2,147,483 give numbers past 32 bits.
+        {QStringLiteral("2147484"), {}, QStringLiteral("2147484001")},
+        {QStringLiteral("2147484"), {QStringLiteral("2147484001")}, QStringLiteral("2147484002")},
+        {QStringLiteral("987654321"), {QStringLiteral("987654321999")}, QStringLiteral("987654322000")},
+        // Texts that are no number are left out.
+        {QStringLiteral("77"),
+         {QStringLiteral("A12"), QStringLiteral("-5"), QStringLiteral("1 2")},
+         QStringLiteral("77001")},
+        {QStringLiteral("77"), {QStringLiteral("A12"), QStringLiteral(" 77003 ")}, QStringLiteral("77004")},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ProximoNumeroDocumento(c.codigo, MaiorNumeroDocumento(c.guardados)), c.esperado)
+            << c.guardados.join(QStringLiteral("|")).toStdString();
+}
+
+TEST(InstalmentNumbering, ReferenceIsTheLargestPlusOneInThreeDigits)
+{
+    struct Caso {
+        QStringList referencias;
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {{}, QStringLiteral("001")},
+        {{QStringLiteral("001")}, QStringLiteral("002")},
+        {{QStringLiteral("003"), QStringLiteral("001")}, QStringLiteral("004")},
+        {{QStringLiteral("012")}, QStringLiteral("013")},
+        {{QStringLiteral("099")}, QStringLiteral("100")},
+        {{QStringLiteral("100")}, QStringLiteral("101")},
+        {{QStringLiteral("999")}, QStringLiteral("1000")},
+        // The largest as a number: "1000" is above "999".
+        {{QStringLiteral("999"), QStringLiteral("1000")}, QStringLiteral("1001")},
+        {{QStringLiteral("000")}, QStringLiteral("001")},
+        {{QStringLiteral(" 7 ")}, QStringLiteral("008")},
+        {{QStringLiteral("03/2025")}, QStringLiteral("001")},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ProximaReferencia(c.referencias), c.esperada)
+            << c.referencias.join(QStringLiteral("|")).toStdString();
+}
+
+TEST(InstalmentNumbering, TickedRowsMustEndAtTheLastRow)
+{
+    struct Caso {
+        QList<bool> marcadas;
+        int inicio;
+        bool salto;
+    };
+    const Caso casos[] = {
+        {{}, -1, false},
+        {{false, false, false}, -1, false},
+        {{false, false, true}, 2, false},
+        {{false, true, true}, 1, false},
+        {{true, true, true}, 0, false},
+        // The last and the third-last: a gap.
+        {{false, true, false, true}, 1, true},
+        // A middle row alone.
+        {{false, true, false}, 1, true},
+        {{true, false, false}, 0, true},
+        {{true, false, true, true}, 0, true},
+    };
+    for (const Caso& c : casos) {
+        const BlocoMarcado b = BlocoFinalMarcado(c.marcadas);
+        EXPECT_EQ(b.inicio, c.inicio) << c.marcadas.size();
+        EXPECT_EQ(b.salto, c.salto) << c.marcadas.size();
+    }
+}
