@@ -1,16 +1,32 @@
 #include "service_orders/screens/AbaParcelas.h"
 
+#include "bank_collection/Public.h"
+#include "contracts/Public.h"
+#include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/frames/QueryLista.h"
+#include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
+#include "core/uClasses.h"
 #include "core/uDM.h"
+#include "core/widgets/MoneyEdit.h"
 #include "platform/app/BrazilianFormat.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "registries/Public.h"
+#include "service_orders/Public.h"
+#include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
+#include "service_orders/screens/ufrmEditaParcelas.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QTabWidget>
 
 namespace exq::service_orders {
 
@@ -90,6 +106,10 @@ AbaParcelas::AbaParcelas(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
     LsvParcelas->headerItem()->setTextAlignment(colValor, Qt::AlignRight | Qt::AlignVCenter);
     LsvParcelas->headerItem()->setTextAlignment(colValorPago, Qt::AlignRight | Qt::AlignVCenter);
     connect(chbMarcarDesmarcarTodas, &QCheckBox::clicked, this, [this] { chbMarcarDesmarcarTodasClick(); });
+    connect(btnGerarParcelas, &QPushButton::clicked, this, [this] { btnGerarParcelasClick(); });
+    connect(btnIncluirParcela, &QPushButton::clicked, this, [this] { btnIncluirParcelaClick(); });
+    connect(btnExcluirParcela, &QPushButton::clicked, this, [this] { btnExcluirParcelaClick(); });
+    connect(btnAlteraFormaPagamento, &QPushButton::clicked, this, [this] { btnAlteraFormaPagamentoClick(); });
     pagina->installEventFilter(this);
 }
 
@@ -216,6 +236,467 @@ void AbaParcelas::chbMarcarDesmarcarTodasClick()
     const Qt::CheckState estado = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
         LsvParcelas->topLevelItem(i)->setCheckState(colReferencia, estado);
+}
+
+// --- the actions ---
+
+struct AbaParcelas::OrdemDasParcelas {
+    int idOS = 0;
+    QString cdOS;
+    QDate dtOS;
+    int idStatusOS = 0;
+    bool flAssociado = false;
+    // The boleto's bank: the destination branch's, or its own approved account (0: none).
+    int idBanco = 0;
+    int idContaBancaria = 0;
+    exq::boleto::BoletoArguments pagador;
+};
+
+namespace {
+
+const QString kSemPermissao = QStringLiteral("Usuário sem permissão para %1.");
+const QString kStatus =
+    QStringLiteral("Não é possível %1 parcelas quando a OS está com o status definido como EXECUTADA ou CONCLUÍDA.");
+
+void executa(exq::db::StoredProc& procedimento, const QString& erro)
+{
+    procedimento.ExecProc();
+    if (procedimento.Retorno() != 1)
+        throw exq::db::DbError(erro);
+}
+
+QString erroDe(const std::exception& e)
+{
+    return QString::fromStdString(e.what());
+}
+
+} // namespace
+
+AbaParcelas::OrdemDasParcelas AbaParcelas::LeOrdem() const
+{
+    OrdemDasParcelas o;
+    o.idOS = Host.idOS();
+    exq::db::Query q(
+        DM->ADOConnection1,
+        QStringLiteral("SELECT O.cdOS, O.dtOS, O.idStatusOS, O.idFilialDestino, O.idLogradouroSolicitante, "
+                       "O.nnEnderecoSolicitante, COALESCE(T.flAssociado, 0) AS flAssociado, FL.idBanco, "
+                       "P.flPessoaFisica, P.nmPessoa, CASE WHEN P.flPessoaFisica = 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END "
+                       "AS cdCPFCNPJ, (SELECT MIN(CB.idContaBancaria) FROM finContaBancaria CB "
+                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = CB.idContaBancaria "
+                       "AND CT.idTipoFatura = :tipo "
+                       "JOIN finContaBancariaFilial CF ON CF.idContaBancaria = CB.idContaBancaria "
+                       "AND CF.idFilial = O.idFilialDestino WHERE CB.flHomologada = 1) AS idContaBancaria "
+                       "FROM funOS O LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS "
+                       "LEFT JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino "
+                       "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante "
+                       "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaSolicitante "
+                       "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = O.idPessoaSolicitante "
+                       "WHERE O.idOS = :id"),
+        {{QStringLiteral(":id"), o.idOS}, {QStringLiteral(":tipo"), kTipoFaturaOS}});
+    if (!q.next())
+        return o;
+    o.cdOS = q.text(QStringLiteral("cdOS")).trimmed();
+    o.dtOS = q.dateTime(QStringLiteral("dtOS")).date();
+    o.idStatusOS = static_cast<int>(q.integer(QStringLiteral("idStatusOS")));
+    o.flAssociado = q.flag(QStringLiteral("flAssociado"));
+    o.idBanco = static_cast<int>(q.integer(QStringLiteral("idBanco")));
+    o.idContaBancaria = static_cast<int>(q.integer(QStringLiteral("idContaBancaria")));
+    o.pagador.idFatura = 0;
+    o.pagador.idLogradouro = static_cast<int>(q.integer(QStringLiteral("idLogradouroSolicitante")));
+    o.pagador.flPessoaFisica = q.flag(QStringLiteral("flPessoaFisica"));
+    o.pagador.nmSacado = q.text(QStringLiteral("nmPessoa")).trimmed();
+    o.pagador.cdCPFSacado = q.text(QStringLiteral("cdCPFCNPJ")).trimmed();
+    o.pagador.nnEnderecoSacado = q.text(QStringLiteral("nnEnderecoSolicitante")).trimmed();
+    o.pagador.idFilialEmite = static_cast<int>(q.integer(QStringLiteral("idFilialDestino")));
+    o.pagador.Prefixo = QStringLiteral("BOLETO ADM");
+    return o;
+}
+
+bool AbaParcelas::PodeAlterar(qint64 direito, const QString& acao, const OrdemDasParcelas& ordem)
+{
+    if (!Local->TemDireito(direito)) {
+        Local->MSG_OK(kSemPermissao.arg(acao + QStringLiteral(" parcelas")), true);
+        return false;
+    }
+    if (ordem.idStatusOS != kOSAberta) {
+        Local->MSG_OK(kStatus.arg(acao), true);
+        return false;
+    }
+    return true;
+}
+
+void AbaParcelas::FocaLista()
+{
+    Host.MostraPagina(Pagina());
+    LsvParcelas->setFocus();
+}
+
+bool AbaParcelas::VencidaHaMaisDe90Dias(const TParcelaOS& parcela) const
+{
+    return parcela.dtVencimento.isValid() && parcela.dtVencimento.daysTo(Host.Agora().date()) > 90;
+}
+
+int AbaParcelas::InsereParcela(const QString& cdReferencia, const QString& nnDocumento, int idFormaPagamento,
+                               int idTipoFatura, exq::Money vlFatura, const QDate& dtVencimento)
+{
+    exq::db::StoredProc fatura(DM->ADOConnection1, QStringLiteral("SPIcntFatura"));
+    exq::contracts::CamposDaFatura campos;
+    campos.cdReferencia = cdReferencia;
+    campos.dtVencimento = dtVencimento;
+    campos.vlFatura = QVariant::fromValue(vlFatura);
+    campos.flPlano = false;
+    campos.idTipoFatura = idTipoFatura;
+    exq::contracts::preencheFatura(fatura, campos, Local->nmLogin);
+    executa(fatura, QStringLiteral("A fatura da parcela %1 não foi gravada.").arg(cdReferencia));
+    const int idFatura = fatura.output(QStringLiteral("idFatura")).toInt();
+
+    exq::db::StoredProc link(DM->ADOConnection1, QString::fromLatin1(kSPIfunFaturaOS));
+    link.setParam(QStringLiteral("@idFatura"), idFatura)
+        .setParam(QStringLiteral("@idOS"), Host.idOS())
+        .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento)
+        .setParam(QStringLiteral("@nnDocumento"), nnDocumento.trimmed().isEmpty() ? QVariant() : QVariant(nnDocumento));
+    executa(link, QStringLiteral("A parcela %1 não foi ligada à OS.").arg(cdReferencia));
+    return link.output(QStringLiteral("idFatura")).toInt();
+}
+
+void AbaParcelas::ExcluiParcela(int idFatura)
+{
+    exq::db::StoredProc exclui(DM->ADOConnection1, QStringLiteral("SPDcntFatura"));
+    exclui.setParam(QStringLiteral("@idFatura"), idFatura)
+        .setParam(QStringLiteral("@nmLoginConectado"), Local->nmLogin);
+    executa(exclui, QStringLiteral("A fatura %1 não foi excluída.").arg(idFatura));
+}
+
+void AbaParcelas::AlterarFormaPagamento(int idFormaPagamento, int idFaturaOS)
+{
+    exq::db::StoredProc altera(DM->ADOConnection1, QString::fromLatin1(kSPUfunFaturaOSFormaPagamento));
+    altera.setParam(QStringLiteral("@idFaturaOS"), idFaturaOS)
+        .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento);
+    executa(altera, QStringLiteral("A forma de pagamento da parcela não foi alterada."));
+}
+
+bool AbaParcelas::ValidaDadosCobranca()
+{
+    QWidget* solicitante = Host.Tela()->findChild<QWidget*>(QStringLiteral("tbsSolicitante"));
+    QWidget* raiz = solicitante ? solicitante : Host.Tela();
+    auto* cep = raiz->findChild<exq::MaskedEdit*>(QStringLiteral("EdtCEPSolicitante"));
+    auto* cpf = raiz->findChild<exq::MaskedEdit*>(QStringLiteral("edtCPFSolicitante"));
+    auto* cnpj = raiz->findChild<QLineEdit*>(QStringLiteral("EdtCNPJ"));
+    int digitos = 0;
+    for (QChar c : cep ? cep->Texto() : QString())
+        digitos += c.isDigit() ? 1 : 0;
+    if (digitos != 8) {
+        Local->MSG_OK(QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CEP do endereço do "
+                                     "solicitante."),
+                      false);
+        const std::optional<QString> novo = exq::registries::CadastraCep(E.Solicitante.idLogradouroSolicitante);
+        if (!novo)
+            return false;
+        if (cep)
+            cep->setTexto(*novo);
+    }
+    auto* paginas = Host.Tela()->findChild<QTabWidget*>(QStringLiteral("pgcDados"));
+    const QString aba = paginas ? paginas->tabText(0) : QString();
+    const bool fisica = E.Solicitante.flPessoaFisica;
+    const bool valido =
+        fisica ? Local->ValidaCPF(cpf ? cpf->Texto() : QString()) : Local->ValidaCNPJ(cnpj ? cnpj->text() : QString());
+    if (!valido) {
+        const QString documento = fisica ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+        Local->MSG_OK(QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do %1 do solicitante."
+                                     "\r\n\r\nVá até a aba '%2' e cadastre o %1. Depois continue com o lançamento "
+                                     "das parcelas.")
+                          .arg(documento, aba),
+                      false);
+        return false;
+    }
+    return true;
+}
+
+void AbaParcelas::GeraBoleto(const OrdemDasParcelas& ordem, int idFatura)
+{
+    exq::boleto::BoletoArguments argumentos = ordem.pagador;
+    argumentos.idFatura = idFatura;
+    QString erro;
+    const bool gerado = ordem.idContaBancaria == 0
+                            ? exq::boleto::GerarBoletoUnificado(ordem.idBanco, argumentos, erro)
+                            : exq::boleto::GerarBoletoSantanderCemiterio(argumentos, ordem.idContaBancaria, erro);
+    if (!gerado)
+        Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n") + erro, true);
+}
+
+void AbaParcelas::btnGerarParcelasClick()
+{
+    const OrdemDasParcelas ordem = LeOrdem();
+    if (!PodeAlterar(kDireitoGerarParcelas, QStringLiteral("gerar"), ordem))
+        return;
+    const int lancadas =
+        DM->ADOConnection1
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaOS FO JOIN cntFatura F ON "
+                                   "F.idFatura = FO.idFatura WHERE FO.idOS = :id AND F.flExcluida = 0"),
+                    {{QStringLiteral(":id"), ordem.idOS}})
+            .toInt();
+    if (lancadas >= 1) {
+        Local->MSG_OK(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
+                                     "Faça o lançamento manualmente."),
+                      true);
+        return;
+    }
+    const exq::Money vlTotal = E.Componentes.vlTotal;
+    if (vlTotal <= exq::Money() && E.Ordem.idTipoOS != TipoOSDoacao()) {
+        Local->MSG_OK(QStringLiteral("Não há saldo a ser pago. O valor total é Zero!"), true);
+        return;
+    }
+    const exq::contracts::PlanoEscolhido plano = exq::contracts::EscolhePlanoDePagamento(
+        {.idOS = ordem.idOS, .dtOS = ordem.dtOS, .vlTotalOS = vlTotal, .flAssociado = ordem.flAssociado}, Host.Tela());
+    if (!plano.confirmado || plano.Parcelas.isEmpty())
+        return;
+    if (plano.flExigeCPF && !ValidaDadosCobranca())
+        return;
+
+    // The plan's instalments all or none; their boletos after, each in its generator's own
+    // transaction.
+    QList<std::pair<int, exq::contracts::TParcela>> lancadasAgora;
+    try {
+        exq::db::Transaction tx(DM->ADOConnection1);
+        for (const exq::contracts::TParcela& p : plano.Parcelas)
+            lancadasAgora.append({InsereParcela(p.cdReferencia, QString(), p.idFormaPagamento, kTipoFaturaOS,
+                                                p.vlParcela, p.dtVencimento),
+                                  p});
+        tx.commit();
+    } catch (const std::exception& e) {
+        Local->MSG_OK(QStringLiteral("Erro ao lançar parcelas.\r\n\r\n") + erroDe(e), true);
+        MontaParcelas();
+        return;
+    }
+    for (int i = 0; i < lancadasAgora.size(); ++i)
+        Host.InsereHistoricoOS(QStringLiteral("INCLUSÃO DE PARCELA(S) NA OS: %1").arg(ordem.idOS));
+    for (const auto& [idFatura, p] : lancadasAgora)
+        if (exq::contracts::EhFormaDeBoleto(p.nmFormaPagamento))
+            GeraBoleto(ordem, idFatura);
+    MontaParcelas();
+}
+
+void AbaParcelas::btnIncluirParcelaClick()
+{
+    const OrdemDasParcelas ordem = LeOrdem();
+    if (!PodeAlterar(kDireitoIncluirParcela, QStringLiteral("incluir"), ordem))
+        return;
+    const exq::Money vlTotal = E.Componentes.vlTotal;
+    if (vlTotal <= exq::Money()) {
+        Local->MSG_OK(QStringLiteral("Não há saldo a ser parcelado! O valor total da OS é zero."), false);
+        FocaLista();
+        return;
+    }
+    // The balance and the boletos as stored now: other users may have launched instalments.
+    MontaParcelas();
+    exq::Money soma;
+    int boletos = 0;
+    QStringList referencias;
+    for (const TParcelaOS& p : parcelas_) {
+        soma += p.vlFatura;
+        boletos += exq::contracts::EhFormaDeBoleto(p.nmFormaPagamento) ? 1 : 0;
+        referencias << p.cdReferencia;
+    }
+    if (vlTotal <= soma) {
+        Local->MSG_OK(QStringLiteral("Não há saldo a ser parcelado! A soma das parcelas já cobre o valor total da OS."),
+                      false);
+        FocaLista();
+        return;
+    }
+
+    TfrmEditaParcelas dialogo(Host.Tela());
+    dialogo.vlMaximo = vlTotal - soma;
+    dialogo.dtVencimentoMinimo = ordem.dtOS;
+    dialogo.idFormaPagamento = 0;
+    QDate vencimento = Host.Agora().date();
+    if (!parcelas_.isEmpty())
+        vencimento = parcelas_.last().dtVencimento.addMonths(1);
+    const QString referencia = exq::contracts::ProximaReferencia(referencias);
+    dialogo.EdtVencimento->setTexto(vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    const std::optional<TfrmEditaParcelas::FormaDePagamento> forma = dialogo.FormaEscolhida();
+    if (!forma)
+        return;
+    const exq::Money valor = dialogo.EdtValor->Valor();
+
+    if (exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento)) {
+        const exq::contracts::LimitesDeBoleto limites =
+            exq::contracts::LeLimitesDeBoleto(DM->ADOConnection1, ordem.flAssociado);
+        if (boletos >= limites.qtMaximaBoletos) {
+            Local->MSG_OK(QStringLiteral("ERRO: Só é permitido lançar até %1 boletos.").arg(limites.qtMaximaBoletos),
+                          true);
+            return;
+        }
+        if (boletos >= 1 && valor < limites.vlMinimoBoleto) {
+            Local->MSG_OK(QStringLiteral("ERRO: O valor mínimo para lançamento de boletos é R$ ") +
+                              exq::formatDecimal(limites.vlMinimoBoleto.toDouble(), 2),
+                          true);
+            return;
+        }
+    }
+    if (forma->flExigeCPF && !ValidaDadosCobranca())
+        return;
+
+    int idFatura = 0;
+    try {
+        exq::db::Transaction tx(DM->ADOConnection1);
+        QString documento;
+        if (forma->flGeraNumeroDocumento) {
+            QStringList guardados;
+            exq::db::Query q(DM->ADOConnection1,
+                             QStringLiteral("SELECT nnDocumento FROM funFaturaOS WHERE idOS = :id AND nnDocumento IS "
+                                            "NOT NULL"),
+                             {{QStringLiteral(":id"), ordem.idOS}});
+            while (q.next())
+                guardados << q.text(QStringLiteral("nnDocumento"));
+            documento =
+                exq::contracts::ProximoNumeroDocumento(ordem.cdOS, exq::contracts::MaiorNumeroDocumento(guardados));
+        }
+        idFatura =
+            InsereParcela(referencia, documento, forma->idFormaPagamento, kTipoFaturaOS, valor, dialogo.Vencimento());
+        tx.commit();
+    } catch (const std::exception& e) {
+        Local->MSG_OK(QStringLiteral("Erro ao lançar a parcela %1.\r\n\r\n").arg(referencia) + erroDe(e), true);
+        MontaParcelas();
+        return;
+    }
+    Host.InsereHistoricoOS(QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(ordem.idOS));
+    if (exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento))
+        GeraBoleto(ordem, idFatura);
+    MontaParcelas();
+}
+
+void AbaParcelas::btnExcluirParcelaClick()
+{
+    if (!Local->TemDireito(kDireitoExcluirParcela)) {
+        Local->MSG_OK(kSemPermissao.arg(QStringLiteral("excluir parcelas")), true);
+        return;
+    }
+    if (parcelas_.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Não há parcelas para excluir!"), false);
+        FocaLista();
+        return;
+    }
+    const OrdemDasParcelas ordem = LeOrdem();
+    if (ordem.idStatusOS != kOSAberta) {
+        Local->MSG_OK(kStatus.arg(QStringLiteral("excluir")), true);
+        return;
+    }
+    const QList<bool> marcadas = Marcadas();
+    const exq::contracts::BlocoMarcado bloco = exq::contracts::BlocoFinalMarcado(marcadas);
+    bool paga = false, comAcordo = false, vencida = false;
+    for (int i = 0; i < marcadas.size(); ++i) {
+        if (!marcadas[i])
+            continue;
+        const TParcelaOS& p = Parcela(LsvParcelas->topLevelItem(i));
+        paga = paga || p.Pago();
+        comAcordo = comAcordo || p.idAcordo > 0;
+        vencida = vencida || VencidaHaMaisDe90Dias(p);
+    }
+    QString recusa;
+    if (bloco.inicio < 0)
+        recusa = QStringLiteral("Erro: Nenhuma parcela foi marcada para exclusão.");
+    else if (bloco.salto)
+        recusa = QStringLiteral("Erro: As parcelas foram marcadas de forma incorreta!\r\nA exclusão deve ser feita "
+                                "começando da última, sem saltar nenhuma parcela.");
+    else if (paga)
+        recusa = QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas marcadas. Não é "
+                                "permitido excluir parcelas pagas.");
+    else if (comAcordo)
+        recusa = QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas com Acordo. Não é "
+                                "permitido excluir parcelas com Acordo.");
+    else if (vencida)
+        recusa = QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcela(s) vencida(s) com mais de "
+                                "90 dias.");
+    if (!recusa.isEmpty()) {
+        Local->MSG_OK(recusa, true);
+        return;
+    }
+    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir as parcelas marcadas?")) != mrYes)
+        return;
+    const std::optional<QString> motivo = exq::DialogService::current().input(
+        QStringLiteral("Exclusão de Parcela"), QStringLiteral("Digite o Motivo da Exclusão: (20 caracteres)"),
+        QString(), QString());
+    if (!motivo)
+        return;
+    if (motivo->size() < 20) {
+        Local->MSG_OK(QStringLiteral("O motivo da Exclusão é Obrigatória e deve Conter no Mínimo 20 Caracteres"), true);
+        return;
+    }
+
+    // The run's boletos and invoices, all or none; the history after.
+    try {
+        exq::db::Transaction tx(DM->ADOConnection1);
+        for (int i = static_cast<int>(marcadas.size()) - 1; i >= bloco.inicio; --i) {
+            const TParcelaOS& p = Parcela(LsvParcelas->topLevelItem(i));
+            // Another user may have settled it, put it in an agreement or removed it meanwhile.
+            exq::db::Query atual(DM->ADOConnection1,
+                                 QStringLiteral("SELECT 1 FROM cntFatura WHERE idFatura = :id AND flExcluida = 0 AND "
+                                                "dtPago IS NULL AND idAcordo IS NULL"),
+                                 {{QStringLiteral(":id"), p.idFatura}});
+            if (!atual.next())
+                throw exq::db::DbError(QStringLiteral("A parcela %1 foi alterada por outro usuário. Consulte as "
+                                                      "parcelas novamente.")
+                                           .arg(p.cdReferencia));
+            if (p.idBoleto != 0)
+                exq::boleto::CancelarBoletoUnificadoOuLanca(p.idBancoBoleto, p.idBoleto);
+            ExcluiParcela(p.idFatura);
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        Local->MSG_OK(QStringLiteral("Erro ao excluir parcelas.\r\n\r\n") + erroDe(e), true);
+        MontaParcelas();
+        return;
+    }
+    Host.InsereHistoricoOS(QStringLiteral("EXCLUSÃO DE PARCELA(S) NA OS: %1 MOTIVO: %2").arg(ordem.idOS).arg(*motivo));
+    MontaParcelas();
+}
+
+void AbaParcelas::btnAlteraFormaPagamentoClick()
+{
+    if (!Local->TemDireito(kDireitoAlterarFormaPagamento)) {
+        Local->MSG_OK(kSemPermissao.arg(QStringLiteral("alterar a forma de pagamento das parcelas")), true);
+        return;
+    }
+    if (parcelas_.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Não há parcelas para Alterar!"), false);
+        FocaLista();
+        return;
+    }
+    const QList<TParcelaOS> marcadas = ParcelasMarcadas();
+    if (marcadas.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Erro: Nenhuma parcela foi marcada para Alterar."), true);
+        return;
+    }
+    for (auto p = marcadas.crbegin(); p != marcadas.crend(); ++p) {
+        QString recusa;
+        if (VencidaHaMaisDe90Dias(*p))
+            recusa = QStringLiteral("Erro: Não é possível alterar forma de pagamento. Existe(m) parcela(s) vencida(s) "
+                                    "com mais de 90 dias.");
+        else if (p->Pago())
+            recusa = QStringLiteral("Erro: Não é possível alterar forma de pagamento. Existe(m) parcela(s) paga(s).");
+        if (!recusa.isEmpty()) {
+            Local->MSG_OK(recusa, true);
+            return;
+        }
+    }
+    const std::optional<int> forma = exq::contracts::EscolheFormaDePagamento(Host.Tela());
+    if (forma) {
+        try {
+            exq::db::Transaction tx(DM->ADOConnection1);
+            for (auto p = marcadas.crbegin(); p != marcadas.crend(); ++p)
+                AlterarFormaPagamento(*forma, p->idFaturaOS);
+            tx.commit();
+            Host.InsereHistoricoOS(
+                QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA OS: %1").arg(Host.idOS()));
+        } catch (const std::exception& e) {
+            Local->MSG_OK(QStringLiteral("Aconteceu um erro ao tentar Modificar a forma de Pagamento: \r\n\r\n") +
+                              erroDe(e),
+                          true);
+        }
+    }
+    MontaParcelas();
 }
 
 } // namespace exq::service_orders

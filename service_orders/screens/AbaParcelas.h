@@ -87,9 +87,30 @@ public:
     void Monta() override;
     void PreparaInclusao() override;
 
+    // Stores one instalment: the invoice (type `idTipoFatura`), then its link to the order with
+    // the payment method and document number (empty: none). The new invoice's key; a refusal
+    // or an error throws, for the caller's transaction to undo.
+    int InsereParcela(const QString& cdReferencia, const QString& nnDocumento, int idFormaPagamento, int idTipoFatura,
+                      exq::Money vlFatura, const QDate& dtVencimento);
+    // Removes one instalment's invoice; a refusal or an error throws.
+    void ExcluiParcela(int idFatura);
+    // The applicant's CEP and CPF (or CNPJ) fit for collection; the CEP may be completed
+    // through the postal-code dialog. False, told to the user, when they are not.
+    bool ValidaDadosCobranca();
+    // The payment method of one instalment; a refusal or an error throws.
+    void AlterarFormaPagamento(int idFormaPagamento, int idFaturaOS);
+
 public Q_SLOTS:
     void tbsParcelasShow();
     void chbMarcarDesmarcarTodasClick();
+    // "Gerar Parcelas": the instalments of a payment plan, on an order that has none.
+    void btnGerarParcelasClick();
+    // "Incluir Parcela": one instalment within the balance and the boleto limits.
+    void btnIncluirParcelaClick();
+    // "Excluir Parcela": the ticked instalments, a run ending at the last one, with a reason.
+    void btnExcluirParcelaClick();
+    // "Alterar Forma de Pag.": the payment method of the ticked instalments.
+    void btnAlteraFormaPagamentoClick();
     // An applicant was chosen: the applicant's other orders with unpaid invoices are told.
     void VerificaFaturasAbertasSolicitante() {}
 
@@ -97,6 +118,19 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // What the actions read of the open order.
+    struct OrdemDasParcelas;
+    OrdemDasParcelas LeOrdem() const;
+    // Refuses an action the user has no right to, or on an order that is not open.
+    bool PodeAlterar(qint64 direito, const QString& acao, const OrdemDasParcelas& ordem);
+    // Generates the boleto of a new instalment at the order's bank (or its branch's own account)
+    // after the instalment was committed; a failure is shown and the instalment stays.
+    void GeraBoleto(const OrdemDasParcelas& ordem, int idFatura);
+    // An instalment due more than 90 whole days before the server's date.
+    bool VencidaHaMaisDe90Dias(const TParcelaOS& parcela) const;
+    // Shows the tab with the list focused.
+    void FocaLista();
+
     QList<TParcelaOS> parcelas_;
 };
 

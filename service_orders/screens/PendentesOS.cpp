@@ -14,11 +14,6 @@ const QStringList& ItensPendentes()
         // "Imprimir": the boletos and the receipt.
         QStringLiteral("BoletoBancario1"),
         QStringLiteral("Recibo1"),
-        // "Parcelas".
-        QStringLiteral("btnGerarParcelas"),
-        QStringLiteral("btnIncluirParcela"),
-        QStringLiteral("btnExcluirParcela"),
-        QStringLiteral("btnAlteraFormaPagamento"),
         // "Serviços".
         QStringLiteral("btnIncluiServicoOsFAtuacao"),
         QStringLiteral("btnExcluiServicoOsFAtuacao"),

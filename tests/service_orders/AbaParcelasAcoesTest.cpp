@@ -1,0 +1,775 @@
+// The four actions of the tab "Parcelas": a payment plan launched at once, one instalment added
+// within the balance and the boleto limits, a run of instalments deleted from the end, and the
+// payment method changed; each with its rights, checks, transaction and boletos.
+#include "service_orders/screens/AbaSolicitante.h"
+#include "tests/registries/AoAbrir.h"
+#include "tests/service_orders/ParcelasFixture.h"
+#include "tests/support/Usuarios.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/MoneyEdit.h"
+
+using exq::Money;
+using exq::service_orders::AbaParcelas;
+using exq::test::dialogs;
+
+namespace {
+
+const QDateTime kHoje(QDate(2024, 9, 20), QTime(11, 0));
+
+class AcoesDasParcelas : public ParcelasDaOS {
+protected:
+    void SetUp() override
+    {
+        ParcelasDaOS::SetUp();
+        if (IsSkipped())
+            return;
+        db().pinClock(kHoje);
+        // The order's total is its component lines alone.
+        db().exec(QStringLiteral("UPDATE funOS SET vlCredito = 0 WHERE idOS = :id"), {{":id", os_}});
+        cartao_ = forma(QStringLiteral("CARTÃO"));
+        db().exec(QStringLiteral("UPDATE tbgFormaPagamento SET qtMaximaDeParcelas = 6 WHERE idFormaPagamento = :f"),
+                  {{":f", cartao_}});
+        boleto_ = forma(QStringLiteral("Boleto Bancário"), true);
+    }
+    // The order's total, as one component line.
+    void total(qint64 centavos)
+    {
+        const int s =
+            db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico, flAtivo, flAdministrativo, flUnico) "
+                                       "VALUES ('URNA', 1, 1, 1) RETURNING idServico"))
+                .toInt();
+        const int c =
+            db().scalar(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING idComponente"),
+                        {{":s", s}})
+                .toInt();
+        db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                                 "vlDesconto) VALUES (:os, :c, 1, :v, 0)"),
+                  {{":os", os_}, {":c", c}, {":v", centavos}});
+    }
+    void limite(const QString& nome, const QString& coluna, const QVariant& valor)
+    {
+        db().exec(QStringLiteral("DELETE FROM cntParametro WHERE nmParametro = :n"), {{":n", nome}});
+        if (valor.isValid())
+            db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, %1) VALUES (:n, :v)").arg(coluna),
+                      {{":n", nome}, {":v", valor}});
+    }
+    void limites(const QVariant& minimoReais, const QVariant& maximo)
+    {
+        limite(exq::contracts::chave::kMinimoParticular, QStringLiteral("vlReal"), minimoReais);
+        limite(exq::contracts::chave::kMaximoParticular, QStringLiteral("vlInteger"), maximo);
+    }
+    // "Incluir Parcela" answered with a method, due date and value; false when the dialog did
+    // not open.
+    bool inclui(int idForma, const QString& vencimento, qint64 centavos, QString* sugestao = nullptr,
+                Money* maximo = nullptr)
+    {
+        AoAbrir<TfrmEditaParcelas> responde([&](TfrmEditaParcelas* d) {
+            if (sugestao)
+                *sugestao = d->EdtVencimento->Texto();
+            if (maximo)
+                *maximo = d->vlMaximo;
+            d->cmbFormaPagamento->setCurrentIndex(d->cmbFormaPagamento->findData(idForma));
+            d->EdtVencimento->setTexto(vencimento);
+            d->EdtValor->setValor(Money::fromCents(centavos));
+            d->btnOK->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        aba()->btnIncluirParcelaClick();
+        return responde.abriu;
+    }
+    // "Gerar Parcelas" with the plan's row of the method and count, after the down payment.
+    bool gera(const QString& nmForma, int qtParcelas, const std::function<void()>& antesDeLancar = {},
+              qint64 entrada = 0)
+    {
+        AoAbrirJanela lanca(QStringLiteral("Visualizar Parcelas"), [&](QDialog* d) {
+            if (antesDeLancar)
+                antesDeLancar();
+            d->findChild<QPushButton*>(QStringLiteral("btnLancar"))->click();
+        });
+        AoAbrirJanela plano(QStringLiteral("Plano de Pagamento"), [&](QDialog* p) {
+            if (entrada > 0) {
+                p->findChild<exq::MoneyEdit*>(QStringLiteral("edtVlEntrada"))->setValor(Money::fromCents(entrada));
+                p->findChild<QPushButton*>(QStringLiteral("btnCalcular"))->click();
+            }
+            auto* linhas = p->findChild<QTreeWidget*>(QStringLiteral("lsvFormaDePagamento"));
+            for (int i = 0; i < linhas->topLevelItemCount(); ++i)
+                if (linhas->topLevelItem(i)->text(0) == nmForma &&
+                    linhas->topLevelItem(i)->text(2) == QStringLiteral("%1x").arg(qtParcelas)) {
+                    linhas->setCurrentItem(linhas->topLevelItem(i));
+                    p->findChild<QPushButton*>(QStringLiteral("btnVerParcelas"))->click();
+                    return;
+                }
+            ADD_FAILURE() << "no plan row";
+            p->reject();
+        });
+        aba()->btnGerarParcelasClick();
+        return plano.abriu && lanca.abriu;
+    }
+    // "Alterar Forma de Pag." answered with this method; false when the choice did not open.
+    bool alteraPara(int idForma)
+    {
+        AoAbrirJanela escolhe(QStringLiteral("Forma de Pagamento"), [&](QDialog* d) {
+            auto* formas = d->findChild<QComboBox*>(QStringLiteral("cmbFormaPagamento"));
+            formas->setCurrentIndex(formas->findData(idForma));
+            d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        aba()->btnAlteraFormaPagamentoClick();
+        return escolhe.abriu;
+    }
+    // Ticks the rows of the list by their position.
+    void marca(const QList<int>& linhas)
+    {
+        for (int i = 0; i < aba()->LsvParcelas->topLevelItemCount(); ++i)
+            aba()->LsvParcelas->topLevelItem(i)->setCheckState(0, linhas.contains(i) ? Qt::Checked : Qt::Unchecked);
+    }
+    bool exclui(const QString& motivo = QStringLiteral("CLIENTE DESISTIU DO PLANO"))
+    {
+        exq::test::resetDialogs();
+        dialogs().answers.enqueue(mrYes);
+        dialogs().inputs.enqueue(motivo);
+        const int antes = guardadas().size();
+        aba()->btnExcluirParcelaClick();
+        return guardadas().size() < antes;
+    }
+    QStringList formas()
+    {
+        QStringList l;
+        exq::db::Query q(
+            db(),
+            QStringLiteral("SELECT FP.nmFormaPagamento FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+                           "FO.idFatura JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = "
+                           "FO.idFormaPagamento WHERE FO.idOS = :id AND F.flExcluida = 0 "
+                           "ORDER BY F.dtVencimento"),
+            {{":id", os_}});
+        while (q.next())
+            l << q.text(QStringLiteral("nmFormaPagamento"));
+        return l;
+    }
+    int cartao_ = 0, boleto_ = 0;
+};
+
+// --- rights and statuses ---
+
+TEST_P(AcoesDasParcelas, EachActionNeedsItsRightGrantedAndNotDenied)
+{
+    total(100000);
+    const int idFatura = parcela(QStringLiteral("001"), QDate(2024, 10, 10), 50000, cartao_);
+    struct Acao {
+        qint64 direito;
+        void (AbaParcelas::*clique)();
+        QString mensagem;
+    };
+    const Acao acoes[] = {
+        {AbaParcelas::kDireitoGerarParcelas, &AbaParcelas::btnGerarParcelasClick,
+         QStringLiteral("Usuário sem permissão para gerar parcelas.")},
+        {AbaParcelas::kDireitoIncluirParcela, &AbaParcelas::btnIncluirParcelaClick,
+         QStringLiteral("Usuário sem permissão para incluir parcelas.")},
+        {AbaParcelas::kDireitoExcluirParcela, &AbaParcelas::btnExcluirParcelaClick,
+         QStringLiteral("Usuário sem permissão para excluir parcelas.")},
+        {AbaParcelas::kDireitoAlterarFormaPagamento, &AbaParcelas::btnAlteraFormaPagamentoClick,
+         QStringLiteral("Usuário sem permissão para alterar a forma de pagamento das parcelas.")},
+    };
+    abreParcelas();
+    // Granted: the first administrator holds every right; nothing refused for a right.
+    for (const Acao& a : acoes) {
+        exq::test::resetDialogs();
+        marca({0});
+        AoAbrir<QDialog> fecha([](QDialog* d) { d->reject(); });
+        (aba()->*a.clique)();
+        EXPECT_FALSE(dialogs().messages().contains(a.mensagem)) << a.mensagem.toStdString();
+    }
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=500.00")}));
+    for (bool negado : {true, false}) {
+        if (negado) {
+            QList<qint64> codigos;
+            for (const Acao& a : acoes)
+                codigos << a.direito;
+            exq::test::NegaOperacoes(db(), codigos);
+        } else {
+            exq::test::EntraComoOutroUsuario(db(), Local->idFilialUsuario, exq::test::senhaDoPrimeiroAdministrador());
+        }
+        for (const Acao& a : acoes) {
+            SCOPED_TRACE(a.mensagem.toStdString() + (negado ? " denied" : " absent"));
+            exq::test::resetDialogs();
+            marca({0});
+            (aba()->*a.clique)();
+            EXPECT_EQ(dialogs().messages(), QStringList{a.mensagem});
+            EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+        }
+    }
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=500.00")}));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT idFormaPagamento FROM funFaturaOS WHERE idFatura = :f"), {{":f", idFatura}})
+            .toInt(),
+        cartao_);
+}
+
+TEST_P(AcoesDasParcelas, OnlyOpenOrdersTakeOrLoseInstalmentsButTheMethodChangesInAnyStatus)
+{
+    total(100000);
+    parcela(QStringLiteral("001"), QDate(2024, 10, 10), 50000, cartao_);
+    const int outra = forma(QStringLiteral("PIX"));
+    for (int st : {2, 3}) {
+        SCOPED_TRACE(st);
+        status(st);
+        abreParcelas();
+        for (const auto& [clique, acao] :
+             {std::pair{&AbaParcelas::btnGerarParcelasClick, QStringLiteral("gerar")},
+              std::pair{&AbaParcelas::btnIncluirParcelaClick, QStringLiteral("incluir")},
+              std::pair{&AbaParcelas::btnExcluirParcelaClick, QStringLiteral("excluir")}}) {
+            exq::test::resetDialogs();
+            marca({0});
+            (aba()->*clique)();
+            EXPECT_EQ(dialogs().lastMessage(),
+                      QStringLiteral("Não é possível %1 parcelas quando a OS está com o status definido como "
+                                     "EXECUTADA ou CONCLUÍDA.")
+                          .arg(acao));
+        }
+        marca({0});
+        EXPECT_TRUE(alteraPara(st == 2 ? outra : cartao_));
+        EXPECT_EQ(formas(), QStringList{st == 2 ? QStringLiteral("PIX") : QStringLiteral("CARTÃO")});
+        frm.reset();
+    }
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=500.00")}));
+    EXPECT_EQ(historico(),
+              (QStringList{QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA OS: %1").arg(os_),
+                           QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA OS: %1").arg(os_)}));
+}
+
+// --- "Gerar Parcelas" ---
+
+TEST_P(AcoesDasParcelas, GenerationLaunchesThePlanOnAnOrderWithoutInstalments)
+{
+    total(100000);
+    abreParcelas();
+    ASSERT_TRUE(gera(QStringLiteral("CARTÃO"), 3));
+    EXPECT_EQ(guardadas(),
+              (QStringList{QStringLiteral("001=333.34"), QStringLiteral("002=333.33"), QStringLiteral("003=333.33")}));
+    EXPECT_EQ(aba()->LsvParcelas->topLevelItemCount(), 3);
+    EXPECT_EQ(historico(), QStringList(3, QStringLiteral("INCLUSÃO DE PARCELA(S) NA OS: %1").arg(os_)));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaOS WHERE idOS = :o AND nnDocumento IS NULL"),
+                          {{":o", os_}})
+                  .toInt(),
+              3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idTipoFatura = 4")).toInt(), 3);
+
+    // Once launched, the plan is refused; after every instalment is removed it is offered again.
+    exq::test::resetDialogs();
+    aba()->btnGerarParcelasClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço."
+                                                      "\r\nFaça o lançamento manualmente."));
+    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+    AoAbrirJanela cancela(QStringLiteral("Plano de Pagamento"), [](QDialog* p) { p->reject(); });
+    aba()->btnGerarParcelasClick();
+    EXPECT_TRUE(cancela.abriu);
+}
+
+TEST_P(AcoesDasParcelas, GenerationWithTotalZeroOnlyForTheDonationType)
+{
+    abreParcelas();
+    exq::test::resetDialogs();
+    aba()->btnGerarParcelasClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não há saldo a ser pago. O valor total é Zero!"));
+    // The deployment's donation type opens the plan.
+    Local->Implantacao->setValue(QStringLiteral("OrdemServico/TipoOSDoacao"), tipo_);
+    frm.reset();
+    abreParcelas();
+    AoAbrirJanela cancela(QStringLiteral("Plano de Pagamento"), [](QDialog* p) { p->reject(); });
+    aba()->btnGerarParcelasClick();
+    EXPECT_TRUE(cancela.abriu);
+    EXPECT_TRUE(guardadas().isEmpty());
+}
+
+TEST_P(AcoesDasParcelas, AGenerationFailingMidwayLeavesNothing)
+{
+    total(100000);
+    abreParcelas();
+    // The down payment goes in cash, then the card instalments fail: the method was removed
+    // while the plan was on screen.
+    exq::test::resetDialogs();
+    ASSERT_TRUE(gera(
+        QStringLiteral("CARTÃO"), 2,
+        [&] {
+            db().exec(QStringLiteral("DELETE FROM tbgFormaPagamento WHERE idFormaPagamento = :f"), {{":f", cartao_}});
+        },
+        10000));
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Erro ao lançar parcelas.\r\n\r\n")))
+        << dialogs().lastMessage().toStdString();
+    EXPECT_TRUE(guardadas().isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura")).toInt(), 0);
+    EXPECT_TRUE(historico().isEmpty());
+}
+
+// --- "Incluir Parcela" ---
+
+TEST_P(AcoesDasParcelas, InclusionNumbersReferencesAndDocumentsAndKeepsToTheBalance)
+{
+    // Order numbers above 2,147,483 give document numbers past 32 bits.
+    db().exec(QStringLiteral("UPDATE funOS SET cdOS = 2147484 WHERE idOS = :id"), {{":id", os_}});
+    total(100000);
+    abreParcelas();
+    QString sugestao;
+    Money maximo;
+    ASSERT_TRUE(inclui(cartao_, QStringLiteral("15/10/2024"), 40000, &sugestao, &maximo));
+    EXPECT_EQ(sugestao, QStringLiteral("20/09/2024")); // the server's date
+    EXPECT_EQ(maximo, Money::fromCents(100000));
+    ASSERT_TRUE(inclui(boleto_, QStringLiteral("15/11/2024"), 30000, &sugestao, &maximo));
+    EXPECT_EQ(sugestao, QStringLiteral("15/11/2024")); // the last due date plus a month
+    EXPECT_EQ(maximo, Money::fromCents(60000));
+    ASSERT_TRUE(inclui(boleto_, QStringLiteral("15/12/2024"), 10000));
+    EXPECT_EQ(guardadas(),
+              (QStringList{QStringLiteral("001=400.00"), QStringLiteral("002=300.00"), QStringLiteral("003=100.00")}));
+    QStringList documentos;
+    exq::db::Query q(db(), QStringLiteral("SELECT nnDocumento FROM funFaturaOS WHERE idOS = :o ORDER BY idFaturaOS"),
+                     {{":o", os_}});
+    while (q.next())
+        documentos << q.text(QStringLiteral("nnDocumento"));
+    EXPECT_EQ(documentos, (QStringList{QString(), QStringLiteral("2147484001"), QStringLiteral("2147484002")}));
+    EXPECT_EQ(historico(), QStringList(3, QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(os_)));
+
+    // The reference follows the largest one as a number.
+    db().exec(QStringLiteral("UPDATE cntFatura SET cdReferencia = '100' WHERE cdReferencia = '003'"));
+    aba()->MontaParcelas();
+    ASSERT_TRUE(inclui(cartao_, QStringLiteral("15/01/2025"), 20000));
+    EXPECT_EQ(guardadas().last(), QStringLiteral("101=200.00"));
+
+    // The balance is covered: refused before the dialog.
+    exq::test::resetDialogs();
+    EXPECT_FALSE(inclui(cartao_, QStringLiteral("15/02/2025"), 100));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Não há saldo a ser parcelado! A soma das parcelas já cobre o valor total da OS."));
+    EXPECT_EQ(frm->pgcDados->currentWidget(), frm->tbsParcelas);
+}
+
+TEST_P(AcoesDasParcelas, InclusionOnATotalOfZeroIsRefused)
+{
+    abreParcelas();
+    exq::test::resetDialogs();
+    EXPECT_FALSE(inclui(cartao_, QStringLiteral("15/10/2024"), 100));
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não há saldo a ser parcelado! O valor total da OS é zero."));
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Information);
+}
+
+TEST_P(AcoesDasParcelas, BoletoInclusionsKeepToTheLimits)
+{
+    total(1000000);
+    struct Caso {
+        const char* nome;
+        QVariant minimo, maximo;             // invalid: the row is missing
+        QList<std::pair<int, qint64>> antes; // instalments already there: 1 boleto, 0 card
+        int forma;                           // 1 boleto, 2 "bOLeto" in mixed case, 0 card
+        qint64 centavos;
+        QString recusa; // empty: stored
+    };
+    const QString minimo = QStringLiteral("ERRO: O valor mínimo para lançamento de boletos é R$ 50,00");
+    const QList<Caso> casos{
+        {"first boleto under the minimum", 50.0, 3, {}, 1, 1000, {}},
+        {"second boleto under the minimum", 50.0, 3, {{1, 10000}}, 1, 4999, minimo},
+        {"second boleto at the minimum", 50.0, 3, {{1, 10000}}, 1, 5000, {}},
+        {"a card instalment under the minimum", 50.0, 3, {{1, 10000}}, 0, 100, {}},
+        {"mixed case counts and is held", 50.0, 3, {{2, 10000}}, 2, 4999, minimo},
+        {"maximum reached",
+         0.0,
+         2,
+         {{1, 10000}, {2, 10000}},
+         1,
+         10000,
+         QStringLiteral("ERRO: Só é permitido lançar até 2 boletos.")},
+        {"maximum reached, card allowed", 0.0, 2, {{1, 10000}, {2, 10000}}, 0, 10000, {}},
+        {"a stored 0 refuses every boleto",
+         0.0,
+         0,
+         {},
+         1,
+         10000,
+         QStringLiteral("ERRO: Só é permitido lançar até 0 boletos.")},
+        {"missing rows: 12 boletos, no minimum",
+         QVariant(),
+         QVariant(),
+         {{1, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 100}},
+         1,
+         100,
+         {}},
+        {"missing rows: the thirteenth refused",
+         QVariant(),
+         QVariant(),
+         {{1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100},
+          {1, 100}},
+         1,
+         100,
+         QStringLiteral("ERRO: Só é permitido lançar até 12 boletos.")},
+    };
+    const int misto = forma(QStringLiteral("bOLeto cArNê"));
+    abreParcelas();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        limites(c.minimo, c.maximo);
+        int n = 0;
+        for (const auto& [tipo, valor] : c.antes) {
+            ++n;
+            parcela(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), QDate(2024, 10, 1).addMonths(n), valor,
+                    tipo == 1 ? boleto_ : misto);
+        }
+        aba()->MontaParcelas();
+        exq::test::resetDialogs();
+        const int antes = guardadas().size();
+        ASSERT_TRUE(inclui(c.forma == 0 ? cartao_ : (c.forma == 1 ? boleto_ : misto), QStringLiteral("10/10/2026"),
+                           c.centavos));
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(guardadas().size(), antes + 1);
+            EXPECT_FALSE(dialogs().messages().contains(minimo));
+        } else {
+            EXPECT_EQ(guardadas().size(), antes);
+            EXPECT_EQ(dialogs().messages().first(), c.recusa);
+        }
+    }
+}
+
+TEST_P(AcoesDasParcelas, AMethodThatNeedsTheCpfAsksForTheCepFirst)
+{
+    total(100000);
+    const int exige = forma(QStringLiteral("CREDIÁRIO"), false, true);
+    abreParcelas();
+    // A CEP of 7 digits: the postal-code dialog opens; giving it up stores nothing. (No postal
+    // service: the dialog asks nobody.)
+    Local->Implantacao->setValue(QStringLiteral("CEP/Servico"), QString());
+    frm->Solicitante->EdtCEPSolicitante->setTexto(QStringLiteral("0100200"));
+    AoAbrirJanela desiste(QStringLiteral("Cadastro de CEP"), [](QDialog* d) { d->reject(); });
+    exq::test::resetDialogs();
+    ASSERT_TRUE(inclui(exige, QStringLiteral("10/10/2024"), 1000));
+    EXPECT_TRUE(desiste.abriu);
+    EXPECT_EQ(
+        dialogs().messages().first(),
+        QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CEP do endereço do solicitante."));
+    EXPECT_TRUE(guardadas().isEmpty());
+
+    // Eight digits and an invalid CPF: refused, naming the first tab.
+    frm->Solicitante->EdtCEPSolicitante->setTexto(QStringLiteral("01002000"));
+    frm->Solicitante->edtCPFSolicitante->setTexto(QStringLiteral("11111111112"));
+    exq::test::resetDialogs();
+    ASSERT_TRUE(inclui(exige, QStringLiteral("10/10/2024"), 1000));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CPF do solicitante.\r\n\r\n"
+                             "Vá até a aba 'Ordem de Servico' e cadastre o CPF. Depois continue com o lançamento das "
+                             "parcelas."));
+    EXPECT_TRUE(guardadas().isEmpty());
+
+    frm->Solicitante->edtCPFSolicitante->setTexto(QStringLiteral("52998224725"));
+    ASSERT_TRUE(inclui(exige, QStringLiteral("10/10/2024"), 1000));
+    EXPECT_EQ(guardadas(), QStringList{QStringLiteral("001=10.00")});
+}
+
+TEST_P(AcoesDasParcelas, ABoletoThatCannotBeGeneratedLeavesItsInstalmentWithTheMessage)
+{
+    total(100000);
+    // The destination branch has no bank: the dispatch refuses it.
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = NULL"));
+    abreParcelas();
+    exq::test::resetDialogs();
+    ASSERT_TRUE(inclui(boleto_, QStringLiteral("10/10/2024"), 1000));
+    EXPECT_TRUE(
+        dialogs().messages().contains(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n")));
+    EXPECT_EQ(guardadas(), QStringList{QStringLiteral("001=10.00")});
+    EXPECT_EQ(aba()->Parcelas().first().idBoleto, 0);
+    EXPECT_EQ(historico(), QStringList{QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(os_)});
+}
+
+// --- the boletos at the bank ---
+
+TEST_P(AcoesDasParcelas, ABoletoInstalmentGetsItsBoletoAtTheBranchsBankOrItsOwnAccountAndLosesItOnDeletion)
+{
+    total(1000000);
+    Local->Implantacao->setValue(QStringLiteral("Boleto/CEPPadrao"), QStringLiteral("60000-000"));
+    const QString p = QStringLiteral("BOLETO ADM BRADESCO - ");
+    const std::pair<const char*, const char*> textos[] = {{"Local de Pagamento", "Pagável em qualquer banco"},
+                                                          {"Cedente", "Funerária Exemplo Ltda"},
+                                                          {"CNPJ do Cedente", "11.222.333/0001-81"},
+                                                          {"Endereço Cedente", "Rua das Flores, 100"},
+                                                          {"Espécie Doc.", "DM"},
+                                                          {"Aceite", "N"},
+                                                          {"Cód. Agência", "1234-5"},
+                                                          {"Conta do Cedente", "0012345-6"},
+                                                          {"Carteira", "09"}};
+    for (const auto& [nome, valor] : textos)
+        db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, :v)"),
+                  {{":n", p + QString::fromUtf8(nome)}, {":v", QString::fromUtf8(valor)}});
+    db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlReal) VALUES (:n, 2)"),
+              {{":n", p + QStringLiteral("Num. Espécie Doc.")}});
+    for (int i = 1; i <= 6; ++i)
+        db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, 'Instrução')"),
+                  {{":n", p + QStringLiteral("Instrucoes%1").arg(i)}});
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = 2 WHERE idFilial = :f"), {{":f", Local->idFilialUsuario}});
+    abreParcelas();
+
+    exq::test::resetDialogs();
+    ASSERT_TRUE(inclui(boleto_, QStringLiteral("10/10/2024"), 12345));
+    EXPECT_TRUE(dialogs().shown.isEmpty()) << dialogs().lastMessage().toStdString();
+    ASSERT_EQ(aba()->Parcelas().size(), 1);
+    const exq::service_orders::TParcelaOS bradesco = aba()->Parcelas().first();
+    EXPECT_EQ(bradesco.idBancoBoleto, 2);
+    EXPECT_GT(bradesco.idBoleto, 0);
+    EXPECT_EQ(aba()->LsvParcelas->topLevelItem(0)->text(AbaParcelas::colBanco), QStringLiteral("BRADESCO"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT cdCPFSacado FROM braBoleto WHERE idBoleto = :b"),
+                          {{":b", bradesco.idBoleto}})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("52998224725"));
+    const auto movimentos = [&](const QString& tabela, int idBoleto) {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1ArquivoRemessa WHERE idBoleto = :b AND cdMovimento = '01' "
+                                   "AND idArquivoRemessa IS NULL")
+                        .arg(tabela),
+                    {{":b", idBoleto}})
+            .toInt();
+    };
+    EXPECT_EQ(movimentos(QStringLiteral("braBoleto"), bradesco.idBoleto), 1);
+
+    // Never sent nor printed: deleting the instalment deletes the boleto and its registration.
+    marca({0});
+    ASSERT_TRUE(exclui());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM braBoleto")).toInt(), 0);
+    EXPECT_EQ(movimentos(QStringLiteral("braBoleto"), bradesco.idBoleto), 0);
+
+    // The branch's own approved account for order instalments takes the cemetery generator.
+    const int especie = db().scalar(QStringLiteral("INSERT INTO finEspecieDoc (sgEspecie, cdEspecie) VALUES ('DS', 4) "
+                                                   "RETURNING idEspecieDoc"))
+                            .toInt();
+    const int bancoEspecie = db().scalar(QStringLiteral("INSERT INTO finEspecieDocBanco (idEspecieDoc) VALUES (:e) "
+                                                        "RETURNING idBancoEspecie"),
+                                         {{":e", especie}})
+                                 .toInt();
+    const int conta =
+        db().scalar(QStringLiteral("INSERT INTO finContaBancaria (idBanco, flHomologada, idBancoEspecie, "
+                                   "nmLocalPag, nmCedente, cdCNPJ, cdAgencia, cdConta, nmEnderecoCedente, "
+                                   "cdAceite, cdCedente, flGeraPix, dsInstrucao1) VALUES (7, 1, :e, "
+                                   "'Em qualquer banco', 'Conta Funerária', '11222333000181', '0987-6', "
+                                   "'13000999-1', 'Rua Um, 2', 'S', '1234567', 0, 'Linha um') "
+                                   "RETURNING idContaBancaria"),
+                    {{":e", bancoEspecie}})
+            .toInt();
+    db().exec(QStringLiteral("INSERT INTO finContaBancariaTipoFatura (idContaBancaria, idTipoFatura) VALUES (:c, 4)"),
+              {{":c", conta}});
+    db().exec(QStringLiteral("INSERT INTO finContaBancariaFilial (idContaBancaria, idFilial) VALUES (:c, :f)"),
+              {{":c", conta}, {":f", Local->idFilialUsuario}});
+    exq::test::resetDialogs();
+    ASSERT_TRUE(inclui(boleto_, QStringLiteral("10/10/2024"), 12345));
+    EXPECT_TRUE(dialogs().shown.isEmpty()) << dialogs().lastMessage().toStdString();
+    ASSERT_EQ(aba()->Parcelas().size(), 1);
+    const exq::service_orders::TParcelaOS cemiterio = aba()->Parcelas().first();
+    EXPECT_EQ(cemiterio.idBancoBoleto, 7);
+    EXPECT_EQ(movimentos(QStringLiteral("sanBoletoCemiterio"), cemiterio.idBoleto), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM braBoleto")).toInt(), 0);
+}
+
+// --- "Excluir Parcela" ---
+
+TEST_P(AcoesDasParcelas, DeletionTakesATickedRunEndingAtTheLastRow)
+{
+    total(1000000);
+    for (int i = 1; i <= 4; ++i)
+        parcela(QStringLiteral("00%1").arg(i), QDate(2024, 9, 20).addMonths(i), 10000, cartao_);
+    abreParcelas();
+    struct Caso {
+        QList<int> marcadas;
+        QString recusa;
+    };
+    const QString salto = QStringLiteral("Erro: As parcelas foram marcadas de forma incorreta!\r\nA exclusão deve ser "
+                                         "feita começando da última, sem saltar nenhuma parcela.");
+    for (const Caso& c : {Caso{{}, QStringLiteral("Erro: Nenhuma parcela foi marcada para exclusão.")},
+                          Caso{{1, 3}, salto}, Caso{{1}, salto}, Caso{{0, 1, 2}, salto}}) {
+        marca(c.marcadas);
+        EXPECT_FALSE(exclui());
+        EXPECT_EQ(dialogs().lastMessage(), c.recusa);
+    }
+    // No and a cancelled reason change nothing; a reason of 19 characters is refused.
+    marca({2, 3});
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrNo);
+    aba()->btnExcluirParcelaClick();
+    marca({2, 3});
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrYes);
+    dialogs().inputs.enqueue(std::nullopt);
+    aba()->btnExcluirParcelaClick();
+    marca({2, 3});
+    EXPECT_FALSE(exclui(QStringLiteral("1234567890123456789")));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("O motivo da Exclusão é Obrigatória e deve Conter no Mínimo 20 Caracteres"));
+    EXPECT_EQ(guardadas().size(), 4);
+
+    marca({2, 3});
+    EXPECT_TRUE(exclui(QStringLiteral("12345678901234567890")));
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=100.00"), QStringLiteral("002=100.00")}));
+    EXPECT_EQ(historico(),
+              QStringList{QStringLiteral("EXCLUSÃO DE PARCELA(S) NA OS: %1 MOTIVO: 12345678901234567890").arg(os_)});
+    EXPECT_EQ(aba()->LsvParcelas->topLevelItemCount(), 2);
+    // The next inclusion numbers from the largest reference left.
+    ASSERT_TRUE(inclui(cartao_, QStringLiteral("10/01/2025"), 100));
+    EXPECT_EQ(guardadas().last(), QStringLiteral("003=1.00"));
+}
+
+TEST_P(AcoesDasParcelas, DeletionRefusesPaidAgreementAndLongOverdueInstalments)
+{
+    total(1000000);
+    struct Caso {
+        const char* nome;
+        int diasVencida;
+        bool paga, acordo;
+        QString recusa;
+    };
+    const QList<Caso> casos{
+        {"paid", -10, true, false,
+         QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas marcadas. Não é permitido "
+                        "excluir parcelas pagas.")},
+        {"agreement", -10, false, true,
+         QStringLiteral(
+             "Erro: Não é possível efetuar a exclusão porque há parcelas com Acordo. Não é permitido excluir "
+             "parcelas com Acordo.")},
+        {"91 days overdue", 91, false, false,
+         QStringLiteral(
+             "Erro: Não é possível efetuar a exclusão porque há parcela(s) vencida(s) com mais de 90 dias.")},
+        {"90 days overdue", 90, false, false, QString()},
+    };
+    db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS) VALUES (:o)"), {{":o", os_}});
+    const int acordo = db().scalar(QStringLiteral("SELECT MAX(idAcordo) FROM funAcordoOS")).toInt();
+    abreParcelas();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        const int f = parcela(QStringLiteral("001"), kHoje.date().addDays(-c.diasVencida), 10000, cartao_);
+        if (c.paga)
+            paga(f, kHoje, 10000);
+        if (c.acordo)
+            db().exec(QStringLiteral("UPDATE cntFatura SET idAcordo = :a WHERE idFatura = :f"),
+                      {{":a", acordo}, {":f", f}});
+        aba()->MontaParcelas();
+        marca({0});
+        EXPECT_EQ(exclui(), c.recusa.isEmpty());
+        if (!c.recusa.isEmpty()) {
+            EXPECT_EQ(dialogs().lastMessage(), c.recusa);
+        }
+    }
+}
+
+TEST_P(AcoesDasParcelas, DeletionRemovesAnUnsentBoletoAndCancelsASentOne)
+{
+    total(1000000);
+    const int primeira = parcela(QStringLiteral("001"), QDate(2024, 10, 10), 10000, boleto_);
+    const int segunda = parcela(QStringLiteral("002"), QDate(2024, 11, 10), 10000, boleto_);
+    const int enviado = boleto(primeira, QStringLiteral("111"), kHoje);
+    const int pendente = boleto(segunda, QStringLiteral("222"), kHoje);
+    for (const auto& [b, arquivo] : {std::pair{enviado, QVariant(7)}, std::pair{pendente, QVariant()}})
+        db().exec(QStringLiteral("INSERT INTO braBoletoArquivoRemessa (idBoleto, idArquivoRemessa, cdMovimento, "
+                                 "dtMovimento, idUsuarioMovimento) VALUES (:b, :a, '01', :t, 1)"),
+                  {{":b", b}, {":a", arquivo}, {":t", kHoje}});
+    abreParcelas();
+    marca({0, 1});
+    ASSERT_TRUE(exclui());
+    EXPECT_TRUE(guardadas().isEmpty());
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE idBoleto = :b"), {{":b", pendente}}).toInt(),
+        0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM braBoletoArquivoRemessa WHERE idBoleto = :b"),
+                          {{":b", pendente}})
+                  .toInt(),
+              0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM braBoletoArquivoRemessa WHERE idBoleto = :b AND "
+                                         "cdMovimento = '02' AND idArquivoRemessa IS NULL"),
+                          {{":b", enviado}})
+                  .toInt(),
+              1);
+}
+
+TEST_P(AcoesDasParcelas, ADeletionFailingMidwayDeletesNothing)
+{
+    total(1000000);
+    const int primeira = parcela(QStringLiteral("001"), QDate(2024, 10, 10), 10000, boleto_);
+    const int segunda = parcela(QStringLiteral("002"), QDate(2024, 11, 10), 10000, boleto_);
+    const int pendente = boleto(segunda, QStringLiteral("222"), kHoje);
+    db().exec(QStringLiteral("INSERT INTO braBoletoArquivoRemessa (idBoleto, cdMovimento, dtMovimento, "
+                             "idUsuarioMovimento) VALUES (:b, '01', :t, 1)"),
+              {{":b", pendente}, {":t", kHoje}});
+    abreParcelas();
+    marca({0, 1});
+    // Settled by another user after the list was read: the last row's boleto and invoice were
+    // already gone inside the run, and come back.
+    paga(primeira, kHoje, 10000);
+    EXPECT_FALSE(exclui());
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Erro ao excluir parcelas.\r\n\r\n")));
+    EXPECT_EQ(guardadas().size(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM braBoletoArquivoRemessa WHERE idBoleto = :b"),
+                          {{":b", pendente}})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(historico().isEmpty());
+}
+
+// --- "Alterar Forma de Pag." ---
+
+TEST_P(AcoesDasParcelas, TheMethodChangeRefusesPaidAndLongOverdueRowsAndIsAllOrNothing)
+{
+    total(1000000);
+    const int pix = forma(QStringLiteral("PIX"));
+    const int a = parcela(QStringLiteral("001"), kHoje.date().addDays(-91), 10000, cartao_);
+    const int b = parcela(QStringLiteral("002"), kHoje.date().addDays(-90), 10000, cartao_);
+    const int c = parcela(QStringLiteral("003"), kHoje.date().addDays(10), 10000, cartao_);
+    paga(c, kHoje, 10000);
+    abreParcelas();
+    const auto altera = [&](const QList<int>& linhas) {
+        marca(linhas);
+        exq::test::resetDialogs();
+        return alteraPara(pix);
+    };
+    EXPECT_FALSE(altera({}));
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Erro: Nenhuma parcela foi marcada para Alterar."));
+    EXPECT_FALSE(altera({0}));
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Erro: Não é possível alterar forma de pagamento. Existe(m) "
+                                                      "parcela(s) vencida(s) com mais de 90 dias."));
+    EXPECT_FALSE(altera({1, 2}));
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Erro: Não é possível alterar forma de pagamento. Existe(m) parcela(s) paga(s)."));
+    EXPECT_EQ(formas(), QStringList(3, QStringLiteral("CARTÃO")));
+
+    // The first ticked row's link vanished meanwhile: the second, changed first, is undone.
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :c"), {{":c", c}});
+    aba()->MontaParcelas();
+    const int antigo =
+        db().scalar(QStringLiteral("SELECT idFaturaOS FROM funFaturaOS WHERE idFatura = :b"), {{":b", b}}).toInt();
+    db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) SELECT idFatura, idOS, "
+                             "idFormaPagamento FROM funFaturaOS WHERE idFaturaOS = :l"),
+              {{":l", antigo}});
+    db().exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFaturaOS = :l"), {{":l", antigo}});
+    EXPECT_TRUE(altera({1, 2}));
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(
+        QStringLiteral("Aconteceu um erro ao tentar Modificar a forma de Pagamento: \r\n\r\n")));
+    EXPECT_EQ(formas(), QStringList(3, QStringLiteral("CARTÃO")));
+    EXPECT_TRUE(historico().isEmpty());
+
+    EXPECT_TRUE(altera({1, 2}));
+    EXPECT_EQ(formas(), (QStringList{QStringLiteral("CARTÃO"), QStringLiteral("PIX"), QStringLiteral("PIX")}));
+    EXPECT_EQ(historico(),
+              QStringList{QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA OS: %1").arg(os_)});
+    Q_UNUSED(a);
+}
+
+EXQ_INSTANTIATE_DB_TEST(AcoesDasParcelas);
+
+} // namespace
