@@ -1,6 +1,7 @@
 // The messages left for the family of a wake (funMensagemVelorio): each visitor's name, contact
 // and text, tied to the order. The rows reach the database from outside this program; the
 // order's "Mensagens Velório" prints them in message order.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Schema.h"
 
 namespace {
@@ -17,6 +18,7 @@ const bool registered = [] {
                        " dtMensagem {{DATETIME}});"
                        "CREATE INDEX ixFunMensagemVelorio_OS ON funMensagemVelorio (idOS, idMensagem)"),
     });
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funMensagemVelorio"));
     return true;
 }();
 

@@ -2,6 +2,7 @@
 // per regional, branch and order, and the goals per band of the month, of each regional and of
 // each branch. Amounts are cents; prMeta is the goal percentage in hundredths of a percent.
 #include "commissions/FaixasInadimplencia.h"
+#include "core/TabelasDaOS.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
@@ -245,6 +246,8 @@ const bool registered = [] {
         {QStringLiteral("SPUfunComissaoInadimplenciaFilial"), [](ProcedureCall& c) { alteraMeta(kFilial, c); }});
     exq::db::ProcedureRegistry::add(
         {QStringLiteral("SPDfunCompetenciaComissaoInadimplencia"), excluiCompetencia, true});
+    // The debts of a month's goal are a record of that month: they stay when an order goes.
+    exq::ordens::RegistraTabelaMantida(QStringLiteral("funComissaoAdimplencia"));
     return true;
 }();
 

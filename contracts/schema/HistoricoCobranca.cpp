@@ -1,6 +1,7 @@
 // The collection-history notes: what the collectors wrote about a contract, a promissory-note
 // redemption or a service order, dated by the server. An empty note is kept as written.
 #include "contracts/Public.h"
+#include "core/TabelasDaOS.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -70,6 +71,7 @@ const bool registered = [] {
     for (const Dono& dono : kDonos)
         exq::db::ProcedureRegistry::add(
             {QLatin1String(dono.procedimento), [&dono](ProcedureCall& call) { insereNota(call, dono); }});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funHistoricoCobrancaOS"));
     return true;
 }();
 

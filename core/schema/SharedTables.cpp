@@ -6,6 +6,7 @@
 // and the subsystems read them (the component catalog reads the stock items).
 // The service order and the contract events, once created here, are their modules' own
 // (service_orders/schema, contracts/schema). Migration ids unchanged.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Schema.h"
 
 namespace {
@@ -181,6 +182,8 @@ const bool registered = [] {
                         "JOIN estLocal L ON L.idLocal = IL.idLocal "
                         "LEFT JOIN tbgFilial F ON F.idFilial = L.idFilial")});
 
+    // The stock is another system's: its movements stay when an order goes.
+    exq::ordens::RegistraTabelaMantida(QStringLiteral("estMovimento"));
     return true;
 }();
 

@@ -2,6 +2,7 @@
 // future use (flVendaUsoFuturo) is paid in advance: an order of its client, contract or own order
 // later takes its paid amount as a credit. The sale's header is written once, by its insert; the
 // representative is the only column changed afterwards, and vlTotalVenda follows the lines.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "registries/Public.h"
@@ -138,6 +139,8 @@ const bool registered = [] {
     using namespace exq::sales;
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunVenda), spiVenda, true});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPUfunRepresentanteVenda), spuRepresentanteVenda});
+    // A sale made for an order stays when the order goes.
+    exq::ordens::RegistraTabelaMantida(QStringLiteral("funVenda"));
     return true;
 }();
 

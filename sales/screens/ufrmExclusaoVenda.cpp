@@ -112,10 +112,7 @@ void TfrmExclusaoVenda::SetVisible()
 {
     Local->AdicionaColuna(QStringLiteral("cdVenda"), QStringLiteral("Venda"), 80, dbg, TSemFormato);
     Local->AdicionaColuna(QStringLiteral("dtVenda"), QStringLiteral("Dt. Venda"), 100, dbg, TDateTimeColumn);
-    Local->AdicionaColuna(QStringLiteral("dtSolicitacao"), QStringLiteral("Dt. Solicitação"), 120, dbg,
-                          TDateTimeColumn);
-    Local->AdicionaColuna(QStringLiteral("Solicitante"), QStringLiteral("Solicitante"), 200, dbg, TSemFormato);
-    Local->AdicionaColuna(QStringLiteral("nmStatus"), QStringLiteral("Status"), 100, dbg, TSemFormato);
+    AdicionaColunasDaSolicitacao();
 }
 
 void TfrmExclusaoVenda::SetFields()
@@ -126,23 +123,13 @@ void TfrmExclusaoVenda::SetFields()
     idVenda = QRY->FieldByName(QStringLiteral("idVenda")).toLongLong();
     edtCdVenda->setText(QRY->FieldByName(QStringLiteral("cdVenda")).toString().trimmed());
     edtNmComprador->setText(QRY->FieldByName(QStringLiteral("nmPessoa")).toString().trimmed());
-    const QDate dia = exq::db::asDate(QRY->FieldByName(QStringLiteral("dtVenda")));
-    EdtDtVenda->setText(dia.isValid() ? dia.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    edtMotivo->setText(QRY->FieldByName(QStringLiteral("dsMotivo")).toString().trimmed());
-    MostraResposta(QRY->FieldByName(QStringLiteral("dsAtendimento")).toString());
+    EdtDtVenda->setText(DataDaLinha(QStringLiteral("dtVenda")));
+    MostraSolicitacao();
 }
 
-int TfrmExclusaoVenda::AtendeSolicitacao(bool deferido, const QVariant& justificativa)
+TfrmExclusaoSolicitacao::ChavesDaResposta TfrmExclusaoVenda::Chaves() const
 {
-    SPD->clearParams();
-    SPD->setParam(QStringLiteral("@idVenda"), idVenda)
-        .setParam(QStringLiteral("@idSolicitacaoVenda"), ChaveID)
-        .setParam(QStringLiteral("@idUsuario"), Local->idUsuario)
-        .setParam(QStringLiteral("@nmLoginConectado"), Local->nmLogin)
-        .setParam(QStringLiteral("@flDeferido"), deferido)
-        .setParam(QStringLiteral("@dsJustificativa"), justificativa);
-    SPD->ExecProc();
-    return SPD->Retorno();
+    return {QStringLiteral("@idVenda"), idVenda, QStringLiteral("@idSolicitacaoVenda"), QStringLiteral("@idUsuario")};
 }
 
 QString TfrmExclusaoVenda::RespostaDeferida() const

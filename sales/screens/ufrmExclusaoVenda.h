@@ -25,7 +25,7 @@ public:
     void BtnLocalizaClick() override;
 
 protected:
-    int AtendeSolicitacao(bool deferido, const QVariant& justificativa) override;
+    ChavesDaResposta Chaves() const override;
     QString RespostaDeferida() const override;
     QString MensagemIndeferida() const override;
     QString MensagemDeferida() const override;

@@ -1,5 +1,6 @@
 // The order instalments taken into a debt agreement: such an invoice is no longer open on its
 // own (the agreement's invoices are), so the open-order warnings leave it out.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Schema.h"
 
 namespace {
@@ -17,6 +18,10 @@ const bool registered = [] {
                        "CREATE INDEX ixFunFaturaAcordoOS_Fatura ON funFaturaAcordoOS (idFatura);"
                        "CREATE INDEX ixFunFaturaAcordoOS_Acordo ON funFaturaAcordoOS (idAcordo)"),
     });
+    exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funFaturaAcordoOS"),
+                                     .coluna = QStringLiteral("idAcordo"),
+                                     .origem = QStringLiteral("funAcordoOS"),
+                                     .chaveOrigem = QStringLiteral("idAcordo")});
     return true;
 }();
 

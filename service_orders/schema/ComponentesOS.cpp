@@ -2,6 +2,7 @@
 // stored for a line (funSubComponenteOs) and the view of both with their stock movements
 // (vwComponenteOS). Money columns hold cents. The stock system fills idMovimento when it
 // registers a write-off; a line or sub-line with a movement is no longer removed.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "service_orders/Public.h"
@@ -215,6 +216,11 @@ const bool registered = [] {
     ProcedureRegistry::add({QString::fromLatin1(kSPUfunComponenteOsUnir2), spuComponenteOsUnir2, true});
     ProcedureRegistry::add({QString::fromLatin1(kSPUfunComponenteOSDesconto), spuComponenteOSDesconto});
     ProcedureRegistry::add({QString::fromLatin1(kSPUfunComponenteOSComissiona), spuComponenteOSComissiona});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funComponenteOS"));
+    exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funSubComponenteOs"),
+                                     .coluna = QStringLiteral("idComponenteOs"),
+                                     .origem = QStringLiteral("funComponenteOS"),
+                                     .chaveOrigem = QStringLiteral("idComponenteOs")});
     return true;
 }();
 

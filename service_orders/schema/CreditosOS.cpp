@@ -1,6 +1,7 @@
 // The order's discount and plan-fee credit, and the credits of future-use sales the order took
 // (funVendaOSCreditoFuturo): a sale's credit goes to one order only, so idVenda is unique and the
 // second workstation that takes the same sale gets an error. Money columns hold cents.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "service_orders/Public.h"
@@ -68,6 +69,8 @@ const bool registered = [] {
     ProcedureRegistry::add({QString::fromLatin1(kSPDfunVendaOSCreditoFuturo), spdVendaOSCreditoFuturo});
     ProcedureRegistry::add({QString::fromLatin1(kSPUfunOs_vlDesconto), spuOsVlDesconto});
     ProcedureRegistry::add({QString::fromLatin1(kSPUfunOS_vlCreditoTaxaDoExequorio), spuOsVlCreditoTaxa});
+    // The sale's credit is free again once the order goes.
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funVendaOSCreditoFuturo"));
     return true;
 }();
 

@@ -1,6 +1,7 @@
 // What the order's printouts read beside the order itself: the procedures done on the body
 // (thanatopraxy, aesthetics...), with the date each was done and its notes, and the dated
 // notes of the "Detalhamento" tab, with their author.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Schema.h"
 
 namespace {
@@ -23,6 +24,8 @@ const bool registered = [] {
                        " idUsuarioCadastro INTEGER);"
                        "CREATE INDEX ixFunObsDetalhamento_OS ON funObsDetalhamento (idOS, dtCadastroObs)"),
     });
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funProcedimentoOS"));
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funObsDetalhamento"));
     return true;
 }();
 

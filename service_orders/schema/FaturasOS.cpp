@@ -1,5 +1,6 @@
 // The instalments of a service order: each is an invoice (cntFatura, type 4) linked to the
 // order by a row of funFaturaOS with its payment form and document number.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
@@ -126,6 +127,8 @@ const bool registered = [] {
                        " FROM (%1) P $$")
             .arg(linhasDePagamento().arg(QStringLiteral("$1"))),
     });
+    // The links to the order's instalments; a deleted invoice stays deleted in cntFatura.
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funFaturaOS"));
     return true;
 }();
 

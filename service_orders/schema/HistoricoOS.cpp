@@ -1,6 +1,7 @@
 // The event history of a service order (funHistoricoOS): one line per event, only ever
 // inserted. The order screen writes it through SPIfunHistoricoOs2; the other screens that note
 // an event of an order (agreements, requests, after-service) through SPIfunHistoricoOs.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "service_orders/Public.h"
@@ -38,6 +39,7 @@ const bool registered = [] {
     using namespace exq::service_orders;
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunHistoricoOs2), insereHistorico});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunHistoricoOs), insereHistorico});
+    exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funHistoricoOS"), .coluna = QStringLiteral("idOs")});
     return true;
 }();
 

@@ -1,5 +1,6 @@
 // The auxiliary items lent with an order (funItemAuxiliarOS): an item of the catalog
 // (funItemAuxiliar, registries) and its quantity.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "service_orders/Public.h"
@@ -49,6 +50,7 @@ const bool registered = [] {
     using namespace exq::service_orders;
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunItemAuxiliarOS), spiItemAuxiliarOS});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPDfunItemAuxiliarOS), spdItemAuxiliarOS});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funItemAuxiliarOS"));
     return true;
 }();
 

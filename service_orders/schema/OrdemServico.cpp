@@ -2,6 +2,7 @@
 // places and reference rows, and what the list and the search read. Beside it: the
 // screen-only observations of an order and the intermediaries of out-of-area orders. The
 // columns the order needs in other modules' tables are added by their owners.
+#include "core/TabelasDaOS.h"
 #include "service_orders/Public.h"
 
 #include "contracts/Public.h"
@@ -187,6 +188,8 @@ const bool registered = [] {
     // A plan service that gave rise to an order stays in the catalog.
     exq::contracts::RegistraColunaDeServico(QString::fromLatin1(exq::service_orders::kFunOS),
                                             QStringLiteral("idServico"));
+    // The order's notes go with it.
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funObservacaoOS"));
     return true;
 }();
 

@@ -2,6 +2,7 @@
 // (funInformacaoExtra, each with its type, subject, branch and grade), and the after-service
 // questionnaire: scripts of topics and questions (loaded by the deployment, no screen keeps
 // them) and each run of it for an order (funRegistroPosServico) with its answers.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
@@ -161,6 +162,12 @@ const bool registered = [] {
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunInformacaoExtra), spiInformacaoExtra});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPUfunInformacaoExtra), spuInformacaoExtra});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPDfunInformacaoExtra), spdInformacaoExtra});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funInformacaoExtra"));
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funRegistroPosServico"));
+    exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("tbgRespostaScript"),
+                                     .coluna = QStringLiteral("idRegistroPosServico"),
+                                     .origem = QStringLiteral("funRegistroPosServico"),
+                                     .chaveOrigem = QStringLiteral("idRegistroPosServico")});
     return true;
 }();
 

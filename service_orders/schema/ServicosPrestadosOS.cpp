@@ -2,6 +2,7 @@
 // service and vehicle. The service-order screen writes them; the report screens read them.
 // (The branches that provide such services are a column of the kernel's branch table.) The
 // step keeps the id it was first written under.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/TableProcedures.h"
@@ -84,6 +85,7 @@ const bool registered = [] {
     exq::registries::RegistraColunaDeReferencia(QString::fromLatin1(exq::registries::kFunServicoPrestado),
                                                 QStringLiteral("funServicoPrestadoOS"),
                                                 QStringLiteral("idServicoPrestado"));
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funServicoPrestadoOS"));
     return true;
 }();
 

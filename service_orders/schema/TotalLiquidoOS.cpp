@@ -9,6 +9,7 @@
 // one order reads only its own lines. vwTotalLiquidoOSAgrupado sums each table once, grouped by
 // order, and joins the sums to the orders: reading most orders at once, a server that plans the
 // per-order sub-queries row by row (PostgreSQL) runs them hundreds of thousands of times.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Schema.h"
 #include "service_orders/Public.h"
 
@@ -96,6 +97,7 @@ const bool registered = [] {
 
     exq::db::Views::add({QString::fromLatin1(exq::service_orders::kVwTotalLiquidoOS), porOrdem()});
     exq::db::Views::add({QString::fromLatin1(exq::service_orders::kVwTotalLiquidoOSAgrupado), agrupado()});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funAcordoOS"));
     return true;
 }();
 

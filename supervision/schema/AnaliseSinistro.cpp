@@ -1,6 +1,7 @@
 // Claim analyses of service orders: one analysis per order sent to the claim desk, the claim
 // statuses, and the history of each status change. The order screen sends orders to analysis
 // and shows this history beside the order's own; the claim desk decides them.
+#include "core/TabelasDaOS.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -108,6 +109,11 @@ const bool registered = [] {
     });
     exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPIfunAnaliseSinistro), spiAnaliseSinistro, true});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPUfunAnaliseSinistro), spuAnaliseSinistro, true});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funAnaliseSinistro"));
+    exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funHistoricoAnaliseSinistro"),
+                                     .coluna = QStringLiteral("idAnaliseSinistro"),
+                                     .origem = QStringLiteral("funAnaliseSinistro"),
+                                     .chaveOrigem = QStringLiteral("idAnaliseSinistro")});
     return true;
 }();
 

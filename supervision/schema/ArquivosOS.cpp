@@ -1,5 +1,6 @@
 // The files of a service order kept in the cloud bucket (funArquivoOS: the stored name only;
 // the object is the order folder, "/" and that name) and their kinds (funTipoArquivo).
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/TableProcedures.h"
@@ -46,6 +47,8 @@ const bool registered = [] {
                                       QString(),
                                       QString::fromLatin1(s::kSPDfunArquivoOS)});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPDfunArquivoCertidaoOS), spdArquivoCertidaoOS});
+    // The rows go with the order; the files already stored in the bucket stay.
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funArquivoOS"));
     return true;
 }();
 

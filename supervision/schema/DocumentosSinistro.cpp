@@ -1,6 +1,7 @@
 // The claim documents attached to a service order (funDocumentoSinistro: one file for each
 // document the order's plan service requires, cntServicoDocumento) and their review statuses.
 // The files stay in the web server's folder "ArquivosDocumentos"; the row keeps the stored name.
+#include "core/TabelasDaOS.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -93,6 +94,7 @@ const bool registered = [] {
                                       QString(),
                                       QString(),
                                       QString::fromLatin1(s::kSPDfunDocumentoSinistro)});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funDocumentoSinistro"));
     return true;
 }();
 

@@ -1,6 +1,7 @@
 // Orders served outside the area of operation: the components bought from partner companies
 // (funComponenteOSForaAtuacao) and the requests that the superintendency analyses (funAnaliseOS),
 // with the names of their statuses and of their financial statuses.
+#include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "supervision/Public.h"
@@ -74,6 +75,8 @@ const bool registered = [] {
     });
     exq::db::ProcedureRegistry::add(
         {QString::fromLatin1(exq::supervision::kSPUFunRetornoAnaliseOS), spuRetornoAnalise});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funComponenteOSForaAtuacao"));
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funAnaliseOS"));
     return true;
 }();
 

@@ -1,4 +1,5 @@
 // The documents an air transfer needs, grouped by type, and the ones chosen for each order.
+#include "core/TabelasDaOS.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -66,6 +67,7 @@ const bool registered = [] {
                                       QString::fromLatin1(s::kSPDfunDocumentoTrasladoAereoOS)});
     exq::db::ProcedureRegistry::add(
         {QString::fromLatin1(s::kSPIfunDocumentoTrasladoAereoOS), SPIfunDocumentoTrasladoAereoOS});
+    exq::ordens::RegistraTabelaDaOS(QStringLiteral("funDocumentoTrasladoAereoOS"));
     return true;
 }();
 

@@ -5,6 +5,7 @@
 #include "platform/db/Procedures.h"
 #include "sales/screens/ufrmExclusaoVenda.h"
 #include "tests/sales/VendaFixture.h"
+#include "tests/supervision/TelaDeExclusao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +18,9 @@ using exq::test::dialogs;
 
 namespace {
 
-class ExclusaoVenda : public VendaTest {
+class ExclusaoVenda : public VendaTest, protected exq::test::TelaDeExclusao<TfrmExclusaoVenda> {
 protected:
+    ExclusaoVenda() : TelaDeExclusao(QStringLiteral("idSolicitacaoVenda")) {}
     void TearDown() override
     {
         tela.reset();
@@ -35,38 +37,6 @@ protected:
         sp.ExecProc();
         return sp.output(QStringLiteral("@idSolicitacaoVenda")).toInt();
     }
-    TfrmExclusaoVenda& abre()
-    {
-        tela = std::make_unique<TfrmExclusaoVenda>();
-        tela->show();
-        return *tela;
-    }
-    QList<int> listados()
-    {
-        QList<int> chaves;
-        if (tela->QRY->Active())
-            for (int i = 0; i < tela->QRY->rowCount(); ++i)
-                chaves << tela->QRY->value(i, QStringLiteral("idSolicitacaoVenda")).toInt();
-        return chaves;
-    }
-    // The request on the data tab.
-    void mostra(int idSolicitacao)
-    {
-        const int linha = listados().indexOf(idSolicitacao);
-        ASSERT_GE(linha, 0);
-        tela->QRY->setRecNo(linha);
-        tela->PGC->setCurrentWidget(tela->tbsDados);
-        tela->SetFields();
-        tela->tbsDadosShow();
-    }
-    void busca(int item, const QString& texto)
-    {
-        tela->cmbLocalizaPor->setCurrentIndex(item);
-        tela->EdtTextoLocaliza->setText(texto);
-        tela->BtnLocalizaClick();
-    }
-
-    std::unique_ptr<TfrmExclusaoVenda> tela;
 };
 
 TEST_P(ExclusaoVenda, RequestsAreListedSearchedAndAnsweredOnce)

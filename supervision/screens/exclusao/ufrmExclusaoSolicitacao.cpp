@@ -1,7 +1,10 @@
 #include "supervision/screens/exclusao/ufrmExclusaoSolicitacao.h"
 
 #include "core/Local.h"
+#include "core/uClasses.h"
 #include "core/widgets/BoundChoices.h"
+#include "platform/db/ProcedureRefusal.h"
+#include "platform/db/SqlValue.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -92,6 +95,40 @@ void TfrmExclusaoSolicitacao::MostraResposta(const QString& dsAtendimento)
     }
 }
 
+void TfrmExclusaoSolicitacao::MostraSolicitacao()
+{
+    edtMotivo->setText(QRY->FieldByName(QStringLiteral("dsMotivo")).toString().trimmed());
+    MostraResposta(QRY->FieldByName(QStringLiteral("dsAtendimento")).toString());
+}
+
+void TfrmExclusaoSolicitacao::AdicionaColunasDaSolicitacao()
+{
+    Local->AdicionaColuna(QStringLiteral("dtSolicitacao"), QStringLiteral("Dt. Solicitação"), 120, dbg,
+                          TDateTimeColumn);
+    Local->AdicionaColuna(QStringLiteral("Solicitante"), QStringLiteral("Solicitante"), 200, dbg, TSemFormato);
+    Local->AdicionaColuna(QStringLiteral("nmStatus"), QStringLiteral("Status"), 100, dbg, TSemFormato);
+}
+
+QString TfrmExclusaoSolicitacao::DataDaLinha(const QString& campo) const
+{
+    const QDate dia = exq::db::asDate(QRY->FieldByName(campo));
+    return dia.isValid() ? dia.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+int TfrmExclusaoSolicitacao::AtendeSolicitacao(bool deferido, const QVariant& justificativa)
+{
+    const ChavesDaResposta c = Chaves();
+    SPD->clearParams();
+    SPD->setParam(c.registro, c.idRegistro)
+        .setParam(c.pedido, ChaveID)
+        .setParam(c.usuario, Local->idUsuario)
+        .setParam(QStringLiteral("@nmLoginConectado"), Local->nmLogin)
+        .setParam(QStringLiteral("@flDeferido"), deferido)
+        .setParam(QStringLiteral("@dsJustificativa"), justificativa);
+    SPD->ExecProc();
+    return SPD->Retorno();
+}
+
 bool TfrmExclusaoSolicitacao::Atendida() const
 {
     return QRY->Active() && !QRY->IsEmpty() && QRY->FieldByName(QStringLiteral("idStatus")).toInt() == kStatusAtendida;
@@ -139,7 +176,9 @@ void TfrmExclusaoSolicitacao::btnGravarClick()
     }
     const int retorno = AtendeSolicitacao(deferido, deferido ? QVariant() : QVariant(justificativa));
     if (retorno == -1) {
-        Local->MSG_OK(QStringLiteral("Tentativa de Excluir falhou!"), true);
+        // The procedure's reason when it gave one (the request was answered meanwhile...).
+        const QString motivo = exq::db::refusalReason(*SPD);
+        Local->MSG_OK(motivo.isEmpty() ? QStringLiteral("Tentativa de Excluir falhou!") : motivo, true);
         return;
     }
     Local->MSG_OK(deferido ? MensagemDeferida() : MensagemIndeferida(), false);

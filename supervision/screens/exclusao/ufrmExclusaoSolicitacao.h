@@ -47,13 +47,26 @@ protected:
     QGridLayout* CamposDoRegistro = nullptr;
     // The fields of the record, disabled on the data tab.
     QList<QWidget*> CamposSomenteLeitura;
-    // The answer read back: "Indeferir" with its justification, unless it is empty or the
-    // text of a granted request.
+    // The request's reason and its answer from the list's row: "Indeferir" with its
+    // justification, unless the answer is empty or the text of a granted request.
+    void MostraSolicitacao();
     void MostraResposta(const QString& dsAtendimento);
+    // The list's columns of the request, after the record's own.
+    void AdicionaColunasDaSolicitacao();
+    // A date of the list's row as dd/mm/yyyy; empty when it has none.
+    QString DataDaLinha(const QString& campo) const;
     // The list's request is answered (its status).
     bool Atendida() const;
+    // The names the screen's procedure gives the record's key, the request's key and the user.
+    struct ChavesDaResposta {
+        QString registro;
+        QVariant idRegistro;
+        QString pedido;
+        QString usuario;
+    };
+    virtual ChavesDaResposta Chaves() const = 0;
     // Runs the screen's procedure for the request on screen; its Retorno.
-    virtual int AtendeSolicitacao(bool deferido, const QVariant& justificativa) = 0;
+    int AtendeSolicitacao(bool deferido, const QVariant& justificativa);
     // The answer of a granted request, and the messages after each answer.
     virtual QString RespostaDeferida() const = 0;
     virtual QString MensagemIndeferida() const = 0;
