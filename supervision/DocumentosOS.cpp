@@ -3,6 +3,8 @@
 #include "core/Local.h"
 #include "core/services/PastaWeb.h"
 #include "core/services/ServidorWeb.h"
+#include "core/services/TamanhoArquivo.h"
+#include "core/services/TextServices.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "platform/app/BrazilianFormat.h"
@@ -424,6 +426,68 @@ void ObterDocumentos(HostDocumentosOS& host, QString& sql, exq::db::SqlParams& p
     params = exq::db::SqlParams{{":os", host.idOS()},
                                 {":servicos", QVariant::fromValue(ServicosDaOrdem(host))},
                                 {":causa", host.idCausaMorte()}};
+}
+
+QString AnexaDocumentoSinistro(HostDocumentosOS& host, const QString& arquivoLocal, const AssociaArquivo& associa)
+{
+    if (host.idOS() <= 0)
+        return QStringLiteral("ERRO: Grave a OS antes de anexar documentos.");
+    const QString limpo = exq::text::TrocaCaracterEspecial(QFileInfo(arquivoLocal).fileName(), true);
+    QString armazenado;
+    QString tamanho;
+    try {
+        armazenado = exq::pastaweb::NomeArmazenado(db().serverNow(), limpo);
+        tamanho = exq::text::FormataTamanhoArquivo(exq::text::TamanhoDoArquivo(arquivoLocal));
+    } catch (const std::exception& erro) {
+        return QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what());
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const exq::pastaweb::Resultado enviado =
+        exq::pastaweb::EnviaArquivo(*Local, arquivoLocal, armazenado, kPastaDocumentos);
+    QApplication::restoreOverrideCursor();
+    if (!enviado.ok())
+        return QStringLiteral("ERRO: ") + enviado.erro;
+
+    // From here the file is on the server: anything short of its row takes it away again.
+    const auto retira = [&](const QString& motivo) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const exq::pastaweb::Resultado excluido =
+            exq::pastaweb::ExcluiArquivo(*Local, armazenado, kPastaDocumentosExclusao);
+        QApplication::restoreOverrideCursor();
+        if (excluido.ok())
+            return motivo;
+        const QString aviso =
+            QStringLiteral("ERRO: O arquivo enviado não pôde ser removido do servidor: ") + excluido.erro;
+        return motivo.isEmpty() ? aviso : motivo + u'\n' + aviso;
+    };
+    DocumentoAssociado documento;
+    try {
+        documento = associa(limpo);
+    } catch (const std::exception& erro) {
+        return retira(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()));
+    }
+    if (documento.idServicoDocumento <= 0)
+        return retira({});
+    try {
+        exq::db::Transaction tx(db());
+        exq::db::StoredProc sp(db(), QString::fromLatin1(kSPIfunDocumentoSinistro2));
+        sp.setParam(QStringLiteral("@idOS"), host.idOS())
+            .setParam(QStringLiteral("@idServicoDocumento"), documento.idServicoDocumento)
+            .setParam(QStringLiteral("@nmArquivo"), armazenado)
+            .setParam(QStringLiteral("@dsTamanho"), tamanho)
+            .setParam(QStringLiteral("@idUsuarioRegistro"), Local->idUsuario);
+        sp.ExecProc();
+        if (sp.Retorno() != 1) {
+            const QString motivo = exq::db::refusalReason(sp);
+            return retira(QStringLiteral("ERRO: ") +
+                          (motivo.isEmpty() ? QStringLiteral("O anexo não foi gravado.") : motivo));
+        }
+        host.GravaHistorico(QStringLiteral("INCLUSÃO DE ANEXO: ") + documento.nome);
+        tx.commit();
+    } catch (const std::exception& erro) {
+        return retira(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()));
+    }
+    return {};
 }
 
 void ChecklistSinistro(HostDocumentosOS& host)

@@ -119,6 +119,19 @@ void BaixarTodosArquivosSinistro(QTreeWidget* lista);
 // " - " + the document's name in one transaction, then the file on the web server. True when
 // the row went (a file the server kept is reported).
 bool ExcluirArquivoSinistro(HostDocumentosOS& host, QTreeWidget* lista, const QString& tipo);
+// "Anexar": the document "Associar Arquivo" (`associa`, given the file's cleaned name) says the
+// file is; 0 when the user cancelled it.
+struct DocumentoAssociado {
+    int idServicoDocumento = 0;
+    QString nome; // "Segurado - RG", as the dialog lists it
+};
+using AssociaArquivo = std::function<DocumentoAssociado(const QString& nomeLimpo)>;
+// Uploads `arquivoLocal` to the claim documents' folder under the server's time and its cleaned
+// name, asks which document it is, then writes its row and the history line "INCLUSÃO DE ANEXO: "
+// + the document in one transaction. A cancel, a refused or failing row, or a failing history
+// line deletes the uploaded file again, so no file stays without its row. Gives the message to
+// show ("ERRO: ..."), empty when the file was attached or the user cancelled.
+QString AnexaDocumentoSinistro(HostDocumentosOS& host, const QString& arquivoLocal, const AssociaArquivo& associa);
 // "Imprimir Checklist": the documents of the order's claim in the template ChecklistSinistro.
 void ChecklistSinistro(HostDocumentosOS& host);
 // The checklist's dataset "DocumentosSinistro" (idServicoDocumento, nmDocumento, flAssegurado,

@@ -4,8 +4,10 @@
 #include "supervision/ArquivosOS.h"
 #include "supervision/CertidaoOS.h"
 #include "supervision/CorreioForaAtuacao.h"
+#include "supervision/CorreioSinistro.h"
 #include "supervision/DocumentosOS.h"
 #include "supervision/ImpressoesOS.h"
+#include "supervision/screens/ufrmAssociarArquivo.h"
 #include "supervision/screens/ufrmVerArquivosNaNuvem.h"
 
 #include "supervision/ArmazenamentoOS.h"

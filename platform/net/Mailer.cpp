@@ -172,6 +172,25 @@ struct Reader {
     }
 };
 
+// Runs the caller's check before the message; its refusal or exception aborts the transfer.
+struct BeforeRequest {
+    const std::function<bool()>* check;
+    bool withheld = false;
+
+    static int run(void* self, char*, char*, int, int)
+    {
+        auto* before = static_cast<BeforeRequest*>(self);
+        bool go = false;
+        try {
+            go = (*before->check)();
+        } catch (...) {
+            go = false;
+        }
+        before->withheld = !go;
+        return go ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+    }
+};
+
 } // namespace
 
 bool isMailAddress(const QString& address)
@@ -295,6 +314,11 @@ MailAccount mailAccountFrom(const exq::DeploymentSettings& settings, const QStri
 
 MailResult Mailer::send(const MailMessage& message) const
 {
+    return send(message, {});
+}
+
+MailResult Mailer::send(const MailMessage& message, const std::function<bool()>& beforeMessage) const
+{
     MailResult result;
     QString why;
     const QByteArray wire = compose(message, &why);
@@ -337,9 +361,22 @@ MailResult Mailer::send(const MailMessage& message) const
     easy.set(CURLOPT_UPLOAD, 1L);
     easy.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(wire.size()));
 
+    // libcurl calls it once the protocol's connection phase (greeting, STARTTLS, login) is done,
+    // before the first command of the transfer.
+    BeforeRequest before{&beforeMessage};
+    if (beforeMessage) {
+        easy.set(CURLOPT_PREREQFUNCTION, &BeforeRequest::run);
+        easy.set(CURLOPT_PREREQDATA, &before);
+    }
+
     const CurlResult sent = easy.perform();
     if (sent.ok())
         return result;
+    if (before.withheld) {
+        result.failedAt = MailResult::Step::Withheld;
+        result.text = QStringLiteral("a mensagem não foi enviada");
+        return result;
+    }
     double tlsDone = 0;
     curl_easy_getinfo(easy.handle(), CURLINFO_APPCONNECT_TIME, &tlsDone);
     result.failedAt = connectStep(sent.code, tlsDone) ? MailResult::Step::Connect : MailResult::Step::Send;

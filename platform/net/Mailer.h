@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace exq::net {
 
@@ -52,9 +53,10 @@ struct MailMessage {
 
 // The outcome of one sending. Connect covers everything up to a logged-in session (address,
 // connection, STARTTLS, certificate, login, time-out before it); Send what the server refused
-// after it. `text` is in Portuguese, without the account's password.
+// after it; Withheld that the caller's check before the message (see Mailer::send) kept it back.
+// `text` is in Portuguese, without the account's password.
 struct MailResult {
-    enum class Step { None, Message, Connect, Send };
+    enum class Step { None, Message, Connect, Send, Withheld };
     Step failedAt = Step::None;
     QString text; // empty on success
     bool ok() const { return failedAt == Step::None; }
@@ -69,6 +71,12 @@ public:
     explicit Mailer(MailServer server);
 
     MailResult send(const MailMessage& message) const;
+    // The same, with `beforeMessage` run once the server accepted the connection, STARTTLS and
+    // the login, before the envelope and the message are offered: what must be recorded only
+    // when the server can be reached, and before the message goes. False (or an exception)
+    // sends nothing and ends the session (Step::Withheld); it is never run when the connection
+    // or the login failed.
+    MailResult send(const MailMessage& message, const std::function<bool()>& beforeMessage) const;
 
     // The message as it goes on the wire, for a test or a preview: headers (the subject and
     // display names encoded as RFC 2047 words), the text part and the attachments. Empty and

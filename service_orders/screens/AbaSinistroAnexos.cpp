@@ -1,7 +1,9 @@
 #include "service_orders/screens/AbaSinistroAnexos.h"
 
+#include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/services/RightsServices.h"
+#include "core/uClasses.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/PendentesOS.h"
@@ -92,6 +94,8 @@ AbaSinistroAnexos::AbaSinistroAnexos(QWidget* pagina, HostOS& host, const TEstad
     MenuItem6 = beneficiario.value(4);
 
     connect(btnImpChecklist, &QPushButton::clicked, this, [this] { btnImpChecklistClick(); });
+    connect(btnAnexarDS, &QPushButton::clicked, this, [this] { btnAnexarDSClick(); });
+    connect(btnEnviarSinistro, &QPushButton::clicked, this, [this] { btnEnviarSinistroClick(); });
     pagina->installEventFilter(this);
 }
 
@@ -215,6 +219,45 @@ void AbaSinistroAnexos::btnImpChecklistClick()
     } catch (const std::exception& erro) {
         Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
     }
+}
+
+void AbaSinistroAnexos::btnAnexarDSClick()
+{
+    if (*AnexoEmProcesso) {
+        Local->MSG_OK(QStringLiteral("O sistema está processando arquivos em anexo. Por favor aguarde."), true);
+        return;
+    }
+    const QString arquivo = exq::DialogService::current().pickOpenFile(QStringLiteral("Selecione o Arquivo"), QString(),
+                                                                       QStringLiteral("Todos os arquivos (*)"));
+    if (arquivo.isEmpty())
+        return;
+    // Cleared on every path, an exception's included.
+    struct EmProcesso {
+        bool& flag;
+        explicit EmProcesso(bool& f) : flag(f) { flag = true; }
+        ~EmProcesso() { flag = false; }
+    } emProcesso(*AnexoEmProcesso);
+    const QString erro = exq::supervision::AnexaDocumentoSinistro(Documentos, arquivo, [this](const QString& limpo) {
+        TfrmAssociarArquivo associar(Pagina()->window());
+        associar.nmArquivo = limpo;
+        associar.lstDocumentos = DocumentosNecessarios.join(u',');
+        associar.idOS = Host.idOS();
+        if (associar.exec() != QDialog::Accepted)
+            return exq::supervision::DocumentoAssociado{};
+        return exq::supervision::DocumentoAssociado{associar.GetIdDocumento(), associar.GetNomeDocumento()};
+    });
+    if (!erro.isEmpty())
+        Local->MSG_OK(erro, true);
+    tsSinistroAnexosShow();
+    Pagina()->repaint();
+}
+
+void AbaSinistroAnexos::btnEnviarSinistroClick()
+{
+    if (EmAnalise && Local->MSG_SIM_NAO(QStringLiteral("Esta O.S. já está em análise, reenviar pedido?")) != mrYes)
+        return;
+    exq::supervision::EnviaSinistroParaAnalise(Documentos, EmAnalise);
+    tsSinistroAnexosShow();
 }
 
 } // namespace exq::service_orders

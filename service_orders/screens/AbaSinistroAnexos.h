@@ -50,6 +50,9 @@ public:
     QStringList DocumentosNecessarios;
     // What the claim's state allows, whether or not the buttons are built yet.
     exq::supervision::EnvioSinistro Envio;
+    // Set while a file of the order is being transferred. The screen points it at the flag of
+    // the "Documentos" tab, so that an attach on either tab waits for the other's.
+    bool* AnexoEmProcesso = &anexoEmProcesso_;
 
     // The tab shown, and after a document is attached, deleted or sent: lists, state, buttons.
     void tsSinistroAnexosShow();
@@ -62,6 +65,11 @@ public:
     void BaixarTodosAnexos(QTreeWidget* lista);
     void ExcluirAnexo(QTreeWidget* lista, const QString& tipo);
     void btnImpChecklistClick();
+    // "Anexar": a file uploaded and associated with one of the pending documents.
+    void btnAnexarDSClick();
+    // "Enviar para análise": the claim desk mailed and the order's analysis requested (again,
+    // after a question, when it is under analysis).
+    void btnEnviarSinistroClick();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -72,6 +80,7 @@ private:
     QMenu* MenuDaLista(QTreeWidget* lista, const char* nome, const char* visualizar, const char* baixar,
                        const char* todos, const char* excluir, const QString& tipo);
     HostDocumentosDaOS Documentos;
+    bool anexoEmProcesso_ = false;
 };
 
 } // namespace exq::service_orders

@@ -19,9 +19,6 @@ const QStringList& ItensPendentes()
         QStringLiteral("btnExcluiServicoOsFAtuacao"),
         // "Documentos".
         QStringLiteral("btnEnviaAnalise"),
-        // "Sinistro Anexos".
-        QStringLiteral("btnAnexarDS"),
-        QStringLiteral("btnEnviarSinistro"),
     };
     return itens;
 }

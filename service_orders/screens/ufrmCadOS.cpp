@@ -286,6 +286,8 @@ TfrmCadOS::TfrmCadOS(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent), host_(s
     Servicos = new AbaServicos(tsServicosForaAtuacao, host, Estado);
     Documentos = new AbaDocumentos(tsDocumentos, host, Estado);
     SinistroAnexos = new AbaSinistroAnexos(tsSinistroAnexos, host, Estado);
+    // One transfer of the order's files at a time, whichever tab started it.
+    SinistroAnexos->AnexoEmProcesso = &Documentos->Arquivos->AnexoEmProcesso;
     TrasladoAereo = new AbaTrasladoAereo(tsTrasladoAereo, host, Estado);
 
     MontaBarraDaOS();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using exq::net::MailAttachment;
 using exq::net::Mailer;
@@ -190,6 +191,55 @@ TEST(MailerTest, AWrongPasswordIsAConnectionFailureAndNothingIsSent)
     EXPECT_TRUE(r.text.contains(QStringLiteral("usuário ou senha recusados"))) << r.text.toStdString();
     EXPECT_FALSE(r.text.contains(QStringLiteral("senha-errada-123")));
     EXPECT_TRUE(smtp.messages().isEmpty());
+}
+
+TEST(MailerTest, TheCheckBeforeTheMessageRunsOnlyAfterTheLoginAndCanKeepTheMessageBack)
+{
+    SmtpTestServer smtp;
+    ASSERT_PEER(smtp);
+    int runs = 0;
+    // Logged in: the check runs before anything of the message; its refusal or exception sends
+    // nothing.
+    const std::function<bool()> refuses = [&] {
+        ++runs;
+        return false;
+    };
+    MailResult r = Mailer(smtp.server()).send(claimNotice(), refuses);
+    EXPECT_EQ(r.failedAt, Step::Withheld) << r.text.toStdString();
+    EXPECT_EQ(runs, 1);
+    r = Mailer(smtp.server()).send(claimNotice(), [&]() -> bool {
+        ++runs;
+        throw std::runtime_error("falhou");
+    });
+    EXPECT_EQ(r.failedAt, Step::Withheld);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(smtp.envelopes().isEmpty());
+
+    // A wrong password or a server that is down: the check never runs.
+    exq::net::MailServer wrong = smtp.server();
+    wrong.password = QStringLiteral("senha-errada-123");
+    EXPECT_EQ(Mailer(wrong).send(claimNotice(), refuses).failedAt, Step::Connect);
+    exq::net::MailServer down;
+    down.host = QStringLiteral("127.0.0.1");
+    down.port = exq::test::closedLoopbackPort();
+    EXPECT_EQ(Mailer(down).send(claimNotice(), refuses).failedAt, Step::Connect);
+    EXPECT_EQ(runs, 2);
+
+    // Let through: the message goes; a recipient refused after it is a failure of the sending.
+    const std::function<bool()> passes = [&] {
+        ++runs;
+        return true;
+    };
+    r = Mailer(smtp.server()).send(claimNotice(), passes);
+    EXPECT_TRUE(r.ok()) << r.text.toStdString();
+    EXPECT_EQ(runs, 3);
+    ASSERT_EQ(smtp.messages().size(), 1);
+    MailMessage refused = claimNotice();
+    refused.to = {QStringLiteral("recusado@exequorio.test")};
+    r = Mailer(smtp.server()).send(refused, passes);
+    EXPECT_EQ(r.failedAt, Step::Send) << r.text.toStdString();
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(smtp.messages().size(), 1);
 }
 
 TEST(MailerTest, AServerWithoutStartTlsOrWithAnUntrustedCertificateIsRefused)

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 using exq::test::dialogs;
@@ -138,6 +140,53 @@ protected:
         return valor("SELECT COUNT(*) FROM funDocumentoSinistro WHERE idOS = :os", {{":os", os_}});
     }
     exq::service_orders::AbaSinistroAnexos& sinistro() { return *frm->SinistroAnexos; }
+    // A local file to attach, offered by the open dialog.
+    QString arquivoLocal(const QString& nome, const QByteArray& bytes)
+    {
+        const QString caminho = local_.filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        dialogs().paths.enqueue(caminho);
+        return caminho;
+    }
+    // "Anexar" pressed; `escolhe` answers "Associar Arquivo" while it shows.
+    void anexaPelaAba(const std::function<void(TfrmAssociarArquivo*)>& escolhe)
+    {
+        bool mostrou = false;
+        QTimer::singleShot(0, [&] {
+            auto* associar = qobject_cast<TfrmAssociarArquivo*>(QApplication::activeModalWidget());
+            ASSERT_NE(associar, nullptr);
+            mostrou = true;
+            escolhe(associar);
+            if (associar->isVisible())
+                associar->reject();
+        });
+        sinistro().btnAnexarDS->click();
+        EXPECT_TRUE(mostrou);
+    }
+    static void escolheItem(TfrmAssociarArquivo* associar, const QString& texto)
+    {
+        associar->cbbDocumentos->setCurrentIndex(associar->cbbDocumentos->findText(texto));
+        associar->btnOk->click();
+    }
+    // The upload page's requests: each one's parts by name, in order.
+    QList<QList<exq::test::WebFolderStandIn::Part>> envios() const
+    {
+        QList<QList<exq::test::WebFolderStandIn::Part>> todos;
+        for (const auto& pedido : web_->server().requests())
+            if (pedido.method == "POST")
+                todos << exq::test::WebFolderStandIn::parts(pedido);
+        return todos;
+    }
+    static QByteArray parte(const QList<exq::test::WebFolderStandIn::Part>& partes, const QByteArray& nome)
+    {
+        for (const auto& p : partes)
+            if (p.name == nome)
+                return p.body;
+        return {};
+    }
+    QTemporaryDir local_;
 
     int servico_ = 0, natural_ = 0, violenta_ = 0, rg_ = 0, bo_ = 0, cpf_ = 0;
     std::unique_ptr<exq::test::LocalWebServer> web_;
@@ -270,9 +319,8 @@ TEST_P(DocumentosOS, TheClaimListsFollowTheCauseOfDeathAndTheSendingWaitsForEver
         EXPECT_EQ(aba.DocumentosNecessarios, c.pendentes) << c.causa;
         EXPECT_EQ(aba.Envio.enviar, c.enviar) << c.causa;
         EXPECT_TRUE(aba.Envio.anexar);
-        // Not built yet: whatever the state allows, the two buttons stay disabled.
-        EXPECT_FALSE(aba.btnEnviarSinistro->isEnabled());
-        EXPECT_FALSE(aba.btnAnexarDS->isEnabled());
+        EXPECT_EQ(aba.btnEnviarSinistro->isEnabled(), c.enviar) << c.causa;
+        EXPECT_TRUE(aba.btnAnexarDS->isEnabled());
         EXPECT_TRUE(aba.lblEmAnalise->isHidden());
     }
     causa(natural_);
@@ -296,6 +344,7 @@ TEST_P(DocumentosOS, TheClaimListsFollowTheCauseOfDeathAndTheSendingWaitsForEver
     aba.tsSinistroAnexosShow();
     EXPECT_TRUE(aba.DocumentosNecessarios.isEmpty());
     EXPECT_TRUE(aba.Envio.enviar);
+    EXPECT_TRUE(aba.btnEnviarSinistro->isEnabled());
 
     // A finished analysis allows neither.
     analiseDoSinistro(s::kSinistroFinalizado, QStringLiteral(" FINALIZADO "));
@@ -304,8 +353,184 @@ TEST_P(DocumentosOS, TheClaimListsFollowTheCauseOfDeathAndTheSendingWaitsForEver
     EXPECT_TRUE(aba.Finalizado);
     EXPECT_FALSE(aba.Envio.enviar);
     EXPECT_FALSE(aba.Envio.anexar);
+    EXPECT_FALSE(aba.btnAnexarDS->isEnabled());
+    EXPECT_FALSE(aba.btnEnviarSinistro->isEnabled());
     EXPECT_FALSE(aba.lblEmAnalise->isHidden());
     EXPECT_EQ(aba.lblEmAnalise->text(), QStringLiteral("FINALIZADO"));
+}
+
+TEST_P(DocumentosOS, TheAssociationListsOnlyTheDocumentsStillMissingAndTakesOneOfThem)
+{
+    causa(natural_);
+    anexa(rg_, QStringLiteral("261213101010123-rg.pdf"));
+    TfrmAssociarArquivo associar;
+    associar.nmArquivo = QStringLiteral("cpf.pdf");
+    associar.idOS = os_;
+    auto itens = [&] {
+        QStringList textos;
+        for (int i = 0; i < associar.cbbDocumentos->count(); ++i)
+            textos << associar.cbbDocumentos->itemText(i);
+        return textos;
+    };
+    // Nothing missing: the one item says so, and "Ok" refuses it.
+    associar.MontaDocumentos();
+    EXPECT_EQ(itens(), QStringList{QStringLiteral("--SEM DOCUMENTO PARA ANEXAR")});
+    EXPECT_EQ(associar.lblArquivo->text(), QStringLiteral("cpf.pdf"));
+    exq::test::resetDialogs();
+    associar.btnOkClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Selecione o Documento")});
+    EXPECT_EQ(associar.result(), QDialog::Rejected);
+
+    // The list given, less what the order already holds a file for (attached meanwhile), insured
+    // first; a key that is not a number is ignored.
+    associar.lstDocumentos = QStringLiteral("%1,%2,%3,x").arg(cpf_).arg(rg_).arg(bo_);
+    associar.MontaDocumentos();
+    EXPECT_EQ(itens(),
+              (QStringList{QStringLiteral("--ESCOLHA UM DOCUMENTO"), QStringLiteral("Segurado - BOLETIM DE OCORRÊNCIA"),
+                           QStringLiteral("Beneficiário - CPF DO BENEFICIÁRIO")}));
+    exq::test::resetDialogs();
+    associar.btnOkClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Selecione o Documento")});
+    associar.cbbDocumentos->setCurrentIndex(2);
+    associar.btnOkClick();
+    EXPECT_EQ(associar.result(), QDialog::Accepted);
+    EXPECT_EQ(associar.GetIdDocumento(), cpf_);
+    EXPECT_EQ(associar.GetNomeDocumento(), QStringLiteral("Beneficiário - CPF DO BENEFICIÁRIO"));
+}
+
+TEST_P(DocumentosOS, AnAttachedFileIsUploadedAssociatedAndRecordedOrElseTakenAwayAgain)
+{
+    servidor();
+    auto& aba = sinistro();
+    causa(natural_);
+    aba.tsSinistroAnexosShow();
+    ASSERT_TRUE(aba.btnAnexarDS->isEnabled());
+    db().pinClock(QDateTime(QDate(2026, 12, 13), QTime(10, 20, 30, 456)));
+    const QString armazenado = QStringLiteral("261213102030456-cpfdobeneficiario.pdf");
+
+    // Cancelled: the upload is deleted again (folder without its leading slash), nothing written.
+    arquivoLocal(QStringLiteral("cpf do beneficiário.pdf"), "%PDF cpf");
+    const QStringList antes = historicoDe(db(), os_);
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(local_.filePath(QStringLiteral("cpf do beneficiário.pdf")));
+    anexaPelaAba([&](TfrmAssociarArquivo* associar) {
+        EXPECT_EQ(associar->lblArquivo->text(), QStringLiteral("cpfdobeneficiario.pdf"));
+        associar->btnCancelar->click();
+    });
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    QList<QList<exq::test::WebFolderStandIn::Part>> pedidos = envios();
+    ASSERT_EQ(pedidos.size(), 2);
+    QList<QByteArray> nomes;
+    for (const auto& p : pedidos[0])
+        nomes << p.name;
+    EXPECT_EQ(nomes, (QList<QByteArray>{"File", "nmArquivo", "dsCaminho", "sgOperacao"}));
+    EXPECT_EQ(parte(pedidos[0], "nmArquivo"), armazenado.toUtf8());
+    EXPECT_EQ(parte(pedidos[0], "dsCaminho"), kPasta.toUtf8());
+    EXPECT_EQ(parte(pedidos[0], "sgOperacao"), "I");
+    EXPECT_EQ(parte(pedidos[1], "nmArquivo"), armazenado.toUtf8());
+    EXPECT_EQ(parte(pedidos[1], "dsCaminho"), "ArquivosAnexados/ArquivosDocumentos");
+    EXPECT_EQ(parte(pedidos[1], "sgOperacao"), "D");
+    EXPECT_FALSE(pasta_web_->exists(kPasta, armazenado));
+    EXPECT_EQ(contaDocumentosSinistro(), 0);
+    EXPECT_EQ(historicoDe(db(), os_), antes);
+    EXPECT_FALSE(*aba.AnexoEmProcesso);
+
+    // Chosen: the file stays, its row and the history line are written, the tab is rebuilt.
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(local_.filePath(QStringLiteral("cpf do beneficiário.pdf")));
+    anexaPelaAba([&](TfrmAssociarArquivo* associar) {
+        escolheItem(associar, QStringLiteral("Beneficiário - CPF DO BENEFICIÁRIO"));
+    });
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(pasta_web_->stored(kPasta, armazenado), QByteArray("%PDF cpf"));
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT idServicoDocumento, nmArquivo, dsTamanho, idUsuarioRegistro, "
+                                    "idStatusDocumentoSinistro FROM funDocumentoSinistro WHERE idOS = :os"),
+                     {{":os", os_}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("idServicoDocumento")).toInt(), cpf_);
+    EXPECT_EQ(q.value(QStringLiteral("nmArquivo")).toString(), armazenado);
+    EXPECT_FALSE(q.value(QStringLiteral("dsTamanho")).toString().isEmpty());
+    EXPECT_EQ(q.value(QStringLiteral("idUsuarioRegistro")).toInt(), Local->idUsuario);
+    EXPECT_EQ(q.value(QStringLiteral("idStatusDocumentoSinistro")).toInt(), s::kDocumentoSinistroAnexado);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(historicoDe(db(), os_).last(), QStringLiteral("INCLUSÃO DE ANEXO: Beneficiário - CPF DO BENEFICIÁRIO"));
+    EXPECT_FALSE(aba.DocumentosNecessarios.contains(QString::number(cpf_)));
+    EXPECT_EQ(linhaDe(aba.lvDocumentosBeneficiarios, QStringLiteral("CPF DO BENEFICIÁRIO"))->text(3),
+              QStringLiteral("cpfdobeneficiario.pdf"));
+    EXPECT_FALSE(*aba.AnexoEmProcesso);
+}
+
+TEST_P(DocumentosOS, AnAttachThatFailsLeavesNoFileNoRowAndNoHistoryLine)
+{
+    servidor();
+    auto& aba = sinistro();
+    causa(natural_);
+    anexa(rg_, QStringLiteral("261213101010123-rg.pdf"));
+    aba.tsSinistroAnexosShow();
+    const QString arquivo = arquivoLocal(QStringLiteral("rg verso.pdf"), "%PDF verso");
+    const QStringList antes = historicoDe(db(), os_);
+    db().pinClock(QDateTime(QDate(2026, 12, 13), QTime(11, 0, 0, 1)));
+    const QString armazenado = QStringLiteral("261213110000001-rgverso.pdf");
+
+    // The row refused (another workstation attached the document while the dialog showed): the
+    // upload is taken away and the refusal shown.
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(arquivo);
+    anexaPelaAba([&](TfrmAssociarArquivo* associar) {
+        anexa(cpf_, QStringLiteral("261213101010124-cpf.pdf"));
+        escolheItem(associar, QStringLiteral("Beneficiário - CPF DO BENEFICIÁRIO"));
+    });
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("ERRO: "))) << dialogs().lastMessage().toStdString();
+    EXPECT_FALSE(pasta_web_->exists(kPasta, armazenado));
+    EXPECT_EQ(contaDocumentosSinistro(), 2);
+    EXPECT_EQ(historicoDe(db(), os_), antes);
+    EXPECT_FALSE(*aba.AnexoEmProcesso);
+
+    // The server refuses the upload: nothing asked, nothing written, the error shown by the tab.
+    web_->server().handle([](const exq::test::LocalHttpServer::Request&) {
+        exq::test::LocalHttpServer::Route falha;
+        falha.status = 500;
+        falha.body = "falhou";
+        return std::optional<exq::test::LocalHttpServer::Route>(falha);
+    });
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(arquivo);
+    aba.btnAnexarDS->click();
+    pasta_web_ = std::make_unique<exq::test::WebFolderStandIn>(web_->server());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("ERRO: ")));
+    EXPECT_EQ(contaDocumentosSinistro(), 2);
+    EXPECT_EQ(historicoDe(db(), os_), antes);
+    EXPECT_FALSE(*aba.AnexoEmProcesso);
+
+    // One transfer at a time across the two tabs: while the "Documentos" tab attaches, "Anexar"
+    // here is refused before anything is asked...
+    bool& emProcesso = frm->Documentos->Arquivos->AnexoEmProcesso;
+    EXPECT_EQ(aba.AnexoEmProcesso, &emProcesso);
+    emProcesso = true;
+    exq::test::resetDialogs();
+    const int pedidos = web_->server().requests().size();
+    aba.btnAnexarDS->click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("O sistema está processando arquivos em anexo. Por favor aguarde.")});
+    for (const auto& mostrado : dialogs().shown)
+        EXPECT_NE(mostrado.kind, QStringLiteral("open"));
+    EXPECT_EQ(web_->server().requests().size(), pedidos);
+    emProcesso = false;
+
+    // ... and while a claim document waits for its association, the other tab's "Anexar" is.
+    exq::test::resetDialogs();
+    dialogs().paths.enqueue(arquivo);
+    anexaPelaAba([&](TfrmAssociarArquivo* associar) {
+        EXPECT_TRUE(emProcesso);
+        frm->Documentos->Arquivos->btnAnexarArquivo->click();
+        EXPECT_EQ(dialogs().messages(),
+                  QStringList{QStringLiteral("O sistema está processando arquivos em anexo. Por favor aguarde.")});
+        associar->btnCancelar->click();
+    });
+    EXPECT_FALSE(emProcesso);
 }
 
 TEST_P(DocumentosOS, AClaimDocumentIsDeletedOnlyPastItsChecksInTheirOrder)

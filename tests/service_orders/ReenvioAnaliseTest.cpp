@@ -4,6 +4,7 @@
 #include "supervision/Public.h"
 #include "tests/net/TestPeers.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/service_orders/ContaDeCorreio.h"
 #include "tests/support/SettingsOverrides.h"
 
 #include <QPushButton>
@@ -22,14 +23,7 @@ protected:
             return;
         correio_ = std::make_unique<exq::test::SmtpTestServer>();
         ASSERT_TRUE(correio_->failure().isEmpty()) << correio_->failure().toStdString();
-        const exq::net::MailServer servidor = correio_->server();
-        const QString conta = QString::fromLatin1(s::kContaPagamentos) + u'/';
-        ambiente_.set(conta + QStringLiteral("Servidor"), servidor.host);
-        ambiente_.set(conta + QStringLiteral("Porta"), QString::number(servidor.port));
-        ambiente_.set(conta + QStringLiteral("Usuario"), servidor.user);
-        ambiente_.set(conta + QStringLiteral("Senha"), servidor.password);
-        ambiente_.set(conta + QStringLiteral("Endereco"), servidor.user);
-        ambiente_.set(conta + QStringLiteral("CertificadoCA"), servidor.tls.caFile);
+        ApontaContaPagamentos(ambiente_, correio_->server());
         ambiente_.set(QString::fromLatin1(s::kEmailSuperintendencia),
                       QStringLiteral("superintendencia@exequorio.test"));
         os_ = ordens_[1];

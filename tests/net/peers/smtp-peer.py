@@ -6,7 +6,8 @@ With a certificate it requires STARTTLS before anything else and accepts AUTH (P
 only inside TLS, for the account given in the environment (SMTP_PEER_USER, SMTP_PEER_PASSWORD);
 without one it is a plain server that offers no STARTTLS. Each message received is kept in the
 folder as <n>.eml, with <n>.envelope beside it ("MAIL FROM:<...>" and one "RCPT TO:<...>" line
-per recipient). Prints "pronto" when it listens; stops on SIGTERM.
+per recipient). A recipient whose address begins with "recusado@" is refused (550), so that a
+test can see a message refused after the login. Prints "pronto" when it listens; stops on SIGTERM.
 """
 
 import os
@@ -24,6 +25,12 @@ class KeepInFolder:
         self.folder = folder
         self.count = 0
         self.lock = threading.Lock()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("recusado@"):
+            return "550 Destinatario recusado"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         with self.lock:
