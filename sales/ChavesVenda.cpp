@@ -9,23 +9,36 @@ namespace {
 
 const QString kTipoRepresentante = QStringLiteral("Vendas/TipoRepresentante");
 constexpr int kTipoRepresentanteDoSistema = 2;
+const QString kFormaRestrita = QStringLiteral("Vendas/FormaPagamentoRestrita");
+constexpr int kFormaRestritaDoSistema = 4;
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoRepresentante, kTipoRepresentanteDoSistema);
+    exq::DeploymentSettings::seed(kFormaRestrita, kFormaRestritaDoSistema);
     return true;
 }();
+
+int chave(const QString& nome, int doSistema)
+{
+    if (Local && Local->Implantacao) {
+        bool ok = false;
+        const int valor = Local->Implantacao->value(nome).toInt(&ok);
+        if (ok)
+            return valor;
+    }
+    return doSistema;
+}
 
 } // namespace
 
 int TipoRepresentanteVenda()
 {
-    if (Local && Local->Implantacao) {
-        bool ok = false;
-        const int valor = Local->Implantacao->value(kTipoRepresentante).toInt(&ok);
-        if (ok)
-            return valor;
-    }
-    return kTipoRepresentanteDoSistema;
+    return chave(kTipoRepresentante, kTipoRepresentanteDoSistema);
+}
+
+int FormaPagamentoRestritaVenda()
+{
+    return chave(kFormaRestrita, kFormaRestritaDoSistema);
 }
 
 } // namespace exq::sales

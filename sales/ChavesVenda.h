@@ -9,4 +9,8 @@ namespace exq::sales {
 // The kind of representative a sale may be given (setting "Vendas/TipoRepresentante", seeded 2).
 int TipoRepresentanteVenda();
 
+// The payment form that "Geração das Faturas" offers only to the holders of right 103110021
+// (setting "Vendas/FormaPagamentoRestrita", seeded 4).
+int FormaPagamentoRestritaVenda();
+
 } // namespace exq::sales

@@ -13,7 +13,8 @@ inline constexpr const char* kFunComponenteVenda = "funComponenteVenda";
 // attendant, idFilialVende, dsObservacao, idPessoa = the client, idLogradouroReside,
 // nnEnderecoReside, dsComplementoReside, idContrato, flVendaUsoFuturo, idRepresentante,
 // idFormaPagamento, vlTotalVenda in cents = the sum of its lines, qtParcelas) and their
-// instalments (idFunFaturaVenda, idVenda, idFatura of cntFatura, idFormaPagamento, nnDocumento).
+// instalments (idFunFaturaVenda, idVenda, idFatura of cntFatura, idFormaPagamento, nnDocumento
+// bigint).
 inline constexpr const char* kFunVenda = "funVenda";
 inline constexpr const char* kFunFaturaVenda = "funFaturaVenda";
 // The sale's history (idHistoricoVenda, idVenda, idUsuario, dsHistorico, dtHistorico), its notes
@@ -53,6 +54,16 @@ inline constexpr const char* kSPUfunComponenteVendaDesconto = "SPUfunComponenteV
 // @idComponenteVenda, @vlComissiona, @idUsuarioComissiona, @idUsuarioVenda, @idFilialVenda,
 // @vlCusto, @idUsuarioCusto.
 inline constexpr const char* kSPUfunComponenteVendaComissiona = "SPUfunComponenteVendaComissiona";
+
+// The instalments' procedures. SPIfunFaturaVenda: @idFatura, @idVenda, @idFormaPagamento,
+// @nnDocumento (digits as text, blank for none); out @idFunFaturaVenda; refused for an invoice
+// or sale that is not there, or an invoice linked already. SPDfunFaturaVendaPorFatura: @idFatura.
+// SPUfunFaturaVendaFormaPagamento: @idFaturaVenda (the link's key), @idFormaPagamento.
+inline constexpr const char* kSPIfunFaturaVenda = "SPIfunFaturaVenda";
+inline constexpr const char* kSPDfunFaturaVendaPorFatura = "SPDfunFaturaVendaPorFatura";
+inline constexpr const char* kSPUfunFaturaVendaFormaPagamento = "SPUfunFaturaVendaFormaPagamento";
+// The invoice type of every instalment of a sale (cntFatura.idTipoFatura).
+inline constexpr int kTipoFaturaVenda = 7;
 
 // funStatusSolicitacao: waiting for the answer, answered.
 inline constexpr int kSolicitacaoPendente = 1;

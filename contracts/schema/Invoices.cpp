@@ -188,6 +188,12 @@ const bool registered = [] {
                        " PRIMARY KEY (idFatura, idServico))"),
     });
 
+    // The sales' instalments.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1936_contracts_tipo_fatura_venda"),
+        QStringLiteral("INSERT INTO cntTipoFatura (idTipoFatura, nmTipoFatura) VALUES (7, 'Parcela de venda')"),
+    });
+
     // Per contract, its paid, not removed plan invoice of the latest month (the highest key
     // when a month has two).
     const QString ordemF = exq::contracts::ordemDoMesSql(QStringLiteral("F.cdReferencia"));

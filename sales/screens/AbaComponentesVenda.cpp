@@ -58,8 +58,6 @@ AbaComponentesVenda::AbaComponentesVenda(QTabWidget* paginas, HostVenda& host)
         botoes->addWidget(b);
     botoes->addStretch();
     layout->addLayout(botoes);
-    // The instalments come with their own page.
-    btnGerarParcelas->setEnabled(false);
 
     connect(btnIncluirComponente, &QPushButton::clicked, this, [this] { btnIncluirComponenteClick(); });
     connect(btnExcluirComponente, &QPushButton::clicked, this, [this] { btnExcluirComponenteClick(); });

@@ -1,16 +1,44 @@
 #include "sales/screens/AbaParcelasVenda.h"
 
+#include "contracts/Public.h"
+#include "core/Local.h"
 #include "core/services/RightsServices.h"
+#include "core/uDM.h"
+#include "platform/report/Report.h"
+#include "sales/ImpressaoParcelasVenda.h"
+#include "sales/Public.h"
 #include "sales/screens/ControlesVenda.h"
+#include "sales/screens/ufrmGeracaoFatura.h"
 
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace exq::sales::controles;
+using exq::sales::LinhaParcelaVenda;
+
+namespace {
+
+const bool direitos = [] {
+    using exq::direitos::RegistraOperacao;
+    RegistraOperacao(AbaParcelasVenda::kDireitoGeraParcelas, QStringLiteral("Parcelas: Gerar Parcelas"));
+    RegistraOperacao(AbaParcelasVenda::kDireitoIncluiParcela, QStringLiteral("Parcelas: Incluir Parcela"));
+    RegistraOperacao(AbaParcelasVenda::kDireitoExcluiParcela, QStringLiteral("Parcelas: Excluir Parcela"));
+    RegistraOperacao(AbaParcelasVenda::kDireitoFormaPagamento, QStringLiteral("Parcelas: Alterar Forma de Pagamento"));
+    RegistraOperacao(TfrmGeracaoFatura::kDireitoFormaRestrita,
+                     QStringLiteral("Geração das Faturas: Forma de Pagamento Restrita"));
+    return true;
+}();
+
+QString dataOuBranco(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" ");
+}
+
+} // namespace
 
 AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
-    : AbaVenda(paginas, nullptr, QStringLiteral("tbsParcelas"), QStringLiteral("Parcelas"), host)
+    : AbaVenda(paginas, nullptr, QStringLiteral("tbsParcelas"), QStringLiteral("Parcelas"), host), paginas_(paginas)
 {
     auto* layout = new QVBoxLayout(pagina_);
     LsvParcelas =
@@ -34,12 +62,218 @@ AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
         botoes->addWidget(b);
     botoes->addStretch();
     layout->addLayout(botoes);
+
+    connect(chbMarcarDesmarcarTodas, &QCheckBox::clicked, this, [this] { chbMarcarDesmarcarTodasClick(); });
+    connect(btnAlteraFormaPagamento, &QPushButton::clicked, this, [this] { btnAlteraFormaPagamentoClick(); });
     DesabilitaPendentes();
 }
 
 void AbaParcelasVenda::DesabilitaPendentes()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{chbMarcarDesmarcarTodas, btnIncluiParc, btnExcluiParc,
-                                                      btnAlteraFormaPagamento, btnLinkPagamentos})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnIncluiParc, btnExcluiParc, btnLinkPagamentos})
         w->setEnabled(false);
+}
+
+exq::sales::AutorDaParcela AbaParcelasVenda::Autor() const
+{
+    return {Local->idUsuario, Local->nmLogin, Local->idFilialUsuario};
+}
+
+void AbaParcelasVenda::MostraPagina()
+{
+    paginas_->setCurrentWidget(pagina_);
+    LsvParcelas->setFocus();
+}
+
+void AbaParcelasVenda::Limpa()
+{
+    LsvParcelas->clear();
+    linhas_.clear();
+}
+
+void AbaParcelasVenda::MontaParcelas()
+{
+    Limpa();
+    if (host_.ChaveDaVenda() <= 0)
+        return;
+    Local->SalvaTextoSQL(exq::sales::SqlParcelasDaVenda(), QStringLiteral("ParcelasDaVenda.sql"), QString(),
+                         {{QStringLiteral(":idVenda"), host_.ChaveDaVenda()}});
+    linhas_ = exq::sales::LeParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
+    const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
+    for (const LinhaParcelaVenda& l : linhas_) {
+        auto* item = new QTreeWidgetItem(LsvParcelas);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, marca);
+        item->setText(0, l.cdReferencia);
+        item->setText(1, dataOuBranco(l.dtVencimento));
+        item->setText(2, l.vlFatura.toString());
+        item->setText(3, l.nmFormaPagamento);
+        item->setText(4, l.nnDocumento ? QString::number(*l.nnDocumento) : QStringLiteral(" "));
+        item->setText(5, l.nnNossoNumero.isEmpty() ? QStringLiteral(" ") : l.nnNossoNumero);
+        item->setText(6, l.BancoBoleto);
+        item->setText(7, dataOuBranco(l.dtPago));
+        item->setText(8, l.vlPago ? l.vlPago->toString() : QStringLiteral(" "));
+        item->setText(9, l.nmLogin);
+        item->setText(10, l.nmUsuario);
+        for (int c : {2, 8})
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void AbaParcelasVenda::chbMarcarDesmarcarTodasClick()
+{
+    const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
+        LsvParcelas->topLevelItem(i)->setCheckState(0, marca);
+}
+
+QList<int> AbaParcelasVenda::Marcadas() const
+{
+    QList<int> marcadas;
+    for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
+        if (LsvParcelas->topLevelItem(i)->checkState(0) == Qt::Checked)
+            marcadas.append(i);
+    return marcadas;
+}
+
+void AbaParcelasVenda::btnGerarParcelasClick()
+{
+    if (!Local->TemDireito(kDireitoGeraParcelas)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para gerar parcelas."), true);
+        return;
+    }
+    const int especie = exq::sales::IdFormaEspecie(DM->ADOConnection1);
+    if (especie <= 0) {
+        Local->MSG_OK(QStringLiteral("Não foi encontrado a Forma de Pagamento 'À Vista'. Informar ao setor de "
+                                     "informática."),
+                      true);
+        return;
+    }
+    if (exq::sales::QtdParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda()) > 0) {
+        Local->MSG_OK(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\n"
+                                     "Faça o lançamento manualmente."),
+                      false);
+        return;
+    }
+    if (host_.TotalDaVenda() <= exq::Money()) {
+        Local->MSG_OK(QStringLiteral("Não há saldo a ser pago. O valor total é Zero!"), false);
+        host_.MostraComponentes();
+        return;
+    }
+    LancaParcelas(exq::sales::kTipoFaturaVenda, especie);
+}
+
+void AbaParcelasVenda::LancaParcelas(int TipoFaturaExequorio, int FormaPagamentoAVista)
+{
+    Q_UNUSED(TipoFaturaExequorio); // every instalment of a sale is of the sales' type
+    TfrmGeracaoFatura dialogo(host_.TelaDaVenda());
+    CentraNaTela(&dialogo, host_.TelaDaVenda());
+    if (dialogo.exec() != mrOk)
+        return;
+    const qint64 idVenda = host_.ChaveDaVenda();
+    const std::optional<exq::sales::SacadoDaVenda> sacado = exq::sales::LeSacadoDaVenda(DM->ADOConnection1, idVenda);
+    if (!sacado)
+        return;
+    exq::sales::PedidoDeParcelasVenda pedido;
+    pedido.vlTotal = host_.TotalDaVenda();
+    pedido.vlEntrada = dialogo.vlEntrada();
+    pedido.qtParcelas = dialogo.QtdParcelas();
+    pedido.idFormaPagamento = dialogo.idFormaPagamento();
+    pedido.nmFormaPagamento = dialogo.nmFormaPagamento();
+    pedido.idEspecie = FormaPagamentoAVista;
+    pedido.dtVenda = sacado->dtVenda;
+    pedido.dtPrimeiroVencimento = dialogo.PrimeiroVencimento();
+    pedido.cdVenda = sacado->cdVenda;
+    const QString recusa = exq::sales::RecusaDoPedido(pedido);
+    if (!recusa.isEmpty()) {
+        Local->MSG_OK(recusa, true);
+        return;
+    }
+    QList<exq::sales::ParcelaDaVenda> parcelas;
+    QList<int> faturas;
+    try {
+        pedido.nnUltimoDocumento = exq::sales::UltimoDocumentoDaVenda(DM->ADOConnection1, idVenda);
+        parcelas = exq::sales::PlanejaParcelasVenda(pedido);
+        faturas = exq::sales::LancaParcelas(DM->ADOConnection1, idVenda, parcelas, Autor());
+    } catch (const std::exception& e) {
+        Local->MSG_OK(QStringLiteral("Erro ao lançar as parcelas. Nenhuma parcela foi gravada.\n\n") +
+                          QString::fromUtf8(e.what()),
+                      true);
+        MontaParcelas();
+        return;
+    }
+    // The boletos follow the commit, each in its generator's own transaction.
+    for (qsizetype i = 0; i < parcelas.size(); ++i) {
+        if (!parcelas[i].flBoleto)
+            continue;
+        QString erro;
+        if (!exq::sales::GeraBoletoDaParcela(DM->ADOConnection1, exq::sales::RotaBoleto::Geracao, *sacado, faturas[i],
+                                             Autor(), erro))
+            Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\n") + erro, true);
+    }
+    MontaParcelas();
+    MostraPagina();
+}
+
+void AbaParcelasVenda::btnAlteraFormaPagamentoClick()
+{
+    if (linhas_.empty()) {
+        Local->MSG_OK(QStringLiteral("Não há parcelas para Alterar!"), false);
+        LsvParcelas->setFocus();
+        return;
+    }
+    const QList<int> marcadas = Marcadas();
+    if (marcadas.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Erro: Nenhuma parcela foi marcada para Alterar."), true);
+        return;
+    }
+    const std::optional<int> forma = exq::contracts::EscolheFormaDePagamento(host_.TelaDaVenda());
+    if (forma) {
+        QList<int> ids;
+        for (qsizetype i = marcadas.size() - 1; i >= 0; --i)
+            ids.append(linhas_[static_cast<size_t>(marcadas[i])].idFunFaturaVenda);
+        try {
+            exq::sales::AlteraFormaPagamento(DM->ADOConnection1, host_.ChaveDaVenda(), ids, *forma, Autor());
+        } catch (const std::exception& e) {
+            Local->MSG_OK(QStringLiteral("Aconteceu um erro ao tentar Modificar a forma de Pagamento: \n\n") +
+                              QString::fromUtf8(e.what()),
+                          true);
+        }
+    }
+    MontaParcelas();
+}
+
+void AbaParcelasVenda::ImprimirRecibo1Click()
+{
+    const QList<int> marcadas = Marcadas();
+    if (marcadas.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Selecione no mínimo uma parcela para poder imprimir o seu recibo!"), false);
+        return;
+    }
+    QList<int> faturas;
+    for (const int i : marcadas) {
+        const LinhaParcelaVenda& l = linhas_[static_cast<size_t>(i)];
+        if (!l.Paga()) {
+            Local->MSG_OK(QStringLiteral("Foi selecionada alguma parcela aberta, por isso não é possível imprimir um "
+                                         "recibo para ela."),
+                          false);
+            return;
+        }
+        faturas.append(l.idFatura);
+    }
+    using exq::report::Report;
+    const exq::db::SqlParams recibo{{QStringLiteral(":idVenda"), host_.ChaveDaVenda()},
+                                    {QStringLiteral(":idFaturas"), QVariant::fromValue(exq::db::SqlList::of(faturas))}};
+    const exq::db::SqlParams unidade{{QStringLiteral(":idUsuario"), Local->idUsuario}};
+    Local->SalvaTextoSQL(exq::sales::SqlReciboVenda(), QStringLiteral("Venda_Recibo.sql"), QString(), recibo);
+    Report relatorio;
+    relatorio.load(QString::fromLatin1(exq::sales::kModeloReciboVenda), exq::report::MissingTemplate::Error);
+    relatorio.bindQuery(QStringLiteral("Recibo"), DM->ADOConnection1, exq::sales::SqlReciboVenda(), recibo);
+    relatorio.bindQuery(QStringLiteral("Unidade"), DM->ADOConnection1, exq::sales::SqlUnidadeDoUsuario(), unidade);
+    relatorio.setVariable(QStringLiteral("nmAtendente"), Report::quoted(Local->Nome));
+    relatorio.setVariable(QStringLiteral("nmFilial"), Report::quoted(Local->nmFilial));
+    // The branch's own data reach the template through "Unidade".
+    for (const char* vazio : {"cdCNPJ", "dsEndereco", "nmCidade", "dsTelefone"})
+        relatorio.setVariable(QLatin1String(vazio), Report::quoted(QLatin1String(vazio)));
+    relatorio.showPreview(host_.TelaDaVenda());
 }

@@ -1,12 +1,19 @@
 #pragma once
 
-// The page "Parcelas" of the sale screen: the sale's instalments. Its buttons wait for the
-// instalments of a sale and stay disabled.
+// The page "Parcelas" of the sale screen: the sale's instalments, each an invoice linked to the
+// sale, with their boletos. "Gerar Parcelas" (on the components' page) lays out the whole total
+// at once; afterwards instalments are changed here, each change in one transaction.
+#include "platform/db/Money.h"
+#include "sales/ParcelasVenda.h"
 #include "sales/screens/HostVenda.h"
+
+#include <vector>
 
 class QCheckBox;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class AbaParcelasVenda : public AbaVenda {
     Q_OBJECT
@@ -20,10 +27,31 @@ public:
     QPushButton* btnAlteraFormaPagamento = nullptr;
     QPushButton* btnLinkPagamentos = nullptr;
 
+    // "Gerar Parcelas" answers to the order screen's right for the same button.
+    static constexpr qint64 kDireitoGeraParcelas = 103110016;
     static constexpr qint64 kDireitoIncluiParcela = 103110017;
     static constexpr qint64 kDireitoExcluiParcela = 103110018;
     static constexpr qint64 kDireitoFormaPagamento = 113052082;
 
+    // The lines as listed, in the list's order.
+    const std::vector<exq::sales::LinhaParcelaVenda>& Linhas() const { return linhas_; }
+
+    void MontaParcelas();
+    void Limpa();
+    void btnGerarParcelasClick();
+    void LancaParcelas(int TipoFaturaExequorio, int FormaPagamentoAVista);
+    void btnAlteraFormaPagamentoClick();
+    void chbMarcarDesmarcarTodasClick();
+    void ImprimirRecibo1Click();
+
     // The buttons not built yet, kept disabled after every step of the screen.
     void DesabilitaPendentes();
+
+private:
+    exq::sales::AutorDaParcela Autor() const;
+    // The ticked lines' indexes, in list order.
+    QList<int> Marcadas() const;
+    void MostraPagina();
+    std::vector<exq::sales::LinhaParcelaVenda> linhas_;
+    QTabWidget* paginas_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // What a page or toolbar group of the sale screen may ask of the screen, and the keys of the
 // sale on screen as loaded with it or chosen since.
 #include "core/uClasses.h"
+#include "platform/db/Money.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,9 @@ public:
     virtual bool SomenteConsulta() const = 0;
     // The one writer of the sale's history: true when the line was written; a failure is shown.
     virtual bool InsereHistoricoVenda(const QString& descricao) = 0;
+    // The sale's total (its component lines), and its component list shown and focused.
+    virtual exq::Money TotalDaVenda() const = 0;
+    virtual void MostraComponentes() = 0;
 };
 
 // One page of the sale screen: it builds its controls inside the screen's page control (or on

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 EXQ_REGISTER_SCREEN(TfrmCadVenda)
 
@@ -115,10 +116,26 @@ TfrmCadVenda::TfrmCadVenda(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
                                           .MenuAcompanha = acompanha,
                                           .popOpcoes = popOpcoes,
                                           .AlteraroRepresentante = representante});
+    exq::direitos::SetTag(Componentes->btnGerarParcelas, AbaParcelasVenda::kDireitoGeraParcelas);
+    connect(Componentes->btnGerarParcelas, &QPushButton::clicked, Parcelas,
+            [this] { Parcelas->btnGerarParcelasClick(); });
+    connect(popImprimir->findChild<QAction*>(QStringLiteral("ImprimirRecibo1")), &QAction::triggered, this,
+            [this] { ImprimirRecibo1Click(); });
     DesabilitaPendentes();
 }
 
 TfrmCadVenda::~TfrmCadVenda() = default;
+
+exq::Money TfrmCadVenda::TotalDaVenda() const
+{
+    return Componentes->vlTotal;
+}
+
+void TfrmCadVenda::MostraComponentes()
+{
+    pgcDados->setCurrentWidget(Componentes->Pagina());
+    Componentes->lsvComponentes->setFocus();
+}
 
 bool TfrmCadVenda::ListaTemLinhas() const
 {
@@ -127,11 +144,11 @@ bool TfrmCadVenda::ListaTemLinhas() const
 
 void TfrmCadVenda::DesabilitaPendentes()
 {
-    // The printed sale form, the receipt and the boletos come with their own screens.
+    // The printed sale form and the boletos come with their own screens.
     for (QAction* acao : popImprimir->actions())
-        acao->setEnabled(false);
+        if (acao->objectName() != QLatin1String("ImprimirRecibo1"))
+            acao->setEnabled(false);
     Parcelas->DesabilitaPendentes();
-    Componentes->btnGerarParcelas->setEnabled(false);
 }
 
 void TfrmCadVenda::AposFormShow()
@@ -222,6 +239,7 @@ void TfrmCadVenda::RetornaDados()
         Componentes->MontaComponenteVenda();
     else
         Componentes->Limpa();
+    Parcelas->MontaParcelas();
     Registro->RetornaLogradouroReside();
 }
 
@@ -266,6 +284,7 @@ void TfrmCadVenda::tbtIncluiClick()
     HabilitaImprimirEOpcoes(false);
     Registro->PreparaInclusao(Local->nmFilial, DM->ADOConnection1.serverNow().date());
     Componentes->Limpa();
+    Parcelas->Limpa();
 }
 
 void TfrmCadVenda::tbtAlteraClick()
@@ -294,6 +313,11 @@ void TfrmCadVenda::tbtGravaClick()
         HabilitaImprimirEOpcoes(true);
     }
     DesabilitaPendentes();
+}
+
+void TfrmCadVenda::ImprimirRecibo1Click()
+{
+    Parcelas->ImprimirRecibo1Click();
 }
 
 void TfrmCadVenda::tbtExcluiClick()

@@ -54,6 +54,8 @@ public:
     QWidget* TelaDaVenda() override { return this; }
     bool SomenteConsulta() const override { return Consulta; }
     bool InsereHistoricoVenda(const QString& Descricao) override;
+    exq::Money TotalDaVenda() const override;
+    void MostraComponentes() override;
 
     void MontaQry(bool PreencherCampos) override;
     void RetornaDados() override;
@@ -70,6 +72,7 @@ public:
     void tbtExcluiClick() override;
     void BtnLocalizaClick() override;
     void cmbLocalizaPorClick();
+    void ImprimirRecibo1Click();
 
 protected:
     void AposFormShow() override;

@@ -22,31 +22,48 @@ const std::vector<BoletoTest::Membro>& BoletoTest::bancos()
     return lista;
 }
 
-void BoletoTest::SetUp()
+void parametroDeBoleto(db::Connection& c, const QString& nome, const QVariant& texto)
 {
-    SessionTest::SetUp();
-    if (IsSkipped())
-        return;
-    db().pinClock(kAgora);
-    Local->idUsuario = kUsuario;
-    setting(boleto::kDefaultPostalCodeSetting, QStringLiteral("60000-000"));
-    setting(boleto::kSafraPixHostSetting, QStringLiteral("qr.bancoexem.com"));
-    idLogradouro_ = logradouro();
+    c.exec(QStringLiteral("DELETE FROM cntParametro WHERE nmParametro = :n"), {{":n", nome}});
+    c.exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, :t)"),
+           {{":n", nome}, {":t", texto}});
+}
 
-    const auto comum = [this](const QString& banco) {
+void parametroRealDeBoleto(db::Connection& c, const QString& nome, double valor)
+{
+    c.exec(QStringLiteral("DELETE FROM cntParametro WHERE nmParametro = :n"), {{":n", nome}});
+    c.exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlReal) VALUES (:n, :v)"),
+           {{":n", nome}, {":v", valor}});
+}
+
+namespace {
+
+// The rows every beneficiary has, under a prefix.
+void comuns(db::Connection& c, const QString& p, const QString& cedente, const QString& instrucao)
+{
+    parametroDeBoleto(c, p + QStringLiteral(" - Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
+    parametroDeBoleto(c, p + QStringLiteral(" - Cedente"), cedente);
+    parametroDeBoleto(c, p + QStringLiteral(" - CNPJ do Cedente"), QStringLiteral("11.222.333/0001-81"));
+    parametroDeBoleto(c, p + QStringLiteral(" - Espécie Doc."), QStringLiteral("DM"));
+    parametroRealDeBoleto(c, p + QStringLiteral(" - Num. Espécie Doc."), 2);
+    for (int i = 1; i <= 6; ++i)
+        parametroDeBoleto(c, p + QStringLiteral(" - Instrucoes%1").arg(i), instrucao.arg(i));
+}
+
+} // namespace
+
+void semeiaBeneficiarios(db::Connection& c)
+{
+    Local->Implantacao->setValue(QString::fromLatin1(boleto::kDefaultPostalCodeSetting), QStringLiteral("60000-000"));
+    Local->Implantacao->setValue(QString::fromLatin1(boleto::kSafraPixHostSetting), QStringLiteral("qr.bancoexem.com"));
+    const auto parametro = [&c](const QString& nome, const QString& valor) { parametroDeBoleto(c, nome, valor); };
+    for (const BoletoTest::Membro& b : BoletoTest::bancos()) {
+        const QString banco = QString::fromLatin1(b.palavra);
         const QString p = QStringLiteral("BOLETO ADM") + banco;
-        parametro(p + QStringLiteral(" - Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
-        parametro(p + QStringLiteral(" - Cedente"), QStringLiteral("Funerária Exemplo Ltda"));
-        parametro(p + QStringLiteral(" - CNPJ do Cedente"), QStringLiteral("11.222.333/0001-81"));
+        comuns(c, p, QStringLiteral("Funerária Exemplo Ltda"), QStringLiteral("Instrução %1") + banco);
         parametro(p + QStringLiteral(" - Endereço Cedente"), QStringLiteral("Rua das Flores, 100"));
-        parametro(p + QStringLiteral(" - Espécie Doc."), QStringLiteral("DM"));
-        parametroReal(p + QStringLiteral(" - Num. Espécie Doc."), 2);
         parametro(p + QStringLiteral(" - Aceite"), QStringLiteral(" N "));
-        for (int i = 1; i <= 6; ++i)
-            parametro(p + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Instrução %1%2").arg(i).arg(banco));
-    };
-    for (const Membro& b : bancos())
-        comum(QString::fromLatin1(b.palavra));
+    }
     for (int i = 1; i <= 6; ++i)
         parametro(QStringLiteral("BOLETO ADM QUELMIRA - Instrucoes%1").arg(i), QStringLiteral("Quelmira %1").arg(i));
 
@@ -80,7 +97,33 @@ void BoletoTest::SetUp()
     parametro(QStringLiteral("BOLETO ADM SAFRA - Cód. Agência"), QStringLiteral("12345"));
     parametro(QStringLiteral("BOLETO ADM SAFRA - Conta do Cedente"), QStringLiteral("5551234"));
     parametro(QStringLiteral("BOLETO ADM SAFRA - Carteira"), QStringLiteral("1"));
-    chavePixSafra(0);
+    c.exec(QStringLiteral("UPDATE cntParametro SET vlBoolean = 0 WHERE idParametro = 9110"));
+}
+
+void semeiaCemiterioVenda(db::Connection& c)
+{
+    const QString p = QStringLiteral("BOLETO CEMITERIO SANTANDER 134");
+    comuns(c, p, QStringLiteral("Cemitério Exemplo Ltda"), QStringLiteral("Cemitério %1"));
+    parametroDeBoleto(c, p + QStringLiteral(" - Cód. Agência"), QStringLiteral("3456-7"));
+    parametroDeBoleto(c, p + QStringLiteral(" - Conta do Cedente"), QStringLiteral("13000123-4"));
+    parametroDeBoleto(c, p + QStringLiteral(" - Endereço Cedente"), QStringLiteral("Av. da Paz, 1"));
+    parametroDeBoleto(c, p + QStringLiteral(" - Aceite"), QStringLiteral("N"));
+    parametroDeBoleto(c, p + QStringLiteral(" - Convênio"), QStringLiteral("7654321"));
+    c.exec(QStringLiteral("DELETE FROM cntParametro WHERE nmParametro = :n"), {{":n", p + QStringLiteral(" - PIX ")}});
+    c.exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlBoolean, vlTexto, vlInteger) "
+                          "VALUES (:n, 0, 'pix@cemiterio.exemplo', 3)"),
+           {{":n", p + QStringLiteral(" - PIX ")}});
+}
+
+void BoletoTest::SetUp()
+{
+    SessionTest::SetUp();
+    if (IsSkipped())
+        return;
+    db().pinClock(kAgora);
+    Local->idUsuario = kUsuario;
+    semeiaBeneficiarios(db());
+    idLogradouro_ = logradouro();
 }
 
 void BoletoTest::setting(const char* key, const QString& value)
@@ -124,16 +167,12 @@ int BoletoTest::fatura(const QDate& vencimento, Money valor)
 
 void BoletoTest::parametro(const QString& nome, const QVariant& texto)
 {
-    removeParametro(nome);
-    db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto) VALUES (:n, :t)"),
-              {{":n", nome}, {":t", texto}});
+    parametroDeBoleto(db(), nome, texto);
 }
 
 void BoletoTest::parametroReal(const QString& nome, double valor)
 {
-    removeParametro(nome);
-    db().exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlReal) VALUES (:n, :v)"),
-              {{":n", nome}, {":v", valor}});
+    parametroRealDeBoleto(db(), nome, valor);
 }
 
 void BoletoTest::removeParametro(const QString& nome)

@@ -12,6 +12,15 @@
 
 namespace exq::test {
 
+// What the boleto generators read, written on any test's database: a parameter row by name
+// (text or real), the beneficiaries of the dispatch's banks under "BOLETO ADM <BANK>" with the
+// deployment's default postal code, and the sale beneficiary of the cemetery boletos under
+// "BOLETO CEMITERIO SANTANDER 134" (PIX off).
+void parametroDeBoleto(db::Connection& c, const QString& nome, const QVariant& texto);
+void parametroRealDeBoleto(db::Connection& c, const QString& nome, double valor);
+void semeiaBeneficiarios(db::Connection& c);
+void semeiaCemiterioVenda(db::Connection& c);
+
 // A session on a fresh database with what a boleto needs: an address, invoices and the
 // beneficiary settings of the seven banks under "BOLETO ADM <BANK>", the clock pinned.
 class BoletoTest : public SessionTest {
@@ -31,6 +40,7 @@ protected:
     void chavePixSafra(const QVariant& valor); // Null: no value; invalid QVariant: row removed
     void setting(const char* key, const QString& value);
 
+public:
     // The member of a dispatch bank word (" BRADESCO"...).
     using Gerador = bool (*)(const boleto::BoletoArguments&, QString&);
     struct Membro {
@@ -40,6 +50,7 @@ protected:
     };
     static const std::vector<Membro>& bancos();
 
+protected:
     // Runs a member for the default payer (a valid CPF) at branch 1.
     bool gera(const Membro& banco, int idFatura, int idLogradouro, QString& erro, int idFilial = 1,
               const QString& nome = QStringLiteral("Maria da Silva"));

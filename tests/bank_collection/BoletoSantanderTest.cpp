@@ -48,20 +48,7 @@ protected:
         setting("PIX/TempoLimite", QStringLiteral("3"));
         setting("Rede/ServidoresPermitidos", QStringLiteral("127.0.0.1"));
 
-        const QString p = kPrefixo;
-        parametro(p + QStringLiteral(" - Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
-        parametro(p + QStringLiteral(" - Cedente"), QStringLiteral("Cemitério Exemplo Ltda"));
-        parametro(p + QStringLiteral(" - CNPJ do Cedente"), QStringLiteral("11.222.333/0001-81"));
-        parametro(p + QStringLiteral(" - Cód. Agência"), QStringLiteral("3456-7"));
-        parametro(p + QStringLiteral(" - Conta do Cedente"), QStringLiteral("13000123-4"));
-        parametro(p + QStringLiteral(" - Endereço Cedente"), QStringLiteral("Av. da Paz, 1"));
-        parametro(p + QStringLiteral(" - Espécie Doc."), QStringLiteral("DM"));
-        parametroReal(p + QStringLiteral(" - Num. Espécie Doc."), 2);
-        parametro(p + QStringLiteral(" - Aceite"), QStringLiteral("N"));
-        parametro(p + QStringLiteral(" - Convênio"), QStringLiteral("7654321"));
-        for (int i = 1; i <= 6; ++i)
-            parametro(p + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Cemitério %1").arg(i));
-        pixDaVenda(false);
+        exq::test::semeiaCemiterioVenda(db());
         db().exec(QStringLiteral("UPDATE cntParametro SET vlTexto = 'Pague pelo PIX', vlMemo = :u "
                                  "WHERE idParametro = 8938"),
                   {{":u", servidor->base() + QStringLiteral("/venda/")}});

@@ -1,0 +1,273 @@
+#include "sales/ParcelasVenda.h"
+
+#include "bank_collection/Public.h"
+#include "contracts/Public.h"
+#include "core/services/TextServices.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "sales/Public.h"
+
+namespace exq::sales {
+
+namespace {
+
+void executa(db::StoredProc& sp, const QString& recusa)
+{
+    sp.ExecProc();
+    if (sp.Retorno() == -1)
+        throw db::DbError(recusa);
+}
+
+void historico(db::Connection& conexao, qint64 idVenda, int idUsuario, const QString& texto)
+{
+    db::StoredProc sp(conexao, QString::fromLatin1(kSPIfunHistoricoVenda));
+    sp.setParam(QStringLiteral("@idVenda"), idVenda)
+        .setParam(QStringLiteral("@idUsuario"), idUsuario)
+        .setParam(QStringLiteral("@dsHistorico"), texto + QString::number(idVenda));
+    executa(sp, QStringLiteral("Venda não encontrada."));
+}
+
+QString semFilial(db::Connection& conexao, const QVariant& idFilial)
+{
+    const QVariant nome =
+        conexao.scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"), {{":f", idFilial}});
+    if (db::isNull(nome))
+        return QStringLiteral("O usuário não tem filial cadastrada para a emissão de boletos.");
+    return QStringLiteral("A filial %1 não tem banco de boletos cadastrado.").arg(nome.toString().trimmed());
+}
+
+} // namespace
+
+QString SqlParcelasDaVenda()
+{
+    return QStringLiteral(
+        "SELECT FO.idFunFaturaVenda, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, "
+        "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, U.nmLogin, "
+        "U.nmUsuario, UB.idBoleto, UB.nnNossoNumero, COALESCE(UB.BancoBoleto, '') AS BancoBoleto, "
+        "COALESCE(UB.idBancoBoleto, 0) AS idBancoBoleto "
+        "FROM funFaturaVenda FO "
+        "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+        "LEFT JOIN vwUltimoBoletoUnificado UB ON UB.idFatura = F.idFatura "
+        "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
+        "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda "
+        "ORDER BY F.dtVencimento, F.cdReferencia");
+}
+
+std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda)
+{
+    std::vector<LinhaParcelaVenda> linhas;
+    db::Query q(conexao, SqlParcelasDaVenda(), {{QStringLiteral(":idVenda"), idVenda}});
+    while (q.next()) {
+        LinhaParcelaVenda l;
+        l.idFunFaturaVenda = static_cast<int>(q.integer(QStringLiteral("idFunFaturaVenda")));
+        l.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
+        l.idVenda = q.integer(QStringLiteral("idVenda"));
+        l.idBoleto = static_cast<int>(q.integer(QStringLiteral("idBoleto")));
+        l.idBancoBoleto = static_cast<int>(q.integer(QStringLiteral("idBancoBoleto")));
+        l.dtPago = q.date(QStringLiteral("dtPago"));
+        l.cdReferencia = q.text(QStringLiteral("cdReferencia")).trimmed();
+        l.dtVencimento = q.date(QStringLiteral("dtVencimento"));
+        l.vlFatura = q.money(QStringLiteral("vlFatura"));
+        l.nmFormaPagamento = q.text(QStringLiteral("nmFormaPagamento")).trimmed();
+        l.flGeraNumeroDocumento = q.flag(QStringLiteral("flGeraNumeroDocumento"));
+        if (!q.isNull(QStringLiteral("nnDocumento")))
+            l.nnDocumento = q.integer(QStringLiteral("nnDocumento"));
+        l.nnNossoNumero = q.text(QStringLiteral("nnNossoNumero")).trimmed();
+        l.BancoBoleto = q.text(QStringLiteral("BancoBoleto")).trimmed();
+        if (!q.isNull(QStringLiteral("vlPago")))
+            l.vlPago = q.money(QStringLiteral("vlPago"));
+        l.nmLogin = q.text(QStringLiteral("nmLogin")).trimmed();
+        l.nmUsuario = q.text(QStringLiteral("nmUsuario")).trimmed();
+        linhas.push_back(std::move(l));
+    }
+    return linhas;
+}
+
+std::optional<SacadoDaVenda> LeSacadoDaVenda(db::Connection& conexao, qint64 idVenda)
+{
+    db::Query q(conexao,
+                QStringLiteral("SELECT V.idVenda, V.cdVenda, V.dtVenda, V.idFilialVende, V.idLogradouroReside, "
+                               "V.nnEnderecoReside, P.nmPessoa, P.flPessoaFisica, P.cdCPF, P.cdCNPJ "
+                               "FROM funVenda V JOIN vwPessoa P ON P.idPessoa = V.idPessoa "
+                               "WHERE V.idVenda = :v"),
+                {{QStringLiteral(":v"), idVenda}});
+    if (!q.next())
+        return std::nullopt;
+    SacadoDaVenda s;
+    s.idVenda = q.integer(QStringLiteral("idVenda"));
+    s.cdVenda = q.integer(QStringLiteral("cdVenda"));
+    s.dtVenda = q.date(QStringLiteral("dtVenda"));
+    s.idFilialVende = static_cast<int>(q.integer(QStringLiteral("idFilialVende")));
+    s.idLogradouro = static_cast<int>(q.integer(QStringLiteral("idLogradouroReside")));
+    s.nnEndereco = q.text(QStringLiteral("nnEnderecoReside")).trimmed();
+    s.nmSacado = q.text(QStringLiteral("nmPessoa")).trimmed();
+    s.flPessoaFisica = q.flag(QStringLiteral("flPessoaFisica"));
+    s.cdDocumento = text::RetornaNumeros(q.text(s.flPessoaFisica ? QStringLiteral("cdCPF") : QStringLiteral("cdCNPJ")));
+    return s;
+}
+
+int IdFormaEspecie(db::Connection& conexao)
+{
+    return static_cast<int>(
+        conexao
+            .scalar(QStringLiteral(
+                        "SELECT idFormaPagamento FROM tbgFormaPagamento WHERE fnFold(nmFormaPagamento) = fnFold(:n) "
+                        "ORDER BY idFormaPagamento LIMIT 1"),
+                    {{QStringLiteral(":n"), QStringLiteral("ESPÉCIE")}})
+            .toLongLong());
+}
+
+int QtdParcelasDaVenda(db::Connection& conexao, qint64 idVenda)
+{
+    return conexao
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura "
+                               "WHERE FV.idVenda = :v AND F.flExcluida = 0"),
+                {{QStringLiteral(":v"), idVenda}})
+        .toInt();
+}
+
+qint64 UltimoDocumentoDaVenda(db::Connection& conexao, qint64 idVenda)
+{
+    return conexao
+        .scalar(QStringLiteral("SELECT COALESCE(MAX(nnDocumento), 0) FROM funFaturaVenda WHERE idVenda = :v"),
+                {{QStringLiteral(":v"), idVenda}})
+        .toLongLong();
+}
+
+int InsereParcela(db::Connection& conexao, qint64 idVenda, const ParcelaDaVenda& p, const QString& nmLogin)
+{
+    db::StoredProc fatura(conexao, QStringLiteral("SPIcntFatura"));
+    contracts::CamposDaFatura campos;
+    campos.cdReferencia = p.cdReferencia;
+    campos.dtVencimento = p.dtVencimento;
+    campos.vlFatura = QVariant::fromValue(p.vlParcela);
+    campos.flPlano = false;
+    campos.idTipoFatura = kTipoFaturaVenda;
+    contracts::preencheFatura(fatura, campos, nmLogin);
+    executa(fatura, QStringLiteral("Tentativa de Inserir a parcela %1 falhou!").arg(p.cdReferencia));
+    const int idFatura = fatura.output(QStringLiteral("@idFatura")).toInt();
+
+    db::StoredProc link(conexao, QString::fromLatin1(kSPIfunFaturaVenda));
+    link.setParam(QStringLiteral("@idFatura"), idFatura)
+        .setParam(QStringLiteral("@idVenda"), idVenda)
+        .setParam(QStringLiteral("@idFormaPagamento"), p.idFormaPagamento)
+        .setParam(QStringLiteral("@nnDocumento"),
+                  p.nnDocumento ? QVariant(QString::number(*p.nnDocumento)) : QVariant());
+    executa(link, QStringLiteral("A parcela %1 não pôde ser ligada à venda.").arg(p.cdReferencia));
+    return idFatura;
+}
+
+QList<int> LancaParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaDaVenda>& parcelas,
+                         const AutorDaParcela& autor)
+{
+    QList<int> faturas;
+    db::Transaction tx(conexao);
+    for (const ParcelaDaVenda& p : parcelas) {
+        faturas.append(InsereParcela(conexao, idVenda, p, autor.nmLogin));
+        if (!p.flEntrada)
+            historico(conexao, idVenda, autor.idUsuario, kHistoricoGeracao);
+    }
+    tx.commit();
+    return faturas;
+}
+
+bool GeraBoletoDaParcela(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& s, int idFatura,
+                         const AutorDaParcela& autor, QString& Erro)
+{
+    Erro.clear();
+    boleto::BoletoArguments a;
+    a.idFatura = idFatura;
+    a.idLogradouro = s.idLogradouro;
+    a.flPessoaFisica = s.flPessoaFisica;
+    a.nmSacado = s.nmSacado;
+    a.cdCPFSacado = s.cdDocumento;
+    a.nnEnderecoSacado = s.nnEndereco;
+    a.idFilialEmite = autor.idFilialUsuario;
+
+    QVariant banco;
+    if (rota == RotaBoleto::Geracao) {
+        db::Query q(conexao,
+                    QStringLiteral("SELECT F.idFilial, F.idBanco FROM tbgFilial F "
+                                   "JOIN segUsuario U ON U.idFilial = F.idFilial WHERE U.idPessoa = :u"),
+                    {{QStringLiteral(":u"), autor.idUsuario}});
+        if (q.next()) {
+            banco = q.value(QStringLiteral("idBanco"));
+            if (db::isNull(banco))
+                Erro = semFilial(conexao, q.value(QStringLiteral("idFilial")));
+        } else {
+            Erro = semFilial(conexao, QVariant());
+        }
+    } else {
+        const QVariant conta = conexao.scalar(
+            QStringLiteral("SELECT C.idContaBancaria FROM finContaBancaria C "
+                           "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
+                           "AND CT.idTipoFatura = :tipo "
+                           "JOIN finContaBancariaFilial CF ON CF.idContaBancaria = C.idContaBancaria "
+                           "AND CF.idFilial = :filial "
+                           "WHERE C.flHomologada = 1 ORDER BY C.idContaBancaria LIMIT 1"),
+            {{QStringLiteral(":tipo"), kTipoFaturaVenda}, {QStringLiteral(":filial"), s.idFilialVende}});
+        if (!db::isNull(conta)) {
+            a.idFilialEmite = s.idFilialVende;
+            return boleto::GerarBoletoSantanderCemiterio(a, conta.toInt(), Erro);
+        }
+        banco = conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
+                               {{QStringLiteral(":f"), autor.idFilialUsuario}});
+        if (db::isNull(banco))
+            Erro = semFilial(conexao, autor.idFilialUsuario);
+    }
+    if (!Erro.isEmpty())
+        return false;
+    if (banco.toInt() == kBancoSantanderCemiterio) {
+        a.Prefixo = kPrefixoCemiterioVenda;
+        return boleto::GerarBoletoSantanderCemiterioVenda(a, Money(), QDate(), Erro);
+    }
+    a.Prefixo = kPrefixoBoletoAdm;
+    const bool gerou = boleto::GerarBoletoUnificado(banco.toInt(), a, Erro);
+    if (!gerou && Erro.isEmpty())
+        Erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
+    return gerou;
+}
+
+void ExcluiParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaAExcluir>& parcelas,
+                    const AutorDaParcela& autor)
+{
+    db::Transaction tx(conexao);
+    for (const ParcelaAExcluir& p : parcelas) {
+        const QVariant pago = conexao.scalar(
+            QStringLiteral("SELECT F.dtPago FROM cntFatura F JOIN funFaturaVenda FV ON FV.idFatura = F.idFatura "
+                           "WHERE F.idFatura = :f AND FV.idVenda = :v AND F.flExcluida = 0"),
+            {{QStringLiteral(":f"), p.idFatura}, {QStringLiteral(":v"), idVenda}});
+        if (!db::isNull(pago))
+            throw db::DbError(QStringLiteral("A parcela foi paga e não pode ser excluída."));
+        if (p.idBoleto > 0)
+            boleto::CancelarBoletoUnificadoOuLanca(p.idBancoBoleto, p.idBoleto);
+        db::StoredProc link(conexao, QString::fromLatin1(kSPDfunFaturaVendaPorFatura));
+        link.setParam(QStringLiteral("@idFatura"), p.idFatura);
+        executa(link, QStringLiteral("A parcela não pertence mais a esta venda."));
+        db::StoredProc fatura(conexao, QStringLiteral("SPDcntFatura"));
+        fatura.setParam(QStringLiteral("@idFatura"), p.idFatura)
+            .setParam(QStringLiteral("@nmLoginConectado"), autor.nmLogin);
+        executa(fatura, QStringLiteral("A fatura da parcela não existe."));
+        historico(conexao, idVenda, autor.idUsuario, kHistoricoExclusao);
+    }
+    tx.commit();
+}
+
+void AlteraFormaPagamento(db::Connection& conexao, qint64 idVenda, const QList<int>& idFunFaturaVenda,
+                          int idFormaPagamento, const AutorDaParcela& autor)
+{
+    db::Transaction tx(conexao);
+    for (const int id : idFunFaturaVenda) {
+        db::StoredProc sp(conexao, QString::fromLatin1(kSPUfunFaturaVendaFormaPagamento));
+        sp.setParam(QStringLiteral("@idFaturaVenda"), id)
+            .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento);
+        executa(sp, QStringLiteral("A parcela não existe mais."));
+    }
+    historico(conexao, idVenda, autor.idUsuario, kHistoricoFormaPagamento);
+    tx.commit();
+}
+
+} // namespace exq::sales

@@ -1,0 +1,124 @@
+#pragma once
+
+// The instalments of a sale as the database keeps them: read for the list, stored (invoice and
+// link, with the history's line) in one transaction, their boletos generated after it, deleted
+// with their boletos cancelled, and their payment form changed. No widgets, no session: the
+// caller passes who works, and shows what these give back or throw.
+
+#include "platform/db/Money.h"
+#include "sales/PlanoParcelasVenda.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace exq::db {
+class Connection;
+}
+
+namespace exq::sales {
+
+// Who stores or deletes: the user (the history's author), the login the invoices record and
+// the session's branch (the boleto's issuing branch).
+struct AutorDaParcela {
+    int idUsuario = 0;
+    QString nmLogin;
+    int idFilialUsuario = 0;
+};
+
+// The history lines of these operations, followed by the sale's key.
+inline const QString kHistoricoGeracao = QStringLiteral("GERAÇÃO DE PARCELA(S) NA VENDA: ");
+inline const QString kHistoricoExclusao = QStringLiteral("EXCLUSÃO DE PARCELA(S) NA VENDA: ");
+inline const QString kHistoricoFormaPagamento = QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA VENDA: ");
+
+// One line of the instalment list, in due-date order.
+struct LinhaParcelaVenda {
+    int idFunFaturaVenda = 0;
+    int idFatura = 0;
+    qint64 idVenda = 0;
+    int idBoleto = 0;      // 0: no boleto
+    int idBancoBoleto = 0; // 0: no boleto
+    QDate dtPago;          // invalid: unpaid
+    QString cdReferencia;
+    QDate dtVencimento;
+    Money vlFatura;
+    QString nmFormaPagamento;
+    bool flGeraNumeroDocumento = false;
+    std::optional<qint64> nnDocumento;
+    QString nnNossoNumero;
+    QString BancoBoleto;
+    std::optional<Money> vlPago;
+    QString nmLogin;
+    QString nmUsuario;
+    bool Paga() const { return dtPago.isValid(); }
+    bool TemBoleto() const { return idBoleto > 0; }
+};
+
+// The sale's instalments not deleted, by due date.
+std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda);
+// Its SQL text (one parameter, :idVenda), as the diagnostics save it.
+QString SqlParcelasDaVenda();
+
+// The payer and origin of a sale's boletos, as stored.
+struct SacadoDaVenda {
+    qint64 idVenda = 0;
+    qint64 cdVenda = 0;
+    QDate dtVenda;
+    int idFilialVende = 0;
+    int idLogradouro = 0;
+    QString nnEndereco;
+    QString nmSacado;
+    bool flPessoaFisica = true;
+    QString cdDocumento; // the CPF's or CNPJ's digits
+};
+std::optional<SacadoDaVenda> LeSacadoDaVenda(db::Connection& conexao, qint64 idVenda);
+
+// The key of the cash form of a down payment ("ESPÉCIE"); 0 when there is none.
+int IdFormaEspecie(db::Connection& conexao);
+// How many instalments the sale has (deleted ones aside).
+int QtdParcelasDaVenda(db::Connection& conexao, qint64 idVenda);
+// The sale's highest document number; 0 without one.
+qint64 UltimoDocumentoDaVenda(db::Connection& conexao, qint64 idVenda);
+
+// Stores one instalment: its invoice (type 7) and its link to the sale. The invoice's key; a
+// refusal throws db::DbError. Runs inside the caller's transaction.
+int InsereParcela(db::Connection& conexao, qint64 idVenda, const ParcelaDaVenda& parcela, const QString& nmLogin);
+
+// Stores the instalments in order with the history's line for each one that is not the down
+// payment, in one transaction: all or, on a throw, nothing. Their invoice keys, in order.
+QList<int> LancaParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaDaVenda>& parcelas,
+                         const AutorDaParcela& autor);
+
+// Where the boleto of a new instalment goes: a generation takes the bank of the user's own
+// branch; an inclusion the approved sale account of the sale's branch, else the bank of the
+// session's branch. Bank 7 is the cemetery generator of sales.
+enum class RotaBoleto { Geracao, Inclusao };
+inline constexpr int kBancoSantanderCemiterio = 7;
+inline const QString kPrefixoBoletoAdm = QStringLiteral("BOLETO ADM");
+inline const QString kPrefixoCemiterioVenda = QStringLiteral("BOLETO CEMITERIO SANTANDER 134");
+
+// Generates the boleto of the stored instalment `idFatura` by the route; false with Erro set
+// when nothing was generated. Call it outside any transaction: a generator may call the bank.
+bool GeraBoletoDaParcela(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& sacado, int idFatura,
+                         const AutorDaParcela& autor, QString& Erro);
+
+// One instalment to delete, with its boleto (0: none).
+struct ParcelaAExcluir {
+    int idFatura = 0;
+    int idBoleto = 0;
+    int idBancoBoleto = 0;
+};
+// Deletes the instalments in the order given (the last first), each after its boleto's
+// cancellation (queued, or the boleto deleted when the bank never saw it), with the history's
+// line for each, in one transaction: a paid instalment or any error throws and leaves all.
+void ExcluiParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaAExcluir>& parcelas,
+                    const AutorDaParcela& autor);
+
+// Gives the instalments (links' keys) the payment form and writes the history's line once, in
+// one transaction; an instalment that is not there throws and leaves all.
+void AlteraFormaPagamento(db::Connection& conexao, qint64 idVenda, const QList<int>& idFunFaturaVenda,
+                          int idFormaPagamento, const AutorDaParcela& autor);
+
+} // namespace exq::sales

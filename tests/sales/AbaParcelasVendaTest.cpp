@@ -1,0 +1,254 @@
+// The page "Parcelas" of the sale screen: "Gerar Parcelas" through "Geração das Faturas", the
+// list it shows, its refusals, and the change of payment form over the ticked lines.
+#include "sales/screens/AbaParcelasVenda.h"
+#include "core/NumericEdits.h"
+#include "core/frames/QueryLista.h"
+#include "core/services/ListServices.h"
+#include "core/services/MaskedEdit.h"
+#include "sales/screens/AbaComponentesVenda.h"
+#include "sales/screens/ufrmCadVenda.h"
+#include "sales/screens/ufrmGeracaoFatura.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/sales/ParcelasFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using exq::test::dialogs;
+
+namespace {
+
+class AbaParcelas : public ParcelasTest {
+protected:
+    void TearDown() override
+    {
+        tela.reset();
+        ParcelasTest::TearDown();
+    }
+    AbaParcelasVenda* abre(qint64 venda)
+    {
+        tela = std::make_unique<TfrmCadVenda>();
+        tela->show();
+        for (int i = 0; i < tela->QRY->rowCount(); ++i)
+            if (tela->QRY->value(i, QStringLiteral("idVenda")).toLongLong() == venda)
+                tela->QRY->setRecNo(i);
+        tela->SetFields();
+        return tela->Parcelas;
+    }
+    struct Geracao {
+        int qt = 3;
+        QString forma = QStringLiteral("BOLETO BANCÁRIO");
+        QString vencimento = QStringLiteral("10/01/2025");
+        double entrada = 0; // 0: without
+    };
+    // "Geração das Faturas", when it opens, takes the choice and says OK (and Cancel when OK
+    // refused it, so that nothing waits).
+    void geraAoAbrir(const Geracao& g)
+    {
+        AoAbrirModal<TfrmGeracaoFatura>([g](TfrmGeracaoFatura* d) {
+            d->EdtQtdParcelas->setValor(g.qt);
+            d->cmbFormaPagto->setCurrentIndex(d->cmbFormaPagto->findText(g.forma));
+            d->EdtPrimeiroVencimento->setTexto(g.vencimento);
+            if (g.entrada > 0) {
+                d->ChbEntrada->click();
+                d->EdtVlEntrada->setValor(g.entrada);
+            }
+            d->BtnOK->click();
+            if (d->isVisible())
+                d->BtnCancelar->click();
+        });
+    }
+    QStringList coluna(int c)
+    {
+        QStringList textos;
+        for (int i = 0; i < tela->Parcelas->LsvParcelas->topLevelItemCount(); ++i)
+            textos << tela->Parcelas->LsvParcelas->topLevelItem(i)->text(c);
+        return textos;
+    }
+    std::unique_ptr<TfrmCadVenda> tela;
+};
+
+TEST_P(AbaParcelas, GerarParcelasLaysOutTheTotalAndShowsTheInstalmentsWithTheirBoletos)
+{
+    AbaParcelasVenda* aba = abre(idVenda);
+    EXPECT_EQ(aba->LsvParcelas->topLevelItemCount(), 0);
+    geraAoAbrir({.qt = 3, .vencimento = QStringLiteral("10/03/2025"), .entrada = 100.0});
+    tela->Componentes->btnGerarParcelas->click();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(tela->pgcDados->currentWidget(), aba->Pagina());
+    EXPECT_EQ(coluna(0), (QStringList{"001", "002", "003", "004"}));
+    EXPECT_EQ(coluna(1), (QStringList{"20/02/2025", "10/03/2025", "10/04/2025", "10/05/2025"}));
+    EXPECT_EQ(coluna(2), (QStringList{"100,00", "300,00", "300,00", "300,00"}));
+    EXPECT_EQ(coluna(3), (QStringList{"ESPÉCIE", "BOLETO BANCÁRIO", "BOLETO BANCÁRIO", "BOLETO BANCÁRIO"}));
+    const QString c =
+        QString::number(valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}}));
+    EXPECT_EQ(coluna(4), (QStringList{" ", c + "001", c + "002", c + "003"}));
+    EXPECT_EQ(coluna(6), (QStringList{"", "BRADESCO", "BRADESCO", "BRADESCO"}));
+    EXPECT_EQ(coluna(5)[0], QStringLiteral(" "));
+    EXPECT_NE(coluna(5)[1].trimmed(), QString());
+    ASSERT_EQ(aba->Linhas().size(), 4u);
+    EXPECT_EQ(aba->Linhas()[1].idBancoBoleto, kBradesco);
+    EXPECT_EQ(aba->Linhas()[0].idBoleto, 0);
+
+    // A second generation is refused: instalments are added one at a time from now on.
+    tela->Componentes->btnGerarParcelas->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de "
+                                                      "Serviço.\nFaça o lançamento manualmente."));
+    EXPECT_EQ(guardadas(idVenda).size(), 4);
+}
+
+TEST_P(AbaParcelas, AGeneratorThatFailsLeavesItsInstalmentWithoutBoletoAndSaysSo)
+{
+    bancoDaFilial(Local->idFilialUsuario, QVariant());
+    abre(idVenda);
+    geraAoAbrir({.qt = 2});
+    tela->Componentes->btnGerarParcelas->click();
+    const QString filial = db().scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"),
+                                       {{":f", Local->idFilialUsuario}})
+                               .toString()
+                               .trimmed();
+    const QString erro = QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\nA filial %1 não "
+                                        "tem banco de boletos cadastrado.")
+                             .arg(filial);
+    EXPECT_EQ(dialogs().messages(), (QStringList{erro, erro}));
+    EXPECT_EQ(coluna(0), (QStringList{"001", "002"}));
+    EXPECT_EQ(coluna(6), (QStringList{"", ""}));
+}
+
+TEST_P(AbaParcelas, RefusalsComeBeforeAnythingIsWritten)
+{
+    abre(idVenda);
+    const struct {
+        const char* caso;
+        Geracao g;
+        const char* mensagem;
+    } casos[] = {
+        {"no count", {.qt = 0}, "A quantidade de parcelas deve ser no mínimo 1"},
+        {"a date that is none",
+         {.vencimento = QStringLiteral("31/02/2025")},
+         "ERRO: A data de vencimento digitada é inválida."},
+        {"no date", {.vencimento = QString()}, "ERRO: A data de vencimento digitada é inválida."},
+        {"the whole total down", {.entrada = 1000.0}, "O valor da entrada deve ser menor que o valor total da venda."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        exq::test::resetDialogs();
+        geraAoAbrir(c.g);
+        tela->Componentes->btnGerarParcelas->click();
+        EXPECT_EQ(dialogs().lastMessage(), QString::fromUtf8(c.mensagem));
+        EXPECT_TRUE(guardadas(idVenda).isEmpty());
+        EXPECT_TRUE(historicoVenda(idVenda).isEmpty());
+    }
+
+    // Without the right, and on a sale worth nothing.
+    exq::test::resetDialogs();
+    Local->Negacoes.insert(AbaParcelasVenda::kDireitoGeraParcelas);
+    tela->Parcelas->btnGerarParcelasClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Usuário sem permissão para gerar parcelas."));
+    Local->Negacoes.remove(AbaParcelasVenda::kDireitoGeraParcelas);
+    const qint64 vazia = venda(cliente);
+    abre(vazia);
+    tela->Parcelas->btnGerarParcelasClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não há saldo a ser pago. O valor total é Zero!"));
+    EXPECT_EQ(tela->pgcDados->currentWidget(), tela->Componentes->Pagina());
+}
+
+TEST_P(AbaParcelas, TheDialogOffersTheRestrictedFormToItsRightAlone)
+{
+    const int restrita = forma(QStringLiteral("CHEQUE PRÉ"), false);
+    Local->Implantacao->setValue(QStringLiteral("Vendas/FormaPagamentoRestrita"), restrita);
+    for (const bool comDireito : {true, false}) {
+        if (comDireito)
+            Local->Negacoes.remove(TfrmGeracaoFatura::kDireitoFormaRestrita);
+        else
+            Local->Negacoes.insert(TfrmGeracaoFatura::kDireitoFormaRestrita);
+        TfrmGeracaoFatura d;
+        d.MontaFormaPagamento();
+        EXPECT_EQ(d.cmbFormaPagto->findData(restrita) >= 0, comDireito);
+        EXPECT_GE(d.cmbFormaPagto->findData(boleto), 0);
+    }
+}
+
+TEST_P(AbaParcelas, AlterarFormaDePagChangesTheTickedLines)
+{
+    AbaParcelasVenda* aba = abre(idVenda);
+    aba->btnAlteraFormaPagamento->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não há parcelas para Alterar!"));
+    geraAoAbrir({.qt = 3, .forma = QStringLiteral("CARTÃO")});
+    tela->Componentes->btnGerarParcelas->click();
+    aba->btnAlteraFormaPagamento->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Erro: Nenhuma parcela foi marcada para Alterar."));
+
+    aba->LsvParcelas->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    aba->LsvParcelas->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    const int escolhida = forma(QStringLiteral("PIX"), false);
+    AoAbrirModal<QDialog>([escolhida](QDialog* d) {
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("cmbFormaPagamento"));
+        combo->setCurrentIndex(combo->findData(escolhida, exq::KeyRole));
+        d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    aba->btnAlteraFormaPagamento->click();
+    EXPECT_EQ(coluna(3), (QStringList{"CARTÃO", "PIX", "PIX"}));
+    EXPECT_EQ(historicoVenda(idVenda).last(), exq::sales::kHistoricoFormaPagamento + QString::number(idVenda));
+    // No boleto comes with the change.
+    EXPECT_EQ(coluna(6), (QStringList{"", "", ""}));
+
+    // "Marcar/Desmarcar todas" ticks every line, and a rebuilt list keeps the box's state.
+    aba->chbMarcarDesmarcarTodas->click();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(aba->LsvParcelas->topLevelItem(i)->checkState(0), Qt::Checked);
+    aba->MontaParcelas();
+    EXPECT_EQ(aba->LsvParcelas->topLevelItem(0)->checkState(0), Qt::Checked);
+}
+
+TEST_P(AbaParcelas, TheReceiptOfTickedPaidInstalmentsListsEachWithTheSaleComponents)
+{
+    linhaVenda(idVenda, componente(QStringLiteral("Coroa de Flores"), 25000), 2, 12500, 5000);
+    AbaParcelasVenda* aba = abre(idVenda);
+    tela->ImprimirRecibo1Click();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Selecione no mínimo uma parcela para poder imprimir o seu recibo!"));
+    geraAoAbrir({.qt = 3, .forma = QStringLiteral("CARTÃO"), .vencimento = QStringLiteral("10/03/2025")});
+    tela->Componentes->btnGerarParcelas->click();
+    ASSERT_EQ(aba->Linhas().size(), 3u);
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = vlFatura WHERE idFatura IN (:a, :b)"),
+              {{":d", kAgora}, {":a", aba->Linhas()[0].idFatura}, {":b", aba->Linhas()[1].idFatura}});
+    aba->MontaParcelas();
+    for (int i : {0, 2})
+        aba->LsvParcelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    {
+        exq::test::FechaPrevias recusada;
+        tela->ImprimirRecibo1Click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Foi selecionada alguma parcela aberta, por isso não é "
+                                                          "possível imprimir um recibo para ela."));
+        EXPECT_EQ(recusada.abertas, 0);
+    }
+
+    aba->LsvParcelas->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    aba->LsvParcelas->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    Local->Nome = QStringLiteral("Joana D'Arc");
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("recibo.pdf"));
+    dialogs().paths.enqueue(pdf);
+    exq::test::FechaPrevias previas([](exq::report::ReportPreview& p) { p.exportAs(exq::report::ExportFormat::Pdf); });
+    tela->ImprimirRecibo1Click();
+    ASSERT_EQ(previas.abertas, 1);
+    const QString texto = exq::test::report::pdfText(pdf).simplified();
+    // Two instalments times two components, and the total of the two instalments (1.200,00 in
+    // three).
+    EXPECT_EQ(texto.count(QStringLiteral("Coroa de Flores")), 2) << texto.toStdString();
+    for (const char* esperado : {"RECIBO DE PAGAMENTO", "Maria da Silva", "CPF: 52998224725", "Avenida Paulista 45",
+                                 "Bela Vista", "CEP: 01310-100", "Total pago: R$ 800,00", "Joana D'Arc", "200,00",
+                                 "1.000,00", "10/03/2025", "10/04/2025", "CARTÃO", "Emitido em 01/03/2025"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("10/05/2025"))) << "the unticked instalment";
+}
+
+EXQ_INSTANTIATE_DB_TEST(AbaParcelas);
+
+} // namespace

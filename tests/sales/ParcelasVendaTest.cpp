@@ -1,0 +1,260 @@
+// A sale's instalments in the database: the link procedures, a generation stored in one
+// transaction, the boleto of each route with its registration queued, the deletion with the
+// boletos' cancellation, and the change of payment form.
+#include "core/services/TextServices.h"
+#include "tests/sales/ParcelasFixture.h"
+
+using exq::Money;
+using exq::sales::ParcelaDaVenda;
+using exq::sales::RotaBoleto;
+
+namespace {
+
+class ParcelasVenda : public ParcelasTest {
+protected:
+    // The Part's example: 1.000,00 with 100,00 down and three boleto instalments from 10/01/2025.
+    QList<ParcelaDaVenda> plano(qint64 venda, int n = 3, qint64 entrada = 10000, int formaId = 0)
+    {
+        exq::sales::PedidoDeParcelasVenda p;
+        p.vlTotal = Money::fromCents(100000);
+        p.vlEntrada = Money::fromCents(entrada);
+        p.qtParcelas = n;
+        p.idFormaPagamento = formaId ? formaId : boleto;
+        p.nmFormaPagamento = formaId == cartao ? QStringLiteral("CARTÃO") : QStringLiteral("BOLETO BANCÁRIO");
+        p.idEspecie = especie;
+        p.dtVenda = QDate(2025, 2, 20);
+        p.dtPrimeiroVencimento = QDate(2025, 1, 10);
+        p.cdVenda = valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", venda}});
+        p.nnUltimoDocumento = exq::sales::UltimoDocumentoDaVenda(db(), venda);
+        return exq::sales::PlanejaParcelasVenda(p);
+    }
+    QList<int> lanca(qint64 venda, const QList<ParcelaDaVenda>& parcelas)
+    {
+        return exq::sales::LancaParcelas(db(), venda, parcelas, autor());
+    }
+    bool gera(RotaBoleto rota, qint64 venda, int idFatura, QString& erro)
+    {
+        const auto sacado = exq::sales::LeSacadoDaVenda(db(), venda);
+        EXPECT_TRUE(sacado.has_value());
+        return exq::sales::GeraBoletoDaParcela(db(), rota, *sacado, idFatura, autor(), erro);
+    }
+    qint64 cdVenda(qint64 venda)
+    {
+        return valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", venda}});
+    }
+};
+
+TEST_P(ParcelasVenda, LinkProceduresRefuseWhatIsNotThereAndKeepLongDocumentNumbers)
+{
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntTipoFatura WHERE idTipoFatura = 7")), 1);
+    const int fatura = db().scalar(QStringLiteral("INSERT INTO cntFatura (vlFatura, idTipoFatura) VALUES (100, 7) "
+                                                  "RETURNING idFatura"))
+                           .toInt();
+    const auto liga = [&](const QVariant& f, const QVariant& v, const QVariant& doc) {
+        exq::db::StoredProc sp(db(), QString::fromLatin1(exq::sales::kSPIfunFaturaVenda));
+        sp.setParam(QStringLiteral("@idFatura"), f)
+            .setParam(QStringLiteral("@idVenda"), v)
+            .setParam(QStringLiteral("@idFormaPagamento"), boleto)
+            .setParam(QStringLiteral("@nnDocumento"), doc);
+        sp.ExecProc();
+        return sp.Retorno();
+    };
+    EXPECT_EQ(liga(fatura + 1000, idVenda, QVariant()), -1);
+    EXPECT_EQ(liga(fatura, idVenda + 1000, QVariant()), -1);
+    EXPECT_THROW(liga(fatura, idVenda, QStringLiteral("12a")), exq::db::DbError);
+    EXPECT_EQ(liga(fatura, idVenda, QStringLiteral("98765432101")), 1);
+    EXPECT_EQ(liga(fatura, idVenda, QStringLiteral("1")), -1) << "one link per invoice";
+    EXPECT_EQ(valor(QStringLiteral("SELECT nnDocumento FROM funFaturaVenda WHERE idFatura = :f"), {{":f", fatura}}),
+              98765432101LL);
+    EXPECT_EQ(exq::sales::UltimoDocumentoDaVenda(db(), idVenda), 98765432101LL);
+
+    exq::db::StoredProc altera(db(), QString::fromLatin1(exq::sales::kSPUfunFaturaVendaFormaPagamento));
+    altera.setParam(QStringLiteral("@idFaturaVenda"), 999999).setParam(QStringLiteral("@idFormaPagamento"), cartao);
+    altera.ExecProc();
+    EXPECT_EQ(altera.Retorno(), -1);
+    exq::db::StoredProc exclui(db(), QString::fromLatin1(exq::sales::kSPDfunFaturaVendaPorFatura));
+    exclui.setParam(QStringLiteral("@idFatura"), fatura);
+    exclui.ExecProc();
+    EXPECT_EQ(exclui.Retorno(), 1);
+    exclui.ExecProc();
+    EXPECT_EQ(exclui.Retorno(), -1);
+}
+
+TEST_P(ParcelasVenda, AGenerationStoresItsInstalmentsAndHistoryThenEachBoletoIsRegistered)
+{
+    const QList<int> faturas = lanca(idVenda, plano(idVenda));
+    ASSERT_EQ(faturas.size(), 4);
+    const qint64 c = cdVenda(idVenda);
+    using G = Guardada;
+    EXPECT_EQ(guardadas(idVenda), (QList<G>{{"001", QDate(2025, 2, 20), 10000, especie, 0, 7, 0},
+                                            {"002", QDate(2025, 1, 10), 30000, boleto, c * 1000 + 1, 7, 0},
+                                            {"003", QDate(2025, 2, 10), 30000, boleto, c * 1000 + 2, 7, 0},
+                                            {"004", QDate(2025, 3, 10), 30000, boleto, c * 1000 + 3, 7, 0}}));
+    const QString linha = exq::sales::kHistoricoGeracao + QString::number(idVenda);
+    EXPECT_EQ(historicoVenda(idVenda), (QStringList{linha, linha, linha})) << "the down payment has no line";
+
+    for (int i = 1; i < faturas.size(); ++i) {
+        QString erro;
+        EXPECT_TRUE(gera(RotaBoleto::Geracao, idVenda, faturas[i], erro)) << erro.toStdString();
+    }
+    EXPECT_EQ(guardadas(idVenda)[1].idBancoBoleto, kBradesco);
+    EXPECT_EQ(guardadas(idVenda)[3].idBancoBoleto, kBradesco);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM braBoleto")), 3);
+    EXPECT_EQ(movimentos(QStringLiteral("braBoleto")), (QStringList{"01", "01", "01"}));
+    // The payer is the sale's client at the sale's address.
+    exq::db::Query b(db(),
+                     QStringLiteral("SELECT nmSacado, cdCPFSacado, nmEnderecoSacado, vlDocumento FROM braBoleto "
+                                    "WHERE idFatura = :f"),
+                     {{":f", faturas[1]}});
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.text(QStringLiteral("nmSacado")).trimmed(), QStringLiteral("Maria da Silva"));
+    EXPECT_EQ(exq::text::RetornaNumeros(b.text(QStringLiteral("cdCPFSacado"))), QStringLiteral("52998224725"));
+    EXPECT_TRUE(b.text(QStringLiteral("nmEnderecoSacado")).contains(QStringLiteral("Paulista")));
+    EXPECT_EQ(b.money(QStringLiteral("vlDocumento")), Money::fromCents(30000));
+}
+
+TEST_P(ParcelasVenda, AFailureInTheMiddleOfAGenerationLeavesNothingOfIt)
+{
+    QList<ParcelaDaVenda> parcelas = plano(idVenda);
+    parcelas[2].nnDocumento = -1; // refused by the link procedure
+    EXPECT_THROW(lanca(idVenda, parcelas), exq::db::DbError);
+    EXPECT_TRUE(guardadas(idVenda).isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idTipoFatura = 7")), 0);
+    EXPECT_TRUE(historicoVenda(idVenda).isEmpty());
+}
+
+TEST_P(ParcelasVenda, EachRouteReachesItsGenerator)
+{
+    exq::test::OSRows r = linhas();
+    const int outra = r.filial(QStringLiteral("Filial Cemitério"));
+    const struct {
+        const char* caso;
+        RotaBoleto rota;
+        QVariant bancoDoUsuario; // the user's registered branch, which is also the session's
+        bool contaNaFilialDaVenda;
+        int tipoDaConta;
+        bool homologada;
+        int banco;          // the boleto's bank id, 0: none
+        const char* tabela; // where the boleto is
+        const char* erro;   // what the failure says (contains)
+    } casos[] = {
+        {"generation, Bradesco", RotaBoleto::Geracao, kBradesco, true, 7, true, kBradesco, "braBoleto", ""},
+        {"generation, cemetery of sales", RotaBoleto::Geracao, kCemiterio, false, 7, true, kCemiterio,
+         "sanBoletoCemiterio", ""},
+        {"generation, no bank", RotaBoleto::Geracao, QVariant(), false, 7, true, 0, "", "não tem banco de boletos"},
+        {"inclusion, the sale branch's account", RotaBoleto::Inclusao, kBradesco, true, 7, true, kCemiterio,
+         "sanBoletoCemiterio", ""},
+        {"inclusion, an agreement's account", RotaBoleto::Inclusao, kBradesco, true, 4, true, kBradesco, "braBoleto",
+         ""},
+        {"inclusion, an account not approved", RotaBoleto::Inclusao, kBradesco, true, 7, false, kBradesco, "braBoleto",
+         ""},
+        {"inclusion, session branch at the cemetery", RotaBoleto::Inclusao, kCemiterio, false, 7, true, kCemiterio,
+         "sanBoletoCemiterio", ""},
+        {"inclusion, no bank", RotaBoleto::Inclusao, QVariant(), false, 7, true, 0, "", "não tem banco de boletos"},
+        {"a bank the dispatch does not know", RotaBoleto::Geracao, 99, false, 7, true, 0, "",
+         "não emite boletos por este programa"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db().exec(QStringLiteral("DELETE FROM finContaBancariaFilial"));
+        bancoDaFilial(Local->idFilialUsuario, c.bancoDoUsuario);
+        const qint64 venda = vendaCom(outra, 5000);
+        if (c.contaNaFilialDaVenda)
+            contaDaFilial(outra, c.tipoDaConta, c.homologada);
+        const QList<int> faturas = lanca(venda, plano(venda, 1, 0));
+        QString erro;
+        const bool gerou = gera(c.rota, venda, faturas[0], erro);
+        EXPECT_EQ(gerou, c.banco != 0) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.erro))) << erro.toStdString();
+        EXPECT_EQ(guardadas(venda)[0].idBancoBoleto, c.banco);
+        if (c.banco != 0) {
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE idFatura = :f").arg(QLatin1String(c.tabela)),
+                            {{":f", faturas[0]}}),
+                      1);
+        }
+    }
+}
+
+TEST_P(ParcelasVenda, ItauGoesThroughTheDispatchWithTheAdministrativePrefix)
+{
+    bancoDaFilial(Local->idFilialUsuario, kItau);
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlBoolean = 0 WHERE idParametro = 9054"));
+    const QList<int> faturas = lanca(idVenda, plano(idVenda, 1, 0));
+    QString erro;
+    // Without the Itaú beneficiary the dispatch's generator refuses, naming its own settings.
+    EXPECT_FALSE(gera(RotaBoleto::Inclusao, idVenda, faturas[0], erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("BOLETO ADM ITAU"))) << erro.toStdString();
+    EXPECT_EQ(guardadas(idVenda)[0].idBancoBoleto, 0);
+}
+
+TEST_P(ParcelasVenda, DeletionCancelsEachBoletoByWhatTheBankKnowsOfIt)
+{
+    const QList<int> faturas = lanca(idVenda, plano(idVenda, 3, 0));
+    QList<exq::sales::ParcelaAExcluir> excluir;
+    for (const int f : faturas) {
+        QString erro;
+        ASSERT_TRUE(gera(RotaBoleto::Geracao, idVenda, f, erro)) << erro.toStdString();
+    }
+    const auto boletoDe = [&](int f) {
+        return static_cast<int>(
+            valor(QStringLiteral("SELECT idBoleto FROM braBoleto WHERE idFatura = :f"), {{":f", f}}));
+    };
+    // The first sent to the bank, the second printed, the third still waiting.
+    db().exec(QStringLiteral("UPDATE braBoletoArquivoRemessa SET idArquivoRemessa = 1 WHERE idBoleto = :b"),
+              {{":b", boletoDe(faturas[0])}});
+    exq::boleto::MarcarBoletoImpresso(kBradesco, boletoDe(faturas[1]));
+    for (qsizetype i = faturas.size() - 1; i >= 0; --i)
+        excluir.append({faturas[i], boletoDe(faturas[i]), kBradesco});
+
+    // A cancellation that fails undoes the whole deletion.
+    db().exec(QStringLiteral("ALTER TABLE braBoletoArquivoRemessa RENAME TO braRemessaFora"));
+    EXPECT_ANY_THROW(exq::sales::ExcluiParcelas(db(), idVenda, excluir, autor()));
+    db().exec(QStringLiteral("ALTER TABLE braRemessaFora RENAME TO braBoletoArquivoRemessa"));
+    EXPECT_EQ(guardadas(idVenda).size(), 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM braBoleto")), 3);
+    EXPECT_EQ(historicoVenda(idVenda).size(), 3);
+
+    exq::sales::ExcluiParcelas(db(), idVenda, excluir, autor());
+    EXPECT_TRUE(guardadas(idVenda).isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idTipoFatura = 7 AND flExcluida = 1")), 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda WHERE idVenda = :v"), {{":v", idVenda}}), 0);
+    // The waiting one is gone with its registration; the two the bank may know get a cancellation.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM braBoleto")), 2);
+    EXPECT_EQ(movimentos(QStringLiteral("braBoleto")), (QStringList{"01", "01", "02", "02"}));
+    const QString linha = exq::sales::kHistoricoExclusao + QString::number(idVenda);
+    EXPECT_EQ(historicoVenda(idVenda).mid(3), (QStringList{linha, linha, linha}));
+}
+
+TEST_P(ParcelasVenda, APaidInstalmentIsNeverDeleted)
+{
+    const QList<int> faturas = lanca(idVenda, plano(idVenda, 2, 0, cartao));
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = 50000 WHERE idFatura = :f"),
+              {{":d", kAgora}, {":f", faturas[0]}});
+    EXPECT_THROW(exq::sales::ExcluiParcelas(db(), idVenda, {{faturas[1], 0, 0}, {faturas[0], 0, 0}}, autor()),
+                 exq::db::DbError);
+    EXPECT_EQ(guardadas(idVenda).size(), 2);
+}
+
+TEST_P(ParcelasVenda, AFormChangeIsOneTransactionWithOneHistoryLine)
+{
+    lanca(idVenda, plano(idVenda, 3, 0));
+    const std::vector<exq::sales::LinhaParcelaVenda> lidas = exq::sales::LeParcelasDaVenda(db(), idVenda);
+    ASSERT_EQ(lidas.size(), 3u);
+    EXPECT_THROW(exq::sales::AlteraFormaPagamento(db(), idVenda, {lidas[2].idFunFaturaVenda, 999999}, cartao, autor()),
+                 exq::db::DbError);
+    EXPECT_EQ(guardadas(idVenda)[2].idFormaPagamento, boleto);
+    EXPECT_EQ(historicoVenda(idVenda).size(), 3);
+
+    exq::sales::AlteraFormaPagamento(db(), idVenda, {lidas[2].idFunFaturaVenda, lidas[1].idFunFaturaVenda}, cartao,
+                                     autor());
+    const QList<Guardada> depois = guardadas(idVenda);
+    EXPECT_EQ(depois[0].idFormaPagamento, boleto);
+    EXPECT_EQ(depois[1].idFormaPagamento, cartao);
+    EXPECT_EQ(depois[2].idFormaPagamento, cartao);
+    EXPECT_EQ(historicoVenda(idVenda).last(), exq::sales::kHistoricoFormaPagamento + QString::number(idVenda));
+    EXPECT_EQ(historicoVenda(idVenda).size(), 4);
+}
+
+EXQ_INSTANTIATE_DB_TEST(ParcelasVenda);
+
+} // namespace
