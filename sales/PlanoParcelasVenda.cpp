@@ -4,16 +4,6 @@
 
 namespace exq::sales {
 
-namespace {
-
-// The document number after `ultimo` (0: none yet) of a sale coded `codigo`.
-qint64 proximoDocumento(qint64 ultimo, qint64 codigo)
-{
-    return ultimo == 0 ? codigo * 1000 + 1 : ultimo + 1;
-}
-
-} // namespace
-
 QString RecusaDoPedido(const PedidoDeParcelasVenda& p)
 {
     if (p.qtParcelas < 1)
@@ -42,7 +32,7 @@ QList<ParcelaDaVenda> PlanejaParcelasVenda(const PedidoDeParcelasVenda& p)
         ParcelaDaVenda parcela{t.cdReferencia, t.dtVencimento,        t.vlParcela, t.idFormaPagamento, {},
                                t.flEntrada,    !t.flEntrada && boleto};
         if (!t.flEntrada) {
-            documento = proximoDocumento(documento, p.cdVenda);
+            documento = contracts::ProximoNumeroDocumento(QString::number(p.cdVenda), documento).toLongLong();
             parcela.nnDocumento = documento;
         }
         parcelas.append(parcela);

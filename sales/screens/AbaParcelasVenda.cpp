@@ -64,13 +64,14 @@ AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
     layout->addLayout(botoes);
 
     connect(chbMarcarDesmarcarTodas, &QCheckBox::clicked, this, [this] { chbMarcarDesmarcarTodasClick(); });
+    connect(btnExcluiParc, &QPushButton::clicked, this, [this] { btnExcluiParcClick(); });
     connect(btnAlteraFormaPagamento, &QPushButton::clicked, this, [this] { btnAlteraFormaPagamentoClick(); });
     DesabilitaPendentes();
 }
 
 void AbaParcelasVenda::DesabilitaPendentes()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{btnIncluiParc, btnExcluiParc, btnLinkPagamentos})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnIncluiParc, btnLinkPagamentos})
         w->setEnabled(false);
 }
 
@@ -213,6 +214,52 @@ void AbaParcelasVenda::LancaParcelas(int TipoFaturaExequorio, int FormaPagamento
     }
     MontaParcelas();
     MostraPagina();
+}
+
+void AbaParcelasVenda::btnExcluiParcClick()
+{
+    if (!Local->TemDireito(kDireitoExcluiParcela)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para excluir parcelas."), true);
+        return;
+    }
+    if (linhas_.empty()) {
+        Local->MSG_OK(QStringLiteral("Não há parcelas para excluir!"), false);
+        MostraPagina();
+        return;
+    }
+    QList<bool> marcadas;
+    for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
+        marcadas.append(LsvParcelas->topLevelItem(i)->checkState(0) == Qt::Checked);
+    const exq::contracts::BlocoMarcado bloco = exq::contracts::BlocoFinalMarcado(marcadas);
+    if (bloco.inicio < 0) {
+        Local->MSG_OK(QStringLiteral("Erro: Nenhuma parcela foi marcada para exclusão."), true);
+        return;
+    }
+    if (bloco.salto) {
+        Local->MSG_OK(QStringLiteral("Erro: As parcelas foram marcadas de forma incorreta!\nA exclusão deve ser feita "
+                                     "começando da última, sem saltar nenhuma parcela."),
+                      true);
+        return;
+    }
+    QList<exq::sales::ParcelaAExcluir> excluir;
+    for (int i = static_cast<int>(linhas_.size()) - 1; i >= bloco.inicio; --i) {
+        const LinhaParcelaVenda& l = linhas_[static_cast<size_t>(i)];
+        if (l.Paga()) {
+            Local->MSG_OK(QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas marcadas. "
+                                         "Não é permitido excluir parcelas pagas."),
+                          false);
+            return;
+        }
+        excluir.append({l.idFatura, l.idBoleto, l.idBancoBoleto});
+    }
+    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir as parcelas marcadas?")) != mrYes)
+        return;
+    try {
+        exq::sales::ExcluiParcelas(DM->ADOConnection1, host_.ChaveDaVenda(), excluir, Autor());
+    } catch (const std::exception& e) {
+        Local->MSG_OK(QStringLiteral("Erro ao excluir a parcela. \n\n") + QString::fromUtf8(e.what()), true);
+    }
+    MontaParcelas();
 }
 
 void AbaParcelasVenda::btnAlteraFormaPagamentoClick()

@@ -40,6 +40,7 @@ public:
     void Limpa();
     void btnGerarParcelasClick();
     void LancaParcelas(int TipoFaturaExequorio, int FormaPagamentoAVista);
+    void btnExcluiParcClick();
     void btnAlteraFormaPagamentoClick();
     void chbMarcarDesmarcarTodasClick();
     void ImprimirRecibo1Click();

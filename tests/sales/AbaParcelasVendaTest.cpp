@@ -249,6 +249,71 @@ TEST_P(AbaParcelas, TheReceiptOfTickedPaidInstalmentsListsEachWithTheSaleCompone
     EXPECT_FALSE(texto.contains(QStringLiteral("10/05/2025"))) << "the unticked instalment";
 }
 
+TEST_P(AbaParcelas, ExcluirParcelaTakesTheTickedBlockFromTheEndWithItsBoletos)
+{
+    AbaParcelasVenda* aba = abre(idVenda);
+    aba->btnExcluiParc->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não há parcelas para excluir!"));
+    geraAoAbrir({.qt = 5, .vencimento = QStringLiteral("10/03/2025")});
+    tela->Componentes->btnGerarParcelas->click();
+    ASSERT_EQ(aba->Linhas().size(), 5u);
+    const auto marca = [aba](std::initializer_list<int> linhas) {
+        for (int i = 0; i < aba->LsvParcelas->topLevelItemCount(); ++i)
+            aba->LsvParcelas->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        for (int i : linhas)
+            aba->LsvParcelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    };
+    const struct {
+        const char* caso;
+        std::initializer_list<int> marcadas;
+        const char* mensagem;
+    } recusas[] = {
+        {"none ticked", {}, "Erro: Nenhuma parcela foi marcada para exclusão."},
+        {"3 and 5",
+         {2, 4},
+         "Erro: As parcelas foram marcadas de forma incorreta!\nA exclusão deve ser feita começando "
+         "da última, sem saltar nenhuma parcela."},
+        {"not the last",
+         {2, 3},
+         "Erro: As parcelas foram marcadas de forma incorreta!\nA exclusão deve ser feita "
+         "começando da última, sem saltar nenhuma parcela."},
+    };
+    for (const auto& r : recusas) {
+        SCOPED_TRACE(r.caso);
+        marca(r.marcadas);
+        aba->btnExcluiParc->click();
+        EXPECT_EQ(dialogs().lastMessage(), QString::fromUtf8(r.mensagem));
+        EXPECT_EQ(guardadas(idVenda).size(), 5);
+    }
+    // A paid line in the block is refused; a "No" deletes nothing.
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = vlFatura WHERE idFatura = :f"),
+              {{":d", kAgora}, {":f", aba->Linhas()[3].idFatura}});
+    aba->MontaParcelas();
+    marca({3, 4});
+    aba->btnExcluiParc->click();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas "
+                             "marcadas. Não é permitido excluir parcelas pagas."));
+    marca({4});
+    dialogs().answers.enqueue(mrNo);
+    aba->btnExcluiParc->click();
+    EXPECT_EQ(guardadas(idVenda).size(), 5);
+
+    // Ticking the last deletes it, cancelling its boleto (still waiting: deleted with it).
+    const int boletoDaQuinta = aba->Linhas()[4].idBoleto;
+    ASSERT_GT(boletoDaQuinta, 0);
+    dialogs().answers.enqueue(mrYes);
+    aba->btnExcluiParc->click();
+    EXPECT_EQ(coluna(0), (QStringList{"001", "002", "003", "004"}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE idBoleto = :b"), {{":b", boletoDaQuinta}}), 0);
+    EXPECT_EQ(historicoVenda(idVenda).last(), exq::sales::kHistoricoExclusao + QString::number(idVenda));
+
+    // Without the right.
+    Local->Negacoes.insert(AbaParcelasVenda::kDireitoExcluiParcela);
+    aba->btnExcluiParc->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Usuário sem permissão para excluir parcelas."));
+}
+
 EXQ_INSTANTIATE_DB_TEST(AbaParcelas);
 
 } // namespace
