@@ -25,6 +25,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -60,21 +61,24 @@ QString ouBranco(const QString& texto)
     return texto.isEmpty() ? QStringLiteral(" ") : texto;
 }
 
-// The instalments of one order: its links to invoices not removed, with the payment method,
-// the user and branch that settled each one and its latest boleto.
+// The instalments of one order: its links to invoices not removed, with the payment method and
+// the user and branch that settled each one.
 const QString kSqlParcelas = QStringLiteral(
     "SELECT FO.idFaturaOS, FO.idFatura, FO.idOS, FO.idFormaPagamento, FO.nnDocumento, FP.nmFormaPagamento, "
     "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, F.idFilialBaixa, "
-    "F.idAcordo, FB.nmFilial, U.nmLogin, U.nmUsuario, UB.idBoleto, COALESCE(UB.idBancoBoleto, 0) AS idBancoBoleto, "
-    "UB.nnNossoNumero, COALESCE(UB.BancoBoleto, '') AS BancoBoleto "
+    "F.idAcordo, FB.nmFilial, U.nmLogin, U.nmUsuario "
     "FROM funFaturaOS FO "
     "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
     "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
     "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
     "LEFT JOIN tbgFilial FB ON FB.idFilial = F.idFilialBaixa "
-    "LEFT JOIN vwUltimoBoletoUnificado UB ON UB.idFatura = FO.idFatura "
     "WHERE FO.idOS = :idOS "
     "ORDER BY F.dtVencimento, F.cdReferencia, FO.idFatura");
+// The latest boleto of one invoice. The view of every bank's boletos reaches each bank's index
+// on idFatura only for a key given as a value compared by equality: joined to the invoices, or
+// with a list of keys, SQLite sorts every boleto of the bank tables.
+const QString kSqlBoleto = QStringLiteral("SELECT idFatura, idBoleto, idBancoBoleto, nnNossoNumero, BancoBoleto "
+                                          "FROM vwUltimoBoletoUnificado WHERE idFatura = %1");
 
 } // namespace
 
@@ -158,14 +162,13 @@ void AbaParcelas::MontaParcelas()
     const bool marcar = chbMarcarDesmarcarTodas->isChecked();
     exq::db::Query q(DM->ADOConnection1, kSqlParcelas, params);
     QList<QTreeWidgetItem*> itens;
+    QHash<int, int> linhaDaFatura;
     while (q.next()) {
         TParcelaOS p;
         p.idFaturaOS = static_cast<int>(q.integer(QStringLiteral("idFaturaOS")));
         p.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
         p.idOS = static_cast<int>(q.integer(QStringLiteral("idOS")));
-        p.idBoleto = static_cast<int>(q.integer(QStringLiteral("idBoleto")));
         p.idAcordo = static_cast<int>(q.integer(QStringLiteral("idAcordo")));
-        p.idBancoBoleto = static_cast<int>(q.integer(QStringLiteral("idBancoBoleto")));
         p.dtPago = q.dateTime(QStringLiteral("dtPago"));
         p.dtVencimento = q.date(QStringLiteral("dtVencimento"));
         p.cdReferencia = q.text(QStringLiteral("cdReferencia")).trimmed();
@@ -174,8 +177,6 @@ void AbaParcelas::MontaParcelas()
         p.idFormaPagamento = static_cast<int>(q.integer(QStringLiteral("idFormaPagamento")));
         p.nmFormaPagamento = q.text(QStringLiteral("nmFormaPagamento")).trimmed();
         p.nnDocumento = q.text(QStringLiteral("nnDocumento")).trimmed();
-        p.nnNossoNumero = q.text(QStringLiteral("nnNossoNumero")).trimmed();
-        p.BancoBoleto = q.text(QStringLiteral("BancoBoleto")).trimmed();
 
         auto* item = new QTreeWidgetItem;
         item->setText(colReferencia, p.cdReferencia);
@@ -183,9 +184,6 @@ void AbaParcelas::MontaParcelas()
         item->setText(colValor, exq::formatDecimal(p.vlFatura.toDouble(), 2));
         item->setText(colFormaPagamento, p.nmFormaPagamento);
         item->setText(colDocumento, ouBranco(p.nnDocumento));
-        item->setText(colNossoNumero, ouBranco(p.nnNossoNumero));
-        item->setData(colNossoNumero, Qt::UserRole, p.idBoleto);
-        item->setText(colBanco, p.BancoBoleto);
         item->setText(colPagamento, ouBranco(p.Pago() ? p.dtPago.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
         item->setText(
             colValorPago,
@@ -201,8 +199,36 @@ void AbaParcelas::MontaParcelas()
         item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         item->setCheckState(colReferencia, marcar ? Qt::Checked : Qt::Unchecked);
         item->setData(colReferencia, kIndiceDaParcela, static_cast<int>(parcelas_.size()));
+        linhaDaFatura.insert(p.idFatura, static_cast<int>(parcelas_.size()));
         parcelas_.append(p);
         itens.append(item);
+    }
+    if (!parcelas_.isEmpty()) {
+        // One statement: a lookup by equality for each invoice.
+        QStringList consultas;
+        exq::db::SqlParams chaves;
+        for (const TParcelaOS& p : parcelas_) {
+            const QString nome = QStringLiteral(":f%1").arg(consultas.size(), 4, 10, QLatin1Char('0'));
+            consultas << kSqlBoleto.arg(nome);
+            chaves.add(nome, p.idFatura);
+        }
+        exq::db::Query b(DM->ADOConnection1, consultas.join(QStringLiteral(" UNION ALL ")), chaves);
+        while (b.next()) {
+            const int i = linhaDaFatura.value(static_cast<int>(b.integer(QStringLiteral("idFatura"))), -1);
+            if (i < 0)
+                continue;
+            TParcelaOS& p = parcelas_[i];
+            p.idBoleto = static_cast<int>(b.integer(QStringLiteral("idBoleto")));
+            p.idBancoBoleto = static_cast<int>(b.integer(QStringLiteral("idBancoBoleto")));
+            p.nnNossoNumero = b.text(QStringLiteral("nnNossoNumero")).trimmed();
+            p.BancoBoleto = b.text(QStringLiteral("BancoBoleto")).trimmed();
+        }
+    }
+    for (int i = 0; i < itens.size(); ++i) {
+        const TParcelaOS& p = parcelas_[i];
+        itens[i]->setText(colNossoNumero, ouBranco(p.nnNossoNumero));
+        itens[i]->setData(colNossoNumero, Qt::UserRole, p.idBoleto);
+        itens[i]->setText(colBanco, p.BancoBoleto);
     }
     LsvParcelas->addTopLevelItems(itens);
 }
