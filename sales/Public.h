@@ -65,6 +65,35 @@ inline constexpr const char* kSPUfunFaturaVendaFormaPagamento = "SPUfunFaturaVen
 // The invoice type of every instalment of a sale (cntFatura.idTipoFatura).
 inline constexpr int kTipoFaturaVenda = 7;
 
+// What goes with a sold component (idSubComponenteVenda, idComponenteVenda, idSubComponente of
+// the catalog, idMovimento = the stock's write-off when > 0, qtSubComponenteVenda):
+// SPIfunSubComponenteVenda (@idComponenteVenda, @idSubComponente, @idMovimento,
+// @qtSubComponenteVenda; out @idSubComponenteVenda), SPUfunSubComponenteVenda
+// (@idSubComponenteVenda and the same) and SPDfunSubComponenteVenda (@idSubComponenteVenda).
+// A quantity of 0 or less, or a line that is not there, is refused. SPDfunComponenteVenda
+// takes a line's sub-components with it, and refuses a line with one written off.
+inline constexpr const char* kFunSubComponenteVenda = "funSubComponenteVenda";
+inline constexpr const char* kSPIfunSubComponenteVenda = "SPIfunSubComponenteVenda";
+inline constexpr const char* kSPUfunSubComponenteVenda = "SPUfunSubComponenteVenda";
+inline constexpr const char* kSPDfunSubComponenteVenda = "SPDfunSubComponenteVenda";
+// Why a sub-component the stock has written off, or its component, stays.
+inline constexpr const char* kBaixaRegistrada = "Não é possível excluir o subcomponente, pois já existe uma baixa "
+                                                "registrada para o mesmo no sistema Roderirudor.";
+
+// The services performed for a sale (funServicoPrestadoVenda: idServicoPrestadoVenda, idVenda,
+// idServicoPrestado, idFilialPrestadora, idCarreiraExecutante or nmExecutante,
+// idCarreiraAjudante, dsDe, dsPara, qtServicoPrestado = km, idVeiculo, dtHrInicioVeiculo,
+// dtHrFimVeiculo, vlCusto, vlComissaoExecutante, vlComissaoAjudante in cents, flComissaoZerada,
+// idUsuarioCadastro, dtCadastro). SPIfunServicoPrestadoVenda takes the columns as parameters
+// (out @idServicoPrestadoVenda), SPUfunServicoPrestadoVenda the same but the author and date,
+// SPDfunServicoPrestadoVenda @idServicoPrestadoVenda. SPUfunServicoPrestadoVendaValorComisao
+// (@idServicoPrestadoVenda) marks a service a daily rate replaced: its premium counts as zero.
+inline constexpr const char* kFunServicoPrestadoVenda = "funServicoPrestadoVenda";
+inline constexpr const char* kSPIfunServicoPrestadoVenda = "SPIfunServicoPrestadoVenda";
+inline constexpr const char* kSPUfunServicoPrestadoVenda = "SPUfunServicoPrestadoVenda";
+inline constexpr const char* kSPDfunServicoPrestadoVenda = "SPDfunServicoPrestadoVenda";
+inline constexpr const char* kSPUfunServicoPrestadoVendaValorComisao = "SPUfunServicoPrestadoVendaValorComisao";
+
 // funStatusSolicitacao: waiting for the answer, answered.
 inline constexpr int kSolicitacaoPendente = 1;
 inline constexpr int kSolicitacaoAtendida = 2;

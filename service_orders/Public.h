@@ -227,3 +227,13 @@ inline constexpr int kTipoFaturaOS = 4;
 // "Edição de Parcelas": one instalment asked of the user (the sale and agreement screens open
 // it too).
 #include "service_orders/screens/ufrmEditaParcelas.h"
+
+// The sale's sub-component and performed-service dialogs share the order's: the rules of the
+// sub-component lists and their widgets, the performed-service dialog with its premiums, road
+// distance and the daily-rate chooser.
+#include "service_orders/Procedimento.h"
+#include "service_orders/ServicosPrestadosDaOS.h"
+#include "service_orders/SubComponentes.h"
+#include "service_orders/screens/ufrmEditaSubComponente.h"
+#include "service_orders/screens/ufrmEscolherServicoDiaria.h"
+#include "service_orders/screens/ufrmEscolherServicoPrestado.h"

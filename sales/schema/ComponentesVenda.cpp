@@ -61,14 +61,17 @@ QVariant vendaDaLinha(ProcedureCall& c, const QVariant& linha)
                     {{":id", linha}});
 }
 
+// The line goes with its sub-components; a line whose sub-component the stock has written off
+// stays, with all of them.
 void spdComponenteVenda(ProcedureCall& c)
 {
     const QVariant linha = c.in(QStringLiteral("@idComponenteVenda"));
     const QVariant venda = vendaDaLinha(c, linha);
-    if (exq::db::isNull(venda)) {
+    if (exq::db::isNull(venda) || exq::sales::SubComponentesBaixados(c, linha) > 0) {
         c.setRetorno(-1);
         return;
     }
+    c.exec(QStringLiteral("DELETE FROM funSubComponenteVenda WHERE idComponenteVenda = :id"), {{":id", linha}});
     c.exec(QStringLiteral("DELETE FROM funComponenteVenda WHERE idComponenteVenda = :id"), {{":id", linha}});
     atualizaTotalVenda(c, venda);
     c.setRetorno(1);

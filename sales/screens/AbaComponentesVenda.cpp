@@ -7,8 +7,10 @@
 #include "platform/db/Query.h"
 #include "sales/GruposAuditoria.h"
 #include "sales/Public.h"
+#include "sales/schema/VendaExiste.h"
 #include "sales/screens/ControlesVenda.h"
 #include "sales/screens/ufrmConfiguraComissionamentoVenda.h"
+#include "sales/screens/ufrmEditaSubComponenteVenda.h"
 #include "service_orders/Public.h"
 
 #include <QHBoxLayout>
@@ -63,6 +65,7 @@ AbaComponentesVenda::AbaComponentesVenda(QTabWidget* paginas, HostVenda& host)
     connect(btnExcluirComponente, &QPushButton::clicked, this, [this] { btnExcluirComponenteClick(); });
     connect(btnDesconto, &QPushButton::clicked, this, [this] { btnDescontoClick(); });
     connect(btnComissionar, &QPushButton::clicked, this, [this] { btnComissionarClick(); });
+    connect(lsvComponentes, &QTreeWidget::itemDoubleClicked, this, [this] { lsvComponentesDblClick(); });
 }
 
 void AbaComponentesVenda::Limpa()
@@ -201,6 +204,12 @@ void AbaComponentesVenda::btnExcluirComponenteClick()
     if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir este componente?")) != mrYes)
         return;
     const TComponenteVenda excluida = *linha;
+    // Its sub-components go with it, unless the stock has written one off.
+    if (DM->ADOConnection1.scalar(exq::sales::kSqlSubComponentesBaixados, {{":linha", excluida.idComponenteVenda}})
+            .toInt() > 0) {
+        Local->MSG_OK(QString::fromUtf8(exq::sales::kBaixaRegistrada), true);
+        return;
+    }
     try {
         exq::db::StoredProc sp(DM->ADOConnection1, QString::fromLatin1(exq::sales::kSPDfunComponenteVenda));
         sp.setParam(QStringLiteral("@idComponenteVenda"), excluida.idComponenteVenda);
@@ -272,4 +281,25 @@ void AbaComponentesVenda::btnComissionarClick()
         return;
     if (dialogo.exec() == mrOk)
         MontaComponenteVenda();
+}
+
+void AbaComponentesVenda::lsvComponentesDblClick()
+{
+    const TComponenteVenda* linha = Selecionada();
+    if (!linha)
+        return;
+    TfrmEditaSubComponenteVenda frm(host_.TelaDaVenda());
+    frm.idComponente = linha->idComponente;
+    frm.idComponenteVenda = linha->idComponenteVenda;
+    frm.idVenda = host_.ChaveDaVenda();
+    frm.nmComponente = linha->nmComponente;
+    CentraNaTela(&frm, host_.TelaDaVenda());
+    frm.MontaQry();
+    if (!frm.GravaObrigatorios())
+        return;
+    if (frm.Linhas().empty()) {
+        Local->MSG_OK(QStringLiteral("Este Componente não possui SubComponentes."), false);
+        return;
+    }
+    frm.exec();
 }

@@ -56,6 +56,8 @@ public:
     void btnExcluirComponenteClick();
     void btnDescontoClick();
     void btnComissionarClick();
+    // "Escolher Sub-componentes" of the selected line.
+    void lsvComponentesDblClick();
 
 private:
     // The selected line; none without one.

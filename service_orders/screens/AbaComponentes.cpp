@@ -493,7 +493,7 @@ void AbaComponentes::lsvComponentesDblClick()
         try {
             db::Transaction tx(DM->ADOConnection1);
             for (const TfrmEditaSubComponente::Linha& l : frm.Linhas()) {
-                if (!l.flObrigatorio || l.idGrupoComponente != 0 || l.QtDisponivel <= 0)
+                if (!GravaAoAbrir(l))
                     continue;
                 db::StoredProc sp(DM->ADOConnection1, QString::fromLatin1(kSPIfunSubComponenteOs));
                 sp.setParam(QStringLiteral("@idComponenteOs"), linha->idComponenteOs)

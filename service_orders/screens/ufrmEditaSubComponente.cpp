@@ -13,13 +13,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -154,7 +152,7 @@ void TfrmEditaSubComponente::MontaQry()
         Linha l;
         l.idGrupoComponente = static_cast<int>(q.integer(QStringLiteral("idGrupoComponente")));
         l.idSubComponente = static_cast<int>(q.integer(QStringLiteral("idSubComponente")));
-        l.idSubComponenteOs = static_cast<int>(q.integer(QStringLiteral("idSubComponenteOs")));
+        l.idGravado = static_cast<int>(q.integer(QStringLiteral("idSubComponenteOs")));
         l.flObrigatorio = q.flag(QStringLiteral("flObrigatorio"));
         l.nmGrupoComponente = q.text(QStringLiteral("nmGrupoComponente"));
         l.nmSubComponente = q.text(QStringLiteral("nmSubComponente"));
@@ -170,52 +168,36 @@ void TfrmEditaSubComponente::MontaQry()
 
 void TfrmEditaSubComponente::MontaListas()
 {
-    lsvSubComponente->clear(); // the combos laid over the entries go with them
-    lsvSubComponenteOs->clear();
-    disponiveis_.clear();
     edtQtInsere->clear();
     edtQtRemove->clear();
+    const PlanoSubComponentes plano = PlanoDeSubComponentes(linhas_);
+    disponiveis_.clear();
+    for (const EntradaDisponivel& e : plano.disponiveis)
+        disponiveis_.push_back({e.idSubComponente, e.idGrupoComponente, e.qtDisponivel});
+    PreencheListas(lsvSubComponente, lsvSubComponenteOs, plano, QString::fromLatin1(kEscolhaAqui));
+}
 
-    // A unique group with a stored member offers no other member.
-    QSet<int> unicosEscolhidos;
-    for (const Linha& l : linhas_) {
-        if (l.gravado && l.idGrupoComponente > 0 && l.flUnico)
-            unicosEscolhidos.insert(l.idGrupoComponente);
+void TfrmEditaSubComponente::PreencheListas(QTreeWidget* disponiveis, QTreeWidget* gravados,
+                                            const PlanoSubComponentes& plano, const QString& escolha)
+{
+    disponiveis->clear(); // the combos laid over the entries go with them
+    gravados->clear();
+    for (const EntradaGravada& g : plano.gravados) {
+        auto* gravado = new QTreeWidgetItem(gravados, {g.nome, QString::number(g.QtGravada)});
+        gravado->setData(0, exq::KeyRole, g.idGravado);
+        gravado->setData(1, kChaveGrupo, g.idGrupoComponente);
     }
-    QHash<int, QTreeWidgetItem*> entradaDoGrupo;
-    for (const Linha& l : linhas_) {
-        if (l.gravado) {
-            auto* gravado = new QTreeWidgetItem(lsvSubComponenteOs, {l.nmSubComponente, QString::number(l.QtGravada)});
-            gravado->setData(0, exq::KeyRole, l.idSubComponenteOs);
-            gravado->setData(1, kChaveGrupo, l.idGrupoComponente);
-        }
-        if (l.desativado)
+    for (const EntradaDisponivel& e : plano.disponiveis) {
+        auto* entrada = new QTreeWidgetItem(disponiveis, {e.nome, e.nmGrupo, QString::number(e.qtDisponivel)});
+        if (e.membros.isEmpty())
             continue;
-        if (l.idGrupoComponente > 0 && l.flUnico && l.QtDisponivel <= 0)
-            continue;
-        if (l.idGrupoComponente <= 0) {
-            new QTreeWidgetItem(lsvSubComponente, {l.nmSubComponente, QString(), QString::number(l.QtDisponivel)});
-            disponiveis_.push_back({l.idSubComponente, 0, l.QtDisponivel});
-            continue;
-        }
-        if (l.flUnico && unicosEscolhidos.contains(l.idGrupoComponente))
-            continue;
-        if (QTreeWidgetItem* entrada = entradaDoGrupo.value(l.idGrupoComponente)) {
-            ComboDoGrupo(entrada)->addItem(l.nmSubComponente, l.idSubComponente);
-            continue;
-        }
-        if (l.gravado)
-            continue;
-        auto* entrada =
-            new QTreeWidgetItem(lsvSubComponente, {QString(), l.nmGrupoComponente, QString::number(l.QtDisponivel)});
         auto* combo = new QComboBox;
-        combo->setObjectName(QStringLiteral("cmbGrupo%1").arg(l.idGrupoComponente));
-        combo->addItem(QString::fromLatin1(kEscolhaAqui), 0);
-        combo->addItem(l.nmSubComponente, l.idSubComponente);
+        combo->setObjectName(QStringLiteral("cmbGrupo%1").arg(e.idGrupoComponente));
+        combo->addItem(escolha, 0);
+        for (const auto& [nome, id] : e.membros)
+            combo->addItem(nome, id);
         combo->setCurrentIndex(0);
-        lsvSubComponente->setItemWidget(entrada, 0, combo);
-        entradaDoGrupo.insert(l.idGrupoComponente, entrada);
-        disponiveis_.push_back({0, l.idGrupoComponente, l.QtDisponivel});
+        disponiveis->setItemWidget(entrada, 0, combo);
     }
 }
 
@@ -233,10 +215,10 @@ const TfrmEditaSubComponente::Linha* TfrmEditaSubComponente::linhaDoSub(int idSu
     return nullptr;
 }
 
-const TfrmEditaSubComponente::Linha* TfrmEditaSubComponente::linhaGravada(int idSubComponenteOs) const
+const TfrmEditaSubComponente::Linha* TfrmEditaSubComponente::linhaGravada(int idGravado) const
 {
     for (const Linha& l : linhas_) {
-        if (l.gravado && l.idSubComponenteOs == idSubComponenteOs)
+        if (l.gravado && l.idGravado == idGravado)
             return &l;
     }
     return nullptr;
@@ -292,7 +274,7 @@ void TfrmEditaSubComponente::insere(int idSubComponente, int qt)
 void TfrmEditaSubComponente::altera(const Linha& linha, int qt)
 {
     exq::db::StoredProc sp(DM->ADOConnection1, QString::fromLatin1(kSPUfunSubComponenteOs));
-    sp.setParam(QStringLiteral("@idSubComponenteOs"), linha.idSubComponenteOs)
+    sp.setParam(QStringLiteral("@idSubComponenteOs"), linha.idGravado)
         .setParam(QStringLiteral("@idSubComponente"), linha.idSubComponente)
         .setParam(QStringLiteral("@idComponenteOS"), idComponenteOs)
         .setParam(QStringLiteral("@idMovimento"), QVariant())
@@ -414,7 +396,7 @@ void TfrmEditaSubComponente::btnRemoverClick()
     const int movimento = DM->ADOConnection1
                               .scalar(QStringLiteral("SELECT COALESCE(MAX(idMovimento), 0) FROM vwComponenteOS "
                                                      "WHERE idSubComponenteOs = :s AND idOS = :os"),
-                                      {{":s", linha.idSubComponenteOs}, {":os", IdOs}})
+                                      {{":s", linha.idGravado}, {":os", IdOs}})
                               .toInt();
     if (movimento != 0) {
         Local->MSG_OK(kBaixaRegistrada, true);
@@ -425,7 +407,7 @@ void TfrmEditaSubComponente::btnRemoverClick()
     const QString sub = QStringLiteral(" - SubComponente: ");
     Grava(QStringLiteral("Tentativa de Excluir falhou!"), [&] {
         if (resto == 0) {
-            exclui(linha.idSubComponenteOs);
+            exclui(linha.idGravado);
             historico(QStringLiteral("REMOÇÃO DE SUBCOMPONENTE: ") + nmComponente + sub + nome);
         } else {
             altera(linha, resto);
@@ -454,7 +436,7 @@ void TfrmEditaSubComponente::Button4Click()
     std::vector<int> gravados;
     for (const Linha& l : linhas_) {
         if (l.gravado)
-            gravados.push_back(l.idSubComponenteOs);
+            gravados.push_back(l.idGravado);
     }
     Grava(QStringLiteral("Tentativa de Excluir falhou!"), [&] {
         for (const int id : gravados)

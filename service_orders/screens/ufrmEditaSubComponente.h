@@ -5,6 +5,7 @@
 // a combo) and what the order has stored; insert, increase, decrease, remove and clear, each
 // press in one transaction with its lines in the order's history.
 #include "core/ufrmSimples.h"
+#include "service_orders/SubComponentes.h"
 
 #include <QString>
 #include <optional>
@@ -40,21 +41,9 @@ public:
     QPushButton* btnRemover;
     QPushButton* Button4; // "Limpar"
 
-    // One row of the query: a sub-component of the line's component, stored or not.
-    struct Linha {
-        int idGrupoComponente = 0;
-        int idSubComponente = 0;
-        int idSubComponenteOs = 0; // 0: not stored
-        bool flObrigatorio = false;
-        QString nmGrupoComponente;
-        QString nmSubComponente;
-        bool gravado = false;
-        int QtPadrao = 0;
-        int QtDisponivel = 0;
-        int QtGravada = 0;
-        bool flUnico = false;
-        bool desativado = false;
-    };
+    // One row of the query: a sub-component of the line's component, stored or not
+    // (idGravado: its idSubComponenteOs).
+    using Linha = LinhaSubComponente;
     // Reads the rows again (without rebuilding the lists).
     void MontaQry();
     const std::vector<Linha>& Linhas() const { return linhas_; }
@@ -63,6 +52,12 @@ public:
 
     // The alternatives combo of a group entry; nullptr for a plain entry.
     QComboBox* ComboDoGrupo(QTreeWidgetItem* entrada) const;
+
+    // Fills the available and the stored lists of a sub-component dialog from the plan: each
+    // group entry gets a combo whose first entry is `escolha`, laid over its first column (it
+    // moves with its row); a stored entry keeps its key in exq::KeyRole.
+    static void PreencheListas(QTreeWidget* disponiveis, QTreeWidget* gravados, const PlanoSubComponentes& plano,
+                               const QString& escolha);
 
     void btnInserirClick();
     void btnRemoverClick();
@@ -80,7 +75,7 @@ private:
         int qtDisponivel = 0;
     };
     const Linha* linhaDoSub(int idSubComponente) const;
-    const Linha* linhaGravada(int idSubComponenteOs) const;
+    const Linha* linhaGravada(int idGravado) const;
     // The typed quantity checked against the most allowed; nothing after a message.
     std::optional<int> quantidade(const QLineEdit* edit, int maximo, const QString& acimaDoMaximo) const;
     // Runs the writes of one press in a transaction; on a failure nothing stays and the
