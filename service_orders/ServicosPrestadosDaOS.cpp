@@ -29,6 +29,14 @@ QVariant dinheiro(Money valor)
 // The parameters both SPIfunServicoPrestadoOS and SPUfunServicoPrestadoOS take.
 void parametros(db::StoredProc& sp, const ServicoPrestado& s)
 {
+    ParametrosDoServicoPrestado(sp, s);
+    sp.setParam(QStringLiteral("@idOS"), s.idOS);
+}
+
+} // namespace
+
+void ParametrosDoServicoPrestado(db::StoredProc& sp, const ServicoPrestado& s)
+{
     const bool datas = s.flTraslado || s.flExigeDataHora;
     const bool executante = s.idCarreiraExecutante >= 1;
     const bool ajudante = s.idCarreiraAjudante >= 1;
@@ -46,9 +54,10 @@ void parametros(db::StoredProc& sp, const ServicoPrestado& s)
         .setParam(QStringLiteral("@idServicoPrestado"), s.idServicoPrestado)
         .setParam(QStringLiteral("@vlComissaoExecutante"), dinheiro(s.vlComissaoExecutante))
         .setParam(QStringLiteral("@vlCusto"), dinheiro(s.vlCusto))
-        .setParam(QStringLiteral("@flComissaoZerada"), s.flComissaoZerada ? 1 : 0)
-        .setParam(QStringLiteral("@idOS"), s.idOS);
+        .setParam(QStringLiteral("@flComissaoZerada"), s.flComissaoZerada ? 1 : 0);
 }
+
+namespace {
 
 void historico(db::Connection& conn, int idOS, const Autor& autor, const QString& texto)
 {
@@ -67,6 +76,19 @@ void marcaSubstituidos(db::Connection& conn, const QList<int>& substituidos)
         sp.setParam(QStringLiteral("@idServicoPrestadoOS"), id);
         ExecutaOuFalha(sp);
     }
+}
+
+// Whose services a list counts: the order's, or else the sale's (a fixed table and column).
+struct Dono {
+    QString tabela;
+    QString coluna;
+    QVariant chave;
+};
+Dono donoDosServicos(int idOS, qint64 idVenda)
+{
+    if (idOS > 0 || idVenda <= 0)
+        return {QStringLiteral("funServicoPrestadoOS"), QStringLiteral("idOS"), idOS};
+    return {QStringLiteral("funServicoPrestadoVenda"), QStringLiteral("idVenda"), idVenda};
 }
 
 QTime hora(const QVariant& valor)
@@ -93,15 +115,17 @@ TipoParaPremio TipoServicoPrestado::ParaPremio() const
     return t;
 }
 
-std::vector<TipoServicoPrestado> TiposDeServicoPrestado(db::Connection& conn, int idOS)
+std::vector<TipoServicoPrestado> TiposDeServicoPrestado(db::Connection& conn, int idOS, qint64 idVenda)
 {
     std::vector<TipoServicoPrestado> tipos;
+    const Dono dono = donoDosServicos(idOS, idVenda);
     db::Query q(
         conn,
-        QStringLiteral("SELECT SP.*, CASE WHEN SP.flUnico = 1 THEN (SELECT COUNT(*) FROM funServicoPrestadoOS S "
-                       "WHERE S.idOS = :os AND S.idServicoPrestado = SP.idServicoPrestado) ELSE 0 END AS Existe "
-                       "FROM funServicoPrestado SP ORDER BY SP.nmServicoPrestado, SP.idServicoPrestado"),
-        {{":os", idOS}});
+        QStringLiteral("SELECT SP.*, CASE WHEN SP.flUnico = 1 THEN (SELECT COUNT(*) FROM %1 S "
+                       "WHERE S.%2 = :dono AND S.idServicoPrestado = SP.idServicoPrestado) ELSE 0 END AS Existe "
+                       "FROM funServicoPrestado SP ORDER BY SP.nmServicoPrestado, SP.idServicoPrestado")
+            .arg(dono.tabela, dono.coluna),
+        {{":dono", dono.chave}});
     while (q.next()) {
         TipoServicoPrestado t;
         t.idServicoPrestado = int(q.integer(QStringLiteral("idServicoPrestado")));
@@ -128,19 +152,21 @@ std::vector<TipoServicoPrestado> TiposDeServicoPrestado(db::Connection& conn, in
     return tipos;
 }
 
-std::vector<PessoaDaEquipe> EquipeDaOS(db::Connection& conn, int idOS)
+std::vector<PessoaDaEquipe> EquipeDaOS(db::Connection& conn, int idOS, qint64 idVenda)
 {
     std::vector<PessoaDaEquipe> equipe;
-    // The order's few services give their employees once each; the careers join them by employee.
+    const Dono dono = donoDosServicos(idOS, idVenda);
+    // The few services give their employees once each; the careers join them by employee.
     db::Query q(conn,
                 QStringLiteral("SELECT V.idCarreira, V.nmFuncionario, COALESCE(T.idFuncionario, 0) AS idFuncionario "
                                "FROM dbFolha.vwCarreiraAtiva V "
-                               "LEFT JOIN (SELECT DISTINCT C.idFuncionario FROM funServicoPrestadoOS S "
+                               "LEFT JOIN (SELECT DISTINCT C.idFuncionario FROM %1 S "
                                "JOIN dbFolha.folCarreira C ON C.idCarreira = S.idCarreiraExecutante "
-                               "OR C.idCarreira = S.idCarreiraAjudante WHERE S.idOS = :os) T "
+                               "OR C.idCarreira = S.idCarreiraAjudante WHERE S.%2 = :dono) T "
                                "ON T.idFuncionario = V.idFuncionario "
-                               "WHERE V.dtFim IS NULL ORDER BY V.nmFuncionario, V.idCarreira"),
-                {{":os", idOS}});
+                               "WHERE V.dtFim IS NULL ORDER BY V.nmFuncionario, V.idCarreira")
+                    .arg(dono.tabela, dono.coluna),
+                {{":dono", dono.chave}});
     while (q.next())
         equipe.push_back({int(q.integer(QStringLiteral("idCarreira"))),
                           q.text(QStringLiteral("nmFuncionario")).trimmed(),

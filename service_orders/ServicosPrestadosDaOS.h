@@ -15,7 +15,8 @@
 
 namespace exq::db {
 class Connection;
-}
+class StoredProc;
+} // namespace exq::db
 
 namespace exq::service_orders {
 
@@ -45,8 +46,8 @@ struct TipoServicoPrestado {
     TipoParaPremio ParaPremio() const;
 };
 
-// Every kind by name, with `Existe` counted for the order.
-std::vector<TipoServicoPrestado> TiposDeServicoPrestado(db::Connection& conn, int idOS);
+// Every kind by name, with `Existe` counted for the order (idOS > 0) or else the sale.
+std::vector<TipoServicoPrestado> TiposDeServicoPrestado(db::Connection& conn, int idOS, qint64 idVenda = 0);
 
 // A running career: `idFuncionario` is the employee when one of the employee's careers already
 // executes or assists a service of the order, else 0.
@@ -55,8 +56,8 @@ struct PessoaDaEquipe {
     QString nmFuncionario;
     int idFuncionario = 0;
 };
-// The running careers by name, with the order's flag (one join).
-std::vector<PessoaDaEquipe> EquipeDaOS(db::Connection& conn, int idOS);
+// The running careers by name, with the flag of the order (idOS > 0) or else the sale (one join).
+std::vector<PessoaDaEquipe> EquipeDaOS(db::Connection& conn, int idOS, qint64 idVenda = 0);
 
 // How a career is paid; nothing for a career that is not running.
 std::optional<CarreiraParaPremio> CarreiraParaPremioDe(db::Connection& conn, int idCarreira);
@@ -99,6 +100,10 @@ struct ServicoPrestado {
     Money vlComissaoAjudante;
     bool flComissaoZerada = false;
 };
+
+// The parameters a performed service's insert and update take, but the key of its order or
+// sale: the kind's rules applied as above.
+void ParametrosDoServicoPrestado(db::StoredProc& sp, const ServicoPrestado& s);
 
 struct Autor {
     int idUsuario = 0;

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "sales/Public.h"
 #include "sales/screens/ControlesVenda.h"
+#include "sales/screens/ServicosPrestadosVendaAba.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,25 +20,8 @@ AbaDetalhamentoVenda::AbaDetalhamentoVenda(QTabWidget* paginas, HostVenda& host)
     : AbaVenda(paginas, nullptr, QStringLiteral("tbsDetalhamento"), QStringLiteral("Detalhamento"), host)
 {
     auto* layout = new QVBoxLayout(pagina_);
-    auto* servicos = new QGroupBox(QStringLiteral("Serviços Prestados"), pagina_);
-    auto* s = new QVBoxLayout(servicos);
-    lsvServicos = ListaDeLinhas(servicos, "lsvServicos",
-                                {QStringLiteral("Serviço"), QStringLiteral("Prestadora"), QStringLiteral("Executante"),
-                                 QStringLiteral("Auxiliar"), QStringLiteral("De"), QStringLiteral("Para"),
-                                 QStringLiteral("Km Tras."), QStringLiteral("Dt. Início"), QStringLiteral("Dt. Fim"),
-                                 QStringLiteral("Veículo"), QStringLiteral("Usuário"), QStringLiteral("Cadastro")});
-    s->addWidget(lsvServicos);
-    auto* bs = new QHBoxLayout;
-    btnIncluirServico = Botao(servicos, "btnIncluirServico", QStringLiteral("Incluir Serviço"));
-    btnAlterarServico = Botao(servicos, "btnAlterarServico", QStringLiteral("Alterar Serviço"));
-    btnExcluirServico = Botao(servicos, "btnExcluirServico", QStringLiteral("Excluir Serviço"));
-    for (QPushButton* b : {btnIncluirServico, btnAlterarServico, btnExcluirServico}) {
-        b->setEnabled(false);
-        bs->addWidget(b);
-    }
-    bs->addStretch();
-    s->addLayout(bs);
-    layout->addWidget(servicos);
+    Servicos = new ServicosPrestadosVendaAba(pagina_, host);
+    layout->addWidget(Servicos->grpServicos);
 
     auto* notas = new QGroupBox(QStringLiteral("Observações"), pagina_);
     auto* n = new QVBoxLayout(notas);
@@ -64,6 +48,7 @@ AbaDetalhamentoVenda::AbaDetalhamentoVenda(QTabWidget* paginas, HostVenda& host)
 
 void AbaDetalhamentoVenda::tbsDetalhamentoShow()
 {
+    Servicos->MontaServicos();
     MontaObsDetalhamento();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// The page "Detalhamento" of the sale screen: the sale's notes, each dated and signed, and the
-// group "Serviços Prestados" (its buttons wait for the services of a sale).
+// The page "Detalhamento" of the sale screen: the group "Serviços Prestados" (its own
+// controller) and the sale's notes, each dated and signed.
 #include "sales/screens/HostVenda.h"
 
 class QPushButton;
 class QTreeWidget;
+class ServicosPrestadosVendaAba;
 
 class AbaDetalhamentoVenda : public AbaVenda {
     Q_OBJECT
@@ -15,10 +16,7 @@ public:
     QTreeWidget* lsvObs = nullptr;
     QPushButton* btnObservacaoIncluir = nullptr;
     QPushButton* btnObsservacaoExcluir = nullptr;
-    QTreeWidget* lsvServicos = nullptr;
-    QPushButton* btnIncluirServico = nullptr;
-    QPushButton* btnAlterarServico = nullptr;
-    QPushButton* btnExcluirServico = nullptr;
+    ServicosPrestadosVendaAba* Servicos = nullptr;
 
     // The page is shown: its lists are read again.
     void tbsDetalhamentoShow();

@@ -266,7 +266,7 @@ void TfrmCadVenda::SetFields()
     ChaveID = QRY->FieldByName(QStringLiteral("idVenda")).toInt();
     Registro->Carrega(*QRY);
     RetornaDados();
-    Detalhamento->MontaObsDetalhamento();
+    Detalhamento->tbsDetalhamentoShow();
 }
 
 void TfrmCadVenda::HabilitaImprimirEOpcoes(bool habilita)

@@ -167,7 +167,8 @@ void TfrmEscolherServicoPrestado::FormShow()
     MontaFilialPrestadora();
     MontaServico();
     MontaVeiculo();
-    VerificaValoresOS();
+    if (idOS > 0)
+        VerificaValoresOS();
     MontaPessoa();
     if (idServicoPrestadoOS > 0) {
         chkSegundoVeiculo->setChecked(false);
@@ -190,7 +191,7 @@ void TfrmEscolherServicoPrestado::MontaFilialPrestadora()
 
 void TfrmEscolherServicoPrestado::MontaServico()
 {
-    tipos_ = TiposDeServicoPrestado(DM->ADOConnection1, idOS);
+    tipos_ = TiposDeServicoPrestado(DM->ADOConnection1, idOS, idVenda);
     cmbServico->Esvazia();
     for (const TipoServicoPrestado& t : tipos_)
         cmbServico->addItem(t.nmServicoPrestado, t.idServicoPrestado);
@@ -234,7 +235,7 @@ void TfrmEscolherServicoPrestado::preencheEquipe(exq::QueryCombo* combo, const Q
 
 void TfrmEscolherServicoPrestado::MontaPessoa()
 {
-    equipe_ = EquipeDaOS(DM->ADOConnection1, idOS);
+    equipe_ = EquipeDaOS(DM->ADOConnection1, idOS, idVenda);
     preencheEquipe(V1.cmbExecutante, QStringLiteral("--ESCOLHA O EXECUTANTE"), idExecutante);
     preencheEquipe(V1.cmbAjudante, QStringLiteral("--ESCOLHA O AJUDANTE"), idAjudante);
 }

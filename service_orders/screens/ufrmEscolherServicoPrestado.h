@@ -9,8 +9,10 @@
 #include "platform/db/Money.h"
 #include "service_orders/ServicosPrestadosDaOS.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -31,8 +33,10 @@ class TfrmEscolherServicoPrestado : public TfrmSimples {
 public:
     explicit TfrmEscolherServicoPrestado(QWidget* parent = nullptr);
 
-    // Inputs, set by the order's tab before showing.
+    // Inputs, set by the order's tab before showing (a sale's dialog sets idVenda instead of
+    // idOS: the kinds done once and the staff already working are then the sale's).
     int idOS = 0;
+    qint64 idVenda = 0;
     int idStatusOS = 0;
     QString nomeFilial; // the user's branch in upper case when adding; empty when changing
     int idServicoPrestadoOS = 0;
@@ -96,11 +100,15 @@ public:
     void chkSegundoVeiculoClick();
     void edtTrasladoParaExit();
     void edtTrasladoPara2Exit();
-    void btnSalvarClick();
+    virtual void btnSalvarClick();
     bool FormKeyDown(QKeyEvent* event) override;
 
 protected:
     void FormShow() override;
+    // Shows the refusal, puts the focus on `campo` when it can take it; false.
+    bool recusa(const QString& mensagem, QWidget* campo, bool erro = true);
+    // The date and hour typed in the two fields; nothing when either is not valid.
+    std::optional<QDateTime> dataHora(const exq::MaskedEdit* campoData, const exq::MaskedEdit* campoHora) const;
 
 private:
     Veiculo montaVeiculo(QWidget* pai, const QString& sufixo);
@@ -109,9 +117,7 @@ private:
     bool confereExecutante(const Veiculo& v);
     bool confereTraslado(const Veiculo& v);
     bool confereDatas(const Veiculo& v);
-    std::optional<QDateTime> dataHora(const exq::MaskedEdit* campoData, const exq::MaskedEdit* campoHora) const;
     bool calculaPremios(const Veiculo& v, Money& executante, Money& ajudante);
-    bool recusa(const QString& mensagem, QWidget* campo, bool erro = true);
 
     std::vector<TipoServicoPrestado> tipos_;
     std::vector<PessoaDaEquipe> equipe_;

@@ -250,6 +250,89 @@ TEST_P(VendaSchema, ASaleWithALiveInstalmentIsNotDeleted)
     EXPECT_EQ(filhos("funFaturaVenda", v), 0);
 }
 
+TEST_P(VendaSchema, SubComponentsOfALineTakeAPositiveQuantity)
+{
+    const qint64 v = venda(linhas().pessoa(QStringLiteral("Cliente")));
+    const int kit = componente(QStringLiteral("Kit"), 1000);
+    const int vela = componente(QStringLiteral("Vela"), 10);
+    const int l = linhaVenda(v, kit, 1, 1000).id;
+    const auto insere = [&](QVariant linha, QVariant sub, int qt) {
+        StoredProc sp(db(), QString::fromLatin1(exq::sales::kSPIfunSubComponenteVenda));
+        sp.setParam(QStringLiteral("@idSubComponenteVenda"), QVariant())
+            .setParam(QStringLiteral("@idComponenteVenda"), linha)
+            .setParam(QStringLiteral("@idSubComponente"), sub)
+            .setParam(QStringLiteral("@idMovimento"), QVariant())
+            .setParam(QStringLiteral("@qtSubComponenteVenda"), qt);
+        return retorno(sp) == 1 ? sp.output(QStringLiteral("@idSubComponenteVenda")).toInt() : -1;
+    };
+    struct Caso {
+        const char* nome;
+        QVariant linha, sub;
+        int qt;
+        bool grava;
+    };
+    const Caso casos[] = {{"a quantity", l, vela, 2, true},
+                          {"none", l, vela, 0, false},
+                          {"negative", l, vela, -1, false},
+                          {"no line", 987654, vela, 1, false},
+                          {"no component", l, QVariant(), 1, false}};
+    int id = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int r = insere(c.linha, c.sub, c.qt);
+        EXPECT_EQ(r > 0, c.grava);
+        if (r > 0)
+            id = r;
+    }
+    StoredProc altera(db(), QString::fromLatin1(exq::sales::kSPUfunSubComponenteVenda));
+    altera.setParam(QStringLiteral("@idSubComponenteVenda"), id)
+        .setParam(QStringLiteral("@idSubComponente"), vela)
+        .setParam(QStringLiteral("@idComponenteVenda"), l)
+        .setParam(QStringLiteral("@idMovimento"), QVariant())
+        .setParam(QStringLiteral("@qtSubComponenteVenda"), 0);
+    EXPECT_EQ(retorno(altera), -1);
+    altera.setParam(QStringLiteral("@qtSubComponenteVenda"), 5);
+    EXPECT_EQ(retorno(altera), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT qtSubComponenteVenda FROM funSubComponenteVenda WHERE "
+                                   "idSubComponenteVenda = :id"),
+                    {{":id", id}}),
+              5);
+    StoredProc exclui(db(), QString::fromLatin1(exq::sales::kSPDfunSubComponenteVenda));
+    exclui.setParam(QStringLiteral("@idSubComponenteVenda"), id);
+    EXPECT_EQ(retorno(exclui), 1);
+    EXPECT_EQ(retorno(exclui), -1);
+}
+
+TEST_P(VendaSchema, AReplacedServiceIsMarkedAndItsRowOnly)
+{
+    const qint64 v = venda(linhas().pessoa(QStringLiteral("Cliente")));
+    const int tipo = db().scalar(QStringLiteral("INSERT INTO funServicoPrestado (nmServicoPrestado) VALUES ('X') "
+                                                "RETURNING idServicoPrestado"))
+                         .toInt();
+    const auto servico = [&] {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO funServicoPrestadoVenda (idVenda, idServicoPrestado) VALUES (:v, :t) "
+                                   "RETURNING idServicoPrestadoVenda"),
+                    {{":v", v}, {":t", tipo}})
+            .toInt();
+    };
+    const int a = servico();
+    const int b = servico();
+    StoredProc sp(db(), QString::fromLatin1(exq::sales::kSPUfunServicoPrestadoVendaValorComisao));
+    sp.setParam(QStringLiteral("@idServicoPrestadoVenda"), a);
+    EXPECT_EQ(retorno(sp), 1);
+    sp.setParam(QStringLiteral("@idServicoPrestadoVenda"), 424242);
+    EXPECT_EQ(retorno(sp), -1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT flComissaoZerada FROM funServicoPrestadoVenda WHERE "
+                                   "idServicoPrestadoVenda = :id"),
+                    {{":id", a}}),
+              1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT flComissaoZerada FROM funServicoPrestadoVenda WHERE "
+                                   "idServicoPrestadoVenda = :id"),
+                    {{":id", b}}),
+              0);
+}
+
 EXQ_INSTANTIATE_DB_TEST(VendaSchema);
 
 } // namespace
