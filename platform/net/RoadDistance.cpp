@@ -133,7 +133,13 @@ RoadDistance RoadDistanceClient::lookup(const QString& origin, const QString& de
     // The key is in the address: never carried to another server.
     options.followRedirects = false;
     options.maxReplyBytes = 1024 * 1024;
-    const HttpResponse response = HttpClient(options).postJson(requestUrl(de, para), QByteArrayLiteral("{}"));
+
+    // The service's request names an idempotency key and a bearer without a value of their own
+    // ("Name;" sends a header with nothing after its colon).
+    const HttpResponse response = HttpClient(options).request(
+        QByteArrayLiteral("POST"), requestUrl(de, para), QByteArrayLiteral("{}"),
+        {QByteArrayLiteral("X-Idempotency-Key;"), QByteArrayLiteral("Authorization: Bearer"),
+         QByteArrayLiteral("Content-Type: application/json")});
     if (!response.ok()) {
         r.outcome = RoadDistance::Outcome::Failed;
         r.error = withoutKey(response.text);

@@ -34,6 +34,9 @@ TEST_F(RoadDistanceTest, TheRequestCarriesEachValueOnItsOwn)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.body, "{}");
     EXPECT_TRUE(request.headers.value("content-type").startsWith("application/json"));
+    EXPECT_TRUE(request.headers.contains("x-idempotency-key"));
+    EXPECT_EQ(request.headers.value("x-idempotency-key"), QByteArray());
+    EXPECT_EQ(request.headers.value("authorization"), QByteArrayLiteral("Bearer"));
     EXPECT_TRUE(request.target.startsWith(RoadDistanceTestServer::kPath));
     const QHash<QString, QString> q = RoadDistanceTestServer::query(request);
     const QHash<QString, QString> expected = {
