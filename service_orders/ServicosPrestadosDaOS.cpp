@@ -115,6 +115,33 @@ TipoParaPremio TipoServicoPrestado::ParaPremio() const
     return t;
 }
 
+QString ItensAlterados(const ServicoPrestado& antes, const ServicoPrestado& depois)
+{
+    const auto data = [](const QDateTime& d) {
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
+    const auto hora = [](const QDateTime& d) { return d.isValid() ? d.toString(QStringLiteral("HH:mm")) : QString(); };
+    const std::pair<bool, const char*> campos[] = {
+        {depois.idServicoPrestado != antes.idServicoPrestado, "Serv. Prestado. "},
+        {depois.idFilialPrestadora != antes.idFilialPrestadora, "Filial Prestadora. "},
+        {depois.idCarreiraExecutante != antes.idCarreiraExecutante, "Executante. "},
+        {depois.idCarreiraAjudante != antes.idCarreiraAjudante, "Ajudante. "},
+        {depois.idVeiculo != antes.idVeiculo, "Veiculo. "},
+        {data(depois.inicio) != data(antes.inicio), "Dt. Inicio. "},
+        {hora(depois.inicio) != hora(antes.inicio), "HR. Inicio. "},
+        {data(depois.fim) != data(antes.fim), "Dt. Fim. "},
+        {hora(depois.fim) != hora(antes.fim), "HR. Fim. "},
+        {depois.dsDe != antes.dsDe, "Translado De. "},
+        {depois.dsPara != antes.dsPara, "Translado Para. "},
+        {depois.km != antes.km, "Km. Translado. "},
+    };
+    QString alterados;
+    for (const auto& [mudou, texto] : campos)
+        if (mudou)
+            alterados += QString::fromUtf8(texto);
+    return alterados;
+}
+
 std::vector<TipoServicoPrestado> TiposDeServicoPrestado(db::Connection& conn, int idOS, qint64 idVenda)
 {
     std::vector<TipoServicoPrestado> tipos;

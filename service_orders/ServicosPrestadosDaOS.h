@@ -105,6 +105,12 @@ struct ServicoPrestado {
 // sale: the kind's rules applied as above.
 void ParametrosDoServicoPrestado(db::StoredProc& sp, const ServicoPrestado& s);
 
+// What a change altered, named as the history notes it, in this order: "Serv. Prestado. ",
+// "Filial Prestadora. ", "Executante. ", "Ajudante. ", "Veiculo. ", "Dt. Inicio. ",
+// "HR. Inicio. ", "Dt. Fim. ", "HR. Fim. ", "Translado De. ", "Translado Para. ",
+// "Km. Translado. " (each only when it differs).
+QString ItensAlterados(const ServicoPrestado& antes, const ServicoPrestado& depois);
+
 struct Autor {
     int idUsuario = 0;
     QDateTime agora; // the server's clock

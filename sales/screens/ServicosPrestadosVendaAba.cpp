@@ -184,26 +184,18 @@ void ServicosPrestadosVendaAba::btnAlterarServicoClick()
         return;
     exq::sales::ServicoPrestado depois = frm.Servico(1);
     depois.flComissaoZerada = antes.flComissaoZerada;
-    const QDateTime& inicioAntes = antes.dtHrInicioVeiculo;
-    const QDateTime& fimAntes = antes.dtHrFimVeiculo;
-    const QList<std::pair<bool, const char*>> campos = {
-        {depois.idServicoPrestado != antes.idServicoPrestado, "Serv. Prestado. "},
-        {depois.idFilialPrestadora != antes.idFilialPrestadora, "Filial Prestadora. "},
-        {depois.idCarreiraExecutante != antes.idCarreiraExecutante, "Executante. "},
-        {depois.idCarreiraAjudante != antes.idCarreiraAjudante, "Ajudante. "},
-        {depois.idVeiculo != antes.idVeiculo, "Veiculo. "},
-        {data(depois.inicio) != data(inicioAntes), "Dt. Inicio. "},
-        {hora(depois.inicio) != hora(inicioAntes), "HR. Inicio. "},
-        {data(depois.fim) != data(fimAntes), "Dt. Fim. "},
-        {hora(depois.fim) != hora(fimAntes), "HR. Fim. "},
-        {depois.dsDe != antes.dsDe, "Translado De. "},
-        {depois.dsPara != antes.dsPara, "Translado Para. "},
-        {depois.km != antes.qtServicoPrestado, "Km. Translado. "},
-    };
-    QString alterados;
-    for (const auto& [mudou, texto] : campos)
-        if (mudou)
-            alterados += QString::fromUtf8(texto);
+    exq::sales::ServicoPrestado anterior;
+    anterior.idServicoPrestado = antes.idServicoPrestado;
+    anterior.idFilialPrestadora = antes.idFilialPrestadora;
+    anterior.idCarreiraExecutante = antes.idCarreiraExecutante;
+    anterior.idCarreiraAjudante = antes.idCarreiraAjudante;
+    anterior.idVeiculo = antes.idVeiculo;
+    anterior.inicio = antes.dtHrInicioVeiculo;
+    anterior.fim = antes.dtHrFimVeiculo;
+    anterior.dsDe = antes.dsDe;
+    anterior.dsPara = antes.dsPara;
+    anterior.km = antes.qtServicoPrestado;
+    const QString alterados = exq::service_orders::ItensAlterados(anterior, depois);
     try {
         exq::sales::AlteraServicoPrestadoVenda(DM->ADOConnection1, antes.idVenda, depois,
                                                QStringLiteral("ALTERAÇÃO DE SERVIÇO PRESTADO: ") + alterados,

@@ -266,24 +266,18 @@ void AbaDetalhamento::btnAlterarServicoClick()
         return;
     ServicoPrestado depois = frm.Servico(1);
     depois.flComissaoZerada = antes.flComissaoZerada;
-    const QList<std::pair<bool, const char*>> campos = {
-        {depois.idServicoPrestado != antes.idServicoPrestado, "Serv. Prestado. "},
-        {depois.idFilialPrestadora != antes.idFilialPrestadora, "Filial Prestadora. "},
-        {depois.idCarreiraExecutante != antes.idCarreiraExecutante, "Executante. "},
-        {depois.idCarreiraAjudante != antes.idCarreiraAjudante, "Ajudante. "},
-        {depois.idVeiculo != antes.idVeiculo, "Veiculo. "},
-        {data(depois.inicio) != data(antes.inicio), "Dt. Inicio. "},
-        {hora(depois.inicio) != hora(antes.inicio), "HR. Inicio. "},
-        {data(depois.fim) != data(antes.fim), "Dt. Fim. "},
-        {hora(depois.fim) != hora(antes.fim), "HR. Fim. "},
-        {depois.dsDe != antes.dsDe, "Translado De. "},
-        {depois.dsPara != antes.dsPara, "Translado Para. "},
-        {depois.km != antes.qtServicoPrestado.value_or(0), "Km. Translado. "},
-    };
-    QString alterados;
-    for (const auto& [mudou, texto] : campos)
-        if (mudou)
-            alterados += QString::fromUtf8(texto);
+    ServicoPrestado anterior;
+    anterior.idServicoPrestado = antes.idServicoPrestado;
+    anterior.idFilialPrestadora = antes.idFilialPrestadora;
+    anterior.idCarreiraExecutante = antes.idCarreiraExecutante;
+    anterior.idCarreiraAjudante = antes.idCarreiraAjudante;
+    anterior.idVeiculo = antes.idVeiculo;
+    anterior.inicio = antes.inicio;
+    anterior.fim = antes.fim;
+    anterior.dsDe = antes.dsDe;
+    anterior.dsPara = antes.dsPara;
+    anterior.km = antes.qtServicoPrestado.value_or(0);
+    const QString alterados = ItensAlterados(anterior, depois);
     try {
         AlteraServicoPrestado(DM->ADOConnection1, depois, QStringLiteral("ALTERAÇÃO DE SERVIÇO PRESTADO: ") + alterados,
                               frm.Substituidos, AutorDaAcao());
