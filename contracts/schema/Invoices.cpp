@@ -2,6 +2,10 @@
 // (cntServicoFatura), the invoice types, and the six procedures that write them. Amounts
 // are BIGINT cents; dtVencimento is a whole day; a removed invoice keeps its row with
 // flExcluida set.
+//
+// Each write of an invoice leaves a copy of the row as it stands after the write in
+// cntFaturaBAK ('I' insert, 'U' change, 'D' removal), with the connected login and the
+// server's time, in the same transaction as the write: the invoice history reads them.
 #include "contracts/Referencia.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
@@ -70,6 +74,21 @@ SqlParams camposDaFatura(ProcedureCall& call)
             {QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))}};
 }
 
+// The copy of the invoice row after the write; nothing when the row is not there.
+void copiaDeSeguranca(ProcedureCall& call, const QVariant& idFatura, const QString& operacao)
+{
+    call.exec(QStringLiteral("INSERT INTO cntFaturaBAK (cdOperacao, dtSeguranca, nmUsuarioSeguranca, idFatura, "
+                             "idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, vlDesconto, vlPago, flPlano, "
+                             "idAcordo, idPessoaBaixa, idFilialBaixa, idTipoFatura, flExcluida, idUsuarioAudita) "
+                             "SELECT :op, fnDataServidor(), :nmLogin, F.idFatura, F.idContrato, F.cdReferencia, "
+                             "F.dtVencimento, F.dtPago, F.vlFatura, F.vlDesconto, F.vlPago, F.flPlano, F.idAcordo, "
+                             "F.idPessoaBaixa, F.idFilialBaixa, F.idTipoFatura, F.flExcluida, F.idUsuarioAudita "
+                             "FROM cntFatura F WHERE F.idFatura = :id"),
+              {{QStringLiteral(":op"), operacao},
+               {QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))},
+               {QStringLiteral(":id"), idFatura}});
+}
+
 void insereFatura(ProcedureCall& call)
 {
     const QVariant id = call.scalar(
@@ -81,6 +100,8 @@ void insereFatura(ProcedureCall& call)
         camposDaFatura(call));
     call.out(QStringLiteral("idFatura"), id);
     call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+    if (!exq::db::isNull(id))
+        copiaDeSeguranca(call, id, QStringLiteral("I"));
 }
 
 // An update names its row; a row that is not there answers -1. A removed invoice stays
@@ -98,6 +119,8 @@ void alteraFatura(ProcedureCall& call)
                        "dtAlteracao = fnDataServidor() WHERE idFatura = :idFatura"),
         params);
     call.setRetorno(linhas > 0 ? 1 : -1);
+    if (linhas > 0)
+        copiaDeSeguranca(call, entrada(call, QStringLiteral("@idFatura")), QStringLiteral("U"));
 }
 
 void excluiFatura(ProcedureCall& call)
@@ -107,6 +130,8 @@ void excluiFatura(ProcedureCall& call)
                                  {{QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))},
                                   {QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura"))}});
     call.setRetorno(linhas > 0 ? 1 : -1);
+    if (linhas > 0)
+        copiaDeSeguranca(call, entrada(call, QStringLiteral("@idFatura")), QStringLiteral("D"));
 }
 
 SqlParams campoDaLinha(ProcedureCall& call, bool comValores)
@@ -206,9 +231,53 @@ const bool registered = [] {
                                         "AND (%1 > %2 OR (%1 = %2 AND G.idFatura > F.idFatura)))")
                              .arg(ordemG, ordemF)});
 
-    exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntFatura"), insereFatura});
-    exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntFatura"), alteraFatura});
-    exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntFatura"), excluiFatura});
+    // The auditor of an invoice (a user, set by the audit outside this program), and the copies of
+    // the invoice rows the three procedures write.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1940_contracts_fatura_auditoria"),
+        QStringLiteral("ALTER TABLE cntFatura ADD COLUMN idUsuarioAudita INTEGER;"
+                       "CREATE TABLE cntFaturaBAK ("
+                       " idBak {{ID}},"
+                       " cdOperacao CHAR(1) NOT NULL,"
+                       " dtSeguranca {{DATETIME}} NOT NULL,"
+                       " nmUsuarioSeguranca VARCHAR(50),"
+                       " idFatura INTEGER NOT NULL,"
+                       " idContrato INTEGER,"
+                       " cdReferencia VARCHAR(7),"
+                       " dtVencimento {{DATE}},"
+                       " dtPago {{DATETIME}},"
+                       " vlFatura BIGINT,"
+                       " vlDesconto BIGINT,"
+                       " vlPago BIGINT,"
+                       " flPlano SMALLINT,"
+                       " idAcordo INTEGER,"
+                       " idPessoaBaixa INTEGER,"
+                       " idFilialBaixa INTEGER,"
+                       " idTipoFatura INTEGER,"
+                       " flExcluida SMALLINT,"
+                       " idUsuarioAudita INTEGER);"
+                       "CREATE INDEX ixCntFaturaBAK_idFatura ON cntFaturaBAK (idFatura, dtSeguranca)"),
+    });
+    // The copies with the names the history shows: the author's name by the login that wrote the
+    // copy, the settling user, branch and auditor by their keys, the contract's code.
+    exq::db::Views::add({QStringLiteral("vwCntFaturaBAK"),
+                         QStringLiteral("SELECT B.idBak, B.cdOperacao, B.dtSeguranca, B.nmUsuarioSeguranca, "
+                                        "UL.nmUsuario AS nmUsuarioDoLogin, B.idFatura, B.idContrato, C.cdContrato, "
+                                        "B.cdReferencia, B.dtVencimento, B.dtPago, B.vlFatura, B.vlDesconto, B.vlPago, "
+                                        "B.flPlano, B.idAcordo, B.idPessoaBaixa, B.idFilialBaixa, B.idTipoFatura, "
+                                        "B.flExcluida, B.idUsuarioAudita, UB.nmUsuario AS UsuarioBaixa, "
+                                        "FB.nmFilial AS FilialBaixa, UA.nmUsuario AS UsuarioAudita "
+                                        "FROM cntFaturaBAK B "
+                                        "LEFT JOIN vwUsuario UL ON UL.nmLogin = B.nmUsuarioSeguranca "
+                                        "LEFT JOIN vwUsuario UB ON UB.idUsuario = B.idPessoaBaixa "
+                                        "LEFT JOIN tbgFilial FB ON FB.idFilial = B.idFilialBaixa "
+                                        "LEFT JOIN vwUsuario UA ON UA.idUsuario = B.idUsuarioAudita "
+                                        "LEFT JOIN cntContrato C ON C.idContrato = B.idContrato")});
+
+    // Each writes the invoice and its copy: both or neither.
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntFatura"), insereFatura, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntFatura"), alteraFatura, true});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntFatura"), excluiFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntServicoFatura"), insereLinha});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntServicoFatura"), alteraLinha});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntServicoFatura"), excluiLinha});

@@ -226,6 +226,129 @@ TEST_P(InvoiceProcedures, LatestPaidPicksTheLatestMonthNotTheLatestKey)
         db().scalar(QStringLiteral("SELECT idFatura FROM vwUltimaFaturaPaga WHERE idContrato = :c"), {{":c", outro}})));
 }
 
+// Each write of an invoice leaves the row as it then stands in the audit copies, with the login
+// that wrote it and the server's time; the view names the author, the settling user and branch,
+// the auditor and the contract.
+TEST_P(InvoiceProcedures, EachWriteLeavesACopyOfTheRowWithItsAuthorAndServerTime)
+{
+    const auto usuario = [&](const QString& nome, const QString& login) {
+        const int id = db().scalar(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES (:n, 1) "
+                                                  "RETURNING idPessoa"),
+                                   {{":n", nome}})
+                           .toInt();
+        db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, :l)"),
+                  {{":p", id}, {":l", login}});
+        return id;
+    };
+    usuario(QStringLiteral("Maria Souza"), QStringLiteral("maria"));
+    usuario(QStringLiteral("João Lima"), QStringLiteral("joao"));
+    const int caixa = usuario(QStringLiteral("Carla Caixa"), QStringLiteral("carla"));
+    const int auditora = usuario(QStringLiteral("Ana Auditora"), QStringLiteral("ana"));
+    const int filial = rows_->filial(QStringLiteral("Filial Centro"));
+    db().exec(QStringLiteral("UPDATE cntContrato SET cdContrato = 'C-77' WHERE idContrato = :c"), {{":c", contrato_}});
+
+    const QDateTime t1(QDate(2025, 3, 10), QTime(14, 30, 5));
+    const int id = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+
+    // Refused writes leave no copy.
+    for (const char* proc : {"SPUcntFatura", "SPDcntFatura"}) {
+        StoredProc sp(db(), QString::fromLatin1(proc));
+        faturaParams(sp, id + 1000, QStringLiteral("03/2025"), QDate(2025, 3, 10), 1.0);
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), -1) << proc;
+    }
+
+    const QDateTime t2(QDate(2025, 3, 11), QTime(9, 15));
+    db().pinClock(t2);
+    StoredProc paga(db(), QStringLiteral("dbo.SPUcntFatura"));
+    faturaParams(paga, id, QStringLiteral("03/2025"), QDate(2025, 3, 10), QVariant::fromValue(Money::fromCents(5000)));
+    paga.setParam(QStringLiteral("@dtPago"), t2)
+        .setParam(QStringLiteral("@vlPago"), QVariant::fromValue(Money::fromCents(4990)))
+        .setParam(QStringLiteral("@idPessoaBaixa"), caixa)
+        .setParam(QStringLiteral("@idFilialBaixa"), filial)
+        .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("joao"));
+    paga.ExecProc();
+    ASSERT_EQ(paga.Retorno(), 1);
+    // The audit outside this program marks its auditor on the invoice.
+    db().exec(QStringLiteral("UPDATE cntFatura SET idUsuarioAudita = :a WHERE idFatura = :id"),
+              {{":a", auditora}, {":id", id}});
+
+    const QDateTime t3(QDate(2025, 3, 12), QTime(17, 0));
+    db().pinClock(t3);
+    StoredProc exclui(db(), QStringLiteral("dbo.SPDcntFatura"));
+    exclui.setParam(QStringLiteral("@idFatura"), id)
+        .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("joao"));
+    exclui.ExecProc();
+    ASSERT_EQ(exclui.Retorno(), 1);
+
+    struct Copia {
+        const char* operacao;
+        QDateTime quando;
+        const char* login;
+        const char* nome;
+        bool paga;
+        bool excluida;
+        const char* auditor;
+    };
+    const Copia esperadas[] = {
+        {"I", t1, "maria", "Maria Souza", false, false, ""},
+        {"U", t2, "joao", "João Lima", true, false, ""},
+        {"D", t3, "joao", "João Lima", true, true, "Ana Auditora"},
+    };
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM vwCntFaturaBAK ORDER BY idBak"));
+    for (const Copia& e : esperadas) {
+        ASSERT_TRUE(q.next()) << e.operacao;
+        EXPECT_EQ(q.text(QStringLiteral("cdOperacao")), QString::fromLatin1(e.operacao));
+        EXPECT_EQ(q.dateTime(QStringLiteral("dtSeguranca")), e.quando) << e.operacao;
+        EXPECT_EQ(q.text(QStringLiteral("nmUsuarioSeguranca")), QString::fromLatin1(e.login)) << e.operacao;
+        EXPECT_EQ(q.text(QStringLiteral("nmUsuarioDoLogin")), QString::fromUtf8(e.nome)) << e.operacao;
+        EXPECT_EQ(q.integer(QStringLiteral("idFatura")), id);
+        EXPECT_EQ(q.integer(QStringLiteral("idContrato")), contrato_);
+        EXPECT_EQ(q.text(QStringLiteral("cdContrato")), QStringLiteral("C-77"));
+        EXPECT_EQ(q.text(QStringLiteral("cdReferencia")), QStringLiteral("03/2025"));
+        EXPECT_EQ(q.date(QStringLiteral("dtVencimento")), QDate(2025, 3, 10));
+        EXPECT_EQ(q.money(QStringLiteral("vlFatura")), Money::fromCents(5000));
+        EXPECT_EQ(q.flag(QStringLiteral("flExcluida")), e.excluida) << e.operacao;
+        if (e.paga) {
+            EXPECT_EQ(q.dateTime(QStringLiteral("dtPago")), t2);
+            EXPECT_EQ(q.money(QStringLiteral("vlPago")), Money::fromCents(4990));
+            EXPECT_EQ(q.text(QStringLiteral("UsuarioBaixa")), QStringLiteral("Carla Caixa"));
+            EXPECT_EQ(q.text(QStringLiteral("FilialBaixa")), QStringLiteral("Filial Centro"));
+        } else {
+            EXPECT_TRUE(q.isNull(QStringLiteral("dtPago"))) << e.operacao;
+            EXPECT_TRUE(q.isNull(QStringLiteral("UsuarioBaixa"))) << e.operacao;
+            EXPECT_TRUE(q.isNull(QStringLiteral("FilialBaixa"))) << e.operacao;
+        }
+        EXPECT_EQ(q.text(QStringLiteral("UsuarioAudita")), QString::fromUtf8(e.auditor)) << e.operacao;
+    }
+    EXPECT_FALSE(q.next());
+}
+
+// The invoice and its copy are written together: when the copy cannot be written, the insert,
+// change or removal is undone and the error reaches the caller.
+TEST_P(InvoiceProcedures, AWriteWhoseCopyFailsLeavesNothing)
+{
+    const int id = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    db().execScript(QStringLiteral("DROP VIEW vwCntFaturaBAK; DROP TABLE cntFaturaBAK"));
+    const QString estado = QStringLiteral(
+        "SELECT COUNT(*) FROM cntFatura WHERE vlFatura = 5000 AND flExcluida = 0 AND nmLoginAlteracao IS NULL");
+    ASSERT_EQ(contagem(estado), 1);
+
+    StoredProc insercao(db(), QStringLiteral("dbo.SPIcntFatura"));
+    faturaParams(insercao, {}, QStringLiteral("04/2025"), QDate(2025, 4, 10), 60.0);
+    EXPECT_ANY_THROW(insercao.ExecProc());
+    StoredProc alteracao(db(), QStringLiteral("dbo.SPUcntFatura"));
+    faturaParams(alteracao, id, QStringLiteral("03/2025"), QDate(2025, 3, 10), 70.0);
+    EXPECT_ANY_THROW(alteracao.ExecProc());
+    StoredProc exclusao(db(), QStringLiteral("dbo.SPDcntFatura"));
+    exclusao.setParam(QStringLiteral("@idFatura"), id)
+        .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("joao"));
+    EXPECT_ANY_THROW(exclusao.ExecProc());
+
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura")), 1);
+    EXPECT_EQ(contagem(estado), 1);
+}
+
 EXQ_INSTANTIATE_DB_TEST(InvoiceProcedures);
 
 } // namespace
