@@ -237,3 +237,7 @@ inline constexpr int kTipoFaturaOS = 4;
 #include "service_orders/screens/ufrmEditaSubComponente.h"
 #include "service_orders/screens/ufrmEscolherServicoDiaria.h"
 #include "service_orders/screens/ufrmEscolherServicoPrestado.h"
+
+// "Histórico de Faturas" (TfrmHistoricoFaturaAdm): the caller sets idFaturas (the invoice keys
+// joined by ", ") and the label lblCodigo, and shows it modally; it only reads.
+#include "service_orders/screens/ufrmHistoricoFaturaAdm.h"

@@ -162,8 +162,8 @@ TEST_P(AlteraSolicitante, ADeadPersonLeavesKeyAndFieldsUnchanged)
     EXPECT_TRUE(historicoDe(db(), os_).isEmpty());
 }
 
-// Choosing an applicant tells of the open invoices of the person's orders: neither paid nor
-// deleted ones count.
+// Choosing an applicant tells of the open invoices of the person's orders, a line per order in
+// one message: neither paid nor deleted ones count.
 TEST_P(AlteraSolicitante, ChoosingTheApplicantTellsItsOpenInvoices)
 {
     const auto fatura = [this](int os, bool paga, bool excluida) {
@@ -189,8 +189,8 @@ TEST_P(AlteraSolicitante, ChoosingTheApplicantTellsItsOpenInvoices)
         d->setModalResult(mrCancel);
     }));
     EXPECT_EQ(dialogs().messages(),
-              QStringList({QStringLiteral("O Solicitante possui 2 Faturas Abertas da OS 321\r\n"),
-                           QStringLiteral("O Solicitante possui 1 Faturas Abertas da OS 400\r\n")}));
+              QStringList({QStringLiteral("O Solicitante possui 2 Faturas Abertas da OS 321\r\n"
+                                          "O Solicitante possui 1 Faturas Abertas da OS 400\r\n")}));
 }
 
 TEST_P(AlteraSolicitante, RefusedWithoutTheRightAndForExecutedOrConcludedOrders)
