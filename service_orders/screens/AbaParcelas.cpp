@@ -20,6 +20,7 @@
 #include "service_orders/Public.h"
 #include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/FaturasAbertas.h"
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ufrmEditaParcelas.h"
 
@@ -723,6 +724,11 @@ void AbaParcelas::btnAlteraFormaPagamentoClick()
         }
     }
     MontaParcelas();
+}
+
+void AbaParcelas::VerificaFaturasAbertasSolicitante()
+{
+    AvisaFaturasAbertas(E.Solicitante.idSolicitante);
 }
 
 } // namespace exq::service_orders

@@ -112,7 +112,7 @@ public Q_SLOTS:
     // "Alterar Forma de Pag.": the payment method of the ticked instalments.
     void btnAlteraFormaPagamentoClick();
     // An applicant was chosen: the applicant's other orders with unpaid invoices are told.
-    void VerificaFaturasAbertasSolicitante() {}
+    void VerificaFaturasAbertasSolicitante();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

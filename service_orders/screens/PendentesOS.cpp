@@ -10,7 +10,6 @@ const QStringList& ItensPendentes()
 {
     static const QStringList itens = {
         // The toolbar and its menus.
-        QStringLiteral("btnHistoricoFatura"),
         // "Imprimir": the boletos and the receipt.
         QStringLiteral("BoletoBancario1"),
         QStringLiteral("Recibo1"),

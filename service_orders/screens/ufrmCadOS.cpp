@@ -40,6 +40,7 @@
 #include "service_orders/screens/HostOS.h"
 #include "service_orders/screens/ImprimirOS.h"
 #include "service_orders/screens/PendentesOS.h"
+#include "service_orders/screens/ufrmHistoricoFaturaAdm.h"
 #include "supervision/Public.h"
 
 #include <QComboBox>
@@ -371,6 +372,7 @@ void TfrmCadOS::LigaBotoes()
             Componentes->tbsComponenteShow();
     });
     connect(btnOrcamento, &QToolButton::clicked, this, [this] { btnOrcamentoClick(); });
+    connect(btnHistoricoFatura, &QToolButton::clicked, this, [this] { btnHistoricoFaturaClick(); });
 }
 
 void TfrmCadOS::LigaEventos()
@@ -559,6 +561,22 @@ void TfrmCadOS::RelerOrdem()
     ReabreLista(true);
     SetVisible();
     SetFields();
+}
+
+void TfrmCadOS::btnHistoricoFaturaClick()
+{
+    QStringList idFaturas;
+    for (const exq::service_orders::TParcelaOS& parcela : Parcelas->ParcelasMarcadas())
+        idFaturas << QString::number(parcela.idFatura);
+    if (idFaturas.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("ERRO: Selecione a fatura que será consultada."), true);
+        return;
+    }
+    TfrmHistoricoFaturaAdm historico(this);
+    historico.idFaturas = idFaturas.join(QStringLiteral(", "));
+    historico.lblCodigo->setText(QStringLiteral("OS: ") + Ordem->EdtCdOS->text());
+    historico.move(mapToGlobal(QPoint(15, 15)));
+    historico.exec();
 }
 
 void TfrmCadOS::btnOrcamentoClick()

@@ -127,6 +127,8 @@ public:
     void RelerOrdem();
     // "Orçamento": the budget screen, once the sales register it.
     void btnOrcamentoClick();
+    // "Hist. Fatura": the history of the ticked instalments' invoices.
+    void btnHistoricoFaturaClick();
 
     // The save's checks (service_orders/ChecagensOS.h) over what the tabs show: the first
     // failure is shown, its page and field brought forward and its label painted red; true when

@@ -10,6 +10,7 @@
 #include "service_orders/screens/FaturasAbertas.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/service_orders/ParcelasFixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -213,6 +214,44 @@ TEST_P(HistoricoFaturas, ValueColumnsSortAsNumbers)
     EXPECT_EQ(coluna(6), (QStringList{"R$ 1.000,00", "R$ 200,00", "R$ 90,00"}));
 }
 
+// --- "Hist. Fatura" on the order screen ---
+
+class HistFaturaDaOS : public ParcelasDaOS {};
+
+// Nothing ticked is refused; otherwise the window opens on the ticked instalments' invoices with
+// the order number typed on the screen.
+TEST_P(HistFaturaDaOS, OpensTheHistoryOfTheTickedInstalments)
+{
+    const int carne = forma(QStringLiteral("CARNÊ"));
+    const int primeira = parcela(QStringLiteral("001"), QDate(2024, 6, 10), 10000, carne);
+    parcela(QStringLiteral("002"), QDate(2024, 7, 10), 10000, carne);
+    const int terceira = parcela(QStringLiteral("003"), QDate(2024, 8, 10), 10000, carne);
+    abreNa(&TfrmCadOS::tbsParcelas);
+    aba()->MontaParcelas();
+    ASSERT_EQ(aba()->LsvParcelas->topLevelItemCount(), 3);
+    ASSERT_TRUE(frm->btnHistoricoFatura->isEnabled());
+
+    exq::test::resetDialogs();
+    frm->btnHistoricoFatura->click();
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("ERRO: Selecione a fatura que será consultada."));
+    EXPECT_EQ(dialogs().shown.first().icon, exq::DialogService::Icon::Error);
+
+    aba()->LsvParcelas->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    aba()->LsvParcelas->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    AoAbrir<TfrmHistoricoFaturaAdm> confere([&](TfrmHistoricoFaturaAdm* h) {
+        EXPECT_EQ(h->idFaturas, QStringLiteral("%1, %2").arg(primeira).arg(terceira));
+        EXPECT_EQ(h->lblCodigo->text(), QStringLiteral("OS: 321"));
+        QStringList referencias;
+        for (int i = 0; i < h->LSV->topLevelItemCount(); ++i)
+            referencias << h->LSV->topLevelItem(i)->text(1) + u' ' + h->LSV->topLevelItem(i)->text(4);
+        EXPECT_EQ(referencias, (QStringList{"001 INCLUSÃO", "003 INCLUSÃO"}));
+        h->setModalResult(mrCancel);
+    });
+    frm->btnHistoricoFatura->click();
+    EXPECT_TRUE(confere.abriu);
+}
+
 // --- the collection history of the order ---
 
 class HistoricoCobranca : public CargaDaOS {
@@ -331,6 +370,7 @@ TEST_P(FaturasAbertas, OneMessageWithALinePerOrderOfTheNaturalPersonLeavingOutPa
 }
 
 EXQ_INSTANTIATE_DB_TEST(HistoricoFaturas);
+EXQ_INSTANTIATE_DB_TEST(HistFaturaDaOS);
 EXQ_INSTANTIATE_DB_TEST(HistoricoCobranca);
 EXQ_INSTANTIATE_DB_TEST(FaturasAbertas);
 
