@@ -52,8 +52,9 @@ QString SqlHistoricoFaturas()
         "LEFT JOIN vwUsuario UA ON UA.idUsuario = F.idUsuarioAudita "
         "LEFT JOIN cntContrato C ON C.idContrato = F.idContrato "
         "WHERE V.idFatura IN (:ids) AND V.flBoletoPago = 1");
+    // Events of one moment keep a stable order.
     static const QString sql = copias + QStringLiteral(" UNION ") + correspondente + QStringLiteral(" UNION ") +
-                               retornos + QStringLiteral(" ORDER BY idFatura, dtSeguranca");
+                               retornos + QStringLiteral(" ORDER BY idFatura, dtSeguranca, cdOperacao, idBak");
     return sql;
 }
 

@@ -3,7 +3,9 @@
 // every boleto of every bank with each of its return occurrences (a boleto without any once,
 // with Null return columns). The history of an invoice reads the paid ones.
 //
-// Amounts are BIGINT cents; flBoletoPago is 1 on the occurrence that settled the boleto.
+// Amounts are BIGINT cents; flBoletoPago is 1 on the occurrence that settled the boleto, 0 on the
+// others, Null for a boleto without occurrences (so that asking for the paid ones lets the
+// server join only the boletos that have occurrences).
 #include "bank_collection/BoletoTables.h"
 #include "platform/db/Schema.h"
 
@@ -22,7 +24,7 @@ QString boletosComRetorno()
         partes << QStringLiteral("SELECT B.idBoleto, %1 AS idBancoBoleto, '%2' AS BancoBoleto, B.idFatura, "
                                  "B.nnNossoNumero, B.dtEmissao, B.dtVencimento, B.vlDocumento, B.flImpresso, "
                                  "R.idBoletoArquivoRetorno, R.idArquivoRetorno, R.cdOcorrencia AS cdOcorrenciaRetorno, "
-                                 "COALESCE(R.flBoletoPago, 0) AS flBoletoPago, R.dtPago AS dtPagoRetorno, "
+                                 "R.flBoletoPago, R.dtPago AS dtPagoRetorno, "
                                  "R.vlPago AS vlPagoRetorno, R.vlTarifa AS vlTarifaRetorno, "
                                  "R.vlLiquido AS vlLiquidoRetorno, R.dtCredito AS dtCreditoRetorno, "
                                  "R.dtProcessamento AS dtProcessamentoRetorno, R.idUsuarioProcessa "
