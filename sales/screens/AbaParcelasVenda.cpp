@@ -4,12 +4,15 @@
 #include "core/Local.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "core/widgets/MoneyEdit.h"
 #include "platform/report/Report.h"
 #include "sales/ImpressaoParcelasVenda.h"
 #include "sales/Public.h"
 #include "sales/screens/ControlesVenda.h"
 #include "sales/screens/ufrmGeracaoFatura.h"
+#include "service_orders/Public.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -64,6 +67,7 @@ AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
     layout->addLayout(botoes);
 
     connect(chbMarcarDesmarcarTodas, &QCheckBox::clicked, this, [this] { chbMarcarDesmarcarTodasClick(); });
+    connect(btnIncluiParc, &QPushButton::clicked, this, [this] { btnIncluiParcClick(); });
     connect(btnExcluiParc, &QPushButton::clicked, this, [this] { btnExcluiParcClick(); });
     connect(btnAlteraFormaPagamento, &QPushButton::clicked, this, [this] { btnAlteraFormaPagamentoClick(); });
     DesabilitaPendentes();
@@ -71,7 +75,7 @@ AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
 
 void AbaParcelasVenda::DesabilitaPendentes()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{btnIncluiParc, btnLinkPagamentos})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnLinkPagamentos})
         w->setEnabled(false);
 }
 
@@ -214,6 +218,75 @@ void AbaParcelasVenda::LancaParcelas(int TipoFaturaExequorio, int FormaPagamento
     }
     MontaParcelas();
     MostraPagina();
+}
+
+void AbaParcelasVenda::btnIncluiParcClick()
+{
+    if (!Local->TemDireito(kDireitoIncluiParcela)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para incluir parcelas."), true);
+        return;
+    }
+    const exq::Money total = host_.TotalDaVenda();
+    exq::Money soma;
+    QStringList referencias;
+    for (const LinhaParcelaVenda& l : linhas_) {
+        soma += l.vlFatura;
+        referencias << l.cdReferencia;
+    }
+    if (total <= exq::Money() || soma >= total) {
+        Local->MSG_OK(total <= exq::Money() ? QStringLiteral("Não há saldo a ser parcelado! O valor total da Venda é "
+                                                             "zero.")
+                                            : QStringLiteral("Não há saldo a ser parcelado! A soma das parcelas já "
+                                                             "cobre o valor total da Venda."),
+                      false);
+        MostraPagina();
+        return;
+    }
+    const std::optional<exq::sales::SacadoDaVenda> sacado =
+        exq::sales::LeSacadoDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
+    if (!sacado)
+        return;
+    TfrmEditaParcelas dialogo(host_.TelaDaVenda());
+    CentraNaTela(&dialogo, host_.TelaDaVenda());
+    dialogo.vlMaximo = total - soma;
+    dialogo.dtVencimentoMinimo = sacado->dtVenda;
+    QDate vencimento = Local->DataServidor().date();
+    if (!linhas_.empty()) {
+        vencimento = linhas_.back().dtVencimento.addMonths(1);
+        dialogo.idFormaPagamento = 0;
+    }
+    dialogo.EdtVencimento->setValor(vencimento);
+    const QString referencia = exq::contracts::ProximaReferencia(referencias);
+    if (dialogo.exec() == mrOk) {
+        try {
+            const std::optional<TfrmEditaParcelas::FormaDePagamento> forma = dialogo.FormaEscolhida();
+            if (!forma)
+                throw exq::db::DbError(QStringLiteral("A forma de pagamento é obrigatória."));
+            exq::sales::ParcelaDaVenda parcela;
+            parcela.cdReferencia = referencia;
+            parcela.dtVencimento = dialogo.Vencimento();
+            parcela.vlParcela = dialogo.EdtValor->Valor();
+            parcela.idFormaPagamento = forma->idFormaPagamento;
+            parcela.flBoleto = exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento);
+            if (forma->flGeraNumeroDocumento)
+                parcela.nnDocumento = exq::contracts::ProximoNumeroDocumento(
+                                          QString::number(sacado->cdVenda),
+                                          exq::sales::UltimoDocumentoDaVenda(DM->ADOConnection1, host_.ChaveDaVenda()))
+                                          .toLongLong();
+            const QList<int> faturas =
+                exq::sales::LancaParcelas(DM->ADOConnection1, host_.ChaveDaVenda(), {parcela}, Autor());
+            QString erro;
+            if (parcela.flBoleto &&
+                !exq::sales::GeraBoletoDaParcela(DM->ADOConnection1, exq::sales::RotaBoleto::Inclusao, *sacado,
+                                                 faturas.first(), Autor(), erro))
+                Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\n") + erro,
+                              true);
+        } catch (const std::exception& e) {
+            Local->MSG_OK(
+                QStringLiteral("Erro ao lançar a parcela %1.\n\n").arg(referencia) + QString::fromUtf8(e.what()), true);
+        }
+    }
+    MontaParcelas();
 }
 
 void AbaParcelasVenda::btnExcluiParcClick()

@@ -40,6 +40,7 @@ public:
     void Limpa();
     void btnGerarParcelasClick();
     void LancaParcelas(int TipoFaturaExequorio, int FormaPagamentoAVista);
+    void btnIncluiParcClick();
     void btnExcluiParcClick();
     void btnAlteraFormaPagamentoClick();
     void chbMarcarDesmarcarTodasClick();

@@ -5,9 +5,11 @@
 #include "core/frames/QueryLista.h"
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
+#include "core/widgets/MoneyEdit.h"
 #include "sales/screens/AbaComponentesVenda.h"
 #include "sales/screens/ufrmCadVenda.h"
 #include "sales/screens/ufrmGeracaoFatura.h"
+#include "service_orders/Public.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/sales/ParcelasFixture.h"
@@ -312,6 +314,46 @@ TEST_P(AbaParcelas, ExcluirParcelaTakesTheTickedBlockFromTheEndWithItsBoletos)
     Local->Negacoes.insert(AbaParcelasVenda::kDireitoExcluiParcela);
     aba->btnExcluiParc->click();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Usuário sem permissão para excluir parcelas."));
+}
+
+TEST_P(AbaParcelas, IncluirParcelaAddsTheNextInstalmentUpToTheBalanceWithItsBoleto)
+{
+    AbaParcelasVenda* aba = abre(idVenda);
+    geraAoAbrir({.qt = 2, .forma = QStringLiteral("CARTÃO"), .vencimento = QStringLiteral("10/03/2025")});
+    tela->Componentes->btnGerarParcelas->click();
+    aba->btnIncluiParc->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Não há saldo a ser parcelado! A soma das parcelas já cobre o "
+                                                      "valor total da Venda."));
+    aba->LsvParcelas->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    dialogs().answers.enqueue(mrYes);
+    aba->btnExcluiParc->click();
+    ASSERT_EQ(coluna(0), QStringList{"001"});
+
+    const int forma = boleto;
+    bool abriu = false;
+    exq::Money maximo;
+    QDate proposta;
+    AoAbrirModal<TfrmEditaParcelas>([&](TfrmEditaParcelas* d) {
+        abriu = true;
+        maximo = d->vlMaximo;
+        proposta = d->Vencimento();
+        d->cmbFormaPagamento->setCurrentIndex(d->cmbFormaPagamento->findData(forma));
+        d->EdtValor->setValor(exq::Money::fromCents(50000));
+        d->btnOK->click();
+        if (d->isVisible())
+            d->btnCancelar->click();
+    });
+    aba->btnIncluiParc->click();
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(maximo, exq::Money::fromCents(50000));
+    EXPECT_EQ(proposta, QDate(2025, 4, 10));
+    EXPECT_EQ(coluna(0), (QStringList{"001", "002"})) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(coluna(2), (QStringList{"500,00", "500,00"}));
+    EXPECT_EQ(coluna(6), (QStringList{"", "BRADESCO"})) << "the session branch's bank";
+    const QString c =
+        QString::number(valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}}));
+    EXPECT_EQ(coluna(4)[1], c + "002") << "after the highest number the sale holds";
+    EXPECT_EQ(historicoVenda(idVenda).last(), exq::sales::kHistoricoGeracao + QString::number(idVenda));
 }
 
 EXQ_INSTANTIATE_DB_TEST(AbaParcelas);
