@@ -16,6 +16,7 @@
 #include "platform/report/Report.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "supervision/Public.h"
+#include "supervision/screens/ufrmVisualizaArquivo.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -59,41 +60,6 @@ exq::db::SqlList ServicosDaOrdem(HostDocumentosOS& host)
     return exq::db::SqlList::of(chaves);
 }
 
-// Shows a picture in a plain window of its own; a document in the desktop's program for it.
-void ExibeNoPrograma(const QString& arquivo, const QString& titulo, QWidget* tela)
-{
-    if (!QImageReader::imageFormat(arquivo).isEmpty()) {
-        QDialog janela(tela);
-        janela.setObjectName(QStringLiteral("frmVisualizaArquivo"));
-        janela.setWindowTitle(titulo);
-        auto* layout = new QVBoxLayout(&janela);
-        auto* rolagem = new QScrollArea(&janela);
-        auto* imagem = new QLabel(rolagem);
-        imagem->setPixmap(QPixmap(arquivo));
-        rolagem->setWidget(imagem);
-        layout->addWidget(rolagem);
-        janela.resize(800, 600);
-        janela.exec();
-        return;
-    }
-    // Documents only: a downloaded program or script is never handed to the desktop.
-    static const QStringList documentos = {QStringLiteral("pdf"),  QStringLiteral("doc"), QStringLiteral("docx"),
-                                           QStringLiteral("odt"),  QStringLiteral("rtf"), QStringLiteral("xls"),
-                                           QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("txt"),
-                                           QStringLiteral("csv")};
-    if (documentos.contains(QFileInfo(arquivo).suffix().toLower()) && exq::workbook::openWithDesktop(arquivo))
-        return;
-    Local->MSG_OK(QStringLiteral("Este tipo de arquivo não é aberto pelo programa. Use \"Baixar Anexo\" para "
-                                 "salvá-lo em uma pasta."),
-                  false);
-}
-
-ExibidorDeArquivo& exibidor()
-{
-    static ExibidorDeArquivo atual;
-    return atual;
-}
-
 // The address of a stored file: a name holding "/" or ".." names one file of the folder and
 // nothing beside it.
 QString EnderecoDoDocumento(const QString& nmArquivo)
@@ -106,21 +72,26 @@ QString ErroDeDownload(const exq::net::HttpResponse& resposta)
     return QStringLiteral("Erro: ") + resposta.failureName() + QStringLiteral(" | Mensagem: ") + resposta.text + u'.';
 }
 
-// One file into `pasta`, under the stored name reduced to its base name; the user is asked
-// before a file of that name is replaced. Empty when it came, or when the user kept the file.
-QString BaixaUm(const QString& nmArquivo, const QString& pasta)
+// One file into `pasta`, under its name reduced to its base name; the user is asked before a
+// file of that name is replaced. Empty when it came, or when the user kept the file.
+QString BaixaUm(const ArquivoWeb& arquivo, const QString& pasta)
 {
-    const QString destino = exq::fileInside(pasta, exq::outsideBaseName(nmArquivo));
+    const QString destino = exq::fileInside(pasta, exq::outsideBaseName(arquivo.nome));
     if (destino.isEmpty())
         return QStringLiteral("Erro: ErroDeArquivoLocal | Mensagem: nome de arquivo inválido.");
     if (QFileInfo::exists(destino) &&
         Local->MSG_SIM_NAO(QStringLiteral("O arquivo \"%1\" já existe nesta pasta.\n\nDESEJA SUBSTITUÍ-LO?")
                                .arg(QFileInfo(destino).fileName())) != mrYes)
         return {};
-    const QString url = EnderecoDoDocumento(nmArquivo);
-    if (const QString recusa = RecusaDoServidorWeb(*Local, url); !recusa.isEmpty())
+    QString recusa = arquivo.recusa;
+    if (recusa.isEmpty() && arquivo.endereco.isEmpty())
+        recusa = QStringLiteral("endereço inválido");
+    if (recusa.isEmpty())
+        recusa = RecusaDoServidorWeb(*Local, arquivo.endereco);
+    if (!recusa.isEmpty())
         return QStringLiteral("Erro: Recusado | Mensagem: ") + recusa + u'.';
-    const exq::net::HttpResponse resposta = exq::net::HttpClient(OpcoesDoServidorWeb(*Local)).download(url, destino);
+    const exq::net::HttpResponse resposta =
+        exq::net::HttpClient(OpcoesDoServidorWeb(*Local)).download(arquivo.endereco, destino);
     return resposta.ok() ? QString() : ErroDeDownload(resposta);
 }
 
@@ -132,18 +103,12 @@ QTreeWidgetItem* Selecionada(const QTreeWidget* lista)
 
 void Baixa(const QList<QTreeWidgetItem*>& linhas, const QString& aviso)
 {
-    QString pasta;
-    if (!Local->SelectDirectory(QStringLiteral("Selecione um lugar para salvar o arquivo:"), QString(), pasta))
-        return;
-    Local->MSG_Carregando(aviso + QStringLiteral("\nAguarde..."));
-    QStringList erros;
-    for (QTreeWidgetItem* linha : linhas)
-        if (const QString erro = BaixaUm(linha->text(kColunaArquivoCompleto), pasta); !erro.isEmpty())
-            erros << erro;
-    Local->CarregandoFechar();
-    for (const QString& erro : erros)
-        Local->MSG_OK(erro, true);
-    Local->MSG_OK(QStringLiteral("Arquivo(s) baixado(s) em:\n") + QDir::toNativeSeparators(pasta), false);
+    QList<ArquivoWeb> arquivos;
+    for (QTreeWidgetItem* linha : linhas) {
+        const QString nome = linha->text(kColunaArquivoCompleto);
+        arquivos << ArquivoWeb{EnderecoDoDocumento(nome), nome, {}};
+    }
+    BaixaArquivosWeb(arquivos, aviso);
 }
 
 } // namespace
@@ -320,11 +285,20 @@ QString RecusaDoDocumento(const QTreeWidget* lista, OperacaoSinistro operacao, b
     return {};
 }
 
-ExibidorDeArquivo DefineExibidorDeArquivo(ExibidorDeArquivo novo)
+void BaixaArquivosWeb(const QList<ArquivoWeb>& arquivos, const QString& aviso)
 {
-    ExibidorDeArquivo anterior = exibidor();
-    exibidor() = std::move(novo);
-    return anterior;
+    QString pasta;
+    if (!Local->SelectDirectory(QStringLiteral("Selecione um lugar para salvar o arquivo:"), QString(), pasta))
+        return;
+    Local->MSG_Carregando(aviso + QStringLiteral("\nAguarde..."));
+    QStringList erros;
+    for (const ArquivoWeb& arquivo : arquivos)
+        if (const QString erro = BaixaUm(arquivo, pasta); !erro.isEmpty())
+            erros << erro;
+    Local->CarregandoFechar();
+    for (const QString& erro : erros)
+        Local->MSG_OK(erro, true);
+    Local->MSG_OK(QStringLiteral("Arquivo(s) baixado(s) em:\n") + QDir::toNativeSeparators(pasta), false);
 }
 
 void VerArquivoSinistro(QTreeWidget* lista)
@@ -332,38 +306,14 @@ void VerArquivoSinistro(QTreeWidget* lista)
     const QTreeWidgetItem* linha = Selecionada(lista);
     if (!linha)
         return;
-    const QString nmArquivo = linha->text(kColunaArquivoCompleto);
-    // A folder of the user's own, emptied before each copy: only the document on screen stays.
-    QDir pasta(Local->PastaTemporaria + QStringLiteral("DocumentosSinistro"));
-    pasta.removeRecursively();
-    if (!QDir().mkpath(pasta.path()) ||
-        !QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        Local->MSG_OK(QStringLiteral("Não foi possível preparar a pasta temporária do documento."), true);
-        return;
-    }
-    const QString copia = exq::fileInside(pasta.path(), exq::outsideBaseName(nmArquivo));
-    if (copia.isEmpty()) {
-        Local->MSG_OK(QStringLiteral("Erro: ErroDeArquivoLocal | Mensagem: nome de arquivo inválido."), true);
-        return;
-    }
-    const QString url = EnderecoDoDocumento(nmArquivo);
-    if (const QString recusa = RecusaDoServidorWeb(*Local, url); !recusa.isEmpty()) {
-        Local->MSG_OK(recusa, true);
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const exq::net::HttpResponse resposta = exq::net::HttpClient(OpcoesDoServidorWeb(*Local)).download(url, copia);
-    QApplication::restoreOverrideCursor();
-    if (!resposta.ok()) {
-        Local->MSG_OK(ErroDeDownload(resposta), true);
-        return;
-    }
-    QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
-    const QString titulo = linha->text(0) + QStringLiteral(" - ") + linha->text(1);
-    if (exibidor())
-        exibidor()(copia, titulo, lista->window());
-    else
-        ExibeNoPrograma(copia, titulo, lista->window());
+    TfrmVisualizaArquivo visualizador(lista->window());
+    visualizador.pnlOpcoes->hide();
+    visualizador.pnlNomeArquivo->show();
+    visualizador.URLArquivo = kPastaDocumentos + u'/';
+    visualizador.NomeArquivo = linha->text(kColunaArquivoCompleto);
+    visualizador.pnlNomeArquivo->setText(linha->text(0) + QStringLiteral(" - ") + linha->text(1));
+    visualizador.btnPadraoClick();
+    visualizador.exec();
 }
 
 void BaixarArquivoSinistro(QTreeWidget* lista)

@@ -108,8 +108,7 @@ EnvioSinistro HabilitaEnvioSinistro(bool finalizado, const QStringList& necessar
 enum class OperacaoSinistro { Visualizar, Baixar, Excluir };
 QString RecusaDoDocumento(const QTreeWidget* lista, OperacaoSinistro operacao, bool emAnalise, bool finalizado);
 
-// Shows the selected document's file from a private copy: a picture in the program's viewer,
-// a document in the desktop's program for it; other kinds are not opened.
+// Shows the selected document's file in "Arquivo" (its name panel: the document and its status).
 void VerArquivoSinistro(QTreeWidget* lista);
 // Downloads the selected document's file, or every attached file of the list, into a folder
 // the user picks, asking before a file there is replaced.
@@ -138,10 +137,18 @@ void ChecklistSinistro(HostDocumentosOS& host);
 // idDocumentoSinistro, dsCaminho): with no cause chosen, the documents of a natural death.
 void ObterDocumentos(HostDocumentosOS& host, QString& sql, exq::db::SqlParams& params);
 
-// How a downloaded claim document is shown: tests replace it so that nothing opens. Returns the
-// previous one; an empty function restores the program's.
-using ExibidorDeArquivo = std::function<void(const QString& arquivo, const QString& titulo, QWidget* tela)>;
-ExibidorDeArquivo DefineExibidorDeArquivo(ExibidorDeArquivo exibidor);
+// A file of the web server to download: its address (empty, with `recusa`, when it may not be
+// asked for) and the name it is saved under (its base name, inside the chosen folder).
+struct ArquivoWeb {
+    QString endereco;
+    QString nome;
+    QString recusa;
+};
+// Asks for a folder ("Selecione um lugar para salvar o arquivo:"; a cancel ends it silently), then
+// downloads each file in order under the busy text `aviso`, asking before a file there is
+// replaced; each failure is reported and the next file follows; ends with "Arquivo(s) baixado(s)
+// em:" and the folder.
+void BaixaArquivosWeb(const QList<ArquivoWeb>& arquivos, const QString& aviso);
 
 // --- "Traslado Aéreo": the documents chosen for an air transfer ---
 

@@ -9,6 +9,7 @@
 #include "supervision/ImpressoesOS.h"
 #include "supervision/screens/ufrmAssociarArquivo.h"
 #include "supervision/screens/ufrmVerArquivosNaNuvem.h"
+#include "supervision/screens/ufrmVisualizaArquivo.h"
 
 #include "supervision/ArmazenamentoOS.h"
 // The screen base of the answers to the requests to delete an order or a sale.

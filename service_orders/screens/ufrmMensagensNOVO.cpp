@@ -1,6 +1,7 @@
 #include "service_orders/screens/ufrmMensagensNOVO.h"
 
 #include "core/Local.h"
+#include "core/ScreenRegistry.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "core/widgets/CardStack.h"
@@ -19,6 +20,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+// The claim desk's viewer asks its rejection reasons in it, by its class name.
+EXQ_REGISTER_SCREEN(TfrmMensagensNOVO_Incluir)
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/services/ServidorWeb.h"
 #include "core/uClasses.h"
 #include "core/ufrmEscolherItens.h"
+#include "core/visualizador/VisualizadorArquivo.h"
 #include "platform/db/Procedures.h"
 #include "platform/report/Report.h"
 #include "service_orders/screens/AbaDocumentos.h"
@@ -18,12 +19,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +66,6 @@ protected:
     }
     void TearDown() override
     {
-        s::DefineExibidorDeArquivo({});
         frm.reset();
         pasta_web_.reset();
         web_.reset();
@@ -674,38 +676,51 @@ TEST_P(DocumentosOS, DownloadsKeepTheirNamesInsideTheChosenFolderAndAskBeforeRep
     EXPECT_EQ(dialogs().messages(), QStringList());
 }
 
-TEST_P(DocumentosOS, AViewedDocumentIsAPrivateCopyOfTheServersFile)
+TEST_P(DocumentosOS, AViewedDocumentIsShownInTheViewerWithItsNameAndStatus)
 {
     servidor();
     auto& aba = sinistro();
     causa(natural_);
     const QString nome = QStringLiteral("261213101010123-rg frente.png");
     anexa(rg_, nome);
-    guarda(nome, "\x89PNG\r\n\x1a\n");
+    QImage figura(30, 10, QImage::Format_RGB32);
+    figura.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    figura.save(&buffer, "PNG");
+    guarda(nome, png);
     aba.tsSinistroAnexosShow();
-    QString mostrado, titulo;
-    s::DefineExibidorDeArquivo([&](const QString& arquivo, const QString& t, QWidget*) {
-        mostrado = arquivo;
-        titulo = t;
-    });
     // A pending document is not asked for.
     seleciona(aba.lvDocumentosBeneficiarios,
               linhaDe(aba.lvDocumentosBeneficiarios, QStringLiteral("CPF DO BENEFICIÁRIO")));
     aba.VisualizarAnexo(aba.lvDocumentosBeneficiarios);
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Documento Pendente de Anexo!")});
-    EXPECT_TRUE(mostrado.isEmpty());
 
     seleciona(aba.lvDocumentosSegurado, linhaDe(aba.lvDocumentosSegurado, QStringLiteral("RG DO SEGURADO")));
+    bool mostrou = false;
+    QTimer::singleShot(0, [&] {
+        auto* viewer = qobject_cast<TfrmVisualizaArquivo*>(QApplication::activeModalWidget());
+        ASSERT_NE(viewer, nullptr);
+        mostrou = true;
+        EXPECT_EQ(viewer->pnlNomeArquivo->text(), QStringLiteral("RG DO SEGURADO - Anexado"));
+        EXPECT_FALSE(viewer->pnlNomeArquivo->isHidden());
+        EXPECT_TRUE(viewer->pnlOpcoes->isHidden());
+        EXPECT_EQ(viewer->NomeArquivo, nome);
+        EXPECT_EQ(viewer->wbArquivo->Imagem().size(), QSize(30, 10));
+        EXPECT_FALSE(viewer->pnlBotoes->isHidden());
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(viewer, &esc);
+    });
+    exq::test::resetDialogs();
     aba.VisualizarAnexo(aba.lvDocumentosSegurado);
-    ASSERT_FALSE(mostrado.isEmpty());
-    EXPECT_TRUE(mostrado.startsWith(Local->PastaTemporaria));
-    EXPECT_EQ(QFileInfo(mostrado).fileName(), nome);
-    QFile copia(mostrado);
-    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copia.readAll(), QByteArray("\x89PNG\r\n\x1a\n"));
-    EXPECT_EQ(QFileInfo(QFileInfo(mostrado).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
-              QFile::Permissions());
-    EXPECT_EQ(titulo, QStringLiteral("RG DO SEGURADO - Anexado"));
+    EXPECT_TRUE(mostrou);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    // The name was asked for with its blank encoded.
+    bool pedido = false;
+    for (const auto& r : web_->server().requests())
+        pedido |= r.method == "GET" && r.target.endsWith("rg%20frente.png");
+    EXPECT_TRUE(pedido);
 }
 
 TEST_P(DocumentosOS, TheChecklistFallsBackToANaturalDeathWhenNoCauseIsChosen)
