@@ -241,3 +241,7 @@ inline constexpr int kTipoFaturaOS = 4;
 // "Histórico de Faturas" (TfrmHistoricoFaturaAdm): the caller sets idFaturas (the invoice keys
 // joined by ", ") and the label lblCodigo, and shows it modally; it only reads.
 #include "service_orders/screens/ufrmHistoricoFaturaAdm.h"
+
+// The payment links mailed or copied ("Envio E-mail", "Enviar E-mail - OS"): the sale and
+// agreement screens open them too.
+#include "service_orders/screens/ufrmEnvioEmail.h"

@@ -34,6 +34,11 @@ const bool registered = [] {
                        "ALTER TABLE tbgEmpresa ADD COLUMN nmPlano VARCHAR(100);"
                        "ALTER TABLE tbgFilial ADD COLUMN idImagemLogo INTEGER REFERENCES tbgImagem (idImagem)"),
     });
+    // The branch's duty phones, which the boletos print under its usual ones.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_1945_core_filial_telefones_plantao"),
+        QStringLiteral("ALTER TABLE tbgFilial ADD COLUMN cdTelefonesFilialPlantao VARCHAR(100)"),
+    });
     return true;
 }();
 

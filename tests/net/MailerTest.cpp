@@ -3,6 +3,7 @@
 // servers down or silent (time-out), and messages refused before anything is sent.
 #include "platform/net/Mailer.h"
 #include "tests/net/FtpTestServer.h"
+#include "tests/net/MailReading.h"
 #include "tests/net/TestPeers.h"
 #include "tests/support/QtPrinters.h"
 
@@ -19,6 +20,10 @@ using exq::net::Mailer;
 using exq::net::MailMessage;
 using exq::net::MailResult;
 using exq::test::SmtpTestServer;
+using exq::test::mail::decodeQuotedPrintable;
+using exq::test::mail::decodeWords;
+using exq::test::mail::parse;
+using exq::test::mail::Parsed;
 using Step = exq::net::MailResult::Step;
 
 namespace {
@@ -36,45 +41,6 @@ MailMessage claimNotice()
     return m;
 }
 
-// The headers of a message, unfolded, by lower-case name; and its body.
-struct Parsed {
-    QHash<QByteArray, QByteArray> headers;
-    QByteArray body;
-};
-
-Parsed parse(const QByteArray& message)
-{
-    Parsed p;
-    const qsizetype end = message.indexOf("\r\n\r\n");
-    const QByteArray head = message.left(end).replace("\r\n ", " ").replace("\r\n\t", " ");
-    for (const QByteArray& line : head.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            p.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-    }
-    p.body = message.mid(end + 4);
-    return p;
-}
-
-// "=?utf-8?B?...?=" words back to text (blanks between two words belong to neither).
-QString decodeWords(const QByteArray& header)
-{
-    static const QRegularExpression between(QStringLiteral("\\?=\\s+=\\?"));
-    static const QRegularExpression word(QStringLiteral("=\\?utf-8\\?B\\?([^?]*)\\?="),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QString text = QString::fromLatin1(header);
-    text.replace(between, QStringLiteral("?==?"));
-    QString out;
-    qsizetype at = 0;
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        out +=
-            text.mid(at, m.capturedStart() - at) + QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1()));
-        at = m.capturedEnd();
-    }
-    return out + text.mid(at);
-}
-
 QByteArrayList splitOn(const QByteArray& text, const QByteArray& separator)
 {
     QByteArrayList out;
@@ -82,22 +48,6 @@ QByteArrayList splitOn(const QByteArray& text, const QByteArray& separator)
     for (qsizetype next; (next = text.indexOf(separator, at)) >= 0; at = next + separator.size())
         out << text.mid(at, next - at);
     out << text.mid(at);
-    return out;
-}
-
-QByteArray decodeQuotedPrintable(const QByteArray& text)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == '=' && text.mid(i + 1, 2) == "\r\n") {
-            i += 2;
-        } else if (text.at(i) == '=') {
-            out += char(text.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        } else {
-            out += text.at(i);
-        }
-    }
     return out;
 }
 

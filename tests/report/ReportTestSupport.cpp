@@ -1,6 +1,8 @@
 #include "tests/report/ReportTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -26,6 +28,17 @@ QByteArray runBytes(const QString& program, const QStringList& args)
         return {};
     }
     return p.readAllStandardOutput();
+}
+
+QByteArray png(int width, int height, Qt::GlobalColor colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 QString pdfText(const QString& pdf)

@@ -37,6 +37,9 @@ QStringList pdfImageSizes(const QString& pdf);
 // Page `page` (1-based) rendered at `dpi`.
 QImage renderPage(const QString& pdf, int page, int dpi, const QTemporaryDir& dir);
 
+// A PNG picture of one colour, as a BLOB column would hold it.
+QByteArray png(int width, int height, Qt::GlobalColor colour);
+
 // Sales rows: `perBranch` sales in each of the branches, values in cents.
 std::vector<exq::report::Row> salesRows(const QStringList& branches, int perBranch);
 QStringList salesFields();

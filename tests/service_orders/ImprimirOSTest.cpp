@@ -33,16 +33,7 @@ namespace so = exq::service_orders;
 
 namespace {
 
-QByteArray png(int largura, int altura, Qt::GlobalColor cor)
-{
-    QImage figura(largura, altura, QImage::Format_RGB32);
-    figura.fill(cor);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    figura.save(&buffer, "PNG");
-    return bytes;
-}
+using rt::png;
 
 class ImprimirOS : public CargaDaOS {
 protected:
