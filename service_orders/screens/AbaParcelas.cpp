@@ -107,6 +107,10 @@ AbaParcelas::AbaParcelas(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
     btnAlteraFormaPagamento = botao(pagina, "btnAlteraFormaPagamento", QStringLiteral("Alterar Forma de Pag."),
                                     kDireitoAlterarFormaPagamento);
     grade->addWidget(btnAlteraFormaPagamento, linha++, 0, 1, 2);
+    btnLink = Botao(pagina, "btnLink", QStringLiteral("Gerar Link Boletos"));
+    grade->addWidget(btnLink, linha++, 0, 1, 2);
+    btnLinkPagamentos = Botao(pagina, "btnLinkPagamentos", QStringLiteral("Gerar Link Pagamentos"));
+    grade->addWidget(btnLinkPagamentos, linha++, 0, 1, 2);
     grade->setRowStretch(linha, 1);
     LsvParcelas->headerItem()->setTextAlignment(colValor, Qt::AlignRight | Qt::AlignVCenter);
     LsvParcelas->headerItem()->setTextAlignment(colValorPago, Qt::AlignRight | Qt::AlignVCenter);
@@ -115,6 +119,8 @@ AbaParcelas::AbaParcelas(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
     connect(btnIncluirParcela, &QPushButton::clicked, this, [this] { btnIncluirParcelaClick(); });
     connect(btnExcluirParcela, &QPushButton::clicked, this, [this] { btnExcluirParcelaClick(); });
     connect(btnAlteraFormaPagamento, &QPushButton::clicked, this, [this] { btnAlteraFormaPagamentoClick(); });
+    connect(btnLink, &QPushButton::clicked, this, [this] { btnLinkClick(); });
+    connect(btnLinkPagamentos, &QPushButton::clicked, this, [this] { btnLinkPagamentosClick(); });
     pagina->installEventFilter(this);
 }
 

@@ -49,6 +49,8 @@ public:
     QPushButton* btnIncluirParcela = nullptr;
     QPushButton* btnExcluirParcela = nullptr;
     QPushButton* btnAlteraFormaPagamento = nullptr;
+    QPushButton* btnLink = nullptr;
+    QPushButton* btnLinkPagamentos = nullptr;
 
     static constexpr qint64 kDireitoGerarParcelas = 103110016;
     static constexpr qint64 kDireitoIncluirParcela = 103110017;
@@ -111,6 +113,11 @@ public Q_SLOTS:
     void btnExcluirParcelaClick();
     // "Alterar Forma de Pag.": the payment method of the ticked instalments.
     void btnAlteraFormaPagamentoClick();
+    // The prints and the payment links (ImpressaoParcelas.cpp).
+    void BoletoBancario1Click();
+    void Recibo1Click();
+    void btnLinkClick();
+    void btnLinkPagamentosClick();
     // An applicant was chosen: the applicant's other orders with unpaid invoices are told.
     void VerificaFaturasAbertasSolicitante();
 

@@ -9,10 +9,6 @@ namespace exq::service_orders {
 const QStringList& ItensPendentes()
 {
     static const QStringList itens = {
-        // The toolbar and its menus.
-        // "Imprimir": the boletos and the receipt.
-        QStringLiteral("BoletoBancario1"),
-        QStringLiteral("Recibo1"),
         // "Serviços".
         QStringLiteral("btnIncluiServicoOsFAtuacao"),
         QStringLiteral("btnExcluiServicoOsFAtuacao"),

@@ -383,6 +383,10 @@ void TfrmCadOS::LigaEventos()
     connect(Ordem, &AbaOrdemServico::ObservacoesConcluidas, Obito, &AbaRegistroObito::FocaFalecido);
     connect(Solicitante, &AbaSolicitante::SolicitanteEscolhido, Parcelas,
             &AbaParcelas::VerificaFaturasAbertasSolicitante);
+    connect(mnuImprimir->findChild<QAction*>(QStringLiteral("BoletoBancario1")), &QAction::triggered, Parcelas,
+            &AbaParcelas::BoletoBancario1Click);
+    connect(mnuImprimir->findChild<QAction*>(QStringLiteral("Recibo1")), &QAction::triggered, Parcelas,
+            &AbaParcelas::Recibo1Click);
     connect(Obito, &AbaRegistroObito::ContratoExigido, Ordem, &AbaOrdemServico::FocaContrato);
     // The deceased of a plan member's order comes from the contract, which decides its type.
     connect(Obito, &AbaRegistroObito::FalecidoDoContratoPedido, Ordem->Contrato, &ContratoOS::EscolheFalecido);
