@@ -16,25 +16,33 @@ const char* const kColunas =
     " PV.nmPessoa AS Atendente, P.nmPessoa AS Cliente, FP.nmFormaPagamento, F.nmFilial,"
     " PR.nmPessoa AS Representante, F.idEmpresa, C.cdContrato";
 
-const char* const kJuncoes = "FROM funVenda V\n"
-                             "JOIN tbgPessoa P ON P.idPessoa = V.idPessoa\n"
-                             "JOIN tbgPessoa PV ON PV.idPessoa = V.idUsuarioVende\n"
-                             "JOIN tbgFilial F ON F.idFilial = V.idFilialVende\n"
+// Every join is a left one: a sale whose client, attendant or branch row went missing is still
+// listed, and the page's keys need no other table than the sales'.
+const char* const kJuncoes = "LEFT JOIN tbgPessoa P ON P.idPessoa = V.idPessoa\n"
+                             "LEFT JOIN tbgPessoa PV ON PV.idPessoa = V.idUsuarioVende\n"
+                             "LEFT JOIN tbgFilial F ON F.idFilial = V.idFilialVende\n"
                              "LEFT JOIN funOS O ON O.idOS = V.idOS\n"
                              "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = V.idFormaPagamento\n"
                              "LEFT JOIN tbgPessoa PR ON PR.idPessoa = V.idRepresentante\n"
                              "LEFT JOIN cntContrato C ON C.idContrato = V.idContrato";
 
-void contem(ListaVendasMontada& r, db::Connection& conexao, const char* tabela, const char* coluna, const char* alias,
-            const QString& texto)
+const char* const kNovasPrimeiro = "ORDER BY V.dtVenda DESC, V.idVenda DESC";
+
+// "The sale's `coluna` names a row of `tabela` whose `campo` contains the text": the rows'
+// keys first, by their folded index, so that each engine may read the sales of those keys by
+// their (key, date) index or walk the sales newest first, whichever is cheaper.
+QString contem(db::SqlParams& params, db::Connection& conexao, const char* coluna, const char* tabela,
+               const char* chave, const char* campo, const QString& texto)
 {
     const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = QString::fromLatin1(tabela),
-                                                                    .column = QString::fromLatin1(coluna),
+                                                                    .column = QString::fromLatin1(campo),
                                                                     .text = texto,
-                                                                    .alias = QString::fromLatin1(alias)});
-    r.linhas << QStringLiteral("AND ") + c.sql;
+                                                                    .alias = QStringLiteral("X"),
+                                                                    .everyCandidate = true});
     for (const auto& [nome, valor] : c.params.items())
-        r.params.add(nome, valor);
+        params.add(nome, valor);
+    return QStringLiteral("V.%1 IN (SELECT X.%2 FROM %3 X WHERE %4)")
+        .arg(QLatin1String(coluna), QLatin1String(chave), QLatin1String(tabela), c.sql);
 }
 
 } // namespace
@@ -58,9 +66,9 @@ QString NumeroDigitado(const QString& texto)
 ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosListaVendas& c)
 {
     ListaVendasMontada r;
-    r.linhas << QString::fromLatin1(kColunas) << QString::fromLatin1(kJuncoes) << QStringLiteral("WHERE 1 = 1");
+    QString filtro; // conditions on the sale V
     if (c.idVenda > 0) {
-        r.linhas << QStringLiteral("AND V.idVenda = :idVenda");
+        filtro = QStringLiteral("V.idVenda = :idVenda");
         r.params.add(QStringLiteral(":idVenda"), c.idVenda);
     } else if (c.buscando) {
         switch (c.localizaPor) {
@@ -71,13 +79,10 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
                 r.recusa = QString::fromUtf8(kInformeNumero);
                 return r;
             }
-            if (c.localizaPor == LocalizaVendaPor::CodigoVenda) {
-                r.linhas << QStringLiteral("AND V.cdVenda = :codigo");
-                r.params.add(QStringLiteral(":codigo"), n.toLongLong());
-            } else {
-                r.linhas << QStringLiteral("AND O.cdOS = :codigo");
-                r.params.add(QStringLiteral(":codigo"), n.toLongLong());
-            }
+            filtro = c.localizaPor == LocalizaVendaPor::CodigoVenda
+                         ? QStringLiteral("V.cdVenda = :codigo")
+                         : QStringLiteral("V.idOS IN (SELECT OS.idOS FROM funOS OS WHERE OS.cdOS = :codigo)");
+            r.params.add(QStringLiteral(":codigo"), n.toLongLong());
             break;
         }
         case LocalizaVendaPor::DataVenda: {
@@ -87,23 +92,33 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
                 return r;
             }
             // The day from its start, inclusive, to the next day's, exclusive.
-            r.linhas << QStringLiteral("AND V.dtVenda >= :de AND V.dtVenda < :ate");
+            filtro = QStringLiteral("V.dtVenda >= :de AND V.dtVenda < :ate");
             r.params.add(QStringLiteral(":de"), QDateTime(dia, QTime(0, 0)));
             r.params.add(QStringLiteral(":ate"), QDateTime(dia.addDays(1), QTime(0, 0)));
             break;
         }
         case LocalizaVendaPor::NomeComprador:
-            contem(r, conexao, "tbgPessoa", "nmPessoa", "P", c.texto.trimmed());
+            filtro = contem(r.params, conexao, "idPessoa", "tbgPessoa", "idPessoa", "nmPessoa", c.texto.trimmed());
             break;
         case LocalizaVendaPor::Filial:
-            contem(r, conexao, "tbgFilial", "nmFilial", "F", c.texto.trimmed());
+            filtro = contem(r.params, conexao, "idFilialVende", "tbgFilial", "idFilial", "nmFilial", c.texto.trimmed());
             break;
         case LocalizaVendaPor::Atendente:
-            contem(r, conexao, "tbgPessoa", "nmPessoa", "PV", c.texto.trimmed());
+            filtro =
+                contem(r.params, conexao, "idUsuarioVende", "tbgPessoa", "idPessoa", "nmPessoa", c.texto.trimmed());
             break;
         }
     }
-    r.linhas << QStringLiteral("ORDER BY V.dtVenda DESC, V.idVenda DESC");
+    const QString vendas =
+        QStringLiteral("FROM funVenda V") + (filtro.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtro);
+    // The cap is a number of the program, never typed text.
+    r.linhas << QString::fromLatin1(kColunas)
+             << QStringLiteral("FROM (SELECT V.idVenda %1 %2 LIMIT %3) K")
+                    .arg(vendas, QLatin1String(kNovasPrimeiro))
+                    .arg(qMax(1, c.limite))
+             << QStringLiteral("JOIN funVenda V ON V.idVenda = K.idVenda") << QString::fromLatin1(kJuncoes)
+             << QString::fromLatin1(kNovasPrimeiro);
+    r.contagem = QStringLiteral("SELECT COUNT(*) ") + vendas;
     return r;
 }
 
@@ -122,7 +137,8 @@ ListaVendasMontada MontaLocalizaVenda(db::Connection& conexao, int item, const Q
         r.linhas << (item == 0 ? QStringLiteral("AND V.cdVenda = :codigo") : QStringLiteral("AND O.cdOS = :codigo"));
         r.params.add(QStringLiteral(":codigo"), n.toLongLong());
     } else if (item == 2) {
-        contem(r, conexao, "tbgPessoa", "nmPessoa", "P", texto.trimmed());
+        r.linhas << QStringLiteral("AND ") +
+                        contem(r.params, conexao, "idPessoa", "tbgPessoa", "idPessoa", "nmPessoa", texto.trimmed());
     }
     r.linhas << QStringLiteral("ORDER BY V.dtVenda DESC, V.idVenda DESC");
     return r;

@@ -26,17 +26,25 @@ enum class LocalizaVendaPor {
     Atendente = 5,
 };
 
+// The rows the browsing list shows.
+inline constexpr int kVendasDaLista = 100;
+
 struct CriteriosListaVendas {
     qint64 idVenda = 0;    // above 0: that sale alone (the other criteria are not used)
     bool buscando = false; // a search by `localizaPor` and `texto`
     LocalizaVendaPor localizaPor = LocalizaVendaPor::CodigoVenda;
-    QString texto; // as typed
+    QString texto;               // as typed
+    int limite = kVendasDaLista; // rows of the page read
 };
 
+// The list reads the page's keys first, by the criterion's own index, and then the page's
+// columns: a criterion on a joined name would leave the engine only the walk of every sale
+// newest first. `linhas`: the columns, the page's keys ("FROM (...) K"), the joins, the order.
 struct ListaVendasMontada {
     // Not empty when the typed text cannot be searched: the message, and nothing runs.
     QString recusa;
-    QStringList linhas; // the list with its columns, ordered (the caller caps it)
+    QStringList linhas;
+    QString contagem; // counts every sale the criteria find, with the same values
     db::SqlParams params;
     QString sql() const { return linhas.join(QLatin1Char('\n')); }
 };
@@ -46,9 +54,6 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
 // "Localizar Venda": by the sale's number (0), its order's number (1) or the client's name (2,
 // "contains"); any other item lists every sale. Newest first; the caller caps the rows.
 ListaVendasMontada MontaLocalizaVenda(db::Connection& conexao, int item, const QString& texto);
-
-// The rows the browsing list shows.
-inline constexpr int kVendasDaLista = 100;
 
 inline constexpr const char* kInformeNumero = "Informe um número válido.";
 inline constexpr const char* kInformeData = "Informe uma data válida.";

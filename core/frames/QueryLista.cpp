@@ -11,6 +11,7 @@ void TQueryLista::Clear()
 {
     linhas_.clear();
     params_ = exq::db::SqlParams();
+    contagem_.clear();
     limite_ = 0;
 }
 
@@ -59,7 +60,8 @@ int TQueryLista::RecordCount()
     if (!active_ || limite_ > 0 || lidas < limiteAplicado_)
         return lidas;
     const QVariant total = DM->ADOConnection1.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM (\n") + SQL() + QStringLiteral("\n) Q"), params_);
+        contagem_.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM (\n") + SQL() + QStringLiteral("\n) Q") : contagem_,
+        params_);
     return total.toInt();
 }
 

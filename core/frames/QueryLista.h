@@ -28,6 +28,10 @@ public:
     void AddCondition(const exq::db::SqlCondition& condition);
     // Rows to read; 0 asks for every row (read up to LimiteMaximo).
     void Limitar(int linhas) { limite_ = linhas; }
+    // The statement that counts every row of the result, with the list's values, for a list
+    // whose SQL reads only the page it shows (its keys first). Without it, the count wraps the
+    // list's SQL.
+    void ContarCom(const QString& sql) { contagem_ = sql; }
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
     const exq::db::SqlParams& Params() const { return params_; }
 
@@ -50,6 +54,7 @@ Q_SIGNALS:
 private:
     QStringList linhas_;
     exq::db::SqlParams params_;
+    QString contagem_;
     int limite_ = 0;
     int limiteAplicado_ = 0;
     bool active_ = false;

@@ -183,6 +183,7 @@ void TfrmCadVenda::MontaQry(bool PreencherCampos)
     c.buscando = Op == TOperacao::l;
     c.localizaPor = static_cast<exq::sales::LocalizaVendaPor>(qMax(0, cmbLocalizaPor->currentIndex()));
     c.texto = EdtTextoLocaliza->text();
+    c.limite = Op == TOperacao::l ? TQueryLista::LimiteMaximo : exq::sales::kVendasDaLista;
     const exq::sales::ListaVendasMontada lista = exq::sales::MontaListaVendas(DM->ADOConnection1, c);
     QRY->Clear();
     if (!lista.recusa.isEmpty()) {
@@ -196,6 +197,7 @@ void TfrmCadVenda::MontaQry(bool PreencherCampos)
     for (const auto& [nome, valor] : lista.params.items())
         QRY->Bind(nome, valor);
     QRY->Limitar(Op == TOperacao::l ? 0 : exq::sales::kVendasDaLista);
+    QRY->ContarCom(lista.contagem);
     Local->SalvaTextoSQL(QRY->SQL(), QStringLiteral("Venda_MontaQry.SQL"), QString(), QRY->Params());
 }
 

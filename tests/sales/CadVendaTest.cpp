@@ -159,6 +159,19 @@ TEST_P(CadVenda, TheListShowsTheLatestHundredAndASearchTheNewestThousandWithTheW
     EXPECT_EQ(listados().first(), 101005);
 }
 
+TEST_P(CadVenda, ASaleWithoutItsAttendantOrBranchIsStillListedAndFound)
+{
+    const int cliente = linhas().pessoa(QStringLiteral("Cliente Sem Atendente"));
+    db().exec(QStringLiteral("INSERT INTO funVenda (cdVenda, dtVenda, idPessoa) VALUES (424242, :d, :p)"),
+              {{":d", QDateTime(QDate(2030, 1, 1), QTime(0, 0))}, {":p", cliente}});
+    abre();
+    ASSERT_FALSE(listados().isEmpty());
+    EXPECT_EQ(listados().first(), 424242);
+    busca(exq::sales::LocalizaVendaPor::NomeComprador, QStringLiteral("sem atendente"));
+    EXPECT_EQ(listados(), QList<qint64>{424242});
+    EXPECT_EQ(tela->QRY->RecordCount(), 1);
+}
+
 TEST_P(CadVenda, ANewSaleIsCheckedNumberedAndNeverChanged)
 {
     const int cliente = linhas().pessoa(QStringLiteral("Beatriz Lima"));
