@@ -62,25 +62,13 @@ std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64
     db::Query q(conexao, SqlParcelasDaVenda(), {{QStringLiteral(":idVenda"), idVenda}});
     while (q.next()) {
         LinhaParcelaVenda l;
+        LeCamposDaParcela(q, l);
         l.idFunFaturaVenda = static_cast<int>(q.integer(QStringLiteral("idFunFaturaVenda")));
-        l.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
         l.idVenda = q.integer(QStringLiteral("idVenda"));
         l.idBoleto = static_cast<int>(q.integer(QStringLiteral("idBoleto")));
         l.idBancoBoleto = static_cast<int>(q.integer(QStringLiteral("idBancoBoleto")));
-        l.dtPago = q.date(QStringLiteral("dtPago"));
-        l.cdReferencia = q.text(QStringLiteral("cdReferencia")).trimmed();
-        l.dtVencimento = q.date(QStringLiteral("dtVencimento"));
-        l.vlFatura = q.money(QStringLiteral("vlFatura"));
-        l.nmFormaPagamento = q.text(QStringLiteral("nmFormaPagamento")).trimmed();
-        l.flGeraNumeroDocumento = q.flag(QStringLiteral("flGeraNumeroDocumento"));
-        if (!q.isNull(QStringLiteral("nnDocumento")))
-            l.nnDocumento = q.integer(QStringLiteral("nnDocumento"));
         l.nnNossoNumero = q.text(QStringLiteral("nnNossoNumero")).trimmed();
         l.BancoBoleto = q.text(QStringLiteral("BancoBoleto")).trimmed();
-        if (!q.isNull(QStringLiteral("vlPago")))
-            l.vlPago = q.money(QStringLiteral("vlPago"));
-        l.nmLogin = q.text(QStringLiteral("nmLogin")).trimmed();
-        l.nmUsuario = q.text(QStringLiteral("nmUsuario")).trimmed();
         linhas.push_back(std::move(l));
     }
     return linhas;

@@ -6,6 +6,7 @@
 // caller passes who works, and shows what these give back or throw.
 
 #include "platform/db/Money.h"
+#include "sales/CamposDaParcela.h"
 #include "sales/PlanoParcelasVenda.h"
 
 #include <QDate>
@@ -34,25 +35,13 @@ inline const QString kHistoricoExclusao = QStringLiteral("EXCLUSÃO DE PARCELA(S
 inline const QString kHistoricoFormaPagamento = QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA VENDA: ");
 
 // One line of the instalment list, in due-date order.
-struct LinhaParcelaVenda {
+struct LinhaParcelaVenda : CamposDaParcela {
     int idFunFaturaVenda = 0;
-    int idFatura = 0;
     qint64 idVenda = 0;
     int idBoleto = 0;      // 0: no boleto
     int idBancoBoleto = 0; // 0: no boleto
-    QDate dtPago;          // invalid: unpaid
-    QString cdReferencia;
-    QDate dtVencimento;
-    Money vlFatura;
-    QString nmFormaPagamento;
-    bool flGeraNumeroDocumento = false;
-    std::optional<qint64> nnDocumento;
     QString nnNossoNumero;
     QString BancoBoleto;
-    std::optional<Money> vlPago;
-    QString nmLogin;
-    QString nmUsuario;
-    bool Paga() const { return dtPago.isValid(); }
     bool TemBoleto() const { return idBoleto > 0; }
 };
 

@@ -218,6 +218,12 @@ const bool registered = [] {
         QStringLiteral("20261213_1936_contracts_tipo_fatura_venda"),
         QStringLiteral("INSERT INTO cntTipoFatura (idTipoFatura, nmTipoFatura) VALUES (7, 'Parcela de venda')"),
     });
+    // The instalments of promissory-note redemptions.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2242_contracts_tipo_fatura_resgate"),
+        QStringLiteral("INSERT INTO cntTipoFatura (idTipoFatura, nmTipoFatura) VALUES (16, 'Parcela de resgate de "
+                       "promissória')"),
+    });
 
     // Per contract, its paid, not removed plan invoice of the latest month (the highest key
     // when a month has two).

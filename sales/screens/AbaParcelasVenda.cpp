@@ -300,29 +300,13 @@ void AbaParcelasVenda::btnExcluiParcClick()
         MostraPagina();
         return;
     }
-    QList<bool> marcadas;
-    for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
-        marcadas.append(LsvParcelas->topLevelItem(i)->checkState(0) == Qt::Checked);
-    const exq::contracts::BlocoMarcado bloco = exq::contracts::BlocoFinalMarcado(marcadas);
-    if (bloco.inicio < 0) {
-        Local->MSG_OK(QStringLiteral("Erro: Nenhuma parcela foi marcada para exclusão."), true);
+    const std::optional<QList<int>> marcadas =
+        LinhasAExcluirDoFim(LsvParcelas, [this](int i) { return linhas_[static_cast<size_t>(i)].Paga(); });
+    if (!marcadas)
         return;
-    }
-    if (bloco.salto) {
-        Local->MSG_OK(QStringLiteral("Erro: As parcelas foram marcadas de forma incorreta!\nA exclusão deve ser feita "
-                                     "começando da última, sem saltar nenhuma parcela."),
-                      true);
-        return;
-    }
     QList<exq::sales::ParcelaAExcluir> excluir;
-    for (int i = static_cast<int>(linhas_.size()) - 1; i >= bloco.inicio; --i) {
+    for (const int i : *marcadas) {
         const LinhaParcelaVenda& l = linhas_[static_cast<size_t>(i)];
-        if (l.Paga()) {
-            Local->MSG_OK(QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas marcadas. "
-                                         "Não é permitido excluir parcelas pagas."),
-                          false);
-            return;
-        }
         excluir.append({l.idFatura, l.idBoleto, l.idBancoBoleto});
     }
     if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente excluir as parcelas marcadas?")) != mrYes)

@@ -1,5 +1,8 @@
 #include "sales/screens/ControlesVenda.h"
 
+#include "contracts/Public.h"
+#include "core/Local.h"
+
 #include <QEvent>
 #include <QHeaderView>
 
@@ -65,6 +68,35 @@ QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& co
     l->setEditTriggers(QAbstractItemView::NoEditTriggers);
     l->installEventFilter(new PrimeiraAoEntrar(l));
     return l;
+}
+
+std::optional<QList<int>> LinhasAExcluirDoFim(const QTreeWidget* lista, const std::function<bool(int)>& paga)
+{
+    QList<bool> marcadas;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        marcadas.append(lista->topLevelItem(i)->checkState(0) == Qt::Checked);
+    const exq::contracts::BlocoMarcado bloco = exq::contracts::BlocoFinalMarcado(marcadas);
+    if (bloco.inicio < 0) {
+        Local->MSG_OK(QStringLiteral("Erro: Nenhuma parcela foi marcada para exclusão."), true);
+        return std::nullopt;
+    }
+    if (bloco.salto) {
+        Local->MSG_OK(QStringLiteral("Erro: As parcelas foram marcadas de forma incorreta!\nA exclusão deve ser feita "
+                                     "começando da última, sem saltar nenhuma parcela."),
+                      true);
+        return std::nullopt;
+    }
+    QList<int> linhas;
+    for (int i = static_cast<int>(marcadas.size()) - 1; i >= bloco.inicio; --i) {
+        if (paga(i)) {
+            Local->MSG_OK(QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas marcadas. "
+                                         "Não é permitido excluir parcelas pagas."),
+                          false);
+            return std::nullopt;
+        }
+        linhas.append(i);
+    }
+    return linhas;
 }
 
 void CentraNaTela(QWidget* dialogo, const QWidget* tela)

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
+#include <optional>
 
 namespace exq::sales::controles {
 
@@ -27,6 +29,11 @@ QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto);
 QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto);
 // A read-only list of whole rows with its column captions; entering it selects its first row.
 QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& colunas);
+// The rows "Excluir Parcela" deletes from a list of instalments with check boxes: every row from
+// the last one up to the lowest ticked, the last first. Nothing, with the refusal shown, when no
+// row is ticked, the ticks skip a row or do not reach the last, or a ticked row is paid (`paga`
+// by row).
+std::optional<QList<int>> LinhasAExcluirDoFim(const QTreeWidget* lista, const std::function<bool(int)>& paga);
 // Centres a dialog over the screen that opens it.
 void CentraNaTela(QWidget* dialogo, const QWidget* tela);
 
