@@ -33,11 +33,6 @@ const bool direitos = [] {
     return true;
 }();
 
-QString dataOuBranco(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" ");
-}
-
 } // namespace
 
 AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
@@ -105,31 +100,14 @@ void AbaParcelasVenda::MontaParcelas()
                          {{QStringLiteral(":idVenda"), host_.ChaveDaVenda()}});
     linhas_ = exq::sales::LeParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
     const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (const LinhaParcelaVenda& l : linhas_) {
-        auto* item = new QTreeWidgetItem(LsvParcelas);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, marca);
-        item->setText(0, l.cdReferencia);
-        item->setText(1, dataOuBranco(l.dtVencimento));
-        item->setText(2, l.vlFatura.toString());
-        item->setText(3, l.nmFormaPagamento);
-        item->setText(4, l.nnDocumento ? QString::number(*l.nnDocumento) : QStringLiteral(" "));
-        item->setText(5, l.nnNossoNumero.isEmpty() ? QStringLiteral(" ") : l.nnNossoNumero);
-        item->setText(6, l.BancoBoleto);
-        item->setText(7, dataOuBranco(l.dtPago));
-        item->setText(8, l.vlPago ? l.vlPago->toString() : QStringLiteral(" "));
-        item->setText(9, l.nmLogin);
-        item->setText(10, l.nmUsuario);
-        for (int c : {2, 8})
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
+    for (const LinhaParcelaVenda& l : linhas_)
+        LinhaDeParcela(LsvParcelas, l, marca,
+                       {l.nnNossoNumero.isEmpty() ? QStringLiteral(" ") : l.nnNossoNumero, l.BancoBoleto});
 }
 
 void AbaParcelasVenda::chbMarcarDesmarcarTodasClick()
 {
-    const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
-        LsvParcelas->topLevelItem(i)->setCheckState(0, marca);
+    MarcaTodas(LsvParcelas, chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked);
 }
 
 QList<int> AbaParcelasVenda::Marcadas() const

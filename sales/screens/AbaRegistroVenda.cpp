@@ -284,27 +284,13 @@ void AbaRegistroVenda::BtnPessoaJuridicaClick()
 
 void AbaRegistroVenda::MontaCliente()
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT nmPessoa, cdCPF, cdRG, dtFalecimento, cdTelefones FROM vwPessoa "
-                                    "WHERE idPessoa = :p"),
-                     {{":p", host_.Estado().idPessoa}});
-    const bool achou = q.next();
-    edtNmCliente->setText(achou ? q.text(QStringLiteral("nmPessoa")).trimmed() : QString());
-    edtCPFSolicitante->setValor(achou ? QVariant(q.text(QStringLiteral("cdCPF")).trimmed()) : QVariant());
-    edtRGSolicitante->setText(achou ? q.text(QStringLiteral("cdRG")).trimmed() : QString());
-    edtTelefone->setText(achou ? q.text(QStringLiteral("cdTelefones")).trimmed() : QString());
+    MostraPessoaFisica(host_.Estado().idPessoa, edtNmCliente, edtCPFSolicitante, edtRGSolicitante, edtTelefone);
     edtNmCliente->setFocus();
 }
 
 void AbaRegistroVenda::RetornaPessoaJuridica()
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT nmPessoa, nmRazaoSocial, cdCNPJ FROM vwPessoa WHERE idPessoa = :p"),
-                     {{":p", host_.Estado().idPessoa}});
-    const bool achou = q.next();
-    EdtPessoaJuridica->setText(achou ? q.text(QStringLiteral("nmPessoa")).trimmed() : QString());
-    EdtRazaoSocial->setText(achou ? q.text(QStringLiteral("nmRazaoSocial")).trimmed() : QString());
-    EdtCNPJ->setText(achou ? q.text(QStringLiteral("cdCNPJ")).trimmed() : QString());
+    MostraPessoaJuridica(host_.Estado().idPessoa, EdtPessoaJuridica, EdtRazaoSocial, EdtCNPJ);
 }
 
 void AbaRegistroVenda::BtnLogradouroResideClick()
@@ -319,20 +305,7 @@ void AbaRegistroVenda::BtnLogradouroResideClick()
 
 void AbaRegistroVenda::RetornaLogradouroReside()
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT L.nmLogradouro, L.cdCEP, B.nmBairro, C.nmCidade, E.sgEstado "
-                                    "FROM tbgLogradouro L "
-                                    "JOIN tbgBairro B ON B.idBairro = L.idBairro "
-                                    "JOIN tbgCidade C ON C.idCidade = B.idCidade "
-                                    "JOIN tbgEstado E ON E.idEstado = C.idEstado "
-                                    "WHERE L.idLogradouro = :l"),
-                     {{":l", host_.Estado().idLogradouroReside}});
-    const bool achou = q.next();
-    EdtLogradouroReside->setText(achou ? q.text(QStringLiteral("nmLogradouro")).trimmed() : QString());
-    edtCEP->setText(achou ? q.text(QStringLiteral("cdCEP")).trimmed() : QString());
-    edtBairro->setText(achou ? q.text(QStringLiteral("nmBairro")).trimmed() : QString());
-    edtCidade->setText(achou ? q.text(QStringLiteral("nmCidade")).trimmed() : QString());
-    edtEstado->setText(achou ? q.text(QStringLiteral("sgEstado")).trimmed() : QString());
+    MostraLogradouro(host_.Estado().idLogradouroReside, EdtLogradouroReside, edtCEP, edtBairro, edtCidade, edtEstado);
 }
 
 void AbaRegistroVenda::EdtCdOSLeftButtonClick()

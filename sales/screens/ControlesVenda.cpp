@@ -2,6 +2,8 @@
 
 #include "contracts/Public.h"
 #include "core/Local.h"
+#include "core/uDM.h"
+#include "platform/db/Query.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -25,6 +27,11 @@ public:
         return false;
     }
 };
+
+QString dataOuBranco(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" ");
+}
 
 } // namespace
 
@@ -97,6 +104,73 @@ std::optional<QList<int>> LinhasAExcluirDoFim(const QTreeWidget* lista, const st
         linhas.append(i);
     }
     return linhas;
+}
+
+QTreeWidgetItem* LinhaDeParcela(QTreeWidget* lista, const CamposDaParcela& p, Qt::CheckState marca,
+                                const QStringList& extras)
+{
+    auto* item = new QTreeWidgetItem(lista);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, marca);
+    QStringList textos{p.cdReferencia, dataOuBranco(p.dtVencimento), p.vlFatura.toString(), p.nmFormaPagamento,
+                       p.nnDocumento ? QString::number(*p.nnDocumento) : QStringLiteral(" ")};
+    textos << extras;
+    const int pagamento = static_cast<int>(textos.size());
+    textos << dataOuBranco(p.dtPago) << (p.vlPago ? p.vlPago->toString() : QStringLiteral(" ")) << p.nmLogin
+           << p.nmUsuario;
+    for (int c = 0; c < textos.size(); ++c)
+        item->setText(c, textos[c]);
+    for (int c : {2, pagamento + 1})
+        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+void MarcaTodas(QTreeWidget* lista, Qt::CheckState marca)
+{
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        lista->topLevelItem(i)->setCheckState(0, marca);
+}
+
+void MostraPessoaFisica(int idPessoa, QLineEdit* nome, exq::MaskedEdit* cpf, QLineEdit* rg, QLineEdit* telefone)
+{
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT nmPessoa, cdCPF, cdRG, cdTelefones FROM vwPessoa WHERE idPessoa = :p"),
+                     {{QStringLiteral(":p"), idPessoa}});
+    const bool achou = idPessoa > 0 && q.next();
+    nome->setText(achou ? q.text(QStringLiteral("nmPessoa")).trimmed() : QString());
+    cpf->setValor(achou ? QVariant(q.text(QStringLiteral("cdCPF")).trimmed()) : QVariant());
+    rg->setText(achou ? q.text(QStringLiteral("cdRG")).trimmed() : QString());
+    telefone->setText(achou ? q.text(QStringLiteral("cdTelefones")).trimmed() : QString());
+}
+
+void MostraPessoaJuridica(int idPessoa, QLineEdit* nome, QLineEdit* razaoSocial, QLineEdit* cnpj)
+{
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT nmPessoa, nmRazaoSocial, cdCNPJ FROM vwPessoa WHERE idPessoa = :p"),
+                     {{QStringLiteral(":p"), idPessoa}});
+    const bool achou = idPessoa > 0 && q.next();
+    nome->setText(achou ? q.text(QStringLiteral("nmPessoa")).trimmed() : QString());
+    razaoSocial->setText(achou ? q.text(QStringLiteral("nmRazaoSocial")).trimmed() : QString());
+    cnpj->setText(achou ? q.text(QStringLiteral("cdCNPJ")).trimmed() : QString());
+}
+
+void MostraLogradouro(int idLogradouro, QLineEdit* logradouro, QLineEdit* cep, QLineEdit* bairro, QLineEdit* cidade,
+                      QLineEdit* estado)
+{
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT L.nmLogradouro, L.cdCEP, B.nmBairro, C.nmCidade, E.sgEstado "
+                                    "FROM tbgLogradouro L "
+                                    "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro "
+                                    "LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade "
+                                    "LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado "
+                                    "WHERE L.idLogradouro = :l"),
+                     {{QStringLiteral(":l"), idLogradouro}});
+    const bool achou = idLogradouro > 0 && q.next();
+    logradouro->setText(achou ? q.text(QStringLiteral("nmLogradouro")).trimmed() : QString());
+    cep->setText(achou ? q.text(QStringLiteral("cdCEP")).trimmed() : QString());
+    bairro->setText(achou ? q.text(QStringLiteral("nmBairro")).trimmed() : QString());
+    cidade->setText(achou ? q.text(QStringLiteral("nmCidade")).trimmed() : QString());
+    estado->setText(achou ? q.text(QStringLiteral("sgEstado")).trimmed() : QString());
 }
 
 void CentraNaTela(QWidget* dialogo, const QWidget* tela)

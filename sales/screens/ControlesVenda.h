@@ -3,6 +3,7 @@
 // Small builders of the sale screens' controls: each gets the system's name as objectName, by
 // which the tests and the rights pass find it.
 #include "core/services/MaskedEdit.h"
+#include "sales/CamposDaParcela.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,6 +35,20 @@ QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& co
 // row is ticked, the ticks skip a row or do not reach the last, or a ticked row is paid (`paga`
 // by row).
 std::optional<QList<int>> LinhasAExcluirDoFim(const QTreeWidget* lista, const std::function<bool(int)>& paga);
+// A line of an instalment list with its check box as `marca`: reference, due date, value,
+// payment form and document number, then `extras` (the sale's boleto columns), then payment
+// date, paid value, login and user name; a blank where there is nothing.
+QTreeWidgetItem* LinhaDeParcela(QTreeWidget* lista, const CamposDaParcela& parcela, Qt::CheckState marca,
+                                const QStringList& extras = {});
+// "Marcar/Desmarcar todas": every line of the list takes `marca`.
+void MarcaTodas(QTreeWidget* lista, Qt::CheckState marca);
+
+// What the client's and the address's read-only fields show of a person or a street.
+void MostraPessoaFisica(int idPessoa, QLineEdit* nome, exq::MaskedEdit* cpf, QLineEdit* rg, QLineEdit* telefone);
+void MostraPessoaJuridica(int idPessoa, QLineEdit* nome, QLineEdit* razaoSocial, QLineEdit* cnpj);
+void MostraLogradouro(int idLogradouro, QLineEdit* logradouro, QLineEdit* cep, QLineEdit* bairro, QLineEdit* cidade,
+                      QLineEdit* estado);
+
 // Centres a dialog over the screen that opens it.
 void CentraNaTela(QWidget* dialogo, const QWidget* tela);
 

@@ -32,11 +32,6 @@ namespace {
 
 const char* const kDicaSolicitante = "Localizar/cadastrar solicitante";
 
-QString dataOuBranco(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" ");
-}
-
 QVariant nuloSeVazio(const QLineEdit* e)
 {
     const QString t = e->text().trimmed();
@@ -395,25 +390,12 @@ void TfrmCadResgatePromissoria::BtnPessoaJuridicaClick()
 
 void TfrmCadResgatePromissoria::MontaCliente()
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT nmPessoa, cdCPF, cdRG, cdTelefones FROM vwPessoa WHERE idPessoa = :p"),
-                     {{":p", idPessoa}});
-    const bool achou = idPessoa > 0 && q.next();
-    edtNmCliente->setText(achou ? q.text(QStringLiteral("nmPessoa")).trimmed() : QString());
-    edtCPFSolicitante->setValor(achou ? QVariant(q.text(QStringLiteral("cdCPF")).trimmed()) : QVariant());
-    edtRGSolicitante->setText(achou ? q.text(QStringLiteral("cdRG")).trimmed() : QString());
-    edtTelefone->setText(achou ? q.text(QStringLiteral("cdTelefones")).trimmed() : QString());
+    MostraPessoaFisica(idPessoa, edtNmCliente, edtCPFSolicitante, edtRGSolicitante, edtTelefone);
 }
 
 void TfrmCadResgatePromissoria::RetornaPessoaJuridica()
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT nmPessoa, nmRazaoSocial, cdCNPJ FROM vwPessoa WHERE idPessoa = :p"),
-                     {{":p", idPessoa}});
-    const bool achou = idPessoa > 0 && q.next();
-    EdtPessoaJuridica->setText(achou ? q.text(QStringLiteral("nmPessoa")).trimmed() : QString());
-    EdtRazaoSocial->setText(achou ? q.text(QStringLiteral("nmRazaoSocial")).trimmed() : QString());
-    EdtCNPJ->setText(achou ? q.text(QStringLiteral("cdCNPJ")).trimmed() : QString());
+    MostraPessoaJuridica(idPessoa, EdtPessoaJuridica, EdtRazaoSocial, EdtCNPJ);
 }
 
 void TfrmCadResgatePromissoria::MontaFilial()
@@ -439,20 +421,7 @@ void TfrmCadResgatePromissoria::BtnLogradouroResideClick()
 
 void TfrmCadResgatePromissoria::RetornaLogradouroReside()
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT L.nmLogradouro, L.cdCEP, B.nmBairro, C.nmCidade, E.sgEstado "
-                                    "FROM tbgLogradouro L "
-                                    "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro "
-                                    "LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade "
-                                    "LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado "
-                                    "WHERE L.idLogradouro = :l"),
-                     {{":l", idLogradouroReside}});
-    const bool achou = idLogradouroReside > 0 && q.next();
-    EdtLogradouroReside->setText(achou ? q.text(QStringLiteral("nmLogradouro")).trimmed() : QString());
-    edtCEP->setText(achou ? q.text(QStringLiteral("cdCEP")).trimmed() : QString());
-    edtBairro->setText(achou ? q.text(QStringLiteral("nmBairro")).trimmed() : QString());
-    edtCidade->setText(achou ? q.text(QStringLiteral("nmCidade")).trimmed() : QString());
-    edtEstado->setText(achou ? q.text(QStringLiteral("sgEstado")).trimmed() : QString());
+    MostraLogradouro(idLogradouroReside, EdtLogradouroReside, edtCEP, edtBairro, edtCidade, edtEstado);
 }
 
 // --- the instalments ---
@@ -465,29 +434,13 @@ void TfrmCadResgatePromissoria::MontaParcelas()
         return;
     linhas_ = exq::sales::LeParcelasDoResgate(DM->ADOConnection1, ChaveID);
     const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (const LinhaParcelaResgate& l : linhas_) {
-        auto* item = new QTreeWidgetItem(LsvParcelas);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, marca);
-        item->setText(0, l.cdReferencia);
-        item->setText(1, dataOuBranco(l.dtVencimento));
-        item->setText(2, l.vlFatura.toString());
-        item->setText(3, l.nmFormaPagamento);
-        item->setText(4, l.nnDocumento ? QString::number(*l.nnDocumento) : QStringLiteral(" "));
-        item->setText(5, dataOuBranco(l.dtPago));
-        item->setText(6, l.vlPago ? l.vlPago->toString() : QStringLiteral(" "));
-        item->setText(7, l.nmLogin);
-        item->setText(8, l.nmUsuario);
-        for (int c : {2, 6})
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
+    for (const LinhaParcelaResgate& l : linhas_)
+        LinhaDeParcela(LsvParcelas, l, marca);
 }
 
 void TfrmCadResgatePromissoria::chbMarcarDesmarcarTodasClick()
 {
-    const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
-        LsvParcelas->topLevelItem(i)->setCheckState(0, marca);
+    MarcaTodas(LsvParcelas, chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked);
 }
 
 bool TfrmCadResgatePromissoria::InsereParcela(const QString& Referencia, std::optional<qint64> nnDocumento,

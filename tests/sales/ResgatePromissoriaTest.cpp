@@ -402,6 +402,15 @@ TEST_P(Resgate, IncluirParcelaAddsTheNextInstalmentThroughTheDialog)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM cntFatura F JOIN funFaturaResgate FR ON FR.idFatura = "
                                    "F.idFatura WHERE F.idTipoFatura = 16 AND F.flPlano = 0 AND F.idContrato IS NULL")),
               4);
+    // A settled line shows when, how much and who.
+    db().exec(
+        QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = 12000, idPessoaBaixa = :u WHERE idFatura = :f"),
+        {{":d", kAgora}, {":u", Local->idUsuario}, {":f", tela->Linhas()[1].idFatura}});
+    tela->MontaParcelas();
+    EXPECT_EQ(coluna(5), (QStringList{" ", "01/03/2025", " ", " "}));
+    EXPECT_EQ(coluna(6), (QStringList{" ", "120,00", " ", " "}));
+    EXPECT_EQ(coluna(7)[1], Local->nmLogin);
+    EXPECT_EQ(coluna(8)[1], Local->Nome);
     // No boleto is made.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM vwBoletoUnificado")), 0);
 
