@@ -12,6 +12,7 @@
 #include "sales/ResgatesPromissoria.h"
 #include "sales/screens/ufrmCadResgatePromissoria.h"
 #include "service_orders/Public.h"
+#include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ComponentesFixture.h"
 
 #include <QCheckBox>
@@ -123,6 +124,21 @@ protected:
                 return;
             }
         FAIL() << "redemption not listed " << idResgate;
+    }
+    // Answers the registry opened by `abre` with that row; the key it opened on.
+    static std::optional<int> escolheNaConsulta(int chave, const std::function<void()>& abre)
+    {
+        std::optional<int> aberta;
+        AoAbrir<TfrmCad_SP> escolhe([chave, &aberta](TfrmCad_SP* t) {
+            aberta = t->ChaveID;
+            t->ChaveID = chave;
+            t->QRY->Close();
+            t->MontaQry(true);
+            t->QRY->Open();
+            t->btnOKClick();
+        });
+        abre();
+        return escolhe.abriu ? aberta : std::nullopt;
     }
     QStringList coluna(int c)
     {
@@ -274,6 +290,51 @@ TEST_P(Resgate, ANewRedemptionIsCheckedNumberedListedWithoutStreetAndKeepsItsCod
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funResgatePromissoria")), 1);
     // The next one takes the next code.
     EXPECT_EQ(codigo(resgate(cliente)), QStringLiteral("2"));
+}
+
+TEST_P(Resgate, TheClientAndTheStreetComeFromTheirRegistries)
+{
+    exq::test::OSRows r(db());
+    const int outra = r.pessoa(QStringLiteral("Joana Prado"));
+    const int empresa = r.pessoa(QStringLiteral("Funerária Parceira"), false);
+    const exq::test::OSRows::Endereco e =
+        r.endereco(QStringLiteral("SP"), QStringLiteral("São Paulo"), QStringLiteral("Bela Vista"),
+                   QStringLiteral("Avenida Paulista"), QStringLiteral("01310-100"));
+    abre();
+    tela->tbtIncluiClick();
+    tela->EdtDtResgate->setValor(QDate(2025, 2, 20));
+    ASSERT_TRUE(escolheNaConsulta(cliente, [this] { tela->btnCliente->click(); }));
+    EXPECT_EQ(tela->idPessoa, cliente);
+    EXPECT_EQ(tela->edtNmCliente->text(), QStringLiteral("Maria da Silva"));
+    // Chosen again while inserting: the registry opens on the client chosen.
+    EXPECT_EQ(escolheNaConsulta(outra, [this] { tela->btnCliente->click(); }), cliente);
+    EXPECT_EQ(tela->edtNmCliente->text(), QStringLiteral("Joana Prado"));
+    ASSERT_TRUE(escolheNaConsulta(empresa, [this] { tela->BtnPessoaJuridica->click(); }));
+    EXPECT_EQ(tela->idPessoa, empresa);
+    EXPECT_EQ(tela->EdtPessoaJuridica->text(), QStringLiteral("Funerária Parceira"));
+    ASSERT_TRUE(escolheNaConsulta(e.idLogradouro, [this] { tela->BtnLogradouroReside->click(); }));
+    EXPECT_EQ(tela->EdtLogradouroReside->text(), QStringLiteral("Avenida Paulista"));
+    EXPECT_EQ(tela->edtBairro->text(), QStringLiteral("Bela Vista"));
+    EXPECT_EQ(tela->edtCidade->text(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(tela->edtEstado->text(), QStringLiteral("SP"));
+    EXPECT_EQ(tela->edtCEP->text(), QStringLiteral("01310-100"));
+    tela->EdtNnReside->setText(QStringLiteral("1500"));
+    tela->tbtGravaClick();
+    ASSERT_EQ(tela->Op, TOperacao::b) << dialogs().lastMessage().toStdString();
+    exq::db::Query q(db(), QStringLiteral("SELECT idPessoa, idLogradouroReside, nnEnderecoReside "
+                                          "FROM funResgatePromissoria"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("idPessoa")), empresa);
+    EXPECT_EQ(q.integer(QStringLiteral("idLogradouroReside")), e.idLogradouro);
+    EXPECT_EQ(q.text(QStringLiteral("nnEnderecoReside")), QStringLiteral("1500"));
+
+    // A new one starts without the client and street of the one shown.
+    tela->tbtIncluiClick();
+    EXPECT_EQ(tela->idPessoa, 0);
+    EXPECT_EQ(tela->idLogradouroReside, 0);
+    tela->EdtDtResgate->setValor(QDate(2025, 2, 21));
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O Campo 'Cliente' é obrigatório!"));
 }
 
 TEST_P(Resgate, ACompanyClientShowsOnlyItsPage)
