@@ -122,6 +122,15 @@ std::vector<LinhaParcelaResgate> LeParcelasDoResgate(db::Connection& conexao, in
     return linhas;
 }
 
+int ParcelasVivasDoResgate(db::Connection& conexao, int idResgate)
+{
+    return conexao
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaResgate FR JOIN cntFatura F ON F.idFatura = FR.idFatura "
+                               "WHERE FR.idResgate = :r AND F.flExcluida = 0"),
+                {{QStringLiteral(":r"), idResgate}})
+        .toInt();
+}
+
 PropostaDeParcela ProximaParcela(const std::vector<LinhaParcelaResgate>& linhas, const QDate& hoje)
 {
     if (linhas.empty())

@@ -95,6 +95,11 @@ std::vector<LinhaParcelaResgate> LeParcelasDoResgate(db::Connection& conexao, in
 // Its SQL text (one parameter, :idResgate), as the diagnostics save it.
 QString SqlParcelasDoResgate();
 
+// How many instalments of the redemption have a live invoice: such a redemption is not deleted.
+int ParcelasVivasDoResgate(db::Connection& conexao, int idResgate);
+// Why a redemption with live instalments stays.
+inline constexpr const char* kResgateComParcelas = "O resgate possui parcelas lançadas: exclua-as antes.";
+
 // What the dialog proposes for a new instalment: "001" due `hoje` on an empty list; otherwise
 // the next reference after the highest listed and the last row's due date plus one month.
 struct PropostaDeParcela {

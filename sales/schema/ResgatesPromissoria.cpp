@@ -105,13 +105,8 @@ void spuResgate(ProcedureCall& c)
 void spdResgate(ProcedureCall& c)
 {
     const QVariant id = chave(c, "@idResgate");
-    const int vivas =
-        c.scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaResgate FR JOIN cntFatura F ON F.idFatura = FR.idFatura "
-                                "WHERE FR.idResgate = :id AND F.flExcluida = 0"),
-                 {{QStringLiteral(":id"), id}})
-            .toInt();
-    if (vivas > 0)
-        return exq::db::refuse(c, QStringLiteral("O resgate possui parcelas lançadas: exclua-as antes."));
+    if (exq::sales::ParcelasVivasDoResgate(c.db(), id.toInt()) > 0)
+        return exq::db::refuse(c, QString::fromUtf8(exq::sales::kResgateComParcelas));
     c.exec(QStringLiteral("DELETE FROM funFaturaResgate WHERE idResgate = :id"), {{QStringLiteral(":id"), id}});
     const int linhas = c.exec(QStringLiteral("DELETE FROM funResgatePromissoria WHERE idResgate = :id"),
                               {{QStringLiteral(":id"), id}});

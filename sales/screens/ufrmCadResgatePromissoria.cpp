@@ -355,6 +355,18 @@ void TfrmCadResgatePromissoria::tbtGravaClick()
         pgcDados->setCurrentWidget(tbsParcelas);
 }
 
+// A redemption with live instalments is refused before the question, saying why.
+void TfrmCadResgatePromissoria::tbtExcluiClick()
+{
+    if (!QRY->IsEmpty() && Local->TemDireito(tbtExclui) &&
+        exq::sales::ParcelasVivasDoResgate(DM->ADOConnection1, QRY->FieldByName(QStringLiteral("idResgate")).toInt()) >
+            0) {
+        Local->MSG_OK(QString::fromUtf8(exq::sales::kResgateComParcelas), false);
+        return;
+    }
+    TfrmCad_SPMestreDetalhe::tbtExcluiClick();
+}
+
 // --- the client, the branch and the street ---
 
 void TfrmCadResgatePromissoria::EscolheCliente(bool juridica)

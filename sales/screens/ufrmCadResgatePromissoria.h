@@ -91,6 +91,7 @@ public:
     void tbtIncluiClick() override;
     void tbtCancelaClick() override;
     void tbtGravaClick() override;
+    void tbtExcluiClick() override;
     void BtnLocalizaClick() override;
     void cmbLocalizaPorClick();
     void btnClienteClick();

@@ -596,9 +596,20 @@ TEST_P(Resgate, ARedemptionWithLiveInstalmentsIsNotDeleted)
         return sp.Retorno();
     };
     EXPECT_EQ(exclui(), -1);
+    // The screen says why before it asks.
+    abre();
+    posiciona(id);
+    tela->tbtExcluiClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("O resgate possui parcelas lançadas: exclua-as antes."));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funResgatePromissoria")), 1);
+
     exq::sales::ExcluiParcelas(db(), id, {fatura}, Local->nmLogin);
-    EXPECT_EQ(exclui(), 1);
+    dialogs().answers.enqueue(mrYes);
+    tela->tbtExcluiClick();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funResgatePromissoria")), 0);
+    EXPECT_TRUE(listados().isEmpty());
+    // The link to the deleted invoice went with it.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funFaturaResgate")), 0);
 }
 
 TEST_P(Resgate, EachSearchFindsItsRedemptionsAndRefusesAnInvalidDate)
