@@ -35,6 +35,16 @@ inline constexpr const char* kSPIfunAnaliseSinistro = "SPIfunAnaliseSinistro";
 // @idOS, @idStatus, @idUsuarioAtualiza. -1 and "Motivo" when the order has no analysis or its
 // claim is finished.
 inline constexpr const char* kSPUfunAnaliseSinistro = "SPUfunAnaliseSinistro";
+// @idAnaliseSinistro, @idStatus, @dsDescricao (up to 300 characters), optional @idStatusAnterior
+// (the status the caller read: another one refuses). -1 and "Motivo" when the analysis is gone,
+// the status moved on or the description is too long.
+inline constexpr const char* kSPUfunAnalise_Status_descricao = "SPUfunAnalise_Status_descricao";
+// @idAnaliseSinistro, @idStatusAnterior, @idStatusNovo, @dsHistorico (up to 300), @idUsuario;
+// out @idHistorico. -1 and "Motivo" when the analysis is gone or the text too long.
+inline constexpr const char* kSPIfunHistoricoAnaliseSinistro = "SPIfunHistoricoAnaliseSinistro";
+// funSinistroStatus: the card was sent and waits for the attendant's confirmation that the
+// client received it.
+inline constexpr int kSinistroCartaoEnviado = 6;
 
 // The files of an order in the cloud bucket (idArquivoOS, idOS, nmArquivo = the stored name,
 // dsTamanho, idTipoArquivo) and their kinds (idTipoArquivo, nmTipoArquivo).

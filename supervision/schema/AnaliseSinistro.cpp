@@ -56,6 +56,64 @@ void spuAnaliseSinistro(ProcedureCall& c)
     c.setRetorno(1);
 }
 
+// The longest description of an analysis and of a history row.
+constexpr int kTamanhoDescricao = 300;
+
+bool descricaoLonga(ProcedureCall& c, const QVariant& texto)
+{
+    if (texto.toString().size() <= kTamanhoDescricao)
+        return false;
+    exq::db::refuse(c, QStringLiteral("A descrição deve ter no máximo %1 caracteres.").arg(kTamanhoDescricao));
+    return true;
+}
+
+// A new status and description of one analysis, dated by the server; the user who sent the
+// order to analysis stays recorded. With @idStatusAnterior the change only happens while the
+// analysis still holds that status (another user may have moved it meanwhile).
+void spuAnaliseStatusDescricao(ProcedureCall& c)
+{
+    const QVariant id = c.in(QStringLiteral("@idAnaliseSinistro"));
+    const QVariant descricao = c.in(QStringLiteral("@dsDescricao"));
+    if (descricaoLonga(c, descricao))
+        return;
+    const QVariant atual =
+        c.scalar(QStringLiteral("SELECT COALESCE(idStatus, 0) FROM funAnaliseSinistro WHERE idAnaliseSinistro = :id"),
+                 {{":id", id}});
+    if (exq::db::isNull(atual))
+        return exq::db::refuse(c, QStringLiteral("A análise de sinistro não foi encontrada."));
+    const QVariant esperado = c.in(QStringLiteral("@idStatusAnterior"), QVariant());
+    if (!exq::db::isNull(esperado) && esperado.toInt() != atual.toInt())
+        return exq::db::refuse(c, QStringLiteral("O status da análise foi alterado por outro usuário."));
+    c.exec(QStringLiteral("UPDATE funAnaliseSinistro SET idStatus = :status, dsDescricao = :descricao, "
+                          "dtAtualizado = fnDataServidor() WHERE idAnaliseSinistro = :id"),
+           {{":id", id}, {":status", c.in(QStringLiteral("@idStatus"))}, {":descricao", descricao}});
+    c.setRetorno(1);
+}
+
+// One status change of an analysis, dated by the server.
+void spiHistoricoAnaliseSinistro(ProcedureCall& c)
+{
+    const QVariant id = c.in(QStringLiteral("@idAnaliseSinistro"));
+    const QVariant historico = c.in(QStringLiteral("@dsHistorico"));
+    if (descricaoLonga(c, historico))
+        return;
+    if (exq::db::isNull(
+            c.scalar(QStringLiteral("SELECT idAnaliseSinistro FROM funAnaliseSinistro WHERE idAnaliseSinistro = :id"),
+                     {{":id", id}})))
+        return exq::db::refuse(c, QStringLiteral("A análise de sinistro não foi encontrada."));
+    const QVariant novo =
+        c.scalar(QStringLiteral("INSERT INTO funHistoricoAnaliseSinistro (idAnaliseSinistro, idStatusAnterior, "
+                                "idStatusNovo, dsHistorico, idUsuario, dtHistorico) VALUES (:id, :anterior, :novo, "
+                                ":historico, :usuario, fnDataServidor()) RETURNING idHistorico"),
+                 {{":id", id},
+                  {":anterior", c.in(QStringLiteral("@idStatusAnterior"), QVariant())},
+                  {":novo", c.in(QStringLiteral("@idStatusNovo"))},
+                  {":historico", historico},
+                  {":usuario", c.in(QStringLiteral("@idUsuario"), QVariant())}});
+    c.out(QStringLiteral("@idHistorico"), novo);
+    c.setRetorno(1);
+}
+
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0600_supervision_analise_sinistro"),
@@ -107,8 +165,17 @@ const bool registered = [] {
         QStringLiteral("SELECT setval(pg_get_serial_sequence('funsinistrostatus', 'idstatus'), "
                        "(SELECT MAX(idStatus) FROM funSinistroStatus))"),
     });
+    // The claims waiting on the user who sent them (the card to confirm at start-up).
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2240_supervision_analise_sinistro_usuario"),
+        QStringLiteral("CREATE INDEX ixFunAnaliseSinistro_Usuario ON funAnaliseSinistro (idUsuarioAtualiza, idStatus)"),
+    });
     exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPIfunAnaliseSinistro), spiAnaliseSinistro, true});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPUfunAnaliseSinistro), spuAnaliseSinistro, true});
+    exq::db::ProcedureRegistry::add(
+        {QString::fromLatin1(s::kSPUfunAnalise_Status_descricao), spuAnaliseStatusDescricao, true});
+    exq::db::ProcedureRegistry::add(
+        {QString::fromLatin1(s::kSPIfunHistoricoAnaliseSinistro), spiHistoricoAnaliseSinistro, true});
     exq::ordens::RegistraTabelaDaOS(QStringLiteral("funAnaliseSinistro"));
     exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funHistoricoAnaliseSinistro"),
                                      .coluna = QStringLiteral("idAnaliseSinistro"),

@@ -151,6 +151,83 @@ TEST_P(DocumentosOSSchema, AClaimAnalysisIsRequestedOnceAndThenOnlyResentUntilFi
     EXPECT_TRUE(analise(41).isEmpty());
 }
 
+// The claim desk and the card confirmation change an analysis's status and description and
+// record the change; a stale caller, an analysis that is gone and an overlong text write nothing.
+TEST_P(DocumentosOSSchema, AnAnalysisStatusChangeAndItsHistoryRowAreRecordedOrRefused)
+{
+    const QDateTime agora(QDate(2026, 12, 13), QTime(10, 15));
+    db().pinClock(agora);
+    const int analise =
+        conta(QStringLiteral("INSERT INTO funAnaliseSinistro (idOS, idStatus, dtAtualizado, "
+                             "idUsuarioAtualiza, dsDescricao) VALUES (40, 6, '2026-12-01 08:00:00.000', "
+                             "7, 'cartão') RETURNING idAnaliseSinistro"));
+    const auto muda = [&](int id, int status, const QString& texto, QVariant anterior) {
+        StoredProc sp(db(), QString::fromLatin1(s::kSPUfunAnalise_Status_descricao));
+        sp.setParam(QStringLiteral("@idAnaliseSinistro"), id)
+            .setParam(QStringLiteral("@idStatus"), status)
+            .setParam(QStringLiteral("@dsDescricao"), texto);
+        if (anterior.isValid())
+            sp.setParam(QStringLiteral("@idStatusAnterior"), anterior);
+        sp.ExecProc();
+        return std::make_pair(sp.Retorno(), exq::db::refusalReason(sp));
+    };
+    const auto historico = [&](int id, const QString& texto) {
+        StoredProc sp(db(), QString::fromLatin1(s::kSPIfunHistoricoAnaliseSinistro));
+        sp.setParam(QStringLiteral("@idAnaliseSinistro"), id)
+            .setParam(QStringLiteral("@idStatusAnterior"), 6)
+            .setParam(QStringLiteral("@idStatusNovo"), 5)
+            .setParam(QStringLiteral("@dsHistorico"), texto)
+            .setParam(QStringLiteral("@idUsuario"), 9);
+        sp.ExecProc();
+        return std::make_tuple(sp.Retorno(), exq::db::refusalReason(sp), sp.output(QStringLiteral("@idHistorico")));
+    };
+    const auto estado = [&] {
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idStatus, dsDescricao, dtAtualizado, idUsuarioAtualiza "
+                                        "FROM funAnaliseSinistro WHERE idAnaliseSinistro = :id"),
+                         {{":id", analise}});
+        q.next();
+        return QVariantList{q.value(QStringLiteral("idStatus")).toInt(), q.value(QStringLiteral("dsDescricao")),
+                            exq::db::asDateTime(q.value(QStringLiteral("dtAtualizado"))),
+                            q.value(QStringLiteral("idUsuarioAtualiza")).toInt()};
+    };
+    const QVariantList antes = estado();
+    const QString longo(301, u'x');
+    struct Recusa {
+        const char* caso;
+        int id;
+        QString texto;
+        QVariant anterior;
+    };
+    for (const Recusa& r :
+         {Recusa{"analysis gone", analise + 100, QStringLiteral("ok"), {}},
+          Recusa{"status moved on", analise, QStringLiteral("ok"), 4}, Recusa{"text too long", analise, longo, {}}}) {
+        const auto [retorno, motivo] = muda(r.id, 5, r.texto, r.anterior);
+        EXPECT_EQ(retorno, -1) << r.caso;
+        EXPECT_FALSE(motivo.isEmpty()) << r.caso;
+        EXPECT_EQ(estado(), antes) << r.caso;
+    }
+    EXPECT_EQ(std::get<0>(historico(analise + 100, QStringLiteral("ok"))), -1);
+    EXPECT_EQ(std::get<0>(historico(analise, longo)), -1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funHistoricoAnaliseSinistro")), 0);
+
+    EXPECT_EQ(muda(analise, 5, QStringLiteral("entregue ao filho"), 6).first, 1);
+    EXPECT_EQ(estado(), (QVariantList{5, QStringLiteral("entregue ao filho"), agora, 7}));
+    const QString exato(300, u'y');
+    const auto [retorno, motivo, id] = historico(analise, exato);
+    EXPECT_EQ(retorno, 1) << motivo.toStdString();
+    exq::db::Query h(db(), QStringLiteral("SELECT idHistorico, idStatusAnterior, idStatusNovo, dsHistorico, idUsuario, "
+                                          "dtHistorico FROM funHistoricoAnaliseSinistro"));
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(QStringLiteral("idHistorico")).toInt(), id.toInt());
+    EXPECT_EQ((QVariantList{h.value(QStringLiteral("idStatusAnterior")).toInt(),
+                            h.value(QStringLiteral("idStatusNovo")).toInt(), h.value(QStringLiteral("dsHistorico")),
+                            h.value(QStringLiteral("idUsuario")).toInt(),
+                            exq::db::asDateTime(h.value(QStringLiteral("dtHistorico")))}),
+              (QVariantList{6, 5, exato, 9, agora}));
+    EXPECT_FALSE(h.next());
+}
+
 TEST_P(DocumentosOSSchema, AClaimDocumentIsApprovedOrRejectedWithAReasonThatFitsItsColumn)
 {
     db().exec(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('Plano')"));
