@@ -1,6 +1,7 @@
 #include "core/ChecagensIniciais.h"
 
 #include <map>
+#include <vector>
 
 namespace exq::checagens {
 
@@ -12,6 +13,12 @@ std::multimap<int, std::function<void()>>& registradas()
     return checagens;
 }
 
+std::vector<std::function<bool()>>& vigias()
+{
+    static std::vector<std::function<bool()>> lista;
+    return lista;
+}
+
 } // namespace
 
 void Registra(int ordem, std::function<void()> checagem)
@@ -19,13 +26,24 @@ void Registra(int ordem, std::function<void()> checagem)
     registradas().emplace(ordem, std::move(checagem));
 }
 
-void ExecutaTodas(const std::function<bool()>& encerrando)
+void Executa(int ordem)
 {
-    for (const auto& [ordem, checagem] : registradas()) {
-        if (encerrando())
-            return;
-        checagem();
-    }
+    const auto [inicio, fim] = registradas().equal_range(ordem);
+    for (auto it = inicio; it != fim; ++it)
+        it->second();
+}
+
+void RegistraVigia(std::function<bool()> vigia)
+{
+    vigias().push_back(std::move(vigia));
+}
+
+bool ExecutaVigias()
+{
+    bool pendente = false;
+    for (const auto& vigia : vigias())
+        pendente = vigia() || pendente;
+    return pendente;
 }
 
 } // namespace exq::checagens

@@ -3,14 +3,29 @@
 #include <functional>
 
 // The start-up checks of the subsystems (values of orders, out-of-area orders, upcoming
-// ceremonies...): the main window runs them at its first activation after each login, after
-// its own checks, without knowing the subsystems. Each module that owns a check's tables
-// registers it at start-up.
+// ceremonies, claim cards to confirm): the main window runs them once per run, at the first
+// activation that completes them, after its own checks, without knowing the subsystems. Each
+// module that owns a check's tables registers it at start-up under the check's place below.
+// Beside them, watches that the main window's ten-minute timer runs.
 namespace exq::checagens {
 
-// Registers a check; the checks run in the order of `ordem`, then of registration.
+// The places of the checks, in the order the main window runs them.
+inline constexpr int kValoresOS = 10;
+inline constexpr int kOSForaDeAtuacao = 20;
+inline constexpr int kAlertaCerimonial = 30;
+inline constexpr int kConfirmacaoCartaoSinistro = 40;
+
+// Registers a check at a place; the checks of one place run in the order of registration.
 void Registra(int ordem, std::function<void()> checagem);
-// Runs every registered check in order, stopping when `encerrando` says the program is ending.
-void ExecutaTodas(const std::function<bool()>& encerrando);
+// Runs the checks registered at one place. An error a check raises reaches the caller and
+// the checks after it do not run.
+void Executa(int ordem);
+
+// Registers a watch: it runs at each tick of the main window's timer and answers whether work
+// is still pending.
+void RegistraVigia(std::function<bool()> vigia);
+// Runs every watch; false when none has work pending (the main window then stops its timer
+// for the rest of the run).
+bool ExecutaVigias();
 
 } // namespace exq::checagens

@@ -1,15 +1,19 @@
 #include "shell/ufrmPrincipal.h"
 
+#include "core/ChecagensIniciais.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/RightsServices.h"
+#include "shell/mainwindow/Encerramento.h"
 #include "shell/menu/ItensDoMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -37,6 +41,70 @@ QIcon iconeDoBotao(const QStyle* style, const QString& nome)
 TfrmPrincipal::TfrmPrincipal(const QStringList& arguments, QWidget* parent) : TfrmPrincipalPai(arguments, parent)
 {
     setMinimumSize(0, 552);
+    tmrDocumentosSinistro = new QTimer(this);
+    tmrDocumentosSinistro->setObjectName(QStringLiteral("tmrDocumentosSinistro"));
+    tmrDocumentosSinistro->setInterval(600000);
+    connect(tmrDocumentosSinistro, &QTimer::timeout, this, &TfrmPrincipal::tmrDocumentosSinistroTimer);
+    tmrDocumentosSinistro->start();
+}
+
+void TfrmPrincipal::FormActivate()
+{
+    using exq::mainwindow::ProgramaEmEncerramento;
+    if (ativando_)
+        return;
+    ativando_ = true;
+    // Also when a check raises an error: the next activation runs them again.
+    const auto fim = qScopeGuard([this] { ativando_ = false; });
+    TfrmPrincipalPai::FormActivate();
+    if (!PrimeiraMensagem || ProgramaEmEncerramento())
+        return;
+    const std::initializer_list<void (TfrmPrincipal::*)()> checagens = {
+        &TfrmPrincipal::VerificaOSValores, &TfrmPrincipal::VerificaOSForadeAtuacao,
+        &TfrmPrincipal::VerificaAlertaCerimonial, &TfrmPrincipal::VerificaOSSinstroConfirmacaoCartao};
+    for (const auto checagem : checagens) {
+        if (ProgramaEmEncerramento())
+            return;
+        (this->*checagem)();
+    }
+    PrimeiraMensagem = false;
+}
+
+void TfrmPrincipal::VerificaOSValores()
+{
+    exq::checagens::Executa(exq::checagens::kValoresOS);
+}
+
+void TfrmPrincipal::VerificaOSForadeAtuacao()
+{
+    exq::checagens::Executa(exq::checagens::kOSForaDeAtuacao);
+}
+
+void TfrmPrincipal::VerificaAlertaCerimonial()
+{
+    exq::checagens::Executa(exq::checagens::kAlertaCerimonial);
+}
+
+void TfrmPrincipal::VerificaOSSinstroConfirmacaoCartao()
+{
+    exq::checagens::Executa(exq::checagens::kConfirmacaoCartaoSinistro);
+}
+
+void TfrmPrincipal::tmrDocumentosSinistroTimer()
+{
+    if (documentoSinistroPendente)
+        VerificaDocumentosSinistro();
+}
+
+void TfrmPrincipal::VerificaDocumentosSinistro()
+{
+    // The watch reads the orders of the user's branch: nothing to read before a login.
+    if (!Local || !Local->Logado)
+        return;
+    if (!exq::checagens::ExecutaVigias()) {
+        documentoSinistroPendente = false;
+        tmrDocumentosSinistro->stop();
+    }
 }
 
 QString TfrmPrincipal::NovoNome(const QString& base)

@@ -8,6 +8,7 @@
 #include <QPair>
 
 class QActionGroup;
+class QTimer;
 
 // The program's main window: the business menus "Cadastros", "Atendimento", "Impressão" and
 // "ZPK", its entries in the base's menus and its toolbar buttons, all built from the
@@ -27,7 +28,29 @@ public:
     // order: what the about window exports (exq::menu::ItensDoMenu over the menu bar).
     QList<QPair<QString, QString>> ItensDoMenu() const;
 
+    // The start-up checks of the subsystems are still due: true from creation until the first
+    // activation that completes them, once per run (a later login does not repeat them). A
+    // check that fails leaves it set, so the next activation runs them all again.
+    bool PrimeiraMensagem = true;
+    // The claim-document watch still finds orders lacking documents; once it finds none the
+    // watch stops for the rest of the run.
+    bool documentoSinistroPendente = true;
+    // The claim-document watch's timer (600000 ms, running from creation).
+    QTimer* tmrDocumentosSinistro;
+
+    // The base's activation, then, while PrimeiraMensagem, the four checks below in order.
+    void FormActivate() override;
+    // The checks the subsystems registered at each place (core/ChecagensIniciais.h).
+    void VerificaOSValores();
+    void VerificaOSForadeAtuacao();
+    void VerificaAlertaCerimonial();
+    void VerificaOSSinstroConfirmacaoCartao();
+    // One tick of the watch's timer; runs the watch while documentoSinistroPendente.
+    void tmrDocumentosSinistroTimer();
+    void VerificaDocumentosSinistro();
+
 protected:
+    bool AtivacaoPendente() const override { return TfrmPrincipalPai::AtivacaoPendente() || PrimeiraMensagem; }
     void MontaMenus() override;
     // This window shows the background picture centred at its own size.
     bool FundoEsticado() const override { return false; }
@@ -45,4 +68,6 @@ private:
     // Holds the actions of screens not built yet: a disabled group keeps them disabled
     // even when the rights pass enables them.
     QActionGroup* semTela_ = nullptr;
+    // The checks are running: an activation meanwhile (a dialog of a check closing) adds nothing.
+    bool ativando_ = false;
 };

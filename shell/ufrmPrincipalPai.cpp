@@ -1,7 +1,6 @@
 #include "shell/ufrmPrincipalPai.h"
 
 #include "core/BarrasDaJanelaPrincipal.h"
-#include "core/ChecagensIniciais.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/uDM.h"
@@ -630,9 +629,6 @@ void TfrmPrincipalPai::ChecagensDaPrimeiraAtivacao()
         if (frm.exec() == mrOk)
             Local->CPF = frm.CPF();
     }
-
-    // The subsystems' own checks, registered by their modules.
-    exq::checagens::ExecutaTodas(ProgramaEmEncerramento);
 }
 
 void TfrmPrincipalPai::tmrRelogioTimer()
@@ -657,7 +653,7 @@ void TfrmPrincipalPai::showEvent(QShowEvent* event)
 void TfrmPrincipalPai::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && PrimeiraExecucao && Local->Logado)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && AtivacaoPendente() && Local->Logado)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 

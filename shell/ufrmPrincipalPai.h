@@ -113,7 +113,8 @@ public:
     // cancelled (the program is ending) or refused because screens are open.
     bool FazerLoginClick();
     // First activation: protocols, pending-acceptance screens, limited use, CPF prompt; only
-    // while PrimeiraExecucao. A derived window runs this first, then its own checks.
+    // while PrimeiraExecucao (again after each login). A derived window runs this first, then
+    // its own checks.
     virtual void FormActivate();
     // One tick of the working-hours clock.
     void tmrRelogioTimer();
@@ -141,6 +142,8 @@ protected:
     // The derived window's menus, items and toolbar buttons; runs once, after the base menus
     // exist and before the first login.
     virtual void MontaMenus() {}
+    // An activation of the window still has work to do: FormActivate runs on it.
+    virtual bool AtivacaoPendente() const { return PrimeiraExecucao; }
     // The background picture fills the MDI area (true) or stands centred at its own size.
     virtual bool FundoEsticado() const { return true; }
     void AplicaFundo();

@@ -8,7 +8,7 @@
 #include "shell/mainwindow/Encerramento.h"
 #include "shell/messages/ufrmExibirMensagem.h"
 #include "shell/ufrmLogin.h"
-#include "shell/ufrmPrincipalPai.h"
+#include "shell/ufrmPrincipal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,22 +19,44 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace exq::test {
 namespace {
 
-// The subsystems' start-up checks that ran, registered out of their order.
+// The subsystems' start-up checks that ran, registered out of their order; the second one
+// fails while falhas is above 0.
 QStringList checagensFeitas;
+int falhas = 0;
 const bool checagensRegistradas = [] {
-    exq::checagens::Registra(2, [] { checagensFeitas << QStringLiteral("segunda"); });
-    exq::checagens::Registra(1, [] { checagensFeitas << QStringLiteral("primeira"); });
+    exq::checagens::Registra(exq::checagens::kAlertaCerimonial, [] { checagensFeitas << QStringLiteral("terceira"); });
+    exq::checagens::Registra(exq::checagens::kOSForaDeAtuacao, [] {
+        if (falhas > 0) {
+            --falhas;
+            throw std::runtime_error("consulta falhou");
+        }
+        checagensFeitas << QStringLiteral("segunda");
+    });
+    exq::checagens::Registra(exq::checagens::kValoresOS, [] { checagensFeitas << QStringLiteral("primeira"); });
     return true;
 }();
 
-// The main window with the login dialog replaced by a direct login with the values the
-// dialog received.
-class JanelaDeTeste : public TfrmPrincipalPai {
+// A watch that counts its runs and answers vigiaPendente.
+int vigiaExecutada = 0;
+bool vigiaPendente = true;
+const bool vigiaRegistrada = [] {
+    exq::checagens::RegistraVigia([] {
+        ++vigiaExecutada;
+        return vigiaPendente;
+    });
+    return true;
+}();
+
+// The program's main window with the login dialog replaced by a direct login with the values
+// the dialog received.
+class JanelaDeTeste : public TfrmPrincipal {
 public:
-    using TfrmPrincipalPai::TfrmPrincipalPai;
+    using TfrmPrincipal::TfrmPrincipal;
     QString senha;
     bool cancela = false;
     QStringList recebidos; // Login|Senha|Filial handed to each dialog
@@ -250,19 +272,64 @@ TEST_P(MainWindowFlowTest, PendingAcceptancesLimitUseAndRunAgainAfterASecondLogi
 }
 
 // The subsystems' registered checks run in their order at the first activation, not at later
-// ones, and again after another login.
-TEST_P(MainWindowFlowTest, RegisteredStartUpChecksRunAtTheFirstActivationAndAfterEachLogin)
+// ones nor after another login; a check that fails stops the later ones, and the next
+// activation runs them all again.
+TEST_P(MainWindowFlowTest, RegisteredStartUpChecksRunInTheirOrderOncePerRun)
 {
+    const QStringList todas = {QStringLiteral("primeira"), QStringLiteral("segunda"), QStringLiteral("terceira")};
     checagensFeitas.clear();
     JanelaDeTeste& j = abre();
     ASSERT_TRUE(j.Iniciado());
     EXPECT_TRUE(checagensFeitas.isEmpty());
     j.FormActivate();
     j.FormActivate();
-    EXPECT_EQ(checagensFeitas, QStringList({QStringLiteral("primeira"), QStringLiteral("segunda")}));
+    EXPECT_EQ(checagensFeitas, todas);
+    EXPECT_FALSE(j.PrimeiraMensagem);
 
     ASSERT_TRUE(j.FazerLoginClick());
-    EXPECT_EQ(checagensFeitas.size(), 4);
+    j.FormActivate();
+    EXPECT_EQ(checagensFeitas, todas);
+
+    janela.reset();
+    checagensFeitas.clear();
+    falhas = 1;
+    JanelaDeTeste& outra = abre();
+    ASSERT_TRUE(outra.Iniciado());
+    EXPECT_THROW(outra.FormActivate(), std::runtime_error);
+    EXPECT_EQ(checagensFeitas, QStringList{QStringLiteral("primeira")});
+    EXPECT_TRUE(outra.PrimeiraMensagem);
+    outra.FormActivate();
+    EXPECT_EQ(checagensFeitas, QStringList{QStringLiteral("primeira")} + todas);
+    EXPECT_FALSE(outra.PrimeiraMensagem);
+}
+
+// The watch's timer runs from the window's creation every ten minutes; its ticks run the
+// watches after the login, until none has work pending; then it stops for the rest of the run.
+TEST_P(MainWindowFlowTest, TheWatchTicksUntilNothingIsPendingAndThenStops)
+{
+    vigiaExecutada = 0;
+    vigiaPendente = true;
+    JanelaDeTeste& j = abre();
+    EXPECT_TRUE(j.tmrDocumentosSinistro->isActive());
+    EXPECT_EQ(j.tmrDocumentosSinistro->interval(), 600000);
+    j.tmrDocumentosSinistroTimer(); // before the login: the user's branch is not known
+    EXPECT_EQ(vigiaExecutada, 0);
+    ASSERT_TRUE(j.Iniciado());
+    j.tmrDocumentosSinistroTimer();
+    EXPECT_EQ(vigiaExecutada, 1);
+    EXPECT_TRUE(j.documentoSinistroPendente);
+    EXPECT_TRUE(j.tmrDocumentosSinistro->isActive());
+    vigiaPendente = false;
+    j.tmrDocumentosSinistroTimer();
+    EXPECT_EQ(vigiaExecutada, 2);
+    EXPECT_FALSE(j.documentoSinistroPendente);
+    EXPECT_FALSE(j.tmrDocumentosSinistro->isActive());
+    vigiaPendente = true;
+    j.tmrDocumentosSinistroTimer();
+    ASSERT_TRUE(j.FazerLoginClick());
+    j.tmrDocumentosSinistroTimer();
+    EXPECT_EQ(vigiaExecutada, 2);
+    EXPECT_FALSE(j.tmrDocumentosSinistro->isActive());
 }
 
 // A user with a concluded protocol meets its screen before the other start-up checks; a user
@@ -290,7 +357,7 @@ TEST_P(MainWindowFlowTest, ConcludedProtocolsShowBeforeTheOtherStartUpChecks)
         ASSERT_TRUE(j.Iniciado());
         j.FormActivate();
         EXPECT_TRUE(fecha.notas.isEmpty());
-        EXPECT_EQ(checagensFeitas.size(), 2);
+        EXPECT_EQ(checagensFeitas.size(), 3);
         j.ProtocolosConcluidosClick();
         EXPECT_EQ(fecha.notas.size(), 1);
     }
@@ -303,7 +370,7 @@ TEST_P(MainWindowFlowTest, ConcludedProtocolsShowBeforeTheOtherStartUpChecks)
     ASSERT_TRUE(j.Iniciado());
     j.FormActivate();
     EXPECT_EQ(fecha.notas, QStringList({QStringLiteral("0|Protocolos Concluídos ou Rejeitados")}));
-    EXPECT_EQ(checagensFeitas.size(), 2);
+    EXPECT_EQ(checagensFeitas.size(), 3);
 }
 
 TEST_P(MainWindowFlowTest, ClosingRules)
