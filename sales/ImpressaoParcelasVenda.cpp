@@ -2,6 +2,24 @@
 
 namespace exq::sales {
 
+exq::boleto::ConsultaBoletos MontaBoletosAImprimir(const QList<exq::boleto::BoletoDaParcela>& boletos)
+{
+    exq::boleto::ConsultaBoletos c;
+    const QString quais = exq::boleto::CondicaoDosBoletos(boletos, c.params);
+    c.sql = QStringLiteral("SELECT B.*, ") + exq::boleto::ColunasDaFilial() +
+            // The template's date of the order's boletos is the sale's.
+            QStringLiteral(", V.cdVenda, V.dtVenda, V.dtVenda AS dtOS, FT.cdReferencia, "
+                           "' Venda: ' || CAST(V.cdVenda AS VARCHAR(20)) AS cdContrato, "
+                           "'Venda: ' || CAST(V.cdVenda AS VARCHAR(20)) AS dsServicos "
+                           "FROM vwBoletoUnificado B "
+                           "JOIN cntFatura FT ON FT.idFatura = B.idFatura "
+                           "JOIN funFaturaVenda FV ON FV.idFatura = FT.idFatura "
+                           "JOIN funVenda V ON V.idVenda = FV.idVenda") +
+            exq::boleto::JuncoesDaFilial(QStringLiteral("V.idFilialVende")) + QStringLiteral("WHERE ") + quais +
+            QStringLiteral(" ORDER BY FT.dtVencimento, B.idBancoBoleto, B.idBoleto");
+    return c;
+}
+
 QString SqlReciboVenda()
 {
     // The address columns named after the branch carry the client's address, as the receipt

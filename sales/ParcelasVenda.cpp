@@ -97,6 +97,16 @@ std::optional<SacadoDaVenda> LeSacadoDaVenda(db::Connection& conexao, qint64 idV
     return s;
 }
 
+QString EmailDoCliente(db::Connection& conexao, qint64 idVenda)
+{
+    return conexao
+        .scalar(QStringLiteral("SELECT P.dsEmail FROM funVenda V JOIN tbgPessoa P ON P.idPessoa = V.idPessoa "
+                               "WHERE V.idVenda = :v"),
+                {{QStringLiteral(":v"), idVenda}})
+        .toString()
+        .trimmed();
+}
+
 int IdFormaEspecie(db::Connection& conexao)
 {
     return static_cast<int>(

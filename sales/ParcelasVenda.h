@@ -64,6 +64,9 @@ struct SacadoDaVenda {
 };
 std::optional<SacadoDaVenda> LeSacadoDaVenda(db::Connection& conexao, qint64 idVenda);
 
+// The client's e-mail as registered; empty when none.
+QString EmailDoCliente(db::Connection& conexao, qint64 idVenda);
+
 // The key of the cash form of a down payment ("ESPÉCIE"); 0 when there is none.
 int IdFormaEspecie(db::Connection& conexao);
 // How many instalments the sale has (deleted ones aside).

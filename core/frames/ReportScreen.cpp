@@ -157,7 +157,7 @@ QString ReportScreen::TextoPeriodo(const QString& inicio, const QString& fim)
     return QStringLiteral("Período: de ") + inicio + QStringLiteral(" a ") + fim;
 }
 
-void ReportScreen::DefineVariaveisComuns(exq::report::Report& relatorio) const
+void ReportScreen::DefineVariaveisComuns(exq::report::Report& relatorio)
 {
     using exq::report::Report;
     relatorio.setVariable(QStringLiteral("Aplicacao"),

@@ -37,6 +37,9 @@ namespace exq::reports {
 class ReportScreen : public TfrmSimples {
     Q_OBJECT
 public:
+    // The variables every template of the system reads: "Aplicacao" (the program's title and
+    // version), "Copyright" and "Usuario" (the user's name), each quoted.
+    static void DefineVariaveisComuns(exq::report::Report& relatorio);
     // One statement of a run: the dataset the template reads it as, the dump's file name.
     struct Consulta {
         QString dataset;
@@ -96,7 +99,6 @@ protected:
 
 private:
     bool ConfereDatas();
-    void DefineVariaveisComuns(exq::report::Report& relatorio) const;
 
     exq::MaskedEdit* dtInicio_ = nullptr;
     exq::MaskedEdit* dtFim_ = nullptr;

@@ -14,6 +14,8 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -65,13 +67,7 @@ AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
     connect(btnIncluiParc, &QPushButton::clicked, this, [this] { btnIncluiParcClick(); });
     connect(btnExcluiParc, &QPushButton::clicked, this, [this] { btnExcluiParcClick(); });
     connect(btnAlteraFormaPagamento, &QPushButton::clicked, this, [this] { btnAlteraFormaPagamentoClick(); });
-    DesabilitaPendentes();
-}
-
-void AbaParcelasVenda::DesabilitaPendentes()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{btnLinkPagamentos})
-        w->setEnabled(false);
+    connect(btnLinkPagamentos, &QPushButton::clicked, this, [this] { btnLinkPagamentosClick(); });
 }
 
 exq::sales::AutorDaParcela AbaParcelasVenda::Autor() const
@@ -358,4 +354,34 @@ void AbaParcelasVenda::ImprimirRecibo1Click()
     for (const char* vazio : {"cdCNPJ", "dsEndereco", "nmCidade", "dsTelefone"})
         relatorio.setVariable(QLatin1String(vazio), Report::quoted(QLatin1String(vazio)));
     relatorio.showPreview(host_.TelaDaVenda());
+}
+
+void AbaParcelasVenda::BoletoBancario1Click()
+{
+    QList<exq::boleto::ParcelaMarcada> marcadas;
+    for (const int i : Marcadas()) {
+        const LinhaParcelaVenda& l = linhas_[static_cast<size_t>(i)];
+        marcadas << exq::boleto::ParcelaMarcada{l.idFatura, l.idBoleto, l.idBancoBoleto, l.Paga()};
+    }
+    exq::boleto::ImprimeBoletos(marcadas, LsvParcelas, host_.TelaDaVenda(), exq::sales::MontaBoletosAImprimir,
+                                QStringLiteral("Venda_BoletoExequorio.sql"));
+}
+
+void AbaParcelasVenda::btnLinkPagamentosClick()
+{
+    const std::optional<exq::sales::SacadoDaVenda> sacado =
+        exq::sales::LeSacadoDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
+    if (!sacado)
+        return;
+    const QString cdVenda = QString::number(sacado->cdVenda);
+    TfrmEnvioEmailOS frm(host_.TelaDaVenda());
+    frm.setWindowTitle(QStringLiteral("Enviar E-mail - Venda de Componentes"));
+    frm.flPagamentos = true;
+    frm.flVenda = true;
+    frm.cdVendaExequorio = cdVenda;
+    frm.lblOS->setText(QStringLiteral("Venda: ") + cdVenda);
+    frm.lblCliente->setText(QStringLiteral("Cliente: ") + sacado->nmSacado);
+    frm.edtEmail->setText(exq::sales::EmailDoCliente(DM->ADOConnection1, host_.ChaveDaVenda()));
+    frm.cdCPF = sacado->cdDocumento;
+    frm.exec();
 }

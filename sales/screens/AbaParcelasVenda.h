@@ -45,9 +45,8 @@ public:
     void btnAlteraFormaPagamentoClick();
     void chbMarcarDesmarcarTodasClick();
     void ImprimirRecibo1Click();
-
-    // The buttons not built yet, kept disabled after every step of the screen.
-    void DesabilitaPendentes();
+    void BoletoBancario1Click();
+    void btnLinkPagamentosClick();
 
 private:
     exq::sales::AutorDaParcela Autor() const;

@@ -121,6 +121,8 @@ TfrmCadVenda::TfrmCadVenda(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
             [this] { Parcelas->btnGerarParcelasClick(); });
     connect(popImprimir->findChild<QAction*>(QStringLiteral("ImprimirRecibo1")), &QAction::triggered, this,
             [this] { ImprimirRecibo1Click(); });
+    connect(popImprimir->findChild<QAction*>(QStringLiteral("BoletoBancario1")), &QAction::triggered, this,
+            [this] { Parcelas->BoletoBancario1Click(); });
     DesabilitaPendentes();
 }
 
@@ -144,11 +146,8 @@ bool TfrmCadVenda::ListaTemLinhas() const
 
 void TfrmCadVenda::DesabilitaPendentes()
 {
-    // The printed sale form and the boletos come with their own screens.
-    for (QAction* acao : popImprimir->actions())
-        if (acao->objectName() != QLatin1String("ImprimirRecibo1"))
-            acao->setEnabled(false);
-    Parcelas->DesabilitaPendentes();
+    // The printed sale form comes with its own screen.
+    popImprimir->findChild<QAction*>(QStringLiteral("ImprimirFichadeVenda1"))->setEnabled(false);
 }
 
 void TfrmCadVenda::AposFormShow()

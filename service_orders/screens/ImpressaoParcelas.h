@@ -3,7 +3,7 @@
 // The prints of the order's ticked instalments: their boletos (the template BoletoUnificado, the
 // boletos marked printed as the preview opens) and the receipt of paid ones, printed by the
 // settlement screen.
-#include "platform/db/SqlValue.h"
+#include "bank_collection/Public.h"
 
 #include <QList>
 #include <QString>
@@ -12,34 +12,19 @@ class QWidget;
 
 namespace exq::service_orders {
 
-// A ticked instalment as the prints read it.
-struct ParcelaMarcada {
-    qint64 idFatura = 0;
-    int idBoleto = 0; // its latest boleto; 0 when none
-    int idBancoBoleto = 0;
-    bool paga = false;
-};
+// The ticked instalments, their boletos and the query of the boletos to print are the bank
+// collection's (BoletoUnificado serves every screen with boletos).
+using exq::boleto::BoletoDaParcela;
+using exq::boleto::ConsultaBoletos;
+using exq::boleto::ParcelaMarcada;
 
-// A boleto by its bank and key: each bank numbers its boletos apart, so a key alone may name
-// one boleto in each bank.
-struct BoletoDaParcela {
-    int idBanco = 0;
-    int idBoleto = 0;
-};
-
-// The boletos to print, in the order of the invoices' due dates: every column of
+// The order's boletos to print, in the order of the invoices' due dates: every column of
 // vwBoletoUnificado with the order, its destination branch, the branch's company and address
 // (nmFilial, dsEnderecoFilial, dsTelefoneFilial, cdTelefonesFilialPlantao, imagemEmpresa,
 // nmFantasia, nmPlano, cdOS, dtOS, cdReferencia, cdContrato, TipoDoc, dsServicos).
-struct ConsultaBoletos {
-    QString sql;
-    exq::db::SqlParams params;
-};
 ConsultaBoletos MontaBoletosAImprimir(const QList<BoletoDaParcela>& boletos);
 
-// "Boleto Bancário": refuses no ticked row, a paid one or one without boleto (the focus goes to
-// `lista`); otherwise marks every boleto found printed, in one transaction, and shows the
-// preview over `tela`.
+// "Boleto Bancário" of the order's ticked instalments (exq::boleto::ImprimeBoletos).
 void ImprimeBoletos(const QList<ParcelaMarcada>& marcadas, QWidget* lista, QWidget* tela);
 
 // "Recibo": refuses no ticked row or an unpaid one; otherwise the receipt of the ticked

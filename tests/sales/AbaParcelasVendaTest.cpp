@@ -11,11 +11,16 @@
 #include "sales/screens/ufrmGeracaoFatura.h"
 #include "service_orders/Public.h"
 #include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/registries/AoAbrir.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/sales/ParcelasFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -354,6 +359,111 @@ TEST_P(AbaParcelas, IncluirParcelaAddsTheNextInstalmentUpToTheBalanceWithItsBole
         QString::number(valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}}));
     EXPECT_EQ(coluna(4)[1], c + "002") << "after the highest number the sale holds";
     EXPECT_EQ(historicoVenda(idVenda).last(), exq::sales::kHistoricoGeracao + QString::number(idVenda));
+}
+
+TEST_P(AbaParcelas, BoletoBancarioPrintsTheTickedBoletosWithTheSaleAndItsBranchAndMarksThemPrinted)
+{
+    const int imagem = static_cast<int>(valor(QStringLiteral("INSERT INTO tbgImagem (nmImagem, Imagem2) VALUES "
+                                                             "('logo', :b) RETURNING idImagem"),
+                                              {{":b", exq::test::report::png(64, 32, Qt::blue)}}));
+    const int empresa = static_cast<int>(
+        valor(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial, nmFantasia, nmPlano, idImagemLogomarca) VALUES "
+                             "('FUNERÁRIA D''ÁVILA LTDA', 'D''ÁVILA', 'PLANO LUMIVELA', :i) RETURNING idEmpresa"),
+              {{":i", imagem}}));
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idEmpresa = :e, idLogradouro = :l, nnEndereco = '1500', "
+                             "cdTelefones = '(11) 3333-4444', cdTelefonesFilialPlantao = '(11) 99999-0000' "
+                             "WHERE idFilial = :f"),
+              {{":e", empresa}, {":l", endereco.idLogradouro}, {":f", Local->idFilialUsuario}});
+    AbaParcelasVenda* aba = abre(idVenda);
+    geraAoAbrir({.qt = 3, .vencimento = QStringLiteral("10/03/2025"), .entrada = 100.0});
+    tela->Componentes->btnGerarParcelas->click();
+    ASSERT_EQ(aba->Linhas().size(), 4u);
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = vlFatura WHERE idFatura = :f"),
+              {{":d", kAgora}, {":f", aba->Linhas()[3].idFatura}});
+    aba->MontaParcelas();
+    QAction* boletos = tela->popImprimir->findChild<QAction*>(QStringLiteral("BoletoBancario1"));
+    ASSERT_TRUE(boletos->isEnabled());
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("boletos.pdf"));
+    auto imprime = [&](const QList<int>& marcadas) {
+        for (int i = 0; i < aba->LsvParcelas->topLevelItemCount(); ++i)
+            aba->LsvParcelas->topLevelItem(i)->setCheckState(0, marcadas.contains(i) ? Qt::Checked : Qt::Unchecked);
+        dialogs().shown.clear();
+        dialogs().paths.clear();
+        dialogs().paths.enqueue(pdf);
+        exq::test::FechaPrevias previas(
+            [](exq::report::ReportPreview& p) { p.exportAs(exq::report::ExportFormat::Pdf); });
+        boletos->trigger();
+        return previas.abertas;
+    };
+    const struct {
+        QList<int> marcadas;
+        QString recusa;
+    } recusas[] = {
+        {{}, QStringLiteral("Selecione no mínimo uma parcela para poder imprimir o seu boleto!")},
+        {{0, 1},
+         QStringLiteral(
+             "Foi selecionada alguma parcela que não é de boleto bancário. Verifique a forma de pagamento.")},
+        {{2, 3},
+         QStringLiteral("Foi selecionada alguma parcela paga, por isso não é possível imprimir um boleto para ela.")},
+    };
+    for (const auto& caso : recusas) {
+        EXPECT_EQ(imprime(caso.marcadas), 0);
+        EXPECT_EQ(dialogs().lastMessage(), caso.recusa);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE flImpresso = 1")), 0);
+
+    ASSERT_EQ(imprime({2, 1}), 1) << dialogs().lastMessage().toStdString();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+    ASSERT_EQ(exq::test::report::pdfPageCount(pdf), 2);
+    const QStringList paginas = exq::test::report::pdfText(pdf).split(QLatin1Char('\f'));
+    const QString c =
+        QString::number(valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}}));
+    exq::db::Query b(db(), QStringLiteral("SELECT dsLinhaDigitavel FROM braBoleto ORDER BY dtVencimento"));
+    const QStringList referencias = {QStringLiteral("002"), QStringLiteral("003")};
+    const QStringList vencimentos = {QStringLiteral("10/03/2025"), QStringLiteral("10/04/2025")};
+    for (int pagina = 0; pagina < 2; ++pagina) {
+        ASSERT_TRUE(b.next());
+        const QString texto = paginas.at(pagina).simplified();
+        for (const QString& esperado : QStringList{
+                 b.text(QStringLiteral("dsLinhaDigitavel")), referencias[pagina], vencimentos[pagina],
+                 QStringLiteral("300,00"), QStringLiteral("Venda: ") + c, QStringLiteral("Maria da Silva"),
+                 QStringLiteral("FUNERÁRIA D'ÁVILA LTDA"), QStringLiteral("Avenida Paulista, 1500 - Bela Vista"),
+                 QStringLiteral("(11) 3333-4444"), QStringLiteral("(11) 99999-0000"), QStringLiteral("BRADESCO")})
+            EXPECT_TRUE(texto.contains(esperado)) << "página " << pagina + 1 << ": " << esperado.toStdString() << "\n"
+                                                  << texto.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE flImpresso = 1")), 2);
+}
+
+TEST_P(AbaParcelas, GerarLinkPagamentosOpensTheSaleDialogWithTheClient)
+{
+    db().exec(QStringLiteral("UPDATE tbgPessoa SET dsEmail = ' maria@exemplo.com.br ' WHERE idPessoa = :p"),
+              {{":p", cliente}});
+    AbaParcelasVenda* aba = abre(idVenda);
+    ASSERT_TRUE(aba->btnLinkPagamentos->isEnabled());
+    struct {
+        QString titulo, venda, os, cliente, email, cpf;
+        bool flVenda = false, flPagamentos = false;
+    } visto;
+    AoAbrir<TfrmEnvioEmailOS> link([&](TfrmEnvioEmailOS* d) {
+        visto = {d->windowTitle(), d->cdVendaExequorio, d->lblOS->text(), d->lblCliente->text(), d->edtEmail->text(),
+                 d->cdCPF,         d->flVenda,          d->flPagamentos};
+        d->reject();
+    });
+    aba->btnLinkPagamentos->click();
+    ASSERT_TRUE(link.abriu);
+    const QString c =
+        QString::number(valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", idVenda}}));
+    EXPECT_EQ(visto.titulo, QStringLiteral("Enviar E-mail - Venda de Componentes"));
+    EXPECT_EQ(visto.venda, c);
+    EXPECT_EQ(visto.os, QStringLiteral("Venda: ") + c);
+    EXPECT_EQ(visto.cliente, QStringLiteral("Cliente: Maria da Silva"));
+    EXPECT_EQ(visto.email, QStringLiteral("maria@exemplo.com.br"));
+    EXPECT_EQ(visto.cpf, QStringLiteral("52998224725"));
+    EXPECT_TRUE(visto.flVenda);
+    EXPECT_TRUE(visto.flPagamentos);
 }
 
 EXQ_INSTANTIATE_DB_TEST(AbaParcelas);
