@@ -8,6 +8,7 @@
 // invoices (10,000 by default).
 #include "bank_collection/BoletoGenerators.h"
 #include "bench/BenchSupport.h"
+#include "bench/SemeiaBoletos.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
@@ -35,19 +36,8 @@ void povoa(Connection& c, int n)
         limpa(c, QString::fromLatin1(tabela));
     c.exec(QStringLiteral("DELETE FROM cntFatura"));
     c.exec(QStringLiteral("DELETE FROM tbgLogradouro"));
-    c.exec(QStringLiteral("DELETE FROM cntParametro WHERE nmParametro LIKE 'BOLETO ADM %'"));
     Transaction tx(c);
-    const int idEstado = c.scalar(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, idRegiao) SELECT 'CE', "
-                                                 "'Ceará', MIN(idRegiao) FROM tbgRegiao RETURNING idEstado"))
-                             .toInt();
-    const int idCidade = c.scalar(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES ('Fortaleza', :e) "
-                                                 "RETURNING idCidade"),
-                                  {{":e", idEstado}})
-                             .toInt();
-    const int idBairro = c.scalar(QStringLiteral("INSERT INTO tbgBairro (nmBairro, idCidade) VALUES ('Aldeota', :c) "
-                                                 "RETURNING idBairro"),
-                                  {{":c", idCidade}})
-                             .toInt();
+    const int idBairro = exq::bench::semeiaBairro(c);
     const QString numeros = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT CAST(1 AS INTEGER) UNION ALL SELECT i + 1 FROM n WHERE i < :n) ");
     c.exec(numeros + QStringLiteral("INSERT INTO tbgLogradouro (idLogradouro, nmLogradouro, cdCEP, idBairro) "
@@ -56,28 +46,7 @@ void povoa(Connection& c, int n)
     c.exec(numeros + QStringLiteral("INSERT INTO cntFatura (idFatura, dtVencimento, vlFatura, idTipoFatura) "
                                     "SELECT i, '2025-04-10', 10000 + i, 4 FROM n"),
            {{":n", n}});
-    const auto parametro = [&c](const QString& nome, const QVariant& texto, const QVariant& real = {}) {
-        c.exec(QStringLiteral("INSERT INTO cntParametro (nmParametro, vlTexto, vlReal) VALUES (:n, :t, :r)"),
-               {{":n", nome}, {":t", texto}, {":r", real}});
-    };
-    for (const QString& banco : {QStringLiteral("BRADESCO"), QStringLiteral("SAFRA")}) {
-        const QString p = QStringLiteral("BOLETO ADM ") + banco + QStringLiteral(" - ");
-        parametro(p + QStringLiteral("Local de Pagamento"), QStringLiteral("Pagável em qualquer banco"));
-        parametro(p + QStringLiteral("Cedente"), QStringLiteral("Funerária Exemplo Ltda"));
-        parametro(p + QStringLiteral("CNPJ do Cedente"), QStringLiteral("11.222.333/0001-81"));
-        parametro(p + QStringLiteral("Endereço Cedente"), QStringLiteral("Rua das Flores, 100"));
-        parametro(p + QStringLiteral("Espécie Doc."), QStringLiteral("DM"));
-        parametro(p + QStringLiteral("Num. Espécie Doc."), QVariant(), 2);
-        parametro(p + QStringLiteral("Aceite"), QStringLiteral("N"));
-        for (int i = 1; i <= 6; ++i)
-            parametro(p + QStringLiteral("Instrucoes%1").arg(i), QStringLiteral("Não receber após o vencimento"));
-    }
-    parametro(QStringLiteral("BOLETO ADM BRADESCO - Cód. Agência"), QStringLiteral("1234-5"));
-    parametro(QStringLiteral("BOLETO ADM BRADESCO - Conta do Cedente"), QStringLiteral("0012345-6"));
-    parametro(QStringLiteral("BOLETO ADM BRADESCO - Carteira"), QStringLiteral("09"));
-    parametro(QStringLiteral("BOLETO ADM SAFRA - Cód. Agência"), QStringLiteral("12345"));
-    parametro(QStringLiteral("BOLETO ADM SAFRA - Conta do Cedente"), QStringLiteral("5551234"));
-    parametro(QStringLiteral("BOLETO ADM SAFRA - Carteira"), QStringLiteral("1"));
+    exq::bench::semeiaBeneficiarios(c);
     c.exec(QStringLiteral("UPDATE cntParametro SET vlBoolean = 1 WHERE idParametro = 9110"));
     tx.commit();
 }

@@ -1,0 +1,330 @@
+// "Gerar Parcelas" of 240 boleto instalments (the Bradesco member) on one sale of the sales
+// generator (100,000 sales over GeradorOS's persons and branches), on SQLite and (when
+// EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   ours:      the plan laid out, the invoices, links and history lines stored in one
+//              transaction, then each boleto generated in its generator's own transaction, as the
+//              sale screen does after "Geração das Faturas";
+//   floor (a): the bare Qt driver inserting the very same rows (read back from ours beforehand)
+//              in the same transaction shape: one for the invoices with their audit copies, the
+//              links and the history lines, then one per boleto with its boleto row and movement;
+//   floor (b): one multi-row statement per table in one transaction, printed as the lower bound.
+// Goal: ours <= 1.5x (a). Then the instalment list (MontaParcelas's query and its reading into
+// lines) of those 240 rows beside the same query run bare, reading every value; goal <= 1.2x.
+// EXQ_BENCH_VENDAS chooses the generator's number of sales.
+#include "bench/BenchSupport.h"
+#include "bench/GeradorVendas.h"
+#include "bench/SemeiaBoletos.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "sales/ParcelasVenda.h"
+#include "sales/PlanoParcelasVenda.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kParcelas = 240;
+constexpr int kRepeticoes = 3;
+constexpr int kUsuario = bench::GeradorOS::kPrimeiraPessoa + 11;
+constexpr qint64 kVenda = bench::GeradorVendas::kPrimeiraVenda + 7777;
+
+// The rows one generation wrote, table by table, every column with its key.
+struct Tabela {
+    QString nome;
+    QString onde; // the rows of the sale's instalments
+    QStringList colunas;
+    QList<QVariantList> linhas;
+};
+
+const QString kFaturas = QStringLiteral("(SELECT idFatura FROM funFaturaVenda WHERE idVenda = :v)");
+
+QList<Tabela> tabelas()
+{
+    return {
+        {QStringLiteral("cntFatura"), QStringLiteral("idFatura IN ") + kFaturas, {}, {}},
+        {QStringLiteral("cntFaturaBAK"), QStringLiteral("idFatura IN ") + kFaturas, {}, {}},
+        {QStringLiteral("funFaturaVenda"), QStringLiteral("idVenda = :v"), {}, {}},
+        {QStringLiteral("funHistoricoVenda"), QStringLiteral("idVenda = :v"), {}, {}},
+        {QStringLiteral("braBoleto"), QStringLiteral("idFatura IN ") + kFaturas, {}, {}},
+        {QStringLiteral("braBoletoArquivoRemessa"),
+         QStringLiteral("idBoleto IN (SELECT idBoleto FROM braBoleto WHERE idFatura IN ") + kFaturas +
+             QStringLiteral(")"),
+         {},
+         {}},
+    };
+}
+
+// Removes the sale's instalments and what hangs on them, the rows that depend on others first.
+void limpa(Connection& c)
+{
+    QList<qlonglong> faturas;
+    {
+        Query q(c, QStringLiteral("SELECT idFatura FROM funFaturaVenda WHERE idVenda = :v"), {{":v", kVenda}});
+        while (q.next())
+            faturas << q.integer(QStringLiteral("idFatura"));
+    }
+    const SqlParams v{{":v", kVenda}};
+    const SqlParams p{{":f", QVariant::fromValue(SqlList::of(faturas))}};
+    if (faturas.isEmpty())
+        return;
+    Transaction tx(c);
+    c.exec(QStringLiteral("DELETE FROM braBoletoArquivoRemessa WHERE idBoleto IN "
+                          "(SELECT idBoleto FROM braBoleto WHERE idFatura IN (:f))"),
+           p);
+    c.exec(QStringLiteral("DELETE FROM braBoleto WHERE idFatura IN (:f)"), p);
+    c.exec(QStringLiteral("DELETE FROM funHistoricoVenda WHERE idVenda = :v"), v);
+    c.exec(QStringLiteral("DELETE FROM funFaturaVenda WHERE idVenda = :v"), v);
+    c.exec(QStringLiteral("DELETE FROM cntFaturaBAK WHERE idFatura IN (:f)"), p);
+    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura IN (:f)"), p);
+    tx.commit();
+}
+
+QList<Tabela> le(Connection& c)
+{
+    QList<Tabela> t = tabelas();
+    for (Tabela& tabela : t) {
+        QSqlQuery q(c.database());
+        q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY 1").arg(tabela.nome, tabela.onde));
+        q.bindValue(QStringLiteral(":v"), kVenda);
+        if (!q.exec())
+            std::printf("read back failed: %s\n", qPrintable(errorText(q)));
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            tabela.colunas << r.fieldName(i);
+        while (q.next()) {
+            QVariantList valores;
+            for (int i = 0; i < r.count(); ++i)
+                valores << q.value(i);
+            tabela.linhas << valores;
+        }
+    }
+    return t;
+}
+
+QString insercao(const Tabela& t, int linhas)
+{
+    QStringList marcadores;
+    for (qsizetype i = 0; i < t.colunas.size(); ++i)
+        marcadores << QStringLiteral("?");
+    const QString uma = QLatin1Char('(') + marcadores.join(u',') + QLatin1Char(')');
+    QStringList todas;
+    for (int i = 0; i < linhas; ++i)
+        todas << uma;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t.nome, t.colunas.join(u','), todas.join(u','));
+}
+
+bool executa(QSqlQuery& q, const QVariantList& valores, int desde = 0)
+{
+    for (qsizetype j = 0; j < valores.size(); ++j)
+        q.bindValue(int(desde + j), toBindable(valores[j]));
+    if (q.exec())
+        return true;
+    std::printf("bare insert failed: %s\n", qPrintable(errorText(q)));
+    return false;
+}
+
+// (a): the same transactions as ours, each row by its own prepared statement.
+void pisoA(Connection& c, const QList<Tabela>& t)
+{
+    QSqlDatabase banco = c.database();
+    QList<std::shared_ptr<QSqlQuery>> q;
+    for (const Tabela& tabela : t) {
+        q << std::make_shared<QSqlQuery>(banco);
+        q.last()->prepare(insercao(tabela, 1));
+    }
+    banco.transaction();
+    for (qsizetype i = 0; i < t[0].linhas.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (i < t[k].linhas.size() && !executa(*q[k], t[k].linhas[i]))
+                return (void)banco.rollback();
+    banco.commit();
+    for (qsizetype i = 0; i < t[4].linhas.size(); ++i) {
+        banco.transaction();
+        if (!executa(*q[4], t[4].linhas[i]) || !executa(*q[5], t[5].linhas[i]))
+            return (void)banco.rollback();
+        banco.commit();
+    }
+}
+
+// (b): one statement per table, one transaction.
+void pisoB(Connection& c, const QList<Tabela>& t)
+{
+    QSqlDatabase banco = c.database();
+    banco.transaction();
+    for (const Tabela& tabela : t) {
+        QSqlQuery q(banco);
+        q.prepare(insercao(tabela, int(tabela.linhas.size())));
+        int at = 0;
+        for (const QVariantList& linha : tabela.linhas) {
+            for (const QVariant& v : linha)
+                q.bindValue(at++, toBindable(v));
+        }
+        if (!q.exec()) {
+            std::printf("bulk insert failed: %s\n", qPrintable(errorText(q)));
+            banco.rollback();
+            return;
+        }
+    }
+    banco.commit();
+}
+
+int contagem(Connection& c, const QList<Tabela>& t)
+{
+    int n = 0;
+    for (const Tabela& tabela : t)
+        n +=
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela.nome, tabela.onde), {{":v", kVenda}})
+                .toInt();
+    return n;
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    Connection& c = DM->ADOConnection1;
+    c.open(settings);
+    upgradeSchema(c);
+    bench::TamanhoOS tamanho;
+    tamanho.ordens = 100000;
+    bench::TamanhoVendas tamanhoVendas;
+    tamanhoVendas.vendas = qEnvironmentVariableIntValue("EXQ_BENCH_VENDAS") > 0
+                               ? qEnvironmentVariableIntValue("EXQ_BENCH_VENDAS")
+                               : 100000;
+    bench::GeradorOS ordens(c, tamanho);
+    bench::GeradorVendas vendas(c, tamanho, tamanhoVendas);
+    limpa(c);
+    vendas.Limpa();
+    ordens.Limpa();
+    ordens.Preenche();
+    vendas.Preenche();
+
+    // The user at a branch of Bradesco, the boleto form, the payer's CPF and street.
+    const int filial = bench::GeradorOS::kPrimeiraFilial + 3;
+    int idLogradouro = 0;
+    int idBairro = 0;
+    int idForma = 0;
+    {
+        Transaction tx(c);
+        c.exec(QStringLiteral("UPDATE tbgFilial SET idBanco = 2 WHERE idFilial = :f"), {{":f", filial}});
+        c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) VALUES (:p, 'bench.parcelas', :f)"),
+               {{":p", kUsuario}, {":f", filial}});
+        bench::semeiaBeneficiarios(c);
+        idBairro = bench::semeiaBairro(c);
+        idLogradouro = c.scalar(QStringLiteral("INSERT INTO tbgLogradouro (nmLogradouro, cdCEP, idBairro) VALUES "
+                                               "('Rua das Parcelas', '60150-160', :b) RETURNING idLogradouro"),
+                                {{":b", idBairro}})
+                           .toInt();
+        idForma = c.scalar(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, flGeraNumeroDocumento, "
+                                          "flExequorio) VALUES ('BOLETO BANCÁRIO', 1, 1) RETURNING idFormaPagamento"))
+                      .toInt();
+        c.exec(QStringLiteral("UPDATE funVenda SET idLogradouroReside = :l, nnEnderecoReside = '100' "
+                              "WHERE idVenda = :v"),
+               {{":l", idLogradouro}, {":v", kVenda}});
+        c.exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '52998224725' "
+                              "WHERE idPessoa = (SELECT idPessoa FROM funVenda WHERE idVenda = :v)"),
+               {{":v", kVenda}});
+        tx.commit();
+    }
+    Local->idUsuario = kUsuario;
+    Local->nmLogin = QStringLiteral("bench.parcelas");
+    Local->idFilialUsuario = filial;
+    const sales::AutorDaParcela autor{kUsuario, Local->nmLogin, filial};
+    const std::optional<sales::SacadoDaVenda> sacado = sales::LeSacadoDaVenda(c, kVenda);
+    if (!sacado) {
+        std::printf("%-10s the sale %lld is not there\n", engine, kVenda);
+        return;
+    }
+    sales::PedidoDeParcelasVenda pedido;
+    pedido.vlTotal = Money::fromCents(kParcelas * 15000LL + 137);
+    pedido.qtParcelas = kParcelas;
+    pedido.idFormaPagamento = idForma;
+    pedido.nmFormaPagamento = QStringLiteral("BOLETO BANCÁRIO");
+    pedido.idEspecie = sales::IdFormaEspecie(c);
+    pedido.dtVenda = sacado->dtVenda;
+    pedido.dtPrimeiroVencimento = QDate(2026, 1, 31);
+    pedido.cdVenda = sacado->cdVenda;
+
+    const auto nosso = [&] {
+        pedido.nnUltimoDocumento = sales::UltimoDocumentoDaVenda(c, kVenda);
+        const QList<sales::ParcelaDaVenda> parcelas = sales::PlanejaParcelasVenda(pedido);
+        const QList<int> faturas = sales::LancaParcelas(c, kVenda, parcelas, autor);
+        for (qsizetype i = 0; i < parcelas.size(); ++i) {
+            QString erro;
+            if (parcelas[i].flBoleto &&
+                !sales::GeraBoletoDaParcela(c, sales::RotaBoleto::Geracao, *sacado, faturas[i], autor, erro))
+                std::printf("%-10s boleto failed: %s\n", engine, qPrintable(erro));
+        }
+    };
+
+    double melhorNosso = 1e300;
+    double melhorA = 1e300;
+    double melhorB = 1e300;
+    int linhasNossas = 0;
+    int linhasA = 0;
+    int linhasB = 0;
+    for (int r = 0; r < kRepeticoes; ++r) {
+        limpa(c);
+        melhorNosso = std::min(melhorNosso, bench::best(nosso, 1));
+        const QList<Tabela> escritas = le(c);
+        linhasNossas = contagem(c, escritas);
+        limpa(c);
+        melhorA = std::min(melhorA, bench::best([&] { pisoA(c, escritas); }, 1));
+        linhasA = contagem(c, escritas);
+        limpa(c);
+        melhorB = std::min(melhorB, bench::best([&] { pisoB(c, escritas); }, 1));
+        linhasB = contagem(c, escritas);
+    }
+    std::printf("%-10s %d instalments wrote %d rows (floor a %d, floor b %d)%s\n", engine, kParcelas, linhasNossas,
+                linhasA, linhasB, linhasNossas == linhasA && linhasA == linhasB ? "" : "  ROWS DIFFER");
+    bench::report(engine, "Gerar Parcelas (a)", melhorNosso, melhorA,
+                  "bare inserts of the same rows, the same transactions (goal <= 1.5)");
+    bench::report(engine, "Gerar Parcelas (b)", melhorNosso, melhorB,
+                  "one statement per table, one transaction (lower bound)");
+
+    // The list of those instalments, as written by ours.
+    limpa(c);
+    nosso();
+    const SqlParams params{{QStringLiteral(":idVenda"), kVenda}};
+    bench::PreparedOnce piso(c, sales::SqlParcelasDaVenda(), params);
+    std::size_t listadas = 0;
+    const auto [lista, pisoLista] =
+        bench::compare([&] { listadas = sales::LeParcelasDaVenda(c, kVenda).size(); }, [&] { piso.run(); }, 20);
+    bench::report(engine, "MontaParcelas", lista, pisoLista, "the same query run bare, every value read (goal <= 1.2)");
+    std::printf("%-10s   %zu lines listed\n", engine, listadas);
+    if (c.engine() == Engine::Postgres)
+        bench::printPlan(c, sales::SqlParcelasDaVenda(), params);
+
+    limpa(c);
+    {
+        Transaction tx(c);
+        c.exec(QStringLiteral("DELETE FROM segUsuario WHERE idPessoa = :p"), {{":p", kUsuario}});
+        c.exec(QStringLiteral("DELETE FROM tbgFormaPagamento WHERE idFormaPagamento = :f"), {{":f", idForma}});
+        c.exec(QStringLiteral("DELETE FROM cntParametro WHERE nmParametro LIKE 'BOLETO ADM %'"));
+        tx.commit();
+    }
+    vendas.Limpa();
+    ordens.Limpa();
+    {
+        Transaction tx(c);
+        const QVariant cidade =
+            c.scalar(QStringLiteral("SELECT idCidade FROM tbgBairro WHERE idBairro = :b"), {{":b", idBairro}});
+        const QVariant estado =
+            c.scalar(QStringLiteral("SELECT idEstado FROM tbgCidade WHERE idCidade = :c"), {{":c", cidade}});
+        c.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :l"), {{":l", idLogradouro}});
+        c.exec(QStringLiteral("DELETE FROM tbgBairro WHERE idBairro = :b"), {{":b", idBairro}});
+        c.exec(QStringLiteral("DELETE FROM tbgCidade WHERE idCidade = :c"), {{":c", cidade}});
+        c.exec(QStringLiteral("DELETE FROM tbgEstado WHERE idEstado = :e"), {{":e", estado}});
+        tx.commit();
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
