@@ -11,10 +11,13 @@ const QString kTipoRepresentante = QStringLiteral("Vendas/TipoRepresentante");
 constexpr int kTipoRepresentanteDoSistema = 2;
 const QString kFormaRestrita = QStringLiteral("Vendas/FormaPagamentoRestrita");
 constexpr int kFormaRestritaDoSistema = 4;
+const QString kFormaBoletoGenerico = QStringLiteral("Vendas/FormaPagamentoBoletoGenerico");
+constexpr int kFormaBoletoGenericoDoSistema = 4;
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoRepresentante, kTipoRepresentanteDoSistema);
     exq::DeploymentSettings::seed(kFormaRestrita, kFormaRestritaDoSistema);
+    exq::DeploymentSettings::seed(kFormaBoletoGenerico, kFormaBoletoGenericoDoSistema);
     return true;
 }();
 
@@ -39,6 +42,15 @@ int TipoRepresentanteVenda()
 int FormaPagamentoRestritaVenda()
 {
     return chave(kFormaRestrita, kFormaRestritaDoSistema);
+}
+
+} // namespace exq::sales
+
+namespace exq::sales {
+
+int FormaPagamentoBoletoGenericoVenda()
+{
+    return chave(kFormaBoletoGenerico, kFormaBoletoGenericoDoSistema);
 }
 
 } // namespace exq::sales

@@ -13,4 +13,8 @@ int TipoRepresentanteVenda();
 // (setting "Vendas/FormaPagamentoRestrita", seeded 4).
 int FormaPagamentoRestritaVenda();
 
+// The payment form of the instalments whose older generic boleto (tbgBoleto) the counter
+// settlement marks for cancellation (setting "Vendas/FormaPagamentoBoletoGenerico", seeded 4).
+int FormaPagamentoBoletoGenericoVenda();
+
 } // namespace exq::sales

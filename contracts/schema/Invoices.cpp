@@ -280,6 +280,13 @@ const bool registered = [] {
                                         "LEFT JOIN vwUsuario UA ON UA.idUsuario = B.idUsuarioAudita "
                                         "LEFT JOIN cntContrato C ON C.idContrato = B.idContrato")});
 
+    // The order instalment an invoice was issued for, which the older generic boletos name
+    // (tbgBoleto.idFaturaOS); Null for the invoices of other origins.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2300_contracts_fatura_fatura_os"),
+        QStringLiteral("ALTER TABLE cntFatura ADD COLUMN idFaturaOs INTEGER"),
+    });
+
     // Each writes the invoice and its copy: both or neither.
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntFatura"), insereFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntFatura"), alteraFatura, true});

@@ -173,6 +173,17 @@ void MostraLogradouro(int idLogradouro, QLineEdit* logradouro, QLineEdit* cep, Q
     estado->setText(achou ? q.text(QStringLiteral("sgEstado")).trimmed() : QString());
 }
 
+QHBoxLayout* BarraDeBusca(QWidget* pai, QWidget* criterio, QLineEdit* texto, QPushButton* botao)
+{
+    auto* busca = new QHBoxLayout;
+    busca->addWidget(new QLabel(QStringLiteral("Localizar por:"), pai));
+    busca->addWidget(criterio);
+    busca->addWidget(new QLabel(QStringLiteral("Informação a ser pesquisada:"), pai));
+    busca->addWidget(texto, 1);
+    busca->addWidget(botao);
+    return busca;
+}
+
 void CentraNaTela(QWidget* dialogo, const QWidget* tela)
 {
     if (!tela)

@@ -6,6 +6,7 @@
 #include "sales/CamposDaParcela.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +50,9 @@ void MostraPessoaJuridica(int idPessoa, QLineEdit* nome, QLineEdit* razaoSocial,
 void MostraLogradouro(int idLogradouro, QLineEdit* logradouro, QLineEdit* cep, QLineEdit* bairro, QLineEdit* cidade,
                       QLineEdit* estado);
 
+// The search bar of the sale searches: "Localizar por:", the criterion, "Informação a ser
+// pesquisada:", the text and the button.
+QHBoxLayout* BarraDeBusca(QWidget* pai, QWidget* criterio, QLineEdit* texto, QPushButton* botao);
 // Centres a dialog over the screen that opens it.
 void CentraNaTela(QWidget* dialogo, const QWidget* tela);
 
