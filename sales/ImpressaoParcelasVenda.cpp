@@ -20,41 +20,56 @@ exq::boleto::ConsultaBoletos MontaBoletosAImprimir(const QList<exq::boleto::Bole
     return c;
 }
 
+QString ColunasDoCliente()
+{
+    const QString endereco = QStringLiteral(
+        "TRIM(EN.nmLogradouro) || ' ' || COALESCE(V.nnEnderecoReside, '') || ' - ' || TRIM(EN.nmBairro)");
+    return QStringLiteral("P.nmPessoa AS nmCliente, P.cdTelefones AS dsTelefoneCliente, P.flPessoaFisica, "
+                          "CASE WHEN P.flPessoaFisica = 1 THEN 'CPF:' ELSE 'CNPJ:' END AS LblCPFCliente, "
+                          "CASE WHEN P.flPessoaFisica = 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END AS cdCPFCliente, "
+                          "PF.cdRG AS cdRGCliente, PF.dtNascimento AS dtNascimentoSolicitante, "
+                          "%1 AS dsEnderecoCliente, V.dsComplementoReside AS dsComplementoEndCliente, R.nmReligiao, "
+                          "%1 AS EnderecoFilial, "
+                          "EN.nmCidade || ' - ' || EN.sgEstado || ' - CEP: ' || EN.cdCEP AS CidadeFilial")
+        .arg(endereco);
+}
+
+QString JuncoesDoCliente()
+{
+    return QStringLiteral(" LEFT JOIN tbgPessoa P ON P.idPessoa = V.idPessoa "
+                          "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa "
+                          "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa "
+                          "LEFT JOIN TbgReligiao R ON R.idReligiao = PF.idReligiao "
+                          "LEFT JOIN vwEndereco EN ON EN.idLogradouro = V.idLogradouroReside ");
+}
+
+QString ColunasDosComponentes()
+{
+    return QStringLiteral("CV.vlComponente, CV.qtComponente, CV.vlDesconto, CO.nmComponente, "
+                          "CV.qtComponente * CV.vlComponente - CV.vlDesconto AS Multi");
+}
+
+QString JuncoesDosComponentes()
+{
+    return QStringLiteral(" LEFT JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda "
+                          "LEFT JOIN vwComponente CO ON CO.idComponente = CV.idComponente ");
+}
+
 QString SqlReciboVenda()
 {
-    // The address columns named after the branch carry the client's address, as the receipt
-    // has always printed them.
-    return QStringLiteral(
-        "SELECT V.idVenda, V.cdVenda, O.cdOS AS cdOs, V.dtVenda, p.nmPessoa AS nmCliente, "
-        "p.cdTelefones AS dsTelefoneCliente, p.flPessoaFisica, "
-        "CASE WHEN p.flPessoaFisica = 1 THEN 'CPF:' ELSE 'CNPJ:' END AS LblCPFCliente, "
-        "CASE WHEN p.flPessoaFisica = 1 THEN pf.cdCPF ELSE pj.cdCNPJ END AS cdCPFCliente, "
-        "pf.cdRG AS cdRGCliente, pf.dtNascimento AS dtNascimentoSolicitante, "
-        "TRIM(en.nmLogradouro) || ' ' || COALESCE(V.nnEnderecoReside, '') || ' - ' || TRIM(en.nmBairro) "
-        "AS dsEnderecoCliente, "
-        "V.dsComplementoReside AS dsComplementoEndCliente, r.nmReligiao, "
-        "TRIM(en.nmLogradouro) || ' ' || COALESCE(V.nnEnderecoReside, '') || ' - ' || TRIM(en.nmBairro) "
-        "AS EnderecoFilial, "
-        "en.nmCidade || ' - ' || en.sgEstado || ' - CEP: ' || en.cdCEP AS CidadeFilial, "
-        "cv.vlComponente, cv.qtComponente, cv.vlDesconto, co.nmComponente, "
-        "cv.qtComponente * cv.vlComponente - cv.vlDesconto AS Multi, V.dsObservacao, "
-        "fnDataServidor() AS dtAtual, FP.nmFormaPagamento, FT.dtVencimento, FT.cdReferencia, FT.vlFatura, "
-        "FT.dtPago, FT.vlPago, "
-        "(SELECT SUM(T.vlFatura) FROM cntFatura T WHERE T.idFatura IN (:idFaturas)) AS vlTotal "
-        "FROM funVenda V "
-        "LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda "
-        "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento "
-        "LEFT JOIN cntFatura FT ON FT.idFatura = FV.idFatura "
-        "LEFT JOIN tbgPessoa p ON p.idPessoa = V.idPessoa "
-        "LEFT JOIN funComponenteVenda cv ON cv.idVenda = V.idVenda "
-        "LEFT JOIN vwComponente co ON co.idComponente = cv.idComponente "
-        "LEFT JOIN vwEndereco en ON en.idLogradouro = V.idLogradouroReside "
-        "LEFT JOIN tbgPessoaFisica pf ON pf.idPessoa = V.idPessoa "
-        "LEFT JOIN tbgPessoaJuridica pj ON pj.idPessoa = V.idPessoa "
-        "LEFT JOIN TbgReligiao r ON r.idReligiao = pf.idReligiao "
-        "LEFT JOIN funOS O ON O.idOS = V.idOS "
-        "WHERE V.idVenda = :idVenda AND FV.idFatura IN (:idFaturas) "
-        "ORDER BY co.nmComponente, FT.dtVencimento");
+    return QStringLiteral("SELECT V.idVenda, V.cdVenda, O.cdOS AS cdOs, V.dtVenda, ") + ColunasDoCliente() +
+           QStringLiteral(", ") + ColunasDosComponentes() +
+           QStringLiteral(", V.dsObservacao, fnDataServidor() AS dtAtual, FP.nmFormaPagamento, FT.dtVencimento, "
+                          "FT.cdReferencia, FT.vlFatura, FT.dtPago, FT.vlPago, "
+                          "(SELECT SUM(T.vlFatura) FROM cntFatura T WHERE T.idFatura IN (:idFaturas)) AS vlTotal "
+                          "FROM funVenda V "
+                          "LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda "
+                          "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento "
+                          "LEFT JOIN cntFatura FT ON FT.idFatura = FV.idFatura") +
+           JuncoesDoCliente() + JuncoesDosComponentes() +
+           QStringLiteral("LEFT JOIN funOS O ON O.idOS = V.idOS "
+                          "WHERE V.idVenda = :idVenda AND FV.idFatura IN (:idFaturas) "
+                          "ORDER BY CO.nmComponente, FT.dtVencimento");
 }
 
 QString SqlUnidadeDoUsuario()

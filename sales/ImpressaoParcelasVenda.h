@@ -10,6 +10,17 @@
 
 namespace exq::sales {
 
+// The client of a sale V as the sale's prints show it (nmCliente, dsTelefoneCliente,
+// flPessoaFisica, LblCPFCliente, cdCPFCliente, cdRGCliente, dtNascimentoSolicitante,
+// dsEnderecoCliente, dsComplementoEndCliente, nmReligiao, and EnderecoFilial and CidadeFilial,
+// which carry the client's address as the prints have always had them), over the joins that
+// JuncoesDoCliente gives; and the components' columns (vlComponente, qtComponente, vlDesconto,
+// nmComponente, Multi = the line's value) over its joins of CV and CO.
+QString ColunasDoCliente();
+QString JuncoesDoCliente();
+QString ColunasDosComponentes();
+QString JuncoesDosComponentes();
+
 // "ReciboDePagamentoComponentes": dataset "Recibo" with :idVenda and :idFaturas (a list of
 // invoice keys), ordered by component; dataset "Unidade" with :idUsuario.
 QString SqlReciboVenda();

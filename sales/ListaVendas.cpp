@@ -31,7 +31,7 @@ const char* const kNovasPrimeiro = "ORDER BY V.dtVenda DESC, V.idVenda DESC";
 // "The sale's `coluna` names a row of `tabela` whose `campo` contains the text": the rows'
 // keys first, by their folded index, so that each engine may read the sales of those keys by
 // their (key, date) index or walk the sales newest first, whichever is cheaper.
-QString contem(db::SqlParams& params, db::Connection& conexao, const char* coluna, const char* tabela,
+QString contem(db::SqlParams& params, db::Connection& conexao, const QString& coluna, const char* tabela,
                const char* chave, const char* campo, const QString& texto)
 {
     const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = QString::fromLatin1(tabela),
@@ -41,8 +41,8 @@ QString contem(db::SqlParams& params, db::Connection& conexao, const char* colun
                                                                     .everyCandidate = true});
     for (const auto& [nome, valor] : c.params.items())
         params.add(nome, valor);
-    return QStringLiteral("V.%1 IN (SELECT X.%2 FROM %3 X WHERE %4)")
-        .arg(QLatin1String(coluna), QLatin1String(chave), QLatin1String(tabela), c.sql);
+    return QStringLiteral("%1 IN (SELECT X.%2 FROM %3 X WHERE %4)")
+        .arg(coluna, QLatin1String(chave), QLatin1String(tabela), c.sql);
 }
 
 } // namespace
@@ -98,14 +98,35 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
             break;
         }
         case LocalizaVendaPor::NomeComprador:
-            filtro = contem(r.params, conexao, "idPessoa", "tbgPessoa", "idPessoa", "nmPessoa", c.texto.trimmed());
+            filtro = contem(r.params, conexao, QStringLiteral("V.idPessoa"), "tbgPessoa", "idPessoa", "nmPessoa",
+                            c.texto.trimmed());
             break;
         case LocalizaVendaPor::Filial:
-            filtro = contem(r.params, conexao, "idFilialVende", "tbgFilial", "idFilial", "nmFilial", c.texto.trimmed());
+            filtro = contem(r.params, conexao, QStringLiteral("V.idFilialVende"), "tbgFilial", "idFilial", "nmFilial",
+                            c.texto.trimmed());
+            break;
+        case LocalizaVendaPor::CpfCliente: {
+            QString cpf;
+            for (const QChar ch : c.texto)
+                if (ch.isDigit())
+                    cpf += ch;
+            if (cpf.isEmpty()) {
+                r.recusa = QString::fromUtf8(kInformeNumero);
+                return r;
+            }
+            filtro = QStringLiteral("V.idPessoa IN (SELECT PF.idPessoa FROM tbgPessoaFisica PF WHERE PF.cdCPF = :cpf)");
+            r.params.add(QStringLiteral(":cpf"), cpf);
+            break;
+        }
+        case LocalizaVendaPor::NomeFalecido:
+            filtro = QStringLiteral("V.idOS IN (SELECT OS.idOS FROM funOS OS WHERE ") +
+                     contem(r.params, conexao, QStringLiteral("OS.idPessoaFalecida"), "tbgPessoa", "idPessoa",
+                            "nmPessoa", c.texto.trimmed()) +
+                     QLatin1Char(')');
             break;
         case LocalizaVendaPor::Atendente:
-            filtro =
-                contem(r.params, conexao, "idUsuarioVende", "tbgPessoa", "idPessoa", "nmPessoa", c.texto.trimmed());
+            filtro = contem(r.params, conexao, QStringLiteral("V.idUsuarioVende"), "tbgPessoa", "idPessoa", "nmPessoa",
+                            c.texto.trimmed());
             break;
         }
     }
@@ -137,8 +158,8 @@ ListaVendasMontada MontaLocalizaVenda(db::Connection& conexao, int item, const Q
         r.linhas << (item == 0 ? QStringLiteral("AND V.cdVenda = :codigo") : QStringLiteral("AND O.cdOS = :codigo"));
         r.params.add(QStringLiteral(":codigo"), n.toLongLong());
     } else if (item == 2) {
-        r.linhas << QStringLiteral("AND ") +
-                        contem(r.params, conexao, "idPessoa", "tbgPessoa", "idPessoa", "nmPessoa", texto.trimmed());
+        r.linhas << QStringLiteral("AND ") + contem(r.params, conexao, QStringLiteral("V.idPessoa"), "tbgPessoa",
+                                                    "idPessoa", "nmPessoa", texto.trimmed());
     }
     r.linhas << QStringLiteral("ORDER BY V.dtVenda DESC, V.idVenda DESC");
     return r;

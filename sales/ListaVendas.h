@@ -24,6 +24,9 @@ enum class LocalizaVendaPor {
     NumeroOS = 3,
     Filial = 4,
     Atendente = 5,
+    // Searched by the printed sale form's screen alone.
+    CpfCliente = 6,   // the client's CPF, its digits
+    NomeFalecido = 7, // "contains", the deceased of the sale's order
 };
 
 // The rows the browsing list shows.

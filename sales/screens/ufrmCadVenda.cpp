@@ -1,4 +1,5 @@
 #include "sales/screens/ufrmCadVenda.h"
+#include "sales/screens/ufrmImpFichaDeVenda.h"
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
@@ -123,7 +124,8 @@ TfrmCadVenda::TfrmCadVenda(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
             [this] { ImprimirRecibo1Click(); });
     connect(popImprimir->findChild<QAction*>(QStringLiteral("BoletoBancario1")), &QAction::triggered, this,
             [this] { Parcelas->BoletoBancario1Click(); });
-    DesabilitaPendentes();
+    connect(popImprimir->findChild<QAction*>(QStringLiteral("ImprimirFichadeVenda1")), &QAction::triggered, this,
+            [this] { ImprimirFichaDeAtendimento1Click(); });
 }
 
 TfrmCadVenda::~TfrmCadVenda() = default;
@@ -142,17 +144,6 @@ void TfrmCadVenda::MostraComponentes()
 bool TfrmCadVenda::ListaTemLinhas() const
 {
     return QRY->Active() && !QRY->IsEmpty();
-}
-
-void TfrmCadVenda::DesabilitaPendentes()
-{
-    // The printed sale form comes with its own screen.
-    popImprimir->findChild<QAction*>(QStringLiteral("ImprimirFichadeVenda1"))->setEnabled(false);
-}
-
-void TfrmCadVenda::AposFormShow()
-{
-    DesabilitaPendentes();
 }
 
 bool TfrmCadVenda::InsereHistoricoVenda(const QString& Descricao)
@@ -313,7 +304,17 @@ void TfrmCadVenda::tbtGravaClick()
         pgcDados->setCurrentWidget(Componentes->Pagina());
         HabilitaImprimirEOpcoes(true);
     }
-    DesabilitaPendentes();
+}
+
+void TfrmCadVenda::ImprimirFichaDeAtendimento1Click()
+{
+    if (!ListaTemLinhas())
+        return;
+    TfrmImpFichaDeVenda ficha(this);
+    const qint64 idVenda = QRY->FieldByName(QStringLiteral("idVenda")).toLongLong();
+    ficha.MontaQryPrincipal(idVenda);
+    ficha.MontaQryParcelas(idVenda);
+    ficha.Visualizar();
 }
 
 void TfrmCadVenda::ImprimirRecibo1Click()

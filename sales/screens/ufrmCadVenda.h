@@ -73,11 +73,8 @@ public:
     void BtnLocalizaClick() override;
     void cmbLocalizaPorClick();
     void ImprimirRecibo1Click();
-
-protected:
-    void AposFormShow() override;
+    void ImprimirFichaDeAtendimento1Click();
 
 private:
     void HabilitaImprimirEOpcoes(bool habilita);
-    void DesabilitaPendentes();
 };

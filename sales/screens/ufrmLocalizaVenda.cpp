@@ -32,17 +32,12 @@ TfrmLocalizaVenda::TfrmLocalizaVenda(QWidget* parent) : TfrmSimples(parent)
     dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg->verticalHeader()->hide();
     lblQtdResultado = Rotulo(this, "lblQtdResultado", QString());
     BtnOK = Botao(this, "BtnOK", QStringLiteral("OK"));
     BtnCancelar = Botao(this, "BtnCancelar", QStringLiteral("Cancelar"));
     auto* layout = new QVBoxLayout(this);
-    auto* busca = new QHBoxLayout;
-    busca->addWidget(new QLabel(QStringLiteral("Localizar por:"), this));
-    busca->addWidget(cmbLocalizaPor);
-    busca->addWidget(new QLabel(QStringLiteral("Informação a ser pesquisada:"), this));
-    busca->addWidget(EdtTextoLocaliza, 1);
-    busca->addWidget(BtnLocaliza);
-    layout->addLayout(busca);
+    layout->addLayout(BarraDeBusca(this, cmbLocalizaPor, EdtTextoLocaliza, BtnLocaliza));
     layout->addWidget(dbg, 1);
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(lblQtdResultado);
@@ -55,7 +50,7 @@ TfrmLocalizaVenda::TfrmLocalizaVenda(QWidget* parent) : TfrmSimples(parent)
     connect(EdtTextoLocaliza, &QLineEdit::returnPressed, this, [this] { Localiza(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnCancelar, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
-    connect(dbg, &QTableView::doubleClicked, this, [this] { BtnOKClick(); });
+    connect(dbg, &QTableView::doubleClicked, this, [this] { dbgEscolhe(); });
 }
 
 void TfrmLocalizaVenda::FormShow()
@@ -63,10 +58,19 @@ void TfrmLocalizaVenda::FormShow()
     EdtTextoLocaliza->setFocus();
 }
 
+exq::sales::ListaVendasMontada TfrmLocalizaVenda::MontaBusca()
+{
+    return exq::sales::MontaLocalizaVenda(DM->ADOConnection1, cmbLocalizaPor->currentIndex(), EdtTextoLocaliza->text());
+}
+
+void TfrmLocalizaVenda::dbgEscolhe()
+{
+    BtnOKClick();
+}
+
 void TfrmLocalizaVenda::Localiza()
 {
-    const exq::sales::ListaVendasMontada busca =
-        exq::sales::MontaLocalizaVenda(DM->ADOConnection1, cmbLocalizaPor->currentIndex(), EdtTextoLocaliza->text());
+    const exq::sales::ListaVendasMontada busca = MontaBusca();
     if (!busca.recusa.isEmpty()) {
         Local->MSG_OK(busca.recusa, false);
         EdtTextoLocaliza->setFocus();
@@ -80,6 +84,7 @@ void TfrmLocalizaVenda::Localiza()
         qry->Bind(nome, valor);
     Montaqry();
     qry->Limitar(0);
+    qry->ContarCom(busca.contagem);
     qry->Open();
     dbg->setColumnHidden(0, true);
     qry->setHeaderData(1, Qt::Horizontal, QStringLiteral("Nº da Venda"));
@@ -112,7 +117,7 @@ bool TfrmLocalizaVenda::FormKeyDown(QKeyEvent* event)
         return true;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && dbg->hasFocus()) {
-        BtnOKClick();
+        dbgEscolhe();
         return true;
     }
     return TfrmSimples::FormKeyDown(event);

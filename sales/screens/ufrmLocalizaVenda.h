@@ -4,6 +4,7 @@
 // hands the chosen row back (`qry` on it after OK). The printed sale form's screen derives from
 // it.
 #include "core/ufrmSimples.h"
+#include "sales/ListaVendas.h"
 
 class QComboBox;
 class QLabel;
@@ -27,9 +28,14 @@ public:
     QPushButton* BtnCancelar = nullptr;
 
     void Localiza();
+    // The search of the chosen item and typed text: here by the sale's number, its order's
+    // number or the client's name. A screen built on this one searches its own items.
+    virtual exq::sales::ListaVendasMontada MontaBusca();
     // What a screen built on this one adds to the search; nothing here.
     virtual void Montaqry() {}
-    void BtnOKClick();
+    virtual void BtnOKClick();
+    // A double click on the grid, and Enter in it, choose the row.
+    virtual void dbgEscolhe();
     bool FormKeyDown(QKeyEvent* event) override;
 
 protected:

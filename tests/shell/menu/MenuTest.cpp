@@ -506,7 +506,7 @@ TEST_P(Menu, EnabledExactlyWhenRegisteredAndAllowed)
     // A screen that is not built stays disabled with its right granted, also after a
     // second rights pass.
     Local->DesabilitaOperacoes(janela.get());
-    EXPECT_FALSE(acao(QStringLiteral("Impressão > Ficha de Venda"))->isEnabled());
+    EXPECT_FALSE(acao(QStringLiteral("Impressão > Cerimonial > Uso do Cerimonial"))->isEnabled());
     EXPECT_FALSE(acao(QStringLiteral("TLB > btnConsultaAcordoOS"))->isEnabled());
     // A built one is enabled.
     EXPECT_TRUE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());

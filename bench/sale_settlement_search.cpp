@@ -1,0 +1,153 @@
+// The searches of "Recibo de Parcelas da Venda" and of "Imprimir Ficha de Venda" over the sales
+// generator's 1,000,000 sales (600,000 clients, one sale in ten tied to one of 100,000 orders),
+// on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   ours:  the screen's search as the user runs it: its rows (capped at 1,000) read into the
+//          list, then, when the cap cut them, the count of every match;
+//   floor: the same bound statements run by the bare driver with their indexes, every value of
+//          every row read, and the same count.
+// Goal: each within 1.2x its floor and well under a second. On PostgreSQL it prints the plans.
+#include "bench/BenchSupport.h"
+#include "bench/GeradorVendas.h"
+#include "core/frames/QueryLista.h"
+#include "platform/db/Schema.h"
+#include "sales/BaixaParcelasVenda.h"
+#include "sales/screens/ufrmBaixaParcelasVenda.h"
+#include "sales/screens/ufrmImpFichaDeVenda.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 5;
+
+struct Busca {
+    const char* rotulo;
+    int item;
+    QString texto;
+};
+
+// One search: ours (the screen's, its count waited for) beside the bare page and count.
+void mede(const char* engine, Connection& c, const QString& rotulo, const std::function<void()>& nossa,
+          const std::function<int()>& linhas, const QString& pagina, const QString& contagem, const SqlParams& params)
+{
+    nossa();
+    QCoreApplication::processEvents();
+    const int listadas = linhas();
+    const bool cortada = listadas >= TQueryLista::LimiteMaximo;
+    int contadas = listadas;
+    const auto [nosso, piso] = bench::compare(
+        [&] {
+            nossa();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            bench::bareRows(c, pagina, params, true);
+            if (cortada)
+                contadas = c.scalar(contagem, params).toInt();
+        },
+        kRepeats);
+    const QString texto = QStringLiteral("%1 (%2 rows, %3 in all)").arg(rotulo).arg(listadas).arg(contadas);
+    bench::report(engine, qPrintable(texto), nosso, piso,
+                  cortada ? "the same page and count by the bare driver" : "the same page by the bare driver");
+    if (nosso > 1000)
+        std::printf("%-10s   OVER A SECOND\n", engine);
+    if (c.engine() == Engine::Postgres) {
+        bench::printPlan(c, pagina, params);
+        if (cortada)
+            bench::printPlan(c, contagem, params);
+    }
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    bench::TamanhoOS tamanho;
+    tamanho.ordens = 100000;
+    bench::GeradorOS ordens(c, tamanho);
+    bench::GeradorVendas vendas(c, tamanho);
+    vendas.Limpa();
+    ordens.Limpa();
+    ordens.Preenche();
+    vendas.Preenche();
+
+    // A client with a CPF, the deceased of an order with a sale.
+    const qint64 venda = bench::GeradorVendas::kPrimeiraVenda + 654320;
+    c.exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '52998224725' "
+                          "WHERE idPessoa = (SELECT idPessoa FROM funVenda WHERE idVenda = :v)"),
+           {{":v", venda}});
+    const QString falecido =
+        c.scalar(QStringLiteral("SELECT P.nmPessoa FROM funVenda V JOIN funOS O ON O.idOS = V.idOS "
+                                "JOIN tbgPessoa P ON P.idPessoa = O.idPessoaFalecida WHERE V.idVenda = :v"),
+                 {{":v", venda}})
+            .toString();
+    if (c.engine() == Engine::Postgres)
+        c.exec(QStringLiteral("VACUUM ANALYZE tbgPessoaFisica"));
+
+    // "Recibo de Parcelas da Venda".
+    {
+        TfrmBaixaParcelasVenda tela;
+        tela.show();
+        const Busca buscas[] = {
+            {"settlement: no text", 0, QString()},
+            {"settlement: client, common name", 1, QStringLiteral("silva")},
+            {"settlement: client, rare name", 1, QStringLiteral("d'avila tav")},
+        };
+        for (const Busca& b : buscas) {
+            tela.cmbLocalizaPor->setCurrentIndex(b.item);
+            tela.EdtTextoLocaliza->setText(b.texto);
+            const sales::ListaVendasMontada m =
+                sales::MontaVendasDaBaixa(c, static_cast<sales::LocalizaBaixaPor>(b.item), b.texto);
+            mede(
+                engine, c, QString::fromLatin1(b.rotulo), [&] { tela.BtnLocalizarOSClick(); },
+                [&] { return tela.lsvOs->topLevelItemCount(); }, m.sql(), m.contagem, m.params);
+        }
+    }
+
+    // "Imprimir Ficha de Venda".
+    {
+        TfrmImpFichaDeVenda ficha;
+        ficha.show();
+        const Busca buscas[] = {
+            {"form: sale number", TfrmImpFichaDeVenda::NumeroVenda, QStringLiteral("654321")},
+            {"form: order number", TfrmImpFichaDeVenda::NumeroOS, QStringLiteral("65432")},
+            {"form: client's CPF", TfrmImpFichaDeVenda::CpfCliente, QStringLiteral("529.982.247-25")},
+            {"form: client, common name", TfrmImpFichaDeVenda::NomeCliente, QStringLiteral("silva")},
+            {"form: client, rare name", TfrmImpFichaDeVenda::NomeCliente, QStringLiteral("d'avila tav")},
+            {"form: deceased, common name", TfrmImpFichaDeVenda::NomeFalecido, QStringLiteral("silva")},
+            {"form: deceased, whole name", TfrmImpFichaDeVenda::NomeFalecido, falecido},
+            {"form: day", TfrmImpFichaDeVenda::DataVenda, QStringLiteral("15/03/2020")},
+            {"form: no option", TfrmImpFichaDeVenda::Todas, QString()},
+        };
+        for (const Busca& b : buscas) {
+            ficha.cmbLocalizaPor->setCurrentIndex(b.item);
+            ficha.EdtTextoLocaliza->setText(b.texto);
+            const sales::ListaVendasMontada m = ficha.MontaBusca();
+            // The list caps what it reads as the screen's grid does.
+            const QString pagina = m.sql() + QStringLiteral("\nLIMIT %1").arg(TQueryLista::LimiteMaximo);
+            mede(
+                engine, c, QString::fromLatin1(b.rotulo), [&] { ficha.Localiza(); },
+                [&] { return ficha.qry->rowCount(); }, pagina, m.contagem, m.params);
+        }
+    }
+
+    vendas.Limpa();
+    ordens.Limpa();
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
