@@ -39,7 +39,7 @@ exq::db::Connection& db()
 
 // The claim documents' folder of the web server: the address the files are read from, and the
 // folder named to the upload page when one is deleted.
-const QString kPastaDocumentos = QStringLiteral("/ArquivosAnexados/ArquivosDocumentos");
+const QString kPastaDocumentos = QString::fromLatin1(kPastaDocumentosSinistro);
 const QString kPastaDocumentosExclusao = QStringLiteral("ArquivosAnexados/ArquivosDocumentos");
 
 QString texto(const exq::db::Query& q, const char* coluna)

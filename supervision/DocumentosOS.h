@@ -75,6 +75,9 @@ TotaisForaAtuacao MontaServicosForaAtuacao(QTreeWidget* lvServicosForaAtuacao, i
 
 // --- "Sinistro Anexos": the claim documents ---
 
+// The claim documents' folder of the group's web server.
+inline constexpr const char* kPastaDocumentosSinistro = "/ArquivosAnexados/ArquivosDocumentos";
+
 // The list's columns: "Documento", "Status", "Descrição", "Arquivo", "Tamanho", "Data",
 // "Usuário", then the stored name and the model's file (hidden).
 QStringList ColunasDocumentosSinistro();

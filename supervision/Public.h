@@ -7,6 +7,7 @@
 #include "supervision/CorreioSinistro.h"
 #include "supervision/DocumentosOS.h"
 #include "supervision/ImpressoesOS.h"
+#include "supervision/MesaSinistro.h"
 #include "supervision/screens/ufrmAssociarArquivo.h"
 #include "supervision/screens/ufrmVerArquivosNaNuvem.h"
 #include "supervision/screens/ufrmVisualizaArquivo.h"
@@ -35,9 +36,11 @@ inline constexpr const char* kSPIfunAnaliseSinistro = "SPIfunAnaliseSinistro";
 // @idOS, @idStatus, @idUsuarioAtualiza. -1 and "Motivo" when the order has no analysis or its
 // claim is finished.
 inline constexpr const char* kSPUfunAnaliseSinistro = "SPUfunAnaliseSinistro";
-// @idAnaliseSinistro, @idStatus, @dsDescricao (up to 300 characters), optional @idStatusAnterior
-// (the status the caller read: another one refuses). -1 and "Motivo" when the analysis is gone,
-// the status moved on or the description is too long.
+// The description of an analysis and of each of its status changes: at most this many characters.
+inline constexpr int kTamanhoDescricaoSinistro = 300;
+// @idAnaliseSinistro, @idStatus, @dsDescricao (up to kTamanhoDescricaoSinistro), optional
+// @idStatusAnterior (the status the caller read: another one refuses, with "Conflito" 1). -1 and
+// "Motivo" when the analysis is gone, the status moved on or the description is too long.
 inline constexpr const char* kSPUfunAnalise_Status_descricao = "SPUfunAnalise_Status_descricao";
 // @idAnaliseSinistro, @idStatusAnterior, @idStatusNovo, @dsHistorico (up to 300), @idUsuario;
 // out @idHistorico. -1 and "Motivo" when the analysis is gone or the text too long.

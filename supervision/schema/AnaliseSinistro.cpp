@@ -56,14 +56,12 @@ void spuAnaliseSinistro(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-// The longest description of an analysis and of a history row.
-constexpr int kTamanhoDescricao = 300;
-
 bool descricaoLonga(ProcedureCall& c, const QVariant& texto)
 {
-    if (texto.toString().size() <= kTamanhoDescricao)
+    if (texto.toString().size() <= s::kTamanhoDescricaoSinistro)
         return false;
-    exq::db::refuse(c, QStringLiteral("A descrição deve ter no máximo %1 caracteres.").arg(kTamanhoDescricao));
+    exq::db::refuse(c,
+                    QStringLiteral("A descrição deve ter no máximo %1 caracteres.").arg(s::kTamanhoDescricaoSinistro));
     return true;
 }
 
@@ -81,12 +79,24 @@ void spuAnaliseStatusDescricao(ProcedureCall& c)
                  {{":id", id}});
     if (exq::db::isNull(atual))
         return exq::db::refuse(c, QStringLiteral("A análise de sinistro não foi encontrada."));
+    const auto movida = [&c] {
+        c.out(QStringLiteral("Conflito"), 1);
+        exq::db::refuse(c, QStringLiteral("O status da análise foi alterado por outro usuário."));
+    };
     const QVariant esperado = c.in(QStringLiteral("@idStatusAnterior"), QVariant());
     if (!exq::db::isNull(esperado) && esperado.toInt() != atual.toInt())
-        return exq::db::refuse(c, QStringLiteral("O status da análise foi alterado por outro usuário."));
-    c.exec(QStringLiteral("UPDATE funAnaliseSinistro SET idStatus = :status, dsDescricao = :descricao, "
-                          "dtAtualizado = fnDataServidor() WHERE idAnaliseSinistro = :id"),
-           {{":id", id}, {":status", c.in(QStringLiteral("@idStatus"))}, {":descricao", descricao}});
+        return movida();
+    // The status read is checked again by the update itself: another workstation may change
+    // it between the two statements.
+    exq::db::SqlParams params{{":id", id}, {":status", c.in(QStringLiteral("@idStatus"))}, {":descricao", descricao}};
+    QString sql = QStringLiteral("UPDATE funAnaliseSinistro SET idStatus = :status, dsDescricao = :descricao, "
+                                 "dtAtualizado = fnDataServidor() WHERE idAnaliseSinistro = :id");
+    if (!exq::db::isNull(esperado)) {
+        sql += QStringLiteral(" AND COALESCE(idStatus, 0) = :anterior");
+        params.add(QStringLiteral(":anterior"), esperado);
+    }
+    if (c.exec(sql, params) != 1)
+        return movida();
     c.setRetorno(1);
 }
 
@@ -169,6 +179,11 @@ const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_2240_supervision_analise_sinistro_usuario"),
         QStringLiteral("CREATE INDEX ixFunAnaliseSinistro_Usuario ON funAnaliseSinistro (idUsuarioAtualiza, idStatus)"),
+    });
+    // The claim desk lists the analyses oldest update first.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2241_supervision_analise_sinistro_atualizado"),
+        QStringLiteral("CREATE INDEX ixFunAnaliseSinistro_Atualizado ON funAnaliseSinistro (dtAtualizado)"),
     });
     exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPIfunAnaliseSinistro), spiAnaliseSinistro, true});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(s::kSPUfunAnaliseSinistro), spuAnaliseSinistro, true});

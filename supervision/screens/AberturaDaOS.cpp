@@ -3,18 +3,20 @@
 #include "core/Local.h"
 #include "core/frames/ufrmCad_SP.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
 namespace exq::supervision {
 
-void AbreOSNaLista(int idOS)
+void AbreOSNaLista(int idOS, const QString& textoBusca)
 {
-    AbreRegistroNaLista(QString::fromLatin1(kTelaDaOS), idOS);
+    AbreRegistroNaLista(QString::fromLatin1(kTelaDaOS), idOS, textoBusca);
 }
 
-void AbreRegistroNaLista(const QString& classe, int chave)
+void AbreRegistroNaLista(const QString& classe, int chave, const QString& textoBusca)
 {
     TfrmCad_SP* tela = nullptr;
     if (Local->AreaMDI) {
@@ -37,6 +39,12 @@ void AbreRegistroNaLista(const QString& classe, int chave)
     if (!tela)
         return;
     tela->ChaveID = chave;
+    if (!textoBusca.isEmpty() && tela->cmbLocalizaPor && tela->cmbLocalizaPor->count() > 0) {
+        // As a user's choice: the screen readies its search text for the field (its mask).
+        tela->cmbLocalizaPor->setCurrentIndex(0);
+        emit tela->cmbLocalizaPor->activated(0);
+        tela->EdtTextoLocaliza->setText(textoBusca);
+    }
     tela->QRY->Close();
     tela->MontaQry(true);
     tela->QRY->Open();
