@@ -3,9 +3,9 @@
 // and a boleto for each instalment, one in four settled, on SQLite and (when EXQ_TEST_PG names a
 // server, as scripts/bench.sh sets it) on PostgreSQL, for 200 orders spread over the range.
 // The floor: the bare driver running, prepared once, the indexed reads of the same rows, the
-// order's links and invoices by idOS, then the latest boleto of each invoice by idFatura
-// (vwUltimoBoletoUnificado, by equality), reading every value. Goal: within 1.2x the floor and under 50 ms
-// an order. On PostgreSQL it prints the plans of ours and of the floor.
+// order's links and invoices by idOS (the settling user straight from the users and persons by key), then the latest
+// boleto of each invoice by idFatura (vwUltimoBoletoUnificado, by equality), reading every value. Goal: within 1.2x the
+// floor and under 50 ms an order. On PostgreSQL it prints the plans of ours and of the floor.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "core/frames/QueryLista.h"
@@ -102,11 +102,12 @@ void PreencheParcelas(Connection& c, int idForma)
 const QString kPisoParcelas = QStringLiteral(
     "SELECT FO.idFatura, FO.idFaturaOS, FO.idOS, FO.idFormaPagamento, FO.nnDocumento, FP.nmFormaPagamento, "
     "F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, F.idFilialBaixa, F.idAcordo, FB.nmFilial, "
-    "U.nmLogin, U.nmUsuario FROM funFaturaOS FO "
+    "SU.nmLogin, U.nmPessoa FROM funFaturaOS FO "
     "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
     "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-    "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa LEFT JOIN tbgFilial FB ON FB.idFilial = F.idFilialBaixa "
-    "WHERE FO.idOS = :idOS ORDER BY F.dtVencimento, F.cdReferencia, FO.idFatura");
+    "LEFT JOIN segUsuario SU ON SU.idPessoa = F.idPessoaBaixa LEFT JOIN tbgPessoa U ON U.idPessoa = SU.idPessoa "
+    "LEFT JOIN tbgFilial FB ON FB.idFilial = F.idFilialBaixa WHERE FO.idOS = :idOS ORDER BY F.dtVencimento, "
+    "F.cdReferencia, FO.idFatura");
 const QString kPisoBoletos = QStringLiteral("SELECT idFatura, idBoleto, idBancoBoleto, nnNossoNumero, BancoBoleto "
                                             "FROM vwUltimoBoletoUnificado WHERE idFatura = :f");
 

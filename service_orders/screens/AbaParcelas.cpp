@@ -63,15 +63,17 @@ QString ouBranco(const QString& texto)
 }
 
 // The instalments of one order: its links to invoices not removed, with the payment method and
-// the user and branch that settled each one.
+// the user and branch that settled each one. The user is read from the users and persons by
+// key: the users' view, on the right of a LEFT JOIN, is built whole by SQLite for each reading.
 const QString kSqlParcelas = QStringLiteral(
     "SELECT FO.idFaturaOS, FO.idFatura, FO.idOS, FO.idFormaPagamento, FO.nnDocumento, FP.nmFormaPagamento, "
     "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, F.idFilialBaixa, "
-    "F.idAcordo, FB.nmFilial, U.nmLogin, U.nmUsuario "
+    "F.idAcordo, FB.nmFilial, U.nmLogin, PU.nmPessoa AS nmUsuario "
     "FROM funFaturaOS FO "
     "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
     "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-    "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
+    "LEFT JOIN segUsuario U ON U.idPessoa = F.idPessoaBaixa "
+    "LEFT JOIN tbgPessoa PU ON PU.idPessoa = U.idPessoa "
     "LEFT JOIN tbgFilial FB ON FB.idFilial = F.idFilialBaixa "
     "WHERE FO.idOS = :idOS "
     "ORDER BY F.dtVencimento, F.cdReferencia, FO.idFatura");
