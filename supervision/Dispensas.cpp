@@ -17,9 +17,13 @@ const bool semeado = [] {
         {kCargoDoMotivo, kCargoDoMotivoDoSistema},
         {kMotivoExcetoCargo, kMotivoExcetoCargoDoSistema},
         {kCargoExcluidoDoMotivo, kCargoExcluidoDoMotivoDoSistema},
+        {kGruposDoCPD, kGruposDoCPDDoSistema},
+        {kTempoDaVariavel, kTempoDaVariavelDoSistema},
     };
     for (const auto& [chave, valor] : chaves)
         DeploymentSettings::seed(QLatin1String(chave), QLatin1String(valor));
+    for (const PapelDeAutorizacao& papel : kPapeisDeAutorizacao)
+        DeploymentSettings::seed(QLatin1String(papel.chave), QLatin1String(papel.doSistema));
     return true;
 }();
 
@@ -29,6 +33,16 @@ int chave(const DeploymentSettings& implantacao, const char* nome)
 }
 
 } // namespace
+
+int VariavelDoPapel(const DeploymentSettings& implantacao, const PapelDeAutorizacao& papel)
+{
+    return chave(implantacao, papel.chave);
+}
+
+int TempoDaVariavel(const DeploymentSettings& implantacao)
+{
+    return integerSetting(implantacao, QLatin1String(kTempoDaVariavel), 1, 3600000);
+}
 
 FiltroDeCargo FiltroDosFuncionarios(const DeploymentSettings& implantacao, int idMotivo)
 {

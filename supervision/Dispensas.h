@@ -24,6 +24,36 @@ inline constexpr const char* kMotivoExcetoCargoDoSistema = "46";
 inline constexpr const char* kCargoExcluidoDoMotivo = "Dispensa/CargoExcluidoDoMotivo";
 inline constexpr const char* kCargoExcluidoDoMotivoDoSistema = "153";
 
+// Reasons reserved to data processing may be asked only by members of these user groups
+// (keys a deployment numbers itself, comma-separated).
+inline constexpr const char* kGruposDoCPD = "Dispensa/GruposDoCPD";
+inline constexpr const char* kGruposDoCPDDoSistema = "14,41,79";
+
+// The variables whose special authorisation belongs to a role, in the order the dialog looks for
+// them: the variable's key (a setting seeded with the group's key), the right that lets a user
+// act for the role, and the dialog's caption.
+struct PapelDeAutorizacao {
+    const char* chave;
+    const char* doSistema;
+    qint64 direito;
+    const char* titulo;
+};
+inline constexpr PapelDeAutorizacao kPapeisDeAutorizacao[] = {
+    {"Dispensa/VariavelDiretorAdministrativo", "15", 103082000,
+     "Autorização Especial da Dispensa - Diretor Administrativo"},
+    {"Dispensa/VariavelSuperintendente", "14", 103082100, "Autorização Especial da Dispensa - Superintendente"},
+    {"Dispensa/VariavelGerenteComercial", "16", 103082200, "Autorização Especial da Dispensa - Gerente Comercial"},
+    {"Dispensa/VariavelGerenteAdministrativo", "35", 103082300,
+     "Autorização Especial da Dispensa - Gerente Administrativo"},
+    {"Dispensa/VariavelCoordenadorCobranca", "69", 106400058, "Autorização Especial do Coordenador de Cobrança"},
+};
+int VariavelDoPapel(const DeploymentSettings& implantacao, const PapelDeAutorizacao& papel);
+
+// How long a variable's command may run, in milliseconds.
+inline constexpr const char* kTempoDaVariavel = "Dispensa/TempoMaximoDaVariavelMs";
+inline constexpr const char* kTempoDaVariavelDoSistema = "10000";
+int TempoDaVariavel(const DeploymentSettings& implantacao);
+
 struct FiltroDeCargo {
     enum Tipo { Todos, Apenas, Exceto };
     Tipo tipo = Todos;

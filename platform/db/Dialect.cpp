@@ -49,6 +49,11 @@ public:
         // "HH:mm:ss" of the stored "yyyy-MM-dd HH:mm:ss.zzz", as a bound QTime reads.
         return QStringLiteral("substr(%1, 12, 8)").arg(timestamp);
     }
+    QString endOfMonth(const QString& timestamp) const override
+    {
+        // "yyyy-MM-dd", as dates are stored.
+        return QStringLiteral("date(substr(%1, 1, 10), 'start of month', '+1 month', '-1 day')").arg(timestamp);
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -92,6 +97,12 @@ public:
     QString timeOfDay(const QString& timestamp) const override
     {
         return QStringLiteral("CAST(date_trunc('second', CAST(%1 AS TIMESTAMP)) AS TIME)").arg(timestamp);
+    }
+    QString endOfMonth(const QString& timestamp) const override
+    {
+        return QStringLiteral("CAST(date_trunc('month', CAST(%1 AS TIMESTAMP)) + INTERVAL '1 month' - INTERVAL '1 day'"
+                              " AS DATE)")
+            .arg(timestamp);
     }
 };
 

@@ -39,6 +39,9 @@ public:
     // The time of day of a timestamp to the whole second, comparable with a bound QTime:
     //   dialect.timeOfDay("O.dtOS") + " >= :horaInicial"
     virtual QString timeOfDay(const QString& timestamp) const = 0;
+    // The last day of the month of a date or timestamp expression, as a date comparable with
+    // date columns and bound dates: "F.dtVencimento <= " + dialect.endOfMonth("fnDataServidor()")
+    virtual QString endOfMonth(const QString& timestamp) const = 0;
     // An integer as text of at least two digits: "05", "12", "123", "-05".
     QString twoDigits(const QString& number) const;
     // The escape clause that goes with likeContains()/likeStartsWith() patterns.

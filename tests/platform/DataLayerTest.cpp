@@ -4,9 +4,12 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadOnlyCommand.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlGridModel.h"
 #include "tests/support/DbFixture.h"
+
+#include <QElapsedTimer>
 
 using namespace exq;
 using namespace exq::db;
@@ -320,6 +323,26 @@ TEST_P(DataLayer, DialectHelpersAgree)
                       .toInt(),
                   span.minutes)
             << span.from.toString().toStdString() << " " << span.to.toString().toStdString();
+    // The month's last day, from a date or a timestamp; a due date on it is within, the next
+    // day is not.
+    const struct {
+        QVariant when;
+        QDate last;
+    } months[] = {
+        {QDateTime(QDate(2024, 2, 10), QTime(23, 59, 59, 999)), QDate(2024, 2, 29)},
+        {QDate(2026, 12, 31), QDate(2026, 12, 31)},
+        {QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDate(2026, 12, 31)},
+        {QDate(2027, 4, 15), QDate(2027, 4, 30)},
+    };
+    for (const auto& m : months) {
+        EXPECT_EQ(asDate(at(d.endOfMonth(QStringLiteral(":t")), {{":t", m.when}})), m.last)
+            << m.last.toString().toStdString();
+        for (const auto& [due, within] : {std::pair{m.last, 1}, std::pair{m.last.addDays(1), 0}})
+            EXPECT_EQ(at(QStringLiteral("CASE WHEN :v <= %1 THEN 1 ELSE 0 END").arg(d.endOfMonth(QStringLiteral(":t"))),
+                         {{":v", due}, {":t", m.when}})
+                          .toInt(),
+                      within);
+    }
     // Two digits at least, whatever the number.
     for (const auto& [number, text] :
          {std::pair{0, "00"}, std::pair{7, "07"}, std::pair{12, "12"}, std::pair{123, "123"}, std::pair{-5, "-05"}})
@@ -372,6 +395,90 @@ TEST_P(DataLayer, GridModelShowsRowsWithFormats)
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("1.500,00"));
     EXPECT_EQ(model.value(0, QStringLiteral("NMPESSOA")).toString(), QStringLiteral("a"));
+}
+
+TEST(ReadOnlyCommand, OnlyOneSelectIsAcceptedAndItsParametersAreReadInOrder)
+{
+    const struct {
+        const char* sql;
+        bool aceito;
+    } casos[] = {
+        {"SELECT 1 AS resultado", true},
+        {"  -- comentário; com ponto e vírgula\n select 1 resultado ;  ; ", true},
+        {"/* antes; */ SELECT ';' AS resultado /* depois */", true},
+        {"SELECT 'a;b' AS resultado FROM tstPessoa WHERE nmPessoa = 'x''; DELETE'", true},
+        {"INSERT INTO tstPessoa (nmPessoa) VALUES ('x')", false},
+        {"WITH x AS (DELETE FROM tstPessoa RETURNING 1) SELECT * FROM x", false},
+        {"SELECT 1; DELETE FROM tstPessoa", false},
+        {"SELECT 1; SELECT 2", false},
+        {"ATTACH DATABASE 'outro.sqlite' AS outro", false},
+        {"PRAGMA query_only = 0", false},
+        {"SELECTED", false},
+        {"SELECT 'aberto", false},
+        {"SELECT 1 /* aberto", false},
+        {"", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(readOnlyRefusal(QString::fromUtf8(c.sql)).isEmpty(), c.aceito) << c.sql;
+    EXPECT_EQ(
+        parameterNames(QStringLiteral("SELECT :idContrato, ':nao', x::text -- :nem\n"
+                                      " FROM t WHERE a = :idPessoa AND b = :idContrato AND c = :idContrato2")),
+        (QStringList{QStringLiteral(":idContrato"), QStringLiteral(":idPessoa"), QStringLiteral(":idContrato2")}));
+}
+
+TEST_P(DataLayer, AReadOnlyCommandWritesNothingStopsInTimeAndLeavesTheCallersTransaction)
+{
+    const int antes = insertPessoa(QStringLiteral("antes"));
+    const auto quantos = [&] { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa")).toInt(); };
+    // Values by position: missing ones are Null.
+    EXPECT_EQ(runReadOnly(db(),
+                          QStringLiteral("SELECT nmPessoa || CAST(:b AS VARCHAR(10)) AS resultado FROM tstPessoa"
+                                         " WHERE idPessoa = :a;"),
+                          {7, antes}, QStringLiteral("resultado"), 5000)
+                  .toString(),
+              QStringLiteral("antes7"));
+    EXPECT_TRUE(runReadOnly(db(),
+                            QStringLiteral("SELECT CAST(:a AS INTEGER) AS resultado, CAST(:b AS VARCHAR(10)) AS outro"),
+                            {1}, QStringLiteral("outro"), 5000)
+                    .toString()
+                    .isEmpty());
+    EXPECT_FALSE(runReadOnly(db(), QStringLiteral("SELECT 1 AS resultado FROM tstPessoa WHERE 1 = 0"), {},
+                             QStringLiteral("resultado"), 5000)
+                     .isValid());
+
+    db().begin();
+    insertPessoa(QStringLiteral("dentro"));
+    const QString refused[] = {
+        QStringLiteral("INSERT INTO tstPessoa (nmPessoa) VALUES ('x')"),
+        QStringLiteral("WITH x AS (DELETE FROM tstPessoa RETURNING 1) SELECT * FROM x"),
+        QStringLiteral("SELECT 1 AS resultado; DELETE FROM tstPessoa"),
+        QStringLiteral("PRAGMA query_only = 0"),
+        QStringLiteral("ATTACH DATABASE ':memory:' AS outro"),
+        // Engine errors: no such column; a slow query cut by the time-out.
+        QStringLiteral("SELECT semColuna AS resultado FROM tstPessoa"),
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c"
+                       " WHERE x < 1000000000) SELECT x FROM c) n) AS resultado"),
+    };
+    for (const QString& sql : refused) {
+        QElapsedTimer relogio;
+        relogio.start();
+        EXPECT_THROW(runReadOnly(db(), sql, {}, QStringLiteral("resultado"), 300), DbError) << sql.toStdString();
+        EXPECT_LT(relogio.elapsed(), 5000) << sql.toStdString();
+    }
+    if (db().engine() == Engine::Postgres) {
+        // A SELECT that would write is stopped by the read-only transaction.
+        db().exec(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS tstSequencia"));
+        EXPECT_THROW(runReadOnly(db(), QStringLiteral("SELECT nextval('tstSequencia') AS resultado"), {},
+                                 QStringLiteral("resultado"), 5000),
+                     DbError);
+    }
+    // The caller's transaction goes on, writable, and keeps what it wrote.
+    insertPessoa(QStringLiteral("depois"));
+    db().commit();
+    EXPECT_EQ(quantos(), 3);
+    // Outside a transaction, writes work again.
+    insertPessoa(QStringLiteral("fora"));
+    EXPECT_EQ(quantos(), 4);
 }
 
 EXQ_INSTANTIATE_DB_TEST(DataLayer);

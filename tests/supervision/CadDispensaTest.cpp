@@ -7,10 +7,13 @@
 #include "core/services/ListServices.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
+#include "supervision/DecisaoDaDispensa.h"
 #include "supervision/Dispensas.h"
+#include "supervision/VariaveisDaDispensa.h"
 #include "supervision/screens/dispensa/AbaAnexosDispensa.h"
 #include "supervision/screens/dispensa/AbaDadosDispensa.h"
 #include "supervision/screens/dispensa/AbaFaturasDispensa.h"
+#include "supervision/screens/dispensa/AbaVariaveisDispensa.h"
 #include "supervision/screens/dispensa/ufrmCadDispensa.h"
 #include "tests/contracts/DispensaRows.h"
 #include "tests/support/DbFixture.h"
@@ -37,6 +40,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 
 using exq::test::dialogs;
 namespace dispensa = exq::supervision::dispensa;
@@ -78,6 +82,71 @@ TEST(Dispensas, TheChecksAreWrittenByDifference)
         EXPECT_EQ(d.inserir, c.inserir);
         EXPECT_EQ(d.excluir, c.excluir);
     }
+}
+
+TEST(Dispensas, AVariableComparesNumbersTheBrazilianWayAndTextsByCharacter)
+{
+    const struct {
+        const char* encontrado;
+        const char* operador;
+        const char* esperado;
+        bool passa;
+    } casos[] = {
+        {"10", "=", "10,0", true},
+        {"abc", "=", "ABC", false},
+        {"B", "Está em", "A,B", true},
+        {"B", "Está em", "A, B", true},
+        {"São Paulo", "Está em", "\"São Paulo\",Rio", true},
+        {"Paulo", "Está em", "\"São Paulo\" Rio", false},
+        {"Rio", "Está em", "\"São Paulo\" Rio", true},
+        {"2", "Está em", "1,2", false},
+        {"5", "<", "10", true},
+        {"1234,5", ">", "999", true},
+        {"3", "<=", "3", true},
+        {"3", ">=", "3,01", false},
+        {"7", "<>", "7,0", false},
+        {"b", ">", "a", true},
+        {"B", ">", "a", false},
+        {"x", "<>", "y", true},
+        {"x", "LIKE", "x", false},
+        {"10", "==", "10", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(dispensa::PassaNaComparacao(QString::fromUtf8(c.encontrado), QString::fromUtf8(c.operador),
+                                              QString::fromUtf8(c.esperado)),
+                  c.passa)
+            << c.encontrado << " " << c.operador << " " << c.esperado;
+    // Values that cannot be compared stop the evaluation.
+    const std::array<std::array<const char*, 3>, 5> erros = {{
+        {"", "=", "5"},
+        {"1.234,5", ">", "999"},
+        {"1,2,3", "=", "1"},
+        {"", "=", ""},
+        {"a", "Está em", "\"aberto"},
+    }};
+    for (const auto& e : erros)
+        EXPECT_THROW(
+            dispensa::PassaNaComparacao(QString::fromUtf8(e[0]), QString::fromUtf8(e[1]), QString::fromUtf8(e[2])),
+            dispensa::ErroDeVariavel)
+            << e[0] << " " << e[1] << " " << e[2];
+    EXPECT_FALSE(dispensa::EhTexto(QString()));
+    EXPECT_FALSE(dispensa::EhTexto(QStringLiteral("1.234,5")));
+    EXPECT_TRUE(dispensa::EhTexto(QStringLiteral("12 5")));
+}
+
+TEST(Dispensas, TheCommandsValuesFollowTheFirstParameterItNames)
+{
+    const dispensa::ContextoDasVariaveis x{.idDispensa = 4, .idContrato = 1, .idMotivo = 3, .idUsuario = 2};
+    const struct {
+        const char* comando;
+        QList<QVariant> valores;
+    } casos[] = {
+        {"SELECT :idContrato", {1, QVariant()}},      {"SELECT :a WHERE :IDPESSOA", {2, QVariant()}},
+        {"SELECT :idContrato, :idContrato2", {1, 1}}, {"SELECT :idContrato, :idDispensa, :idMotivo", {1, 4}},
+        {"SELECT :idMotivo", {3, QVariant()}},        {"SELECT :idPessoa, :idDispensa", {2, QVariant()}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(dispensa::ValoresDoComando(QString::fromUtf8(c.comando), x), c.valores) << c.comando;
 }
 
 class CadDispensa : public exq::test::SessionTest {
@@ -156,6 +225,14 @@ protected:
     int quantas(const QString& sql = QStringLiteral("SELECT COUNT(*) FROM audDispensa"))
     {
         return db().scalar(sql).toInt();
+    }
+    // Puts the listed waiver `id` on the list's current row.
+    void seleciona(int id)
+    {
+        const int linha = listados().indexOf(id);
+        ASSERT_GE(linha, 0);
+        tela->QRY->setRecNo(linha);
+        tela->dbg->setCurrentIndex(tela->QRY->index(linha, 0));
     }
     QList<int> listados()
     {
@@ -397,10 +474,7 @@ TEST_P(CadDispensa, EditsKeepTheRequesterAndADoneWaiverStays)
     tela->cmbLocalizaPor->setCurrentIndex(0);
     tela->EdtTextoLocaliza->setText(QStringLiteral("0"));
     tela->BtnLocalizaClick();
-    const int linha = listados().indexOf(feita);
-    ASSERT_GE(linha, 0);
-    tela->QRY->setRecNo(linha);
-    tela->dbg->setCurrentIndex(tela->QRY->index(linha, 0));
+    seleciona(feita);
     exq::test::resetDialogs();
     tela->tbtExcluiClick();
     EXPECT_EQ(dialogs().messages(),
@@ -474,6 +548,8 @@ TEST_P(CadDispensa, TheEmployeesToCommissionFollowTheReasonsPosition)
     // The chosen employee is saved and selected again when the waiver is edited.
     dados.CmbFuncionarioComissao->setCurrentIndex(
         exq::lists::RetornaIndexComboBox(dados.CmbFuncionarioComissao, carla));
+    todasAsFaturas();
+    marca({f1});
     tela->tbtGravaClick();
     EXPECT_EQ(dialogs().messages(), QStringList());
     const int id = tela->ChaveID;
@@ -534,6 +610,492 @@ TEST_P(CadDispensa, TheStatusChangeNeedsItsRightGrantedAndNotDenied)
         db().scalar(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :d"), {{":d", id}})
             .toInt(),
         exq::contracts::kStatusDispensaNegada);
+}
+
+// The rules a reason carries, set straight in its row.
+void regras(exq::db::Connection& c, int idMotivo, const QString& atribuicoes, const exq::db::SqlParams& params = {})
+{
+    exq::db::SqlParams p = params;
+    p.add(QStringLiteral(":motivo"), idMotivo);
+    c.exec(QStringLiteral("UPDATE audMotivo SET %1 WHERE idMotivo = :motivo").arg(atribuicoes), p);
+}
+
+void faixa(exq::db::Connection& c, int idMotivo, int ini, int fim, int receber, int dispensar)
+{
+    c.exec(QStringLiteral("INSERT INTO audMotivoReceberDispensar (idMotivo, qtdAtrasoIni, qtdAtrasoFim, qtdReceber,"
+                          " qtdDispensar) VALUES (:m, :i, :f, :r, :d)"),
+           {{":m", idMotivo}, {":i", ini}, {":f", fim}, {":r", receber}, {":d", dispensar}});
+}
+
+TEST_P(CadDispensa, AReasonOutOfForceOrReservedToDataProcessingIsRefusedAndItsRulesCleared)
+{
+    exq::test::DispensaRows r(db());
+    const int desativado = r.motivo(QStringLiteral("Desativado"), true);
+    const int futuro = r.motivo(QStringLiteral("Futuro"), true);
+    const int vencido = r.motivo(QStringLiteral("Vencido"), true);
+    const int semVigencia = r.motivo(QStringLiteral("Sem vigência"), true);
+    const int cpd = r.motivo(QStringLiteral("PEA"), true);
+    regras(db(), desativado, QStringLiteral("flDesativado = 1"));
+    regras(db(), futuro, QStringLiteral("dtInicioVigencia = :d"),
+           {{":d", QDateTime(QDate(2026, 12, 14), QTime(0, 0))}});
+    regras(db(), vencido, QStringLiteral("dtFimVigencia = :d"), {{":d", QDateTime(QDate(2026, 12, 13), QTime(10, 0))}});
+    regras(db(), semVigencia, QStringLiteral("dtInicioVigencia = NULL, dtFimVigencia = NULL"));
+    regras(db(), cpd, QStringLiteral("flApenasCPD = 1"));
+    // Every reason is listed while editing: the rules decide.
+    r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    const int feita = r.dispensa({.contrato = outro,
+                                  .status = 2,
+                                  .motivo = desativado,
+                                  .usuario = admin,
+                                  .concluida = QDateTime(QDate(2026, 12, 1), QTime(9, 0))});
+    abre();
+    AbaDadosDispensa& dados = *tela->Dados;
+    auto& decisao = tela->Decisao();
+    const QString foraDaVigencia = QString::fromUtf8(dispensa::kMsgMotivoForaDaVigencia);
+    const QString apenasCPD = QString::fromUtf8(dispensa::kMsgApenasCPD);
+    tela->dbg->setCurrentIndex(tela->QRY->index(0, 0));
+    tela->dbgDblClick();
+    tela->tbtAlteraClick();
+    ASSERT_EQ(tela->Op, TOperacao::u);
+    const struct {
+        int motivo;
+        QString mensagem;
+    } casos[] = {
+        {desativado, foraDaVigencia}, {futuro, foraDaVigencia}, {vencido, foraDaVigencia},
+        {semVigencia, QString()},     {cpd, apenasCPD},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        exq::test::resetDialogs();
+        dados.CmbMotivo->setCurrentIndex(exq::lists::RetornaIndexComboBox(dados.CmbMotivo, c.motivo));
+        dados.CmbMotivoChange();
+        EXPECT_EQ(dialogs().messages(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+        const bool aceito = c.mensagem.isEmpty();
+        EXPECT_EQ(exq::lists::CbbChave(dados.CmbMotivo), aceito ? c.motivo : 0);
+        EXPECT_EQ(decisao.Regras.idMotivo, aceito ? c.motivo : 0);
+        EXPECT_EQ(decisao.Regras.Comissiona, aceito);
+        EXPECT_EQ(dados.CmbFuncionarioComissao->isVisibleTo(tela.get()), aceito);
+    }
+    // Saving without a reason is refused.
+    exq::test::resetDialogs();
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(dispensa::kMsgInformeOMotivo)});
+    EXPECT_EQ(tela->Op, TOperacao::u);
+    tela->tbtCancelaClick();
+
+    // A member of a data-processing group, numbered as the deployment numbers it, may ask.
+    const int grupo =
+        db().scalar(QStringLiteral("INSERT INTO segGrupo (nmGrupo) VALUES ('CPD') RETURNING idGrupo")).toInt();
+    db().exec(QStringLiteral("INSERT INTO segUsuarioGrupo (idPessoa, idGrupo) VALUES (:p, :g)"),
+              {{":p", admin}, {":g", grupo}});
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kGruposDoCPD, QStringLiteral("900,%1").arg(grupo));
+    EXPECT_TRUE(decisao.PodePedirPEA(admin));
+    ajustes.set(dispensa::kGruposDoCPD, QStringLiteral("900"));
+    EXPECT_FALSE(decisao.PodePedirPEA(admin));
+    ajustes.set(dispensa::kGruposDoCPD, QString::number(grupo));
+    tela->tbtAlteraClick();
+    exq::test::resetDialogs();
+    dados.CmbMotivo->setCurrentIndex(exq::lists::RetornaIndexComboBox(dados.CmbMotivo, cpd));
+    dados.CmbMotivoChange();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_TRUE(decisao.Regras.ApenasCPD);
+    tela->tbtCancelaClick();
+
+    // Shown, not asked for: a done waiver of a reason out of force shows its rules.
+    tela->EdtTextoLocaliza->setText(QStringLiteral("2002"));
+    tela->BtnLocalizaClick();
+    seleciona(feita);
+    exq::test::resetDialogs();
+    tela->dbgDblClick();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(exq::lists::CbbChave(dados.CmbMotivo), desativado);
+    EXPECT_TRUE(decisao.Regras.MotivoDesativado);
+}
+
+TEST_P(CadDispensa, ANewRequestNeedsInvoicesNonePaidAndTheEmployeeItsReasonCommissions)
+{
+    exq::test::DispensaRows r(db());
+    const int comissiona = r.motivo(QStringLiteral("Venda nova"), true);
+    abre();
+    novaDispensa(QStringLiteral("1001"));
+    exq::test::resetDialogs();
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(dispensa::kMsgSemFaturas)});
+    todasAsFaturas();
+    marca({f1});
+    tela->Dados->CmbMotivo->setCurrentIndex(exq::lists::RetornaIndexComboBox(tela->Dados->CmbMotivo, comissiona));
+    tela->Dados->CmbMotivoChange();
+    exq::test::resetDialogs();
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(dispensa::kMsgInformeORepresentante)});
+    EXPECT_EQ(quantas(), 0);
+    EXPECT_EQ(tela->Op, TOperacao::i);
+    // A waiver whose invoice was paid meanwhile.
+    const int id = r.dispensa({.contrato = outro, .status = 3, .motivo = motivo, .usuario = admin});
+    db().exec(QStringLiteral("INSERT INTO audFaturaDispensa (idFatura, idDispensa) VALUES (:f, :d)"),
+              {{":f", f2}, {":d", id}});
+    EXPECT_FALSE(tela->Decisao().ExistemFaturasPagas(id));
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d WHERE idFatura = :f"),
+              {{":d", QDateTime(QDate(2026, 12, 2), QTime(8, 0))}, {":f", f2}});
+    EXPECT_TRUE(tela->Decisao().ExistemFaturas(id, false));
+    EXPECT_TRUE(tela->Decisao().ExistemFaturasPagas(id));
+}
+
+TEST_P(CadDispensa, DelayBandsChooseTheInvoicesOfANewWaiverByTheOverdueCount)
+{
+    exq::test::DispensaRows r(db());
+    // The contract has f1..f3 due by December (overdue, as the month counts), two to come, one
+    // paid, one deleted, one of another type and one waived by a done waiver.
+    const int jan = r.fatura(contrato, QStringLiteral("01/2027"), QDate(2027, 1, 10));
+    const int fev = r.fatura(contrato, QStringLiteral("02/2027"), QDate(2027, 2, 10));
+    const int mar = r.fatura(contrato, QStringLiteral("03/2027"), QDate(2027, 3, 10));
+    const int paga = r.fatura(contrato, QStringLiteral("09/2026"), QDate(2026, 9, 10));
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d WHERE idFatura = :f"),
+              {{":d", QDateTime(QDate(2026, 9, 9), QTime(8, 0))}, {":f", paga}});
+    const int excluida = r.fatura(contrato, QStringLiteral("08/2026"), QDate(2026, 8, 10));
+    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f"), {{":f", excluida}});
+    r.fatura(contrato, QStringLiteral("07/2026"), QDate(2026, 7, 10), 4);
+    const int dispensada = r.fatura(contrato, QStringLiteral("06/2026"), QDate(2026, 6, 10));
+    const int feita = r.dispensa({.contrato = contrato, .status = 2, .motivo = motivo, .usuario = admin});
+    db().exec(QStringLiteral("INSERT INTO audFaturaDispensa (idFatura, idDispensa) VALUES (:f, :d)"),
+              {{":f", dispensada}, {":d", feita}});
+    // The last day of the month is still this month's.
+    const int ultimoDia = r.fatura(contrato, QStringLiteral("12/2026"), QDate(2026, 12, 31));
+
+    const int adiantamento = r.motivo(QStringLiteral("Adiantamento"));
+    regras(db(), adiantamento, QStringLiteral("flAdiantamento = 1, qtdParcelasAbertas = 9"));
+    const int atraso = r.motivo(QStringLiteral("Atraso"));
+    regras(db(), atraso, QStringLiteral("qtdParcelasAbertas = 9"));
+    const int semFaixas = r.motivo(QStringLiteral("Sem faixas"));
+    regras(db(), semFaixas, QStringLiteral("qtdParcelasAbertas = 7"));
+
+    abre();
+    auto& decisao = tela->Decisao();
+    // The waived one, left to be paid by its done waiver, still counts as overdue.
+    EXPECT_EQ(decisao.QtdAtrasadas(contrato), 5);
+    // Bands at their edges: n in [ini, fim].
+    faixa(db(), atraso, 0, 3, 1, 0);
+    faixa(db(), atraso, 4, 4, 2, 0);
+    faixa(db(), atraso, 5, 9, 3, 0);
+    for (const auto& [n, receber] :
+         {std::pair{0, 1}, std::pair{3, 1}, std::pair{4, 2}, std::pair{5, 3}, std::pair{9, 3}}) {
+        ASSERT_TRUE(decisao.FaixaDe(atraso, n).has_value()) << n;
+        EXPECT_EQ(decisao.FaixaDe(atraso, n)->qtdReceber, receber) << n;
+    }
+    EXPECT_FALSE(decisao.FaixaDe(atraso, 10).has_value());
+    // The advance band for five overdue invoices gives three to waive and two to pay: the next
+    // five by due date, the future ones included, the waived one left out; four of them are
+    // overdue, and the band of four gives the number left to pay.
+    faixa(db(), adiantamento, 4, 6, 2, 3);
+    faixa(db(), adiantamento, 0, 3, 1, 0);
+
+    const auto escolhidas = [&] {
+        QList<int> chaves;
+        for (int i = 0; i < tela->Faturas->lvFaturas->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tela->Faturas->lvFaturas->topLevelItem(i);
+            EXPECT_EQ(item->checkState(0), Qt::Checked);
+            chaves << item->data(0, exq::KeyRole).toInt();
+        }
+        return chaves;
+    };
+    const struct {
+        int motivo;
+        QList<int> faturas;
+        int vencidas;
+        int abertas;
+        bool automatica;
+    } casos[] = {
+        {adiantamento, {f1, f2, f3, ultimoDia, jan}, 4, 2, true},
+        {atraso, {f1, f2, f3, ultimoDia}, 4, 2, true},
+        {semFaixas, {}, 0, 7, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        novaDispensa(QStringLiteral("1001"));
+        tela->Dados->CmbMotivo->setCurrentIndex(exq::lists::RetornaIndexComboBox(tela->Dados->CmbMotivo, c.motivo));
+        tela->Dados->CmbMotivoChange();
+        tela->pgcDados->setCurrentWidget(tela->Faturas->Pagina());
+        EXPECT_EQ(escolhidas(), c.faturas);
+        EXPECT_EQ(decisao.QtdParcelasVencidas, c.vencidas);
+        EXPECT_EQ(decisao.QtdParcelasAbertas, c.abertas);
+        EXPECT_EQ(tela->Faturas->lvFaturas->isEnabled(), !c.automatica);
+        EXPECT_EQ(tela->Faturas->chkExibirTodasAsFaturas->isChecked(), c.automatica);
+        EXPECT_EQ(tela->Faturas->chkExibirTodasAsFaturas->isEnabled(), !c.automatica);
+        EXPECT_TRUE(tela->Faturas->DetalheAntes.isEmpty());
+        tela->pgcDados->setCurrentWidget(tela->Dados->Pagina());
+        tela->tbtCancelaClick();
+    }
+    Q_UNUSED(fev);
+    Q_UNUSED(mar);
+    // No band for the overdue count: the list is empty and the save stops.
+    db().exec(QStringLiteral("DELETE FROM audMotivoReceberDispensar WHERE idMotivo = :m AND qtdAtrasoIni = 4"),
+              {{":m", adiantamento}});
+    novaDispensa(QStringLiteral("1001"));
+    tela->Dados->CmbMotivo->setCurrentIndex(exq::lists::RetornaIndexComboBox(tela->Dados->CmbMotivo, adiantamento));
+    tela->Dados->CmbMotivoChange();
+    tela->pgcDados->setCurrentWidget(tela->Faturas->Pagina());
+    EXPECT_EQ(escolhidas(), QList<int>());
+    exq::test::resetDialogs();
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(dispensa::kMsgSemFaturas)});
+    // The bands choose nothing outside a new waiver.
+    tela->tbtCancelaClick();
+}
+
+int variavel(exq::db::Connection& c, const QString& nome, const QString& comando, bool manual = false,
+             bool especial = false, bool inativa = false)
+{
+    return c
+        .scalar(
+            QStringLiteral("INSERT INTO audVariavel (nmVariavel, dsComando, flAutorizacaoManual,"
+                           " flAutorizacaoEspecial, flAtivo) VALUES (:n, :c, :m, :e, :a) RETURNING idVariavel"),
+            {{":n", nome}, {":c", comando}, {":m", manual ? 1 : 0}, {":e", especial ? 1 : 0}, {":a", inativa ? 1 : 0}})
+        .toInt();
+}
+
+int doMotivo(exq::db::Connection& c, int idVariavel, int idMotivo, const QString& operador, const QString& esperado,
+             bool desativada = false)
+{
+    return c
+        .scalar(QStringLiteral("INSERT INTO audVariavelMotivo (idVariavel, idMotivo, cdOperador, dsValorEsperado,"
+                               " flDesativado) VALUES (:v, :m, :o, :e, :d) RETURNING idVariavelMotivo"),
+                {{":v", idVariavel}, {":m", idMotivo}, {":o", operador}, {":e", esperado}, {":d", desativada ? 1 : 0}})
+        .toInt();
+}
+
+class VariaveisDispensa : public CadDispensa {
+protected:
+    struct Linha {
+        QString nome;
+        QString encontrado;
+        int estado;
+        bool operator==(const Linha&) const = default;
+    };
+    QList<Linha> linhas()
+    {
+        QList<Linha> l;
+        QTreeWidget* lista = tela->Variaveis->lvVariaveis;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            l.append({lista->topLevelItem(i)->text(0), lista->topLevelItem(i)->text(1),
+                      lista->topLevelItem(i)->data(0, AbaVariaveisDispensa::kEstadoRole).toInt()});
+        return l;
+    }
+    void mostraVariaveis()
+    {
+        tela->pgcDados->setCurrentWidget(tela->Dados->Pagina());
+        tela->pgcDados->setCurrentWidget(tela->Variaveis->Pagina());
+    }
+    // The open waiver `id` on screen.
+    void abreDispensa(int id)
+    {
+        abre();
+        seleciona(id);
+        tela->dbgDblClick();
+    }
+};
+
+TEST_P(VariaveisDispensa, TheReasonsVariablesAreEvaluatedWithTheirParametersAndShownByState)
+{
+    exq::test::DispensaRows r(db());
+    const int id = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    const QString c = QString::number(contrato), d = QString::number(id), m = QString::number(motivo),
+                  u = QString::number(admin);
+    // Found values that tell which value went to which parameter.
+    doMotivo(db(),
+             variavel(db(), QStringLiteral("Faturas"),
+                      QStringLiteral("SELECT COUNT(*) AS resultado FROM cntFatura WHERE idContrato = :idContrato")),
+             motivo, QStringLiteral("="), QStringLiteral("3"));
+    doMotivo(db(),
+             variavel(db(), QStringLiteral("Contrato duas vezes"),
+                      QStringLiteral("SELECT CAST(:idContrato AS VARCHAR(10)) || '-' ||"
+                                     " CAST(:idContrato2 AS VARCHAR(10)) AS resultado")),
+             motivo, QStringLiteral("="), c + u'-' + c);
+    doMotivo(db(),
+             variavel(db(), QStringLiteral("Dispensa"),
+                      QStringLiteral("SELECT CAST(:idContrato AS VARCHAR(10)) || '-' ||"
+                                     " CAST(:idDispensa AS VARCHAR(10)) AS resultado")),
+             motivo, QStringLiteral("<>"), c + u'-' + d);
+    doMotivo(db(),
+             variavel(db(), QStringLiteral("Pessoa"), QStringLiteral("SELECT CAST(:idPessoa AS INTEGER) AS resultado")),
+             motivo, QStringLiteral(">"), QStringLiteral("0"));
+    doMotivo(db(),
+             variavel(db(), QStringLiteral("Motivo"), QStringLiteral("SELECT CAST(:idMotivo AS INTEGER) AS resultado")),
+             motivo, QStringLiteral("Está em"), QStringLiteral("x ") + m);
+    doMotivo(db(), variavel(db(), QStringLiteral("Aprovar à mão"), QStringLiteral("SELECT 1 AS resultado"), true),
+             motivo, QStringLiteral("="), QStringLiteral("1"));
+    const int superintendente =
+        variavel(db(), QStringLiteral("Superintendente"), QStringLiteral("SELECT 0 AS resultado"), true, true);
+    doMotivo(db(), superintendente, motivo, QStringLiteral("="), QStringLiteral("1"));
+    // Left out: switched off for the reason, or with flAtivo 1.
+    doMotivo(db(), variavel(db(), QStringLiteral("Desligada"), QStringLiteral("SELECT 1 AS resultado")), motivo,
+             QStringLiteral("="), QStringLiteral("1"), true);
+    doMotivo(db(),
+             variavel(db(), QStringLiteral("Inativa"), QStringLiteral("SELECT 1 AS resultado"), false, false, true),
+             motivo, QStringLiteral("="), QStringLiteral("1"));
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kPapeisDeAutorizacao[1].chave, QString::number(superintendente));
+
+    abreDispensa(id);
+    mostraVariaveis();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    const int aprovada = 3, reprovada = 4, manual = 7, especial = 10;
+    EXPECT_EQ(linhas(), (QList<Linha>{
+                            {QStringLiteral("Contrato duas vezes"), c + u'-' + c, aprovada},
+                            {QStringLiteral("Dispensa"), c + u'-' + d, reprovada},
+                            {QStringLiteral("Faturas"), QStringLiteral("3"), aprovada},
+                            {QStringLiteral("Motivo"), m, aprovada},
+                            {QStringLiteral("Pessoa"), u, aprovada},
+                            {QStringLiteral("Aprovar à mão"), QStringLiteral("1"), manual},
+                            {QStringLiteral("Superintendente"), QStringLiteral("0"), especial},
+                        }));
+    EXPECT_EQ(tela->Variaveis->lblMotivo->text(), QStringLiteral("Óbito do titular"));
+    auto& decisao = tela->Decisao();
+    EXPECT_TRUE(decisao.VariaveisCompletas);
+    EXPECT_TRUE(decisao.VariavelManualPendente());
+    EXPECT_EQ(decisao.IDsNegados(), QString::number(decisao.Variaveis[1].idVariavelMotivo));
+    ASSERT_NE(decisao.PapelDaAutorizacao(), nullptr);
+    EXPECT_EQ(decisao.PapelDaAutorizacao()->direito, 103082100);
+
+    // "Aprovar Variável": only a manual one, and only in the list.
+    QTreeWidget* lista = tela->Variaveis->lvVariaveis;
+    lista->setCurrentItem(lista->topLevelItem(0));
+    tela->Variaveis->btnAprovarVariavelClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Selecione uma Variável com Aprovação Manual!")});
+    lista->setCurrentItem(lista->topLevelItem(6));
+    exq::test::resetDialogs();
+    tela->Variaveis->btnAprovarVariavelClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Selecione uma Variável com Aprovação Manual!")});
+    lista->setCurrentItem(lista->topLevelItem(5));
+    exq::test::resetDialogs();
+    tela->Variaveis->btnAprovarVariavelClick();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(linhas()[5].estado, aprovada);
+    EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM audVariavelDispensa")), 0);
+    // Shown again, it is evaluated anew: the approval is gone.
+    mostraVariaveis();
+    EXPECT_EQ(linhas()[5].estado, manual);
+    // Without the audit's right nobody approves.
+    exq::test::NegaOperacoes(db(), {AbaDadosDispensa::kDireitoEfetuarDispensa});
+    lista->setCurrentItem(lista->topLevelItem(5));
+    exq::test::resetDialogs();
+    tela->Variaveis->btnAprovarVariavelClick();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Usuário sem permissão para aprovar variável da dispensa.")});
+    EXPECT_EQ(linhas()[5].estado, manual);
+
+    // The special authorisation decided: authorised passes, refused fails.
+    db().exec(QStringLiteral("UPDATE audDispensa SET flAutorizacaoEspecial = 1, idUsuarioAutorizacaoEspecial = :u"
+                             " WHERE idDispensa = :d"),
+              {{":u", admin}, {":d", id}});
+    abreDispensa(id);
+    mostraVariaveis();
+    EXPECT_EQ(linhas()[6].estado, aprovada);
+    db().exec(QStringLiteral("UPDATE audDispensa SET flAutorizacaoEspecial = 0 WHERE idDispensa = :d"), {{":d", id}});
+    abreDispensa(id);
+    mostraVariaveis();
+    EXPECT_EQ(linhas()[6].estado, reprovada);
+
+    // Stored outcomes are shown as stored; nothing is run.
+    db().exec(QStringLiteral("UPDATE audVariavel SET dsComando = 'INSERT INTO x VALUES (1)'"));
+    db().exec(QStringLiteral("INSERT INTO audVariavelDispensa (idVariavelMotivo, idDispensa, cdOperador,"
+                             " dsValorEsperado, dsValorEncontrado, flAprovada) VALUES (:vm, :d, '=', '2', '1', 0)"),
+              {{":vm", tela->Decisao().Variaveis.value(0).idVariavelMotivo}, {":d", id}});
+    exq::test::resetDialogs();
+    mostraVariaveis();
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(linhas(), (QList<Linha>{{QStringLiteral("Contrato duas vezes"), QStringLiteral("1"), reprovada}}));
+}
+
+TEST_P(VariaveisDispensa, ACommandInErrorOrAValueThatCannotBeComparedStopsTheEvaluation)
+{
+    exq::test::DispensaRows r(db());
+    const int id = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    doMotivo(db(), variavel(db(), QStringLiteral("A primeira"), QStringLiteral("SELECT 1 AS resultado")), motivo,
+             QStringLiteral("="), QStringLiteral("1"));
+    const int comando = variavel(db(), QStringLiteral("B com erro"), QStringLiteral("SELECT 1 AS resultado"));
+    doMotivo(db(), comando, motivo, QStringLiteral("="), QStringLiteral("1"));
+    doMotivo(db(), variavel(db(), QStringLiteral("C depois"), QStringLiteral("SELECT 1 AS resultado")), motivo,
+             QStringLiteral("="), QStringLiteral("1"));
+    const struct {
+        const char* comando;
+        const char* motivoDoErro;
+    } casos[] = {
+        {"DELETE FROM cntFatura", "Comando recusado: "},
+        {"SELECT 1 AS resultado; DELETE FROM cntFatura", "Comando recusado: "},
+        {"SELECT semColuna AS resultado FROM cntFatura", ""},
+        {"SELECT NULL AS resultado", "não é um valor numérico válido"},
+        {"SELECT 1 AS outraColuna", "resultado"},
+    };
+    abreDispensa(id);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando);
+        db().exec(QStringLiteral("UPDATE audVariavel SET dsComando = :c WHERE idVariavel = :v"),
+                  {{":c", QString::fromUtf8(c.comando)}, {":v", comando}});
+        exq::test::resetDialogs();
+        mostraVariaveis();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().lastMessage().startsWith(
+            QStringLiteral("Aconteceu um erro ao analisar a variável! B com erro: ")))
+            << dialogs().lastMessage().toStdString();
+        EXPECT_TRUE(dialogs().lastMessage().contains(QString::fromUtf8(c.motivoDoErro)))
+            << dialogs().lastMessage().toStdString();
+        EXPECT_FALSE(tela->Decisao().VariaveisCompletas);
+        EXPECT_EQ(linhas().size(), 1);
+        EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM cntFatura")), 3);
+    }
+}
+
+TEST_P(VariaveisDispensa, TheSpecialAuthorisationGoesToTheFirstRolePresentAndIsEvaluatedAgainAfter)
+{
+    exq::test::DispensaRows r(db());
+    const int id = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    const int coordenador =
+        variavel(db(), QStringLiteral("Coordenador"), QStringLiteral("SELECT 1 AS resultado"), false, true);
+    const int gerente = variavel(db(), QStringLiteral("Gerente"), QStringLiteral("SELECT 1 AS resultado"), false, true);
+    doMotivo(db(), coordenador, motivo, QStringLiteral("="), QStringLiteral("1"));
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kPapeisDeAutorizacao[4].chave, QString::number(coordenador));
+    ajustes.set(dispensa::kPapeisDeAutorizacao[2].chave, QString::number(gerente));
+    const auto dialogo = [&](bool autoriza) {
+        QString titulo;
+        bool habilitado = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TfrmAutorizacaoEspecialDispensa*>(w); d && d->isVisible()) {
+                    titulo = d->windowTitle();
+                    habilitado = d->btnAutorizar->isEnabled();
+                    if (habilitado)
+                        (autoriza ? d->btnAutorizar : d->btnNegar)->click();
+                    else
+                        d->setModalResult(mrCancel);
+                }
+        });
+        tela->Variaveis->btnAutorizarDispensaClick();
+        return std::pair{titulo, habilitado};
+    };
+    abreDispensa(id);
+    mostraVariaveis();
+    EXPECT_EQ(linhas().value(0).estado, 10);
+    // The coordinator's role alone: its caption; refused, the variable waits until shown again.
+    EXPECT_EQ(dialogo(false), std::pair(QStringLiteral("Autorização Especial do Coordenador de Cobrança"), true));
+    EXPECT_EQ(linhas().value(0).estado, 10);
+    abreDispensa(id);
+    mostraVariaveis();
+    EXPECT_EQ(linhas().value(0).estado, 4);
+    // With the commercial manager's too, the manager comes first; authorised, both pass.
+    doMotivo(db(), gerente, motivo, QStringLiteral("="), QStringLiteral("1"));
+    mostraVariaveis();
+    EXPECT_EQ(dialogo(true), std::pair(QStringLiteral("Autorização Especial da Dispensa - Gerente Comercial"), true));
+    EXPECT_EQ(linhas().value(0).estado, 3);
+    EXPECT_EQ(linhas().value(1).estado, 3);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT flAutorizacaoEspecial FROM audDispensa WHERE idDispensa = :d"), {{":d", id}})
+            .toInt(),
+        1);
+    // Without the role's right the dialog offers nothing.
+    exq::test::NegaOperacoes(db(), {103082200});
+    EXPECT_EQ(dialogo(true), std::pair(QStringLiteral("Autorização Especial da Dispensa - Gerente Comercial"), false));
 }
 
 class AnexosDispensa : public CadDispensa {
@@ -737,5 +1299,6 @@ TEST_P(AnexosDispensa, WhileAFileIsInTransitTheScreenRefusesToMove)
 
 EXQ_INSTANTIATE_DB_TEST(CadDispensa);
 EXQ_INSTANTIATE_DB_TEST(AnexosDispensa);
+EXQ_INSTANTIATE_DB_TEST(VariaveisDispensa);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "supervision/DecisaoDaDispensa.h"
 #include "supervision/Dispensas.h"
 
 #include <QComboBox>
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kFlagComissiona = exq::KeyRole + 1;
 
 QLineEdit* edit(QWidget* pai, const char* nome, bool somenteLeitura)
 {
@@ -140,16 +139,14 @@ void AbaDadosDispensa::MontaListas()
     const QSignalBlocker bloqueio(CmbMotivo);
     CmbMotivo->clear();
     CmbMotivo->addItem(QStringLiteral("-- SELECIONE UM MOTIVO --"), 0);
-    QString sql = QStringLiteral("SELECT M.idMotivo, M.nmMotivo, M.flComissiona FROM audMotivo M");
+    QString sql = QStringLiteral("SELECT M.idMotivo, M.nmMotivo FROM audMotivo M");
     if (host_.Operacao() == TOperacao::i)
         sql += QStringLiteral(" WHERE M.flDesativado = 0 AND fnDataServidor() BETWEEN M.dtInicioVigencia AND "
                               "M.dtFimVigencia");
     sql += QStringLiteral(" ORDER BY M.nmMotivo");
     exq::db::Query q(DM->ADOConnection1, sql);
-    while (q.next()) {
+    while (q.next())
         CmbMotivo->addItem(q.text(QStringLiteral("nmMotivo")).trimmed(), q.integer(QStringLiteral("idMotivo")));
-        CmbMotivo->setItemData(CmbMotivo->count() - 1, q.flag(QStringLiteral("flComissiona")), kFlagComissiona);
-    }
     seleciona(CmbMotivo, E.idMotivo);
     // Statuses: the waiver's, hidden; the edit shows its name.
     exq::lists::MontaCbb(QString(), QStringLiteral("idStatusDispensa"), QStringLiteral("nmStatusDispensa"), CmbStatus,
@@ -158,15 +155,13 @@ void AbaDadosDispensa::MontaListas()
     seleciona(CmbStatus, E.idStatusDispensa);
     if (E.idStatusDispensa >= 1 && CmbStatus->currentIndex() >= 0)
         EdtStatus->setText(CmbStatus->currentText());
-    // The reason's rules: only whether it commissions, for now.
-    lblFuncionarioComissao->setVisible(Comissiona());
-    CmbFuncionarioComissao->setVisible(Comissiona());
-    MontaFuncionarios();
+    // The reason's rules, as when it is chosen.
+    CmbMotivoChange();
 }
 
 bool AbaDadosDispensa::Comissiona() const
 {
-    return CmbMotivo->currentIndex() > 0 && CmbMotivo->currentData(kFlagComissiona).toBool();
+    return host_.Decisao().Regras.Comissiona;
 }
 
 void AbaDadosDispensa::MontaFuncionarios()
@@ -198,7 +193,16 @@ void AbaDadosDispensa::MontaFuncionarios()
 
 void AbaDadosDispensa::CmbMotivoChange()
 {
-    host_.Estado().idMotivo = exq::lists::CbbChave(CmbMotivo);
+    // A reason refused for a request goes back to "none", and its rules with it.
+    const bool pedindo = host_.Operacao() == TOperacao::i || host_.Operacao() == TOperacao::u;
+    const QString recusa =
+        host_.Decisao().EscolheMotivo(qMax(0, exq::lists::CbbChave(CmbMotivo)), Local->idUsuario, pedindo);
+    if (!recusa.isEmpty()) {
+        Local->MSG_OK(recusa, false);
+        const QSignalBlocker bloqueio(CmbMotivo);
+        CmbMotivo->setCurrentIndex(CmbMotivo->count() ? 0 : -1);
+    }
+    host_.Estado().idMotivo = qMax(0, exq::lists::CbbChave(CmbMotivo));
     lblFuncionarioComissao->setVisible(Comissiona());
     CmbFuncionarioComissao->setVisible(Comissiona());
     MontaFuncionarios();
@@ -276,7 +280,11 @@ void AbaDadosDispensa::PreparaInclusao()
 void AbaDadosDispensa::Habilita()
 {
     btnLocalizarContrato->setEnabled(EdtCdContrato->text().trimmed().isEmpty());
-    grpAuditoria->setEnabled(Local->TemDireito(kDireitoEfetuarDispensa));
+    const bool audita = Local->TemDireito(kDireitoEfetuarDispensa);
+    grpAuditoria->setEnabled(audita);
+    QPalette cores = EdtDsObservacaoAuditoria->palette();
+    cores.setColor(QPalette::Base, audita ? grpAuditoria->palette().color(QPalette::Base) : QColor(0xE6, 0xE6, 0xE6));
+    EdtDsObservacaoAuditoria->setPalette(cores);
 }
 
 void AbaDadosDispensa::btnLocalizarContratoClick()

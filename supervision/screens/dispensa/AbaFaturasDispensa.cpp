@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "supervision/DecisaoDaDispensa.h"
 #include "supervision/Dispensas.h"
 
 #include <QCheckBox>
@@ -56,19 +57,61 @@ void AbaFaturasDispensa::Limpa()
     DetalheAntes.clear();
 }
 
+bool AbaFaturasDispensa::AlgumaMarcada() const
+{
+    for (int i = 0; i < lvFaturas->topLevelItemCount(); ++i)
+        if (lvFaturas->topLevelItem(i)->checkState(0) == Qt::Checked)
+            return true;
+    return false;
+}
+
+bool AbaFaturasDispensa::EscolhaPorFaixas() const
+{
+    auto& decisao = host_.Decisao();
+    return host_.Operacao() == TOperacao::i && decisao.TemFaixas(decisao.Regras.idMotivo);
+}
+
 void AbaFaturasDispensa::Mostra()
 {
+    const bool automatica = EscolhaPorFaixas();
     grpFaturas->setEnabled(true);
-    chkExibirTodasAsFaturas->setEnabled(true);
-    chkExibirTodasAsFaturas->setChecked(false);
+    lvFaturas->setEnabled(!automatica);
+    chkExibirTodasAsFaturas->setEnabled(!automatica);
+    chkExibirTodasAsFaturas->setChecked(automatica);
     MontaFaturas();
     const bool vazia = lvFaturas->topLevelItemCount() == 0;
-    chkMarcaDesmarcaTodasFaturas->setEnabled(vazia);
+    chkMarcaDesmarcaTodasFaturas->setEnabled(!automatica && vazia);
     btnGravaFaturas->setEnabled(vazia || Local->TemDireito(kDireitoGravarFaturas));
+}
+
+void AbaFaturasDispensa::MontaEscolhaAutomatica()
+{
+    const QSignalBlocker bloqueio(lvFaturas);
+    Limpa();
+    // Every chosen invoice is checked and none was before: the save writes them all.
+    for (const auto& f : host_.Decisao().EscolheFaturas(host_.Estado().idContrato))
+        NovoItem(f.idFatura,
+                 {f.cdReferencia, exq::formatCurrency(f.vlFatura),
+                  f.dtVencimento.isValid() ? exq::formatDate(f.dtVencimento) : QString(), QString(), QString()},
+                 true);
+}
+
+QTreeWidgetItem* AbaFaturasDispensa::NovoItem(int chave, const QStringList& colunas, bool marcada)
+{
+    auto* item = new QTreeWidgetItem(lvFaturas, colunas);
+    item->setData(0, exq::KeyRole, chave);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
+    Destaca(item);
+    return item;
 }
 
 void AbaFaturasDispensa::MontaFaturas()
 {
+    if (EscolhaPorFaixas()) {
+        MontaEscolhaAutomatica();
+        return;
+    }
     const QSignalBlocker bloqueio(lvFaturas);
     Limpa();
     const int contrato = host_.Estado().idContrato;
@@ -95,18 +138,15 @@ void AbaFaturasDispensa::MontaFaturas()
     exq::db::Query q(DM->ADOConnection1, sql, params);
     while (q.next()) {
         const bool marcada = !q.isNull(QStringLiteral("Presente"));
-        auto* item = new QTreeWidgetItem(
-            lvFaturas,
+        const int chave = static_cast<int>(q.integer(QStringLiteral("idFatura")));
+        NovoItem(
+            chave,
             {q.text(QStringLiteral("cdReferencia")).trimmed(), exq::formatCurrency(q.money(QStringLiteral("vlFatura"))),
              q.isNull(QStringLiteral("dtVencimento")) ? QString()
                                                       : exq::formatDate(q.date(QStringLiteral("dtVencimento"))),
              q.isNull(QStringLiteral("dtPago")) ? QString() : exq::formatDate(q.date(QStringLiteral("dtPago"))),
-             q.isNull(QStringLiteral("vlPago")) ? QString() : exq::formatCurrency(q.money(QStringLiteral("vlPago")))});
-        const int chave = static_cast<int>(q.integer(QStringLiteral("idFatura")));
-        item->setData(0, exq::KeyRole, chave);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, marcada ? Qt::Checked : Qt::Unchecked);
-        Destaca(item);
+             q.isNull(QStringLiteral("vlPago")) ? QString() : exq::formatCurrency(q.money(QStringLiteral("vlPago")))},
+            marcada);
         if (marcada)
             DetalheAntes << chave;
     }

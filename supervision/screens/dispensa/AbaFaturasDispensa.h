@@ -35,6 +35,10 @@ public:
     // Reloads the list for the waiver and contract on screen.
     void MontaFaturas();
     void Limpa();
+    // Whether some invoice of the list is checked.
+    bool AlgumaMarcada() const;
+    // A new waiver whose reason has delay bands: the bands choose the invoices.
+    bool EscolhaPorFaixas() const;
     void chkExibirTodasAsFaturasClick();
     void chkMarcaDesmarcaTodasFaturasClick();
     // Writes the checks by difference for the waiver `chave`: inserts the newly checked,
@@ -48,4 +52,6 @@ Q_SIGNALS:
 
 private:
     void Destaca(QTreeWidgetItem* item);
+    QTreeWidgetItem* NovoItem(int chave, const QStringList& colunas, bool marcada);
+    void MontaEscolhaAutomatica();
 };

@@ -8,6 +8,10 @@
 class QTabWidget;
 class QWidget;
 
+namespace exq::supervision::dispensa {
+class DecisaoDaDispensa;
+}
+
 // The keys of the waiver on screen, as loaded with it or chosen since.
 struct EstadoDispensa {
     int idContrato = 0;
@@ -34,6 +38,8 @@ public:
     virtual bool ListaTemLinhas() const = 0;
     virtual QWidget* TelaDaDispensa() = 0;
     virtual bool& ArquivoEmProcesso() = 0;
+    // The reason's rules and the checks of the decision, kept for the waiver on screen.
+    virtual exq::supervision::dispensa::DecisaoDaDispensa& Decisao() = 0;
 };
 
 // One page of the waiver screen: it builds its controls inside the screen's page control (or

@@ -8,6 +8,8 @@
 #include "core/uDM.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
+#include "supervision/DecisaoDaDispensa.h"
+#include "supervision/Dispensas.h"
 #include "supervision/screens/dispensa/AbaAnexosDispensa.h"
 #include "supervision/screens/dispensa/AbaDadosDispensa.h"
 #include "supervision/screens/dispensa/AbaFaturasDispensa.h"
@@ -38,12 +40,16 @@ const bool direitos = [] {
                                     QStringLiteral("Cadastro de Dispensa: Efetuar ou Negar Dispensa"));
     exq::direitos::RegistraOperacao(TfrmAutorizacaoEspecialDispensa::kDireito,
                                     QStringLiteral("Autorização Especial da Dispensa"));
+    for (const auto& papel : exq::supervision::dispensa::kPapeisDeAutorizacao)
+        exq::direitos::RegistraOperacao(papel.direito, QString::fromUtf8(papel.titulo));
     return true;
 }();
 
 } // namespace
 
-TfrmCadDispensa::TfrmCadDispensa(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
+TfrmCadDispensa::TfrmCadDispensa(QWidget* parent)
+    : TfrmCad_SPMestreDetalhe(parent),
+      decisao_(std::make_unique<exq::supervision::dispensa::DecisaoDaDispensa>(DM->ADOConnection1, *Local->Implantacao))
 {
     setWindowTitle(QStringLiteral("Cadastro de Dispensa"));
     setProcedimentos(QStringLiteral("SPIaudDispensa"), QStringLiteral("SPUaudDispensa"),
@@ -85,7 +91,14 @@ TfrmCadDispensa::TfrmCadDispensa(QWidget* parent) : TfrmCad_SPMestreDetalhe(pare
     Variaveis = new AbaVariaveisDispensa(pgcDados, *this);
     Anexos = new AbaAnexosDispensa(pgcDados, *this);
     QtdAbasFixas = 3;
-    connect(Dados, &AbaDadosDispensa::ContratoMudou, this, [this] { Faturas->MontaFaturas(); });
+    connect(Dados, &AbaDadosDispensa::ContratoMudou, this, [this] {
+        Faturas->MontaFaturas();
+        // The variables of a request are evaluated once for each contract chosen.
+        if ((Op == TOperacao::i || Op == TOperacao::u) && E.idContrato != contratoAvaliado) {
+            contratoAvaliado = E.idContrato;
+            Variaveis->Avalia();
+        }
+    });
     connect(Faturas, &AbaFaturasDispensa::GravarFaturas, this, [this] { btnGravaFaturasClick(); });
     connect(pgcDados, &QTabWidget::currentChanged, this, [this](int indice) { MostraPagina(indice); });
 }
@@ -102,6 +115,8 @@ void TfrmCadDispensa::MostraPagina(int indice)
     QWidget* pagina = pgcDados->widget(indice);
     if (pagina == Faturas->Pagina())
         Faturas->Mostra();
+    else if (pagina == Variaveis->Pagina())
+        Variaveis->Mostra();
     else if (pagina == Anexos->Pagina())
         Anexos->Mostra();
 }
@@ -235,6 +250,7 @@ void TfrmCadDispensa::tbtIncluiClick()
     if (NaoInclui || Op != TOperacao::i)
         return;
     ChaveID = 0;
+    contratoAvaliado = 0;
     DispensaGravada = false;
     FaturasGravadas = false;
     Dados->PreparaInclusao();
@@ -261,23 +277,9 @@ void TfrmCadDispensa::tbtGravaClick()
 {
     if (Ocupado())
         return;
-    if (Dados->EdtCdContrato->text().trimmed().isEmpty()) {
-        Local->MSG_OK(QStringLiteral("Nenhum contrato selecionado!"), false);
-        return;
-    }
     const bool inserindo = Op == TOperacao::i;
-    if (inserindo) {
-        const int abertas =
-            DM->ADOConnection1
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM audDispensa WHERE idContrato = :contrato AND "
-                                       "idStatusDispensa = :aberta"),
-                        {{":contrato", E.idContrato}, {":aberta", exq::contracts::kStatusDispensaAberta}})
-                .toInt();
-        if (abertas > 0) {
-            Local->MSG_OK(QString::fromUtf8(exq::contracts::kMsgDispensaAberta), true);
-            return;
-        }
-    }
+    if (!PodeGravar(inserindo))
+        return;
     const TOperacao antes = Op;
     TfrmCad_SPMestreDetalhe::tbtGravaClick();
     const bool gravou = (antes == TOperacao::i || antes == TOperacao::u) && Op == TOperacao::b;
@@ -286,6 +288,43 @@ void TfrmCadDispensa::tbtGravaClick()
         if (inserindo)
             FaturasGravadas = true;
     }
+}
+
+bool TfrmCadDispensa::PodeGravar(bool inserindo)
+{
+    namespace dispensa = exq::supervision::dispensa;
+    if (Dados->EdtCdContrato->text().trimmed().isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Nenhum contrato selecionado!"), false);
+        return false;
+    }
+    if ((Op == TOperacao::i || Op == TOperacao::u) && exq::lists::CbbChave(Dados->CmbMotivo) < 1) {
+        Local->MSG_OK(QString::fromUtf8(dispensa::kMsgInformeOMotivo), true);
+        return false;
+    }
+    if (!inserindo)
+        return true;
+    const int abertas = DM->ADOConnection1
+                            .scalar(QStringLiteral("SELECT COUNT(*) FROM audDispensa WHERE idContrato = :contrato AND "
+                                                   "idStatusDispensa = :aberta"),
+                                    {{":contrato", E.idContrato}, {":aberta", exq::contracts::kStatusDispensaAberta}})
+                            .toInt();
+    if (abertas > 0) {
+        Local->MSG_OK(QString::fromUtf8(exq::contracts::kMsgDispensaAberta), true);
+        return false;
+    }
+    if (!decisao_->ExistemFaturas(ChaveID, Faturas->AlgumaMarcada())) {
+        Local->MSG_OK(QString::fromUtf8(dispensa::kMsgSemFaturas), true);
+        return false;
+    }
+    if (decisao_->ExistemFaturasPagas(ChaveID)) {
+        Local->MSG_OK(QString::fromUtf8(dispensa::kMsgFaturaPaga), true);
+        return false;
+    }
+    if (decisao_->Regras.Comissiona && exq::lists::CbbChave(Dados->CmbFuncionarioComissao) < 1) {
+        Local->MSG_OK(QString::fromUtf8(dispensa::kMsgInformeORepresentante), true);
+        return false;
+    }
+    return true;
 }
 
 void TfrmCadDispensa::btnGravaFaturasClick()

@@ -7,6 +7,8 @@
 #include "core/frames/ufrmCad_SPMestreDetalhe.h"
 #include "supervision/screens/dispensa/HostDispensa.h"
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QMenu;
@@ -49,6 +51,7 @@ public:
     bool ListaTemLinhas() const override;
     QWidget* TelaDaDispensa() override { return this; }
     bool& ArquivoEmProcesso() override { return FTPEmProcesso; }
+    exq::supervision::dispensa::DecisaoDaDispensa& Decisao() override { return *decisao_; }
 
     void MontaQry(bool PreencherCampos) override;
     void RetornaDados() override;
@@ -74,6 +77,12 @@ protected:
     void AposGravar() override;
 
 private:
+    // The guards a request must pass before it is written; false after showing the refusal.
+    bool PodeGravar(bool inserindo);
     bool Ocupado();
     void MostraPagina(int indice);
+
+    std::unique_ptr<exq::supervision::dispensa::DecisaoDaDispensa> decisao_;
+    // The contract whose variables were last evaluated for a request.
+    int contratoAvaliado = 0;
 };

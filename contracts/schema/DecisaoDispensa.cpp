@@ -1,0 +1,70 @@
+// What decides a waiver: the delay bands of a reason (how many invoices a contract with so many
+// overdue ones has waived and left to pay), the variables (commands whose result is compared
+// with an expected value) and the variables of each reason, all kept by each installation and
+// read here; and the outcomes of the variables stored when a waiver is executed.
+#include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+
+namespace {
+
+using exq::db::ProcedureCall;
+
+// One stored outcome; a waiver keeps one per variable of its reason.
+void spiVariavelDispensa(ProcedureCall& c)
+{
+    const QVariant id = c.scalar(
+        QStringLiteral("INSERT INTO audVariavelDispensa (idVariavelMotivo, idDispensa, cdOperador, dsValorEsperado,"
+                       " dsValorEncontrado, flAprovada) VALUES (:vm, :d, :op, :esperado, :encontrado, :aprovada)"
+                       " RETURNING idVariavelDispensa"),
+        {{":vm", c.in(QStringLiteral("@idVariavelMotivo"))},
+         {":d", c.in(QStringLiteral("@idDispensa"))},
+         {":op", c.in(QStringLiteral("@cdOperador"), QVariant())},
+         {":esperado", c.in(QStringLiteral("@dsValorEsperado"), QVariant())},
+         {":encontrado", c.in(QStringLiteral("@dsValorEncontrado"), QVariant())},
+         {":aprovada", c.in(QStringLiteral("@flAprovada")).toBool() ? 1 : 0}});
+    c.out(QStringLiteral("idVariavelDispensa"), id.toInt());
+}
+
+const bool registered = [] {
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2300_contracts_dispensa_decisao"),
+        QStringLiteral(
+            "CREATE TABLE audMotivoReceberDispensar ("
+            " idMotivoReceberDispensar {{ID}},"
+            " idMotivo INTEGER NOT NULL REFERENCES audMotivo (idMotivo),"
+            " qtdAtrasoIni INTEGER NOT NULL DEFAULT 0,"
+            " qtdAtrasoFim INTEGER NOT NULL DEFAULT 0,"
+            " qtdReceber INTEGER NOT NULL DEFAULT 0,"
+            " qtdDispensar INTEGER NOT NULL DEFAULT 0);"
+            "CREATE INDEX ixAudMotivoReceberDispensar_idMotivo ON audMotivoReceberDispensar (idMotivo);"
+            "CREATE TABLE audVariavel ("
+            " idVariavel {{ID}},"
+            " nmVariavel VARCHAR(100) NOT NULL,"
+            " dsComando TEXT NOT NULL,"
+            " flAutorizacaoManual SMALLINT NOT NULL DEFAULT 0,"
+            " flAutorizacaoEspecial SMALLINT NOT NULL DEFAULT 0,"
+            " flAtivo SMALLINT NOT NULL DEFAULT 0);"
+            "CREATE TABLE audVariavelMotivo ("
+            " idVariavelMotivo {{ID}},"
+            " idVariavel INTEGER NOT NULL REFERENCES audVariavel (idVariavel),"
+            " idMotivo INTEGER NOT NULL REFERENCES audMotivo (idMotivo),"
+            " cdOperador VARCHAR(20),"
+            " dsValorEsperado VARCHAR(500),"
+            " flDesativado SMALLINT NOT NULL DEFAULT 0);"
+            "CREATE INDEX ixAudVariavelMotivo_idMotivo ON audVariavelMotivo (idMotivo);"
+            // One outcome per variable of a waiver: a second execution stores none.
+            "CREATE TABLE audVariavelDispensa ("
+            " idVariavelDispensa {{ID}},"
+            " idVariavelMotivo INTEGER NOT NULL REFERENCES audVariavelMotivo (idVariavelMotivo),"
+            " idDispensa INTEGER NOT NULL REFERENCES audDispensa (idDispensa),"
+            " cdOperador VARCHAR(20),"
+            " dsValorEsperado VARCHAR(500),"
+            " dsValorEncontrado VARCHAR(500),"
+            " flAprovada SMALLINT NOT NULL DEFAULT 0);"
+            "CREATE UNIQUE INDEX uxAudVariavelDispensa ON audVariavelDispensa (idDispensa, idVariavelMotivo)"),
+    });
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPIaudVariavelDispensa"), spiVariavelDispensa});
+    return true;
+}();
+
+} // namespace
