@@ -141,7 +141,7 @@ ComandoSql ComponentesForaAtuacao(int idOS)
     return comando(QStringLiteral("SELECT CF.nmComponente, CF.qtComponente, 0 AS vlDesconto, CF.vlComponente,"
                                   " CF.nnNotaFiscal, EP.nmEmpresaParceira, CF.qtComponente * CF.vlComponente AS Multi"
                                   " FROM funComponenteOSForaAtuacao CF"
-                                  " JOIN funEmpresaParceira EP ON EP.idParceira = CF.idEmpresa"
+                                  " LEFT JOIN funEmpresaParceira EP ON EP.idParceira = CF.idEmpresa"
                                   " WHERE CF.idOS = :idOS"
                                   " ORDER BY CF.idComponenteForaAtuacao"),
                    idOS);

@@ -172,7 +172,7 @@ TotaisForaAtuacao MontaServicosForaAtuacao(QTreeWidget* lista, int idOS)
         QStringLiteral("SELECT CO.idComponenteForaAtuacao, CO.nmComponente, CO.qtComponente, CO.vlComponente, "
                        "CO.nnNotaFiscal, CO.idBanco, E.nmEmpresaParceira "
                        "FROM funComponenteOSForaAtuacao CO "
-                       "JOIN funEmpresaParceira E ON E.idParceira = CO.idEmpresa "
+                       "LEFT JOIN funEmpresaParceira E ON E.idParceira = CO.idEmpresa "
                        "WHERE CO.idOS = :os ORDER BY CO.idComponenteForaAtuacao"),
         {{":os", idOS}});
     while (q.next()) {

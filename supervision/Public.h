@@ -6,9 +6,11 @@
 #include "supervision/CorreioForaAtuacao.h"
 #include "supervision/CorreioSinistro.h"
 #include "supervision/DocumentosOS.h"
+#include "supervision/ForaAtuacaoOS.h"
 #include "supervision/ImpressoesOS.h"
 #include "supervision/MesaSinistro.h"
 #include "supervision/screens/ufrmAssociarArquivo.h"
+#include "supervision/screens/ufrmOpcaoAnalise.h"
 #include "supervision/screens/ufrmVerArquivosNaNuvem.h"
 #include "supervision/screens/ufrmVisualizaArquivo.h"
 
@@ -96,6 +98,17 @@ inline constexpr int kAnaliseNaoAtendida = 1;
 inline constexpr int kAnaliseIndeferida = 4;
 // @idOS: the order's refused request back to the queue; -1 when it has none.
 inline constexpr const char* kSPUFunRetornoAnaliseOS = "SPUFunRetornoAnaliseOS";
+// @idOS, @idEmpresa, @nmComponente, @qtComponente, @vlComponente (exq::Money), @nnNotaFiscal,
+// @idBanco, @cdAgencia, @cdOP, @cdConta, @cdDigito (the account whole, or @idBanco Null); out
+// @idComponenteForaAtuacao. -1 when the order is not open, the partner or bank is unknown, or a
+// value is missing.
+inline constexpr const char* kSPIfunComponenteOSForaAtuacao = "SPIfunComponenteOSForaAtuacao";
+// @idComponenteForaAtuacao; -1 when there is no such row.
+inline constexpr const char* kSPDfunComponenteOSForaAtuacao = "SPDfunComponenteOSForaAtuacao";
+// @idOS, @idUsuarioSolicita, @dtSolicitacao, @idStatus, @dsPrioridade, @flPrioridade,
+// @TipoSolicitado; out @idAnalise. The request starts at financial status 1; -1 when the order
+// already has one.
+inline constexpr const char* kSPIfunAnaliseOS2 = "SPIfunAnaliseOS2";
 
 // The documents of an air transfer (idDocumento, nmDocumento, idTipoDocumento), their types
 // (idTipoDocumento, nmTipoDocumento) and the ones chosen for an order (idDocumentoOs, idOS,

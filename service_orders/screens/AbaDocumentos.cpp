@@ -38,9 +38,12 @@ AbaDocumentos::AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     rgPeriodo = nomeado(new QGroupBox(QStringLiteral("Período Para Atendimento"), pnlDocumentos), "rgPeriodo");
     auto* periodos = new QVBoxLayout(rgPeriodo);
     auto* tresDias = new QRadioButton(QStringLiteral("Até 3 Dias Úteis"), rgPeriodo);
+    tresDias->setObjectName(QStringLiteral("rbTresDias"));
     tresDias->setChecked(true);
     periodos->addWidget(tresDias);
-    periodos->addWidget(new QRadioButton(QStringLiteral("Prazo Menor que 3 Dias(Prioridade)"), rgPeriodo));
+    rbPrioridade = new QRadioButton(QStringLiteral("Prazo Menor que 3 Dias(Prioridade)"), rgPeriodo);
+    rbPrioridade->setObjectName(QStringLiteral("rbPrioridade"));
+    periodos->addWidget(rbPrioridade);
     painel->addWidget(rgPeriodo);
     btnEnviaAnalise = Botao(pnlDocumentos, "btnEnviaAnalise", QStringLiteral("Enviar Análise"));
     painel->addWidget(btnEnviaAnalise);
@@ -50,6 +53,7 @@ AbaDocumentos::AbaDocumentos(QWidget* pagina, HostOS& host, TEstadoOS& estado)
     grade->addWidget(pnlDocumentos, linha++, 0, 1, 2);
     grade->setRowStretch(linha, 1);
 
+    connect(btnEnviaAnalise, &QPushButton::clicked, this, [this] { btnEnviarAnaliseClick(); });
     connect(btnrenviaAnalise, &QPushButton::clicked, this, [this] { btnrenviaAnaliseClick(); });
     pagina->installEventFilter(this);
 }
@@ -80,6 +84,16 @@ void AbaDocumentos::tsDocumentosShow()
         btnrenviaAnalise->setVisible(analise.idStatus == exq::supervision::kAnaliseIndeferida);
     }
     exq::supervision::MontaArquivosOS(lvAnexos, Host.idOS());
+}
+
+void AbaDocumentos::btnEnviarAnaliseClick()
+{
+    if (Host.idOS() <= 0)
+        return;
+    if (!exq::supervision::btnEnviarAnaliseClick(Documentos, rbPrioridade->isChecked(), E.Ordem.idIntermediador))
+        return;
+    rgPeriodo->setVisible(false);
+    btnEnviaAnalise->setVisible(false);
 }
 
 void AbaDocumentos::btnrenviaAnaliseClick()

@@ -7,6 +7,7 @@
 
 class QGroupBox;
 class QPushButton;
+class QRadioButton;
 class QTreeWidget;
 class QWidget;
 
@@ -22,6 +23,8 @@ public:
     exq::supervision::ArquivosOS* Arquivos = nullptr;
     QWidget* pnlDocumentos = nullptr;
     QGroupBox* rgPeriodo = nullptr;
+    // The period's second choice, "Prazo Menor que 3 Dias(Prioridade)".
+    QRadioButton* rbPrioridade = nullptr;
     QPushButton* btnEnviaAnalise = nullptr;
     QPushButton* btnrenviaAnalise = nullptr;
 
@@ -32,6 +35,8 @@ public:
 
     // The tab shown: the analysis controls by the order's request, and its files.
     void tsDocumentosShow();
+    // "Enviar Análise": the order's request of analysis, with a motive for the priority period.
+    void btnEnviarAnaliseClick();
     // "Reenviar Análise": a refused request back to the analysts.
     void btnrenviaAnaliseClick();
 

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QPushButton>
 
 namespace exq::service_orders {
 
@@ -43,6 +44,8 @@ AbaServicos::AbaServicos(QWidget* pagina, HostOS& host, const TEstadoOS& estado)
     lblTotalForaAtuacao = totalEm("lblTotalForaAtuacao", QStringLiteral("TOTAL:"));
     lblTotalForaAtuacao->setStyleSheet(QStringLiteral("color: red;"));
     grade->setRowStretch(linha, 1);
+    connect(btnIncluiServicoOsFAtuacao, &QPushButton::clicked, this, [this] { btnIncluiServicoOsFAtuacaoClick(); });
+    connect(btnExcluiServicoOsFAtuacao, &QPushButton::clicked, this, [this] { btnExcluiServicoOsFAtuacaoClick(); });
     pagina->installEventFilter(this);
 }
 
@@ -76,6 +79,18 @@ void AbaServicos::MontaServicosForaAtuacao()
     lblPagamentolForaAtuacao->setText(liberado.toString());
     lblSubTotalForaAtuacao->setText(vlTotalC.toString());
     lblTotalForaAtuacao->setText((vlTotalC - liberado).toString());
+}
+
+void AbaServicos::btnIncluiServicoOsFAtuacaoClick()
+{
+    if (exq::supervision::btnIncluiServicoOsFAtuacaoClick(Documentos, ExisteBanco))
+        MontaServicosForaAtuacao();
+}
+
+void AbaServicos::btnExcluiServicoOsFAtuacaoClick()
+{
+    if (exq::supervision::btnExcluiServicoOsFAtuacaoClick(Documentos, lvServicosForaAtuacao))
+        MontaServicosForaAtuacao();
 }
 
 } // namespace exq::service_orders

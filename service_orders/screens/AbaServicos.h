@@ -32,6 +32,9 @@ public:
     void tsServicosForaAtuacaoShow();
     // The components with the amount released, the subtotal and what is left to pay.
     void MontaServicosForaAtuacao();
+    // "Incluir Comp." and "Excluir Comp." (only while the order is open); the list filled again.
+    void btnIncluiServicoOsFAtuacaoClick();
+    void btnExcluiServicoOsFAtuacaoClick();
 
 public Q_SLOTS:
     // The caption of the order type.

@@ -8,13 +8,7 @@ namespace exq::service_orders {
 
 const QStringList& ItensPendentes()
 {
-    static const QStringList itens = {
-        // "Serviços".
-        QStringLiteral("btnIncluiServicoOsFAtuacao"),
-        QStringLiteral("btnExcluiServicoOsFAtuacao"),
-        // "Documentos".
-        QStringLiteral("btnEnviaAnalise"),
-    };
+    static const QStringList itens = {};
     return itens;
 }
 

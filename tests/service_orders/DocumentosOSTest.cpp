@@ -293,9 +293,8 @@ TEST_P(DocumentosOS, TheOutOfAreaTabTotalsTheComponentsLessTheAmountReleased)
     EXPECT_EQ(aba.lblSubTotalForaAtuacao->text(), QStringLiteral("380,00"));
     EXPECT_EQ(aba.lblTotalForaAtuacao->text(), QStringLiteral("280,00"));
     EXPECT_EQ(aba.ExisteBanco, 1);
-    // Adding and removing stay disabled until they are built.
-    EXPECT_FALSE(aba.btnIncluiServicoOsFAtuacao->isEnabled());
-    EXPECT_FALSE(aba.btnExcluiServicoOsFAtuacao->isEnabled());
+    EXPECT_TRUE(aba.btnIncluiServicoOsFAtuacao->isEnabled());
+    EXPECT_TRUE(aba.btnExcluiServicoOsFAtuacao->isEnabled());
 }
 
 TEST_P(DocumentosOS, TheClaimListsFollowTheCauseOfDeathAndTheSendingWaitsForEveryDocument)
