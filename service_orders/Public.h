@@ -102,6 +102,31 @@ inline constexpr const char* kVwTotalLiquidoOS = "vwTotalLiquidoOS";
 // PostgreSQL, which runs the first view's per-order sub-queries row by row. Reading one order or
 // a few, or anything on SQLite, the first view is faster.
 inline constexpr const char* kVwTotalLiquidoOSAgrupado = "vwTotalLiquidoOSAgrupado";
+
+// Debt agreements of an order (funAcordoOS: idAcordo, idOS, dtAcordo, dsAcordo, dsObservacao,
+// idUsuario who registered it, idUsuarioExecutante or idFuncionarioExecutante with
+// idFilialExecutante, idUsuarioGerente, idUsuarioGeare, idUsuarioSuperintendente, vlDesconto in
+// centavos, idStatusAcordo of funStatusAcordo) and the order instalments each one holds
+// (funFaturaAcordoOS: idFatura, idAcordo, dtVencimento, vlFaturaAcordo, dsJustificativa). An order
+// has at most one agreement in status kStatusAcordoAtivo; while it has one, its debt is the
+// agreement's.
+inline constexpr const char* kFunAcordoOS = "funAcordoOS";
+inline constexpr const char* kFunFaturaAcordoOS = "funFaturaAcordoOS";
+inline constexpr const char* kFunStatusAcordo = "funStatusAcordo";
+inline constexpr int kStatusAcordoAtivo = 1;
+// Every invoice row of every order, those of its agreements included (idOS, idFatura, idAcordo,
+// cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, flExcluida, idFormaPagamento, idBoleto of
+// the invoice's latest boleto, the applicant's idPessoaSolicitante, idLogradouroSolicitante and
+// nnEnderecoSolicitante, idFilialDestino, idFilialCadastro, ...). Read by order through idOS.
+inline constexpr const char* kVwFaturaComAcordoOS = "vwFaturaComAcordoOS";
+// The largest discount of an agreement by the age of the order in whole years
+// (idDescontoAcordoOS, qtdDiasMinimo, nnPeriodoDivida, prDesconto in hundredths of a percent),
+// one row per period: SPIfunDescontoAcordoOS (@qtdDiasMinimo, @nnPeriodoDivida, @prDesconto; out
+// @idDescontoAcordoOS), SPUfunDescontoAcordoOS (the same with @idDescontoAcordoOS) and
+// SPDfunDescontoAcordoOS (@idDescontoAcordoOS) set Retorno -1 for days or a period below 0, a
+// percentage outside 0 to 100 or a period another row holds.
+inline constexpr const char* kFunDescontoAcordoOS = "funDescontoAcordoOS";
+inline constexpr std::int64_t kPercentualMaximoDescontoAcordo = 10000; // 100 %, in hundredths
 inline constexpr const char* kFunSubComponenteOs = "funSubComponenteOs";
 inline constexpr const char* kVwComponenteOS = "vwComponenteOS";
 // @idComponenteOS, @idSubComponente, @idMovimento, @qtSubComponenteOs; out @idSubComponenteOs.

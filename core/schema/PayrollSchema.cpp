@@ -54,6 +54,37 @@ QString carreiraAtivaComCargo(const QString& schema)
         .arg(schema);
 }
 
+// The active careers with the branch each is placed in and the employee's user (idFilial,
+// idUsuario): the staff of a branch, as the debt agreements offer them.
+QString carreiraAtivaComFilial(const QString& schema)
+{
+    return QStringLiteral("DROP VIEW dbFolha.vwCarreiraAtiva;"
+                          "CREATE VIEW dbFolha.vwCarreiraAtiva AS "
+                          "SELECT C.idCarreira, C.idFuncionario, F.nmFuncionario, C.dtFim, "
+                          "COALESCE(C.flPorHora, 0) AS flPorHora, "
+                          "COALESCE(C.flTercoSalarioBase, 0) AS flTercoSalarioBase, "
+                          "C.idCargo, CG.nmCargo AS Cargo, C.idFilial, F.idUsuario "
+                          "FROM %1folCarreira C "
+                          "JOIN %1folFuncionario F ON F.idFuncionario = C.idFuncionario "
+                          "LEFT JOIN %1folCargo CG ON CG.idCargo = C.idCargo "
+                          "WHERE C.dtFim IS NULL")
+        .arg(schema);
+}
+
+// The active careers in a manager's position (folCargo.flGerente), one row per career: the
+// employee, the branch the career is placed in (idUnidadeFilial) and the employee's user.
+QString carreiraAtivaGerente(const QString& schema)
+{
+    return QStringLiteral("CREATE VIEW dbFolha.vwCarreiraAtivaGerente AS "
+                          "SELECT C.idCarreira, C.idFuncionario, C.idFilial AS idUnidadeFilial, F.nmFuncionario, "
+                          "F.idUsuario "
+                          "FROM %1folCarreira C "
+                          "JOIN %1folFuncionario F ON F.idFuncionario = C.idFuncionario "
+                          "JOIN %1folCargo CG ON CG.idCargo = C.idCargo "
+                          "WHERE C.dtFim IS NULL AND CG.flGerente = 1")
+        .arg(schema);
+}
+
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1310_core_payroll"),
@@ -102,6 +133,17 @@ const bool registered = [] {
         QString(),
         carreiraAtivaComCargo(QStringLiteral("dbFolha.")),
         carreiraAtivaComCargo(QString()),
+    });
+    // A career is placed in a branch; a position may be a manager's.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2240_core_carreira_ativa_filial"),
+        QStringLiteral("ALTER TABLE dbFolha.folCarreira ADD COLUMN idFilial INTEGER;"
+                       "ALTER TABLE dbFolha.folCargo ADD COLUMN flGerente SMALLINT NOT NULL DEFAULT 0"),
+        QStringLiteral("CREATE INDEX ixFolCarreiraFilial ON dbFolha.folCarreira (idFilial);") +
+            carreiraAtivaComFilial(QStringLiteral("dbFolha.")) + QStringLiteral(";") +
+            carreiraAtivaGerente(QStringLiteral("dbFolha.")),
+        QStringLiteral("CREATE INDEX dbFolha.ixFolCarreiraFilial ON folCarreira (idFilial);") +
+            carreiraAtivaComFilial(QString()) + QStringLiteral(";") + carreiraAtivaGerente(QString()),
     });
     return true;
 }();

@@ -1,9 +1,99 @@
-// The order instalments taken into a debt agreement: such an invoice is no longer open on its
-// own (the agreement's invoices are), so the open-order warnings leave it out.
+// The debt agreements of service orders: the agreement rows (funAcordoOS, created with the net
+// total's views), their statuses, the order instalments taken into an agreement, and the
+// discount table by the age of the order's debt with its three procedures.
+//
+// The discount table keeps one row per period (the agreement reads the percentage of the order's
+// age by period, which two rows would make ambiguous); its percentage is stored exactly as BIGINT
+// hundredths (12,5 % is 1250), read with exq::Money as the other discount tables are.
 #include "core/TabelasDaOS.h"
+#include "platform/db/Money.h"
+#include "platform/db/ProcedureRefusal.h"
+#include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/Public.h"
+
+#include <optional>
 
 namespace {
+
+using exq::db::ProcedureCall;
+
+struct Faixa {
+    QVariant dias, periodo, percentual;
+};
+
+// The three values of the call, or nothing (refused with the reason) when one is missing or out
+// of range, or when another row than `idDescontoAcordoOS` holds the period.
+std::optional<Faixa> faixaDaChamada(ProcedureCall& c, const QVariant& idDescontoAcordoOS)
+{
+    const QVariant dias = c.in(QStringLiteral("@qtdDiasMinimo"), QVariant());
+    const QVariant periodo = c.in(QStringLiteral("@nnPeriodoDivida"), QVariant());
+    const QVariant percentual = c.in(QStringLiteral("@prDesconto"), QVariant());
+    if (exq::db::isNull(dias) || dias.toLongLong() < 0) {
+        exq::db::refuse(c, QStringLiteral("A quantidade mínima de dias não pode ser negativa!"));
+        return std::nullopt;
+    }
+    if (exq::db::isNull(periodo) || periodo.toLongLong() < 0) {
+        exq::db::refuse(c, QStringLiteral("O período não pode ser negativo!"));
+        return std::nullopt;
+    }
+    const exq::Money pr = exq::db::isNull(percentual) ? exq::Money::fromCents(-1) : exq::db::asMoney(percentual);
+    if (pr < exq::Money() || pr > exq::Money::fromCents(exq::service_orders::kPercentualMaximoDescontoAcordo)) {
+        exq::db::refuse(c, QStringLiteral("O campo \"Desconto (%)\" deve estar entre 0 e 100%."));
+        return std::nullopt;
+    }
+    // The agreement reads one band per period.
+    if (!exq::db::isNull(
+            c.scalar(QStringLiteral("SELECT idDescontoAcordoOS FROM funDescontoAcordoOS "
+                                    "WHERE nnPeriodoDivida = :p AND idDescontoAcordoOS <> :id LIMIT 1"),
+                     {{QStringLiteral(":p"), periodo.toInt()}, {QStringLiteral(":id"), idDescontoAcordoOS}}))) {
+        exq::db::refuse(
+            c, QStringLiteral("Já existe um desconto cadastrado para o período de %1 ano(s)!").arg(periodo.toInt()));
+        return std::nullopt;
+    }
+    return Faixa{dias.toInt(), periodo.toInt(), QVariant::fromValue(pr)};
+}
+
+void spiDescontoAcordo(ProcedureCall& c)
+{
+    const auto faixa = faixaDaChamada(c, 0);
+    if (!faixa)
+        return;
+    const QVariant id = c.scalar(QStringLiteral("INSERT INTO funDescontoAcordoOS (qtdDiasMinimo, nnPeriodoDivida, "
+                                                "prDesconto) VALUES (:d, :p, :pr) RETURNING idDescontoAcordoOS"),
+                                 {{QStringLiteral(":d"), faixa->dias},
+                                  {QStringLiteral(":p"), faixa->periodo},
+                                  {QStringLiteral(":pr"), faixa->percentual}});
+    c.out(QStringLiteral("@idDescontoAcordoOS"), id);
+    c.setRetorno(1);
+}
+
+void spuDescontoAcordo(ProcedureCall& c)
+{
+    const QVariant id = c.in(QStringLiteral("@idDescontoAcordoOS"), QVariant());
+    if (exq::db::isNull(id)) {
+        c.setRetorno(-1);
+        return;
+    }
+    const auto faixa = faixaDaChamada(c, id.toInt());
+    if (!faixa)
+        return;
+    const int linhas = c.exec(QStringLiteral("UPDATE funDescontoAcordoOS SET qtdDiasMinimo = :d, nnPeriodoDivida = :p, "
+                                             "prDesconto = :pr WHERE idDescontoAcordoOS = :id"),
+                              {{QStringLiteral(":d"), faixa->dias},
+                               {QStringLiteral(":p"), faixa->periodo},
+                               {QStringLiteral(":pr"), faixa->percentual},
+                               {QStringLiteral(":id"), id.toInt()}});
+    c.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+void spdDescontoAcordo(ProcedureCall& c)
+{
+    const int linhas = c.exec(QStringLiteral("DELETE FROM funDescontoAcordoOS WHERE idDescontoAcordoOS = :id"),
+                              {{QStringLiteral(":id"), c.in(QStringLiteral("@idDescontoAcordoOS"), QVariant())}});
+    c.setRetorno(linhas > 0 ? 1 : -1);
+}
 
 const bool registered = [] {
     exq::db::Migrations::add({
@@ -18,10 +108,38 @@ const bool registered = [] {
                        "CREATE INDEX ixFunFaturaAcordoOS_Fatura ON funFaturaAcordoOS (idFatura);"
                        "CREATE INDEX ixFunFaturaAcordoOS_Acordo ON funFaturaAcordoOS (idAcordo)"),
     });
+    // What an agreement records besides its order, date, status and discount: its history text
+    // and observation, who registered it, the executor (as a person or as an employee with the
+    // branch), the manager, the GEARE and the superintendent; and the names of the statuses.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2245_service_orders_acordo_os_completo"),
+        QStringLiteral("ALTER TABLE funAcordoOS ADD COLUMN dsAcordo VARCHAR(250);"
+                       "ALTER TABLE funAcordoOS ADD COLUMN dsObservacao VARCHAR(250);"
+                       "ALTER TABLE funAcordoOS ADD COLUMN idUsuario INTEGER;"
+                       "ALTER TABLE funAcordoOS ADD COLUMN idUsuarioExecutante INTEGER;"
+                       "ALTER TABLE funAcordoOS ADD COLUMN idFuncionarioExecutante INTEGER;"
+                       "ALTER TABLE funAcordoOS ADD COLUMN idFilialExecutante INTEGER;"
+                       "ALTER TABLE funAcordoOS ADD COLUMN idUsuarioGerente INTEGER;"
+                       "ALTER TABLE funAcordoOS ADD COLUMN idUsuarioGeare INTEGER;"
+                       "ALTER TABLE funAcordoOS ADD COLUMN idUsuarioSuperintendente INTEGER;"
+                       "CREATE TABLE funStatusAcordo ("
+                       " idStatusAcordo INTEGER PRIMARY KEY,"
+                       " dsStatus VARCHAR(50) NOT NULL);"
+                       "INSERT INTO funStatusAcordo (idStatusAcordo, dsStatus) VALUES (1, 'Ativo');"
+                       "CREATE TABLE funDescontoAcordoOS ("
+                       " idDescontoAcordoOS {{ID}},"
+                       " qtdDiasMinimo INTEGER NOT NULL,"
+                       " nnPeriodoDivida INTEGER NOT NULL,"
+                       " prDesconto BIGINT NOT NULL);"
+                       "CREATE UNIQUE INDEX uxFunDescontoAcordoOS_Periodo ON funDescontoAcordoOS (nnPeriodoDivida)"),
+    });
     exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funFaturaAcordoOS"),
                                      .coluna = QStringLiteral("idAcordo"),
                                      .origem = QStringLiteral("funAcordoOS"),
                                      .chaveOrigem = QStringLiteral("idAcordo")});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPIfunDescontoAcordoOS"), spiDescontoAcordo});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUfunDescontoAcordoOS"), spuDescontoAcordo});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPDfunDescontoAcordoOS"), spdDescontoAcordo});
     return true;
 }();
 
