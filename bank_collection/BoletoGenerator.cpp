@@ -18,7 +18,6 @@ struct SettingColumn {
 };
 
 const QString kPrefixoFilial93 = QStringLiteral("BOLETO ADM QUELMIRA");
-constexpr int kFilialComInstrucoesProprias = 93;
 
 QList<SettingColumn> settingColumns(const GeneratorDescription& d)
 {

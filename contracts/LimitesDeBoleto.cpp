@@ -5,10 +5,10 @@
 
 namespace exq::contracts {
 
-LimitesDeBoleto LeLimitesDeBoleto(db::Connection& connection, bool flAssociado)
+namespace {
+
+LimitesDeBoleto leLimites(db::Connection& connection, const QString& minimo, const QString& maximo)
 {
-    const QString& minimo = flAssociado ? chave::kMinimoAssociado : chave::kMinimoParticular;
-    const QString& maximo = flAssociado ? chave::kMaximoAssociado : chave::kMaximoParticular;
     // One read for both keys; the lowest key of a name is the one the screen edits.
     db::Query q(connection,
                 QStringLiteral("SELECT nmParametro, vlReal, vlInteger FROM cntParametro "
@@ -30,6 +30,20 @@ LimitesDeBoleto LeLimitesDeBoleto(db::Connection& connection, bool flAssociado)
         }
     }
     return limites;
+}
+
+} // namespace
+
+LimitesDeBoleto LeLimitesDeBoleto(db::Connection& connection, bool flAssociado)
+{
+    return leLimites(connection, flAssociado ? chave::kMinimoAssociado : chave::kMinimoParticular,
+                     flAssociado ? chave::kMaximoAssociado : chave::kMaximoParticular);
+}
+
+LimitesDeBoleto LeLimitesDeBoletoAcordo(db::Connection& connection, bool flAssociado)
+{
+    return leLimites(connection, flAssociado ? chave::kMinimoAssociadoAcordo : chave::kMinimoParticularAcordo,
+                     flAssociado ? chave::kMaximoAssociadoAcordo : chave::kMaximoParticularAcordo);
 }
 
 bool EhFormaDeBoleto(const QString& nmFormaPagamento)

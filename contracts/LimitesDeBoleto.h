@@ -44,6 +44,11 @@ struct LimitesDeBoleto {
 // below included: what a count below 1 allows is the caller's rule.
 LimitesDeBoleto LeLimitesDeBoleto(db::Connection& connection, bool flAssociado);
 
+// The limits of a service order's debt agreement for a plan member or a private customer, from
+// the "(Acordo de OS - ...)" keys, read as the per-order limits are: a missing minimum as 0,00, a
+// missing count as kQtMaximaBoletosPadrao.
+LimitesDeBoleto LeLimitesDeBoletoAcordo(db::Connection& connection, bool flAssociado);
+
 // A payment method whose boletos the limits govern: its name, upper-cased, holds "BOLETO".
 bool EhFormaDeBoleto(const QString& nmFormaPagamento);
 

@@ -54,6 +54,9 @@ const QString kFormaAVista = QStringLiteral("OrdemServico/FormaPagamentoAVista")
 constexpr int kFormaAVistaDoSistema = 15;
 const QString kFormasRestritas = QStringLiteral("OrdemServico/FormasPagamentoRestritas");
 const QString kFormasRestritasDoSistema = QStringLiteral("4,21,6");
+// The debt agreements.
+const QString kFormasBoletoAcordo = QStringLiteral("OrdemServico/FormasBoletoAcordo");
+const QString kFormasBoletoAcordoDoSistema = QStringLiteral("4,13,14");
 
 const bool semeado = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
@@ -76,6 +79,7 @@ const bool semeado = [] {
     exq::DeploymentSettings::seed(kScriptPosServico, kScriptPosServicoDoSistema);
     exq::DeploymentSettings::seed(kFormaAVista, kFormaAVistaDoSistema);
     exq::DeploymentSettings::seed(kFormasRestritas, kFormasRestritasDoSistema);
+    exq::DeploymentSettings::seed(kFormasBoletoAcordo, kFormasBoletoAcordoDoSistema);
     return true;
 }();
 
@@ -199,6 +203,11 @@ int FormaPagamentoAVista()
 QList<int> FormasPagamentoRestritas()
 {
     return chaves(kFormasRestritas, kFormasRestritasDoSistema);
+}
+
+QList<int> FormasBoletoAcordo()
+{
+    return chaves(kFormasBoletoAcordo, kFormasBoletoAcordoDoSistema);
 }
 
 } // namespace exq::service_orders

@@ -62,4 +62,8 @@ int ServicoPrestadoSemExecutante();
 int FormaPagamentoAVista();
 QList<int> FormasPagamentoRestritas();
 
+// The payment methods of a debt agreement's instalments that its boleto limits hold (seeded 4,
+// 13 and 14).
+QList<int> FormasBoletoAcordo();
+
 } // namespace exq::service_orders
