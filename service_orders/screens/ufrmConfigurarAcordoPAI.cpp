@@ -1,0 +1,520 @@
+#include "service_orders/screens/ufrmConfigurarAcordoPAI.h"
+
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+#include "core/ScreenRegistry.h"
+#include "core/frames/QueryLista.h"
+#include "core/services/RightsServices.h"
+#include "core/uDM.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/MoneyEdit.h"
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/DadosAcordoOS.h"
+#include "service_orders/screens/ChavesOS.h"
+#include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/ufrmLocalizaOS.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmConfigurarAcordoPAI)
+
+using namespace exq::service_orders::controles;
+
+namespace {
+
+const bool registrado = [] {
+    exq::direitos::RegistraOperacao(TfrmConfigurarAcordoPAI::kDireitoDesconto,
+                                    QStringLiteral("Acordo de OS: Conceder Desconto"));
+    return true;
+}();
+
+// History and observation: "Acordo de OS - " and the text fill the 250 characters of the
+// collection history.
+constexpr int kTamanhoTexto = 235;
+
+// White while the field takes input, grey while it does not.
+void Pinta(QWidget* campo, bool branco)
+{
+    QPalette paleta = campo->palette();
+    paleta.setColor(QPalette::Base, branco ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+    campo->setPalette(paleta);
+}
+
+void CorDoTexto(QWidget* campo, const QColor& cor)
+{
+    QPalette paleta = campo->palette();
+    paleta.setColor(QPalette::Text, cor);
+    campo->setPalette(paleta);
+}
+
+QLabel* Titulo(QWidget* pai, const QString& texto)
+{
+    return new QLabel(texto, pai);
+}
+
+} // namespace
+
+TfrmConfigurarAcordoPAI::TfrmConfigurarAcordoPAI(QWidget* parent) : TfrmSimples(parent)
+{
+    setObjectName(QStringLiteral("frmConfigurarAcordoPAI"));
+    setWindowTitle(QStringLiteral("Configurar Acordo"));
+    auto* layout = new QVBoxLayout(this);
+    auto* titulo = Rotulo(this, "lblTitulo", QStringLiteral("Fazer Acordo"));
+    QFont fonte = titulo->font();
+    fonte.setBold(true);
+    fonte.setPointSize(fonte.pointSize() + 4);
+    titulo->setFont(fonte);
+    layout->addWidget(titulo);
+
+    // The order and its applicant.
+    auto* cabecalho = new QGridLayout;
+    LblOS = Rotulo(this, "LblOS", QString());
+    LblCliente = Rotulo(this, "LblCliente", QString());
+    LblTelefone = Rotulo(this, "LblTelefone", QString());
+    LblEndereco = Rotulo(this, "LblEndereco", QString());
+    LblBairroCidade = Rotulo(this, "LblBairroCidade", QString());
+    LblCEP = Rotulo(this, "LblCEP", QString());
+    lblContrato = Rotulo(this, "lblContrato", QString());
+    cabecalho->addWidget(LblOS, 0, 0);
+    cabecalho->addWidget(LblCliente, 0, 1);
+    cabecalho->addWidget(lblContrato, 0, 2);
+    cabecalho->addWidget(LblTelefone, 1, 0);
+    cabecalho->addWidget(LblEndereco, 1, 1);
+    cabecalho->addWidget(LblBairroCidade, 2, 1);
+    cabecalho->addWidget(LblCEP, 2, 0);
+    cabecalho->setColumnStretch(1, 1);
+    layout->addLayout(cabecalho);
+
+    // The order's open instalments.
+    layout->addWidget(Titulo(this, QStringLiteral("Parcelas vencidas e a vencer antes do acordo")));
+    LSV = SelecionaPrimeiraAoEntrar(ListaDeLinhas(
+        this, "LSV", {QStringLiteral("Referência"), QStringLiteral("Vencimento"), QStringLiteral("Valor")}));
+    layout->addWidget(LSV, 1);
+    lblValorTotalAberto = Rotulo(this, "lblValorTotalAberto", QString());
+    layout->addWidget(lblValorTotalAberto);
+
+    // The agreement.
+    auto* dados = new QGridLayout;
+    int linha = 0;
+    CmbFiliais = Lista(this, "CmbFiliais");
+    dados->addWidget(Titulo(this, QStringLiteral("Exibir somente executantes da Filial:")), linha, 0);
+    dados->addWidget(CmbFiliais, linha, 1);
+    CmbExecutante = Lista(this, "CmbExecutante");
+    dados->addWidget(Titulo(this, QStringLiteral("Executante:")), linha, 2);
+    dados->addWidget(CmbExecutante, linha++, 3);
+    CmbGerente = Lista(this, "CmbGerente", QStringLiteral("--  INFORME O GERENTE  --"), true);
+    dados->addWidget(Titulo(this, QStringLiteral("Gerente:")), linha, 0);
+    dados->addWidget(CmbGerente, linha, 1);
+    EdtDtAcordo = Mascara(this, "EdtDtAcordo", exq::MaskedEdit::Tipo::Data);
+    dados->addWidget(Titulo(this, QStringLiteral("Data do Acordo:")), linha, 2);
+    dados->addWidget(EdtDtAcordo, linha++, 3);
+    EdtDsAcordo = Edit(this, "EdtDsAcordo", kTamanhoTexto);
+    dados->addWidget(Titulo(this, QStringLiteral("Histórico (máximo 250 caracteres)")), linha, 0);
+    dados->addWidget(EdtDsAcordo, linha++, 1, 1, 3);
+    EdtDsObservacao = Edit(this, "EdtDsObservacao", kTamanhoTexto);
+    dados->addWidget(Titulo(this, QStringLiteral("Observações (máximo 250 caracteres)")), linha, 0);
+    dados->addWidget(EdtDsObservacao, linha++, 1, 1, 3);
+    EdtValorEntrada = nomeado(new exq::MoneyEdit(this), "EdtValorEntrada");
+    dados->addWidget(Titulo(this, QStringLiteral("Valor da Entrada:")), linha, 0);
+    dados->addWidget(EdtValorEntrada, linha, 1);
+    EdtDataEntrada = Mascara(this, "EdtDataEntrada", exq::MaskedEdit::Tipo::Data);
+    dados->addWidget(Titulo(this, QStringLiteral("Data da Entrada:")), linha, 2);
+    dados->addWidget(EdtDataEntrada, linha++, 3);
+    CmbFormaPagamentoEntrada = Lista(this, "CmbFormaPagamentoEntrada");
+    dados->addWidget(Titulo(this, QStringLiteral("Forma de Pagamento da Entrada:")), linha, 0);
+    dados->addWidget(CmbFormaPagamentoEntrada, linha, 1);
+    lblValorDesconto = Rotulo(this, "lblValorDesconto", QStringLiteral("Valor Desconto:"));
+    EdtValorDesconto = nomeado(new exq::MoneyEdit(this), "EdtValorDesconto");
+    dados->addWidget(lblValorDesconto, linha, 2);
+    dados->addWidget(EdtValorDesconto, linha++, 3);
+    EdtQtParcelas = nomeado(new TIntegerEdt(this), "EdtQtParcelas");
+    dados->addWidget(Titulo(this, QStringLiteral("Qtd. Parcelas:")), linha, 0);
+    dados->addWidget(EdtQtParcelas, linha, 1);
+    EdtValorParcelas = nomeado(new exq::MoneyEdit(this), "EdtValorParcelas");
+    EdtValorParcelas->setReadOnly(true);
+    dados->addWidget(Titulo(this, QStringLiteral("Valor das Parcelas:")), linha, 2);
+    dados->addWidget(EdtValorParcelas, linha++, 3);
+    EdtPrimeiroVencimento = Mascara(this, "EdtPrimeiroVencimento", exq::MaskedEdit::Tipo::Data);
+    dados->addWidget(Titulo(this, QStringLiteral("Primeiro Vencimento:")), linha, 0);
+    dados->addWidget(EdtPrimeiroVencimento, linha, 1);
+    CmbFormaPagamento = Lista(this, "CmbFormaPagamento");
+    dados->addWidget(Titulo(this, QStringLiteral("Forma de Pagamento das Parcelas:")), linha, 2);
+    dados->addWidget(CmbFormaPagamento, linha++, 3);
+    dados->setColumnStretch(1, 1);
+    dados->setColumnStretch(3, 1);
+    layout->addLayout(dados);
+
+    // The proposed instalments.
+    layout->addWidget(Titulo(this, QStringLiteral("Parcelas após o Acordo")));
+    LSVFaturasDoAcordo = SelecionaPrimeiraAoEntrar(
+        ListaDeLinhas(this, "LSVFaturasDoAcordo",
+                      {QStringLiteral("Vencimento"), QStringLiteral("Valor"), QStringLiteral("Forma de Pagamento")}));
+    layout->addWidget(LSVFaturasDoAcordo, 1);
+    auto* totais = new QHBoxLayout;
+    lblValorTotalAcordo = Rotulo(this, "lblValorTotalAcordo", QString());
+    lblDiferencaValores = Rotulo(this, "lblDiferencaValores", QString());
+    PintaRotulo(lblDiferencaValores, Qt::red);
+    totais->addWidget(lblValorTotalAcordo);
+    totais->addWidget(lblDiferencaValores);
+    totais->addStretch(1);
+    layout->addLayout(totais);
+
+    auto* botoes = new QHBoxLayout;
+    btnLancarFaturas = Botao(this, "btnLancarFaturas", QStringLiteral("&Lançar Faturas"));
+    BtnGravar = Botao(this, "BtnGravar", QStringLiteral("&Gravar"));
+    btnOutraOS = Botao(this, "btnOutraOS", QStringLiteral("&Outra OS"));
+    btnImprimirBoleto = Botao(this, "btnImprimirBoleto", QStringLiteral("&Imprimir Boleto"));
+    btnLink = Botao(this, "btnLink", QStringLiteral("Gerar Link Boletos"));
+    for (QPushButton* b : {btnLancarFaturas, BtnGravar, btnOutraOS, btnImprimirBoleto, btnLink})
+        botoes->addWidget(b);
+    botoes->addStretch(1);
+    layout->addLayout(botoes);
+    resize(900, 700);
+
+    // Without the right the discount stays hidden and 0.
+    lblValorDesconto->hide();
+    EdtValorDesconto->hide();
+    EdtValorDesconto->setReadOnly(true);
+    EdtQtParcelas->setValor(1);
+    BtnGravar->setEnabled(false);
+
+    connect(btnOutraOS, &QPushButton::clicked, this, [this] { btnOutraOSClick(); });
+    connect(btnLancarFaturas, &QPushButton::clicked, this, [this] { btnLancarFaturasClick(); });
+    connect(CmbFiliais, &QComboBox::activated, this, [this] { CmbFiliaisClick(); });
+    connect(EdtQtParcelas, &TIntegerEdt::OnChange, this, [this] { EdtValorEntradaChange(); });
+    connect(EdtValorEntrada, &exq::MoneyEdit::OnChange, this, [this] { EdtValorEntradaChange(); });
+    connect(EdtValorDesconto, &exq::MoneyEdit::OnChange, this, [this] { EdtValorEntradaChange(); });
+    for (QComboBox* forma :
+         {static_cast<QComboBox*>(CmbFormaPagamento), static_cast<QComboBox*>(CmbFormaPagamentoEntrada)})
+        connect(forma, &QComboBox::currentIndexChanged, this, [this] { CmbFormaPagamentoChange(); });
+    EdtValorDesconto->installEventFilter(this);
+}
+
+void TfrmConfigurarAcordoPAI::FormShow()
+{
+    btnOutraOSClick();
+    // The granted list and the denied one both count.
+    if (Local->TemDireito(kDireitoDesconto)) {
+        EdtValorDesconto->setReadOnly(false);
+        Pinta(EdtValorDesconto, true);
+        EdtValorDesconto->show();
+        lblValorDesconto->show();
+    }
+}
+
+bool TfrmConfigurarAcordoPAI::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Close();
+        return true;
+    }
+    return TfrmSimples::FormKeyDown(event);
+}
+
+bool TfrmConfigurarAcordoPAI::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == EdtValorDesconto && evento->type() == QEvent::FocusOut && isVisible())
+        EdtValorDescontoExit();
+    return TfrmSimples::eventFilter(objeto, evento);
+}
+
+void TfrmConfigurarAcordoPAI::btnOutraOSClick()
+{
+    auto busca = std::make_unique<TfrmLocalizaOS>();
+    // Orders only.
+    busca->rgExequorio->setItemIndex(0);
+    busca->rgExequorio->setEnabled(false);
+    if (busca->exec() == mrOk)
+        CarregaOS(busca->qry->FieldByName(QStringLiteral("idOS")).toInt());
+    else
+        HabilitaComponentes(false);
+}
+
+void TfrmConfigurarAcordoPAI::CarregaOS(int idOSEscolhida)
+{
+    idOS = idOSEscolhida;
+    HabilitaComponentes(true);
+    MontaDados();
+    PreparaJanela();
+}
+
+void TfrmConfigurarAcordoPAI::HabilitaComponentes(bool Habilita)
+{
+    habilitado_ = Habilita;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != btnOutraOS)
+            w->setEnabled(Habilita);
+    btnImprimirBoleto->setEnabled(false);
+    btnLink->setEnabled(false);
+    // The save is not offered yet: the button shows and stays disabled.
+    BtnGravar->setEnabled(false);
+}
+
+void TfrmConfigurarAcordoPAI::MontaDados()
+{
+    const std::optional<exq::service_orders::DebitoDaOS> d =
+        exq::service_orders::MontaDadosAcordo(DM->ADOConnection1, idOS);
+    if (!d) {
+        Local->MSG_OK(QStringLiteral("OS já Possui Acordo Cadastrado OU Não Possui Fatura Lançada!\nLocalize a mesma "
+                                     "na opção de Acordos Feitos Ou visualize se possui fatura lançada pra mesma."),
+                      false);
+        HabilitaComponentes(false);
+        btnOutraOS->setFocus();
+        return;
+    }
+    LblOS->setText(QStringLiteral("OS: ") + QString::number(d->idOS));
+    LblCliente->setText(d->nmPessoa);
+    LblTelefone->setText(d->cdTelefones);
+    LblEndereco->setText(d->nmLogradouro + QStringLiteral(", ") + d->nnEnderecoSolicitante);
+    LblBairroCidade->setText(d->nmBairro + QStringLiteral(", ") + d->nmCidade + QStringLiteral("/") + d->sgEstado);
+    LblCEP->setText(d->cdCEP);
+    idPessoaSolicitante = d->idPessoa;
+    idLogradouroSolicitante = d->idLogradouroSolicitante;
+    nnEnderecoSolicitante = d->nnEnderecoSolicitante;
+    cdCPFCNPJSolicitante = d->cdCPFCNPJ;
+    EmailSolicitante = d->dsEmail;
+    flPessoaFisica = d->flPessoaFisica;
+    idFilialDestino = d->idFilialDestino;
+    idFilialAdmDestino = d->idFilialAdministrativa;
+    qtdContrato = d->QtdContrato;
+    vlTotalAberto = d->vlTotalAberto;
+    lblContrato->setText(qtdContrato > 0 ? QStringLiteral("Associado") : QStringLiteral("Não associado"));
+
+    const QDateTime agora = Local->DataServidor();
+    prDescontoAcordo = exq::service_orders::PercentualDescontoAcordo(
+        exq::service_orders::LeFaixasDescontoAcordo(DM->ADOConnection1), d->dtOS.date(), agora.date());
+    vlTotalDesconto = exq::service_orders::TetoDescontoAcordo(vlTotalAberto, prDescontoAcordo);
+
+    carregando_ = true;
+    EdtQtParcelas->setValor(1);
+    EdtValorEntrada->setValor({});
+    EdtValorDesconto->setValor({});
+    carregando_ = false;
+    EdtDtAcordo->setValor(agora.date());
+    lblValorTotalAberto->setText(QStringLiteral("Valor Total: ") + exq::formatCurrency(vlTotalAberto));
+    lblValorTotalAcordo->clear();
+    EdtValorEntradaChange();
+    EdtDsAcordo->clear();
+    EdtDsObservacao->clear();
+    EdtPrimeiroVencimento->setValor(QVariant());
+    CmbGerente->setFocus();
+}
+
+void TfrmConfigurarAcordoPAI::PreparaJanela()
+{
+    MontaFiliais();
+    MontaGerente();
+    MontaFormaPagamento();
+    MontaFaturas();
+    MontaExecutante(CmbExecutante, Chave(CmbFiliais));
+}
+
+void TfrmConfigurarAcordoPAI::MontaFiliais()
+{
+    CmbFiliais->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial"), {},
+                         QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+    CmbFiliais->setChave(Local->idFilialUsuario);
+}
+
+void TfrmConfigurarAcordoPAI::CmbFiliaisClick()
+{
+    MontaExecutante(CmbExecutante, Chave(CmbFiliais));
+}
+
+void TfrmConfigurarAcordoPAI::MontaGerente()
+{
+    // A manager without a user cannot be recorded on the agreement.
+    CmbGerente->Preenche(QStringLiteral("SELECT DISTINCT idUsuario, nmFuncionario FROM dbFolha.vwCarreiraAtivaGerente "
+                                        "WHERE idUsuario IS NOT NULL ORDER BY nmFuncionario"),
+                         {}, QStringLiteral("idUsuario"), QStringLiteral("nmFuncionario"));
+}
+
+void TfrmConfigurarAcordoPAI::MontaExecutante(exq::QueryCombo* ComboBox, int idFilial)
+{
+    ComboBox->Esvazia();
+    if (idFilial <= 0)
+        return;
+    ComboBox->Preenche(QStringLiteral("SELECT DISTINCT idFuncionario, nmFuncionario FROM dbFolha.vwCarreiraAtiva "
+                                      "WHERE idFilial = :f ORDER BY nmFuncionario"),
+                       {{QStringLiteral(":f"), idFilial}}, QStringLiteral("idFuncionario"),
+                       QStringLiteral("nmFuncionario"));
+    if (idFilial == Local->idFilialUsuario && !ComboBox->setChave(Local->idFuncionarioLogado))
+        ComboBox->setCurrentIndex(-1);
+}
+
+void TfrmConfigurarAcordoPAI::MontaFormaPagamento()
+{
+    carregando_ = true;
+    for (exq::QueryCombo* combo : {CmbFormaPagamentoEntrada, CmbFormaPagamento})
+        combo->Preenche(QStringLiteral("SELECT idFormaPagamento, nmFormaPagamento FROM tbgFormaPagamento "
+                                       "WHERE flAcordoOS = 1 AND flDesativado = 0 ORDER BY nmFormaPagamento"),
+                        {}, QStringLiteral("idFormaPagamento"), QStringLiteral("nmFormaPagamento"));
+    carregando_ = false;
+}
+
+void TfrmConfigurarAcordoPAI::MontaFaturas()
+{
+    LSV->clear();
+    const QDate hoje = Local->DataServidor().date();
+    const auto faturas = exq::service_orders::MontaFaturasAcordo(
+        DM->ADOConnection1, idOS, hoje, exq::service_orders::DiasVencidosAcordo(DM->ADOConnection1));
+    for (const exq::service_orders::FaturaAbertaAcordo& f : faturas) {
+        auto* item =
+            new QTreeWidgetItem(LSV, {f.dtVencimento.toString(QStringLiteral("MM/yyyy")),
+                                      exq::formatDate(f.dtVencimento), exq::formatDecimal(f.vlFatura.toDouble(), 2)});
+        item->setData(0, Qt::UserRole, f.idFatura);
+    }
+}
+
+exq::service_orders::PropostaAcordo TfrmConfigurarAcordoPAI::Proposta() const
+{
+    exq::service_orders::PropostaAcordo p;
+    p.flAssociado = qtdContrato > 0;
+    p.vlTotalAberto = vlTotalAberto;
+    p.vlTotalDesconto = vlTotalDesconto;
+    p.vlEntrada = EdtValorEntrada->Valor();
+    p.vlDesconto = EdtValorDesconto->Valor();
+    p.qtParcelas = EdtQtParcelas->Valor();
+    p.dsObservacao = EdtDsObservacao->text();
+    p.dtPrimeiroVencimento = exq::db::asDate(EdtPrimeiroVencimento->Valor());
+    p.dtEntrada = exq::db::asDate(EdtDataEntrada->Valor());
+    p.formaEntrada = {Chave(CmbFormaPagamentoEntrada), CmbFormaPagamentoEntrada->currentText()};
+    p.formaParcelas = {Chave(CmbFormaPagamento), CmbFormaPagamento->currentText()};
+    p.formaParcelasDeBoleto = exq::service_orders::FormasBoletoAcordo().contains(p.formaParcelas.idFormaPagamento);
+    return p;
+}
+
+void TfrmConfigurarAcordoPAI::DesfazLista()
+{
+    Listado = false;
+    BtnGravar->setEnabled(false);
+    LSVFaturasDoAcordo->clear();
+}
+
+void TfrmConfigurarAcordoPAI::CalculaValorParcela()
+{
+    if (EdtQtParcelas->Valor() <= 0) {
+        Local->MSG_OK(QStringLiteral("ERRO: A quantidade de parcelas não pode ser ZERO!"), true);
+        EdtQtParcelas->setValor(1);
+        EdtQtParcelas->setFocus();
+        return;
+    }
+    const exq::service_orders::PropostaAcordo p = Proposta();
+    const exq::Money parcela = exq::service_orders::ValorDaParcelaAcordo(p);
+    EdtValorParcelas->setValor(parcela);
+    QPalette paleta = EdtValorParcelas->palette();
+    paleta.setColor(QPalette::Base, parcela <= exq::Money() && p.vlEntrada > exq::Money()
+                                        ? QColor(Qt::red)
+                                        : palette().color(QPalette::Button));
+    EdtValorParcelas->setPalette(paleta);
+    vlTotalAcordo = {};
+    lblValorTotalAcordo->clear();
+    lblDiferencaValores->clear();
+    DesfazLista();
+}
+
+void TfrmConfigurarAcordoPAI::EdtValorEntradaChange()
+{
+    if (carregando_)
+        return;
+    const exq::Money desconto = EdtValorDesconto->Valor();
+    const bool semDesconto = desconto == exq::Money();
+    if (semDesconto)
+        EdtDsObservacao->clear();
+    EdtDsObservacao->setReadOnly(semDesconto);
+    Pinta(EdtDsObservacao, !semDesconto);
+    CorDoTexto(EdtValorDesconto, exq::service_orders::DescontoAcimaDoTeto(desconto, vlTotalDesconto)
+                                     ? QColor(Qt::red)
+                                     : QColor(Qt::black));
+    const bool comEntrada = EdtValorEntrada->Valor() > exq::Money();
+    if (!comEntrada)
+        EdtDataEntrada->setValor(QVariant());
+    EdtDataEntrada->setReadOnly(!comEntrada);
+    EdtDataEntrada->setEnabled(comEntrada && habilitado_);
+    Pinta(EdtDataEntrada, comEntrada);
+    CmbFormaPagamentoEntrada->setEnabled(comEntrada && habilitado_);
+    Pinta(CmbFormaPagamentoEntrada, comEntrada);
+    CalculaValorParcela();
+}
+
+void TfrmConfigurarAcordoPAI::EdtValorDescontoExit()
+{
+    if (!exq::service_orders::DescontoAcimaDoTeto(EdtValorDesconto->Valor(), vlTotalDesconto))
+        return;
+    Local->MSG_OK(exq::service_orders::kMsgDescontoAcimaDoTeto, false);
+    EdtValorDesconto->setFocus();
+}
+
+void TfrmConfigurarAcordoPAI::CmbFormaPagamentoChange()
+{
+    if (carregando_)
+        return;
+    DesfazLista();
+}
+
+void TfrmConfigurarAcordoPAI::btnLancarFaturasClick()
+{
+    const exq::service_orders::PropostaAcordo p = Proposta();
+    const std::optional<exq::service_orders::RecusaAcordo> recusa = exq::service_orders::ChecaLancamentoAcordo(
+        p, exq::contracts::LeLimitesDeBoletoAcordo(DM->ADOConnection1, p.flAssociado));
+    if (recusa) {
+        Local->MSG_OK(recusa->mensagem, recusa->erro);
+        if (recusa->qtParcelas)
+            EdtQtParcelas->setValor(*recusa->qtParcelas);
+        using exq::service_orders::CampoAcordo;
+        switch (recusa->campo) {
+        case CampoAcordo::QtParcelas:
+            EdtQtParcelas->setFocus();
+            break;
+        case CampoAcordo::Observacao:
+            EdtDsObservacao->setFocus();
+            break;
+        case CampoAcordo::ValorEntrada:
+            EdtValorEntrada->setFocus();
+            break;
+        case CampoAcordo::Desconto:
+            EdtValorDesconto->setFocus();
+            break;
+        case CampoAcordo::PrimeiroVencimento:
+            EdtPrimeiroVencimento->setFocus();
+            break;
+        case CampoAcordo::DataEntrada:
+            EdtDataEntrada->setFocus();
+            break;
+        }
+        return;
+    }
+    InsereFaturaNaLista(exq::service_orders::ParcelasDoAcordo(p));
+}
+
+void TfrmConfigurarAcordoPAI::InsereFaturaNaLista(const QList<exq::contracts::TParcela>& parcelas)
+{
+    LSVFaturasDoAcordo->clear();
+    lblValorTotalAcordo->clear();
+    int i = 0;
+    for (const exq::contracts::TParcela& parcela : parcelas) {
+        auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo, {exq::formatDate(parcela.dtVencimento),
+                                                              exq::formatDecimal(parcela.vlParcela.toDouble(), 2),
+                                                              parcela.nmFormaPagamento});
+        // The down payment keeps 0, instalment i keeps i.
+        item->setData(0, Qt::UserRole, parcela.flEntrada ? 0 : ++i);
+    }
+    const exq::Money desconto = EdtValorDesconto->Valor();
+    vlTotalAcordo = vlTotalAberto - desconto;
+    lblValorTotalAcordo->setText(QStringLiteral("Valor Total do Acordo: ") + exq::formatCurrency(vlTotalAcordo));
+    lblDiferencaValores->setText(desconto == exq::Money()
+                                     ? QString()
+                                     : QStringLiteral("(-") + exq::formatCurrency(desconto) + QStringLiteral(")"));
+    Listado = true;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/ufrmSimples.h"
+#include "platform/db/Money.h"
+#include "service_orders/AcordoOS.h"
+
+#include <QDateTime>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class TIntegerEdt;
+namespace exq {
+class MaskedEdit;
+class MoneyEdit;
+class QueryCombo;
+} // namespace exq
+
+// "Configurar Acordo": re-schedules the open debt of one service order into new instalments.
+// The user picks an order, sees its open instalments and their total, chooses the executor
+// and the manager, a down payment, a discount within the ceiling of the discount table, the
+// count, the first due date and the payment methods, and "&Lançar Faturas" lists the proposed
+// instalments. An MDI child; Esc closes it.
+class TfrmConfigurarAcordoPAI : public TfrmSimples {
+    Q_OBJECT
+public:
+    // The right that shows the discount.
+    static constexpr qint64 kDireitoDesconto = 103083001;
+
+    explicit TfrmConfigurarAcordoPAI(QWidget* parent = nullptr);
+
+    // --- fields of the loaded order ---
+    int idOS = 0;
+    int idAcordo = 0;
+    QDateTime dtAcordo;
+    int idUsuarioAcordo = 0;
+    int idUsuarioGerente = 0;
+    int idPessoaSolicitante = 0;
+    int idLogradouroSolicitante = 0;
+    QString nnEnderecoSolicitante;
+    QString cdCPFCNPJSolicitante;
+    QString EmailSolicitante;
+    bool flPessoaFisica = true;
+    int idFilialDestino = 0;
+    int idFilialAdmDestino = 0;
+    int qtdContrato = 0;
+    exq::Money vlTotalAberto;
+    exq::Money prDescontoAcordo; // hundredths of a percent
+    exq::Money vlTotalDesconto;  // the ceiling
+    exq::Money vlTotalAcordo;
+    // The proposed instalments are listed and may be saved.
+    bool Listado = false;
+
+    static constexpr int IndexColunaValor = 0;
+    static constexpr int IndexColunaPagamento = 1;
+    static constexpr int IndexColunaBoleto = 2;
+
+    // --- controls ---
+    QLabel* LblOS = nullptr;
+    QLabel* LblCliente = nullptr;
+    QLabel* LblTelefone = nullptr;
+    QLabel* LblEndereco = nullptr;
+    QLabel* LblBairroCidade = nullptr;
+    QLabel* LblCEP = nullptr;
+    QLabel* lblContrato = nullptr;
+    exq::QueryCombo* CmbFiliais = nullptr;
+    exq::QueryCombo* CmbExecutante = nullptr;
+    exq::QueryCombo* CmbGerente = nullptr;
+    QLineEdit* EdtDsAcordo = nullptr;
+    QLineEdit* EdtDsObservacao = nullptr;
+    exq::MaskedEdit* EdtDtAcordo = nullptr;
+    exq::MaskedEdit* EdtPrimeiroVencimento = nullptr;
+    exq::MaskedEdit* EdtDataEntrada = nullptr;
+    exq::MoneyEdit* EdtValorEntrada = nullptr;
+    QLabel* lblValorDesconto = nullptr;
+    exq::MoneyEdit* EdtValorDesconto = nullptr;
+    TIntegerEdt* EdtQtParcelas = nullptr;
+    exq::MoneyEdit* EdtValorParcelas = nullptr;
+    exq::QueryCombo* CmbFormaPagamentoEntrada = nullptr;
+    exq::QueryCombo* CmbFormaPagamento = nullptr;
+    QTreeWidget* LSV = nullptr;
+    QTreeWidget* LSVFaturasDoAcordo = nullptr;
+    QPushButton* btnLancarFaturas = nullptr;
+    QPushButton* BtnGravar = nullptr;
+    QPushButton* btnOutraOS = nullptr;
+    QPushButton* btnImprimirBoleto = nullptr;
+    QPushButton* btnLink = nullptr;
+    QLabel* lblValorTotalAberto = nullptr;
+    QLabel* lblValorTotalAcordo = nullptr;
+    QLabel* lblDiferencaValores = nullptr;
+
+    // --- methods ---
+    void btnOutraOSClick();
+    // Loads the order as choosing it in the search does.
+    void CarregaOS(int idOSEscolhida);
+    void HabilitaComponentes(bool Habilita);
+    void MontaDados();
+    void PreparaJanela();
+    void MontaFiliais();
+    void MontaGerente();
+    void MontaExecutante(exq::QueryCombo* ComboBox, int idFilial);
+    void MontaFormaPagamento();
+    void MontaFaturas();
+    void CalculaValorParcela();
+    void EdtValorEntradaChange();
+    void EdtValorDescontoExit();
+    void CmbFormaPagamentoChange();
+    void CmbFiliaisClick();
+    void btnLancarFaturasClick();
+    void InsereFaturaNaLista(const QList<exq::contracts::TParcela>& parcelas);
+    bool FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    // What the user proposed, read from the controls.
+    exq::service_orders::PropostaAcordo Proposta() const;
+    // The proposed instalments are no longer listed (a change of what they came from).
+    void DesfazLista();
+    bool carregando_ = false;
+    bool habilitado_ = false; // an order is loaded
+};

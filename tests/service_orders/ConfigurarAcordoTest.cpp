@@ -1,0 +1,343 @@
+// "Configurar Acordo" on both engines, the server clock pinned: the order picked in the search,
+// its debt, the discount's right, the change handler, the checks of "&Lançar Faturas" and the
+// listed instalments.
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+#include "core/services/MaskedEdit.h"
+#include "core/uClasses.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/MoneyEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "service_orders/screens/ufrmConfigurarAcordoPAI.h"
+#include "service_orders/screens/ufrmLocalizaOS.h"
+#include "tests/registries/AoAbrir.h"
+#include "tests/service_orders/AcordoFixture.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Usuarios.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using exq::Money;
+using exq::test::dialogs;
+
+namespace {
+
+const QString kSemDebito = QStringLiteral("OS já Possui Acordo Cadastrado OU Não Possui Fatura Lançada!\nLocalize a "
+                                          "mesma na opção de Acordos Feitos Ou visualize se possui fatura lançada "
+                                          "pra mesma.");
+
+class ConfigurarAcordo : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        db().pinClock(QDateTime(QDate(2026, 12, 13), QTime(15, 0)));
+        o_ = std::make_unique<OSEmDebito>(db());
+        boleto_ = forma(QStringLiteral("BOLETO BANCÁRIO"));
+        dinheiro_ = forma(QStringLiteral("DINHEIRO"));
+        forma(QStringLiteral("PIX DESATIVADO"), true);
+        Local->Implantacao->setValue(QStringLiteral("OrdemServico/FormasBoletoAcordo"), QString::number(boleto_));
+        // 1000,00 open: 400,00 overdue for a year and 600,00 to come; the order is 2 years and 7
+        // months old, the table gives 12,5 % from 2 years and 900 days.
+        vencida_ = o_->fatura(o_->os, QStringLiteral("001"), QDate(2025, 12, 10), 40000);
+        aVencer_ = o_->fatura(o_->os, QStringLiteral("002"), QDate(2027, 1, 10), 60000);
+        o_->fatura(o_->os, QStringLiteral("003"), QDate(2025, 1, 10), 5000, false, QDate(2025, 1, 9));
+        db().exec(QStringLiteral("INSERT INTO funDescontoAcordoOS (qtdDiasMinimo, nnPeriodoDivida, prDesconto) "
+                                 "VALUES (0, 0, 0), (900, 2, 1250), (1100, 3, 2000)"));
+        db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741"));
+    }
+
+    int forma(const QString& nome, bool desativada = false)
+    {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, flAcordoOS, flDesativado) "
+                                   "VALUES (:n, 1, :d) RETURNING idFormaPagamento"),
+                    {{":n", nome}, {":d", desativada ? 1 : 0}})
+            .toInt();
+    }
+
+    // Opens the screen and picks the order of `cdOS` in the search (0: cancels the search).
+    void abre(int cdOS)
+    {
+        AoAbrir<TfrmLocalizaOS> escolhe([cdOS](TfrmLocalizaOS* busca) {
+            EXPECT_FALSE(busca->rgExequorio->isEnabled());
+            if (cdOS == 0) {
+                busca->BtnCancelarClick();
+                return;
+            }
+            busca->EdtTextoLocaliza->setText(QString::number(cdOS));
+            busca->Localiza();
+            busca->BtnOKClick();
+            if (busca->isVisible())
+                busca->BtnCancelarClick();
+        });
+        frm = std::make_unique<TfrmConfigurarAcordoPAI>();
+        frm->show();
+        ASSERT_TRUE(escolhe.abriu);
+    }
+
+    QStringList linhas(const QTreeWidget* lista) const
+    {
+        QStringList r;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = lista->topLevelItem(i);
+            QStringList colunas;
+            for (int c = 0; c < item->columnCount(); ++c)
+                colunas << item->text(c);
+            r << colunas.join(QLatin1Char('|')) + QLatin1Char('#') + item->data(0, Qt::UserRole).toString();
+        }
+        return r;
+    }
+
+    // The controls the screen enables, by name.
+    QStringList habilitados() const
+    {
+        QStringList r;
+        for (QWidget* w : frm->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isEnabled() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                r << w->objectName();
+        r.sort();
+        return r;
+    }
+
+    void proposta(qint64 entrada, qint64 desconto, int parcelas, const QString& vencimento, int forma)
+    {
+        frm->EdtValorEntrada->setValor(Money::fromCents(entrada));
+        if (entrada > 0)
+            frm->EdtDataEntrada->setTexto(QStringLiteral("20/12/2026"));
+        frm->EdtValorDesconto->setValor(Money::fromCents(desconto));
+        frm->EdtQtParcelas->setValor(parcelas);
+        frm->EdtPrimeiroVencimento->setTexto(vencimento);
+        frm->CmbFormaPagamento->setChave(forma);
+        frm->CmbFormaPagamentoEntrada->setChave(dinheiro_);
+    }
+
+    std::unique_ptr<OSEmDebito> o_;
+    std::unique_ptr<TfrmConfigurarAcordoPAI> frm;
+    int boleto_ = 0, dinheiro_ = 0, vencida_ = 0, aVencer_ = 0;
+};
+
+} // namespace
+
+// The order's debt on the screen: the applicant, the open instalments under the overdue rule,
+// the totals and the ceiling of its age; the starting state of the fields.
+TEST_P(ConfigurarAcordo, LoadsTheOrdersDebt)
+{
+    abre(o_->cdOS);
+    ASSERT_EQ(frm->idOS, o_->os);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Configurar Acordo"));
+    EXPECT_EQ(frm->LblOS->text(), QStringLiteral("OS: %1").arg(o_->os));
+    EXPECT_EQ(frm->LblCliente->text(), QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(frm->LblTelefone->text(), QStringLiteral("19 3333-4444"));
+    EXPECT_EQ(frm->LblEndereco->text(), QStringLiteral("RUA DAS FLORES, 120"));
+    EXPECT_EQ(frm->LblBairroCidade->text(), QStringLiteral("CENTRO, CAMPINAS/SP"));
+    EXPECT_EQ(frm->LblCEP->text(), QStringLiteral("13010-000"));
+    EXPECT_EQ(frm->lblContrato->text(), QStringLiteral("Associado"));
+    EXPECT_EQ(frm->EmailSolicitante, QStringLiteral("maria@exemplo.com.br"));
+    EXPECT_EQ(frm->cdCPFCNPJSolicitante, QStringLiteral("52998224725"));
+    EXPECT_EQ(frm->idFilialAdmDestino, 4);
+    EXPECT_EQ(frm->vlTotalAberto, Money::fromCents(100000));
+    EXPECT_EQ(frm->prDescontoAcordo, Money::fromCents(1250));
+    EXPECT_EQ(frm->vlTotalDesconto, Money::fromCents(12500));
+    EXPECT_EQ(frm->lblValorTotalAberto->text(), QStringLiteral("Valor Total: R$ 1.000,00"));
+    EXPECT_EQ(linhas(frm->LSV), (QStringList{QStringLiteral("12/2025|10/12/2025|400,00#%1").arg(vencida_),
+                                             QStringLiteral("01/2027|10/01/2027|600,00#%1").arg(aVencer_)}));
+    EXPECT_EQ(frm->EdtDtAcordo->Texto(), QStringLiteral("13/12/2026"));
+    EXPECT_EQ(frm->EdtQtParcelas->Valor(), 1);
+    EXPECT_EQ(frm->EdtValorParcelas->Valor(), Money::fromCents(100000));
+    EXPECT_FALSE(frm->BtnGravar->isEnabled());
+    EXPECT_TRUE(frm->BtnGravar->isVisible());
+    EXPECT_FALSE(frm->btnImprimirBoleto->isEnabled());
+    EXPECT_FALSE(frm->btnLink->isEnabled());
+    EXPECT_FALSE(frm->EdtDataEntrada->isEnabled());
+    EXPECT_FALSE(frm->CmbFormaPagamentoEntrada->isEnabled());
+    EXPECT_TRUE(frm->EdtDsObservacao->isReadOnly());
+    EXPECT_EQ(frm->EdtDsAcordo->maxLength(), 235);
+    EXPECT_EQ(frm->EdtDsObservacao->maxLength(), 235);
+    // The first administrator holds the discount's right.
+    EXPECT_TRUE(frm->EdtValorDesconto->isVisible());
+    EXPECT_FALSE(frm->EdtValorDesconto->isReadOnly());
+    // The active methods offered in agreements, by name, in both combos.
+    EXPECT_EQ(frm->CmbFormaPagamento->count(), 2);
+    EXPECT_EQ(frm->CmbFormaPagamento->itemText(0), QStringLiteral("BOLETO BANCÁRIO"));
+    EXPECT_EQ(frm->CmbFormaPagamentoEntrada->itemText(1), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(frm->CmbGerente->itemText(0), QStringLiteral("--  INFORME O GERENTE  --"));
+
+    // Esc closes the screen.
+    QTest::keyClick(frm.get(), Qt::Key_Escape);
+    EXPECT_FALSE(frm->isVisible());
+}
+
+// No order chosen, or an order without open debt (paid up, or with an agreement in force): every
+// control but "&Outra OS" is disabled.
+TEST_P(ConfigurarAcordo, WithoutDebtOnlyAnotherOrder)
+{
+    abre(0);
+    EXPECT_EQ(habilitados(), QStringList{QStringLiteral("btnOutraOS")});
+    db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, idStatusAcordo) VALUES (:os, 1)"), {{":os", o_->os}});
+    dialogs().shown.clear();
+    AoAbrir<TfrmLocalizaOS> outra([this](TfrmLocalizaOS* busca) {
+        busca->EdtTextoLocaliza->setText(QString::number(o_->cdOS));
+        busca->Localiza();
+        busca->BtnOKClick();
+    });
+    frm->btnOutraOSClick();
+    ASSERT_TRUE(outra.abriu);
+    EXPECT_EQ(dialogs().messages(), QStringList{kSemDebito});
+    EXPECT_EQ(dialogs().shown.value(0).icon, exq::DialogService::Icon::Information);
+    EXPECT_EQ(habilitados(), QStringList{QStringLiteral("btnOutraOS")});
+}
+
+// The discount shows with its right granted and not denied; denied or absent, it stays hidden,
+// 0, and the observation read-only.
+TEST_P(ConfigurarAcordo, DiscountNeedsItsRight)
+{
+    struct Caso {
+        const char* porque;
+        std::function<void()> prepara;
+        bool visivel;
+    };
+    const QList<Caso> casos = {
+        {"granted", [] {}, true},
+        {"denied", [this] { exq::test::NegaOperacoes(db(), {TfrmConfigurarAcordoPAI::kDireitoDesconto}); }, false},
+        {"absent", [this] { exq::test::EntraComoOutroUsuario(db(), o_->filial, QStringLiteral("Outra#Senha123")); },
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        c.prepara();
+        abre(o_->cdOS);
+        EXPECT_EQ(frm->EdtValorDesconto->isVisible(), c.visivel);
+        EXPECT_EQ(frm->lblValorDesconto->isVisible(), c.visivel);
+        EXPECT_EQ(frm->EdtValorDesconto->isReadOnly(), !c.visivel);
+        EXPECT_EQ(frm->EdtValorDesconto->Valor(), Money());
+        EXPECT_TRUE(frm->EdtDsObservacao->isReadOnly());
+    }
+}
+
+// The shared change handler: the discount opens the observation and turns red above the
+// ceiling, a down payment opens its date and method, the count 0 is refused and set back to 1;
+// any change empties the listed instalments.
+TEST_P(ConfigurarAcordo, ChangeHandler)
+{
+    abre(o_->cdOS);
+    frm->EdtValorDesconto->setValor(Money::fromCents(12501));
+    EXPECT_FALSE(frm->EdtDsObservacao->isReadOnly());
+    EXPECT_EQ(frm->EdtValorDesconto->palette().color(QPalette::Text), QColor(Qt::red));
+    frm->EdtValorDescontoExit();
+    EXPECT_EQ(dialogs().lastMessage(), exq::service_orders::kMsgDescontoAcimaDoTeto);
+    frm->EdtValorDesconto->setValor(Money::fromCents(12500));
+    EXPECT_EQ(frm->EdtValorDesconto->palette().color(QPalette::Text), QColor(Qt::black));
+    frm->EdtDsObservacao->setText(QStringLiteral("pagamento à vista"));
+    frm->EdtValorDesconto->setValor(Money());
+    EXPECT_TRUE(frm->EdtDsObservacao->isReadOnly());
+    EXPECT_TRUE(frm->EdtDsObservacao->text().isEmpty());
+
+    frm->EdtValorEntrada->setValor(Money::fromCents(10000));
+    EXPECT_TRUE(frm->EdtDataEntrada->isEnabled());
+    EXPECT_FALSE(frm->EdtDataEntrada->isReadOnly());
+    EXPECT_TRUE(frm->CmbFormaPagamentoEntrada->isEnabled());
+    EXPECT_EQ(frm->EdtValorParcelas->Valor(), Money::fromCents(90000));
+    frm->EdtDataEntrada->setTexto(QStringLiteral("20/12/2026"));
+    frm->EdtValorEntrada->setValor(Money());
+    EXPECT_FALSE(frm->EdtDataEntrada->isEnabled());
+    EXPECT_TRUE(frm->EdtDataEntrada->Vazio());
+
+    dialogs().shown.clear();
+    frm->EdtQtParcelas->setValor(0);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("ERRO: A quantidade de parcelas não pode ser ZERO!")});
+    EXPECT_EQ(frm->EdtQtParcelas->Valor(), 1);
+
+    proposta(0, 0, 3, QStringLiteral("10/01/2027"), boleto_);
+    frm->btnLancarFaturasClick();
+    ASSERT_TRUE(frm->Listado);
+    frm->EdtQtParcelas->setValor(4);
+    EXPECT_FALSE(frm->Listado);
+    EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 0);
+    EXPECT_TRUE(frm->lblValorTotalAcordo->text().isEmpty());
+    // A change of a payment method empties the list too.
+    frm->btnLancarFaturasClick();
+    ASSERT_TRUE(frm->Listado);
+    frm->CmbFormaPagamento->setChave(dinheiro_);
+    EXPECT_FALSE(frm->Listado);
+    EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 0);
+    EXPECT_FALSE(frm->BtnGravar->isEnabled());
+}
+
+// The proposed instalments: the down payment first (data 0), then month after month, adding up
+// to the balance; the agreement's total with the discount beside it.
+TEST_P(ConfigurarAcordo, ListsTheInstalments)
+{
+    abre(o_->cdOS);
+    proposta(10000, 12500, 7, QStringLiteral("31/01/2027"), boleto_);
+    frm->EdtDsObservacao->setText(QStringLiteral("desconto de dívida antiga"));
+    frm->btnLancarFaturasClick();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(linhas(frm->LSVFaturasDoAcordo),
+              (QStringList{"20/12/2026|100,00|DINHEIRO#0", "31/01/2027|110,74|BOLETO BANCÁRIO#1",
+                           "28/02/2027|110,71|BOLETO BANCÁRIO#2", "31/03/2027|110,71|BOLETO BANCÁRIO#3",
+                           "30/04/2027|110,71|BOLETO BANCÁRIO#4", "31/05/2027|110,71|BOLETO BANCÁRIO#5",
+                           "30/06/2027|110,71|BOLETO BANCÁRIO#6", "31/07/2027|110,71|BOLETO BANCÁRIO#7"}));
+    EXPECT_EQ(frm->EdtValorParcelas->Valor(), Money::fromCents(11071));
+    EXPECT_EQ(frm->vlTotalAcordo, Money::fromCents(87500));
+    EXPECT_EQ(frm->lblValorTotalAcordo->text(), QStringLiteral("Valor Total do Acordo: R$ 875,00"));
+    EXPECT_EQ(frm->lblDiferencaValores->text(), QStringLiteral("(-R$ 125,00)"));
+    EXPECT_TRUE(frm->Listado);
+    // The save comes later: the button shows and stays disabled.
+    EXPECT_FALSE(frm->BtnGravar->isEnabled());
+
+    proposta(0, 0, 2, QStringLiteral("10/01/2027"), dinheiro_);
+    frm->btnLancarFaturasClick();
+    EXPECT_EQ(linhas(frm->LSVFaturasDoAcordo),
+              (QStringList{"10/01/2027|500,00|DINHEIRO#1", "10/02/2027|500,00|DINHEIRO#2"}));
+    EXPECT_TRUE(frm->lblDiferencaValores->text().isEmpty());
+}
+
+// "&Lançar Faturas" reads the agreement's limits of the order's kind at each press: the
+// largest count resets the count, the smallest instalment refuses, a missing row reads as 12
+// boletos and no minimum; the discount above the ceiling is refused.
+TEST_P(ConfigurarAcordo, ListingChecksTheAgreementsLimits)
+{
+    abre(o_->cdOS);
+    proposta(0, 0, 13, QStringLiteral("10/01/2027"), boleto_);
+    frm->btnLancarFaturasClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Quantidade máxima de parcelas para associado é 12!"));
+    EXPECT_EQ(frm->EdtQtParcelas->Valor(), 12);
+    EXPECT_FALSE(frm->Listado);
+
+    db().exec(
+        QStringLiteral("INSERT INTO cntParametro (nmParametro, vlReal, vlInteger) VALUES (:n, 400, NULL), "
+                       "(:m, NULL, 3)"),
+        {{":n", exq::contracts::chave::kMinimoAssociadoAcordo}, {":m", exq::contracts::chave::kMaximoAssociadoAcordo}});
+    proposta(0, 0, 4, QStringLiteral("10/01/2027"), boleto_);
+    frm->btnLancarFaturasClick();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Quantidade máxima de parcelas para associado é 3!"));
+    EXPECT_EQ(frm->EdtQtParcelas->Valor(), 3);
+    dialogs().shown.clear();
+    frm->btnLancarFaturasClick();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("ERRO: O valor mínimo de boleto para associado é R$ 400,00")});
+    EXPECT_FALSE(frm->Listado);
+    proposta(0, 0, 2, QStringLiteral("10/01/2027"), boleto_);
+    dialogs().shown.clear();
+    frm->btnLancarFaturasClick();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_TRUE(frm->Listado);
+
+    proposta(0, 12501, 2, QStringLiteral("10/01/2027"), boleto_);
+    frm->EdtDsObservacao->setText(QStringLiteral("motivo"));
+    frm->btnLancarFaturasClick();
+    EXPECT_EQ(dialogs().lastMessage(), exq::service_orders::kMsgDescontoAcimaDoTeto);
+    EXPECT_FALSE(frm->Listado);
+}
+
+EXQ_INSTANTIATE_DB_TEST(ConfigurarAcordo);
