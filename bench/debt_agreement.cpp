@@ -1,0 +1,197 @@
+// What the debt-agreement screen reads of one service order (MontaDadosAcordo: the open total
+// with the applicant; MontaFaturasAcordo: the open instalments under the overdue rule), over
+// 1,000,000 orders with five instalments each (5,000,000 invoices, one in three settled, one in
+// fifty deleted), on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it)
+// on PostgreSQL, for 200 orders spread over the range. The floor: the bare driver running the
+// same bound SQL, prepared once, reading every value. Goal: within 1.2x the floor and well under
+// 50 ms an order. On PostgreSQL it prints the plans, which reach the invoices through the index of
+// the order's instalments (idOS).
+#include "bank_collection/Public.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorOS.h"
+#include "platform/db/Schema.h"
+#include "service_orders/DadosAcordoOS.h"
+#include "service_orders/Public.h"
+
+#include <QSqlQuery>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 5;
+constexpr int kOrdens = 200;
+constexpr int kPrimeiraFatura = 60000000;
+constexpr int kParcelas = 5;
+
+void LimpaParcelas(Connection& c)
+{
+    Transaction tx(c);
+    c.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
+    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
+    tx.commit();
+}
+
+// Five instalments an order, a month apart from the order's date; one in three settled, one in
+// fifty deleted. Every applicant lives on one street.
+void PreencheParcelas(Connection& c, int idLogradouro)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const QString vencimento = pg ? QStringLiteral("CAST(O.dtOS + K.k * 30 * INTERVAL '1 day' AS DATE)")
+                                  : QStringLiteral("date(O.dtOS, '+' || (K.k * 30) || ' days')");
+    Transaction tx(c);
+    c.exec(QStringLiteral("WITH K (k) AS (VALUES (1), (2), (3), (4), (5)) "
+                          "INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
+                          "flExcluida, idTipoFatura) "
+                          "SELECT %1 + (O.idOS - 1) * %3 + K.k, '00' || K.k, %2, 10000 + K.k, "
+                          "CASE WHEN (O.idOS + K.k) % 3 = 0 THEN O.dtOS END, "
+                          "CASE WHEN (O.idOS + K.k) % 3 = 0 THEN 10000 END, "
+                          "CASE WHEN (O.idOS * 7 + K.k) % 50 = 0 THEN 1 ELSE 0 END, 4 "
+                          "FROM funOS O CROSS JOIN K WHERE O.idOS > 0")
+               .arg(kPrimeiraFatura)
+               .arg(vencimento)
+               .arg(kParcelas));
+    c.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) "
+                          "SELECT F.idFatura, (F.idFatura - %1 - 1) / %2 + 1, 4 FROM cntFatura F WHERE F.idFatura > %1")
+               .arg(kPrimeiraFatura)
+               .arg(kParcelas));
+    c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = :r, nnEnderecoSolicitante = '10' WHERE idOS > 0"),
+           {{":r", idLogradouro}});
+    tx.commit();
+    if (pg) {
+        for (const char* tabela : {"cntFatura", "funFaturaOS", "funOS"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s filled 5,000,000 instalments: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+                timer.nsecsElapsed() / 1e9);
+}
+
+// Every value of every row of a prepared statement; the rows read.
+long LeTudo(QSqlQuery& q)
+{
+    q.exec();
+    long linhas = 0;
+    const int colunas = q.record().count();
+    while (q.next()) {
+        for (int coluna = 0; coluna < colunas; ++coluna)
+            q.value(coluna);
+        ++linhas;
+    }
+    return linhas;
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    bench::GeradorOS gerador(c);
+    LimpaParcelas(c);
+    gerador.Limpa();
+    gerador.Preenche();
+    // A street of the address tree for every applicant.
+    const int estado = c.scalar(QStringLiteral("SELECT MIN(idEstado) FROM tbgEstado")).toInt();
+    const int cidade = c.scalar(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES ('CAMPINAS', :e) "
+                                               "RETURNING idCidade"),
+                                {{":e", estado}})
+                           .toInt();
+    const int bairro = c.scalar(QStringLiteral("INSERT INTO tbgBairro (nmBairro, idCidade) VALUES ('CENTRO', :c) "
+                                               "RETURNING idBairro"),
+                                {{":c", cidade}})
+                           .toInt();
+    const int rua = c.scalar(QStringLiteral("INSERT INTO tbgLogradouro (nmLogradouro, cdCEP, idBairro) VALUES "
+                                            "('RUA DAS FLORES', '13010-000', :b) RETURNING idLogradouro"),
+                             {{":b", bairro}})
+                        .toInt();
+    PreencheParcelas(c, rua);
+
+    QList<int> ordens;
+    for (int i = 0; i < kOrdens; ++i)
+        ordens << 1 + (i * 4999) % 1000000;
+    const QDate hoje(2026, 12, 13);
+    const int dias = 30;
+
+    QSqlQuery dados(c.database());
+    dados.setForwardOnly(true);
+    dados.prepare(service_orders::SqlDadosAcordo());
+    QSqlQuery faturas(c.database());
+    faturas.setForwardOnly(true);
+    faturas.prepare(service_orders::SqlFaturasAcordo(true));
+
+    long achadasNossas = 0;
+    long achadasPiso = 0;
+    const auto [oursDados, floorDados] = bench::compare(
+        [&] {
+            achadasNossas = 0;
+            for (int idOS : ordens)
+                achadasNossas += service_orders::MontaDadosAcordo(c, idOS).has_value() ? 1 : 0;
+        },
+        [&] {
+            achadasPiso = 0;
+            for (int idOS : ordens) {
+                dados.bindValue(QStringLiteral(":os"), idOS);
+                dados.bindValue(QStringLiteral(":ativo"), service_orders::kStatusAcordoAtivo);
+                achadasPiso += LeTudo(dados);
+            }
+        },
+        kRepeats);
+    bench::report(engine, "MontaDados", oursDados / kOrdens, floorDados / kOrdens,
+                  "the same bound SQL prepared once, bare driver, every value; per order");
+    std::printf("%-10s   %ld of %d orders in debt (floor %ld)\n", engine, achadasNossas, kOrdens, achadasPiso);
+
+    long linhasNossas = 0;
+    long linhasPiso = 0;
+    const auto [oursFaturas, floorFaturas] = bench::compare(
+        [&] {
+            linhasNossas = 0;
+            for (int idOS : ordens)
+                linhasNossas += service_orders::MontaFaturasAcordo(c, idOS, hoje, dias).size();
+        },
+        [&] {
+            linhasPiso = 0;
+            for (int idOS : ordens) {
+                faturas.bindValue(QStringLiteral(":os"), idOS);
+                faturas.bindValue(QStringLiteral(":filial"), boleto::kFilialComInstrucoesProprias);
+                faturas.bindValue(QStringLiteral(":limite"), db::toBindable(hoje.addDays(-dias)));
+                linhasPiso += LeTudo(faturas);
+            }
+        },
+        kRepeats);
+    bench::report(engine, "MontaFaturas", oursFaturas / kOrdens, floorFaturas / kOrdens,
+                  "the same bound SQL prepared once, bare driver, every value; per order");
+    if (linhasNossas != linhasPiso)
+        std::printf("%-10s   FLOOR INVALID: ours %ld rows, floor %ld\n", engine, linhasNossas, linhasPiso);
+    else
+        std::printf("%-10s   %ld open instalments listed over %d orders\n", engine, linhasNossas, kOrdens);
+
+    if (c.engine() == Engine::Postgres) {
+        std::printf("%-10s   plan of MontaDados:\n", engine);
+        bench::printPlan(c, service_orders::SqlDadosAcordo(),
+                         {{":os", ordens[1]}, {":ativo", service_orders::kStatusAcordoAtivo}});
+        std::printf("%-10s   plan of MontaFaturas:\n", engine);
+        bench::printPlan(c, service_orders::SqlFaturasAcordo(true),
+                         {{":os", ordens[1]},
+                          {":filial", boleto::kFilialComInstrucoesProprias},
+                          {":limite", hoje.addDays(-dias).toString(Qt::ISODate)}});
+    }
+    LimpaParcelas(c);
+    c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = NULL WHERE idOS > 0"));
+    c.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :r"), {{":r", rua}});
+    c.exec(QStringLiteral("DELETE FROM tbgBairro WHERE idBairro = :b"), {{":b", bairro}});
+    c.exec(QStringLiteral("DELETE FROM tbgCidade WHERE idCidade = :c"), {{":c", cidade}});
+    gerador.Limpa();
+    DM->ADOConnection1.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
