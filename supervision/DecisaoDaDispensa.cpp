@@ -161,6 +161,7 @@ QString DecisaoDaDispensa::AvaliaVariaveis(const ContextoDasVariaveis& x)
     Variaveis.clear();
     PapeisPresentes.clear();
     VariaveisCompletas = false;
+    idDispensaAvaliada = x.idDispensa;
     // An executed waiver shows what was stored.
     {
         db::Query q(c_,

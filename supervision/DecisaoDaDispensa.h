@@ -9,13 +9,16 @@
 #include "supervision/VariaveisDaDispensa.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace exq {
 class DeploymentSettings;
-}
+class TIniFile;
+} // namespace exq
 namespace exq::db {
 class Connection;
 }
@@ -89,6 +92,41 @@ struct ContextoDasVariaveis {
 // ":idMotivo" (the first becomes the reason) decides.
 QList<QVariant> ValoresDoComando(const QString& dsComando, const ContextoDasVariaveis& contexto);
 
+// A waiver as it is executed or denied: its fields on screen and who acts.
+struct DispensaADecidir {
+    int idDispensa = 0;
+    QVariant dtDispensa;
+    QVariant dtAdesao;
+    QString dsObservacao;
+    QString dsObservacaoAuditoria;
+    int idContrato = 0;
+    int idMotivo = 0;
+    int idUsuarioSolicitante = 0;
+    int idFuncionarioComissao = 0;
+    // The session.
+    int idUsuario = 0;
+    int idFilialUsuario = 0;
+    QString nmLogin;
+};
+
+// A step of an execution or denial failed: nothing of it stays; the text tells which step.
+class ErroDaDecisao : public std::runtime_error {
+public:
+    explicit ErroDaDecisao(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    const QString& texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+inline constexpr const char* kMsgErroAoEfetuar = "ERRO ao efetuar a Dispensa!";
+inline constexpr const char* kMsgErroAoNegar = "ERRO ao negar a Dispensa!";
+inline constexpr const char* kMsgErroNasVariaveis = "ERRO ao Inserir as Variáveis da Dispensa!";
+inline constexpr const char* kMsgErroNasFaturas = "ERRO ao dispensar as Faturas!";
+
+// What the regeneration of a contract's open plan invoices came to.
+enum class Regeneracao { SemFaturas, Feita, Falhou };
+
 class DecisaoDaDispensa {
 public:
     DecisaoDaDispensa(db::Connection& conexao, const DeploymentSettings& implantacao);
@@ -127,6 +165,8 @@ public:
     // command or value in error; the list then holds the variables evaluated before it.
     QList<ItemVariavel> Variaveis;
     bool VariaveisCompletas = false;
+    // The waiver the list was evaluated for.
+    int idDispensaAvaliada = -1;
     // The keys of the role variables present among those awaiting special authorisation.
     QList<int> PapeisPresentes;
     // Evaluates the variables; gives the message of an error that stopped it, empty when none.
@@ -138,11 +178,27 @@ public:
     // The first role present in the order of the roles, or nullptr.
     const PapelDeAutorizacao* PapelDaAutorizacao() const;
 
+    // Executes the waiver in one transaction: the status done with the conclusion and the
+    // approver, the variables' outcomes as listed, the invoices settled with 0 (all but the
+    // QtdParcelasAbertas latest-due) with their service lines, their latest boleto and direct
+    // debit cancelled, the contract's grace for a reason that changes it, and a collection
+    // note for the reason that asks for one. Every result is read; a failure throws
+    // ErroDaDecisao and leaves nothing written. Gives the conclusion's instant.
+    QDateTime Efetua(const DispensaADecidir& d);
+    // Denies the waiver: status, conclusion and approver only. Throws ErroDaDecisao.
+    QDateTime Nega(const DispensaADecidir& d);
+    // Regenerates the contract's open plan invoices from the month of the earliest to that of the
+    // latest, in a transaction of its own; `geraBoleto` tells whether the contract has boletos.
+    Regeneracao AtualizaFaturas(int idContrato, const QString& nmLogin, TIniFile* ini, bool* geraBoleto);
+
     // Checks before a decision.
     bool ExistemFaturas(int idDispensa, bool algumaMarcada) const;
     bool ExistemFaturasPagas(int idDispensa) const;
 
 private:
+    void GravaStatus(const DispensaADecidir& d, int status, const QDateTime& concluida, const char* erro);
+    void DispensaFaturas(const DispensaADecidir& d);
+
     db::Connection& c_;
     const DeploymentSettings& implantacao_;
 };

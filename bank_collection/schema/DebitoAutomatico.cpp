@@ -84,6 +84,19 @@ const bool registered = [] {
     }
     tabelas.chop(1);
     exq::db::Migrations::add({QStringLiteral("20261212_2217_bank_collection_debito"), tabelas});
+    // The latest debit of an invoice across the four banks, with the bank's key.
+    QStringList debitos;
+    for (const exq::debito::BancoDebito& banco : exq::debito::bancosDeDebito())
+        debitos << QStringLiteral("SELECT idFatura, idDebito, %1 AS idBancoDebito FROM %2 WHERE idFatura IS NOT NULL")
+                       .arg(banco.idBanco)
+                       .arg(banco.tabelaDebito());
+    exq::db::Views::add(
+        {QStringLiteral("vwUltimoDebitoUnificado"),
+         QStringLiteral("SELECT idFatura, idDebito, idBancoDebito FROM ("
+                        "SELECT D.idFatura, D.idDebito, D.idBancoDebito, ROW_NUMBER() OVER ("
+                        "PARTITION BY D.idFatura ORDER BY D.idDebito DESC, D.idBancoDebito DESC) AS nrOrdem"
+                        " FROM (%1) D) X WHERE X.nrOrdem = 1")
+             .arg(debitos.join(QStringLiteral(" UNION ALL ")))});
     return true;
 }();
 

@@ -2,8 +2,10 @@
 // overdue ones has waived and left to pay), the variables (commands whose result is compared
 // with an expected value) and the variables of each reason, all kept by each installation and
 // read here; and the outcomes of the variables stored when a waiver is executed.
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
 
 namespace {
 
@@ -23,6 +25,33 @@ void spiVariavelDispensa(ProcedureCall& c)
          {":encontrado", c.in(QStringLiteral("@dsValorEncontrado"), QVariant())},
          {":aprovada", c.in(QStringLiteral("@flAprovada")).toBool() ? 1 : 0}});
     c.out(QStringLiteral("idVariavelDispensa"), id.toInt());
+}
+
+// An invoice waived: settled with the value given (0) by the user and branch given. An invoice
+// already paid or removed is refused with Retorno -1: of two auditors at once, the second
+// changes nothing.
+void spDispensaFatura(ProcedureCall& c)
+{
+    const int linhas = c.exec(
+        QStringLiteral("UPDATE cntFatura SET dtPago = :pago, vlPago = :valor, idPessoaBaixa = :pessoa,"
+                       " idFilialBaixa = :filial, nmLoginAlteracao = :login, dtAlteracao = fnDataServidor()"
+                       " WHERE idFatura = :fatura AND dtPago IS NULL AND flExcluida = 0"),
+        {{":pago", exq::db::asDateTime(c.in(QStringLiteral("@dtPago")))},
+         {":valor", static_cast<qlonglong>(exq::Money::fromDouble(c.in(QStringLiteral("@vlPago")).toDouble()).cents())},
+         {":pessoa", c.in(QStringLiteral("@idPessoaBaixa"), QVariant())},
+         {":filial", c.in(QStringLiteral("@idFilialBaixa"), QVariant())},
+         {":login", c.in(QStringLiteral("@nmLoginConectado"), QVariant())},
+         {":fatura", c.in(QStringLiteral("@idFatura"))}});
+    c.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+// The grace of the contract moves to the waiver's date; nothing else of the contract changes.
+void spuAlteraCarencia(ProcedureCall& c)
+{
+    const int linhas = c.exec(QStringLiteral("UPDATE cntContrato SET dtCarencia = :data WHERE idContrato = :contrato"),
+                              {{":data", exq::db::asDate(c.in(QStringLiteral("@dtDispensa")))},
+                               {":contrato", c.in(QStringLiteral("@idContrato"))}});
+    c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
 const bool registered = [] {
@@ -63,7 +92,15 @@ const bool registered = [] {
             " flAprovada SMALLINT NOT NULL DEFAULT 0);"
             "CREATE UNIQUE INDEX uxAudVariavelDispensa ON audVariavelDispensa (idDispensa, idVariavelMotivo)"),
     });
+    // The months a contract's plan service is billed in, when it is billed for a while only.
+    exq::db::Migrations::add({
+        QStringLiteral("20261213_2330_contracts_dispensa_execucao"),
+        QStringLiteral("ALTER TABLE cntServicoContrato ADD COLUMN cdRefInicio VARCHAR(7);"
+                       "ALTER TABLE cntServicoContrato ADD COLUMN cdRefFim VARCHAR(7)"),
+    });
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIaudVariavelDispensa"), spiVariavelDispensa});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPaudDispensaFatura"), spDispensaFatura});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUaudDispensa_AlteraCarencia"), spuAlteraCarencia});
     return true;
 }();
 

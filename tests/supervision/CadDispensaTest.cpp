@@ -149,6 +149,34 @@ TEST(Dispensas, TheCommandsValuesFollowTheFirstParameterItNames)
         EXPECT_EQ(dispensa::ValoresDoComando(QString::fromUtf8(c.comando), x), c.valores) << c.comando;
 }
 
+int variavel(exq::db::Connection& c, const QString& nome, const QString& comando, bool manual = false,
+             bool especial = false, bool inativa = false)
+{
+    return c
+        .scalar(
+            QStringLiteral("INSERT INTO audVariavel (nmVariavel, dsComando, flAutorizacaoManual,"
+                           " flAutorizacaoEspecial, flAtivo) VALUES (:n, :c, :m, :e, :a) RETURNING idVariavel"),
+            {{":n", nome}, {":c", comando}, {":m", manual ? 1 : 0}, {":e", especial ? 1 : 0}, {":a", inativa ? 1 : 0}})
+        .toInt();
+}
+
+int doMotivo(exq::db::Connection& c, int idVariavel, int idMotivo, const QString& operador, const QString& esperado,
+             bool desativada = false)
+{
+    return c
+        .scalar(QStringLiteral("INSERT INTO audVariavelMotivo (idVariavel, idMotivo, cdOperador, dsValorEsperado,"
+                               " flDesativado) VALUES (:v, :m, :o, :e, :d) RETURNING idVariavelMotivo"),
+                {{":v", idVariavel}, {":m", idMotivo}, {":o", operador}, {":e", esperado}, {":d", desativada ? 1 : 0}})
+        .toInt();
+}
+
+// A manual variable keeps a new waiver of the reason open for the audit.
+void pendente(exq::db::Connection& c, int idMotivo)
+{
+    doMotivo(c, variavel(c, QStringLiteral("Conferência"), QStringLiteral("SELECT 1 AS resultado"), true), idMotivo,
+             QStringLiteral("="), QStringLiteral("1"));
+}
+
 class CadDispensa : public exq::test::SessionTest {
 protected:
     void SetUp() override
@@ -361,6 +389,7 @@ TEST_P(CadDispensa, TheCountOfALongSearchIsReadOnTheServer)
 
 TEST_P(CadDispensa, ARequestIsSavedOpenWithItsInvoicesAndTheChecksAreWrittenByDifference)
 {
+    pendente(db(), motivo);
     abre();
     novaDispensa(QStringLiteral("1001"));
     EXPECT_EQ(tela->Dados->EdtDtDispensa->text(), QStringLiteral("13/12/2026"));
@@ -369,6 +398,7 @@ TEST_P(CadDispensa, ARequestIsSavedOpenWithItsInvoicesAndTheChecksAreWrittenByDi
     todasAsFaturas();
     ASSERT_EQ(tela->Faturas->lvFaturas->topLevelItemCount(), 3);
     marca({f1, f2});
+    dialogs().answers.enqueue(mrYes);
     tela->Faturas->btnGravaFaturas->click();
     EXPECT_EQ(dialogs().messages(), QStringList());
     const int id = tela->ChaveID;
@@ -436,6 +466,7 @@ TEST_P(CadDispensa, TheSaveGuardsComeInOrderAndARefusedSaveWritesNothing)
     todasAsFaturas();
     marca({f1, f3});
     db().exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura = :f"), {{":f", f3}});
+    dialogs().answers.enqueue(mrYes);
     tela->tbtGravaClick();
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Aconteceu um erro ao tentar gravar")))
@@ -550,6 +581,8 @@ TEST_P(CadDispensa, TheEmployeesToCommissionFollowTheReasonsPosition)
         exq::lists::RetornaIndexComboBox(dados.CmbFuncionarioComissao, carla));
     todasAsFaturas();
     marca({f1});
+    pendente(db(), qualquer);
+    dialogs().answers.enqueue(mrYes);
     tela->tbtGravaClick();
     EXPECT_EQ(dialogs().messages(), QStringList());
     const int id = tela->ChaveID;
@@ -843,27 +876,6 @@ TEST_P(CadDispensa, DelayBandsChooseTheInvoicesOfANewWaiverByTheOverdueCount)
     tela->tbtCancelaClick();
 }
 
-int variavel(exq::db::Connection& c, const QString& nome, const QString& comando, bool manual = false,
-             bool especial = false, bool inativa = false)
-{
-    return c
-        .scalar(
-            QStringLiteral("INSERT INTO audVariavel (nmVariavel, dsComando, flAutorizacaoManual,"
-                           " flAutorizacaoEspecial, flAtivo) VALUES (:n, :c, :m, :e, :a) RETURNING idVariavel"),
-            {{":n", nome}, {":c", comando}, {":m", manual ? 1 : 0}, {":e", especial ? 1 : 0}, {":a", inativa ? 1 : 0}})
-        .toInt();
-}
-
-int doMotivo(exq::db::Connection& c, int idVariavel, int idMotivo, const QString& operador, const QString& esperado,
-             bool desativada = false)
-{
-    return c
-        .scalar(QStringLiteral("INSERT INTO audVariavelMotivo (idVariavel, idMotivo, cdOperador, dsValorEsperado,"
-                               " flDesativado) VALUES (:v, :m, :o, :e, :d) RETURNING idVariavelMotivo"),
-                {{":v", idVariavel}, {":m", idMotivo}, {":o", operador}, {":e", esperado}, {":d", desativada ? 1 : 0}})
-        .toInt();
-}
-
 class VariaveisDispensa : public CadDispensa {
 protected:
     struct Linha {
@@ -1098,6 +1110,277 @@ TEST_P(VariaveisDispensa, TheSpecialAuthorisationGoesToTheFirstRolePresentAndIsE
     EXPECT_EQ(dialogo(true), std::pair(QStringLiteral("Autorização Especial da Dispensa - Gerente Comercial"), false));
 }
 
+class ExecucaoDispensa : public VariaveisDispensa {
+protected:
+    void SetUp() override
+    {
+        VariaveisDispensa::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::DispensaRows r(db());
+        f4 = r.fatura(contrato, QStringLiteral("01/2027"), QDate(2027, 1, 10));
+        f5 = r.fatura(contrato, QStringLiteral("02/2027"), QDate(2027, 2, 10));
+        servico = db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico, vlServico, flAtivo, flAdministrativo)"
+                                             " VALUES ('Plano', 5000, 1, 1) RETURNING idServico"))
+                      .toInt();
+        for (const int f : {f1, f2, f3, f4, f5})
+            db().exec(
+                QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico) VALUES (:f, :s, 5000)"),
+                {{":f", f}, {":s", servico}});
+    }
+    int aberta(const QList<int>& faturas, int idMotivo, int idContrato = 0)
+    {
+        const int id = exq::test::DispensaRows(db()).dispensa(
+            {.contrato = idContrato ? idContrato : contrato, .status = 1, .motivo = idMotivo, .usuario = admin});
+        for (const int f : faturas)
+            db().exec(QStringLiteral("INSERT INTO audFaturaDispensa (idFatura, idDispensa) VALUES (:f, :d)"),
+                      {{":f", f}, {":d", id}});
+        return id;
+    }
+    QVariant campo(const QString& sql, int id) { return db().scalar(sql, {{":id", id}}); }
+    QList<int> pagas()
+    {
+        QList<int> l;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idFatura FROM cntFatura WHERE dtPago IS NOT NULL ORDER BY idFatura"));
+        while (q.next())
+            l << static_cast<int>(q.integer(QStringLiteral("idFatura")));
+        return l;
+    }
+    int caixa(int fatura)
+    {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO caixaDebito (idFatura) VALUES (:f) RETURNING idDebito"),
+                    {{":f", fatura}})
+            .toInt();
+    }
+    int f4 = 0, f5 = 0, servico = 0;
+};
+
+TEST_P(ExecucaoDispensa, TheAuditExecutesSettlingAllButTheLatestAndCancellingTheirDebits)
+{
+    regras(db(), motivo, QStringLiteral("qtdParcelasAbertas = 2, flAlteraCarencia = 1"));
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kMotivoExcetoCargo, QString::number(motivo));
+    const int id = aberta({f5, f1, f2, f3, f4}, motivo);
+    const int debito = caixa(f2), outroDebito = caixa(f5);
+    abreDispensa(id);
+    tela->Dados->EdtDsObservacaoAuditoria->setText(QStringLiteral("conferido"));
+    // Refused without the question while the list holds a manual variable.
+    pendente(db(), motivo);
+    exq::test::resetDialogs();
+    tela->btnEfetuarDispensaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Esta dispensa possui variável de aprovação manual "
+                                                               "pendente! Efetue a aprovação manual da variável!")});
+    mostraVariaveis();
+    tela->Variaveis->lvVariaveis->setCurrentItem(tela->Variaveis->lvVariaveis->topLevelItem(0));
+    tela->Variaveis->btnAprovarVariavelClick();
+    // Answered No: nothing.
+    exq::test::resetDialogs();
+    tela->btnEfetuarDispensaClick();
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 1);
+    dialogs().answers.enqueue(mrYes);
+    tela->btnEfetuarDispensaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa efetuada com sucesso!")});
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 2);
+    EXPECT_EQ(campo(QStringLiteral("SELECT idUsuarioAprovouNegou FROM audDispensa WHERE idDispensa = :id"), id).toInt(),
+              admin);
+    EXPECT_EQ(campo(QStringLiteral("SELECT idUsuario FROM audDispensa WHERE idDispensa = :id"), id).toInt(), admin);
+    EXPECT_EQ(
+        campo(QStringLiteral("SELECT dsObservacaoAuditoria FROM audDispensa WHERE idDispensa = :id"), id).toString(),
+        QStringLiteral("conferido"));
+    // The three earliest-due settled with 0 on the server's day, their lines paid 0; the two
+    // latest stay open.
+    EXPECT_EQ(pagas(), (QList<int>{f1, f2, f3}));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE vlPago = 0 AND dtPago >= :d"),
+                          {{":d", QDateTime(QDate(2026, 12, 13), QTime(0, 0))}})
+                  .toInt(),
+              3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntServicoFatura WHERE vlPago = 0")).toInt(), 3);
+    // Only the waived invoice's debit is cancelled (a debit never sent is deleted).
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM caixaDebito WHERE idDebito = :d"), {{":d", debito}}).toInt(),
+        0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM caixaDebito WHERE idDebito = :d"), {{":d", outroDebito}})
+                  .toInt(),
+              1);
+    // The variables stored as listed; the grace moved to the waiver's date; the note written.
+    EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM audVariavelDispensa WHERE flAprovada = 1")), 1);
+    EXPECT_EQ(exq::db::asDate(db().scalar(QStringLiteral("SELECT dtCarencia FROM cntContrato WHERE idContrato = :c"),
+                                          {{":c", contrato}})),
+              QDate(2026, 12, 1));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsHistoricoCobranca FROM comHistoricoCobranca WHERE idContrato = :c"),
+                          {{":c", contrato}})
+                  .toString(),
+              QStringLiteral("Óbito do titular - "));
+    // Done: executed again, it is stopped by its paid invoices.
+    exq::test::resetDialogs();
+    tela->btnEfetuarDispensaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QString::fromUtf8(dispensa::kMsgFaturaPaga)});
+}
+
+TEST_P(ExecucaoDispensa, AFailedStepLeavesNothingAndTheAdhesionDateCanBeThePaymentDate)
+{
+    regras(db(), motivo, QStringLiteral("flDtBaixaDtAdesao = 1"));
+    const int id = aberta({f1, f2, f3}, motivo);
+    db().exec(QStringLiteral("UPDATE audDispensa SET dtAdesao = :d WHERE idDispensa = :id"),
+              {{":d", QDate(2020, 3, 1)}, {":id", id}});
+    const int debito = caixa(f1);
+    abreDispensa(id);
+    // Paid meanwhile by somebody else: the settle refuses it and the whole execution is undone.
+    exq::test::resetDialogs();
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = 5000 WHERE idFatura = :f"),
+              {{":d", QDateTime(QDate(2026, 12, 13), QTime(9, 0))}, {":f", f3}});
+    tela->Decisao().QtdParcelasAbertas = 0;
+    try {
+        tela->Decisao().Efetua(tela->ADecidir());
+        ADD_FAILURE() << "executed";
+    } catch (const dispensa::ErroDaDecisao& e) {
+        EXPECT_TRUE(e.texto().startsWith(QString::fromUtf8(dispensa::kMsgErroNasFaturas))) << e.texto().toStdString();
+    }
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 1);
+    EXPECT_EQ(pagas(), QList<int>{f3});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM caixaDebito")).toInt(), 1);
+    EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM audVariavelDispensa")), 0);
+    Q_UNUSED(debito);
+    // Back to unpaid: the adhesion date is the payment date.
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f"), {{":f", f3}});
+    dialogs().answers.enqueue(mrYes);
+    tela->btnEfetuarDispensaClick();
+    EXPECT_EQ(pagas(), (QList<int>{f1, f2, f3}));
+    EXPECT_EQ(
+        exq::db::asDate(db().scalar(QStringLiteral("SELECT dtPago FROM cntFatura WHERE idFatura = :f"), {{":f", f1}})),
+        QDate(2020, 3, 1));
+}
+
+TEST_P(ExecucaoDispensa, ANewWaiverIsDecidedAtOnceByItsVariables)
+{
+    const auto novaCom = [&](const QString& comando, bool manual) {
+        db().exec(QStringLiteral("DELETE FROM audVariavelDispensa"));
+        db().exec(QStringLiteral("DELETE FROM audVariavelMotivo"));
+        doMotivo(db(), variavel(db(), QStringLiteral("V"), comando, manual), motivo, QStringLiteral("="),
+                 QStringLiteral("1"));
+        db().exec(QStringLiteral("DELETE FROM audFaturaDispensa"));
+        db().exec(QStringLiteral("DELETE FROM audDispensa"));
+        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL"));
+        abre();
+        novaDispensa(QStringLiteral("1001"));
+        tela->Dados->EdtDsObservacaoAuditoria->setText(QStringLiteral("nota"));
+        todasAsFaturas();
+        marca({f1, f2});
+        exq::test::resetDialogs();
+        dialogs().answers.enqueue(mrYes);
+        tela->tbtGravaClick();
+        return db().scalar(QStringLiteral("SELECT MAX(idDispensa) FROM audDispensa")).toInt();
+    };
+    // All pass: done.
+    int id = novaCom(QStringLiteral("SELECT 1 AS resultado"), false);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa efetuada com sucesso!")});
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 2);
+    EXPECT_EQ(
+        campo(QStringLiteral("SELECT dsObservacaoAuditoria FROM audDispensa WHERE idDispensa = :id"), id).toString(),
+        QStringLiteral("Aprovação automática - nota"));
+    EXPECT_EQ(pagas(), (QList<int>{f1, f2}));
+    // One fails: denied, its key in the note; nothing settled.
+    id = novaCom(QStringLiteral("SELECT 2 AS resultado"), false);
+    const int chave = db().scalar(QStringLiteral("SELECT idVariavelMotivo FROM audVariavelMotivo")).toInt();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa negada!")});
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 3);
+    EXPECT_EQ(
+        campo(QStringLiteral("SELECT dsObservacaoAuditoria FROM audDispensa WHERE idDispensa = :id"), id).toString(),
+        QStringLiteral("Reprovação automática - nota (IDs: %1)").arg(chave));
+    EXPECT_EQ(pagas(), QList<int>());
+    EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM audVariavelDispensa")), 0);
+    // Pending: open.
+    id = novaCom(QStringLiteral("SELECT 1 AS resultado"), true);
+    EXPECT_EQ(dialogs().messages(), QStringList());
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 1);
+    // An evaluation error: open, with the error shown.
+    id = novaCom(QStringLiteral("DELETE FROM cntFatura"), false);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().lastMessage().startsWith(QString::fromUtf8(dispensa::kMsgErroAoAnalisar)));
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 1);
+    // And the audit cannot execute it while the list is incomplete.
+    tela->dbg->setCurrentIndex(tela->QRY->index(0, 0));
+    tela->dbgDblClick();
+    exq::test::resetDialogs();
+    tela->btnEfetuarDispensaClick();
+    ASSERT_GE(dialogs().messages().size(), 1);
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 1);
+    // Answered No: nothing is written.
+    db().exec(QStringLiteral("DELETE FROM audFaturaDispensa"));
+    db().exec(QStringLiteral("DELETE FROM audDispensa"));
+    abre();
+    novaDispensa(QStringLiteral("1001"));
+    todasAsFaturas();
+    marca({f1});
+    tela->tbtGravaClick();
+    EXPECT_EQ(quantas(), 0);
+    EXPECT_TRUE(tela->FaturasGravadas);
+    EXPECT_FALSE(tela->DispensaGravada);
+}
+
+TEST_P(ExecucaoDispensa, TheRegenerationFollowsTheCommitAndItsFailureLeavesTheWaiverDone)
+{
+    regras(db(), motivo, QStringLiteral("flAtualizarFaturas = 1"));
+    // Every open plan invoice waived: nothing to regenerate, nothing shown.
+    int id = aberta({f1, f2, f3, f4, f5}, motivo);
+    abreDispensa(id);
+    dialogs().answers.enqueue(mrYes);
+    tela->btnEfetuarDispensaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa efetuada com sucesso!")});
+    // Open plan invoices left, but no administrative service: the generation fails, the waiver
+    // stays done.
+    exq::test::DispensaRows r(db());
+    const int g1 = r.fatura(outro, QStringLiteral("11/2026"), QDate(2026, 11, 10));
+    r.fatura(outro, QStringLiteral("12/2026"), QDate(2026, 12, 10));
+    id = aberta({g1}, motivo, outro);
+    abreDispensa(id);
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrYes);
+    tela->btnEfetuarDispensaClick();
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{QStringLiteral("Dispensa efetuada com sucesso!"),
+                           QStringLiteral("Não foi possível atualizar as faturas do contrato.")}));
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idContrato = :c AND dtPago IS NOT NULL"),
+                          {{":c", outro}})
+                  .toInt(),
+              1);
+}
+
+TEST_P(ExecucaoDispensa, TheAuditsButtonsNeedTheirRightAndADenialWritesOnlyItsStatus)
+{
+    const int id = aberta({f1}, motivo);
+    abreDispensa(id);
+    const QString observacao =
+        campo(QStringLiteral("SELECT dsObservacao FROM audDispensa WHERE idDispensa = :id"), id).toString();
+    exq::test::resetDialogs();
+    tela->btnNegarDispensaClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa negada!")});
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 3);
+    EXPECT_EQ(campo(QStringLiteral("SELECT idUsuarioAprovouNegou FROM audDispensa WHERE idDispensa = :id"), id).toInt(),
+              admin);
+    EXPECT_FALSE(campo(QStringLiteral("SELECT dtConcluida FROM audDispensa WHERE idDispensa = :id"), id).isNull());
+    EXPECT_EQ(campo(QStringLiteral("SELECT dsObservacao FROM audDispensa WHERE idDispensa = :id"), id).toString(),
+              observacao);
+    EXPECT_EQ(pagas(), QList<int>());
+    // Denied, it can still be executed; without the right, in any mode, neither.
+    exq::test::NegaOperacoes(db(), {AbaDadosDispensa::kDireitoEfetuarDispensa});
+    abreDispensa(id);
+    exq::test::resetDialogs();
+    tela->btnEfetuarDispensaClick();
+    tela->btnNegarDispensaClick();
+    tela->tbtAlteraClick();
+    tela->btnEfetuarDispensaClick();
+    tela->btnNegarDispensaClick();
+    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("Você não possui permissão para EFETUAR Dispensa!"),
+                                                 QStringLiteral("Você não possui permissão para NEGAR Dispensa!"),
+                                                 QStringLiteral("Você não possui permissão para EFETUAR Dispensa!"),
+                                                 QStringLiteral("Você não possui permissão para NEGAR Dispensa!")}));
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 3);
+}
+
 class AnexosDispensa : public CadDispensa {
 protected:
     void SetUp() override
@@ -1300,5 +1583,6 @@ TEST_P(AnexosDispensa, WhileAFileIsInTransitTheScreenRefusesToMove)
 EXQ_INSTANTIATE_DB_TEST(CadDispensa);
 EXQ_INSTANTIATE_DB_TEST(AnexosDispensa);
 EXQ_INSTANTIATE_DB_TEST(VariaveisDispensa);
+EXQ_INSTANTIATE_DB_TEST(ExecucaoDispensa);
 
 } // namespace

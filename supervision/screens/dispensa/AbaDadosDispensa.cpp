@@ -121,6 +121,14 @@ AbaDadosDispensa::AbaDadosDispensa(QTabWidget* paginas, QWidget* pagina, HostDis
     lblUsuarioAutorizacaoEspecial = rotulo(grpAuditoria, "lblUsuarioAutorizacaoEspecial");
     a->addWidget(lblUsuarioAprovouNegou, 2, 0, 1, 2);
     a->addWidget(lblUsuarioAutorizacaoEspecial, 3, 0, 1, 2);
+    btnEfetuarDispensa = new QPushButton(QStringLiteral("Efetuar Dispensa"), grpAuditoria);
+    btnEfetuarDispensa->setObjectName(QStringLiteral("btnEfetuarDispensa"));
+    btnNegarDispensa = new QPushButton(QStringLiteral("Negar Dispensa"), grpAuditoria);
+    btnNegarDispensa->setObjectName(QStringLiteral("btnNegarDispensa"));
+    a->addWidget(btnEfetuarDispensa, 1, 2);
+    a->addWidget(btnNegarDispensa, 1, 3);
+    connect(btnEfetuarDispensa, &QPushButton::clicked, this, [this] { Q_EMIT EfetuarDispensa(); });
+    connect(btnNegarDispensa, &QPushButton::clicked, this, [this] { Q_EMIT NegarDispensa(); });
     layout->addWidget(grpAuditoria);
     layout->addStretch(1);
     lblFuncionarioComissao->hide();

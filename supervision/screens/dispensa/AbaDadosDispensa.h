@@ -44,6 +44,8 @@ public:
     QLineEdit* EdtDtConcluida = nullptr;
     QLabel* lblUsuarioAprovouNegou = nullptr;
     QLabel* lblUsuarioAutorizacaoEspecial = nullptr;
+    QPushButton* btnEfetuarDispensa = nullptr;
+    QPushButton* btnNegarDispensa = nullptr;
 
     // The reason, status and employee lists (RetornaDados): reasons in force only while inserting.
     void MontaListas();
@@ -68,6 +70,9 @@ public:
 Q_SIGNALS:
     // The contract shown changed (chosen, loaded or cleared).
     void ContratoMudou();
+    // "Efetuar Dispensa" and "Negar Dispensa".
+    void EfetuarDispensa();
+    void NegarDispensa();
 
 private:
     void MontaFuncionarios();

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace exq::supervision::dispensa {
 class DecisaoDaDispensa;
-}
+struct DispensaADecidir;
+} // namespace exq::supervision::dispensa
 
 // The keys of the waiver on screen, as loaded with it or chosen since.
 struct EstadoDispensa {

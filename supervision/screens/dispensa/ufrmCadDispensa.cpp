@@ -6,6 +6,7 @@
 #include "core/services/ListServices.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "platform/app/BrazilianFormat.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "supervision/DecisaoDaDispensa.h"
@@ -100,6 +101,8 @@ TfrmCadDispensa::TfrmCadDispensa(QWidget* parent)
         }
     });
     connect(Faturas, &AbaFaturasDispensa::GravarFaturas, this, [this] { btnGravaFaturasClick(); });
+    connect(Dados, &AbaDadosDispensa::EfetuarDispensa, this, [this] { btnEfetuarDispensaClick(); });
+    connect(Dados, &AbaDadosDispensa::NegarDispensa, this, [this] { btnNegarDispensaClick(); });
     connect(pgcDados, &QTabWidget::currentChanged, this, [this](int indice) { MostraPagina(indice); });
 }
 
@@ -280,14 +283,206 @@ void TfrmCadDispensa::tbtGravaClick()
     const bool inserindo = Op == TOperacao::i;
     if (!PodeGravar(inserindo))
         return;
+    if (inserindo && Local->MSG_SIM_NAO(QStringLiteral("Deseja EFETUAR a Dispensa?")) != mrYes) {
+        FaturasGravadas = true;
+        DispensaGravada = false;
+        return;
+    }
     const TOperacao antes = Op;
+    // What the bands left to be paid, as the invoices were chosen (the save reloads the reason).
+    const int abertas = decisao_->QtdParcelasAbertas;
     TfrmCad_SPMestreDetalhe::tbtGravaClick();
     const bool gravou = (antes == TOperacao::i || antes == TOperacao::u) && Op == TOperacao::b;
     if (gravou) {
         DispensaGravada = true;
-        if (inserindo)
+        if (inserindo) {
             FaturasGravadas = true;
+            decisao_->QtdParcelasAbertas = abertas;
+            DecideAoIncluir();
+        }
     }
+}
+
+exq::supervision::dispensa::DispensaADecidir TfrmCadDispensa::ADecidir() const
+{
+    exq::supervision::dispensa::DispensaADecidir d;
+    d.idDispensa = ChaveID;
+    const auto dia = [](const QLineEdit* edit) -> QVariant {
+        if (edit->text().left(2).trimmed().isEmpty())
+            return {};
+        const QDate lido = QDate::fromString(edit->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        return lido.isValid() ? QVariant(lido) : QVariant();
+    };
+    d.dtDispensa = dia(Dados->EdtDtDispensa);
+    d.dtAdesao = dia(Dados->edtDtAdesao);
+    d.dsObservacao = Dados->EdtDsObservacao->text();
+    d.dsObservacaoAuditoria = Dados->EdtDsObservacaoAuditoria->text().left(200);
+    d.idContrato = E.idContrato;
+    d.idMotivo = qMax(0, exq::lists::CbbChave(Dados->CmbMotivo));
+    d.idUsuarioSolicitante = E.idUsuario > 0 ? E.idUsuario : Local->idUsuario;
+    d.idFuncionarioComissao = qMax(0, exq::lists::CbbChave(Dados->CmbFuncionarioComissao));
+    d.idUsuario = Local->idUsuario;
+    d.idFilialUsuario = Local->idFilialUsuario;
+    d.nmLogin = Local->nmLogin;
+    return d;
+}
+
+void TfrmCadDispensa::VariaveisDaDispensa()
+{
+    if (decisao_->idDispensaAvaliada != ChaveID || !decisao_->VariaveisCompletas)
+        Variaveis->Avalia();
+}
+
+bool TfrmCadDispensa::Efetua()
+{
+    namespace dispensa = exq::supervision::dispensa;
+    if (!Decide(exq::contracts::kStatusDispensaRealizada))
+        return false;
+    Local->MSG_OK(QStringLiteral("Dispensa efetuada com sucesso!"), false);
+    if (decisao_->Regras.AtualizarFaturas) {
+        bool geraBoleto = false;
+        switch (decisao_->AtualizaFaturas(E.idContrato, Local->nmLogin, Local->Ini.get(), &geraBoleto)) {
+        case dispensa::Regeneracao::SemFaturas:
+            break;
+        case dispensa::Regeneracao::Feita:
+            Local->MSG_OK(QStringLiteral("Faturas atualizadas com sucesso!"), false);
+            if (geraBoleto)
+                Local->MSG_OK(
+                    QStringLiteral("Caso os valores tenham sido atualizados, lembre-se de atualizar os Boletos!"),
+                    false);
+            break;
+        case dispensa::Regeneracao::Falhou:
+            Local->MSG_OK(QStringLiteral("Não foi possível atualizar as faturas do contrato."), true);
+            break;
+        }
+    }
+    return true;
+}
+
+bool TfrmCadDispensa::Nega()
+{
+    if (!Decide(exq::contracts::kStatusDispensaNegada))
+        return false;
+    Local->MSG_OK(QStringLiteral("Dispensa negada!"), true);
+    return true;
+}
+
+bool TfrmCadDispensa::Decide(int status)
+{
+    QDateTime concluida;
+    try {
+        concluida = status == exq::contracts::kStatusDispensaRealizada ? decisao_->Efetua(ADecidir())
+                                                                       : decisao_->Nega(ADecidir());
+    } catch (const exq::supervision::dispensa::ErroDaDecisao& e) {
+        Local->MSG_OK(e.texto(), true);
+        return false;
+    }
+    E.idStatusDispensa = status;
+    E.idUsuarioAprovouNegou = Local->idUsuario;
+    Dados->CmbStatus->setCurrentIndex(exq::lists::RetornaIndexComboBox(Dados->CmbStatus, E.idStatusDispensa));
+    Dados->EdtStatus->setText(Dados->CmbStatus->currentText());
+    Dados->EdtDtConcluida->setText(exq::formatDate(concluida.date()));
+    return true;
+}
+
+void TfrmCadDispensa::DecideAoIncluir()
+{
+    // The variables of the new waiver, evaluated with its key; an evaluation stopped by an
+    // error leaves it open for the audit.
+    const bool avaliadas = Variaveis->Avalia();
+    if (avaliadas && !decisao_->VariavelManualPendente()) {
+        const QString nota = Dados->EdtDsObservacaoAuditoria->text();
+        if (!decisao_->ExistemVariaveisNegadas()) {
+            Dados->EdtDsObservacaoAuditoria->setText(QStringLiteral("Aprovação automática - ") + nota);
+            Efetua();
+        } else {
+            Dados->EdtDsObservacaoAuditoria->setText(QStringLiteral("Reprovação automática - ") + nota +
+                                                     QStringLiteral(" (IDs: ") + decisao_->IDsNegados() +
+                                                     QStringLiteral(")"));
+            Nega();
+        }
+    }
+    VoltaALista(false);
+}
+
+void TfrmCadDispensa::VoltaALista(bool primeiroStatus)
+{
+    if (primeiroStatus && CmbStatusPesquisa->count() > 1) {
+        CmbStatusPesquisa->setCurrentIndex(1);
+        CmbStatusPesquisaChange();
+    }
+    PGC->setCurrentWidget(tbsLista);
+    ReabreLista(false);
+    MostraQuantidade();
+    SetVisible();
+}
+
+void TfrmCadDispensa::btnEfetuarDispensaClick()
+{
+    namespace dispensa = exq::supervision::dispensa;
+    if (!Local->TemDireito(AbaDadosDispensa::kDireitoEfetuarDispensa)) {
+        Local->MSG_OK(QStringLiteral("Você não possui permissão para EFETUAR Dispensa!"), true);
+        return;
+    }
+    if (ChaveID < 1 || Op == TOperacao::i) {
+        Local->MSG_OK(QStringLiteral("Grave a dispensa antes de EFETUÁ-LA."), true);
+        return;
+    }
+    if (!decisao_->ExistemFaturas(ChaveID, false)) {
+        Local->MSG_OK(QString::fromUtf8(dispensa::kMsgSemFaturas), true);
+        return;
+    }
+    if (decisao_->ExistemFaturasPagas(ChaveID)) {
+        Local->MSG_OK(QString::fromUtf8(dispensa::kMsgFaturaPaga), true);
+        return;
+    }
+    VariaveisDaDispensa();
+    if (!decisao_->VariaveisCompletas) {
+        Local->MSG_OK(QStringLiteral("As variáveis da dispensa não puderam ser analisadas; a dispensa não pode ser "
+                                     "efetuada."),
+                      true);
+        return;
+    }
+    if (decisao_->VariavelManualPendente()) {
+        Local->MSG_OK(QStringLiteral("Esta dispensa possui variável de aprovação manual pendente! Efetue a aprovação "
+                                     "manual da variável!"),
+                      false);
+        return;
+    }
+    if (decisao_->ExistemVariaveisNegadas()) {
+        Local->MSG_OK(QStringLiteral("Esta dispensa possui variável reprovada!"), true);
+        return;
+    }
+    if (Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente EFETUAR a Dispensa?")) != mrYes)
+        return;
+    if (!Efetua())
+        return;
+    if (Op == TOperacao::u)
+        TfrmCad_SPMestreDetalhe::tbtCancelaClick();
+    VoltaALista(true);
+}
+
+void TfrmCadDispensa::btnNegarDispensaClick()
+{
+    if (!Local->TemDireito(AbaDadosDispensa::kDireitoEfetuarDispensa)) {
+        Local->MSG_OK(QStringLiteral("Você não possui permissão para NEGAR Dispensa!"), false);
+        return;
+    }
+    if (ChaveID < 1 || Op == TOperacao::i) {
+        Local->MSG_OK(QStringLiteral("Grave a dispensa antes de NEGÁ-LA."), true);
+        return;
+    }
+    if (E.idStatusDispensa == exq::contracts::kStatusDispensaRealizada) {
+        Local->MSG_OK(QStringLiteral("Não é possível negar a Dispensa porque esta já foi REALIZADA."), false);
+        return;
+    }
+    if (Op == TOperacao::u && Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente NEGAR a Dispensa?")) != mrYes)
+        return;
+    if (!Nega())
+        return;
+    if (Op == TOperacao::u)
+        TfrmCad_SPMestreDetalhe::tbtCancelaClick();
+    VoltaALista(true);
 }
 
 bool TfrmCadDispensa::PodeGravar(bool inserindo)

@@ -72,6 +72,10 @@ public:
     void mniAlteraroStatusClick();
     void popOpcoesPopup();
     void btnGravaFaturasClick();
+    void btnEfetuarDispensaClick();
+    // The waiver on screen as it is executed or denied.
+    exq::supervision::dispensa::DispensaADecidir ADecidir() const;
+    void btnNegarDispensaClick();
 
 protected:
     void AposGravar() override;
@@ -79,6 +83,20 @@ protected:
 private:
     // The guards a request must pass before it is written; false after showing the refusal.
     bool PodeGravar(bool inserindo);
+    // The new waiver just written is decided at once: executed when every variable passes,
+    // denied when one fails, else left open for the audit.
+    void DecideAoIncluir();
+    // Executes or denies; false after showing the failure. Done, the status, conclusion and
+    // approver are shown.
+    bool Efetua();
+    bool Nega();
+    // Executes (status done) or denies; on success shows the status, conclusion and approver.
+    bool Decide(int status);
+    // Back to the list, searched again; after a manual decision its status filter goes to the
+    // first status by name.
+    void VoltaALista(bool primeiroStatus);
+    // The variables listed belong to the waiver on screen (evaluated now when they do not).
+    void VariaveisDaDispensa();
     bool Ocupado();
     void MostraPagina(int indice);
 
