@@ -1,6 +1,6 @@
 // The debt agreements of service orders: the agreement rows (funAcordoOS, created with the net
-// total's views), their statuses, the order instalments taken into an agreement, and the
-// discount table by the age of the order's debt with its three procedures.
+// total's views), their statuses, the order instalments taken into an agreement, the earlier
+// invoices an agreement replaced, and the discount table by the age of the order's debt with its three procedures.
 //
 // The discount table keeps one row per period (the agreement reads the percentage of the order's
 // age by period, which two rows would make ambiguous); its percentage is stored exactly as BIGINT
@@ -133,7 +133,21 @@ const bool registered = [] {
                        " prDesconto BIGINT NOT NULL);"
                        "CREATE UNIQUE INDEX uxFunDescontoAcordoOS_Periodo ON funDescontoAcordoOS (nnPeriodoDivida)"),
     });
+    // The order's unpaid invoices an agreement replaced: the save marks them excluded and writes
+    // one row each; deleting the agreement makes them live again from these rows.
+    exq::db::Migrations::add({
+        QStringLiteral("20261214_0115_service_orders_fatura_substituida_acordo"),
+        QStringLiteral("CREATE TABLE funFaturaSubstituidaAcordoOS ("
+                       " idAcordo INTEGER NOT NULL REFERENCES funAcordoOS (idAcordo),"
+                       " idFatura INTEGER NOT NULL REFERENCES cntFatura (idFatura),"
+                       " PRIMARY KEY (idAcordo, idFatura));"
+                       "CREATE INDEX ixFunFaturaSubstituidaAcordoOS_Fatura ON funFaturaSubstituidaAcordoOS (idFatura)"),
+    });
     exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funFaturaAcordoOS"),
+                                     .coluna = QStringLiteral("idAcordo"),
+                                     .origem = QStringLiteral("funAcordoOS"),
+                                     .chaveOrigem = QStringLiteral("idAcordo")});
+    exq::ordens::RegistraTabelaDaOS({.tabela = QStringLiteral("funFaturaSubstituidaAcordoOS"),
                                      .coluna = QStringLiteral("idAcordo"),
                                      .origem = QStringLiteral("funAcordoOS"),
                                      .chaveOrigem = QStringLiteral("idAcordo")});

@@ -1,5 +1,7 @@
 // A database whose service orders still have the kernel's first shape is brought up to date
 // with its rows: the person keys renamed, the new columns empty or at their defaults.
+#include "core/TabelasDaOS.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -19,6 +21,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP VIEW vwTotalLiquidoOS;"
         "DROP VIEW vwTotalLiquidoOSAgrupado;"
         "DROP VIEW vwFaturaComAcordoOS;"
+        "DROP TABLE funFaturaSubstituidaAcordoOS;"
         "DROP TABLE funAcordoOS;"
         "DROP TABLE funVendaOSCreditoFuturo;"
         "DROP TABLE funSubComponenteOs;"
@@ -63,7 +66,8 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
                        "'20261213_1130_service_orders_componentes_os_custo', "
                        "'20261213_1131_service_orders_credito_uso_futuro', '20261213_1245_service_orders_os_abertas', "
                        "'20261213_1420_service_orders_indices_do_total_liquido', "
-                       "'20261213_1401_service_orders_itens_auxiliares')"));
+                       "'20261213_1401_service_orders_itens_auxiliares', "
+                       "'20261214_0115_service_orders_fatura_substituida_acordo')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
@@ -108,6 +112,43 @@ TEST_P(SchemaOS, APlanServiceNamedByAnOrderIsNotDeleted)
     EXPECT_EQ(exclui(usado), -1);
     EXPECT_EQ(exclui(livre), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntServico")).toInt(), 1);
+}
+
+// The invoices an agreement replaced: one row per agreement and invoice, both of which must
+// exist, found by the invoice through its index, and gone with the order.
+TEST_P(SchemaOS, TheInvoicesAnAgreementReplacedAreKeptOncePerAgreement)
+{
+    const int os = db().scalar(QStringLiteral("INSERT INTO funOS (cdOS) VALUES (1) RETURNING idOS")).toInt();
+    const int acordo =
+        db().scalar(QStringLiteral("INSERT INTO funAcordoOS (idOS, idStatusAcordo) VALUES (:os, 1) RETURNING idAcordo"),
+                    {{":os", os}})
+            .toInt();
+    const int fatura = db().scalar(QStringLiteral("INSERT INTO cntFatura (cdReferencia, flExcluida) VALUES ('001', 1) "
+                                                  "RETURNING idFatura"))
+                           .toInt();
+    const auto grava = [&](const QVariant& a, const QVariant& f) {
+        db().exec(QStringLiteral("INSERT INTO funFaturaSubstituidaAcordoOS (idAcordo, idFatura) VALUES (:a, :f)"),
+                  {{":a", a}, {":f", f}});
+    };
+    grava(acordo, fatura);
+    EXPECT_ANY_THROW(grava(acordo, fatura));
+    EXPECT_ANY_THROW(grava(acordo + 100, fatura));
+    EXPECT_ANY_THROW(grava(acordo, fatura + 100));
+    EXPECT_ANY_THROW(grava(QVariant(), fatura));
+    EXPECT_ANY_THROW(grava(acordo, QVariant()));
+
+    const QString indice = db().engine() == exq::db::Engine::Postgres
+                               ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = "
+                                                "'ixfunfaturasubstituidaacordoos_fatura'")
+                               : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = "
+                                                "'ixFunFaturaSubstituidaAcordoOS_Fatura'");
+    EXPECT_TRUE(db().scalar(indice).toString().contains(QStringLiteral("(idFatura)"), Qt::CaseInsensitive));
+
+    // Deleting the order takes the rows before the agreement they hang on.
+    for (const QString& comando : exq::ordens::ComandosDeExclusao())
+        db().exec(comando, {{":idOS", os}});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaSubstituidaAcordoOS")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS")).toInt(), 0);
 }
 
 EXQ_INSTANTIATE_DB_TEST(SchemaOS);
