@@ -123,6 +123,9 @@ inline constexpr const char* kMsgErroAoEfetuar = "ERRO ao efetuar a Dispensa!";
 inline constexpr const char* kMsgErroAoNegar = "ERRO ao negar a Dispensa!";
 inline constexpr const char* kMsgErroNasVariaveis = "ERRO ao Inserir as Variáveis da Dispensa!";
 inline constexpr const char* kMsgErroNasFaturas = "ERRO ao dispensar as Faturas!";
+// The stored waiver is already done (another auditor executed it meanwhile): nothing is written.
+inline constexpr const char* kMsgDispensaJaRealizada = "Esta Dispensa já foi REALIZADA! Nada foi alterado.";
+inline constexpr const char* kMsgNaoNegaRealizada = "Não é possível negar a Dispensa porque esta já foi REALIZADA.";
 
 // What the regeneration of a contract's open plan invoices came to.
 enum class Regeneracao { SemFaturas, Feita, Falhou };
@@ -183,9 +186,11 @@ public:
     // QtdParcelasAbertas latest-due) with their service lines, their latest boleto and direct
     // debit cancelled, the contract's grace for a reason that changes it, and a collection
     // note for the reason that asks for one. Every result is read; a failure throws
-    // ErroDaDecisao and leaves nothing written. Gives the conclusion's instant.
+    // ErroDaDecisao and leaves nothing written. A waiver found done when its row is taken
+    // (executed meanwhile elsewhere) is refused. Gives the conclusion's instant.
     QDateTime Efetua(const DispensaADecidir& d);
-    // Denies the waiver: status, conclusion and approver only. Throws ErroDaDecisao.
+    // Denies the waiver: status, conclusion and approver only; a waiver found done is refused.
+    // Throws ErroDaDecisao.
     QDateTime Nega(const DispensaADecidir& d);
     // Regenerates the contract's open plan invoices from the month of the earliest to that of the
     // latest, in a transaction of its own; `geraBoleto` tells whether the contract has boletos.
@@ -196,6 +201,7 @@ public:
     bool ExistemFaturasPagas(int idDispensa) const;
 
 private:
+    void TravaDecisao(const DispensaADecidir& d, const char* jaRealizada);
     void GravaStatus(const DispensaADecidir& d, int status, const QDateTime& concluida, const char* erro);
     void DispensaFaturas(const DispensaADecidir& d);
 

@@ -25,6 +25,15 @@ QString textoDoErro(const std::exception& e)
 
 } // namespace
 
+void DecisaoDaDispensa::TravaDecisao(const DispensaADecidir& d, const char* jaRealizada)
+{
+    db::StoredProc sp(c_, QStringLiteral("SPUaudDispensa_TravaDecisao"));
+    sp.setParam(QStringLiteral("@idDispensa"), d.idDispensa);
+    sp.ExecProc();
+    if (sp.Retorno() == -1)
+        throw ErroDaDecisao(QString::fromUtf8(jaRealizada));
+}
+
 void DecisaoDaDispensa::GravaStatus(const DispensaADecidir& d, int status, const QDateTime& concluida, const char* erro)
 {
     db::StoredProc sp(c_, QStringLiteral("SPUaudDispensa"));
@@ -51,6 +60,7 @@ QDateTime DecisaoDaDispensa::Nega(const DispensaADecidir& d)
     const QDateTime agora = c_.serverNow();
     try {
         db::Transaction t(c_);
+        TravaDecisao(d, kMsgNaoNegaRealizada);
         GravaStatus(d, contracts::kStatusDispensaNegada, agora, kMsgErroAoNegar);
         t.commit();
     } catch (const ErroDaDecisao&) {
@@ -67,6 +77,7 @@ QDateTime DecisaoDaDispensa::Efetua(const DispensaADecidir& d)
     QString etapa = QString::fromUtf8(kMsgErroAoEfetuar);
     try {
         db::Transaction t(c_);
+        TravaDecisao(d, kMsgDispensaJaRealizada);
         GravaStatus(d, contracts::kStatusDispensaRealizada, agora, kMsgErroAoEfetuar);
 
         etapa = QString::fromUtf8(kMsgErroNasVariaveis);

@@ -2,6 +2,7 @@
 // overdue ones has waived and left to pay), the variables (commands whose result is compared
 // with an expected value) and the variables of each reason, all kept by each installation and
 // read here; and the outcomes of the variables stored when a waiver is executed.
+#include "contracts/Dispensas.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -54,6 +55,18 @@ void spuAlteraCarencia(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
+// Taken first by an execution or a denial: the waiver's row is held until the caller's transaction
+// ends, and a waiver already done is refused with Retorno -1. Of two auditors at once, the second
+// waits for the first and then finds it done, whatever the first wrote.
+void spuTravaDecisao(ProcedureCall& c)
+{
+    const int linhas =
+        c.exec(QStringLiteral("UPDATE audDispensa SET idStatusDispensa = idStatusDispensa"
+                              " WHERE idDispensa = :d AND idStatusDispensa <> :realizada"),
+               {{":d", c.in(QStringLiteral("@idDispensa"))}, {":realizada", exq::contracts::kStatusDispensaRealizada}});
+    c.setRetorno(linhas > 0 ? 1 : -1);
+}
+
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_2300_contracts_dispensa_decisao"),
@@ -101,6 +114,7 @@ const bool registered = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIaudVariavelDispensa"), spiVariavelDispensa});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPaudDispensaFatura"), spDispensaFatura});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUaudDispensa_AlteraCarencia"), spuAlteraCarencia});
+    exq::db::ProcedureRegistry::add({QStringLiteral("SPUaudDispensa_TravaDecisao"), spuTravaDecisao});
     return true;
 }();
 

@@ -2,6 +2,7 @@
 // request of a waiver with its invoices written by difference in the save's one transaction,
 // the guards of the save, the requester kept by edits, done waivers kept, the status change and
 // its right, and the attachments kept on the web server (against the stand-in of its folder).
+#include "bank_collection/Public.h"
 #include "contracts/Public.h"
 #include "core/Local.h"
 #include "core/services/ListServices.h"
@@ -17,6 +18,7 @@
 #include "supervision/screens/dispensa/ufrmCadDispensa.h"
 #include "tests/contracts/DispensaRows.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/DuasEstacoes.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -41,6 +43,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 using exq::test::dialogs;
 namespace dispensa = exq::supervision::dispensa;
@@ -168,6 +173,26 @@ int doMotivo(exq::db::Connection& c, int idVariavel, int idMotivo, const QString
                                " flDesativado) VALUES (:v, :m, :o, :e, :d) RETURNING idVariavelMotivo"),
                 {{":v", idVariavel}, {":m", idMotivo}, {":o", operador}, {":e", esperado}, {":d", desativada ? 1 : 0}})
         .toInt();
+}
+
+// The boleto table of each bank key of the boleto views.
+struct TabelaDeBoleto {
+    int idBanco;
+    const char* boleto;
+};
+constexpr TabelaDeBoleto kTabelasDeBoleto[] = {
+    {2, "braBoleto"},         {3, "itauBoleto"},          {4, "bbBoleto"},
+    {5, "sanBoleto"},         {6, "braBoletoCemiterio"},  {7, "sanBoletoCemiterio"},
+    {9, "graBoleto"},         {13, "safraBoleto"},        {14, "sofisaBoleto"},
+    {15, "c6Boleto"},         {17, "itauBoletoQuorvane"}, {18, "sanBoletoQuorvane"},
+    {19, "caixaBoletoOpcao"},
+};
+QString tabelaDeBoleto(int idBanco)
+{
+    for (const TabelaDeBoleto& t : kTabelasDeBoleto)
+        if (t.idBanco == idBanco)
+            return QString::fromLatin1(t.boleto);
+    return {};
 }
 
 // A manual variable keeps a new waiver of the reason open for the audit.
@@ -1154,7 +1179,108 @@ protected:
                     {{":f", fatura}})
             .toInt();
     }
+    // A boleto of the bank for the invoice with its registration, sent in file 5 or waiting.
+    int boletoEm(int idBanco, int fatura, bool enviado,
+                 const QDateTime& emissao = QDateTime(QDate(2026, 11, 1), QTime(9, 0)))
+    {
+        const QString tabela = tabelaDeBoleto(idBanco);
+        static int numero = 500;
+        const int id = db().scalar(QStringLiteral("INSERT INTO %1 (idFatura, flImpresso, dtEmissao, nnNossoNumero)"
+                                                  " VALUES (:f, 0, :e, :n) RETURNING idBoleto")
+                                       .arg(tabela),
+                                   {{":f", fatura}, {":e", emissao}, {":n", QString::number(++numero)}})
+                           .toInt();
+        db().exec(QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento,"
+                                 " idUsuarioMovimento) VALUES (:b, :a, '01', :t, 1)")
+                      .arg(tabela + QStringLiteral("ArquivoRemessa")),
+                  {{":b", id}, {":a", enviado ? QVariant(5) : QVariant()}, {":t", emissao}});
+        return id;
+    }
+    // A direct debit of the bank for the invoice; its inclusion sent in file 7, or none.
+    int debitoEm(const exq::debito::BancoDebito& banco, int fatura, bool enviado)
+    {
+        const int id = db().scalar(QStringLiteral("INSERT INTO %1 (idFatura) VALUES (:f) RETURNING idDebito")
+                                       .arg(banco.tabelaDebito()),
+                                   {{":f", fatura}})
+                           .toInt();
+        if (enviado)
+            db().exec(QStringLiteral("INSERT INTO %1 (idDebito, idArquivoRemessa, cdMovimento, dtMovimento,"
+                                     " idUsuarioMovimento) VALUES (:d, 7, '0', :t, 1)")
+                          .arg(banco.tabelaMovimento()),
+                      {{":d", id}, {":t", QDateTime(QDate(2026, 11, 1), QTime(9, 0))}});
+        return id;
+    }
+    // The movements of a boleto or debit as "code/file" ("01/-" waiting, "01/5" sent in file 5);
+    // "excluído" when the row itself is gone.
+    QStringList cobranca(const QString& tabela, const QString& movimentos, const QString& chave, int id)
+    {
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :id").arg(tabela, chave), {{":id", id}})
+                .toInt() == 0)
+            return {QStringLiteral("excluído")};
+        QStringList out;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT cdMovimento, idArquivoRemessa FROM %1 WHERE %2 = :id"
+                                        " ORDER BY cdMovimento, idArquivoRemessa")
+                             .arg(movimentos, chave),
+                         {{":id", id}});
+        while (q.next())
+            out << q.text(QStringLiteral("cdMovimento")) + QLatin1Char('/') +
+                       (q.isNull(QStringLiteral("idArquivoRemessa")) ? QStringLiteral("-")
+                                                                     : q.text(QStringLiteral("idArquivoRemessa")));
+        return out.isEmpty() ? QStringList{QStringLiteral("sem movimento")} : out;
+    }
+    QStringList doBoleto(int idBanco, int id)
+    {
+        const QString tabela = tabelaDeBoleto(idBanco);
+        return cobranca(tabela, tabela + QStringLiteral("ArquivoRemessa"), QStringLiteral("idBoleto"), id);
+    }
+    QStringList doDebito(const exq::debito::BancoDebito& banco, int id)
+    {
+        return cobranca(banco.tabelaDebito(), banco.tabelaMovimento(), QStringLiteral("idDebito"), id);
+    }
+    // "Efetuar Dispensa" answered Yes on the open waiver `id`.
+    void efetua(int id)
+    {
+        abreDispensa(id);
+        exq::test::resetDialogs();
+        dialogs().answers.enqueue(mrYes);
+        tela->btnEfetuarDispensaClick();
+    }
     int f4 = 0, f5 = 0, servico = 0;
+};
+
+// Makes each write of `evento` on `tabela` fail with an error, or (`ignora`) skip its row, so
+// that the procedure that writes it answers Retorno -1.
+class FalhaEm {
+public:
+    FalhaEm(exq::db::Connection& c, const QString& tabela, const QString& evento, bool ignora) : c_(c), tabela_(tabela)
+    {
+        if (c.engine() == exq::db::Engine::Sqlite) {
+            c.exec(QStringLiteral("CREATE TRIGGER trFalhaDispensa BEFORE %1 ON %2 BEGIN SELECT RAISE(%3); END")
+                       .arg(evento, tabela,
+                            ignora ? QStringLiteral("IGNORE") : QStringLiteral("ABORT, 'falha provocada'")));
+        } else {
+            c.exec(QStringLiteral("CREATE OR REPLACE FUNCTION fnFalhaDispensa() RETURNS trigger LANGUAGE plpgsql"
+                                  " AS $$ BEGIN %1 END $$")
+                       .arg(ignora ? QStringLiteral("RETURN NULL;")
+                                   : QStringLiteral("RAISE EXCEPTION 'falha provocada';")));
+            c.exec(QStringLiteral("CREATE TRIGGER trFalhaDispensa BEFORE %1 ON %2 FOR EACH ROW"
+                                  " EXECUTE FUNCTION fnFalhaDispensa()")
+                       .arg(evento, tabela));
+        }
+    }
+    ~FalhaEm()
+    {
+        c_.exec(c_.engine() == exq::db::Engine::Sqlite
+                    ? QStringLiteral("DROP TRIGGER trFalhaDispensa")
+                    : QStringLiteral("DROP TRIGGER trFalhaDispensa ON %1").arg(tabela_));
+    }
+    FalhaEm(const FalhaEm&) = delete;
+    FalhaEm& operator=(const FalhaEm&) = delete;
+
+private:
+    exq::db::Connection& c_;
+    QString tabela_;
 };
 
 TEST_P(ExecucaoDispensa, TheAuditExecutesSettlingAllButTheLatestAndCancellingTheirDebits)
@@ -1347,6 +1473,265 @@ TEST_P(ExecucaoDispensa, TheRegenerationFollowsTheCommitAndItsFailureLeavesTheWa
                           {{":c", outro}})
                   .toInt(),
               1);
+}
+
+TEST_P(ExecucaoDispensa, TheRegenerationRewritesTheOpenPlanInvoicesAtTheServicesValue)
+{
+    regras(db(), motivo, QStringLiteral("flAtualizarFaturas = 1, qtdParcelasAbertas = 2"));
+    db().exec(QStringLiteral("UPDATE cntContrato SET ddVencimento = 10, flGeraBoleto = 1 WHERE idContrato = :c"),
+              {{":c", contrato}});
+    db().exec(QStringLiteral("INSERT INTO cntServicoContrato (idContrato, idServico) VALUES (:c, :s)"),
+              {{":c", contrato}, {":s", servico}});
+    db().exec(QStringLiteral("UPDATE cntServico SET vlServico = 6200 WHERE idServico = :s"), {{":s", servico}});
+    efetua(aberta({f1, f2, f3, f4, f5}, motivo));
+    EXPECT_EQ(dialogs().messages(),
+              (QStringList{
+                  QStringLiteral("Dispensa efetuada com sucesso!"), QStringLiteral("Faturas atualizadas com sucesso!"),
+                  QStringLiteral("Caso os valores tenham sido atualizados, lembre-se de atualizar os Boletos!")}));
+    // The three waived keep their value; the two left open take the service's new one, on
+    // their own due dates, and no month is added.
+    QStringList faturas;
+    exq::db::Query q(
+        db(),
+        QStringLiteral("SELECT F.idFatura, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago,"
+                       " (SELECT SUM(SF.vlServico) FROM cntServicoFatura SF WHERE SF.idFatura = F.idFatura)"
+                       " AS vlLinhas FROM cntFatura F WHERE F.idContrato = :c ORDER BY F.dtVencimento"),
+        {{":c", contrato}});
+    while (q.next())
+        faturas << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(q.text(QStringLiteral("cdReferencia")).trimmed(),
+                            q.date(QStringLiteral("dtVencimento")).toString(Qt::ISODate),
+                            QString::number(q.money(QStringLiteral("vlFatura")).cents()),
+                            QString::number(q.money(QStringLiteral("vlLinhas")).cents()),
+                            q.isNull(QStringLiteral("dtPago")) ? QStringLiteral("aberta") : QStringLiteral("paga"));
+    EXPECT_EQ(faturas, (QStringList{"10/2026 2026-10-10 5000 5000 paga", "11/2026 2026-11-10 5000 5000 paga",
+                                    "12/2026 2026-12-10 5000 5000 paga", "01/2027 2027-01-10 6200 6200 aberta",
+                                    "02/2027 2027-02-10 6200 6200 aberta"}));
+    // Without boletos on the contract, no reminder of them.
+    db().exec(QStringLiteral("UPDATE cntContrato SET flGeraBoleto = 0 WHERE idContrato = :c"), {{":c", contrato}});
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f"), {{":f", f3}});
+    regras(db(), motivo, QStringLiteral("qtdParcelasAbertas = 0"));
+    efetua(aberta({f3}, motivo));
+    EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("Dispensa efetuada com sucesso!"),
+                                                 QStringLiteral("Faturas atualizadas com sucesso!")}));
+}
+
+TEST_P(ExecucaoDispensa, EachWaivedInvoicesLatestBoletoAndDebitAreCancelledAtTheirBank)
+{
+    // One waived invoice per boleto bank, its registration sent: a cancellation "02" is queued
+    // at that bank; a debit sent at the debit banks in turn: a cancellation "1" is queued.
+    exq::test::DispensaRows r(db());
+    struct Cobranca {
+        int idBanco;
+        int boleto;
+        const exq::debito::BancoDebito* bancoDebito;
+        int debito;
+    };
+    QList<Cobranca> cobrancas;
+    QList<int> faturas;
+    const auto& bancosDebito = exq::debito::bancosDeDebito();
+    for (const TabelaDeBoleto& b : kTabelasDeBoleto) {
+        const QDate vencimento = QDate(2025, 1, 10).addMonths(static_cast<int>(faturas.size()));
+        const int f = r.fatura(contrato, vencimento.toString(QStringLiteral("MM/yyyy")), vencimento);
+        const exq::debito::BancoDebito& d = bancosDebito[static_cast<size_t>(faturas.size()) % bancosDebito.size()];
+        cobrancas.append({b.idBanco, boletoEm(b.idBanco, f, true), &d, debitoEm(d, f, true)});
+        faturas << f;
+    }
+    // An older boleto of the first invoice at another bank stays as it is; the latest, never
+    // sent, is deleted, and so is a Caixa debit with nothing sent.
+    const int antigo = boletoEm(2, f1, false, QDateTime(QDate(2026, 9, 1), QTime(9, 0)));
+    const int naoEnviado = boletoEm(5, f1, false);
+    const exq::debito::BancoDebito& caixaEconomica = *exq::debito::bancoDeDebito(1);
+    const int semMovimento = debitoEm(caixaEconomica, f1, false);
+    // The invoice left open keeps its boleto and debit.
+    const int aberto = boletoEm(3, f5, true);
+    const int debitoAberto = debitoEm(*exq::debito::bancoDeDebito(3), f5, true);
+    regras(db(), motivo, QStringLiteral("qtdParcelasAbertas = 1"));
+    const int id = aberta(faturas + QList<int>{f1, f5}, motivo);
+
+    efetua(id);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa efetuada com sucesso!")});
+    for (const Cobranca& c : cobrancas) {
+        SCOPED_TRACE(c.idBanco);
+        EXPECT_EQ(doBoleto(c.idBanco, c.boleto), (QStringList{"01/5", "02/-"}));
+        EXPECT_EQ(doDebito(*c.bancoDebito, c.debito), (QStringList{"0/7", "1/-"}));
+    }
+    EXPECT_EQ(doBoleto(2, antigo), QStringList{"01/-"});
+    EXPECT_EQ(doBoleto(5, naoEnviado), QStringList{"excluído"});
+    EXPECT_EQ(doDebito(caixaEconomica, semMovimento), QStringList{"excluído"});
+    EXPECT_EQ(doBoleto(3, aberto), QStringList{"01/5"});
+    EXPECT_EQ(doDebito(*exq::debito::bancoDeDebito(3), debitoAberto), QStringList{"0/7"});
+    EXPECT_EQ(pagas(), QList<int>{f1} + faturas);
+}
+
+TEST_P(ExecucaoDispensa, AFailureAtAnyStepOfTheExecutionLeavesNothingWritten)
+{
+    regras(db(), motivo, QStringLiteral("flAlteraCarencia = 1"));
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kMotivoExcetoCargo, QString::number(motivo));
+    doMotivo(db(), variavel(db(), QStringLiteral("V"), QStringLiteral("SELECT 1 AS resultado")), motivo,
+             QStringLiteral("="), QStringLiteral("1"));
+    const int id = aberta({f1, f2}, motivo);
+    // Each kind of cancellation: a cancellation queued and a boleto deleted, a debit's
+    // cancellation queued and a debit deleted.
+    const int enviado = boletoEm(2, f1, true), naoEnviado = boletoEm(5, f2, false);
+    const exq::debito::BancoDebito &itau = *exq::debito::bancoDeDebito(3),
+                                   &caixaEconomica = *exq::debito::bancoDeDebito(1);
+    const int debitoEnviado = debitoEm(itau, f1, true), semMovimento = debitoEm(caixaEconomica, f2, false);
+    const auto estado = [&] {
+        QStringList e;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idStatusDispensa, dtConcluida, idUsuarioAprovouNegou FROM audDispensa"
+                                        " WHERE idDispensa = :id"),
+                         {{":id", id}});
+        EXPECT_TRUE(q.next());
+        e << q.text(QStringLiteral("idStatusDispensa")) << q.text(QStringLiteral("dtConcluida"))
+          << q.text(QStringLiteral("idUsuarioAprovouNegou"));
+        for (const int f : pagas())
+            e << QStringLiteral("paga %1").arg(f);
+        e << db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntServicoFatura WHERE vlPago IS NOT NULL")).toString()
+          << db().scalar(QStringLiteral("SELECT COUNT(*) FROM audVariavelDispensa")).toString()
+          << db().scalar(QStringLiteral("SELECT COUNT(*) FROM comHistoricoCobranca")).toString()
+          << db().scalar(QStringLiteral("SELECT dtCarencia FROM cntContrato WHERE idContrato = :c"), {{":c", contrato}})
+                 .toString();
+        e << doBoleto(2, enviado) << doBoleto(5, naoEnviado) << doDebito(itau, debitoEnviado)
+          << doDebito(caixaEconomica, semMovimento);
+        return e;
+    };
+    const QStringList antes = estado();
+    struct Caso {
+        const char* tabela;
+        const char* evento;
+        bool ignora; // the row skipped: the procedure answers Retorno -1
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"audDispensa", "UPDATE", false, dispensa::kMsgErroAoEfetuar},
+        {"audVariavelDispensa", "INSERT", false, dispensa::kMsgErroNasVariaveis},
+        {"cntFatura", "UPDATE", false, dispensa::kMsgErroNasFaturas},
+        {"cntFatura", "UPDATE", true, dispensa::kMsgErroNasFaturas},
+        {"cntServicoFatura", "UPDATE", false, dispensa::kMsgErroNasFaturas},
+        {"cntServicoFatura", "UPDATE", true, dispensa::kMsgErroNasFaturas},
+        {"braBoletoArquivoRemessa", "INSERT", false, dispensa::kMsgErroNasFaturas},
+        {"sanBoleto", "DELETE", false, dispensa::kMsgErroNasFaturas},
+        {"itauDebitoArquivoRemessa", "INSERT", false, dispensa::kMsgErroNasFaturas},
+        {"caixaDebito", "DELETE", false, dispensa::kMsgErroNasFaturas},
+        {"cntContrato", "UPDATE", false, "ERRO ao alterar a carência do contrato!"},
+        {"cntContrato", "UPDATE", true, "ERRO ao alterar a carência do contrato!"},
+        {"comHistoricoCobranca", "INSERT", false, "ERRO ao gravar o histórico de cobrança do contrato!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + " " + c.evento + (c.ignora ? " ignorado" : " com erro"));
+        {
+            FalhaEm falha(db(), QString::fromLatin1(c.tabela), QString::fromLatin1(c.evento), c.ignora);
+            efetua(id);
+        }
+        ASSERT_EQ(dialogs().messages().size(), 1) << dialogs().messages().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs().lastMessage().startsWith(QString::fromUtf8(c.mensagem)))
+            << dialogs().lastMessage().toStdString();
+        EXPECT_EQ(estado(), antes);
+    }
+    // Without a failure every step is written.
+    efetua(id);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa efetuada com sucesso!")});
+    const QStringList depois = estado();
+    ASSERT_EQ(depois.size(), 15) << depois.join(u'|').toStdString();
+    EXPECT_EQ(depois, (QStringList{"2", depois.at(1), QString::number(admin), QStringLiteral("paga %1").arg(f1),
+                                   QStringLiteral("paga %1").arg(f2), "2", "1", "1", depois.at(8), "01/5", "02/-",
+                                   "excluído", "0/7", "1/-", "excluído"}));
+    EXPECT_FALSE(depois.at(1).isEmpty());
+    EXPECT_NE(depois.at(8), antes.at(6));
+}
+
+TEST_P(ExecucaoDispensa, TwoAuditorsExecutingTheSameWaiverAtOnceDoItOnce)
+{
+    if (engine() != exq::db::Engine::Postgres)
+        GTEST_SKIP() << "two connections at once are a PostgreSQL server's affair";
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kMotivoExcetoCargo, QString::number(motivo));
+    regras(db(), motivo, QStringLiteral("flAlteraCarencia = 1"));
+    struct Caso {
+        const char* nome;
+        int qtdParcelasAbertas;
+        bool comVariavel;
+    };
+    // Invoices settled and a variable stored; and nothing settled, no variable: the note alone.
+    const Caso casos[] = {{"faturas baixadas", 0, true}, {"nada baixado", 5, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("DELETE FROM audVariavelDispensa"));
+        db().exec(QStringLiteral("DELETE FROM audVariavelMotivo"));
+        db().exec(QStringLiteral("DELETE FROM comHistoricoCobranca"));
+        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL"));
+        if (c.comVariavel)
+            doMotivo(db(), variavel(db(), QStringLiteral("V"), QStringLiteral("SELECT 1 AS resultado")), motivo,
+                     QStringLiteral("="), QStringLiteral("1"));
+        regras(db(), motivo, QStringLiteral("qtdParcelasAbertas = :q"), {{":q", c.qtdParcelasAbertas}});
+        const int id = aberta({f1, f2, f3}, motivo);
+        std::atomic<int> feitas = 0;
+        QStringList recusas;
+        std::mutex mutex;
+        std::atomic<int> prontas = 0;
+        const QStringList falhas =
+            exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int) {
+                dispensa::DecisaoDaDispensa decisao(conn, *Local->Implantacao);
+                decisao.EscolheMotivo(motivo, admin, false);
+                EXPECT_TRUE(decisao.AvaliaVariaveis({id, contrato, motivo, admin, false, 0}).isEmpty());
+                dispensa::DispensaADecidir d;
+                d.idDispensa = id;
+                d.dtDispensa = QDate(2026, 12, 1);
+                d.idContrato = contrato;
+                d.idMotivo = motivo;
+                d.idUsuarioSolicitante = admin;
+                d.idUsuario = admin;
+                d.idFilialUsuario = filial;
+                d.nmLogin = QStringLiteral("auditor");
+                // Both ready before either starts.
+                ++prontas;
+                while (prontas < 2)
+                    std::this_thread::yield();
+                try {
+                    decisao.Efetua(d);
+                    ++feitas;
+                } catch (const dispensa::ErroDaDecisao& e) {
+                    std::lock_guard lock(mutex);
+                    recusas << e.texto();
+                }
+            });
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+        EXPECT_EQ(feitas, 1);
+        ASSERT_EQ(recusas.size(), 1);
+        EXPECT_EQ(recusas.front(), QString::fromUtf8(dispensa::kMsgDispensaJaRealizada));
+        EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(),
+                  2);
+        EXPECT_EQ(pagas(), (c.qtdParcelasAbertas ? QList<int>() : QList<int>{f1, f2, f3}));
+        EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM audVariavelDispensa")), c.comVariavel ? 1 : 0);
+        EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM comHistoricoCobranca")), 1);
+    }
+}
+
+TEST_P(ExecucaoDispensa, ADoneWaiverIsNeitherExecutedAgainNorDenied)
+{
+    // Nothing settled (all invoices left open), so no paid invoice stops a second execution:
+    // the stored status does, and a screen that still shows it open cannot deny it.
+    exq::test::SettingsOverrides ajustes;
+    ajustes.set(dispensa::kMotivoExcetoCargo, QString::number(motivo));
+    regras(db(), motivo, QStringLiteral("qtdParcelasAbertas = 5"));
+    const int id = aberta({f1, f2}, motivo);
+    abreDispensa(id);
+    TfrmCadDispensa& primeira = *tela.release();
+    std::unique_ptr<TfrmCadDispensa> guarda(&primeira);
+    efetua(id);
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa efetuada com sucesso!")});
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrYes);
+    tela->btnEfetuarDispensaClick();
+    primeira.btnNegarDispensaClick();
+    EXPECT_EQ(dialogs().messages(), (QStringList{QString::fromUtf8(dispensa::kMsgDispensaJaRealizada),
+                                                 QStringLiteral("Não é possível negar a Dispensa porque esta já foi "
+                                                                "REALIZADA.")}));
+    EXPECT_EQ(campo(QStringLiteral("SELECT idStatusDispensa FROM audDispensa WHERE idDispensa = :id"), id).toInt(), 2);
+    EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM comHistoricoCobranca")), 1);
 }
 
 TEST_P(ExecucaoDispensa, TheAuditsButtonsNeedTheirRightAndADenialWritesOnlyItsStatus)

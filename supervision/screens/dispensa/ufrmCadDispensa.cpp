@@ -473,7 +473,7 @@ void TfrmCadDispensa::btnNegarDispensaClick()
         return;
     }
     if (E.idStatusDispensa == exq::contracts::kStatusDispensaRealizada) {
-        Local->MSG_OK(QStringLiteral("Não é possível negar a Dispensa porque esta já foi REALIZADA."), false);
+        Local->MSG_OK(QString::fromUtf8(exq::supervision::dispensa::kMsgNaoNegaRealizada), false);
         return;
     }
     if (Op == TOperacao::u && Local->MSG_SIM_NAO(QStringLiteral("Deseja realmente NEGAR a Dispensa?")) != mrYes)
