@@ -96,8 +96,27 @@ inline constexpr const char* kFunComponenteOSForaAtuacao = "funComponenteOSForaA
 inline constexpr const char* kFunAnaliseOS = "funAnaliseOS";
 inline constexpr int kAnaliseNaoAtendida = 1;
 inline constexpr int kAnaliseIndeferida = 4;
+// The other statuses of a request: granted with the matching service (2), in 12 instalments (3),
+// refused without return (5, flRejeitada 1), audited (6, written by nothing here) and granted as a
+// waiver (7).
+inline constexpr int kAnaliseDeferidaServico = 2;
+inline constexpr int kAnaliseDeferida12Parcelas = 3;
+inline constexpr int kAnaliseRejeitada = 5;
+inline constexpr int kAnaliseAuditada = 6;
+inline constexpr int kAnaliseDeferidaDispensa = 7;
 // @idOS: the order's refused request back to the queue; -1 when it has none.
 inline constexpr const char* kSPUFunRetornoAnaliseOS = "SPUFunRetornoAnaliseOS";
+// @idAnalise, @idUsuarioAtende, @dtAtendida (Null: the server's clock), @flRejeitada, @idStatus,
+// @dsSUPER (up to kTamanhoObservacaoAnalise), @nmLoginConectado. A decision (2, 3, 4, 5 or 7) is
+// written only while the request waits (status 1): otherwise -1 with "Conflito" 1. Status 1
+// reopens the request from any status (no date, observation or rejection). Any other status, an
+// unknown request or too long an observation: -1.
+inline constexpr const char* kSPUFunAnaliseOS = "SPUFunAnaliseOS";
+// @idAnalise, @idUsuarioAudita, @dtAuditado (Null: the server's clock), @dsAuditoria: the audit of
+// a request granted with the service or in instalments (2 or 3); its status stays. -1 for any
+// other request.
+inline constexpr const char* kSPUFunAuditaAnaliseOS = "SPUFunAuditaAnaliseOS";
+inline constexpr int kTamanhoObservacaoAnalise = 250;
 // @idOS, @idEmpresa, @nmComponente, @qtComponente, @vlComponente (exq::Money), @nnNotaFiscal,
 // @idBanco, @cdAgencia, @cdOP, @cdConta, @cdDigito (the account whole, or @idBanco Null); out
 // @idComponenteForaAtuacao. -1 when the order is not open, the partner or bank is unknown, or a

@@ -43,6 +43,16 @@ const bool registered = [] {
         .splitFrom = QStringLiteral("20261212_2150_service_orders_os"),
     });
 
+    // The names of the contracts' statuses (cntContrato.idStatus), the deployment's data, and the
+    // day the holder signed the contract; the analyses of out-of-area orders show both.
+    exq::db::Migrations::add({
+        QStringLiteral("20261214_0131_contracts_status_assinatura"),
+        QStringLiteral("CREATE TABLE cntStatus ("
+                       " idStatus INTEGER PRIMARY KEY,"
+                       " nmStatus VARCHAR(50) NOT NULL);"
+                       "ALTER TABLE cntContrato ADD COLUMN dtAssinaturaContrato {{DATE}}"),
+    });
+
     // One row per contract; dtNovaAdesao is its re-adhesion date, Null when it has none.
     exq::db::Views::add({QStringLiteral("vwContratoNovaAdesao"),
                          QStringLiteral("SELECT C.idContrato, C.dtReadesao AS dtNovaAdesao FROM cntContrato C")});
