@@ -16,11 +16,20 @@ namespace {
 // The monthly plan invoice.
 constexpr int kTipoFaturaPlano = 2;
 
+// Both queries of the variable list, the later one over the earlier.
+constexpr const char* kDiagnosticoDasVariaveis = "Dispensa_MontaVariaveis.SQL";
+
 } // namespace
 
 DecisaoDaDispensa::DecisaoDaDispensa(db::Connection& conexao, const DeploymentSettings& implantacao)
     : c_(conexao), implantacao_(implantacao)
 {
+}
+
+void DecisaoDaDispensa::Diagnostico(const QString& sql, const char* arquivo, const db::SqlParams& params) const
+{
+    if (SalvaTextoSQL)
+        SalvaTextoSQL(sql, QString::fromLatin1(arquivo), params);
 }
 
 void DecisaoDaDispensa::LimpaMotivo()
@@ -98,13 +107,16 @@ int DecisaoDaDispensa::QtdAtrasadas(int idContrato) const
         .toInt();
 }
 
-std::optional<Faixa> DecisaoDaDispensa::FaixaDe(int idMotivo, int qtdAtrasadas) const
+std::optional<Faixa> DecisaoDaDispensa::FaixaDe(int idMotivo, int qtdAtrasadas, const char* diagnostico) const
 {
-    db::Query q(c_,
-                QStringLiteral("SELECT M.qtdDispensar, M.qtdReceber FROM audMotivoReceberDispensar M"
-                               " WHERE M.idMotivo = :motivo AND M.qtdAtrasoIni <= :qtd AND M.qtdAtrasoFim >= :qtd"
-                               " ORDER BY M.idMotivoReceberDispensar"),
-                {{":motivo", idMotivo}, {":qtd", qtdAtrasadas}});
+    const QString sql =
+        QStringLiteral("SELECT M.qtdDispensar, M.qtdReceber FROM audMotivoReceberDispensar M"
+                       " WHERE M.idMotivo = :motivo AND M.qtdAtrasoIni <= :qtd AND M.qtdAtrasoFim >= :qtd"
+                       " ORDER BY M.idMotivoReceberDispensar");
+    const db::SqlParams params{{":motivo", idMotivo}, {":qtd", qtdAtrasadas}};
+    if (diagnostico)
+        Diagnostico(sql, diagnostico, params);
+    db::Query q(c_, sql, params);
     if (!q.next())
         return std::nullopt;
     return Faixa{static_cast<int>(q.integer(QStringLiteral("qtdDispensar"))),
@@ -117,7 +129,8 @@ QList<FaturaEscolhida> DecisaoDaDispensa::EscolheFaturas(int idContrato)
     const bool adiantamento = Regras.Adiantamento;
     int limite = -1;
     if (adiantamento) {
-        const Faixa faixa = FaixaDe(Regras.idMotivo, QtdAtrasadas(idContrato)).value_or(Faixa{});
+        const Faixa faixa =
+            FaixaDe(Regras.idMotivo, QtdAtrasadas(idContrato), "Dispensa_MontaFaturaVencidasA.SQL").value_or(Faixa{});
         limite = qMax(0, faixa.qtdDispensar + faixa.qtdReceber);
     }
     const QString fimDoMes = c_.dialect().endOfMonth(QStringLiteral("fnDataServidor()"));
@@ -139,6 +152,7 @@ QList<FaturaEscolhida> DecisaoDaDispensa::EscolheFaturas(int idContrato)
         sql += QStringLiteral(" LIMIT :limite");
         params.add(QStringLiteral(":limite"), limite);
     }
+    Diagnostico(sql, "Dispensa_MontaFaturaVencidasB.SQL", params);
     QList<FaturaEscolhida> faturas;
     db::Query q(c_, sql, params);
     while (q.next()) {
@@ -164,14 +178,16 @@ QString DecisaoDaDispensa::AvaliaVariaveis(const ContextoDasVariaveis& x)
     idDispensaAvaliada = x.idDispensa;
     // An executed waiver shows what was stored.
     {
-        db::Query q(c_,
-                    QStringLiteral("SELECT VD.idVariavelMotivo, VM.idVariavel, V.nmVariavel, VD.dsValorEncontrado,"
-                                   " VD.cdOperador, VD.dsValorEsperado, VD.flAprovada"
-                                   " FROM audVariavelDispensa VD"
-                                   " JOIN audVariavelMotivo VM ON VD.idVariavelMotivo = VM.idVariavelMotivo"
-                                   " JOIN audVariavel V ON VM.idVariavel = V.idVariavel"
-                                   " WHERE VD.idDispensa = :dispensa ORDER BY V.nmVariavel, VD.idVariavelDispensa"),
-                    {{":dispensa", x.idDispensa}});
+        const QString sql =
+            QStringLiteral("SELECT VD.idVariavelMotivo, VM.idVariavel, V.nmVariavel, VD.dsValorEncontrado,"
+                           " VD.cdOperador, VD.dsValorEsperado, VD.flAprovada"
+                           " FROM audVariavelDispensa VD"
+                           " JOIN audVariavelMotivo VM ON VD.idVariavelMotivo = VM.idVariavelMotivo"
+                           " JOIN audVariavel V ON VM.idVariavel = V.idVariavel"
+                           " WHERE VD.idDispensa = :dispensa ORDER BY V.nmVariavel, VD.idVariavelDispensa");
+        const db::SqlParams params{{":dispensa", x.idDispensa}};
+        Diagnostico(sql, kDiagnosticoDasVariaveis, params);
+        db::Query q(c_, sql, params);
         while (q.next())
             Variaveis << ItemVariavel{static_cast<int>(q.integer(QStringLiteral("idVariavelMotivo"))),
                                       static_cast<int>(q.integer(QStringLiteral("idVariavel"))),
@@ -194,13 +210,15 @@ QString DecisaoDaDispensa::AvaliaVariaveis(const ContextoDasVariaveis& x)
     };
     QList<Comando> comandos;
     {
-        db::Query q(c_,
-                    QStringLiteral("SELECT VM.idVariavelMotivo, VM.idVariavel, VM.dsValorEsperado, VM.cdOperador,"
-                                   " V.nmVariavel, V.dsComando, V.flAutorizacaoManual, V.flAutorizacaoEspecial"
-                                   " FROM audVariavelMotivo VM JOIN audVariavel V ON VM.idVariavel = V.idVariavel"
-                                   " WHERE VM.flDesativado = 0 AND V.flAtivo = 0 AND VM.idMotivo = :motivo"
-                                   " ORDER BY V.flAutorizacaoManual, V.nmVariavel, VM.idVariavelMotivo"),
-                    {{":motivo", x.idMotivo}});
+        const QString sql =
+            QStringLiteral("SELECT VM.idVariavelMotivo, VM.idVariavel, VM.dsValorEsperado, VM.cdOperador,"
+                           " V.nmVariavel, V.dsComando, V.flAutorizacaoManual, V.flAutorizacaoEspecial"
+                           " FROM audVariavelMotivo VM JOIN audVariavel V ON VM.idVariavel = V.idVariavel"
+                           " WHERE VM.flDesativado = 0 AND V.flAtivo = 0 AND VM.idMotivo = :motivo"
+                           " ORDER BY V.flAutorizacaoManual, V.nmVariavel, VM.idVariavelMotivo");
+        const db::SqlParams params{{":motivo", x.idMotivo}};
+        Diagnostico(sql, kDiagnosticoDasVariaveis, params);
+        db::Query q(c_, sql, params);
         while (q.next()) {
             Comando c;
             c.item.idVariavelMotivo = static_cast<int>(q.integer(QStringLiteral("idVariavelMotivo")));

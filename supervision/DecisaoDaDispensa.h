@@ -6,6 +6,7 @@
 // it is given and keeps what it read for the screen.
 
 #include "platform/db/Money.h"
+#include "platform/db/SqlValue.h"
 #include "supervision/VariaveisDaDispensa.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace exq {
@@ -134,6 +136,11 @@ class DecisaoDaDispensa {
 public:
     DecisaoDaDispensa(db::Connection& conexao, const DeploymentSettings& implantacao);
 
+    // Receives a copy of the queries that choose the invoices, list the variables, waive the
+    // invoices and regenerate the contract's invoices, each under its diagnosis file's name
+    // (the screen passes them to the session's SalvaTextoSQL); none when empty.
+    std::function<void(const QString& sql, const QString& arquivo, const db::SqlParams& params)> SalvaTextoSQL;
+
     // The rules of the reason chosen; the reason 0 (none chosen) has none.
     RegrasDoMotivo Regras;
     // Invoices of the waiver that stay to be paid: the reason's own number, or the band's when
@@ -154,8 +161,9 @@ public:
     bool TemFaixas(int idMotivo) const;
     // The contract's unpaid, not deleted monthly plan invoices due by the end of this month.
     int QtdAtrasadas(int idContrato) const;
-    // The band a number of overdue invoices falls in (first band of the reason in key order).
-    std::optional<Faixa> FaixaDe(int idMotivo, int qtdAtrasadas) const;
+    // The band a number of overdue invoices falls in (first band of the reason in key order);
+    // its query is copied under `diagnostico` when one is named.
+    std::optional<Faixa> FaixaDe(int idMotivo, int qtdAtrasadas, const char* diagnostico = nullptr) const;
     // The invoices the bands choose for a new waiver of the contract, and the counts that go
     // with them (QtdParcelasVencidas, QtdParcelasAbertas): an advance reason takes the next
     // unpaid plan invoices by due date, as many as its band gives, future ones included; another
@@ -201,6 +209,8 @@ public:
     bool ExistemFaturasPagas(int idDispensa) const;
 
 private:
+    // Hands the query to SalvaTextoSQL, when there is one.
+    void Diagnostico(const QString& sql, const char* arquivo, const db::SqlParams& params) const;
     void TravaDecisao(const DispensaADecidir& d, const char* jaRealizada);
     void GravaStatus(const DispensaADecidir& d, int status, const QDateTime& concluida, const char* erro);
     void DispensaFaturas(const DispensaADecidir& d);

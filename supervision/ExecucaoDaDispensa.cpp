@@ -138,11 +138,12 @@ void DecisaoDaDispensa::DispensaFaturas(const DispensaADecidir& d)
 {
     QList<int> faturas;
     {
-        db::Query q(c_,
-                    QStringLiteral("SELECT FD.idFatura FROM audFaturaDispensa FD JOIN cntFatura F"
-                                   " ON FD.idFatura = F.idFatura WHERE FD.idDispensa = :dispensa"
-                                   " ORDER BY F.dtVencimento, F.idFatura"),
-                    {{":dispensa", d.idDispensa}});
+        const QString sql = QStringLiteral("SELECT FD.idFatura FROM audFaturaDispensa FD JOIN cntFatura F"
+                                           " ON FD.idFatura = F.idFatura WHERE FD.idDispensa = :dispensa"
+                                           " ORDER BY F.dtVencimento, F.idFatura");
+        const db::SqlParams params{{":dispensa", d.idDispensa}};
+        Diagnostico(sql, "Dispensa_DispensaFaturas.SQL", params);
+        db::Query q(c_, sql, params);
         while (q.next())
             faturas << static_cast<int>(q.integer(QStringLiteral("idFatura")));
     }
@@ -215,19 +216,24 @@ void DecisaoDaDispensa::DispensaFaturas(const DispensaADecidir& d)
 Regeneracao DecisaoDaDispensa::AtualizaFaturas(int idContrato, const QString& nmLogin, TIniFile* ini, bool* geraBoleto)
 {
     QDate minimo, maximo;
-    {
-        db::Query q(c_,
-                    QStringLiteral("SELECT MIN(F.dtVencimento) AS dtMin, MAX(F.dtVencimento) AS dtMax,"
-                                   " C.flGeraBoleto FROM cntFatura F JOIN cntContrato C ON F.idContrato = C.idContrato"
-                                   " WHERE F.idTipoFatura = 2 AND F.flExcluida = 0 AND F.dtPago IS NULL"
-                                   " AND F.idContrato = :contrato GROUP BY C.flGeraBoleto"),
-                    {{":contrato", idContrato}});
+    // The waiver is done by now: a failure from here on is the regeneration's alone.
+    try {
+        const QString sql =
+            QStringLiteral("SELECT MIN(F.dtVencimento) AS dtMin, MAX(F.dtVencimento) AS dtMax,"
+                           " C.flGeraBoleto FROM cntFatura F JOIN cntContrato C ON F.idContrato = C.idContrato"
+                           " WHERE F.idTipoFatura = 2 AND F.flExcluida = 0 AND F.dtPago IS NULL"
+                           " AND F.idContrato = :contrato GROUP BY C.flGeraBoleto");
+        const db::SqlParams params{{":contrato", idContrato}};
+        Diagnostico(sql, "Dispensa_AtualizaFaturaAbertaA.SQL", params);
+        db::Query q(c_, sql, params);
         if (!q.next())
             return Regeneracao::SemFaturas;
         minimo = q.date(QStringLiteral("dtMin"));
         maximo = q.date(QStringLiteral("dtMax"));
         if (geraBoleto)
             *geraBoleto = q.flag(QStringLiteral("flGeraBoleto"));
+    } catch (const std::exception&) {
+        return Regeneracao::Falhou;
     }
     const QString mesMinimo = minimo.toString(QStringLiteral("MM/yyyy"));
     const QString mesMaximo = maximo.toString(QStringLiteral("MM/yyyy"));
@@ -235,16 +241,18 @@ Regeneracao DecisaoDaDispensa::AtualizaFaturas(int idContrato, const QString& nm
         db::Transaction t(c_);
         std::vector<std::unique_ptr<contracts::TServico>> servicos;
         QList<contracts::TServico*> ServicosAGerar;
-        db::Query q(c_,
-                    QStringLiteral("SELECT S.idServico, S.dtLimiteValorAntigo, S.dtInicioValorNovo, S.flTaxaTemporaria,"
-                                   " (SELECT MIN(SC.cdRefInicio) FROM cntServicoContrato SC WHERE SC.idContrato = :c1"
-                                   " AND SC.idServico = S.idServico) AS cdRefInicio,"
-                                   " (SELECT MAX(SC.cdRefFim) FROM cntServicoContrato SC WHERE SC.idContrato = :c2"
-                                   " AND SC.idServico = S.idServico) AS cdRefFim"
-                                   " FROM cntServico S WHERE S.flAtivo = 1 AND S.flAdministrativo = 1"
-                                   " AND S.idServico IN (SELECT SC.idServico FROM cntServicoContrato SC"
-                                   " WHERE SC.idContrato = :c3) ORDER BY S.idServico"),
-                    {{":c1", idContrato}, {":c2", idContrato}, {":c3", idContrato}});
+        const QString sql =
+            QStringLiteral("SELECT S.idServico, S.dtLimiteValorAntigo, S.dtInicioValorNovo, S.flTaxaTemporaria,"
+                           " (SELECT MIN(SC.cdRefInicio) FROM cntServicoContrato SC WHERE SC.idContrato = :c1"
+                           " AND SC.idServico = S.idServico) AS cdRefInicio,"
+                           " (SELECT MAX(SC.cdRefFim) FROM cntServicoContrato SC WHERE SC.idContrato = :c2"
+                           " AND SC.idServico = S.idServico) AS cdRefFim"
+                           " FROM cntServico S WHERE S.flAtivo = 1 AND S.flAdministrativo = 1"
+                           " AND S.idServico IN (SELECT SC.idServico FROM cntServicoContrato SC"
+                           " WHERE SC.idContrato = :c3) ORDER BY S.idServico");
+        const db::SqlParams params{{":c1", idContrato}, {":c2", idContrato}, {":c3", idContrato}};
+        Diagnostico(sql, "Dispensa_AtualizaFaturaAbertaB.SQL", params);
+        db::Query q(c_, sql, params);
         while (q.next()) {
             auto s = std::make_unique<contracts::TServico>();
             s->idServico = static_cast<int>(q.integer(QStringLiteral("idServico")));

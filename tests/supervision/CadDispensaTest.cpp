@@ -1734,6 +1734,53 @@ TEST_P(ExecucaoDispensa, ADoneWaiverIsNeitherExecutedAgainNorDenied)
     EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM comHistoricoCobranca")), 1);
 }
 
+TEST_P(ExecucaoDispensa, TheQueriesThatChooseWaiveAndRegenerateAreCopiedForDiagnosis)
+{
+    QTemporaryDir pasta;
+    Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), pasta.path());
+    struct SemPasta {
+        ~SemPasta() { Local->Ini->EraseSection(QStringLiteral("ZPK")); }
+    } semPasta;
+    // An advance reason: the band of the three overdue invoices waives two and leaves one.
+    regras(db(), motivo, QStringLiteral("flAdiantamento = 1, flAtualizarFaturas = 1"));
+    faixa(db(), motivo, 0, 10, 1, 2);
+    doMotivo(db(), variavel(db(), QStringLiteral("V"), QStringLiteral("SELECT 1 AS resultado")), motivo,
+             QStringLiteral("="), QStringLiteral("1"));
+    abre();
+    novaDispensa(QStringLiteral("1001"));
+    tela->pgcDados->setCurrentWidget(tela->Faturas->Pagina());
+    tela->pgcDados->setCurrentWidget(tela->Dados->Pagina());
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrYes);
+    tela->tbtGravaClick();
+    EXPECT_EQ(dialogs().messages().value(0), QStringLiteral("Dispensa efetuada com sucesso!"));
+    EXPECT_EQ(pagas(), (QList<int>{f1, f2}));
+    const int id = db().scalar(QStringLiteral("SELECT MAX(idDispensa) FROM audDispensa")).toInt();
+    const auto copia = [&](const QString& nome) {
+        QFile f(pasta.filePath(Local->Sistema + QStringLiteral("_") + nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const struct {
+        const char* arquivo;
+        const char* consulta;
+        QString valor;
+    } casos[] = {
+        {"Dispensa_MontaFaturaVencidasA.SQL", "FROM audMotivoReceberDispensar", QStringLiteral("-- :qtd = 3")},
+        {"Dispensa_MontaFaturaVencidasB.SQL", "FROM cntFatura F", QStringLiteral("-- :contrato = %1").arg(contrato)},
+        {"Dispensa_MontaVariaveis.SQL", "JOIN audVariavel V", QStringLiteral("-- :")},
+        {"Dispensa_DispensaFaturas.SQL", "FROM audFaturaDispensa FD", QStringLiteral("-- :dispensa = %1").arg(id)},
+        {"Dispensa_AtualizaFaturaAbertaA.SQL", "MIN(F.dtVencimento)",
+         QStringLiteral("-- :contrato = %1").arg(contrato)},
+        {"Dispensa_AtualizaFaturaAbertaB.SQL", "FROM cntServico S", QStringLiteral("-- :c3 = %1").arg(contrato)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QString texto = copia(QString::fromLatin1(c.arquivo));
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(c.consulta))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(c.valor)) << texto.toStdString();
+    }
+}
+
 TEST_P(ExecucaoDispensa, TheAuditsButtonsNeedTheirRightAndADenialWritesOnlyItsStatus)
 {
     const int id = aberta({f1}, motivo);

@@ -53,6 +53,9 @@ TfrmCadDispensa::TfrmCadDispensa(QWidget* parent)
       decisao_(std::make_unique<exq::supervision::dispensa::DecisaoDaDispensa>(DM->ADOConnection1, *Local->Implantacao))
 {
     setWindowTitle(QStringLiteral("Cadastro de Dispensa"));
+    decisao_->SalvaTextoSQL = [](const QString& sql, const QString& arquivo, const exq::db::SqlParams& params) {
+        Local->SalvaTextoSQL(sql, arquivo, QString(), params);
+    };
     setProcedimentos(QStringLiteral("SPIaudDispensa"), QStringLiteral("SPUaudDispensa"),
                      QStringLiteral("SPDaudDispensa"));
     tbtAltera->setProperty("Tag", kDireitoAlterar);
