@@ -293,14 +293,19 @@ void ArquivosOS::btnExcluirAnexoClick()
     }
 }
 
-void ArquivosOS::btnVisualizarAnexosClick()
+void VisualizaArquivosDaLista(QWidget* pai, const QTreeWidget* lvAnexos)
 {
-    TfrmVerArquivosNaNuvem visualizador(host_.Tela());
-    for (int i = 0; i < lvAnexos_->topLevelItemCount(); ++i)
-        visualizador.ListaDeArquivos << exq::net::objectKey(visualizador.Pasta, lvAnexos_->topLevelItem(i)->text(3));
+    TfrmVerArquivosNaNuvem visualizador(pai);
+    for (int i = 0; i < lvAnexos->topLevelItemCount(); ++i)
+        visualizador.ListaDeArquivos << exq::net::objectKey(visualizador.Pasta, lvAnexos->topLevelItem(i)->text(3));
     if (QScreen* tela = QGuiApplication::primaryScreen())
         visualizador.move(tela->availableGeometry().center() - visualizador.rect().center());
     visualizador.exec();
+}
+
+void ArquivosOS::btnVisualizarAnexosClick()
+{
+    VisualizaArquivosDaLista(host_.Tela(), lvAnexos_);
 }
 
 } // namespace exq::supervision

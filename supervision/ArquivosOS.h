@@ -38,6 +38,9 @@ struct ArquivoOS {
 std::optional<ArquivoOS> ArquivoDaOS(int idOS, const QString& nmArquivo);
 // The object keys of the order's files, in the order of the tab's list (by stored name).
 QStringList ChavesDosArquivosDaOS(int idOS, const QString& pasta);
+// "Visualizar": the cloud-files viewer, centred on the screen and modal, showing every row of a
+// list filled by MontaArquivosOS (selected or not), without changing anything.
+void VisualizaArquivosDaLista(QWidget* pai, const QTreeWidget* lvAnexos);
 
 // `arquivoLocal` stored under `nome` in the folder (the bucket made, private, when missing).
 // Empty when it went; otherwise the store's complaint.

@@ -191,6 +191,14 @@ TotaisForaAtuacao MontaServicosForaAtuacao(QTreeWidget* lista, int idOS)
     return totais;
 }
 
+void MostraTotaisForaAtuacao(QLabel* lblSubTotal, QLabel* lblLiberado, QLabel* lblTotal, exq::Money subTotal,
+                             exq::Money liberado)
+{
+    lblSubTotal->setText(subTotal.toString());
+    lblLiberado->setText(liberado.toString());
+    lblTotal->setText((subTotal - liberado).toString());
+}
+
 QStringList ColunasDocumentosSinistro()
 {
     return {QStringLiteral("Documento"), QStringLiteral("Status"),    QStringLiteral("Descrição"),

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -72,6 +73,10 @@ struct TotaisForaAtuacao {
 // Fills the list (caption the component; "Quantidade", "Valor", "Empresa", "Nota Fiscal"),
 // each row keeping idComponenteForaAtuacao, and gives the totals.
 TotaisForaAtuacao MontaServicosForaAtuacao(QTreeWidget* lvServicosForaAtuacao, int idOS);
+// The three figures below the list: the sub-total, the amount the finance released and what is
+// left (sub-total minus released), each with two decimals.
+void MostraTotaisForaAtuacao(QLabel* lblSubTotal, QLabel* lblLiberado, QLabel* lblTotal, exq::Money subTotal,
+                             exq::Money liberado);
 
 // --- "Sinistro Anexos": the claim documents ---
 

@@ -75,10 +75,8 @@ void AbaServicos::MontaServicosForaAtuacao()
         exq::supervision::MontaServicosForaAtuacao(lvServicosForaAtuacao, Host.idOS());
     vlTotalC = totais.vlTotalC;
     ExisteBanco = totais.ExisteBanco;
-    const exq::Money liberado = E.Documentos.vlLiberadoOS;
-    lblPagamentolForaAtuacao->setText(liberado.toString());
-    lblSubTotalForaAtuacao->setText(vlTotalC.toString());
-    lblTotalForaAtuacao->setText((vlTotalC - liberado).toString());
+    exq::supervision::MostraTotaisForaAtuacao(lblSubTotalForaAtuacao, lblPagamentolForaAtuacao, lblTotalForaAtuacao,
+                                              vlTotalC, E.Documentos.vlLiberadoOS);
 }
 
 void AbaServicos::btnIncluiServicoOsFAtuacaoClick()
