@@ -4,6 +4,7 @@
 #include "platform/db/SearchText.h"
 
 #include <QTime>
+#include <optional>
 
 namespace exq::db {
 
@@ -94,6 +95,71 @@ QVariant toBindable(const QVariant& value)
     return value;
 }
 
+namespace {
+
+// The forms the program stores ("yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss",
+// "yyyy-MM-dd HH:mm:ss.zzz", the last two also with 'T') are read by hand: QDateTime::fromString
+// builds a parser at each call, some 80 microseconds a value and 130 for a date tried against
+// every form, which a list pays for each row. Anything else, or a value these digits do not make
+// valid, is left to the general reading below, which gives the same for every stored form.
+bool digits(QStringView text, qsizetype at, qsizetype length, int& out)
+{
+    out = 0;
+    for (qsizetype i = at; i < at + length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        out = out * 10 + (c - u'0');
+    }
+    return true;
+}
+
+// The day of a text that starts "yyyy-MM-dd"; an invalid date when it does not.
+QDate storedDay(QStringView text)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (text.size() < 10 || !digits(text, 0, 4, year) || text[4] != u'-' || !digits(text, 5, 2, month) ||
+        text[7] != u'-' || !digits(text, 8, 2, day))
+        return {};
+    return QDate(year, month, day);
+}
+
+std::optional<QDateTime> storedForm(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 16 && size != 19 && size != 23)
+        return std::nullopt;
+    const QDate date = storedDay(text);
+    if (!date.isValid())
+        return std::nullopt;
+    if (size == 10)
+        return date.startOfDay();
+    const QChar separator = text[10];
+    if (separator != u' ' && (separator != u'T' || size == 16))
+        return std::nullopt;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    if (!digits(text, 11, 2, hour) || text[13] != u':' || !digits(text, 14, 2, minute))
+        return std::nullopt;
+    if (size >= 19 && (text[16] != u':' || !digits(text, 17, 2, second)))
+        return std::nullopt;
+    if (size == 23 && (text[19] != u'.' || !digits(text, 20, 3, millisecond)))
+        return std::nullopt;
+    const QTime time(hour, minute, second, millisecond);
+    if (!time.isValid())
+        return std::nullopt;
+    const QDateTime dateTime(date, time);
+    if (!dateTime.isValid())
+        return std::nullopt;
+    return dateTime;
+}
+
+} // namespace
+
 QDateTime asDateTime(const QVariant& value)
 {
     if (isNull(value))
@@ -103,6 +169,8 @@ QDateTime asDateTime(const QVariant& value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString text = value.toString().trimmed();
+    if (const std::optional<QDateTime> stored = storedForm(text))
+        return *stored;
     for (const auto* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
                                "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"}) {
         const QDateTime parsed = QDateTime::fromString(text, QString::fromLatin1(format));
@@ -119,6 +187,14 @@ QDate asDate(const QVariant& value)
         return {};
     if (value.typeId() == QMetaType::QDate)
         return value.toDate();
+    if (value.typeId() == QMetaType::QString) {
+        // A text that starts with a valid day is that day whatever follows (a time that cannot
+        // be keeps the day), without building the date and time.
+        const QString text = value.toString();
+        const QDate day = storedDay(QStringView(text).trimmed());
+        if (day.isValid())
+            return day;
+    }
     return asDateTime(value).date();
 }
 

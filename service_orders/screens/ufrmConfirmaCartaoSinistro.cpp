@@ -89,7 +89,7 @@ bool TfrmConfirmaEntregaCartaoSinistro::MontaQry()
     while (q.next())
         qryDados.append({static_cast<int>(q.integer(QStringLiteral("cdOS"))),
                          static_cast<int>(q.integer(QStringLiteral("idOS"))), q.text(QStringLiteral("nmPessoa")),
-                         q.dateTime(QStringLiteral("dtOS")),
+                         q.date(QStringLiteral("dtOS")),
                          static_cast<int>(q.integer(QStringLiteral("idAnaliseSinistro")))});
     return !qryDados.isEmpty();
 }

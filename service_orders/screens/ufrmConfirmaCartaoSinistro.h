@@ -27,7 +27,7 @@ public:
         int cdOS = 0;
         int idOS = 0;
         QString nmPessoa;
-        QDateTime dtOS;
+        QDate dtOS; // the list shows the day
         int idAnaliseSinistro = 0;
     };
     QList<Linha> qryDados;

@@ -82,6 +82,46 @@ TEST(StoredForms, BoundValuesTakeOneFormOnBothEngines)
     EXPECT_FALSE(db::asDateTime(QStringLiteral("ontem")).isValid());
 }
 
+// Each stored form read back, and what is near one but is not: a time that cannot be keeps the
+// day, a day that cannot be gives nothing.
+TEST(StoredForms, DatesAndTimesReadFromText)
+{
+    const QDate dia(2026, 1, 2);
+    struct Case {
+        const char* text;
+        QDateTime expected;
+    };
+    const Case cases[] = {
+        {"2026-01-02 03:04:05.006", QDateTime(dia, QTime(3, 4, 5, 6))},
+        {"2026-01-02 03:04:05", QDateTime(dia, QTime(3, 4, 5))},
+        {"2026-01-02 03:04", QDateTime(dia, QTime(3, 4))},
+        {"2026-01-02T03:04:05.006", QDateTime(dia, QTime(3, 4, 5, 6))},
+        {"2026-01-02T03:04:05", QDateTime(dia, QTime(3, 4, 5))},
+        {"2026-01-02", dia.startOfDay()},
+        {"  2026-01-02 03:04:05  ", QDateTime(dia, QTime(3, 4, 5))},
+        {"2024-02-29 23:59:59.999", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999))},
+        {"2026-01-02T03:04", dia.startOfDay()},
+        {"2026-01-02 25:00:00", dia.startOfDay()},
+        {"2026-01-02 03:60", dia.startOfDay()},
+        {"2026-01-02 03:04:05.5", dia.startOfDay()},
+        {"2026-01-02 03:04:05,006", dia.startOfDay()},
+        {"2026-01-02 0a:04:05", dia.startOfDay()},
+        {"2023-02-29 10:00:00", QDateTime()},
+        {"2026-13-02", QDateTime()},
+        {"2026-1-02", QDateTime()},
+        {"ontem", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const Case& c : cases) {
+        const QDateTime lido = db::asDateTime(QString::fromLatin1(c.text));
+        EXPECT_EQ(lido.isValid(), c.expected.isValid()) << c.text;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(lido, c.expected) << c.text;
+        }
+        EXPECT_EQ(db::asDate(QString::fromLatin1(c.text)), c.expected.date()) << c.text;
+    }
+}
+
 TEST(BrazilianFormats, IgnoreTheMachineLocale)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
