@@ -9,6 +9,7 @@
 #include "bank_collection/Public.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
+#include "bench/ParcelasOS.h"
 #include "platform/db/Schema.h"
 #include "service_orders/DadosAcordoOS.h"
 #include "service_orders/Public.h"
@@ -26,50 +27,17 @@ constexpr int kOrdens = 200;
 constexpr int kPrimeiraFatura = 60000000;
 constexpr int kParcelas = 5;
 
-void LimpaParcelas(Connection& c)
+// Five instalments an order, one in three settled, one in fifty deleted.
+bench::ParcelasOS Parcelas()
 {
-    Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    tx.commit();
-}
-
-// Five instalments an order, a month apart from the order's date; one in three settled, one in
-// fifty deleted. Every applicant lives on one street.
-void PreencheParcelas(Connection& c, int idLogradouro)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const bool pg = c.engine() == Engine::Postgres;
-    const QString vencimento = pg ? QStringLiteral("CAST(O.dtOS + K.k * 30 * INTERVAL '1 day' AS DATE)")
-                                  : QStringLiteral("date(O.dtOS, '+' || (K.k * 30) || ' days')");
-    Transaction tx(c);
-    c.exec(QStringLiteral("WITH K (k) AS (VALUES (1), (2), (3), (4), (5)) "
-                          "INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
-                          "flExcluida, idTipoFatura) "
-                          "SELECT %1 + (O.idOS - 1) * %3 + K.k, '00' || K.k, %2, 10000 + K.k, "
-                          "CASE WHEN (O.idOS + K.k) % 3 = 0 THEN O.dtOS END, "
-                          "CASE WHEN (O.idOS + K.k) % 3 = 0 THEN 10000 END, "
-                          "CASE WHEN (O.idOS * 7 + K.k) % 50 = 0 THEN 1 ELSE 0 END, 4 "
-                          "FROM funOS O CROSS JOIN K WHERE O.idOS > 0")
-               .arg(kPrimeiraFatura)
-               .arg(vencimento)
-               .arg(kParcelas));
-    c.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) "
-                          "SELECT F.idFatura, (F.idFatura - %1 - 1) / %2 + 1, 4 FROM cntFatura F WHERE F.idFatura > %1")
-               .arg(kPrimeiraFatura)
-               .arg(kParcelas));
-    c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = :r, nnEnderecoSolicitante = '10' WHERE idOS > 0"),
-           {{":r", idLogradouro}});
-    tx.commit();
-    if (pg) {
-        for (const char* tabela : {"cntFatura", "funFaturaOS", "funOS"})
-            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
-    } else {
-        c.exec(QStringLiteral("ANALYZE"));
-    }
-    std::printf("%-10s filled 5,000,000 instalments: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
-                timer.nsecsElapsed() / 1e9);
+    bench::ParcelasOS p;
+    p.primeiraFatura = kPrimeiraFatura;
+    p.porOrdem = kParcelas;
+    p.idFormaPagamento = 4;
+    p.valor = QStringLiteral("10000 + K.k");
+    p.paga = QStringLiteral("(O.idOS + K.k) % 3 = 0");
+    p.excluida = QStringLiteral("(O.idOS * 7 + K.k) % 50 = 0");
+    return p;
 }
 
 // Every value of every row of a prepared statement; the rows read.
@@ -92,7 +60,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     upgradeSchema(DM->ADOConnection1);
     Connection& c = DM->ADOConnection1;
     bench::GeradorOS gerador(c);
-    LimpaParcelas(c);
+    const bench::ParcelasOS parcelas = Parcelas();
+    parcelas.Limpa(c);
     gerador.Limpa();
     gerador.Preenche();
     // A street of the address tree for every applicant.
@@ -109,11 +78,12 @@ void run(const char* engine, const ConnectionSettings& settings)
                                             "('RUA DAS FLORES', '13010-000', :b) RETURNING idLogradouro"),
                              {{":b", bairro}})
                         .toInt();
-    PreencheParcelas(c, rua);
+    // Every applicant lives on that street.
+    c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = :r, nnEnderecoSolicitante = '10' WHERE idOS > 0"),
+           {{":r", rua}});
+    parcelas.Preenche(c);
 
-    QList<int> ordens;
-    for (int i = 0; i < kOrdens; ++i)
-        ordens << 1 + (i * 4999) % 1000000;
+    const QList<int> ordens = bench::OrdensEspalhadas(kOrdens);
     const QDate hoje(2026, 12, 13);
     const int dias = 30;
 
@@ -180,7 +150,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                           {":filial", boleto::kFilialComInstrucoesProprias},
                           {":limite", hoje.addDays(-dias).toString(Qt::ISODate)}});
     }
-    LimpaParcelas(c);
+    parcelas.Limpa(c);
     c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = NULL WHERE idOS > 0"));
     c.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :r"), {{":r", rua}});
     c.exec(QStringLiteral("DELETE FROM tbgBairro WHERE idBairro = :b"), {{":b", bairro}});

@@ -8,6 +8,7 @@
 // floor and under 50 ms an order. On PostgreSQL it prints the plans of ours and of the floor.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
+#include "bench/ParcelasOS.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
@@ -52,51 +53,15 @@ private:
     TQueryLista linha_;
 };
 
-void LimpaParcelas(Connection& c)
+// Three instalments an order, each with its Bradesco boleto; one in four settled.
+bench::ParcelasOS Parcelas()
 {
-    Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM braBoleto WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    c.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    tx.commit();
-}
-
-// Three instalments an order, a month apart, each with its Bradesco boleto; one in four settled.
-void PreencheParcelas(Connection& c, int idForma)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const bool pg = c.engine() == Engine::Postgres;
-    const QString vencimento = pg ? QStringLiteral("CAST(O.dtOS + K.k * 30 * INTERVAL '1 day' AS DATE)")
-                                  : QStringLiteral("date(O.dtOS, '+' || (K.k * 30) || ' days')");
-    Transaction tx(c);
-    c.exec(QStringLiteral("WITH K (k) AS (VALUES (1), (2), (3)) "
-                          "INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
-                          "flExcluida, idTipoFatura) "
-                          "SELECT %1 + (O.idOS - 1) * 3 + K.k, '00' || K.k, %2, 10000, "
-                          "CASE WHEN (O.idOS + K.k) % 4 = 0 THEN O.dtOS END, "
-                          "CASE WHEN (O.idOS + K.k) % 4 = 0 THEN 10000 END, 0, 4 "
-                          "FROM funOS O CROSS JOIN K WHERE O.idOS > 0")
-               .arg(kPrimeiraFatura)
-               .arg(vencimento));
-    c.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento, nnDocumento) "
-                          "SELECT F.idFatura, (F.idFatura - %1 - 1) / 3 + 1, %2, "
-                          "CAST(F.idFatura AS VARCHAR(30)) FROM cntFatura F WHERE F.idFatura > %1")
-               .arg(kPrimeiraFatura)
-               .arg(idForma));
-    c.exec(QStringLiteral("INSERT INTO braBoleto (idFatura, nnNossoNumero, dtEmissao, vlDocumento) "
-                          "SELECT F.idFatura, CAST(F.idFatura AS VARCHAR(11)), F.dtVencimento, F.vlFatura "
-                          "FROM cntFatura F WHERE F.idFatura > %1")
-               .arg(kPrimeiraFatura));
-    tx.commit();
-    if (pg) {
-        for (const char* tabela : {"cntFatura", "funFaturaOS", "braBoleto"})
-            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
-    } else {
-        c.exec(QStringLiteral("ANALYZE"));
-    }
-    std::printf("%-10s filled 3,000,000 instalments with their boletos: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
-                timer.nsecsElapsed() / 1e9);
+    bench::ParcelasOS p;
+    p.primeiraFatura = kPrimeiraFatura;
+    p.porOrdem = 3;
+    p.paga = QStringLiteral("(O.idOS + K.k) % 4 = 0");
+    p.comBoletos = true;
+    return p;
 }
 
 const QString kPisoParcelas = QStringLiteral(
@@ -117,17 +82,17 @@ void run(const char* engine, const ConnectionSettings& settings)
     upgradeSchema(DM->ADOConnection1);
     Connection& c = DM->ADOConnection1;
     bench::GeradorOS gerador(c);
-    LimpaParcelas(c);
+    bench::ParcelasOS parcelasOS = Parcelas();
+    parcelasOS.Limpa(c);
     gerador.Limpa();
     gerador.Preenche();
     const int idForma = c.scalar(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, flExequorio) "
                                                 "VALUES ('BOLETO BANCÁRIO', 1) RETURNING idFormaPagamento"))
                             .toInt();
-    PreencheParcelas(c, idForma);
+    parcelasOS.idFormaPagamento = idForma;
+    parcelasOS.Preenche(c);
 
-    QList<int> ordens;
-    for (int i = 0; i < kOrdens; ++i)
-        ordens << 1 + (i * 4999) % 1000000;
+    const QList<int> ordens = bench::OrdensEspalhadas(kOrdens);
 
     HostDoBench host;
     service_orders::TEstadoOS estado;
@@ -188,7 +153,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::printPlan(c, kPisoParcelas, {{":idOS", ordens[0]}});
         bench::printPlan(c, kPisoBoletos, {{":f", kPrimeiraFatura + (ordens[0] - 1) * 3 + 1}});
     }
-    LimpaParcelas(c);
+    parcelasOS.Limpa(c);
     c.exec(QStringLiteral("DELETE FROM tbgFormaPagamento WHERE idFormaPagamento = :f"), {{":f", idForma}});
     gerador.Limpa();
     DM->ADOConnection1.close();
