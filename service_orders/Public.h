@@ -114,6 +114,18 @@ inline constexpr const char* kFunAcordoOS = "funAcordoOS";
 inline constexpr const char* kFunFaturaAcordoOS = "funFaturaAcordoOS";
 inline constexpr const char* kFunStatusAcordo = "funStatusAcordo";
 inline constexpr int kStatusAcordoAtivo = 1;
+// The order's open instalments an agreement replaced (idAcordo, idFatura): excluded while the
+// agreement stands.
+inline constexpr const char* kFunFaturaSubstituidaAcordoOS = "funFaturaSubstituidaAcordoOS";
+// A new agreement in status kStatusAcordoAtivo in place of the order's open instalments, which
+// it excludes and records as replaced (@idOS, @dtAcordo, @dsAcordo, @dsObservacao, @idUsuario,
+// @idFuncionarioExecutante, @idUsuarioGerente, @idUsuarioGeare, @idUsuarioSuperintendente,
+// @idFilialExecutante, @vlDesconto in centavos, @nmLoginConectado; out @idAcordo); and one
+// instalment of it, an invoice of its order in no agreement yet (@idFatura, @idAcordo,
+// @dtVencimento, @vlFaturaAcordo, @dsJustificativa; out @idFaturaAcordo). Both set Retorno -1
+// with the reason in "Motivo" when they refuse.
+inline constexpr const char* kSPIfunAcordoOS2 = "SPIfunAcordoOS2";
+inline constexpr const char* kSPIfunFaturaAcordoOS = "SPIfunFaturaAcordoOS";
 // Every invoice row of every order, those of its agreements included (idOS, idFatura, idAcordo,
 // cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, flExcluida, idFormaPagamento, idBoleto of
 // the invoice's latest boleto, the applicant's idPessoaSolicitante, idLogradouroSolicitante and

@@ -9,6 +9,7 @@
 #include "platform/db/Money.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
@@ -95,6 +96,117 @@ void spdDescontoAcordo(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
+QVariant entradaOuNulo(ProcedureCall& c, const char* nome)
+{
+    const QVariant v = c.in(QLatin1String(nome), QVariant());
+    return exq::db::isNull(v) ? QVariant() : v;
+}
+
+// A new agreement of an order in status kStatusAcordoAtivo, in place of the order's open
+// instalments (live, unpaid): those are removed through the invoices' own removal, with its
+// audit copy, and recorded as replaced by the agreement. Refused without an order, while the
+// order has an active agreement, without an open instalment, or with a discount below 0 or
+// beyond the open total.
+void spiAcordo(ProcedureCall& c)
+{
+    const QVariant idOS = c.in(QStringLiteral("@idOS"), QVariant());
+    if (exq::db::isNull(idOS) || exq::db::isNull(c.scalar(QStringLiteral("SELECT idOS FROM funOS WHERE idOS = :os"),
+                                                          {{QStringLiteral(":os"), idOS}})))
+        return exq::db::refuse(c, QStringLiteral("A OS do acordo não existe."));
+    const exq::db::SqlParams daOS{{QStringLiteral(":os"), idOS.toInt()},
+                                  {QStringLiteral(":ativo"), exq::service_orders::kStatusAcordoAtivo}};
+    if (!exq::db::isNull(c.scalar(
+            QStringLiteral("SELECT idAcordo FROM funAcordoOS WHERE idOS = :os AND idStatusAcordo = :ativo LIMIT 1"),
+            daOS)))
+        return exq::db::refuse(c, QStringLiteral("OS já Possui Acordo Cadastrado!"));
+    QList<int> abertas;
+    exq::Money vlAberto;
+    {
+        exq::db::Query q(c.db(),
+                         QStringLiteral("SELECT F.idFatura, F.vlFatura FROM funFaturaOS FO "
+                                        "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                        "WHERE FO.idOS = :os AND F.flExcluida = 0 AND F.dtPago IS NULL "
+                                        "ORDER BY F.idFatura"),
+                         {{QStringLiteral(":os"), idOS.toInt()}});
+        while (q.next()) {
+            abertas << static_cast<int>(q.integer(QStringLiteral("idFatura")));
+            vlAberto += q.money(QStringLiteral("vlFatura"));
+        }
+    }
+    if (abertas.isEmpty())
+        return exq::db::refuse(c, QStringLiteral("A OS não possui fatura em aberto para o acordo."));
+    const QVariant desconto = c.in(QStringLiteral("@vlDesconto"), QVariant());
+    const exq::Money vlDesconto = exq::db::isNull(desconto) ? exq::Money() : exq::db::asMoney(desconto);
+    if (vlDesconto < exq::Money() || vlDesconto > vlAberto)
+        return exq::db::refuse(c, QStringLiteral("O desconto do acordo deve estar entre 0,00 e o total em aberto."));
+    const QDateTime dtAcordo = exq::db::asDateTime(c.in(QStringLiteral("@dtAcordo"), QVariant()));
+
+    const QVariant idAcordo =
+        c.scalar(QStringLiteral(
+                     "INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto, dsAcordo, dsObservacao, "
+                     "idUsuario, idFuncionarioExecutante, idUsuarioGerente, idUsuarioGeare, idUsuarioSuperintendente, "
+                     "idFilialExecutante) VALUES (:os, :dt, :ativo, :desconto, :ds, :obs, :usuario, :executante, "
+                     ":gerente, :geare, :superintendente, :filial) RETURNING idAcordo"),
+                 {{QStringLiteral(":os"), idOS.toInt()},
+                  {QStringLiteral(":dt"), dtAcordo.isValid() ? QVariant(dtAcordo) : QVariant(c.db().serverNow())},
+                  {QStringLiteral(":ativo"), exq::service_orders::kStatusAcordoAtivo},
+                  {QStringLiteral(":desconto"), QVariant::fromValue(vlDesconto)},
+                  {QStringLiteral(":ds"), entradaOuNulo(c, "@dsAcordo")},
+                  {QStringLiteral(":obs"), entradaOuNulo(c, "@dsObservacao")},
+                  {QStringLiteral(":usuario"), entradaOuNulo(c, "@idUsuario")},
+                  {QStringLiteral(":executante"), entradaOuNulo(c, "@idFuncionarioExecutante")},
+                  {QStringLiteral(":gerente"), entradaOuNulo(c, "@idUsuarioGerente")},
+                  {QStringLiteral(":geare"), entradaOuNulo(c, "@idUsuarioGeare")},
+                  {QStringLiteral(":superintendente"), entradaOuNulo(c, "@idUsuarioSuperintendente")},
+                  {QStringLiteral(":filial"), entradaOuNulo(c, "@idFilialExecutante")}});
+    for (const int idFatura : abertas) {
+        exq::db::StoredProc exclui(c.db(), QStringLiteral("SPDcntFatura"));
+        exclui.setParam(QStringLiteral("@idFatura"), idFatura)
+            .setParam(QStringLiteral("@nmLoginConectado"), entradaOuNulo(c, "@nmLoginConectado"));
+        exclui.ExecProc();
+        if (exclui.Retorno() != 1)
+            return exq::db::refuse(c, QStringLiteral("A fatura %1 da OS não pôde ser substituída.").arg(idFatura));
+        c.exec(QStringLiteral("INSERT INTO funFaturaSubstituidaAcordoOS (idAcordo, idFatura) VALUES (:a, :f)"),
+               {{QStringLiteral(":a"), idAcordo}, {QStringLiteral(":f"), idFatura}});
+    }
+    c.out(QStringLiteral("@idAcordo"), idAcordo);
+    c.setRetorno(1);
+}
+
+// One instalment of an agreement: an invoice of the agreement's order, live, in no agreement yet.
+void spiFaturaAcordo(ProcedureCall& c)
+{
+    const QVariant idFatura = c.in(QStringLiteral("@idFatura"), QVariant());
+    const QVariant idAcordo = c.in(QStringLiteral("@idAcordo"), QVariant());
+    if (exq::db::isNull(idFatura) || exq::db::isNull(idAcordo))
+        return exq::db::refuse(c, QStringLiteral("A parcela do acordo precisa da fatura e do acordo."));
+    const QVariant daOS =
+        c.scalar(QStringLiteral("SELECT F.idFatura FROM funAcordoOS A JOIN funFaturaOS FO ON FO.idOS = A.idOS "
+                                "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
+                                "WHERE A.idAcordo = :a AND F.idFatura = :f "
+                                "AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS X WHERE X.idFatura = F.idFatura)"),
+                 {{QStringLiteral(":a"), idAcordo.toInt()}, {QStringLiteral(":f"), idFatura.toInt()}});
+    if (exq::db::isNull(daOS))
+        return exq::db::refuse(
+            c, QStringLiteral("A fatura %1 não é uma parcela livre da OS do acordo.").arg(idFatura.toInt()));
+    const QVariant valor = c.in(QStringLiteral("@vlFaturaAcordo"), QVariant());
+    // An empty justification is kept as an empty text, never Null.
+    QString justificativa = c.in(QStringLiteral("@dsJustificativa"), QVariant()).toString();
+    if (justificativa.isNull())
+        justificativa = QStringLiteral("");
+    const QDate vencimento = exq::db::asDate(c.in(QStringLiteral("@dtVencimento"), QVariant()));
+    const QVariant id = c.scalar(
+        QStringLiteral("INSERT INTO funFaturaAcordoOS (idFatura, idAcordo, dtVencimento, vlFaturaAcordo, "
+                       "dsJustificativa) VALUES (:f, :a, :v, :vl, :j) RETURNING idFaturaAcordo"),
+        {{QStringLiteral(":f"), idFatura.toInt()},
+         {QStringLiteral(":a"), idAcordo.toInt()},
+         {QStringLiteral(":v"), vencimento.isValid() ? QVariant(vencimento) : QVariant()},
+         {QStringLiteral(":vl"), exq::db::isNull(valor) ? QVariant() : QVariant::fromValue(exq::db::asMoney(valor))},
+         {QStringLiteral(":j"), justificativa}});
+    c.out(QStringLiteral("@idFaturaAcordo"), id);
+    c.setRetorno(1);
+}
+
 const bool registered = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0817_service_orders_fatura_acordo"),
@@ -151,6 +263,8 @@ const bool registered = [] {
                                      .coluna = QStringLiteral("idAcordo"),
                                      .origem = QStringLiteral("funAcordoOS"),
                                      .chaveOrigem = QStringLiteral("idAcordo")});
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::service_orders::kSPIfunAcordoOS2), spiAcordo, true});
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::service_orders::kSPIfunFaturaAcordoOS), spiFaturaAcordo});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIfunDescontoAcordoOS"), spiDescontoAcordo});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUfunDescontoAcordoOS"), spuDescontoAcordo});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPDfunDescontoAcordoOS"), spdDescontoAcordo});

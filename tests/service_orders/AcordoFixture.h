@@ -3,11 +3,25 @@
 // An order in debt as the agreement reads it: a natural-person applicant with CPF, phones and
 // e-mail on a street of the address tree, the deceased, a branch with its administrative branch, a contract,
 // and instalments written straight (open, deleted or paid).
+#include "bank_collection/Public.h"
 #include "platform/db/Money.h"
+#include "platform/db/Query.h"
 #include "tests/service_orders/OSFixture.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
+
+// The texts of a column of the rows a query reads, in order.
+inline QStringList ColunaDe(exq::db::Connection& c, const QString& sql, const exq::db::SqlParams& params,
+                            const QString& coluna)
+{
+    QStringList r;
+    exq::db::Query q(c, sql, params);
+    while (q.next())
+        r << q.text(coluna);
+    return r;
+}
 
 class OSEmDebito {
 public:
@@ -64,6 +78,21 @@ public:
         c_.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) VALUES (:f, :os, 4)"),
                 {{":f", id}, {":os", idOS}});
         return id;
+    }
+
+    // The applicant as the payer of the invoice's boleto, issued by the destination branch.
+    exq::boleto::BoletoArguments pagador(int idFatura = 0) const
+    {
+        exq::boleto::BoletoArguments a;
+        a.idFatura = idFatura;
+        a.idLogradouro = rua;
+        a.flPessoaFisica = true;
+        a.nmSacado = QStringLiteral("MARIA DA SILVA");
+        a.cdCPFSacado = QStringLiteral("52998224725");
+        a.nnEnderecoSacado = QStringLiteral("120");
+        a.idFilialEmite = filial;
+        a.Prefixo = QStringLiteral("BOLETO ADM");
+        return a;
     }
 
     int rua = 0, filial = 0, solicitante = 0, falecido = 0, contrato = 0, os = 0, cdOS = 500;

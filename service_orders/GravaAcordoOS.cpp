@@ -1,0 +1,278 @@
+#include "service_orders/GravaAcordoOS.h"
+
+#include "bank_collection/Public.h"
+#include "contracts/Public.h"
+#include "platform/db/ProcedureRefusal.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/Public.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace exq::service_orders {
+
+namespace {
+
+// The agreement's instalments are invoices of the order's own type.
+constexpr int kTipoFaturaAcordo = kTipoFaturaOS;
+
+// Runs the procedure; a refusal throws with its reason, or with `erro` when it gives none.
+void executa(db::StoredProc& procedimento, const QString& erro)
+{
+    procedimento.ExecProc();
+    if (procedimento.Retorno() == 1)
+        return;
+    const QString motivo = db::refusalReason(procedimento);
+    throw db::DbError(motivo.isEmpty() ? erro : erro + QStringLiteral("\n\n") + motivo);
+}
+
+struct FormaDaParcela {
+    QString nmFormaPagamento;
+    bool numeraDocumento = false;
+};
+
+QHash<int, FormaDaParcela> formasDasParcelas(db::Connection& conexao, const QList<ParcelaAGravar>& parcelas)
+{
+    QList<int> ids;
+    for (const ParcelaAGravar& p : parcelas)
+        if (!ids.contains(p.idFormaPagamento))
+            ids << p.idFormaPagamento;
+    QHash<int, FormaDaParcela> formas;
+    db::Query q(conexao,
+                QStringLiteral("SELECT idFormaPagamento, nmFormaPagamento, flGeraNumeroDocumento "
+                               "FROM tbgFormaPagamento WHERE idFormaPagamento IN (:ids)"),
+                {{QStringLiteral(":ids"), QVariant::fromValue(db::SqlList::of(ids))}});
+    while (q.next())
+        formas.insert(static_cast<int>(q.integer(QStringLiteral("idFormaPagamento"))),
+                      {q.text(QStringLiteral("nmFormaPagamento")).trimmed(),
+                       q.integer(QStringLiteral("flGeraNumeroDocumento")) == 1});
+    return formas;
+}
+
+// The order's open instalments (live, unpaid): their keys and total.
+struct Abertas {
+    QList<int> faturas;
+    Money vlTotal;
+};
+
+Abertas abertasDaOS(db::Connection& conexao, int idOS)
+{
+    Abertas a;
+    db::Query q(conexao,
+                QStringLiteral("SELECT F.idFatura, F.vlFatura FROM funFaturaOS FO "
+                               "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                               "WHERE FO.idOS = :os AND F.flExcluida = 0 AND F.dtPago IS NULL"),
+                {{QStringLiteral(":os"), idOS}});
+    while (q.next()) {
+        a.faturas << static_cast<int>(q.integer(QStringLiteral("idFatura")));
+        a.vlTotal += q.money(QStringLiteral("vlFatura"));
+    }
+    return a;
+}
+
+// Cancels every boleto of the invoices through bank collection; a failure throws.
+void cancelaBoletos(db::Connection& conexao, const QList<int>& faturas)
+{
+    QList<boleto::BoletoDaParcela> boletos;
+    {
+        db::Query q(conexao,
+                    QStringLiteral("SELECT B.idBancoBoleto, B.idBoleto FROM vwBoletoUnificado B "
+                                   "WHERE B.idFatura IN (:faturas) ORDER BY B.idBancoBoleto, B.idBoleto"),
+                    {{QStringLiteral(":faturas"), QVariant::fromValue(db::SqlList::of(faturas))}});
+        while (q.next())
+            boletos.append({static_cast<int>(q.integer(QStringLiteral("idBancoBoleto"))),
+                            static_cast<int>(q.integer(QStringLiteral("idBoleto")))});
+    }
+    for (const boleto::BoletoDaParcela& b : boletos)
+        boleto::CancelarBoletoUnificadoOuLanca(b.idBanco, b.idBoleto);
+}
+
+int insereParcela(db::Connection& conexao, const AcordoAGravar& acordo, int idAcordo, const ParcelaAGravar& p,
+                  const QString& cdReferencia, const QVariant& nnDocumento)
+{
+    const QString falha = QStringLiteral("Erro ao lançar a parcela %1.").arg(cdReferencia);
+    db::StoredProc fatura(conexao, QStringLiteral("SPIcntFatura"));
+    contracts::CamposDaFatura campos;
+    campos.cdReferencia = cdReferencia;
+    campos.dtVencimento = p.dtVencimento;
+    campos.vlFatura = QVariant::fromValue(p.vlFatura);
+    campos.flPlano = false;
+    campos.idAcordo = idAcordo;
+    campos.idTipoFatura = kTipoFaturaAcordo;
+    contracts::preencheFatura(fatura, campos, acordo.nmLogin);
+    executa(fatura, falha);
+    const int idFatura = fatura.output(QStringLiteral("idFatura")).toInt();
+
+    db::StoredProc link(conexao, QString::fromLatin1(kSPIfunFaturaOS));
+    link.setParam(QStringLiteral("@idFatura"), idFatura)
+        .setParam(QStringLiteral("@idOS"), acordo.idOS)
+        .setParam(QStringLiteral("@idFormaPagamento"), p.idFormaPagamento)
+        .setParam(QStringLiteral("@nnDocumento"), nnDocumento);
+    executa(link, falha);
+
+    db::StoredProc doAcordo(conexao, QString::fromLatin1(kSPIfunFaturaAcordoOS));
+    doAcordo.setParam(QStringLiteral("@idFaturaAcordo"), QVariant())
+        .setParam(QStringLiteral("@dtVencimento"), p.dtVencimento)
+        .setParam(QStringLiteral("@vlFaturaAcordo"), QVariant::fromValue(p.vlFatura))
+        .setParam(QStringLiteral("@idFatura"), idFatura)
+        .setParam(QStringLiteral("@idAcordo"), idAcordo)
+        .setParam(QStringLiteral("@nmLoginConectado"), acordo.nmLogin)
+        .setParam(QStringLiteral("@dsJustificativa"), QString());
+    executa(doAcordo, falha);
+    return idFatura;
+}
+
+void historicos(db::Connection& conexao, const AcordoAGravar& acordo)
+{
+    const QDateTime agora = conexao.serverNow();
+    db::StoredProc historico(conexao, QString::fromLatin1(kSPIfunHistoricoOs));
+    historico.setParam(QStringLiteral("@idHistoricoOs"), QVariant())
+        .setParam(QStringLiteral("@dtHistorico"), agora)
+        .setParam(QStringLiteral("@dsHistorico"), kHistoricoAcordoOS)
+        .setParam(QStringLiteral("@idOs"), acordo.idOS)
+        .setParam(QStringLiteral("@idPessoa"), acordo.idUsuario);
+    executa(historico, QStringLiteral("O histórico da OS não foi gravado."));
+
+    db::StoredProc cobranca(conexao, QString::fromLatin1(contracts::kSPIfunHistoricoCobrancaOS));
+    cobranca.setParam(QStringLiteral("@idHistoricoCobranca"), QVariant())
+        .setParam(QStringLiteral("@idOS"), acordo.idOS)
+        .setParam(QStringLiteral("@dsHistoricoCobranca"), kHistoricoAcordoOS + QStringLiteral(" - ") + acordo.dsAcordo)
+        .setParam(QStringLiteral("@dtHistoricoCobranca"), agora)
+        .setParam(QStringLiteral("@idUsuario"), acordo.idUsuario);
+    executa(cobranca, QStringLiteral("O histórico de cobrança da OS não foi gravado."));
+}
+
+QVariant chaveOuNulo(int chave)
+{
+    return chave > 0 ? QVariant(chave) : QVariant();
+}
+
+} // namespace
+
+AcordoGravado GravaAcordoOS(db::Connection& conexao, const AcordoAGravar& acordo)
+{
+    if (acordo.parcelas.isEmpty())
+        throw db::DbError(QStringLiteral("Você deve selecionar alguma fatura!"));
+    Money soma;
+    for (const ParcelaAGravar& p : acordo.parcelas) {
+        if (!p.dtVencimento.isValid() || p.vlFatura < Money())
+            throw db::DbError(QStringLiteral("As parcelas do acordo precisam de vencimento e de valor."));
+        soma += p.vlFatura;
+    }
+    if (soma != acordo.vlTotalAberto - acordo.vlDesconto)
+        throw db::DbError(QStringLiteral("As parcelas somam %1, e o acordo é de %2.")
+                              .arg(soma.toString(), (acordo.vlTotalAberto - acordo.vlDesconto).toString()));
+
+    db::Transaction tx(conexao);
+    // Two saves of one order wait for each other (SQLite's transactions already do).
+    if (conexao.engine() == db::Engine::Postgres)
+        conexao.scalar(QStringLiteral("SELECT idOS FROM funOS WHERE idOS = :os FOR UPDATE"),
+                       {{QStringLiteral(":os"), acordo.idOS}});
+    const Abertas abertas = abertasDaOS(conexao, acordo.idOS);
+    if (abertas.faturas.isEmpty() || abertas.vlTotal != acordo.vlTotalAberto)
+        throw db::DbError(QStringLiteral("As faturas em aberto da OS mudaram desde que foram lidas.\n\n"
+                                         "Escolha a OS novamente (\"Outra OS\") e refaça o acordo."));
+    const QHash<int, FormaDaParcela> formas = formasDasParcelas(conexao, acordo.parcelas);
+    QStringList documentos;
+    {
+        db::Query q(conexao, QStringLiteral("SELECT nnDocumento FROM funFaturaOS WHERE idOS = :os"),
+                    {{QStringLiteral(":os"), acordo.idOS}});
+        while (q.next())
+            documentos << q.text(QStringLiteral("nnDocumento"));
+    }
+    qint64 maiorDocumento = contracts::MaiorNumeroDocumento(documentos);
+
+    cancelaBoletos(conexao, abertas.faturas);
+
+    db::StoredProc insere(conexao, QString::fromLatin1(kSPIfunAcordoOS2));
+    insere.setParam(QStringLiteral("@idAcordo"), QVariant())
+        .setParam(QStringLiteral("@dtAcordo"), acordo.dtAcordo)
+        .setParam(QStringLiteral("@dsAcordo"), acordo.dsAcordo)
+        .setParam(QStringLiteral("@dsObservacao"), acordo.dsObservacao)
+        .setParam(QStringLiteral("@idUsuario"), chaveOuNulo(acordo.idUsuario))
+        .setParam(QStringLiteral("@idFuncionarioExecutante"), chaveOuNulo(acordo.idFuncionarioExecutante))
+        .setParam(QStringLiteral("@idUsuarioGerente"), chaveOuNulo(acordo.idUsuarioGerente))
+        .setParam(QStringLiteral("@idUsuarioGeare"), QVariant())
+        .setParam(QStringLiteral("@idUsuarioSuperintendente"), QVariant())
+        .setParam(QStringLiteral("@idFilialExecutante"), chaveOuNulo(acordo.idFilialExecutante))
+        .setParam(QStringLiteral("@idOS"), acordo.idOS)
+        .setParam(QStringLiteral("@vlDesconto"), QVariant::fromValue(acordo.vlDesconto))
+        .setParam(QStringLiteral("@nmLoginConectado"), acordo.nmLogin);
+    executa(insere, QStringLiteral("O acordo não foi gravado."));
+
+    AcordoGravado gravado;
+    gravado.idAcordo = insere.output(QStringLiteral("idAcordo")).toInt();
+    int numero = 0;
+    for (const ParcelaAGravar& p : acordo.parcelas) {
+        const QString cdReferencia = QStringLiteral("%1").arg(++numero, 3, 10, QLatin1Char('0'));
+        const auto forma = formas.constFind(p.idFormaPagamento);
+        if (forma == formas.cend())
+            throw db::DbError(
+                QStringLiteral("Erro ao lançar a parcela %1.\n\nA forma de pagamento não existe.").arg(cdReferencia));
+        QVariant nnDocumento;
+        if (forma->numeraDocumento) {
+            maiorDocumento =
+                contracts::ProximoNumeroDocumento(QString::number(acordo.idOS), maiorDocumento).toLongLong();
+            nnDocumento = QString::number(maiorDocumento);
+        }
+        const int idFatura = insereParcela(conexao, acordo, gravado.idAcordo, p, cdReferencia, nnDocumento);
+        gravado.parcelas.append(
+            {idFatura, cdReferencia, forma->nmFormaPagamento.toUpper().contains(QStringLiteral("BOLETO"))});
+    }
+    historicos(conexao, acordo);
+    tx.commit();
+    return gravado;
+}
+
+QList<FalhaBoletoAcordo> GeraBoletosDoAcordo(db::Connection& conexao, const AcordoGravado& acordo, int idFilialDestino,
+                                             boleto::BoletoArguments pagador)
+{
+    QList<FalhaBoletoAcordo> falhas;
+    bool algum = false;
+    for (const ParcelaGravada& p : acordo.parcelas)
+        algum = algum || p.boleto;
+    if (!algum)
+        return falhas;
+    // One route for every instalment: the branch's approved account for the order's invoices,
+    // else its bank.
+    const QVariant conta = conexao.scalar(
+        QStringLiteral("SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
+                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
+                       "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
+                       "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial WHERE C.flHomologada = 1"),
+        {{QStringLiteral(":tipo"), kTipoFaturaAcordo}, {QStringLiteral(":filial"), idFilialDestino}});
+    const QVariant banco = db::isNull(conta)
+                               ? conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
+                                                {{QStringLiteral(":f"), idFilialDestino}})
+                               : QVariant();
+    pagador.idFilialEmite = idFilialDestino;
+    pagador.Prefixo = QStringLiteral("BOLETO ADM");
+    for (const ParcelaGravada& p : acordo.parcelas) {
+        if (!p.boleto)
+            continue;
+        pagador.idFatura = p.idFatura;
+        QString erro;
+        bool gerou = false;
+        try {
+            if (!db::isNull(conta)) {
+                gerou = boleto::GerarBoletoSantanderCemiterio(pagador, conta.toInt(), erro);
+            } else if (db::isNull(banco)) {
+                erro = QStringLiteral("A filial de destino da OS não tem banco de boletos.");
+            } else {
+                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, erro);
+                if (!gerou && erro.isEmpty())
+                    erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
+            }
+        } catch (const std::exception& e) {
+            gerou = false;
+            erro = QString::fromStdString(e.what());
+        }
+        if (!gerou)
+            falhas.append({p.cdReferencia, erro});
+    }
+    return falhas;
+}
+
+} // namespace exq::service_orders
