@@ -44,16 +44,20 @@ QString junta(const QList<qint64>& chaves)
 
 } // namespace
 
-ConsultaBoletos MontaBoletosAImprimir(const QList<BoletoDaParcela>& boletos)
+namespace {
+
+// The boletos of the order's instalments, the services' line led by `servicos`.
+ConsultaBoletos boletosDaOS(const QList<BoletoDaParcela>& boletos, const QString& servicos)
 {
     ConsultaBoletos c;
+    c.params.add(QStringLiteral(":servicos"), servicos);
     const QString quais = exq::boleto::CondicaoDosBoletos(boletos, c.params);
     c.sql = QStringLiteral("SELECT B.*, ") + exq::boleto::ColunasDaFilial() +
             QStringLiteral(
                 ", OS.cdOS, OS.dtOS, FT.cdReferencia, "
                 "TRIM(COALESCE(TRIM(C.cdContrato), 'PARTICULAR') || ' OS: ' || TRIM(CAST(OS.cdOS AS VARCHAR(20)))) "
                 "AS cdContrato, "
-                "'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) AS dsServicos "
+                "CAST(:servicos AS VARCHAR(20)) || CAST(OS.cdOS AS VARCHAR(20)) AS dsServicos "
                 "FROM vwBoletoUnificado B "
                 "JOIN cntFatura FT ON FT.idFatura = B.idFatura "
                 "JOIN funFaturaOS FOS ON FOS.idFatura = FT.idFatura "
@@ -62,6 +66,18 @@ ConsultaBoletos MontaBoletosAImprimir(const QList<BoletoDaParcela>& boletos)
             exq::boleto::JuncoesDaFilial(QStringLiteral("OS.idFilialDestino")) + QStringLiteral("WHERE ") + quais +
             QStringLiteral(" ORDER BY FT.dtVencimento, B.idBancoBoleto, B.idBoleto");
     return c;
+}
+
+} // namespace
+
+ConsultaBoletos MontaBoletosAImprimir(const QList<BoletoDaParcela>& boletos)
+{
+    return boletosDaOS(boletos, QStringLiteral("OS: "));
+}
+
+ConsultaBoletos MontaBoletosDoAcordo(const QList<BoletoDaParcela>& boletos)
+{
+    return boletosDaOS(boletos, QStringLiteral("Acordo de OS: "));
 }
 
 void ImprimeBoletos(const QList<ParcelaMarcada>& marcadas, QWidget* lista, QWidget* tela)

@@ -23,6 +23,9 @@ using exq::boleto::ParcelaMarcada;
 // (nmFilial, dsEnderecoFilial, dsTelefoneFilial, cdTelefonesFilialPlantao, imagemEmpresa,
 // nmFantasia, nmPlano, cdOS, dtOS, cdReferencia, cdContrato, TipoDoc, dsServicos).
 ConsultaBoletos MontaBoletosAImprimir(const QList<BoletoDaParcela>& boletos);
+// The same for the boletos of a debt agreement on the order ("Acordo de OS: " and the order's
+// number in dsServicos).
+ConsultaBoletos MontaBoletosDoAcordo(const QList<BoletoDaParcela>& boletos);
 
 // "Boleto Bancário" of the order's ticked instalments (exq::boleto::ImprimeBoletos).
 void ImprimeBoletos(const QList<ParcelaMarcada>& marcadas, QWidget* lista, QWidget* tela);

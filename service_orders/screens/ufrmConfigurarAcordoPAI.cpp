@@ -1,18 +1,25 @@
 #include "service_orders/screens/ufrmConfigurarAcordoPAI.h"
 
+#include "bank_collection/Public.h"
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/RightsServices.h"
+#include "core/services/TextServices.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/MoneyEdit.h"
 #include "platform/app/BrazilianFormat.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
+#include "registries/Public.h"
 #include "service_orders/DadosAcordoOS.h"
+#include "service_orders/GravaAcordoOS.h"
 #include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ControlesOS.h"
+#include "service_orders/screens/ImpressaoParcelas.h"
+#include "service_orders/screens/ufrmEnvioEmail.h"
 #include "service_orders/screens/ufrmLocalizaOS.h"
 
 #include <QEvent>
@@ -191,6 +198,9 @@ TfrmConfigurarAcordoPAI::TfrmConfigurarAcordoPAI(QWidget* parent) : TfrmSimples(
 
     connect(btnOutraOS, &QPushButton::clicked, this, [this] { btnOutraOSClick(); });
     connect(btnLancarFaturas, &QPushButton::clicked, this, [this] { btnLancarFaturasClick(); });
+    connect(BtnGravar, &QPushButton::clicked, this, [this] { BtnGravarClick(); });
+    connect(btnImprimirBoleto, &QPushButton::clicked, this, [this] { btnImprimirBoletoClick(); });
+    connect(btnLink, &QPushButton::clicked, this, [this] { btnLinkClick(); });
     connect(CmbFiliais, &QComboBox::activated, this, [this] { CmbFiliaisClick(); });
     connect(EdtQtParcelas, &TIntegerEdt::OnChange, this, [this] { EdtValorEntradaChange(); });
     connect(EdtValorEntrada, &exq::MoneyEdit::OnChange, this, [this] { EdtValorEntradaChange(); });
@@ -257,7 +267,7 @@ void TfrmConfigurarAcordoPAI::HabilitaComponentes(bool Habilita)
             w->setEnabled(Habilita);
     btnImprimirBoleto->setEnabled(false);
     btnLink->setEnabled(false);
-    // The save is not offered yet: the button shows and stays disabled.
+    // The save waits for the instalments to be listed.
     BtnGravar->setEnabled(false);
 }
 
@@ -400,6 +410,7 @@ void TfrmConfigurarAcordoPAI::DesfazLista()
     Listado = false;
     BtnGravar->setEnabled(false);
     LSVFaturasDoAcordo->clear();
+    parcelasListadas_.clear();
 }
 
 void TfrmConfigurarAcordoPAI::CalculaValorParcela()
@@ -469,39 +480,45 @@ void TfrmConfigurarAcordoPAI::btnLancarFaturasClick()
     const std::optional<exq::service_orders::RecusaAcordo> recusa = exq::service_orders::ChecaLancamentoAcordo(
         p, exq::contracts::LeLimitesDeBoletoAcordo(DM->ADOConnection1, p.flAssociado));
     if (recusa) {
-        Local->MSG_OK(recusa->mensagem, recusa->erro);
-        if (recusa->qtParcelas)
-            EdtQtParcelas->setValor(*recusa->qtParcelas);
-        using exq::service_orders::CampoAcordo;
-        switch (recusa->campo) {
-        case CampoAcordo::QtParcelas:
-            EdtQtParcelas->setFocus();
-            break;
-        case CampoAcordo::Observacao:
-            EdtDsObservacao->setFocus();
-            break;
-        case CampoAcordo::ValorEntrada:
-            EdtValorEntrada->setFocus();
-            break;
-        case CampoAcordo::Desconto:
-            EdtValorDesconto->setFocus();
-            break;
-        case CampoAcordo::PrimeiroVencimento:
-            EdtPrimeiroVencimento->setFocus();
-            break;
-        case CampoAcordo::DataEntrada:
-            EdtDataEntrada->setFocus();
-            break;
-        }
+        MostraRecusa(*recusa);
         return;
     }
     InsereFaturaNaLista(exq::service_orders::ParcelasDoAcordo(p));
+}
+
+void TfrmConfigurarAcordoPAI::MostraRecusa(const exq::service_orders::RecusaAcordo& recusa)
+{
+    Local->MSG_OK(recusa.mensagem, recusa.erro);
+    if (recusa.qtParcelas)
+        EdtQtParcelas->setValor(*recusa.qtParcelas);
+    using exq::service_orders::CampoAcordo;
+    switch (recusa.campo) {
+    case CampoAcordo::QtParcelas:
+        EdtQtParcelas->setFocus();
+        break;
+    case CampoAcordo::Observacao:
+        EdtDsObservacao->setFocus();
+        break;
+    case CampoAcordo::ValorEntrada:
+        EdtValorEntrada->setFocus();
+        break;
+    case CampoAcordo::Desconto:
+        EdtValorDesconto->setFocus();
+        break;
+    case CampoAcordo::PrimeiroVencimento:
+        EdtPrimeiroVencimento->setFocus();
+        break;
+    case CampoAcordo::DataEntrada:
+        EdtDataEntrada->setFocus();
+        break;
+    }
 }
 
 void TfrmConfigurarAcordoPAI::InsereFaturaNaLista(const QList<exq::contracts::TParcela>& parcelas)
 {
     LSVFaturasDoAcordo->clear();
     lblValorTotalAcordo->clear();
+    parcelasListadas_ = parcelas;
     int i = 0;
     for (const exq::contracts::TParcela& parcela : parcelas) {
         auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo, {exq::formatDate(parcela.dtVencimento),
@@ -517,4 +534,208 @@ void TfrmConfigurarAcordoPAI::InsereFaturaNaLista(const QList<exq::contracts::TP
                                      ? QString()
                                      : QStringLiteral("(-") + exq::formatCurrency(desconto) + QStringLiteral(")"));
     Listado = true;
+    BtnGravar->setEnabled(true);
+}
+
+void TfrmConfigurarAcordoPAI::BtnGravarClick()
+{
+    if (CmbExecutante->currentIndex() < 0 || Chave(CmbExecutante) <= 0) {
+        Local->MSG_OK(QStringLiteral("Não é possível gravar, selecione o executante."), true);
+        CmbExecutante->setFocus();
+        return;
+    }
+    if (Chave(CmbGerente) <= 0) {
+        Local->MSG_OK(QStringLiteral("Não é possível gravar, selecione o gerente."), true);
+        CmbGerente->setFocus();
+        return;
+    }
+    idUsuarioAcordo = Chave(CmbExecutante);
+    idUsuarioGerente = Chave(CmbGerente);
+    if (parcelasListadas_.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Você deve selecionar alguma fatura!"), false);
+        EdtDtAcordo->setFocus();
+        return;
+    }
+    if (!exq::db::asDate(EdtDtAcordo->Valor()).isValid()) {
+        Local->MSG_OK(QStringLiteral("A Data do acordo está errada!"), true);
+        EdtDtAcordo->setFocus();
+        return;
+    }
+    // What was listed still passes (the discount within its ceiling above all).
+    const exq::service_orders::PropostaAcordo p = Proposta();
+    if (const auto recusa = exq::service_orders::ChecaLancamentoAcordo(
+            p, exq::contracts::LeLimitesDeBoletoAcordo(DM->ADOConnection1, p.flAssociado))) {
+        MostraRecusa(*recusa);
+        return;
+    }
+    GravaAcordo();
+    HabilitaComponentes(false);
+    btnImprimirBoleto->setEnabled(true);
+    btnLink->setEnabled(true);
+    MontaFaturasDoAcordo();
+}
+
+bool TfrmConfigurarAcordoPAI::ValidaDadosCobranca()
+{
+    int digitos = 0;
+    for (const QChar c : LblCEP->text())
+        digitos += c.isDigit() ? 1 : 0;
+    if (digitos != 8) {
+        Local->MSG_OK(QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CEP do endereço do "
+                                     "solicitante."),
+                      false);
+        const std::optional<QString> cep = exq::registries::CadastraCep(idLogradouroSolicitante);
+        if (!cep)
+            return false;
+        LblCEP->setText(*cep);
+    }
+    const bool valido =
+        flPessoaFisica ? Local->ValidaCPF(cdCPFCNPJSolicitante) : Local->ValidaCNPJ(cdCPFCNPJSolicitante);
+    if (!valido) {
+        // The natural person's message names "CPF/CNP" as the users know it.
+        Local->MSG_OK(QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do %1 do Solicitante!"
+                                     "\n\nCadastre o %2 do Solicitante. Depois continue com o lançamento do acordo "
+                                     "e das parcelas.")
+                          .arg(flPessoaFisica ? QStringLiteral("CPF/CNP") : QStringLiteral("CNPJ"),
+                               flPessoaFisica ? QStringLiteral("CPF") : QStringLiteral("CNPJ")),
+                      false);
+        return false;
+    }
+    return true;
+}
+
+void TfrmConfigurarAcordoPAI::GravaAcordo()
+{
+    idAcordo = 0;
+    if (!ValidaDadosCobranca())
+        return;
+    dtAcordo = QDateTime(exq::db::asDate(EdtDtAcordo->Valor()), Local->DataServidor().time());
+    exq::service_orders::AcordoAGravar a;
+    a.idOS = idOS;
+    a.dtAcordo = dtAcordo;
+    a.dsAcordo = EdtDsAcordo->text();
+    a.dsObservacao = EdtDsObservacao->text();
+    a.idUsuario = Local->idUsuario;
+    a.nmLogin = Local->nmLogin;
+    a.idFuncionarioExecutante = idUsuarioAcordo;
+    a.idFilialExecutante = Chave(CmbFiliais);
+    a.idUsuarioGerente = idUsuarioGerente;
+    a.vlTotalAberto = vlTotalAberto;
+    a.vlDesconto = EdtValorDesconto->Valor();
+    for (const exq::contracts::TParcela& parcela : parcelasListadas_)
+        a.parcelas.append({parcela.dtVencimento, parcela.vlParcela, parcela.idFormaPagamento});
+    exq::service_orders::AcordoGravado gravado;
+    try {
+        gravado = exq::service_orders::GravaAcordoOS(DM->ADOConnection1, a);
+    } catch (const std::exception& erro) {
+        Local->MSG_OK(QString::fromStdString(erro.what()), true);
+        return;
+    }
+    idAcordo = gravado.idAcordo;
+
+    exq::boleto::BoletoArguments pagador;
+    pagador.idLogradouro = idLogradouroSolicitante;
+    pagador.flPessoaFisica = flPessoaFisica;
+    pagador.nmSacado = LblCliente->text();
+    pagador.cdCPFSacado = exq::text::RetornaNumeros(cdCPFCNPJSolicitante);
+    pagador.nnEnderecoSacado = nnEnderecoSolicitante;
+    const QList<exq::service_orders::FalhaBoletoAcordo> falhas =
+        exq::service_orders::GeraBoletosDoAcordo(DM->ADOConnection1, gravado, idFilialDestino, pagador);
+    if (falhas.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Operação Concluída!"), false);
+        return;
+    }
+    QStringList linhas;
+    for (const exq::service_orders::FalhaBoletoAcordo& f : falhas)
+        linhas << QStringLiteral("Parcela %1: %2").arg(f.cdReferencia, f.erro);
+    Local->MSG_OK(QStringLiteral("O acordo foi gravado, mas %1 parcela(s) ficaram sem boleto:\n\n").arg(falhas.size()) +
+                      linhas.join(QLatin1Char('\n')),
+                  true);
+}
+
+void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
+{
+    LSVFaturasDoAcordo->clear();
+    parcelasListadas_.clear();
+    LSVFaturasDoAcordo->setColumnCount(IndexColunaIdBoleto + 1);
+    LSVFaturasDoAcordo->setColumnHidden(IndexColunaIdBoleto, true);
+    if (idAcordo <= 0)
+        return;
+    // The payment form's name and the latest boleto's bank in the same read.
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT AO.idFatura, AO.dtVencimento, AO.vlFatura, FP.nmFormaPagamento, "
+                                    "COALESCE(AO.idBoleto, 0) AS idBoletoVerificado, "
+                                    "(SELECT U.idBancoBoleto FROM vwBoletoUnificado U WHERE U.idFatura = AO.idFatura "
+                                    "ORDER BY CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
+                                    "U.idBancoBoleto DESC, U.idBoleto DESC LIMIT 1) AS idBancoBoleto "
+                                    "FROM vwFaturaComAcordoOS AO "
+                                    "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = AO.idFormaPagamento "
+                                    "WHERE AO.idOS = :os AND AO.idAcordo = :acordo "
+                                    "ORDER BY AO.cdReferencia, AO.dtVencimento"),
+                     {{QStringLiteral(":os"), idOS}, {QStringLiteral(":acordo"), idAcordo}});
+    while (q.next()) {
+        auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo,
+                                         {exq::formatDate(q.date(QStringLiteral("dtVencimento"))),
+                                          exq::formatDecimal(q.money(QStringLiteral("vlFatura")).toDouble(), 2),
+                                          q.text(QStringLiteral("nmFormaPagamento")).trimmed(),
+                                          q.text(QStringLiteral("idBoletoVerificado"))});
+        item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idFatura")));
+        item->setData(IndexColunaIdBoleto, Qt::UserRole, q.integer(QStringLiteral("idBancoBoleto")));
+    }
+}
+
+namespace {
+
+// The written instalments that have a boleto: invoice, boleto and its bank.
+QList<exq::boleto::ParcelaMarcada> ComBoleto(const QTreeWidget* lista)
+{
+    QList<exq::boleto::ParcelaMarcada> r;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lista->topLevelItem(i);
+        const int idBoleto = item->text(TfrmConfigurarAcordoPAI::IndexColunaIdBoleto).toInt();
+        if (idBoleto > 0)
+            r.append({item->data(0, Qt::UserRole).toLongLong(), idBoleto,
+                      item->data(TfrmConfigurarAcordoPAI::IndexColunaIdBoleto, Qt::UserRole).toInt(), false});
+    }
+    return r;
+}
+
+const QString kSemBoleto = QStringLiteral("Verifique a forma de pagamento. Não existe boleto para impressão.");
+
+} // namespace
+
+void TfrmConfigurarAcordoPAI::btnImprimirBoletoClick()
+{
+    const QList<exq::boleto::ParcelaMarcada> boletos = ComBoleto(LSVFaturasDoAcordo);
+    if (boletos.isEmpty()) {
+        Local->MSG_OK(kSemBoleto, false);
+        btnImprimirBoleto->setFocus();
+        return;
+    }
+    exq::boleto::ImprimeBoletos(boletos, LSVFaturasDoAcordo, this, exq::service_orders::MontaBoletosDoAcordo,
+                                QStringLiteral("Venda_BoletoExequorio.sql"));
+}
+
+void TfrmConfigurarAcordoPAI::btnLinkClick()
+{
+    QStringList faturas;
+    for (const exq::boleto::ParcelaMarcada& p : ComBoleto(LSVFaturasDoAcordo))
+        faturas << QString::number(p.idFatura);
+    if (faturas.isEmpty()) {
+        Local->MSG_OK(kSemBoleto, false);
+        btnImprimirBoleto->setFocus();
+        return;
+    }
+    // The order's number, as the payment page knows it.
+    const QString cdOS =
+        DM->ADOConnection1
+            .scalar(QStringLiteral("SELECT cdOS FROM funOS WHERE idOS = :os"), {{QStringLiteral(":os"), idOS}})
+            .toString()
+            .trimmed();
+    TfrmEnvioEmail frm(this);
+    frm.lblContrato->setText(QStringLiteral("OS: ") + cdOS);
+    frm.lblCliente->setText(QStringLiteral("Solicitante: ") + LblCliente->text());
+    frm.edtEmail->setText(EmailSolicitante);
+    frm.Faturas = faturas.join(QLatin1Char('@'));
+    frm.exec();
 }

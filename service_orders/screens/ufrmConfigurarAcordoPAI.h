@@ -109,7 +109,23 @@ public:
     void CmbFiliaisClick();
     void btnLancarFaturasClick();
     void InsereFaturaNaLista(const QList<exq::contracts::TParcela>& parcelas);
+    // "&Gravar": the executor, the manager, a listed instalment, the agreement's date and the
+    // listing's checks again, then the save; the screen then shows the agreement's instalments
+    // as written, for printing and the payment link.
+    void BtnGravarClick();
+    // The applicant's postal code (asked for when it has not 8 digits) and CPF or CNPJ.
+    bool ValidaDadosCobranca();
+    // The billing check, the agreement written in one transaction, then its boletos.
+    void GravaAcordo();
+    // The agreement's instalments as written, each with its invoice and boleto.
+    void MontaFaturasDoAcordo();
+    void btnImprimirBoletoClick();
+    void btnLinkClick();
     bool FormKeyDown(QKeyEvent* event) override;
+
+    // The hidden column of a written instalment's boleto key (0: none); its bank in the item's
+    // data of that column.
+    static constexpr int IndexColunaIdBoleto = 3;
 
 protected:
     void FormShow() override;
@@ -120,6 +136,10 @@ private:
     exq::service_orders::PropostaAcordo Proposta() const;
     // The proposed instalments are no longer listed (a change of what they came from).
     void DesfazLista();
+    // Shows a refusal of the listing's checks and takes the user to its field.
+    void MostraRecusa(const exq::service_orders::RecusaAcordo& recusa);
+    // The instalments listed, as computed: what the save writes.
+    QList<exq::contracts::TParcela> parcelasListadas_;
     bool carregando_ = false;
     bool habilitado_ = false; // an order is loaded
 };

@@ -1,6 +1,7 @@
 // "Configurar Acordo" on both engines, the server clock pinned: the order picked in the search,
 // its debt, the discount's right, the change handler, the checks of "&Lançar Faturas" and the
 // listed instalments.
+#include "bank_collection/Public.h"
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/services/MaskedEdit.h"
@@ -8,8 +9,12 @@
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
 #include "service_orders/screens/ufrmConfigurarAcordoPAI.h"
+#include "service_orders/screens/ufrmEnvioEmail.h"
 #include "service_orders/screens/ufrmLocalizaOS.h"
+#include "tests/bank_collection/BoletoFixture.h"
+#include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/AcordoFixture.h"
 #include "tests/support/DbFixture.h"
@@ -17,6 +22,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Usuarios.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,6 +125,49 @@ protected:
         frm->EdtPrimeiroVencimento->setTexto(vencimento);
         frm->CmbFormaPagamento->setChave(forma);
         frm->CmbFormaPagamentoEntrada->setChave(dinheiro_);
+    }
+
+    // A manager (BIA, user 100) and an agent (ANA, employee 11) of the user's branch; the
+    // destination branch issues its boletos at Bradesco.
+    void equipe()
+    {
+        db().exec(QStringLiteral("INSERT INTO dbFolha.folCargo (idCargo, nmCargo, flGerente) VALUES "
+                                 "(1, 'GERENTE', 1), (2, 'AGENTE', 0)"));
+        db().exec(QStringLiteral("INSERT INTO dbFolha.folFuncionario (idFuncionario, nmFuncionario, idUsuario) "
+                                 "VALUES (10, 'BIA', 100), (11, 'ANA', 101)"));
+        db().exec(QStringLiteral("INSERT INTO dbFolha.folCarreira (idFuncionario, idCargo, idFilial) VALUES "
+                                 "(10, 1, :f), (11, 2, :f)"),
+                  {{":f", Local->idFilialUsuario}});
+        exq::test::semeiaBeneficiarios(db());
+        db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = 2 WHERE idFilial = :f"), {{":f", o_->filial}});
+    }
+
+    // The order opened with its team chosen and 1000,00 listed: 100,00 down in cash, then three
+    // instalments by `forma` from 10/01/2027.
+    void listado(int forma)
+    {
+        abre(o_->cdOS);
+        frm->CmbGerente->setChave(100);
+        frm->CmbExecutante->setChave(11);
+        proposta(10000, 0, 3, QStringLiteral("10/01/2027"), forma);
+        frm->EdtDsAcordo->setText(QStringLiteral("Acordo com a filha"));
+        frm->btnLancarFaturasClick();
+        ASSERT_TRUE(frm->BtnGravar->isEnabled()) << dialogs().lastMessage().toStdString();
+        dialogs().shown.clear();
+    }
+
+    qint64 conta(const QString& sql, const exq::db::SqlParams& params = {})
+    {
+        return db().scalar(sql, params).toLongLong();
+    }
+
+    // A Bradesco boleto on the overdue instalment.
+    int boletoVelho()
+    {
+        QString erro;
+        EXPECT_TRUE(exq::boleto::GerarBoletoUnificado(2, o_->pagador(vencida_), erro)) << erro.toStdString();
+        return static_cast<int>(
+            conta(QStringLiteral("SELECT idBoleto FROM braBoleto WHERE idFatura = :f"), {{":f", vencida_}}));
     }
 
     std::unique_ptr<OSEmDebito> o_;
@@ -292,8 +341,7 @@ TEST_P(ConfigurarAcordo, ListsTheInstalments)
     EXPECT_EQ(frm->lblValorTotalAcordo->text(), QStringLiteral("Valor Total do Acordo: R$ 875,00"));
     EXPECT_EQ(frm->lblDiferencaValores->text(), QStringLiteral("(-R$ 125,00)"));
     EXPECT_TRUE(frm->Listado);
-    // The save comes later: the button shows and stays disabled.
-    EXPECT_FALSE(frm->BtnGravar->isEnabled());
+    EXPECT_TRUE(frm->BtnGravar->isEnabled());
 
     proposta(0, 0, 2, QStringLiteral("10/01/2027"), dinheiro_);
     frm->btnLancarFaturasClick();
@@ -338,6 +386,271 @@ TEST_P(ConfigurarAcordo, ListingChecksTheAgreementsLimits)
     frm->btnLancarFaturasClick();
     EXPECT_EQ(dialogs().lastMessage(), exq::service_orders::kMsgDescontoAcimaDoTeto);
     EXPECT_FALSE(frm->Listado);
+}
+
+// "&Gravar": the agreement written with its instalments, the boletos of the boleto ones at the
+// destination branch's bank, "Operação Concluída!", and the screen showing what was written,
+// only "&Outra OS", the print and the link left enabled.
+TEST_P(ConfigurarAcordo, SavesTheAgreementAndShowsWhatWasWritten)
+{
+    equipe();
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '11144477735' WHERE idPessoa = :p"),
+              {{":p", o_->solicitante}});
+    listado(boleto_);
+    frm->BtnGravar->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Operação Concluída!")});
+    ASSERT_GT(frm->idAcordo, 0);
+    EXPECT_EQ(habilitados(), (QStringList{"btnImprimirBoleto", "btnLink", "btnOutraOS"}));
+
+    exq::db::Query a(db(), QStringLiteral("SELECT * FROM funAcordoOS WHERE idAcordo = :a"), {{":a", frm->idAcordo}});
+    ASSERT_TRUE(a.next());
+    EXPECT_EQ(a.dateTime(QStringLiteral("dtAcordo")), QDateTime(QDate(2026, 12, 13), QTime(15, 0)));
+    EXPECT_EQ(a.integer(QStringLiteral("idFuncionarioExecutante")), 11);
+    EXPECT_EQ(a.integer(QStringLiteral("idUsuarioGerente")), 100);
+    EXPECT_EQ(a.integer(QStringLiteral("idFilialExecutante")), Local->idFilialUsuario);
+    EXPECT_EQ(a.integer(QStringLiteral("idUsuario")), Local->idUsuario);
+    EXPECT_EQ(a.text(QStringLiteral("dsAcordo")), QStringLiteral("Acordo com a filha"));
+
+    QStringList esperadas;
+    exq::db::Query f(db(),
+                     QStringLiteral("SELECT FA.idFatura, B.idBoleto FROM funFaturaAcordoOS FA "
+                                    "JOIN cntFatura F ON F.idFatura = FA.idFatura "
+                                    "LEFT JOIN braBoleto B ON B.idFatura = FA.idFatura "
+                                    "WHERE FA.idAcordo = :a ORDER BY F.cdReferencia"),
+                     {{":a", frm->idAcordo}});
+    const QStringList textos{"20/12/2026|100,00|DINHEIRO|", "10/01/2027|300,00|BOLETO BANCÁRIO|",
+                             "10/02/2027|300,00|BOLETO BANCÁRIO|", "10/03/2027|300,00|BOLETO BANCÁRIO|"};
+    for (int i = 0; f.next(); ++i)
+        esperadas << textos.value(i) + QString::number(f.integer(QStringLiteral("idBoleto"))) + QLatin1Char('#') +
+                         QString::number(f.integer(QStringLiteral("idFatura")));
+    ASSERT_EQ(esperadas.size(), 4);
+    EXPECT_TRUE(esperadas[0].startsWith(QStringLiteral("20/12/2026|100,00|DINHEIRO|0#")));
+    EXPECT_FALSE(esperadas[1].contains(QStringLiteral("|0#")));
+    EXPECT_EQ(linhas(frm->LSVFaturasDoAcordo), esperadas);
+    EXPECT_TRUE(frm->LSVFaturasDoAcordo->isColumnHidden(TfrmConfigurarAcordoPAI::IndexColunaIdBoleto));
+}
+
+// What stops "&Gravar" before anything is written, each with its message and field.
+TEST_P(ConfigurarAcordo, SaveRefusalsWriteNothing)
+{
+    equipe();
+    struct Caso {
+        const char* porque;
+        std::function<void()> prepara;
+        QString mensagem;
+        const char* foco;
+    };
+    const QList<Caso> casos = {
+        {"no executor", [this] { frm->CmbExecutante->setCurrentIndex(-1); },
+         QStringLiteral("Não é possível gravar, selecione o executante."), "CmbExecutante"},
+        {"no manager", [this] { frm->CmbGerente->setCurrentIndex(0); },
+         QStringLiteral("Não é possível gravar, selecione o gerente."), "CmbGerente"},
+        {"the list emptied by a change of form", [this] { frm->CmbFormaPagamento->setChave(dinheiro_); },
+         QStringLiteral("Você deve selecionar alguma fatura!"), "EdtDtAcordo"},
+        {"no agreement date", [this] { frm->EdtDtAcordo->setTexto(QStringLiteral("31/02/2026")); },
+         QStringLiteral("A Data do acordo está errada!"), "EdtDtAcordo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        listado(boleto_);
+        c.prepara();
+        dialogs().shown.clear();
+        frm->BtnGravarClick();
+        EXPECT_EQ(dialogs().messages(), QStringList{c.mensagem});
+        EXPECT_EQ(frm->focusWidget() ? frm->focusWidget()->objectName() : QString(), QLatin1String(c.foco));
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS")), 0);
+        EXPECT_TRUE(frm->btnLancarFaturas->isEnabled());
+    }
+}
+
+// The billing check runs before anything is written: a postal code without 8 digits asks for
+// one (cancelled: the save stops; given: it goes on), an invalid CPF or CNPJ stops it. A stopped
+// save cancels no boleto.
+TEST_P(ConfigurarAcordo, TheBillingCheckComesFirst)
+{
+    equipe();
+    const int velho = boletoVelho();
+    const QString cep = QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CEP do endereço do "
+                                       "solicitante.");
+    const auto cpf = QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CPF/CNP do "
+                                    "Solicitante!\n\nCadastre o CPF do Solicitante. Depois continue com o lançamento "
+                                    "do acordo e das parcelas.");
+    const auto cnpj = QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CNPJ do "
+                                     "Solicitante!\n\nCadastre o CNPJ do Solicitante. Depois continue com o "
+                                     "lançamento do acordo e das parcelas.");
+    const auto juridica = [this](const QString& cnpjDoSolicitante) {
+        db().exec(QStringLiteral("DELETE FROM tbgPessoaFisica WHERE idPessoa = :p"), {{":p", o_->solicitante}});
+        db().exec(QStringLiteral("DELETE FROM tbgPessoaJuridica WHERE idPessoa = :p"), {{":p", o_->solicitante}});
+        db().exec(QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ) VALUES (:p, :c)"),
+                  {{":p", o_->solicitante}, {":c", cnpjDoSolicitante}});
+    };
+    struct Caso {
+        const char* porque;
+        std::function<void()> prepara;
+        QString mensagem;
+        bool dialogoCep;
+    };
+    const QList<Caso> casos = {
+        {"a postal code of 7 digits, the dialog cancelled",
+         [this] {
+             db().exec(QStringLiteral("UPDATE tbgLogradouro SET cdCEP = '1301-000' WHERE idLogradouro = :l"),
+                       {{":l", o_->rua}});
+         },
+         cep, true},
+        {"CPF 11144477734",
+         [this] {
+             db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '11144477734' WHERE idPessoa = :p"),
+                       {{":p", o_->solicitante}});
+         },
+         cpf, false},
+        {"CPF 11111111111",
+         [this] {
+             db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '11111111111' WHERE idPessoa = :p"),
+                       {{":p", o_->solicitante}});
+         },
+         cpf, false},
+        {"CNPJ 11222333000180", [&] { juridica(QStringLiteral("11222333000180")); }, cnpj, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        db().exec(QStringLiteral("UPDATE tbgLogradouro SET cdCEP = '13010-000' WHERE idLogradouro = :l"),
+                  {{":l", o_->rua}});
+        db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '52998224725' WHERE idPessoa = :p"),
+                  {{":p", o_->solicitante}});
+        c.prepara();
+        listado(boleto_);
+        AoAbrir<QDialog> dialogo([](QDialog* d) {
+            EXPECT_NE(d->findChild<exq::MaskedEdit*>(QStringLiteral("edtCEP")), nullptr);
+            d->reject();
+        });
+        frm->BtnGravar->click();
+        EXPECT_EQ(dialogo.abriu, c.dialogoCep);
+        // The dialog may tell that the postal service did not answer; the save says only its own.
+        EXPECT_EQ(dialogs().messages().value(0), c.mensagem);
+        if (!c.dialogoCep) {
+            EXPECT_EQ(dialogs().messages().size(), 1);
+        }
+        EXPECT_EQ(frm->idAcordo, 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS")), 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE flExcluida = 1")), 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE idBoleto = :b"), {{":b", velho}}), 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM braBoletoArquivoRemessa WHERE cdMovimento = '02'")), 0);
+        // As after a save: only another order, with nothing listed.
+        EXPECT_EQ(habilitados(), (QStringList{"btnImprimirBoleto", "btnLink", "btnOutraOS"}));
+        EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 0);
+    }
+
+    // A valid CNPJ passes, and the old boleto goes with the save.
+    juridica(QStringLiteral("11222333000181"));
+    listado(boleto_);
+    frm->BtnGravar->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Operação Concluída!")});
+    EXPECT_GT(frm->idAcordo, 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE idBoleto = :b"), {{":b", velho}}), 0);
+}
+
+// A postal code given in the dialog lets the save go on.
+TEST_P(ConfigurarAcordo, APostalCodeGivenInTheDialogLetsTheSaveGoOn)
+{
+    equipe();
+    db().exec(QStringLiteral("UPDATE tbgLogradouro SET cdCEP = NULL WHERE idLogradouro = :l"), {{":l", o_->rua}});
+    listado(boleto_);
+    EXPECT_TRUE(frm->LblCEP->text().isEmpty());
+    // The postal-code dialog of the registries, its list as the postal service would fill it.
+    AoAbrir<QDialog> dialogo([](QDialog* d) {
+        auto* cep = d->findChild<exq::MaskedEdit*>(QStringLiteral("edtCEP"));
+        auto* lista = d->findChild<QTreeWidget*>(QStringLiteral("lsvEnderecos"));
+        ASSERT_NE(cep, nullptr);
+        ASSERT_NE(lista, nullptr);
+        new QTreeWidgetItem(lista, {"SP", "CAMPINAS", "CENTRO", "RUA DAS FLORES", QString(), "13010-000"});
+        cep->setTexto(QStringLiteral("13010000"));
+        d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    frm->BtnGravar->click();
+    ASSERT_TRUE(dialogo.abriu);
+    EXPECT_EQ(frm->LblCEP->text(), QStringLiteral("13010-000"));
+    EXPECT_EQ(dialogs().messages().value(0),
+              QStringLiteral("Para efeitos de cobrança, é obrigatório o fornecimento do CEP do endereço do "
+                             "solicitante."));
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Operação Concluída!"));
+    EXPECT_GT(frm->idAcordo, 0);
+}
+
+// Instalments left without a boleto are named once the agreement is written.
+TEST_P(ConfigurarAcordo, ABranchWithoutBankLeavesTheInstalmentsWithoutBoleto)
+{
+    equipe();
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = NULL WHERE idFilial = :f"), {{":f", o_->filial}});
+    listado(boleto_);
+    frm->BtnGravar->click();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("O acordo foi gravado, mas 3 parcela(s) ficaram sem boleto:\n\n"
+                                         "Parcela 002: A filial de destino da OS não tem banco de boletos.\n"
+                                         "Parcela 003: A filial de destino da OS não tem banco de boletos.\n"
+                                         "Parcela 004: A filial de destino da OS não tem banco de boletos.")});
+    EXPECT_EQ(dialogs().shown.value(0).icon, exq::DialogService::Icon::Error);
+    EXPECT_GT(frm->idAcordo, 0);
+    EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 4);
+}
+
+// "&Imprimir Boleto" previews the agreement's boletos, each marked printed; "Gerar Link Boletos"
+// carries the order's number, the applicant, the e-mail and the boleto instalments' keys.
+// Without a boleto, both refuse.
+TEST_P(ConfigurarAcordo, PrintsTheBoletosAndMailsTheirLink)
+{
+    equipe();
+    listado(boleto_);
+    frm->BtnGravar->click();
+    ASSERT_GT(frm->idAcordo, 0);
+    {
+        exq::test::FechaPrevias previas;
+        frm->btnImprimirBoleto->click();
+        EXPECT_EQ(previas.abertas, 1) << dialogs().lastMessage().toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE flImpresso = 1")), 3);
+
+    const QStringList faturas =
+        ColunaDe(db(),
+                 QStringLiteral("SELECT FA.idFatura FROM funFaturaAcordoOS FA JOIN cntFatura F ON "
+                                "F.idFatura = FA.idFatura WHERE FA.idAcordo = :a AND F.cdReferencia <> '001' "
+                                "ORDER BY F.cdReferencia"),
+                 {{":a", frm->idAcordo}}, QStringLiteral("idFatura"));
+    QString chaves, contrato, cliente, email;
+    AoAbrir<TfrmEnvioEmail> link([&](TfrmEnvioEmail* d) {
+        chaves = d->Faturas;
+        contrato = d->lblContrato->text();
+        cliente = d->lblCliente->text();
+        email = d->edtEmail->text();
+        d->reject();
+    });
+    frm->btnLink->click();
+    ASSERT_TRUE(link.abriu);
+    EXPECT_EQ(chaves, faturas.join(QLatin1Char('@')));
+    EXPECT_EQ(contrato, QStringLiteral("OS: %1").arg(o_->cdOS));
+    EXPECT_EQ(cliente, QStringLiteral("Solicitante: MARIA DA SILVA"));
+    EXPECT_EQ(email, QStringLiteral("maria@exemplo.com.br"));
+
+    // An agreement of another order paid in cash has nothing to print or send.
+    const int os = o_->ordem(o_->solicitante);
+    o_->fatura(os, QStringLiteral("001"), QDate(2025, 12, 10), 100000);
+    frm.reset();
+    abre(o_->cdOS);
+    frm->CmbGerente->setChave(100);
+    frm->CmbExecutante->setChave(11);
+    proposta(10000, 0, 3, QStringLiteral("10/01/2027"), dinheiro_);
+    frm->btnLancarFaturasClick();
+    frm->BtnGravar->click();
+    ASSERT_GT(frm->idAcordo, 0);
+    for (QPushButton* botao : {frm->btnImprimirBoleto, frm->btnLink}) {
+        exq::test::FechaPrevias previas;
+        AoAbrir<TfrmEnvioEmail> nenhum([](TfrmEnvioEmail* d) { d->reject(); });
+        dialogs().shown.clear();
+        botao->click();
+        EXPECT_EQ(previas.abertas, 0);
+        EXPECT_FALSE(nenhum.abriu);
+        EXPECT_EQ(dialogs().messages(),
+                  QStringList{QStringLiteral("Verifique a forma de pagamento. Não existe boleto para impressão.")});
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(ConfigurarAcordo);
