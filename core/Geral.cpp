@@ -335,14 +335,7 @@ int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples
         frm->show();
         return -1;
     }
-    // The frame takes the screen's size once its pages that may not fit can scroll.
-    exq::screen::PaginasRolaveis(frm);
-    QMdiSubWindow* frame = AreaMDI->addSubWindow(frm);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle(frm->windowTitle());
-    QObject::connect(frm, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
-    frame->show();
-    exq::screen::CabeEm(frame, AreaMDI->viewport()->rect());
+    exq::screen::MostraComoFilha(AreaMDI, frm);
     return -1;
 }
 

@@ -1,6 +1,8 @@
 #include "core/widgets/ScreenFit.h"
 
 #include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -107,6 +109,19 @@ void CabeEm(QWidget* janela, const QRect& espaco)
     canto.setY(std::clamp(canto.y(), espaco.top(), std::max(espaco.top(), espaco.bottom() - g.height() + 1)));
     if (canto != g.topLeft())
         janela->move(canto);
+}
+
+QMdiSubWindow* MostraComoFilha(QMdiArea* area, QWidget* tela)
+{
+    // The frame takes the screen's size once its pages that may not fit can scroll.
+    PaginasRolaveis(tela);
+    QMdiSubWindow* frame = area->addSubWindow(tela);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowTitle(tela->windowTitle());
+    QObject::connect(tela, &QWidget::windowTitleChanged, frame, &QWidget::setWindowTitle);
+    frame->show();
+    CabeEm(frame, area->viewport()->rect());
+    return frame;
 }
 
 void ProximaAba(QTabWidget* abas, int passo)

@@ -3,6 +3,8 @@
 #include <QScrollArea>
 #include <QSize>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QTabWidget;
 class QWidget;
 
@@ -28,6 +30,11 @@ void PaginasRolaveis(QWidget* tela);
 
 // The window's size bounded to the room given, moved so that it lies inside it.
 void CabeEm(QWidget* janela, const QRect& espaco);
+
+// Shows the screen as a new child of the MDI area, beside any other of its class: its pages
+// scroll where they do not fit, the frame bears the screen's title, fits the area and is freed
+// when closed.
+QMdiSubWindow* MostraComoFilha(QMdiArea* area, QWidget* tela);
 
 // Moves to the next (passo 1) or previous (passo -1) tab that can be chosen, skipping hidden
 // and disabled ones; the tab bar takes the focus so that the next press moves on from there.

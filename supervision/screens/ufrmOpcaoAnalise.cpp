@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -14,11 +15,18 @@
 TfrmOpcaoAnalise::TfrmOpcaoAnalise(QWidget* parent) : TfrmSimples(parent)
 {
     setObjectName(QStringLiteral("frmOpcaoAnalise"));
-    setWindowTitle(QStringLiteral("Opções"));
+    setWindowTitle(QStringLiteral("Opção de Análise Familiar"));
     auto* layout = new QVBoxLayout(this);
-    rgOpcoes = new QGroupBox(QStringLiteral("Opções"), this);
+    lbl7 = new QLabel(QStringLiteral("Escolher a Forma que será Feita o Atendimento desta OS\n"
+                                     "Dispensa de 12 Parcelas\n"
+                                     "Pagar Valor equivalente a mensalidade vigente(Recibo Para Pagamento)\n"
+                                     "Enviar Pra Análise"),
+                      this);
+    lbl7->setObjectName(QStringLiteral("lbl7"));
+    layout->addWidget(lbl7);
+    rgOpcoes = new QGroupBox(QStringLiteral("Opções de Atendimento"), this);
     rgOpcoes->setObjectName(QStringLiteral("rgOpcoes"));
-    auto* opcoes = new QVBoxLayout(rgOpcoes);
+    auto* opcoes = new QHBoxLayout(rgOpcoes); // three columns
     auto opcao = [&](const char* nome, const char* legenda) {
         auto* botao = new QRadioButton(QString::fromUtf8(legenda), rgOpcoes);
         botao->setObjectName(QLatin1String(nome));
@@ -53,7 +61,7 @@ void TfrmOpcaoAnalise::RemoveAnalise()
 QString TfrmOpcaoAnalise::Opcao() const
 {
     for (const QRadioButton* botao : {rbDispensa, rbRecibo, rbAnalise})
-        if (botao->isChecked() && botao->isEnabled())
+        if (botao->isChecked() && !botao->isHidden())
             return botao->text();
     return {};
 }
@@ -63,6 +71,12 @@ void TfrmOpcaoAnalise::setOpcao(const QString& opcao)
     for (QRadioButton* botao : {rbDispensa, rbRecibo, rbAnalise})
         if (botao->isEnabled() && botao->text().compare(opcao, Qt::CaseInsensitive) == 0)
             botao->setChecked(true);
+}
+
+void TfrmOpcaoAnalise::FixaOpcao(const QString& opcao)
+{
+    setOpcao(opcao);
+    rgOpcoes->setEnabled(false);
 }
 
 void TfrmOpcaoAnalise::btnOkClick()

@@ -1,12 +1,14 @@
 #pragma once
 
-// "Opções": what a request of analysis of an out-of-area order asks for, the waiver of
-// instalments, the receipt for payment or the superintendency's decision. "OK" needs a choice.
+// "Opção de Análise Familiar": what a request of analysis of an out-of-area order asks for, the
+// waiver of instalments, the receipt for payment or the superintendency's decision, and, once
+// decided, the granted one confirmed with its choice locked. "OK" needs a choice.
 #include "core/ufrmSimples.h"
 
 #include <QString>
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -15,6 +17,7 @@ class TfrmOpcaoAnalise : public TfrmSimples {
 public:
     explicit TfrmOpcaoAnalise(QWidget* parent = nullptr);
 
+    QLabel* lbl7 = nullptr;
     QGroupBox* rgOpcoes = nullptr;
     QRadioButton* rbDispensa = nullptr;
     QRadioButton* rbRecibo = nullptr;
@@ -28,6 +31,9 @@ public:
     QString Opcao() const;
     // Chooses the option of that caption (the follow-up of a request presets the one asked).
     void setOpcao(const QString& opcao);
+    // Chooses that option and locks the choice: the follow-up of a decided request carries out
+    // what was granted, nothing else.
+    void FixaOpcao(const QString& opcao);
 
     void btnOkClick();
     void btnCancelarClick();
