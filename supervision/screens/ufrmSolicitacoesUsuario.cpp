@@ -266,11 +266,12 @@ void TfrmSolicitacoesUsuario::LSVDblClick()
         return;
     // A copy: what follows may refill the list.
     const Solicitacao s = *selecionada;
-    if (s.idStatus == kIndeferido) {
-        exq::supervision::AbreOSNaLista(s.idOS);
+    namespace sv = exq::supervision;
+    if (s.idStatus == sv::kAnaliseIndeferida) {
+        sv::AbreOSNaLista(s.idOS);
         return;
     }
-    if (s.idStatus != kDeferido12Parcelas && s.idStatus != kDeferidoDispensa) {
+    if (s.idStatus != sv::kAnaliseDeferida12Parcelas && s.idStatus != sv::kAnaliseDeferidaDispensa) {
         Local->MSG_OK(QStringLiteral("Status da Dispensa: Não Precisa de Atendimento Opcional"), false);
         return;
     }
@@ -278,8 +279,7 @@ void TfrmSolicitacoesUsuario::LSVDblClick()
         Local->MSG_OK(QStringLiteral("Pagamento Ainda Não Liberado pelo Financeiro!"), false);
         return;
     }
-    namespace sv = exq::supervision;
-    if (s.idStatus == kDeferidoDispensa) {
+    if (s.idStatus == sv::kAnaliseDeferidaDispensa) {
         if (!ConfirmaOpcao(QString::fromUtf8(sv::kOpcaoDispensa)))
             return;
         // The waiver is registered there from scratch, in a new window each time.

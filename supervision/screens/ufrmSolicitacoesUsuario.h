@@ -23,11 +23,7 @@ class TfrmSolicitacoesUsuario : public TfrmSimples {
 public:
     explicit TfrmSolicitacoesUsuario(QWidget* parent = nullptr);
 
-    // The statuses of a request that the double click acts on (funStatusAnalise), and the
-    // financial status of a released payment (funStatusFinanceiro).
-    static constexpr int kDeferido12Parcelas = 3;
-    static constexpr int kIndeferido = 4;
-    static constexpr int kDeferidoDispensa = 7;
+    // The financial status of a request whose payment finance released (funStatusFinanceiro).
     static constexpr int kPagamentoLiberado = 3;
 
     // The filters of cbbFiltrarPor, in its order.
