@@ -482,13 +482,19 @@ void Connection::Columns::fill(const QSqlQuery& query)
     if (names_.size() > kColumnsScanned) {
         for (qsizetype i = names_.size() - 1; i >= 0; --i)
             lowered_.insert(names_[i].toLower(), static_cast<int>(i)); // the first of equal names wins
+        // Each name also as the result spells it, which is how a reader usually asks for it:
+        // found so, it needs no lowered copy, row after row.
+        for (const QString& name : std::as_const(names_))
+            lowered_.insert(name, lowered_.value(name.toLower()));
     }
 }
 
 int Connection::Columns::indexOf(const QString& name) const
 {
-    if (names_.size() > kColumnsScanned)
-        return lowered_.value(name.toLower(), -1);
+    if (names_.size() > kColumnsScanned) {
+        const auto spelled = lowered_.constFind(name);
+        return spelled != lowered_.cend() ? *spelled : lowered_.value(name.toLower(), -1);
+    }
     for (qsizetype i = 0; i < names_.size(); ++i) {
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
