@@ -26,6 +26,13 @@ bool CancelarBoletoUnificado(int idBanco, int idBoleto);
 // db::DbError, or another std::exception), so that the caller can undo its transaction.
 bool CancelarBoletoUnificadoOuLanca(int idBanco, int idBoleto);
 
+// The latest boleto of each invoice whose key `faturas` selects (a SELECT of one column, its
+// values bound by the caller), as vwUltimoBoletoUnificado picks it, with that view's columns.
+// Joined by idFatura, each engine reads the boletos of those invoices alone, each bank's by its
+// index on idFatura: the view itself joined to invoices, or given a list of keys, is built
+// whole (every boleto of every bank read and sorted) on both engines.
+QString SqlUltimoBoletoDasFaturas(const QString& faturas);
+
 // The single procedures; a database error passes to the caller.
 void ExcluirBoletoArquivoRemessa(int idBanco, int idBoletoArquivoRemessa);
 void ExcluirBoleto(int idBanco, int idBoleto);

@@ -287,6 +287,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     // The list of those instalments, as written by ours.
     limpa(c);
     nosso();
+    // The statistics a server keeps by itself after such a batch: without them PostgreSQL takes
+    // the new rows' tables for empty and joins them by rereading each other.
+    if (c.engine() == Engine::Postgres)
+        c.exec(QStringLiteral("ANALYZE cntFatura, funFaturaVenda, braBoleto"));
     const SqlParams params{{QStringLiteral(":idVenda"), kVenda}};
     bench::PreparedOnce piso(c, sales::SqlParcelasDaVenda(), params);
     std::size_t listadas = 0;

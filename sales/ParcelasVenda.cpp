@@ -42,18 +42,22 @@ QString semFilial(db::Connection& conexao, const QVariant& idFilial)
 
 QString SqlParcelasDaVenda()
 {
+    // The boletos of the sale's invoices alone, the latest of each.
+    const QString boletos = boleto::SqlUltimoBoletoDasFaturas(
+        QStringLiteral("SELECT FV.idFatura FROM funFaturaVenda FV WHERE FV.idVenda = :idVenda"));
     return QStringLiteral(
-        "SELECT FO.idFunFaturaVenda, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, "
-        "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, U.nmLogin, "
-        "U.nmUsuario, UB.idBoleto, UB.nnNossoNumero, COALESCE(UB.BancoBoleto, '') AS BancoBoleto, "
-        "COALESCE(UB.idBancoBoleto, 0) AS idBancoBoleto "
-        "FROM funFaturaVenda FO "
-        "JOIN cntFatura F ON F.idFatura = FO.idFatura "
-        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-        "LEFT JOIN vwUltimoBoletoUnificado UB ON UB.idFatura = F.idFatura "
-        "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
-        "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda "
-        "ORDER BY F.dtVencimento, F.cdReferencia");
+               "SELECT FO.idFunFaturaVenda, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, "
+               "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, "
+               "U.nmLogin, U.nmUsuario, UB.idBoleto, UB.nnNossoNumero, COALESCE(UB.BancoBoleto, '') AS BancoBoleto, "
+               "COALESCE(UB.idBancoBoleto, 0) AS idBancoBoleto "
+               "FROM funFaturaVenda FO "
+               "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+               "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+               "LEFT JOIN (%1) UB ON UB.idFatura = F.idFatura "
+               "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
+               "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda "
+               "ORDER BY F.dtVencimento, F.cdReferencia")
+        .arg(boletos);
 }
 
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda)

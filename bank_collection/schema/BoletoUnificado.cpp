@@ -1,6 +1,7 @@
 // The procedures that reach a boleto by bank id (movement insert and delete, boleto delete,
 // print mark) and the two views of every bank's boletos. The table pair of a bank id comes from
 // the boleto tables; an id without a pair touches nothing (Retorno -1).
+#include "bank_collection/BoletoUnificado.h"
 #include "bank_collection/BoletoTables.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -111,6 +112,19 @@ QString boletosDeTodosOsBancos()
     return partes.join(QStringLiteral(" UNION ALL "));
 }
 
+// The last boleto of each invoice the condition on vwBoletoUnificado U keeps: the latest
+// emission; on a tie the higher bank id, then key.
+QString ultimosBoletos(const QString& condicao)
+{
+    return QStringLiteral("SELECT idFatura, idBoleto, idBancoBoleto, BancoBoleto, nnNossoNumero FROM ("
+                          "SELECT U.idFatura, U.idBoleto, U.idBancoBoleto, U.BancoBoleto, U.nnNossoNumero, "
+                          "ROW_NUMBER() OVER (PARTITION BY U.idFatura ORDER BY "
+                          "CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
+                          "U.idBancoBoleto DESC, U.idBoleto DESC) AS nrOrdem "
+                          "FROM vwBoletoUnificado U WHERE %1) X WHERE X.nrOrdem = 1")
+        .arg(condicao);
+}
+
 const bool registered = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPI_BoletoArquivoRemessa"), insereMovimento});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPD_BoletoArquivoRemessa"), excluiMovimento});
@@ -118,16 +132,14 @@ const bool registered = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPU_Boleto_flImpresso"), marcaImpresso});
 
     exq::db::Views::add({QStringLiteral("vwBoletoUnificado"), boletosDeTodosOsBancos()});
-    // An invoice's last boleto: the latest emission; on a tie the higher bank id, then key.
     exq::db::Views::add(
-        {QStringLiteral("vwUltimoBoletoUnificado"),
-         QStringLiteral("SELECT idFatura, idBoleto, idBancoBoleto, BancoBoleto, nnNossoNumero FROM ("
-                        "SELECT U.idFatura, U.idBoleto, U.idBancoBoleto, U.BancoBoleto, U.nnNossoNumero, "
-                        "ROW_NUMBER() OVER (PARTITION BY U.idFatura ORDER BY "
-                        "CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
-                        "U.idBancoBoleto DESC, U.idBoleto DESC) AS nrOrdem "
-                        "FROM vwBoletoUnificado U WHERE U.idFatura IS NOT NULL) X WHERE X.nrOrdem = 1")});
+        {QStringLiteral("vwUltimoBoletoUnificado"), ultimosBoletos(QStringLiteral("U.idFatura IS NOT NULL"))});
     return true;
 }();
 
 } // namespace
+
+QString exq::boleto::SqlUltimoBoletoDasFaturas(const QString& faturas)
+{
+    return ultimosBoletos(QStringLiteral("U.idFatura IN (%1)").arg(faturas));
+}

@@ -287,6 +287,23 @@ TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
     EXPECT_EQ(ultimo(f901), (QList<QPair<int, int>>{{15, empate2}}));
     EXPECT_NE(empate1, 0);
     EXPECT_TRUE(ultimo(novaFatura()).isEmpty());
+
+    // The same picks for the invoices a query selects, and nothing of the others.
+    const int semBoleto = novaFatura();
+    const int fora = novaFatura();
+    boleto(2, {}, false, fora, QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
+    exq::db::Query escolhidos(
+        db(),
+        QStringLiteral("SELECT idFatura, idBancoBoleto, idBoleto, BancoBoleto FROM (%1) B ORDER BY idFatura")
+            .arg(exq::boleto::SqlUltimoBoletoDasFaturas(
+                QStringLiteral("SELECT F.idFatura FROM cntFatura F WHERE F.idFatura IN (:a, :b, :c)"))),
+        {{QStringLiteral(":a"), f900}, {QStringLiteral(":b"), f901}, {QStringLiteral(":c"), semBoleto}});
+    QList<QList<qlonglong>> linhas;
+    while (escolhidos.next())
+        linhas.append({escolhidos.integer(QStringLiteral("idFatura")),
+                       escolhidos.integer(QStringLiteral("idBancoBoleto")),
+                       escolhidos.integer(QStringLiteral("idBoleto"))});
+    EXPECT_EQ(linhas, (QList<QList<qlonglong>>{{f900, 7, novo}, {f901, 15, empate2}}));
 }
 
 TEST_P(BoletoUnificadoTest, DispatchesEachBankWithItsWord)
