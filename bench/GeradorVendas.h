@@ -6,6 +6,7 @@
 // database itself in one statement; every sale's key is above kPrimeiraVenda, so it clears its
 // rows and no others.
 #include "bench/GeradorOS.h"
+#include "platform/db/Schema.h"
 
 namespace exq::bench {
 
@@ -77,6 +78,47 @@ private:
     db::Connection& c_;
     TamanhoOS os_;
     TamanhoVendas t_;
+};
+
+// A sales benchmark's database: the connection opened and brought up to date, then GeradorOS's
+// 100,000 orders (and their persons and branches) and the generator's sales written afresh;
+// both cleared and the connection closed at the end.
+class BancoDeVendas {
+public:
+    explicit BancoDeVendas(db::Connection& c, const db::ConnectionSettings& settings)
+        : c_(abre(c, settings)), ordens_(c, tamanho), vendas_(c, tamanho)
+    {
+        vendas_.Limpa();
+        ordens_.Limpa();
+        ordens_.Preenche();
+        vendas_.Preenche();
+    }
+    ~BancoDeVendas()
+    {
+        vendas_.Limpa();
+        ordens_.Limpa();
+        c_.close();
+    }
+    BancoDeVendas(const BancoDeVendas&) = delete;
+    BancoDeVendas& operator=(const BancoDeVendas&) = delete;
+
+    const TamanhoOS tamanho = [] {
+        TamanhoOS t;
+        t.ordens = 100000;
+        return t;
+    }();
+
+private:
+    static db::Connection& abre(db::Connection& c, const db::ConnectionSettings& settings)
+    {
+        c.open(settings);
+        db::upgradeSchema(c);
+        return c;
+    }
+
+    db::Connection& c_;
+    GeradorOS ordens_;
+    GeradorVendas vendas_;
 };
 
 } // namespace exq::bench

@@ -9,7 +9,6 @@
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
 #include "core/frames/QueryLista.h"
-#include "platform/db/Schema.h"
 #include "sales/BaixaParcelasVenda.h"
 #include "sales/screens/ufrmBaixaParcelasVenda.h"
 #include "sales/screens/ufrmImpFichaDeVenda.h"
@@ -68,17 +67,8 @@ void mede(const char* engine, Connection& c, const QString& rotulo, const std::f
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    const bench::BancoDeVendas banco(DM->ADOConnection1, settings);
     Connection& c = DM->ADOConnection1;
-    bench::TamanhoOS tamanho;
-    tamanho.ordens = 100000;
-    bench::GeradorOS ordens(c, tamanho);
-    bench::GeradorVendas vendas(c, tamanho);
-    vendas.Limpa();
-    ordens.Limpa();
-    ordens.Preenche();
-    vendas.Preenche();
 
     // A client with a CPF, the deceased of an order with a sale.
     const qint64 venda = bench::GeradorVendas::kPrimeiraVenda + 654320;
@@ -139,10 +129,6 @@ void run(const char* engine, const ConnectionSettings& settings)
                 [&] { return ficha.qry->rowCount(); }, pagina, m.contagem, m.params);
         }
     }
-
-    vendas.Limpa();
-    ordens.Limpa();
-    c.close();
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
 #include "platform/db/FoldedSearch.h"
-#include "platform/db/Schema.h"
 #include "sales/ListaVendas.h"
 #include "sales/screens/ufrmCadVenda.h"
 
@@ -159,17 +158,8 @@ void mede(const char* engine, Connection& c, TfrmCadVenda& tela, const Busca& bu
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    const bench::BancoDeVendas banco(DM->ADOConnection1, settings);
     Connection& c = DM->ADOConnection1;
-    bench::TamanhoOS tamanho;
-    tamanho.ordens = 100000;
-    bench::GeradorOS ordens(c, tamanho);
-    bench::GeradorVendas vendas(c, tamanho);
-    vendas.Limpa();
-    ordens.Limpa();
-    ordens.Preenche();
-    vendas.Preenche();
 
     // (a) the list as the screen opens it.
     {
@@ -199,7 +189,7 @@ void run(const char* engine, const ConnectionSettings& settings)
 
     // (b) the searches.
     const QString atendente = c.scalar(QStringLiteral("SELECT nmPessoa FROM tbgPessoa WHERE idPessoa = :p"),
-                                       {{":p", bench::GeradorVendas::Atendente(tamanho, 17)}})
+                                       {{":p", bench::GeradorVendas::Atendente(banco.tamanho, 17)}})
                                   .toString();
     const Busca buscas[] = {
         {"sale code", LocalizaVendaPor::CodigoVenda, QStringLiteral("654321")},
@@ -214,10 +204,6 @@ void run(const char* engine, const ConnectionSettings& settings)
     tela.show();
     for (const Busca& busca : buscas)
         mede(engine, c, tela, busca);
-
-    vendas.Limpa();
-    ordens.Limpa();
-    c.close();
 }
 
 } // namespace
