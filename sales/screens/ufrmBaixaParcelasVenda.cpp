@@ -127,20 +127,29 @@ void TfrmBaixaParcelasVenda::BtnLocalizarOSClick()
     lsv->clear();
     parcelas_.clear();
     IDVENDA = 0;
-    int linhas = 0;
-    exq::db::Query q(DM->ADOConnection1, busca.sql(), busca.params);
-    while (q.next()) {
-        auto* item = new QTreeWidgetItem(lsvOs);
-        item->setText(0, q.text(QStringLiteral("cdVenda")).trimmed());
-        item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idVenda")));
-        item->setText(1, q.text(QStringLiteral("cliente")).trimmed());
-        item->setText(2, q.date(QStringLiteral("dtVenda")).toString(QStringLiteral("dd/MM/yyyy")));
-        item->setText(3, q.isNull(QStringLiteral("cdOS")) ? QStringLiteral("Sem OS")
-                                                          : q.text(QStringLiteral("cdOS")).trimmed());
-        item->setText(4, q.money(QStringLiteral("vlTotalVenda")).toString());
-        item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-        ++linhas;
+    // The rows go into the list at once: each item added to the shown list on its own makes
+    // the list take note of it, which costs more than reading the row.
+    QList<QTreeWidgetItem*> itens;
+    try {
+        exq::db::Query q(DM->ADOConnection1, busca.sql(), busca.params);
+        while (q.next()) {
+            auto* item = new QTreeWidgetItem;
+            item->setText(0, q.text(QStringLiteral("cdVenda")).trimmed());
+            item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idVenda")));
+            item->setText(1, q.text(QStringLiteral("cliente")).trimmed());
+            item->setText(2, q.date(QStringLiteral("dtVenda")).toString(QStringLiteral("dd/MM/yyyy")));
+            item->setText(3, q.isNull(QStringLiteral("cdOS")) ? QStringLiteral("Sem OS")
+                                                              : q.text(QStringLiteral("cdOS")).trimmed());
+            item->setText(4, q.money(QStringLiteral("vlTotalVenda")).toString());
+            item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+            itens.append(item);
+        }
+    } catch (...) {
+        qDeleteAll(itens);
+        throw;
     }
+    lsvOs->addTopLevelItems(itens);
+    const int linhas = static_cast<int>(itens.size());
     const QString contagem = busca.contagem;
     const exq::db::SqlParams params = busca.params;
     const bool cortada = linhas >= exq::sales::kVendasDaBaixa;
