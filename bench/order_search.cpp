@@ -10,8 +10,7 @@
 // newest first until the page is full), then the same columns; for the others, the same
 // statement run by the bare Qt driver. The floor's rows are checked against the dialog's.
 // Goal: each within 1.2x its floor and under 50 ms. On PostgreSQL it prints the plans.
-#include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
+#include "bench/BuscaDeOrdens.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Fold.h"
@@ -35,17 +34,11 @@ namespace {
 constexpr int kRepeats = 5;
 constexpr int kOrdem = 654321;
 
-struct Plano {
-    const char* nome;
-    QString pagina; // the page's keys (idOS, dtOS)
-    SqlParams params;
-};
-
 constexpr const char* kNovasPrimeiro = " ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT 1000";
 
 // The two plans of a name: the persons whose folded name holds the text first (their index),
 // then their orders; or the orders newest first, each person looked up by its key.
-QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& texto)
+QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto)
 {
     SqlParams params;
     params.add(QStringLiteral(":como"), likeContains(fold(texto)));
@@ -58,33 +51,25 @@ QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& t
                   compara;
     }
     const QString novas = QLatin1String(kNovasPrimeiro);
-    Plano porPessoas{"persons of the name first (index), then their orders",
-                     QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.%1 IN (SELECT P.idPessoa FROM "
-                                    "tbgPessoa P WHERE %2)%3")
-                         .arg(coluna, pessoas, novas),
-                     params};
+    bench::PlanoDeBusca porPessoas{
+        "persons of the name first (index), then their orders",
+        QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.%1 IN (SELECT P.idPessoa FROM "
+                       "tbgPessoa P WHERE %2)%3")
+            .arg(coluna, pessoas, novas),
+        params};
     SqlParams soCompara;
     soCompara.add(QStringLiteral(":como"), likeContains(fold(texto)));
-    Plano porOrdens{"orders newest first, each person by its key",
-                    (engine == Engine::Sqlite
-                         ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS CROSS JOIN "
-                                          "tbgPessoa P ON P.idPessoa = OS.%1 WHERE %2%3")
-                         : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS CROSS JOIN LATERAL (SELECT "
-                                          "nmPessoaDobrado FROM tbgPessoa P WHERE P.idPessoa = OS.%1 OFFSET 0) P "
-                                          "WHERE %2%3"))
-                        .arg(coluna, compara, novas),
-                    soCompara};
+    bench::PlanoDeBusca porOrdens{
+        "orders newest first, each person by its key",
+        (engine == Engine::Sqlite
+             ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS CROSS JOIN "
+                              "tbgPessoa P ON P.idPessoa = OS.%1 WHERE %2%3")
+             : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS CROSS JOIN LATERAL (SELECT "
+                              "nmPessoaDobrado FROM tbgPessoa P WHERE P.idPessoa = OS.%1 OFFSET 0) P "
+                              "WHERE %2%3"))
+            .arg(coluna, compara, novas),
+        soCompara};
     return {porPessoas, porOrdens};
-}
-
-// The dialog's statement with its page chosen by `plano`: the same columns for those keys.
-QString comPagina(const QString& sql, const QString& pagina)
-{
-    QString s = sql;
-    const qsizetype de = s.indexOf(QStringLiteral("FROM (SELECT OS.idOS, OS.dtOS"));
-    const qsizetype ate = s.indexOf(QStringLiteral(") PAG"), de);
-    s.replace(de, ate - de + 5, QStringLiteral("FROM (%1) PAG").arg(pagina));
-    return s;
 }
 
 // Our way of reading a statement: the data layer's reader, every value, as a report's dataset.
@@ -143,76 +128,28 @@ void run(const char* engine, const ConnectionSettings& settings)
     limpaOrdem(c);
     gerador.Limpa();
     gerador.Preenche();
-    // Every person a CPF: its digits are its key.
-    c.exec(c.engine() == Engine::Postgres
-               ? QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = lpad(CAST(idPessoa AS TEXT), 11, '0') "
-                                "WHERE idPessoa > :k")
-               : QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = substr('00000000000' || idPessoa, -11) "
-                                "WHERE idPessoa > :k"),
-           {{":k", bench::GeradorOS::kPrimeiraPessoa}});
-    if (c.engine() == Engine::Postgres)
-        c.exec(QStringLiteral("VACUUM ANALYZE tbgPessoaFisica"));
+    bench::CpfParaTodos(c);
     const QString cpf = c.scalar(QStringLiteral("SELECT PF.cdCPF FROM funOS OS JOIN tbgPessoaFisica PF ON "
                                                 "PF.idPessoa = OS.idPessoaSolicitante WHERE OS.cdOS = :cd"),
                                  {{":cd", kOrdem}})
                             .toString();
 
     // (a) the search dialog.
-    struct Busca {
-        const char* rotulo;
-        LocalizaOSPor por;
-        QString texto;
-    };
-    const Busca buscas[] = {
+    const QList<bench::BuscaDoDialogo<LocalizaOSPor>> buscas = {
         {"order number", LocalizaOSPor::CodigoOSVenda, QString::number(kOrdem)},
         {"applicant's CPF", LocalizaOSPor::CPFSolicitante, cpf},
-        {"applicant, rare name", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'avila tav")},
-        {"applicant, middling name", LocalizaOSPor::NomeSolicitante, QStringLiteral("irene simoes")},
-        {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva")},
-        {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA")},
-        {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição")},
+        {"applicant, rare name", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'avila tav"), "idPessoaSolicitante"},
+        {"applicant, middling name", LocalizaOSPor::NomeSolicitante, QStringLiteral("irene simoes"),
+         "idPessoaSolicitante"},
+        {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva"), "idPessoaSolicitante"},
+        {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA"), "idPessoaFalecida"},
+        {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição"), "idPessoaFalecida"},
     };
     TfrmLocalizaOS frm;
-    frm.show();
-    for (const Busca& busca : buscas) {
-        frm.cmbLocalizaPor->setCurrentIndex(static_cast<int>(busca.por));
-        const auto buscar = [&] {
-            frm.EdtTextoLocaliza->setTexto(busca.texto);
-            frm.Localiza();
-        };
-        buscar();
-        const service_orders::ConsultaLocalizaOS nossa =
-            service_orders::MontaLocalizaOS(c, {.por = busca.por, .texto = busca.texto});
-        QList<Plano> planos;
-        if (busca.por == LocalizaOSPor::NomeSolicitante || busca.por == LocalizaOSPor::NomeFalecido)
-            planos = planosDoNome(c.engine(),
-                                  busca.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
-                                                                              : QStringLiteral("idPessoaFalecida"),
-                                  busca.texto);
-        else
-            planos = {{"the one index of the criterion, bare driver", QString(), {}}};
-        const std::vector<qlonglong> nossas = bench::listedKeys(*frm.qry, QStringLiteral("idOS"));
-        double piso = 1e300, nosso = 1e300;
-        const char* qualPiso = "";
-        for (const Plano& plano : planos) {
-            const QString sql = plano.pagina.isEmpty() ? nossa.sql : comPagina(nossa.sql, plano.pagina);
-            const SqlParams params = plano.pagina.isEmpty() ? nossa.params : plano.params;
-            if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, params)))
-                continue;
-            const auto [esteNosso, estePiso] = bench::compare(
-                buscar, [&] { bench::bareRows(c, sql, params, true); }, kRepeats);
-            nosso = std::min(nosso, esteNosso);
-            if (estePiso < piso) {
-                piso = estePiso;
-                qualPiso = plano.nome;
-            }
-        }
-        char rotulo[96];
-        std::snprintf(rotulo, sizeof rotulo, "%s (%d rows)", busca.rotulo, frm.qry->rowCount());
-        bench::report(engine, rotulo, nosso, piso, qualPiso);
-        if (c.engine() == Engine::Postgres)
-            bench::printPlan(c, nossa.sql, nossa.params);
-    }
+    bench::MedeBuscasDoDialogo(
+        engine, c, frm, buscas,
+        [&](const auto& busca) { return service_orders::MontaLocalizaOS(c, {.por = busca.por, .texto = busca.texto}); },
+        [&](const QString& coluna, const QString& texto) { return planosDoNome(c.engine(), coluna, texto); }, kRepeats);
 
     // (b) the sheets of one order.
     preparaOrdem(c);

@@ -55,7 +55,8 @@ struct Partes {
     QString de;       // FROM and the joins the condition needs first
     QString condicao; // empty: every row
     db::SqlParams params;
-    bool nada = false; // the text cannot match anything
+    bool nada = false;    // the text cannot match anything
+    bool acordos = false; // the rows come from the orders that have an agreement alone
 };
 
 // PostgreSQL's walk of a common name: the orders newest first, each person looked up by its
@@ -86,7 +87,33 @@ void porDocumento(Partes& p, const BuscaLocalizaOS& b, const QString& coluna)
     p.params.add(QStringLiteral(":documento"), d);
 }
 
-Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
+// The walk of a common name over the orders that have an agreement: each such order once, its
+// person looked up by its key and its folded name compared.
+Partes caminhaAcordos(db::Connection& conexao, const QString& coluna, const QString& texto)
+{
+    Partes p;
+    const bool pg = conexao.engine() == db::Engine::Postgres;
+    p.condicao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) +
+                 QStringLiteral(" LIKE fnFold(:nome)") + conexao.dialect().likeEscape();
+    p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
+    p.de = (pg ? QStringLiteral("FROM (SELECT DISTINCT A.idOS FROM funAcordoOS A) AO JOIN funOS OS ON OS.idOS = AO.idOS"
+                                " CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
+                                " WHERE PN.idPessoa = OS.%1 OFFSET 0) PN")
+               : QStringLiteral("FROM (SELECT DISTINCT A.idOS FROM funAcordoOS A) AO CROSS JOIN funOS OS"
+                                " ON OS.idOS = AO.idOS CROSS JOIN tbgPessoa PN ON PN.idPessoa = OS.%1"))
+               .arg(coluna);
+    p.acordos = true;
+    return p;
+}
+
+// Only the orders that have an agreement.
+void comAcordo(Partes& p)
+{
+    const QString acordo = QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)");
+    p.condicao = p.condicao.isEmpty() ? acordo : p.condicao + QStringLiteral(" AND ") + acordo;
+}
+
+Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
 {
     Partes p;
     p.de = QStringLiteral("FROM funOS OS");
@@ -112,11 +139,19 @@ Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComu
         const QString coluna = b.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
                                                                        : QStringLiteral("idPessoaFalecida");
         if (nomeComum)
-            return caminhaOrdens(coluna, b.texto);
+            return b.comAcordo ? caminhaAcordos(conexao, coluna, b.texto) : caminhaOrdens(coluna, b.texto);
         p.condicao = pessoaComNome(conexao, QStringLiteral("OS.") + coluna, b.texto, p.params);
         break;
     }
     }
+    return p;
+}
+
+Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
+{
+    Partes p = partesDaOS(conexao, b, nomeComum);
+    if (b.comAcordo && !p.acordos)
+        comAcordo(p);
     return p;
 }
 
@@ -212,7 +247,8 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
 {
     // SQLite reads the persons of a common name from the trigram index faster than it walks
     // the orders (and counting the name's persons to choose would cost as much again).
-    const bool comum = !busca.venda && porNome(busca) && conexao.engine() == db::Engine::Postgres &&
+    const bool comum = !busca.venda && porNome(busca) &&
+                       (conexao.engine() == db::Engine::Postgres || busca.comAcordo) &&
                        NomeComumLocalizaOS(conexao, busca.texto);
     return monta(conexao, busca, comum);
 }

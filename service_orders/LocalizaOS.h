@@ -31,6 +31,8 @@ inline constexpr int kNomesComunsLocalizaOS = 20000;
 
 struct BuscaLocalizaOS {
     bool venda = false; // the sales (funVenda) instead of the orders
+    // Only orders that have a debt agreement (funAcordoOS); never with `venda`.
+    bool comAcordo = false;
     LocalizaOSPor por = LocalizaOSPor::CodigoOSVenda;
     QString texto; // as typed (CPF and CNPJ may carry their mask)
 };
@@ -40,7 +42,9 @@ struct ConsultaLocalizaOS {
     db::SqlParams params;
 };
 
-// Builds the statement. Reads the database only to tell a common name from a rare one.
+// Builds the statement. Reads the database only to tell a common name from a rare one. For
+// the orders with an agreement, a common name walks those orders (a small part of all) and
+// compares each one's person, instead of gathering every order of the name's persons.
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);
 
 // Whether the folded name of at least kNomesComunsLocalizaOS persons contains `texto`.

@@ -129,6 +129,7 @@ void TfrmLocalizaOS::Localiza()
 {
     using namespace exq::service_orders;
     const BuscaLocalizaOS busca{.venda = ModoVenda(),
+                                .comAcordo = somenteComAcordo,
                                 .por = static_cast<LocalizaOSPor>(cmbLocalizaPor->currentIndex()),
                                 .texto = EdtTextoLocaliza->Texto()};
     const ConsultaLocalizaOS consulta = MontaLocalizaOS(DM->ADOConnection1, busca);

@@ -47,6 +47,8 @@ protected:
     bool ModoVenda() const;
     // The row of "OK" and "Cancelar": a printing screen adds its own controls to it.
     QHBoxLayout* botoes = nullptr;
+    // Only orders that have a debt agreement (the agreements' own search).
+    bool somenteComAcordo = false;
 
 private:
     void AjustaGrade();

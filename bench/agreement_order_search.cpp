@@ -1,0 +1,137 @@
+// The order search of "Acordos Efetuados" over 1,000,000 orders (600,000 persons, 300,000
+// contracts, ten years), 50,000 of them with a debt agreement, on SQLite and (when EXQ_TEST_PG
+// names a server, as scripts/bench.sh sets it) on PostgreSQL: the applicant's and the deceased's
+// name, rare and common (a "contains" search without regard to case and accents), a contract
+// code, a CPF and an order number, as the dialog runs them (its statement, the grid's rows).
+// Each beside its floor: for the names, the page's keys chosen by the faster of the plans an
+// expert writes by hand (the name's persons from the trigram index first, then their orders that
+// have an agreement; or the orders with an agreement walked, each person looked up by its key),
+// then the same columns; for the others, the same statement run by the bare Qt driver. The
+// floor's rows are checked against the dialog's. Goal: each within 1.2x its floor. On PostgreSQL
+// it prints the plans.
+#include "bench/BuscaDeOrdens.h"
+#include "core/frames/QueryLista.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/db/Fold.h"
+#include "platform/db/Schema.h"
+#include "service_orders/LocalizaOS.h"
+#include "service_orders/screens/ufrmLocalizaOSResgate.h"
+
+#include <QComboBox>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+using exq::service_orders::LocalizaOSPor;
+
+namespace {
+
+constexpr int kRepeats = 5;
+// One order in twenty has an agreement; one in ten of those a second one.
+constexpr int kPasso = 20;
+constexpr int kOrdem = 654323; // 654323 % 20 == 3: it has an agreement
+
+constexpr const char* kNovasPrimeiro = " ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT 1000";
+
+// The two plans of a name among the orders that have an agreement.
+QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto)
+{
+    const QString como = likeContains(fold(texto));
+    const QString compara = QStringLiteral("P.nmPessoaDobrado LIKE :como ESCAPE '\\'");
+    const QString novas = QLatin1String(kNovasPrimeiro);
+    SqlParams porPessoasParams{{QStringLiteral(":como"), como}};
+    QString pessoas = compara;
+    if (engine == Engine::Sqlite) {
+        porPessoasParams.add(QStringLiteral(":tri"), bench::sparseTrigrams(fold(texto)));
+        pessoas = QStringLiteral("P.idPessoa IN (SELECT rowid FROM fold_tbgPessoa_nmPessoa WHERE folded MATCH :tri) "
+                                 "AND ") +
+                  compara;
+    }
+    bench::PlanoDeBusca porPessoas{
+        "persons of the name first (index), then their orders with an agreement",
+        QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.%1 IN (SELECT P.idPessoa FROM "
+                       "tbgPessoa P WHERE %2) AND EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = "
+                       "OS.idOS)%3")
+            .arg(coluna, pessoas, novas),
+        porPessoasParams};
+    bench::PlanoDeBusca porAcordos{
+        "orders with an agreement walked, each person by its key",
+        QStringLiteral("SELECT OS.idOS, OS.dtOS FROM (SELECT DISTINCT idOS FROM funAcordoOS) AO "
+                       "JOIN funOS OS ON OS.idOS = AO.idOS JOIN tbgPessoa P ON P.idPessoa = OS.%1 "
+                       "WHERE %2%3")
+            .arg(coluna, compara, novas),
+        {{QStringLiteral(":como"), como}}};
+    return {porPessoas, porAcordos};
+}
+
+void limpaAcordos(Connection& c)
+{
+    c.exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS > :k"), {{":k", bench::GeradorOS::kPrimeiraOS}});
+}
+
+// The agreements: one order in twenty, spread over the ten years, some with two.
+void preencheAcordos(Connection& c)
+{
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                          "SELECT OS.idOS, OS.dtOS, 1, 0 FROM funOS OS WHERE OS.idOS > :k AND OS.idOS % :p = 3"),
+           {{":k", bench::GeradorOS::kPrimeiraOS}, {":p", kPasso}});
+    c.exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                          "SELECT OS.idOS, OS.dtOS, 2, 0 FROM funOS OS WHERE OS.idOS > :k AND OS.idOS % :p = 3"),
+           {{":k", bench::GeradorOS::kPrimeiraOS}, {":p", kPasso * 10}});
+    tx.commit();
+    c.exec(c.engine() == Engine::Postgres ? QStringLiteral("VACUUM ANALYZE funAcordoOS") : QStringLiteral("ANALYZE"));
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    DM->ADOConnection1.open(settings);
+    upgradeSchema(DM->ADOConnection1);
+    Connection& c = DM->ADOConnection1;
+    bench::GeradorOS gerador(c);
+    limpaAcordos(c);
+    gerador.Limpa();
+    gerador.Preenche();
+    preencheAcordos(c);
+    std::printf("%-10s %d agreements on %d orders\n", engine,
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS")).toInt(),
+                c.scalar(QStringLiteral("SELECT COUNT(DISTINCT idOS) FROM funAcordoOS")).toInt());
+    bench::CpfParaTodos(c);
+    Query ordem(c,
+                QStringLiteral("SELECT PF.cdCPF, C.cdContrato FROM funOS OS JOIN tbgPessoaFisica PF ON "
+                               "PF.idPessoa = OS.idPessoaSolicitante LEFT JOIN cntContrato C ON C.idContrato = "
+                               "OS.idContrato WHERE OS.cdOS = :cd"),
+                {{":cd", kOrdem}});
+    ordem.next();
+    const QString cpf = ordem.text(QStringLiteral("cdCPF"));
+    const QString contrato = ordem.text(QStringLiteral("cdContrato"));
+
+    const QList<bench::BuscaDoDialogo<LocalizaOSPor>> buscas = {
+        {"order number", LocalizaOSPor::CodigoOSVenda, QString::number(kOrdem)},
+        {"contract code", LocalizaOSPor::CodigoContrato, contrato},
+        {"applicant's CPF", LocalizaOSPor::CPFSolicitante, cpf},
+        {"applicant, rare name", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'avila tav"), "idPessoaSolicitante"},
+        {"applicant, middling name", LocalizaOSPor::NomeSolicitante, QStringLiteral("irene simoes"),
+         "idPessoaSolicitante"},
+        {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva"), "idPessoaSolicitante"},
+        {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA"), "idPessoaFalecida"},
+        {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição"), "idPessoaFalecida"},
+    };
+    TfrmLocalizaOSResgate frm;
+    bench::MedeBuscasDoDialogo(
+        engine, c, frm, buscas,
+        [&](const auto& busca) {
+            return service_orders::MontaLocalizaOS(c, {.comAcordo = true, .por = busca.por, .texto = busca.texto});
+        },
+        [&](const QString& coluna, const QString& texto) { return planosDoNome(c.engine(), coluna, texto); }, kRepeats);
+    limpaAcordos(c);
+    gerador.Limpa();
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
