@@ -126,6 +126,13 @@ inline constexpr const char* kFunFaturaSubstituidaAcordoOS = "funFaturaSubstitui
 // with the reason in "Motivo" when they refuse.
 inline constexpr const char* kSPIfunAcordoOS2 = "SPIfunAcordoOS2";
 inline constexpr const char* kSPIfunFaturaAcordoOS = "SPIfunFaturaAcordoOS";
+// The deletion of an agreement, in one transaction (@idOS, @idAcordo, @idPessoa = the user,
+// @nmLoginConectado): its invoices removed and their boletos cancelled, the invoices it replaced
+// live again, the agreement and its links deleted, a line in the order's history. Retorno 1, or
+// the step that failed with nothing written: -1 its invoices (one paid, or replaced by another
+// agreement), -2 the agreement (not of that order), -3 the history line, -4 the replaced invoices.
+// Runs on the program's connection (the boletos' cancellation uses it).
+inline constexpr const char* kSssExcluiAcordoOS = "sssExcluiAcordoOS";
 // Every invoice row of every order, those of its agreements included (idOS, idFatura, idAcordo,
 // cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, flExcluida, idFormaPagamento, idBoleto of
 // the invoice's latest boleto, the applicant's idPessoaSolicitante, idLogradouroSolicitante and

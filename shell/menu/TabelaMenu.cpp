@@ -207,7 +207,7 @@ constexpr ItemDoMenu kTabela[] = {
     {Tipo::Separador, "TLB", "", "", 0, "", Abertura::Nenhuma, false, "", ""},
     {Tipo::Botao, "TLB", "", "Impressão de Ordem de Serviço", 105290000, "TfrmImpOS", Abertura::Mdi, false, "service_orders", "btn1"},
     {Tipo::Botao, "TLB", "", "Acordo de OS", 104230001, "TfrmConfigurarAcordoPAI", Abertura::Mdi, false, "service_orders", "btnAcordoOS"},
-    {Tipo::Botao, "TLB", "", "Consulta Acordo OS", 104230002, "TfrmAcordo", Abertura::Mdi, false, "sales", "btnConsultaAcordoOS"},
+    {Tipo::Botao, "TLB", "", "Consulta Acordo OS", 104230002, "TfrmAcordo", Abertura::Mdi, false, "service_orders", "btnConsultaAcordoOS"},
     {Tipo::Botao, "TLB", "", "Exibe a janela de Monitoramento de OS", 104230000, "TfrmMonitoraOS", Abertura::Mdi, false, "supervision", "TbtBarraLateral"},
     {Tipo::Botao, "TLB", "", "Abre o cadastro de Orçamento", 114000060, "TfrmCadOrcamento", Abertura::Mdi, false, "sales", "btnOrcamento"},
 };
