@@ -30,4 +30,8 @@ struct CamposDaFatura {
 // Sets every input of the procedure from `campos`, with the author's login.
 void preencheFatura(db::StoredProc& sp, const CamposDaFatura& campos, const QString& nmLoginConectado);
 
+// A removed invoice made live again (@idFatura, @nmLoginConectado): Retorno 1, or -1 when the
+// invoice is not there or not removed. Its copy goes to cntFaturaBAK as a change.
+inline constexpr const char* kSPUcntFatura_Reativa = "SPUcntFatura_Reativa";
+
 } // namespace exq::contracts

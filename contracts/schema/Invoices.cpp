@@ -1,11 +1,12 @@
 // Invoices (cntFatura) of every origin, the plan-service lines of a plan invoice
-// (cntServicoFatura), the invoice types, and the six procedures that write them. Amounts
+// (cntServicoFatura), the invoice types, and the seven procedures that write them. Amounts
 // are BIGINT cents; dtVencimento is a whole day; a removed invoice keeps its row with
 // flExcluida set.
 //
 // Each write of an invoice leaves a copy of the row as it stands after the write in
 // cntFaturaBAK ('I' insert, 'U' change, 'D' removal), with the connected login and the
 // server's time, in the same transaction as the write: the invoice history reads them.
+#include "contracts/CamposDaFatura.h"
 #include "contracts/Referencia.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
@@ -105,7 +106,7 @@ void insereFatura(ProcedureCall& call)
 }
 
 // An update names its row; a row that is not there answers -1. A removed invoice stays
-// removed: only the removal procedure touches flExcluida.
+// removed: only the removal and the reactivation procedures touch flExcluida.
 void alteraFatura(ProcedureCall& call)
 {
     SqlParams params = camposDaFatura(call);
@@ -132,6 +133,20 @@ void excluiFatura(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
     if (linhas > 0)
         copiaDeSeguranca(call, entrada(call, QStringLiteral("@idFatura")), QStringLiteral("D"));
+}
+
+// Only a removed invoice comes back; its removal's author and time go with the flag.
+void reativaFatura(ProcedureCall& call)
+{
+    const int linhas = call.exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 0, nmLoginExclusao = NULL, "
+                                                "dtExclusao = NULL, nmLoginAlteracao = :nmLogin, "
+                                                "dtAlteracao = fnDataServidor() WHERE idFatura = :idFatura "
+                                                "AND flExcluida = 1"),
+                                 {{QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))},
+                                  {QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura"))}});
+    call.setRetorno(linhas > 0 ? 1 : -1);
+    if (linhas > 0)
+        copiaDeSeguranca(call, entrada(call, QStringLiteral("@idFatura")), QStringLiteral("U"));
 }
 
 SqlParams campoDaLinha(ProcedureCall& call, bool comValores)
@@ -291,6 +306,7 @@ const bool registered = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntFatura"), insereFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntFatura"), alteraFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntFatura"), excluiFatura, true});
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::contracts::kSPUcntFatura_Reativa), reativaFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntServicoFatura"), insereLinha});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntServicoFatura"), alteraLinha});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntServicoFatura"), excluiLinha});
