@@ -13,6 +13,7 @@
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "service_orders/LocalizaOS.h"
 #include "service_orders/screens/ufrmLocalizaOSResgate.h"
