@@ -507,7 +507,7 @@ TEST_P(Menu, EnabledExactlyWhenRegisteredAndAllowed)
     // second rights pass.
     Local->DesabilitaOperacoes(janela.get());
     EXPECT_FALSE(acao(QStringLiteral("Impressão > Cerimonial > Uso do Cerimonial"))->isEnabled());
-    EXPECT_FALSE(acao(QStringLiteral("TLB > btnConsultaAcordoOS"))->isEnabled());
+    EXPECT_FALSE(acao(QStringLiteral("Impressão > Acordo de OS > Acompanhamento de Meta"))->isEnabled());
     // A built one is enabled.
     EXPECT_TRUE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());
 
