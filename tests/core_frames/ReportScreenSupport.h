@@ -17,11 +17,6 @@ public:
     {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            // An export that outlasts the progress dialog's delay runs the event loop, and this
-            // timer with it: the preview being handled must not be handled again inside.
-            if (ocupado_)
-                return;
-            ocupado_ = true;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* previa = qobject_cast<exq::report::ReportPreview*>(w); previa && previa->isVisible()) {
                     ++abertas;
@@ -30,7 +25,6 @@ public:
                         aoAbrir_(*previa);
                     previa->reject();
                 }
-            ocupado_ = false;
         });
         timer_.start();
     }
@@ -41,7 +35,6 @@ public:
 private:
     std::function<void(exq::report::ReportPreview&)> aoAbrir_;
     QTimer timer_;
-    bool ocupado_ = false;
 };
 
 } // namespace exq::test
