@@ -37,8 +37,7 @@ namespace {
 constexpr int kChave = Qt::UserRole; // idAnalise of a row
 // cntFatura.idTipoFatura of a plan's monthly invoice.
 constexpr int kFaturaDoPlano = 2;
-// The receipt's template and the dataset it reads.
-constexpr const char* kModeloRecibo = "ReciboOSForaAtuacao.fr3";
+// The dataset the receipt's template reads.
 constexpr const char* kDatasetRecibo = "frxDBDataset1";
 
 QString Data(const QDate& data)
@@ -325,11 +324,16 @@ bool TfrmSolicitacoesUsuario::InsereHistoricoOS(int idOS, const QString& texto)
     }
 }
 
+QString TfrmSolicitacoesUsuario::ModeloRecibo() const
+{
+    return QStringLiteral("ReciboOSForaAtuacao.fr3");
+}
+
 bool TfrmSolicitacoesUsuario::MontaRecibo(int idOS)
 {
     exq::report::Report relatorio;
     try {
-        relatorio.load(QString::fromLatin1(kModeloRecibo), exq::report::MissingTemplate::Error);
+        relatorio.load(ModeloRecibo(), exq::report::MissingTemplate::Error);
         // The row is read here: the history line below stands for a receipt that was built.
         exq::report::QueryDataset qryUltimosDesejos(
             DM->ADOConnection1, SqlRecibo(DM->ADOConnection1.dialect()),

@@ -52,6 +52,8 @@ public:
     bool FormKeyDown(QKeyEvent* event) override;
 
 protected:
+    // The receipt's template, as screens name reports.
+    virtual QString ModeloRecibo() const;
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,8 +5,8 @@
 #include "core/Local.h"
 #include "core/frames/ufrmCad_SP.h"
 #include "core/services/MaskedEdit.h"
+#include "core/widgets/ScreenFit.h"
 #include "platform/db/Query.h"
-#include "platform/report/TemplateLoader.h"
 #include "supervision/screens/dispensa/ufrmCadDispensa.h"
 #include "supervision/screens/ufrmOpcaoAnalise.h"
 #include "supervision/screens/ufrmSolicitacoesUsuario.h"
@@ -345,6 +345,12 @@ TEST_P(SolicitacoesUsuario, TheWaiverOpensTheWaiverScreen)
 
 // --- the receipt ---
 
+// The screen with a receipt template that is not there.
+class TelaSemModelo : public Tela {
+protected:
+    QString ModeloRecibo() const override { return QStringLiteral("ReciboOSForaAtuacaoQueNaoExiste.fr3"); }
+};
+
 class ReciboForaAtuacao : public SolicitacoesUsuario {
 protected:
     void SetUp() override
@@ -395,9 +401,10 @@ protected:
     }
     // Double clicks the request, keeps "Recibo Para Pagamento" and reads the preview as PDF text;
     // empty when no preview opened. The history as it stood while the preview was up.
-    QString imprime(QStringList* historicoNaPrevia = nullptr)
+    QString imprime(QStringList* historicoNaPrevia = nullptr, Tela* tela = nullptr)
     {
-        Tela* tela = abreTela();
+        if (!tela)
+            tela = abreTela();
         filtra(tela, Tela::Atendidas);
         const QString pdf = pasta_->filePath(QStringLiteral("recibo.pdf"));
         QFile::remove(pdf);
@@ -446,10 +453,6 @@ TEST_P(ReciboForaAtuacao, PrintsTheBranchTheApplicantAndTheAttendant)
 // Twelve times the first plan invoice due in the month and year of the death; 0 without one.
 TEST_P(ReciboForaAtuacao, TheAmountIsTwelvePlanInstalmentsOfTheMonthOfDeath)
 {
-    // Quarantined: when the whole suite runs in parallel, the receipts after the first one here
-    // read no PDF (alone it passes). Until the preview's export is understood under load, the
-    // amount is checked by PrintsTheBranchTheApplicantAndTheAttendant only.
-    GTEST_SKIP() << "receipts after the first read no PDF under a loaded parallel run";
     struct Fatura {
         int tipo;
         QDate vencimento;
@@ -490,20 +493,22 @@ TEST_P(ReciboForaAtuacao, TheAmountIsTwelvePlanInstalmentsOfTheMonthOfDeath)
 // A receipt that cannot be built shows why and notes nothing.
 TEST_P(ReciboForaAtuacao, AReceiptThatCannotBeBuiltWritesNoHistory)
 {
-    const QString modelo = exq::report::TemplateLoader::pathFor(QStringLiteral("ReciboOSForaAtuacao.fr3"));
-    ASSERT_TRUE(QFile::exists(modelo)) << modelo.toStdString();
-    const QString guardado = modelo + QStringLiteral(".guardado");
-    ASSERT_TRUE(QFile::rename(modelo, guardado));
-    EXPECT_TRUE(imprime().isEmpty());
-    QFile::rename(guardado, modelo);
+    // The templates' folder is shared by every test process running at once: the missing
+    // template is named by the screen, never taken from the folder.
+    auto* semModelo = new TelaSemModelo;
+    exq::screen::MostraComoFilha(Local->AreaMDI, semModelo);
+    EXPECT_TRUE(imprime(nullptr, semModelo).isEmpty());
+    semModelo->close();
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("Erro ao imprimir o recibo: \n\n")));
-    EXPECT_TRUE(dialogs().messages().first().contains(QStringLiteral("ReciboOSForaAtuacao")))
+    EXPECT_TRUE(dialogs().messages().first().contains(QStringLiteral("ReciboOSForaAtuacaoQueNaoExiste")))
         << dialogs().messages().first().toStdString();
 
     exq::test::resetDialogs();
+    auto* tela = new Tela;
+    exq::screen::MostraComoFilha(Local->AreaMDI, tela);
     db().exec(QStringLiteral("ALTER TABLE tbgEmpresa RENAME TO tbgEmpresaFora"));
-    EXPECT_TRUE(imprime().isEmpty());
+    EXPECT_TRUE(imprime(nullptr, tela).isEmpty());
     db().exec(QStringLiteral("ALTER TABLE tbgEmpresaFora RENAME TO tbgEmpresa"));
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("Erro ao imprimir o recibo: \n\n")));
