@@ -4,6 +4,7 @@
 #include "core/BarrasDaJanelaPrincipal.h"
 #include "core/Local.h"
 #include "core/services/Colors.h"
+#include "platform/db/SqlValue.h"
 #include "supervision/screens/AberturaDaOS.h"
 
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <utility>
 
 namespace exq::supervision {
@@ -380,6 +382,36 @@ QLabel* MonitorLateral::RotuloNegrito(const QString& texto, QWidget* pai)
     fonte.setBold(true);
     rotulo->setFont(fonte);
     return rotulo;
+}
+
+QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
+{
+    if (db::isNull(valor))
+        return {};
+    if (valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime lido = valor.toDateTime();
+        return QDateTime(lido.date(), lido.time(), Qt::UTC);
+    }
+    // The stored text: the day, then the time when there is one.
+    const QDate dia = db::asDate(valor);
+    if (!dia.isValid())
+        return {};
+    const QString texto = valor.toString().trimmed();
+    const QTime hora = texto.size() > 11 ? QTime::fromString(QStringView(texto).mid(11), Qt::ISODate) : QTime(0, 0);
+    return QDateTime(dia, hora.isValid() ? hora : QTime(0, 0), Qt::UTC);
+}
+
+QString MonitorLateral::TextoDoMomento(const QDateTime& momento)
+{
+    if (!momento.isValid())
+        return {};
+    // Written digit by digit: the locale's formatting cost more than the rest of the row.
+    const QDate dia = momento.date();
+    const QTime hora = momento.time();
+    char texto[32];
+    const int tamanho = std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d", dia.day(), dia.month(),
+                                      dia.year(), hora.hour(), hora.minute());
+    return QString::fromLatin1(texto, tamanho);
 }
 
 void MonitorLateral::LSVColumnClick(int coluna)

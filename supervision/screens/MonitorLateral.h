@@ -10,6 +10,7 @@
 #include "core/widgets/ListViewSort.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QIcon>
 #include <QList>
 #include <QRect>
@@ -143,6 +144,12 @@ protected:
     static void Marca(QWidget* campo, bool invalido);
     // A bold caption of the screen.
     static QLabel* RotuloNegrito(const QString& texto, QWidget* pai);
+    // A row's date and time as stored (its wall clock), to show, colour and sort among the rows
+    // of one list; invalid when null. Read without the local time zone: a local date and time
+    // asks the system for the zone's rules, a file look-up for every row.
+    static QDateTime MomentoDaLinha(const QVariant& valor);
+    // The moment as the lists show it, dd/MM/yyyy HH:mm; empty when invalid.
+    static QString TextoDoMomento(const QDateTime& momento);
     // The top bar's rows: the first holds the shared controls; a monitor adds to it or below.
     QVBoxLayout* LinhasDoPainel = nullptr;
     QHBoxLayout* LinhaDoPainel = nullptr;

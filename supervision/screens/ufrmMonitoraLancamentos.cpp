@@ -115,12 +115,13 @@ void TfrmMonitoraLancamento::MontaQry()
     std::vector<Linha> linhas;
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
     while (q.next())
-        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))), q.dateTime(QStringLiteral("dtOS")),
-                          q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("nmFilial")),
-                          q.money(QStringLiteral("vlTotal")), q.money(QStringLiteral("vlLancado"))});
+        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))),
+                          MomentoDaLinha(q.value(QStringLiteral("dtOS"))), q.text(QStringLiteral("cdOS")),
+                          q.text(QStringLiteral("nmFilial")), q.money(QStringLiteral("vlTotal")),
+                          q.money(QStringLiteral("vlLancado"))});
     for (const Linha& l : linhas) {
         auto* item = NovoItem(l.idOS);
-        item->setText(0, l.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        item->setText(0, TextoDoMomento(l.dtOS));
         item->setData(0, kPapelOrdem, l.dtOS);
         item->setText(1, l.cdOS);
         item->setText(2, l.filial);

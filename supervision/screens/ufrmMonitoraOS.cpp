@@ -55,16 +55,16 @@ void TfrmMonitoraOS::MontaQry()
     std::vector<Linha> linhas;
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
     while (q.next())
-        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))), q.dateTime(QStringLiteral("dtOS")),
-                          q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("Recebedora")),
-                          q.text(QStringLiteral("Prestadora")), q.text(QStringLiteral("nmStatusOS")),
-                          q.integer(QStringLiteral("flOSForaAtuacao")) != 0});
+        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))),
+                          MomentoDaLinha(q.value(QStringLiteral("dtOS"))), q.text(QStringLiteral("cdOS")),
+                          q.text(QStringLiteral("Recebedora")), q.text(QStringLiteral("Prestadora")),
+                          q.text(QStringLiteral("nmStatusOS")), q.integer(QStringLiteral("flOSForaAtuacao")) != 0});
     // Today is read once per refresh, from the server's clock; the time of day plays no part.
     const QDate hoje = Local->DataServidor().date();
     const QBrush azul(QColor(0, 0, 255));
     for (const Linha& l : linhas) {
         auto* item = NovoItem(l.idOS);
-        item->setText(0, l.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        item->setText(0, TextoDoMomento(l.dtOS));
         item->setData(0, kPapelOrdem, l.dtOS);
         item->setText(1, l.cdOS);
         item->setText(2, l.recebedora);

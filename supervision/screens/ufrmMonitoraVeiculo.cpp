@@ -20,8 +20,6 @@ using exq::supervision::ConfiguracaoDoMonitor;
 
 namespace {
 
-const QString kFormatoLista = QStringLiteral("dd/MM/yyyy HH:mm");
-
 ConfiguracaoDoMonitor configuracao()
 {
     using exq::SortKind;
@@ -191,23 +189,23 @@ void TfrmMonitoraVeiculo::MontaQry()
     std::vector<Linha> linhas;
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
     while (q.next())
-        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))), q.text(QStringLiteral("Prestadora")),
-                          q.text(QStringLiteral("Recebedora")),
-                          q.text(QStringLiteral("nnVeiculo")) + QStringLiteral(" - ") +
-                              q.text(QStringLiteral("dsPlaca")) + QStringLiteral(" - ") +
-                              q.text(QStringLiteral("nmFilialVeiculo")),
-                          q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("nmServicoPrestado")),
-                          q.text(QStringLiteral("Executa")), q.dateTime(QStringLiteral("dtHrInicioVeiculo")),
-                          q.dateTime(QStringLiteral("dtHrFimVeiculo"))});
+        linhas.push_back(
+            {static_cast<int>(q.integer(QStringLiteral("idOS"))), q.text(QStringLiteral("Prestadora")),
+             q.text(QStringLiteral("Recebedora")),
+             q.text(QStringLiteral("nnVeiculo")) + QStringLiteral(" - ") + q.text(QStringLiteral("dsPlaca")) +
+                 QStringLiteral(" - ") + q.text(QStringLiteral("nmFilialVeiculo")),
+             q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("nmServicoPrestado")),
+             q.text(QStringLiteral("Executa")), MomentoDaLinha(q.value(QStringLiteral("dtHrInicioVeiculo"))),
+             MomentoDaLinha(q.value(QStringLiteral("dtHrFimVeiculo")))});
     for (const Linha& l : linhas) {
         auto* item = NovoItem(l.idOS);
         item->setText(0, l.prestadora);
         item->setText(1, l.recebedora);
         item->setText(2, l.veiculo);
         item->setText(3, l.cdOS);
-        item->setText(4, l.inicio.toString(kFormatoLista));
+        item->setText(4, TextoDoMomento(l.inicio));
         item->setData(4, kPapelOrdem, l.inicio);
-        item->setText(5, l.fim.toString(kFormatoLista));
+        item->setText(5, TextoDoMomento(l.fim));
         item->setData(5, kPapelOrdem, l.fim);
         item->setText(6, l.servico);
         item->setText(7, l.executor);
