@@ -653,6 +653,20 @@ void TfrmConfigurarAcordoPAI::GravaAcordo()
                   true);
 }
 
+QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo()
+{
+    // The payment form's name and the latest boleto's bank in the same read.
+    return QStringLiteral("SELECT AO.idFatura, AO.dtVencimento, AO.vlFatura, FP.nmFormaPagamento, "
+                          "COALESCE(AO.idBoleto, 0) AS idBoletoVerificado, "
+                          "(SELECT U.idBancoBoleto FROM vwBoletoUnificado U WHERE U.idFatura = AO.idFatura "
+                          "ORDER BY CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
+                          "U.idBancoBoleto DESC, U.idBoleto DESC LIMIT 1) AS idBancoBoleto "
+                          "FROM vwFaturaComAcordoOS AO "
+                          "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = AO.idFormaPagamento "
+                          "WHERE AO.idOS = :os AND AO.idAcordo = :acordo "
+                          "ORDER BY AO.cdReferencia, AO.dtVencimento");
+}
+
 void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
 {
     LSVFaturasDoAcordo->clear();
@@ -661,17 +675,7 @@ void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
     LSVFaturasDoAcordo->setColumnHidden(IndexColunaIdBoleto, true);
     if (idAcordo <= 0)
         return;
-    // The payment form's name and the latest boleto's bank in the same read.
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT AO.idFatura, AO.dtVencimento, AO.vlFatura, FP.nmFormaPagamento, "
-                                    "COALESCE(AO.idBoleto, 0) AS idBoletoVerificado, "
-                                    "(SELECT U.idBancoBoleto FROM vwBoletoUnificado U WHERE U.idFatura = AO.idFatura "
-                                    "ORDER BY CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
-                                    "U.idBancoBoleto DESC, U.idBoleto DESC LIMIT 1) AS idBancoBoleto "
-                                    "FROM vwFaturaComAcordoOS AO "
-                                    "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = AO.idFormaPagamento "
-                                    "WHERE AO.idOS = :os AND AO.idAcordo = :acordo "
-                                    "ORDER BY AO.cdReferencia, AO.dtVencimento"),
+    exq::db::Query q(DM->ADOConnection1, SqlFaturasDoAcordo(),
                      {{QStringLiteral(":os"), idOS}, {QStringLiteral(":acordo"), idAcordo}});
     while (q.next()) {
         auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo,

@@ -119,6 +119,8 @@ public:
     void GravaAcordo();
     // The agreement's instalments as written, each with its invoice and boleto.
     void MontaFaturasDoAcordo();
+    // Its query, of the order (:os) and the agreement (:acordo).
+    static QString SqlFaturasDoAcordo();
     void btnImprimirBoletoClick();
     void btnLinkClick();
     bool FormKeyDown(QKeyEvent* event) override;
