@@ -655,16 +655,18 @@ void TfrmConfigurarAcordoPAI::GravaAcordo()
 
 QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo()
 {
-    // The payment form's name and the latest boleto's bank in the same read.
-    return QStringLiteral("SELECT AO.idFatura, AO.dtVencimento, AO.vlFatura, FP.nmFormaPagamento, "
-                          "COALESCE(AO.idBoleto, 0) AS idBoletoVerificado, "
-                          "(SELECT U.idBancoBoleto FROM vwBoletoUnificado U WHERE U.idFatura = AO.idFatura "
-                          "ORDER BY CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
-                          "U.idBancoBoleto DESC, U.idBoleto DESC LIMIT 1) AS idBancoBoleto "
-                          "FROM vwFaturaComAcordoOS AO "
-                          "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = AO.idFormaPagamento "
-                          "WHERE AO.idOS = :os AND AO.idAcordo = :acordo "
-                          "ORDER BY AO.cdReferencia, AO.dtVencimento");
+    // The payment form's name and the latest boleto with its bank in the same read. The boletos
+    // are those of the order's invoices alone: a boleto view looked up per row from a join is
+    // read whole by SQLite, every boleto of every bank for each row.
+    return QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
+                          "COALESCE(UB.idBoleto, 0) AS idBoletoVerificado, UB.idBancoBoleto "
+                          "FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                          "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+                          "LEFT JOIN (%1) UB ON UB.idFatura = F.idFatura "
+                          "WHERE FO.idOS = :os AND F.idAcordo = :acordo "
+                          "ORDER BY F.cdReferencia, F.dtVencimento")
+        .arg(exq::boleto::SqlUltimoBoletoDasFaturas(
+            QStringLiteral("SELECT FB.idFatura FROM funFaturaOS FB WHERE FB.idOS = :os")));
 }
 
 void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
