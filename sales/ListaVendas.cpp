@@ -1,5 +1,6 @@
 #include "sales/ListaVendas.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/FoldedSearch.h"
 
 #include <QDateTime>
@@ -45,7 +46,40 @@ QString contem(db::SqlParams& params, db::Connection& conexao, const QString& co
         .arg(coluna, QLatin1String(chave), QLatin1String(tabela), c.sql);
 }
 
+// The page's keys of a common name on PostgreSQL: the sales newest first, each one's person
+// looked up by its key and the folded name compared, until the page is full. OFFSET 0 keeps
+// the lookup inside the walk: the planner can neither flatten it into a join that reads every
+// person of the name first nor hand the walk to parallel workers, whose start and merge cost
+// far more than the few thousand sales the page needs. On PostgreSQL the count's "contains"
+// condition binds likeContains(text) as :busca, which this one reads too.
+QString caminhaVendas(const QString& coluna, int limite)
+{
+    return QStringLiteral("FROM (SELECT V.idVenda FROM funVenda V CROSS JOIN LATERAL (SELECT %1 AS dobrado"
+                          " FROM tbgPessoa X WHERE X.idPessoa = V.%2 OFFSET 0) X"
+                          " WHERE X.dobrado LIKE fnFold(:busca) ESCAPE '\\' %3 LIMIT %4) K")
+        .arg(db::FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), QStringLiteral("X")),
+             coluna, QLatin1String(kNovasPrimeiro))
+        .arg(qMax(1, limite));
+}
+
 } // namespace
+
+bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& c)
+{
+    if (conexao.engine() != db::Engine::Postgres || c.idVenda > 0 || !c.buscando ||
+        (c.localizaPor != LocalizaVendaPor::NomeComprador && c.localizaPor != LocalizaVendaPor::Atendente))
+        return false;
+    const QString texto = c.texto.trimmed();
+    if (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength)
+        return true;
+    const db::SqlCondition nome = db::FoldedSearch::contains(
+        conexao, {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto});
+    return conexao
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM tbgPessoa WHERE %1 LIMIT %2) N")
+                           .arg(nome.sql, QString::number(kNomesComunsVendas)),
+                       nome.params)
+               .toInt() >= kNomesComunsVendas;
+}
 
 QDate DataDigitada(const QString& texto)
 {
@@ -133,12 +167,16 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
     const QString vendas =
         QStringLiteral("FROM funVenda V") + (filtro.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtro);
     // The cap is a number of the program, never typed text.
-    r.linhas << QString::fromLatin1(kColunas)
-             << QStringLiteral("FROM (SELECT V.idVenda %1 %2 LIMIT %3) K")
-                    .arg(vendas, QLatin1String(kNovasPrimeiro))
-                    .arg(qMax(1, c.limite))
-             << QStringLiteral("JOIN funVenda V ON V.idVenda = K.idVenda") << QString::fromLatin1(kJuncoes)
-             << QString::fromLatin1(kNovasPrimeiro);
+    QString pagina = QStringLiteral("FROM (SELECT V.idVenda %1 %2 LIMIT %3) K")
+                         .arg(vendas, QLatin1String(kNovasPrimeiro))
+                         .arg(qMax(1, c.limite));
+    if (c.nomeComum && conexao.engine() == db::Engine::Postgres && c.idVenda <= 0 && c.buscando &&
+        (c.localizaPor == LocalizaVendaPor::NomeComprador || c.localizaPor == LocalizaVendaPor::Atendente))
+        pagina = caminhaVendas(c.localizaPor == LocalizaVendaPor::NomeComprador ? QStringLiteral("idPessoa")
+                                                                                : QStringLiteral("idUsuarioVende"),
+                               c.limite);
+    r.linhas << QString::fromLatin1(kColunas) << pagina << QStringLiteral("JOIN funVenda V ON V.idVenda = K.idVenda")
+             << QString::fromLatin1(kJuncoes) << QString::fromLatin1(kNovasPrimeiro);
     r.contagem = QStringLiteral("SELECT COUNT(*) ") + vendas;
     return r;
 }

@@ -38,7 +38,19 @@ struct CriteriosListaVendas {
     LocalizaVendaPor localizaPor = LocalizaVendaPor::CodigoVenda;
     QString texto;               // as typed
     int limite = kVendasDaLista; // rows of the page read
+    // PostgreSQL, a client's or attendant's name that NomeComumDasVendas finds common: the
+    // page walks the sales newest first and stops as soon as it is full.
+    bool nomeComum = false;
 };
+
+// A name held by at least this many persons is "common": its sales fill a page among the
+// newest sales long before the walk would have gathered every sale of those persons.
+inline constexpr int kNomesComunsVendas = 20000;
+
+// PostgreSQL, a search by the client's or the attendant's name: whether at least
+// kNomesComunsVendas persons hold the text (a text too short for the index is taken as common).
+// False on SQLite and for the other criteria, without reading the database.
+bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& criterios);
 
 // The list reads the page's keys first, by the criterion's own index, and then the page's
 // columns: a criterion on a joined name would leave the engine only the walk of every sale

@@ -134,6 +134,72 @@ TEST_P(CadVenda, EachSearchFindsItsSalesAndRefusesWhatItCannotSearch)
     }
 }
 
+// A common name on PostgreSQL walks the sales newest first instead of gathering the name's
+// persons first: either way the page holds the same sales, and the count binds the same text.
+TEST_P(CadVenda, ACommonNameWalksTheSalesAndFindsWhatTheNamesKeysFind)
+{
+    exq::test::OSRows r = linhas();
+    const int jose = r.pessoa(QStringLiteral("José D'Ávila"));
+    const int ana = r.pessoa(QStringLiteral("Ana 100%_certa"));
+    const int atendente = r.pessoa(QStringLiteral("Márcia Atendente"));
+    const int centro = r.filial(QStringLiteral("Filial Centro"));
+    venda(jose, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), atendente, centro);
+    venda(ana, QDateTime(QDate(2024, 3, 6), QTime(10, 0)), 0, centro);
+    venda(ana, QDateTime(QDate(2024, 3, 6), QTime(10, 0)), atendente, centro);
+    venda(ana, QDateTime(QDate(2024, 3, 1), QTime(10, 0)), atendente, centro);
+    // The page's keys, and the count beside them.
+    const auto pagina = [&](const exq::sales::CriteriosListaVendas& c, qint64& contadas) {
+        const exq::sales::ListaVendasMontada m = exq::sales::MontaListaVendas(db(), c);
+        QList<qint64> lidas;
+        for (exq::db::Query q(db(), m.sql(), m.params); q.next();)
+            lidas << q.integer(QStringLiteral("idVenda"));
+        contadas = valor(m.contagem, m.params);
+        return lidas;
+    };
+
+    using P = exq::sales::LocalizaVendaPor;
+    const struct {
+        P por;
+        const char* texto;
+        int achadas;
+    } casos[] = {{P::NomeComprador, "ana 100%_", 3},
+                 {P::NomeComprador, "d'avila", 1},
+                 {P::NomeComprador, "an", 3},
+                 {P::NomeComprador, "ninguém", 0},
+                 {P::Atendente, "marcia", 3}};
+    for (const auto& caso : casos)
+        for (const int limite : {2, 1000}) {
+            SCOPED_TRACE(std::string(caso.texto) + ", page of " + std::to_string(limite));
+            exq::sales::CriteriosListaVendas c{
+                .buscando = true, .localizaPor = caso.por, .texto = QString::fromUtf8(caso.texto), .limite = limite};
+            qint64 contadas = 0, contadasAndando = 0;
+            const QList<qint64> pelasChaves = pagina(c, contadas);
+            c.nomeComum = true;
+            EXPECT_EQ(pagina(c, contadasAndando), pelasChaves);
+            EXPECT_EQ(pelasChaves.size(), std::min(limite, caso.achadas));
+            EXPECT_EQ(contadas, caso.achadas);
+            EXPECT_EQ(contadasAndando, caso.achadas);
+        }
+
+    // Only PostgreSQL asks, and only for a person's name; a text too short for the index is common.
+    const bool pg = engine() == exq::db::Engine::Postgres;
+    EXPECT_EQ(exq::sales::NomeComumDasVendas(
+                  db(), {.buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("an")}),
+              pg);
+    EXPECT_EQ(exq::sales::NomeComumDasVendas(
+                  db(), {.buscando = true, .localizaPor = P::Atendente, .texto = QStringLiteral(" a ")}),
+              pg);
+    EXPECT_FALSE(exq::sales::NomeComumDasVendas(
+        db(), {.buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("ana 100")}));
+    EXPECT_FALSE(exq::sales::NomeComumDasVendas(
+        db(), {.buscando = true, .localizaPor = P::Filial, .texto = QStringLiteral("c")}));
+
+    // The screen walks a short text on PostgreSQL and counts what it found.
+    abre();
+    EXPECT_EQ(busca(P::NomeComprador, QStringLiteral("an")).size(), 3);
+    EXPECT_EQ(tela->QRY->RecordCount(), 3);
+}
+
 TEST_P(CadVenda, TheListShowsTheLatestHundredAndASearchTheNewestThousandWithTheWholeCount)
 {
     const int cliente = linhas().pessoa(QStringLiteral("Cliente Frequente"));
