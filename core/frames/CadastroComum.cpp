@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -16,13 +18,39 @@ namespace exq::frames {
 
 namespace {
 
+// The style's icons, kept with it: the style reads each one from its image files, and every
+// screen's bar would otherwise read them again.
+class IconesDoEstilo final : public QObject {
+public:
+    static QIcon icone(QStyle* estilo, QStyle::StandardPixmap imagem)
+    {
+        IconesDoEstilo* guardados = nullptr;
+        for (QObject* filho : estilo->children())
+            if (filho->objectName() == kNome)
+                guardados = dynamic_cast<IconesDoEstilo*>(filho);
+        if (!guardados)
+            guardados = new IconesDoEstilo(estilo);
+        auto achado = guardados->icones_.constFind(imagem);
+        if (achado == guardados->icones_.constEnd())
+            achado = guardados->icones_.insert(imagem, estilo->standardIcon(imagem));
+        return *achado;
+    }
+
+private:
+    static inline const QString kNome = QStringLiteral("exqIconesDoEstilo");
+
+    explicit IconesDoEstilo(QStyle* estilo) : QObject(estilo) { setObjectName(kNome); }
+
+    QHash<int, QIcon> icones_;
+};
+
 QToolButton* novoBotao(QToolBar* barra, const QString& name, const QString& caption, const QString& hint,
                        QStyle::StandardPixmap imagem)
 {
     auto* button = new QToolButton(barra);
     button->setObjectName(name);
     button->setText(caption);
-    button->setIcon(barra->style()->standardIcon(imagem));
+    button->setIcon(IconesDoEstilo::icone(barra->style(), imagem));
     button->setToolButtonStyle(barra->toolButtonStyle());
     button->setToolTip(hint);
     exq::direitos::SetTag(button, 0);

@@ -107,12 +107,11 @@ private:
     GridColumns(QTableView* grid, exq::db::SqlGridModel* model) : QObject(grid), grid_(grid), model_(model)
     {
         setObjectName(kName);
-        // A hidden grid would otherwise measure up to a thousand rows per column: the width
-        // is meant for the rows in view.
-        grid->verticalHeader()->setResizeContentsPrecision(kLinhasMedidas);
         connect(model, &QAbstractItemModel::modelReset, this, [this] { apply(); });
     }
 
+    // A hidden grid would otherwise measure up to a thousand rows per column: the width is
+    // meant for the rows in view.
     static constexpr int kLinhasMedidas = 50;
 
     enum class Medir { Todas, Nenhuma, UltimaAdicionada };
@@ -121,6 +120,9 @@ private:
     void apply(Medir medir = Medir::Todas)
     {
         QHeaderView* header = grid_->horizontalHeader();
+        // A grid on screen measures the rows in view alone; a hidden one, which has no view to
+        // go by, its first rows. (A column's width goes by the horizontal header's precision.)
+        header->setResizeContentsPrecision(grid_->isVisible() ? 0 : kLinhasMedidas);
         const int count = model_->columnCount();
         QList<int> shown;
         for (const Column& column : columns_) {

@@ -151,6 +151,38 @@ TEST_P(GridColumns, ReAddingAColumnAsItWasKeepsItsWidth)
     EXPECT_EQ(visibleTitles(), (QStringList{"Código", "Nome"})) << "the column added last comes last";
 }
 
+// A column is measured over the rows in view (a hidden grid: its first rows), never over a
+// whole search of a thousand rows: a wide name far below does not widen it.
+TEST_P(GridColumns, OnlyTheRowsInViewOrTheFirstRowsAreMeasured)
+{
+    const QString largo(60, u'W');
+    db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade) SELECT 100 + idGrade, nmGrade FROM tstGrade"));
+    for (int i = 0; i < 6; ++i)
+        db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade) SELECT idGrade + (SELECT MAX(idGrade) "
+                                 "FROM tstGrade), nmGrade FROM tstGrade"));
+    // Row 121 of the list, which reads its first rows at once.
+    db().exec(QStringLiteral("UPDATE tstGrade SET nmGrade = :n WHERE idGrade = (SELECT T.idGrade FROM tstGrade T "
+                             "ORDER BY T.idGrade LIMIT 1 OFFSET 120)"),
+              {{":n", largo}});
+    run();
+    ASSERT_GT(model.rowCount(), 200);
+    ASSERT_EQ(shown(120, QStringLiteral("nmGrade")), largo);
+    const int nome = model.columnOf(QStringLiteral("nmGrade"));
+    const int larguraDoLargo = grid.fontMetrics().horizontalAdvance(largo);
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 10, &grid, TSemFormato);
+    EXPECT_LT(grid.columnWidth(nome), larguraDoLargo) << "hidden: the first rows";
+    EXPECT_GE(grid.columnWidth(nome), grid.fontMetrics().horizontalAdvance(QStringLiteral("Velório")));
+
+    grid.resize(300, 200);
+    grid.show();
+    run();
+    EXPECT_LT(grid.columnWidth(nome), larguraDoLargo) << "shown: the rows in view";
+    EXPECT_GE(grid.columnWidth(nome), grid.fontMetrics().horizontalAdvance(QStringLiteral("Velório")));
+    db().exec(QStringLiteral("UPDATE tstGrade SET nmGrade = :n WHERE idGrade = 2"), {{":n", largo}});
+    run();
+    EXPECT_GE(grid.columnWidth(nome), larguraDoLargo) << "a wide name in view widens the column";
+}
+
 TEST_P(GridColumns, UnknownColumnWithFormatIsRefused)
 {
     EXPECT_THROW(
