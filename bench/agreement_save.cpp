@@ -551,6 +551,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     // Every branch issues at Bradesco; none has an approved account of its own.
     c.exec(QStringLiteral("UPDATE tbgFilial SET idBanco = :b WHERE idFilial > :k"),
            {{":b", kBradesco}, {":k", bench::GeradorOS::kPrimeiraFilial}});
+    // The same instant in every row of ours and of the floors; PostgreSQL honours a pinned clock
+    // only in a database with this marker (the benchmark's own).
+    if (pg)
+        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS exqRelogioDeTeste (id INTEGER)"));
     c.pinClock(Agora());
 
     // Ours warms up on the first order (its boletos are the floors' texts); then each run has
@@ -713,6 +717,8 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::printPlan(c, sqlLeitura, {{":os", ordens[0]}, {":acordo", acordoModelo}});
     }
     c.unpinClock();
+    if (pg)
+        c.exec(QStringLiteral("DROP TABLE exqRelogioDeTeste"));
     Limpa(c, ordens);
     parcelas.Limpa(c);
     c.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :r"), {{":r", rua}});
