@@ -3,6 +3,7 @@
 // Small builders of the sale screens' controls: each gets the system's name as objectName, by
 // which the tests and the rights pass find it.
 #include "core/services/MaskedEdit.h"
+#include "core/widgets/Controles.h"
 #include "sales/CamposDaParcela.h"
 
 #include <QCheckBox>
@@ -16,19 +17,14 @@
 
 namespace exq::sales::controles {
 
-template <class W> W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
+using exq::controles::Botao;
+using exq::controles::Caixa;
+using exq::controles::CentraNaTela;
+using exq::controles::Edit;
+using exq::controles::Mascara;
+using exq::controles::nomeado;
+using exq::controles::Rotulo;
 
-// An edit of at most `tamanho` characters (0: any), read-only when asked.
-QLineEdit* Edit(QWidget* pai, const char* nome, int tamanho = 0, bool somenteLeitura = false);
-exq::MaskedEdit* Mascara(QWidget* pai, const char* nome, exq::MaskedEdit::Tipo tipo);
-QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto);
-// A push button that Enter elsewhere on the screen does not press.
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto);
-QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto);
 // A read-only list of whole rows with its column captions; entering it selects its first row.
 QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& colunas);
 // The rows "Excluir Parcela" deletes from a list of instalments with check boxes: every row from
@@ -53,7 +49,4 @@ void MostraLogradouro(int idLogradouro, QLineEdit* logradouro, QLineEdit* cep, Q
 // The search bar of the sale searches: "Localizar por:", the criterion, "Informação a ser
 // pesquisada:", the text and the button.
 QHBoxLayout* BarraDeBusca(QWidget* pai, QWidget* criterio, QLineEdit* texto, QPushButton* botao);
-// Centres a dialog over the screen that opens it.
-void CentraNaTela(QWidget* dialogo, const QWidget* tela);
-
 } // namespace exq::sales::controles

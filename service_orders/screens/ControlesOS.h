@@ -3,6 +3,7 @@
 // Small builders of the order screen's controls: each gets its objectName (the system's name,
 // by which the tests and the rights pass find it).
 #include "core/services/MaskedEdit.h"
+#include "core/widgets/Controles.h"
 #include "core/widgets/QueryCombo.h"
 
 #include <QCheckBox>
@@ -13,45 +14,17 @@
 
 namespace exq::service_orders::controles {
 
-template <class W> W* nomeado(W* w, const char* nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-inline QLineEdit* Edit(QWidget* pai, const char* nome, int tamanho = 0, bool somenteLeitura = false)
-{
-    auto* e = nomeado(new QLineEdit(pai), nome);
-    if (tamanho > 0)
-        e->setMaxLength(tamanho);
-    e->setReadOnly(somenteLeitura);
-    return e;
-}
-
-inline exq::MaskedEdit* Mascara(QWidget* pai, const char* nome, exq::MaskedEdit::Tipo tipo)
-{
-    return nomeado(new exq::MaskedEdit(tipo, pai), nome);
-}
-
-inline QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto)
-{
-    return nomeado(new QLabel(texto, pai), nome);
-}
-
-inline QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = nomeado(new QPushButton(texto, pai), nome);
-    b->setAutoDefault(false);
-    return b;
-}
+using exq::controles::Botao;
+using exq::controles::Caixa;
+using exq::controles::Edit;
+using exq::controles::ListaDeLinhas;
+using exq::controles::Mascara;
+using exq::controles::nomeado;
+using exq::controles::Rotulo;
+using exq::controles::SelecionaPrimeiraAoEntrar;
 
 // A search button beside a field ("..."): Enter in the field clicks it.
 QPushButton* BotaoBusca(QLineEdit* campo, const char* nome);
-
-inline QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto)
-{
-    return nomeado(new QCheckBox(texto, pai), nome);
-}
 
 // A combo of keyed rows; with a prompt its first entry carries key 0.
 inline exq::QueryCombo* Lista(QWidget* pai, const char* nome, const QString& prompt = {}, bool comPrompt = false)
@@ -64,11 +37,6 @@ inline exq::QueryCombo* Lista(QWidget* pai, const char* nome, const QString& pro
     c->Esvazia();
     return c;
 }
-
-// A list view with its column captions; its rows' captions cannot be edited.
-QTreeWidget* ListaDeLinhas(QWidget* pai, const char* nome, const QStringList& colunas);
-// Entering the list makes its first row the current, selected one, when it has rows.
-QTreeWidget* SelecionaPrimeiraAoEntrar(QTreeWidget* lista);
 
 // The key of a keyed combo: 0 for a prompt or no choice.
 int Chave(const exq::QueryCombo* combo);
@@ -85,7 +53,7 @@ inline void PintaRotulo(QWidget* rotulo, const QColor& cor)
 
 namespace exq::service_orders::controles {
 
-// Centres a dialog over the screen that opens it.
+// Centres a dialog, sized to its content, over the screen that opens it.
 void CentraNaTela(QWidget* dialogo, const QWidget* tela);
 
 } // namespace exq::service_orders::controles

@@ -6,6 +6,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
+#include "core/widgets/Controles.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Query.h"
 #include "supervision/DocumentosOS.h"
@@ -92,16 +93,6 @@ QString Data(const QDate& data)
     return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = {})
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    if (!dica.isEmpty())
-        b->setToolTip(dica);
-    return b;
-}
-
 // The row as the list shows it.
 struct Linha {
     int idAnaliseSinistro = 0;
@@ -152,7 +143,7 @@ TfrmAnaliseSinistro::TfrmAnaliseSinistro(QWidget* parent) : TfrmSimples(parent)
     edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
     edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    btnAtualizar = Botao(this, "btnAtualizar", QStringLiteral("Atualizar"));
+    btnAtualizar = exq::controles::Botao(this, "btnAtualizar", QStringLiteral("Atualizar"));
     rotulo(QStringLiteral("Status"), 0);
     rotulo(QStringLiteral("Regional"), 1);
     rotulo(QStringLiteral("Filial"), 2);
@@ -171,16 +162,11 @@ TfrmAnaliseSinistro::TfrmAnaliseSinistro(QWidget* parent) : TfrmSimples(parent)
     layout->addLayout(filtros);
 
     // The list.
-    lvAnalise = new QTreeWidget(this);
-    lvAnalise->setObjectName(QStringLiteral("lvAnalise"));
-    lvAnalise->setRootIsDecorated(false);
-    lvAnalise->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvAnalise->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvAnalise->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvAnalise->setSortingEnabled(false);
-    lvAnalise->setHeaderLabels({QStringLiteral("Solicitação"), QStringLiteral("O.S."), QStringLiteral("Falecido(a)"),
-                                QStringLiteral("Data O.S."), QStringLiteral("Falecimento"), QStringLiteral("Descrição"),
-                                QStringLiteral("idOS"), QStringLiteral("idStatus")});
+    lvAnalise = exq::controles::ListaDeLinhas(this, "lvAnalise",
+                                              {QStringLiteral("Solicitação"), QStringLiteral("O.S."),
+                                               QStringLiteral("Falecido(a)"), QStringLiteral("Data O.S."),
+                                               QStringLiteral("Falecimento"), QStringLiteral("Descrição"),
+                                               QStringLiteral("idOS"), QStringLiteral("idStatus")});
     lvAnalise->header()->setSectionsClickable(false);
     for (const auto& [coluna, largura] : {std::pair{Solicitacao, 95}, std::pair{OS, 70}, std::pair{Falecido, 230},
                                           std::pair{DataOS, 85}, std::pair{Falecimento, 85}})
@@ -217,8 +203,8 @@ TfrmAnaliseSinistro::TfrmAnaliseSinistro(QWidget* parent) : TfrmSimples(parent)
         legenda->addLayout(linha, (id - 1) / 4, (id - 1) % 4);
     }
     rodape->addWidget(pnlLegenda, 1);
-    btnAtendimento = Botao(this, "btnAtendimento", QStringLiteral("Atendimento"));
-    btnAbrirOS = Botao(this, "btnAbrirOS", QStringLiteral("Revisar OS"), QStringLiteral("Revisar OS"));
+    btnAtendimento = exq::controles::Botao(this, "btnAtendimento", QStringLiteral("Atendimento"));
+    btnAbrirOS = exq::controles::Botao(this, "btnAbrirOS", QStringLiteral("Revisar OS"), QStringLiteral("Revisar OS"));
     exq::direitos::SetTag(btnAtendimento, kDireitoAtendimento);
     exq::direitos::SetTag(btnAbrirOS, kDireitoRevisarOS);
     rodape->addWidget(btnAbrirOS);
@@ -252,8 +238,8 @@ TfrmAnaliseSinistro::TfrmAnaliseSinistro(QWidget* parent) : TfrmSimples(parent)
     painel->addWidget(edtObs, 1);
     auto* acoes = new QHBoxLayout;
     acoes->addStretch(1);
-    btnAnexos = Botao(pnlAtendimento, "btnAnexos", QStringLiteral("Ver Anexos"));
-    btnGravar = Botao(pnlAtendimento, "btnGravar", QStringLiteral("Gravar"));
+    btnAnexos = exq::controles::Botao(pnlAtendimento, "btnAnexos", QStringLiteral("Ver Anexos"));
+    btnGravar = exq::controles::Botao(pnlAtendimento, "btnGravar", QStringLiteral("Gravar"));
     acoes->addWidget(btnAnexos);
     acoes->addWidget(btnGravar);
     painel->addLayout(acoes);

@@ -4,6 +4,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
+#include "core/widgets/Controles.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -111,14 +112,6 @@ QString DataHora(const QDateTime& d)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
 
-QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QVariant TextoOuNulo(const QPlainTextEdit* memo)
 {
     const QString texto = memo->toPlainText().trimmed();
@@ -166,7 +159,7 @@ TfrmSolicitacaoAnaliseOS::TfrmSolicitacaoAnaliseOS(QWidget* parent) : TfrmSimple
     lblAte->setObjectName(QStringLiteral("lblAte"));
     edtDtFim = new exq::MaskedEdit(exq::EditMask::Data, this);
     edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    btnAtualizar = Botao(this, "btnAtualizar", QStringLiteral("Atualizar Lista"));
+    btnAtualizar = exq::controles::Botao(this, "btnAtualizar", QStringLiteral("Atualizar Lista"));
     filtros->addWidget(new QLabel(QStringLiteral("Filtrar Por:"), this), 0, 0);
     filtros->addWidget(new QLabel(QStringLiteral("Regional:"), this), 0, 1);
     filtros->addWidget(new QLabel(QStringLiteral("Filial:"), this), 0, 2);
@@ -181,24 +174,18 @@ TfrmSolicitacaoAnaliseOS::TfrmSolicitacaoAnaliseOS(QWidget* parent) : TfrmSimple
     layout->addLayout(filtros);
 
     // The list.
-    LSV = new QTreeWidget(this);
-    LSV->setObjectName(QStringLiteral("LSV"));
-    LSV->setRootIsDecorated(false);
-    LSV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LSV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LSV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LSV->setSortingEnabled(false);
-    LSV->setHeaderLabels({QStringLiteral("Dt. Solicitação"), QStringLiteral("Dt.Atendida"), QStringLiteral("Contrato"),
-                          QStringLiteral("Nº OS"), QStringLiteral("Tipo de OS"), QStringLiteral("Dt. OS"),
-                          QStringLiteral("Dt. Falecimento"), QStringLiteral("Falecido"),
-                          QStringLiteral("Status Análise"), QStringLiteral("Usuário"), QStringLiteral("Filial Usuário"),
-                          QStringLiteral("Status Financeiro")});
+    LSV = exq::controles::ListaDeLinhas(
+        this, "LSV",
+        {QStringLiteral("Dt. Solicitação"), QStringLiteral("Dt.Atendida"), QStringLiteral("Contrato"),
+         QStringLiteral("Nº OS"), QStringLiteral("Tipo de OS"), QStringLiteral("Dt. OS"),
+         QStringLiteral("Dt. Falecimento"), QStringLiteral("Falecido"), QStringLiteral("Status Análise"),
+         QStringLiteral("Usuário"), QStringLiteral("Filial Usuário"), QStringLiteral("Status Financeiro")});
     LSV->header()->setSectionsClickable(false);
     LSV->setColumnWidth(DtSolicitacao, 120);
     LSV->setColumnWidth(Falecido, 200);
     LSV->setToolTip(QStringLiteral("Duplo Clique : Visualizar Informações\nBotão Direot : Mais Opções"));
     LSV->setContextMenuPolicy(Qt::CustomContextMenu);
-    LSV->installEventFilter(this);
+    exq::controles::SelecionaAoEntrar(LSV);
     layout->addWidget(LSV, 1);
 
     PopupMenu1 = new QMenu(this);
@@ -225,7 +212,7 @@ TfrmSolicitacaoAnaliseOS::TfrmSolicitacaoAnaliseOS(QWidget* parent) : TfrmSimple
     }
     legenda->addStretch(1);
     rodape->addWidget(pnlLegenda, 1);
-    btnMensagens = Botao(this, "btnMensagens", QStringLiteral("Atendimento"));
+    btnMensagens = exq::controles::Botao(this, "btnMensagens", QStringLiteral("Atendimento"));
     rodape->addWidget(btnMensagens);
     layout->addLayout(rodape);
 
@@ -253,8 +240,8 @@ TfrmSolicitacaoAnaliseOS::TfrmSolicitacaoAnaliseOS(QWidget* parent) : TfrmSimple
     layout->addWidget(edtObs);
     auto* acoes = new QHBoxLayout;
     acoes->addStretch(1);
-    btnAuditar = Botao(this, "btnAuditar", QStringLiteral("Marcar C/ Auditado"));
-    btnFinaliza = Botao(this, "btnFinaliza", QStringLiteral("Finalizar Análise"));
+    btnAuditar = exq::controles::Botao(this, "btnAuditar", QStringLiteral("Marcar C/ Auditado"));
+    btnFinaliza = exq::controles::Botao(this, "btnFinaliza", QStringLiteral("Finalizar Análise"));
     acoes->addWidget(btnAuditar);
     acoes->addWidget(btnFinaliza);
     layout->addLayout(acoes);
@@ -317,17 +304,6 @@ bool TfrmSolicitacaoAnaliseOS::FormKeyDown(QKeyEvent* event)
         return true;
     }
     return false;
-}
-
-bool TfrmSolicitacaoAnaliseOS::eventFilter(QObject* watched, QEvent* event)
-{
-    // Entering the list with rows and none selected selects the first.
-    if (watched == LSV && event->type() == QEvent::FocusIn && LSV->topLevelItemCount() > 0 &&
-        LSV->selectedItems().isEmpty()) {
-        LSV->setCurrentItem(LSV->topLevelItem(0));
-        LSV->topLevelItem(0)->setSelected(true);
-    }
-    return TfrmSimples::eventFilter(watched, event);
 }
 
 void TfrmSolicitacaoAnaliseOS::MontaRegional()

@@ -103,7 +103,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The row of the list as loaded: what the actions read of it.

@@ -5,6 +5,7 @@
 #include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
+#include "core/widgets/Controles.h"
 #include "core/widgets/ScreenFit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -103,22 +104,16 @@ TfrmSolicitacoesUsuario::TfrmSolicitacoesUsuario(QWidget* parent) : TfrmSimples(
     filtros->addStretch(1);
     layout->addLayout(filtros);
 
-    LSV = new QTreeWidget(this);
-    LSV->setObjectName(QStringLiteral("LSV"));
-    LSV->setRootIsDecorated(false);
-    LSV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LSV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LSV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LSV->setSortingEnabled(false);
-    LSV->setHeaderLabels({QStringLiteral("Dt. Solicitação"), QStringLiteral("Dt. Atendida"), QStringLiteral("Nº OS"),
-                          QStringLiteral("Filial"), QStringLiteral("Status"), QStringLiteral("Status Financeiro"),
-                          QStringLiteral("Descrição")});
+    LSV = exq::controles::ListaDeLinhas(this, "LSV",
+                                        {QStringLiteral("Dt. Solicitação"), QStringLiteral("Dt. Atendida"),
+                                         QStringLiteral("Nº OS"), QStringLiteral("Filial"), QStringLiteral("Status"),
+                                         QStringLiteral("Status Financeiro"), QStringLiteral("Descrição")});
     LSV->header()->setSectionsClickable(false);
     for (const auto& [coluna, largura] :
          {std::pair{DtSolicitacao, 95}, std::pair{DtAtendida, 95}, std::pair{NumeroOS, 70}, std::pair{Filial, 160},
           std::pair{Status, 190}, std::pair{StatusFinanceiro, 170}})
         LSV->setColumnWidth(coluna, largura);
-    LSV->installEventFilter(this);
+    exq::controles::SelecionaAoEntrar(LSV);
     layout->addWidget(LSV, 1);
 
     connect(cbbFiltrarPor, &QComboBox::activated, this, [this] { cbbFiltrarPorClick(); });
@@ -145,12 +140,6 @@ bool TfrmSolicitacoesUsuario::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == medtFiltro && event->type() == QEvent::KeyPress)
         return medtFiltroKeyDown(static_cast<QKeyEvent*>(event));
-    // Entering a list with rows and no selection selects its first row.
-    if (watched == LSV && event->type() == QEvent::FocusIn && LSV->topLevelItemCount() > 0 &&
-        LSV->selectedItems().isEmpty()) {
-        LSV->setCurrentItem(LSV->topLevelItem(0));
-        LSV->topLevelItem(0)->setSelected(true);
-    }
     return TfrmSimples::eventFilter(watched, event);
 }
 
