@@ -28,9 +28,13 @@ using exq::service_orders::LocalizaOSPor;
 namespace {
 
 constexpr int kRepeats = 5;
-// One order in twenty has an agreement; one in ten of those a second one.
+// One order in twenty has an agreement, chosen through a multiplication modulo a prime: the
+// generator's names follow the order's key modulo 20, and a choice by the key modulo 20 (or any
+// other linear one) would leave most names without an agreement. One in ten of those has a
+// second one.
 constexpr int kPasso = 20;
-constexpr int kOrdem = 654323; // 654323 % 20 == 3: it has an agreement
+const QString kComAcordo = QStringLiteral("(CAST(OS.idOS AS BIGINT) * 7919) % 1000003 % 20 = 3");
+constexpr int kOrdem = 654314; // (654314 * 7919) % 1000003 % 20 == 3: it has an agreement
 
 constexpr const char* kNovasPrimeiro = " ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT 1000";
 
@@ -70,16 +74,27 @@ void limpaAcordos(Connection& c)
     c.exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS > :k"), {{":k", bench::GeradorOS::kPrimeiraOS}});
 }
 
-// The agreements: one order in twenty, spread over the ten years, some with two.
+// The agreements: one order in twenty, spread over the ten years, some with two, and the orders
+// of the rare surname.
 void preencheAcordos(Connection& c)
 {
     Transaction tx(c);
     c.exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
-                          "SELECT OS.idOS, OS.dtOS, 1, 0 FROM funOS OS WHERE OS.idOS > :k AND OS.idOS % :p = 3"),
-           {{":k", bench::GeradorOS::kPrimeiraOS}, {":p", kPasso}});
+                          "SELECT OS.idOS, OS.dtOS, 1, 0 FROM funOS OS WHERE OS.idOS > :k AND ") +
+               kComAcordo,
+           {{":k", bench::GeradorOS::kPrimeiraOS}});
     c.exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
-                          "SELECT OS.idOS, OS.dtOS, 2, 0 FROM funOS OS WHERE OS.idOS > :k AND OS.idOS % :p = 3"),
-           {{":k", bench::GeradorOS::kPrimeiraOS}, {":p", kPasso * 10}});
+                          "SELECT OS.idOS, OS.dtOS, 2, 0 FROM funOS OS WHERE OS.idOS > :k AND (OS.idOS / :p) % 10 = 0 "
+                          "AND ") +
+               kComAcordo,
+           {{":k", bench::GeradorOS::kPrimeiraOS}, {":p", kPasso}});
+    // The few orders of the rare surname have one too, so that its searches list something.
+    c.exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                          "SELECT OS.idOS, OS.dtOS, 1, 0 FROM funOS OS WHERE OS.idOS > :k AND NOT ") +
+               kComAcordo +
+               QStringLiteral(" AND EXISTS (SELECT 1 FROM tbgPessoa P WHERE P.idPessoa IN (OS.idPessoaSolicitante, "
+                              "OS.idPessoaFalecida) AND P.nmPessoa LIKE :raro)"),
+           {{":k", bench::GeradorOS::kPrimeiraOS}, {":raro", QStringLiteral("%") + bench::GeradorOS::SobrenomeRaro()}});
     tx.commit();
     c.exec(c.engine() == Engine::Postgres ? QStringLiteral("VACUUM ANALYZE funAcordoOS") : QStringLiteral("ANALYZE"));
 }
