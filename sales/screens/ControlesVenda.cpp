@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QHeaderView>
+#include <iterator>
 
 namespace exq::sales::controles {
 
@@ -103,20 +104,25 @@ void MostraPessoaJuridica(int idPessoa, QLineEdit* nome, QLineEdit* razaoSocial,
 void MostraLogradouro(int idLogradouro, QLineEdit* logradouro, QLineEdit* cep, QLineEdit* bairro, QLineEdit* cidade,
                       QLineEdit* estado)
 {
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT L.nmLogradouro, L.cdCEP, B.nmBairro, C.nmCidade, E.sgEstado "
-                                    "FROM tbgLogradouro L "
-                                    "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro "
-                                    "LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade "
-                                    "LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado "
-                                    "WHERE L.idLogradouro = :l"),
-                     {{QStringLiteral(":l"), idLogradouro}});
-    const bool achou = idLogradouro > 0 && q.next();
-    logradouro->setText(achou ? q.text(QStringLiteral("nmLogradouro")).trimmed() : QString());
-    cep->setText(achou ? q.text(QStringLiteral("cdCEP")).trimmed() : QString());
-    bairro->setText(achou ? q.text(QStringLiteral("nmBairro")).trimmed() : QString());
-    cidade->setText(achou ? q.text(QStringLiteral("nmCidade")).trimmed() : QString());
-    estado->setText(achou ? q.text(QStringLiteral("sgEstado")).trimmed() : QString());
+    const char* const colunas[] = {"nmLogradouro", "cdCEP", "nmBairro", "nmCidade", "sgEstado"};
+    QLineEdit* const campos[] = {logradouro, cep, bairro, cidade, estado};
+    QString textos[std::size(colunas)];
+    // No street chosen (a new sale, the screen opening): nothing to read.
+    if (idLogradouro > 0) {
+        exq::db::Query q(DM->ADOConnection1,
+                         QStringLiteral("SELECT L.nmLogradouro, L.cdCEP, B.nmBairro, C.nmCidade, E.sgEstado "
+                                        "FROM tbgLogradouro L "
+                                        "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro "
+                                        "LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade "
+                                        "LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado "
+                                        "WHERE L.idLogradouro = :l"),
+                         {{QStringLiteral(":l"), idLogradouro}});
+        if (q.next())
+            for (size_t i = 0; i < std::size(colunas); ++i)
+                textos[i] = q.text(QLatin1String(colunas[i])).trimmed();
+    }
+    for (size_t i = 0; i < std::size(campos); ++i)
+        campos[i]->setText(textos[i]);
 }
 
 QHBoxLayout* BarraDeBusca(QWidget* pai, QWidget* criterio, QLineEdit* texto, QPushButton* botao)
