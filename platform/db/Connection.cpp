@@ -11,6 +11,9 @@
 #include <QSqlRecord>
 #include <optional>
 #include <sqlite3.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace exq::db {
 
@@ -30,6 +33,24 @@ QString sqliteCatalogFile(const QString& mainFile, const QString& catalog)
     if (base.endsWith(QStringLiteral(".sqlite")))
         base.chop(7);
     return base + u'.' + catalog + QStringLiteral(".sqlite");
+}
+
+// SQLite frees, when a statement's run ends, what its sorters and temporary tables took: a
+// window or an ORDER BY ... LIMIT over a view of many tables holds a few hundred KiB at once.
+// glibc gives back to the system any free top of the heap above 128 KiB, so each run returned
+// that memory and faulted it in again at the next one, costing several times the statement's
+// own reads and varying from run to run with how the heap happened to lie. The heap keeps up
+// to 32 MiB free instead; blocks of 16 MiB and more still come straight from the system.
+void keepFreedHeap()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+#endif
 }
 
 // libpq options for a connection: a server reached over TCP must prove who it is with a
@@ -331,6 +352,7 @@ void Connection::open(const ConnectionSettings& settings)
 
 void Connection::openSqlite(const ConnectionSettings& settings)
 {
+    keepFreedHeap();
     const bool inMemory = settings.sqliteFile == u":memory:";
     if (!inMemory) {
         // The embedded database belongs to its one user: its files are readable by nobody else.
