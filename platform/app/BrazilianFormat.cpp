@@ -18,7 +18,19 @@ const QLocale& brazil()
 
 QString formatDate(const QDate& date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    // Built from the digits: QDate::toString reads its format anew at every call, which a list
+    // pays for each row. Years outside 1-9999 (and an invalid date, "") keep Qt's own form.
+    const int year = date.year();
+    if (!date.isValid() || year < 1 || year > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    const int day = date.day();
+    const int month = date.month();
+    const char16_t text[10] = {
+        char16_t(u'0' + day / 10),    char16_t(u'0' + day % 10),        u'/',
+        char16_t(u'0' + month / 10),  char16_t(u'0' + month % 10),      u'/',
+        char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+        char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QString formatDateTime(const QDateTime& dateTime)

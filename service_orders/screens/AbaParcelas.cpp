@@ -28,6 +28,7 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QLineEdit>
+#include <QSqlRecord>
 #include <QTabWidget>
 
 namespace exq::service_orders {
@@ -54,6 +55,22 @@ QPushButton* botao(QWidget* pagina, const char* nome, const QString& legenda, qi
     QPushButton* b = Botao(pagina, nome, legenda);
     exq::direitos::SetTag(b, direito);
     return b;
+}
+
+// The position of a column a list reads on every row, found once; an error naming the column
+// when the result has none of that name.
+int posicao(const QSqlRecord& campos, const QString& coluna)
+{
+    const int i = campos.indexOf(coluna);
+    if (i < 0)
+        throw exq::db::DbError(QStringLiteral("A consulta não tem a coluna %1.").arg(coluna));
+    return i;
+}
+
+// An amount as the list shows it, from its cents: 1234,50 without thousands separator.
+QString valorDaLista(exq::Money valor)
+{
+    return valor.toPlainString().replace(u'.', u',');
 }
 
 // Empty values show as one blank.
@@ -168,49 +185,69 @@ void AbaParcelas::MontaParcelas()
     Local->SalvaTextoSQL(kSqlParcelas, QStringLiteral("Parcelas da OS.sql"), QString(), params);
     LsvParcelas->clear();
     parcelas_.clear();
-    const bool marcar = chbMarcarDesmarcarTodas->isChecked();
     exq::db::Query q(DM->ADOConnection1, kSqlParcelas, params);
-    QList<QTreeWidgetItem*> itens;
+    // The columns' positions, found once for every row; each row keeps what its list entry
+    // shows besides the instalment itself.
+    const QSqlRecord campos = q.record();
+    const int cIdFaturaOS = posicao(campos, QStringLiteral("idFaturaOS"));
+    const int cIdFatura = posicao(campos, QStringLiteral("idFatura"));
+    const int cIdOS = posicao(campos, QStringLiteral("idOS"));
+    const int cIdAcordo = posicao(campos, QStringLiteral("idAcordo"));
+    const int cDtPago = posicao(campos, QStringLiteral("dtPago"));
+    const int cDtVencimento = posicao(campos, QStringLiteral("dtVencimento"));
+    const int cCdReferencia = posicao(campos, QStringLiteral("cdReferencia"));
+    const int cVlFatura = posicao(campos, QStringLiteral("vlFatura"));
+    const int cVlPago = posicao(campos, QStringLiteral("vlPago"));
+    const int cIdFormaPagamento = posicao(campos, QStringLiteral("idFormaPagamento"));
+    const int cNmFormaPagamento = posicao(campos, QStringLiteral("nmFormaPagamento"));
+    const int cNnDocumento = posicao(campos, QStringLiteral("nnDocumento"));
+    const int cNmLogin = posicao(campos, QStringLiteral("nmLogin"));
+    const int cNmUsuario = posicao(campos, QStringLiteral("nmUsuario"));
+    const int cIdFilialBaixa = posicao(campos, QStringLiteral("idFilialBaixa"));
+    const int cNmFilial = posicao(campos, QStringLiteral("nmFilial"));
+    const auto texto = [&q](int coluna) {
+        const QVariant v = q.value(coluna);
+        return exq::db::isNull(v) ? QString() : v.toString().trimmed();
+    };
+    const auto inteiro = [&q](int coluna) {
+        const QVariant v = q.value(coluna);
+        return exq::db::isNull(v) ? 0 : static_cast<int>(v.toLongLong());
+    };
+    struct Exibicao {
+        QString nmLogin;
+        QString nmUsuario;
+        QString nmFilialBaixa;
+        bool semValorPago = false;
+        bool comAcordo = false;
+    };
+    QList<Exibicao> exibicoes;
     QHash<int, int> linhaDaFatura;
     while (q.next()) {
         TParcelaOS p;
-        p.idFaturaOS = static_cast<int>(q.integer(QStringLiteral("idFaturaOS")));
-        p.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
-        p.idOS = static_cast<int>(q.integer(QStringLiteral("idOS")));
-        p.idAcordo = static_cast<int>(q.integer(QStringLiteral("idAcordo")));
-        p.dtPago = q.dateTime(QStringLiteral("dtPago"));
-        p.dtVencimento = q.date(QStringLiteral("dtVencimento"));
-        p.cdReferencia = q.text(QStringLiteral("cdReferencia")).trimmed();
-        p.vlFatura = q.money(QStringLiteral("vlFatura"));
-        p.vlPago = q.money(QStringLiteral("vlPago"));
-        p.idFormaPagamento = static_cast<int>(q.integer(QStringLiteral("idFormaPagamento")));
-        p.nmFormaPagamento = q.text(QStringLiteral("nmFormaPagamento")).trimmed();
-        p.nnDocumento = q.text(QStringLiteral("nnDocumento")).trimmed();
-
-        auto* item = new QTreeWidgetItem;
-        item->setText(colReferencia, p.cdReferencia);
-        item->setText(colVencimento, p.dtVencimento.toString(QStringLiteral("dd/MM/yyyy")));
-        item->setText(colValor, exq::formatDecimal(p.vlFatura.toDouble(), 2));
-        item->setText(colFormaPagamento, p.nmFormaPagamento);
-        item->setText(colDocumento, ouBranco(p.nnDocumento));
-        item->setText(colPagamento, ouBranco(p.Pago() ? p.dtPago.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
-        item->setText(
-            colValorPago,
-            ouBranco(q.isNull(QStringLiteral("vlPago")) ? QString() : exq::formatDecimal(p.vlPago.toDouble(), 2)));
-        item->setText(colUsuario, q.text(QStringLiteral("nmLogin")).trimmed());
-        item->setText(colNomeUsuario, q.text(QStringLiteral("nmUsuario")).trimmed());
-        item->setText(colFilialBaixa, ouBranco(q.isNull(QStringLiteral("idFilialBaixa"))
-                                                   ? QString()
-                                                   : q.text(QStringLiteral("nmFilial")).trimmed()));
-        item->setText(colAcordo, q.isNull(QStringLiteral("idAcordo")) ? QStringLiteral("Não") : QStringLiteral("Sim"));
-        item->setTextAlignment(colValor, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(colValorPago, Qt::AlignRight | Qt::AlignVCenter);
-        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-        item->setCheckState(colReferencia, marcar ? Qt::Checked : Qt::Unchecked);
-        item->setData(colReferencia, kIndiceDaParcela, static_cast<int>(parcelas_.size()));
+        p.idFaturaOS = inteiro(cIdFaturaOS);
+        p.idFatura = inteiro(cIdFatura);
+        p.idOS = inteiro(cIdOS);
+        const QVariant acordo = q.value(cIdAcordo);
+        p.idAcordo = exq::db::isNull(acordo) ? 0 : static_cast<int>(acordo.toLongLong());
+        p.dtPago = exq::db::asDateTime(q.value(cDtPago));
+        p.dtVencimento = exq::db::asDate(q.value(cDtVencimento));
+        p.cdReferencia = texto(cCdReferencia);
+        p.vlFatura = exq::db::asMoney(q.value(cVlFatura));
+        const QVariant vlPago = q.value(cVlPago);
+        p.vlPago = exq::db::asMoney(vlPago);
+        p.idFormaPagamento = inteiro(cIdFormaPagamento);
+        p.nmFormaPagamento = texto(cNmFormaPagamento);
+        p.nnDocumento = texto(cNnDocumento);
+        Exibicao e;
+        e.nmLogin = texto(cNmLogin);
+        e.nmUsuario = texto(cNmUsuario);
+        if (!exq::db::isNull(q.value(cIdFilialBaixa)))
+            e.nmFilialBaixa = texto(cNmFilial);
+        e.semValorPago = exq::db::isNull(vlPago);
+        e.comAcordo = !exq::db::isNull(acordo);
         linhaDaFatura.insert(p.idFatura, static_cast<int>(parcelas_.size()));
         parcelas_.append(p);
-        itens.append(item);
+        exibicoes.append(e);
     }
     if (!parcelas_.isEmpty()) {
         // One statement: a lookup by equality for each invoice.
@@ -222,22 +259,45 @@ void AbaParcelas::MontaParcelas()
             chaves.add(nome, p.idFatura);
         }
         exq::db::Query b(DM->ADOConnection1, consultas.join(QStringLiteral(" UNION ALL ")), chaves);
+        const QSqlRecord camposDoBoleto = b.record();
+        const int bIdFatura = posicao(camposDoBoleto, QStringLiteral("idFatura"));
+        const int bIdBoleto = posicao(camposDoBoleto, QStringLiteral("idBoleto"));
+        const int bIdBancoBoleto = posicao(camposDoBoleto, QStringLiteral("idBancoBoleto"));
+        const int bNnNossoNumero = posicao(camposDoBoleto, QStringLiteral("nnNossoNumero"));
+        const int bBancoBoleto = posicao(camposDoBoleto, QStringLiteral("BancoBoleto"));
         while (b.next()) {
-            const int i = linhaDaFatura.value(static_cast<int>(b.integer(QStringLiteral("idFatura"))), -1);
+            const int i = linhaDaFatura.value(b.value(bIdFatura).toInt(), -1);
             if (i < 0)
                 continue;
             TParcelaOS& p = parcelas_[i];
-            p.idBoleto = static_cast<int>(b.integer(QStringLiteral("idBoleto")));
-            p.idBancoBoleto = static_cast<int>(b.integer(QStringLiteral("idBancoBoleto")));
-            p.nnNossoNumero = b.text(QStringLiteral("nnNossoNumero")).trimmed();
-            p.BancoBoleto = b.text(QStringLiteral("BancoBoleto")).trimmed();
+            p.idBoleto = b.value(bIdBoleto).toInt();
+            p.idBancoBoleto = b.value(bIdBancoBoleto).toInt();
+            p.nnNossoNumero = b.value(bNnNossoNumero).toString().trimmed();
+            p.BancoBoleto = b.value(bBancoBoleto).toString().trimmed();
         }
     }
-    for (int i = 0; i < itens.size(); ++i) {
+    // Each entry made whole once the boletos are known.
+    const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
+    QList<QTreeWidgetItem*> itens;
+    itens.reserve(parcelas_.size());
+    for (qsizetype i = 0; i < parcelas_.size(); ++i) {
         const TParcelaOS& p = parcelas_[i];
-        itens[i]->setText(colNossoNumero, ouBranco(p.nnNossoNumero));
-        itens[i]->setData(colNossoNumero, Qt::UserRole, p.idBoleto);
-        itens[i]->setText(colBanco, p.BancoBoleto);
+        const Exibicao& e = exibicoes[i];
+        QStringList textos;
+        textos.reserve(colAcordo + 1);
+        textos << p.cdReferencia << exq::formatDate(p.dtVencimento) << valorDaLista(p.vlFatura) << p.nmFormaPagamento
+               << ouBranco(p.nnDocumento) << ouBranco(p.nnNossoNumero) << p.BancoBoleto
+               << ouBranco(p.Pago() ? exq::formatDate(p.dtPago.date()) : QString())
+               << ouBranco(e.semValorPago ? QString() : valorDaLista(p.vlPago)) << e.nmLogin << e.nmUsuario
+               << ouBranco(e.nmFilialBaixa) << (e.comAcordo ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        auto* item = new QTreeWidgetItem(textos);
+        item->setData(colNossoNumero, Qt::UserRole, p.idBoleto);
+        item->setTextAlignment(colValor, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(colValorPago, Qt::AlignRight | Qt::AlignVCenter);
+        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        item->setCheckState(colReferencia, marca);
+        item->setData(colReferencia, kIndiceDaParcela, static_cast<int>(i));
+        itens.append(item);
     }
     LsvParcelas->addTopLevelItems(itens);
 }

@@ -122,6 +122,15 @@ TEST(StoredForms, DatesAndTimesReadFromText)
     }
 }
 
+TEST(BrazilianFormats, DatesWrittenByHandAsQtWritesThem)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QDate& date : {QDate(2026, 3, 4), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(2024, 2, 29),
+                              QDate(999, 7, 9), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()})
+        EXPECT_EQ(formatDate(date), date.toString(QStringLiteral("dd/MM/yyyy"))) << qPrintable(date.toString());
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(BrazilianFormats, IgnoreTheMachineLocale)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
