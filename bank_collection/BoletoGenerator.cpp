@@ -48,12 +48,15 @@ QString instructionColumn(int line)
     return QStringLiteral("dsInstrucoes%1").arg(line);
 }
 
-// The one read of a generation: server time, invoice, address, every setting and the switch.
-// Each setting is the first row of its key (the table does not forbid a second).
-QString querySql(const GeneratorDescription& d)
+// The one read of a generation: server time and invoice, then, unless a boleto of the batch
+// read them already (`fixed` false), the address, every setting and the switch. Each setting is
+// the first row of its key (the table does not forbid a second).
+QString querySql(const GeneratorDescription& d, bool fixed)
 {
-    QString sql = QStringLiteral("SELECT fnDataServidor() AS dtEmissao, F.dtVencimento, F.vlFatura, E.nmLogradouro, "
-                                 "E.nmBairro, E.nmCidade, E.sgEstado, E.cdCEP");
+    QString sql = QStringLiteral("SELECT fnDataServidor() AS dtEmissao, F.dtVencimento, F.vlFatura");
+    if (!fixed)
+        return sql + QStringLiteral(" FROM vwFaturaComAcordo F WHERE F.idFatura = :idFatura");
+    sql += QStringLiteral(", E.nmLogradouro, E.nmBairro, E.nmCidade, E.sgEstado, E.cdCEP");
     const auto subquery = [&sql](const QString& column, const QString& value) {
         sql += QStringLiteral(", (SELECT P.%1 FROM cntParametro P WHERE P.nmParametro = :%2 ORDER BY P.idParametro "
                               "LIMIT 1) AS %2")
@@ -71,19 +74,22 @@ QString querySql(const GeneratorDescription& d)
     return sql;
 }
 
-db::SqlParams queryParams(const GeneratorDescription& d, const BoletoArguments& a)
+db::SqlParams queryParams(const GeneratorDescription& d, const BoletoArguments& a, bool fixed)
 {
     db::SqlParams params;
-    for (const SettingColumn& s : settingColumns(d))
-        params.add(QLatin1Char(':') + s.column, a.Prefixo + s.suffix);
-    const QString prefixoInstrucoes = a.idFilialEmite == kFilialComInstrucoesProprias ? kPrefixoFilial93 : a.Prefixo;
-    for (int line = 1; line <= 6; ++line)
-        params.add(QLatin1Char(':') + instructionColumn(line),
-                   prefixoInstrucoes + QStringLiteral(" - Instrucoes%1").arg(line));
-    if (d.switchParameter != 0)
-        params.add(QStringLiteral(":idChave"), d.switchParameter);
+    if (fixed) {
+        for (const SettingColumn& s : settingColumns(d))
+            params.add(QLatin1Char(':') + s.column, a.Prefixo + s.suffix);
+        const QString prefixoInstrucoes =
+            a.idFilialEmite == kFilialComInstrucoesProprias ? kPrefixoFilial93 : a.Prefixo;
+        for (int line = 1; line <= 6; ++line)
+            params.add(QLatin1Char(':') + instructionColumn(line),
+                       prefixoInstrucoes + QStringLiteral(" - Instrucoes%1").arg(line));
+        if (d.switchParameter != 0)
+            params.add(QStringLiteral(":idChave"), d.switchParameter);
+        params.add(QStringLiteral(":idLogradouro"), a.idLogradouro);
+    }
     params.add(QStringLiteral(":idFatura"), a.idFatura);
-    params.add(QStringLiteral(":idLogradouro"), a.idLogradouro);
     return params;
 }
 
@@ -107,12 +113,11 @@ QString plain(const GeneratorDescription& d, const QString& text)
     return d.plainTexts ? exq::text::RemoveAcento(text) : text;
 }
 
-void readQuery(BoletoInProgress& b, db::Query& q)
+// The server's time and the invoice.
+void readInvoice(BoletoInProgress& b, db::Query& q)
 {
     const GeneratorDescription& d = b.description;
     const BoletoArguments& a = b.arguments;
-    const auto text = [&q](const QString& column) { return q.text(column).trimmed(); };
-
     b.dtEmissao = q.dateTime(QStringLiteral("dtEmissao"));
     if (q.isNull(QStringLiteral("dtVencimento")))
         throw GenerationError(QStringLiteral("A fatura %1 não tem data de vencimento.").arg(a.idFatura));
@@ -125,6 +130,14 @@ void readQuery(BoletoInProgress& b, db::Query& q)
         if (b.dtVencimento.addDays(-5) <= hoje)
             b.dtVencimento = hoje.addDays(5);
     }
+}
+
+// The settings, the switch and the payer's address.
+void readFixed(BoletoInProgress& b, db::Query& q)
+{
+    const GeneratorDescription& d = b.description;
+    const BoletoArguments& a = b.arguments;
+    const auto text = [&q](const QString& column) { return q.text(column).trimmed(); };
 
     b.dsLocalPagamento = text(QStringLiteral("dsLocalPagamento"));
     b.nmCedente = plain(d, text(QStringLiteral("nmCedente")));
@@ -158,9 +171,6 @@ void readQuery(BoletoInProgress& b, db::Query& q)
         b.parameterSwitch = q.flag(QStringLiteral("flChave"));
     }
 
-    b.nmSacado = plain(d, a.nmSacado.trimmed());
-    b.cdCPFSacado = a.cdCPFSacado.trimmed();
-    b.nnEnderecoSacado = a.nnEnderecoSacado.trimmed();
     b.nmEnderecoSacado = plain(d, text(QStringLiteral("nmLogradouro")));
     b.nmBairroSacado = plain(d, text(QStringLiteral("nmBairro")));
     b.nmCidadeSacado = plain(d, text(QStringLiteral("nmCidade")));
@@ -276,16 +286,25 @@ void draw(BoletoInProgress& b, const BancoBoleto& table)
 void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
 {
     db::Connection& c = *b.environment.connection;
-    const QString sql = querySql(b.description);
-    const db::SqlParams params = queryParams(b.description, b.arguments);
+    const FixedBoletoData* kept =
+        b.environment.batch ? b.environment.batch->find(b.description, b.arguments, c) : nullptr;
+    const QString sql = querySql(b.description, !kept);
+    const db::SqlParams params = queryParams(b.description, b.arguments, !kept);
     if (!b.description.diagnosisFile.isEmpty() && b.environment.saveSql)
         b.environment.saveSql(sql, b.description.diagnosisFile, params);
     {
         db::Query q(c, sql, params);
         if (!q.next())
             failNotFound(c, b.arguments);
-        readQuery(b, q);
+        readInvoice(b, q);
+        if (kept)
+            static_cast<FixedBoletoData&>(b) = *kept;
+        else
+            readFixed(b, q);
     }
+    b.nmSacado = plain(b.description, b.arguments.nmSacado.trimmed());
+    b.cdCPFSacado = b.arguments.cdCPFSacado.trimmed();
+    b.nnEnderecoSacado = b.arguments.nnEnderecoSacado.trimmed();
     if (b.description.switchCallsTheBank && b.parameterSwitch.value_or(false) && b.insideCallersTransaction)
         throw bankCallInsideTransaction();
     draw(b, table);
@@ -300,6 +319,32 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
 }
 
 } // namespace
+
+bool GenerationBatch::Key::operator==(const Key& other) const
+{
+    return description == other.description && connection == other.connection && prefixo == other.prefixo &&
+           instrucoesProprias == other.instrucoesProprias && idLogradouro == other.idLogradouro;
+}
+
+GenerationBatch::Key GenerationBatch::keyOf(const GeneratorDescription& description, const BoletoArguments& arguments,
+                                            const db::Connection& connection)
+{
+    return {&description, &connection, arguments.Prefixo, arguments.idFilialEmite == kFilialComInstrucoesProprias,
+            arguments.idLogradouro};
+}
+
+const FixedBoletoData* GenerationBatch::find(const GeneratorDescription& description, const BoletoArguments& arguments,
+                                             const db::Connection& connection) const
+{
+    return key_ && *key_ == keyOf(description, arguments, connection) ? &data_ : nullptr;
+}
+
+void GenerationBatch::keep(const GeneratorDescription& description, const BoletoArguments& arguments,
+                           const db::Connection& connection, const FixedBoletoData& data)
+{
+    key_ = keyOf(description, arguments, connection);
+    data_ = data;
+}
 
 GenerationError bankCallInsideTransaction()
 {
@@ -355,6 +400,8 @@ bool generateBoleto(const GeneratorDescription& description, const BoletoArgumen
         db::Transaction tx(*environment.connection);
         generateInTransaction(boleto, banco);
         tx.commit();
+        if (environment.batch)
+            environment.batch->keep(description, arguments, *environment.connection, boleto);
     } catch (const GenerationError& e) {
         Erro = e.text();
         return false;

@@ -2,6 +2,7 @@
 
 #include "bank_collection/BoletoArguments.h"
 #include "bank_collection/BoletoArithmetic.h"
+#include "bank_collection/GenerationBatch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
@@ -36,6 +37,9 @@ struct GenerationEnvironment {
     // Records why a generation took a fall-back (a text without secrets) where the program
     // keeps its diagnostics, and tells whoever may mend it; may be empty.
     std::function<void(const QString& subject, const QString& text)> notice;
+    // The batch the boleto belongs to, when the caller generates several for one payer; may be
+    // null.
+    GenerationBatch* batch = nullptr;
 };
 
 // A setting read with the invoice: its query column and the key's suffix after the prefix.
@@ -54,7 +58,7 @@ struct GeneratorDescription;
 
 // One boleto being generated: what the query read (texts trimmed), what was drawn and what was
 // computed. The hooks of the description see it.
-struct BoletoInProgress {
+struct BoletoInProgress : FixedBoletoData {
     BoletoInProgress(const GeneratorDescription& d, const BoletoArguments& a, GenerationEnvironment& e)
         : description(d), arguments(a), environment(e)
     {
@@ -63,13 +67,6 @@ struct BoletoInProgress {
     const BoletoArguments& arguments;
     GenerationEnvironment& environment;
 
-    // Beneficiary settings.
-    QString dsLocalPagamento, nmCedente, cdCNPJCedente, cdAgencia, cdContaCedente, dsEnderecoCedente, cdEspecieDoc,
-        cdAceite, cdCarteira, cdConvenio, cdCedente;
-    QVariant nnEspecieDoc;         // an integer, or Null
-    QHash<QString, QString> extra; // ExtraSetting::column -> text
-    std::array<QString, 6> dsInstrucoes;
-    std::optional<bool> parameterSwitch;   // the description's switchParameter, when it has one
     bool insideCallersTransaction = false; // the connection held a transaction when the generation began
     // Invoice, payer and the server's time (the emission and the movement's time).
     QDateTime dtEmissao;
@@ -77,7 +74,6 @@ struct BoletoInProgress {
     Money vlBoleto;
     QString nnDocumento;
     QString nmSacado, cdCPFSacado, nnEnderecoSacado;
-    QString nmEnderecoSacado, nmBairroSacado, nmCidadeSacado, cdUFSacado, cdCEPSacado; // CEP and UF as stored
     // Drawn and computed.
     int idBoleto = 0;
     std::int64_t nossoNumero = 0;
@@ -119,7 +115,8 @@ struct GeneratorDescription {
 
 // Generates the boleto of one invoice as the description says, in the tables of the bank whose
 // row names the description. True when it was committed; false with the reason in Erro (and
-// nothing stored) otherwise.
+// nothing stored) otherwise. With a batch in the environment, what an earlier boleto of the
+// batch read is not read again.
 bool generateBoleto(const GeneratorDescription& description, const BoletoArguments& arguments,
                     GenerationEnvironment& environment, QString& Erro);
 

@@ -138,9 +138,11 @@ GenerationEnvironment sessionEnvironment()
     return environment;
 }
 
-bool generateInSession(const GeneratorDescription& description, const BoletoArguments& arguments, QString& Erro)
+bool generateInSession(const GeneratorDescription& description, const BoletoArguments& arguments, QString& Erro,
+                       GenerationBatch* batch)
 {
     GenerationEnvironment environment = sessionEnvironment();
+    environment.batch = batch;
     return generateBoleto(description, arguments, environment, Erro);
 }
 

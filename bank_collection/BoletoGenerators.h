@@ -30,8 +30,10 @@ const GeneratorDescription& safraDescription();
 // The program's connection (DM), the logged user (Local), the deployment settings and the
 // diagnosis folder of the session.
 GenerationEnvironment sessionEnvironment();
-// Generates with a description on the session's environment (every member's body).
-bool generateInSession(const GeneratorDescription& description, const BoletoArguments& arguments, QString& Erro);
+// Generates with a description on the session's environment (every member's body), as one
+// boleto of `batch` when there is one.
+bool generateInSession(const GeneratorDescription& description, const BoletoArguments& arguments, QString& Erro,
+                       GenerationBatch* batch = nullptr);
 
 // The deployment setting of the Safra PIX location host.
 inline constexpr const char* kSafraPixHostSetting = "Boleto/HostPixSafra";

@@ -9,7 +9,9 @@
 
 namespace exq::boleto {
 
-bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString& Erro)
+namespace {
+
+bool geraPeloBanco(int idBanco, const BoletoArguments& arguments, GenerationBatch* batch, QString& Erro)
 {
     Erro.clear();
     const BancoBoleto* banco = bancoBoleto(idBanco);
@@ -17,7 +19,19 @@ bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString
         return false;
     BoletoArguments doBanco = arguments;
     doBanco.Prefixo += banco->palavra;
-    return generateInSession(banco->gerador(), doBanco, Erro);
+    return generateInSession(banco->gerador(), doBanco, Erro, batch);
+}
+
+} // namespace
+
+bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString& Erro)
+{
+    return geraPeloBanco(idBanco, arguments, nullptr, Erro);
+}
+
+bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, GenerationBatch& batch, QString& Erro)
+{
+    return geraPeloBanco(idBanco, arguments, &batch, Erro);
 }
 
 namespace {

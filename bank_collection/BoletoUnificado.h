@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank_collection/BoletoArguments.h"
+#include "bank_collection/GenerationBatch.h"
 
 #include <QString>
 
@@ -15,6 +16,9 @@ namespace exq::boleto {
 // A boleto that the generator registers at the bank over the network (Itaú with PIX) is
 // refused while the caller holds a transaction: call it after committing.
 bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, QString& Erro);
+// The same for one boleto of a batch: invoices of one payer generated one after another keep
+// what the first read of the settings and the address (GenerationBatch.h).
+bool GerarBoletoUnificado(int idBanco, const BoletoArguments& arguments, GenerationBatch& batch, QString& Erro);
 
 // Removes a boleto that never reached the bank, or queues its cancellation. True when
 // something was deleted or queued; false when nothing applied or on an error, which it

@@ -251,12 +251,9 @@ void run(const char* engine, const ConnectionSettings& settings)
         pedido.nnUltimoDocumento = sales::UltimoDocumentoDaVenda(c, kVenda);
         const QList<sales::ParcelaDaVenda> parcelas = sales::PlanejaParcelasVenda(pedido);
         const QList<int> faturas = sales::LancaParcelas(c, kVenda, parcelas, autor);
-        for (qsizetype i = 0; i < parcelas.size(); ++i) {
-            QString erro;
-            if (parcelas[i].flBoleto &&
-                !sales::GeraBoletoDaParcela(c, sales::RotaBoleto::Geracao, *sacado, faturas[i], autor, erro))
-                std::printf("%-10s boleto failed: %s\n", engine, qPrintable(erro));
-        }
+        for (const sales::FalhaDoBoleto& falha :
+             sales::GeraBoletosDasParcelas(c, sales::RotaBoleto::Geracao, *sacado, parcelas, faturas, autor))
+            std::printf("%-10s boleto failed: %s\n", engine, qPrintable(falha.Erro));
     };
 
     double melhorNosso = 1e300;

@@ -176,10 +176,60 @@ QList<int> LancaParcelas(db::Connection& conexao, qint64 idVenda, const QList<Pa
     return faturas;
 }
 
-bool GeraBoletoDaParcela(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& s, int idFatura,
-                         const AutorDaParcela& autor, QString& Erro)
+namespace {
+
+// Where the boletos of a route go: the approved sale account of an inclusion (the cemetery
+// generator with that account), else the bank of a branch; Erro when there is none.
+struct DestinoDoBoleto {
+    QVariant conta;
+    QVariant banco;
+    int idFilialEmite = 0;
+    QString Erro;
+};
+
+DestinoDoBoleto leDestino(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& s, const AutorDaParcela& autor)
 {
-    Erro.clear();
+    DestinoDoBoleto d;
+    d.idFilialEmite = autor.idFilialUsuario;
+    if (rota == RotaBoleto::Geracao) {
+        db::Query q(conexao,
+                    QStringLiteral("SELECT F.idFilial, F.idBanco FROM tbgFilial F "
+                                   "JOIN segUsuario U ON U.idFilial = F.idFilial WHERE U.idPessoa = :u"),
+                    {{QStringLiteral(":u"), autor.idUsuario}});
+        if (q.next()) {
+            d.banco = q.value(QStringLiteral("idBanco"));
+            if (db::isNull(d.banco))
+                d.Erro = semFilial(conexao, q.value(QStringLiteral("idFilial")));
+        } else {
+            d.Erro = semFilial(conexao, QVariant());
+        }
+        return d;
+    }
+    d.conta =
+        conexao.scalar(QStringLiteral("SELECT C.idContaBancaria FROM finContaBancaria C "
+                                      "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = "
+                                      "C.idContaBancaria AND CT.idTipoFatura = :tipo "
+                                      "JOIN finContaBancariaFilial CF ON CF.idContaBancaria = "
+                                      "C.idContaBancaria AND CF.idFilial = :filial "
+                                      "WHERE C.flHomologada = 1 ORDER BY C.idContaBancaria LIMIT 1"),
+                       {{QStringLiteral(":tipo"), kTipoFaturaVenda}, {QStringLiteral(":filial"), s.idFilialVende}});
+    if (!db::isNull(d.conta)) {
+        d.idFilialEmite = s.idFilialVende;
+        return d;
+    }
+    d.banco = conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
+                             {{QStringLiteral(":f"), autor.idFilialUsuario}});
+    if (db::isNull(d.banco))
+        d.Erro = semFilial(conexao, autor.idFilialUsuario);
+    return d;
+}
+
+bool geraNoDestino(const DestinoDoBoleto& d, const SacadoDaVenda& s, int idFatura, boleto::GenerationBatch& lote,
+                   QString& Erro)
+{
+    Erro = d.Erro;
+    if (!Erro.isEmpty())
+        return false;
     boleto::BoletoArguments a;
     a.idFatura = idFatura;
     a.idLogradouro = s.idLogradouro;
@@ -187,50 +237,56 @@ bool GeraBoletoDaParcela(db::Connection& conexao, RotaBoleto rota, const SacadoD
     a.nmSacado = s.nmSacado;
     a.cdCPFSacado = s.cdDocumento;
     a.nnEnderecoSacado = s.nnEndereco;
-    a.idFilialEmite = autor.idFilialUsuario;
-
-    QVariant banco;
-    if (rota == RotaBoleto::Geracao) {
-        db::Query q(conexao,
-                    QStringLiteral("SELECT F.idFilial, F.idBanco FROM tbgFilial F "
-                                   "JOIN segUsuario U ON U.idFilial = F.idFilial WHERE U.idPessoa = :u"),
-                    {{QStringLiteral(":u"), autor.idUsuario}});
-        if (q.next()) {
-            banco = q.value(QStringLiteral("idBanco"));
-            if (db::isNull(banco))
-                Erro = semFilial(conexao, q.value(QStringLiteral("idFilial")));
-        } else {
-            Erro = semFilial(conexao, QVariant());
-        }
-    } else {
-        const QVariant conta = conexao.scalar(
-            QStringLiteral("SELECT C.idContaBancaria FROM finContaBancaria C "
-                           "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
-                           "AND CT.idTipoFatura = :tipo "
-                           "JOIN finContaBancariaFilial CF ON CF.idContaBancaria = C.idContaBancaria "
-                           "AND CF.idFilial = :filial "
-                           "WHERE C.flHomologada = 1 ORDER BY C.idContaBancaria LIMIT 1"),
-            {{QStringLiteral(":tipo"), kTipoFaturaVenda}, {QStringLiteral(":filial"), s.idFilialVende}});
-        if (!db::isNull(conta)) {
-            a.idFilialEmite = s.idFilialVende;
-            return boleto::GerarBoletoSantanderCemiterio(a, conta.toInt(), Erro);
-        }
-        banco = conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
-                               {{QStringLiteral(":f"), autor.idFilialUsuario}});
-        if (db::isNull(banco))
-            Erro = semFilial(conexao, autor.idFilialUsuario);
-    }
-    if (!Erro.isEmpty())
-        return false;
-    if (banco.toInt() == kBancoSantanderCemiterio) {
+    a.idFilialEmite = d.idFilialEmite;
+    if (!db::isNull(d.conta))
+        return boleto::GerarBoletoSantanderCemiterio(a, d.conta.toInt(), Erro);
+    if (d.banco.toInt() == kBancoSantanderCemiterio) {
         a.Prefixo = kPrefixoCemiterioVenda;
         return boleto::GerarBoletoSantanderCemiterioVenda(a, Money(), QDate(), Erro);
     }
     a.Prefixo = kPrefixoBoletoAdm;
-    const bool gerou = boleto::GerarBoletoUnificado(banco.toInt(), a, Erro);
+    const bool gerou = boleto::GerarBoletoUnificado(d.banco.toInt(), a, lote, Erro);
     if (!gerou && Erro.isEmpty())
-        Erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
+        Erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(d.banco.toInt());
     return gerou;
+}
+
+QList<FalhaDoBoleto> geraBoletos(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& s,
+                                 const QList<int>& faturas, const AutorDaParcela& autor)
+{
+    QList<FalhaDoBoleto> falhas;
+    if (faturas.isEmpty())
+        return falhas;
+    const DestinoDoBoleto destino = leDestino(conexao, rota, s, autor);
+    boleto::GenerationBatch lote;
+    for (const int idFatura : faturas) {
+        QString erro;
+        if (!geraNoDestino(destino, s, idFatura, lote, erro))
+            falhas.append({idFatura, erro});
+    }
+    return falhas;
+}
+
+} // namespace
+
+QList<FalhaDoBoleto> GeraBoletosDasParcelas(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& s,
+                                            const QList<ParcelaDaVenda>& parcelas, const QList<int>& faturas,
+                                            const AutorDaParcela& autor)
+{
+    QList<int> comBoleto;
+    for (qsizetype i = 0; i < parcelas.size() && i < faturas.size(); ++i) {
+        if (parcelas[i].flBoleto)
+            comBoleto.append(faturas[i]);
+    }
+    return geraBoletos(conexao, rota, s, comBoleto, autor);
+}
+
+bool GeraBoletoDaParcela(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& s, int idFatura,
+                         const AutorDaParcela& autor, QString& Erro)
+{
+    const QList<FalhaDoBoleto> falhas = geraBoletos(conexao, rota, s, {idFatura}, autor);
+    Erro = falhas.isEmpty() ? QString() : falhas.first().Erro;
+    return falhas.isEmpty();
 }
 
 void ExcluiParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaAExcluir>& parcelas,

@@ -96,6 +96,19 @@ inline const QString kPrefixoCemiterioVenda = QStringLiteral("BOLETO CEMITERIO S
 bool GeraBoletoDaParcela(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& sacado, int idFatura,
                          const AutorDaParcela& autor, QString& Erro);
 
+// An instalment whose boleto was not generated, and why.
+struct FalhaDoBoleto {
+    int idFatura = 0;
+    QString Erro;
+};
+// The boletos of the instalments that take one (flBoleto) by the route, in order, `faturas`
+// their stored keys as LancaParcelas gives them; each in its generator's own transaction, and
+// where they go read once for them all. The instalments not generated, in order (empty: all
+// were). Call it outside any transaction.
+QList<FalhaDoBoleto> GeraBoletosDasParcelas(db::Connection& conexao, RotaBoleto rota, const SacadoDaVenda& sacado,
+                                            const QList<ParcelaDaVenda>& parcelas, const QList<int>& faturas,
+                                            const AutorDaParcela& autor);
+
 // One instalment to delete, with its boleto (0: none).
 struct ParcelaAExcluir {
     int idFatura = 0;

@@ -182,14 +182,9 @@ void AbaParcelasVenda::LancaParcelas(int TipoFaturaExequorio, int FormaPagamento
         return;
     }
     // The boletos follow the commit, each in its generator's own transaction.
-    for (qsizetype i = 0; i < parcelas.size(); ++i) {
-        if (!parcelas[i].flBoleto)
-            continue;
-        QString erro;
-        if (!exq::sales::GeraBoletoDaParcela(DM->ADOConnection1, exq::sales::RotaBoleto::Geracao, *sacado, faturas[i],
-                                             Autor(), erro))
-            Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\n") + erro, true);
-    }
+    for (const exq::sales::FalhaDoBoleto& falha : exq::sales::GeraBoletosDasParcelas(
+             DM->ADOConnection1, exq::sales::RotaBoleto::Geracao, *sacado, parcelas, faturas, Autor()))
+        Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\n") + falha.Erro, true);
     MontaParcelas();
     MostraPagina();
 }

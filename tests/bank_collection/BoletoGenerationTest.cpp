@@ -538,6 +538,90 @@ TEST_P(BoletoGenerationTest, FailedStepLeavesNothingAndGivesTheNumberBack)
     EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nnNossoNumero"), "1");
 }
 
+// Boletos of one batch: each reads its own invoice and draws its own number; the settings and
+// the address come from the batch's first read while the bank, prefix, instruction lines and
+// street stay the same, and are read anew when one of them changes. A failed boleto leaves
+// nothing for the next one.
+TEST_P(BoletoGenerationTest, ABatchReadsTheSettingsAndTheAddressOncePerPayer)
+{
+    const QString cedente = QStringLiteral("BOLETO ADM BRADESCO - Cedente");
+    const QString agencia = QStringLiteral("BOLETO ADM BRADESCO - Cód. Agência");
+    const QVariant cedenteAntes =
+        db().scalar(QStringLiteral("SELECT vlTexto FROM cntParametro WHERE nmParametro = :n"), {{":n", cedente}});
+    const int outraRua = logradouro(QStringLiteral("04001-000"), QStringLiteral("Rua Vergueiro"));
+    boleto::GenerationBatch lote;
+    struct Caso {
+        const char* caso;
+        QDate vencimento;
+        qint64 centavos;
+        int rua;
+        int filial;
+        QVariant novoCedente;   // set before the boleto; invalid: left as it is
+        QVariant novaAgencia;   // the same
+        const char* erro;       // empty: generated
+        const char* nmCedente;  // what the boleto stores
+        const char* endereco;   // its payer's street
+        const char* instrucao1; // its first instruction line
+    };
+    const QString antes = cedenteAntes.toString().trimmed();
+    const std::vector<Caso> casos{
+        {"first", QDate(2025, 4, 1), 1000, idLogradouro_, 1, QVariant(), QVariant(), "", "", "Avenida Paulista",
+         "Instrução 1 BRADESCO"},
+        {"the same payer keeps the first read", QDate(2025, 5, 1), 2000, idLogradouro_, 1,
+         QStringLiteral("Outro Cedente"), QVariant(), "", "", "Avenida Paulista", "Instrução 1 BRADESCO"},
+        {"another street reads anew", QDate(2025, 6, 1), 3000, outraRua, 1, QVariant(), QVariant(), "", "Outro Cedente",
+         "Rua Vergueiro", "Instrução 1 BRADESCO"},
+        {"the branch of its own lines reads anew", QDate(2025, 7, 1), 4000, outraRua, 93, QVariant(), QVariant(), "",
+         "Outro Cedente", "Rua Vergueiro", "Quelmira 1"},
+        {"a malformed agency fails", QDate(2025, 8, 1), 5000, idLogradouro_, 1, QVariant(), QStringLiteral("12345"),
+         "\"BOLETO ADM BRADESCO - Cód. Agência\"", "", "", ""},
+        {"and is not kept", QDate(2025, 9, 1), 6000, idLogradouro_, 1, QVariant(), QStringLiteral("1234-5"), "",
+         "Outro Cedente", "Avenida Paulista", "Instrução 1 BRADESCO"},
+    };
+    int gerados = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.novoCedente.isValid())
+            parametro(cedente, c.novoCedente);
+        if (c.novaAgencia.isValid())
+            parametro(agencia, c.novaAgencia);
+        const int idFatura = fatura(c.vencimento, Money::fromCents(c.centavos));
+        QString erro;
+        const bool gerou = boleto::GerarBoletoUnificado(2,
+                                                        {idFatura, c.rua, true, QStringLiteral("Maria da Silva"), kCpf,
+                                                         QStringLiteral("123"), c.filial, QStringLiteral("BOLETO ADM")},
+                                                        lote, erro);
+        if (*c.erro) {
+            EXPECT_FALSE(gerou);
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(c.erro))) << erro.toStdString();
+            EXPECT_EQ(contaLinhas(QStringLiteral("braBoleto")), gerados);
+            continue;
+        }
+        ASSERT_TRUE(gerou) << erro.toStdString();
+        ++gerados;
+        const Linha l = ultimo(QStringLiteral("braBoleto"));
+        EXPECT_EQ(l.valor("idFatura").toInt(), idFatura);
+        EXPECT_EQ(l.texto("nnNossoNumero"), QString::number(gerados));
+        EXPECT_EQ(l.valor("vlDocumento").toLongLong(), c.centavos);
+        EXPECT_EQ(db::asDate(l.valor("dtVencimento")), c.vencimento);
+        EXPECT_EQ(db::asDateTime(l.valor("dtEmissao")), kAgora);
+        EXPECT_EQ(l.texto("nmCedente").trimmed(), *c.nmCedente ? QString::fromUtf8(c.nmCedente) : antes);
+        EXPECT_TRUE(l.texto("nmEnderecoSacado").contains(QString::fromUtf8(c.endereco)))
+            << l.texto("nmEnderecoSacado").toStdString();
+        EXPECT_EQ(l.texto("dsInstrucoes1"), QString::fromUtf8(c.instrucao1));
+        EXPECT_EQ(l.valor("idFilialEmite").toInt(), c.filial);
+    }
+    // A missing invoice is named as such when the batch holds the rest.
+    QString erro;
+    EXPECT_FALSE(boleto::GerarBoletoUnificado(2,
+                                              {999999, idLogradouro_, true, QStringLiteral("Maria da Silva"), kCpf,
+                                               QStringLiteral("123"), 1, QStringLiteral("BOLETO ADM")},
+                                              lote, erro));
+    EXPECT_EQ(erro, "A fatura 999999 não foi encontrada.");
+    EXPECT_EQ(contaLinhas(QStringLiteral("braBoletoArquivoRemessa")), gerados);
+    parametro(cedente, cedenteAntes);
+}
+
 TEST_P(BoletoGenerationTest, EveryBoletoTableRefusesADuplicateOurNumber)
 {
     const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));

@@ -113,6 +113,50 @@ TEST_P(ParcelasVenda, AGenerationStoresItsInstalmentsAndHistoryThenEachBoletoIsR
     EXPECT_EQ(b.money(QStringLiteral("vlDocumento")), Money::fromCents(30000));
 }
 
+// "Gerar Parcelas" hands its boleto instalments over together: each gets the boleto of its own
+// invoice, the down payment none; without a bank at the user's branch every one of them is
+// listed with the reason.
+TEST_P(ParcelasVenda, AGenerationsBoletosGoTogetherAndEachFailureIsListed)
+{
+    const auto boletosDe = [this](const QList<ParcelaDaVenda>& parcelas, const QList<int>& faturas, qint64 venda) {
+        const auto sacado = exq::sales::LeSacadoDaVenda(db(), venda);
+        EXPECT_TRUE(sacado.has_value());
+        return exq::sales::GeraBoletosDasParcelas(db(), RotaBoleto::Geracao, *sacado, parcelas, faturas, autor());
+    };
+    const QList<ParcelaDaVenda> parcelas = plano(idVenda);
+    const QList<int> faturas = lanca(idVenda, parcelas);
+    ASSERT_EQ(faturas.size(), 4);
+    EXPECT_TRUE(boletosDe(parcelas, faturas, idVenda).isEmpty());
+    for (int i = 0; i < faturas.size(); ++i) {
+        SCOPED_TRACE(i);
+        exq::db::Query b(db(),
+                         QStringLiteral("SELECT B.vlDocumento, B.dtVencimento, B.nnEnderecoSacado, F.vlFatura, "
+                                        "F.dtVencimento AS dtFatura FROM braBoleto B "
+                                        "JOIN cntFatura F ON F.idFatura = B.idFatura WHERE B.idFatura = :f"),
+                         {{":f", faturas[i]}});
+        ASSERT_EQ(b.next(), parcelas[i].flBoleto);
+        if (!parcelas[i].flBoleto)
+            continue;
+        EXPECT_EQ(b.money(QStringLiteral("vlDocumento")), b.money(QStringLiteral("vlFatura")));
+        EXPECT_EQ(b.date(QStringLiteral("dtVencimento")), b.date(QStringLiteral("dtFatura")));
+        EXPECT_EQ(b.text(QStringLiteral("nnEnderecoSacado")).trimmed(), QStringLiteral("45"));
+        EXPECT_FALSE(b.next());
+    }
+    EXPECT_EQ(movimentos(QStringLiteral("braBoleto")), (QStringList{"01", "01", "01"}));
+
+    bancoDaFilial(Local->idFilialUsuario, QVariant());
+    const qint64 semBanco = vendaCom(Local->idFilialUsuario, 100000);
+    const QList<ParcelaDaVenda> outras = plano(semBanco);
+    const QList<int> outrasFaturas = lanca(semBanco, outras);
+    QList<int> falharam;
+    for (const exq::sales::FalhaDoBoleto& f : boletosDe(outras, outrasFaturas, semBanco)) {
+        falharam << f.idFatura;
+        EXPECT_TRUE(f.Erro.contains(QStringLiteral("não tem banco de boletos"))) << f.Erro.toStdString();
+    }
+    EXPECT_EQ(falharam, outrasFaturas.mid(1));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM braBoleto")), 3);
+}
+
 TEST_P(ParcelasVenda, AFailureInTheMiddleOfAGenerationLeavesNothingOfIt)
 {
     QList<ParcelaDaVenda> parcelas = plano(idVenda);

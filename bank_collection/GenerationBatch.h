@@ -1,0 +1,60 @@
+#pragma once
+
+#include "bank_collection/BoletoArguments.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <optional>
+
+namespace exq::db {
+class Connection;
+}
+
+namespace exq::boleto {
+
+struct GeneratorDescription;
+
+// What a generation reads besides its invoice: the beneficiary settings, the switch and the
+// payer's address, as the boleto stores them (texts trimmed).
+struct FixedBoletoData {
+    QString dsLocalPagamento, nmCedente, cdCNPJCedente, cdAgencia, cdContaCedente, dsEnderecoCedente, cdEspecieDoc,
+        cdAceite, cdCarteira, cdConvenio, cdCedente;
+    QVariant nnEspecieDoc;         // an integer, or Null
+    QHash<QString, QString> extra; // ExtraSetting::column -> text
+    std::array<QString, 6> dsInstrucoes;
+    std::optional<bool> parameterSwitch; // the description's switchParameter, when it has one
+    QString nmEnderecoSacado, nmBairroSacado, nmCidadeSacado, cdUFSacado, cdCEPSacado; // CEP and UF as stored
+};
+
+// Boletos generated one after another for one payer, as a sale's instalments are: the first
+// reads the settings and the address with its invoice, and each next one of the same bank,
+// prefix, instruction lines and street takes them from here and reads only its invoice and the
+// server's time. A batch serves one action of the user; a setting changed meanwhile reaches
+// the next batch.
+class GenerationBatch {
+public:
+    // What a boleto with these arguments can take from an earlier one; nullptr: nothing.
+    const FixedBoletoData* find(const GeneratorDescription& description, const BoletoArguments& arguments,
+                                const db::Connection& connection) const;
+    // Keeps what a committed boleto with these arguments read.
+    void keep(const GeneratorDescription& description, const BoletoArguments& arguments,
+              const db::Connection& connection, const FixedBoletoData& data);
+
+private:
+    struct Key {
+        const GeneratorDescription* description = nullptr;
+        const db::Connection* connection = nullptr;
+        QString prefixo;
+        bool instrucoesProprias = false;
+        int idLogradouro = 0;
+        bool operator==(const Key& other) const;
+    };
+    static Key keyOf(const GeneratorDescription& description, const BoletoArguments& arguments,
+                     const db::Connection& connection);
+    std::optional<Key> key_;
+    FixedBoletoData data_;
+};
+
+} // namespace exq::boleto
