@@ -117,8 +117,14 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
 {
     using exq::db::FoldedSearch;
     Busca b;
-    // The condition of the holder's part and of the dependants' part.
-    QString titular, dependente;
+    // The condition of the holder's part and of the dependants' part. A search by a person's
+    // document or social name names the person(s) first, by the index, and each part starts from
+    // them (`pessoas`: a query of idPessoa; `pessoasDoTitular`: the dependants' part names the
+    // holder): past eight joins PostgreSQL keeps the written order, and a condition on a person's
+    // detail table left in the WHERE waited for every contract's rows to be joined. Each person
+    // comes once (the key of its table), so the join lists the rows "idPessoa IN (...)" would.
+    QString titular, dependente, pessoas, pessoasDependente;
+    bool pessoasDoTitular = false;
     switch (tipo) {
     case Contrato:
         titular = QStringLiteral("C.cdContrato = :cd");
@@ -126,39 +132,43 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
         b.params.add(QStringLiteral(":cd"), texto);
         b.params.add(QStringLiteral(":cd_d"), texto);
         break;
-    case Nome:
+    case Nome: {
+        const auto nome = [&](const QString& pessoa, const QString& parametro) {
+            const exq::db::SqlCondition c = FoldedSearch::startsWith(
+                conexao, FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), pessoa),
+                parametro, texto);
+            for (const auto& par : c.params.items())
+                b.params.add(par.first, par.second);
+            return c.sql;
+        };
+        titular = nome(QStringLiteral("P"), QStringLiteral(":nome"));
+        dependente = nome(QStringLiteral("PD"), QStringLiteral(":nome_d"));
+        break;
+    }
     case NomeSocial: {
-        const auto nome = [&](const QString& pessoa, const QString& fisica, const QString& parametro) {
-            if (tipo == Nome) {
-                const exq::db::SqlCondition c = FoldedSearch::startsWith(
-                    conexao, FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), pessoa),
-                    parametro, texto);
-                for (const auto& par : c.params.items())
-                    b.params.add(par.first, par.second);
-                return c.sql;
-            }
-            // The persons of the social name first, from its index.
+        const auto social = [&](const QString& parametro) {
             const exq::db::SqlCondition c =
                 FoldedSearch::startsWith(conexao, QStringLiteral("fnFold(S.dsNomeSocial)"), parametro, texto);
             for (const auto& par : c.params.items())
                 b.params.add(par.first, par.second);
-            return QStringLiteral("%1.idPessoa IN (SELECT S.idPessoa FROM tbgPessoaFisica S WHERE %2)")
-                .arg(pessoa, c.sql);
+            return QStringLiteral("SELECT S.idPessoa FROM tbgPessoaFisica S WHERE %1").arg(c.sql);
         };
-        titular = nome(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral(":nome"));
-        dependente = nome(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral(":nome_d"));
+        pessoas = social(QStringLiteral(":nome"));
+        pessoasDependente = social(QStringLiteral(":nome_d"));
         break;
     }
     case CPF:
-        // The person of the document first, from its index.
-        titular = QStringLiteral("P.idPessoa IN (SELECT idPessoa FROM tbgPessoaFisica WHERE cdCPF = :cpf)");
-        dependente = QStringLiteral("PD.idPessoa IN (SELECT idPessoa FROM tbgPessoaFisica WHERE cdCPF = :cpf_d)");
+        pessoas = QStringLiteral("SELECT S.idPessoa FROM tbgPessoaFisica S WHERE S.cdCPF = :cpf");
+        pessoasDependente = QStringLiteral("SELECT S.idPessoa FROM tbgPessoaFisica S WHERE S.cdCPF = :cpf_d");
         b.params.add(QStringLiteral(":cpf"), texto);
         b.params.add(QStringLiteral(":cpf_d"), texto);
         break;
     case CNPJ:
-        titular = QStringLiteral("P.idPessoa IN (SELECT idPessoa FROM tbgPessoaJuridica WHERE cdCNPJ = :cnpj)");
-        dependente = QStringLiteral("P.idPessoa IN (SELECT idPessoa FROM tbgPessoaJuridica WHERE cdCNPJ = :cnpj_d)");
+        // A company has no dependants of its own: the dependants' part lists those of the
+        // contracts whose holder has the CNPJ.
+        pessoas = QStringLiteral("SELECT S.idPessoa FROM tbgPessoaJuridica S WHERE S.cdCNPJ = :cnpj");
+        pessoasDependente = QStringLiteral("SELECT S.idPessoa FROM tbgPessoaJuridica S WHERE S.cdCNPJ = :cnpj_d");
+        pessoasDoTitular = true;
         b.params.add(QStringLiteral(":cnpj"), texto);
         b.params.add(QStringLiteral(":cnpj_d"), texto);
         break;
@@ -176,18 +186,36 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
     default:
         return b;
     }
-    b.sql = colunas(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular")) + QStringLiteral("WHERE ") +
-            titular + QLatin1Char('\n');
-    if (dependentes)
-        // The dependants' tables come first: past eight joins PostgreSQL keeps the written order,
-        // and a condition on the dependant must not wait for every contract's dependants.
+    const auto ondeDe = [](const QString& condicao) {
+        return condicao.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicao + QLatin1Char('\n');
+    };
+    b.sql = colunas(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular"),
+                    pessoas.isEmpty()
+                        ? QStringLiteral("cntContrato C")
+                        : QStringLiteral("(%1) Q\nJOIN cntContrato C ON C.idPessoa = Q.idPessoa").arg(pessoas)) +
+            ondeDe(titular);
+    if (dependentes) {
+        // The dependants' tables come first, or the persons found: a condition on the dependant
+        // must not wait for every contract's dependants.
+        const QString dependentesDe = QStringLiteral("JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa\n"
+                                                     "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa\n");
+        QString origem;
+        if (pessoasDependente.isEmpty())
+            origem = QStringLiteral("cntDependente D\n") + dependentesDe +
+                     QStringLiteral("JOIN cntContrato C ON C.idContrato = D.idContrato");
+        else if (pessoasDoTitular)
+            origem = QStringLiteral("(%1) Q\nJOIN cntContrato C ON C.idPessoa = Q.idPessoa\n"
+                                    "JOIN cntDependente D ON D.idContrato = C.idContrato\n")
+                         .arg(pessoasDependente) +
+                     dependentesDe.chopped(1);
+        else
+            origem =
+                QStringLiteral("(%1) Q\nJOIN cntDependente D ON D.idPessoa = Q.idPessoa\n").arg(pessoasDependente) +
+                dependentesDe + QStringLiteral("JOIN cntContrato C ON C.idContrato = D.idContrato");
         b.sql += QStringLiteral("UNION\n") +
-                 colunas(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente"),
-                         QStringLiteral("cntDependente D\n"
-                                        "JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa\n"
-                                        "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa\n"
-                                        "JOIN cntContrato C ON C.idContrato = D.idContrato")) +
-                 QStringLiteral("WHERE ") + dependente + QLatin1Char('\n');
+                 colunas(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente"), origem) +
+                 ondeDe(dependente);
+    }
     b.sql += QStringLiteral("ORDER BY nmPessoa, cdContrato, Tipo DESC LIMIT %1").arg(kLimite);
     return b;
 }

@@ -39,6 +39,9 @@ protected:
             {.cd = QStringLiteral("1001"), .titular = joao, .filial = filial, .logradouro = rua, .idCliente = 777});
         c2 = r.contrato({.cd = QStringLiteral("1002"), .titular = empresa, .filial = filial, .logradouro = rua});
         r.dependente(c1, maria);
+        // A dependant of the company's contract, found by the holder's CNPJ or by her social name.
+        r.dependente(
+            c2, r.pessoaFisica(QStringLiteral("ANA PRADO"), QStringLiteral("39053344705"), QStringLiteral("Beatriz")));
         // The same person a dependant twice on one contract lists once.
         r.dependente(c1, maria);
         r.fatura(c1, QStringLiteral("10/2026"), QDate(2026, 10, 10));
@@ -71,6 +74,8 @@ TEST_P(LocalizaContrato, EachKindFindsItsContracts)
 {
     const QString holder = QStringLiteral("1001|JOÃO D'ÁVILA|Titular|JOÃO D'ÁVILA");
     const QString dependente = QStringLiteral("1001|MARIA JOANA|Dependente|JOÃO D'ÁVILA");
+    const QString empresaTitular = QStringLiteral("1002|FUNERÁRIA LTDA|Titular|FUNERÁRIA LTDA");
+    const QString anaDependente = QStringLiteral("1002|ANA PRADO|Dependente|FUNERÁRIA LTDA");
     const struct {
         int tipo;
         const char* texto;
@@ -86,12 +91,16 @@ TEST_P(LocalizaContrato, EachKindFindsItsContracts)
         {TfrmLocalizaContrato::Nome, "%", true, {}},
         {TfrmLocalizaContrato::Nome, "_OAO", true, {}},
         {TfrmLocalizaContrato::NomeSocial, "jOa", false, {holder}},
+        {TfrmLocalizaContrato::NomeSocial, "jOa", true, {holder}},
+        {TfrmLocalizaContrato::NomeSocial, "beat", false, {}},
+        {TfrmLocalizaContrato::NomeSocial, "beat", true, {anaDependente}},
+        {TfrmLocalizaContrato::CPF, "390.533.447-05", false, {}},
+        {TfrmLocalizaContrato::CPF, "390.533.447-05", true, {anaDependente}},
         {TfrmLocalizaContrato::CPF, "111.444.777-35", false, {holder}},
         {TfrmLocalizaContrato::CPF, "52998224725", true, {dependente}},
-        {TfrmLocalizaContrato::CNPJ,
-         "11.222.333/0001-81",
-         true,
-         {QStringLiteral("1002|FUNERÁRIA LTDA|Titular|FUNERÁRIA LTDA")}},
+        {TfrmLocalizaContrato::CNPJ, "11.222.333/0001-81", false, {empresaTitular}},
+        {TfrmLocalizaContrato::CNPJ, "11.222.333/0001-81", true, {anaDependente, empresaTitular}},
+        {TfrmLocalizaContrato::CNPJ, "11.222.333/0001-82", true, {}},
         {TfrmLocalizaContrato::ContratoAntigo, "777", true, {holder, dependente}},
         {TfrmLocalizaContrato::ContratoAntigo, "abc", false, {}},
     };
