@@ -142,6 +142,60 @@ void TfrmCadDispensa::CmbStatusPesquisaChange()
 
 void TfrmCadDispensa::MontaQry(bool PreencherCampos)
 {
+    // The page's keys first, from the waivers alone and in the list's order (its index), then
+    // the columns of those rows only: the views joined before the order cost every waiver's
+    // join. A search names the searched table's rows first (a handful of reasons, branches or
+    // users) and reads their waivers by the waiver's key to them.
+    QStringList filtros;
+    exq::db::SqlParams params;
+    if (CmbStatusPesquisa->currentIndex() > 0) {
+        filtros << QStringLiteral("D.idStatusDispensa = :status");
+        params.add(QStringLiteral(":status"), exq::lists::CbbChave(CmbStatusPesquisa));
+    }
+    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
+        filtros << QStringLiteral("D.idDispensa = :chave");
+        params.add(QStringLiteral(":chave"), ChaveID);
+    }
+    if (Op == TOperacao::l) {
+        // Every waiver has its contract (its foreign key), so the keys read from the tables
+        // are those the list's joins would keep.
+        static const struct {
+            const char* coluna; // of the waiver
+            const char* chaves; // the keys of the rows searched; X the searched table
+            const char* tabela;
+            const char* campo;
+        } kBuscas[] = {{"D.idContrato", "SELECT X.idContrato FROM cntContrato X", "cntContrato", "cdContrato"},
+                       {"D.idMotivo", "SELECT X.idMotivo FROM audMotivo X", "audMotivo", "nmMotivo"},
+                       {"D.idContrato",
+                        "SELECT CF.idContrato FROM cntContrato CF JOIN tbgFilial X ON X.idFilial = CF.idFilial",
+                        "tbgFilial", "nmFilial"},
+                       {"D.idContrato",
+                        "SELECT CF.idContrato FROM cntContrato CF JOIN tbgFilial FR ON FR.idFilial = CF.idFilial "
+                        "JOIN tbgRegional X ON X.idRegional = FR.idRegional",
+                        "tbgRegional", "nmRegional"},
+                       {"D.idUsuario", "SELECT X.idUsuario FROM vwUsuario X", "segUsuario", "nmLogin"},
+                       {"D.idUsuario", "SELECT X.idUsuario FROM vwUsuario X", "tbgPessoa", "nmUsuario"}};
+        const int tipo = cmbLocalizaPor->currentIndex();
+        if (tipo >= 0 && tipo < int(std::size(kBuscas))) {
+            const auto& busca = kBuscas[tipo];
+            const exq::db::SqlCondition c =
+                exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QString::fromLatin1(busca.tabela),
+                                                                     .column = QString::fromLatin1(busca.campo),
+                                                                     .text = EdtTextoLocaliza->text().trimmed(),
+                                                                     .alias = QStringLiteral("X"),
+                                                                     .everyCandidate = true});
+            filtros << QStringLiteral("%1 IN (%2 WHERE %3)")
+                           .arg(QLatin1String(busca.coluna), QLatin1String(busca.chaves), c.sql);
+            for (const auto& [nome, valor] : c.params.items())
+                params.add(nome, valor);
+        }
+    }
+    const QString dispensas =
+        QStringLiteral("FROM audDispensa D") +
+        (filtros.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtros.join(QStringLiteral(" AND ")));
+    const QString ordem =
+        QStringLiteral("ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, D.idDispensa DESC");
+    const int linhas = Op == TOperacao::l ? TQueryLista::LimiteMaximo : kLinhasDaLista;
     QRY->Clear();
     QRY->Add(QStringLiteral(
         "SELECT D.idDispensa, D.dtDispensa, D.dtConcluida, D.dtAdesao, D.dsObservacao, D.dsObservacaoAuditoria,"
@@ -149,43 +203,21 @@ void TfrmCadDispensa::MontaQry(bool PreencherCampos)
         " D.dsObservacaoAutorizacaoEspecial, D.idUsuarioAutorizacaoEspecial, D.idUsuarioAprovouNegou,"
         " D.flAutorizacaoEspecial, C.cdContrato, TRIM(C.nmPessoa) AS nmPessoa, F.nmFilial, M.nmMotivo, U.nmLogin,"
         " S.nmStatusDispensa, E.nmCidade, E.sgEstado"));
-    QRY->Add(QStringLiteral("FROM audDispensa D"));
+    // The cap is a number of the program, never typed text.
+    QRY->Add(QStringLiteral("FROM (SELECT D.idDispensa %1 %2 LIMIT %3) K").arg(dispensas, ordem).arg(linhas));
+    QRY->Add(QStringLiteral("JOIN audDispensa D ON D.idDispensa = K.idDispensa"));
     QRY->Add(QStringLiteral("JOIN vwContrato C ON C.idContrato = D.idContrato"));
     // A waiver is listed whatever its contract's branch, regional or residence lack.
     QRY->Add(QStringLiteral("LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa"));
     QRY->Add(QStringLiteral("LEFT JOIN audMotivo M ON M.idMotivo = D.idMotivo"));
     QRY->Add(QStringLiteral("LEFT JOIN vwUsuario U ON U.idUsuario = D.idUsuario"));
     QRY->Add(QStringLiteral("LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial"));
-    QRY->Add(QStringLiteral("LEFT JOIN tbgRegional R ON R.idRegional = F.idRegional"));
     QRY->Add(QStringLiteral("LEFT JOIN vwEndereco E ON E.idLogradouro = C.idLogradouroReside"));
-    QRY->Add(QStringLiteral("WHERE 1 = 1"));
-    if (CmbStatusPesquisa->currentIndex() > 0) {
-        QRY->Add(QStringLiteral("AND D.idStatusDispensa = :status"));
-        QRY->Bind(QStringLiteral(":status"), exq::lists::CbbChave(CmbStatusPesquisa));
-    }
-    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
-        QRY->Add(QStringLiteral("AND D.idDispensa = :chave"));
-        QRY->Bind(QStringLiteral(":chave"), ChaveID);
-    }
-    if (Op == TOperacao::l) {
-        static const struct {
-            const char* tabela;
-            const char* coluna;
-            const char* alias;
-        } kBuscas[] = {{"cntContrato", "cdContrato", "C"}, {"audMotivo", "nmMotivo", "M"},
-                       {"tbgFilial", "nmFilial", "F"},     {"tbgRegional", "nmRegional", "R"},
-                       {"segUsuario", "nmLogin", "U"},     {"tbgPessoa", "nmUsuario", "U"}};
-        const int tipo = cmbLocalizaPor->currentIndex();
-        if (tipo >= 0 && tipo < int(std::size(kBuscas)))
-            QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1,
-                                                              {.table = QString::fromLatin1(kBuscas[tipo].tabela),
-                                                               .column = QString::fromLatin1(kBuscas[tipo].coluna),
-                                                               .text = EdtTextoLocaliza->text().trimmed(),
-                                                               .alias = QString::fromLatin1(kBuscas[tipo].alias)}));
-    }
-    QRY->Add(
-        QStringLiteral("ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, D.idDispensa DESC"));
+    QRY->Add(ordem);
+    for (const auto& [nome, valor] : params.items())
+        QRY->Bind(nome, valor);
     QRY->Limitar(Op == TOperacao::l ? 0 : kLinhasDaLista);
+    QRY->ContarCom(QStringLiteral("SELECT COUNT(*) ") + dispensas);
 }
 
 void TfrmCadDispensa::SetVisible()
