@@ -139,27 +139,32 @@ void limpa(Connection& c)
     tx.commit();
 }
 
-// The floor of a contract search: the same rows from the tables themselves, the holder's or
-// the dependant's condition on its index, the overdue count read per contract found.
-QString pisoDaBusca(const QString& condicaoTitular, const QString& condicaoDependente)
+// The floor of a contract search: the same rows from the tables themselves, each part starting
+// from the table its condition is on (S, by that condition's index; `origem` defines C, and D
+// in the dependants' part when it starts from the dependant), the overdue count read per
+// contract found.
+QString pisoDaBusca(const QString& origemTitular, const QString& condicaoTitular, const QString& origemDependente,
+                    const QString& condicaoDependente)
 {
     const QString colunas = QStringLiteral(
         "SELECT C.idContrato, %1.idPessoa, C.cdContrato, %1.nmPessoa, L.nmLogradouro, CI.nmCidade, ES.sgEstado, "
         "F.nmFilial, (SELECT COUNT(*) FROM cntFatura FT WHERE FT.idContrato = C.idContrato AND FT.dtPago IS NULL "
         "AND FT.flExcluida = 0 AND FT.dtVencimento < :hoje%2) AS QtdVencidas, '%3' AS Tipo "
-        "FROM cntContrato C JOIN tbgPessoa P ON P.idPessoa = C.idPessoa "
+        "FROM %4 JOIN tbgPessoa P ON P.idPessoa = C.idPessoa "
         "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa "
         "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa "
         "JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside JOIN tbgBairro B ON B.idBairro = L.idBairro "
         "JOIN tbgCidade CI ON CI.idCidade = B.idCidade JOIN tbgEstado ES ON ES.idEstado = CI.idEstado "
         "JOIN tbgFilial F ON F.idFilial = C.idFilial ");
-    QString sql = colunas.arg(QStringLiteral("P"), QString(), QStringLiteral("Titular")) + QStringLiteral("WHERE ") +
-                  condicaoTitular;
+    QString sql = colunas.arg(QStringLiteral("P"), QString(), QStringLiteral("Titular"), origemTitular) +
+                  QStringLiteral("WHERE ") + condicaoTitular;
     if (!condicaoDependente.isEmpty())
         sql += QStringLiteral(" UNION ") +
-               colunas.arg(QStringLiteral("PD"), QStringLiteral("_d"), QStringLiteral("Dependente")) +
-               QStringLiteral("JOIN cntDependente D ON D.idContrato = C.idContrato "
-                              "JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa "
+               colunas.arg(QStringLiteral("PD"), QStringLiteral("_d"), QStringLiteral("Dependente"), origemDependente) +
+               (origemDependente.contains(QLatin1String("cntDependente D"))
+                    ? QString()
+                    : QStringLiteral("JOIN cntDependente D ON D.idContrato = C.idContrato ")) +
+               QStringLiteral("JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa "
                               "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa WHERE ") +
                condicaoDependente;
     return sql + QStringLiteral(" ORDER BY 4, 3, 10 DESC LIMIT 1000");
@@ -178,7 +183,7 @@ void buscasDeContrato(const char* engine, Connection& c)
         int tipo;
         QString texto;
         bool dependentes;
-        QString titular, dependente;
+        QString origem, titular, origemDependente, dependente;
         SqlParams params;
     };
     const auto faixa = [&](const QString& coluna, const QString& p) {
@@ -186,11 +191,6 @@ void buscasDeContrato(const char* engine, Connection& c)
                QStringLiteral(" >= %1_de AND ").arg(p) +
                (c.engine() == Engine::Postgres ? coluna + QStringLiteral(" COLLATE \"C\"") : coluna) +
                QStringLiteral(" < %1_ate AND %2 LIKE %1 ESCAPE '\\'").arg(p, coluna);
-    };
-    // The persons of the social name first, by the index on its folded text.
-    const auto social_ = [&](const QString& pessoa, const QString& p) {
-        return QStringLiteral("%1.idPessoa IN (SELECT S.idPessoa FROM tbgPessoaFisica S WHERE %2)")
-            .arg(pessoa, faixa(QStringLiteral("fnFold(S.dsNomeSocial)"), p));
     };
     const auto nomes = [&](const QString& texto, SqlParams& params) {
         const QString dobrado = fold(texto);
@@ -201,10 +201,21 @@ void buscasDeContrato(const char* engine, Connection& c)
             params.add(p, likeStartsWith(dobrado));
         }
     };
+    // Where each part starts: from the contract, or from the person S of the condition (the
+    // holder, or the dependant).
+    const QString doContrato = QStringLiteral("cntContrato C");
+    const auto doTitular = [](const char* tabela) {
+        return QStringLiteral("%1 S JOIN cntContrato C ON C.idPessoa = S.idPessoa").arg(QLatin1String(tabela));
+    };
+    const auto doDependente = [](const char* tabela) {
+        return QStringLiteral("%1 S JOIN cntDependente D ON D.idPessoa = S.idPessoa "
+                              "JOIN cntContrato C ON C.idContrato = D.idContrato")
+            .arg(QLatin1String(tabela));
+    };
     QList<Busca> buscas;
-    const auto exato = [&](const char* rotulo, int tipo, const QString& texto, bool dep, const QString& t,
-                           const QString& d, const QVariant& valor) {
-        Busca b{rotulo, tipo, texto, dep, t, dep ? d : QString(), {}};
+    const auto exato = [&](const char* rotulo, int tipo, const QString& texto, bool dep, const QString& origem,
+                           const QString& t, const QString& origemD, const QString& d, const QVariant& valor) {
+        Busca b{rotulo, tipo, texto, dep, origem, t, origemD, dep ? d : QString(), {}};
         b.params.add(QStringLiteral(":v"), valor);
         if (dep)
             b.params.add(QStringLiteral(":v_d"), valor);
@@ -212,20 +223,26 @@ void buscasDeContrato(const char* engine, Connection& c)
     };
     for (const bool dep : {false, true}) {
         exato(dep ? "Contrato, with dependants" : "Contrato", TfrmLocalizaContrato::Contrato, QStringLiteral("4321"),
-              dep, QStringLiteral("C.cdContrato = :v"), QStringLiteral("C.cdContrato = :v_d"), QStringLiteral("4321"));
+              dep, doContrato, QStringLiteral("C.cdContrato = :v"), doContrato, QStringLiteral("C.cdContrato = :v_d"),
+              QStringLiteral("4321"));
         exato(dep ? "CPF, with dependants" : "CPF", TfrmLocalizaContrato::CPF, dep ? cpfDependente : cpf, dep,
-              QStringLiteral("PF.cdCPF = :v"), QStringLiteral("PDF.cdCPF = :v_d"), dep ? cpfDependente : cpf);
+              doTitular("tbgPessoaFisica"), QStringLiteral("S.cdCPF = :v"), doDependente("tbgPessoaFisica"),
+              QStringLiteral("S.cdCPF = :v_d"), dep ? cpfDependente : cpf);
+        // A company's dependants are those of its contracts.
         exato(dep ? "CNPJ, with dependants" : "CNPJ", TfrmLocalizaContrato::CNPJ, cnpj, dep,
-              QStringLiteral("PJ.cdCNPJ = :v"), QStringLiteral("PJ.cdCNPJ = :v_d"), cnpj);
+              doTitular("tbgPessoaJuridica"), QStringLiteral("S.cdCNPJ = :v"), doTitular("tbgPessoaJuridica"),
+              QStringLiteral("S.cdCNPJ = :v_d"), cnpj);
         exato(dep ? "Contrato Antigo, with dependants" : "Contrato Antigo", TfrmLocalizaContrato::ContratoAntigo,
-              QStringLiteral("904321"), dep, QStringLiteral("C.idCliente = :v"), QStringLiteral("C.idCliente = :v_d"),
-              904321);
+              QStringLiteral("904321"), dep, doContrato, QStringLiteral("C.idCliente = :v"), doContrato,
+              QStringLiteral("C.idCliente = :v_d"), 904321);
         Busca n{dep ? "Nome, with dependants" : "Nome",
                 TfrmLocalizaContrato::Nome,
                 nome,
                 dep,
-                faixa(QStringLiteral("P.nmPessoaDobrado"), QStringLiteral(":nome")),
-                dep ? faixa(QStringLiteral("PD.nmPessoaDobrado"), QStringLiteral(":nome_d")) : QString(),
+                doTitular("tbgPessoa"),
+                faixa(QStringLiteral("S.nmPessoaDobrado"), QStringLiteral(":nome")),
+                doDependente("tbgPessoa"),
+                dep ? faixa(QStringLiteral("S.nmPessoaDobrado"), QStringLiteral(":nome_d")) : QString(),
                 {}};
         nomes(nome, n.params);
         buscas << n;
@@ -233,8 +250,10 @@ void buscasDeContrato(const char* engine, Connection& c)
                 TfrmLocalizaContrato::NomeSocial,
                 social,
                 dep,
-                social_(QStringLiteral("P"), QStringLiteral(":nome")),
-                dep ? social_(QStringLiteral("PD"), QStringLiteral(":nome_d")) : QString(),
+                doTitular("tbgPessoaFisica"),
+                faixa(QStringLiteral("fnFold(S.dsNomeSocial)"), QStringLiteral(":nome")),
+                doDependente("tbgPessoaFisica"),
+                dep ? faixa(QStringLiteral("fnFold(S.dsNomeSocial)"), QStringLiteral(":nome_d")) : QString(),
                 {}};
         nomes(social, s.params);
         buscas << s;
@@ -255,7 +274,7 @@ void buscasDeContrato(const char* engine, Connection& c)
                 dialogo.qry->fetchMore();
         };
         nossa();
-        const QString piso = pisoDaBusca(b.titular, b.dependente);
+        const QString piso = pisoDaBusca(b.origem, b.titular, b.origemDependente, b.dependente);
         std::vector<qlonglong> nossas;
         for (int i = 0; i < dialogo.qry->rowCount(); ++i)
             nossas.push_back(dialogo.qry->value(i, QStringLiteral("idContrato")).toLongLong());
