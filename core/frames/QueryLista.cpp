@@ -13,6 +13,7 @@ void TQueryLista::Clear()
     params_ = exq::db::SqlParams();
     contagem_.clear();
     limite_ = 0;
+    limitadaPelaConsulta_ = false;
 }
 
 void TQueryLista::Add(const QString& linha)
@@ -36,7 +37,8 @@ void TQueryLista::Open()
 {
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
     // The cap is a number of the program, never typed text.
-    const QString sql = SQL() + QStringLiteral("\nLIMIT ") + QString::number(limiteAplicado_);
+    const QString sql =
+        limitadaPelaConsulta_ ? SQL() : SQL() + QStringLiteral("\nLIMIT ") + QString::number(limiteAplicado_);
     setSql(DM->ADOConnection1, sql, params_);
     while (canFetchMore())
         fetchMore();

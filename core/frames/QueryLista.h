@@ -32,6 +32,10 @@ public:
     // whose SQL reads only the page it shows (its keys first). Without it, the count wraps the
     // list's SQL.
     void ContarCom(const QString& sql) { contagem_ = sql; }
+    // The SQL caps its rows itself at the list's limit (its page's keys read first under a
+    // LIMIT of their own, joined one to one with their columns): Open adds no second LIMIT
+    // around it, which would only cost PostgreSQL's planner time.
+    void LimitadaPelaConsulta() { limitadaPelaConsulta_ = true; }
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
     const exq::db::SqlParams& Params() const { return params_; }
 
@@ -57,6 +61,7 @@ private:
     QString contagem_;
     int limite_ = 0;
     int limiteAplicado_ = 0;
+    bool limitadaPelaConsulta_ = false;
     bool active_ = false;
     int row_ = -1;
 };

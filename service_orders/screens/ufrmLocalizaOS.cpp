@@ -140,6 +140,7 @@ void TfrmLocalizaOS::Localiza()
         for (const auto& [nome, valor] : consulta.params.items())
             qry->Bind(nome, valor);
         qry->Limitar(kLimiteLocalizaOS);
+        qry->LimitadaPelaConsulta();
         qry->setFormatter(busca.venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), dataHora);
         qry->Open();
     }
