@@ -11,18 +11,56 @@ SqlGridModel::SqlGridModel(QObject* parent) : QSqlQueryModel(parent) {}
 
 void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlParams& params)
 {
+    const QString text = expandListParameters(sql, params);
     // The model keeps its own statement: it reads on as the grid scrolls, after the
-    // connection's cached statements have moved on.
-    QSqlQuery query(connection.database());
-    if (!query.prepare(expandListParameters(sql, params)))
-        throw DbError(errorText(query));
-    bindParameters(query, params);
-    if (!query.exec())
-        throw DbError(errorText(query));
-    setQuery(std::move(query));
-    if (lastError().isValid())
-        throw DbError(lastError().text());
+    // connection's cached statements have moved on. A statement of a connection closed since
+    // (its driver gone) is never run again. SQLite's driver keeps the columns it read when it
+    // prepared: a table changed since would hand it rows of other columns, so there each run
+    // prepares its statement (a parse, where PostgreSQL saves two round trips and the plan).
+    const bool reuse = connection.engine() == Engine::Postgres && text == statementText_ &&
+                       statement_.driver() != nullptr && statement_.driver() == connection.database().driver();
+    beginResetModel();
+    try {
+        // A reused statement may fail where a fresh one would not (PostgreSQL refuses a
+        // prepared plan whose table changed since): then it is prepared again.
+        if (!run(connection, text, params, reuse) && (!reuse || !run(connection, text, params, false)))
+            throw DbError(errorText(statement_));
+        setQuery(std::move(statement_));
+        // The model's statement and this one are the same: kept for the next run.
+        statement_ = query();
+        if (lastError().isValid())
+            throw DbError(lastError().text());
+    } catch (...) {
+        statement_ = QSqlQuery();
+        statementText_.clear();
+        // A statement run again took the old rows with it: the list shows none.
+        if (reuse)
+            setQuery(QSqlQuery(connection.database()));
+        endResetModel();
+        throw;
+    }
     applyPending();
+    endResetModel();
+}
+
+bool SqlGridModel::run(Connection& connection, const QString& text, const SqlParams& params, bool reuse)
+{
+    if (!reuse) {
+        statement_ = QSqlQuery(connection.database());
+        statementText_.clear();
+        if (!statement_.prepare(text))
+            return false;
+        statementText_ = text;
+    }
+    bindParameters(statement_, params);
+    return statement_.exec();
+}
+
+void SqlGridModel::clear()
+{
+    QSqlQueryModel::clear();
+    // Kept for the next run; SQLite's read of a result not read to its end ends here.
+    statement_.finish();
 }
 
 void SqlGridModel::applyPending()

@@ -10,6 +10,7 @@
 #include "tests/support/DbFixture.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 using namespace exq;
 using namespace exq::db;
@@ -395,6 +396,45 @@ TEST_P(DataLayer, GridModelShowsRowsWithFormats)
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("1.500,00"));
     EXPECT_EQ(model.value(0, QStringLiteral("NMPESSOA")).toString(), QStringLiteral("a"));
+}
+
+// A list run again with the same text reuses its statement: each run shows its own values'
+// rows, in one reset of the view, with the headers the screen gave; a table changed since, or a
+// list emptied meanwhile, still reads right.
+TEST_P(DataLayer, GridModelRunsItsStatementAgain)
+{
+    insertPessoa(QStringLiteral("a"));
+    insertPessoa(QStringLiteral("b"));
+    insertPessoa(QStringLiteral("c"));
+    const QString sql = QStringLiteral("SELECT * FROM tstPessoa WHERE nmPessoa >= :de ORDER BY nmPessoa");
+    const auto nomes = [](const SqlGridModel& model) {
+        QStringList r;
+        for (int row = 0; row < model.rowCount(); ++row)
+            r << model.value(row, QStringLiteral("nmPessoa")).toString();
+        return r;
+    };
+    SqlGridModel model;
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setSql(db(), sql, {{":de", QStringLiteral("b")}});
+    model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
+    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    model.setSql(db(), sql, {{":de", QStringLiteral("c")}});
+    EXPECT_EQ(nomes(model), QStringList{QStringLiteral("c")});
+    // The table gains a column: PostgreSQL refuses the prepared plan, the list prepares anew.
+    db().execScript(QStringLiteral("ALTER TABLE tstPessoa ADD COLUMN dsApelido VARCHAR(20)"));
+    model.setSql(db(), sql, {{":de", QStringLiteral("b")}});
+    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_GE(model.columnOf(QStringLiteral("dsApelido")), 0);
+    // A failing run is reported; the next one reads again.
+    EXPECT_THROW(model.setSql(db(), QStringLiteral("SELECT nmPessoa FROM tstNaoExiste")), DbError);
+    model.setSql(db(), sql, {{":de", QStringLiteral("c")}});
+    EXPECT_EQ(nomes(model), QStringList{QStringLiteral("c")});
 }
 
 TEST(ReadOnlyCommand, OnlyOneSelectIsAcceptedAndItsParametersAreReadInOrder)
