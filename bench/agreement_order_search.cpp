@@ -113,33 +113,39 @@ void run(const char* engine, const ConnectionSettings& settings)
                 c.scalar(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS")).toInt(),
                 c.scalar(QStringLiteral("SELECT COUNT(DISTINCT idOS) FROM funAcordoOS")).toInt());
     bench::CpfParaTodos(c);
-    Query ordem(c,
-                QStringLiteral("SELECT PF.cdCPF, C.cdContrato FROM funOS OS JOIN tbgPessoaFisica PF ON "
-                               "PF.idPessoa = OS.idPessoaSolicitante LEFT JOIN cntContrato C ON C.idContrato = "
-                               "OS.idContrato WHERE OS.cdOS = :cd"),
-                {{":cd", kOrdem}});
-    ordem.next();
-    const QString cpf = ordem.text(QStringLiteral("cdCPF"));
-    const QString contrato = ordem.text(QStringLiteral("cdContrato"));
+    // The statements and the dialog end before the connection closes: a statement that outlived
+    // its connection would be finalised on a driver already gone.
+    {
+        Query ordem(c,
+                    QStringLiteral("SELECT PF.cdCPF, C.cdContrato FROM funOS OS JOIN tbgPessoaFisica PF ON "
+                                   "PF.idPessoa = OS.idPessoaSolicitante LEFT JOIN cntContrato C ON C.idContrato = "
+                                   "OS.idContrato WHERE OS.cdOS = :cd"),
+                    {{":cd", kOrdem}});
+        ordem.next();
+        const QString cpf = ordem.text(QStringLiteral("cdCPF"));
+        const QString contrato = ordem.text(QStringLiteral("cdContrato"));
 
-    const QList<bench::BuscaDoDialogo<LocalizaOSPor>> buscas = {
-        {"order number", LocalizaOSPor::CodigoOSVenda, QString::number(kOrdem)},
-        {"contract code", LocalizaOSPor::CodigoContrato, contrato},
-        {"applicant's CPF", LocalizaOSPor::CPFSolicitante, cpf},
-        {"applicant, rare name", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'avila tav"), "idPessoaSolicitante"},
-        {"applicant, middling name", LocalizaOSPor::NomeSolicitante, QStringLiteral("irene simoes"),
-         "idPessoaSolicitante"},
-        {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva"), "idPessoaSolicitante"},
-        {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA"), "idPessoaFalecida"},
-        {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição"), "idPessoaFalecida"},
-    };
-    TfrmLocalizaOSResgate frm;
-    bench::MedeBuscasDoDialogo(
-        engine, c, frm, buscas,
-        [&](const auto& busca) {
-            return service_orders::MontaLocalizaOS(c, {.comAcordo = true, .por = busca.por, .texto = busca.texto});
-        },
-        [&](const QString& coluna, const QString& texto) { return planosDoNome(c.engine(), coluna, texto); }, kRepeats);
+        const QList<bench::BuscaDoDialogo<LocalizaOSPor>> buscas = {
+            {"order number", LocalizaOSPor::CodigoOSVenda, QString::number(kOrdem)},
+            {"contract code", LocalizaOSPor::CodigoContrato, contrato},
+            {"applicant's CPF", LocalizaOSPor::CPFSolicitante, cpf},
+            {"applicant, rare name", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'avila tav"),
+             "idPessoaSolicitante"},
+            {"applicant, middling name", LocalizaOSPor::NomeSolicitante, QStringLiteral("irene simoes"),
+             "idPessoaSolicitante"},
+            {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva"), "idPessoaSolicitante"},
+            {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA"), "idPessoaFalecida"},
+            {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição"), "idPessoaFalecida"},
+        };
+        TfrmLocalizaOSResgate frm;
+        bench::MedeBuscasDoDialogo(
+            engine, c, frm, buscas,
+            [&](const auto& busca) {
+                return service_orders::MontaLocalizaOS(c, {.comAcordo = true, .por = busca.por, .texto = busca.texto});
+            },
+            [&](const QString& coluna, const QString& texto) { return planosDoNome(c.engine(), coluna, texto); },
+            kRepeats);
+    }
     limpaAcordos(c);
     gerador.Limpa();
     c.close();

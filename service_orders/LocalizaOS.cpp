@@ -106,10 +106,13 @@ Partes caminhaAcordos(db::Connection& conexao, const QString& coluna, const QStr
     return p;
 }
 
-// Only the orders that have an agreement.
-void comAcordo(Partes& p)
+// Only the orders that have an agreement. On SQLite the unary plus keeps the agreements a test
+// of each order the other condition finds by its index: without it SQLite walks the order of
+// every agreement (tens of thousands) to find the few of a name, a CPF or a contract.
+void comAcordo(Partes& p, db::Engine engine)
 {
-    const QString acordo = QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)");
+    const QString acordo = (engine == db::Engine::Sqlite ? QStringLiteral("+") : QString()) +
+                           QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)");
     p.condicao = p.condicao.isEmpty() ? acordo : p.condicao + QStringLiteral(" AND ") + acordo;
 }
 
@@ -151,7 +154,7 @@ Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComu
 {
     Partes p = partesDaOS(conexao, b, nomeComum);
     if (b.comAcordo && !p.acordos)
-        comAcordo(p);
+        comAcordo(p, conexao.engine());
     return p;
 }
 

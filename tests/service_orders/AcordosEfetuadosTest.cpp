@@ -103,6 +103,32 @@ TEST_P(AcordosEfetuados, TheSearchFindsOnlyOrdersWithAnAgreementByEachCriterion)
     }
 }
 
+// A search that names a few orders (a CPF, a contract, a rare name) reads those by their index
+// and tests each for an agreement: it never walks the orders of every agreement.
+TEST_P(AcordosEfetuados, TheSearchStartsFromWhatItNamesNotFromTheAgreements)
+{
+    if (db().engine() != exq::db::Engine::Sqlite)
+        GTEST_SKIP() << "the plan checked is SQLite's";
+    const struct {
+        LocalizaOSPor por;
+        QString texto;
+    } casos[] = {
+        {LocalizaOSPor::CPFSolicitante, QStringLiteral("529.982.247-25")},
+        {LocalizaOSPor::CodigoContrato, QStringLiteral("C-77")},
+        {LocalizaOSPor::NomeSolicitante, QStringLiteral("maria da sil")},
+    };
+    for (const auto& c : casos) {
+        const auto consulta =
+            exq::service_orders::MontaLocalizaOS(db(), {.comAcordo = true, .por = c.por, .texto = c.texto});
+        exq::db::Query plano(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + consulta.sql, consulta.params);
+        QStringList passos;
+        while (plano.next())
+            passos << plano.text(QStringLiteral("detail"));
+        EXPECT_FALSE(passos.join(u'\n').contains(QStringLiteral("SCAN A "))) << c.texto.toStdString() << "\n"
+                                                                             << passos.join(u'\n').toStdString();
+    }
+}
+
 TEST_P(AcordosEfetuados, TheSearchDialogOffersOrdersOnlyAndGivesTheChosenOrder)
 {
     acordo(o_->os, {10000});
