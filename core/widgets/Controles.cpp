@@ -47,6 +47,16 @@ QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto)
     return nomeado(new QLabel(texto, pai), nome);
 }
 
+QLabel* Titulo(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* titulo = Rotulo(pai, nome, texto);
+    QFont fonte = titulo->font();
+    fonte.setBold(true);
+    fonte.setPointSize(fonte.pointSize() + 4);
+    titulo->setFont(fonte);
+    return titulo;
+}
+
 QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica)
 {
     auto* b = nomeado(new QPushButton(texto, pai), nome);

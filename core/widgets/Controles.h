@@ -23,6 +23,8 @@ template <class W> W* nomeado(W* w, const char* nome)
 QLineEdit* Edit(QWidget* pai, const char* nome, int tamanho = 0, bool somenteLeitura = false);
 exq::MaskedEdit* Mascara(QWidget* pai, const char* nome, exq::MaskedEdit::Tipo tipo);
 QLabel* Rotulo(QWidget* pai, const char* nome, const QString& texto);
+// The heading at the top of a screen: bold, four points above the screen's font.
+QLabel* Titulo(QWidget* pai, const char* nome, const QString& texto);
 // A push button that Enter elsewhere on the screen does not press.
 QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = {});
 QCheckBox* Caixa(QWidget* pai, const char* nome, const QString& texto);

@@ -22,6 +22,7 @@ using exq::controles::Mascara;
 using exq::controles::nomeado;
 using exq::controles::Rotulo;
 using exq::controles::SelecionaPrimeiraAoEntrar;
+using exq::controles::Titulo;
 
 // A search button beside a field ("..."): Enter in the field clicks it.
 QPushButton* BotaoBusca(QLineEdit* campo, const char* nome);

@@ -41,12 +41,7 @@ TfrmAcordo::TfrmAcordo(QWidget* parent) : TfrmSimples(parent)
     setObjectName(QStringLiteral("frmAcordo"));
     setWindowTitle(QStringLiteral("Acordos Efetuados"));
     auto* layout = new QVBoxLayout(this);
-    auto* titulo = Rotulo(this, "lblTitulo", QStringLiteral("Acordos Efetuados"));
-    QFont fonte = titulo->font();
-    fonte.setBold(true);
-    fonte.setPointSize(fonte.pointSize() + 4);
-    titulo->setFont(fonte);
-    layout->addWidget(titulo);
+    layout->addWidget(Titulo(this, "lblTitulo", QStringLiteral("Acordos Efetuados")));
 
     auto* ordem = new QHBoxLayout;
     ordem->addWidget(new QLabel(QStringLiteral("OS:"), this));

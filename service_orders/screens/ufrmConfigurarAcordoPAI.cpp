@@ -65,7 +65,7 @@ void CorDoTexto(QWidget* campo, const QColor& cor)
     campo->setPalette(paleta);
 }
 
-QLabel* Titulo(QWidget* pai, const QString& texto)
+QLabel* Legenda(QWidget* pai, const QString& texto)
 {
     return new QLabel(texto, pai);
 }
@@ -77,12 +77,7 @@ TfrmConfigurarAcordoPAI::TfrmConfigurarAcordoPAI(QWidget* parent) : TfrmSimples(
     setObjectName(QStringLiteral("frmConfigurarAcordoPAI"));
     setWindowTitle(QStringLiteral("Configurar Acordo"));
     auto* layout = new QVBoxLayout(this);
-    auto* titulo = Rotulo(this, "lblTitulo", QStringLiteral("Fazer Acordo"));
-    QFont fonte = titulo->font();
-    fonte.setBold(true);
-    fonte.setPointSize(fonte.pointSize() + 4);
-    titulo->setFont(fonte);
-    layout->addWidget(titulo);
+    layout->addWidget(Titulo(this, "lblTitulo", QStringLiteral("Fazer Acordo")));
 
     // The order and its applicant.
     auto* cabecalho = new QGridLayout;
@@ -104,7 +99,7 @@ TfrmConfigurarAcordoPAI::TfrmConfigurarAcordoPAI(QWidget* parent) : TfrmSimples(
     layout->addLayout(cabecalho);
 
     // The order's open instalments.
-    layout->addWidget(Titulo(this, QStringLiteral("Parcelas vencidas e a vencer antes do acordo")));
+    layout->addWidget(Legenda(this, QStringLiteral("Parcelas vencidas e a vencer antes do acordo")));
     LSV = SelecionaPrimeiraAoEntrar(ListaDeLinhas(
         this, "LSV", {QStringLiteral("Referência"), QStringLiteral("Vencimento"), QStringLiteral("Valor")}));
     layout->addWidget(LSV, 1);
@@ -115,55 +110,55 @@ TfrmConfigurarAcordoPAI::TfrmConfigurarAcordoPAI(QWidget* parent) : TfrmSimples(
     auto* dados = new QGridLayout;
     int linha = 0;
     CmbFiliais = Lista(this, "CmbFiliais");
-    dados->addWidget(Titulo(this, QStringLiteral("Exibir somente executantes da Filial:")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Exibir somente executantes da Filial:")), linha, 0);
     dados->addWidget(CmbFiliais, linha, 1);
     CmbExecutante = Lista(this, "CmbExecutante");
-    dados->addWidget(Titulo(this, QStringLiteral("Executante:")), linha, 2);
+    dados->addWidget(Legenda(this, QStringLiteral("Executante:")), linha, 2);
     dados->addWidget(CmbExecutante, linha++, 3);
     CmbGerente = Lista(this, "CmbGerente", QStringLiteral("--  INFORME O GERENTE  --"), true);
-    dados->addWidget(Titulo(this, QStringLiteral("Gerente:")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Gerente:")), linha, 0);
     dados->addWidget(CmbGerente, linha, 1);
     EdtDtAcordo = Mascara(this, "EdtDtAcordo", exq::MaskedEdit::Tipo::Data);
-    dados->addWidget(Titulo(this, QStringLiteral("Data do Acordo:")), linha, 2);
+    dados->addWidget(Legenda(this, QStringLiteral("Data do Acordo:")), linha, 2);
     dados->addWidget(EdtDtAcordo, linha++, 3);
     EdtDsAcordo = Edit(this, "EdtDsAcordo", kTamanhoTexto);
-    dados->addWidget(Titulo(this, QStringLiteral("Histórico (máximo 250 caracteres)")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Histórico (máximo 250 caracteres)")), linha, 0);
     dados->addWidget(EdtDsAcordo, linha++, 1, 1, 3);
     EdtDsObservacao = Edit(this, "EdtDsObservacao", kTamanhoTexto);
-    dados->addWidget(Titulo(this, QStringLiteral("Observações (máximo 250 caracteres)")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Observações (máximo 250 caracteres)")), linha, 0);
     dados->addWidget(EdtDsObservacao, linha++, 1, 1, 3);
     EdtValorEntrada = nomeado(new exq::MoneyEdit(this), "EdtValorEntrada");
-    dados->addWidget(Titulo(this, QStringLiteral("Valor da Entrada:")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Valor da Entrada:")), linha, 0);
     dados->addWidget(EdtValorEntrada, linha, 1);
     EdtDataEntrada = Mascara(this, "EdtDataEntrada", exq::MaskedEdit::Tipo::Data);
-    dados->addWidget(Titulo(this, QStringLiteral("Data da Entrada:")), linha, 2);
+    dados->addWidget(Legenda(this, QStringLiteral("Data da Entrada:")), linha, 2);
     dados->addWidget(EdtDataEntrada, linha++, 3);
     CmbFormaPagamentoEntrada = Lista(this, "CmbFormaPagamentoEntrada");
-    dados->addWidget(Titulo(this, QStringLiteral("Forma de Pagamento da Entrada:")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Forma de Pagamento da Entrada:")), linha, 0);
     dados->addWidget(CmbFormaPagamentoEntrada, linha, 1);
     lblValorDesconto = Rotulo(this, "lblValorDesconto", QStringLiteral("Valor Desconto:"));
     EdtValorDesconto = nomeado(new exq::MoneyEdit(this), "EdtValorDesconto");
     dados->addWidget(lblValorDesconto, linha, 2);
     dados->addWidget(EdtValorDesconto, linha++, 3);
     EdtQtParcelas = nomeado(new TIntegerEdt(this), "EdtQtParcelas");
-    dados->addWidget(Titulo(this, QStringLiteral("Qtd. Parcelas:")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Qtd. Parcelas:")), linha, 0);
     dados->addWidget(EdtQtParcelas, linha, 1);
     EdtValorParcelas = nomeado(new exq::MoneyEdit(this), "EdtValorParcelas");
     EdtValorParcelas->setReadOnly(true);
-    dados->addWidget(Titulo(this, QStringLiteral("Valor das Parcelas:")), linha, 2);
+    dados->addWidget(Legenda(this, QStringLiteral("Valor das Parcelas:")), linha, 2);
     dados->addWidget(EdtValorParcelas, linha++, 3);
     EdtPrimeiroVencimento = Mascara(this, "EdtPrimeiroVencimento", exq::MaskedEdit::Tipo::Data);
-    dados->addWidget(Titulo(this, QStringLiteral("Primeiro Vencimento:")), linha, 0);
+    dados->addWidget(Legenda(this, QStringLiteral("Primeiro Vencimento:")), linha, 0);
     dados->addWidget(EdtPrimeiroVencimento, linha, 1);
     CmbFormaPagamento = Lista(this, "CmbFormaPagamento");
-    dados->addWidget(Titulo(this, QStringLiteral("Forma de Pagamento das Parcelas:")), linha, 2);
+    dados->addWidget(Legenda(this, QStringLiteral("Forma de Pagamento das Parcelas:")), linha, 2);
     dados->addWidget(CmbFormaPagamento, linha++, 3);
     dados->setColumnStretch(1, 1);
     dados->setColumnStretch(3, 1);
     layout->addLayout(dados);
 
     // The proposed instalments.
-    layout->addWidget(Titulo(this, QStringLiteral("Parcelas após o Acordo")));
+    layout->addWidget(Legenda(this, QStringLiteral("Parcelas após o Acordo")));
     LSVFaturasDoAcordo = SelecionaPrimeiraAoEntrar(
         ListaDeLinhas(this, "LSVFaturasDoAcordo",
                       {QStringLiteral("Vencimento"), QStringLiteral("Valor"), QStringLiteral("Forma de Pagamento")}));

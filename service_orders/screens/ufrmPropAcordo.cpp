@@ -32,12 +32,7 @@ TfrmPropAcordo::TfrmPropAcordo(QWidget* parent) : TfrmSimples(parent)
     setObjectName(QStringLiteral("frmPropAcordo"));
     setWindowTitle(QStringLiteral("Propriedades do Acordo"));
     auto* layout = new QVBoxLayout(this);
-    auto* titulo = Rotulo(this, "lblTitulo", QStringLiteral("Propriedades do Acordo da OS"));
-    QFont fonte = titulo->font();
-    fonte.setBold(true);
-    fonte.setPointSize(fonte.pointSize() + 4);
-    titulo->setFont(fonte);
-    layout->addWidget(titulo);
+    layout->addWidget(Titulo(this, "lblTitulo", QStringLiteral("Propriedades do Acordo da OS")));
 
     auto* cabecalho = new QGridLayout;
     const auto campo = [&](int linha, int coluna, const QString& rotulo, const char* nome) {
