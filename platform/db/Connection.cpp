@@ -20,6 +20,9 @@ namespace exq::db {
 namespace {
 
 constexpr int kMaxCachedStatements = 256;
+// The start of the cache key of a statement detached from a closed connection (no SQL text
+// starts so).
+constexpr QChar kDetachedStatement = u'\x01';
 // How long a writer waits for another instance's write to end before it gives up.
 constexpr int kSqliteBusyTimeoutMs = 15000;
 // An empty table of the main file, only ever named by a DELETE that matches nothing.
@@ -448,12 +451,40 @@ void Connection::registerSqliteFunctions()
     }
 }
 
+namespace {
+
+// A statement still leased when the connection closes stays alive for its lease (its reader may
+// still ask for a row, and its release marks it free): it is finished while the driver is there,
+// so its reader sees no more rows, and kept under a key no SQL text has, so that the reopened
+// connection never takes it for its text. The first clean-up after its release drops it. Every
+// other statement goes.
+void detachLeasedStatements(std::unordered_map<QString, Connection::CachedStatement>& cache)
+{
+    std::vector<std::unordered_map<QString, Connection::CachedStatement>::node_type> leased;
+    for (auto it = cache.begin(); it != cache.end();) {
+        const auto next = std::next(it);
+        if (it->second.busy)
+            leased.push_back(cache.extract(it));
+        it = next;
+    }
+    cache.clear();
+    for (auto& node : leased) {
+        if (!node.key().startsWith(kDetachedStatement)) {
+            node.mapped().query->finish();
+            node.key() = kDetachedStatement + QString::number(reinterpret_cast<quintptr>(&node.mapped()), 16);
+        }
+        cache.insert(std::move(node));
+    }
+}
+
+} // namespace
+
 void Connection::close()
 {
     open_ = false;
+    detachLeasedStatements(cache_);
     if (!QSqlDatabase::contains(name_))
         return;
-    cache_.clear();
     textLimits_.clear();
     writeTargets_.clear();
     depth_ = 0;

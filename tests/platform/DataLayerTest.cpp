@@ -523,4 +523,65 @@ TEST_P(DataLayer, AReadOnlyCommandWritesNothingStopsInTimeAndLeavesTheCallersTra
 
 EXQ_INSTANTIATE_DB_TEST(DataLayer);
 
+// A second connection to the test's database, which the test closes and opens again.
+class LeaseAcrossClose : public DataLayer {
+protected:
+    test::TestDatabase::Sqlite sqliteStorage() const override { return test::TestDatabase::Sqlite::OnDisk; }
+};
+
+// A reader still open when its connection closes sees no more rows and ends without harm, also
+// after the connection opened again; the reopened connection's statements of the same text are
+// its own and are not disturbed when the old reader ends.
+TEST_P(LeaseAcrossClose, AReaderOutlivingItsConnectionsCloseEndsHarmlessly)
+{
+    for (const char* nome : {"a", "b", "c"})
+        insertPessoa(QString::fromLatin1(nome));
+    // A parameter, so that both engines take the statement from the connection's cache.
+    const QString sql = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa > :k ORDER BY nmPessoa");
+    const SqlParams params{{":k", 0}};
+    const auto todas = [&](Connection& c) {
+        QStringList nomes;
+        Query q(c, sql, params);
+        while (q.next())
+            nomes << q.text("nmPessoa");
+        return nomes;
+    };
+    Connection outra(QStringLiteral("exq_teste_lease"));
+    outra.open(testDatabase().settings());
+
+    auto antiga = std::make_optional<Query>(outra, sql, params);
+    ASSERT_TRUE(antiga->next());
+    EXPECT_EQ(antiga->text("nmPessoa"), QStringLiteral("a"));
+    outra.close();
+    EXPECT_FALSE(antiga->next()) << "a closed connection gives no more rows";
+
+    outra.open(testDatabase().settings());
+    {
+        Query nova(outra, sql, params);
+        ASSERT_TRUE(nova.next());
+        EXPECT_EQ(nova.text("nmPessoa"), QStringLiteral("a"));
+        antiga.reset(); // released after the reopening
+        EXPECT_EQ(todas(outra), (QStringList{"a", "b", "c"})) << "a second reader of the same text, beside the first";
+        ASSERT_TRUE(nova.next());
+        EXPECT_EQ(nova.text("nmPessoa"), QStringLiteral("b"));
+        ASSERT_TRUE(nova.next());
+        EXPECT_EQ(nova.text("nmPessoa"), QStringLiteral("c"));
+        EXPECT_FALSE(nova.next());
+    }
+
+    // Closed twice over a reader, and opened again once it ended.
+    {
+        Query aberta(outra, sql, params);
+        ASSERT_TRUE(aberta.next());
+        outra.close();
+        outra.close();
+        EXPECT_FALSE(aberta.next());
+    }
+    outra.open(testDatabase().settings());
+    EXPECT_EQ(todas(outra), (QStringList{"a", "b", "c"}));
+    outra.close();
+}
+
+EXQ_INSTANTIATE_DB_TEST(LeaseAcrossClose);
+
 } // namespace
