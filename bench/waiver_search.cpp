@@ -295,14 +295,15 @@ void buscasDeContrato(const char* engine, Connection& c)
 void listaDeDispensas(const char* engine, Connection& c)
 {
     const QString pisoLista = QStringLiteral(
-        "SELECT D.idDispensa, C.cdContrato, P.nmPessoa, M.nmMotivo, U.nmLogin, S.nmStatusDispensa, F.nmFilial, "
-        "CI.nmCidade FROM (SELECT D.idDispensa, D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) AS dtLista "
+        "SELECT K.idDispensa, C.cdContrato, P.nmPessoa, M.nmMotivo, U.nmLogin, S.nmStatusDispensa, F.nmFilial, "
+        "CI.nmCidade FROM (SELECT D.idDispensa, D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) AS dtLista, "
+        "D.idContrato, D.idMotivo, D.idUsuario "
         "FROM audDispensa D %1 ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, "
         "D.idDispensa DESC LIMIT %2) K "
-        "JOIN audDispensa D ON D.idDispensa = K.idDispensa JOIN cntContrato C ON C.idContrato = D.idContrato "
-        "LEFT JOIN tbgPessoa P ON P.idPessoa = C.idPessoa LEFT JOIN audMotivo M ON M.idMotivo = D.idMotivo "
-        "LEFT JOIN segUsuario U ON U.idPessoa = D.idUsuario "
-        "LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa "
+        "JOIN cntContrato C ON C.idContrato = K.idContrato "
+        "LEFT JOIN tbgPessoa P ON P.idPessoa = C.idPessoa LEFT JOIN audMotivo M ON M.idMotivo = K.idMotivo "
+        "LEFT JOIN segUsuario U ON U.idPessoa = K.idUsuario "
+        "LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = K.idStatusDispensa "
         "LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial "
         "LEFT JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside "
         "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade "

@@ -386,6 +386,51 @@ TEST_P(CadDispensa, TheSixSearchesFindByFoldedContainsWithWildcardsAsText)
     }
 }
 
+// A search lists in the list's order: open ones first, then by the latest date, a tie going to
+// the latest waiver; each row with its own waiver's columns.
+TEST_P(CadDispensa, ASearchListsInTheListsOrderWithTiesByTheLatestWaiver)
+{
+    exq::test::DispensaRows r(db());
+    const QDate dia(2026, 3, 1);
+    const QDateTime concluida(QDate(2026, 5, 2), QTime(9, 0));
+    const int segundo =
+        r.contrato({.cd = QStringLiteral("3003"), .titular = titular, .filial = filial, .logradouro = rua});
+    const struct {
+        int contrato, status;
+        QDate pedido;
+        QDateTime concluida;
+        const char* observacao;
+    } linhas[] = {
+        {contrato, 2, dia, concluida, "feita antes"},
+        {contrato, 3, dia, concluida, "negada"},
+        {contrato, 2, dia, concluida, "feita depois"},
+        {outro, 1, dia, {}, "aberta antes"},
+        {segundo, 1, dia, {}, "aberta depois"},
+        {contrato, 2, dia.addDays(-1), {}, "feita sem data"},
+        {contrato, 2, dia, concluida.addDays(1), "mais recente"},
+    };
+    QList<int> ids;
+    for (const auto& l : linhas)
+        ids << r.dispensa({.contrato = l.contrato,
+                           .status = l.status,
+                           .motivo = motivo,
+                           .usuario = admin,
+                           .pedido = l.pedido,
+                           .concluida = l.concluida,
+                           .observacao = QString::fromLatin1(l.observacao)});
+    abre();
+    tela->cmbLocalizaPor->setCurrentIndex(1);
+    tela->EdtTextoLocaliza->setText(QStringLiteral("obito"));
+    tela->BtnLocalizaClick();
+    EXPECT_EQ(listados(), (QList<int>{ids[4], ids[3], ids[6], ids[2], ids[0], ids[5], ids[1]}));
+    for (int i = 0; i < tela->QRY->rowCount(); ++i) {
+        const int linha = ids.indexOf(tela->QRY->value(i, QStringLiteral("idDispensa")).toInt());
+        EXPECT_EQ(tela->QRY->value(i, QStringLiteral("dsObservacao")).toString(),
+                  QString::fromLatin1(linhas[linha].observacao));
+        EXPECT_EQ(tela->QRY->value(i, QStringLiteral("idStatusDispensa")).toInt(), linhas[linha].status);
+    }
+}
+
 TEST_P(CadDispensa, TheCountOfALongSearchIsReadOnTheServer)
 {
     db().exec(

@@ -142,10 +142,10 @@ void TfrmCadDispensa::CmbStatusPesquisaChange()
 
 void TfrmCadDispensa::MontaQry(bool PreencherCampos)
 {
-    // The page's keys first, from the waivers alone and in the list's order (its index), then
-    // the columns of those rows only: the views joined before the order cost every waiver's
-    // join. A search names the searched table's rows first (a handful of reasons, branches or
-    // users) and reads their waivers by the waiver's key to them.
+    // The page's waivers first, from audDispensa alone and in the list's order (its index),
+    // then the views joined for those rows only: joined before the order they cost every
+    // waiver's join. A search names the searched table's rows first (a handful of reasons,
+    // branches or users) and reads their waivers by the waiver's key to them.
     QStringList filtros;
     exq::db::SqlParams params;
     if (CmbStatusPesquisa->currentIndex() > 0) {
@@ -196,16 +196,19 @@ void TfrmCadDispensa::MontaQry(bool PreencherCampos)
     const QString ordem =
         QStringLiteral("ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, D.idDispensa DESC");
     const int linhas = Op == TOperacao::l ? TQueryLista::LimiteMaximo : kLinhasDaLista;
-    QRY->Clear();
-    QRY->Add(QStringLiteral(
-        "SELECT D.idDispensa, D.dtDispensa, D.dtConcluida, D.dtAdesao, D.dsObservacao, D.dsObservacaoAuditoria,"
+    // The waiver's own columns come out of the subquery with its page: joined back to
+    // audDispensa by key, PostgreSQL hashed every waiver to find a long search's thousand.
+    const QString colunas = QStringLiteral(
+        "D.idDispensa, D.dtDispensa, D.dtConcluida, D.dtAdesao, D.dsObservacao, D.dsObservacaoAuditoria,"
         " D.idContrato, D.idStatusDispensa, D.idMotivo, D.idUsuario, D.idUsuarioComissao, D.idFuncionarioComissao,"
         " D.dsObservacaoAutorizacaoEspecial, D.idUsuarioAutorizacaoEspecial, D.idUsuarioAprovouNegou,"
-        " D.flAutorizacaoEspecial, C.cdContrato, TRIM(C.nmPessoa) AS nmPessoa, F.nmFilial, M.nmMotivo, U.nmLogin,"
-        " S.nmStatusDispensa, E.nmCidade, E.sgEstado"));
+        " D.flAutorizacaoEspecial");
+    QRY->Clear();
+    QRY->Add(QStringLiteral("SELECT ") + colunas +
+             QStringLiteral(", C.cdContrato, TRIM(C.nmPessoa) AS nmPessoa, F.nmFilial, M.nmMotivo, U.nmLogin,"
+                            " S.nmStatusDispensa, E.nmCidade, E.sgEstado"));
     // The cap is a number of the program, never typed text.
-    QRY->Add(QStringLiteral("FROM (SELECT D.idDispensa %1 %2 LIMIT %3) K").arg(dispensas, ordem).arg(linhas));
-    QRY->Add(QStringLiteral("JOIN audDispensa D ON D.idDispensa = K.idDispensa"));
+    QRY->Add(QStringLiteral("FROM (SELECT %1 %2 %3 LIMIT %4) D").arg(colunas, dispensas, ordem).arg(linhas));
     QRY->Add(QStringLiteral("JOIN vwContrato C ON C.idContrato = D.idContrato"));
     // A waiver is listed whatever its contract's branch, regional or residence lack.
     QRY->Add(QStringLiteral("LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa"));
@@ -217,6 +220,8 @@ void TfrmCadDispensa::MontaQry(bool PreencherCampos)
     for (const auto& [nome, valor] : params.items())
         QRY->Bind(nome, valor);
     QRY->Limitar(Op == TOperacao::l ? 0 : kLinhasDaLista);
+    // The subquery's LIMIT is the list's: no second one around the whole statement.
+    QRY->LimitadaPelaConsulta();
     QRY->ContarCom(QStringLiteral("SELECT COUNT(*) ") + dispensas);
 }
 
