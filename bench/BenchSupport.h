@@ -251,10 +251,10 @@ inline void clearPersons(db::Connection& c, const QString& detailTable)
 }
 
 // A registry screen opened (built, shown, its list read), timed beside its list's floor; then,
-// on PostgreSQL, the floor's plan.
+// on PostgreSQL, the floor's plan. Gives the two times, in milliseconds.
 template <class Screen>
-void timeOpening(const char* engine, db::Connection& c, const QString& floorSql, const db::SqlParams& floorParams,
-                 const char* floorIs, int repeats)
+std::pair<double, double> timeOpening(const char* engine, db::Connection& c, const QString& floorSql,
+                                      const db::SqlParams& floorParams, const char* floorIs, int repeats)
 {
     const auto [ours, floor] = compare(
         [] {
@@ -265,6 +265,7 @@ void timeOpening(const char* engine, db::Connection& c, const QString& floorSql,
     report(engine, "open the list", ours, floor, floorIs);
     if (c.engine() == db::Engine::Postgres)
         printPlan(c, floorSql, floorParams);
+    return {ours, floor};
 }
 
 // A text typed into a registry screen's search bar and searched, timed beside its floor; then

@@ -3,8 +3,9 @@
 // server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) "Localizar Contrato" by each kind, holders only and with dependants, through the
 //       dialog (its query, its model and its grid columns);
-//   (b) the waiver list as the screen opens it (the first 30) and a "contains" search of the
-//       list through the screen's search bar;
+//   (b) the waiver list as the screen opens it (the first 30), the same list read again on the
+//       open screen (the screen's own part of opening is printed apart), and a "contains"
+//       search of the list through the screen's search bar;
 // each beside its floor: the indexed query written by hand for the same rows, straight on the
 // tables, run by the bare Qt driver (its rows are checked against the screen's). Goal: each
 // within 1.2x its floor and well under 100 ms. On PostgreSQL it prints the plan of each of ours.
@@ -292,6 +293,12 @@ void buscasDeContrato(const char* engine, Connection& c)
     }
 }
 
+// The waiver screen, its list read again as a search or a save reads it.
+class TelaDeDispensas final : public TfrmCadDispensa {
+public:
+    void Reabre() { ReabreLista(false); }
+};
+
 void listaDeDispensas(const char* engine, Connection& c)
 {
     const QString pisoLista = QStringLiteral(
@@ -309,14 +316,23 @@ void listaDeDispensas(const char* engine, Connection& c)
         "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade "
         "ORDER BY K.idStatusDispensa, K.dtLista DESC, K.idDispensa DESC");
     {
-        TfrmCadDispensa tela;
+        TelaDeDispensas tela;
         tela.show();
         const std::vector<qlonglong> nossas = bench::listedKeys(*tela.QRY, QStringLiteral("idDispensa"));
         const QString piso = pisoLista.arg(QString()).arg(TfrmCadDispensa::kLinhasDaLista);
         bench::sameRows(engine, "open the waiver list", nossas, bench::floorKeys(c, piso));
-        bench::timeOpening<TfrmCadDispensa>(engine, c, piso, {}, "the first 30 by the list's index", kRepeats);
+        const double abrir =
+            bench::timeOpening<TfrmCadDispensa>(engine, c, piso, {}, "the first 30 by the list's index", kRepeats)
+                .first;
         if (c.engine() == Engine::Postgres)
             bench::printPlan(c, tela.QRY->SQL(), tela.QRY->Params());
+        // The list read again on the open screen (its statement, model and grid columns), beside
+        // the same floor; what opening costs beyond it is the screen's own: building its widgets
+        // and pages, showing them and letting them go.
+        const auto [lista, piso30] =
+            bench::compare([&] { tela.Reabre(); }, [&] { bench::floorKeys(c, piso); }, kRepeats);
+        bench::report(engine, "the list read again", lista, piso30, "the first 30 by the list's index");
+        std::printf("%-10s   the screen's own part of opening: %.1f ms\n", engine, abrir - lista);
     }
     TfrmCadDispensa tela;
     tela.show();

@@ -50,7 +50,7 @@ QToolButton* novoBotao(QToolBar* barra, const QString& name, const QString& capt
     auto* button = new QToolButton(barra);
     button->setObjectName(name);
     button->setText(caption);
-    button->setIcon(IconesDoEstilo::icone(barra->style(), imagem));
+    button->setIcon(IconeDoEstilo(barra->style(), imagem));
     button->setToolButtonStyle(barra->toolButtonStyle());
     button->setToolTip(hint);
     exq::direitos::SetTag(button, 0);
@@ -59,6 +59,11 @@ QToolButton* novoBotao(QToolBar* barra, const QString& name, const QString& capt
 }
 
 } // namespace
+
+QIcon IconeDoEstilo(QStyle* estilo, QStyle::StandardPixmap imagem)
+{
+    return IconesDoEstilo::icone(estilo, imagem);
+}
 
 BarraCadastro MontaBarra(QWidget* tela, const LegendasBarra& legendas)
 {

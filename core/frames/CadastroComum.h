@@ -7,10 +7,12 @@
 #include "platform/db/ProcedureRefusal.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -50,6 +52,9 @@ struct BarraCadastro {
     QAction* separador = nullptr;
     QToolButton* exclui = nullptr;
 };
+
+// The style's standard icon, read from its image files once and kept with the style.
+QIcon IconeDoEstilo(QStyle* estilo, QStyle::StandardPixmap imagem);
 
 // Lays the screen out as a column headed by the five-button toolbar (Tag 0 on every button).
 BarraCadastro MontaBarra(QWidget* tela, const LegendasBarra& legendas);

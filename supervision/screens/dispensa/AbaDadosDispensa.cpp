@@ -156,10 +156,13 @@ void AbaDadosDispensa::MontaListas()
     while (q.next())
         CmbMotivo->addItem(q.text(QStringLiteral("nmMotivo")).trimmed(), q.integer(QStringLiteral("idMotivo")));
     seleciona(CmbMotivo, E.idMotivo);
-    // Statuses: the waiver's, hidden; the edit shows its name.
-    exq::lists::MontaCbb(QString(), QStringLiteral("idStatusDispensa"), QStringLiteral("nmStatusDispensa"), CmbStatus,
-                         QStringLiteral("SELECT S.idStatusDispensa, S.nmStatusDispensa FROM audStatusDispensa S "
-                                        "ORDER BY S.nmStatusDispensa"));
+    // Statuses: the waiver's, hidden; the edit shows its name. The three rows are read once
+    // for the screen, not again for each waiver shown.
+    if (CmbStatus->count() == 0)
+        exq::lists::MontaCbb(QString(), QStringLiteral("idStatusDispensa"), QStringLiteral("nmStatusDispensa"),
+                             CmbStatus,
+                             QStringLiteral("SELECT S.idStatusDispensa, S.nmStatusDispensa FROM audStatusDispensa S "
+                                            "ORDER BY S.nmStatusDispensa"));
     seleciona(CmbStatus, E.idStatusDispensa);
     if (E.idStatusDispensa >= 1 && CmbStatus->currentIndex() >= 0)
         EdtStatus->setText(CmbStatus->currentText());

@@ -2,6 +2,7 @@
 
 #include "contracts/Public.h"
 #include "core/Local.h"
+#include "core/frames/CadastroComum.h"
 #include "core/uDM.h"
 #include "supervision/DecisaoDaDispensa.h"
 #include "supervision/Dispensas.h"
@@ -20,18 +21,19 @@ namespace dispensa = exq::supervision::dispensa;
 
 namespace {
 
+// The state's icon, read once for every screen (each page's legend shows all four).
 QIcon icone(dispensa::EstadoVariavel estado)
 {
     QStyle* estilo = QApplication::style();
     switch (estado) {
     case dispensa::EstadoVariavel::Aprovada:
-        return estilo->standardIcon(QStyle::SP_DialogApplyButton);
+        return exq::frames::IconeDoEstilo(estilo, QStyle::SP_DialogApplyButton);
     case dispensa::EstadoVariavel::Reprovada:
-        return estilo->standardIcon(QStyle::SP_DialogCancelButton);
+        return exq::frames::IconeDoEstilo(estilo, QStyle::SP_DialogCancelButton);
     case dispensa::EstadoVariavel::AprovacaoManual:
-        return estilo->standardIcon(QStyle::SP_MessageBoxQuestion);
+        return exq::frames::IconeDoEstilo(estilo, QStyle::SP_MessageBoxQuestion);
     case dispensa::EstadoVariavel::AutorizacaoEspecial:
-        return estilo->standardIcon(QStyle::SP_MessageBoxWarning);
+        return exq::frames::IconeDoEstilo(estilo, QStyle::SP_MessageBoxWarning);
     }
     return {};
 }
