@@ -265,6 +265,180 @@ TEST_P(UmaExecucao, AnEmptyListAndDayZeroTakeTheErrorPath)
 
 EXQ_INSTANTIATE_DB_TEST(UmaExecucao);
 
+// Every row a run writes, column by column, for several contracts each in a transaction of its
+// own (as a month's generation runs): a change to how the rows are written keeps them as they are.
+class VariosContratos : public GeracaoDeFaturas {
+protected:
+    void SetUp() override
+    {
+        GeracaoDeFaturas::SetUp();
+        if (IsSkipped())
+            return;
+        porDependente_ = rows_->servico({Money::fromCents(2000), Money::fromCents(1800), Money::fromCents(2200), true,
+                                         Money::fromCents(500), Money::fromCents(400), Money::fromCents(600)});
+        simples_ = rows_->servico({Money::fromCents(1000)});
+        temporario_ = rows_->servico({Money::fromCents(700), {}, {}, false, Money::fromCents(100), {}, {}, true});
+        fora_ = rows_->servico({Money::fromCents(999)});
+        // Living, additional, dead and dead additional dependants; an open February with a line
+        // of a service not in the list, a paid January.
+        completo_ = rows_->contrato(d(15, 1, 2024), 10);
+        rows_->dependente(completo_, false);
+        rows_->dependente(completo_, true);
+        rows_->dependente(completo_, true, d(1, 1, 2025));
+        rows_->dependente(completo_, false, d(1, 6, 2024));
+        const int aberta = rows_->faturaPlano(completo_, QStringLiteral("02/2025"), d(5, 2, 2025), Money::fromCents(1));
+        linha(aberta, fora_, Money::fromCents(999));
+        linha(aberta, simples_, Money::fromCents(1));
+        rows_->faturaPlano(completo_, QStringLiteral("01/2025"), d(10, 1, 2025), Money::fromCents(4242),
+                           QDateTime(d(9, 1, 2025), QTime(9, 0)));
+        // Day 31 in February, no dependants, a removed February.
+        dia31_ = rows_->contrato(d(15, 6, 2024), 31);
+        rows_->faturaPlano(dia31_, QStringLiteral("02/2025"), d(28, 2, 2025), Money::fromCents(5), {}, true);
+        // A re-adhesion in January.
+        readesao_ = rows_->contrato(d(15, 1, 2020), 20);
+        db().exec(QStringLiteral("UPDATE cntContrato SET dtReadesao = :d WHERE idContrato = :c"),
+                  {{":d", d(20, 1, 2025)}, {":c", readesao_}});
+        rows_->dependente(readesao_, true);
+        // Adhered less than a month before the run's start, with a re-adhesion sale.
+        recente_ = rows_->contrato(d(10, 2, 2025), 5, QStringLiteral("R-1"));
+        db().exec(QStringLiteral("INSERT INTO comVenda (cdContrato, idTipoVenda) VALUES ('R-1', 122)"));
+        // Not found: nothing written, no row read.
+        ausente_ = recente_ + 1000;
+    }
+
+    // The rows of `sql`, one line each: columns in order, Null as "-", dates and times as
+    // text, amounts in cents.
+    enum class Tipo { Inteiro, Texto, Dia, Momento };
+    QStringList linhas(const QString& sql, const QList<QPair<QString, Tipo>>& colunas)
+    {
+        QStringList saida;
+        exq::db::Query q(db(), sql);
+        while (q.next()) {
+            QStringList campos;
+            for (const auto& [nome, tipo] : colunas) {
+                if (q.isNull(nome)) {
+                    campos << QStringLiteral("-");
+                    continue;
+                }
+                switch (tipo) {
+                case Tipo::Inteiro:
+                    campos << QString::number(q.integer(nome));
+                    break;
+                case Tipo::Texto:
+                    campos << q.text(nome);
+                    break;
+                case Tipo::Dia:
+                    campos << q.date(nome).toString(Qt::ISODate);
+                    break;
+                case Tipo::Momento:
+                    campos << q.dateTime(nome).toString(Qt::ISODateWithMs);
+                    break;
+                }
+            }
+            saida << campos.join(u' ');
+        }
+        return saida;
+    }
+
+    QStringList gravado()
+    {
+        const QList<QPair<QString, Tipo>> fatura{
+            {QStringLiteral("idFatura"), Tipo::Inteiro},       {QStringLiteral("idContrato"), Tipo::Inteiro},
+            {QStringLiteral("cdReferencia"), Tipo::Texto},     {QStringLiteral("dtVencimento"), Tipo::Dia},
+            {QStringLiteral("dtPago"), Tipo::Momento},         {QStringLiteral("vlFatura"), Tipo::Inteiro},
+            {QStringLiteral("vlDesconto"), Tipo::Inteiro},     {QStringLiteral("vlPago"), Tipo::Inteiro},
+            {QStringLiteral("flPlano"), Tipo::Inteiro},        {QStringLiteral("idAcordo"), Tipo::Inteiro},
+            {QStringLiteral("idPessoaBaixa"), Tipo::Inteiro},  {QStringLiteral("idFilialBaixa"), Tipo::Inteiro},
+            {QStringLiteral("idTipoFatura"), Tipo::Inteiro},   {QStringLiteral("flExcluida"), Tipo::Inteiro},
+            {QStringLiteral("idUsuarioAudita"), Tipo::Inteiro}};
+        QList<QPair<QString, Tipo>> principal = fatura;
+        principal << qMakePair(QStringLiteral("nmLoginInclusao"), Tipo::Texto)
+                  << qMakePair(QStringLiteral("dtInclusao"), Tipo::Momento)
+                  << qMakePair(QStringLiteral("nmLoginAlteracao"), Tipo::Texto)
+                  << qMakePair(QStringLiteral("dtAlteracao"), Tipo::Momento)
+                  << qMakePair(QStringLiteral("nmLoginExclusao"), Tipo::Texto)
+                  << qMakePair(QStringLiteral("dtExclusao"), Tipo::Momento)
+                  << qMakePair(QStringLiteral("idFaturaOs"), Tipo::Inteiro);
+        QList<QPair<QString, Tipo>> copia{{QStringLiteral("idBak"), Tipo::Inteiro},
+                                          {QStringLiteral("cdOperacao"), Tipo::Texto},
+                                          {QStringLiteral("dtSeguranca"), Tipo::Momento},
+                                          {QStringLiteral("nmUsuarioSeguranca"), Tipo::Texto}};
+        copia << fatura;
+        QStringList tudo;
+        tudo << linhas(QStringLiteral("SELECT * FROM cntFatura ORDER BY idFatura"), principal);
+        tudo << linhas(QStringLiteral("SELECT * FROM cntServicoFatura ORDER BY idFatura, idServico"),
+                       {{QStringLiteral("idFatura"), Tipo::Inteiro},
+                        {QStringLiteral("idServico"), Tipo::Inteiro},
+                        {QStringLiteral("vlServico"), Tipo::Inteiro},
+                        {QStringLiteral("vlPago"), Tipo::Inteiro}});
+        tudo << linhas(QStringLiteral("SELECT * FROM cntFaturaBAK ORDER BY idBak"), copia);
+        return tudo;
+    }
+
+    int porDependente_ = 0, simples_ = 0, temporario_ = 0, fora_ = 0;
+    int completo_ = 0, dia31_ = 0, readesao_ = 0, recente_ = 0, ausente_ = 0;
+};
+
+TEST_P(VariosContratos, WriteTheseRows)
+{
+    const QList<TServico*> servicos =
+        lista({porDependente_, simples_, temporario_}, QStringLiteral("01/2025"), QStringLiteral("02/2025"));
+    for (int contrato : {completo_, dia31_, readesao_, recente_, ausente_}) {
+        exq::db::Transaction tx(db());
+        EXPECT_EQ(gera(contrato, d(1, 2, 2025), d(1, 3, 2025), servicos), contrato != ausente_) << contrato;
+        tx.commit();
+    }
+    // Again, after the last paid month: the open months are rewritten, by the second login.
+    Local->nmLogin = QStringLiteral("joao");
+    db().pinClock(QDateTime(d(11, 3, 2025), QTime(8, 0, 0, 250)));
+    ASSERT_TRUE(gera(completo_, d(1, 1, 2025), d(1, 3, 2025), servicos, true));
+
+    // cntFatura, cntServicoFatura, cntFaturaBAK.
+    const char* esperado = R"(1 1 02/2025 2025-02-10 - 6300 - - 1 - - - 2 0 - - - joao 2025-03-11T08:00:00.250 - - -
+2 1 01/2025 2025-01-10 2025-01-09T09:00:00.000 4242 - 4242 1 - - - 2 0 - - - - - - - -
+3 2 02/2025 2025-02-28 - 1700 - - 1 - - - 2 1 - - - maria 2025-03-10T14:30:05.000 - - -
+4 1 03/2025 2025-03-10 - 5600 - - 1 - - - 2 0 - maria 2025-03-10T14:30:05.000 joao 2025-03-11T08:00:00.250 - - -
+5 2 03/2025 2025-03-31 - 1000 - - 1 - - - 2 0 - maria 2025-03-10T14:30:05.000 - - - - -
+6 3 02/2025 2025-02-20 - 4300 - - 1 - - - 2 0 - maria 2025-03-10T14:30:05.000 - - - - -
+7 3 03/2025 2025-03-20 - 3600 - - 1 - - - 2 0 - maria 2025-03-10T14:30:05.000 - - - - -
+8 4 02/2025 2025-02-05 - 1700 - - 1 - - - 2 0 - maria 2025-03-10T14:30:05.000 - - - - -
+9 4 03/2025 2025-03-05 - 1000 - - 1 - - - 2 0 - maria 2025-03-10T14:30:05.000 - - - - -
+1 1 2000 -
+1 2 1000 -
+1 3 700 -
+3 1 2000 -
+3 2 1000 -
+3 3 700 -
+4 1 2000 -
+4 2 1000 -
+5 1 2000 -
+5 2 1000 -
+6 1 2000 -
+6 2 1000 -
+6 3 700 -
+7 1 2000 -
+7 2 1000 -
+8 1 2000 -
+8 2 1000 -
+8 3 700 -
+9 1 2000 -
+9 2 1000 -
+1 U 2025-03-10T14:30:05.000 maria 1 1 02/2025 2025-02-10 - 6300 - - 1 - - - 2 0 -
+2 I 2025-03-10T14:30:05.000 maria 4 1 03/2025 2025-03-10 - 5600 - - 1 - - - 2 0 -
+3 U 2025-03-10T14:30:05.000 maria 3 2 02/2025 2025-02-28 - 1700 - - 1 - - - 2 1 -
+4 I 2025-03-10T14:30:05.000 maria 5 2 03/2025 2025-03-31 - 1000 - - 1 - - - 2 0 -
+5 I 2025-03-10T14:30:05.000 maria 6 3 02/2025 2025-02-20 - 4300 - - 1 - - - 2 0 -
+6 I 2025-03-10T14:30:05.000 maria 7 3 03/2025 2025-03-20 - 3600 - - 1 - - - 2 0 -
+7 I 2025-03-10T14:30:05.000 maria 8 4 02/2025 2025-02-05 - 1700 - - 1 - - - 2 0 -
+8 I 2025-03-10T14:30:05.000 maria 9 4 03/2025 2025-03-05 - 1000 - - 1 - - - 2 0 -
+9 U 2025-03-11T08:00:00.250 joao 1 1 02/2025 2025-02-10 - 6300 - - 1 - - - 2 0 -
+10 U 2025-03-11T08:00:00.250 joao 4 1 03/2025 2025-03-10 - 5600 - - 1 - - - 2 0 -)";
+    EXPECT_EQ(gravado().join(u'\n').toStdString(), esperado);
+    EXPECT_TRUE(linhasDoIni().isEmpty());
+}
+
+EXQ_INSTANTIATE_DB_TEST(VariosContratos);
+
 // A write that fails in the third of five months, as a refused procedure (Retorno -1) and as
 // a database error.
 enum class Falha { RetornoMenosUm, ErroDoBanco };
