@@ -21,4 +21,35 @@ void preencheFatura(db::StoredProc& sp, const CamposDaFatura& campos, const QStr
         .setParam(QStringLiteral("@nmLoginConectado"), nmLoginConectado);
 }
 
+QString insercaoDaFaturaSql()
+{
+    return QStringLiteral(
+        "INSERT INTO cntFatura (idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, vlDesconto, vlPago, flPlano, "
+        "idAcordo, idPessoaBaixa, idFilialBaixa, idTipoFatura, nmLoginInclusao, dtInclusao) VALUES (:idContrato, "
+        ":cdReferencia, :dtVencimento, :dtPago, :vlFatura, :vlDesconto, :vlPago, :flPlano, :idAcordo, :idPessoaBaixa, "
+        ":idFilialBaixa, :idTipoFatura, :nmLogin, fnDataServidor())");
+}
+
+QString alteracaoDaFaturaSql()
+{
+    return QStringLiteral("UPDATE cntFatura SET idContrato = :idContrato, cdReferencia = :cdReferencia, "
+                          "dtVencimento = :dtVencimento, dtPago = :dtPago, vlFatura = :vlFatura, "
+                          "vlDesconto = :vlDesconto, vlPago = :vlPago, flPlano = :flPlano, idAcordo = :idAcordo, "
+                          "idPessoaBaixa = :idPessoaBaixa, idFilialBaixa = :idFilialBaixa, "
+                          "idTipoFatura = :idTipoFatura, nmLoginAlteracao = :nmLogin, "
+                          "dtAlteracao = fnDataServidor() WHERE idFatura = :idFatura");
+}
+
+QString copiaDaFaturaSql(const QString& origem)
+{
+    return QStringLiteral("INSERT INTO cntFaturaBAK (cdOperacao, dtSeguranca, nmUsuarioSeguranca, idFatura, "
+                          "idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, vlDesconto, vlPago, flPlano, "
+                          "idAcordo, idPessoaBaixa, idFilialBaixa, idTipoFatura, flExcluida, idUsuarioAudita) "
+                          "SELECT :op, fnDataServidor(), :nmLogin, F.idFatura, F.idContrato, F.cdReferencia, "
+                          "F.dtVencimento, F.dtPago, F.vlFatura, F.vlDesconto, F.vlPago, F.flPlano, F.idAcordo, "
+                          "F.idPessoaBaixa, F.idFilialBaixa, F.idTipoFatura, F.flExcluida, F.idUsuarioAudita "
+                          "FROM ") +
+           origem;
+}
+
 } // namespace exq::contracts

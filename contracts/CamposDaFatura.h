@@ -30,6 +30,22 @@ struct CamposDaFatura {
 // Sets every input of the procedure from `campos`, with the author's login.
 void preencheFatura(db::StoredProc& sp, const CamposDaFatura& campos, const QString& nmLoginConectado);
 
+// The statements of the invoice procedures, for a writer that runs them its own way. Inputs
+// :idContrato, :cdReferencia, :dtVencimento, :dtPago, :vlFatura, :vlDesconto, :vlPago,
+// :flPlano, :idAcordo, :idPessoaBaixa, :idFilialBaixa, :idTipoFatura and :nmLogin (the author),
+// with :idFatura for the update; neither ends with RETURNING.
+QString insercaoDaFaturaSql();
+QString alteracaoDaFaturaSql();
+// The copy into cntFaturaBAK of the invoice rows `F` of `origem` ("cntFatura F WHERE ..." or a
+// name bound to written rows), as operation :op by :nmLogin at the server's time.
+QString copiaDaFaturaSql(const QString& origem);
+
+// Several lines of one invoice in one statement (@idFatura; @idServico and @vlServico, lists of
+// the same length, amounts as in SPIcntServicoFatura; @vlPago stays empty): Retorno 1 with
+// every line written, or -1 with none when the invoice is not there, one of its services
+// already has a line there or a service repeats.
+inline constexpr const char* kSPIcntServicoFatura_Lista = "SPIcntServicoFatura_Lista";
+
 // A removed invoice made live again (@idFatura, @nmLoginConectado): Retorno 1, or -1 when the
 // invoice is not there or not removed. Its copy goes to cntFaturaBAK as a change.
 inline constexpr const char* kSPUcntFatura_Reativa = "SPUcntFatura_Reativa";

@@ -40,9 +40,7 @@ class Geracao {
 public:
     Geracao(SessaoDaGeracao& sessao, int idContrato, int idTipoFatura, const QList<TServico*>& servicos)
         : sessao_(sessao), db_(sessao.db), idContrato_(idContrato), idTipoFatura_(idTipoFatura), itens_(servicos),
-          spIFatura_(db_, QStringLiteral("dbo.SPIcntFatura")), spUFatura_(db_, QStringLiteral("dbo.SPUcntFatura")),
-          spIServico_(db_, QStringLiteral("dbo.SPIcntServicoFatura")),
-          spDServico_(db_, QStringLiteral("dbo.SPDcntServicoFatura"))
+          spIServicos_(db_, QString::fromLatin1(kSPIcntServicoFatura_Lista))
     {
     }
 
@@ -50,9 +48,8 @@ public:
     bool executa(const QDate& DataIni, const QDate& DataFim, bool AposUltimaPaga, bool LancarComValorAntigo,
                  bool LancarComValorNovo)
     {
-        if (!leContratoEServicos())
+        if (!leContrato())
             return false;
-        leFaturas();
         DadosDoPrimeiroVencimento dados;
         dados.dt_Inicial = DataIni;
         dados.dt_Adesao = dtAdesao_;
@@ -73,7 +70,7 @@ public:
                 const int idFatura = InsereFatura(referencia, vencimento, valor);
                 GeraServicos(idFatura, vencimento, referencia);
             } else if (const FaturaDoPlano& f = faturas_.at(*existente); !f.paga) {
-                ExcluiServicosDaFatura(f.idFatura, referencia);
+                ExcluiServicosDaFatura(f.idFatura);
                 AlteraFatura(f, vencimento, valor);
                 GeraServicos(f.idFatura, vencimento, referencia);
             }
@@ -85,9 +82,11 @@ public:
     }
 
 private:
-    // The contract, the listed services and its living dependants, in one query. The window
-    // of each temporary service comes from the caller's list (the first item of that key).
-    bool leContratoEServicos()
+    // The contract with its living dependants, the listed services and its plan invoices
+    // (removed ones included), in one query: a row per service, by key, then a row per invoice
+    // in month order, where the first of each month is the one a run rewrites. The window of
+    // each temporary service comes from the caller's list (the first item of that key).
+    bool leContrato()
     {
         QList<int> ids;
         ids.reserve(itens_.size());
@@ -95,22 +94,44 @@ private:
             ids.append(item->idServico);
         db::Query q(
             db_,
-            QStringLiteral("SELECT COALESCE(V.dtNovaAdesao, C.dtAdesao) AS dtAdesao, C.idFilial, C.ddVencimento, "
-                           "S.idServico, S.vlServico, S.vlServicoAntigo, S.vlServicoNovo, S.flPorDependente, "
-                           "S.vlDependenteAdicional, S.vlDependenteAdicionalAntigo, S.vlDependenteAdicionalNovo, "
-                           "S.flTaxaTemporaria, "
-                           "(SELECT COUNT(*) FROM cntDependente D JOIN tbgPessoaFisica PF ON PF.idPessoa = D.idPessoa "
-                           " WHERE D.idContrato = C.idContrato AND PF.dtFalecimento IS NULL) AS qtdVivos, "
-                           "(SELECT COUNT(*) FROM cntDependente D JOIN tbgPessoaFisica PF ON PF.idPessoa = D.idPessoa "
-                           " WHERE D.idContrato = C.idContrato AND PF.dtFalecimento IS NULL AND D.flAdicional = 1) "
-                           " AS qtdAdicionaisVivos "
-                           "FROM cntContrato C JOIN tbgFilial F ON F.idFilial = C.idFilial "
-                           "LEFT JOIN vwContratoNovaAdesao V ON V.idContrato = C.idContrato "
-                           "CROSS JOIN cntServico S "
-                           "WHERE C.idContrato = :idContrato AND S.idServico IN (:ids) ORDER BY S.idServico"),
+            QStringLiteral(
+                "SELECT 0 AS tipo, COALESCE(V.dtNovaAdesao, C.dtAdesao) AS dtAdesao, C.ddVencimento, "
+                "S.idServico, S.vlServico, S.vlServicoAntigo, S.vlServicoNovo, S.flPorDependente, "
+                "S.vlDependenteAdicional, S.vlDependenteAdicionalAntigo, S.vlDependenteAdicionalNovo, "
+                "S.flTaxaTemporaria, "
+                "(SELECT COUNT(*) FROM cntDependente D JOIN tbgPessoaFisica PF ON PF.idPessoa = D.idPessoa "
+                " WHERE D.idContrato = C.idContrato AND PF.dtFalecimento IS NULL) AS qtdVivos, "
+                "(SELECT COUNT(*) FROM cntDependente D JOIN tbgPessoaFisica PF ON PF.idPessoa = D.idPessoa "
+                " WHERE D.idContrato = C.idContrato AND PF.dtFalecimento IS NULL AND D.flAdicional = 1) "
+                " AS qtdAdicionaisVivos, "
+                "NULL AS ordem, NULL AS idFatura, NULL AS idContrato, NULL AS idTipoFatura, NULL AS cdReferencia, "
+                "NULL AS dtPago, NULL AS flExcluida "
+                "FROM cntContrato C JOIN tbgFilial F ON F.idFilial = C.idFilial "
+                "LEFT JOIN vwContratoNovaAdesao V ON V.idContrato = C.idContrato "
+                "CROSS JOIN cntServico S "
+                "WHERE C.idContrato = :idContrato AND S.idServico IN (:ids) "
+                "UNION ALL "
+                "SELECT 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, %1, "
+                "F.idFatura, F.idContrato, F.idTipoFatura, F.cdReferencia, F.dtPago, F.flExcluida "
+                "FROM cntFatura F WHERE F.idContrato = :idContrato AND F.flPlano = 1 "
+                "ORDER BY tipo, idServico, ordem, idFatura")
+                .arg(ordemDoMesSql(QStringLiteral("F.cdReferencia"))),
             {{QStringLiteral(":idContrato"), idContrato_},
              {QStringLiteral(":ids"), QVariant::fromValue(db::SqlList::of(ids))}});
         while (q.next()) {
+            if (q.integer(QStringLiteral("tipo")) == 1) {
+                FaturaDoPlano f;
+                f.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
+                f.idContrato = q.value(QStringLiteral("idContrato"));
+                f.idTipoFatura = q.value(QStringLiteral("idTipoFatura"));
+                f.cdReferencia = q.text(QStringLiteral("cdReferencia"));
+                f.paga = !q.isNull(QStringLiteral("dtPago"));
+                f.excluida = q.flag(QStringLiteral("flExcluida"));
+                faturas_.append(f);
+                if (!porReferencia_.contains(f.cdReferencia))
+                    porReferencia_.insert(f.cdReferencia, faturas_.size() - 1);
+                continue;
+            }
             if (servicos_.isEmpty()) {
                 dtAdesao_ = q.date(QStringLiteral("dtAdesao"));
                 ddVencimento_ = std::min<int>(static_cast<int>(q.integer(QStringLiteral("ddVencimento"))), 31);
@@ -142,30 +163,6 @@ private:
         return !servicos_.isEmpty();
     }
 
-    // The contract's plan invoices, removed ones included, in month order; the first of each
-    // month is the one a run rewrites.
-    void leFaturas()
-    {
-        db::Query q(db_,
-                    QStringLiteral("SELECT idFatura, idContrato, idTipoFatura, cdReferencia, dtPago, flExcluida "
-                                   "FROM cntFatura WHERE idContrato = :idContrato AND flPlano = 1 "
-                                   "ORDER BY %1, idFatura")
-                        .arg(ordemDoMesSql(QStringLiteral("cdReferencia"))),
-                    {{QStringLiteral(":idContrato"), idContrato_}});
-        while (q.next()) {
-            FaturaDoPlano f;
-            f.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
-            f.idContrato = q.value(QStringLiteral("idContrato"));
-            f.idTipoFatura = q.value(QStringLiteral("idTipoFatura"));
-            f.cdReferencia = q.text(QStringLiteral("cdReferencia"));
-            f.paga = !q.isNull(QStringLiteral("dtPago"));
-            f.excluida = q.flag(QStringLiteral("flExcluida"));
-            faturas_.append(f);
-            if (!porReferencia_.contains(f.cdReferencia))
-                porReferencia_.insert(f.cdReferencia, faturas_.size() - 1);
-        }
-    }
-
     // The month of the paid, not removed plan invoice of the latest month: the rule of the
     // view vwUltimaFaturaPaga, over the invoices already read.
     QString ultimaReferenciaPaga() const
@@ -191,78 +188,98 @@ private:
             .toInt();
     }
 
-    // A plan invoice: its payment fields empty, also on update.
-    void parametrosDaFatura(db::StoredProc& sp, const QVariant& idContrato, const QVariant& idTipoFatura,
-                            const QString& referencia, const QDate& vencimento, Money valor)
+    // The inputs of the invoice procedures for a plan invoice: its payment fields empty, also
+    // on update.
+    db::SqlParams parametrosDaFatura(const QVariant& idContrato, const QVariant& idTipoFatura,
+                                     const QString& referencia, const QDate& vencimento, Money valor) const
     {
-        CamposDaFatura campos;
-        campos.idContrato = idContrato;
-        campos.cdReferencia = referencia;
-        campos.dtVencimento = vencimento;
-        campos.vlFatura = QVariant::fromValue(valor);
-        campos.flPlano = true;
-        campos.idTipoFatura = idTipoFatura;
-        preencheFatura(sp, campos, sessao_.nmLogin);
+        return {{QStringLiteral(":idContrato"), idContrato},
+                {QStringLiteral(":cdReferencia"), referencia},
+                {QStringLiteral(":dtVencimento"), vencimento},
+                {QStringLiteral(":dtPago"), QVariant()},
+                {QStringLiteral(":vlFatura"), QVariant::fromValue(valor)},
+                {QStringLiteral(":vlDesconto"), QVariant()},
+                {QStringLiteral(":vlPago"), QVariant()},
+                {QStringLiteral(":flPlano"), 1},
+                {QStringLiteral(":idAcordo"), QVariant()},
+                {QStringLiteral(":idPessoaBaixa"), QVariant()},
+                {QStringLiteral(":idFilialBaixa"), QVariant()},
+                {QStringLiteral(":idTipoFatura"), idTipoFatura},
+                {QStringLiteral(":nmLogin"), sessao_.nmLogin}};
     }
 
-    static void exige(const db::StoredProc& sp, const QString& referencia)
+    static void recusa(const QString& procedimento, const QString& referencia)
     {
-        if (sp.Retorno() == -1)
-            throw EscritaRecusada(
-                QStringLiteral("%1 recusou a gravação da fatura de %2 (Retorno -1).").arg(sp.name(), referencia));
+        throw EscritaRecusada(
+            QStringLiteral("%1 recusou a gravação da fatura de %2 (Retorno -1).").arg(procedimento, referencia));
+    }
+
+    // The invoice and its copy as SPIcntFatura and SPUcntFatura write them, without a
+    // savepoint of their own: the run's is enough. PostgreSQL writes both in one statement.
+    QVariant gravaComCopia(const QString& escrita, db::SqlParams params, const QString& operacao,
+                           const QVariant& idFatura)
+    {
+        params.add(QStringLiteral(":op"), operacao);
+        if (db_.engine() == db::Engine::Postgres)
+            return db_.scalar(QStringLiteral("WITH F AS (%1 RETURNING *) %2 RETURNING idFatura")
+                                  .arg(escrita, copiaDaFaturaSql(QStringLiteral("F"))),
+                              params);
+        const QVariant id = idFatura.isValid() ? (db_.exec(escrita, params) > 0 ? idFatura : QVariant())
+                                               : db_.scalar(escrita + QStringLiteral(" RETURNING idFatura"), params);
+        if (!db::isNull(id))
+            db_.exec(copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura = :id")),
+                     {{QStringLiteral(":op"), operacao},
+                      {QStringLiteral(":nmLogin"), sessao_.nmLogin},
+                      {QStringLiteral(":id"), id}});
+        return id;
     }
 
     int InsereFatura(const QString& referencia, const QDate& vencimento, Money valor)
     {
-        parametrosDaFatura(spIFatura_, idContrato_, idTipoFatura_, referencia, vencimento, valor);
-        spIFatura_.ExecProc();
-        exige(spIFatura_, referencia);
-        return spIFatura_.output(QStringLiteral("@idFatura")).toInt();
+        const QVariant id = gravaComCopia(insercaoDaFaturaSql(),
+                                          parametrosDaFatura(idContrato_, idTipoFatura_, referencia, vencimento, valor),
+                                          QStringLiteral("I"), QVariant());
+        if (db::isNull(id))
+            recusa(QStringLiteral("SPIcntFatura"), referencia);
+        return id.toInt();
     }
 
     // An open invoice keeps its own contract and type; the payment fields go empty.
     void AlteraFatura(const FaturaDoPlano& f, const QDate& vencimento, Money valor)
     {
-        spUFatura_.setParam(QStringLiteral("@idFatura"), f.idFatura);
-        parametrosDaFatura(spUFatura_, f.idContrato, f.idTipoFatura, f.cdReferencia.trimmed(), vencimento, valor);
-        spUFatura_.ExecProc();
-        exige(spUFatura_, f.cdReferencia.trimmed());
+        db::SqlParams params =
+            parametrosDaFatura(f.idContrato, f.idTipoFatura, f.cdReferencia.trimmed(), vencimento, valor);
+        params.add(QStringLiteral(":idFatura"), f.idFatura);
+        if (db::isNull(gravaComCopia(alteracaoDaFaturaSql(), params, QStringLiteral("U"), f.idFatura)))
+            recusa(QStringLiteral("SPUcntFatura"), f.cdReferencia.trimmed());
     }
 
     // Every line of the invoice goes, also those of services not in the list.
-    void ExcluiServicosDaFatura(int idFatura, const QString& referencia)
+    void ExcluiServicosDaFatura(int idFatura)
     {
-        QList<QVariant> servicos;
-        {
-            db::Query q(db_,
-                        QStringLiteral("SELECT S.idServico FROM cntServicoFatura S "
-                                       "JOIN cntFatura F ON S.idFatura = F.idFatura WHERE F.idFatura = :idFatura"),
-                        {{QStringLiteral(":idFatura"), idFatura}});
-            while (q.next())
-                servicos.append(q.value(QStringLiteral("idServico")));
-        }
-        for (const QVariant& idServico : servicos) {
-            spDServico_.setParam(QStringLiteral("@idFatura"), idFatura)
-                .setParam(QStringLiteral("@idServico"), idServico);
-            spDServico_.ExecProc();
-            exige(spDServico_, referencia);
-        }
+        db_.exec(QStringLiteral("DELETE FROM cntServicoFatura WHERE idFatura = :idFatura"),
+                 {{QStringLiteral(":idFatura"), idFatura}});
     }
 
     // One line per service, with its current value whatever priced the invoice; a temporary
-    // service only inside its window.
+    // service only inside its window. All in one statement.
     void GeraServicos(int idFatura, const QDate& vencimento, const QString& referencia)
     {
+        QVariantList servicos, valores;
         for (const ServicoDaFatura& s : servicos_) {
             if (s.flTaxaTemporaria && !s.cobradoNoMes(vencimento))
                 continue;
-            spIServico_.setParam(QStringLiteral("@idServico"), s.idServico)
-                .setParam(QStringLiteral("@idFatura"), idFatura)
-                .setParam(QStringLiteral("@vlServico"), QVariant::fromValue(s.vlServico))
-                .setParam(QStringLiteral("@vlPago"), QVariant());
-            spIServico_.ExecProc();
-            exige(spIServico_, referencia);
+            servicos.append(s.idServico);
+            valores.append(QVariant::fromValue(s.vlServico));
         }
+        if (servicos.isEmpty())
+            return;
+        spIServicos_.setParam(QStringLiteral("@idFatura"), idFatura)
+            .setParam(QStringLiteral("@idServico"), servicos)
+            .setParam(QStringLiteral("@vlServico"), valores);
+        spIServicos_.ExecProc();
+        if (spIServicos_.Retorno() == -1)
+            recusa(spIServicos_.name(), referencia);
     }
 
     SessaoDaGeracao& sessao_;
@@ -276,10 +293,7 @@ private:
     QList<ServicoDaFatura> servicos_;
     QList<FaturaDoPlano> faturas_;
     QHash<QString, qsizetype> porReferencia_;
-    db::StoredProc spIFatura_;
-    db::StoredProc spUFatura_;
-    db::StoredProc spIServico_;
-    db::StoredProc spDServico_;
+    db::StoredProc spIServicos_;
 };
 
 // One line per failed run: the server's time when it can be read, else the workstation's.

@@ -25,9 +25,8 @@ QVariant entrada(ProcedureCall& call, const QString& name)
 }
 
 // An amount: a Money as it is, any other number as reais; empty stays Null.
-QVariant dinheiro(ProcedureCall& call, const QString& name)
+QVariant emDinheiro(const QVariant& value, const QString& name)
 {
-    const QVariant value = entrada(call, name);
     if (exq::db::isNull(value))
         return {};
     if (value.typeId() == qMetaTypeId<exq::Money>())
@@ -37,6 +36,11 @@ QVariant dinheiro(ProcedureCall& call, const QString& name)
     if (!ok)
         throw exq::db::DbError(QStringLiteral("%1: valor inválido: %2").arg(name, value.toString()));
     return QVariant::fromValue(exq::Money::fromDouble(reais));
+}
+
+QVariant dinheiro(ProcedureCall& call, const QString& name)
+{
+    return emDinheiro(entrada(call, name), name);
 }
 
 QVariant dia(ProcedureCall& call, const QString& name)
@@ -78,13 +82,7 @@ SqlParams camposDaFatura(ProcedureCall& call)
 // The copy of the invoice row after the write; nothing when the row is not there.
 void copiaDeSeguranca(ProcedureCall& call, const QVariant& idFatura, const QString& operacao)
 {
-    call.exec(QStringLiteral("INSERT INTO cntFaturaBAK (cdOperacao, dtSeguranca, nmUsuarioSeguranca, idFatura, "
-                             "idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, vlDesconto, vlPago, flPlano, "
-                             "idAcordo, idPessoaBaixa, idFilialBaixa, idTipoFatura, flExcluida, idUsuarioAudita) "
-                             "SELECT :op, fnDataServidor(), :nmLogin, F.idFatura, F.idContrato, F.cdReferencia, "
-                             "F.dtVencimento, F.dtPago, F.vlFatura, F.vlDesconto, F.vlPago, F.flPlano, F.idAcordo, "
-                             "F.idPessoaBaixa, F.idFilialBaixa, F.idTipoFatura, F.flExcluida, F.idUsuarioAudita "
-                             "FROM cntFatura F WHERE F.idFatura = :id"),
+    call.exec(exq::contracts::copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura = :id")),
               {{QStringLiteral(":op"), operacao},
                {QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))},
                {QStringLiteral(":id"), idFatura}});
@@ -92,13 +90,8 @@ void copiaDeSeguranca(ProcedureCall& call, const QVariant& idFatura, const QStri
 
 void insereFatura(ProcedureCall& call)
 {
-    const QVariant id = call.scalar(
-        QStringLiteral("INSERT INTO cntFatura (idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, vlDesconto, "
-                       "vlPago, flPlano, idAcordo, idPessoaBaixa, idFilialBaixa, idTipoFatura, nmLoginInclusao, "
-                       "dtInclusao) VALUES (:idContrato, :cdReferencia, :dtVencimento, :dtPago, :vlFatura, "
-                       ":vlDesconto, :vlPago, :flPlano, :idAcordo, :idPessoaBaixa, :idFilialBaixa, :idTipoFatura, "
-                       ":nmLogin, fnDataServidor()) RETURNING idFatura"),
-        camposDaFatura(call));
+    const QVariant id = call.scalar(exq::contracts::insercaoDaFaturaSql() + QStringLiteral(" RETURNING idFatura"),
+                                    camposDaFatura(call));
     call.out(QStringLiteral("idFatura"), id);
     call.setRetorno(exq::db::isNull(id) ? -1 : 1);
     if (!exq::db::isNull(id))
@@ -111,14 +104,7 @@ void alteraFatura(ProcedureCall& call)
 {
     SqlParams params = camposDaFatura(call);
     params.add(QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura")));
-    const int linhas = call.exec(
-        QStringLiteral("UPDATE cntFatura SET idContrato = :idContrato, cdReferencia = :cdReferencia, "
-                       "dtVencimento = :dtVencimento, dtPago = :dtPago, vlFatura = :vlFatura, "
-                       "vlDesconto = :vlDesconto, vlPago = :vlPago, flPlano = :flPlano, idAcordo = :idAcordo, "
-                       "idPessoaBaixa = :idPessoaBaixa, idFilialBaixa = :idFilialBaixa, "
-                       "idTipoFatura = :idTipoFatura, nmLoginAlteracao = :nmLogin, "
-                       "dtAlteracao = fnDataServidor() WHERE idFatura = :idFatura"),
-        params);
+    const int linhas = call.exec(exq::contracts::alteracaoDaFaturaSql(), params);
     call.setRetorno(linhas > 0 ? 1 : -1);
     if (linhas > 0)
         copiaDeSeguranca(call, entrada(call, QStringLiteral("@idFatura")), QStringLiteral("U"));
@@ -171,6 +157,40 @@ void insereLinha(ProcedureCall& call)
                                  "WHERE S.idFatura = :idFatura AND S.idServico = :idServico)"),
                   campoDaLinha(call, true));
     call.setRetorno(linhas > 0 ? 1 : -1);
+}
+
+// One statement for all the lines, so that they are all written or none is.
+void insereLinhas(ProcedureCall& call)
+{
+    const QVariantList servicos = entrada(call, QStringLiteral("@idServico")).toList();
+    const QVariantList valores = entrada(call, QStringLiteral("@vlServico")).toList();
+    QList<qlonglong> chaves;
+    for (const QVariant& servico : servicos) {
+        if (exq::db::isNull(servico) || chaves.contains(servico.toLongLong()))
+            break;
+        chaves.append(servico.toLongLong());
+    }
+    if (chaves.isEmpty() || chaves.size() != servicos.size() || servicos.size() != valores.size()) {
+        call.setRetorno(-1);
+        return;
+    }
+    SqlParams params{{QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura"))},
+                     {QStringLiteral(":servicos"), QVariant::fromValue(exq::db::SqlList::of(chaves))}};
+    QStringList linhas;
+    for (qsizetype i = 0; i < chaves.size(); ++i) {
+        linhas << QStringLiteral("(CAST(:s%1 AS INTEGER), CAST(:v%1 AS BIGINT))").arg(i);
+        params.add(QStringLiteral(":s%1").arg(i), chaves[i]);
+        params.add(QStringLiteral(":v%1").arg(i), emDinheiro(valores[i], QStringLiteral("@vlServico")));
+    }
+    const int escritas =
+        call.exec(QStringLiteral("INSERT INTO cntServicoFatura (idFatura, idServico, vlServico, vlPago) "
+                                 "SELECT F.idFatura, V.column1, V.column2, NULL FROM cntFatura F "
+                                 "CROSS JOIN (VALUES %1) V WHERE F.idFatura = :idFatura AND NOT EXISTS "
+                                 "(SELECT 1 FROM cntServicoFatura S WHERE S.idFatura = F.idFatura "
+                                 "AND S.idServico IN (:servicos))")
+                      .arg(linhas.join(QStringLiteral(", "))),
+                  params);
+    call.setRetorno(escritas == chaves.size() ? 1 : -1);
 }
 
 void alteraLinha(ProcedureCall& call)
@@ -308,6 +328,7 @@ const bool registered = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntFatura"), excluiFatura, true});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::contracts::kSPUcntFatura_Reativa), reativaFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntServicoFatura"), insereLinha});
+    exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::contracts::kSPIcntServicoFatura_Lista), insereLinhas});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntServicoFatura"), alteraLinha});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPDcntServicoFatura"), excluiLinha});
     return true;

@@ -154,6 +154,52 @@ TEST_P(InvoiceProcedures, LinesAreWrittenChangedAndRemovedByTheirPair)
     EXPECT_FALSE(q.next());
 }
 
+TEST_P(InvoiceProcedures, SeveralLinesAreWrittenAllOrNone)
+{
+    const int id = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    const int a = rows_->servico({Money::fromCents(2000)});
+    const int b = rows_->servico({Money::fromCents(3000)});
+    const int c = rows_->servico({Money::fromCents(4000)});
+    auto linhas = [&](const QVariant& fatura, const QVariantList& servicos, const QVariantList& valores) {
+        StoredProc sp(db(), QString::fromLatin1(exq::contracts::kSPIcntServicoFatura_Lista));
+        sp.setParam(QStringLiteral("@idFatura"), fatura)
+            .setParam(QStringLiteral("@idServico"), servicos)
+            .setParam(QStringLiteral("@vlServico"), valores);
+        sp.ExecProc();
+        return sp.Retorno();
+    };
+    const QString todas = QStringLiteral("SELECT COUNT(*) FROM cntServicoFatura");
+    struct Caso {
+        const char* nome;
+        QVariant fatura;
+        QVariantList servicos, valores;
+    };
+    const Caso recusados[] = {
+        {"no invoice", id + 1000, {a}, {20.0}},
+        {"a service twice", id, {a, b, a}, {20.0, 30.0, 20.0}},
+        {"fewer values than services", id, {a, b}, {20.0}},
+        {"no service", id, {}, {}},
+    };
+    for (const Caso& caso : recusados) {
+        EXPECT_EQ(linhas(caso.fatura, caso.servicos, caso.valores), -1) << caso.nome;
+        EXPECT_EQ(contagem(todas), 0) << caso.nome;
+    }
+    // Amounts as reais or as Money, as the single-line procedure takes them.
+    EXPECT_EQ(linhas(id, {a, b}, {19.99, QVariant::fromValue(Money::fromCents(3000))}), 1);
+    // One of them already there: none of the list is written.
+    EXPECT_EQ(linhas(id, {c, b}, {40.0, 30.0}), -1);
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT idServico, vlServico, vlPago FROM cntServicoFatura WHERE idFatura = :id "
+                                    "ORDER BY idServico"),
+                     {{":id", id}});
+    QList<QPair<qlonglong, qint64>> gravadas;
+    while (q.next()) {
+        EXPECT_TRUE(q.isNull(QStringLiteral("vlPago")));
+        gravadas << qMakePair(q.integer(QStringLiteral("idServico")), q.money(QStringLiteral("vlServico")).cents());
+    }
+    EXPECT_EQ(gravadas, (QList<QPair<qlonglong, qint64>>{{a, 1999}, {b, 3000}}));
+}
+
 TEST_P(InvoiceProcedures, RemovalHidesTheInvoiceFromOpenAndPaidLists)
 {
     const int aberta = insere(QStringLiteral("04/2025"), QDate(2025, 4, 10), 50.0);
