@@ -8,10 +8,10 @@
 //       count of a capped result, as the screen shows it after the rows.
 // Each beside its floor: the page's keys chosen by the fastest of the plans an expert writes
 // by hand (the criterion's own index, or the searched names' keys first and their sales by
-// the index on (key, date), or the sales newest first each checked by its key), then the same
-// columns; the count by the searched keys' index alone. The floor's rows are checked against
-// the screen's. Goal: each within 1.2x its floor, the list well under a second. On PostgreSQL
-// it prints our plans.
+// the index on (key, date), or on PostgreSQL each name's newest sales by that index, or the
+// sales newest first each checked by its key), then the same columns; the count by the
+// searched keys' index alone. The floor's rows are checked against the screen's. Goal: each
+// within 1.2x its floor, the list well under a second. On PostgreSQL it prints our plans.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
 #include "platform/db/FoldedSearch.h"
@@ -70,7 +70,17 @@ QList<Plano> planosDoNome(Connection& c, const QString& tabela, const QString& c
                                           "WHERE X.%2 = V.%3 OFFSET 0) X WHERE %4%5"))
                         .arg(tabela, chave, coluna, busca.sql, QLatin1String(kNovasPrimeiro)),
                     porChaves.contagem, busca.params};
-    return {porChaves, porVendas};
+    if (c.engine() != Engine::Postgres)
+        return {porChaves, porVendas};
+    Plano porPessoa{"each name's newest sales by (key, date), the newest of those",
+                    QStringLiteral("SELECT S.idVenda FROM %1 X CROSS JOIN LATERAL (SELECT S.idVenda, S.dtVenda FROM "
+                                   "funVenda S WHERE S.%2 = X.%3 ORDER BY S.dtVenda DESC, S.idVenda DESC LIMIT %4) S "
+                                   "WHERE %5 ORDER BY S.dtVenda DESC, S.idVenda DESC")
+                        .arg(tabela, coluna, chave)
+                        .arg(TQueryLista::LimiteMaximo)
+                        .arg(busca.sql),
+                    porChaves.contagem, busca.params};
+    return {porChaves, porVendas, porPessoa};
 }
 
 struct Busca {
@@ -92,8 +102,10 @@ void mede(const char* engine, Connection& c, TfrmCadVenda& tela, const Busca& bu
     QCoreApplication::processEvents();
     const std::vector<qlonglong> nossas = bench::listedKeys(*tela.QRY, QStringLiteral("idVenda"));
     const bool cortada = tela.QRY->rowCount() >= TQueryLista::LimiteMaximo;
-    const sales::ListaVendasMontada nossa = sales::MontaListaVendas(
-        c, {.buscando = true, .localizaPor = busca.por, .texto = busca.texto, .limite = TQueryLista::LimiteMaximo});
+    sales::CriteriosListaVendas criterios{
+        .buscando = true, .localizaPor = busca.por, .texto = busca.texto, .limite = TQueryLista::LimiteMaximo};
+    criterios.paginaDoNome = sales::FormaDaPaginaDoNome(c, criterios);
+    const sales::ListaVendasMontada nossa = sales::MontaListaVendas(c, criterios);
 
     QList<Plano> planos;
     switch (busca.por) {

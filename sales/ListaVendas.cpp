@@ -33,7 +33,7 @@ const char* const kNovasPrimeiro = "ORDER BY V.dtVenda DESC, V.idVenda DESC";
 // keys first, by their folded index, so that each engine may read the sales of those keys by
 // their (key, date) index or walk the sales newest first, whichever is cheaper.
 QString contem(db::SqlParams& params, db::Connection& conexao, const QString& coluna, const char* tabela,
-               const char* chave, const char* campo, const QString& texto)
+               const char* chave, const char* campo, const QString& texto, QString* condicao = nullptr)
 {
     const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = QString::fromLatin1(tabela),
                                                                     .column = QString::fromLatin1(campo),
@@ -42,6 +42,8 @@ QString contem(db::SqlParams& params, db::Connection& conexao, const QString& co
                                                                     .everyCandidate = true});
     for (const auto& [nome, valor] : c.params.items())
         params.add(nome, valor);
+    if (condicao)
+        *condicao = c.sql;
     return QStringLiteral("%1 IN (SELECT X.%2 FROM %3 X WHERE %4)")
         .arg(coluna, QLatin1String(chave), QLatin1String(tabela), c.sql);
 }
@@ -62,12 +64,36 @@ QString caminhaVendas(const QString& coluna, int limite)
         .arg(qMax(1, limite));
 }
 
+// The page's keys, each person whose name meets `condicao` (on tbgPessoa X) giving at most a
+// page of its newest sales by the (person, date) index: no sale of the page is missing from its
+// person's newest, so the newest of them all are the page. A person gives its sales once (the
+// key is unique).
+QString porPessoa(const QString& coluna, const QString& condicao, int limite)
+{
+    const QString ordem = QStringLiteral("ORDER BY S.dtVenda DESC, S.idVenda DESC LIMIT %1").arg(qMax(1, limite));
+    return QStringLiteral("FROM (SELECT S.idVenda FROM tbgPessoa X CROSS JOIN LATERAL (SELECT S.idVenda, S.dtVenda"
+                          " FROM funVenda S WHERE S.%1 = X.idPessoa %2) S WHERE %3 %2) K")
+        .arg(coluna, ordem, condicao);
+}
+
+bool ehBuscaPorNome(const CriteriosListaVendas& c)
+{
+    return c.idVenda <= 0 && c.buscando &&
+           (c.localizaPor == LocalizaVendaPor::NomeComprador || c.localizaPor == LocalizaVendaPor::Atendente);
+}
+
 } // namespace
+
+PaginaDoNome FormaDaPaginaDoNome(db::Connection& conexao, const CriteriosListaVendas& c)
+{
+    if (conexao.engine() != db::Engine::Postgres || !ehBuscaPorNome(c))
+        return PaginaDoNome::PelasChaves;
+    return NomeComumDasVendas(conexao, c) ? PaginaDoNome::Caminhando : PaginaDoNome::PorPessoa;
+}
 
 bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& c)
 {
-    if (conexao.engine() != db::Engine::Postgres || c.idVenda > 0 || !c.buscando ||
-        (c.localizaPor != LocalizaVendaPor::NomeComprador && c.localizaPor != LocalizaVendaPor::Atendente))
+    if (conexao.engine() != db::Engine::Postgres || !ehBuscaPorNome(c))
         return false;
     const QString texto = c.texto.trimmed();
     if (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength)
@@ -101,6 +127,7 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
 {
     ListaVendasMontada r;
     QString filtro; // conditions on the sale V
+    QString nome;   // a search by a person's name: the condition on that person, tbgPessoa X
     if (c.idVenda > 0) {
         filtro = QStringLiteral("V.idVenda = :idVenda");
         r.params.add(QStringLiteral(":idVenda"), c.idVenda);
@@ -133,7 +160,7 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
         }
         case LocalizaVendaPor::NomeComprador:
             filtro = contem(r.params, conexao, QStringLiteral("V.idPessoa"), "tbgPessoa", "idPessoa", "nmPessoa",
-                            c.texto.trimmed());
+                            c.texto.trimmed(), &nome);
             break;
         case LocalizaVendaPor::Filial:
             filtro = contem(r.params, conexao, QStringLiteral("V.idFilialVende"), "tbgFilial", "idFilial", "nmFilial",
@@ -160,7 +187,7 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
             break;
         case LocalizaVendaPor::Atendente:
             filtro = contem(r.params, conexao, QStringLiteral("V.idUsuarioVende"), "tbgPessoa", "idPessoa", "nmPessoa",
-                            c.texto.trimmed());
+                            c.texto.trimmed(), &nome);
             break;
         }
     }
@@ -170,11 +197,12 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
     QString pagina = QStringLiteral("FROM (SELECT V.idVenda %1 %2 LIMIT %3) K")
                          .arg(vendas, QLatin1String(kNovasPrimeiro))
                          .arg(qMax(1, c.limite));
-    if (c.nomeComum && conexao.engine() == db::Engine::Postgres && c.idVenda <= 0 && c.buscando &&
-        (c.localizaPor == LocalizaVendaPor::NomeComprador || c.localizaPor == LocalizaVendaPor::Atendente))
-        pagina = caminhaVendas(c.localizaPor == LocalizaVendaPor::NomeComprador ? QStringLiteral("idPessoa")
-                                                                                : QStringLiteral("idUsuarioVende"),
-                               c.limite);
+    if (conexao.engine() == db::Engine::Postgres && ehBuscaPorNome(c) && c.paginaDoNome != PaginaDoNome::PelasChaves) {
+        const QString coluna = c.localizaPor == LocalizaVendaPor::NomeComprador ? QStringLiteral("idPessoa")
+                                                                                : QStringLiteral("idUsuarioVende");
+        pagina = c.paginaDoNome == PaginaDoNome::Caminhando ? caminhaVendas(coluna, c.limite)
+                                                            : porPessoa(coluna, nome, c.limite);
+    }
     r.linhas << QString::fromLatin1(kColunas) << pagina << QStringLiteral("JOIN funVenda V ON V.idVenda = K.idVenda")
              << QString::fromLatin1(kJuncoes) << QString::fromLatin1(kNovasPrimeiro);
     r.contagem = QStringLiteral("SELECT COUNT(*) ") + vendas;

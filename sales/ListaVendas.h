@@ -32,15 +32,29 @@ enum class LocalizaVendaPor {
 // The rows the browsing list shows.
 inline constexpr int kVendasDaLista = 100;
 
+// How a search by a person's name (client or attendant) reads its page's keys.
+enum class PaginaDoNome {
+    // The sales of the keys of the persons found, newest first: the engine chooses between the
+    // (person, date) index and the walk of every sale newest first.
+    PelasChaves,
+    // PostgreSQL: each person found gives at most a page of its newest sales by the (person,
+    // date) index, and the page is the newest of those. Left to itself the planner joins every
+    // sale of the name's persons (a parallel scan of the sales) before it sorts them.
+    PorPessoa,
+    // PostgreSQL, a common name: the sales newest first, each one's person looked up and its
+    // name compared, until the page is full.
+    Caminhando,
+};
+
 struct CriteriosListaVendas {
     qint64 idVenda = 0;    // above 0: that sale alone (the other criteria are not used)
     bool buscando = false; // a search by `localizaPor` and `texto`
     LocalizaVendaPor localizaPor = LocalizaVendaPor::CodigoVenda;
     QString texto;               // as typed
     int limite = kVendasDaLista; // rows of the page read
-    // PostgreSQL, a client's or attendant's name that NomeComumDasVendas finds common: the
-    // page walks the sales newest first and stops as soon as it is full.
-    bool nomeComum = false;
+    // A search by the client's or the attendant's name: how the page's keys are read
+    // (FormaDaPaginaDoNome chooses). The page holds the same sales whichever it is.
+    PaginaDoNome paginaDoNome = PaginaDoNome::PelasChaves;
 };
 
 // A name held by at least this many persons is "common": its sales fill a page among the
@@ -51,6 +65,10 @@ inline constexpr int kNomesComunsVendas = 20000;
 // kNomesComunsVendas persons hold the text (a text too short for the index is taken as common).
 // False on SQLite and for the other criteria, without reading the database.
 bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& criterios);
+// The form of the page for these criteria: PelasChaves on SQLite and for the other criteria
+// (without reading the database); on PostgreSQL Caminhando for a common name, PorPessoa for
+// any other.
+PaginaDoNome FormaDaPaginaDoNome(db::Connection& conexao, const CriteriosListaVendas& criterios);
 
 // The list reads the page's keys first, by the criterion's own index, and then the page's
 // columns: a criterion on a joined name would leave the engine only the walk of every sale

@@ -174,7 +174,7 @@ void TfrmCadVenda::MontaQry(bool PreencherCampos)
     c.localizaPor = static_cast<exq::sales::LocalizaVendaPor>(qMax(0, cmbLocalizaPor->currentIndex()));
     c.texto = EdtTextoLocaliza->text();
     c.limite = Op == TOperacao::l ? TQueryLista::LimiteMaximo : exq::sales::kVendasDaLista;
-    c.nomeComum = exq::sales::NomeComumDasVendas(DM->ADOConnection1, c);
+    c.paginaDoNome = exq::sales::FormaDaPaginaDoNome(DM->ADOConnection1, c);
     const exq::sales::ListaVendasMontada lista = exq::sales::MontaListaVendas(DM->ADOConnection1, c);
     QRY->Clear();
     if (!lista.recusa.isEmpty()) {

@@ -134,19 +134,28 @@ TEST_P(CadVenda, EachSearchFindsItsSalesAndRefusesWhatItCannotSearch)
     }
 }
 
-// A common name on PostgreSQL walks the sales newest first instead of gathering the name's
-// persons first: either way the page holds the same sales, and the count binds the same text.
-TEST_P(CadVenda, ACommonNameWalksTheSalesAndFindsWhatTheNamesKeysFind)
+// A search by a person's name reads its page in one of three ways on PostgreSQL (the name's
+// keys first, each person's newest sales, or the sales walked newest first): each gives the same
+// page, ties and names shared by several persons included, and the count binds the same text.
+TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
 {
     exq::test::OSRows r = linhas();
     const int jose = r.pessoa(QStringLiteral("José D'Ávila"));
     const int ana = r.pessoa(QStringLiteral("Ana 100%_certa"));
+    const int outra = r.pessoa(QStringLiteral("Ana 100 certa"));
     const int atendente = r.pessoa(QStringLiteral("Márcia Atendente"));
+    const int segunda = r.pessoa(QStringLiteral("Márcia Segunda"));
     const int centro = r.filial(QStringLiteral("Filial Centro"));
+    const QDateTime dia6(QDate(2024, 3, 6), QTime(10, 0));
     venda(jose, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), atendente, centro);
-    venda(ana, QDateTime(QDate(2024, 3, 6), QTime(10, 0)), 0, centro);
-    venda(ana, QDateTime(QDate(2024, 3, 6), QTime(10, 0)), atendente, centro);
+    venda(ana, dia6, 0, centro);
+    venda(ana, dia6, atendente, centro);
     venda(ana, QDateTime(QDate(2024, 3, 1), QTime(10, 0)), atendente, centro);
+    // Another person of the same name and another attendant, their sales between and tied
+    // with the first ones'.
+    venda(outra, dia6, segunda, centro);
+    venda(outra, QDateTime(QDate(2024, 3, 2), QTime(10, 0)), segunda, centro);
+    venda(ana, dia6, segunda, centro);
     // The page's keys, and the count beside them.
     const auto pagina = [&](const exq::sales::CriteriosListaVendas& c, qint64& contadas) {
         const exq::sales::ListaVendasMontada m = exq::sales::MontaListaVendas(db(), c);
@@ -158,31 +167,50 @@ TEST_P(CadVenda, ACommonNameWalksTheSalesAndFindsWhatTheNamesKeysFind)
     };
 
     using P = exq::sales::LocalizaVendaPor;
+    using F = exq::sales::PaginaDoNome;
     const struct {
         P por;
         const char* texto;
         int achadas;
-    } casos[] = {{P::NomeComprador, "ana 100%_", 3},
-                 {P::NomeComprador, "d'avila", 1},
-                 {P::NomeComprador, "an", 3},
-                 {P::NomeComprador, "ninguém", 0},
-                 {P::Atendente, "marcia", 3}};
+    } casos[] = {{P::NomeComprador, "ana 100%_", 4}, {P::NomeComprador, "ana 100", 6}, {P::NomeComprador, "d'avila", 1},
+                 {P::NomeComprador, "an", 6},        {P::NomeComprador, "ninguém", 0}, {P::Atendente, "marcia", 6},
+                 {P::Atendente, "marcia segunda", 3}};
     for (const auto& caso : casos)
-        for (const int limite : {2, 1000}) {
+        for (const int limite : {1, 2, 3, 1000}) {
             SCOPED_TRACE(std::string(caso.texto) + ", page of " + std::to_string(limite));
             exq::sales::CriteriosListaVendas c{
                 .buscando = true, .localizaPor = caso.por, .texto = QString::fromUtf8(caso.texto), .limite = limite};
-            qint64 contadas = 0, contadasAndando = 0;
+            qint64 contadas = 0;
             const QList<qint64> pelasChaves = pagina(c, contadas);
-            c.nomeComum = true;
-            EXPECT_EQ(pagina(c, contadasAndando), pelasChaves);
             EXPECT_EQ(pelasChaves.size(), std::min(limite, caso.achadas));
             EXPECT_EQ(contadas, caso.achadas);
-            EXPECT_EQ(contadasAndando, caso.achadas);
+            for (const F forma : {F::PorPessoa, F::Caminhando}) {
+                SCOPED_TRACE(forma == F::PorPessoa ? "each person's newest" : "walking the sales");
+                c.paginaDoNome = forma;
+                qint64 contadasAssim = 0;
+                EXPECT_EQ(pagina(c, contadasAssim), pelasChaves);
+                EXPECT_EQ(contadasAssim, caso.achadas);
+            }
         }
 
-    // Only PostgreSQL asks, and only for a person's name; a text too short for the index is common.
+    // PostgreSQL walks a common name and reads any other person by person; SQLite and the other
+    // criteria read the keys first.
     const bool pg = engine() == exq::db::Engine::Postgres;
+    const auto forma = [&](P por, const char* texto) {
+        return exq::sales::FormaDaPaginaDoNome(
+            db(), {.buscando = true, .localizaPor = por, .texto = QString::fromUtf8(texto)});
+    };
+    EXPECT_EQ(forma(P::NomeComprador, "an"), pg ? F::Caminhando : F::PelasChaves);
+    EXPECT_EQ(forma(P::NomeComprador, "ana 100"), pg ? F::PorPessoa : F::PelasChaves);
+    EXPECT_EQ(forma(P::Atendente, "marcia"), pg ? F::PorPessoa : F::PelasChaves);
+    EXPECT_EQ(forma(P::Filial, "centro"), F::PelasChaves);
+    EXPECT_EQ(
+        exq::sales::FormaDaPaginaDoNome(
+            db(),
+            {.idVenda = 1, .buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("ana 100")}),
+        F::PelasChaves);
+
+    // Only PostgreSQL asks, and only for a person's name; a text too short for the index is common.
     EXPECT_EQ(exq::sales::NomeComumDasVendas(
                   db(), {.buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("an")}),
               pg);
@@ -196,8 +224,8 @@ TEST_P(CadVenda, ACommonNameWalksTheSalesAndFindsWhatTheNamesKeysFind)
 
     // The screen walks a short text on PostgreSQL and counts what it found.
     abre();
-    EXPECT_EQ(busca(P::NomeComprador, QStringLiteral("an")).size(), 3);
-    EXPECT_EQ(tela->QRY->RecordCount(), 3);
+    EXPECT_EQ(busca(P::NomeComprador, QStringLiteral("an")).size(), 6);
+    EXPECT_EQ(tela->QRY->RecordCount(), 6);
 }
 
 TEST_P(CadVenda, TheListShowsTheLatestHundredAndASearchTheNewestThousandWithTheWholeCount)
