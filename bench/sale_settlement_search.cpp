@@ -9,6 +9,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
 #include "core/frames/QueryLista.h"
+#include "platform/db/Query.h"
 #include "sales/BaixaParcelasVenda.h"
 #include "sales/screens/ufrmBaixaParcelasVenda.h"
 #include "sales/screens/ufrmImpFichaDeVenda.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <cstdio>
+#include <tuple>
 
 using namespace exq;
 using namespace exq::db;
@@ -33,9 +35,9 @@ struct Busca {
     QString texto;
 };
 
-// One search: ours (the screen's, its count waited for) beside the bare page and count.
-void mede(const char* engine, Connection& c, const QString& rotulo, const std::function<void()>& nossa,
-          const std::function<int()>& linhas, const QString& pagina, const QString& contagem, const SqlParams& params)
+// One search: ours (the screen's, its count waited for) beside the bare page and count; gives ours.
+double mede(const char* engine, Connection& c, const QString& rotulo, const std::function<void()>& nossa,
+            const std::function<int()>& linhas, const QString& pagina, const QString& contagem, const SqlParams& params)
 {
     nossa();
     QCoreApplication::processEvents();
@@ -63,6 +65,43 @@ void mede(const char* engine, Connection& c, const QString& rotulo, const std::f
         if (cortada)
             bench::printPlan(c, contagem, params);
     }
+    return nosso;
+}
+
+// Where a settlement search's time goes, each part the fastest of its runs: the page read
+// through our data layer (every value of every row) beside the bare driver; the count alone,
+// through the screen's connection beside the bare driver; and building the list, what the
+// screen's whole search costs beyond its page and count.
+void desdobra(const char* engine, Connection& c, TfrmBaixaParcelasVenda& tela, const sales::ListaVendasMontada& m,
+              double nossoInteiro)
+{
+    const auto [pagina, pisoPagina] = bench::compare(
+        [&] {
+            Query q(c, m.sql(), m.params);
+            const int colunas = q.columnCount();
+            while (q.next())
+                for (int coluna = 0; coluna < colunas; ++coluna)
+                    q.value(coluna);
+        },
+        [&] { bench::bareRows(c, m.sql(), m.params, true); }, kRepeats);
+    bench::report(engine, "  its page", pagina, pisoPagina, "the same statement by the bare driver");
+    double contagem = 0;
+    if (tela.lsvOs->topLevelItemCount() >= sales::kVendasDaBaixa) {
+        double pisoContagem = 0;
+        std::tie(contagem, pisoContagem) = bench::compare([&] { DM->ADOConnection1.scalar(m.contagem, m.params); },
+                                                          [&] {
+                                                              QSqlQuery q(c.database());
+                                                              q.prepare(m.contagem);
+                                                              for (const auto& [nome, valor] : m.params.items())
+                                                                  q.bindValue(nome, toBindable(valor));
+                                                              q.exec();
+                                                              q.next();
+                                                          },
+                                                          kRepeats);
+        bench::report(engine, "  its count", contagem, pisoContagem, "the same statement by the bare driver");
+    }
+    std::printf("%-10s   building the list: %.1f ms (the whole search less its page and count)\n", engine,
+                nossoInteiro - pagina - contagem);
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -97,9 +136,10 @@ void run(const char* engine, const ConnectionSettings& settings)
             tela.EdtTextoLocaliza->setText(b.texto);
             const sales::ListaVendasMontada m =
                 sales::MontaVendasDaBaixa(c, static_cast<sales::LocalizaBaixaPor>(b.item), b.texto);
-            mede(
+            const double nosso = mede(
                 engine, c, QString::fromLatin1(b.rotulo), [&] { tela.BtnLocalizarOSClick(); },
                 [&] { return tela.lsvOs->topLevelItemCount(); }, m.sql(), m.contagem, m.params);
+            desdobra(engine, c, tela, m, nosso);
         }
     }
 

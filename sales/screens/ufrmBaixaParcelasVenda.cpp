@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -28,6 +29,17 @@ namespace {
 QString dataOuBranco(const QDate& d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" ");
+}
+
+// "dd/MM/yyyy", written from the day's numbers: QDate::toString reads its format anew for
+// every row of a thousand. Empty for an invalid day.
+QString textoDoDia(const QDate& d)
+{
+    if (!d.isValid())
+        return {};
+    const auto doisDigitos = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+    return doisDigitos(d.day()) + u'/' + doisDigitos(d.month()) + u'/' +
+           QString::number(d.year()).rightJustified(4, u'0');
 }
 
 } // namespace
@@ -48,6 +60,9 @@ TfrmBaixaParcelasVenda::TfrmBaixaParcelasVenda(QWidget* parent) : TfrmSimples(pa
     lsvOs = ListaDeLinhas(tbsDadosVenda, "lsvOs",
                           {QStringLiteral("Venda"), QStringLiteral("Cliente"), QStringLiteral("Data"),
                            QStringLiteral("OS"), QStringLiteral("Valor Total")});
+    // One line of text a row: the list lays out and paints its rows from the first one's height
+    // instead of asking each row of up to a thousand for its own.
+    lsvOs->setUniformRowHeights(true);
     auto* dados = new QVBoxLayout(tbsDadosVenda);
     dados->addWidget(lsvOs);
     dados->addWidget(lblQtdResultado);
@@ -128,19 +143,32 @@ void TfrmBaixaParcelasVenda::BtnLocalizarOSClick()
     parcelas_.clear();
     IDVENDA = 0;
     // The rows go into the list at once: each item added to the shown list on its own makes
-    // the list take note of it, which costs more than reading the row.
+    // the list take note of it, which costs more than reading the row. The columns are found
+    // once, not by name for every value of every row.
     QList<QTreeWidgetItem*> itens;
     try {
         exq::db::Query q(DM->ADOConnection1, busca.sql(), busca.params);
+        const QSqlRecord colunas = q.record();
+        const int venda = colunas.indexOf(QStringLiteral("idVenda"));
+        const int codigo = colunas.indexOf(QStringLiteral("cdVenda"));
+        const int cliente = colunas.indexOf(QStringLiteral("cliente"));
+        const int dia = colunas.indexOf(QStringLiteral("dtVenda"));
+        const int os = colunas.indexOf(QStringLiteral("cdOS"));
+        const int total = colunas.indexOf(QStringLiteral("vlTotalVenda"));
+        const auto texto = [&q](int coluna) {
+            const QVariant v = q.value(coluna);
+            return exq::db::isNull(v) ? QString() : v.toString().trimmed();
+        };
+        itens.reserve(exq::sales::kVendasDaBaixa);
         while (q.next()) {
             auto* item = new QTreeWidgetItem;
-            item->setText(0, q.text(QStringLiteral("cdVenda")).trimmed());
-            item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idVenda")));
-            item->setText(1, q.text(QStringLiteral("cliente")).trimmed());
-            item->setText(2, q.date(QStringLiteral("dtVenda")).toString(QStringLiteral("dd/MM/yyyy")));
-            item->setText(3, q.isNull(QStringLiteral("cdOS")) ? QStringLiteral("Sem OS")
-                                                              : q.text(QStringLiteral("cdOS")).trimmed());
-            item->setText(4, q.money(QStringLiteral("vlTotalVenda")).toString());
+            item->setText(0, texto(codigo));
+            item->setData(0, Qt::UserRole, q.value(venda).toLongLong());
+            item->setText(1, texto(cliente));
+            item->setText(2, textoDoDia(exq::db::asDate(q.value(dia))));
+            const QVariant cdOS = q.value(os);
+            item->setText(3, exq::db::isNull(cdOS) ? QStringLiteral("Sem OS") : cdOS.toString().trimmed());
+            item->setText(4, exq::db::asMoney(q.value(total)).toString());
             item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
             itens.append(item);
         }
