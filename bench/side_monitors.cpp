@@ -4,13 +4,16 @@
 // sees every branch; orders older than 30 days are concluded (status 3), as they are in use.
 // On SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 // one refresh of each monitor (the query and the list filled) beside the same bound SQL run by
-// the bare Qt driver, every value of every row read. The launch list's floor is written by hand
-// in the two ways to sum each order's lines and invoices (per order, or grouped once by order),
-// each measured, the same rows checked. Goal: each within 1.2x its floor; the open-orders and
-// vehicle refreshes well under a second. The launch query's time is printed, and on PostgreSQL
-// its plan.
+// the bare Qt driver, every value of every row read. The launch list reads the sums each order
+// keeps through the partial index of the orders launched short: its floor is the same bound SQL
+// read bare. Beside it, the list's old floors: the same rows summed by hand from the lines and
+// invoices at each refresh, in the two ways (per order, or grouped once by order), each measured,
+// the same rows checked; they show what the kept sums save. Goal: each within 1.2x its floor;
+// the open-orders and vehicle refreshes well under a second. The launch query's time is printed,
+// and its plan on both engines.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "supervision/ConsultasDosMonitores.h"
 #include "supervision/screens/ufrmMonitoraLancamentos.h"
@@ -269,10 +272,9 @@ void run(const char* engine, const ConnectionSettings& settings)
         TfrmMonitoraLancamento frm;
         frm.show();
         namespace monitores = supervision::monitores;
-        const monitores::Consulta consulta =
-            monitores::Lancamentos(Local->idUsuario, monitores::TotaisDeMuitasOrdens(c.engine()));
-        // The floor: the faster on this engine of the two ways to sum the same rows, written by hand
-        // without the views and read bare.
+        const monitores::Consulta consulta = monitores::Lancamentos(Local->idUsuario);
+        mede(engine, "launches", frm, consulta, c);
+        // The old floors: the same rows summed by hand without the views and read bare.
         const db::SqlParams params = {{":idUsuario", Local->idUsuario},
                                       {":desde", QDateTime(monitores::InicioDosLancamentos(), QTime(0, 0))}};
         const std::vector<qlonglong> nossas = [&] {
@@ -295,16 +297,19 @@ void run(const char* engine, const ConnectionSettings& settings)
             char rotulo[96];
             std::snprintf(rotulo, sizeof rotulo, "launches (%zu rows)", nossas.size());
             char forma[96];
-            std::snprintf(forma, sizeof forma, "by hand, %s, bare driver", piso.forma);
+            std::snprintf(forma, sizeof forma, "old floor: by hand, %s, bare driver", piso.forma);
             bench::report(engine, rotulo, nosso, tempo, forma);
         }
+        std::printf("%-10s   our plan:\n", engine);
         if (c.engine() == Engine::Postgres) {
-            std::printf("%-10s   our plan:\n", engine);
             bench::printPlan(c, consulta.sql, consulta.params);
+        } else {
+            Query plano(c, QStringLiteral("EXPLAIN QUERY PLAN ") + consulta.sql, consulta.params);
+            while (plano.next())
+                std::printf("    %s\n", qPrintable(plano.text(QStringLiteral("detail"))));
         }
         // An order a real short (one in 200), found by its number.
-        const monitores::Consulta uma =
-            monitores::Lancamentos(Local->idUsuario, monitores::TotaisDeMuitasOrdens(c.engine()), 654201);
+        const monitores::Consulta uma = monitores::Lancamentos(Local->idUsuario, 654201);
         const auto [nosso, piso] = bench::compare(
             [&] {
                 frm.edtLocalizar->setText(QStringLiteral("654201"));

@@ -102,6 +102,13 @@ inline constexpr const char* kVwTotalLiquidoOS = "vwTotalLiquidoOS";
 // PostgreSQL, which runs the first view's per-order sub-queries row by row. Reading one order or
 // a few, or anything on SQLite, the first view is faster.
 inline constexpr const char* kVwTotalLiquidoOSAgrupado = "vwTotalLiquidoOSAgrupado";
+// funOS keeps two sums in centavos, moved by triggers whenever the rows they count are written:
+// vlSomaComponentes (the component lines, vlTotalComponente above) and vlSomaLancada (the
+// invoices not deleted linked to the order, vlLancado). From them, the orders of every type but
+// 7 launched below their net total (vlLancado < vlTotal): idOS, cdOS, dtOS, idFilialCadastro,
+// idFilialDestino, vlTotal and vlLancado. A partial index of funOS by dtOS holds these orders
+// (and those launched below their lines less their own credits): a window by dtOS reads only them.
+inline constexpr const char* kVwLancamentoAbaixoOS = "vwLancamentoAbaixoOS";
 
 // Debt agreements of an order (funAcordoOS: idAcordo, idOS, dtAcordo, dsAcordo, dsObservacao,
 // idUsuario who registered it, idUsuarioExecutante or idFuncionarioExecutante with

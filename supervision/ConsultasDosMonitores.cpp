@@ -36,20 +36,15 @@ QDate InicioDosLancamentos()
     return QDate(2016, 1, 1);
 }
 
-const char* TotaisDeMuitasOrdens(db::Engine engine)
+Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS)
 {
-    return engine == db::Engine::Postgres ? "vwTotalLiquidoOSAgrupado" : "vwTotalLiquidoOS";
-}
-
-Consulta Lancamentos(int idUsuario, const char* totais, std::optional<qint64> cdOS)
-{
+    // The view holds only the orders launched short, of every type but 7, from the partial
+    // index that keeps them by date.
     Consulta c;
-    c.sql = QStringLiteral("SELECT T.vlTotal, T.vlLancado, O.cdOS, FI.nmFilial, O.dtOS, O.idOS "
-                           "FROM funOS O "
-                           "JOIN %1 T ON T.idOS = O.idOS "
+    c.sql = QStringLiteral("SELECT O.vlTotal, O.vlLancado, O.cdOS, FI.nmFilial, O.dtOS, O.idOS "
+                           "FROM vwLancamentoAbaixoOS O "
                            "LEFT JOIN tbgFilial FI ON O.idFilialDestino = FI.idFilial "
-                           "WHERE O.dtOS >= :desde AND O.idTipoOS <> 7 AND ")
-                .arg(QLatin1String(cdOS ? "vwTotalLiquidoOS" : totais));
+                           "WHERE O.dtOS >= :desde AND ");
     c.sql += visivel(QStringLiteral("O"));
     c.params.add(QStringLiteral(":idUsuario"), idUsuario);
     c.params.add(QStringLiteral(":desde"), QDateTime(InicioDosLancamentos(), QTime(0, 0)));
@@ -57,7 +52,7 @@ Consulta Lancamentos(int idUsuario, const char* totais, std::optional<qint64> cd
         c.sql += QStringLiteral(" AND O.cdOS = :cdOS");
         c.params.add(QStringLiteral(":cdOS"), *cdOS);
     }
-    c.sql += QStringLiteral(" AND T.vlLancado < T.vlTotal ORDER BY FI.nmFilial, O.dtOS, O.idOS");
+    c.sql += QStringLiteral(" ORDER BY FI.nmFilial, O.dtOS, O.idOS");
     return c;
 }
 

@@ -25,15 +25,11 @@ Consulta OSAbertas(int idUsuario);
 // Orders from this day on are watched for launches.
 QDate InicioDosLancamentos();
 
-// The view of the service orders' net totals (vwTotalLiquidoOS or vwTotalLiquidoOSAgrupado, the
-// same rows) that reads most orders fastest on the engine: the grouped one on PostgreSQL.
-const char* TotaisDeMuitasOrdens(db::Engine engine);
-
 // Orders of the branches the user sees whose launched invoices fall short of their net total
 // (the order type 7 never): vlTotal, vlLancado, cdOS, nmFilial, dtOS, idOS, by branch name and
-// then oldest first, the totals read from the view `totais`; only the order numbered `cdOS` when
-// one is given, whose totals the per-order view reads.
-Consulta Lancamentos(int idUsuario, const char* totais, std::optional<qint64> cdOS = std::nullopt);
+// then oldest first; only the order numbered `cdOS` when one is given. The totals come from the
+// sums each order keeps (vwLancamentoAbaixoOS), never summed again at each refresh.
+Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS = std::nullopt);
 
 // The window and choices of the vehicle monitor; a key of 0 chooses nothing.
 struct FiltroDeVeiculos {

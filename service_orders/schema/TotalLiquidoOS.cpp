@@ -9,6 +9,11 @@
 // one order reads only its own lines. vwTotalLiquidoOSAgrupado sums each table once, grouped by
 // order, and joins the sums to the orders: reading most orders at once, a server that plans the
 // per-order sub-queries row by row (PostgreSQL) runs them hundreds of thousands of times.
+//
+// The order also keeps both sums in its own row (vlSomaComponentes, vlSomaLancada), moved by
+// triggers on both engines whenever the lines, the links to invoices or the invoices are
+// written. vwLancamentoAbaixoOS reads them for the orders launched below their net total, from
+// a partial index of the orders launched below their lines less their own credits.
 #include "core/TabelasDaOS.h"
 #include "platform/db/Schema.h"
 #include "service_orders/Public.h"
@@ -21,6 +26,13 @@ const QString kValorDaLinha = QStringLiteral("CO.qtComponente * CO.vlComponente 
 const QString kFaturasLancadas =
     QStringLiteral("funFaturaOS FO JOIN vwFaturaComAcordoOS_REL F ON F.idFatura = FO.idFatura AND F.flExcluida = 0");
 const QString kAcordoVigente = QStringLiteral("A.idStatusAcordo = 1");
+
+// The discount of the agreement that counts for funOS O, 0 without one.
+QString descontoDoAcordo()
+{
+    return QStringLiteral("COALESCE((SELECT A.vlDesconto FROM funAcordoOS A WHERE A.idOS = O.idOS AND ") +
+           kAcordoVigente + QStringLiteral(" ORDER BY A.idAcordo DESC LIMIT 1), 0)");
+}
 
 // The view over `partes`, which gives idOS, vlTotalComponente, vlCredito, vlDesconto,
 // vlCreditoTaxaDoExequorio, vlDescontoAcordo and vlLancado of each order.
@@ -43,11 +55,9 @@ QString porOrdem()
     return totalDasPartes(
         QStringLiteral("SELECT O.idOS, COALESCE((SELECT SUM(") + kValorDaLinha +
         QStringLiteral(") FROM funComponenteOS CO WHERE CO.idOS = O.idOS), 0) AS vlTotalComponente, ") + kDaOrdem +
-        QStringLiteral(", COALESCE((SELECT A.vlDesconto FROM funAcordoOS A WHERE A.idOS = O.idOS AND ") +
-        kAcordoVigente +
-        QStringLiteral(" ORDER BY A.idAcordo DESC LIMIT 1), 0) AS vlDescontoAcordo, "
-                       "COALESCE((SELECT SUM(F.vlFatura) FROM ") +
-        kFaturasLancadas + QStringLiteral(" WHERE FO.idOS = O.idOS), 0) AS vlLancado FROM funOS O"));
+        QStringLiteral(", ") + descontoDoAcordo() +
+        QStringLiteral(" AS vlDescontoAcordo, COALESCE((SELECT SUM(F.vlFatura) FROM ") + kFaturasLancadas +
+        QStringLiteral(" WHERE FO.idOS = O.idOS), 0) AS vlLancado FROM funOS O"));
 }
 
 QString agrupado()
@@ -66,6 +76,139 @@ QString agrupado()
         kAcordoVigente +
         QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM funAcordoOS B WHERE B.idOS = A.idOS AND B.idStatusAcordo = "
                        "A.idStatusAcordo AND B.idAcordo > A.idAcordo)) A ON A.idOS = O.idOS"));
+}
+
+// The order's kept lines less its own credits, over funOS named by `prefixo` ("O." or nothing).
+QString linhasMenosCreditos(const QString& prefixo)
+{
+    return QStringLiteral("%1vlSomaComponentes - COALESCE(%1vlCredito, 0) - COALESCE(%1vlDesconto, 0) - "
+                          "COALESCE(%1vlCreditoTaxaDoExequorio, 0)")
+        .arg(prefixo);
+}
+
+// The orders (of every type but 7) launched below their lines less their own credits: as an
+// agreement's discount is never negative, every order launched below its net total is one of
+// them. The partial index and the view write it alike, so that the view reads the index.
+QString lancadoAbaixo(const QString& prefixo)
+{
+    return QStringLiteral("%1idTipoOS <> 7 AND %1vlSomaLancada < ").arg(prefixo) + linhasMenosCreditos(prefixo);
+}
+
+// The orders launched below their net total, from the kept sums: idOS, cdOS, dtOS,
+// idFilialCadastro, idFilialDestino, vlTotal and vlLancado.
+QString lancamentoAbaixo()
+{
+    const QString total = linhasMenosCreditos(QStringLiteral("O.")) + QStringLiteral(" - ") + descontoDoAcordo();
+    return QStringLiteral("SELECT O.idOS, O.cdOS, O.dtOS, O.idFilialCadastro, O.idFilialDestino, ") + total +
+           QStringLiteral(" AS vlTotal, O.vlSomaLancada AS vlLancado FROM funOS O WHERE ") +
+           lancadoAbaixo(QStringLiteral("O.")) + QStringLiteral(" AND O.vlSomaLancada < ") + total;
+}
+
+// The writers of the kept sums. Each moves a sum by what the rows written add or take away, so
+// that two workstations writing lines of one order at once both count (the order's row is locked
+// between them). The lines count as the views count them; the launched sum counts each link to
+// an invoice not deleted (an invoice linked to two orders launches in each).
+
+// For each table: the funOS column it moves, its columns that move it, and what its rows count.
+// SQLite, one row: the UPDATE of funOS that adds (%2 "+") or takes away ("-") what the row %1
+// (NEW or OLD) counts. PostgreSQL, the rows of the transition table %1: (idOS, vl), what each
+// adds (%2 empty) or takes away ("-").
+struct SomaGuardada {
+    const char* tabela;
+    const char* coluna;
+    const char* movem;
+    const char* sqlite;
+    const char* postgres;
+    // PostgreSQL: a link first takes a share lock on its invoices, so that it waits for whoever
+    // changes one of them and the change waits for it; the later one sees the other's rows.
+    bool travaFaturas = false;
+};
+
+const SomaGuardada kSomas[] = {
+    {"funComponenteOS", "vlSomaComponentes", "idOS, qtComponente, vlComponente, vlDesconto",
+     "UPDATE funOS SET vlSomaComponentes = vlSomaComponentes %2 (%1.qtComponente * %1.vlComponente - "
+     "%1.vlDesconto) WHERE idOS = %1.idOS;",
+     "SELECT R.idOS, %2(R.qtComponente * R.vlComponente - R.vlDesconto) AS vl FROM %1 R"},
+    {"funFaturaOS", "vlSomaLancada", "idOS, idFatura",
+     "UPDATE funOS SET vlSomaLancada = vlSomaLancada %2 COALESCE((SELECT SUM(F.vlFatura) FROM cntFatura F "
+     "WHERE F.idFatura = %1.idFatura AND F.flExcluida = 0), 0) WHERE idOS = %1.idOS;",
+     "SELECT R.idOS, %2COALESCE(F.vlFatura, 0) AS vl FROM %1 R JOIN cntFatura F ON F.idFatura = R.idFatura "
+     "AND F.flExcluida = 0",
+     true},
+    {"cntFatura", "vlSomaLancada", "idFatura, vlFatura, flExcluida",
+     "UPDATE funOS SET vlSomaLancada = vlSomaLancada %2 CASE WHEN %1.flExcluida = 0 THEN COALESCE(%1.vlFatura, 0) "
+     "ELSE 0 END * (SELECT COUNT(*) FROM funFaturaOS FO WHERE FO.idFatura = %1.idFatura AND FO.idOS = funOS.idOS) "
+     "WHERE idOS IN (SELECT FO.idOS FROM funFaturaOS FO WHERE FO.idFatura = %1.idFatura);",
+     "SELECT FO.idOS, %2(CASE WHEN R.flExcluida = 0 THEN COALESCE(R.vlFatura, 0) ELSE 0 END) AS vl FROM %1 R "
+     "JOIN funFaturaOS FO ON FO.idFatura = R.idFatura"},
+};
+
+QString conta(const char* modelo, const QString& linhas, const QString& sinal)
+{
+    return QString::fromLatin1(modelo).arg(linhas, sinal);
+}
+
+QString gatilhosSqlite()
+{
+    QString script;
+    for (const SomaGuardada& s : kSomas) {
+        QStringList mudou;
+        for (const QString& c : QString::fromLatin1(s.movem).split(QStringLiteral(", ")))
+            mudou << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+        const QString nome = QStringLiteral("tr%1_soma").arg(QLatin1String(s.tabela));
+        const QString tabela = QString::fromLatin1(s.tabela);
+        script += QStringLiteral("CREATE TRIGGER %1_ins AFTER INSERT ON %2 BEGIN %3 END;")
+                      .arg(nome, tabela, conta(s.sqlite, QStringLiteral("NEW"), QStringLiteral("+")));
+        script += QStringLiteral("CREATE TRIGGER %1_del AFTER DELETE ON %2 BEGIN %3 END;")
+                      .arg(nome, tabela, conta(s.sqlite, QStringLiteral("OLD"), QStringLiteral("-")));
+        script += QStringLiteral("CREATE TRIGGER %1_upd AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 %6 END;")
+                      .arg(nome, QLatin1String(s.movem), tabela, mudou.join(QStringLiteral(" OR ")),
+                           conta(s.sqlite, QStringLiteral("OLD"), QStringLiteral("-")),
+                           conta(s.sqlite, QStringLiteral("NEW"), QStringLiteral("+")));
+    }
+    return script;
+}
+
+// PostgreSQL: one trigger per statement and event, with the rows written in transition tables
+// (novo, velho), summed per order before each order's row is written once.
+QString gatilhosPostgres()
+{
+    QString script;
+    for (const SomaGuardada& s : kSomas) {
+        const auto corpo = [&s](const QStringList& tabelas) {
+            QString sql;
+            QStringList fontes;
+            for (const QString& t : tabelas) {
+                if (s.travaFaturas)
+                    sql += QStringLiteral("PERFORM 1 FROM cntFatura F JOIN %1 R ON R.idFatura = F.idFatura "
+                                          "FOR SHARE OF F; ")
+                               .arg(t);
+                fontes << conta(s.postgres, t, t == u"velho" ? QStringLiteral("-") : QString());
+            }
+            return sql + QStringLiteral("UPDATE funOS O SET %1 = O.%1 + D.vl FROM (SELECT X.idOS, SUM(X.vl) AS vl "
+                                        "FROM (%2) X GROUP BY X.idOS) D WHERE O.idOS = D.idOS AND D.vl <> 0;")
+                             .arg(QLatin1String(s.coluna), fontes.join(QStringLiteral(" UNION ALL ")));
+        };
+        const QString funcao = QStringLiteral("fnSoma_%1").arg(QLatin1String(s.tabela));
+        script += QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "IF TG_OP = 'INSERT' THEN %2 ELSIF TG_OP = 'DELETE' THEN %3 ELSE %4 END IF; "
+                                 "RETURN NULL; END $$;")
+                      .arg(funcao, corpo({QStringLiteral("novo")}), corpo({QStringLiteral("velho")}),
+                           corpo({QStringLiteral("novo"), QStringLiteral("velho")}));
+        const struct {
+            const char* sufixo;
+            const char* evento;
+            const char* tabelas;
+        } eventos[] = {{"ins", "INSERT", "NEW TABLE AS novo"},
+                       {"del", "DELETE", "OLD TABLE AS velho"},
+                       {"upd", "UPDATE", "OLD TABLE AS velho NEW TABLE AS novo"}};
+        for (const auto& e : eventos)
+            script += QStringLiteral("CREATE TRIGGER tr%1_soma_%2 AFTER %3 ON %1 REFERENCING %4 FOR EACH STATEMENT "
+                                     "EXECUTE FUNCTION %5();")
+                          .arg(QLatin1String(s.tabela), QLatin1String(e.sufixo), QLatin1String(e.evento),
+                               QLatin1String(e.tabelas), funcao);
+    }
+    return script;
 }
 
 const bool registered = [] {
@@ -90,6 +233,20 @@ const bool registered = [] {
                        "DROP INDEX ixFunFaturaOS_OS;"
                        "CREATE INDEX ixFunFaturaOS_OS ON funFaturaOS (idOS, idFatura)"),
     });
+    // The sums kept on the order and their triggers, the orders there are filled in one
+    // statement, and the orders launched below their lines by date. The triggers on the invoices
+    // (a table of contracts) keep a column of the order, so they are written here, after both.
+    const QString colunas = QStringLiteral("ALTER TABLE funOS ADD COLUMN vlSomaComponentes BIGINT NOT NULL DEFAULT 0;"
+                                           "ALTER TABLE funOS ADD COLUMN vlSomaLancada BIGINT NOT NULL DEFAULT 0;");
+    const QString preenche =
+        QStringLiteral("UPDATE funOS SET vlSomaComponentes = COALESCE((SELECT SUM(") + kValorDaLinha +
+        QStringLiteral(") FROM funComponenteOS CO WHERE CO.idOS = funOS.idOS), 0), vlSomaLancada = "
+                       "COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+                       "FO.idFatura AND F.flExcluida = 0 WHERE FO.idOS = funOS.idOS), 0);"
+                       "CREATE INDEX ixFunOS_lancadoAbaixo ON funOS (dtOS) WHERE ") +
+        lancadoAbaixo(QString());
+    exq::db::Migrations::add({QStringLiteral("20261214_0740_service_orders_somas_da_os"), QString(),
+                              colunas + gatilhosPostgres() + preenche, colunas + gatilhosSqlite() + preenche});
 
     // The invoices as the reports read them.
     exq::db::Views::add({QStringLiteral("vwFaturaComAcordoOS_REL"),
@@ -97,6 +254,7 @@ const bool registered = [] {
 
     exq::db::Views::add({QString::fromLatin1(exq::service_orders::kVwTotalLiquidoOS), porOrdem()});
     exq::db::Views::add({QString::fromLatin1(exq::service_orders::kVwTotalLiquidoOSAgrupado), agrupado()});
+    exq::db::Views::add({QString::fromLatin1(exq::service_orders::kVwLancamentoAbaixoOS), lancamentoAbaixo()});
     exq::ordens::RegistraTabelaDaOS(QStringLiteral("funAcordoOS"));
     return true;
 }();

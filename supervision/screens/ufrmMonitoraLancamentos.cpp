@@ -109,8 +109,7 @@ void TfrmMonitoraLancamento::MontaQry()
     const qint64 cdOS = edtLocalizar->text().trimmed().toLongLong(&numero);
     namespace monitores = exq::supervision::monitores;
     const monitores::Consulta c =
-        monitores::Lancamentos(Local->idUsuario, monitores::TotaisDeMuitasOrdens(DM->ADOConnection1.engine()),
-                               numero ? std::optional<qint64>(cdOS) : std::nullopt);
+        monitores::Lancamentos(Local->idUsuario, numero ? std::optional<qint64>(cdOS) : std::nullopt);
     // Every row is read before the list changes: a failure leaves the rows already shown.
     std::vector<Linha> linhas;
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);

@@ -14,12 +14,18 @@ class SchemaOS : public exq::test::DbTest {};
 
 TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
 {
+    // The orders kept no sums either: the triggers that keep them on the invoices go first.
+    for (const char* evento : {"ins", "del", "upd"})
+        db().exec(QStringLiteral("DROP TRIGGER trcntFatura_soma_%1%2")
+                      .arg(QLatin1String(evento),
+                           db().engine() == exq::db::Engine::Postgres ? QStringLiteral(" ON cntFatura") : QString()));
     // Back to the shape the kernel gave the table before the service orders had a module.
     db().execScript(db().dialect().expandTypes(QStringLiteral(
         "DROP INDEX ixTbgPessoa_NomeDobrado;"
         "DROP VIEW vwComponenteOS;"
         "DROP VIEW vwTotalLiquidoOS;"
         "DROP VIEW vwTotalLiquidoOSAgrupado;"
+        "DROP VIEW vwLancamentoAbaixoOS;"
         "DROP VIEW vwFaturaComAcordoOS;"
         "DROP TABLE funFaturaSubstituidaAcordoOS;"
         "DROP TABLE funAcordoOS;"
@@ -67,7 +73,8 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
                        "'20261213_1131_service_orders_credito_uso_futuro', '20261213_1245_service_orders_os_abertas', "
                        "'20261213_1420_service_orders_indices_do_total_liquido', "
                        "'20261213_1401_service_orders_itens_auxiliares', "
-                       "'20261214_0115_service_orders_fatura_substituida_acordo')"));
+                       "'20261214_0115_service_orders_fatura_substituida_acordo', "
+                       "'20261214_0740_service_orders_somas_da_os')"));
     const QDateTime quando(QDate(2023, 3, 4), QTime(10, 30));
     db().exec(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idSolicitante, idFalecido, idFilialCadastro, "
                              "idFilialDestino, dtExecutada) VALUES (77, :dt, 2, 11, 12, 3, 4, :dt)"),
