@@ -2,13 +2,12 @@
 // grouped view computes from the rows, after each writer through its procedure: lines inserted,
 // changed, united and removed; invoices linked, unlinked, changed, deleted and restored; an
 // order removed. And the sums of the orders a database had before the orders kept them.
-#include "contracts/CamposDaFatura.h"
+#include "contracts/Public.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "service_orders/Public.h"
 #include "supervision/Public.h"
-#include "supervision/SolicitacoesOS.h"
 #include "tests/service_orders/ComponentesFixture.h"
 
 #include <functional>
@@ -110,7 +109,7 @@ protected:
             .setParam(QStringLiteral("@idUsuarioSolicitacao"), Local->idUsuario)
             .setParam(QStringLiteral("@dsMotivo"), QStringLiteral("Duplicada"));
         pedido.ExecProc();
-        StoredProc sp(db(), QString::fromLatin1(exq::supervision::kSP_Deleta_OS));
+        StoredProc sp(db(), QStringLiteral("SP_Deleta_OS"));
         sp.setParam(QStringLiteral("@idOS"), idOS)
             .setParam(QStringLiteral("@idSolicitacao"), pedido.output(QStringLiteral("@idSolicitacao")))
             .setParam(QStringLiteral("@idusuario"), Local->idUsuario)
