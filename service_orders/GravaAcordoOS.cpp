@@ -249,6 +249,9 @@ QList<FalhaBoletoAcordo> GeraBoletosDoAcordo(db::Connection& conexao, const Acor
                                : QVariant();
     pagador.idFilialEmite = idFilialDestino;
     pagador.Prefixo = QStringLiteral("BOLETO ADM");
+    // One payer and one bank: the bank's settings and the payer's address are read with the
+    // first boleto, and each next one reads only its invoice.
+    boleto::GenerationBatch lote;
     for (const ParcelaGravada& p : acordo.parcelas) {
         if (!p.boleto)
             continue;
@@ -261,7 +264,7 @@ QList<FalhaBoletoAcordo> GeraBoletosDoAcordo(db::Connection& conexao, const Acor
             } else if (db::isNull(banco)) {
                 erro = QStringLiteral("A filial de destino da OS não tem banco de boletos.");
             } else {
-                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, erro);
+                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, lote, erro);
                 if (!gerou && erro.isEmpty())
                     erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
             }

@@ -13,6 +13,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 
+#include <QSet>
 #include <memory>
 
 using exq::Money;
@@ -322,7 +323,8 @@ TEST_P(GravaAcordo, TheProceduresRefuseWhatDoesNotBelong)
 // takes none.
 TEST_P(GravaAcordo, BoletosByTheBranchsBankOrItsAccount)
 {
-    const AcordoGravado g = GravaAcordoOS(db(), acordo(0, 3));
+    // A cent of discount, so that the first boleto instalment's value differs from the others'.
+    const AcordoGravado g = GravaAcordoOS(db(), acordo(1, 3));
     EXPECT_TRUE(GeraBoletosDoAcordo(db(), g, o_->filial, pagador()).isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM vwBoletoUnificado B JOIN funFaturaAcordoOS FA "
                                    "ON FA.idFatura = B.idFatura WHERE FA.idAcordo = :a AND B.idBancoBoleto = :b"),
@@ -331,6 +333,28 @@ TEST_P(GravaAcordo, BoletosByTheBranchsBankOrItsAccount)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM vwBoletoUnificado WHERE idFatura = :f"),
                     {{":f", g.parcelas.first().idFatura}}),
               0);
+    // Each boleto has its own invoice's due date and value and its own our-number; the bank's
+    // settings and the payer's address, read with the first, are on every one.
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT F.cdReferencia, B.dtVencimento, F.dtVencimento AS dtFatura, "
+                                    "B.vlDocumento, F.vlFatura, B.nnNossoNumero, B.nmCedente, B.dsInstrucoes1, "
+                                    "B.nmEnderecoSacado, B.cdCEPSacado FROM braBoleto B JOIN cntFatura F ON "
+                                    "F.idFatura = B.idFatura WHERE F.idAcordo = :a ORDER BY F.cdReferencia"),
+                     {{":a", g.idAcordo}});
+    QStringList nossos, fixos;
+    while (q.next()) {
+        SCOPED_TRACE(q.text(QStringLiteral("cdReferencia")).toStdString());
+        EXPECT_EQ(q.date(QStringLiteral("dtVencimento")), q.date(QStringLiteral("dtFatura")));
+        EXPECT_EQ(q.money(QStringLiteral("vlDocumento")), q.money(QStringLiteral("vlFatura")));
+        nossos << q.text(QStringLiteral("nnNossoNumero"));
+        fixos << QStringList{q.text(QStringLiteral("nmCedente")), q.text(QStringLiteral("dsInstrucoes1")),
+                             q.text(QStringLiteral("nmEnderecoSacado")), q.text(QStringLiteral("cdCEPSacado"))}
+                     .join(QLatin1Char('|'));
+    }
+    ASSERT_EQ(nossos.size(), 3);
+    EXPECT_EQ(QSet<QString>(nossos.begin(), nossos.end()).size(), 3);
+    EXPECT_FALSE(fixos.first().startsWith(QLatin1Char('|')));
+    EXPECT_EQ(fixos, QStringList(3, fixos.first()));
 }
 
 TEST_P(GravaAcordo, BoletosByTheBranchsApprovedAccount)
