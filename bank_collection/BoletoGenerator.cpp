@@ -217,12 +217,12 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+// The whole row and its registration movement, in one call.
 void store(BoletoInProgress& b, const BancoBoleto& table)
 {
-    db::Connection& c = *b.environment.connection;
-    db::StoredProc update(c, table.updateProcedure());
-    update.setParam(QStringLiteral("@idBoleto"), b.idBoleto)
-        .setParam(QStringLiteral("@dsLocalPagamento"), b.dsLocalPagamento)
+    b.movement = b.description.movement ? b.description.movement(b) : Movement{};
+    db::StoredProc insert(*b.environment.connection, table.insertProcedure());
+    insert.setParam(QStringLiteral("@dsLocalPagamento"), b.dsLocalPagamento)
         .setParam(QStringLiteral("@nmCedente"), b.nmCedente)
         .setParam(QStringLiteral("@cdCNPJCedente"), b.cdCNPJCedente)
         .setParam(QStringLiteral("@dsAgenciaCodCedente"), b.dsAgenciaCodCedente)
@@ -253,33 +253,31 @@ void store(BoletoInProgress& b, const BancoBoleto& table)
         .setParam(QStringLiteral("@idFilialEmite"), b.arguments.idFilialEmite)
         .setParam(QStringLiteral("@idFatura"), b.arguments.idFatura)
         .setParam(QStringLiteral("@flImpresso"), false)
-        .setParam(QStringLiteral("@flSacadoPessoaFisica"), b.arguments.flPessoaFisica);
-    for (int line = 1; line <= 6; ++line)
-        update.setParam(QStringLiteral("@dsInstrucoes%1").arg(line), textOrNull(b.dsInstrucoes[line - 1]));
-    runProcedure(update);
-
-    b.movement = b.description.movement ? b.description.movement(b) : Movement{};
-    db::StoredProc movement(c, table.movementProcedure());
-    movement.setParam(QStringLiteral("@idBoleto"), b.idBoleto)
+        .setParam(QStringLiteral("@flSacadoPessoaFisica"), b.arguments.flPessoaFisica)
         .setParam(QStringLiteral("@idArquivoRemessa"), b.movement.idArquivoRemessa)
         .setParam(QStringLiteral("@cdMovimento"), b.movement.cdMovimento)
         .setParam(QStringLiteral("@dtMovimento"), b.dtEmissao)
         .setParam(QStringLiteral("@idUsuarioMovimento"), b.environment.idUsuario);
-    runProcedure(movement);
-    b.idBoletoArquivoRemessa = movement.output(QStringLiteral("idBoletoArquivoRemessa")).toInt();
+    for (int line = 1; line <= 6; ++line)
+        insert.setParam(QStringLiteral("@dsInstrucoes%1").arg(line), textOrNull(b.dsInstrucoes[line - 1]));
+    runProcedure(insert);
+    b.idBoleto = insert.output(QStringLiteral("idBoleto")).toInt();
+    b.idBoletoArquivoRemessa = insert.output(QStringLiteral("idBoletoArquivoRemessa")).toInt();
+    if (b.idBoleto <= 0 || b.idBoletoArquivoRemessa <= 0)
+        throw GenerationError(
+            QStringLiteral("O procedimento %1 não devolveu o boleto e o seu movimento.").arg(table.insertProcedure()));
 }
 
+// The next our-number alone; the row follows whole once the texts are computed.
 void draw(BoletoInProgress& b, const BancoBoleto& table)
 {
-    db::StoredProc numbering(*b.environment.connection, table.numberingProcedure());
-    numbering.setParam(QStringLiteral("@idFatura"), b.arguments.idFatura);
+    db::StoredProc numbering(*b.environment.connection, table.nextNumberProcedure());
     runProcedure(numbering);
-    b.idBoleto = numbering.output(QStringLiteral("idBoleto")).toInt();
     bool ok = false;
     b.nossoNumero = numbering.output(QStringLiteral("nnNossoNumero")).toString().toLongLong(&ok);
-    if (!ok || b.idBoleto <= 0)
-        throw GenerationError(QStringLiteral("O procedimento %1 não devolveu o boleto e o nosso número.")
-                                  .arg(table.numberingProcedure()));
+    if (!ok)
+        throw GenerationError(
+            QStringLiteral("O procedimento %1 não devolveu o nosso número.").arg(table.nextNumberProcedure()));
 }
 
 // The steps inside the transaction; throws on any failure.

@@ -33,6 +33,14 @@ struct BancoBoleto {
     QString remittance() const { return boleto + QStringLiteral("ArquivoRemessa"); }
     // Draws the next our-number and creates the row: "SPIbraBoleto_nnNossoNumero".
     QString numberingProcedure() const { return QStringLiteral("SPI") + boleto + QStringLiteral("_nnNossoNumero"); }
+    // Draws the next our-number alone, for a row stored whole afterwards:
+    // "SPIbraBoleto_ProximoNossoNumero".
+    QString nextNumberProcedure() const
+    {
+        return QStringLiteral("SPI") + boleto + QStringLiteral("_ProximoNossoNumero");
+    }
+    // Stores a whole row with its first movement, both or neither: "SPIbraBoleto".
+    QString insertProcedure() const { return QStringLiteral("SPI") + boleto; }
     // Fills the row: "SPUbraBoleto".
     QString updateProcedure() const { return QStringLiteral("SPU") + boleto; }
     // Queues a movement: "SPIbraBoletoArquivoRemessa".

@@ -1,6 +1,7 @@
 // The boleto table and remittance-movement table of every bank, the counter each boleto table
 // draws its our-numbers from, and the procedures of the tables this program generates boletos
-// for: numbering, update of the row, movement insert, and Safra's PIX update.
+// for: numbering, update of the row, movement insert, the whole row with its first movement,
+// and Safra's PIX update.
 //
 // Amounts are BIGINT cents; due and document dates are whole days; flags SMALLINT 0/1.
 #include "bank_collection/BoletoTables.h"
@@ -9,6 +10,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
+
+#include <optional>
 
 namespace {
 
@@ -161,10 +164,34 @@ QVariant columnValue(ProcedureCall& call, const Column& c)
     return {};
 }
 
-// Draws the table's next our-number and creates the boleto row. The counter row stays locked
-// until the caller's transaction ends, so a second workstation waits for it, and a rolled-back
-// boleto gives its number back. On the server both happen in one statement (one round trip,
-// atomic by itself); SQLite runs the two in a savepoint of their own.
+// Draws the table's next our-number alone, as text. The counter row stays locked until the
+// caller's transaction ends, so a second workstation waits for it, and a rolled-back boleto gives
+// its number back. A number wider than the table's column is refused, never cut.
+QString drawNumber(ProcedureCall& call, const BancoBoleto& t)
+{
+    const QVariant last = call.scalar(
+        QStringLiteral("UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :t RETURNING lastNumber")
+            .arg(QString::fromLatin1(exq::boleto::kOurNumberCounter)),
+        {{QStringLiteral(":t"), t.boleto}});
+    if (exq::db::isNull(last))
+        throw exq::db::DbError(QStringLiteral("A tabela %1 não tem contador de nosso número.").arg(t.boleto));
+    const QString nossoNumero = QString::number(last.toLongLong());
+    if (nossoNumero.size() > t.nossoNumeroWidth)
+        throw exq::db::DbError(QStringLiteral("Os nossos números da tabela %1 se esgotaram (%2 dígitos).")
+                                   .arg(t.boleto)
+                                   .arg(t.nossoNumeroWidth));
+    return nossoNumero;
+}
+
+// The next our-number without a row: the generators store the whole row afterwards.
+void nextNumber(ProcedureCall& call, const BancoBoleto& t)
+{
+    call.out(QStringLiteral("nnNossoNumero"), drawNumber(call, t));
+}
+
+// Draws the table's next our-number and creates the boleto row. On the server both happen in
+// one statement (one round trip, atomic by itself); SQLite runs the two in a savepoint of their
+// own.
 void numbering(ProcedureCall& call, const BancoBoleto& t)
 {
     const QString counter = QString::fromLatin1(exq::boleto::kOurNumberCounter);
@@ -186,17 +213,7 @@ void numbering(ProcedureCall& call, const BancoBoleto& t)
         nossoNumero = q.text(QStringLiteral("nnNossoNumero"));
     } else {
         exq::db::Transaction tx(call.db());
-        const QVariant last = call.scalar(
-            QStringLiteral("UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :t RETURNING lastNumber")
-                .arg(counter),
-            {{QStringLiteral(":t"), t.boleto}});
-        if (exq::db::isNull(last))
-            throw exq::db::DbError(QStringLiteral("A tabela %1 não tem contador de nosso número.").arg(t.boleto));
-        nossoNumero = QString::number(last.toLongLong());
-        if (nossoNumero.size() > t.nossoNumeroWidth)
-            throw exq::db::DbError(QStringLiteral("Os nossos números da tabela %1 se esgotaram (%2 dígitos).")
-                                       .arg(t.boleto)
-                                       .arg(t.nossoNumeroWidth));
+        nossoNumero = drawNumber(call, t);
         id = call.scalar(QStringLiteral("INSERT INTO %1 (idFatura, nnNossoNumero, flImpresso) "
                                         "VALUES (:idFatura, :nn, 0) RETURNING idBoleto")
                              .arg(t.boleto),
@@ -208,14 +225,19 @@ void numbering(ProcedureCall& call, const BancoBoleto& t)
     call.setRetorno(exq::db::isNull(id) ? -1 : 1);
 }
 
-void update(ProcedureCall& call, const BancoBoleto& t, const std::vector<Column>& columns, const QString& sql)
+SqlParams rowParams(ProcedureCall& call, const std::vector<Column>& columns)
 {
     SqlParams params;
     for (const Column& c : columns)
         params.add(QLatin1Char(':') + c.name, columnValue(call, c));
+    return params;
+}
+
+void update(ProcedureCall& call, const std::vector<Column>& columns, const QString& sql)
+{
+    SqlParams params = rowParams(call, columns);
     params.add(QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto")));
     call.setRetorno(call.exec(sql, params) > 0 ? 1 : -1);
-    Q_UNUSED(t);
 }
 
 QString updateSql(const BancoBoleto& t, const std::vector<Column>& columns)
@@ -226,21 +248,101 @@ QString updateSql(const BancoBoleto& t, const std::vector<Column>& columns)
     return QStringLiteral("UPDATE %1 SET %2 WHERE idBoleto = :idBoleto").arg(t.boleto, sets.join(QStringLiteral(", ")));
 }
 
+// The values of a movement of a boleto, its key left to the caller.
+SqlParams movementParams(ProcedureCall& call)
+{
+    return {{QStringLiteral(":idArquivoRemessa"), call.in(QStringLiteral("@idArquivoRemessa"), QVariant())},
+            {QStringLiteral(":cdMovimento"), call.in(QStringLiteral("@cdMovimento"))},
+            {QStringLiteral(":dtMovimento"), exq::db::asDateTime(call.in(QStringLiteral("@dtMovimento")))},
+            {QStringLiteral(":idUsuarioMovimento"), call.in(QStringLiteral("@idUsuarioMovimento"), QVariant())}};
+}
+
 // Queues a movement of a boleto of the table; a boleto that is not there answers -1.
 void movement(ProcedureCall& call, const BancoBoleto& t)
 {
+    SqlParams params = movementParams(call);
+    params.add(QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto")));
     const QVariant id = call.scalar(
         QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) "
                        "SELECT B.idBoleto, :idArquivoRemessa, :cdMovimento, :dtMovimento, :idUsuarioMovimento "
                        "FROM %2 B WHERE B.idBoleto = :idBoleto RETURNING idBoletoArquivoRemessa")
             .arg(t.remittance(), t.boleto),
-        {{QStringLiteral(":idArquivoRemessa"), call.in(QStringLiteral("@idArquivoRemessa"), QVariant())},
-         {QStringLiteral(":cdMovimento"), call.in(QStringLiteral("@cdMovimento"))},
-         {QStringLiteral(":dtMovimento"), exq::db::asDateTime(call.in(QStringLiteral("@dtMovimento")))},
-         {QStringLiteral(":idUsuarioMovimento"), call.in(QStringLiteral("@idUsuarioMovimento"), QVariant())},
-         {QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto"))}});
+        params);
     call.out(QStringLiteral("idBoletoArquivoRemessa"), id);
     call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+}
+
+// The statements that store a whole boleto row with its first movement.
+struct InsertSql {
+    QString server; // PostgreSQL: both rows in one statement, one round trip
+    QString row;    // SQLite: the row, then
+    QString first;  // its movement
+};
+
+InsertSql insertSql(const BancoBoleto& t, const std::vector<Column>& columns)
+{
+    QStringList names;
+    QStringList values;
+    for (const Column& c : columns) {
+        names << c.name;
+        values << QLatin1Char(':') + c.name;
+    }
+    const QString row = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING idBoleto")
+                            .arg(t.boleto, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    const QString movementColumns =
+        QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) ")
+            .arg(t.remittance());
+    InsertSql sql;
+    sql.server = QStringLiteral("WITH b AS (%1), m AS (%2SELECT b.idBoleto, :idArquivoRemessa, :cdMovimento, "
+                                ":dtMovimento, :idUsuarioMovimento FROM b RETURNING idBoleto, idBoletoArquivoRemessa) "
+                                "SELECT b.idBoleto, m.idBoletoArquivoRemessa FROM b LEFT JOIN m ON m.idBoleto = "
+                                "b.idBoleto")
+                     .arg(row, movementColumns);
+    sql.row = row;
+    sql.first = movementColumns + QStringLiteral("VALUES (:idBoleto, :idArquivoRemessa, :cdMovimento, :dtMovimento, "
+                                                 ":idUsuarioMovimento) RETURNING idBoletoArquivoRemessa");
+    return sql;
+}
+
+// Stores a whole boleto row (the our-number drawn beforehand) and queues its first movement:
+// both or neither, also when no transaction of the caller holds them. Retorno -1 when the row
+// was not stored, and then nothing was; a row stored without its movement is an error.
+void insertWithMovement(ProcedureCall& call, const BancoBoleto& t, const std::vector<Column>& columns,
+                        const InsertSql& sql)
+{
+    exq::db::Connection& c = call.db();
+    std::optional<exq::db::Transaction> own;
+    if (c.transactionDepth() == 0)
+        own.emplace(c);
+    const SqlParams movementValues = movementParams(call);
+    SqlParams params = rowParams(call, columns);
+    for (const auto& [name, value] : movementValues.items())
+        params.add(name, value);
+    QVariant id;
+    QVariant idMovimento;
+    if (c.engine() == exq::db::Engine::Postgres) {
+        exq::db::Query q(c, sql.server, params);
+        if (q.next()) {
+            id = q.value(QStringLiteral("idBoleto"));
+            idMovimento = q.value(QStringLiteral("idBoletoArquivoRemessa"));
+        }
+    } else {
+        id = c.scalar(sql.row, params);
+        if (!exq::db::isNull(id)) {
+            SqlParams first = movementValues;
+            first.add(QStringLiteral(":idBoleto"), id);
+            idMovimento = c.scalar(sql.first, first);
+        }
+    }
+    if (!exq::db::isNull(id) && exq::db::isNull(idMovimento))
+        throw exq::db::DbError(QStringLiteral("O procedimento %1 gravou o boleto sem o seu movimento de remessa; "
+                                              "nada foi gravado.")
+                                   .arg(t.insertProcedure()));
+    call.out(QStringLiteral("idBoleto"), id);
+    call.out(QStringLiteral("idBoletoArquivoRemessa"), idMovimento);
+    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+    if (own)
+        own->commit();
 }
 
 // The PIX code and location of a boleto; a boleto that is not there answers -1.
@@ -258,6 +360,7 @@ void pixUpdate(ProcedureCall& call, const BancoBoleto& t)
 void registerProcedures(const BancoBoleto& t)
 {
     exq::db::ProcedureRegistry::add({t.numberingProcedure(), [t](ProcedureCall& c) { numbering(c, t); }});
+    exq::db::ProcedureRegistry::add({t.nextNumberProcedure(), [t](ProcedureCall& c) { nextNumber(c, t); }});
     std::vector<Column> columns = boletoColumns(t);
     // The cemetery set also keeps a sale's discount on the row (a later step adds the columns).
     if (t.descontoDeVenda) {
@@ -266,8 +369,12 @@ void registerProcedures(const BancoBoleto& t)
     }
     const QString sql = updateSql(t, columns);
     exq::db::ProcedureRegistry::add(
-        {t.updateProcedure(), [t, columns, sql](ProcedureCall& c) { update(c, t, columns, sql); }});
+        {t.updateProcedure(), [columns, sql](ProcedureCall& c) { update(c, columns, sql); }});
     exq::db::ProcedureRegistry::add({t.movementProcedure(), [t](ProcedureCall& c) { movement(c, t); }});
+    exq::db::ProcedureRegistry::add(
+        {t.insertProcedure(), [t, columns, insert = insertSql(t, columns)](ProcedureCall& c) {
+             insertWithMovement(c, t, columns, insert);
+         }});
 }
 
 const bool registered = [] {

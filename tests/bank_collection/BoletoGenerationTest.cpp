@@ -487,8 +487,8 @@ TEST_P(BoletoGenerationTest, TheDispatchSendsEachBankIdToItsGeneratorAndWord)
     }
 }
 
-// A trigger that makes the update of the boleto row or the insert of its movement fail with an
-// error, or skip the row so that the procedure answers Retorno -1.
+// A trigger that makes the draw of the our-number, the insert of the boleto row or the insert
+// of its movement fail with an error, or skip the row so that the procedure answers Retorno -1.
 void falhaEm(db::Connection& c, const QString& tabela, const QString& evento, bool erro)
 {
     if (c.engine() == db::Engine::Sqlite) {
@@ -518,10 +518,12 @@ TEST_P(BoletoGenerationTest, FailedStepLeavesNothingAndGivesTheNumberBack)
         const char* mensagem;
     };
     const std::vector<Caso> casos{
-        {"braBoleto", "UPDATE", true, "falha provocada"},
-        {"braBoleto", "UPDATE", false, "SPUbraBoleto"},
+        {"boletoOurNumberCounter", "UPDATE", true, "falha provocada"},
+        {"boletoOurNumberCounter", "UPDATE", false, "A tabela braBoleto não tem contador de nosso número."},
+        {"braBoleto", "INSERT", true, "falha provocada"},
+        {"braBoleto", "INSERT", false, "O procedimento SPIbraBoleto não concluiu a gravação (Retorno -1)."},
         {"braBoletoArquivoRemessa", "INSERT", true, "falha provocada"},
-        {"braBoletoArquivoRemessa", "INSERT", false, "SPIbraBoletoArquivoRemessa"},
+        {"braBoletoArquivoRemessa", "INSERT", false, "SPIbraBoleto gravou o boleto sem o seu movimento de remessa"},
     };
     const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
     for (const Caso& c : casos) {
@@ -529,13 +531,73 @@ TEST_P(BoletoGenerationTest, FailedStepLeavesNothingAndGivesTheNumberBack)
         falhaEm(db(), QString::fromLatin1(c.tabela), QString::fromLatin1(c.evento), c.erro);
         QString erro;
         EXPECT_FALSE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro));
-        EXPECT_TRUE(erro.contains(QString::fromLatin1(c.mensagem))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.mensagem))) << erro.toStdString();
         nadaGravado(QStringLiteral("braBoleto"), 0);
         semFalha(db(), QString::fromLatin1(c.tabela));
     }
     QString erro;
     ASSERT_TRUE(gera(banco(" BRADESCO"), idFatura, idLogradouro_, erro)) << erro.toStdString();
     EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nnNossoNumero"), "1");
+}
+
+// The last our-number a table's column holds is still drawn; the next one is refused with the
+// reason, never stored cut short, and nothing of the boleto stays.
+TEST_P(BoletoGenerationTest, AnOurNumberWiderThanItsColumnIsRefused)
+{
+    for (const char* palavra : {" BRADESCO", " SAFRA", " C6"}) {
+        const Membro& membro = banco(palavra);
+        const QString tabela = QString::fromLatin1(membro.tabela);
+        SCOPED_TRACE(membro.tabela);
+        const boleto::BancoBoleto& t = boleto::bancoDaTabela(tabela);
+        const qlonglong ultimoQueCabe = QString(t.nossoNumeroWidth, u'9').toLongLong();
+        fixaContador(tabela, ultimoQueCabe - 1);
+        QString erro;
+        ASSERT_TRUE(gera(membro, fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_, erro))
+            << erro.toStdString();
+        EXPECT_EQ(ultimo(tabela).texto("nnNossoNumero"), QString::number(ultimoQueCabe));
+        const int antes = contaLinhas(tabela);
+        EXPECT_FALSE(gera(membro, fatura(QDate(2025, 4, 1), Money::fromCents(1000)), idLogradouro_, erro));
+        EXPECT_EQ(erro, QStringLiteral("Os nossos números da tabela %1 se esgotaram (%2 dígitos).")
+                            .arg(tabela)
+                            .arg(t.nossoNumeroWidth));
+        EXPECT_EQ(contaLinhas(tabela), antes);
+        EXPECT_EQ(contaLinhas(tabela + QStringLiteral("ArquivoRemessa")), antes);
+        EXPECT_EQ(contador(tabela), ultimoQueCabe);
+    }
+}
+
+// The procedure that stores a whole boleto called with no transaction open: a row whose
+// movement does not go in does not stay either.
+TEST_P(BoletoGenerationTest, AWholeBoletoStoredAloneKeepsItsRowAndMovementTogether)
+{
+    const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
+    const auto insere = [&](const QString& nossoNumero) {
+        db::StoredProc sp(db(), QStringLiteral("SPIbraBoleto"));
+        sp.setParam(QStringLiteral("@idFatura"), idFatura)
+            .setParam(QStringLiteral("@nnNossoNumero"), nossoNumero)
+            .setParam(QStringLiteral("@vlDocumento"), QVariant::fromValue(Money::fromCents(1000)))
+            .setParam(QStringLiteral("@flImpresso"), false)
+            .setParam(QStringLiteral("@cdMovimento"), QStringLiteral("01"))
+            .setParam(QStringLiteral("@dtMovimento"), kAgora)
+            .setParam(QStringLiteral("@idUsuarioMovimento"), 1);
+        sp.ExecProc();
+        return sp;
+    };
+    ASSERT_EQ(db().transactionDepth(), 0);
+    falhaEm(db(), QStringLiteral("braBoletoArquivoRemessa"), QStringLiteral("INSERT"), false);
+    EXPECT_THROW(insere(QStringLiteral("5")), db::DbError);
+    semFalha(db(), QStringLiteral("braBoletoArquivoRemessa"));
+    nadaGravado(QStringLiteral("braBoleto"), 0);
+
+    const db::StoredProc sp = insere(QStringLiteral("6"));
+    EXPECT_EQ(sp.Retorno(), 1);
+    const int idBoleto = sp.output(QStringLiteral("idBoleto")).toInt();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT idBoleto FROM braBoletoArquivoRemessa WHERE idBoletoArquivoRemessa = "
+                                         ":m AND cdMovimento = '01' AND idArquivoRemessa IS NULL"),
+                          {{":m", sp.output(QStringLiteral("idBoletoArquivoRemessa"))}})
+                  .toInt(),
+              idBoleto);
+    EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nnNossoNumero"), "6");
 }
 
 // Boletos of one batch: each reads its own invoice and draws its own number; the settings and
