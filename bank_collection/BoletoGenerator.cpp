@@ -74,6 +74,15 @@ QString querySql(const GeneratorDescription& d, bool fixed)
     return sql;
 }
 
+// The read that also draws the next our-number (the lastNumber column; Null: the table has no
+// counter). The draw runs whether or not the read finds its rows.
+QString drawingRead(const QString& read)
+{
+    static const QString select = QStringLiteral("SELECT ");
+    return QStringLiteral("WITH n AS (") + nextNumberSql() + QStringLiteral(") ") + select +
+           QStringLiteral("(SELECT n.lastNumber FROM n) AS lastNumber, ") + read.mid(select.size());
+}
+
 db::SqlParams queryParams(const GeneratorDescription& d, const BoletoArguments& a, bool fixed)
 {
     db::SqlParams params;
@@ -287,13 +296,20 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
     const FixedBoletoData* kept =
         b.environment.batch ? b.environment.batch->find(b.description, b.arguments, c) : nullptr;
     const QString sql = querySql(b.description, !kept);
-    const db::SqlParams params = queryParams(b.description, b.arguments, !kept);
+    db::SqlParams params = queryParams(b.description, b.arguments, !kept);
     if (!b.description.diagnosisFile.isEmpty() && b.environment.saveSql)
         b.environment.saveSql(sql, b.description.diagnosisFile, params);
+    // On the server the our-number is drawn by the read itself, one round trip fewer; the text
+    // kept for diagnosis is the read alone, which can be run again by hand without drawing.
+    const bool drawnByTheRead = c.engine() == db::Engine::Postgres;
+    if (drawnByTheRead)
+        params.add(QStringLiteral(":boletoTable"), table.boleto);
     {
-        db::Query q(c, sql, params);
+        db::Query q(c, drawnByTheRead ? drawingRead(sql) : sql, params);
         if (!q.next())
             failNotFound(c, b.arguments);
+        if (drawnByTheRead)
+            b.nossoNumero = checkedOurNumber(table, q.value(QStringLiteral("lastNumber"))).toLongLong();
         readInvoice(b, q);
         if (kept)
             static_cast<FixedBoletoData&>(b) = *kept;
@@ -305,7 +321,8 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
     b.nnEnderecoSacado = b.arguments.nnEnderecoSacado.trimmed();
     if (b.description.switchCallsTheBank && b.parameterSwitch.value_or(false) && b.insideCallersTransaction)
         throw bankCallInsideTransaction();
-    draw(b, table);
+    if (!drawnByTheRead)
+        draw(b, table);
     try {
         compute(b);
     } catch (const ErroBoleto& e) {

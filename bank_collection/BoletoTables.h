@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 // The one table of the banks of the boleto tables, by the bank id the branches and the boleto
@@ -64,5 +65,13 @@ inline constexpr const char* kSafraPixUpdate = "SPUsafraBoleto_Pix";
 
 // The table that keeps the last our-number drawn for each boleto table (one row per table).
 inline constexpr const char* kOurNumberCounter = "boletoOurNumberCounter";
+
+// The statement that draws the next our-number of the table bound to ":boletoTable", giving it
+// in its one column, lastNumber. The counter row stays locked until the transaction ends, so a
+// second workstation waits for it, and a rolled-back boleto gives its number back.
+QString nextNumberSql();
+// The number that statement drew (Null: the table has no counter), as the row stores it;
+// throws db::DbError when it is missing or wider than the table's column, never cut.
+QString checkedOurNumber(const BancoBoleto& table, const QVariant& lastNumber);
 
 } // namespace exq::boleto

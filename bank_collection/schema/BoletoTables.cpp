@@ -164,23 +164,10 @@ QVariant columnValue(ProcedureCall& call, const Column& c)
     return {};
 }
 
-// Draws the table's next our-number alone, as text. The counter row stays locked until the
-// caller's transaction ends, so a second workstation waits for it, and a rolled-back boleto gives
-// its number back. A number wider than the table's column is refused, never cut.
 QString drawNumber(ProcedureCall& call, const BancoBoleto& t)
 {
-    const QVariant last = call.scalar(
-        QStringLiteral("UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :t RETURNING lastNumber")
-            .arg(QString::fromLatin1(exq::boleto::kOurNumberCounter)),
-        {{QStringLiteral(":t"), t.boleto}});
-    if (exq::db::isNull(last))
-        throw exq::db::DbError(QStringLiteral("A tabela %1 não tem contador de nosso número.").arg(t.boleto));
-    const QString nossoNumero = QString::number(last.toLongLong());
-    if (nossoNumero.size() > t.nossoNumeroWidth)
-        throw exq::db::DbError(QStringLiteral("Os nossos números da tabela %1 se esgotaram (%2 dígitos).")
-                                   .arg(t.boleto)
-                                   .arg(t.nossoNumeroWidth));
-    return nossoNumero;
+    return exq::boleto::checkedOurNumber(
+        t, call.scalar(exq::boleto::nextNumberSql(), {{QStringLiteral(":boletoTable"), t.boleto}}));
 }
 
 // The next our-number without a row: the generators store the whole row afterwards.
@@ -406,4 +393,23 @@ QStringList exq::boleto::boletoColumnNames()
     for (const Column& c : boletoColumns(bancosBoleto().front()))
         names << c.name;
     return names;
+}
+
+QString exq::boleto::nextNumberSql()
+{
+    return QStringLiteral("UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :boletoTable "
+                          "RETURNING lastNumber")
+        .arg(QString::fromLatin1(kOurNumberCounter));
+}
+
+QString exq::boleto::checkedOurNumber(const BancoBoleto& table, const QVariant& lastNumber)
+{
+    if (exq::db::isNull(lastNumber))
+        throw exq::db::DbError(QStringLiteral("A tabela %1 não tem contador de nosso número.").arg(table.boleto));
+    const QString nossoNumero = QString::number(lastNumber.toLongLong());
+    if (nossoNumero.size() > table.nossoNumeroWidth)
+        throw exq::db::DbError(QStringLiteral("Os nossos números da tabela %1 se esgotaram (%2 dígitos).")
+                                   .arg(table.boleto)
+                                   .arg(table.nossoNumeroWidth));
+    return nossoNumero;
 }
