@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -1922,6 +1923,18 @@ TEST_P(AnexosDispensa, AFileGoesToTheFolderUnderTheServerTimeAndIsListedWithoutI
     for (int i = 0; i < tela->Anexos->lvAnexos->topLevelItemCount(); ++i)
         nomes << tela->Anexos->lvAnexos->topLevelItem(i)->text(0);
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("antigo.jpg"), limpo}));
+}
+
+// The page's controls, built when it was first shown on the open screen, are on screen with it;
+// its context menu is not.
+TEST_P(AnexosDispensa, APageBuiltWhenFirstShownShowsItsControls)
+{
+    ASSERT_TRUE(tela->Anexos->Pagina()->isVisible());
+    for (QWidget* controle :
+         {static_cast<QWidget*>(tela->Anexos->lvAnexos), static_cast<QWidget*>(tela->Anexos->btnAnexar),
+          static_cast<QWidget*>(tela->Anexos->btnExcluiAnexo)})
+        EXPECT_TRUE(controle->isVisible()) << controle->objectName().toStdString();
+    EXPECT_FALSE(tela->Anexos->popAnexos->isVisible());
 }
 
 TEST_P(AnexosDispensa, ViewingAndDownloadingUseTheFolderAddressAndStayInsideTheChosenFolder)

@@ -55,6 +55,11 @@ QString Sucesso(const exq::db::StoredProc& sp)
 AbaAnexosDispensa::AbaAnexosDispensa(QTabWidget* paginas, HostDispensa& host)
     : AbaDispensa(paginas, nullptr, QStringLiteral("tsAnexos"), QStringLiteral("Anexos"), host)
 {
+    AdiaControles();
+}
+
+void AbaAnexosDispensa::MontaControles()
+{
     auto* layout = new QVBoxLayout(pagina_);
     lvAnexos = new QTreeWidget(pagina_);
     lvAnexos->setObjectName(QStringLiteral("lvAnexos"));
@@ -94,6 +99,7 @@ AbaAnexosDispensa::AbaAnexosDispensa(QTabWidget* paginas, HostDispensa& host)
 
 void AbaAnexosDispensa::Mostra()
 {
+    Monta();
     lvAnexos->clear();
     if (!host_.ListaTemLinhas())
         return;
@@ -125,6 +131,7 @@ QTreeWidgetItem* AbaAnexosDispensa::Selecionado() const
 
 void AbaAnexosDispensa::btnAnexarClick()
 {
+    Monta();
     if (Ocupado())
         return;
     const QStringList arquivos = exq::DialogService::current().pickOpenFiles(
@@ -172,6 +179,7 @@ void AbaAnexosDispensa::btnAnexarClick()
 
 void AbaAnexosDispensa::btnExcluiAnexoClick()
 {
+    Monta();
     if (Ocupado())
         return;
     QTreeWidgetItem* item = Selecionado();
@@ -200,6 +208,7 @@ void AbaAnexosDispensa::btnExcluiAnexoClick()
 
 void AbaAnexosDispensa::Visualizar1Click()
 {
+    Monta();
     QTreeWidgetItem* item = Selecionado();
     if (!item) {
         Local->MSG_OK(QStringLiteral("Selecione o Arquivo que deseja Visualizar"), false);
@@ -224,12 +233,14 @@ void AbaAnexosDispensa::Visualizar1Click()
 
 void AbaAnexosDispensa::lvAnexosDblClick()
 {
+    Monta();
     if (Selecionado())
         Visualizar1Click();
 }
 
 void AbaAnexosDispensa::Baixar1Click()
 {
+    Monta();
     QTreeWidgetItem* item = Selecionado();
     if (!item)
         return;

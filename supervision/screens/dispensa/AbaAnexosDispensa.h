@@ -42,6 +42,7 @@ public:
     void Baixar1Click();
 
 private:
+    void MontaControles() override;
     bool Ocupado();
     QTreeWidgetItem* Selecionado() const;
 };

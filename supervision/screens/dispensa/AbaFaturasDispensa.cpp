@@ -21,6 +21,11 @@
 AbaFaturasDispensa::AbaFaturasDispensa(QTabWidget* paginas, HostDispensa& host)
     : AbaDispensa(paginas, nullptr, QStringLiteral("tsFaturas"), QStringLiteral("Faturas"), host)
 {
+    AdiaControles();
+}
+
+void AbaFaturasDispensa::MontaControles()
+{
     auto* layout = new QVBoxLayout(pagina_);
     grpFaturas = new QGroupBox(pagina_);
     grpFaturas->setObjectName(QStringLiteral("grpFaturas"));
@@ -53,12 +58,15 @@ AbaFaturasDispensa::AbaFaturasDispensa(QTabWidget* paginas, HostDispensa& host)
 
 void AbaFaturasDispensa::Limpa()
 {
+    Monta();
     lvFaturas->clear();
     DetalheAntes.clear();
 }
 
 bool AbaFaturasDispensa::AlgumaMarcada() const
 {
+    if (!lvFaturas)
+        return false;
     for (int i = 0; i < lvFaturas->topLevelItemCount(); ++i)
         if (lvFaturas->topLevelItem(i)->checkState(0) == Qt::Checked)
             return true;
@@ -73,6 +81,7 @@ bool AbaFaturasDispensa::EscolhaPorFaixas() const
 
 void AbaFaturasDispensa::Mostra()
 {
+    Monta();
     const bool automatica = EscolhaPorFaixas();
     grpFaturas->setEnabled(true);
     lvFaturas->setEnabled(!automatica);
@@ -108,6 +117,7 @@ QTreeWidgetItem* AbaFaturasDispensa::NovoItem(int chave, const QStringList& colu
 
 void AbaFaturasDispensa::MontaFaturas()
 {
+    Monta();
     if (EscolhaPorFaixas()) {
         MontaEscolhaAutomatica();
         return;
@@ -171,6 +181,7 @@ void AbaFaturasDispensa::chkExibirTodasAsFaturasClick()
 
 void AbaFaturasDispensa::chkMarcaDesmarcaTodasFaturasClick()
 {
+    Monta();
     const Qt::CheckState estado = chkMarcaDesmarcaTodasFaturas->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int i = 0; i < lvFaturas->topLevelItemCount(); ++i)
         lvFaturas->topLevelItem(i)->setCheckState(0, estado);
@@ -178,6 +189,7 @@ void AbaFaturasDispensa::chkMarcaDesmarcaTodasFaturasClick()
 
 void AbaFaturasDispensa::GravaEscolhas(int chave)
 {
+    Monta();
     QList<exq::supervision::dispensa::ItemMarcado> itens;
     for (int i = 0; i < lvFaturas->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvFaturas->topLevelItem(i);

@@ -51,6 +51,7 @@ Q_SIGNALS:
     void GravarFaturas();
 
 private:
+    void MontaControles() override;
     void Destaca(QTreeWidgetItem* item);
     QTreeWidgetItem* NovoItem(int chave, const QStringList& colunas, bool marcada);
     void MontaEscolhaAutomatica();

@@ -43,6 +43,11 @@ QIcon icone(dispensa::EstadoVariavel estado)
 AbaVariaveisDispensa::AbaVariaveisDispensa(QTabWidget* paginas, HostDispensa& host)
     : AbaDispensa(paginas, nullptr, QStringLiteral("tsVariaveis"), QStringLiteral("Variáveis"), host)
 {
+    AdiaControles();
+}
+
+void AbaVariaveisDispensa::MontaControles()
+{
     auto* layout = new QVBoxLayout(pagina_);
     auto* titulo = new QHBoxLayout;
     titulo->addWidget(new QLabel(QStringLiteral("Variáveis do Motivo da Dispensa"), pagina_));
@@ -81,6 +86,7 @@ AbaVariaveisDispensa::AbaVariaveisDispensa(QTabWidget* paginas, HostDispensa& ho
 
 void AbaVariaveisDispensa::Mostra()
 {
+    Monta();
     Avalia();
 }
 
@@ -102,6 +108,7 @@ bool AbaVariaveisDispensa::Avalia()
 
 void AbaVariaveisDispensa::Lista()
 {
+    Monta();
     const auto& decisao = host_.Decisao();
     lvVariaveis->clear();
     for (const dispensa::ItemVariavel& v : decisao.Variaveis) {
@@ -115,6 +122,7 @@ void AbaVariaveisDispensa::Lista()
 
 void AbaVariaveisDispensa::btnAprovarVariavelClick()
 {
+    Monta();
     if (!Local->TemDireito(AbaDadosDispensa::kDireitoEfetuarDispensa)) {
         Local->MSG_OK(QStringLiteral("Usuário sem permissão para aprovar variável da dispensa."), true);
         return;
@@ -135,6 +143,7 @@ void AbaVariaveisDispensa::btnAprovarVariavelClick()
 
 void AbaVariaveisDispensa::btnAutorizarDispensaClick()
 {
+    Monta();
     EstadoDispensa& E = host_.Estado();
     const dispensa::PapelDeAutorizacao* papel = host_.Decisao().PapelDaAutorizacao();
     TfrmAutorizacaoEspecialDispensa dialogo;

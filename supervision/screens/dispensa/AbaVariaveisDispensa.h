@@ -30,4 +30,7 @@ public:
     void Lista();
     void btnAprovarVariavelClick();
     void btnAutorizarDispensaClick();
+
+private:
+    void MontaControles() override;
 };

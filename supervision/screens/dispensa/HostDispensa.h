@@ -55,6 +55,17 @@ public:
     virtual void Mostra() {}
 
 protected:
+    // A page of the waiver's details builds its controls (MontaControles) the first time it is
+    // shown or used, not with the screen: the screen opens on its list, and its opening does
+    // not pay for pages that may never be looked at. Each of the page's entries calls Monta.
+    void AdiaControles();
+    void Monta();
+    virtual void MontaControles() {}
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
     QWidget* pagina_ = nullptr;
     HostDispensa& host_;
+
+private:
+    bool montada_ = true;
 };
