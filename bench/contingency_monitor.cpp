@@ -14,7 +14,6 @@
 #include "supervision/ConsultasDosMonitores.h"
 #include "supervision/screens/ufrmMonitoraOSAbertas.h"
 
-#include <QTreeWidget>
 #include <cstdio>
 
 using namespace exq;
@@ -125,12 +124,11 @@ void mede(const char* engine, const char* rotulo, TfrmMonitoraOSAbertas& frm, st
     const auto [nosso, piso] = bench::compare(
         [&] { frm.btnAtualizarClick(); },
         [&] { linhas = static_cast<int>(bench::floorKeys(c, consulta.sql, consulta.params).size()); }, kRepeats);
-    if (frm.LSV->topLevelItemCount() != linhas)
-        std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, frm.LSV->topLevelItemCount(),
-                    linhas);
+    if (frm.Modelo->rowCount() != linhas)
+        std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, frm.Modelo->rowCount(), linhas);
     qlonglong contadas = 0;
-    for (int i = 0; i < frm.LSV->topLevelItemCount(); ++i)
-        contadas += frm.LSV->topLevelItem(i)->text(3).toLongLong();
+    for (int i = 0; i < frm.Modelo->rowCount(); ++i)
+        contadas += frm.Modelo->Linha(i).textos[3].toLongLong();
     char texto[96];
     std::snprintf(texto, sizeof texto, "%s (%d rows, %lld orders)", rotulo, linhas, contadas);
     bench::report(engine, texto, nosso, piso, "the same bound count, every value read by the bare driver");

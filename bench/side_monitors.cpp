@@ -22,7 +22,6 @@
 
 #include "core/services/MaskedEdit.h"
 
-#include <QTreeWidget>
 #include <cstdio>
 
 using namespace exq;
@@ -232,8 +231,8 @@ void mede(const char* engine, const char* rotulo, exq::supervision::MonitorLater
     const auto [nosso, piso] = bench::compare(
         [&] { monitor.btnAtualizarClick(); },
         [&] { linhas = static_cast<int>(bench::floorKeys(c, consulta.sql, consulta.params).size()); }, kRepeats);
-    if (monitor.LSV->topLevelItemCount() != linhas)
-        std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, monitor.LSV->topLevelItemCount(),
+    if (monitor.Modelo->rowCount() != linhas)
+        std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, monitor.Modelo->rowCount(),
                     linhas);
     char texto[96];
     std::snprintf(texto, sizeof texto, "%s (%d rows)", rotulo, linhas);
@@ -280,9 +279,8 @@ void run(const char* engine, const ConnectionSettings& settings)
         const std::vector<qlonglong> nossas = [&] {
             frm.btnAtualizarClick();
             std::vector<qlonglong> chaves;
-            for (int i = 0; i < frm.LSV->topLevelItemCount(); ++i)
-                chaves.push_back(
-                    frm.LSV->topLevelItem(i)->data(0, supervision::MonitorLateral::kPapelChave).toLongLong());
+            for (int i = 0; i < frm.Modelo->rowCount(); ++i)
+                chaves.push_back(frm.Modelo->Linha(i).chave);
             return chaves;
         }();
         struct Piso {
@@ -317,7 +315,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             },
             [&] { bench::floorKeys(c, uma.sql, uma.params); }, kRepeats);
         char rotulo[96];
-        std::snprintf(rotulo, sizeof rotulo, "launches, one number (%d row)", frm.LSV->topLevelItemCount());
+        std::snprintf(rotulo, sizeof rotulo, "launches, one number (%d row)", frm.Modelo->rowCount());
         bench::report(engine, rotulo, nosso, piso, "the same bound SQL prepared anew by the bare driver");
     }
     monitores.Limpa();

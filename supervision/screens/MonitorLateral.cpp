@@ -7,6 +7,7 @@
 #include "platform/db/SqlValue.h"
 #include "supervision/screens/AberturaDaOS.h"
 
+#include <QBrush>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,9 +23,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <utility>
 
 namespace exq::supervision {
@@ -108,18 +111,118 @@ ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonit
     };
 }
 
-ItemDoMonitor::ItemDoMonitor(const QList<ColunaDoMonitor>& colunas) : colunas_(colunas) {}
-
-bool ItemDoMonitor::operator<(const QTreeWidgetItem& other) const
+void LinhaDoMonitor::Define(int coluna, const QString& texto, const QVariant& valor)
 {
-    const QTreeWidget* lista = treeWidget();
-    const int coluna = lista ? lista->sortColumn() : 0;
-    const SortKind tipo = coluna >= 0 && coluna < colunas_.size() ? colunas_[coluna].ordem : SortKind::Text;
-    const auto valor = [coluna](const QTreeWidgetItem& item) {
-        const QVariant v = item.data(coluna, MonitorLateral::kPapelOrdem);
-        return v.isValid() ? v : QVariant(item.text(coluna));
-    };
-    return CompareSortValues(tipo, valor(*this), valor(other)) < 0;
+    textos[coluna] = texto;
+    if (!valor.isValid())
+        return;
+    if (ordem.isEmpty())
+        ordem.resize(textos.size());
+    ordem[coluna] = valor;
+}
+
+ModeloDoMonitor::ModeloDoMonitor(QList<ColunaDoMonitor> colunas, QList<QIcon> imagens, QObject* parent)
+    : QAbstractTableModel(parent), colunas_(std::move(colunas)), imagens_(std::move(imagens))
+{
+}
+
+int ModeloDoMonitor::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
+
+int ModeloDoMonitor::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(colunas_.size());
+}
+
+QVariant ModeloDoMonitor::ValorDeOrdem(const LinhaDoMonitor& linha, int coluna) const
+{
+    return coluna < linha.ordem.size() ? linha.ordem[coluna] : QVariant();
+}
+
+QVariant ModeloDoMonitor::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const LinhaDoMonitor& linha = Linha(index.row());
+    const int coluna = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return coluna < linha.textos.size() ? linha.textos[coluna] : QString();
+    case Qt::DecorationRole:
+        if (coluna == 0 && linha.imagem >= 0 && linha.imagem < imagens_.size())
+            return imagens_[linha.imagem];
+        return {};
+    case Qt::ForegroundRole:
+        return linha.cor.isValid() ? QVariant(QBrush(linha.cor)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return colunas_[coluna].aDireita ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case MonitorLateral::kPapelChave:
+        return linha.chave;
+    case MonitorLateral::kPapelImagem:
+        return coluna == 0 && linha.imagem >= 0 ? QVariant(linha.imagem) : QVariant();
+    case MonitorLateral::kPapelOrdem:
+        return ValorDeOrdem(linha, coluna);
+    default:
+        return {};
+    }
+}
+
+QVariant ModeloDoMonitor::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return colunas_[section].titulo;
+    if (role == Qt::TextAlignmentRole && colunas_[section].aDireita)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const SortKind tipo = colunas_[column].ordem;
+    // Each row's value read once, then the rows compared by it.
+    std::vector<QVariant> valores;
+    valores.reserve(linhas_.size());
+    for (const LinhaDoMonitor& linha : linhas_) {
+        const QVariant v = ValorDeOrdem(linha, column);
+        valores.push_back(v.isValid() ? v : QVariant(linha.textos.value(column)));
+    }
+    std::vector<int> posicoes(linhas_.size());
+    std::iota(posicoes.begin(), posicoes.end(), 0);
+    std::stable_sort(posicoes.begin(), posicoes.end(), [&](int a, int b) {
+        const int comparacao = CompareSortValues(tipo, valores[a], valores[b]);
+        return order == Qt::AscendingOrder ? comparacao < 0 : comparacao > 0;
+    });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> novaPosicao(linhas_.size());
+    std::vector<LinhaDoMonitor> ordenadas;
+    ordenadas.reserve(linhas_.size());
+    for (size_t i = 0; i < posicoes.size(); ++i) {
+        novaPosicao[static_cast<size_t>(posicoes[i])] = static_cast<int>(i);
+        ordenadas.push_back(std::move(linhas_[static_cast<size_t>(posicoes[i])]));
+    }
+    linhas_ = std::move(ordenadas);
+    // The current row and the selection follow their rows.
+    const QModelIndexList antes = persistentIndexList();
+    QModelIndexList depois;
+    depois.reserve(antes.size());
+    for (const QModelIndex& indice : antes)
+        depois << index(novaPosicao[static_cast<size_t>(indice.row())], indice.column());
+    changePersistentIndexList(antes, depois);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ModeloDoMonitor::Substitui(std::vector<LinhaDoMonitor> linhas)
+{
+    beginResetModel();
+    linhas_ = std::move(linhas);
+    endResetModel();
 }
 
 MonitorLateral::MonitorLateral(ConfiguracaoDoMonitor configuracao, QWidget* parent)
@@ -181,28 +284,26 @@ MonitorLateral::MonitorLateral(ConfiguracaoDoMonitor configuracao, QWidget* pare
     Corpo->setContentsMargins(8, 0, 8, 0);
     layout->addLayout(Corpo);
 
-    LSV = new QTreeWidget(this);
+    Modelo = new ModeloDoMonitor(cfg_.colunas, imagens_, this);
+    LSV = new QTreeView(this);
     LSV->setObjectName(QStringLiteral("LSV"));
     LSV->setRootIsDecorated(false);
+    LSV->setItemsExpandable(false);
+    LSV->setUniformRowHeights(true);
     LSV->setSelectionMode(QAbstractItemView::SingleSelection);
     LSV->setSelectionBehavior(QAbstractItemView::SelectRows);
     LSV->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LSV->setSortingEnabled(false);
-    QStringList titulos;
-    for (const ColunaDoMonitor& coluna : cfg_.colunas)
-        titulos << coluna.titulo;
-    LSV->setHeaderLabels(titulos);
+    LSV->setModel(Modelo);
     for (int i = 0; i < cfg_.colunas.size(); ++i) {
         const ColunaDoMonitor& coluna = cfg_.colunas[i];
         LSV->header()->resizeSection(i, coluna.largura);
         if (coluna.oculta)
             LSV->setColumnHidden(i, true);
-        if (coluna.aDireita)
-            LSV->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
     LSV->header()->setSectionsClickable(true);
     connect(LSV->header(), &QHeaderView::sectionClicked, this, [this](int coluna) { LSVColumnClick(coluna); });
-    connect(LSV, &QTreeWidget::itemDoubleClicked, this, [this] { LSVDblClick(); });
+    connect(LSV, &QTreeView::doubleClicked, this, [this] { LSVDblClick(); });
     LSV->installEventFilter(new AoEntrar(this));
     auto* lista = new QHBoxLayout;
     lista->setContentsMargins(8, 0, 8, 0);
@@ -216,12 +317,7 @@ MonitorLateral::MonitorLateral(ConfiguracaoDoMonitor configuracao, QWidget* pare
     Timer1->start();
 }
 
-MonitorLateral::~MonitorLateral()
-{
-    // The rows compare by the columns of this screen: none outlives it.
-    qDeleteAll(novos_);
-    LSV->clear();
-}
+MonitorLateral::~MonitorLateral() = default;
 
 QWidget* MonitorLateral::Janela()
 {
@@ -318,10 +414,13 @@ bool MonitorLateral::Atualiza(const std::function<void()>& passo)
 {
     if (mostrandoErro_)
         return false;
+    novos_.clear();
     try {
         passo();
         return true;
     } catch (const std::exception& erro) {
+        // The rows read before the failure are not shown.
+        novos_.clear();
         // One message per failure: the timer waits while it is on screen.
         const bool ativo = Timer1->isActive();
         Timer1->stop();
@@ -334,31 +433,17 @@ bool MonitorLateral::Atualiza(const std::function<void()>& passo)
     }
 }
 
-ItemDoMonitor* MonitorLateral::NovoItem(int chave)
+LinhaDoMonitor& MonitorLateral::NovoItem(int chave)
 {
-    auto* item = new ItemDoMonitor(cfg_.colunas);
-    novos_ << item;
-    item->setData(0, kPapelChave, chave);
-    for (int i = 0; i < cfg_.colunas.size(); ++i)
-        if (cfg_.colunas[i].aDireita)
-            item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-    return item;
+    LinhaDoMonitor& linha = novos_.emplace_back();
+    linha.chave = chave;
+    linha.textos.resize(cfg_.colunas.size());
+    return linha;
 }
 
 void MonitorLateral::MostraNovos()
 {
-    LSV->setUpdatesEnabled(false);
-    LSV->clear();
-    LSV->addTopLevelItems(novos_);
-    novos_.clear();
-    LSV->setUpdatesEnabled(true);
-}
-
-void MonitorLateral::DefineImagem(QTreeWidgetItem* item, int imagem) const
-{
-    item->setData(0, kPapelImagem, imagem);
-    if (imagem >= 0 && imagem < imagens_.size())
-        item->setIcon(0, imagens_[imagem]);
+    Modelo->Substitui(std::exchange(novos_, {}));
 }
 
 bool MonitorLateral::Marcado(const QWidget* campo)
@@ -418,24 +503,24 @@ void MonitorLateral::LSVColumnClick(int coluna)
 {
     OrdenarPelaColuna = coluna;
     // Always ascending, whichever column was sorted before.
-    LSV->sortItems(coluna, Qt::AscendingOrder);
+    Modelo->sort(coluna, Qt::AscendingOrder);
 }
 
 void MonitorLateral::LSVEnter()
 {
-    if (LSV->topLevelItemCount() == 0)
+    if (Modelo->rowCount() == 0)
         return;
-    QTreeWidgetItem* primeiro = LSV->topLevelItem(0);
-    LSV->setCurrentItem(primeiro);
-    primeiro->setSelected(true);
+    const QModelIndex primeira = Modelo->index(0, 0);
+    LSV->setCurrentIndex(primeira);
+    LSV->selectionModel()->select(primeira, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MonitorLateral::LSVDblClick()
 {
-    QTreeWidgetItem* item = LSV->currentItem();
-    if (!item || !item->isSelected())
+    const QModelIndex atual = LSV->currentIndex();
+    if (!atual.isValid() || !LSV->selectionModel()->isRowSelected(atual.row()))
         return;
-    AbreItem(item->data(0, kPapelChave).toInt());
+    AbreItem(Modelo->Linha(atual.row()).chave);
 }
 
 void MonitorLateral::AbreItem(int chave)

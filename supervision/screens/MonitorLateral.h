@@ -9,14 +9,16 @@
 #include "core/ufrmSimples.h"
 #include "core/widgets/ListViewSort.h"
 
+#include <QAbstractTableModel>
 #include <QColor>
 #include <QDateTime>
 #include <QIcon>
 #include <QList>
 #include <QRect>
 #include <QString>
-#include <QTreeWidgetItem>
+#include <QVariant>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QHBoxLayout;
@@ -25,7 +27,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 class QVBoxLayout;
 
 namespace exq::supervision {
@@ -75,14 +77,45 @@ struct ConfiguracaoDoMonitor {
 // window's client width by default, the minutes control setting the interval, a bar of 25.
 ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonitor> colunas);
 
-// A row of a monitor's list, compared by its columns' stored values and kinds.
-class ItemDoMonitor : public QTreeWidgetItem {
+// A row of a monitor's list: the key a double click opens, one text per column, the values
+// columns compare by when not their text, the status image and the colour of its texts.
+struct LinhaDoMonitor {
+    int chave = 0;
+    QList<QString> textos;
+    // Empty, or one value per column; an invalid value compares by the text.
+    QList<QVariant> ordem;
+    int imagem = -1; // no ball
+    QColor cor;      // invalid: the list's own
+
+    // The column's text, and the value it compares by when given.
+    void Define(int coluna, const QString& texto, const QVariant& valor = {});
+};
+
+// The rows a monitor shows, replaced whole at each refresh. The roles give what the list
+// draws (texts, the status ball in the first column, the row's colour, the alignment) and
+// what the screen reads back (MonitorLateral::kPapelChave, kPapelImagem, kPapelOrdem).
+class ModeloDoMonitor : public QAbstractTableModel {
+    Q_OBJECT
 public:
-    explicit ItemDoMonitor(const QList<ColunaDoMonitor>& colunas);
-    bool operator<(const QTreeWidgetItem& other) const override;
+    ModeloDoMonitor(QList<ColunaDoMonitor> colunas, QList<QIcon> imagens, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Sorts by the column's kind; rows that compare equal keep their order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The new rows in place of the old, in one reset.
+    void Substitui(std::vector<LinhaDoMonitor> linhas);
+    const LinhaDoMonitor& Linha(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
 
 private:
-    const QList<ColunaDoMonitor>& colunas_;
+    QVariant ValorDeOrdem(const LinhaDoMonitor& linha, int coluna) const;
+
+    QList<ColunaDoMonitor> colunas_;
+    QList<QIcon> imagens_;
+    std::vector<LinhaDoMonitor> linhas_;
 };
 
 class MonitorLateral : public TfrmSimples {
@@ -106,7 +139,8 @@ public:
     SetasMinutos* UpDown1 = nullptr;
     QPushButton* btnPosicaoPadrao = nullptr;
     QTimer* Timer1 = nullptr;
-    QTreeWidget* LSV = nullptr;
+    QTreeView* LSV = nullptr;
+    ModeloDoMonitor* Modelo = nullptr;
     // The column the rows were last sorted by; 0 at every show.
     int OrdenarPelaColuna = 0;
 
@@ -135,11 +169,10 @@ protected:
     void FormClose(TCloseAction& action) override;
     // Filled by the monitor's constructor between the top bar and the list.
     QVBoxLayout* Corpo = nullptr;
-    // A new row, with the key a double click opens; the caller sets its texts. The new rows
-    // replace the list's at once in MostraNovos.
-    ItemDoMonitor* NovoItem(int chave);
+    // A new row, with the key a double click opens and an empty text per column; the caller
+    // sets its texts. The new rows replace the list's at once in MostraNovos.
+    LinhaDoMonitor& NovoItem(int chave);
     void MostraNovos();
-    void DefineImagem(QTreeWidgetItem* item, int imagem) const;
     // Marks a filter field that holds no valid date or time (a refresh then keeps the list).
     static void Marca(QWidget* campo, bool invalido);
     // A bold caption of the screen.
@@ -165,7 +198,7 @@ private:
     QRect PosicaoGravada() const;
     ConfiguracaoDoMonitor cfg_;
     QList<QIcon> imagens_;
-    QList<QTreeWidgetItem*> novos_;
+    std::vector<LinhaDoMonitor> novos_;
     bool mostrandoErro_ = false;
 };
 

@@ -12,9 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-#include <vector>
 
 using exq::supervision::ColunaDoMonitor;
 using exq::supervision::ConfiguracaoDoMonitor;
@@ -47,13 +45,6 @@ QString valor(exq::Money m)
 {
     return exq::formatDecimal(m.toDouble(), 2);
 }
-
-struct Linha {
-    int idOS;
-    QDateTime dtOS;
-    QString cdOS, filial;
-    exq::Money total, lancado;
-};
 
 } // namespace
 
@@ -110,32 +101,26 @@ void TfrmMonitoraLancamento::MontaQry()
     namespace monitores = exq::supervision::monitores;
     const monitores::Consulta c =
         monitores::Lancamentos(Local->idUsuario, numero ? std::optional<qint64>(cdOS) : std::nullopt);
-    // Every row is read before the list changes: a failure leaves the rows already shown.
-    std::vector<Linha> linhas;
+    // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
-    while (q.next())
-        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))),
-                          MomentoDaLinha(q.value(QStringLiteral("dtOS"))), q.text(QStringLiteral("cdOS")),
-                          q.text(QStringLiteral("nmFilial")), q.money(QStringLiteral("vlTotal")),
-                          q.money(QStringLiteral("vlLancado"))});
-    for (const Linha& l : linhas) {
-        auto* item = NovoItem(l.idOS);
-        item->setText(0, TextoDoMomento(l.dtOS));
-        item->setData(0, kPapelOrdem, l.dtOS);
-        item->setText(1, l.cdOS);
-        item->setText(2, l.filial);
-        const exq::Money diferenca = l.total - l.lancado;
-        const QList<exq::Money> valores = {l.total, l.lancado, diferenca};
-        for (int i = 0; i < valores.size(); ++i) {
-            item->setText(3 + i, valor(valores[i]));
-            item->setData(3 + i, kPapelOrdem, static_cast<qlonglong>(valores[i].cents()));
-        }
+    int linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        exq::supervision::LinhaDoMonitor& item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idOS"))));
+        const QDateTime dtOS = MomentoDaLinha(q.value(QStringLiteral("dtOS")));
+        item.Define(0, TextoDoMomento(dtOS), dtOS);
+        item.Define(1, q.text(QStringLiteral("cdOS")));
+        item.Define(2, q.text(QStringLiteral("nmFilial")));
+        const exq::Money total = q.money(QStringLiteral("vlTotal"));
+        const exq::Money lancado = q.money(QStringLiteral("vlLancado"));
+        const exq::Money valores[] = {total, lancado, total - lancado};
+        for (int i = 0; i < 3; ++i)
+            item.Define(3 + i, valor(valores[i]), static_cast<qlonglong>(valores[i].cents()));
         // Yellow: nothing launched yet; red: launched in part.
-        DefineImagem(item,
-                     l.lancado.cents() <= 0 ? kAmarela : (l.total.cents() > l.lancado.cents() ? kVermelha : kVerde));
+        item.imagem = lancado.cents() <= 0 ? kAmarela : (total.cents() > lancado.cents() ? kVermelha : kVerde);
     }
     MostraNovos();
-    lblTotal->setText(QString::number(linhas.size()));
+    lblTotal->setText(QString::number(linhas));
 }
 
 EXQ_REGISTER_SCREEN(TfrmMonitoraLancamento)

@@ -6,11 +6,8 @@
 #include "platform/db/Query.h"
 #include "supervision/ConsultasDosMonitores.h"
 
-#include <QBrush>
 #include <QLabel>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-#include <vector>
 
 using exq::supervision::ColunaDoMonitor;
 using exq::supervision::ConfiguracaoDoMonitor;
@@ -31,13 +28,6 @@ ConfiguracaoDoMonitor configuracao()
               ColunaDoMonitor{QStringLiteral("ForaAtuacao"), 0, SortKind::Text, false, true}});
 }
 
-struct Linha {
-    int idOS;
-    QDateTime dtOS;
-    QString cdOS, recebedora, prestadora, status;
-    bool foraAtuacao;
-};
-
 } // namespace
 
 TfrmMonitoraOS::TfrmMonitoraOS(QWidget* parent) : MonitorLateral(configuracao(), parent)
@@ -51,31 +41,24 @@ TfrmMonitoraOS::TfrmMonitoraOS(QWidget* parent) : MonitorLateral(configuracao(),
 void TfrmMonitoraOS::MontaQry()
 {
     const exq::supervision::monitores::Consulta c = exq::supervision::monitores::OSAbertas(Local->idUsuario);
-    // Every row is read before the list changes: a failure leaves the rows already shown.
-    std::vector<Linha> linhas;
-    exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
-    while (q.next())
-        linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idOS"))),
-                          MomentoDaLinha(q.value(QStringLiteral("dtOS"))), q.text(QStringLiteral("cdOS")),
-                          q.text(QStringLiteral("Recebedora")), q.text(QStringLiteral("Prestadora")),
-                          q.text(QStringLiteral("nmStatusOS")), q.integer(QStringLiteral("flOSForaAtuacao")) != 0});
     // Today is read once per refresh, from the server's clock; the time of day plays no part.
     const QDate hoje = Local->DataServidor().date();
-    const QBrush azul(QColor(0, 0, 255));
-    for (const Linha& l : linhas) {
-        auto* item = NovoItem(l.idOS);
-        item->setText(0, TextoDoMomento(l.dtOS));
-        item->setData(0, kPapelOrdem, l.dtOS);
-        item->setText(1, l.cdOS);
-        item->setText(2, l.recebedora);
-        item->setText(3, l.prestadora);
-        item->setText(4, l.status);
-        item->setText(kColunaForaAtuacao, l.foraAtuacao ? QStringLiteral("True") : QStringLiteral("False"));
-        const bool noPrazo = l.dtOS.isValid() && l.dtOS.date().daysTo(hoje) <= kDiasNoPrazo;
-        DefineImagem(item, noPrazo ? kVerde : kVermelha);
-        if (l.foraAtuacao)
-            for (int coluna = 0; coluna < item->columnCount(); ++coluna)
-                item->setForeground(coluna, azul);
+    // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
+    exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
+    while (q.next()) {
+        const QDateTime dtOS = MomentoDaLinha(q.value(QStringLiteral("dtOS")));
+        const bool foraAtuacao = q.integer(QStringLiteral("flOSForaAtuacao")) != 0;
+        exq::supervision::LinhaDoMonitor& item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idOS"))));
+        item.Define(0, TextoDoMomento(dtOS), dtOS);
+        item.Define(1, q.text(QStringLiteral("cdOS")));
+        item.Define(2, q.text(QStringLiteral("Recebedora")));
+        item.Define(3, q.text(QStringLiteral("Prestadora")));
+        item.Define(4, q.text(QStringLiteral("nmStatusOS")));
+        item.Define(kColunaForaAtuacao, foraAtuacao ? QStringLiteral("True") : QStringLiteral("False"));
+        const bool noPrazo = dtOS.isValid() && dtOS.date().daysTo(hoje) <= kDiasNoPrazo;
+        item.imagem = noPrazo ? kVerde : kVermelha;
+        if (foraAtuacao)
+            item.cor = QColor(0, 0, 255);
     }
     MostraNovos();
 }

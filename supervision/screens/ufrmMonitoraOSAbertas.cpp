@@ -14,9 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <optional>
-#include <vector>
 
 using exq::MaskedEdit;
 using exq::supervision::ColunaDoMonitor;
@@ -38,12 +36,6 @@ ConfiguracaoDoMonitor configuracao()
     cfg.imagens = {QColor(), QColor(), QColor(0, 170, 0), QColor(255, 140, 0), QColor(220, 0, 0)};
     return cfg;
 }
-
-struct Linha {
-    int idContingencia;
-    QString nmFilial;
-    std::optional<int> qtSuportada, qtAlerta, qtAberta;
-};
 
 std::optional<int> inteiro(const exq::db::Query& q, const QString& coluna)
 {
@@ -183,28 +175,24 @@ void TfrmMonitoraOSAbertas::MontaQry()
         inicio = EdtDtInicio->Valor().toDate();
         fim = EdtDtFim->Valor().toDate();
     }
-    // Every row is read before the list changes: a failure leaves the rows already shown.
-    std::vector<Linha> linhas;
+    // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
     if (!idFiliaisPrestadoras.isEmpty()) {
         const monitores::Consulta c = monitores::Contingencia(idFiliaisPrestadoras, inicio, fim);
         exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
-        while (q.next())
-            linhas.push_back({static_cast<int>(q.integer(QStringLiteral("idContingencia"))),
-                              q.text(QStringLiteral("nmFilial")).trimmed(), inteiro(q, QStringLiteral("qtSuportada")),
-                              inteiro(q, QStringLiteral("qtAlerta")), inteiro(q, QStringLiteral("qtAberta"))});
-    }
-    for (const Linha& l : linhas) {
-        auto* item = NovoItem(l.idContingencia);
-        item->setText(0, l.nmFilial);
-        const std::optional<int> numeros[] = {l.qtSuportada, l.qtAlerta, l.qtAberta};
-        for (int i = 0; i < 3; ++i) {
-            item->setText(i + 1, texto(numeros[i]));
-            item->setData(i + 1, kPapelOrdem, numeros[i] ? QVariant(*numeros[i]) : QVariant(0));
+        while (q.next()) {
+            exq::supervision::LinhaDoMonitor& item =
+                NovoItem(static_cast<int>(q.integer(QStringLiteral("idContingencia"))));
+            item.Define(0, q.text(QStringLiteral("nmFilial")).trimmed());
+            const std::optional<int> numeros[] = {inteiro(q, QStringLiteral("qtSuportada")),
+                                                  inteiro(q, QStringLiteral("qtAlerta")),
+                                                  inteiro(q, QStringLiteral("qtAberta"))};
+            for (int i = 0; i < 3; ++i)
+                item.Define(i + 1, texto(numeros[i]), numeros[i] ? QVariant(*numeros[i]) : QVariant(0));
+            // A row whose level cannot be told gets no ball.
+            if (const std::optional<contingencia::Nivel> nivel =
+                    contingencia::NivelDaFilial(numeros[0], numeros[1], numeros[2]))
+                item.imagem = *nivel;
         }
-        // A row whose level cannot be told gets no ball.
-        if (const std::optional<contingencia::Nivel> nivel =
-                contingencia::NivelDaFilial(l.qtSuportada, l.qtAlerta, l.qtAberta))
-            DefineImagem(item, *nivel);
     }
     MostraNovos();
 }

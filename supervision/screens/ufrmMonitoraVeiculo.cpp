@@ -11,8 +11,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <vector>
 
 using exq::MaskedEdit;
 using exq::supervision::ColunaDoMonitor;
@@ -45,12 +43,6 @@ QDateTime instante(const MaskedEdit* data, const MaskedEdit* hora)
 {
     return QDateTime(data->Valor().toDate(), QTime::fromString(hora->Texto(), QStringLiteral("HH:mm")));
 }
-
-struct Linha {
-    int idOS;
-    QString prestadora, recebedora, veiculo, cdOS, servico, executor;
-    QDateTime inicio, fim;
-};
 
 } // namespace
 
@@ -185,30 +177,21 @@ void TfrmMonitoraVeiculo::MontaQry()
     filtro.idFilial = Local->CbbChave(cmbFilial);
     filtro.idFilialVeiculo = Local->CbbChave(cmbFilialVeiculo);
     const exq::supervision::monitores::Consulta c = exq::supervision::monitores::Veiculos(Local->idUsuario, filtro);
-    // Every row is read before the list changes: a failure leaves the rows already shown.
-    std::vector<Linha> linhas;
+    // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
-    while (q.next())
-        linhas.push_back(
-            {static_cast<int>(q.integer(QStringLiteral("idOS"))), q.text(QStringLiteral("Prestadora")),
-             q.text(QStringLiteral("Recebedora")),
-             q.text(QStringLiteral("nnVeiculo")) + QStringLiteral(" - ") + q.text(QStringLiteral("dsPlaca")) +
-                 QStringLiteral(" - ") + q.text(QStringLiteral("nmFilialVeiculo")),
-             q.text(QStringLiteral("cdOS")), q.text(QStringLiteral("nmServicoPrestado")),
-             q.text(QStringLiteral("Executa")), MomentoDaLinha(q.value(QStringLiteral("dtHrInicioVeiculo"))),
-             MomentoDaLinha(q.value(QStringLiteral("dtHrFimVeiculo")))});
-    for (const Linha& l : linhas) {
-        auto* item = NovoItem(l.idOS);
-        item->setText(0, l.prestadora);
-        item->setText(1, l.recebedora);
-        item->setText(2, l.veiculo);
-        item->setText(3, l.cdOS);
-        item->setText(4, TextoDoMomento(l.inicio));
-        item->setData(4, kPapelOrdem, l.inicio);
-        item->setText(5, TextoDoMomento(l.fim));
-        item->setData(5, kPapelOrdem, l.fim);
-        item->setText(6, l.servico);
-        item->setText(7, l.executor);
+    while (q.next()) {
+        exq::supervision::LinhaDoMonitor& item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idOS"))));
+        item.Define(0, q.text(QStringLiteral("Prestadora")));
+        item.Define(1, q.text(QStringLiteral("Recebedora")));
+        item.Define(2, q.text(QStringLiteral("nnVeiculo")) + QStringLiteral(" - ") + q.text(QStringLiteral("dsPlaca")) +
+                           QStringLiteral(" - ") + q.text(QStringLiteral("nmFilialVeiculo")));
+        item.Define(3, q.text(QStringLiteral("cdOS")));
+        const QDateTime inicio = MomentoDaLinha(q.value(QStringLiteral("dtHrInicioVeiculo")));
+        const QDateTime fim = MomentoDaLinha(q.value(QStringLiteral("dtHrFimVeiculo")));
+        item.Define(4, TextoDoMomento(inicio), inicio);
+        item.Define(5, TextoDoMomento(fim), fim);
+        item.Define(6, q.text(QStringLiteral("nmServicoPrestado")));
+        item.Define(7, q.text(QStringLiteral("Executa")));
     }
     MostraNovos();
 }

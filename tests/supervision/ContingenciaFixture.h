@@ -79,13 +79,13 @@ protected:
         QStringList numeros;
         int imagem;
     };
-    static std::optional<Linha> linha(const QTreeWidget* lista, const QString& filial)
+    static std::optional<Linha> linha(const QTreeView* lista, const QString& filial)
     {
-        const QTreeWidgetItem* item = linhaDe(lista, 0, filial);
+        const LinhaDaLista item = linhaDe(lista, 0, filial);
         if (!item)
             return std::nullopt;
-        const QVariant img = item->data(0, exq::supervision::MonitorLateral::kPapelImagem);
-        return Linha{{item->text(1), item->text(2), item->text(3)}, img.isValid() ? img.toInt() : -1};
+        const QVariant img = item.dado(0, exq::supervision::MonitorLateral::kPapelImagem);
+        return Linha{{item.text(1), item.text(2), item.text(3)}, img.isValid() ? img.toInt() : -1};
     }
     static QStringList combo(const QComboBox* cbb)
     {

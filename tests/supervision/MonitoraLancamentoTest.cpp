@@ -183,21 +183,21 @@ TEST_P(MonitoraLancamento, ListsOrdersWhoseLaunchesFallShortOfTheNetTotal)
     for (auto it = porNumero.cbegin(); it != porNumero.cend(); ++it) {
         const Caso& c = *it.value();
         SCOPED_TRACE(c.nome);
-        QTreeWidgetItem* item = linhaDe(frm->LSV, 1, QString::number(it.key()));
-        ASSERT_EQ(item != nullptr, c.listada);
+        const LinhaDaLista item = linhaDe(frm->LSV, 1, QString::number(it.key()));
+        ASSERT_EQ(static_cast<bool>(item), c.listada);
         if (!item)
             continue;
         ++listadas;
-        EXPECT_EQ(item->text(3), c.total);
-        EXPECT_EQ(item->text(4), c.lancado);
-        EXPECT_EQ(item->text(5), c.diferenca);
+        EXPECT_EQ(item.text(3), c.total);
+        EXPECT_EQ(item.text(4), c.lancado);
+        EXPECT_EQ(item.text(5), c.diferenca);
         EXPECT_EQ(imagem(item), c.imagem);
-        EXPECT_EQ(item->text(2), QStringLiteral("FILIAL A"));
-        EXPECT_EQ(item->text(0), c.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        EXPECT_EQ(item.text(2), QStringLiteral("FILIAL A"));
+        EXPECT_EQ(item.text(0), c.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     }
     EXPECT_EQ(frm->lblTotal->text(), QString::number(listadas));
     // Ordered by branch, then oldest first: the first day watched comes first.
-    EXPECT_EQ(frm->LSV->topLevelItem(0)->text(0), QStringLiteral("01/01/2016 00:00"));
+    EXPECT_EQ(LinhaDaLista(frm->LSV, 0).text(0), QStringLiteral("01/01/2016 00:00"));
 }
 
 // The helper's parts, per order, on both engines: what the startup reminder and the report
@@ -345,7 +345,7 @@ TEST_P(MonitoraLancamento, LocalizarFindsOneOrderUntilTheNextRefresh)
 
     frm->edtLocalizar->setText(QStringLiteral("99"));
     frm->btnLocalizarClick();
-    EXPECT_EQ(frm->LSV->topLevelItemCount(), 0);
+    EXPECT_EQ(quantas(frm->LSV), 0);
     EXPECT_EQ(frm->lblTotal->text(), QStringLiteral("0"));
 
     frm->edtLocalizar->setText(QStringLiteral("12"));

@@ -96,7 +96,7 @@ TEST_P(MonitoraContingencia, MonitorCountsOrdersInTheWindowByOrderOrBurialDate)
     frm->EdtDtInicio->setValor(QDate(2020, 1, 1));
     frm->EdtDtFim->setValor(QDate(2020, 1, 2));
     frm->btVisualizarClick();
-    EXPECT_EQ(frm->LSV->topLevelItemCount(), 0);
+    EXPECT_EQ(quantas(frm->LSV), 0);
 }
 
 // Counts against the levels, by branch: green, orange, red, and an alert above the capacity that
@@ -234,7 +234,7 @@ TEST_P(MonitoraContingencia, MonitorChecksItsDates)
     servicos(filialA, 2);
     auto* frm = abre<TfrmMonitoraOSAbertas>();
     ASSERT_NE(frm, nullptr);
-    ASSERT_EQ(frm->LSV->topLevelItemCount(), 1);
+    ASSERT_EQ(quantas(frm->LSV), 1);
 
     frm->EdtDtInicio->setTexto(QStringLiteral("05/03/2024"));
     sai(frm->EdtDtInicio);
@@ -269,7 +269,7 @@ TEST_P(MonitoraContingencia, MonitorChecksItsDates)
         frm->EdtDtInicio->setTexto(hoje);
         frm->EdtDtFim->setTexto(hoje);
         frm->btVisualizarClick();
-        ASSERT_EQ(frm->LSV->topLevelItemCount(), 1);
+        ASSERT_EQ(quantas(frm->LSV), 1);
         const int antes = static_cast<int>(dialogs().shown.size());
         c.campo->setTexto(QStringLiteral("30/02/2026"));
         frm->btVisualizarClick();
@@ -301,10 +301,9 @@ TEST_P(MonitoraContingencia, DoubleClickOpensTheRegistryOnTheRow)
     frm->LSVDblClick();
     EXPECT_EQ(area->subWindowList().size(), 1) << "nothing chosen, nothing opens";
     for (int vez = 0; vez < 2; ++vez) {
-        QTreeWidgetItem* item = linhaDe(frm->LSV, 0, QStringLiteral("filial b"));
-        ASSERT_NE(item, nullptr);
-        frm->LSV->setCurrentItem(item);
-        item->setSelected(true);
+        const LinhaDaLista item = linhaDe(frm->LSV, 0, QStringLiteral("filial b"));
+        ASSERT_TRUE(item);
+        escolheLinha(frm->LSV, item);
         frm->LSVDblClick();
         QList<TfrmCadContingencia*> abertas;
         for (QMdiSubWindow* janela : area->subWindowList())

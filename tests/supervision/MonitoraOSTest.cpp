@@ -117,18 +117,18 @@ TEST_P(MonitoraOS, BallsByCalendarDaysAndBlueOutOfAreaRows)
     EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"101", "102", "104", "103", "105", "106"}));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cdOS);
-        QTreeWidgetItem* item = linhaDe(frm->LSV, 1, QString::number(c.cdOS));
+        const LinhaDaLista item = linhaDe(frm->LSV, 1, QString::number(c.cdOS));
         if (c.imagem < 0) {
-            EXPECT_EQ(item, nullptr);
+            EXPECT_FALSE(item);
             continue;
         }
-        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item);
         EXPECT_EQ(imagem(item), c.imagem);
-        EXPECT_EQ(item->foreground(2).color() == QColor(0, 0, 255), c.fora);
-        EXPECT_EQ(item->text(0), c.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-        EXPECT_EQ(item->text(2), QStringLiteral("FILIAL A"));
+        EXPECT_EQ(item.cor(2) == QColor(0, 0, 255), c.fora);
+        EXPECT_EQ(item.text(0), c.dtOS.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        EXPECT_EQ(item.text(2), QStringLiteral("FILIAL A"));
     }
-    EXPECT_EQ(linhaDe(frm->LSV, 1, QStringLiteral("102"))->text(4), QStringLiteral("EXECUTADA"));
+    EXPECT_EQ(linhaDe(frm->LSV, 1, QStringLiteral("102")).text(4), QStringLiteral("EXECUTADA"));
 }
 
 // An order is listed when the user sees its registering or its receiving branch, not else.
@@ -172,6 +172,33 @@ TEST_P(MonitoraOS, HeaderClicksSortAscendingByTheColumnsKind)
     // A refresh keeps the query's order until the next click; a show starts from column 0.
     frm->Timer1Timer();
     EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"10", "11", "9"}));
+}
+
+// A header click moves the chosen row with the others: it stays the current and selected one,
+// and a double click opens its order.
+TEST_P(MonitoraOS, SortingKeepsTheChosenRow)
+{
+    const QDate hoje = agora().date();
+    for (int dias = 3; dias > 0; --dias)
+        ordem({.cdOS = 20 + dias, .dtOS = QDateTime(hoje.addDays(-dias), QTime(10, 0))});
+    const int escolhida = ordem({.cdOS = 20, .dtOS = QDateTime(hoje, QTime(10, 0))});
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"20", "21", "22", "23"}));
+    escolheLinha(frm->LSV, linhaDe(frm->LSV, 1, QStringLiteral("20")));
+
+    frm->LSVColumnClick(0);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"23", "22", "21", "20"}));
+    ASSERT_TRUE(atual(frm->LSV));
+    EXPECT_EQ(atual(frm->LSV).linha(), 3);
+    EXPECT_TRUE(atual(frm->LSV).escolhida());
+    frm->LSVDblClick();
+    TfrmCad_SP* tela = nullptr;
+    for (QMdiSubWindow* janela : area->subWindowList())
+        if (QLatin1String(janela->widget()->metaObject()->className()) == QLatin1String("TfrmCadOS"))
+            tela = qobject_cast<TfrmCad_SP*>(janela->widget());
+    ASSERT_NE(tela, nullptr);
+    EXPECT_EQ(tela->ChaveID, escolhida);
 }
 
 // Each step of the minutes control sets the interval to the minutes shown before the step;
@@ -219,9 +246,7 @@ TEST_P(MonitoraOS, DoubleClickOpensTheOrderScreenOnTheChosenOrder)
     EXPECT_TRUE(telasDaOS().isEmpty()) << "nothing chosen, nothing opens";
 
     const auto escolhe = [frm](const QString& cdOS) {
-        QTreeWidgetItem* item = linhaDe(frm->LSV, 1, cdOS);
-        frm->LSV->setCurrentItem(item);
-        item->setSelected(true);
+        escolheLinha(frm->LSV, linhaDe(frm->LSV, 1, cdOS));
         frm->LSVDblClick();
     };
     escolhe(QStringLiteral("501"));
@@ -247,16 +272,16 @@ TEST_P(MonitoraOS, EnteringTheListChoosesItsFirstRow)
     auto* frm = abre<TfrmMonitoraOS>();
     ASSERT_NE(frm, nullptr);
     frm->LSVEnter();
-    EXPECT_EQ(frm->LSV->currentItem(), nullptr);
+    EXPECT_FALSE(atual(frm->LSV));
     ordem({.cdOS = 1, .dtOS = agora()});
     ordem({.cdOS = 2, .dtOS = agora().addSecs(-60)});
     frm->Timer1Timer();
-    frm->LSV->setCurrentItem(frm->LSV->topLevelItem(1));
+    escolheLinha(frm->LSV, LinhaDaLista(frm->LSV, 1));
     QFocusEvent entrada(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(frm->LSV, &entrada);
-    ASSERT_NE(frm->LSV->currentItem(), nullptr);
-    EXPECT_EQ(frm->LSV->currentItem()->text(1), QStringLiteral("1"));
-    EXPECT_TRUE(frm->LSV->currentItem()->isSelected());
+    ASSERT_TRUE(atual(frm->LSV));
+    EXPECT_EQ(atual(frm->LSV).text(1), QStringLiteral("1"));
+    EXPECT_TRUE(atual(frm->LSV).escolhida());
 }
 
 // A refresh that fails shows its error once, with the timer paused while the message is on
@@ -266,7 +291,7 @@ TEST_P(MonitoraOS, AFailedRefreshPausesTheTimerWhileItsErrorIsShown)
     ordem({.cdOS = 77, .dtOS = agora()});
     auto* frm = abre<TfrmMonitoraOS>();
     ASSERT_NE(frm, nullptr);
-    ASSERT_EQ(frm->LSV->topLevelItemCount(), 1);
+    ASSERT_EQ(quantas(frm->LSV), 1);
 
     QList<bool> ativoDuranteAMensagem;
     auto* dialogos = new DialogosQueOlham([&] {

@@ -158,7 +158,7 @@ TEST_P(MonitoraVeiculo, ChecksOfVisualizarAndARefreshWithAnInvalidDate)
     uso({novaOrdem(1), hoje(8, 0), hoje(9, 0)});
     auto* frm = abre<TfrmMonitoraVeiculo>();
     ASSERT_NE(frm, nullptr);
-    ASSERT_EQ(frm->LSV->topLevelItemCount(), 1);
+    ASSERT_EQ(quantas(frm->LSV), 1);
 
     struct Caso {
         exq::MaskedEdit* campo;
@@ -180,7 +180,7 @@ TEST_P(MonitoraVeiculo, ChecksOfVisualizarAndARefreshWithAnInvalidDate)
         EXPECT_EQ(exq::test::dialogs().shown.last().icon, exq::DialogService::Icon::Error);
 
         frm->Timer1Timer();
-        EXPECT_EQ(frm->LSV->topLevelItemCount(), 1) << "the list stays";
+        EXPECT_EQ(quantas(frm->LSV), 1) << "the list stays";
         EXPECT_TRUE(TfrmMonitoraVeiculo::Marcado(c.campo));
         c.campo->setTexto(antes);
         frm->Timer1Timer();

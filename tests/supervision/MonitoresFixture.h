@@ -13,12 +13,14 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDateTime>
+#include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRect>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
 #include <ostream>
@@ -146,9 +148,69 @@ protected:
                 return lista->topLevelItem(i);
         return nullptr;
     }
-    static int imagem(const QTreeWidgetItem* item)
+    // A monitor's list as shown, read through its model: the row count, the texts, a row.
+    static int quantas(const QTreeView* lista) { return lista->model()->rowCount(); }
+    static QList<QStringList> linhas(const QTreeView* lista)
     {
-        return item->data(0, exq::supervision::MonitorLateral::kPapelImagem).toInt();
+        QList<QStringList> todas;
+        for (int i = 0; i < quantas(lista); ++i) {
+            QStringList textos;
+            for (int c = 0; c < lista->model()->columnCount(); ++c)
+                textos << lista->model()->index(i, c).data().toString();
+            todas << textos;
+        }
+        return todas;
+    }
+    static QStringList coluna(const QTreeView* lista, int c)
+    {
+        QStringList textos;
+        for (int i = 0; i < quantas(lista); ++i)
+            textos << lista->model()->index(i, c).data().toString();
+        return textos;
+    }
+    // One row of a monitor's list as shown; false when there is none.
+    class LinhaDaLista {
+    public:
+        LinhaDaLista() = default;
+        LinhaDaLista(const QTreeView* lista, int linha)
+            : lista_(lista), linha_(lista && linha >= 0 && linha < quantas(lista) ? linha : -1)
+        {
+        }
+        explicit operator bool() const { return linha_ >= 0; }
+        int linha() const { return linha_; }
+        QString text(int c) const { return dado(c, Qt::DisplayRole).toString(); }
+        // The colour of the column's text; invalid when the list's own.
+        QColor cor(int c) const { return dado(c, Qt::ForegroundRole).value<QBrush>().color(); }
+        QVariant dado(int c, int papel) const
+        {
+            return linha_ < 0 ? QVariant() : lista_->model()->index(linha_, c).data(papel);
+        }
+        // The current row of the list and selected.
+        bool escolhida() const
+        {
+            return linha_ >= 0 && lista_->currentIndex().row() == linha_ &&
+                   lista_->selectionModel()->isRowSelected(linha_);
+        }
+
+    private:
+        const QTreeView* lista_ = nullptr;
+        int linha_ = -1;
+    };
+    static LinhaDaLista linhaDe(const QTreeView* lista, int c, const QString& texto)
+    {
+        return LinhaDaLista(lista, coluna(lista, c).indexOf(texto));
+    }
+    static LinhaDaLista atual(const QTreeView* lista) { return LinhaDaLista(lista, lista->currentIndex().row()); }
+    // Makes the row the list's current and selected one, as a click does.
+    static void escolheLinha(QTreeView* lista, const LinhaDaLista& linha)
+    {
+        const QModelIndex indice = lista->model()->index(linha.linha(), 0);
+        lista->setCurrentIndex(indice);
+        lista->selectionModel()->select(indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    static int imagem(const LinhaDaLista& item)
+    {
+        return item.dado(0, exq::supervision::MonitorLateral::kPapelImagem).toInt();
     }
     // The default place of a monitor of the given width in the test main window: at the top
     // right of the work area, a gap as wide as the main window's frame at the right.
