@@ -3,12 +3,14 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SchemaStamp.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <atomic>
 #include <optional>
 #include <sqlite3.h>
 #ifdef __GLIBC__
@@ -90,7 +92,50 @@ void keepOwnerOnly(const QString& file)
         throw DbError(QStringLiteral("Não foi possível proteger o banco de dados %1: %2").arg(file, f.errorString()));
 }
 
+// Schema changes this program has run, on any connection (see schemaStamp).
+std::atomic<quint64> schemaChangesRun{0};
+
+// CREATE, ALTER or DROP as the statement's first word (a table, view, index, trigger ...).
+bool changesSchema(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    const QStringView rest = QStringView(sql).mid(i);
+    for (const QLatin1String word : {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP")}) {
+        if (rest.size() > word.size() && rest.startsWith(word, Qt::CaseInsensitive) && rest[word.size()].isSpace())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString schemaStamp(Connection& connection, const QString& sql)
+{
+    QString stamp = QString::number(schemaChangesRun.load());
+    if (connection.engine() != Engine::Sqlite || !connection.isOpen())
+        return stamp;
+    // The catalogs' names are the program's own (Connection::catalogs), never typed text.
+    stamp += u':' + connection.scalar(QStringLiteral("PRAGMA main.schema_version")).toString();
+    for (const QString& catalog : Connection::catalogs()) {
+        if (sql.contains(catalog + u'.', Qt::CaseInsensitive))
+            stamp += u':' + connection.scalar(QStringLiteral("PRAGMA %1.schema_version").arg(catalog)).toString();
+    }
+    return stamp;
+}
+
+void readCurrentSchema(Connection& connection, const QString& sql)
+{
+    if (connection.engine() != Engine::Sqlite || !connection.isOpen())
+        return;
+    // A read of each file's own table of tables checks that file's schema cookie first.
+    connection.scalar(QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1"));
+    for (const QString& catalog : Connection::catalogs()) {
+        if (sql.contains(catalog + u'.', Qt::CaseInsensitive))
+            connection.scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(catalog));
+    }
+}
 
 // Expands ":name" of a list parameter into ":name_0, :name_1, ..." (or NULL when empty).
 QString expandListParameters(const QString& sql, const SqlParams& params)
@@ -580,6 +625,12 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
+    if (changesSchema(sql)) {
+        // Statements prepared before may now give other columns, and a table other text sizes.
+        ++schemaChangesRun;
+        forgetStatements();
+        textLimits_.clear();
+    }
     if (params.isEmpty() && engine_ == Engine::Postgres) {
         // PostgreSQL prepares only plain statements (not CREATE DATABASE and the like);
         // a text without parameters runs as it is, in one round trip as well.
@@ -779,6 +830,7 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
 void Connection::execScript(const QString& script)
 {
     // A script changes the schema: statements prepared before may now give other columns.
+    ++schemaChangesRun;
     forgetStatements();
     textLimits_.clear();
     for (const QString& statement : Dialect::splitStatements(script))

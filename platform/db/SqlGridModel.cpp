@@ -1,6 +1,7 @@
 #include "platform/db/SqlGridModel.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/SchemaStamp.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -13,18 +14,28 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
 {
     const QString text = expandListParameters(sql, params);
     // The model keeps its own statement: it reads on as the grid scrolls, after the
-    // connection's cached statements have moved on. A statement of a connection closed since
-    // (its driver gone) is never run again. SQLite's driver keeps the columns it read when it
-    // prepared: a table changed since would hand it rows of other columns, so there each run
-    // prepares its statement (a parse, where PostgreSQL saves two round trips and the plan).
-    const bool reuse = connection.engine() == Engine::Postgres && text == statementText_ &&
-                       statement_.driver() != nullptr && statement_.driver() == connection.database().driver();
+    // connection's cached statements have moved on. The same text run again only binds and runs
+    // it (SQLite saves the parse, PostgreSQL two round trips and the plan), but never a statement
+    // of a connection closed since (its driver gone), nor one prepared before the schema
+    // changed: SQLite's driver keeps the columns it read when it prepared and would read a
+    // changed table's rows into rows of the old size. So the statement is kept under its text
+    // and the schema's stamp as they were just before it was prepared.
+    const QString key = schemaStamp(connection, text) + u'\n' + text;
+    const bool reuse = key == statementText_ && statement_.driver() != nullptr &&
+                       statement_.driver() == connection.database().driver();
     beginResetModel();
     try {
-        // A reused statement may fail where a fresh one would not (PostgreSQL refuses a
-        // prepared plan whose table changed since): then it is prepared again.
-        if (!run(connection, text, params, reuse) && (!reuse || !run(connection, text, params, false)))
+        // A reused statement may still fail where a fresh one would not (PostgreSQL refuses a
+        // prepared plan whose table another program changed since): then it is prepared again.
+        QString ranKey = key;
+        bool ran = run(connection, text, params, reuse);
+        if (!ran && reuse) {
+            ranKey = schemaStamp(connection, text) + u'\n' + text;
+            ran = run(connection, text, params, false);
+        }
+        if (!ran)
             throw DbError(errorText(statement_));
+        statementText_ = ranKey;
         setQuery(std::move(statement_));
         // The model's statement and this one are the same: kept for the next run.
         statement_ = query();
@@ -46,6 +57,7 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
 bool SqlGridModel::run(Connection& connection, const QString& text, const SqlParams& params, bool reuse)
 {
     if (!reuse) {
+        readCurrentSchema(connection, text);
         statement_ = QSqlQuery(connection.database());
         statementText_.clear();
         if (!statement_.prepare(text))

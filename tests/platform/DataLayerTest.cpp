@@ -431,10 +431,82 @@ TEST_P(DataLayer, GridModelRunsItsStatementAgain)
     model.setSql(db(), sql, {{":de", QStringLiteral("b")}});
     EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_GE(model.columnOf(QStringLiteral("dsApelido")), 0);
+    // So does a change run as a single statement rather than a script.
+    model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+    db().exec(QStringLiteral("ALTER TABLE tstPessoa ADD COLUMN dsOutroApelido VARCHAR(20)"));
+    model.setSql(db(), sql, {{":de", QStringLiteral("b")}});
+    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_GE(model.columnOf(QStringLiteral("dsOutroApelido")), 0);
+    EXPECT_EQ(model.columnCount(), model.columnOf(QStringLiteral("dsOutroApelido")) + 1);
     // A failing run is reported; the next one reads again.
     EXPECT_THROW(model.setSql(db(), QStringLiteral("SELECT nmPessoa FROM tstNaoExiste")), DbError);
     model.setSql(db(), sql, {{":de", QStringLiteral("c")}});
     EXPECT_EQ(nomes(model), QStringList{QStringLiteral("c")});
+}
+
+// A statement the connection keeps for its text, and the sizes of a table's text columns, follow
+// a column added by a single statement: the next read has it, and a write too long for it is
+// refused in the program's words on both engines.
+TEST_P(DataLayer, KeptStatementsAndTextSizesFollowAColumnAddedByOneStatement)
+{
+    const int id = insertPessoa(QStringLiteral("a"));
+    const QString sql = QStringLiteral("SELECT * FROM tstPessoa WHERE idPessoa = :id");
+    const int antes = Query(db(), sql, {{":id", id}}).columnCount();
+    const QString grava = QStringLiteral("UPDATE tstPessoa SET nmPessoa = :nm WHERE idPessoa = :id");
+    db().exec(grava, {{":nm", QStringLiteral("b")}, {":id", id}});
+    db().exec(QStringLiteral("ALTER TABLE tstPessoa ADD COLUMN dsApelido VARCHAR(5)"));
+    Query q(db(), sql, {{":id", id}});
+    EXPECT_EQ(q.columnCount(), antes + 1);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("nmPessoa")), QStringLiteral("b"));
+    EXPECT_TRUE(q.value(QStringLiteral("dsApelido")).isNull());
+    try {
+        db().exec(QStringLiteral("UPDATE tstPessoa SET dsApelido = :ap WHERE idPessoa = :id"),
+                  {{":ap", QStringLiteral("longo demais")}, {":id", id}});
+        ADD_FAILURE() << "a text longer than its column was written";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("no máximo 5 caracteres"))) << e.text().toStdString();
+    }
+}
+
+// Another station's program changes a table a list here reads (its update applied while this
+// one runs): the list's next run has the new column, in the main catalog and in another one.
+class DataLayerOnDisk : public DataLayer {
+protected:
+    test::TestDatabase::Sqlite sqliteStorage() const override { return test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(DataLayerOnDisk, GridModelFollowsAnotherConnectionsSchemaChange)
+{
+    insertPessoa(QStringLiteral("a"));
+    insertPessoa(QStringLiteral("b"));
+    db().exec(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'f'), "
+                             "(2, 'g')"));
+    Connection outra(QStringLiteral("exq_outra_estacao"));
+    outra.open(testDatabase().settings());
+    const struct {
+        const char* sql;
+        const char* alteracao;
+    } casos[] = {
+        {"SELECT * FROM tstPessoa WHERE nmPessoa >= :de ORDER BY nmPessoa",
+         "ALTER TABLE tstPessoa ADD COLUMN dsDaOutra VARCHAR(20)"},
+        {"SELECT * FROM dbFolha.tstFuncionario WHERE nmFuncionario >= :de ORDER BY nmFuncionario",
+         "ALTER TABLE dbFolha.tstFuncionario ADD COLUMN dsDaOutra VARCHAR(20)"},
+    };
+    for (const auto& caso : casos) {
+        const QString sql = QString::fromLatin1(caso.sql);
+        SqlGridModel model;
+        model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+        model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+        const int colunas = model.columnCount();
+        outra.execScript(QString::fromLatin1(caso.alteracao));
+        model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+        EXPECT_EQ(model.rowCount(), 2) << caso.sql;
+        EXPECT_EQ(model.columnCount(), colunas + 1) << caso.sql;
+        EXPECT_EQ(model.columnOf(QStringLiteral("dsDaOutra")), colunas) << caso.sql;
+        EXPECT_TRUE(model.value(1, QStringLiteral("dsDaOutra")).isNull()) << caso.sql;
+    }
+    outra.close();
 }
 
 TEST(ReadOnlyCommand, OnlyOneSelectIsAcceptedAndItsParametersAreReadInOrder)
@@ -522,6 +594,7 @@ TEST_P(DataLayer, AReadOnlyCommandWritesNothingStopsInTimeAndLeavesTheCallersTra
 }
 
 EXQ_INSTANTIATE_DB_TEST(DataLayer);
+EXQ_INSTANTIATE_DB_TEST(DataLayerOnDisk);
 
 // A second connection to the test's database, which the test closes and opens again.
 class LeaseAcrossClose : public DataLayer {
