@@ -39,7 +39,15 @@ void TQueryLista::Open()
     // The cap is a number of the program, never typed text.
     const QString sql =
         limitadaPelaConsulta_ ? SQL() : SQL() + QStringLiteral("\nLIMIT ") + QString::number(limiteAplicado_);
-    setSql(DM->ADOConnection1, sql, params_);
+    try {
+        setSql(DM->ADOConnection1, sql, params_);
+    } catch (...) {
+        // A run that failed shows no rows, not those of the run before it.
+        clear();
+        active_ = false;
+        row_ = -1;
+        throw;
+    }
     while (canFetchMore())
         fetchMore();
     active_ = true;

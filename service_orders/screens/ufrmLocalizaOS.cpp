@@ -133,9 +133,12 @@ void TfrmLocalizaOS::Localiza()
                                 .por = static_cast<LocalizaOSPor>(cmbLocalizaPor->currentIndex()),
                                 .texto = EdtTextoLocaliza->Texto()};
     const ConsultaLocalizaOS consulta = MontaLocalizaOS(DM->ADOConnection1, busca);
-    qry->Close();
     qry->Clear();
-    if (!consulta.sql.isEmpty()) {
+    // The new rows replace the old ones in one reset of the grid, which keeps its columns; a
+    // text that cannot be searched empties the list.
+    if (consulta.sql.isEmpty()) {
+        qry->Close();
+    } else {
         qry->Add(consulta.sql);
         for (const auto& [nome, valor] : consulta.params.items())
             qry->Bind(nome, valor);
@@ -174,8 +177,11 @@ void TfrmLocalizaOS::AjustaGrade()
                                                     QStringLiteral("Nome do Falecido"),
                                                     QStringLiteral("CPF do Solicitante"),
                                                     QStringLiteral("CNPJ do Solicitante")};
-    for (int i = 0; i < titulos.size() && i < qry->columnCount(); ++i)
-        qry->setHeaderData(i, Qt::Horizontal, titulos[i]);
+    // Only a caption that changed is set: each one set makes the grid's header look at it again.
+    for (int i = 0; i < titulos.size() && i < qry->columnCount(); ++i) {
+        if (qry->headerData(i, Qt::Horizontal).toString() != titulos[i])
+            qry->setHeaderData(i, Qt::Horizontal, titulos[i]);
+    }
     dbg->setColumnHidden(0, true);
     dbg->setColumnWidth(3, 50);
     dbg->setColumnWidth(4, 160);

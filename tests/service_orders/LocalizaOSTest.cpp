@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
@@ -198,6 +199,15 @@ TEST_P(LocalizaOS, TheDialogSearchesShowsAndClosesWithOKOnlyWithRows)
     EXPECT_EQ(tela.dbg->columnWidth(4), 160);
     EXPECT_EQ(tela.qry->data(tela.qry->index(0, 2)).toString(), QStringLiteral("03/05/2024 10:00"));
 
+    // The same search again: its rows reach the grid in one reset, under the same captions.
+    QSignalSpy resets(tela.qry, &QAbstractItemModel::modelReset);
+    tela.BtnLocalizaClick();
+    EXPECT_EQ(resets.count(), 1);
+    ASSERT_EQ(tela.qry->rowCount(), 2);
+    EXPECT_TRUE(tela.dbg->isColumnHidden(0));
+    EXPECT_EQ(titulo(5), QStringLiteral("Nome do Falecido"));
+    EXPECT_EQ(tela.dbg->columnWidth(4), 160);
+
     // The second row chosen, OK closes and the row stays current.
     tela.dbg->selectRow(1);
     tela.BtnOKClick();
@@ -223,6 +233,13 @@ TEST_P(LocalizaOS, TheSaleModeSaysSoWhenNothingIsFoundAndEscCancels)
     ASSERT_EQ(tela.qry->rowCount(), 1);
     EXPECT_EQ(tela.qry->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nº da Venda"));
     EXPECT_EQ(tela.qry->headerData(3, Qt::Horizontal).toString(), QStringLiteral("OS"));
+
+    // A run that fails leaves none of the rows of the search before it.
+    tela.qry->Clear();
+    tela.qry->Add(QStringLiteral("SELECT idVenda FROM funTabelaQueNaoExiste"));
+    EXPECT_THROW(tela.qry->Open(), exq::db::DbError);
+    EXPECT_EQ(tela.qry->rowCount(), 0);
+    EXPECT_FALSE(tela.qry->Active());
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(tela.FormKeyDown(&esc));
