@@ -188,6 +188,8 @@ void TfrmCadVenda::MontaQry(bool PreencherCampos)
     for (const auto& [nome, valor] : lista.params.items())
         QRY->Bind(nome, valor);
     QRY->Limitar(Op == TOperacao::l ? 0 : exq::sales::kVendasDaLista);
+    // The page's keys are read under that same cap and joined one to one with their columns.
+    QRY->LimitadaPelaConsulta();
     QRY->ContarCom(lista.contagem);
     Local->SalvaTextoSQL(QRY->SQL(), QStringLiteral("Venda_MontaQry.SQL"), QString(), QRY->Params());
 }

@@ -522,6 +522,8 @@ void TfrmCadOS::MontaQry(bool PreencherCampos)
     for (const auto& [nome, valor] : m.params.items())
         QRY->Bind(nome, valor);
     QRY->Limitar(c.limite);
+    // The page's keys are read under that same cap and joined one to one with their columns.
+    QRY->LimitadaPelaConsulta();
     Local->SalvaTextoSQL(m.sql(), QStringLiteral("OS - MontaQry.sql"), QString(), m.params);
 }
 

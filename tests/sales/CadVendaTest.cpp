@@ -247,8 +247,11 @@ TEST_P(CadVenda, TheListShowsTheLatestHundredAndASearchTheNewestThousandWithTheW
     abre();
     EXPECT_EQ(tela->QRY->rowCount(), exq::sales::kVendasDaLista);
     EXPECT_EQ(listados().first(), 101005);
+    // The page caps itself: the list runs its own statement, with no second LIMIT around it.
+    EXPECT_EQ(tela->QRY->query().lastQuery(), tela->QRY->SQL());
     busca(exq::sales::LocalizaVendaPor::NomeComprador, QStringLiteral("frequente"));
     EXPECT_EQ(tela->QRY->rowCount(), TQueryLista::LimiteMaximo);
+    EXPECT_EQ(tela->QRY->query().lastQuery(), tela->QRY->SQL());
     EXPECT_EQ(tela->QRY->RecordCount(), 1005);
     EXPECT_EQ(listados().first(), 101005);
 }

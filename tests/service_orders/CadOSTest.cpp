@@ -75,6 +75,7 @@ TEST_P(ListaDaTela, StartsWithTheNewestOrdersAndSearchesTellTheirCount)
 {
     abre();
     ASSERT_EQ(frm->QRY->rowCount(), 25);
+    EXPECT_EQ(frm->QRY->query().lastQuery(), frm->QRY->SQL()) << "the page caps itself";
     EXPECT_EQ(numeros().first(), 129);
     EXPECT_EQ(numeros().last(), 105);
 
@@ -138,6 +139,8 @@ TEST_P(ListaDaTela, ASearchListsTheCapAndCountsTheWholeResult)
     abre();
     busca(1, QStringLiteral("ana"));
     EXPECT_EQ(frm->QRY->rowCount(), 1000);
+    // The page caps itself: the list runs its own statement, with no second LIMIT around it.
+    EXPECT_EQ(frm->QRY->query().lastQuery(), frm->QRY->SQL());
     // The page is there before the count, which follows once the screen is back to its events.
     EXPECT_EQ(frm->lblQtdResultado->text(), QString());
     QCoreApplication::processEvents();
