@@ -314,6 +314,30 @@ void checkLocked(Connection& connection)
 // Workstations that start at the same moment upgrade (or check) one after the other.
 constexpr qint64 kUpgradeLock = 7213000;
 
+// Another workstation's upgrade of a large database, or of any on a busy server, can take
+// minutes: waiting for it is not the short lock wait after which a screen gives up, so the
+// session's lock and statement time-outs are lifted to this bound for that one wait.
+const QString kUpgradeWait = QStringLiteral("15min");
+
+void waitForUpgradeLock(Connection& connection)
+{
+    const QVariant lockTimeout = connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+    const QVariant statementTimeout = connection.scalar(QStringLiteral("SELECT current_setting('statement_timeout')"));
+    const auto setTimeouts = [&connection](const QVariant& lock, const QVariant& statement) {
+        connection.scalar(QStringLiteral("SELECT set_config('lock_timeout', :l, false), "
+                                         "set_config('statement_timeout', :s, false)"),
+                          {{":l", lock}, {":s", statement}});
+    };
+    setTimeouts(kUpgradeWait, kUpgradeWait);
+    try {
+        connection.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kUpgradeLock}});
+    } catch (...) {
+        setTimeouts(lockTimeout, statementTimeout);
+        throw;
+    }
+    setTimeouts(lockTimeout, statementTimeout);
+}
+
 void underUpgradeLock(Connection& connection, const std::function<void(Connection&)>& work)
 {
     if (connection.engine() != Engine::Postgres) {
@@ -321,7 +345,7 @@ void underUpgradeLock(Connection& connection, const std::function<void(Connectio
         work(connection);
         return;
     }
-    connection.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kUpgradeLock}});
+    waitForUpgradeLock(connection);
     try {
         work(connection);
     } catch (...) {

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -209,6 +210,44 @@ TEST_P(Startup, ALockTimeOutGivesAPortugueseMessage)
     }
     holder.rollback();
     EXPECT_EQ(waiting.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgFilial")).toInt(), 0);
+}
+
+// A workstation that starts while another upgrades the database waits for the upgrade to
+// end, however long it takes past the ordinary lock wait, and keeps its own time-outs after.
+TEST_P(Startup, AStartWaitsForAnotherOnesUpgradePastTheOrdinaryLockWait)
+{
+    if (engine() != Engine::Postgres)
+        GTEST_SKIP() << "the embedded database takes its write lock step by step";
+    const QString database = db().database().databaseName();
+    std::atomic<bool> held{false};
+    std::thread upgrader([&] {
+        Connection other(QStringLiteral("exq_start_upgrader"));
+        other.open(TestDatabase::postgresSettings(database));
+        other.scalar(QStringLiteral("SELECT pg_advisory_lock(7213000)")); // the upgrade's lock
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        other.scalar(QStringLiteral("SELECT pg_advisory_unlock(7213000)"));
+    });
+    while (!held)
+        std::this_thread::yield();
+    ConnectionSettings settings = TestDatabase::postgresSettings(database);
+    settings.lockTimeoutMs = 300;
+    Connection waiting(QStringLiteral("exq_start_waiting"));
+    waiting.open(settings);
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    try {
+        db::checkSchema(waiting);
+    } catch (const DbError& e) {
+        error = e.text();
+    }
+    const qint64 waited = timer.elapsed();
+    upgrader.join();
+    EXPECT_EQ(error, QString());
+    EXPECT_GE(waited, 1000);
+    EXPECT_EQ(waiting.scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(),
+              QStringLiteral("300ms"));
 }
 
 // The workstations' role reads and writes data, but changes no schema and cannot touch the
