@@ -11,8 +11,9 @@ namespace exq::db {
 // The model behind every grid: the rows of one SQL text with bound parameters, read in
 // pages as the view scrolls. Columns may carry a display formatter (money, dates, flags);
 // values keep their raw form under Qt::EditRole. Each run's rows reach the view in one reset;
-// on PostgreSQL the model keeps its prepared statement, and the same text run again (a list
-// refreshed, a second search of the same kind) only binds and runs it.
+// the model keeps its prepared statement, and the same text run again (a list refreshed, a
+// second search of the same kind) only binds and runs it; on SQLite only while the schema
+// stands (see SchemaStamp.h).
 class SqlGridModel : public QSqlQueryModel {
     Q_OBJECT
 public:
