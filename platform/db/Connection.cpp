@@ -698,17 +698,62 @@ QString fieldName(QString parameter)
 
 } // namespace
 
-// The columns a statement's parameters are written to: "INSERT INTO t (a, b) VALUES (:x, :y)"
-// and "UPDATE t SET a = :x" give x -> a; any other parameter named after a column of t
-// counts as that column.
+// The tables a statement writes and the columns its parameters are written to: "INSERT INTO t
+// (a, b) VALUES (:x, :y)" and "UPDATE t SET a = :x" give x -> a; any other parameter named after
+// a column of t counts as that column. A statement that begins with WITH writes the tables of
+// its INSERT and UPDATE parts and of its main statement.
 struct Connection::WriteTarget {
-    QString table;
-    QHash<QString, QString> columnOf; // parameter (lower case, with its prefix) -> column
+    struct Table {
+        QString table;
+        QHash<QString, QString> columnOf; // parameter (lower case, with its prefix) -> column
+    };
+    QList<Table> tables;
 };
 
 namespace {
 
-std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
+// Where the parenthesis opened just before `from` closes (quoted texts and names skipped), or -1.
+qsizetype closingParenthesis(const QString& sql, qsizetype from)
+{
+    int depth = 1;
+    for (qsizetype i = from; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (ch == u'\'' || ch == u'"') {
+            const qsizetype end = sql.indexOf(ch, i + 1);
+            if (end < 0)
+                return -1;
+            i = end;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')' && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The items of a list split at its commas outside parentheses and quotes.
+QStringList topLevelItems(const QString& list)
+{
+    QStringList items;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar ch = list[i];
+        if (ch == u'\'' || ch == u'"' || ch == u'(') {
+            const qsizetype end = ch == u'(' ? closingParenthesis(list, i + 1) : list.indexOf(ch, i + 1);
+            if (end < 0)
+                break;
+            i = end;
+        } else if (ch == u',') {
+            items << list.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    items << list.mid(start);
+    return items;
+}
+
+std::optional<Connection::WriteTarget::Table> writtenTable(const QString& sql)
 {
     static const QRegularExpression head(
         QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?)"),
@@ -716,16 +761,17 @@ std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
     const auto match = head.match(sql);
     if (!match.hasMatch())
         return std::nullopt;
-    Connection::WriteTarget target;
+    Connection::WriteTarget::Table target;
     target.table = match.captured(2);
     const QString rest = sql.mid(match.capturedEnd());
     if (match.captured(1).startsWith(u'I', Qt::CaseInsensitive)) {
-        static const QRegularExpression lists(QStringLiteral("^\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\(([^()]*)\\)"),
+        static const QRegularExpression lists(QStringLiteral("^\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\("),
                                               QRegularExpression::CaseInsensitiveOption);
         const auto m = lists.match(rest);
-        if (m.hasMatch()) {
+        const qsizetype end = m.hasMatch() ? closingParenthesis(rest, m.capturedEnd()) : -1;
+        if (end >= 0) {
             const QStringList columns = m.captured(1).split(u',');
-            const QStringList values = m.captured(2).split(u',');
+            const QStringList values = topLevelItems(rest.mid(m.capturedEnd(), end - m.capturedEnd()));
             for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
                 const QString value = values[i].trimmed();
                 if (value.startsWith(u':') || value.startsWith(u'@'))
@@ -741,6 +787,42 @@ std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
             target.columnOf.insert(m.captured(2).toLower(), m.captured(1));
         }
     }
+    return target;
+}
+
+std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
+{
+    Connection::WriteTarget target;
+    static const QRegularExpression with(QStringLiteral("^\\s*WITH\\s+(RECURSIVE\\s+)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // "name [(columns)] AS [[NOT] MATERIALIZED] (", then the part up to its closing parenthesis.
+    static const QRegularExpression part(
+        QStringLiteral("\\s*[A-Za-z_][A-Za-z0-9_]*\\s*(\\([^()]*\\)\\s*)?AS\\s*((NOT\\s+)?MATERIALIZED\\s*)?\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto withMatch = with.match(sql);
+    qsizetype at = 0;
+    if (withMatch.hasMatch()) {
+        at = withMatch.capturedEnd();
+        for (;;) {
+            const auto m =
+                part.match(sql, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            const qsizetype end = m.hasMatch() ? closingParenthesis(sql, m.capturedEnd()) : -1;
+            if (end < 0)
+                return std::nullopt;
+            if (auto written = writtenTable(sql.mid(m.capturedEnd(), end - m.capturedEnd())))
+                target.tables << *written;
+            at = end + 1;
+            while (at < sql.size() && sql[at].isSpace())
+                ++at;
+            if (at >= sql.size() || sql[at] != u',')
+                break;
+            ++at;
+        }
+    }
+    if (auto written = writtenTable(sql.mid(at)))
+        target.tables << *written;
+    if (target.tables.isEmpty())
+        return std::nullopt;
     return target;
 }
 
@@ -816,14 +898,16 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
         }
         if (!target)
             continue;
-        const QString column = target->columnOf.value(name.toLower(), fieldName(name));
-        const int limit = textLimits(target->table).value(column.toLower(), 0);
-        const qsizetype length = limit > 0 && text.size() > limit ? characters(text) : 0;
-        if (length > limit)
-            throw DbError(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; foram informados %3.")
-                              .arg(column)
-                              .arg(limit)
-                              .arg(length));
+        for (const WriteTarget::Table& written : target->tables) {
+            const QString column = written.columnOf.value(name.toLower(), fieldName(name));
+            const int limit = textLimits(written.table).value(column.toLower(), 0);
+            const qsizetype length = limit > 0 && text.size() > limit ? characters(text) : 0;
+            if (length > limit)
+                throw DbError(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; foram informados %3.")
+                                  .arg(column)
+                                  .arg(limit)
+                                  .arg(length));
+        }
     }
 }
 

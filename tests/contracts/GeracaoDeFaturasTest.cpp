@@ -551,6 +551,38 @@ TEST_P(FalhaNoTerceiroMes, InsideACallersTransactionThatCommits)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM comVenda")).toInt(), 2);
 }
 
+// A login longer than the invoice's login columns (50 characters; a login may have 60) stops the
+// run with the program's own message on both engines, whether the run rewrites an open invoice
+// or writes a new one, and nothing of the run stays.
+TEST_P(FalhaNoTerceiroMes, ALoginLongerThanTheInvoicesColumnGetsTheProgramsMessage)
+{
+    Local->nmLogin = QString(55, u'l');
+    const auto copias = [&] { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK")).toInt(); };
+    const int copiasAntes = copias();
+    struct Caso {
+        int contrato;
+        const char* coluna;
+        int faturasAntes;
+    };
+    for (const Caso& caso : {Caso{contrato_, "nmLoginAlteracao", 1}, Caso{proximo_, "nmLoginInclusao", 0}}) {
+        SCOPED_TRACE(caso.coluna);
+        EXPECT_FALSE(gera(caso.contrato, d(1, 1, 2025), d(1, 5, 2025), lista({servico_})));
+        const QStringList chaves = linhasDoIni();
+        ASSERT_EQ(chaves.size(), 1);
+        const QString linha = Local->Ini->ReadString(QStringLiteral("Administrativo"), chaves.first());
+        EXPECT_TRUE(linha.startsWith(QStringLiteral("HOUVE UM ERRO:")) &&
+                    linha.endsWith(QStringLiteral("O campo \"%1\" aceita no máximo 50 caracteres; foram informados 55.")
+                                       .arg(QLatin1String(caso.coluna))))
+            << linha.toStdString();
+        EXPECT_EQ(faturas(caso.contrato).size(), caso.faturasAntes);
+        Local->Ini->EraseSection(QStringLiteral("Administrativo"));
+    }
+    const QList<Fatura> janeiro = faturas(contrato_);
+    ASSERT_EQ(janeiro.size(), 1);
+    EXPECT_EQ(janeiro[0].vlFatura, 1);
+    EXPECT_EQ(copias(), copiasAntes);
+}
+
 EXQ_INSTANTIATE_DB_TEST(FalhaNoTerceiroMes);
 
 } // namespace

@@ -214,10 +214,18 @@ TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
         SqlParams params;
         QString message;
     };
-    const QList<Case> cases{
+    QList<Case> cases{
         {insert,
          {{":nm", sixtyAccented + u'x'}},
          QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 61.")},
+        // A value list with calls in it, and a statement that begins with WITH.
+        {QStringLiteral("INSERT INTO tbgFilial (nmFilial, flDesativada) VALUES (:nm, COALESCE(:zero, (0)))"),
+         {{":nm", sixtyAccented + u'x'}, {":zero", 0}},
+         QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 61.")},
+        {QStringLiteral("WITH N (nome) AS (SELECT ')' || :nm) UPDATE tbgFilial SET nmFilial = :novo "
+                        "WHERE nmFilial IN (SELECT nome FROM N)"),
+         {{":novo", QString(62, u'a')}, {":nm", sixtyAccented}},
+         QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 62.")},
         {QStringLiteral("UPDATE tbgFilial SET nmFilial = :novo WHERE nmFilial = :nm"),
          {{":novo", QString(70, u'a')}, {":nm", sixtyAccented}},
          QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 70.")},
@@ -228,6 +236,14 @@ TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
          {{":procura", QString(QChar(u'\0'))}},
          QStringLiteral("O campo \"procura\" contém um caractere nulo, que não é aceito.")},
     };
+    if (engine() == Engine::Postgres) {
+        // A write inside WITH, with the main statement writing another table.
+        cases.append({QStringLiteral("WITH F AS (UPDATE tbgFilial SET nmFilial = :novo WHERE nmFilial = :nm "
+                                     "RETURNING idFilial) INSERT INTO tbgFilial (nmFilial, flDesativada) "
+                                     "SELECT :nm, 0 FROM F"),
+                      {{":novo", QString(63, u'a')}, {":nm", sixtyAccented}},
+                      QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 63.")});
+    }
     for (const Case& c : cases) {
         try {
             db().exec(c.sql, c.params);
