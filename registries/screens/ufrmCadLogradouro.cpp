@@ -118,24 +118,29 @@ void TfrmCadLogradouro::MontaQry(bool PreencherCampos)
     }
     if (Op == TOperacao::l) {
         const QString texto = EdtTextoLocaliza->text();
-        // The few neighbourhoods (or cities) whose name starts with the text are found first,
-        // then their streets through the street's neighbourhood index, then those streets by
-        // key: no street is read twice, and none is read that is not listed.
+        // The few neighbourhoods (or those of the cities) whose name starts with the text are
+        // found through the folded name's index, and the listed streets through their
+        // neighbourhood index. A street found has a neighbourhood, and so a city (each
+        // neighbourhood names one): saying so lets the planner join the three as inner joins and
+        // read the cities in name order until the page is full, instead of every street.
         auto comecaCom = [&](const QString& coluna) {
-            QRY->Add(QStringLiteral("AND L.idLogradouro IN (SELECT L7.idLogradouro FROM tbgBairro B4"
-                                    " JOIN tbgCidade C4 ON C4.idCidade = B4.idCidade"
-                                    " JOIN tbgLogradouro L7 ON L7.idBairro = B4.idBairro WHERE fnFold(%1) LIKE :busca")
+            QRY->Add(QStringLiteral("AND L.idBairro IN (SELECT B4.idBairro FROM tbgBairro B4"
+                                    " JOIN tbgCidade C4 ON C4.idCidade = B4.idCidade WHERE fnFold(%1) LIKE :busca")
                          .arg(coluna) +
                      DM->ADOConnection1.dialect().likeEscape() + QLatin1Char(')'));
+            QRY->Add(QStringLiteral("AND C.idCidade IS NOT NULL"));
             QRY->Bind(QStringLiteral(":busca"), exq::db::likeStartsWith(exq::db::fold(texto)));
         };
         switch (cmbLocalizaPor->currentIndex()) {
         case PorNome:
+            // The list's order spans three tables: reading the streets in their own order fills
+            // no page sooner, so every candidate of the index is read, without counting them first.
             QRY->AddCondition(
                 exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgLogradouro"),
                                                                      .column = QStringLiteral("nmLogradouro"),
                                                                      .text = texto,
-                                                                     .alias = QStringLiteral("L")}));
+                                                                     .alias = QStringLiteral("L"),
+                                                                     .everyCandidate = true}));
             break;
         case PorBairro:
             comecaCom(QStringLiteral("B4.nmBairro"));

@@ -364,6 +364,58 @@ TEST_P(Logradouros, FourSearches)
     EXPECT_TRUE(tela->EdtTextoLocaliza->text().isEmpty());
 }
 
+// Each search lists the rows of the plain folded comparison on the whole order, ties included:
+// cities of one name in two states, neighbourhoods of one name (one spelt with accents and
+// capitals) in one city, streets of one name in each, and a street without a neighbourhood.
+TEST_P(Logradouros, SearchesListTheRowsAndOrderOfThePlainComparison)
+{
+    const int ritaSp = cidade(QStringLiteral("Santa Rita"), sp_);
+    const int ritaMg = cidade(QStringLiteral("SANTA RITA"), mg_);
+    for (int cidadeDaVila : {ritaMg, ritaSp, ritaMg}) {
+        for (const QString& nomeDaVila : {QStringLiteral("Vila Nova"), QStringLiteral("VILA NOVA"),
+                                          QStringLiteral("Vila Nôva"), QStringLiteral("Vilarejo")}) {
+            const int b = bairro(nomeDaVila, cidadeDaVila);
+            for (const QString& nomeDaRua : {QStringLiteral("Rua Um"), QStringLiteral("RUA UM"),
+                                             QStringLiteral("Rua Úm"), QStringLiteral("Rua Um")})
+                rua(nomeDaRua, b);
+        }
+    }
+    rua(QStringLiteral("Rua Um"), 0);
+    rua(QStringLiteral("Rua Um da Vila"), centro_);
+    auto tela = abre<TfrmCadLogradouro>();
+    struct Caso {
+        int item;
+        QString texto;
+        QString condicao; // the definition, on the folded names
+    };
+    const QList<Caso> casos = {
+        {0, QStringLiteral("rua um"), QStringLiteral("fnFold(L.nmLogradouro) LIKE '%rua um%'")},
+        {0, QStringLiteral("ua u"), QStringLiteral("fnFold(L.nmLogradouro) LIKE '%ua u%'")},
+        {1, QStringLiteral("vila n"), QStringLiteral("fnFold(B.nmBairro) LIKE 'vila n%'")},
+        {1, QStringLiteral("VILA"), QStringLiteral("fnFold(B.nmBairro) LIKE 'vila%'")},
+        {2, QStringLiteral("santa r"), QStringLiteral("fnFold(C.nmCidade) LIKE 'santa r%'")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        QStringList esperado;
+        exq::db::Query todas(
+            db(), QStringLiteral("SELECT L.idLogradouro FROM tbgLogradouro L"
+                                 " LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro"
+                                 " LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade WHERE ") +
+                      c.condicao + QStringLiteral(" ORDER BY C.nmCidade, B.nmBairro, L.nmLogradouro, L.idLogradouro"));
+        while (todas.next())
+            esperado << todas.value(0).toString();
+        ASSERT_FALSE(esperado.isEmpty());
+        localiza(*tela, c.texto, c.item);
+        QStringList listadas;
+        for (int linha = 0; linha < tela->QRY->rowCount(); ++linha) {
+            tela->QRY->setRecNo(linha);
+            listadas << tela->QRY->FieldByName(QStringLiteral("idLogradouro")).toString();
+        }
+        EXPECT_EQ(listadas, esperado);
+    }
+}
+
 // The list opens on the first 25 streets in city, neighbourhood and name order, the same rows
 // as sorting every street: with neighbourhoods without streets, neighbourhoods of one name in
 // one city (a tie at the 25th), and streets without a neighbourhood.
