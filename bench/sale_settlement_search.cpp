@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 #include <tuple>
 
@@ -86,7 +86,7 @@ void desdobra(const char* engine, Connection& c, TfrmBaixaParcelasVenda& tela, c
         [&] { bench::bareRows(c, m.sql(), m.params, true); }, kRepeats);
     bench::report(engine, "  its page", pagina, pisoPagina, "the same statement by the bare driver");
     double contagem = 0;
-    if (tela.lsvOs->topLevelItemCount() >= sales::kVendasDaBaixa) {
+    if (tela.lsvOs->model()->rowCount() >= sales::kVendasDaBaixa) {
         double pisoContagem = 0;
         std::tie(contagem, pisoContagem) = bench::compare([&] { DM->ADOConnection1.scalar(m.contagem, m.params); },
                                                           [&] {
@@ -138,7 +138,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 sales::MontaVendasDaBaixa(c, static_cast<sales::LocalizaBaixaPor>(b.item), b.texto);
             const double nosso = mede(
                 engine, c, QString::fromLatin1(b.rotulo), [&] { tela.BtnLocalizarOSClick(); },
-                [&] { return tela.lsvOs->topLevelItemCount(); }, m.sql(), m.contagem, m.params);
+                [&] { return tela.lsvOs->model()->rowCount(); }, m.sql(), m.contagem, m.params);
             desdobra(engine, c, tela, m, nosso);
         }
     }

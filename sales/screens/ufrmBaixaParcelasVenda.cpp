@@ -12,10 +12,12 @@
 #include "sales/screens/ControlesVenda.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -42,7 +44,85 @@ QString textoDoDia(const QDate& d)
            QString::number(d.year()).rightJustified(4, u'0');
 }
 
+const QStringList& titulosDasVendas()
+{
+    static const QStringList titulos{QStringLiteral("Venda"), QStringLiteral("Cliente"), QStringLiteral("Data"),
+                                     QStringLiteral("OS"), QStringLiteral("Valor Total")};
+    return titulos;
+}
+
+constexpr int kColunaDoTotal = 4;
+
+// Entering the list selects its current row, or its first when none is current.
+class SelecionaAoEntrar final : public QObject {
+public:
+    explicit SelecionaAoEntrar(QTreeView* lista) : QObject(lista), lista_(lista) {}
+
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::FocusIn && lista_->model()->rowCount() > 0) {
+            const QModelIndex atual = lista_->currentIndex();
+            const QModelIndex linha = atual.isValid() ? atual.siblingAtColumn(0) : lista_->model()->index(0, 0);
+            lista_->selectionModel()->setCurrentIndex(linha, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    QTreeView* lista_;
+};
+
 } // namespace
+
+int ModeloVendasDaBaixa::rowCount(const QModelIndex& pai) const
+{
+    return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
+
+int ModeloVendasDaBaixa::columnCount(const QModelIndex& pai) const
+{
+    return pai.isValid() ? 0 : kColunas;
+}
+
+QVariant ModeloVendasDaBaixa::data(const QModelIndex& indice, int papel) const
+{
+    if (!indice.isValid() || indice.row() >= rowCount())
+        return {};
+    const Linha& linha = linhas_[static_cast<size_t>(indice.row())];
+    switch (papel) {
+    case Qt::DisplayRole:
+        return linha.textos[static_cast<size_t>(indice.column())];
+    case Qt::TextAlignmentRole:
+        return indice.column() == kColunaDoTotal ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case Qt::UserRole:
+        return indice.column() == 0 ? QVariant(linha.idVenda) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant ModeloVendasDaBaixa::headerData(int secao, Qt::Orientation orientacao, int papel) const
+{
+    if (orientacao != Qt::Horizontal || secao < 0 || secao >= kColunas)
+        return {};
+    if (papel == Qt::DisplayRole)
+        return titulosDasVendas().at(secao);
+    if (papel == Qt::TextAlignmentRole && secao == kColunaDoTotal)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+void ModeloVendasDaBaixa::Substitui(std::vector<Linha> linhas)
+{
+    beginResetModel();
+    linhas_ = std::move(linhas);
+    endResetModel();
+}
+
+qint64 ModeloVendasDaBaixa::Venda(int linha) const
+{
+    return linha >= 0 && linha < rowCount() ? linhas_[static_cast<size_t>(linha)].idVenda : 0;
+}
 
 TfrmBaixaParcelasVenda::TfrmBaixaParcelasVenda(QWidget* parent) : TfrmSimples(parent)
 {
@@ -57,12 +137,18 @@ TfrmBaixaParcelasVenda::TfrmBaixaParcelasVenda(QWidget* parent) : TfrmSimples(pa
     pgcBaixaParcela = nomeado(new QTabWidget(this), "pgcBaixaParcela");
 
     tbsDadosVenda = nomeado(new QWidget(pgcBaixaParcela), "tbsDadosVenda");
-    lsvOs = ListaDeLinhas(tbsDadosVenda, "lsvOs",
-                          {QStringLiteral("Venda"), QStringLiteral("Cliente"), QStringLiteral("Data"),
-                           QStringLiteral("OS"), QStringLiteral("Valor Total")});
-    // One line of text a row: the list lays out and paints its rows from the first one's height
-    // instead of asking each row of up to a thousand for its own.
+    // Up to a thousand sales: a view over the rows read, replaced in one reset a search, and
+    // one line of text a row, so the list lays out and paints its rows from the first one's
+    // height instead of asking each row for its own.
+    vendas_ = new ModeloVendasDaBaixa(this);
+    lsvOs = nomeado(new QTreeView(tbsDadosVenda), "lsvOs");
+    lsvOs->setModel(vendas_);
+    lsvOs->setRootIsDecorated(false);
+    lsvOs->setSelectionMode(QAbstractItemView::SingleSelection);
+    lsvOs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lsvOs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lsvOs->setUniformRowHeights(true);
+    lsvOs->installEventFilter(new SelecionaAoEntrar(lsvOs));
     auto* dados = new QVBoxLayout(tbsDadosVenda);
     dados->addWidget(lsvOs);
     dados->addWidget(lblQtdResultado);
@@ -94,17 +180,15 @@ TfrmBaixaParcelasVenda::TfrmBaixaParcelasVenda(QWidget* parent) : TfrmSimples(pa
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(BarraDeBusca(this, cmbLocalizaPor, EdtTextoLocaliza, BtnLocalizarOS));
     layout->addWidget(pgcBaixaParcela, 1);
-    for (int c : {4})
-        lsvOs->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     for (int c : {2, 4})
         lsv->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     resize(760, 480);
 
     connect(BtnLocalizarOS, &QPushButton::clicked, this, [this] { BtnLocalizarOSClick(); });
     connect(EdtTextoLocaliza, &QLineEdit::returnPressed, this, [this] { BtnLocalizarOSClick(); });
-    connect(lsvOs, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* atual) { IDVENDA = atual ? atual->data(0, Qt::UserRole).toLongLong() : 0; });
-    connect(lsvOs, &QTreeWidget::itemDoubleClicked, this, [this] { lsvOsDblClick(); });
+    connect(lsvOs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) { IDVENDA = atual.isValid() ? vendas_->Venda(atual.row()) : 0; });
+    connect(lsvOs, &QTreeView::doubleClicked, this, [this] { lsvOsDblClick(); });
     connect(pgcBaixaParcela, &QTabWidget::currentChanged, this, [this](int pagina) { pgcBaixaParcelaChange(pagina); });
     connect(chbFaturasAbertas, &QCheckBox::clicked, this, [this] { MontaParcelas(); });
     connect(chbMarcaDesmarca, &QCheckBox::clicked, this, [this] { chbMarcaDesmarcaClick(); });
@@ -138,14 +222,12 @@ void TfrmBaixaParcelasVenda::BtnLocalizarOSClick()
         EdtTextoLocaliza->setFocus();
         return;
     }
-    lsvOs->clear();
     lsv->clear();
     parcelas_.clear();
     IDVENDA = 0;
-    // The rows go into the list at once: each item added to the shown list on its own makes
-    // the list take note of it, which costs more than reading the row. The columns are found
-    // once, not by name for every value of every row.
-    QList<QTreeWidgetItem*> itens;
+    // The columns are found once, not by name for every value of every row. The rows read
+    // replace the list's in one reset; a search that fails leaves it empty.
+    std::vector<ModeloVendasDaBaixa::Linha> linhasLidas;
     try {
         exq::db::Query q(DM->ADOConnection1, busca.sql(), busca.params);
         const QSqlRecord colunas = q.record();
@@ -159,25 +241,20 @@ void TfrmBaixaParcelasVenda::BtnLocalizarOSClick()
             const QVariant v = q.value(coluna);
             return exq::db::isNull(v) ? QString() : v.toString().trimmed();
         };
-        itens.reserve(exq::sales::kVendasDaBaixa);
+        linhasLidas.reserve(exq::sales::kVendasDaBaixa);
         while (q.next()) {
-            auto* item = new QTreeWidgetItem;
-            item->setText(0, texto(codigo));
-            item->setData(0, Qt::UserRole, q.value(venda).toLongLong());
-            item->setText(1, texto(cliente));
-            item->setText(2, textoDoDia(exq::db::asDate(q.value(dia))));
             const QVariant cdOS = q.value(os);
-            item->setText(3, exq::db::isNull(cdOS) ? QStringLiteral("Sem OS") : cdOS.toString().trimmed());
-            item->setText(4, exq::db::asMoney(q.value(total)).toString());
-            item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-            itens.append(item);
+            linhasLidas.push_back({q.value(venda).toLongLong(),
+                                   {texto(codigo), texto(cliente), textoDoDia(exq::db::asDate(q.value(dia))),
+                                    exq::db::isNull(cdOS) ? QStringLiteral("Sem OS") : cdOS.toString().trimmed(),
+                                    exq::db::asMoney(q.value(total)).toString()}});
         }
     } catch (...) {
-        qDeleteAll(itens);
+        vendas_->Substitui({});
         throw;
     }
-    lsvOs->addTopLevelItems(itens);
-    const int linhas = static_cast<int>(itens.size());
+    const int linhas = static_cast<int>(linhasLidas.size());
+    vendas_->Substitui(std::move(linhasLidas));
     const QString contagem = busca.contagem;
     const exq::db::SqlParams params = busca.params;
     const bool cortada = linhas >= exq::sales::kVendasDaBaixa;

@@ -7,6 +7,8 @@
 #include "core/ufrmSimples.h"
 #include "sales/BaixaParcelasVenda.h"
 
+#include <QAbstractTableModel>
+#include <array>
 #include <vector>
 
 class QCheckBox;
@@ -15,8 +17,34 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The sales a search found, as "Dados da Venda" lists them: code, client, day, order and total,
+// newest first, each row keyed by its sale (Qt::UserRole of the first column). A search replaces
+// every row in one reset.
+class ModeloVendasDaBaixa : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColunas = 5;
+    struct Linha {
+        qint64 idVenda = 0;
+        std::array<QString, kColunas> textos;
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& pai = {}) const override;
+    int columnCount(const QModelIndex& pai = {}) const override;
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+
+    void Substitui(std::vector<Linha> linhas);
+    qint64 Venda(int linha) const;
+
+private:
+    std::vector<Linha> linhas_;
+};
 
 class TfrmBaixaParcelasVenda : public TfrmSimples {
     Q_OBJECT
@@ -30,7 +58,7 @@ public:
     QTabWidget* pgcBaixaParcela = nullptr;
     QWidget* tbsDadosVenda = nullptr;
     QWidget* tbsParcelas = nullptr;
-    QTreeWidget* lsvOs = nullptr;
+    QTreeView* lsvOs = nullptr;
     QTreeWidget* lsv = nullptr;
     QPushButton* BtnBaixar = nullptr;
     QPushButton* BtnImprimir = nullptr;
@@ -59,5 +87,6 @@ private:
     void pgcBaixaParcelaChange(int pagina);
     void lsvOsDblClick();
     std::vector<exq::sales::ParcelaDaBaixa> parcelas_;
+    ModeloVendasDaBaixa* vendas_ = nullptr;
     bool trocandoPagina_ = false;
 };

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using exq::test::dialogs;
@@ -75,6 +77,18 @@ protected:
             valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", venda}}));
     }
 
+    // The list of sales found, read through its model: how many rows, a row's text in a column
+    // and the sale a row stands for.
+    int vendasListadas() const { return tela->lsvOs->model()->rowCount(); }
+    QString textoDaVenda(int linha, int coluna) const
+    {
+        return tela->lsvOs->model()->index(linha, coluna).data().toString();
+    }
+    qint64 vendaDaLinha(int linha) const
+    {
+        return tela->lsvOs->model()->index(linha, 0).data(Qt::UserRole).toLongLong();
+    }
+
     // The screen open on the sale's instalments.
     TfrmBaixaParcelasVenda* abre(qint64 venda)
     {
@@ -83,8 +97,8 @@ protected:
         tela->cmbLocalizaPor->setCurrentIndex(0);
         tela->EdtTextoLocaliza->setText(cdVenda(venda));
         tela->BtnLocalizarOSClick();
-        EXPECT_EQ(tela->lsvOs->topLevelItemCount(), 1);
-        tela->lsvOs->setCurrentItem(tela->lsvOs->topLevelItem(0));
+        EXPECT_EQ(vendasListadas(), 1);
+        tela->lsvOs->setCurrentIndex(tela->lsvOs->model()->index(0, 0));
         tela->pgcBaixaParcela->setCurrentWidget(tela->tbsParcelas);
         return tela.get();
     }
@@ -383,27 +397,73 @@ TEST_P(BaixaParcelasVenda, SearchesByEachItemAndRefusalsOfWhatCannotBeSearched)
         }
         EXPECT_TRUE(dialogs().messages().isEmpty()) << c.texto.toStdString();
         QList<qint64> achadas;
-        for (int i = 0; i < tela->lsvOs->topLevelItemCount(); ++i)
-            achadas << tela->lsvOs->topLevelItem(i)->data(0, Qt::UserRole).toLongLong();
+        for (int i = 0; i < vendasListadas(); ++i)
+            achadas << vendaDaLinha(i);
         EXPECT_EQ(achadas, c.vendas) << c.por << " " << c.texto.toStdString();
     }
     // The columns of a sale: client, day, order, the components' quantity times value.
-    const QTreeWidgetItem* linha = tela->lsvOs->topLevelItem(0);
-    EXPECT_EQ(linha->text(0), cdVenda(outra));
-    EXPECT_EQ(linha->text(1), QStringLiteral("JOÃO D'ÁVILA"));
-    EXPECT_EQ(linha->text(2), QStringLiteral("25/02/2025"));
-    EXPECT_EQ(linha->text(3), QStringLiteral("Sem OS"));
-    EXPECT_EQ(linha->text(4), QStringLiteral("150,00"));
+    EXPECT_EQ(textoDaVenda(0, 0), cdVenda(outra));
+    EXPECT_EQ(textoDaVenda(0, 1), QStringLiteral("JOÃO D'ÁVILA"));
+    EXPECT_EQ(textoDaVenda(0, 2), QStringLiteral("25/02/2025"));
+    EXPECT_EQ(textoDaVenda(0, 3), QStringLiteral("Sem OS"));
+    EXPECT_EQ(textoDaVenda(0, 4), QStringLiteral("150,00"));
     EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: 2"));
 
     // Without a chosen sale the instalments' page sends the user back.
     tela->IDVENDA = 0;
-    tela->lsvOs->clear();
+    tela->lsvOs->setCurrentIndex({});
     tela->pgcBaixaParcela->setCurrentWidget(tela->tbsParcelas);
     EXPECT_EQ(tela->pgcBaixaParcela->currentWidget(), tela->tbsDadosVenda);
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Selecione uma OS abaixo."));
     EXPECT_FALSE(tela->BtnBaixar->isVisible());
     EXPECT_FALSE(tela->BtnBaixar->isEnabled());
+}
+
+// The list of sales: its captions, the total aligned right, entering it chooses its first sale
+// (or keeps the one chosen), the chosen sale follows the current row, and a double click opens
+// that sale's instalments.
+TEST_P(BaixaParcelasVenda, TheSalesListChoosesARowOnEnteringAndOpensItsInstalments)
+{
+    const qint64 outra =
+        venda(linhas().pessoa(QStringLiteral("JOÃO D'ÁVILA")), QDateTime(QDate(2025, 2, 25), QTime(15, 0)));
+    parcelas(idVenda, {QDate(2025, 1, 10), QDate(2025, 2, 10)});
+    tela = std::make_unique<TfrmBaixaParcelasVenda>();
+    tela->show();
+    tela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    tela->BtnLocalizarOSClick();
+    ASSERT_EQ(vendasListadas(), 2);
+    const QAbstractItemModel* modelo = tela->lsvOs->model();
+    QStringList titulos;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        titulos << modelo->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Venda"), QStringLiteral("Cliente"), QStringLiteral("Data"),
+                                    QStringLiteral("OS"), QStringLiteral("Valor Total")}));
+    const int direita = int(Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(modelo->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), direita);
+    EXPECT_EQ(modelo->index(0, 4).data(Qt::TextAlignmentRole).toInt(), direita);
+    EXPECT_EQ(tela->IDVENDA, 0);
+
+    tela->lsvOs->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tela->lsvOs->currentIndex().row(), 0);
+    EXPECT_TRUE(tela->lsvOs->selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(tela->IDVENDA, outra);
+    tela->lsvOs->setCurrentIndex(modelo->index(1, 2));
+    EXPECT_EQ(tela->IDVENDA, idVenda);
+    tela->EdtTextoLocaliza->setFocus(Qt::TabFocusReason);
+    tela->lsvOs->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tela->lsvOs->currentIndex().row(), 1);
+    EXPECT_EQ(tela->IDVENDA, idVenda);
+
+    Q_EMIT tela->lsvOs->doubleClicked(tela->lsvOs->currentIndex());
+    EXPECT_EQ(tela->pgcBaixaParcela->currentWidget(), tela->tbsParcelas);
+    EXPECT_EQ(tela->lsv->topLevelItemCount(), 2);
+
+    // A new search starts without a chosen sale.
+    tela->BtnLocalizarOSClick();
+    EXPECT_EQ(tela->pgcBaixaParcela->currentWidget(), tela->tbsDadosVenda);
+    EXPECT_EQ(tela->IDVENDA, 0);
+    EXPECT_EQ(tela->lsv->topLevelItemCount(), 0);
 }
 
 EXQ_INSTANTIATE_DB_TEST(BaixaParcelasVenda);
