@@ -2,12 +2,14 @@
 
 #include "core/Local.h"
 #include "core/frames/QueryLista.h"
+#include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "sales/GruposAuditoria.h"
 #include "sales/Public.h"
 #include "sales/schema/VendaExiste.h"
+#include "sales/screens/AbaParcelasVenda.h"
 #include "sales/screens/ControlesVenda.h"
 #include "sales/screens/ufrmConfiguraComissionamentoVenda.h"
 #include "sales/screens/ufrmEditaSubComponenteVenda.h"
@@ -32,9 +34,13 @@ QVariant chaveOuNulo(int chave)
 AbaComponentesVenda::AbaComponentesVenda(QTabWidget* paginas, HostVenda& host)
     : AbaVenda(paginas, nullptr, QStringLiteral("tbsComponentes"), QStringLiteral("Componente Venda"), host)
 {
-    auto* layout = new QVBoxLayout(pagina_);
-    layout->addWidget(new QLabel(QStringLiteral("Componentes Solicitados"), pagina_));
-    lsvComponentes = ListaDeLinhas(pagina_, "lsvComponentes",
+}
+
+void AbaComponentesVenda::MontaControles()
+{
+    auto* layout = new QVBoxLayout(corpo_);
+    layout->addWidget(new QLabel(QStringLiteral("Componentes Solicitados"), corpo_));
+    lsvComponentes = ListaDeLinhas(corpo_, "lsvComponentes",
                                    {QStringLiteral("Componente"), QStringLiteral("Quantidade"), QStringLiteral("Valor"),
                                     QStringLiteral("Desconto"), QStringLiteral("Valor Total"),
                                     QStringLiteral("Usuário Ajuda Custo")});
@@ -43,24 +49,26 @@ AbaComponentesVenda::AbaComponentesVenda(QTabWidget* paginas, HostVenda& host)
     layout->addWidget(lsvComponentes);
     auto* totais = new QHBoxLayout;
     totais->addStretch();
-    totais->addWidget(new QLabel(QStringLiteral("SUB-TOTAL"), pagina_));
-    LblSubTotal = Rotulo(pagina_, "LblSubTotal", QStringLiteral("0,00"));
+    totais->addWidget(new QLabel(QStringLiteral("SUB-TOTAL"), corpo_));
+    LblSubTotal = Rotulo(corpo_, "LblSubTotal", QStringLiteral("0,00"));
     totais->addWidget(LblSubTotal);
-    totais->addWidget(new QLabel(QStringLiteral("TOTAL:"), pagina_));
-    LblTotal = Rotulo(pagina_, "LblTotal", QStringLiteral("0,00"));
+    totais->addWidget(new QLabel(QStringLiteral("TOTAL:"), corpo_));
+    LblTotal = Rotulo(corpo_, "LblTotal", QStringLiteral("0,00"));
     totais->addWidget(LblTotal);
     layout->addLayout(totais);
     auto* botoes = new QHBoxLayout;
-    btnIncluirComponente = Botao(pagina_, "btnIncluirComponente", QStringLiteral("Incluir Componente"));
-    btnExcluirComponente = Botao(pagina_, "btnExcluirComponente", QStringLiteral("Excluir Componente"));
-    btnGerarParcelas = Botao(pagina_, "btnGerarParcelas", QStringLiteral("Gerar Parcelas"));
-    btnComissionar = Botao(pagina_, "btnComissionar", QStringLiteral("Ajuda de Custo"));
-    btnDesconto = Botao(pagina_, "btnDesconto", QStringLiteral("Desconto Comp."));
+    btnIncluirComponente = Botao(corpo_, "btnIncluirComponente", QStringLiteral("Incluir Componente"));
+    btnExcluirComponente = Botao(corpo_, "btnExcluirComponente", QStringLiteral("Excluir Componente"));
+    btnGerarParcelas = Botao(corpo_, "btnGerarParcelas", QStringLiteral("Gerar Parcelas"));
+    btnComissionar = Botao(corpo_, "btnComissionar", QStringLiteral("Ajuda de Custo"));
+    btnDesconto = Botao(corpo_, "btnDesconto", QStringLiteral("Desconto Comp."));
+    exq::direitos::SetTag(btnGerarParcelas, AbaParcelasVenda::kDireitoGeraParcelas);
     for (QPushButton* b : {btnIncluirComponente, btnExcluirComponente, btnGerarParcelas, btnComissionar, btnDesconto})
         botoes->addWidget(b);
     botoes->addStretch();
     layout->addLayout(botoes);
 
+    connect(btnGerarParcelas, &QPushButton::clicked, this, &AbaComponentesVenda::GerarParcelas);
     connect(btnIncluirComponente, &QPushButton::clicked, this, [this] { btnIncluirComponenteClick(); });
     connect(btnExcluirComponente, &QPushButton::clicked, this, [this] { btnExcluirComponenteClick(); });
     connect(btnDesconto, &QPushButton::clicked, this, [this] { btnDescontoClick(); });
@@ -70,15 +78,18 @@ AbaComponentesVenda::AbaComponentesVenda(QTabWidget* paginas, HostVenda& host)
 
 void AbaComponentesVenda::Limpa()
 {
-    lsvComponentes->clear();
     linhas_.clear();
     vlSubTotal = vlTotal = exq::Money();
+    if (!Montada())
+        return;
+    lsvComponentes->clear();
     LblSubTotal->setText(vlSubTotal.toString());
     LblTotal->setText(vlTotal.toString());
 }
 
 void AbaComponentesVenda::MontaComponenteVenda()
 {
+    Monta();
     lsvComponentes->clear();
     linhas_.clear();
     exq::db::Query q(DM->ADOConnection1,
@@ -128,6 +139,7 @@ exq::Money AbaComponentesVenda::CalculaSubTotal() const
 
 void AbaComponentesVenda::AtualizaTotais()
 {
+    Monta();
     vlSubTotal = CalculaSubTotal();
     vlTotal = vlSubTotal;
     LblSubTotal->setText(vlSubTotal.toString());
@@ -136,6 +148,8 @@ void AbaComponentesVenda::AtualizaTotais()
 
 const TComponenteVenda* AbaComponentesVenda::Selecionada() const
 {
+    if (!Montada())
+        return nullptr;
     const QTreeWidgetItem* item = lsvComponentes->currentItem();
     if (!item || !item->isSelected())
         return nullptr;

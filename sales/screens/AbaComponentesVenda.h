@@ -59,7 +59,12 @@ public:
     // "Escolher Sub-componentes" of the selected line.
     void lsvComponentesDblClick();
 
+Q_SIGNALS:
+    // "Gerar Parcelas": the instalments' page lays the total out.
+    void GerarParcelas();
+
 private:
+    void MontaControles() override;
     // The selected line; none without one.
     const TComponenteVenda* Selecionada() const;
     bool InsereComponenteVenda(int idComponente, int qtComponente, int idUsuarioComissiona, exq::Money vlComponente,

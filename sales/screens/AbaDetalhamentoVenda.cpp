@@ -19,11 +19,19 @@ using namespace exq::sales::controles;
 AbaDetalhamentoVenda::AbaDetalhamentoVenda(QTabWidget* paginas, HostVenda& host)
     : AbaVenda(paginas, nullptr, QStringLiteral("tbsDetalhamento"), QStringLiteral("Detalhamento"), host)
 {
-    auto* layout = new QVBoxLayout(pagina_);
-    Servicos = new ServicosPrestadosVendaAba(pagina_, host);
+    connect(paginas, &QTabWidget::currentChanged, this, [this, paginas](int indice) {
+        if (paginas->widget(indice) == pagina_)
+            tbsDetalhamentoShow();
+    });
+}
+
+void AbaDetalhamentoVenda::MontaControles()
+{
+    auto* layout = new QVBoxLayout(corpo_);
+    Servicos = new ServicosPrestadosVendaAba(corpo_, host_);
     layout->addWidget(Servicos->grpServicos);
 
-    auto* notas = new QGroupBox(QStringLiteral("Observações"), pagina_);
+    auto* notas = new QGroupBox(QStringLiteral("Observações"), corpo_);
     auto* n = new QVBoxLayout(notas);
     lsvObs = ListaDeLinhas(notas, "lsvObs",
                            {QStringLiteral("Data"), QStringLiteral("Observação"), QStringLiteral("Usuário")});
@@ -40,20 +48,18 @@ AbaDetalhamentoVenda::AbaDetalhamentoVenda(QTabWidget* paginas, HostVenda& host)
 
     connect(btnObservacaoIncluir, &QPushButton::clicked, this, [this] { btnObservacaoIncluirClick(); });
     connect(btnObsservacaoExcluir, &QPushButton::clicked, this, [this] { btnObsservacaoExcluirClick(); });
-    connect(paginas, &QTabWidget::currentChanged, this, [this, paginas](int indice) {
-        if (paginas->widget(indice) == pagina_)
-            tbsDetalhamentoShow();
-    });
 }
 
 void AbaDetalhamentoVenda::tbsDetalhamentoShow()
 {
+    Monta();
     Servicos->MontaServicos();
     MontaObsDetalhamento();
 }
 
 void AbaDetalhamentoVenda::MontaObsDetalhamento()
 {
+    Monta();
     lsvObs->clear();
     exq::db::Query q(DM->ADOConnection1,
                      QStringLiteral("SELECT O.idObsDetalhamentoVenda, O.dsObsDetalhamentoVenda, O.dtCadastroObs, "
@@ -98,6 +104,7 @@ void AbaDetalhamentoVenda::btnObservacaoIncluirClick()
 
 void AbaDetalhamentoVenda::btnObsservacaoExcluirClick()
 {
+    Monta();
     QList<QVariant> marcadas;
     for (int i = 0; i < lsvObs->topLevelItemCount(); ++i)
         if (lsvObs->topLevelItem(i)->checkState(0) == Qt::Checked)

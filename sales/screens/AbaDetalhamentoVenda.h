@@ -23,4 +23,7 @@ public:
     void MontaObsDetalhamento();
     void btnObservacaoIncluirClick();
     void btnObsservacaoExcluirClick();
+
+private:
+    void MontaControles() override;
 };

@@ -40,21 +40,25 @@ const bool direitos = [] {
 AbaParcelasVenda::AbaParcelasVenda(QTabWidget* paginas, HostVenda& host)
     : AbaVenda(paginas, nullptr, QStringLiteral("tbsParcelas"), QStringLiteral("Parcelas"), host), paginas_(paginas)
 {
-    auto* layout = new QVBoxLayout(pagina_);
+}
+
+void AbaParcelasVenda::MontaControles()
+{
+    auto* layout = new QVBoxLayout(corpo_);
     LsvParcelas =
-        ListaDeLinhas(pagina_, "LsvParcelas",
+        ListaDeLinhas(corpo_, "LsvParcelas",
                       {QStringLiteral("Referência"), QStringLiteral("Vencimento"), QStringLiteral("Valor"),
                        QStringLiteral("Forma de PGTO"), QStringLiteral("Nº Documento"), QStringLiteral("Nosso Número"),
                        QStringLiteral("Banco"), QStringLiteral("Pagamento"), QStringLiteral("Valor Pago"),
                        QStringLiteral("Usuário"), QStringLiteral("Nome do Usuário")});
     layout->addWidget(LsvParcelas);
-    chbMarcarDesmarcarTodas = Caixa(pagina_, "chbMarcarDesmarcarTodas", QStringLiteral("Marcar/Desmarcar todas"));
+    chbMarcarDesmarcarTodas = Caixa(corpo_, "chbMarcarDesmarcarTodas", QStringLiteral("Marcar/Desmarcar todas"));
     layout->addWidget(chbMarcarDesmarcarTodas);
     auto* botoes = new QHBoxLayout;
-    btnIncluiParc = Botao(pagina_, "btnIncluiParc", QStringLiteral("Incluir Parcela"));
-    btnExcluiParc = Botao(pagina_, "btnExcluiParc", QStringLiteral("Excluir Parcela"));
-    btnAlteraFormaPagamento = Botao(pagina_, "btnAlteraFormaPagamento", QStringLiteral("Alterar Forma de Pag."));
-    btnLinkPagamentos = Botao(pagina_, "btnLinkPagamentos", QStringLiteral("Gerar Link Pagamentos"));
+    btnIncluiParc = Botao(corpo_, "btnIncluiParc", QStringLiteral("Incluir Parcela"));
+    btnExcluiParc = Botao(corpo_, "btnExcluiParc", QStringLiteral("Excluir Parcela"));
+    btnAlteraFormaPagamento = Botao(corpo_, "btnAlteraFormaPagamento", QStringLiteral("Alterar Forma de Pag."));
+    btnLinkPagamentos = Botao(corpo_, "btnLinkPagamentos", QStringLiteral("Gerar Link Pagamentos"));
     exq::direitos::SetTag(btnIncluiParc, kDireitoIncluiParcela);
     exq::direitos::SetTag(btnExcluiParc, kDireitoExcluiParcela);
     exq::direitos::SetTag(btnAlteraFormaPagamento, kDireitoFormaPagamento);
@@ -77,14 +81,16 @@ exq::sales::AutorDaParcela AbaParcelasVenda::Autor() const
 
 void AbaParcelasVenda::MostraPagina()
 {
+    Monta();
     paginas_->setCurrentWidget(pagina_);
     LsvParcelas->setFocus();
 }
 
 void AbaParcelasVenda::Limpa()
 {
-    LsvParcelas->clear();
     linhas_.clear();
+    if (Montada())
+        LsvParcelas->clear();
 }
 
 void AbaParcelasVenda::MontaParcelas()
@@ -95,6 +101,7 @@ void AbaParcelasVenda::MontaParcelas()
     Local->SalvaTextoSQL(exq::sales::SqlParcelasDaVenda(), QStringLiteral("ParcelasDaVenda.sql"), QString(),
                          {{QStringLiteral(":idVenda"), host_.ChaveDaVenda()}});
     linhas_ = exq::sales::LeParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
+    Monta();
     const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (const LinhaParcelaVenda& l : linhas_)
         LinhaDeParcela(LsvParcelas, l, marca,
@@ -103,12 +110,15 @@ void AbaParcelasVenda::MontaParcelas()
 
 void AbaParcelasVenda::chbMarcarDesmarcarTodasClick()
 {
+    Monta();
     MarcaTodas(LsvParcelas, chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked);
 }
 
 QList<int> AbaParcelasVenda::Marcadas() const
 {
     QList<int> marcadas;
+    if (!Montada())
+        return marcadas;
     for (int i = 0; i < LsvParcelas->topLevelItemCount(); ++i)
         if (LsvParcelas->topLevelItem(i)->checkState(0) == Qt::Checked)
             marcadas.append(i);
@@ -260,6 +270,7 @@ void AbaParcelasVenda::btnIncluiParcClick()
 
 void AbaParcelasVenda::btnExcluiParcClick()
 {
+    Monta();
     if (!Local->TemDireito(kDireitoExcluiParcela)) {
         Local->MSG_OK(QStringLiteral("Usuário sem permissão para excluir parcelas."), true);
         return;
@@ -290,6 +301,7 @@ void AbaParcelasVenda::btnExcluiParcClick()
 
 void AbaParcelasVenda::btnAlteraFormaPagamentoClick()
 {
+    Monta();
     if (linhas_.empty()) {
         Local->MSG_OK(QStringLiteral("Não há parcelas para Alterar!"), false);
         LsvParcelas->setFocus();
@@ -353,6 +365,7 @@ void AbaParcelasVenda::ImprimirRecibo1Click()
 
 void AbaParcelasVenda::BoletoBancario1Click()
 {
+    Monta();
     QList<exq::boleto::ParcelaMarcada> marcadas;
     for (const int i : Marcadas()) {
         const LinhaParcelaVenda& l = linhas_[static_cast<size_t>(i)];

@@ -49,6 +49,7 @@ public:
     void btnLinkPagamentosClick();
 
 private:
+    void MontaControles() override;
     exq::sales::AutorDaParcela Autor() const;
     // The ticked lines' indexes, in list order.
     QList<int> Marcadas() const;

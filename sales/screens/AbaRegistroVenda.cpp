@@ -55,8 +55,12 @@ QWidget* comBotoes(QWidget* pai, QLineEdit* campo, QPushButton* esquerda, QPushB
 AbaRegistroVenda::AbaRegistroVenda(QTabWidget* paginas, QWidget* pagina, HostVenda& host)
     : AbaVenda(paginas, pagina, QStringLiteral("tbsRegistroVenda"), QStringLiteral("Registro de Venda"), host)
 {
-    auto* layout = new QVBoxLayout(pagina_);
-    auto* dados = new QGroupBox(QStringLiteral("Dados da Venda"), pagina_);
+}
+
+void AbaRegistroVenda::MontaControles()
+{
+    auto* layout = new QVBoxLayout(corpo_);
+    auto* dados = new QGroupBox(QStringLiteral("Dados da Venda"), corpo_);
     auto* g = new QGridLayout(dados);
     EdtDtVenda = Mascara(dados, "EdtDtVenda", exq::MaskedEdit::Tipo::Data);
     EdtDtVenda->setReadOnly(true);
@@ -85,7 +89,7 @@ AbaRegistroVenda::AbaRegistroVenda(QTabWidget* paginas, QWidget* pagina, HostVen
     g->addWidget(edtFilialVenda, 1, 5);
     layout->addWidget(dados);
 
-    PgcPessoa = nomeado(new QTabWidget(pagina_), "PgcPessoa");
+    PgcPessoa = nomeado(new QTabWidget(corpo_), "PgcPessoa");
     tbsPessoaFisica = nomeado(new QWidget(PgcPessoa), "tbsPessoaFisica");
     tbsPessoaJuridica = nomeado(new QWidget(PgcPessoa), "tbsPessoaJuridica");
     PgcPessoa->addTab(tbsPessoaFisica, QStringLiteral("Pessoa &Física"));
@@ -125,11 +129,11 @@ AbaRegistroVenda::AbaRegistroVenda(QTabWidget* paginas, QWidget* pagina, HostVen
         j->addWidget(EdtCNPJ, 1, 3);
     }
     layout->addWidget(PgcPessoa);
-    layout->addWidget(new QLabel(QStringLiteral("Observação da Venda:"), pagina_));
-    EdtObsVenda = Edit(pagina_, "EdtObsVenda", 200);
+    layout->addWidget(new QLabel(QStringLiteral("Observação da Venda:"), corpo_));
+    EdtObsVenda = Edit(corpo_, "EdtObsVenda", 200);
     layout->addWidget(EdtObsVenda);
 
-    auto* endereco = new QGroupBox(QStringLiteral("Endereço"), pagina_);
+    auto* endereco = new QGroupBox(QStringLiteral("Endereço"), corpo_);
     auto* e = new QGridLayout(endereco);
     EdtLogradouroReside = Edit(endereco, "EdtLogradouroReside", 0, true);
     BtnLogradouroReside = Botao(endereco, "BtnLogradouroReside", QStringLiteral("..."));
@@ -166,7 +170,10 @@ AbaRegistroVenda::AbaRegistroVenda(QTabWidget* paginas, QWidget* pagina, HostVen
     connect(edtCodContratoLeftButton, &QPushButton::clicked, this, [this] { edtCodContratoLeftButtonClick(); });
     connect(edtCodContratoRightButton, &QPushButton::clicked, this, [this] { edtCodContratoRightButtonClick(); });
     connect(chkUsoFuturo, &QCheckBox::clicked, this, [this] { chkUsoFuturoClick(); });
-    chkUsoFuturoClick();
+    // The box starts unticked: no contract to choose. The sale's keys are left as they are (the
+    // page may be built after they were read).
+    edtCodContratoLeftButton->setVisible(false);
+    edtCodContratoRightButton->setVisible(false);
 }
 
 void AbaRegistroVenda::MostraPaginaDoCliente(bool fisica, bool ambas)
@@ -178,6 +185,7 @@ void AbaRegistroVenda::MostraPaginaDoCliente(bool fisica, bool ambas)
 
 void AbaRegistroVenda::PreparaInclusao(const QString& nmFilial, const QDate& hoje)
 {
+    Monta();
     EstadoVenda& E = host_.Estado();
     E = EstadoVenda{};
     MostraPaginaDoCliente(true, true);
@@ -189,6 +197,7 @@ void AbaRegistroVenda::PreparaInclusao(const QString& nmFilial, const QDate& hoj
 
 void AbaRegistroVenda::Carrega(const TQueryLista& q)
 {
+    Monta();
     EstadoVenda& E = host_.Estado();
     E.idOS = q.FieldByName(QStringLiteral("idOS")).toInt();
     E.idContrato = q.FieldByName(QStringLiteral("idContrato")).toInt();
@@ -218,6 +227,7 @@ void AbaRegistroVenda::Carrega(const TQueryLista& q)
 
 bool AbaRegistroVenda::ChecaGravacao()
 {
+    Monta();
     if (!EdtDtVenda->Valido() || EdtDtVenda->Vazio()) {
         Local->MSG_OK(QStringLiteral("O Campo 'Data da Venda' é obrigatório!\nVerifique se a data é válida."), true);
         EdtDtVenda->setFocus();
@@ -249,6 +259,7 @@ void AbaRegistroVenda::ParametrosInsert(exq::db::StoredProc& sp) const
 
 void AbaRegistroVenda::MostraCodigo(qint64 cdVenda)
 {
+    Monta();
     EdtCodVenda->setText(QString::number(cdVenda));
 }
 
@@ -284,12 +295,14 @@ void AbaRegistroVenda::BtnPessoaJuridicaClick()
 
 void AbaRegistroVenda::MontaCliente()
 {
+    Monta();
     MostraPessoaFisica(host_.Estado().idPessoa, edtNmCliente, edtCPFSolicitante, edtRGSolicitante, edtTelefone);
     edtNmCliente->setFocus();
 }
 
 void AbaRegistroVenda::RetornaPessoaJuridica()
 {
+    Monta();
     MostraPessoaJuridica(host_.Estado().idPessoa, EdtPessoaJuridica, EdtRazaoSocial, EdtCNPJ);
 }
 
@@ -305,17 +318,23 @@ void AbaRegistroVenda::BtnLogradouroResideClick()
 
 void AbaRegistroVenda::RetornaLogradouroReside()
 {
+    // No street to show on a page not built yet: its fields start empty.
+    if (!Montada() && host_.Estado().idLogradouroReside <= 0)
+        return;
+    Monta();
     MostraLogradouro(host_.Estado().idLogradouroReside, EdtLogradouroReside, edtCEP, edtBairro, edtCidade, edtEstado);
 }
 
 void AbaRegistroVenda::EdtCdOSLeftButtonClick()
 {
+    Monta();
     host_.Estado().idOS = 0;
     EdtCdOS->clear();
 }
 
 void AbaRegistroVenda::EdtCdOSRightButtonClick()
 {
+    Monta();
     // An order, not a sale, is what a sale belongs to.
     const auto escolhida = exq::service_orders::LocalizaOS(false, host_.TelaDaVenda());
     if (!escolhida || escolhida->venda)
@@ -326,12 +345,14 @@ void AbaRegistroVenda::EdtCdOSRightButtonClick()
 
 void AbaRegistroVenda::edtCodContratoLeftButtonClick()
 {
+    Monta();
     host_.Estado().idContrato = 0;
     edtCodContrato->clear();
 }
 
 void AbaRegistroVenda::edtCodContratoRightButtonClick()
 {
+    Monta();
     TfrmLocalizaContrato busca(host_.TelaDaVenda());
     if (busca.exec() != mrOk)
         return;
@@ -341,6 +362,7 @@ void AbaRegistroVenda::edtCodContratoRightButtonClick()
 
 void AbaRegistroVenda::chkUsoFuturoClick()
 {
+    Monta();
     const bool futuro = chkUsoFuturo->isChecked();
     edtCodContratoLeftButton->setVisible(futuro);
     edtCodContratoRightButton->setVisible(futuro);

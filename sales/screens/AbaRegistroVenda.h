@@ -77,6 +77,7 @@ public:
     void RetornaLogradouroReside();
 
 private:
+    void MontaControles() override;
     void MostraPaginaDoCliente(bool fisica, bool ambas);
     void EscolheCliente(bool juridica);
 };

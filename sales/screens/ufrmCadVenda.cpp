@@ -110,6 +110,8 @@ TfrmCadVenda::TfrmCadVenda(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
     Parcelas = new AbaParcelasVenda(pgcDados, *this);
     Detalhamento = new AbaDetalhamentoVenda(pgcDados, *this);
     QtdAbasFixas = 1;
+    for (AbaVenda* aba : std::initializer_list<AbaVenda*>{Registro, Componentes, Parcelas, Detalhamento})
+        aba->MontaSeNaoMedida();
     Solicitacoes = new SolicitacoesVenda(this, *this,
                                          {.tbtHistorico = tbtHistorico,
                                           .PopSolicitacao = PopSolicitacao,
@@ -117,9 +119,7 @@ TfrmCadVenda::TfrmCadVenda(QWidget* parent) : TfrmCad_SPMestreDetalhe(parent)
                                           .MenuAcompanha = acompanha,
                                           .popOpcoes = popOpcoes,
                                           .AlteraroRepresentante = representante});
-    exq::direitos::SetTag(Componentes->btnGerarParcelas, AbaParcelasVenda::kDireitoGeraParcelas);
-    connect(Componentes->btnGerarParcelas, &QPushButton::clicked, Parcelas,
-            [this] { Parcelas->btnGerarParcelasClick(); });
+    connect(Componentes, &AbaComponentesVenda::GerarParcelas, Parcelas, [this] { Parcelas->btnGerarParcelasClick(); });
     connect(popImprimir->findChild<QAction*>(QStringLiteral("ImprimirRecibo1")), &QAction::triggered, this,
             [this] { ImprimirRecibo1Click(); });
     connect(popImprimir->findChild<QAction*>(QStringLiteral("BoletoBancario1")), &QAction::triggered, this,
@@ -137,8 +137,23 @@ exq::Money TfrmCadVenda::TotalDaVenda() const
 
 void TfrmCadVenda::MostraComponentes()
 {
+    Componentes->Monta();
     pgcDados->setCurrentWidget(Componentes->Pagina());
     Componentes->lsvComponentes->setFocus();
+}
+
+void TfrmCadVenda::FormShow()
+{
+    direitosAplicados_ = true;
+    TfrmCad_SPMestreDetalhe::FormShow();
+}
+
+void TfrmCadVenda::AbaMontada(QWidget* pagina)
+{
+    // As the opening's rights pass did (AplicaDireitoDaTela): a screen without a right of its
+    // own has its controls enabled by their rights.
+    if (direitosAplicados_ && exq::direitos::Tag(this) == 0)
+        Local->DesabilitaOperacoes(pagina);
 }
 
 bool TfrmCadVenda::ListaTemLinhas() const

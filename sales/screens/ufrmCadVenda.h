@@ -56,6 +56,7 @@ public:
     bool InsereHistoricoVenda(const QString& Descricao) override;
     exq::Money TotalDaVenda() const override;
     void MostraComponentes() override;
+    void AbaMontada(QWidget* pagina) override;
 
     void MontaQry(bool PreencherCampos) override;
     void RetornaDados() override;
@@ -75,6 +76,11 @@ public:
     void ImprimirRecibo1Click();
     void ImprimirFichaDeAtendimento1Click();
 
+protected:
+    void FormShow() override;
+
 private:
     void HabilitaImprimirEOpcoes(bool habilita);
+    // The rights pass ran over the screen's controls (its opening): a page built since gets it too.
+    bool direitosAplicados_ = false;
 };

@@ -6,6 +6,7 @@
 #include "sales/ListaVendas.h"
 #include "sales/screens/AbaComponentesVenda.h"
 #include "sales/screens/AbaDetalhamentoVenda.h"
+#include "sales/screens/AbaParcelasVenda.h"
 #include "sales/screens/AbaRegistroVenda.h"
 #include "sales/screens/SolicitacoesVenda.h"
 #include "sales/screens/ufrmCadVenda.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -398,6 +400,50 @@ TEST_P(CadVenda, HistoryNotesAndRequestsOfTheListedSale)
     EXPECT_TRUE(dialogs().lastMessage().startsWith(QStringLiteral("Solicitação Cadastrada com Sucesso!")));
     s->MenuAcompanhaClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Solicitação ainda pendente!"));
+}
+
+// The screen opens on its list: past the first of a run, which builds its pages to measure
+// them, a screen opens at that same size with its pages unbuilt. Each is built when first shown
+// (its controls on screen with it, with the rights pass of the opening) or when code needs it,
+// as a sale shown fills them all.
+TEST_P(CadVenda, PagesAreBuiltWhenFirstShownOrNeededAndTheScreenKeepsItsSize)
+{
+    abre();
+    const QSize tamanho = tela->sizeHint();
+    Local->Negacoes.insert(AbaParcelasVenda::kDireitoIncluiParcela);
+    abre();
+    const auto abas = [this] {
+        return QList<AbaVenda*>{tela->Registro, tela->Componentes, tela->Parcelas, tela->Detalhamento};
+    };
+    for (const AbaVenda* aba : abas())
+        EXPECT_FALSE(aba->Montada()) << aba->Pagina()->objectName().toStdString();
+    EXPECT_EQ(tela->sizeHint(), tamanho);
+
+    // The data tab opens on the record's page; the instalments' page is built when chosen.
+    tela->PGC->setCurrentWidget(tela->tbsDados);
+    EXPECT_TRUE(tela->Registro->Montada());
+    EXPECT_TRUE(tela->Registro->edtNmCliente->isVisible());
+    EXPECT_FALSE(tela->Parcelas->Montada());
+    tela->pgcDados->setCurrentWidget(tela->Parcelas->Pagina());
+    ASSERT_TRUE(tela->Parcelas->Montada());
+    for (QWidget* controle : std::initializer_list<QWidget*>{
+             tela->Parcelas->LsvParcelas, tela->Parcelas->chbMarcarDesmarcarTodas, tela->Parcelas->btnIncluiParc,
+             tela->Parcelas->btnExcluiParc, tela->Parcelas->btnAlteraFormaPagamento})
+        EXPECT_TRUE(controle->isVisible()) << controle->objectName().toStdString();
+    EXPECT_FALSE(tela->Parcelas->btnIncluiParc->isEnabled());
+    EXPECT_TRUE(tela->Parcelas->btnExcluiParc->isEnabled());
+    EXPECT_EQ(tela->sizeHint(), tamanho);
+
+    // A sale shown fills every page: each is built for it, whether shown or not.
+    const qint64 v = venda(linhas().pessoa(QStringLiteral("Caio Prado")));
+    abre();
+    posiciona(v);
+    for (const AbaVenda* aba : abas())
+        EXPECT_TRUE(aba->Montada()) << aba->Pagina()->objectName().toStdString();
+    EXPECT_EQ(tela->Registro->edtNmCliente->text().toUpper(), QStringLiteral("CAIO PRADO"));
+    EXPECT_EQ(tela->Componentes->LblTotal->text(), QStringLiteral("0,00"));
+    EXPECT_TRUE(tela->Componentes->btnGerarParcelas->isEnabled());
+    EXPECT_EQ(tela->sizeHint(), tamanho);
 }
 
 EXQ_INSTANTIATE_DB_TEST(CadVenda);
