@@ -269,6 +269,9 @@ void store(BoletoInProgress& b, const BancoBoleto& table)
         .setParam(QStringLiteral("@idUsuarioMovimento"), b.environment.idUsuario);
     for (int line = 1; line <= 6; ++line)
         insert.setParam(QStringLiteral("@dsInstrucoes%1").arg(line), textOrNull(b.dsInstrucoes[line - 1]));
+    if (table.pix)
+        insert.setParam(QStringLiteral("@codQrCode"), b.codQrCode)
+            .setParam(QStringLiteral("@codUrlQrCode"), b.codUrlQrCode);
     runProcedure(insert);
     b.idBoleto = insert.output(QStringLiteral("idBoleto")).toInt();
     b.idBoletoArquivoRemessa = insert.output(QStringLiteral("idBoletoArquivoRemessa")).toInt();
@@ -328,9 +331,9 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
     } catch (const ErroBoleto& e) {
         throw GenerationError(settingMessage(e, b.arguments));
     }
+    if (b.description.beforeStore)
+        b.description.beforeStore(b);
     store(b, table);
-    if (b.description.beforeCommit)
-        b.description.beforeCommit(b);
 }
 
 } // namespace

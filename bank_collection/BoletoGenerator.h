@@ -79,6 +79,8 @@ struct BoletoInProgress : FixedBoletoData {
     std::int64_t nossoNumero = 0;
     QString dsNossoNumero, dsAgenciaCodCedente, campoLivre, cdCodBarras, dsLinhaDigitavel;
     Movement movement;
+    // The PIX texts of a table that keeps them, stored with the row; Null: none.
+    QVariant codQrCode, codUrlQrCode;
     int idBoletoArquivoRemessa = 0;
 
     ParametrosCedente cedente() const { return {cdAgencia, cdContaCedente, cdCarteira, cdConvenio}; }
@@ -105,11 +107,12 @@ struct GeneratorDescription {
                                      // missing or Null fails the generation
     bool switchCallsTheBank = false; // with the switch on, afterCommit calls the bank: refused
                                      // inside a caller's transaction
-    // Hooks. movement: the registration queued ("01", Null file by default). beforeCommit:
-    // inside the transaction after the movement; throws to undo everything. afterCommit: after
-    // the commit; its result is the generation's.
+    // Hooks. movement: the registration queued ("01", Null file by default). beforeStore:
+    // inside the transaction once the texts are computed, before the row is stored with its
+    // movement in one call; sets what only this bank keeps (the PIX texts) and throws to undo
+    // everything. afterCommit: after the commit; its result is the generation's.
     std::function<Movement(const BoletoInProgress&)> movement;
-    std::function<void(BoletoInProgress&)> beforeCommit;
+    std::function<void(BoletoInProgress&)> beforeStore;
     std::function<bool(BoletoInProgress&, QString& Erro)> afterCommit;
 };
 

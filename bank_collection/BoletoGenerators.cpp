@@ -1,7 +1,6 @@
 #include "bank_collection/BoletoGenerators.h"
 
 #include "bank_collection/BoletoItau.h"
-#include "bank_collection/BoletoTables.h"
 #include "bank_collection/SafraPix.h"
 #include "core/Local.h"
 #include "core/services/Diagnostico.h"
@@ -20,7 +19,7 @@ const bool seeded = [] {
     return true;
 }();
 
-// Safra: with the switch on, the BR Code of the boleto's charge location, in the same transaction.
+// Safra: with the switch on, the BR Code of the boleto's charge location, stored with the row.
 void safraPix(BoletoInProgress& b)
 {
     if (!b.parameterSwitch.value_or(false))
@@ -28,11 +27,8 @@ void safraPix(BoletoInProgress& b)
     const QString host =
         b.environment.setting ? b.environment.setting(QString::fromLatin1(kSafraPixHostSetting)) : QString();
     const QString localizacao = LocalizacaoPixSafra(host, b.campoLivre);
-    db::StoredProc pix(*b.environment.connection, QString::fromLatin1(kSafraPixUpdate));
-    pix.setParam(QStringLiteral("@idBoleto"), b.idBoleto)
-        .setParam(QStringLiteral("@codQrCode"), MontaBRCodeSafra(localizacao))
-        .setParam(QStringLiteral("@codUrlQrCode"), localizacao);
-    runProcedure(pix);
+    b.codQrCode = MontaBRCodeSafra(localizacao);
+    b.codUrlQrCode = localizacao;
 }
 
 } // namespace
@@ -109,7 +105,7 @@ const GeneratorDescription& safraDescription()
         GeneratorDescription m = membro(Banco::Safra);
         m.diagnosisFile = QStringLiteral("BoletoSafra.SQL");
         m.switchParameter = kSafraPixSwitch;
-        m.beforeCommit = safraPix;
+        m.beforeStore = safraPix;
         return m;
     }();
     return d;

@@ -40,7 +40,9 @@ struct BancoBoleto {
     {
         return QStringLiteral("SPI") + boleto + QStringLiteral("_ProximoNossoNumero");
     }
-    // Stores a whole row with its first movement, both or neither: "SPIbraBoleto".
+    // Stores a whole row with its first movement, both or neither, and a table with PIX columns
+    // its PIX texts (@codQrCode, @codUrlQrCode; a text longer than its column is refused):
+    // "SPIbraBoleto".
     QString insertProcedure() const { return QStringLiteral("SPI") + boleto; }
     // Fills the row: "SPUbraBoleto".
     QString updateProcedure() const { return QStringLiteral("SPU") + boleto; }
@@ -59,9 +61,6 @@ const BancoBoleto& bancoDoGerador(const GeneratorDescription& description);
 
 // The columns every boleto table has, in table order, the key first (the views of all banks).
 QStringList boletoColumnNames();
-
-// The PIX update of the Safra boletos (@idBoleto, @codQrCode, @codUrlQrCode).
-inline constexpr const char* kSafraPixUpdate = "SPUsafraBoleto_Pix";
 
 // The table that keeps the last our-number drawn for each boleto table (one row per table).
 inline constexpr const char* kOurNumberCounter = "boletoOurNumberCounter";

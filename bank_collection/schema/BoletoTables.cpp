@@ -1,7 +1,7 @@
 // The boleto table and remittance-movement table of every bank, the counter each boleto table
 // draws its our-numbers from, and the procedures of the tables this program generates boletos
-// for: numbering, update of the row, movement insert, the whole row with its first movement,
-// and Safra's PIX update.
+// for: numbering, update of the row, movement insert, and the whole row with its first movement
+// (and its PIX texts, in the tables that keep them).
 //
 // Amounts are BIGINT cents; due and document dates are whole days; flags SMALLINT 0/1.
 #include "bank_collection/BoletoTables.h"
@@ -19,7 +19,13 @@ using exq::boleto::BancoBoleto;
 using exq::db::ProcedureCall;
 using exq::db::SqlParams;
 
-enum class Kind { Text, Integer, Money, Date, DateTime, Flag };
+// Text is cut to its column, as a server cuts a value handed to a procedure's varchar
+// parameter; WholeText is refused when longer (a PIX code cut short could not be paid).
+enum class Kind { Text, WholeText, Integer, Money, Date, DateTime, Flag };
+
+// Characters of the PIX code and of its location, in the tables that keep them.
+constexpr int kPixCodeWidth = 400;
+constexpr int kPixUrlWidth = 100;
 
 struct Column {
     QString name;
@@ -79,6 +85,7 @@ QString columnType(const Column& c)
 {
     switch (c.kind) {
     case Kind::Text:
+    case Kind::WholeText:
         return QStringLiteral("VARCHAR(%1)").arg(c.width);
     case Kind::Integer:
         return QStringLiteral("INTEGER");
@@ -109,7 +116,8 @@ QString tablesDdl()
             columns << definition;
         }
         if (t.pix)
-            columns << QStringLiteral("codQrCode VARCHAR(400)") << QStringLiteral("codUrlQrCode VARCHAR(100)");
+            columns << QStringLiteral("codQrCode VARCHAR(%1)").arg(kPixCodeWidth)
+                    << QStringLiteral("codUrlQrCode VARCHAR(%1)").arg(kPixUrlWidth);
         ddl += QStringLiteral("CREATE TABLE %1 (%2);").arg(t.boleto, columns.join(QStringLiteral(", ")));
         // Two boletos of a table never share an our-number, whatever wrote them.
         ddl += QStringLiteral("CREATE UNIQUE INDEX ux%1_nnNossoNumero ON %1 (nnNossoNumero);").arg(t.boleto);
@@ -139,6 +147,15 @@ QVariant columnValue(ProcedureCall& call, const Column& c)
     switch (c.kind) {
     case Kind::Text:
         return value.toString().left(c.width);
+    case Kind::WholeText: {
+        const QString text = value.toString();
+        if (text.size() > c.width)
+            throw exq::db::DbError(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; foram informados %3.")
+                                       .arg(c.name)
+                                       .arg(c.width)
+                                       .arg(text.size()));
+        return text;
+    }
     case Kind::Integer: {
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
@@ -332,18 +349,6 @@ void insertWithMovement(ProcedureCall& call, const BancoBoleto& t, const std::ve
         own->commit();
 }
 
-// The PIX code and location of a boleto; a boleto that is not there answers -1.
-void pixUpdate(ProcedureCall& call, const BancoBoleto& t)
-{
-    const int rows = call.exec(
-        QStringLiteral("UPDATE %1 SET codQrCode = :codQrCode, codUrlQrCode = :codUrlQrCode WHERE idBoleto = :idBoleto")
-            .arg(t.boleto),
-        {{QStringLiteral(":codQrCode"), call.in(QStringLiteral("@codQrCode"), QVariant())},
-         {QStringLiteral(":codUrlQrCode"), call.in(QStringLiteral("@codUrlQrCode"), QVariant())},
-         {QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto"))}});
-    call.setRetorno(rows > 0 ? 1 : -1);
-}
-
 void registerProcedures(const BancoBoleto& t)
 {
     exq::db::ProcedureRegistry::add({t.numberingProcedure(), [t](ProcedureCall& c) { numbering(c, t); }});
@@ -358,6 +363,10 @@ void registerProcedures(const BancoBoleto& t)
     exq::db::ProcedureRegistry::add(
         {t.updateProcedure(), [columns, sql](ProcedureCall& c) { update(c, columns, sql); }});
     exq::db::ProcedureRegistry::add({t.movementProcedure(), [t](ProcedureCall& c) { movement(c, t); }});
+    // A whole row also keeps the PIX texts of a table that has them.
+    if (t.pix)
+        columns.insert(columns.end(), {{QStringLiteral("codQrCode"), Kind::WholeText, kPixCodeWidth},
+                                       {QStringLiteral("codUrlQrCode"), Kind::WholeText, kPixUrlWidth}});
     exq::db::ProcedureRegistry::add(
         {t.insertProcedure(), [t, columns, insert = insertSql(t, columns)](ProcedureCall& c) {
              insertWithMovement(c, t, columns, insert);
@@ -379,9 +388,6 @@ const bool registered = [] {
         if (t.generated)
             registerProcedures(t);
     }
-    exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::boleto::kSafraPixUpdate), [](ProcedureCall& c) {
-                                         pixUpdate(c, exq::boleto::bancoDaTabela(QStringLiteral("safraBoleto")));
-                                     }});
     return true;
 }();
 

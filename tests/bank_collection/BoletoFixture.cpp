@@ -1,6 +1,9 @@
 #include "tests/bank_collection/BoletoFixture.h"
 
 #include "core/Local.h"
+#include "platform/db/Query.h"
+
+#include <QSqlRecord>
 
 namespace exq::test {
 
@@ -215,6 +218,34 @@ void BoletoTest::fixaContador(const QString& tabela, qlonglong ultimo)
 {
     db().exec(QStringLiteral("UPDATE boletoOurNumberCounter SET lastNumber = :n WHERE boletoTable = :t"),
               {{":n", ultimo}, {":t", tabela}});
+}
+
+QStringList BoletoTest::linhasGravadas(const QString& tabela)
+{
+    QStringList linhas;
+    // The table names come from the test itself.
+    for (const QString& sql :
+         {QStringLiteral("SELECT * FROM %1 ORDER BY idBoleto").arg(tabela),
+          QStringLiteral("SELECT * FROM %1ArquivoRemessa ORDER BY idBoletoArquivoRemessa").arg(tabela)}) {
+        db::Query q(db(), sql);
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            QStringList campos;
+            for (int i = 0; i < r.count(); ++i) {
+                const QString nome = r.fieldName(i);
+                QString valor;
+                if (q.isNull(nome))
+                    valor = QStringLiteral("-");
+                else if (nome.startsWith(QStringLiteral("dt"), Qt::CaseInsensitive))
+                    valor = q.dateTime(nome).toString(Qt::ISODateWithMs);
+                else
+                    valor = q.text(nome);
+                campos << nome.toLower() + u'=' + valor;
+            }
+            linhas << campos.join(u' ');
+        }
+    }
+    return linhas;
 }
 
 } // namespace exq::test

@@ -58,6 +58,9 @@ protected:
     int contaLinhas(const QString& tabela);
     qlonglong contador(const QString& tabela);
     void fixaContador(const QString& tabela, qlonglong ultimo);
+    // Every row of a boleto table, then every row of its movements, each by key, as one line:
+    // "column=value" in the table's order, Null as "-", dates and times in ISO form.
+    QStringList linhasGravadas(const QString& tabela);
 
     static const QString kCpf;  // a valid CPF
     static const QString kCnpj; // a valid CNPJ

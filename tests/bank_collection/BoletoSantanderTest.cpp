@@ -253,6 +253,91 @@ TEST_P(BoletoCemiterioTest, AccountWithPixStoresTheTextsAndQueuesPX)
     EXPECT_TRUE(servidor->requests().last().target.endsWith(",3,pix%40cemiterio.exemplo,Pague%20pelo%20PIX"));
 }
 
+// Every column of the cemetery boletos and their movements: a sale's with a discount at branch
+// 93, an account's with PIX and without, and a sale's with PIX.
+TEST_P(BoletoCemiterioTest, EveryColumnOfEachWayOfGenerating)
+{
+    responde(*servidor, "/conta/", kRespostaBoa);
+    responde(*servidor, "/venda/", kRespostaBoa);
+    QString erro;
+    ASSERT_TRUE(venda(idFatura_, erro, Money::fromCents(1234), QDate(2025, 5, 5), 93)) << erro.toStdString();
+    ASSERT_TRUE(daConta(conta(true), erro)) << erro.toStdString();
+    ASSERT_TRUE(daConta(conta(false), erro, 0, false)) << erro.toStdString();
+    pixDaVenda(true);
+    ASSERT_TRUE(venda(fatura(QDate(2025, 6, 1), Money::fromCents(5000)), erro)) << erro.toStdString();
+    const QStringList esperado{
+        QString::fromUtf8("idboleto=1 dslocalpagamento=Pagável em qualquer banco nmcedente=Cemitério Exemplo Ltda"
+                          " cdcnpjcedente=11.222.333/0001-81 dsagenciacodcedente=3456-7/7654321 cdcedente=13000123-4"
+                          " dsenderecocedente=Av. da Paz, 1 dtemissao=2025-03-01T10:30:15.250"
+                          " dtdocumento=2025-04-10T00:00:00.000 nndocumento=0000000001 cdespeciedoc=DM nnespeciedoc=2"
+                          " cdaceite=N nnnossonumero=1 dsnossonumero=00000019 cdcarteira=101 cdespecie=R$"
+                          " vldocumento=15000 dtvencimento=2025-04-10T00:00:00.000 nmsacado=Maria da Silva"
+                          " cdcpfsacado=52998224725 nmenderecosacado=Avenida Paulista nnenderecosacado=12"
+                          " nmbairrosacado=Bela Vista nmcidadesacado=São Paulo cdufsacado=SP cdcepsacado=01310100"
+                          " cdcodbarras=03393104700000150009765432100000000000190101 dslinhadigitavel=03399.76540"
+                          " 32100.000002 00001.901016 3 10470000015000 dsinstrucoes1=Cemitério 1"
+                          " dsinstrucoes2=Cemitério 2 dsinstrucoes3=Cemitério 3 dsinstrucoes4=Cemitério 4"
+                          " dsinstrucoes5=Cemitério 5 dsinstrucoes6=Cemitério 6 idfilialemite=93 dtpago=- dtcredito=-"
+                          " vlliquido=- dttarifa=- vltarifa=- dtprocessamento=- idusuarioprocessa=- idfatura=1"
+                          " flimpresso=0 flsacadopessoafisica=1 codqrcode=- codurlqrcode=- vldesconto=1234"
+                          " dtlimitedesconto=2025-05-05T00:00:00.000"),
+        QString::fromUtf8("idboleto=2 dslocalpagamento=Em qualquer banco nmcedente=Conta Funerária"
+                          " cdcnpjcedente=11222333000181 dsagenciacodcedente=0987-6/1234567 cdcedente=13000999-1"
+                          " dsenderecocedente=Rua Um, 2 dtemissao=2025-03-01T10:30:15.250"
+                          " dtdocumento=2025-04-10T00:00:00.000 nndocumento=0000000001 cdespeciedoc=DS nnespeciedoc=4"
+                          " cdaceite=S nnnossonumero=2 dsnossonumero=00000027 cdcarteira=101 cdespecie=R$"
+                          " vldocumento=15000 dtvencimento=2025-04-10T00:00:00.000 nmsacado=José D'Ávila"
+                          " cdcpfsacado=52998224725 nmenderecosacado=Avenida Paulista nnenderecosacado=45, fundos"
+                          " nmbairrosacado=Bela Vista nmcidadesacado=São Paulo cdufsacado=SP cdcepsacado=01310100"
+                          " cdcodbarras=03399104700000150009123456700000000000270101 dslinhadigitavel=03399.12347"
+                          " 56700.000005 00002.701019 9 10470000015000 dsinstrucoes1=Linha um dsinstrucoes2=-"
+                          " dsinstrucoes3=- dsinstrucoes4=- dsinstrucoes5=- dsinstrucoes6=Linha seis idfilialemite=1"
+                          " dtpago=- dtcredito=- vlliquido=- dttarifa=- vltarifa=- dtprocessamento=-"
+                          " idusuarioprocessa=- idfatura=1 flimpresso=0 flsacadopessoafisica=1"
+                          " codqrcode=00020101021226580014br.gov.bcb.pix codurlqrcode=pix.exemplo/qr/9 vldesconto=-"
+                          " dtlimitedesconto=-"),
+        QString::fromUtf8("idboleto=3 dslocalpagamento=Em qualquer banco nmcedente=Conta Funerária"
+                          " cdcnpjcedente=11222333000181 dsagenciacodcedente=0987-6/1234567 cdcedente=13000999-1"
+                          " dsenderecocedente=Rua Um, 2 dtemissao=2025-03-01T10:30:15.250"
+                          " dtdocumento=2025-04-10T00:00:00.000 nndocumento=0000000001 cdespeciedoc=DS nnespeciedoc=4"
+                          " cdaceite=S nnnossonumero=3 dsnossonumero=00000035 cdcarteira=101 cdespecie=R$"
+                          " vldocumento=15000 dtvencimento=2025-04-10T00:00:00.000 nmsacado=José D'Ávila"
+                          " cdcpfsacado=11222333000181 nmenderecosacado=Avenida Paulista nnenderecosacado=45, fundos"
+                          " nmbairrosacado=Bela Vista nmcidadesacado=São Paulo cdufsacado=SP cdcepsacado=01310100"
+                          " cdcodbarras=03393104700000150009123456700000000000350101 dslinhadigitavel=03399.12347"
+                          " 56700.000005 00003.501012 3 10470000015000 dsinstrucoes1=Linha um dsinstrucoes2=-"
+                          " dsinstrucoes3=- dsinstrucoes4=- dsinstrucoes5=- dsinstrucoes6=Linha seis idfilialemite=1"
+                          " dtpago=- dtcredito=- vlliquido=- dttarifa=- vltarifa=- dtprocessamento=-"
+                          " idusuarioprocessa=- idfatura=1 flimpresso=0 flsacadopessoafisica=0 codqrcode=-"
+                          " codurlqrcode=- vldesconto=- dtlimitedesconto=-"),
+        QString::fromUtf8("idboleto=4 dslocalpagamento=Pagável em qualquer banco nmcedente=Cemitério Exemplo Ltda"
+                          " cdcnpjcedente=11.222.333/0001-81 dsagenciacodcedente=3456-7/7654321 cdcedente=13000123-4"
+                          " dsenderecocedente=Av. da Paz, 1 dtemissao=2025-03-01T10:30:15.250"
+                          " dtdocumento=2025-06-01T00:00:00.000 nndocumento=0000000002 cdespeciedoc=DM nnespeciedoc=2"
+                          " cdaceite=N nnnossonumero=4 dsnossonumero=00000043 cdcarteira=101 cdespecie=R$"
+                          " vldocumento=5000 dtvencimento=2025-06-01T00:00:00.000 nmsacado=Maria da Silva"
+                          " cdcpfsacado=52998224725 nmenderecosacado=Avenida Paulista nnenderecosacado=12"
+                          " nmbairrosacado=Bela Vista nmcidadesacado=São Paulo cdufsacado=SP cdcepsacado=01310100"
+                          " cdcodbarras=03397109900000050009765432100000000000430101 dslinhadigitavel=03399.76540"
+                          " 32100.000002 00004.301016 7 10990000005000 dsinstrucoes1=Cemitério 1"
+                          " dsinstrucoes2=Cemitério 2 dsinstrucoes3=Cemitério 3 dsinstrucoes4=Cemitério 4"
+                          " dsinstrucoes5=Cemitério 5 dsinstrucoes6=Cemitério 6 idfilialemite=1 dtpago=- dtcredito=-"
+                          " vlliquido=- dttarifa=- vltarifa=- dtprocessamento=- idusuarioprocessa=- idfatura=2"
+                          " flimpresso=0 flsacadopessoafisica=1 codqrcode=00020101021226580014br.gov.bcb.pix"
+                          " codurlqrcode=pix.exemplo/qr/9 vldesconto=- dtlimitedesconto=-"),
+        QString::fromUtf8("idboletoarquivoremessa=1 idboleto=1 idarquivoremessa=- cdmovimento=01"
+                          " dtmovimento=2025-03-01T10:30:15.250 idusuariomovimento=42"),
+        QString::fromUtf8("idboletoarquivoremessa=2 idboleto=2 idarquivoremessa=- cdmovimento=PX"
+                          " dtmovimento=2025-03-01T10:30:15.250 idusuariomovimento=42"),
+        QString::fromUtf8("idboletoarquivoremessa=3 idboleto=3 idarquivoremessa=- cdmovimento=01"
+                          " dtmovimento=2025-03-01T10:30:15.250 idusuariomovimento=42"),
+        QString::fromUtf8("idboletoarquivoremessa=4 idboleto=4 idarquivoremessa=- cdmovimento=PX"
+                          " dtmovimento=2025-03-01T10:30:15.250 idusuariomovimento=42"),
+    };
+    EXPECT_EQ(linhasGravadas(QStringLiteral("sanBoletoCemiterio")), esperado)
+        << linhasGravadas(QStringLiteral("sanBoletoCemiterio")).join(u'\n').toStdString();
+}
+
 // The PIX texts fit their columns (400 and 100 characters) or the boleto is refused, on both
 // engines alike: a QR code cut short could not be paid.
 TEST_P(BoletoCemiterioTest, PixTextsLongerThanTheirColumnsAreRefused)

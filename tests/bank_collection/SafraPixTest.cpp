@@ -175,6 +175,57 @@ TEST_P(SafraBoletoTest, SwitchOnStoresTheCodeOfTheBoletosLocation)
     EXPECT_TRUE(q.isNull("idArquivoRemessa"));
 }
 
+// Every column of a boleto with its code and of one without, and of their movements.
+TEST_P(SafraBoletoTest, EveryColumnStoredWithAndWithoutTheCode)
+{
+    chavePixSafra(1);
+    QString erro;
+    ASSERT_TRUE(geraSafra(erro)) << erro.toStdString();
+    chavePixSafra(0);
+    ASSERT_TRUE(geraSafra(erro)) << erro.toStdString();
+    const QStringList esperado{
+        QString::fromUtf8("idboleto=1 dslocalpagamento=Pagável em qualquer banco nmcedente=Funerária Exemplo Ltda"
+                          " cdcnpjcedente=11.222.333/0001-81 dsagenciacodcedente=012345 / 005551234 cdcedente=5551234"
+                          " dsenderecocedente=Rua das Flores, 100 dtemissao=2025-03-01T10:30:15.250"
+                          " dtdocumento=2025-04-01T00:00:00.000 nndocumento=000000001 cdespeciedoc=DM nnespeciedoc=2"
+                          " cdaceite=N nnnossonumero=1 dsnossonumero=000000001 cdcarteira=1 cdespecie=R$"
+                          " vldocumento=98765 dtvencimento=2025-04-01T00:00:00.000 nmsacado=Maria da Silva"
+                          " cdcpfsacado=52998224725 nmenderecosacado=Avenida Paulista nnenderecosacado=123"
+                          " nmbairrosacado=Bela Vista nmcidadesacado=São Paulo cdufsacado=SP cdcepsacado=01310100"
+                          " cdcodbarras=42298103800000987657123450055512340000000012 dslinhadigitavel=42297.12346"
+                          " 50055.512342 00000.000125 8 10380000098765 dsinstrucoes1=Instrução 1 SAFRA"
+                          " dsinstrucoes2=Instrução 2 SAFRA dsinstrucoes3=Instrução 3 SAFRA dsinstrucoes4=Instrução 4"
+                          " SAFRA dsinstrucoes5=Instrução 5 SAFRA dsinstrucoes6=Instrução 6 SAFRA idfilialemite=1"
+                          " dtpago=- dtcredito=- vlliquido=- dttarifa=- vltarifa=- dtprocessamento=-"
+                          " idusuarioprocessa=- idfatura=1 flimpresso=0 flsacadopessoafisica=1"
+                          " codqrcode=00020101021226750014br.gov.bcb.pix2553qr.bancoexem.com/qr/c/cobv/"
+                          "071234500555123400000000125204000053039865802BR5910TZ"
+                          " MORVALE6006TIRVAU62070503***630447D3"
+                          " codurlqrcode=qr.bancoexem.com/qr/c/cobv/07123450055512340000000012"),
+        QString::fromUtf8("idboleto=2 dslocalpagamento=Pagável em qualquer banco nmcedente=Funerária Exemplo Ltda"
+                          " cdcnpjcedente=11.222.333/0001-81 dsagenciacodcedente=012345 / 005551234 cdcedente=5551234"
+                          " dsenderecocedente=Rua das Flores, 100 dtemissao=2025-03-01T10:30:15.250"
+                          " dtdocumento=2025-04-01T00:00:00.000 nndocumento=000000002 cdespeciedoc=DM nnespeciedoc=2"
+                          " cdaceite=N nnnossonumero=2 dsnossonumero=000000002 cdcarteira=1 cdespecie=R$"
+                          " vldocumento=98765 dtvencimento=2025-04-01T00:00:00.000 nmsacado=Maria da Silva"
+                          " cdcpfsacado=52998224725 nmenderecosacado=Avenida Paulista nnenderecosacado=123"
+                          " nmbairrosacado=Bela Vista nmcidadesacado=São Paulo cdufsacado=SP cdcepsacado=01310100"
+                          " cdcodbarras=42295103800000987657123450055512340000000022 dslinhadigitavel=42297.12346"
+                          " 50055.512342 00000.000224 5 10380000098765 dsinstrucoes1=Instrução 1 SAFRA"
+                          " dsinstrucoes2=Instrução 2 SAFRA dsinstrucoes3=Instrução 3 SAFRA dsinstrucoes4=Instrução 4"
+                          " SAFRA dsinstrucoes5=Instrução 5 SAFRA dsinstrucoes6=Instrução 6 SAFRA idfilialemite=1"
+                          " dtpago=- dtcredito=- vlliquido=- dttarifa=- vltarifa=- dtprocessamento=-"
+                          " idusuarioprocessa=- idfatura=2 flimpresso=0 flsacadopessoafisica=1 codqrcode=-"
+                          " codurlqrcode=-"),
+        QString::fromUtf8("idboletoarquivoremessa=1 idboleto=1 idarquivoremessa=- cdmovimento=01"
+                          " dtmovimento=2025-03-01T10:30:15.250 idusuariomovimento=42"),
+        QString::fromUtf8("idboletoarquivoremessa=2 idboleto=2 idarquivoremessa=- cdmovimento=01"
+                          " dtmovimento=2025-03-01T10:30:15.250 idusuariomovimento=42"),
+    };
+    EXPECT_EQ(linhasGravadas(QStringLiteral("safraBoleto")), esperado)
+        << linhasGravadas(QStringLiteral("safraBoleto")).join(u'\n').toStdString();
+}
+
 TEST_P(SafraBoletoTest, SwitchOffStoresNoCode)
 {
     QString erro;
