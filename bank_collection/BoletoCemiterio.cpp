@@ -16,6 +16,9 @@ namespace exq::boleto {
 namespace {
 
 const QString kTabela = QStringLiteral("sanBoletoCemiterio");
+// Characters of the table's PIX columns.
+constexpr int kLarguraQrCode = 400;
+constexpr int kLarguraUrlQrCode = 100;
 const QString kArquivoDiagnostico = QStringLiteral("BoletoSantanderCemiterioVenda.sql");
 
 // A parameter row's value by name (the first row of that name).
@@ -185,13 +188,33 @@ QString documento(int idFatura)
     return QStringLiteral("%1").arg(idFatura, 10, 10, QLatin1Char('0'));
 }
 
-// The boleto row through SPUsanBoletoCemiterio, the discount of a sale included.
-void gravaBoleto(db::Connection& conn, int idBoleto, std::int64_t nossoNumero, const Linha& l, const Calculo& c,
-                 const OrigemCemiterio& origem, const BoletoArguments& a)
+// The next our-number of the cemetery set, drawn alone: the row follows whole.
+std::int64_t proximoNossoNumero(db::Connection& conn)
 {
-    db::StoredProc sp(conn, bancoDaTabela(kTabela).updateProcedure());
-    sp.setParam(QStringLiteral("@idBoleto"), idBoleto)
-        .setParam(QStringLiteral("@dsLocalPagamento"), l.dsLocalPagamento)
+    const BancoBoleto& tabela = bancoDaTabela(kTabela);
+    db::StoredProc sp(conn, tabela.nextNumberProcedure());
+    runProcedure(sp);
+    bool ok = false;
+    const std::int64_t numero = sp.output(QStringLiteral("nnNossoNumero")).toString().toLongLong(&ok);
+    if (!ok)
+        throw GenerationError(
+            QStringLiteral("O procedimento %1 não devolveu o nosso número.").arg(tabela.nextNumberProcedure()));
+    return numero;
+}
+
+// The PIX texts the service returned, stored with the row; Null: none.
+struct TextosPix {
+    QVariant codQrCode, codUrlQrCode;
+};
+
+// The whole boleto row, the discount of a sale and the PIX texts included, with its first
+// movement, in one call.
+void armazena(db::Connection& conn, std::int64_t nossoNumero, const Linha& l, const Calculo& c,
+              const OrigemCemiterio& origem, const BoletoArguments& a, const QString& cdMovimento, int idUsuario,
+              const TextosPix& pix = {})
+{
+    db::StoredProc sp(conn, bancoDaTabela(kTabela).insertProcedure());
+    sp.setParam(QStringLiteral("@dsLocalPagamento"), l.dsLocalPagamento)
         .setParam(QStringLiteral("@nmCedente"), l.nmCedente)
         .setParam(QStringLiteral("@cdCNPJCedente"), l.cdCNPJCedente)
         .setParam(QStringLiteral("@dsAgenciaCodCedente"), c.dsAgenciaCodCedente)
@@ -226,36 +249,38 @@ void gravaBoleto(db::Connection& conn, int idBoleto, std::int64_t nossoNumero, c
         .setParam(QStringLiteral("@vlDesconto"),
                   origem.vlDesconto.cents() > 0 ? QVariant::fromValue(origem.vlDesconto) : QVariant())
         .setParam(QStringLiteral("@dtLimiteDesconto"),
-                  origem.dtLimiteDesconto.isValid() ? QVariant(origem.dtLimiteDesconto) : QVariant());
+                  origem.dtLimiteDesconto.isValid() ? QVariant(origem.dtLimiteDesconto) : QVariant())
+        .setParam(QStringLiteral("@codQrCode"), pix.codQrCode)
+        .setParam(QStringLiteral("@codUrlQrCode"), pix.codUrlQrCode)
+        .setParam(QStringLiteral("@idArquivoRemessa"), QVariant())
+        .setParam(QStringLiteral("@cdMovimento"), cdMovimento)
+        .setParam(QStringLiteral("@dtMovimento"), l.dtEmissao)
+        .setParam(QStringLiteral("@idUsuarioMovimento"), idUsuario);
     for (int i = 0; i < 6; ++i)
         sp.setParam(QStringLiteral("@dsInstrucoes%1").arg(i + 1), l.instrucoes[i]);
     runProcedure(sp);
 }
 
-void enfileira(db::Connection& conn, int idBoleto, const QString& cdMovimento, const QDateTime& quando, int idUsuario)
-{
-    db::StoredProc sp(conn, bancoDaTabela(kTabela).movementProcedure());
-    sp.setParam(QStringLiteral("@idBoleto"), idBoleto)
-        .setParam(QStringLiteral("@idArquivoRemessa"), QVariant())
-        .setParam(QStringLiteral("@cdMovimento"), cdMovimento)
-        .setParam(QStringLiteral("@dtMovimento"), quando)
-        .setParam(QStringLiteral("@idUsuarioMovimento"), idUsuario);
-    runProcedure(sp);
-}
-
-// PIX off: number, row and "01" in one transaction.
+// PIX off: number, then the row with its "01", in one transaction.
 void geraSemPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArguments& a, GenerationEnvironment& amb)
 {
     db::Connection& conn = *amb.connection;
     db::Transaction tx(conn);
-    db::StoredProc numeracao(conn, bancoDaTabela(kTabela).numberingProcedure());
-    numeracao.setParam(QStringLiteral("@idFatura"), a.idFatura);
-    runProcedure(numeracao);
-    const int idBoleto = numeracao.output(QStringLiteral("idBoleto")).toInt();
-    const std::int64_t nn = numeracao.output(QStringLiteral("nnNossoNumero")).toLongLong();
-    gravaBoleto(conn, idBoleto, nn, l, calcula(l, nn), origem, a);
-    enfileira(conn, idBoleto, QStringLiteral("01"), l.dtEmissao, amb.idUsuario);
+    const std::int64_t nn = proximoNossoNumero(conn);
+    armazena(conn, nn, l, calcula(l, nn), origem, a, QStringLiteral("01"), amb.idUsuario);
     tx.commit();
+}
+
+// A PIX text the service returned fits its column or the boleto is refused: a QR code cut
+// short could not be paid.
+QString textoPix(const QString& texto, int largura, const char* oQue)
+{
+    if (texto.size() > largura)
+        throw GenerationError(QStringLiteral("%1 do PIX devolvido pelo serviço tem %2 caracteres; cabem %3.")
+                                  .arg(QString::fromUtf8(oQue))
+                                  .arg(texto.size())
+                                  .arg(largura));
+    return texto;
 }
 
 // The PIX service's settings, naming where its address was read.
@@ -276,9 +301,7 @@ void geraComPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArgum
     std::int64_t nn = 0;
     {
         db::Transaction tx(conn);
-        db::StoredProc reserva(conn, QStringLiteral("SPIsanBoletoCemiterio_ReservaNossoNumero"));
-        runProcedure(reserva);
-        nn = reserva.output(QStringLiteral("nnNossoNumero")).toLongLong();
+        nn = proximoNossoNumero(conn);
         tx.commit();
     }
     const Calculo c = calcula(l, nn);
@@ -304,18 +327,10 @@ void geraComPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArgum
     dados.dsMensagemPix = l.dsMensagemPix;
     const RespostaPIX pix = SolicitaPIXWebService(l.dsURLWebServicePIX, PreencheTBoleto(dados), opcoesPIX(origem, amb));
 
+    const TextosPix textos{textoPix(pix.codQrCode, kLarguraQrCode, "O código"),
+                           textoPix(pix.codUrlQrCode, kLarguraUrlQrCode, "O endereço")};
     db::Transaction tx(conn);
-    db::StoredProc linha(conn, QStringLiteral("SPIsanBoletoCemiterio_ComNossoNumero"));
-    linha.setParam(QStringLiteral("@idFatura"), a.idFatura).setParam(QStringLiteral("@nnNossoNumero"), qint64(nn));
-    runProcedure(linha);
-    const int idBoleto = linha.output(QStringLiteral("idBoleto")).toInt();
-    gravaBoleto(conn, idBoleto, nn, l, c, origem, a);
-    enfileira(conn, idBoleto, QStringLiteral("PX"), l.dtEmissao, amb.idUsuario);
-    db::StoredProc textos(conn, QStringLiteral("SPUsanBoletoCemiterio_PIX"));
-    textos.setParam(QStringLiteral("@idBoleto"), idBoleto)
-        .setParam(QStringLiteral("@codQrCode"), pix.codQrCode)
-        .setParam(QStringLiteral("@codUrlQrCode"), pix.codUrlQrCode);
-    runProcedure(textos);
+    armazena(conn, nn, l, c, origem, a, QStringLiteral("PX"), amb.idUsuario, textos);
     tx.commit();
 }
 

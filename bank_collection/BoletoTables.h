@@ -32,8 +32,6 @@ struct BancoBoleto {
 
     // The remittance-movement table, "braBoletoArquivoRemessa".
     QString remittance() const { return boleto + QStringLiteral("ArquivoRemessa"); }
-    // Draws the next our-number and creates the row: "SPIbraBoleto_nnNossoNumero".
-    QString numberingProcedure() const { return QStringLiteral("SPI") + boleto + QStringLiteral("_nnNossoNumero"); }
     // Draws the next our-number alone, for a row stored whole afterwards:
     // "SPIbraBoleto_ProximoNossoNumero".
     QString nextNumberProcedure() const
@@ -44,10 +42,6 @@ struct BancoBoleto {
     // its PIX texts (@codQrCode, @codUrlQrCode; a text longer than its column is refused):
     // "SPIbraBoleto".
     QString insertProcedure() const { return QStringLiteral("SPI") + boleto; }
-    // Fills the row: "SPUbraBoleto".
-    QString updateProcedure() const { return QStringLiteral("SPU") + boleto; }
-    // Queues a movement: "SPIbraBoletoArquivoRemessa".
-    QString movementProcedure() const { return QStringLiteral("SPI") + remittance(); }
 };
 
 // The thirteen banks, in bank-id order.

@@ -1,7 +1,7 @@
 // The boleto table and remittance-movement table of every bank, the counter each boleto table
 // draws its our-numbers from, and the procedures of the tables this program generates boletos
-// for: numbering, update of the row, movement insert, and the whole row with its first movement
-// (and its PIX texts, in the tables that keep them).
+// for: the next our-number, and the whole row with its first movement (and its PIX texts, in
+// the tables that keep them).
 //
 // Amounts are BIGINT cents; due and document dates are whole days; flags SMALLINT 0/1.
 #include "bank_collection/BoletoTables.h"
@@ -33,7 +33,7 @@ struct Column {
     int width = 0; // characters of a text column
 };
 
-// The columns of a boleto row after its key, as the update procedure writes them.
+// The columns of a boleto row after its key, as the whole-row procedure writes them.
 std::vector<Column> boletoColumns(const BancoBoleto& t)
 {
     std::vector<Column> columns{
@@ -181,52 +181,12 @@ QVariant columnValue(ProcedureCall& call, const Column& c)
     return {};
 }
 
-QString drawNumber(ProcedureCall& call, const BancoBoleto& t)
-{
-    return exq::boleto::checkedOurNumber(
-        t, call.scalar(exq::boleto::nextNumberSql(), {{QStringLiteral(":boletoTable"), t.boleto}}));
-}
-
 // The next our-number without a row: the generators store the whole row afterwards.
 void nextNumber(ProcedureCall& call, const BancoBoleto& t)
 {
-    call.out(QStringLiteral("nnNossoNumero"), drawNumber(call, t));
-}
-
-// Draws the table's next our-number and creates the boleto row. On the server both happen in
-// one statement (one round trip, atomic by itself); SQLite runs the two in a savepoint of their
-// own.
-void numbering(ProcedureCall& call, const BancoBoleto& t)
-{
-    const QString counter = QString::fromLatin1(exq::boleto::kOurNumberCounter);
-    const QVariant idFatura = call.in(QStringLiteral("@idFatura"));
-    QVariant id;
-    QString nossoNumero;
-    if (call.db().engine() == exq::db::Engine::Postgres) {
-        exq::db::Query q(call.db(),
-                         QStringLiteral("WITH n AS (UPDATE %1 SET lastNumber = lastNumber + 1 WHERE boletoTable = :t "
-                                        "RETURNING lastNumber) "
-                                        "INSERT INTO %2 (idFatura, nnNossoNumero, flImpresso) "
-                                        "SELECT :idFatura, CAST(n.lastNumber AS VARCHAR(20)), 0 FROM n "
-                                        "RETURNING idBoleto, nnNossoNumero")
-                             .arg(counter, t.boleto),
-                         {{QStringLiteral(":t"), t.boleto}, {QStringLiteral(":idFatura"), idFatura}});
-        if (!q.next())
-            throw exq::db::DbError(QStringLiteral("A tabela %1 não tem contador de nosso número.").arg(t.boleto));
-        id = q.value(QStringLiteral("idBoleto"));
-        nossoNumero = q.text(QStringLiteral("nnNossoNumero"));
-    } else {
-        exq::db::Transaction tx(call.db());
-        nossoNumero = drawNumber(call, t);
-        id = call.scalar(QStringLiteral("INSERT INTO %1 (idFatura, nnNossoNumero, flImpresso) "
-                                        "VALUES (:idFatura, :nn, 0) RETURNING idBoleto")
-                             .arg(t.boleto),
-                         {{QStringLiteral(":idFatura"), idFatura}, {QStringLiteral(":nn"), nossoNumero}});
-        tx.commit();
-    }
-    call.out(QStringLiteral("idBoleto"), id);
-    call.out(QStringLiteral("nnNossoNumero"), nossoNumero);
-    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
+    call.out(QStringLiteral("nnNossoNumero"),
+             exq::boleto::checkedOurNumber(
+                 t, call.scalar(exq::boleto::nextNumberSql(), {{QStringLiteral(":boletoTable"), t.boleto}})));
 }
 
 SqlParams rowParams(ProcedureCall& call, const std::vector<Column>& columns)
@@ -237,21 +197,6 @@ SqlParams rowParams(ProcedureCall& call, const std::vector<Column>& columns)
     return params;
 }
 
-void update(ProcedureCall& call, const std::vector<Column>& columns, const QString& sql)
-{
-    SqlParams params = rowParams(call, columns);
-    params.add(QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto")));
-    call.setRetorno(call.exec(sql, params) > 0 ? 1 : -1);
-}
-
-QString updateSql(const BancoBoleto& t, const std::vector<Column>& columns)
-{
-    QStringList sets;
-    for (const Column& c : columns)
-        sets << c.name + QStringLiteral(" = :") + c.name;
-    return QStringLiteral("UPDATE %1 SET %2 WHERE idBoleto = :idBoleto").arg(t.boleto, sets.join(QStringLiteral(", ")));
-}
-
 // The values of a movement of a boleto, its key left to the caller.
 SqlParams movementParams(ProcedureCall& call)
 {
@@ -259,21 +204,6 @@ SqlParams movementParams(ProcedureCall& call)
             {QStringLiteral(":cdMovimento"), call.in(QStringLiteral("@cdMovimento"))},
             {QStringLiteral(":dtMovimento"), exq::db::asDateTime(call.in(QStringLiteral("@dtMovimento")))},
             {QStringLiteral(":idUsuarioMovimento"), call.in(QStringLiteral("@idUsuarioMovimento"), QVariant())}};
-}
-
-// Queues a movement of a boleto of the table; a boleto that is not there answers -1.
-void movement(ProcedureCall& call, const BancoBoleto& t)
-{
-    SqlParams params = movementParams(call);
-    params.add(QStringLiteral(":idBoleto"), call.in(QStringLiteral("@idBoleto")));
-    const QVariant id = call.scalar(
-        QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) "
-                       "SELECT B.idBoleto, :idArquivoRemessa, :cdMovimento, :dtMovimento, :idUsuarioMovimento "
-                       "FROM %2 B WHERE B.idBoleto = :idBoleto RETURNING idBoletoArquivoRemessa")
-            .arg(t.remittance(), t.boleto),
-        params);
-    call.out(QStringLiteral("idBoletoArquivoRemessa"), id);
-    call.setRetorno(exq::db::isNull(id) ? -1 : 1);
 }
 
 // The statements that store a whole boleto row with its first movement.
@@ -351,7 +281,6 @@ void insertWithMovement(ProcedureCall& call, const BancoBoleto& t, const std::ve
 
 void registerProcedures(const BancoBoleto& t)
 {
-    exq::db::ProcedureRegistry::add({t.numberingProcedure(), [t](ProcedureCall& c) { numbering(c, t); }});
     exq::db::ProcedureRegistry::add({t.nextNumberProcedure(), [t](ProcedureCall& c) { nextNumber(c, t); }});
     std::vector<Column> columns = boletoColumns(t);
     // The cemetery set also keeps a sale's discount on the row (a later step adds the columns).
@@ -359,11 +288,6 @@ void registerProcedures(const BancoBoleto& t)
         columns.push_back({QStringLiteral("vlDesconto"), Kind::Money});
         columns.push_back({QStringLiteral("dtLimiteDesconto"), Kind::Date});
     }
-    const QString sql = updateSql(t, columns);
-    exq::db::ProcedureRegistry::add(
-        {t.updateProcedure(), [columns, sql](ProcedureCall& c) { update(c, columns, sql); }});
-    exq::db::ProcedureRegistry::add({t.movementProcedure(), [t](ProcedureCall& c) { movement(c, t); }});
-    // A whole row also keeps the PIX texts of a table that has them.
     if (t.pix)
         columns.insert(columns.end(), {{QStringLiteral("codQrCode"), Kind::WholeText, kPixCodeWidth},
                                        {QStringLiteral("codUrlQrCode"), Kind::WholeText, kPixUrlWidth}});
