@@ -11,7 +11,8 @@
 // computed beforehand (the boletos' texts taken from a save of ours), then reading the
 // agreement's instalments with their latest boleto in one indexed query. Floor (b), printed as
 // the lower bound: the same rows in multi-row statements, the boletos in one transaction. Each
-// floor's rows are checked against ours. Goal: within 1.5x floor (a).
+// run draws its our-numbers from a counter set to a start of its own, and each floor's rows are
+// checked against ours. Goal: within 1.5x floor (a).
 #include "bank_collection/Public.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
@@ -483,6 +484,20 @@ QStringList Retrato(Connection& c, int idOS, int idAcordo)
     return r;
 }
 
+// Each run (ours, floor (a), floor (b), round after round) draws its our-numbers from a counter
+// of its own: the counter set before it to a start of the same width as every other run's, far
+// from the generated boletos' numbers (their invoices' keys), so that every run's our-numbers
+// have the same digits and end where its counter stands.
+void ContadorDaRodada(Connection& c, int vez)
+{
+    constexpr qint64 kInicio = 1000000, kDistancia = 1000;
+    static_assert(kInicio + kDistancia * 3 * kRepeats < 10 * kInicio && kDistancia > kParcelas &&
+                      10 * kInicio <= kPrimeiraFatura,
+                  "every run's our-numbers of the same width, apart from one another and from the generated ones");
+    c.exec(QStringLiteral("UPDATE boletoOurNumberCounter SET lastNumber = :n WHERE boletoTable = 'braBoleto'"),
+           {{":n", kInicio + kDistancia * vez}});
+}
+
 bool MesmasLinhas(const char* engine, const char* piso, const QStringList& nossas, const QStringList& doPiso)
 {
     if (nossas == doPiso)
@@ -674,30 +689,38 @@ void run(const char* engine, const ConnectionSettings& settings)
     bool valido = true;
     for (int r = 0; r < kRepeats; ++r) {
         const int osNossa = ordens[1 + 3 * r], osA = ordens[2 + 3 * r], osB = ordens[3 + 3 * r];
+        // The rows of the first round are taken as each run ends, before the next draws.
+        QStringList nossas, doPisoA, doPisoB;
         QElapsedTimer t;
+        ContadorDaRodada(c, 3 * r);
         t.start();
         nosso(osNossa);
         nossoMs = std::min(nossoMs, t.nsecsElapsed() / 1e6);
-        const int acordoNosso = idAcordoLido;
+        if (r == 0)
+            nossas = Retrato(c, osNossa, idAcordoLido);
 
+        ContadorDaRodada(c, 3 * r + 1);
         Plano p = plano(osA);
         const service_orders::AcordoAGravar a = Acordo(osA, idForma, idFilial);
         t.restart();
         const int acordoA = pisoA.grava(p, a, idForma);
         const std::vector<qlonglong> lidasA = le(osA, acordoA);
         pisoAMs = std::min(pisoAMs, t.nsecsElapsed() / 1e6);
+        if (r == 0)
+            doPisoA = Retrato(c, osA, acordoA);
 
+        ContadorDaRodada(c, 3 * r + 2);
         p = plano(osB);
         const service_orders::AcordoAGravar b = Acordo(osB, idForma, idFilial);
         t.restart();
         const int acordoB = pisoB.grava(p, b, idForma);
         const std::vector<qlonglong> lidasB = le(osB, acordoB);
         pisoBMs = std::min(pisoBMs, t.nsecsElapsed() / 1e6);
+        if (r == 0)
+            doPisoB = Retrato(c, osB, acordoB);
 
         if (r == 0) {
-            const QStringList nossas = Retrato(c, osNossa, acordoNosso);
-            valido = MesmasLinhas(engine, "a", nossas, Retrato(c, osA, acordoA)) &&
-                     MesmasLinhas(engine, "b", nossas, Retrato(c, osB, acordoB)) &&
+            valido = MesmasLinhas(engine, "a", nossas, doPisoA) && MesmasLinhas(engine, "b", nossas, doPisoB) &&
                      lidasA.size() == static_cast<std::size_t>(kParcelas) &&
                      lidasB.size() == static_cast<std::size_t>(kParcelas);
             std::printf("%-10s   %lld rows of the agreement compared%s\n", engine,
