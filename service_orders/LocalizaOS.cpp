@@ -87,20 +87,17 @@ void porDocumento(Partes& p, const BuscaLocalizaOS& b, const QString& coluna)
     p.params.add(QStringLiteral(":documento"), d);
 }
 
-// The walk of a common name over the orders that have an agreement: each such order once, its
-// person looked up by its key and its folded name compared.
+// The walk of the orders that have an agreement, for a text too short for the index (it holds
+// in most names): each such order once, its person looked up by its key and its folded name
+// compared. SQLite alone: PostgreSQL hashes every name's persons against the orders faster.
 Partes caminhaAcordos(db::Connection& conexao, const QString& coluna, const QString& texto)
 {
     Partes p;
-    const bool pg = conexao.engine() == db::Engine::Postgres;
     p.condicao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) +
                  QStringLiteral(" LIKE fnFold(:nome)") + conexao.dialect().likeEscape();
     p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
-    p.de = (pg ? QStringLiteral("FROM (SELECT DISTINCT A.idOS FROM funAcordoOS A) AO JOIN funOS OS ON OS.idOS = AO.idOS"
-                                " CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
-                                " WHERE PN.idPessoa = OS.%1 OFFSET 0) PN")
-               : QStringLiteral("FROM (SELECT DISTINCT A.idOS FROM funAcordoOS A) AO CROSS JOIN funOS OS"
-                                " ON OS.idOS = AO.idOS CROSS JOIN tbgPessoa PN ON PN.idPessoa = OS.%1"))
+    p.de = QStringLiteral("FROM (SELECT DISTINCT A.idOS FROM funAcordoOS A) AO CROSS JOIN funOS OS"
+                          " ON OS.idOS = AO.idOS CROSS JOIN tbgPessoa PN ON PN.idPessoa = OS.%1")
                .arg(coluna);
     p.acordos = true;
     return p;
@@ -116,7 +113,7 @@ void comAcordo(Partes& p, db::Engine engine)
     p.condicao = p.condicao.isEmpty() ? acordo : p.condicao + QStringLiteral(" AND ") + acordo;
 }
 
-Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
+Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool caminha)
 {
     Partes p;
     p.de = QStringLiteral("FROM funOS OS");
@@ -141,7 +138,7 @@ Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeCo
     case LocalizaOSPor::NomeFalecido: {
         const QString coluna = b.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
                                                                        : QStringLiteral("idPessoaFalecida");
-        if (nomeComum)
+        if (caminha)
             return b.comAcordo ? caminhaAcordos(conexao, coluna, b.texto) : caminhaOrdens(coluna, b.texto);
         p.condicao = pessoaComNome(conexao, QStringLiteral("OS.") + coluna, b.texto, p.params);
         break;
@@ -150,9 +147,9 @@ Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeCo
     return p;
 }
 
-Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
+Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool caminha)
 {
-    Partes p = partesDaOS(conexao, b, nomeComum);
+    Partes p = partesDaOS(conexao, b, caminha);
     if (b.comAcordo && !p.acordos)
         comAcordo(p, conexao.engine());
     return p;
@@ -188,9 +185,9 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b)
     return p;
 }
 
-ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, bool nomeComum)
+ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, bool caminha)
 {
-    const Partes p = b.venda ? partesVenda(conexao, b) : partesOS(conexao, b, nomeComum);
+    const Partes p = b.venda ? partesVenda(conexao, b) : partesOS(conexao, b, caminha);
     ConsultaLocalizaOS r;
     if (p.nada)
         return r;
@@ -225,6 +222,12 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, bool
     return r;
 }
 
+// Texts too short for the index hold in most names.
+bool curto(const QString& texto)
+{
+    return texto.toUcs4().size() < db::FoldedSearch::kIndexedLength;
+}
+
 bool porNome(const BuscaLocalizaOS& b)
 {
     return b.por == LocalizaOSPor::NomeSolicitante || b.por == LocalizaOSPor::NomeFalecido;
@@ -234,8 +237,7 @@ bool porNome(const BuscaLocalizaOS& b)
 
 bool NomeComumLocalizaOS(db::Connection& conexao, const QString& texto)
 {
-    // Texts too short for the index hold in most names.
-    if (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength)
+    if (curto(texto))
         return true;
     const db::SqlCondition c = db::FoldedSearch::contains(
         conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")});
@@ -248,12 +250,22 @@ bool NomeComumLocalizaOS(db::Connection& conexao, const QString& texto)
 
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
 {
-    // SQLite reads the persons of a common name from the trigram index faster than it walks
-    // the orders (and counting the name's persons to choose would cost as much again).
-    const bool comum = !busca.venda && porNome(busca) &&
-                       (conexao.engine() == db::Engine::Postgres || busca.comAcordo) &&
-                       NomeComumLocalizaOS(conexao, busca.texto);
-    return monta(conexao, busca, comum);
+    // Whether a name's search walks the orders (or those with an agreement) instead of
+    // gathering every order of the name's persons.
+    bool caminha = false;
+    if (!busca.venda && porNome(busca)) {
+        if (busca.comAcordo)
+            // Among the orders that have an agreement, the name's persons first, even for the
+            // commonest names, on both engines; SQLite walks those orders only for a text too
+            // short for the index. No count of the name's persons is needed to choose.
+            caminha = conexao.engine() == db::Engine::Sqlite && curto(busca.texto);
+        else
+            // SQLite reads the persons of a common name from the trigram index faster than it
+            // walks the orders (and counting the name's persons to choose would cost as much
+            // again).
+            caminha = conexao.engine() == db::Engine::Postgres && NomeComumLocalizaOS(conexao, busca.texto);
+    }
+    return monta(conexao, busca, caminha);
 }
 
 } // namespace exq::service_orders

@@ -25,8 +25,9 @@ enum class LocalizaOSPor {
 
 inline constexpr int kLimiteLocalizaOS = 1000;
 
-// A name held by at least this many persons is "common": the search then walks the orders
-// newest first and stops when the page is full, instead of gathering every order of them.
+// A name held by at least this many persons is "common": on PostgreSQL the search of every
+// order then walks the orders newest first and stops when the page is full, instead of
+// gathering every order of them.
 inline constexpr int kNomesComunsLocalizaOS = 20000;
 
 struct BuscaLocalizaOS {
@@ -42,9 +43,10 @@ struct ConsultaLocalizaOS {
     db::SqlParams params;
 };
 
-// Builds the statement. Reads the database only to tell a common name from a rare one. For
-// the orders with an agreement, a common name walks those orders (a small part of all) and
-// compares each one's person, instead of gathering every order of the name's persons.
+// Builds the statement. Reads the database only to tell a common name from a rare one, on
+// PostgreSQL among every order. Among the orders with an agreement a name gathers the orders of
+// its persons and keeps those with one; only a text too short for the index walks those orders
+// (SQLite) and compares each one's person.
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);
 
 // Whether the folded name of at least kNomesComunsLocalizaOS persons contains `texto`.

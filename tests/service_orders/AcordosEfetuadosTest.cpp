@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 using exq::service_orders::LocalizaOSPor;
@@ -100,6 +101,63 @@ TEST_P(AcordosEfetuados, TheSearchFindsOnlyOrdersWithAnAgreementByEachCriterion)
                 codigos << q.text(QStringLiteral("cdOS"));
         }
         EXPECT_EQ(codigos, c.codigos) << static_cast<int>(c.por) << " [" << c.texto.toStdString() << "]";
+    }
+}
+
+// A name held by many orders lists the newest thousand of those with an agreement, each once,
+// ties on the same moment by the order's key, whether the search gathers the name's persons
+// (a text the index serves) or walks the orders that have an agreement (a shorter one).
+TEST_P(AcordosEfetuados, ANameOfManyOrdersListsTheNewestThousandWithAnAgreementInEveryForm)
+{
+    exq::test::OSRows r(db());
+    const int solicitante = r.pessoa(QStringLiteral("Solicitante"));
+    const int primeira = r.pessoa(QStringLiteral("Zuleica Silva")), segunda = r.pessoa(QStringLiteral("ZULÉICA SOUZA"));
+    const int outra = r.pessoa(QStringLiteral("Outra Pessoa"));
+    struct Linha {
+        QDateTime dtOS;
+        int idOS, cdOS;
+    };
+    QList<Linha> esperadas;
+    {
+        exq::db::Transaction tx(db());
+        // Two orders a moment, one of each person; two in three have an agreement, one in five of
+        // those a second one.
+        for (int i = 0; i < 1620; ++i) {
+            const QDateTime quando = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(3600LL * (i / 2));
+            const int cd = 20000 + i;
+            const int os = r.ordem({.cdOS = cd,
+                                    .dtOS = quando,
+                                    .idSolicitante = solicitante,
+                                    .idFalecido = i % 2 == 0 ? primeira : segunda});
+            if (i % 3 == 0)
+                continue;
+            acordo(os, {});
+            if (i % 5 == 0)
+                acordo(os, {});
+            esperadas.append({quando, os, cd});
+        }
+        // The newest order with an agreement is another name's.
+        acordo(r.ordem({.cdOS = 30000,
+                        .dtOS = QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                        .idSolicitante = solicitante,
+                        .idFalecido = outra}),
+               {});
+        tx.commit();
+    }
+    std::sort(esperadas.begin(), esperadas.end(),
+              [](const Linha& a, const Linha& b) { return a.dtOS != b.dtOS ? a.dtOS > b.dtOS : a.idOS > b.idOS; });
+    QStringList codigos;
+    for (const Linha& l : esperadas.mid(0, exq::service_orders::kLimiteLocalizaOS))
+        codigos << QString::number(l.cdOS);
+    ASSERT_GT(esperadas.size(), exq::service_orders::kLimiteLocalizaOS);
+    for (const QString& texto : {QStringLiteral("zuleica"), QStringLiteral("ZULEI"), QStringLiteral("zu")}) {
+        const auto consulta = exq::service_orders::MontaLocalizaOS(
+            db(), {.comAcordo = true, .por = LocalizaOSPor::NomeFalecido, .texto = texto});
+        QStringList listados;
+        exq::db::Query q(db(), consulta.sql, consulta.params);
+        while (q.next())
+            listados << q.text(QStringLiteral("cdOS"));
+        EXPECT_EQ(listados, codigos) << texto.toStdString();
     }
 }
 
