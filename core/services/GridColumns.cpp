@@ -8,9 +8,14 @@
 #include "platform/db/Money.h"
 #include "platform/db/SqlGridModel.h"
 
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -40,8 +45,12 @@ exq::db::SqlGridModel::Formatter formatterFor(int formato)
         };
     case TDateColumn:
         return [](const QVariant& v) {
-            const QDateTime d = readDateTime(v);
-            return d.isValid() ? exq::formatDate(d.date()) : QString();
+            // The day alone, without building its midnight in the local time zone (each a look at
+            // the zone's rules), for each cell drawn or measured.
+            QDate d = exq::db::asDate(v);
+            if (!d.isValid())
+                d = readDateTime(v).date();
+            return d.isValid() ? exq::formatDate(d) : QString();
         };
     case TDateTimeColumn:
         return [](const QVariant& v) {
@@ -116,40 +125,167 @@ private:
 
     enum class Medir { Todas, Nenhuma, UltimaAdicionada };
 
-    // Titles, order and visibility of every column, and the widths `medir` asks for.
+    // Titles, order and visibility of every column, and the widths `medir` asks for. What is
+    // already as asked is left alone: a title set again or a section moved onto its own place
+    // has the header and the grid lay themselves out again, for every column each time a
+    // column is added.
     void apply(Medir medir = Medir::Todas)
     {
         QHeaderView* header = grid_->horizontalHeader();
         // A grid on screen measures the rows in view alone; a hidden one, which has no view to
         // go by, its first rows. (A column's width goes by the horizontal header's precision.)
         header->setResizeContentsPrecision(grid_->isVisible() ? 0 : kLinhasMedidas);
-        const int count = model_->columnCount();
         QList<int> shown;
+        for (const Column& column : columns_)
+            if (const int logical = model_->columnOf(column.campo); logical >= 0)
+                shown.append(logical);
+        // The others are hidden first: each section moved below has the header measure the titles
+        // of the sections in view. The columns shown are shown before they are measured: the header
+        // gives a hidden section no room for its title.
+        for (int logical = 0; logical < model_->columnCount(); ++logical)
+            grid_->setColumnHidden(logical, !shown.contains(logical));
+        int lugar = 0;
         for (const Column& column : columns_) {
             const int logical = model_->columnOf(column.campo);
             if (logical < 0)
                 continue;
-            model_->setHeaderData(logical, Qt::Horizontal, column.titulo);
+            if (model_->headerData(logical, Qt::Horizontal, Qt::EditRole) != QVariant(column.titulo))
+                model_->setHeaderData(logical, Qt::Horizontal, column.titulo);
             if (medir == Medir::Todas || (medir == Medir::UltimaAdicionada && &column == &columns_.constLast()))
                 grid_->setColumnWidth(logical, largura(logical, column.tamanho));
-            header->moveSection(header->visualIndex(logical), static_cast<int>(shown.size()));
-            shown.append(logical);
+            if (header->visualIndex(logical) != lugar)
+                header->moveSection(header->visualIndex(logical), lugar);
+            ++lugar;
         }
-        for (int logical = 0; logical < count; ++logical)
-            grid_->setColumnHidden(logical, !shown.contains(logical));
     }
 
     // The width asked for, widened so that the title and the rows in view are not cut.
-    int largura(int logical, int pedida) const
+    int largura(int logical, int pedida) { return std::max({pedida, larguraDoTitulo(logical), conteudo(logical)}); }
+
+    // The header's width for the section's title, kept by title: each run of the query measures
+    // the columns again for their new rows, under the same titles. Kept only for a title alone
+    // (no size, font or icon of its own), and while the header's font, style, sort indicator and
+    // bounds stay those it was measured with.
+    int larguraDoTitulo(int logical)
     {
-        const int titulo = grid_->horizontalHeader()->sectionSizeHint(logical);
-        const int conteudo = static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(logical);
-        return std::max({pedida, titulo, conteudo});
+        const QHeaderView* header = grid_->horizontalHeader();
+        for (const int papel : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole})
+            if (model_->headerData(logical, Qt::Horizontal, papel).isValid())
+                return header->sectionSizeHint(logical);
+        const Cabecalho agora{header->font(), header->style(), header->isSortIndicatorShown(),
+                              header->minimumSectionSize(), header->maximumSectionSize()};
+        if (!(agora == cabecalho_)) {
+            titulos_.clear();
+            cabecalho_ = agora;
+        }
+        const QString titulo = model_->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (const auto achada = titulos_.constFind(titulo); achada != titulos_.constEnd())
+            return *achada;
+        const int largura = header->sectionSizeHint(logical);
+        titulos_.insert(titulo, largura);
+        return largura;
     }
+
+    // What the header's titles were measured under.
+    struct Cabecalho {
+        QFont fonte;
+        const QStyle* estilo = nullptr;
+        bool indicador = false;
+        int minima = 0;
+        int maxima = 0;
+        bool operator==(const Cabecalho& o) const
+        {
+            return estilo == o.estilo && indicador == o.indicador && minima == o.minima && maxima == o.maxima &&
+                   fonte == o.fonte;
+        }
+    };
+
+    // What QTableView::sizeHintForColumn gives, over the same rows, each text measured once: a list
+    // repeats its statuses, cities and branches, and the plain delegate's width of a cell that no
+    // role but its text and alignment shapes is that of its text. Rows the grid would measure
+    // otherwise (scrolled while hidden, or an editor open in the column) are left to the grid.
+    int conteudo(int logical) const
+    {
+        const auto* vista = static_cast<const QAbstractItemView*>(grid_);
+        const QHeaderView* linhas = grid_->verticalHeader();
+        const QModelIndex raiz = grid_->rootIndex();
+        const int precisao = grid_->horizontalHeader()->resizeContentsPrecision();
+        const int ultima = model_->rowCount(raiz) - 1;
+        const int topo = std::max(0, linhas->visualIndexAt(0));
+        int fundo = linhas->visualIndexAt(grid_->viewport()->height());
+        if (!grid_->isVisible() || fundo == -1)
+            fundo = ultima;
+        if (precisao != 0 && (topo != 0 || fundo != ultima))
+            return vista->sizeHintForColumn(logical);
+        grid_->ensurePolished();
+        QStyleOptionViewItem opcoes;
+        (grid_->*&Opcoes::initViewItemOption)(&opcoes);
+        QHash<std::pair<QString, int>, int> medidas;
+        int largura = 0;
+        int lidas = 0;
+        for (int visual = topo; visual <= fundo; ++visual) {
+            const int linha = linhas->logicalIndex(visual);
+            if (linhas->isSectionHidden(linha))
+                continue;
+            const QModelIndex indice = model_->index(linha, logical, raiz);
+            if (grid_->isPersistentEditorOpen(indice))
+                return vista->sizeHintForColumn(logical);
+            QAbstractItemDelegate* delegado = grid_->itemDelegateForIndex(indice);
+            const std::optional<std::pair<QString, int>> chave = chaveDaMedida(delegado, indice);
+            int medida = 0;
+            if (const auto achada = chave ? medidas.constFind(*chave) : medidas.constEnd();
+                achada != medidas.constEnd())
+                medida = *achada;
+            else {
+                medida = delegado->sizeHint(opcoes, indice).width();
+                if (chave)
+                    medidas.insert(*chave, medida);
+            }
+            largura = std::max(largura, medida);
+            if (++lidas == precisao)
+                break;
+        }
+        return grid_->showGrid() ? largura + 1 : largura;
+    }
+
+    // The text and alignment that alone give the cell's width under the plain delegate; none when
+    // another delegate draws it or a role that sizes it (its size, font, icon or check box) is set,
+    // or its value is not one whose text stands for it.
+    static std::optional<std::pair<QString, int>> chaveDaMedida(const QAbstractItemDelegate* delegado,
+                                                                const QModelIndex& indice)
+    {
+        if (delegado->metaObject() != &QStyledItemDelegate::staticMetaObject)
+            return std::nullopt;
+        for (const int papel : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole, Qt::CheckStateRole})
+            if (indice.data(papel).isValid())
+                return std::nullopt;
+        const QVariant valor = indice.data(Qt::DisplayRole);
+        switch (valor.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            break;
+        default:
+            if (valor.isValid())
+                return std::nullopt;
+        }
+        const int tipo = valor.isValid() ? valor.typeId() : 0;
+        const int alinhamento = static_cast<int>(indice.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+        return std::pair{QString::number(tipo) + QLatin1Char(':') + valor.toString(), alinhamento};
+    }
+
+    // The options a view gives its delegate, which it keeps to itself and its kind.
+    struct Opcoes : QTableView {
+        using QTableView::initViewItemOption;
+    };
 
     QTableView* grid_;
     exq::db::SqlGridModel* model_;
     QList<Column> columns_;
+    QHash<QString, int> titulos_;
+    Cabecalho cabecalho_;
 };
 
 } // namespace

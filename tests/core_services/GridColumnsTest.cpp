@@ -6,6 +6,7 @@
 #include "tests/support/DbFixture.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace exq;
@@ -124,7 +125,11 @@ TEST_P(GridColumns, NarrowWidthsGrowToTheTitleAndTheContent)
                                TBooleanColumn);
     exq::lists::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("V"), 10, &grid, TFloatColumn);
     exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 400, &grid, TSemFormato);
+    exq::lists::AdicionaColuna(QStringLiteral("idGrade"), QStringLiteral("Código do Registro"), 10, &grid, TSemFormato);
     const QHeaderView* header = grid.horizontalHeader();
+    EXPECT_GE(grid.columnWidth(model.columnOf(QStringLiteral("idGrade"))),
+              header->fontMetrics().horizontalAdvance(QStringLiteral("Código do Registro")))
+        << "a column added after the first has room for its title too";
     const int natural = model.columnOf(QStringLiteral("flAtivo"));
     EXPECT_GE(grid.columnWidth(natural),
               header->fontMetrics().horizontalAdvance(QStringLiteral("Falecimento Natural")));
@@ -181,6 +186,47 @@ TEST_P(GridColumns, OnlyTheRowsInViewOrTheFirstRowsAreMeasured)
     db().exec(QStringLiteral("UPDATE tstGrade SET nmGrade = :n WHERE idGrade = 2"), {{":n", largo}});
     run();
     EXPECT_GE(grid.columnWidth(nome), larguraDoLargo) << "a wide name in view widens the column";
+}
+
+// Each text is measured once however often the rows repeat it; the width is still the one the
+// grid's own measure of the same rows gives, shown or hidden, under each format.
+TEST_P(GridColumns, RepeatedTextsGiveTheGridsOwnMeasure)
+{
+    for (int i = 3; i <= 40; ++i)
+        db().exec(QStringLiteral("INSERT INTO tstGrade (idGrade, nmGrade, vlReal, dtData, flAtivo) "
+                                 "VALUES (:id, :nome, :vl, :dt, :ativo)"),
+                  {{":id", i},
+                   {":nome", i % 7 == 0 ? QStringLiteral("Capela Mortuária %1").arg(i) : QStringLiteral("Sala")},
+                   {":vl", i % 3 == 0 ? 1.5 : 98765.25},
+                   {":dt", QDate(2024, 1, 1 + i % 4)},
+                   {":ativo", i % 2}});
+    run();
+    const struct {
+        const char* campo;
+        int formato;
+    } colunas[] = {{"nmGrade", TSemFormato},
+                   {"vlReal", TFloatColumn},
+                   {"dtData", TDateColumn},
+                   {"flAtivo", TBooleanColumn},
+                   {"idGrade", TSemFormato}};
+    // A width asked for that changes each time has the column measured again.
+    const auto confere = [&](const char* quando, int pedida) {
+        for (const auto& coluna : colunas) {
+            const QString campo = QString::fromLatin1(coluna.campo);
+            exq::lists::AdicionaColuna(campo, QStringLiteral("T"), pedida, &grid, coluna.formato);
+            const int logical = model.columnOf(campo);
+            const int esperada = std::max({pedida, grid.horizontalHeader()->sectionSizeHint(logical),
+                                           static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(logical)});
+            EXPECT_EQ(grid.columnWidth(logical), esperada) << quando << ": " << coluna.campo;
+        }
+    };
+    confere("hidden", 1);
+    grid.resize(500, 250);
+    grid.show();
+    run();
+    confere("shown", 2);
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    confere("scrolled", 3);
 }
 
 TEST_P(GridColumns, UnknownColumnWithFormatIsRefused)
