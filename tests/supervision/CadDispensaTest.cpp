@@ -352,6 +352,28 @@ TEST_P(CadDispensa, TheListShowsThirtyOpenOnesFirstAndTheLatestFirstWithinAStatu
     EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: 12"));
 }
 
+// With no waiver listed, the data page shows the reasons by name, the status "Aberta" and no
+// employee list, as it does beside a listed waiver.
+TEST_P(CadDispensa, AnEmptyListsDataPageShowsTheReasonsByName)
+{
+    exq::test::DispensaRows r(db());
+    r.motivo(QStringLiteral("Acordo comercial"));
+    abre();
+    ASSERT_EQ(tela->QRY->rowCount(), 0);
+    tela->PGC->setCurrentWidget(tela->tbsDados);
+    const AbaDadosDispensa& dados = *tela->Dados;
+    QStringList motivos;
+    for (int i = 0; i < dados.CmbMotivo->count(); ++i)
+        motivos << dados.CmbMotivo->itemText(i);
+    EXPECT_EQ(motivos, (QStringList{QStringLiteral("-- SELECIONE UM MOTIVO --"), QStringLiteral("Acordo comercial"),
+                                    QStringLiteral("Óbito do titular")}));
+    EXPECT_EQ(dados.CmbMotivo->currentIndex(), 0);
+    EXPECT_EQ(dados.EdtStatus->text(), QStringLiteral("Aberta"));
+    EXPECT_TRUE(dados.EdtCdContrato->text().isEmpty());
+    EXPECT_FALSE(dados.CmbFuncionarioComissao->isVisibleTo(tela.get()));
+    EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
 TEST_P(CadDispensa, TheSixSearchesFindByFoldedContainsWithWildcardsAsText)
 {
     exq::test::DispensaRows r(db());

@@ -12,6 +12,7 @@
 #include "supervision/Dispensas.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -140,8 +141,30 @@ AbaDadosDispensa::AbaDadosDispensa(QTabWidget* paginas, QWidget* pagina, HostDis
         connect(e, &QLineEdit::textChanged, this, [this] { Q_EMIT ContratoMudou(); });
 }
 
+void AbaDadosDispensa::AdiaListas()
+{
+    if (pagina_->isVisible()) {
+        MontaListas();
+        return;
+    }
+    if (!listasAdiadas_)
+        pagina_->installEventFilter(this);
+    listasAdiadas_ = true;
+}
+
+bool AbaDadosDispensa::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == pagina_ && evento->type() == QEvent::Show && listasAdiadas_)
+        MontaListas();
+    return AbaDispensa::eventFilter(objeto, evento);
+}
+
 void AbaDadosDispensa::MontaListas()
 {
+    if (listasAdiadas_) {
+        listasAdiadas_ = false;
+        pagina_->removeEventFilter(this);
+    }
     EstadoDispensa& E = host_.Estado();
     // Reasons: in force only, for a new waiver.
     const QSignalBlocker bloqueio(CmbMotivo);

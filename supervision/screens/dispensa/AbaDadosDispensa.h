@@ -47,8 +47,11 @@ public:
     QPushButton* btnEfetuarDispensa = nullptr;
     QPushButton* btnNegarDispensa = nullptr;
 
-    // The reason, status and employee lists (RetornaDados): reasons in force only while inserting.
+    // The reason, status and employee lists (SetFields): reasons in force only while inserting.
     void MontaListas();
+    // The same lists as the screen opens on its list (RetornaDados): read when the page is
+    // first shown, at once when it is on screen.
+    void AdiaListas();
     // The list's current row into the page (SetFields).
     void Carrega(const TQueryLista& qry);
     // A new waiver: the server's date, no contract, the reasons in force.
@@ -74,8 +77,13 @@ Q_SIGNALS:
     void EfetuarDispensa();
     void NegarDispensa();
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void MontaFuncionarios();
     bool Comissiona() const;
     QVariant DataDoEdit(const QLineEdit* edit) const;
+
+    bool listasAdiadas_ = false;
 };

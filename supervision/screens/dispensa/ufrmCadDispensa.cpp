@@ -240,7 +240,8 @@ void TfrmCadDispensa::SetVisible()
 
 void TfrmCadDispensa::RetornaDados()
 {
-    Dados->MontaListas();
+    // The screen opens on its list: the lists of the data page are read when it is shown.
+    Dados->AdiaListas();
 }
 
 void TfrmCadDispensa::SetInsert()
@@ -268,7 +269,7 @@ void TfrmCadDispensa::SetFields()
     if (ListaTemLinhas()) {
         ChaveID = QRY->FieldByName(QStringLiteral("idDispensa")).toInt();
         Dados->Carrega(*QRY);
-        RetornaDados();
+        Dados->MontaListas();
     }
     Dados->Habilita();
 }
