@@ -37,6 +37,50 @@ constexpr int kExecutores = 500;
 constexpr int kFaturasPorOrdem = 3; // at most; the deleted invoices take keys after them
 constexpr const char* kLogin = "supervisor-dos-monitores";
 
+// The credit of one order in ten.
+QString credito(const QString& idOS)
+{
+    return QStringLiteral("CASE WHEN %1 % 10 = 0 THEN 5000 ELSE 0 END").arg(idOS);
+}
+
+// The triggers that keep each order's sums on one event ("ins", "del"), off while the bulk fill
+// inserts its lines, invoices and links (the fill then writes the sums itself) or the clean-up
+// removes them with every order, on again at Religa. PostgreSQL disables
+// them; SQLite has no such switch, so they are dropped and created again from their own text.
+// Both within the fill's transaction: a failed fill rolls this back as well.
+class SemGatilhosDasSomas {
+public:
+    SemGatilhosDasSomas(Connection& c, const char* evento) : c_(c)
+    {
+        const bool pg = c_.engine() == Engine::Postgres;
+        for (const char* tabela : {"funComponenteOS", "funFaturaOS", "cntFatura"}) {
+            const QString nome = QStringLiteral("tr%1_soma_%2").arg(QLatin1String(tabela), QLatin1String(evento));
+            if (pg) {
+                c_.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER %2").arg(QLatin1String(tabela), nome));
+                religar_ << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %2").arg(QLatin1String(tabela), nome);
+            } else {
+                religar_ << c_.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND "
+                                                     "name = :nome"),
+                                      {{":nome", nome}})
+                                .toString();
+                c_.exec(QStringLiteral("DROP TRIGGER %1").arg(nome));
+            }
+        }
+    }
+    SemGatilhosDasSomas(const SemGatilhosDasSomas&) = delete;
+    SemGatilhosDasSomas& operator=(const SemGatilhosDasSomas&) = delete;
+
+    void Religa()
+    {
+        for (const QString& sql : std::exchange(religar_, {}))
+            c_.exec(sql);
+    }
+
+private:
+    Connection& c_;
+    QStringList religar_;
+};
+
 class GeradorMonitores {
 public:
     explicit GeradorMonitores(Connection& c) : c_(c) {}
@@ -44,6 +88,8 @@ public:
     void Limpa()
     {
         Transaction tx(c_);
+        // Every order goes right after (GeradorOS::Limpa): its sums need not follow its lines.
+        SemGatilhosDasSomas semSomas(c_, "del");
         c_.exec(QStringLiteral("DELETE FROM funServicoPrestadoOS WHERE idOS > 0"));
         c_.exec(QStringLiteral("DELETE FROM funComponenteOS WHERE idOS > 0"));
         c_.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idOS > 0"));
@@ -60,6 +106,7 @@ public:
         c_.exec(QStringLiteral("UPDATE tbgFilial SET idRegional = NULL WHERE idRegional > :k"),
                 {{":k", kPrimeiraChave}});
         c_.exec(QStringLiteral("DELETE FROM tbgRegional WHERE idRegional > :k"), {{":k", kPrimeiraChave}});
+        semSomas.Religa();
         tx.commit();
     }
 
@@ -88,13 +135,9 @@ public:
                     .arg(k)
                     .arg(kRegionais)
                     .arg(filial));
-        // One order in 50 is a donation (type 7), one in 40 out of the area; one in ten has a
-        // credit; only the last 30 days are still open or executed.
-        c_.exec(QStringLiteral("UPDATE funOS SET idTipoOS = CASE WHEN idOS % 50 = 0 THEN 7 ELSE 1 END, "
-                               "flOsForaAtuacao = CASE WHEN idOS % 40 = 0 THEN 1 ELSE 0 END, "
-                               "vlCredito = CASE WHEN idOS % 10 = 0 THEN 5000 ELSE 0 END, "
-                               "idStatusOS = CASE WHEN dtOS < %1 THEN 3 ELSE idStatusOS END")
-                    .arg(ultima));
+        // The sums each order keeps are written once at the end, for all orders in one statement,
+        // instead of by the triggers row after row (or statement after statement).
+        SemGatilhosDasSomas semSomas(c_, "ins");
         c_.exec(QStringLiteral("INSERT INTO funComponente (idComponente, flPlano) VALUES (%1 + 1, 0)").arg(k));
         // Five lines per order.
         c_.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
@@ -109,12 +152,11 @@ public:
                     "SELECT %1 + (T.idOS - 1) * 3 + P.p, "
                     "T.liquido / (1 + T.idOS % 3) + CASE WHEN P.p = 1 THEN T.liquido % (1 + T.idOS % 3) ELSE 0 END "
                     "- CASE WHEN P.p = 1 AND T.idOS % 200 = 1 THEN 1000 ELSE 0 END, 4, 0 "
-                    "FROM (SELECT O.idOS, SUM(CO.qtComponente * CO.vlComponente - CO.vlDesconto) - "
-                    "COALESCE(MAX(O.vlCredito), 0) AS liquido FROM funOS O JOIN funComponenteOS CO ON CO.idOS = O.idOS "
-                    "GROUP BY O.idOS) T "
+                    "FROM (SELECT O.idOS, SUM(CO.qtComponente * CO.vlComponente - CO.vlDesconto) - %2 AS liquido "
+                    "FROM funOS O JOIN funComponenteOS CO ON CO.idOS = O.idOS GROUP BY O.idOS) T "
                     "JOIN (SELECT 1 AS p UNION ALL SELECT 2 UNION ALL SELECT 3) P ON P.p <= 1 + T.idOS % 3 "
                     "WHERE T.idOS % 500 <> 3")
-                    .arg(k));
+                    .arg(k, credito(QStringLiteral("O.idOS"))));
         c_.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, vlFatura, idTipoFatura, flExcluida) "
                                "SELECT %1 + %2 + idOS, 99999, 4, 1 FROM funOS WHERE idOS % 1000 = 7")
                     .arg(k)
@@ -124,6 +166,20 @@ public:
                                "WHERE idFatura > %1")
                     .arg(k)
                     .arg(kFaturasPorOrdem * ordens));
+        // One order in 50 is a donation (type 7), one in 40 out of the area; one in ten has a
+        // credit; only the last 30 days are still open or executed. Each order's kept sums, as the
+        // triggers would have left them: its lines, and its links to invoices not deleted.
+        c_.exec(QStringLiteral("UPDATE funOS SET idTipoOS = CASE WHEN funOS.idOS % 50 = 0 THEN 7 ELSE 1 END, "
+                               "flOsForaAtuacao = CASE WHEN funOS.idOS % 40 = 0 THEN 1 ELSE 0 END, vlCredito = %1, "
+                               "idStatusOS = CASE WHEN dtOS < %2 THEN 3 ELSE idStatusOS END, "
+                               "vlSomaComponentes = S.componentes, vlSomaLancada = S.lancada "
+                               "FROM (SELECT C.idOS, C.vl AS componentes, COALESCE(L.vl, 0) AS lancada "
+                               "FROM (SELECT idOS, SUM(qtComponente * vlComponente - vlDesconto) AS vl "
+                               "FROM funComponenteOS GROUP BY idOS) C LEFT JOIN (SELECT FO.idOS, SUM(F.vlFatura) AS vl "
+                               "FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
+                               "GROUP BY FO.idOS) L ON L.idOS = C.idOS) S WHERE funOS.idOS = S.idOS")
+                    .arg(credito(QStringLiteral("funOS.idOS")), ultima));
+        semSomas.Religa();
         // An agreement in status 1 without discount on one order in 100.
         c_.exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, idStatusAcordo, vlDesconto) SELECT idOS, 1, 0 "
                                "FROM funOS WHERE idOS % 100 = 5"));

@@ -4,6 +4,7 @@
 #include "core/BarrasDaJanelaPrincipal.h"
 #include "core/Local.h"
 #include "core/services/Colors.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "supervision/screens/AberturaDaOS.h"
 
@@ -54,6 +55,19 @@ QIcon bola(const QColor& cor)
 }
 
 // The list's first item becomes the current and selected one when the list takes the focus.
+QString textoDoMomento(const QDateTime& momento)
+{
+    if (!momento.isValid())
+        return {};
+    // Written digit by digit: the locale's formatting cost more than the rest of the row.
+    const QDate dia = momento.date();
+    const QTime hora = momento.time();
+    char texto[32];
+    const int tamanho = std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d", dia.day(), dia.month(),
+                                      dia.year(), hora.hour(), hora.minute());
+    return QString::fromLatin1(texto, tamanho);
+}
+
 class AoEntrar : public QObject {
 public:
     AoEntrar(MonitorLateral* monitor) : QObject(monitor), monitor_(monitor) {}
@@ -121,9 +135,20 @@ void LinhaDoMonitor::Define(int coluna, const QString& texto, const QVariant& va
     ordem[coluna] = valor;
 }
 
+void LinhaDoMonitor::DefineValor(int coluna, const QVariant& valor)
+{
+    if (ordem.isEmpty())
+        ordem.resize(textos.size());
+    ordem[coluna] = valor;
+}
+
 ModeloDoMonitor::ModeloDoMonitor(QList<ColunaDoMonitor> colunas, QList<QIcon> imagens, QObject* parent)
     : QAbstractTableModel(parent), colunas_(std::move(colunas)), imagens_(std::move(imagens))
 {
+    for (ColunaDoMonitor& coluna : colunas_) {
+        if (!coluna.texto && coluna.ordem == SortKind::DateTime)
+            coluna.texto = [](const QVariant& valor) { return textoDoMomento(valor.toDateTime()); };
+    }
 }
 
 int ModeloDoMonitor::rowCount(const QModelIndex& parent) const
@@ -141,6 +166,16 @@ QVariant ModeloDoMonitor::ValorDeOrdem(const LinhaDoMonitor& linha, int coluna) 
     return coluna < linha.ordem.size() ? linha.ordem[coluna] : QVariant();
 }
 
+QString ModeloDoMonitor::Texto(const LinhaDoMonitor& linha, int coluna) const
+{
+    const QString texto = linha.textos.value(coluna);
+    const auto formato = colunas_[coluna].texto;
+    if (!texto.isEmpty() || !formato)
+        return texto;
+    const QVariant valor = ValorDeOrdem(linha, coluna);
+    return valor.isValid() ? formato(valor) : texto;
+}
+
 QVariant ModeloDoMonitor::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
@@ -149,7 +184,7 @@ QVariant ModeloDoMonitor::data(const QModelIndex& index, int role) const
     const int coluna = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return coluna < linha.textos.size() ? linha.textos[coluna] : QString();
+        return Texto(linha, coluna);
     case Qt::DecorationRole:
         if (coluna == 0 && linha.imagem >= 0 && linha.imagem < imagens_.size())
             return imagens_[linha.imagem];
@@ -190,7 +225,7 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
     valores.reserve(linhas_.size());
     for (const LinhaDoMonitor& linha : linhas_) {
         const QVariant v = ValorDeOrdem(linha, column);
-        valores.push_back(v.isValid() ? v : QVariant(linha.textos.value(column)));
+        valores.push_back(v.isValid() ? v : QVariant(Texto(linha, column)));
     }
     std::vector<int> posicoes(linhas_.size());
     std::iota(posicoes.begin(), posicoes.end(), 0);
@@ -469,6 +504,40 @@ QLabel* MonitorLateral::RotuloNegrito(const QString& texto, QWidget* pai)
     return rotulo;
 }
 
+namespace {
+
+// The digits of `texto` from `inicio`, `quantos` of them; -1 when one is not a digit.
+int digitos(QStringView texto, qsizetype inicio, qsizetype quantos)
+{
+    int numero = 0;
+    for (qsizetype i = inicio; i < inicio + quantos; ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        numero = numero * 10 + (c - u'0');
+    }
+    return numero;
+}
+
+// The moment a text holds as the database stores it, "yyyy-MM-dd HH:mm:ss" with or without
+// ".zzz"; invalid for any other text.
+QDateTime momentoGuardado(QStringView texto)
+{
+    if (texto.size() != 19 && texto.size() != 23)
+        return {};
+    if (texto[4] != u'-' || texto[7] != u'-' || (texto[10] != u' ' && texto[10] != u'T') || texto[13] != u':' ||
+        texto[16] != u':' || (texto.size() == 23 && texto[19] != u'.'))
+        return {};
+    const QDate dia(digitos(texto, 0, 4), digitos(texto, 5, 2), digitos(texto, 8, 2));
+    const QTime hora(digitos(texto, 11, 2), digitos(texto, 14, 2), digitos(texto, 17, 2),
+                     texto.size() == 23 ? digitos(texto, 20, 3) : 0);
+    if (!dia.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(dia, hora, Qt::UTC);
+}
+
+} // namespace
+
 QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
 {
     if (db::isNull(valor))
@@ -476,6 +545,12 @@ QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
     if (valor.typeId() == QMetaType::QDateTime) {
         const QDateTime lido = valor.toDateTime();
         return QDateTime(lido.date(), lido.time(), Qt::UTC);
+    }
+    if (valor.typeId() == QMetaType::QString) {
+        // The stored shape is read digit by digit; any other goes the general way below.
+        const QDateTime momento = momentoGuardado(QStringView(valor.toString()));
+        if (momento.isValid())
+            return momento;
     }
     // The stored text: the day, then the time when there is one.
     const QDate dia = db::asDate(valor);
@@ -488,15 +563,20 @@ QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
 
 QString MonitorLateral::TextoDoMomento(const QDateTime& momento)
 {
-    if (!momento.isValid())
-        return {};
-    // Written digit by digit: the locale's formatting cost more than the rest of the row.
-    const QDate dia = momento.date();
-    const QTime hora = momento.time();
-    char texto[32];
-    const int tamanho = std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d", dia.day(), dia.month(),
-                                      dia.year(), hora.hour(), hora.minute());
-    return QString::fromLatin1(texto, tamanho);
+    return textoDoMomento(momento);
+}
+
+int MonitorLateral::Coluna(const db::Query& consulta, const QString& nome)
+{
+    const int coluna = consulta.record().indexOf(nome);
+    if (coluna < 0)
+        throw db::DbError(QStringLiteral("A consulta não tem a coluna %1.").arg(nome));
+    return coluna;
+}
+
+QString MonitorLateral::Texto(const QVariant& valor)
+{
+    return db::isNull(valor) ? QString() : valor.toString();
 }
 
 void MonitorLateral::LSVColumnClick(int coluna)

@@ -30,6 +30,10 @@ class QToolButton;
 class QTreeView;
 class QVBoxLayout;
 
+namespace exq::db {
+class Query;
+}
+
 namespace exq::supervision {
 
 // The up-down arrows beside "Qtd minutos:": a position from 1 to 60 that each arrow steps.
@@ -56,6 +60,10 @@ struct ColunaDoMonitor {
     SortKind ordem = SortKind::Text;
     bool aDireita = false;
     bool oculta = false;
+    // The text shown, made from the value the column compares by when the row sets no text of
+    // its own: made only for the rows the list draws. Null: the text as set, except that a date
+    // column shows its moment as dd/MM/yyyy HH:mm.
+    QString (*texto)(const QVariant& valor) = nullptr;
 };
 
 // What sets one monitor apart from the others.
@@ -89,6 +97,8 @@ struct LinhaDoMonitor {
 
     // The column's text, and the value it compares by when given.
     void Define(int coluna, const QString& texto, const QVariant& valor = {});
+    // The value alone: the column shows the text its ColunaDoMonitor::texto makes from it.
+    void DefineValor(int coluna, const QVariant& valor);
 };
 
 // The rows a monitor shows, replaced whole at each refresh. The roles give what the list
@@ -112,6 +122,7 @@ public:
 
 private:
     QVariant ValorDeOrdem(const LinhaDoMonitor& linha, int coluna) const;
+    QString Texto(const LinhaDoMonitor& linha, int coluna) const;
 
     QList<ColunaDoMonitor> colunas_;
     QList<QIcon> imagens_;
@@ -183,6 +194,11 @@ protected:
     static QDateTime MomentoDaLinha(const QVariant& valor);
     // The moment as the lists show it, dd/MM/yyyy HH:mm; empty when invalid.
     static QString TextoDoMomento(const QDateTime& momento);
+    // The position of a result column by name, without regard to case, looked up once per
+    // refresh instead of once per row; an error naming the column when there is none.
+    static int Coluna(const db::Query& consulta, const QString& nome);
+    // A value read by position as text; Null reads as "".
+    static QString Texto(const QVariant& valor);
     // The top bar's rows: the first holds the shared controls; a monitor adds to it or below.
     QVBoxLayout* LinhasDoPainel = nullptr;
     QHBoxLayout* LinhaDoPainel = nullptr;

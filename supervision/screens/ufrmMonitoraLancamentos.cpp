@@ -3,9 +3,9 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/uDM.h"
-#include "platform/app/BrazilianFormat.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 #include "supervision/ConsultasDosMonitores.h"
 
 #include <QHBoxLayout>
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 using exq::supervision::ColunaDoMonitor;
 using exq::supervision::ConfiguracaoDoMonitor;
@@ -20,6 +21,18 @@ using exq::supervision::ConfiguracaoDoMonitor;
 namespace {
 
 constexpr int kLargura = 636;
+
+// An amount kept in centavos as the list shows it, 1234,50: written from the whole centavos,
+// never through a binary float.
+QString valor(const QVariant& centavos)
+{
+    const qlonglong c = centavos.toLongLong();
+    const qulonglong absoluto = c < 0 ? 0 - static_cast<qulonglong>(c) : static_cast<qulonglong>(c);
+    char texto[32];
+    const int tamanho =
+        std::snprintf(texto, sizeof texto, "%s%llu,%02llu", c < 0 ? "-" : "", absoluto / 100, absoluto % 100);
+    return QString::fromLatin1(texto, tamanho);
+}
 
 ConfiguracaoDoMonitor configuracao()
 {
@@ -35,15 +48,10 @@ ConfiguracaoDoMonitor configuracao()
         .colunas = {ColunaDoMonitor{QStringLiteral("Data"), 115, SortKind::DateTime},
                     ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true},
                     ColunaDoMonitor{QStringLiteral("Filial"), 200},
-                    ColunaDoMonitor{QStringLiteral("Total"), 70, SortKind::Number},
-                    ColunaDoMonitor{QStringLiteral("Lançado"), 70, SortKind::Number},
-                    ColunaDoMonitor{QStringLiteral("Diferença"), 70, SortKind::Number}},
+                    ColunaDoMonitor{QStringLiteral("Total"), 70, SortKind::Number, false, false, valor},
+                    ColunaDoMonitor{QStringLiteral("Lançado"), 70, SortKind::Number, false, false, valor},
+                    ColunaDoMonitor{QStringLiteral("Diferença"), 70, SortKind::Number, false, false, valor}},
     };
-}
-
-QString valor(exq::Money m)
-{
-    return exq::formatDecimal(m.toDouble(), 2);
 }
 
 } // namespace
@@ -103,19 +111,24 @@ void TfrmMonitoraLancamento::MontaQry()
         monitores::Lancamentos(Local->idUsuario, numero ? std::optional<qint64>(cdOS) : std::nullopt);
     // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
+    const int cIdOS = Coluna(q, QStringLiteral("idOS"));
+    const int cDtOS = Coluna(q, QStringLiteral("dtOS"));
+    const int cCdOS = Coluna(q, QStringLiteral("cdOS"));
+    const int cFilial = Coluna(q, QStringLiteral("nmFilial"));
+    const int cTotal = Coluna(q, QStringLiteral("vlTotal"));
+    const int cLancado = Coluna(q, QStringLiteral("vlLancado"));
     int linhas = 0;
     while (q.next()) {
         ++linhas;
-        exq::supervision::LinhaDoMonitor& item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idOS"))));
-        const QDateTime dtOS = MomentoDaLinha(q.value(QStringLiteral("dtOS")));
-        item.Define(0, TextoDoMomento(dtOS), dtOS);
-        item.Define(1, q.text(QStringLiteral("cdOS")));
-        item.Define(2, q.text(QStringLiteral("nmFilial")));
-        const exq::Money total = q.money(QStringLiteral("vlTotal"));
-        const exq::Money lancado = q.money(QStringLiteral("vlLancado"));
+        exq::supervision::LinhaDoMonitor& item = NovoItem(q.value(cIdOS).toInt());
+        item.DefineValor(0, MomentoDaLinha(q.value(cDtOS)));
+        item.Define(1, Texto(q.value(cCdOS)));
+        item.Define(2, Texto(q.value(cFilial)));
+        const exq::Money total = exq::db::asMoney(q.value(cTotal));
+        const exq::Money lancado = exq::db::asMoney(q.value(cLancado));
         const exq::Money valores[] = {total, lancado, total - lancado};
         for (int i = 0; i < 3; ++i)
-            item.Define(3 + i, valor(valores[i]), static_cast<qlonglong>(valores[i].cents()));
+            item.DefineValor(3 + i, static_cast<qlonglong>(valores[i].cents()));
         // Yellow: nothing launched yet; red: launched in part.
         item.imagem = lancado.cents() <= 0 ? kAmarela : (total.cents() > lancado.cents() ? kVermelha : kVerde);
     }

@@ -45,15 +45,22 @@ void TfrmMonitoraOS::MontaQry()
     const QDate hoje = Local->DataServidor().date();
     // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
+    const int cIdOS = Coluna(q, QStringLiteral("idOS"));
+    const int cDtOS = Coluna(q, QStringLiteral("dtOS"));
+    const int cCdOS = Coluna(q, QStringLiteral("cdOS"));
+    const int cRecebedora = Coluna(q, QStringLiteral("Recebedora"));
+    const int cPrestadora = Coluna(q, QStringLiteral("Prestadora"));
+    const int cStatus = Coluna(q, QStringLiteral("nmStatusOS"));
+    const int cForaAtuacao = Coluna(q, QStringLiteral("flOSForaAtuacao"));
     while (q.next()) {
-        const QDateTime dtOS = MomentoDaLinha(q.value(QStringLiteral("dtOS")));
-        const bool foraAtuacao = q.integer(QStringLiteral("flOSForaAtuacao")) != 0;
-        exq::supervision::LinhaDoMonitor& item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idOS"))));
-        item.Define(0, TextoDoMomento(dtOS), dtOS);
-        item.Define(1, q.text(QStringLiteral("cdOS")));
-        item.Define(2, q.text(QStringLiteral("Recebedora")));
-        item.Define(3, q.text(QStringLiteral("Prestadora")));
-        item.Define(4, q.text(QStringLiteral("nmStatusOS")));
+        const QDateTime dtOS = MomentoDaLinha(q.value(cDtOS));
+        const bool foraAtuacao = q.value(cForaAtuacao).toLongLong() != 0;
+        exq::supervision::LinhaDoMonitor& item = NovoItem(q.value(cIdOS).toInt());
+        item.DefineValor(0, dtOS);
+        item.Define(1, Texto(q.value(cCdOS)));
+        item.Define(2, Texto(q.value(cRecebedora)));
+        item.Define(3, Texto(q.value(cPrestadora)));
+        item.Define(4, Texto(q.value(cStatus)));
         item.Define(kColunaForaAtuacao, foraAtuacao ? QStringLiteral("True") : QStringLiteral("False"));
         const bool noPrazo = dtOS.isValid() && dtOS.date().daysTo(hoje) <= kDiasNoPrazo;
         item.imagem = noPrazo ? kVerde : kVermelha;

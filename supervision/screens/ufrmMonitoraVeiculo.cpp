@@ -188,8 +188,8 @@ void TfrmMonitoraVeiculo::MontaQry()
         item.Define(3, q.text(QStringLiteral("cdOS")));
         const QDateTime inicio = MomentoDaLinha(q.value(QStringLiteral("dtHrInicioVeiculo")));
         const QDateTime fim = MomentoDaLinha(q.value(QStringLiteral("dtHrFimVeiculo")));
-        item.Define(4, TextoDoMomento(inicio), inicio);
-        item.Define(5, TextoDoMomento(fim), fim);
+        item.DefineValor(4, inicio);
+        item.DefineValor(5, fim);
         item.Define(6, q.text(QStringLiteral("nmServicoPrestado")));
         item.Define(7, q.text(QStringLiteral("Executa")));
     }
