@@ -247,6 +247,15 @@ const bool registered = [] {
         lancadoAbaixo(QString());
     exq::db::Migrations::add({QStringLiteral("20261214_0740_service_orders_somas_da_os"), QString(),
                               colunas + gatilhosPostgres() + preenche, colunas + gatilhosSqlite() + preenche});
+    // The orders launched short carry in their index every column the view reads of them: the
+    // launch monitor reads its list from the index alone, not from the orders' rows, each on a
+    // page of its own over the whole table.
+    exq::db::Migrations::add({QStringLiteral("20261214_1120_service_orders_lancado_abaixo_coberto"),
+                              QStringLiteral("DROP INDEX ixFunOS_lancadoAbaixo;"
+                                             "CREATE INDEX ixFunOS_lancadoAbaixo ON funOS (dtOS, idOS, cdOS, "
+                                             "idFilialCadastro, idFilialDestino, idTipoOS, vlSomaComponentes, "
+                                             "vlSomaLancada, vlCredito, vlDesconto, vlCreditoTaxaDoExequorio) WHERE ") +
+                                  lancadoAbaixo(QString())});
 
     // The invoices as the reports read them.
     exq::db::Views::add({QStringLiteral("vwFaturaComAcordoOS_REL"),
