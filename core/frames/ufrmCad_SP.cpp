@@ -60,9 +60,16 @@ QString TfrmCad_SP::TituloLocalizar(const QString& titulo)
 
 void TfrmCad_SP::ReabreLista(bool PreencherCampos)
 {
-    QRY->Close();
-    MontaQry(PreencherCampos);
-    QRY->Open();
+    // The new rows replace the old ones in one reset of the grid, which keeps its columns, their
+    // widths and the hidden ones; a list whose statement could not be written or run shows no
+    // rows (Open empties it itself).
+    try {
+        MontaQry(PreencherCampos);
+        QRY->Open();
+    } catch (...) {
+        QRY->Close();
+        throw;
+    }
     if (!QRY->IsEmpty())
         dbg->setCurrentIndex(QRY->index(0, 0));
 }

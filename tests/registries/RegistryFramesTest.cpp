@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -163,6 +164,25 @@ Tela abre(const QString& classe, bool secundaria = false, bool consulta = false)
 class TfrmCadTeste : public TfrmCadReferencia {
 public:
     TfrmCadTeste() : TfrmCadReferencia(descricaoTeste()) {}
+};
+
+// A registry whose list a test can make fail: its statement refused while being written, or
+// written against a table that is not there.
+class TfrmCadTesteQueFalha : public TfrmCadReferencia {
+public:
+    TfrmCadTesteQueFalha() : TfrmCadReferencia(descricaoTeste()) {}
+    enum class Falha { Nenhuma, AoEscrever, AoExecutar } falha = Falha::Nenhuma;
+
+    void MontaQry(bool PreencherCampos) override
+    {
+        if (falha == Falha::AoEscrever)
+            throw exq::db::DbError(QStringLiteral("lista recusada"));
+        TfrmCadReferencia::MontaQry(PreencherCampos);
+        if (falha == Falha::AoExecutar) {
+            QRY->Clear();
+            QRY->Add(QStringLiteral("SELECT idTeste, nmTeste FROM tstTabelaQueNaoExiste"));
+        }
+    }
 };
 
 // The screen as an MDI child of a shown area, as the main window opens it.
@@ -351,6 +371,57 @@ TEST_P(RegistryFrames, SearchBindsTheTypedText)
     t.localiza(QString());
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Informe o que se desejar Pesquisar.")});
     EXPECT_EQ(t.qry()->rowCount(), 2); // unchanged
+}
+
+TEST_P(RegistryFrames, ASearchReachesTheGridInOneResetAndAFailedOneLeavesItEmpty)
+{
+    concedeTudo(descricaoTeste());
+    for (const char* nome : {"Santa Bárbara", "Santa Cruz", "Outro"})
+        insere(QString::fromUtf8(nome));
+    auto* frm = new TfrmCadTesteQueFalha;
+    Tela t = abre(frm);
+    QTableView* grade = t.sp->dbg;
+    const auto titulo = [&](int coluna) { return t.qry()->headerData(coluna, Qt::Horizontal).toString(); };
+    t.localiza(QStringLiteral("santa"));
+    ASSERT_EQ(t.qry()->rowCount(), 2);
+    const int nome = t.qry()->columnOf(QStringLiteral("nmTeste"));
+    const int chave = t.qry()->columnOf(QStringLiteral("idTeste"));
+    ASSERT_GE(nome, 0);
+    ASSERT_GE(chave, 0);
+    const int largura = grade->columnWidth(nome);
+
+    // Another search: one reset, the key still hidden, the caption and width as they were, the
+    // grid on the first row.
+    QSignalSpy resets(t.qry(), &QAbstractItemModel::modelReset);
+    t.localiza(QStringLiteral("cruz"));
+    EXPECT_EQ(resets.count(), 1);
+    ASSERT_EQ(t.qry()->rowCount(), 1);
+    EXPECT_EQ(t.qry()->FieldByName(QStringLiteral("nmTeste")).toString(), QStringLiteral("Santa Cruz"));
+    EXPECT_TRUE(grade->isColumnHidden(chave));
+    EXPECT_FALSE(grade->isColumnHidden(nome));
+    EXPECT_EQ(titulo(nome), QStringLiteral("Nome"));
+    EXPECT_EQ(grade->columnWidth(nome), largura);
+    EXPECT_EQ(grade->currentIndex().row(), 0);
+    EXPECT_EQ(t.sp->lblQtdResultado->text(), QStringLiteral("Qtd.: 1"));
+
+    // A list whose statement fails, or cannot be written, shows none of the rows before it.
+    for (const auto falha : {TfrmCadTesteQueFalha::Falha::AoExecutar, TfrmCadTesteQueFalha::Falha::AoEscrever}) {
+        SCOPED_TRACE(static_cast<int>(falha));
+        t.localiza(QStringLiteral("santa"));
+        ASSERT_EQ(t.qry()->rowCount(), 2);
+        frm->falha = falha;
+        EXPECT_THROW(t.localiza(QStringLiteral("cruz")), exq::db::DbError);
+        EXPECT_EQ(t.qry()->rowCount(), 0);
+        EXPECT_FALSE(t.qry()->Active());
+        EXPECT_EQ(t.op(), TOperacao::b);
+        frm->falha = TfrmCadTesteQueFalha::Falha::Nenhuma;
+    }
+
+    // The next search lists again under the same columns.
+    t.localiza(QStringLiteral("cruz"));
+    ASSERT_EQ(t.qry()->rowCount(), 1);
+    EXPECT_TRUE(grade->isColumnHidden(chave));
+    EXPECT_EQ(titulo(nome), QStringLiteral("Nome"));
 }
 
 TEST_P(RegistryFrames, SearchesOfEachKind)
