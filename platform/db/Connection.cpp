@@ -6,10 +6,12 @@
 #include "platform/db/SchemaStamp.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <array>
 #include <atomic>
 #include <optional>
 #include <sqlite3.h>
@@ -498,12 +500,147 @@ void Connection::registerSqliteFunctions()
 
 namespace {
 
+// What a connection has seen of the schema, to know when the statements it keeps were prepared
+// for tables that have changed since: the program's count of its schema changes and, on SQLite,
+// each file's schema cookie (main, then catalogs()) with the statement that reads it. Kept
+// beside the connection from its first statement until it closes.
+struct SchemaSeen {
+    quint64 changesRun = 0;
+    std::array<qint64, 5> sqliteVersions{-1, -1, -1, -1, -1};
+    std::array<sqlite3_stmt*, 5> versionStatements{};
+};
+
+struct SchemaSeenByConnection {
+    QMutex mutex;
+    std::unordered_map<const Connection*, SchemaSeen> seen;
+};
+
+SchemaSeenByConnection& schemaSeenBy()
+{
+    // Never destroyed: a connection may close while the program ends.
+    static auto* byConnection = new SchemaSeenByConnection;
+    return *byConnection;
+}
+
+void forgetSchemaSeen(const Connection* connection)
+{
+    SchemaSeenByConnection& by = schemaSeenBy();
+    const QMutexLocker lock(&by.mutex);
+    const auto it = by.seen.find(connection);
+    if (it == by.seen.end())
+        return;
+    for (sqlite3_stmt* statement : it->second.versionStatements)
+        sqlite3_finalize(statement);
+    by.seen.erase(it);
+}
+
+QString sqliteSchemaName(int file)
+{
+    return file == 0 ? QStringLiteral("main") : Connection::catalogs().at(file - 1);
+}
+
+sqlite3* sqliteHandleOf(const QSqlDatabase& database)
+{
+    const QVariant handle = database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+qint64 sqliteSchemaVersion(sqlite3* sqlite, sqlite3_stmt*& statement, int file)
+{
+    int rc = SQLITE_OK;
+    if (!statement) {
+        const QByteArray sql = "PRAGMA " + sqliteSchemaName(file).toUtf8() + ".schema_version";
+        rc = sqlite3_prepare_v2(sqlite, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr);
+    }
+    qint64 version = -1;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW)
+            version = sqlite3_column_int64(statement, 0);
+        sqlite3_reset(statement);
+    }
+    if (version < 0) {
+        // Another program holding the file past the busy time-out, or a file that cannot be read.
+        const QString text = QString::fromUtf8(sqlite3_errmsg(sqlite));
+        throw DbError(sentenceFor(false, QSqlError(text, text, QSqlError::StatementError, QString::number(rc)), text) +
+                      QStringLiteral("\nMensagem do banco de dados: ") + text);
+    }
+    return version;
+}
+
+// Whether another program's schema change could reach a statement: its result columns follow
+// its tables ("*"), or it writes rows (their texts are checked against the columns' sizes).
+// Others are prepared again by SQLite itself, with the same columns; looking at the files'
+// schema before each of them would cost each one a lock of every file it names.
+bool followsTheTables(const QString& sql)
+{
+    if (sql.contains(u'*'))
+        return true;
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    const QStringView rest = QStringView(sql).mid(i);
+    return rest.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) ||
+           rest.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
+}
+
+// True when the schema changed since `connection` last looked: by this program (on any
+// connection), or, on SQLite, by another program, in the main file or a catalog `sql` names
+// (looked at for a statement that follows the tables). SQLite then reads that file's schema
+// again: it does so only when a statement runs against the file, so a statement prepared first
+// would be prepared for the old tables, and its first run would change its columns under the
+// driver's feet.
+bool schemaMovedSince(const Connection& connection, const QString& sql)
+{
+    const quint64 changesRun = schemaChangesRun.load();
+    SchemaSeenByConnection& by = schemaSeenBy();
+    // The entry is this connection's alone (its thread's): held under the lock only to be found.
+    SchemaSeen* entry = nullptr;
+    bool first = false;
+    {
+        const QMutexLocker lock(&by.mutex);
+        const auto found = by.seen.try_emplace(&connection);
+        entry = &found.first->second;
+        first = found.second;
+    }
+    SchemaSeen& seen = *entry;
+    bool moved = !first && seen.changesRun != changesRun;
+    seen.changesRun = changesRun;
+    if (connection.engine() != Engine::Sqlite || !followsTheTables(sql))
+        return moved;
+    sqlite3* sqlite = sqliteHandleOf(connection.database());
+    for (int file = 0; file < static_cast<int>(seen.sqliteVersions.size()); ++file) {
+        // The catalogs' names are the program's own (catalogs()), never typed text.
+        if (file > 0 && !sql.contains(Connection::catalogs().at(file - 1) + u'.', Qt::CaseInsensitive))
+            continue;
+        const auto at = static_cast<std::size_t>(file);
+        const qint64 version = sqliteSchemaVersion(sqlite, seen.versionStatements.at(at), file);
+        qint64& known = seen.sqliteVersions.at(at);
+        if (version == known)
+            continue;
+        if (known >= 0) {
+            moved = true;
+            const QByteArray read = "SELECT 1 FROM " + sqliteSchemaName(file).toUtf8() + ".sqlite_master LIMIT 1";
+            sqlite3_exec(sqlite, read.constData(), nullptr, nullptr, nullptr);
+        }
+        known = version;
+    }
+    return moved;
+}
+
+} // namespace
+
+namespace {
+
 // A statement still leased when the connection closes stays alive for its lease (its reader may
 // still ask for a row, and its release marks it free): it is finished while the driver is there,
 // so its reader sees no more rows, and kept under a key no SQL text has, so that the reopened
 // connection never takes it for its text. The first clean-up after its release drops it. Every
-// other statement goes.
-void detachLeasedStatements(std::unordered_map<QString, Connection::CachedStatement>& cache)
+// other statement goes. After a schema change (`finish` false) the same, but a leased statement's
+// reader reads on: the next run of its text prepares it again.
+void detachLeasedStatements(std::unordered_map<QString, Connection::CachedStatement>& cache, bool finish = true)
 {
     std::vector<std::unordered_map<QString, Connection::CachedStatement>::node_type> leased;
     for (auto it = cache.begin(); it != cache.end();) {
@@ -515,7 +652,8 @@ void detachLeasedStatements(std::unordered_map<QString, Connection::CachedStatem
     cache.clear();
     for (auto& node : leased) {
         if (!node.key().startsWith(kDetachedStatement)) {
-            node.mapped().query->finish();
+            if (finish)
+                node.mapped().query->finish();
             node.key() = kDetachedStatement + QString::number(reinterpret_cast<quintptr>(&node.mapped()), 16);
         }
         cache.insert(std::move(node));
@@ -527,6 +665,7 @@ void detachLeasedStatements(std::unordered_map<QString, Connection::CachedStatem
 void Connection::close()
 {
     open_ = false;
+    forgetSchemaSeen(this);
     detachLeasedStatements(cache_);
     if (!QSqlDatabase::contains(name_))
         return;
@@ -625,10 +764,11 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
-    if (changesSchema(sql)) {
-        // Statements prepared before may now give other columns, and a table other text sizes.
+    if (changesSchema(sql))
         ++schemaChangesRun;
-        forgetStatements();
+    if (schemaMovedSince(*this, sql)) {
+        // Statements prepared before may now give other columns, and a table other text sizes.
+        detachLeasedStatements(cache_, false);
         textLimits_.clear();
     }
     if (params.isEmpty() && engine_ == Engine::Postgres) {
@@ -646,7 +786,8 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
     QSqlQuery* query = nullptr;
     CachedStatement* entry = nullptr;
     auto it = cache_.find(text);
-    if (it != cache_.end() && !it->second.busy) {
+    const bool reused = it != cache_.end() && !it->second.busy;
+    if (reused) {
         entry = &it->second;
         query = entry->query.get();
         entry->busy = true;
@@ -668,8 +809,20 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
     }
     Lease lease(this, query, entry);
     bindParameters(*query, params);
-    if (!query->exec())
-        throw DbError(errorText(*query));
+    if (!query->exec()) {
+        // PostgreSQL refuses a kept plan whose rows another program's schema change would
+        // reshape; outside a transaction the statement is prepared again and run.
+        const bool planReshaped = reused && engine_ == Engine::Postgres && depth_ == 0 &&
+                                  query->lastError().nativeErrorCode() == QLatin1String("0A000");
+        if (!planReshaped)
+            throw DbError(errorText(*query));
+        entry->columns = Columns();
+        if (!query->prepare(text))
+            throw DbError(errorText(*query));
+        bindParameters(*query, params);
+        if (!query->exec())
+            throw DbError(errorText(*query));
+    }
     return lease;
 }
 
@@ -915,7 +1068,7 @@ void Connection::execScript(const QString& script)
 {
     // A script changes the schema: statements prepared before may now give other columns.
     ++schemaChangesRun;
-    forgetStatements();
+    detachLeasedStatements(cache_, false);
     textLimits_.clear();
     for (const QString& statement : Dialect::splitStatements(script))
         execPlain(statement);

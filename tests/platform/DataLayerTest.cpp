@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 using namespace exq;
 using namespace exq::db;
@@ -522,6 +523,59 @@ TEST_P(DataLayerOnDisk, GridModelFollowsAnotherConnectionsSchemaChange)
         EXPECT_EQ(model.columnOf(QStringLiteral("dsDaOutra")), colunas) << caso.sql;
         EXPECT_TRUE(model.value(1, QStringLiteral("dsDaOutra")).isNull()) << caso.sql;
     }
+    outra.close();
+}
+
+// The same change made by another program (no count of this one's schema changes moves): the
+// statements this connection keeps are prepared again, and a new column's text size is checked.
+TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
+{
+    insertPessoa(QStringLiteral("a"));
+    insertPessoa(QStringLiteral("b"));
+    db().exec(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'f'), "
+                             "(2, 'g')"));
+    Connection outra(QStringLiteral("exq_outro_programa"));
+    outra.open(testDatabase().settings());
+    const auto outroPrograma = [&](const char* alteracao) {
+        QSqlQuery q(outra.database());
+        ASSERT_TRUE(q.exec(QString::fromLatin1(alteracao))) << alteracao << ": " << errorText(q).toStdString();
+    };
+    const struct {
+        const char* sql;
+        const char* alteracao;
+        const char* nome;
+    } casos[] = {
+        {"SELECT * FROM tstPessoa WHERE nmPessoa >= :de ORDER BY nmPessoa",
+         "ALTER TABLE tstPessoa ADD COLUMN dsDaOutra VARCHAR(20)", "nmPessoa"},
+        {"SELECT * FROM dbFolha.tstFuncionario WHERE nmFuncionario >= :de ORDER BY nmFuncionario",
+         "ALTER TABLE dbFolha.tstFuncionario ADD COLUMN dsDaOutra VARCHAR(20)", "nmFuncionario"},
+    };
+    const SqlParams de{{":de", QStringLiteral("a")}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        const QString sql = QString::fromLatin1(caso.sql);
+        Query(db(), sql, de).next();
+        const int colunas = Query(db(), sql, de).columnCount();
+        outroPrograma(caso.alteracao);
+        Query q(db(), sql, de);
+        EXPECT_EQ(q.columnCount(), colunas + 1);
+        EXPECT_TRUE(q.hasColumn(QStringLiteral("dsDaOutra")));
+        QStringList nomes;
+        while (q.next()) {
+            nomes << q.text(QLatin1String(caso.nome));
+            EXPECT_TRUE(q.isNull(QStringLiteral("dsDaOutra")));
+        }
+        EXPECT_EQ(nomes.size(), 2);
+    }
+
+    // A column another program added: a text longer than it takes is refused, not stored.
+    const QString grava = QStringLiteral("UPDATE tstPessoa SET nmPessoa = :nm WHERE nmPessoa = :nm");
+    db().exec(grava, {{":nm", QStringLiteral("a")}});
+    outroPrograma("ALTER TABLE tstPessoa ADD COLUMN dsApelido VARCHAR(5)");
+    EXPECT_THROW(db().exec(QStringLiteral("UPDATE tstPessoa SET dsApelido = :ap WHERE nmPessoa = :nm"),
+                           {{":ap", QStringLiteral("longo demais")}, {":nm", QStringLiteral("a")}}),
+                 DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstPessoa WHERE dsApelido IS NOT NULL")).toInt(), 0);
     outra.close();
 }
 
