@@ -1,8 +1,6 @@
 #include "sales/screens/HostVenda.h"
 
-#include <QEvent>
 #include <QHash>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,43 +44,19 @@ private:
 } // namespace
 
 AbaVenda::AbaVenda(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo, HostVenda& host)
-    : QObject(paginas), host_(host)
+    : PaginaAdiada(paginas, pagina, nome, titulo), host_(host)
 {
-    pagina_ = pagina ? pagina : new QWidget(paginas);
-    pagina_->setObjectName(nome);
-    const int indice = paginas->indexOf(pagina_);
-    if (indice < 0)
-        paginas->addTab(pagina_, titulo);
-    else
-        paginas->setTabText(indice, titulo);
     auto* layout = new QVBoxLayout(pagina_);
     layout->setContentsMargins(0, 0, 0, 0);
     corpo_ = new CorpoDaAba(pagina_, *this, nome);
     corpo_->setObjectName(nome + QStringLiteral("_corpo"));
     layout->addWidget(corpo_);
-    pagina_->installEventFilter(this);
+    AdiaControles();
 }
 
-void AbaVenda::Monta()
+void AbaVenda::AposMontar()
 {
-    if (montada_)
-        return;
-    montada_ = true;
-    pagina_->removeEventFilter(this);
-    MontaControles();
-    // Built on a page already on screen, the new controls are shown with it at once.
-    if (corpo_->isVisible())
-        for (QWidget* filho : corpo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!filho->isWindow() && !filho->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                filho->show();
     host_.AbaMontada(pagina_);
-}
-
-bool AbaVenda::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (objeto == pagina_ && evento->type() == QEvent::Show)
-        Monta();
-    return QObject::eventFilter(objeto, evento);
 }
 
 void AbaVenda::MontaSeNaoMedida()

@@ -3,6 +3,7 @@
 // What a page or toolbar group of the sale screen may ask of the screen, and the keys of the
 // sale on screen as loaded with it or chosen since.
 #include "core/uClasses.h"
+#include "core/widgets/PaginaAdiada.h"
 #include "platform/db/Money.h"
 
 #include <QObject>
@@ -47,31 +48,24 @@ public:
 // a page the frame made) and fills them when shown. The screen opens on its list, so a page
 // builds its controls (MontaControles) the first time it is shown or code needs them, not
 // with the screen: each entry that touches a control calls Monta first.
-class AbaVenda : public QObject {
+class AbaVenda : public PaginaAdiada {
     Q_OBJECT
 public:
     AbaVenda(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo, HostVenda& host);
 
-    QWidget* Pagina() const { return pagina_; }
-    // Builds the page's controls unless built already.
-    void Monta();
-    bool Montada() const { return montada_; }
     // The screen opens at the size its pages ask for, built and empty. A page not built yet
     // asks for what the first page of its kind built in this run asked for; while none has been
     // measured, the screen builds the page with itself (this call).
     void MontaSeNaoMedida();
 
 protected:
-    virtual void MontaControles() = 0;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void MontaControles() override = 0;
+    QWidget* Recipiente() const override { return corpo_; }
+    void AposMontar() override;
 
-    QWidget* pagina_ = nullptr;
     // What MontaControles builds its controls and their layout into. It stands in the page's
     // layout from the start: the screen's pages are put into scrolled pages when it opens
     // (exq::screen::PaginasRolaveis), which takes a page's layout with what it holds.
     QWidget* corpo_ = nullptr;
     HostVenda& host_;
-
-private:
-    bool montada_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uClasses.h"
+#include "core/widgets/PaginaAdiada.h"
 
 #include <QObject>
 #include <QString>
@@ -44,28 +45,20 @@ public:
 };
 
 // One page of the waiver screen: it builds its controls inside the screen's page control (or
-// on a page the frame made) and fills them when shown.
-class AbaDispensa : public QObject {
+// on a page the frame made) and fills them when shown. A page of the waiver's details builds
+// its controls when first shown or used (AdiaControles), not with the screen: the screen opens
+// on its list.
+class AbaDispensa : public PaginaAdiada {
     Q_OBJECT
 public:
-    AbaDispensa(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo, HostDispensa& host);
+    AbaDispensa(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo, HostDispensa& host)
+        : PaginaAdiada(paginas, pagina, nome, titulo), host_(host)
+    {
+    }
 
-    QWidget* Pagina() const { return pagina_; }
     // Fills the page for the waiver on screen; called each time the page is shown.
     virtual void Mostra() {}
 
 protected:
-    // A page of the waiver's details builds its controls (MontaControles) the first time it is
-    // shown or used, not with the screen: the screen opens on its list, and its opening does
-    // not pay for pages that may never be looked at. Each of the page's entries calls Monta.
-    void AdiaControles();
-    void Monta();
-    virtual void MontaControles() {}
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
-    QWidget* pagina_ = nullptr;
     HostDispensa& host_;
-
-private:
-    bool montada_ = true;
 };

@@ -1,11 +1,10 @@
-#include "supervision/screens/dispensa/HostDispensa.h"
+#include "core/widgets/PaginaAdiada.h"
 
 #include <QEvent>
 #include <QTabWidget>
 
-AbaDispensa::AbaDispensa(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo,
-                         HostDispensa& host)
-    : QObject(paginas), host_(host)
+PaginaAdiada::PaginaAdiada(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo)
+    : QObject(paginas)
 {
     pagina_ = pagina ? pagina : new QWidget(paginas);
     pagina_->setObjectName(nome);
@@ -16,13 +15,13 @@ AbaDispensa::AbaDispensa(QTabWidget* paginas, QWidget* pagina, const QString& no
         paginas->setTabText(indice, titulo);
 }
 
-void AbaDispensa::AdiaControles()
+void PaginaAdiada::AdiaControles()
 {
     montada_ = false;
     pagina_->installEventFilter(this);
 }
 
-void AbaDispensa::Monta()
+void PaginaAdiada::Monta()
 {
     if (montada_)
         return;
@@ -30,13 +29,15 @@ void AbaDispensa::Monta()
     pagina_->removeEventFilter(this);
     MontaControles();
     // Built on a page already on screen, the new controls are shown with it at once.
-    if (pagina_->isVisible())
-        for (QWidget* filho : pagina_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    QWidget* recipiente = Recipiente();
+    if (recipiente->isVisible())
+        for (QWidget* filho : recipiente->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!filho->isWindow() && !filho->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 filho->show();
+    AposMontar();
 }
 
-bool AbaDispensa::eventFilter(QObject* objeto, QEvent* evento)
+bool PaginaAdiada::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == pagina_ && evento->type() == QEvent::Show)
         Monta();

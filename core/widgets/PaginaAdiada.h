@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QEvent;
+class QTabWidget;
+class QWidget;
+
+// A tab page of a screen that builds its controls (MontaControles) the first time it is shown
+// or code needs them, not with the screen: a screen that opens on its list does not pay for
+// pages that may never be looked at. Each entry of the page that touches a control calls Monta
+// first.
+class PaginaAdiada : public QObject {
+    Q_OBJECT
+public:
+    // Takes the given page (one the frame made) or makes a new one, named `nome`, and gives it
+    // the tab `titulo` in `paginas`.
+    PaginaAdiada(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo);
+
+    QWidget* Pagina() const { return pagina_; }
+    // Builds the page's controls unless built already.
+    void Monta();
+    bool Montada() const { return montada_; }
+
+protected:
+    // From now on the controls wait for the page's first show (or a call of Monta).
+    void AdiaControles();
+    virtual void MontaControles() {}
+    // Where MontaControles puts its controls: the page itself unless the page says otherwise.
+    virtual QWidget* Recipiente() const { return pagina_; }
+    // Called once the controls are built.
+    virtual void AposMontar() {}
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+    QWidget* pagina_ = nullptr;
+
+private:
+    bool montada_ = true;
+};
