@@ -80,7 +80,7 @@ protected:
     void FormShow() override;
     // Mid-insert or mid-edit the user is asked before the screen closes.
     void FormClose(TCloseAction& action) override;
-    // Closes QRY, runs MontaQry and opens it again, keeping the grid on its first row.
+    // Runs MontaQry and opens QRY again (one reset of the grid), keeping it on its first row.
     void ReabreLista(bool PreencherCampos);
     void MostraQuantidade();
     // Runs a procedure and reads its Retorno; true when it is not -1.
