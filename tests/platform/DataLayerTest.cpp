@@ -491,16 +491,23 @@ TEST_P(DataLayer, KeptStatementsAndTextSizesFollowAColumnAddedByOneStatement)
 class DataLayerOnDisk : public DataLayer {
 protected:
     test::TestDatabase::Sqlite sqliteStorage() const override { return test::TestDatabase::Sqlite::OnDisk; }
+
+    // Two rows in a main-file table and two in a catalog's, and another station's connection
+    // opened on the same database.
+    void duasLinhasEmCadaArquivo(Connection& outra)
+    {
+        insertPessoa(QStringLiteral("a"));
+        insertPessoa(QStringLiteral("b"));
+        db().exec(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'f'), "
+                                 "(2, 'g')"));
+        outra.open(testDatabase().settings());
+    }
 };
 
 TEST_P(DataLayerOnDisk, GridModelFollowsAnotherConnectionsSchemaChange)
 {
-    insertPessoa(QStringLiteral("a"));
-    insertPessoa(QStringLiteral("b"));
-    db().exec(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'f'), "
-                             "(2, 'g')"));
     Connection outra(QStringLiteral("exq_outra_estacao"));
-    outra.open(testDatabase().settings());
+    duasLinhasEmCadaArquivo(outra);
     const struct {
         const char* sql;
         const char* alteracao;
@@ -530,12 +537,8 @@ TEST_P(DataLayerOnDisk, GridModelFollowsAnotherConnectionsSchemaChange)
 // statements this connection keeps are prepared again, and a new column's text size is checked.
 TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
 {
-    insertPessoa(QStringLiteral("a"));
-    insertPessoa(QStringLiteral("b"));
-    db().exec(QStringLiteral("INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (1, 'f'), "
-                             "(2, 'g')"));
     Connection outra(QStringLiteral("exq_outro_programa"));
-    outra.open(testDatabase().settings());
+    duasLinhasEmCadaArquivo(outra);
     const auto outroPrograma = [&](const char* alteracao) {
         QSqlQuery q(outra.database());
         ASSERT_TRUE(q.exec(QString::fromLatin1(alteracao))) << alteracao << ": " << errorText(q).toStdString();
