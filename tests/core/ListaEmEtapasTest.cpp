@@ -1,0 +1,181 @@
+// A grid's list read in two steps, on both engines: the first page at once, the whole list when
+// the window thread is idle, the current row kept on its record and the scroll where it was,
+// and a list opened again or closed meanwhile never taking the rows of the step it dropped.
+#include "core/frames/ListaEmEtapas.h"
+#include "core/frames/QueryLista.h"
+#include "tests/support/DbFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <memory>
+
+using exq::frames::ListaEmEtapas;
+
+namespace {
+
+class ListaEmDuasEtapas : public exq::test::SessionTest {
+protected:
+    static constexpr int kLinhas = 120;
+
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec(QStringLiteral("CREATE TABLE tmpEtapas (id INTEGER NOT NULL PRIMARY KEY, nm VARCHAR(20))"));
+        exq::db::Transaction tx(db());
+        for (int i = 1; i <= kLinhas; ++i)
+            insere(i);
+        tx.commit();
+        lista_ = std::make_unique<TQueryLista>();
+        grade_ = std::make_unique<QTableView>();
+        grade_->setModel(lista_.get());
+        grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+        QObject::connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, lista_.get(),
+                         [this](const QModelIndex& atual) { lista_->setRecNo(atual.row()); });
+        etapas_ = new ListaEmEtapas(grade_.get(), lista_.get());
+        grade_->resize(300, 200);
+        grade_->show();
+    }
+
+    // The grid and its list's statement go before the connection does.
+    void TearDown() override
+    {
+        grade_.reset();
+        lista_.reset();
+        SessionTest::TearDown();
+    }
+
+    void insere(int id)
+    {
+        db().exec(QStringLiteral("INSERT INTO tmpEtapas (id, nm) VALUES (:id, :nm)"),
+                  {{":id", id}, {":nm", QStringLiteral("linha %1").arg(id)}});
+    }
+
+    // Every row with an id at most `ate`, highest first, at most `limite`; its first page.
+    void abre(int ate, int limite = TQueryLista::LimiteMaximo)
+    {
+        const QString sql = QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= :ate ORDER BY id DESC LIMIT %1");
+        etapas_->Abre(sql.arg(limite), sql.arg(ListaEmEtapas::PrimeiraPagina), {{":ate", ate}}, limite);
+    }
+
+    QList<int> ids() const
+    {
+        QList<int> r;
+        for (int i = 0; i < lista_->rowCount(); ++i)
+            r << lista_->value(i, QStringLiteral("id")).toInt();
+        return r;
+    }
+
+    static QList<int> decrescentes(int de, int quantos)
+    {
+        QList<int> r;
+        for (int i = 0; i < quantos; ++i)
+            r << de - i;
+        return r;
+    }
+
+    // Runs the window thread until the list holds every row (a few seconds at most).
+    void esperaCompleta() const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!etapas_->Completa() && t.elapsed() < 5000)
+            QApplication::processEvents();
+    }
+
+    std::unique_ptr<TQueryLista> lista_;
+    std::unique_ptr<QTableView> grade_;
+    ListaEmEtapas* etapas_ = nullptr;
+};
+
+TEST_P(ListaEmDuasEtapas, TheFirstPageAtOnceThenEveryRowInOrder)
+{
+    QSignalSpy completada(etapas_, &ListaEmEtapas::Completada);
+    abre(kLinhas);
+    EXPECT_TRUE(lista_->Active());
+    EXPECT_FALSE(etapas_->Completa());
+    EXPECT_EQ(ids(), decrescentes(kLinhas, ListaEmEtapas::PrimeiraPagina));
+    EXPECT_EQ(lista_->RecNo(), 0);
+    esperaCompleta();
+    EXPECT_EQ(completada.count(), 1);
+    EXPECT_EQ(ids(), decrescentes(kLinhas, kLinhas));
+    EXPECT_EQ(lista_->RecNo(), 0);
+
+    // A page that is not full holds every row: no second step.
+    abre(7);
+    EXPECT_TRUE(etapas_->Completa());
+    EXPECT_EQ(ids(), decrescentes(7, 7));
+
+    // A list capped at a page or less is read at once; the cap holds in both steps.
+    abre(kLinhas, 10);
+    EXPECT_TRUE(etapas_->Completa());
+    EXPECT_EQ(ids(), decrescentes(kLinhas, 10));
+    abre(kLinhas, 70);
+    esperaCompleta();
+    EXPECT_EQ(ids(), decrescentes(kLinhas, 70));
+    EXPECT_EQ(completada.count(), 2);
+}
+
+// The grid's current row stays on its record and its scroll where it was when the rest
+// arrives, also when another station wrote a newer row between the two steps (the whole list
+// then starts with it).
+TEST_P(ListaEmDuasEtapas, TheCurrentRowStaysOnItsRecord)
+{
+    abre(kLinhas + 1);
+    grade_->selectRow(40);
+    QApplication::processEvents();
+    const int rolagem = grade_->verticalScrollBar()->value();
+    EXPECT_GT(rolagem, 0);
+    esperaCompleta();
+    EXPECT_EQ(lista_->rowCount(), kLinhas);
+    EXPECT_EQ(grade_->currentIndex().row(), 40);
+    EXPECT_EQ(lista_->RecNo(), 40);
+    EXPECT_EQ(grade_->verticalScrollBar()->value(), rolagem);
+
+    abre(kLinhas + 1);
+    grade_->selectRow(5);
+    insere(kLinhas + 1);
+    etapas_->LerRestante();
+    EXPECT_EQ(lista_->rowCount(), kLinhas + 1);
+    EXPECT_EQ(lista_->RecNo(), 6);
+    EXPECT_EQ(grade_->currentIndex().row(), 6);
+    EXPECT_EQ(lista_->FieldByName(QStringLiteral("id")).toInt(), kLinhas - 5);
+}
+
+// A list opened again or closed while its rest is pending drops that step: its rows never
+// reach the list.
+TEST_P(ListaEmDuasEtapas, AListOpenedAgainOrClosedDropsThePendingStep)
+{
+    QSignalSpy completada(etapas_, &ListaEmEtapas::Completada);
+    abre(kLinhas);
+    abre(60);
+    abre(9);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(ids(), decrescentes(9, 9));
+    EXPECT_EQ(completada.count(), 0);
+
+    abre(kLinhas);
+    lista_->Close();
+    EXPECT_TRUE(etapas_->Completa());
+    QApplication::processEvents();
+    EXPECT_EQ(lista_->rowCount(), 0);
+
+    // The list opened by other means.
+    abre(kLinhas);
+    lista_->Clear();
+    lista_->Add(QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= 3 ORDER BY id"));
+    lista_->Open();
+    QApplication::processEvents();
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(completada.count(), 0);
+}
+
+} // namespace
+
+EXQ_INSTANTIATE_DB_TEST(ListaEmDuasEtapas);
