@@ -4,10 +4,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
 #include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace exq::db {
 
@@ -112,18 +115,43 @@ QString sqliteScript(const QList<FoldedColumn>& columns)
     return script;
 }
 
-// The FTS5 query for the rows whose folded text may hold the text: every row that holds it
-// holds each of its trigrams. Trigrams side by side (and the last one) cover the text with
-// a third of the lists a phrase would walk; the comparison then keeps the exact rows.
-// Each is quoted, so nothing in it is read as query syntax.
-QString candidatesQuery(const QString& text)
+// At most this many of a text's trigrams are counted: a long text holds rare ones anyway, and
+// each count may read kManyCandidates rows.
+constexpr int kCountedTrigrams = 16;
+
+// Part of a text as an FTS5 phrase, quoted so that nothing in it is read as query syntax.
+QString phrase(const QList<uint>& characters, qsizetype from, qsizetype length)
 {
-    const QList<uint> characters = fold(text).toUcs4();
+    QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + from), length);
+    return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// How the SQLite index is asked for the rows whose folded text may hold a text.
+//
+// The index walks one list per trigram asked for, and steps through every list for each row
+// the others leave: a common trigram's long list is what a search pays for (a phrase of the
+// whole text pays for all of them). Trigrams left out cost candidates instead, which the
+// comparison then drops: "99999" is one trigram, and trigrams apart are found anywhere in a
+// row. So the text's trigrams are counted first, each up to kManyCandidates rows, and:
+//  - when some are rare, only those are asked for, each run of them side by side as one
+//    phrase: exact over the rare part, no walk through a common list, and fewer rows than
+//    kManyCandidates for certain;
+//  - when all are common, every third trigram (and the last) is asked for: the fewest lists
+//    that cover the text. Whether many rows hold the text is then told by the whole phrase,
+//    whose rows are exactly those that hold it (two common names side by side are rare);
+//  - a text of three trigrams or fewer is asked for whole, uncounted.
+struct Candidates {
+    QString match;
+    bool fewerThanMany = false;
+    QString exact; // when `match` may find more rows than hold the text: the query that finds just those
+};
+
+// Every third trigram of the text and its last one, each once.
+QString trigramsApart(const QList<uint>& characters)
+{
     QStringList trigrams;
     const auto add = [&](qsizetype at) {
-        QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + at), 3);
-        trigram.replace(u'"', QStringLiteral("\"\""));
-        trigram = u'"' + trigram + u'"';
+        const QString trigram = phrase(characters, at, 3);
         if (!trigrams.contains(trigram))
             trigrams << trigram;
     };
@@ -131,6 +159,76 @@ QString candidatesQuery(const QString& text)
         add(at);
     add(characters.size() - 3);
     return trigrams.join(QStringLiteral(" AND "));
+}
+
+// Which of the (quoted) trigrams fewer than kManyCandidates rows hold, counted in one
+// statement; of more than kCountedTrigrams, a spread is counted and the rest taken as common.
+QList<bool> rareAmong(Connection& connection, const QString& index, const QStringList& trigrams)
+{
+    QStringList counts;
+    SqlParams params;
+    QList<qsizetype> counted;
+    const qsizetype many = std::min<qsizetype>(trigrams.size(), kCountedTrigrams);
+    for (qsizetype i = 0; i < many; ++i) {
+        const QString name = QStringLiteral(":t%1").arg(i);
+        counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH %3 LIMIT %4))")
+                      .arg(index, foldedColumn(), name, QString::number(kManyCandidates));
+        counted << i * trigrams.size() / many;
+        params.add(name, trigrams.at(counted.last()));
+    }
+    QList<bool> rare(trigrams.size(), false);
+    Query q(connection, QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), params);
+    if (q.next())
+        for (qsizetype i = 0; i < counted.size(); ++i)
+            rare[counted.at(i)] = q.value(static_cast<int>(i)).toLongLong() < kManyCandidates;
+    return rare;
+}
+
+Candidates candidatesOf(Connection& connection, const QString& index, const QString& text)
+{
+    const QList<uint> characters = fold(text).toUcs4();
+    const qsizetype positions = characters.size() - 2;
+    const QString whole = phrase(characters, 0, characters.size());
+    QStringList distinct;
+    QList<qsizetype> trigramAt; // position -> index into distinct
+    for (qsizetype at = 0; at < positions; ++at) {
+        const QString trigram = phrase(characters, at, 3);
+        qsizetype found = distinct.indexOf(trigram);
+        if (found < 0) {
+            found = distinct.size();
+            distinct << trigram;
+        }
+        trigramAt << found;
+    }
+    if (distinct.size() <= 3)
+        return {whole, false, {}};
+    const QList<bool> rare = rareAmong(connection, index, distinct);
+    if (!rare.contains(true))
+        return {trigramsApart(characters), false, whole};
+
+    QStringList runs;
+    for (qsizetype at = 0; at < positions; ++at) {
+        if (!rare.at(trigramAt.at(at)))
+            continue;
+        qsizetype last = at;
+        while (last + 1 < positions && rare.at(trigramAt.at(last + 1)))
+            ++last;
+        const QString run = phrase(characters, at, last - at + 3);
+        if (!runs.contains(run))
+            runs << run;
+        at = last;
+    }
+    return {runs.join(QStringLiteral(" AND ")), true, {}};
+}
+
+// Whether fewer than kManyCandidates rows match an FTS5 query.
+bool fewMatch(Connection& connection, const QString& index, const QString& match)
+{
+    return connection
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
+                           .arg(index, foldedColumn(), QString::number(kManyCandidates)),
+                       {{QStringLiteral(":trigrams"), match}})
+               .toInt() < kManyCandidates;
 }
 
 } // namespace
@@ -221,23 +319,18 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
     if (found == declared().constEnd() || search.text.toUcs4().size() < kIndexedLength)
         return condition;
     const QString index = TableName(search.table).in(sqliteIndexTable(*found));
-    const QString trigrams = candidatesQuery(search.text);
-    if (!search.everyCandidate) {
-        const int candidates =
-            connection
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
-                            .arg(index, foldedColumn(), QString::number(kManyCandidates)),
-                        {{QStringLiteral(":trigrams"), trigrams}})
-                .toInt();
-        if (candidates >= kManyCandidates)
+    Candidates candidates = candidatesOf(connection, index, search.text);
+    if (!search.everyCandidate && !candidates.fewerThanMany && !fewMatch(connection, index, candidates.match)) {
+        if (candidates.exact.isEmpty() || !fewMatch(connection, index, candidates.exact))
             return condition;
+        candidates.match = candidates.exact;
     }
     // The index gives the candidates; the comparison keeps the definition exact, also over
     // rows an INSERT OR REPLACE left behind in the index.
     const QString trigramsParameter = search.parameter + QStringLiteral("_trigrams");
     condition.sql = QStringLiteral("(%1.%2 IN (SELECT rowid FROM %3 WHERE %4 MATCH %5) AND %6)")
                         .arg(owner, found->key, index, foldedColumn(), trigramsParameter, condition.sql);
-    condition.params.add(trigramsParameter, trigrams);
+    condition.params.add(trigramsParameter, candidates.match);
     return condition;
 }
 

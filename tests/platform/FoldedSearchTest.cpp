@@ -316,6 +316,50 @@ TEST_P(FoldedSearchTest, ManyCandidatesAndOtherCatalogsAndUndeclaredColumnsGiveT
               unindexed(QStringLiteral("d'arc")));
 }
 
+// SQLite asks its index for a text's rare trigrams only, each run of them side by side as a
+// phrase, or for trigrams apart when all are common: the rows stay exactly those of the
+// comparison, with common words around rare digits, a repeated trigram, quotes, accents, three
+// characters, and words that are on every row but never side by side.
+TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
+{
+    insertAll();
+    db().exec(
+        QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+                       "INSERT INTO tstBusca (nmBusca) SELECT 'Linha ' || i || ' repetida, linha a rever' FROM n"));
+    insert(QStringLiteral("Aspas \"5555\" repetida"));
+    insert(QStringLiteral("Ação 5555 REPETIDA"));
+    const Caso casos[] = {
+        {"linha 5555 repetida", 1},
+        {"5555 repetida", 2},
+        {"a 5555 r", 1},
+        {"\"5555\" rep", 1},
+        {"ÇÃO 5555", 1},
+        {"555", 17},
+        {"55 repetida", 61},
+        {"a 59", 111},
+        {"linha 1", 1111},
+        {"ha 12 r", 1},
+        {"tida", 6003},
+        {"linha repetida", 0},
+        {"5999 repetida linha", 0},
+        {"repetida, linha", 6000},
+    };
+    for (const Caso& caso : casos) {
+        const QString texto = QString::fromUtf8(caso.texto);
+        SCOPED_TRACE(caso.texto);
+        const QSet<int> reference = unindexed(texto);
+        EXPECT_EQ(reference.size(), caso.esperadas);
+        EXPECT_EQ(indexed(texto), reference);
+        EXPECT_EQ(indexed(texto, true), reference);
+    }
+    if (engine() == Engine::Sqlite) {
+        // Every trigram of the text is on every row, yet no row holds the text: counting its
+        // phrase tells so, and the index serves the search instead of a comparison of every row.
+        EXPECT_TRUE(searchOf(QStringLiteral("linha repetida")).sql.contains(QStringLiteral("MATCH")));
+        EXPECT_FALSE(searchOf(QStringLiteral("repetida, linha")).sql.contains(QStringLiteral("MATCH")));
+    }
+}
+
 TEST_P(FoldedSearchTest, NamesThatAreNotPlainIdentifiersAreRefused)
 {
     const auto attempt = [&](const QString& table, const QString& column, const QString& alias,
