@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config lld
   # the formatter the format test pins (tests/format, scripts/format.sh)
   clang-format-14
   # program
