@@ -139,27 +139,108 @@ qint64 UltimoDocumentoDaVenda(db::Connection& conexao, qint64 idVenda)
         .toLongLong();
 }
 
+namespace {
+
+// The inputs of one instalment's statements: its invoice (type 7), its link and its history line.
+db::SqlParams parametrosDaParcela(qint64 idVenda, const ParcelaDaVenda& p, const QString& nmLogin)
+{
+    if (p.nnDocumento && *p.nnDocumento < 0)
+        throw db::DbError(QStringLiteral("Número de documento inválido: %1").arg(*p.nnDocumento));
+    // The invoice's inputs as SPIcntFatura takes them; a new instalment is unpaid, of no contract.
+    db::SqlParams params{{QStringLiteral(":cdReferencia"), p.cdReferencia},
+                         {QStringLiteral(":dtVencimento"), p.dtVencimento},
+                         {QStringLiteral(":vlFatura"), QVariant::fromValue(p.vlParcela)},
+                         {QStringLiteral(":flPlano"), 0},
+                         {QStringLiteral(":idTipoFatura"), kTipoFaturaVenda},
+                         {QStringLiteral(":nmLogin"), nmLogin}};
+    for (const char* vazio :
+         {":idContrato", ":dtPago", ":vlDesconto", ":vlPago", ":idAcordo", ":idPessoaBaixa", ":idFilialBaixa"})
+        params.add(QLatin1String(vazio), QVariant());
+    params.add(QStringLiteral(":op"), QStringLiteral("I"));
+    params.add(QStringLiteral(":venda"), idVenda);
+    params.add(QStringLiteral(":forma"), p.idFormaPagamento);
+    params.add(QStringLiteral(":doc"), p.nnDocumento ? QVariant(*p.nnDocumento) : QVariant());
+    return params;
+}
+
+// The link of invoice `F` to the sale, when the sale is there; as SPIfunFaturaVenda writes it.
+const QString kLigacaoSql =
+    QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento, nnDocumento) "
+                   "SELECT V.idVenda, F.idFatura, :forma, :doc FROM %1 JOIN funVenda V ON V.idVenda = :venda");
+// The history line of the sale linked in `L`; as SPIfunHistoricoVenda writes it.
+const QString kHistoricoSql =
+    QStringLiteral("INSERT INTO funHistoricoVenda (idVenda, idUsuario, dsHistorico, dtHistorico) "
+                   "SELECT L.idVenda, :idUsuario, :dsHistorico, fnDataServidor() FROM %1");
+
+// PostgreSQL's one statement for an instalment: the invoice, its copy, the link when the sale is
+// there and, `comHistorico`, the history line; it gives the invoice's key and the links made.
+const QString& sqlNoServidor(bool comHistorico)
+{
+    static const auto monta = [](bool historico) {
+        QString sql = QStringLiteral("WITH F AS (%1 RETURNING *), B AS (%2), L AS (%3 RETURNING idVenda)")
+                          .arg(contracts::insercaoDaFaturaSql(), contracts::copiaDaFaturaSql(QStringLiteral("F")),
+                               kLigacaoSql.arg(QStringLiteral("F")));
+        if (historico)
+            sql += QStringLiteral(", H AS (%1)").arg(kHistoricoSql.arg(QStringLiteral("L")));
+        return sql + QStringLiteral(" SELECT F.idFatura, (SELECT COUNT(*) FROM L) AS qtLigada FROM F");
+    };
+    static const QString com = monta(true);
+    static const QString sem = monta(false);
+    return comHistorico ? com : sem;
+}
+
+// Stores one instalment as SPIcntFatura (with its audit copy), SPIfunFaturaVenda and, when
+// `historico` names its author, SPIfunHistoricoVenda would, without their savepoints: inside a
+// generation, its transaction undoes all on a throw. PostgreSQL writes all in one statement.
+int gravaParcela(db::Connection& conexao, qint64 idVenda, const ParcelaDaVenda& p, const QString& nmLogin,
+                 const AutorDaParcela* historico)
+{
+    db::SqlParams params = parametrosDaParcela(idVenda, p, nmLogin);
+    if (historico) {
+        params.add(QStringLiteral(":idUsuario"), historico->idUsuario);
+        params.add(QStringLiteral(":dsHistorico"), kHistoricoGeracao + QString::number(idVenda));
+    }
+    QVariant idFatura;
+    bool ligada = false;
+    // A refused link undoes the invoice also when no transaction of the caller's holds it.
+    std::optional<db::Transaction> propria;
+    if (conexao.transactionDepth() == 0)
+        propria.emplace(conexao);
+    if (conexao.engine() == db::Engine::Postgres) {
+        db::Query q(conexao, sqlNoServidor(historico != nullptr), params);
+        if (q.next()) {
+            idFatura = q.value(QStringLiteral("idFatura"));
+            ligada = q.integer(QStringLiteral("qtLigada")) == 1;
+        }
+    } else {
+        static const QString fatura = contracts::insercaoDaFaturaSql() + QStringLiteral(" RETURNING idFatura");
+        static const QString copia = contracts::copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura = :id"));
+        static const QString ligacao =
+            kLigacaoSql.arg(QStringLiteral("cntFatura F")) + QStringLiteral(" WHERE F.idFatura = :id");
+        static const QString linha = kHistoricoSql.arg(QStringLiteral("funVenda L WHERE L.idVenda = :venda"));
+        idFatura = conexao.scalar(fatura, params);
+        if (!db::isNull(idFatura)) {
+            params.add(QStringLiteral(":id"), idFatura);
+            conexao.exec(copia, params);
+            ligada = conexao.exec(ligacao, params) == 1;
+        }
+        if (ligada && historico)
+            conexao.exec(linha, params);
+    }
+    if (db::isNull(idFatura))
+        throw db::DbError(QStringLiteral("Tentativa de Inserir a parcela %1 falhou!").arg(p.cdReferencia));
+    if (!ligada)
+        throw db::DbError(QStringLiteral("A parcela %1 não pôde ser ligada à venda.").arg(p.cdReferencia));
+    if (propria)
+        propria->commit();
+    return idFatura.toInt();
+}
+
+} // namespace
+
 int InsereParcela(db::Connection& conexao, qint64 idVenda, const ParcelaDaVenda& p, const QString& nmLogin)
 {
-    db::StoredProc fatura(conexao, QStringLiteral("SPIcntFatura"));
-    contracts::CamposDaFatura campos;
-    campos.cdReferencia = p.cdReferencia;
-    campos.dtVencimento = p.dtVencimento;
-    campos.vlFatura = QVariant::fromValue(p.vlParcela);
-    campos.flPlano = false;
-    campos.idTipoFatura = kTipoFaturaVenda;
-    contracts::preencheFatura(fatura, campos, nmLogin);
-    executa(fatura, QStringLiteral("Tentativa de Inserir a parcela %1 falhou!").arg(p.cdReferencia));
-    const int idFatura = fatura.output(QStringLiteral("@idFatura")).toInt();
-
-    db::StoredProc link(conexao, QString::fromLatin1(kSPIfunFaturaVenda));
-    link.setParam(QStringLiteral("@idFatura"), idFatura)
-        .setParam(QStringLiteral("@idVenda"), idVenda)
-        .setParam(QStringLiteral("@idFormaPagamento"), p.idFormaPagamento)
-        .setParam(QStringLiteral("@nnDocumento"),
-                  p.nnDocumento ? QVariant(QString::number(*p.nnDocumento)) : QVariant());
-    executa(link, QStringLiteral("A parcela %1 não pôde ser ligada à venda.").arg(p.cdReferencia));
-    return idFatura;
+    return gravaParcela(conexao, idVenda, p, nmLogin, nullptr);
 }
 
 QList<int> LancaParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaDaVenda>& parcelas,
@@ -167,11 +248,8 @@ QList<int> LancaParcelas(db::Connection& conexao, qint64 idVenda, const QList<Pa
 {
     QList<int> faturas;
     db::Transaction tx(conexao);
-    for (const ParcelaDaVenda& p : parcelas) {
-        faturas.append(InsereParcela(conexao, idVenda, p, autor.nmLogin));
-        if (!p.flEntrada)
-            historico(conexao, idVenda, autor.idUsuario, kHistoricoGeracao);
-    }
+    for (const ParcelaDaVenda& p : parcelas)
+        faturas.append(gravaParcela(conexao, idVenda, p, autor.nmLogin, p.flEntrada ? nullptr : &autor));
     tx.commit();
     return faturas;
 }

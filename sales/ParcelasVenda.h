@@ -74,8 +74,9 @@ int QtdParcelasDaVenda(db::Connection& conexao, qint64 idVenda);
 // The sale's highest document number; 0 without one.
 qint64 UltimoDocumentoDaVenda(db::Connection& conexao, qint64 idVenda);
 
-// Stores one instalment: its invoice (type 7) and its link to the sale. The invoice's key; a
-// refusal throws db::DbError. Runs inside the caller's transaction.
+// Stores one instalment: its invoice (type 7) with its audit copy and its link to the sale. The
+// invoice's key; a refusal throws db::DbError and leaves nothing (inside a caller's transaction,
+// once the caller rolls it back).
 int InsereParcela(db::Connection& conexao, qint64 idVenda, const ParcelaDaVenda& parcela, const QString& nmLogin);
 
 // Stores the instalments in order with the history's line for each one that is not the down

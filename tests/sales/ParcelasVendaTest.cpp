@@ -113,6 +113,67 @@ TEST_P(ParcelasVenda, AGenerationStoresItsInstalmentsAndHistoryThenEachBoletoIsR
     EXPECT_EQ(b.money(QStringLiteral("vlDocumento")), Money::fromCents(30000));
 }
 
+// Each instalment of a generation leaves its invoice's audit copy as written and, the down payment
+// aside, a history line of its author, all at the server's time.
+TEST_P(ParcelasVenda, AGenerationLeavesEachInvoicesAuditCopyAndTheAuthorsHistoryLines)
+{
+    const QList<int> faturas = lanca(idVenda, plano(idVenda));
+    ASSERT_EQ(faturas.size(), 4);
+    for (const int f : faturas) {
+        SCOPED_TRACE(f);
+        exq::db::Query b(db(),
+                         QStringLiteral("SELECT B.cdOperacao, B.dtSeguranca, B.nmUsuarioSeguranca, B.cdReferencia, "
+                                        "B.dtVencimento, B.vlFatura, B.idTipoFatura, B.flPlano, B.flExcluida, "
+                                        "F.cdReferencia AS cdFatura, F.dtVencimento AS dtFatura, F.vlFatura AS "
+                                        "vlDaFatura, F.nmLoginInclusao, F.dtInclusao FROM cntFaturaBAK B "
+                                        "JOIN cntFatura F ON F.idFatura = B.idFatura WHERE B.idFatura = :f"),
+                         {{":f", f}});
+        ASSERT_TRUE(b.next());
+        EXPECT_EQ(b.text(QStringLiteral("cdOperacao")), QStringLiteral("I"));
+        EXPECT_EQ(b.dateTime(QStringLiteral("dtSeguranca")), kAgora);
+        EXPECT_EQ(b.text(QStringLiteral("nmUsuarioSeguranca")).trimmed(), Local->nmLogin);
+        EXPECT_EQ(b.text(QStringLiteral("cdReferencia")), b.text(QStringLiteral("cdFatura")));
+        EXPECT_EQ(b.date(QStringLiteral("dtVencimento")), b.date(QStringLiteral("dtFatura")));
+        EXPECT_EQ(b.money(QStringLiteral("vlFatura")), b.money(QStringLiteral("vlDaFatura")));
+        EXPECT_EQ(b.integer(QStringLiteral("idTipoFatura")), exq::sales::kTipoFaturaVenda);
+        EXPECT_EQ(b.integer(QStringLiteral("flPlano")), 0);
+        EXPECT_EQ(b.integer(QStringLiteral("flExcluida")), 0);
+        EXPECT_EQ(b.text(QStringLiteral("nmLoginInclusao")).trimmed(), Local->nmLogin);
+        EXPECT_EQ(b.dateTime(QStringLiteral("dtInclusao")), kAgora);
+        EXPECT_FALSE(b.next()) << "one copy an invoice";
+    }
+    exq::db::Query h(db(), QStringLiteral("SELECT idUsuario, dtHistorico FROM funHistoricoVenda WHERE idVenda = :v"),
+                     {{":v", idVenda}});
+    int linhas = 0;
+    while (h.next()) {
+        ++linhas;
+        EXPECT_EQ(h.integer(QStringLiteral("idUsuario")), Local->idUsuario);
+        EXPECT_EQ(h.dateTime(QStringLiteral("dtHistorico")), kAgora);
+    }
+    EXPECT_EQ(linhas, 3);
+}
+
+// An instalment of a sale that is not there is refused once its invoice is written: nothing of it
+// stays, in a generation or alone outside any transaction of the caller's. One alone on the sale
+// gets its invoice, copy and link, and no history line.
+TEST_P(ParcelasVenda, AnInstalmentOfASaleNotThereLeavesNothing)
+{
+    const qint64 ausente = idVenda + 1000;
+    const QList<ParcelaDaVenda> parcelas = plano(idVenda);
+    EXPECT_THROW(lanca(ausente, parcelas), exq::db::DbError);
+    EXPECT_THROW(exq::sales::InsereParcela(db(), ausente, parcelas[1], Local->nmLogin), exq::db::DbError);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idTipoFatura = 7")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK WHERE idTipoFatura = 7")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda")), 0);
+    EXPECT_TRUE(historicoVenda(ausente).isEmpty());
+
+    const int f = exq::sales::InsereParcela(db(), idVenda, parcelas[1], Local->nmLogin);
+    EXPECT_EQ(guardadas(idVenda),
+              (QList<Guardada>{{"002", QDate(2025, 1, 10), 30000, boleto, cdVenda(idVenda) * 1000 + 1, 7, 0}}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK WHERE idFatura = :f"), {{":f", f}}), 1);
+    EXPECT_TRUE(historicoVenda(idVenda).isEmpty());
+}
+
 // "Gerar Parcelas" hands its boleto instalments over together: each gets the boleto of its own
 // invoice, the down payment none; without a bank at the user's branch every one of them is
 // listed with the reason.
