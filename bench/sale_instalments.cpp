@@ -127,9 +127,23 @@ bool executa(QSqlQuery& q, const QVariantList& valores, int desde = 0)
     return false;
 }
 
+// The time of the two phases of a generation, in milliseconds: the transaction of the invoices,
+// links and history lines, then the boletos' transactions.
+struct Fases {
+    double faturas = 1e300;
+    double boletos = 1e300;
+    void mede(double f, double b)
+    {
+        faturas = std::min(faturas, f);
+        boletos = std::min(boletos, b);
+    }
+};
+
 // (a): the same transactions as ours, each row by its own prepared statement.
-void pisoA(Connection& c, const QList<Tabela>& t)
+void pisoA(Connection& c, const QList<Tabela>& t, Fases& fases)
 {
+    QElapsedTimer relogio;
+    relogio.start();
     QSqlDatabase banco = c.database();
     QList<std::shared_ptr<QSqlQuery>> q;
     for (const Tabela& tabela : t) {
@@ -142,12 +156,14 @@ void pisoA(Connection& c, const QList<Tabela>& t)
             if (i < t[k].linhas.size() && !executa(*q[k], t[k].linhas[i]))
                 return (void)banco.rollback();
     banco.commit();
+    const double faturas = relogio.nsecsElapsed() / 1e6;
     for (qsizetype i = 0; i < t[4].linhas.size(); ++i) {
         banco.transaction();
         if (!executa(*q[4], t[4].linhas[i]) || !executa(*q[5], t[5].linhas[i]))
             return (void)banco.rollback();
         banco.commit();
     }
+    fases.mede(faturas, relogio.nsecsElapsed() / 1e6 - faturas);
 }
 
 // (b): one statement per table, one transaction.
@@ -247,13 +263,19 @@ void run(const char* engine, const ConnectionSettings& settings)
     pedido.dtPrimeiroVencimento = QDate(2026, 1, 31);
     pedido.cdVenda = sacado->cdVenda;
 
+    Fases fasesNossas;
+    Fases fasesA;
     const auto nosso = [&] {
+        QElapsedTimer relogio;
+        relogio.start();
         pedido.nnUltimoDocumento = sales::UltimoDocumentoDaVenda(c, kVenda);
         const QList<sales::ParcelaDaVenda> parcelas = sales::PlanejaParcelasVenda(pedido);
         const QList<int> faturas = sales::LancaParcelas(c, kVenda, parcelas, autor);
+        const double lancadas = relogio.nsecsElapsed() / 1e6;
         for (const sales::FalhaDoBoleto& falha :
              sales::GeraBoletosDasParcelas(c, sales::RotaBoleto::Geracao, *sacado, parcelas, faturas, autor))
             std::printf("%-10s boleto failed: %s\n", engine, qPrintable(falha.Erro));
+        fasesNossas.mede(lancadas, relogio.nsecsElapsed() / 1e6 - lancadas);
     };
 
     double melhorNosso = 1e300;
@@ -268,7 +290,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         const QList<Tabela> escritas = le(c);
         linhasNossas = contagem(c, escritas);
         limpa(c);
-        melhorA = std::min(melhorA, bench::best([&] { pisoA(c, escritas); }, 1));
+        melhorA = std::min(melhorA, bench::best([&] { pisoA(c, escritas, fasesA); }, 1));
         linhasA = contagem(c, escritas);
         limpa(c);
         melhorB = std::min(melhorB, bench::best([&] { pisoB(c, escritas); }, 1));
@@ -280,6 +302,9 @@ void run(const char* engine, const ConnectionSettings& settings)
                   "bare inserts of the same rows, the same transactions (goal <= 1.5)");
     bench::report(engine, "Gerar Parcelas (b)", melhorNosso, melhorB,
                   "one statement per table, one transaction (lower bound)");
+    // Where the time goes: the transaction of the invoices, then the boletos'.
+    bench::report(engine, "  invoices (a)", fasesNossas.faturas, fasesA.faturas);
+    bench::report(engine, "  boletos (a)", fasesNossas.boletos, fasesA.boletos);
 
     // The list of those instalments, as written by ours.
     limpa(c);
