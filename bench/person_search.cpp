@@ -1,8 +1,9 @@
 // The natural-person registry over 1,000,000 persons with accented Brazilian names, on
 // SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) opening the list (its first 20 names in order), beside the same query run bare;
-//   (b) the "Nome" search through the screen's search bar, for a rare text and for a common
-//       surname whose rows pass the frame's cap;
+//   (b) the "Nome" search through the screen's search bar, for a rare text, for two common
+//       names side by side (rare together) and for a common surname whose rows pass the
+//       frame's cap;
 // each beside its floor: the query an expert would write by hand for the same page (the name
 // index walked in order and stopping at the page, or the trigram index looked up directly),
 // run by the bare Qt driver, whose rows are checked against the screen's (names repeat: rows
@@ -242,6 +243,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     };
     const Busca buscas[] = {
         {"\"Nome\": rare text", QStringLiteral("tavares d'avila"), false},
+        // Two common names side by side: each is on many rows, the two together on 1,667.
+        {"\"Nome\": two common names", QStringLiteral("maria silva"), false},
         {"\"Nome\": common surname", QStringLiteral("silva"), true},
     };
     for (const Busca& busca : buscas) {
