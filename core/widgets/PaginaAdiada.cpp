@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 PaginaAdiada::PaginaAdiada(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo)
     : QObject(paginas)
 {
     pagina_ = pagina ? pagina : new QWidget(paginas);
+    corpo_ = pagina_;
     pagina_->setObjectName(nome);
     const int indice = paginas->indexOf(pagina_);
     if (indice < 0)
@@ -15,8 +17,13 @@ PaginaAdiada::PaginaAdiada(QTabWidget* paginas, QWidget* pagina, const QString& 
         paginas->setTabText(indice, titulo);
 }
 
-void PaginaAdiada::AdiaControles()
+void PaginaAdiada::AdiaControles(QWidget* corpo)
 {
+    auto* layout = new QVBoxLayout(pagina_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    corpo_ = corpo ? corpo : new QWidget(pagina_);
+    corpo_->setObjectName(pagina_->objectName() + QStringLiteral("_corpo"));
+    layout->addWidget(corpo_);
     montada_ = false;
     pagina_->installEventFilter(this);
 }
@@ -29,9 +36,8 @@ void PaginaAdiada::Monta()
     pagina_->removeEventFilter(this);
     MontaControles();
     // Built on a page already on screen, the new controls are shown with it at once.
-    QWidget* recipiente = Recipiente();
-    if (recipiente->isVisible())
-        for (QWidget* filho : recipiente->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (corpo_->isVisible())
+        for (QWidget* filho : corpo_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!filho->isWindow() && !filho->testAttribute(Qt::WA_WState_ExplicitShowHide))
                 filho->show();
     AposMontar();

@@ -24,16 +24,21 @@ public:
     bool Montada() const { return montada_; }
 
 protected:
-    // From now on the controls wait for the page's first show (or a call of Monta).
-    void AdiaControles();
+    // From now on the controls wait for the page's first show (or a call of Monta). They are
+    // built into a body (`corpo`, or a plain widget when none is given) that stands in the
+    // page's layout from now on: the screen's pages are put into scrolled pages when it opens
+    // (exq::screen::PaginasRolaveis), which takes a page's layout with what it holds, so a page
+    // built later scrolls as the others do.
+    void AdiaControles(QWidget* corpo = nullptr);
     virtual void MontaControles() {}
-    // Where MontaControles puts its controls: the page itself unless the page says otherwise.
-    virtual QWidget* Recipiente() const { return pagina_; }
     // Called once the controls are built.
     virtual void AposMontar() {}
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     QWidget* pagina_ = nullptr;
+    // Where MontaControles puts its controls and their layout: the body of a deferred page,
+    // else the page itself.
+    QWidget* corpo_ = nullptr;
 
 private:
     bool montada_ = true;

@@ -1,7 +1,7 @@
 #include "sales/screens/HostVenda.h"
 
 #include <QHash>
-#include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 
@@ -46,12 +46,7 @@ private:
 AbaVenda::AbaVenda(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo, HostVenda& host)
     : PaginaAdiada(paginas, pagina, nome, titulo), host_(host)
 {
-    auto* layout = new QVBoxLayout(pagina_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    corpo_ = new CorpoDaAba(pagina_, *this, nome);
-    corpo_->setObjectName(nome + QStringLiteral("_corpo"));
-    layout->addWidget(corpo_);
-    AdiaControles();
+    AdiaControles(new CorpoDaAba(pagina_, *this, nome));
 }
 
 void AbaVenda::AposMontar()

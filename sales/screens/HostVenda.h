@@ -60,12 +60,7 @@ public:
 
 protected:
     void MontaControles() override = 0;
-    QWidget* Recipiente() const override { return corpo_; }
     void AposMontar() override;
 
-    // What MontaControles builds its controls and their layout into. It stands in the page's
-    // layout from the start: the screen's pages are put into scrolled pages when it opens
-    // (exq::screen::PaginasRolaveis), which takes a page's layout with what it holds.
-    QWidget* corpo_ = nullptr;
     HostVenda& host_;
 };

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -372,6 +374,40 @@ TEST_P(CadDispensa, AnEmptyListsDataPageShowsTheReasonsByName)
     EXPECT_TRUE(dados.EdtCdContrato->text().isEmpty());
     EXPECT_FALSE(dados.CmbFuncionarioComissao->isVisibleTo(tela.get()));
     EXPECT_EQ(dialogs().messages(), QStringList());
+}
+
+// Each page of a listed waiver, the pages built when first shown included, has its controls in a
+// scrolled page: on a small monitor (1366x768) what does not fit is reached by scrolling.
+TEST_P(CadDispensa, EveryPageOfAWaiverScrollsItsControls)
+{
+    exq::test::DispensaRows r(db());
+    r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    abre();
+    tela->dbg->setCurrentIndex(tela->QRY->index(0, 0));
+    tela->dbgDblClick();
+    const auto rolagem = [](QWidget* controle, QWidget* pagina) -> QScrollArea* {
+        for (QWidget* w = controle->parentWidget(); w && w != pagina; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w))
+                return area;
+        return nullptr;
+    };
+    const struct {
+        QWidget* pagina;
+        std::function<QWidget*()> controle;
+    } paginas[] = {
+        {tela->Dados->Pagina(), [this] { return tela->Dados->EdtCdContrato; }},
+        {tela->Faturas->Pagina(), [this] { return tela->Faturas->lvFaturas; }},
+        {tela->Variaveis->Pagina(), [this] { return tela->Variaveis->lvVariaveis; }},
+        {tela->Anexos->Pagina(), [this] { return tela->Anexos->lvAnexos; }},
+    };
+    for (const auto& p : paginas) {
+        SCOPED_TRACE(p.pagina->objectName().toStdString());
+        tela->pgcDados->setCurrentWidget(p.pagina);
+        QWidget* controle = p.controle();
+        ASSERT_NE(controle, nullptr);
+        EXPECT_TRUE(controle->isVisible());
+        EXPECT_NE(rolagem(controle, p.pagina), nullptr) << "the page's controls are not in a scrolled page";
+    }
 }
 
 TEST_P(CadDispensa, TheSixSearchesFindByFoldedContainsWithWildcardsAsText)

@@ -60,8 +60,8 @@ AbaAnexosDispensa::AbaAnexosDispensa(QTabWidget* paginas, HostDispensa& host)
 
 void AbaAnexosDispensa::MontaControles()
 {
-    auto* layout = new QVBoxLayout(pagina_);
-    lvAnexos = new QTreeWidget(pagina_);
+    auto* layout = new QVBoxLayout(corpo_);
+    lvAnexos = new QTreeWidget(corpo_);
     lvAnexos->setObjectName(QStringLiteral("lvAnexos"));
     lvAnexos->setRootIsDecorated(false);
     lvAnexos->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -72,17 +72,17 @@ void AbaAnexosDispensa::MontaControles()
     lvAnexos->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(lvAnexos, 1);
     layout->addWidget(
-        new QLabel(QStringLiteral("Clique com o botão direito sobre o arquivo para mais opções"), pagina_));
+        new QLabel(QStringLiteral("Clique com o botão direito sobre o arquivo para mais opções"), corpo_));
     auto* botoes = new QHBoxLayout;
-    btnAnexar = new QPushButton(QStringLiteral("Anexar"), pagina_);
+    btnAnexar = new QPushButton(QStringLiteral("Anexar"), corpo_);
     btnAnexar->setObjectName(QStringLiteral("btnAnexar"));
-    btnExcluiAnexo = new QPushButton(QStringLiteral("Excluir"), pagina_);
+    btnExcluiAnexo = new QPushButton(QStringLiteral("Excluir"), corpo_);
     btnExcluiAnexo->setObjectName(QStringLiteral("btnExcluiAnexo"));
     botoes->addWidget(btnAnexar);
     botoes->addWidget(btnExcluiAnexo);
     botoes->addStretch(1);
     layout->addLayout(botoes);
-    popAnexos = new QMenu(pagina_);
+    popAnexos = new QMenu(corpo_);
     popAnexos->setObjectName(QStringLiteral("popAnexos"));
     Visualizar1 = popAnexos->addAction(QStringLiteral("Visualizar"));
     Visualizar1->setObjectName(QStringLiteral("Visualizar1"));

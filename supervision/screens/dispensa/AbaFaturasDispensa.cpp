@@ -26,8 +26,8 @@ AbaFaturasDispensa::AbaFaturasDispensa(QTabWidget* paginas, HostDispensa& host)
 
 void AbaFaturasDispensa::MontaControles()
 {
-    auto* layout = new QVBoxLayout(pagina_);
-    grpFaturas = new QGroupBox(pagina_);
+    auto* layout = new QVBoxLayout(corpo_);
+    grpFaturas = new QGroupBox(corpo_);
     grpFaturas->setObjectName(QStringLiteral("grpFaturas"));
     auto* grupo = new QVBoxLayout(grpFaturas);
     auto* opcoes = new QHBoxLayout;

@@ -48,14 +48,14 @@ AbaVariaveisDispensa::AbaVariaveisDispensa(QTabWidget* paginas, HostDispensa& ho
 
 void AbaVariaveisDispensa::MontaControles()
 {
-    auto* layout = new QVBoxLayout(pagina_);
+    auto* layout = new QVBoxLayout(corpo_);
     auto* titulo = new QHBoxLayout;
-    titulo->addWidget(new QLabel(QStringLiteral("Variáveis do Motivo da Dispensa"), pagina_));
-    lblMotivo = new QLabel(pagina_);
+    titulo->addWidget(new QLabel(QStringLiteral("Variáveis do Motivo da Dispensa"), corpo_));
+    lblMotivo = new QLabel(corpo_);
     lblMotivo->setObjectName(QStringLiteral("lblMotivo"));
     titulo->addWidget(lblMotivo, 1);
     layout->addLayout(titulo);
-    lvVariaveis = new QTreeWidget(pagina_);
+    lvVariaveis = new QTreeWidget(corpo_);
     lvVariaveis->setObjectName(QStringLiteral("lvVariaveis"));
     lvVariaveis->setRootIsDecorated(false);
     lvVariaveis->setHeaderLabels({QStringLiteral("Variável"), QStringLiteral("Valor encontrado"),
@@ -67,15 +67,15 @@ void AbaVariaveisDispensa::MontaControles()
           std::pair{dispensa::EstadoVariavel::Reprovada, "Reprovada"},
           std::pair{dispensa::EstadoVariavel::AprovacaoManual, "Aprovação Manual"},
           std::pair{dispensa::EstadoVariavel::AutorizacaoEspecial, "Autorização Especial"}}) {
-        auto* imagem = new QLabel(pagina_);
+        auto* imagem = new QLabel(corpo_);
         imagem->setPixmap(icone(estado).pixmap(16, 16));
         legenda->addWidget(imagem);
-        legenda->addWidget(new QLabel(QString::fromUtf8(texto), pagina_));
+        legenda->addWidget(new QLabel(QString::fromUtf8(texto), corpo_));
     }
     legenda->addStretch(1);
-    btnAprovarVariavel = new QPushButton(QStringLiteral("Aprovar Variável"), pagina_);
+    btnAprovarVariavel = new QPushButton(QStringLiteral("Aprovar Variável"), corpo_);
     btnAprovarVariavel->setObjectName(QStringLiteral("btnAprovarVariavel"));
-    btnAutorizarDispensa = new QPushButton(QStringLiteral("Autorização Especial"), pagina_);
+    btnAutorizarDispensa = new QPushButton(QStringLiteral("Autorização Especial"), corpo_);
     btnAutorizarDispensa->setObjectName(QStringLiteral("btnAutorizarDispensa"));
     legenda->addWidget(btnAprovarVariavel);
     legenda->addWidget(btnAutorizarDispensa);
