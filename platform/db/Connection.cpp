@@ -113,20 +113,6 @@ bool changesSchema(const QString& sql)
 
 } // namespace
 
-QString schemaStamp(Connection& connection, const QString& sql)
-{
-    QString stamp = QString::number(schemaChangesRun.load());
-    if (connection.engine() != Engine::Sqlite || !connection.isOpen())
-        return stamp;
-    // The catalogs' names are the program's own (Connection::catalogs), never typed text.
-    stamp += u':' + connection.scalar(QStringLiteral("PRAGMA main.schema_version")).toString();
-    for (const QString& catalog : Connection::catalogs()) {
-        if (sql.contains(catalog + u'.', Qt::CaseInsensitive))
-            stamp += u':' + connection.scalar(QStringLiteral("PRAGMA %1.schema_version").arg(catalog)).toString();
-    }
-    return stamp;
-}
-
 void readCurrentSchema(Connection& connection, const QString& sql)
 {
     if (connection.engine() != Engine::Sqlite || !connection.isOpen())
@@ -570,6 +556,17 @@ qint64 sqliteSchemaVersion(sqlite3* sqlite, sqlite3_stmt*& statement, int file)
     return version;
 }
 
+// The connection's entry, made now when `first` comes back true. The entry is this connection's
+// alone (its thread's): held under the lock only to be found.
+SchemaSeen& schemaSeenOf(const Connection& connection, bool& first)
+{
+    SchemaSeenByConnection& by = schemaSeenBy();
+    const QMutexLocker lock(&by.mutex);
+    const auto found = by.seen.try_emplace(&connection);
+    first = found.second;
+    return found.first->second;
+}
+
 // Whether another program's schema change could reach a statement: its result columns follow
 // its tables ("*"), or it writes rows (their texts are checked against the columns' sizes).
 // Others are prepared again by SQLite itself, with the same columns; looking at the files'
@@ -595,17 +592,8 @@ bool followsTheTables(const QString& sql)
 bool schemaMovedSince(const Connection& connection, const QString& sql)
 {
     const quint64 changesRun = schemaChangesRun.load();
-    SchemaSeenByConnection& by = schemaSeenBy();
-    // The entry is this connection's alone (its thread's): held under the lock only to be found.
-    SchemaSeen* entry = nullptr;
     bool first = false;
-    {
-        const QMutexLocker lock(&by.mutex);
-        const auto found = by.seen.try_emplace(&connection);
-        entry = &found.first->second;
-        first = found.second;
-    }
-    SchemaSeen& seen = *entry;
+    SchemaSeen& seen = schemaSeenOf(connection, first);
     bool moved = !first && seen.changesRun != changesRun;
     seen.changesRun = changesRun;
     if (connection.engine() != Engine::Sqlite || !followsTheTables(sql))
@@ -631,6 +619,30 @@ bool schemaMovedSince(const Connection& connection, const QString& sql)
 }
 
 } // namespace
+
+QString schemaStamp(Connection& connection, const QString& sql)
+{
+    QString stamp = QString::number(schemaChangesRun.load());
+    if (connection.engine() != Engine::Sqlite || !connection.isOpen())
+        return stamp;
+    // Each file's schema cookie, read by the statement the connection keeps for that file: a
+    // list or search run again pays a step of it, not a statement of the data layer's.
+    bool first = false;
+    SchemaSeen& seen = schemaSeenOf(connection, first);
+    // Made here, the entry starts from the changes run so far: the connection keeps no statement
+    // yet that an earlier change could have reshaped.
+    if (first)
+        seen.changesRun = schemaChangesRun.load();
+    sqlite3* sqlite = sqliteHandleOf(connection.database());
+    for (int file = 0; file < static_cast<int>(seen.versionStatements.size()); ++file) {
+        // The catalogs' names are the program's own (Connection::catalogs), never typed text.
+        if (file > 0 && !sql.contains(Connection::catalogs().at(file - 1) + u'.', Qt::CaseInsensitive))
+            continue;
+        stamp += u':' + QString::number(sqliteSchemaVersion(
+                            sqlite, seen.versionStatements.at(static_cast<std::size_t>(file)), file));
+    }
+    return stamp;
+}
 
 namespace {
 
