@@ -2,6 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/FoldedSearch.h"
+#include "platform/db/Query.h"
 
 #include <QRegularExpression>
 
@@ -37,6 +38,12 @@ QString documento(const QString& texto, bool cnpj)
     return (cnpj ? cnpjValido : cpf).match(t).hasMatch() ? t : QString();
 }
 
+// Texts too short for the index hold in most names.
+bool curto(const QString& texto)
+{
+    return texto.toUcs4().size() < db::FoldedSearch::kIndexedLength;
+}
+
 // The condition "this person column names someone whose name contains the text", served by
 // the folded name's index.
 QString pessoaComNome(db::Connection& conexao, const QString& coluna, const QString& texto, db::SqlParams& params)
@@ -57,6 +64,55 @@ struct Partes {
     db::SqlParams params;
     bool nada = false;    // the text cannot match anything
     bool acordos = false; // the rows come from the orders that have an agreement alone
+};
+
+// On PostgreSQL, the keys of the persons whose folded name holds the text, read once and
+// capped. Fewer than kNomesComunsLocalizaOS come as the text of an integer array ("{12,40}"),
+// which the page unnests and probes person by person through the index of the order's person
+// column. The planner is not left to choose: it guesses how many persons a "contains"
+// comparison keeps, and a middling name guessed wrong takes a plan that reads far too much.
+// More (a common name), or a text too short for the index: nothing read.
+struct PessoasDoNome {
+    bool lidas = false;
+    int quantas = 0;
+    QString chaves;
+};
+
+PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto)
+{
+    if (curto(texto))
+        return {};
+    const db::SqlCondition c = db::FoldedSearch::contains(
+        conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")});
+    db::Query q(conexao,
+                QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
+                               " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
+                               " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
+                    .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
+                c.params);
+    q.next();
+    PessoasDoNome p;
+    p.quantas = static_cast<int>(q.integer(QStringLiteral("quantas")));
+    p.lidas = p.quantas < kNomesComunsLocalizaOS;
+    p.chaves = q.text(QStringLiteral("chaves"));
+    return p;
+}
+
+// The person column names one of the persons read first.
+void pessoaDasChaves(Partes& p, const QString& coluna, const PessoasDoNome& pessoas)
+{
+    p.nada = pessoas.quantas == 0;
+    p.condicao = QStringLiteral("OS.%1 IN (SELECT PK.idPessoa FROM unnest(CAST(:pessoas AS INTEGER[])) PK (idPessoa))")
+                     .arg(coluna);
+    p.params.add(QStringLiteral(":pessoas"), pessoas.chaves);
+}
+
+// How a search by name reaches its orders: walking them (or those with an agreement), from the
+// keys of the name's persons read first, or (neither) gathering the orders of the persons the
+// statement itself finds.
+struct Plano {
+    bool caminha = false;
+    PessoasDoNome pessoas;
 };
 
 // PostgreSQL's walk of a common name: the orders newest first, each person looked up by its
@@ -113,7 +169,7 @@ void comAcordo(Partes& p, db::Engine engine)
     p.condicao = p.condicao.isEmpty() ? acordo : p.condicao + QStringLiteral(" AND ") + acordo;
 }
 
-Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool caminha)
+Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
 {
     Partes p;
     p.de = QStringLiteral("FROM funOS OS");
@@ -138,18 +194,21 @@ Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool caminh
     case LocalizaOSPor::NomeFalecido: {
         const QString coluna = b.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
                                                                        : QStringLiteral("idPessoaFalecida");
-        if (caminha)
+        if (plano.caminha)
             return b.comAcordo ? caminhaAcordos(conexao, coluna, b.texto) : caminhaOrdens(coluna, b.texto);
-        p.condicao = pessoaComNome(conexao, QStringLiteral("OS.") + coluna, b.texto, p.params);
+        if (plano.pessoas.lidas)
+            pessoaDasChaves(p, coluna, plano.pessoas);
+        else
+            p.condicao = pessoaComNome(conexao, QStringLiteral("OS.") + coluna, b.texto, p.params);
         break;
     }
     }
     return p;
 }
 
-Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, bool caminha)
+Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
 {
-    Partes p = partesDaOS(conexao, b, caminha);
+    Partes p = partesDaOS(conexao, b, plano);
     if (b.comAcordo && !p.acordos)
         comAcordo(p, conexao.engine());
     return p;
@@ -185,9 +244,9 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b)
     return p;
 }
 
-ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, bool caminha)
+ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
 {
-    const Partes p = b.venda ? partesVenda(conexao, b) : partesOS(conexao, b, caminha);
+    const Partes p = b.venda ? partesVenda(conexao, b) : partesOS(conexao, b, plano);
     ConsultaLocalizaOS r;
     if (p.nada)
         return r;
@@ -222,12 +281,6 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, bool
     return r;
 }
 
-// Texts too short for the index hold in most names.
-bool curto(const QString& texto)
-{
-    return texto.toUcs4().size() < db::FoldedSearch::kIndexedLength;
-}
-
 bool porNome(const BuscaLocalizaOS& b)
 {
     return b.por == LocalizaOSPor::NomeSolicitante || b.por == LocalizaOSPor::NomeFalecido;
@@ -235,37 +288,24 @@ bool porNome(const BuscaLocalizaOS& b)
 
 } // namespace
 
-bool NomeComumLocalizaOS(db::Connection& conexao, const QString& texto)
-{
-    if (curto(texto))
-        return true;
-    const db::SqlCondition c = db::FoldedSearch::contains(
-        conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")});
-    return conexao
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM tbgPessoa P WHERE %1 LIMIT %2) N")
-                           .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
-                       c.params)
-               .toInt() >= kNomesComunsLocalizaOS;
-}
-
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
 {
-    // Whether a name's search walks the orders (or those with an agreement) instead of
-    // gathering every order of the name's persons.
-    bool caminha = false;
+    Plano plano;
     if (!busca.venda && porNome(busca)) {
-        if (busca.comAcordo)
-            // Among the orders that have an agreement, the name's persons first, even for the
-            // commonest names, on both engines; SQLite walks those orders only for a text too
-            // short for the index. No count of the name's persons is needed to choose.
-            caminha = conexao.engine() == db::Engine::Sqlite && curto(busca.texto);
-        else
-            // SQLite reads the persons of a common name from the trigram index faster than it
-            // walks the orders (and counting the name's persons to choose would cost as much
-            // again).
-            caminha = conexao.engine() == db::Engine::Postgres && NomeComumLocalizaOS(conexao, busca.texto);
+        if (conexao.engine() == db::Engine::Sqlite) {
+            // SQLite reads the persons of any name from the trigram index faster than it walks
+            // the orders; among the orders that have an agreement it walks those only for a
+            // text too short for the index.
+            plano.caminha = busca.comAcordo && curto(busca.texto);
+        } else {
+            // A common name walks every order newest first until the page is full; among the
+            // orders that have an agreement the planner gathers its persons (it hashes them
+            // against the orders, which costs less than probing each).
+            plano.pessoas = pessoasDoNome(conexao, busca.texto);
+            plano.caminha = !plano.pessoas.lidas && !busca.comAcordo;
+        }
     }
-    return monta(conexao, busca, caminha);
+    return monta(conexao, busca, plano);
 }
 
 } // namespace exq::service_orders

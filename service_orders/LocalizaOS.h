@@ -27,7 +27,8 @@ inline constexpr int kLimiteLocalizaOS = 1000;
 
 // A name held by at least this many persons is "common": on PostgreSQL the search of every
 // order then walks the orders newest first and stops when the page is full, instead of
-// gathering every order of them.
+// gathering every order of them; a name held by fewer has the keys of its persons read first,
+// and each one's orders probed by the index of the order's person column.
 inline constexpr int kNomesComunsLocalizaOS = 20000;
 
 struct BuscaLocalizaOS {
@@ -43,13 +44,10 @@ struct ConsultaLocalizaOS {
     db::SqlParams params;
 };
 
-// Builds the statement. Reads the database only to tell a common name from a rare one, on
-// PostgreSQL among every order. Among the orders with an agreement a name gathers the orders of
+// Builds the statement. Reads the database only on PostgreSQL, for a name: the keys of its
+// persons, unless it is common. Among the orders with an agreement a name gathers the orders of
 // its persons and keeps those with one; only a text too short for the index walks those orders
 // (SQLite) and compares each one's person.
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);
-
-// Whether the folded name of at least kNomesComunsLocalizaOS persons contains `texto`.
-bool NomeComumLocalizaOS(db::Connection& conexao, const QString& texto);
 
 } // namespace exq::service_orders

@@ -316,6 +316,56 @@ TEST_P(LocalizaOS, ABroadSearchListsTheNewestThousand)
     }
 }
 
+// A name's search reads every one of its persons on both sides of the count that makes it
+// common (PostgreSQL reads the keys of fewer first, and walks or gathers the orders of more):
+// one person fewer than that, then exactly that many, list the same orders, in both modes,
+// also those of the persons written first and last.
+TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
+{
+    const int homonimos = exq::service_orders::kNomesComunsLocalizaOS - 1;
+    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                             "SELECT 'HOMÔNIMO ' || CAST(i AS TEXT), 1 FROM N"),
+              {{":n", homonimos}});
+    exq::test::OSRows r(db());
+    const int solicitante = r.pessoa(QStringLiteral("Solicitante"));
+    const int primeiro = db().scalar(QStringLiteral("SELECT MIN(idPessoa) FROM tbgPessoa WHERE nmPessoa LIKE "
+                                                    "'HOMÔNIMO %'"))
+                             .toInt();
+    const int ultimo = db().scalar(QStringLiteral("SELECT MAX(idPessoa) FROM tbgPessoa WHERE nmPessoa LIKE "
+                                                  "'HOMÔNIMO %'"))
+                           .toInt();
+    // Orders of the last persons written and of the first one (the newest); one in two with an
+    // agreement.
+    const int falecidos[] = {ultimo - 4, ultimo - 3, ultimo - 2, ultimo - 1, ultimo, primeiro};
+    for (int i = 0; i < 6; ++i) {
+        const int os = r.ordem({.cdOS = 9001 + i,
+                                .dtOS = QDateTime(QDate(2024, 6, 1 + i), QTime(8, 0)),
+                                .idSolicitante = solicitante,
+                                .idFalecido = falecidos[i]});
+        if (i % 2 == 1)
+            db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                                     "VALUES (:os, :dt, 1, 0)"),
+                      {{":os", os}, {":dt", QDateTime(QDate(2024, 7, 1), QTime(8, 0))}});
+    }
+    const auto codigos = [&](bool comAcordo) {
+        const auto c = exq::service_orders::MontaLocalizaOS(
+            db(), {.comAcordo = comAcordo, .por = LocalizaOSPor::NomeFalecido, .texto = QStringLiteral("homonimo")});
+        QStringList lidos;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            lidos << q.text(QStringLiteral("cdOS"));
+        return lidos;
+    };
+    const QStringList todas{"9006", "9005", "9004", "9003", "9002", "9001"};
+    const QStringList comAcordo{"9006", "9004", "9002"};
+    EXPECT_EQ(codigos(false), todas);
+    EXPECT_EQ(codigos(true), comAcordo);
+    r.pessoa(QStringLiteral("Homônimo Comum"));
+    EXPECT_EQ(codigos(false), todas);
+    EXPECT_EQ(codigos(true), comAcordo);
+}
+
 } // namespace
 
 EXQ_INSTANTIATE_DB_TEST(LocalizaOS);
