@@ -5,10 +5,13 @@
 // counted only when it reads the very rows the dialog lists.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
+#include "core/frames/ListaEmEtapas.h"
+#include "core/frames/QueryLista.h"
 
 #include <QList>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace exq::bench {
@@ -90,9 +93,11 @@ template <class Por> struct BuscaDoDialogo {
 };
 
 // Each search typed into the order dialog `frm` (cmbLocalizaPor, EdtTextoLocaliza, Localiza, its
-// list qry) and measured by MedeBusca: `consulta(busca)` gives the dialog's statement (sql and
-// params), `planosDoNome(coluna, texto)` the hand-written plans of a name; the other searches
-// measure the dialog's statement run by the bare driver.
+// list qry) and measured by MedeBusca twice: the whole list (the search and the rest of its rows
+// read), and the first page as the grid shows it before the rest (ours: the search alone).
+// `consulta(busca)` gives the dialog's statements (sql, sqlPrimeiraPagina and params),
+// `planosDoNome(coluna, texto, linhas)` the hand-written plans of a name for a page of `linhas`;
+// the other searches measure the dialog's statement run by the bare driver.
 template <class Dialogo, class Por, class Consulta, class Planos>
 void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, const QList<BuscaDoDialogo<Por>>& buscas,
                          Consulta consulta, Planos planosDoNome, int repeats)
@@ -101,20 +106,36 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
     for (const BuscaDoDialogo<Por>& busca : buscas) {
         frm.cmbLocalizaPor->setCurrentIndex(static_cast<int>(busca.por));
         const auto nossa = consulta(busca);
-        const QList<PlanoDeBusca> aMao =
-            busca.colunaDoNome ? planosDoNome(QLatin1String(busca.colunaDoNome), busca.texto)
-                               : QList<PlanoDeBusca>{{"the one index of the criterion, bare driver", QString(), {}}};
+        const auto aMao = [&](int linhas) {
+            return busca.colunaDoNome
+                       ? planosDoNome(QLatin1String(busca.colunaDoNome), busca.texto, linhas)
+                       : QList<PlanoDeBusca>{{"the one index of the criterion, bare driver", QString(), {}}};
+        };
+        const auto procura = [&] {
+            frm.EdtTextoLocaliza->setTexto(busca.texto);
+            frm.Localiza();
+        };
+        const auto listadas = [&] { return listedKeys(*frm.qry, QStringLiteral("idOS")); };
         MedeBusca(engine, c,
                   {.rotulo = busca.rotulo,
                    .buscar =
                        [&] {
-                           frm.EdtTextoLocaliza->setTexto(busca.texto);
-                           frm.Localiza();
+                           procura();
+                           frm.etapas->LerRestante();
                        },
-                   .listadas = [&] { return listedKeys(*frm.qry, QStringLiteral("idOS")); },
+                   .listadas = listadas,
                    .sql = nossa.sql,
                    .params = nossa.params,
-                   .planos = aMao},
+                   .planos = aMao(TQueryLista::LimiteMaximo)},
+                  repeats);
+        const std::string pagina = std::string(busca.rotulo) + ", first page";
+        MedeBusca(engine, c,
+                  {.rotulo = pagina.c_str(),
+                   .buscar = procura,
+                   .listadas = listadas,
+                   .sql = nossa.sqlPrimeiraPagina,
+                   .params = nossa.params,
+                   .planos = aMao(frames::ListaEmEtapas::PrimeiraPagina)},
                   repeats);
     }
 }

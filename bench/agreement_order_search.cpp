@@ -36,14 +36,18 @@ constexpr int kPasso = 20;
 const QString kComAcordo = QStringLiteral("(CAST(OS.idOS AS BIGINT) * 7919) % 1000003 % 20 = 3");
 constexpr int kOrdem = 654314; // (654314 * 7919) % 1000003 % 20 == 3: it has an agreement
 
-constexpr const char* kNovasPrimeiro = " ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT 1000";
+// The newest first, a page of `linhas`.
+QString novasPrimeiro(int linhas)
+{
+    return QStringLiteral(" ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %1").arg(linhas);
+}
 
 // The two plans of a name among the orders that have an agreement.
-QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto)
+QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto, int linhas)
 {
     const QString como = likeContains(fold(texto));
     const QString compara = QStringLiteral("P.nmPessoaDobrado LIKE :como ESCAPE '\\'");
-    const QString novas = QLatin1String(kNovasPrimeiro);
+    const QString novas = novasPrimeiro(linhas);
     SqlParams porPessoasParams{{QStringLiteral(":como"), como}};
     QString pessoas = compara;
     if (engine == Engine::Sqlite) {
@@ -143,7 +147,9 @@ void run(const char* engine, const ConnectionSettings& settings)
             [&](const auto& busca) {
                 return service_orders::MontaLocalizaOS(c, {.comAcordo = true, .por = busca.por, .texto = busca.texto});
             },
-            [&](const QString& coluna, const QString& texto) { return planosDoNome(c.engine(), coluna, texto); },
+            [&](const QString& coluna, const QString& texto, int linhas) {
+                return planosDoNome(c.engine(), coluna, texto, linhas);
+            },
             kRepeats);
     }
     limpaAcordos(c);

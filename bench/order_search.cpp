@@ -34,11 +34,15 @@ namespace {
 constexpr int kRepeats = 5;
 constexpr int kOrdem = 654321;
 
-constexpr const char* kNovasPrimeiro = " ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT 1000";
+// The newest first, a page of `linhas`.
+QString novasPrimeiro(int linhas)
+{
+    return QStringLiteral(" ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %1").arg(linhas);
+}
 
 // The two plans of a name: the persons whose folded name holds the text first (their index),
 // then their orders; or the orders newest first, each person looked up by its key.
-QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto)
+QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto, int linhas)
 {
     SqlParams params;
     params.add(QStringLiteral(":como"), likeContains(fold(texto)));
@@ -50,7 +54,7 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, co
                                  "AND ") +
                   compara;
     }
-    const QString novas = QLatin1String(kNovasPrimeiro);
+    const QString novas = novasPrimeiro(linhas);
     bench::PlanoDeBusca porPessoas{
         "persons of the name first (index), then their orders",
         QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.%1 IN (SELECT P.idPessoa FROM "
@@ -149,7 +153,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     bench::MedeBuscasDoDialogo(
         engine, c, frm, buscas,
         [&](const auto& busca) { return service_orders::MontaLocalizaOS(c, {.por = busca.por, .texto = busca.texto}); },
-        [&](const QString& coluna, const QString& texto) { return planosDoNome(c.engine(), coluna, texto); }, kRepeats);
+        [&](const QString& coluna, const QString& texto, int linhas) {
+            return planosDoNome(c.engine(), coluna, texto, linhas);
+        },
+        kRepeats);
 
     // (b) the sheets of one order.
     preparaOrdem(c);

@@ -1,5 +1,6 @@
 #include "service_orders/LocalizaOS.h"
 
+#include "core/frames/ListaEmEtapas.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Query.h"
@@ -244,39 +245,45 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b)
     return p;
 }
 
+// The statement of the parts, its page's keys read first under `linhas`.
+QString comando(const Partes& p, bool venda, int linhas)
+{
+    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
+    const QString limite = QString::number(linhas);
+    if (venda) {
+        return QStringLiteral("SELECT V.idVenda, V.cdVenda, V.dtVenda, OS.cdOS, P.nmPessoa AS nmSolicitante,"
+                              " PF.cdCPF, PJ.cdCNPJ"
+                              " FROM (SELECT V.idVenda, V.dtVenda %1%2 ORDER BY V.dtVenda DESC, V.idVenda DESC"
+                              " LIMIT %3) PAG"
+                              " JOIN funVenda V ON V.idVenda = PAG.idVenda"
+                              " JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
+                              " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa"
+                              " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa"
+                              " LEFT JOIN funOS OS ON OS.idOS = V.idOS"
+                              " ORDER BY PAG.dtVenda DESC, PAG.idVenda DESC")
+            .arg(p.de, onde, limite);
+    }
+    return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, C.cdContrato, PS.nmPessoa AS nmSolicitante,"
+                          " PF.nmPessoa AS nmFalecido, PSF.cdCPF, PSJ.cdCNPJ"
+                          " FROM (SELECT OS.idOS, OS.dtOS %1%2 ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %3) PAG"
+                          " JOIN funOS OS ON OS.idOS = PAG.idOS"
+                          " JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
+                          " JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida"
+                          " LEFT JOIN tbgPessoaFisica PSF ON PSF.idPessoa = OS.idPessoaSolicitante"
+                          " LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante"
+                          " LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato"
+                          " ORDER BY PAG.dtOS DESC, PAG.idOS DESC")
+        .arg(p.de, onde, limite);
+}
+
 ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
 {
     const Partes p = b.venda ? partesVenda(conexao, b) : partesOS(conexao, b, plano);
     ConsultaLocalizaOS r;
     if (p.nada)
         return r;
-    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
-    const QString limite = QString::number(kLimiteLocalizaOS);
-    if (b.venda) {
-        r.sql = QStringLiteral("SELECT V.idVenda, V.cdVenda, V.dtVenda, OS.cdOS, P.nmPessoa AS nmSolicitante,"
-                               " PF.cdCPF, PJ.cdCNPJ"
-                               " FROM (SELECT V.idVenda, V.dtVenda %1%2 ORDER BY V.dtVenda DESC, V.idVenda DESC"
-                               " LIMIT %3) PAG"
-                               " JOIN funVenda V ON V.idVenda = PAG.idVenda"
-                               " JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
-                               " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa"
-                               " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa"
-                               " LEFT JOIN funOS OS ON OS.idOS = V.idOS"
-                               " ORDER BY PAG.dtVenda DESC, PAG.idVenda DESC")
-                    .arg(p.de, onde, limite);
-    } else {
-        r.sql = QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, C.cdContrato, PS.nmPessoa AS nmSolicitante,"
-                               " PF.nmPessoa AS nmFalecido, PSF.cdCPF, PSJ.cdCNPJ"
-                               " FROM (SELECT OS.idOS, OS.dtOS %1%2 ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %3) PAG"
-                               " JOIN funOS OS ON OS.idOS = PAG.idOS"
-                               " JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
-                               " JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida"
-                               " LEFT JOIN tbgPessoaFisica PSF ON PSF.idPessoa = OS.idPessoaSolicitante"
-                               " LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante"
-                               " LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato"
-                               " ORDER BY PAG.dtOS DESC, PAG.idOS DESC")
-                    .arg(p.de, onde, limite);
-    }
+    r.sql = comando(p, b.venda, kLimiteLocalizaOS);
+    r.sqlPrimeiraPagina = comando(p, b.venda, frames::ListaEmEtapas::PrimeiraPagina);
     r.params = p.params;
     return r;
 }

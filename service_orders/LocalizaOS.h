@@ -41,6 +41,9 @@ struct BuscaLocalizaOS {
 
 struct ConsultaLocalizaOS {
     QString sql; // empty: nothing can match (the statement need not run)
+    // The same statement capped at the first page of a list read in two steps
+    // (exq::frames::ListaEmEtapas::PrimeiraPagina rows): the first rows of `sql`, in its order.
+    QString sqlPrimeiraPagina;
     db::SqlParams params;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/ListaEmEtapas.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uClasses.h"
@@ -90,6 +91,7 @@ TfrmLocalizaOS::TfrmLocalizaOS(QWidget* parent) : TfrmSimples(parent)
     connect(rgExequorio, &exq::RadioGroup::Alterado, this, [this] { qry->Close(); });
     connect(dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) { qry->setRecNo(atual.row()); });
+    etapas = new exq::frames::ListaEmEtapas(dbg, qry);
 }
 
 void TfrmLocalizaOS::FormShow()
@@ -135,17 +137,14 @@ void TfrmLocalizaOS::Localiza()
     const ConsultaLocalizaOS consulta = MontaLocalizaOS(DM->ADOConnection1, busca);
     qry->Clear();
     // The new rows replace the old ones in one reset of the grid, which keeps its columns; a
-    // text that cannot be searched empties the list.
+    // text that cannot be searched empties the list. The grid shows the first page as soon as
+    // it is read; the rest of the list follows when the window is idle (a search started
+    // meanwhile drops it).
     if (consulta.sql.isEmpty()) {
         qry->Close();
     } else {
-        qry->Add(consulta.sql);
-        for (const auto& [nome, valor] : consulta.params.items())
-            qry->Bind(nome, valor);
-        qry->Limitar(kLimiteLocalizaOS);
-        qry->LimitadaPelaConsulta();
         qry->setFormatter(busca.venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), dataHora);
-        qry->Open();
+        etapas->Abre(consulta.sql, consulta.sqlPrimeiraPagina, consulta.params, kLimiteLocalizaOS);
     }
     if (!qry->Active() || qry->IsEmpty()) {
         Local->MSG_OK(busca.venda ? QStringLiteral("Não foi localizada nenhuma Venda.")

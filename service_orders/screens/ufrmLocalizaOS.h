@@ -16,6 +16,9 @@ class TQueryLista;
 namespace exq {
 class MaskedEdit;
 class RadioGroup;
+namespace frames {
+class ListaEmEtapas;
+} // namespace frames
 } // namespace exq
 
 class TfrmLocalizaOS : public TfrmSimples {
@@ -28,6 +31,8 @@ public:
     exq::MaskedEdit* EdtTextoLocaliza = nullptr;
     QTableView* dbg = nullptr;
     TQueryLista* qry = nullptr;
+    // Reads qry in two steps: the grid shows the first page, the rest follows when idle.
+    exq::frames::ListaEmEtapas* etapas = nullptr;
     QPushButton* BtnLocaliza = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancelar = nullptr;

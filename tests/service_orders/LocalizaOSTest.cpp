@@ -1,7 +1,9 @@
 // "Localizar Ordem de Serviço" on both engines: each criterion in both modes over a small world
 // with accents, quotes and wildcards in its names; what the dialog shows and when it closes;
-// the cap of a broad search.
+// the cap of a broad search, its first page shown before the rest and a search started while
+// the list still fills.
 #include "service_orders/LocalizaOS.h"
+#include "core/frames/ListaEmEtapas.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uClasses.h"
@@ -15,6 +17,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -65,17 +68,66 @@ protected:
                   {{":c", codigo}, {":d", quando}, {":p", cliente}, {":o", os > 0 ? QVariant(os) : QVariant()}});
     }
 
-    // The codes found (order numbers, or sale numbers in sale mode), in the list's order.
+    // The codes found (order numbers, or sale numbers in sale mode), in the list's order. The
+    // first page's statement reads the first of them.
     QStringList busca(bool venda, LocalizaOSPor por, const QString& texto)
     {
         const auto c = exq::service_orders::MontaLocalizaOS(db(), {.venda = venda, .por = por, .texto = texto});
-        QStringList codigos;
         if (c.sql.isEmpty())
-            return codigos;
-        exq::db::Query q(db(), c.sql, c.params);
-        while (q.next())
-            codigos << q.text(venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS"));
-        return codigos;
+            return {};
+        const auto codigos = [&](const QString& sql) {
+            QStringList r;
+            exq::db::Query q(db(), sql, c.params);
+            while (q.next())
+                r << q.text(venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS"));
+            return r;
+        };
+        const QStringList todos = codigos(c.sql);
+        EXPECT_EQ(codigos(c.sqlPrimeiraPagina), todos.mid(0, exq::frames::ListaEmEtapas::PrimeiraPagina)) << texto;
+        return todos;
+    }
+
+    // More orders than the cap, an hour apart, of one deceased; their applicants alternate
+    // between two persons.
+    void muitasOrdens()
+    {
+        exq::test::OSRows r(db());
+        const int falecido = r.pessoa(QStringLiteral("Silva Repetido"));
+        const int solicitantes[] = {r.pessoa(QStringLiteral("Solicitante Par")),
+                                    r.pessoa(QStringLiteral("Solicitante Ímpar"))};
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < exq::service_orders::kLimiteLocalizaOS + 5; ++i)
+            r.ordem({.cdOS = 5000 + i,
+                     .dtOS = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(3600LL * i),
+                     .idSolicitante = solicitantes[i % 2],
+                     .idFalecido = falecido});
+        tx.commit();
+    }
+
+    static void procura(TfrmLocalizaOS& tela, LocalizaOSPor por, const QString& texto)
+    {
+        tela.cmbLocalizaPor->setCurrentIndex(static_cast<int>(por));
+        tela.EdtTextoLocaliza->setTexto(texto);
+        tela.Localiza();
+    }
+
+    // The order numbers the dialog's grid lists, in its order.
+    static QStringList listadas(const TfrmLocalizaOS& tela)
+    {
+        QStringList r;
+        for (int linha = 0; linha < tela.qry->rowCount(); ++linha)
+            r << tela.qry->value(linha, QStringLiteral("cdOS")).toString();
+        return r;
+    }
+
+    // Runs the window thread until the dialog's list holds every row (a few seconds at most).
+    static void esperaLista(const TfrmLocalizaOS& tela)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!tela.etapas->Completa() && t.elapsed() < 5000)
+            QApplication::processEvents();
+        EXPECT_TRUE(tela.etapas->Completa());
     }
 };
 
@@ -296,18 +348,7 @@ TEST_P(LocalizaOS, TheCallersGetTheChosenRow)
 
 TEST_P(LocalizaOS, ABroadSearchListsTheNewestThousand)
 {
-    exq::test::OSRows r(db());
-    const int falecido = r.pessoa(QStringLiteral("Silva Repetido"));
-    const int solicitante = r.pessoa(QStringLiteral("Solicitante"));
-    {
-        exq::db::Transaction tx(db());
-        for (int i = 0; i < exq::service_orders::kLimiteLocalizaOS + 5; ++i)
-            r.ordem({.cdOS = 5000 + i,
-                     .dtOS = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(3600LL * i),
-                     .idSolicitante = solicitante,
-                     .idFalecido = falecido});
-        tx.commit();
-    }
+    muitasOrdens();
     for (const QString& texto : {QStringLiteral("silva rep"), QStringLiteral("si")}) {
         const QStringList codigos = busca(false, LocalizaOSPor::NomeFalecido, texto);
         ASSERT_EQ(codigos.size(), exq::service_orders::kLimiteLocalizaOS) << texto;
@@ -364,6 +405,118 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
     r.pessoa(QStringLiteral("Homônimo Comum"));
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
+}
+
+// A broad search: the grid shows its first page at once, the rest when the window is idle: then
+// every row of the statement, in its order, the row the user moved to with the keyboard still
+// current and Enter on it closing with it.
+TEST_P(LocalizaOS, ABroadSearchShowsItsFirstPageThenEveryRowInOrder)
+{
+    muitasOrdens();
+    const QStringList todas = busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    ASSERT_EQ(todas.size(), exq::service_orders::kLimiteLocalizaOS);
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    QApplication::processEvents();
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    const int pagina = exq::frames::ListaEmEtapas::PrimeiraPagina;
+    EXPECT_FALSE(tela.etapas->Completa());
+    EXPECT_EQ(listadas(tela), todas.mid(0, pagina));
+    EXPECT_EQ(tela.dbg->currentIndex().row(), 0);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+
+    QKeyEvent abaixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    for (int i = 0; i < 3; ++i)
+        QApplication::sendEvent(tela.dbg, &abaixo);
+    EXPECT_EQ(tela.qry->RecNo(), 3);
+    esperaLista(tela);
+    EXPECT_EQ(listadas(tela), todas);
+    EXPECT_EQ(tela.dbg->currentIndex().row(), 3);
+    EXPECT_TRUE(tela.dbg->hasFocus());
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(tela.FormKeyDown(&enter));
+    EXPECT_EQ(tela.result(), mrOk);
+    EXPECT_EQ(tela.qry->FieldByName(QStringLiteral("cdOS")).toString(), todas[3]);
+}
+
+// OK on a row of the first page, before the rest arrives, closes with that row; the callers get
+// it, and the rest read afterwards leaves it current.
+TEST_P(LocalizaOS, OKOnARowOfTheFirstPage)
+{
+    muitasOrdens();
+    const QStringList todas = busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    dialogs();
+    {
+        TfrmLocalizaOS tela;
+        tela.show();
+        QApplication::processEvents();
+        procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+        ASSERT_FALSE(tela.etapas->Completa());
+        tela.dbg->selectRow(7);
+        tela.BtnOKClick();
+        EXPECT_EQ(tela.result(), mrOk);
+        EXPECT_EQ(tela.qry->FieldByName(QStringLiteral("cdOS")).toString(), todas[7]);
+        esperaLista(tela);
+        EXPECT_EQ(tela.qry->rowCount(), exq::service_orders::kLimiteLocalizaOS);
+        EXPECT_EQ(tela.qry->FieldByName(QStringLiteral("cdOS")).toString(), todas[7]);
+    }
+
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* tela = qobject_cast<TfrmLocalizaOS*>(w); tela && tela->isVisible()) {
+                procura(*tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+                EXPECT_FALSE(tela->etapas->Completa());
+                tela->dbg->selectRow(12);
+                tela->BtnOKClick();
+                if (tela->isVisible())
+                    tela->BtnCancelarClick();
+            }
+    });
+    const auto os = exq::service_orders::LocalizaOS(false, nullptr);
+    ASSERT_TRUE(os.has_value());
+    EXPECT_EQ(QString::number(os->cdOS), todas[12]);
+}
+
+// A search started while the list of the one before is still filling shows its own rows alone:
+// the older rest is dropped, as it is when the mode changes.
+TEST_P(LocalizaOS, ASearchStartedWhileTheListFillsDoesNotMixRows)
+{
+    muitasOrdens();
+    const QStringList pares = busca(false, LocalizaOSPor::NomeSolicitante, QStringLiteral("solicitante par"));
+    ASSERT_GT(pares.size(), exq::frames::ListaEmEtapas::PrimeiraPagina);
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    QApplication::processEvents();
+    QSignalSpy completada(tela.etapas, &exq::frames::ListaEmEtapas::Completada);
+
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    procura(tela, LocalizaOSPor::NomeSolicitante, QStringLiteral("solicitante par"));
+    esperaLista(tela);
+    EXPECT_EQ(listadas(tela), pares);
+    QApplication::processEvents();
+    EXPECT_EQ(completada.count(), 1);
+
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("conceicao"));
+    EXPECT_TRUE(tela.etapas->Completa());
+    QApplication::processEvents();
+    EXPECT_EQ(listadas(tela), (QStringList{QStringLiteral("102"), QStringLiteral("101")}));
+    EXPECT_EQ(completada.count(), 1);
+
+    // A search of nothing, and the mode changed, empty the list for good.
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("ninguém"));
+    QApplication::processEvents();
+    EXPECT_EQ(tela.qry->rowCount(), 0);
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    tela.rgExequorio->setItemIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(tela.qry->rowCount(), 0);
+    EXPECT_TRUE(tela.etapas->Completa());
+    EXPECT_EQ(completada.count(), 1);
 }
 
 } // namespace
