@@ -30,6 +30,23 @@ QString insercaoDaFaturaSql()
         ":idFilialBaixa, :idTipoFatura, :nmLogin, fnDataServidor())");
 }
 
+db::SqlParams parametrosDaFatura(const CamposDaFatura& campos, const QString& nmLogin)
+{
+    return {{QStringLiteral(":idContrato"), campos.idContrato},
+            {QStringLiteral(":cdReferencia"), campos.cdReferencia},
+            {QStringLiteral(":dtVencimento"), campos.dtVencimento},
+            {QStringLiteral(":dtPago"), campos.dtPago},
+            {QStringLiteral(":vlFatura"), campos.vlFatura},
+            {QStringLiteral(":vlDesconto"), campos.vlDesconto},
+            {QStringLiteral(":vlPago"), campos.vlPago},
+            {QStringLiteral(":flPlano"), campos.flPlano},
+            {QStringLiteral(":idAcordo"), campos.idAcordo},
+            {QStringLiteral(":idPessoaBaixa"), campos.idPessoaBaixa},
+            {QStringLiteral(":idFilialBaixa"), campos.idFilialBaixa},
+            {QStringLiteral(":idTipoFatura"), campos.idTipoFatura},
+            {QStringLiteral(":nmLogin"), nmLogin}};
+}
+
 QString alteracaoDaFaturaSql()
 {
     return QStringLiteral("UPDATE cntFatura SET idContrato = :idContrato, cdReferencia = :cdReferencia, "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/SqlValue.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -36,6 +38,8 @@ void preencheFatura(db::StoredProc& sp, const CamposDaFatura& campos, const QStr
 // with :idFatura for the update; neither ends with RETURNING.
 QString insercaoDaFaturaSql();
 QString alteracaoDaFaturaSql();
+// Those statements' inputs from `campos`, with the author's login.
+db::SqlParams parametrosDaFatura(const CamposDaFatura& campos, const QString& nmLogin);
 // The copy into cntFaturaBAK of the invoice rows `F` of `origem` ("cntFatura F WHERE ..." or a
 // name bound to written rows), as operation :op by :nmLogin at the server's time.
 QString copiaDaFaturaSql(const QString& origem);

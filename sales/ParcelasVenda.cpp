@@ -146,16 +146,14 @@ db::SqlParams parametrosDaParcela(qint64 idVenda, const ParcelaDaVenda& p, const
 {
     if (p.nnDocumento && *p.nnDocumento < 0)
         throw db::DbError(QStringLiteral("Número de documento inválido: %1").arg(*p.nnDocumento));
-    // The invoice's inputs as SPIcntFatura takes them; a new instalment is unpaid, of no contract.
-    db::SqlParams params{{QStringLiteral(":cdReferencia"), p.cdReferencia},
-                         {QStringLiteral(":dtVencimento"), p.dtVencimento},
-                         {QStringLiteral(":vlFatura"), QVariant::fromValue(p.vlParcela)},
-                         {QStringLiteral(":flPlano"), 0},
-                         {QStringLiteral(":idTipoFatura"), kTipoFaturaVenda},
-                         {QStringLiteral(":nmLogin"), nmLogin}};
-    for (const char* vazio :
-         {":idContrato", ":dtPago", ":vlDesconto", ":vlPago", ":idAcordo", ":idPessoaBaixa", ":idFilialBaixa"})
-        params.add(QLatin1String(vazio), QVariant());
+    // A new instalment is unpaid, of no contract.
+    contracts::CamposDaFatura campos;
+    campos.cdReferencia = p.cdReferencia;
+    campos.dtVencimento = p.dtVencimento;
+    campos.vlFatura = QVariant::fromValue(p.vlParcela);
+    campos.flPlano = 0;
+    campos.idTipoFatura = kTipoFaturaVenda;
+    db::SqlParams params = contracts::parametrosDaFatura(campos, nmLogin);
     params.add(QStringLiteral(":op"), QStringLiteral("I"));
     params.add(QStringLiteral(":venda"), idVenda);
     params.add(QStringLiteral(":forma"), p.idFormaPagamento);
