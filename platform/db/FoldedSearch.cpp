@@ -115,9 +115,12 @@ QString sqliteScript(const QList<FoldedColumn>& columns)
     return script;
 }
 
-// At most this many of a text's trigrams are counted: a long text holds rare ones anyway, and
-// each count may read kManyCandidates rows.
+// At most this many trigrams are counted in one statement: a long text holds rare ones anyway,
+// and each count may read kManyCandidates rows.
 constexpr int kCountedTrigrams = 16;
+
+// Rows few enough that comparing them costs less than counting more trigrams to narrow them.
+constexpr int kFewCandidates = 100;
 
 // Part of a text as an FTS5 phrase, quoted so that nothing in it is read as query syntax.
 QString phrase(const QList<uint>& characters, qsizetype from, qsizetype length)
@@ -132,7 +135,7 @@ QString phrase(const QList<uint>& characters, qsizetype from, qsizetype length)
 // the others leave: a common trigram's long list is what a search pays for (a phrase of the
 // whole text pays for all of them). Trigrams left out cost candidates instead, which the
 // comparison then drops: "99999" is one trigram, and trigrams apart are found anywhere in a
-// row. So the text's trigrams are counted first, each up to kManyCandidates rows, and:
+// row. So trigrams are counted first, each up to kManyCandidates rows, and:
 //  - when some are rare, only those are asked for, each run of them side by side as one
 //    phrase: exact over the rare part, no walk through a common list, and fewer rows than
 //    kManyCandidates for certain;
@@ -140,85 +143,149 @@ QString phrase(const QList<uint>& characters, qsizetype from, qsizetype length)
 //    that cover the text. Whether many rows hold the text is then told by the whole phrase,
 //    whose rows are exactly those that hold it (two common names side by side are rare);
 //  - a text of three trigrams or fewer is asked for whole, uncounted.
+// A common trigram's count reads kManyCandidates rows, so the counting goes by steps: every
+// third trigram first (each other trigram lies next to one of them); then only the
+// neighbours of the rare ones, which may join them into runs, and none when a rare one
+// leaves few candidates already; the rest only when none of the first was rare.
 struct Candidates {
     QString match;
     bool fewerThanMany = false;
     QString exact; // when `match` may find more rows than hold the text: the query that finds just those
 };
 
+// Every third position of `count` and the last one.
+QList<qsizetype> everyThird(qsizetype count)
+{
+    QList<qsizetype> positions;
+    for (qsizetype at = 0; at < count; at += 3)
+        positions << at;
+    if (positions.last() != count - 1)
+        positions << count - 1;
+    return positions;
+}
+
+// The trigrams of a folded text by position, and how many rows hold those counted so far
+// (each up to kManyCandidates).
+class TextTrigrams {
+public:
+    explicit TextTrigrams(const QList<uint>& characters)
+    {
+        for (qsizetype at = 0; at + 3 <= characters.size(); ++at) {
+            const QString trigram = phrase(characters, at, 3);
+            qsizetype found = distinct_.indexOf(trigram);
+            if (found < 0) {
+                found = distinct_.size();
+                distinct_ << trigram;
+            }
+            at_ << found;
+        }
+        rows_.fill(-1, distinct_.size());
+    }
+
+    qsizetype positions() const { return at_.size(); }
+    qsizetype distinct() const { return distinct_.size(); }
+    bool rare(qsizetype position) const
+    {
+        const qlonglong rows = rows_.at(at_.at(position));
+        return rows >= 0 && rows < kManyCandidates;
+    }
+    qlonglong rows(qsizetype position) const { return rows_.at(at_.at(position)); }
+
+    // Counts the trigrams at these positions not counted yet, in one statement; of more than
+    // kCountedTrigrams, a spread is counted and the rest stay unknown (taken as common).
+    void count(Connection& connection, const QString& index, const QList<qsizetype>& positions)
+    {
+        QList<qsizetype> uncounted;
+        for (qsizetype position : positions)
+            if (rows_.at(at_.at(position)) < 0 && !uncounted.contains(at_.at(position)))
+                uncounted << at_.at(position);
+        if (uncounted.isEmpty())
+            return;
+        const qsizetype many = std::min<qsizetype>(uncounted.size(), kCountedTrigrams);
+        QStringList counts;
+        SqlParams params;
+        QList<qsizetype> counted;
+        for (qsizetype i = 0; i < many; ++i) {
+            const QString name = QStringLiteral(":t%1").arg(i);
+            counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH %3 LIMIT %4))")
+                          .arg(index, foldedColumn(), name, QString::number(kManyCandidates));
+            counted << uncounted.at(i * uncounted.size() / many);
+            params.add(name, distinct_.at(counted.last()));
+        }
+        Query q(connection, QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), params);
+        if (q.next())
+            for (qsizetype i = 0; i < counted.size(); ++i)
+                rows_[counted.at(i)] = q.value(static_cast<int>(i)).toLongLong();
+    }
+
+    // Each run of rare trigrams side by side as one phrase, each phrase once.
+    QString rareRuns(const QList<uint>& characters) const
+    {
+        QStringList runs;
+        for (qsizetype at = 0; at < positions(); ++at) {
+            if (!rare(at))
+                continue;
+            qsizetype last = at;
+            while (last + 1 < positions() && rare(last + 1))
+                ++last;
+            const QString run = phrase(characters, at, last - at + 3);
+            if (!runs.contains(run))
+                runs << run;
+            at = last;
+        }
+        return runs.join(QStringLiteral(" AND "));
+    }
+
+private:
+    QStringList distinct_;  // quoted
+    QList<qsizetype> at_;   // position -> index into distinct_
+    QList<qlonglong> rows_; // by index into distinct_; -1: not counted
+};
+
 // Every third trigram of the text and its last one, each once.
 QString trigramsApart(const QList<uint>& characters)
 {
     QStringList trigrams;
-    const auto add = [&](qsizetype at) {
+    for (qsizetype at : everyThird(characters.size() - 2)) {
         const QString trigram = phrase(characters, at, 3);
         if (!trigrams.contains(trigram))
             trigrams << trigram;
-    };
-    for (qsizetype at = 0; at + 3 <= characters.size(); at += 3)
-        add(at);
-    add(characters.size() - 3);
-    return trigrams.join(QStringLiteral(" AND "));
-}
-
-// Which of the (quoted) trigrams fewer than kManyCandidates rows hold, counted in one
-// statement; of more than kCountedTrigrams, a spread is counted and the rest taken as common.
-QList<bool> rareAmong(Connection& connection, const QString& index, const QStringList& trigrams)
-{
-    QStringList counts;
-    SqlParams params;
-    QList<qsizetype> counted;
-    const qsizetype many = std::min<qsizetype>(trigrams.size(), kCountedTrigrams);
-    for (qsizetype i = 0; i < many; ++i) {
-        const QString name = QStringLiteral(":t%1").arg(i);
-        counts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH %3 LIMIT %4))")
-                      .arg(index, foldedColumn(), name, QString::number(kManyCandidates));
-        counted << i * trigrams.size() / many;
-        params.add(name, trigrams.at(counted.last()));
     }
-    QList<bool> rare(trigrams.size(), false);
-    Query q(connection, QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), params);
-    if (q.next())
-        for (qsizetype i = 0; i < counted.size(); ++i)
-            rare[counted.at(i)] = q.value(static_cast<int>(i)).toLongLong() < kManyCandidates;
-    return rare;
+    return trigrams.join(QStringLiteral(" AND "));
 }
 
 Candidates candidatesOf(Connection& connection, const QString& index, const QString& text)
 {
     const QList<uint> characters = fold(text).toUcs4();
-    const qsizetype positions = characters.size() - 2;
     const QString whole = phrase(characters, 0, characters.size());
-    QStringList distinct;
-    QList<qsizetype> trigramAt; // position -> index into distinct
-    for (qsizetype at = 0; at < positions; ++at) {
-        const QString trigram = phrase(characters, at, 3);
-        qsizetype found = distinct.indexOf(trigram);
-        if (found < 0) {
-            found = distinct.size();
-            distinct << trigram;
-        }
-        trigramAt << found;
-    }
-    if (distinct.size() <= 3)
+    TextTrigrams trigrams(characters);
+    if (trigrams.distinct() <= 3)
         return {whole, false, {}};
-    const QList<bool> rare = rareAmong(connection, index, distinct);
-    if (!rare.contains(true))
-        return {trigramsApart(characters), false, whole};
 
-    QStringList runs;
-    for (qsizetype at = 0; at < positions; ++at) {
-        if (!rare.at(trigramAt.at(at)))
-            continue;
-        qsizetype last = at;
-        while (last + 1 < positions && rare.at(trigramAt.at(last + 1)))
-            ++last;
-        const QString run = phrase(characters, at, last - at + 3);
-        if (!runs.contains(run))
-            runs << run;
-        at = last;
+    const QList<qsizetype> spaced = everyThird(trigrams.positions());
+    trigrams.count(connection, index, spaced);
+    qlonglong fewest = kManyCandidates;
+    for (qsizetype at : spaced)
+        if (trigrams.rare(at))
+            fewest = std::min(fewest, trigrams.rows(at));
+    if (fewest == kManyCandidates) {
+        QList<qsizetype> rest;
+        for (qsizetype at = 0; at < trigrams.positions(); ++at)
+            rest << at;
+        trigrams.count(connection, index, rest);
+    } else if (fewest >= kFewCandidates) {
+        QList<qsizetype> neighbours;
+        for (qsizetype at : spaced)
+            if (trigrams.rare(at))
+                for (qsizetype near = std::max<qsizetype>(0, at - 2);
+                     near <= std::min(trigrams.positions() - 1, at + 2); ++near)
+                    neighbours << near;
+        trigrams.count(connection, index, neighbours);
     }
-    return {runs.join(QStringLiteral(" AND ")), true, {}};
+    const QString runs = trigrams.rareRuns(characters);
+    if (runs.isEmpty())
+        return {trigramsApart(characters), false, whole};
+    return {runs, true, {}};
 }
 
 // Whether fewer than kManyCandidates rows match an FTS5 query.

@@ -319,7 +319,10 @@ TEST_P(FoldedSearchTest, ManyCandidatesAndOtherCatalogsAndUndeclaredColumnsGiveT
 // SQLite asks its index for a text's rare trigrams only, each run of them side by side as a
 // phrase, or for trigrams apart when all are common: the rows stay exactly those of the
 // comparison, with common words around rare digits, a repeated trigram, quotes, accents, three
-// characters, and words that are on every row but never side by side.
+// characters, and words that are on every row but never side by side. The trigrams are counted
+// by steps (every third first, then the neighbours of rare ones, or the rest when none was
+// rare), so rare trigrams sit at each kind of place: where a first step counts them, only next
+// to one, only between common ones, and far into a text too long to count whole.
 TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
 {
     insertAll();
@@ -328,6 +331,8 @@ TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
                        "INSERT INTO tstBusca (nmBusca) SELECT 'Linha ' || i || ' repetida, linha a rever' FROM n"));
     insert(QStringLiteral("Aspas \"5555\" repetida"));
     insert(QStringLiteral("Ação 5555 REPETIDA"));
+    insert(QStringLiteral("Rever linha"));
+    insert(QStringLiteral("Linha a rever; linha a rever; linha a rever; linha a rever 4321"));
     const Caso casos[] = {
         {"linha 5555 repetida", 1},
         {"5555 repetida", 2},
@@ -343,6 +348,10 @@ TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
         {"linha repetida", 0},
         {"5999 repetida linha", 0},
         {"repetida, linha", 6000},
+        {"ha 5 r", 1},
+        {"ver linha", 1},
+        {"linha a rever; linha a rever; linha a rever; linha a rever 4321", 1},
+        {"linha a rever; linha a rever; linha a rever; linha a rever", 1},
     };
     for (const Caso& caso : casos) {
         const QString texto = QString::fromUtf8(caso.texto);
