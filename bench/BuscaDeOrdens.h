@@ -7,6 +7,7 @@
 #include "bench/GeradorOS.h"
 #include "core/frames/ListaEmEtapas.h"
 #include "core/frames/QueryLista.h"
+#include "platform/db/Fold.h"
 
 #include <QList>
 #include <cstdio>
@@ -37,11 +38,73 @@ struct PlanoDeBusca {
     db::SqlParams params;
 };
 
+// The rows a search pages through, newest first: the table, its alias, its key, its date (the
+// key breaks ties) and SQLite's index on (date, key).
+struct Paginadas {
+    const char* tabela;
+    const char* alias;
+    const char* chave;
+    const char* data;
+    const char* indiceDaData;
+};
+inline constexpr Paginadas kOrdens{"funOS", "OS", "idOS", "dtOS", "ixFunOS_dtOS"};
+inline constexpr Paginadas kVendas{"funVenda", "V", "idVenda", "dtVenda", "ixFunVenda_data"};
+
+// The newest first, a page of `linhas`.
+inline QString NovasPrimeiro(const Paginadas& p, int linhas)
+{
+    return QStringLiteral(" ORDER BY %1.%2 DESC, %1.%3 DESC LIMIT %4")
+        .arg(QLatin1String(p.alias), QLatin1String(p.data), QLatin1String(p.chave))
+        .arg(linhas);
+}
+
+// The page's keys and dates, as the dialog's page reads them.
+inline QString ChavesDaPagina(const Paginadas& p)
+{
+    return QStringLiteral("SELECT %1.%2, %1.%3")
+        .arg(QLatin1String(p.alias), QLatin1String(p.chave), QLatin1String(p.data));
+}
+
+// A person P's folded name holds the text bound as :como (db::likeContains of its fold).
+inline const QString kNomeDaPessoa = QStringLiteral("P.nmPessoaDobrado LIKE :como ESCAPE '\\'");
+
+// The floor that reads the name's persons first, then the rows of `coluna` (a person column of
+// `p`) that meet `filtro` (a condition on p's alias; empty: every row).
+// PostgreSQL: the persons from the trigram index behind OFFSET 0, a fence the planner does not
+// cross (it plans them alone and cannot fold them into a join whose size it guesses), then
+// through CROSS JOIN LATERAL each one's newest rows by the index on (person, date) under the
+// page's LIMIT; the newest of those are the page (no row of it is missing from its person's
+// newest). SQLite, which has no LATERAL: the persons from the FTS5 trigram table, their rows
+// by the same index.
+inline PlanoDeBusca PessoasPrimeiro(db::Engine engine, const Paginadas& p, const QString& coluna, const QString& texto,
+                                    int linhas, const QString& filtro = {})
+{
+    const QString novas = NovasPrimeiro(p, linhas);
+    const QString alias = QLatin1String(p.alias);
+    const QString eFiltro = filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro;
+    PlanoDeBusca plano{nullptr, QString(), {{QStringLiteral(":como"), db::likeContains(db::fold(texto))}}};
+    if (engine == db::Engine::Postgres) {
+        plano.nome = "the name's persons (trigram index) fenced by OFFSET 0, then CROSS JOIN LATERAL each one's "
+                     "newest rows by the index on (person, date) under the page's LIMIT";
+        plano.pagina =
+            QStringLiteral("%1 FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 OFFSET 0) P CROSS JOIN "
+                           "LATERAL (%1 FROM %3 %4 WHERE %4.%5 = P.idPessoa%6%7) %4%7")
+                .arg(ChavesDaPagina(p), kNomeDaPessoa, QLatin1String(p.tabela), alias, coluna, eFiltro, novas);
+        return plano;
+    }
+    plano.nome = "the name's persons (FTS5 trigram table), then their rows by the index on (person, date)";
+    plano.params.add(QStringLiteral(":tri"), sparseTrigrams(db::fold(texto)));
+    plano.pagina = QStringLiteral("%1 FROM %2 %3 WHERE %3.%4 IN (SELECT P.idPessoa FROM tbgPessoa P WHERE P.idPessoa "
+                                  "IN (SELECT rowid FROM fold_tbgPessoa_nmPessoa WHERE folded MATCH :tri) AND %5)%6%7")
+                       .arg(ChavesDaPagina(p), QLatin1String(p.tabela), alias, coluna, kNomeDaPessoa, eFiltro, novas);
+    return plano;
+}
+
 // The dialog's statement with its page chosen by `pagina`: the same columns for those keys.
 inline QString ComPagina(const QString& sql, const QString& pagina)
 {
     QString s = sql;
-    const qsizetype de = s.indexOf(QStringLiteral("FROM (SELECT OS.idOS, OS.dtOS"));
+    const qsizetype de = s.indexOf(QStringLiteral("FROM (SELECT "));
     const qsizetype ate = s.indexOf(QStringLiteral(") PAG"), de);
     s.replace(de, ate - de + 5, QStringLiteral("FROM (%1) PAG").arg(pagina));
     return s;
@@ -56,7 +119,8 @@ struct MedidaDeBusca {
     QList<PlanoDeBusca> planos;
 };
 
-// Ours beside the fastest valid plan, with the rows listed; on PostgreSQL the dialog's plan.
+// Ours beside the fastest valid plan, with the rows listed (each plan's time printed, and which
+// one is the floor); on PostgreSQL the dialog's plan.
 inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca& m, int repeats)
 {
     m.buscar();
@@ -70,6 +134,7 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
             continue;
         const auto [esteNosso, estePiso] = compare(
             m.buscar, [&] { bareRows(c, sql, params, true); }, repeats);
+        std::printf("%-10s   plan %9.1f ms: %s\n", engine, estePiso, plano.nome);
         nosso = std::min(nosso, esteNosso);
         if (estePiso < piso) {
             piso = estePiso;
@@ -93,14 +158,16 @@ template <class Por> struct BuscaDoDialogo {
 };
 
 // Each search typed into the order dialog `frm` (cmbLocalizaPor, EdtTextoLocaliza, Localiza, its
-// list qry) and measured by MedeBusca twice: the whole list (the search and the rest of its rows
-// read), and the first page as the grid shows it before the rest (ours: the search alone).
+// list qry, whose rows carry `chave`) and measured by MedeBusca twice: the whole list (the search
+// and the rest of its rows read), and the first page as the grid shows it before the rest (ours:
+// the search alone).
 // `consulta(busca)` gives the dialog's statements (sql, sqlPrimeiraPagina and params),
 // `planosDoNome(coluna, texto, linhas)` the hand-written plans of a name for a page of `linhas`;
 // the other searches measure the dialog's statement run by the bare driver.
 template <class Dialogo, class Por, class Consulta, class Planos>
 void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, const QList<BuscaDoDialogo<Por>>& buscas,
-                         Consulta consulta, Planos planosDoNome, int repeats)
+                         Consulta consulta, Planos planosDoNome, int repeats,
+                         const QString& chave = QStringLiteral("idOS"))
 {
     frm.show();
     for (const BuscaDoDialogo<Por>& busca : buscas) {
@@ -115,7 +182,7 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
             frm.EdtTextoLocaliza->setTexto(busca.texto);
             frm.Localiza();
         };
-        const auto listadas = [&] { return listedKeys(*frm.qry, QStringLiteral("idOS")); };
+        const auto listadas = [&] { return listedKeys(*frm.qry, chave); };
         MedeBusca(engine, c,
                   {.rotulo = busca.rotulo,
                    .buscar =

@@ -1,14 +1,16 @@
 // The order search of "Acordos Efetuados" over 1,000,000 orders (600,000 persons, 300,000
 // contracts, ten years), 50,000 of them with a debt agreement, on SQLite and (when EXQ_TEST_PG
 // names a server, as scripts/bench.sh sets it) on PostgreSQL: the applicant's and the deceased's
-// name, rare and common (a "contains" search without regard to case and accents), a contract
-// code, a CPF and an order number, as the dialog runs them (its statement, the grid's rows).
+// name, rare, middling and common (a "contains" search without regard to case and accents), a
+// contract code, a CPF and an order number, as the dialog runs them (its statement, the grid's
+// rows).
 // Each beside its floor: for the names, the page's keys chosen by the faster of the plans an
-// expert writes by hand (the name's persons from the trigram index first, then their orders that
-// have an agreement; or the orders with an agreement walked, each person looked up by its key),
-// then the same columns; for the others, the same statement run by the bare Qt driver. The
-// floor's rows are checked against the dialog's. Goal: each within 1.2x its floor. On PostgreSQL
-// it prints the plans.
+// expert writes by hand (the name's persons first, on PostgreSQL fenced and each one's newest
+// orders with an agreement read by the index under the page's LIMIT; or the orders with an
+// agreement walked, each person looked up by its key), then the same columns; for the others,
+// the same statement run by the bare Qt driver. Each plan's time is printed; the floor's rows are
+// checked against the dialog's. Goal: each within 1.2x its floor. On PostgreSQL it prints the
+// plans.
 #include "bench/BuscaDeOrdens.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
@@ -36,41 +38,21 @@ constexpr int kPasso = 20;
 const QString kComAcordo = QStringLiteral("(CAST(OS.idOS AS BIGINT) * 7919) % 1000003 % 20 = 3");
 constexpr int kOrdem = 654314; // (654314 * 7919) % 1000003 % 20 == 3: it has an agreement
 
-// The newest first, a page of `linhas`.
-QString novasPrimeiro(int linhas)
-{
-    return QStringLiteral(" ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %1").arg(linhas);
-}
+const QString kTemAcordo = QStringLiteral("EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = OS.idOS)");
 
-// The two plans of a name among the orders that have an agreement.
+// The two plans of a name among the orders that have an agreement: the name's persons first,
+// then their orders with one (bench::PessoasPrimeiro); or the orders with an agreement walked,
+// each person looked up by its key.
 QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto, int linhas)
 {
-    const QString como = likeContains(fold(texto));
-    const QString compara = QStringLiteral("P.nmPessoaDobrado LIKE :como ESCAPE '\\'");
-    const QString novas = novasPrimeiro(linhas);
-    SqlParams porPessoasParams{{QStringLiteral(":como"), como}};
-    QString pessoas = compara;
-    if (engine == Engine::Sqlite) {
-        porPessoasParams.add(QStringLiteral(":tri"), bench::sparseTrigrams(fold(texto)));
-        pessoas = QStringLiteral("P.idPessoa IN (SELECT rowid FROM fold_tbgPessoa_nmPessoa WHERE folded MATCH :tri) "
-                                 "AND ") +
-                  compara;
-    }
-    bench::PlanoDeBusca porPessoas{
-        "persons of the name first (index), then their orders with an agreement",
-        QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.%1 IN (SELECT P.idPessoa FROM "
-                       "tbgPessoa P WHERE %2) AND EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = "
-                       "OS.idOS)%3")
-            .arg(coluna, pessoas, novas),
-        porPessoasParams};
     bench::PlanoDeBusca porAcordos{
-        "orders with an agreement walked, each person by its key",
+        "the orders with an agreement walked, each person by its key",
         QStringLiteral("SELECT OS.idOS, OS.dtOS FROM (SELECT DISTINCT idOS FROM funAcordoOS) AO "
                        "JOIN funOS OS ON OS.idOS = AO.idOS JOIN tbgPessoa P ON P.idPessoa = OS.%1 "
                        "WHERE %2%3")
-            .arg(coluna, compara, novas),
-        {{QStringLiteral(":como"), como}}};
-    return {porPessoas, porAcordos};
+            .arg(coluna, bench::kNomeDaPessoa, bench::NovasPrimeiro(bench::kOrdens, linhas)),
+        {{QStringLiteral(":como"), likeContains(fold(texto))}}};
+    return {bench::PessoasPrimeiro(engine, bench::kOrdens, coluna, texto, linhas, kTemAcordo), porAcordos};
 }
 
 void limpaAcordos(Connection& c)
@@ -139,6 +121,8 @@ void run(const char* engine, const ConnectionSettings& settings)
              "idPessoaSolicitante"},
             {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva"), "idPessoaSolicitante"},
             {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA"), "idPessoaFalecida"},
+            {"deceased, middling name", LocalizaOSPor::NomeFalecido, QStringLiteral("irene simoes"),
+             "idPessoaFalecida"},
             {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição"), "idPessoaFalecida"},
         };
         TfrmLocalizaOSResgate frm;

@@ -1,18 +1,22 @@
-// "Localizar Ordem de Serviço" and the order sheet over 1,000,000 orders (600,000 persons,
-// 300,000 contracts, 50 branches, ten years), on SQLite and (when EXQ_TEST_PG names a server, as
-// scripts/bench.sh sets it) on PostgreSQL:
-//   (a) the search dialog: the applicant's and the deceased's name, rare and common (a
-//       "contains" search without regard to case and accents), a CPF and an order number, as
+// "Localizar Ordem de Serviço" and the order sheet over 1,000,000 orders and 1,000,000 component
+// sales (600,000 persons, 300,000 contracts, 50 branches, ten years), on SQLite and (when
+// EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) the search dialog: the applicant's and the deceased's name, rare, middling and common
+//       (a "contains" search without regard to case and accents), a CPF and an order number, as
 //       the dialog runs them (its statement, the grid's rows);
-//   (b) the statements of the order sheet and of the service sheet for one order.
+//   (b) its sale mode: the client's name, rare, middling and common;
+//   (c) the statements of the order sheet and of the service sheet for one order.
 // Each beside its floor: for the names, the page's keys chosen by the faster of the plans an
-// expert writes by hand (the name's persons from the trigram index first, or the orders walked
-// newest first until the page is full), then the same columns; for the others, the same
-// statement run by the bare Qt driver. The floor's rows are checked against the dialog's.
+// expert writes by hand (the name's persons first, on PostgreSQL fenced and each one's newest
+// rows read by the index under the page's LIMIT; or the rows walked newest first until the page
+// is full), then the same columns; for the others, the same statement run by the bare Qt driver.
+// Each plan's time is printed; the floor's rows are checked against the dialog's.
 // Goal: each within 1.2x its floor and under 50 ms. On PostgreSQL it prints the plans.
 #include "bench/BuscaDeOrdens.h"
+#include "bench/GeradorVendas.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -34,46 +38,23 @@ namespace {
 constexpr int kRepeats = 5;
 constexpr int kOrdem = 654321;
 
-// The newest first, a page of `linhas`.
-QString novasPrimeiro(int linhas)
+// The two plans of a name: the name's persons first (bench::PessoasPrimeiro); or the rows of
+// `p` newest first by their date's index, each person looked up by its key (on PostgreSQL behind
+// OFFSET 0, so that the lookup stays inside the walk), until the page is full.
+QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p, const QString& coluna,
+                                        const QString& texto, int linhas)
 {
-    return QStringLiteral(" ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %1").arg(linhas);
-}
-
-// The two plans of a name: the persons whose folded name holds the text first (their index),
-// then their orders; or the orders newest first, each person looked up by its key.
-QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto, int linhas)
-{
-    SqlParams params;
-    params.add(QStringLiteral(":como"), likeContains(fold(texto)));
-    const QString compara = QStringLiteral("P.nmPessoaDobrado LIKE :como ESCAPE '\\'");
-    QString pessoas = compara;
-    if (engine == Engine::Sqlite) {
-        params.add(QStringLiteral(":tri"), bench::sparseTrigrams(fold(texto)));
-        pessoas = QStringLiteral("P.idPessoa IN (SELECT rowid FROM fold_tbgPessoa_nmPessoa WHERE folded MATCH :tri) "
-                                 "AND ") +
-                  compara;
-    }
-    const QString novas = novasPrimeiro(linhas);
-    bench::PlanoDeBusca porPessoas{
-        "persons of the name first (index), then their orders",
-        QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.%1 IN (SELECT P.idPessoa FROM "
-                       "tbgPessoa P WHERE %2)%3")
-            .arg(coluna, pessoas, novas),
-        params};
-    SqlParams soCompara;
-    soCompara.add(QStringLiteral(":como"), likeContains(fold(texto)));
-    bench::PlanoDeBusca porOrdens{
-        "orders newest first, each person by its key",
+    const QString alias = QLatin1String(p.alias);
+    bench::PlanoDeBusca caminha{
+        "the rows newest first by their date's index, each person by its key, until the page is full",
         (engine == Engine::Sqlite
-             ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS CROSS JOIN "
-                              "tbgPessoa P ON P.idPessoa = OS.%1 WHERE %2%3")
-             : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS CROSS JOIN LATERAL (SELECT "
-                              "nmPessoaDobrado FROM tbgPessoa P WHERE P.idPessoa = OS.%1 OFFSET 0) P "
-                              "WHERE %2%3"))
-            .arg(coluna, compara, novas),
-        soCompara};
-    return {porPessoas, porOrdens};
+             ? QStringLiteral("%1 FROM %2 %3 INDEXED BY %4 CROSS JOIN tbgPessoa P ON P.idPessoa = %3.%5 WHERE %6%7")
+             : QStringLiteral("%1 FROM %2 %3 CROSS JOIN LATERAL (SELECT nmPessoaDobrado FROM tbgPessoa P WHERE "
+                              "P.idPessoa = %3.%5 OFFSET 0) P WHERE %6%7"))
+            .arg(bench::ChavesDaPagina(p), QLatin1String(p.tabela), alias, QLatin1String(p.indiceDaData), coluna,
+                 bench::kNomeDaPessoa, bench::NovasPrimeiro(p, linhas)),
+        {{QStringLiteral(":como"), likeContains(fold(texto))}}};
+    return {bench::PessoasPrimeiro(engine, p, coluna, texto, linhas), caminha};
 }
 
 // Our way of reading a statement: the data layer's reader, every value, as a report's dataset.
@@ -129,9 +110,12 @@ void run(const char* engine, const ConnectionSettings& settings)
     upgradeSchema(DM->ADOConnection1);
     Connection& c = DM->ADOConnection1;
     bench::GeradorOS gerador(c);
+    bench::GeradorVendas vendasGeradas(c, {});
     limpaOrdem(c);
+    vendasGeradas.Limpa();
     gerador.Limpa();
     gerador.Preenche();
+    vendasGeradas.Preenche();
     bench::CpfParaTodos(c);
     const QString cpf = c.scalar(QStringLiteral("SELECT PF.cdCPF FROM funOS OS JOIN tbgPessoaFisica PF ON "
                                                 "PF.idPessoa = OS.idPessoaSolicitante WHERE OS.cdOS = :cd"),
@@ -147,6 +131,7 @@ void run(const char* engine, const ConnectionSettings& settings)
          "idPessoaSolicitante"},
         {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva"), "idPessoaSolicitante"},
         {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA"), "idPessoaFalecida"},
+        {"deceased, middling name", LocalizaOSPor::NomeFalecido, QStringLiteral("irene simoes"), "idPessoaFalecida"},
         {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição"), "idPessoaFalecida"},
     };
     TfrmLocalizaOS frm;
@@ -154,11 +139,28 @@ void run(const char* engine, const ConnectionSettings& settings)
         engine, c, frm, buscas,
         [&](const auto& busca) { return service_orders::MontaLocalizaOS(c, {.por = busca.por, .texto = busca.texto}); },
         [&](const QString& coluna, const QString& texto, int linhas) {
-            return planosDoNome(c.engine(), coluna, texto, linhas);
+            return planosDoNome(c.engine(), bench::kOrdens, coluna, texto, linhas);
         },
         kRepeats);
 
-    // (b) the sheets of one order.
+    // (b) the sale mode: both name items search the client.
+    frm.rgExequorio->setItemIndex(1);
+    const QList<bench::BuscaDoDialogo<LocalizaOSPor>> vendas = {
+        {"sale: client, rare name", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'avila tav"), "idPessoa"},
+        {"sale: client, middling name", LocalizaOSPor::NomeSolicitante, QStringLiteral("irene simoes"), "idPessoa"},
+        {"sale: client, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("silva"), "idPessoa"},
+    };
+    bench::MedeBuscasDoDialogo(
+        engine, c, frm, vendas,
+        [&](const auto& busca) {
+            return service_orders::MontaLocalizaOS(c, {.venda = true, .por = busca.por, .texto = busca.texto});
+        },
+        [&](const QString& coluna, const QString& texto, int linhas) {
+            return planosDoNome(c.engine(), bench::kVendas, coluna, texto, linhas);
+        },
+        kRepeats, QStringLiteral("idVenda"));
+
+    // (c) the sheets of one order.
     preparaOrdem(c);
     const int idOS = c.scalar(QStringLiteral("SELECT idOS FROM funOS WHERE cdOS = :cd"), {{":cd", kOrdem}}).toInt();
     namespace imp = service_orders::impressao;
@@ -188,6 +190,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     }
     bench::report(engine, "both sheets' statements", totalNosso, totalPiso);
     limpaOrdem(c);
+    vendasGeradas.Limpa();
     gerador.Limpa();
     c.close();
 }
