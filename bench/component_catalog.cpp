@@ -1,16 +1,20 @@
 // The component catalog's list over 100,000 components (half stock items, half plan services),
 // on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) the first page the registry opens on (the 30 first active components by name);
-//   (b) a name search ("contains", without regard to case and accents);
+//   (b) a name search ("contains", without regard to case and accents) with the registry's own
+//       condition, for a text a tenth of the stock items hold and for a rare one;
 // each read through the view vwComponente, beside the floor: what an expert would write by hand
-// on the base tables for the same page: the stock items and the plan services each searched
-// on their own table (the services' name index walked in order), each cut at the page, the
-// two pages merged. The floor's rows are checked against ours. Goal: at most 1.2x.
+// on the base tables for the same page: the stock items and the plan services each paged on
+// their own table (a search finds each kind's matches by its table's index on the folded name:
+// the trigram GIN index on PostgreSQL, the FTS5 trigram table on SQLite), the two pages merged.
+// The floor's rows are checked against ours. Goal: at most 1.2x.
 #include "bench/BenchSupport.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
+#include "registries/BuscaDeComponente.h"
 
 #include <QSqlQuery>
 #include <cstdio>
@@ -68,24 +72,38 @@ const QString kPorTipo = QStringLiteral(
     "C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte FROM funComponente C JOIN %1 "
     "WHERE C.flDesativado = 0 %2 ORDER BY nmComponente, vlComponente, C.idComponente LIMIT %3");
 
-// Each kind's page on its own table, then the two merged and cut again.
+// Each kind's page on its own table, then the two merged and cut again. N names the kind's
+// table: its key as chave, its name as nome, its folded name as dobrado, its price as valor.
 QString porTipos(const QString& filtroItem, const QString& filtroServico, int limite)
 {
     const QString itens = kPorTipo
-                              .arg(QStringLiteral("(SELECT idItem, nmItem AS nome, vlVenda AS valor FROM estItem) N "
-                                                  "ON N.idItem = C.idItem"),
+                              .arg(QStringLiteral("(SELECT idItem AS chave, nmItem AS nome, nmItemDobrado AS dobrado, "
+                                                  "vlVenda AS valor FROM estItem) N ON N.chave = C.idItem"),
                                    filtroItem)
                               .arg(limite);
-    const QString servicos =
-        kPorTipo
-            .arg(QStringLiteral("(SELECT idServico, dsServico AS nome, vlServico AS valor FROM cntServico) N "
-                                "ON N.idServico = C.idServico AND C.idItem IS NULL"),
-                 filtroServico)
-            .arg(limite);
+    const QString servicos = kPorTipo
+                                 .arg(QStringLiteral("(SELECT idServico AS chave, dsServico AS nome, dsServicoDobrado "
+                                                     "AS dobrado, vlServico AS valor FROM cntServico) N "
+                                                     "ON N.chave = C.idServico AND C.idItem IS NULL"),
+                                      filtroServico)
+                                 .arg(limite);
     return QStringLiteral("SELECT * FROM (SELECT * FROM (%1) I UNION ALL SELECT * FROM (%2) S) P "
                           "ORDER BY nmComponente, vlComponente, idComponente LIMIT %3")
         .arg(itens, servicos)
         .arg(limite);
+}
+
+// The hand-written filter of one kind on the folded name: on PostgreSQL the comparison of the
+// stored folded name, which the trigram GIN index serves; on SQLite the candidates of the FTS5
+// trigram table (every third trigram of the folded text), then the comparison.
+QString filtroDoTipo(Connection& c, const FoldedColumn& coluna)
+{
+    const QString compara = QStringLiteral("AND N.dobrado LIKE :padrao") + c.dialect().likeEscape();
+    if (c.engine() == Engine::Postgres)
+        return compara;
+    return QStringLiteral("AND N.chave IN (SELECT rowid FROM %1 WHERE folded MATCH :trigramas) ")
+               .arg(FoldedSearch::sqliteIndexTable(coluna)) +
+           compara;
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -96,28 +114,33 @@ void run(const char* engine, const ConnectionSettings& settings)
     fill(c);
     struct Caso {
         const char* rotulo;
-        QString filtroView, filtroItem, filtroServico;
         QString texto;
         int limite;
     };
-    const QString escape = c.dialect().likeEscape();
-    const QString porNome = QStringLiteral("AND fnFold(N.nome) LIKE :padrao") + escape;
+    const QString filtroItem =
+        filtroDoTipo(c, {QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")});
+    const QString filtroServico =
+        filtroDoTipo(c, {QStringLiteral("cntServico"), QStringLiteral("idServico"), QStringLiteral("dsServico")});
     const Caso casos[] = {
-        {"first page (30 rows)", QString(), QString(), QString(), QString(), 30},
-        {"name search (page of 1,000)", QStringLiteral("AND fnFold(C.nmComponente) LIKE fnFold(:busca)") + escape,
-         porNome, porNome, QStringLiteral("urna media"), 1000},
-        {"name search (1 row)", QStringLiteral("AND fnFold(C.nmComponente) LIKE fnFold(:busca)") + escape, porNome,
-         porNome, QStringLiteral("plano 012345"), 1000},
+        {"first page (30 rows)", QString(), 30},
+        {"name search, a tenth of the items (page of 1,000)", QStringLiteral("urna media"), 1000},
+        {"name search (1 row)", QStringLiteral("plano 012345"), 1000},
     };
     for (const Caso& caso : casos) {
+        QString view = kPelaView.arg(QString()).arg(caso.limite);
+        QString tabelas = porTipos(QString(), QString(), caso.limite);
         SqlParams params;
         SqlParams paramsPiso;
         if (!caso.texto.isEmpty()) {
-            params.add(QStringLiteral(":busca"), likeContains(caso.texto));
+            const SqlCondition busca =
+                registries::NomeDoComponenteContem(c, registries::NomeDoComponente::Componente, caso.texto);
+            view = kPelaView.arg(QStringLiteral("AND ") + busca.sql).arg(caso.limite);
+            params = busca.params;
+            tabelas = porTipos(filtroItem, filtroServico, caso.limite);
             paramsPiso.add(QStringLiteral(":padrao"), likeContains(fold(caso.texto)));
+            if (c.engine() == Engine::Sqlite)
+                paramsPiso.add(QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(caso.texto)));
         }
-        const QString view = kPelaView.arg(caso.filtroView).arg(caso.limite);
-        const QString tabelas = porTipos(caso.filtroItem, caso.filtroServico, caso.limite);
         bench::sameRows(engine, caso.rotulo, bench::floorKeys(c, view, params),
                         bench::floorKeys(c, tabelas, paramsPiso));
         int linhas = 0;
@@ -125,10 +148,17 @@ void run(const char* engine, const ConnectionSettings& settings)
             bench::compare([&] { linhas = static_cast<int>(bench::floorKeys(c, view, params).size()); },
                            [&] { bench::floorKeys(c, tabelas, paramsPiso); }, kRepeats);
         bench::report(engine, caso.rotulo, nossa, piso,
-                      "stock items and plan services each paged on their own table, the two pages merged");
+                      caso.texto.isEmpty()
+                          ? "stock items and plan services each paged on their own table, the two pages merged"
+                          : "each kind's matches by its index on the folded name, paged on its own table, the two "
+                            "pages merged");
         std::printf("%-10s   %d rows\n", engine, linhas);
-        if (c.engine() == Engine::Postgres)
+        if (c.engine() == Engine::Postgres) {
+            std::printf("%-10s   ours:\n", engine);
+            bench::printPlan(c, view, params);
+            std::printf("%-10s   floor:\n", engine);
             bench::printPlan(c, tabelas, paramsPiso);
+        }
     }
     for (const char* tabela : {"funComponente", "estItem", "cntServico"})
         c.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));

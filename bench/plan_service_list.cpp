@@ -126,9 +126,11 @@ void run(const char* engine, const ConnectionSettings& settings)
         [&] { bench::floorKeys(c, primeiraPagina); }, kRepeats);
     bench::report(engine, "the list read again", lista, listaBare, "the list's bound query, first 100 rows");
     const QString texto = QStringLiteral("acao");
-    const QString busca = colunasDaLista() + QStringLiteral("AND fnFold(S.dsServico) LIKE fnFold(:busca)") +
+    // The folded name the catalog keeps, compared (PostgreSQL's trigram index serves it): read,
+    // not folded again row by row.
+    const QString busca = colunasDaLista() + QStringLiteral("AND S.dsServicoDobrado LIKE :busca") +
                           c.dialect().likeEscape() + QStringLiteral(" ORDER BY S.dsServico, S.vlServico, S.idServico");
-    const SqlParams params{{QStringLiteral(":busca"), likeContains(texto)}};
+    const SqlParams params{{QStringLiteral(":busca"), likeContains(fold(texto))}};
     frm.EdtTextoLocaliza->setText(texto);
     frm.BtnLocalizaClick();
     bench::sameRows(engine, "search", bench::listedKeys(*frm.QRY, QStringLiteral("idServico")),
@@ -139,7 +141,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             frm.BtnLocalizaClick();
         },
         [&] { bench::floorKeys(c, busca, params); }, kRepeats);
-    bench::report(engine, "search (about 270 rows)", buscar, buscarBare, "the search's bound query");
+    bench::report(engine, "search (about 270 rows)", buscar, buscarBare,
+                  "the stored folded name compared, the matches sorted");
 
     // A row with an annex (every tenth service; the first is inactive): the data page reads its
     // 2 MB once.

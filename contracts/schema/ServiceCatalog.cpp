@@ -2,6 +2,7 @@
 // in three generations (old, current, new), all as BIGINT cents; the flags are SMALLINT 0/1.
 #include "contracts/CamposDoServico.h"
 #include "contracts/ColunasDeServico.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/TableProcedures.h"
@@ -77,6 +78,23 @@ const bool registered = [] {
                        " dsMD5BinarioWord VARCHAR(40));"
                        "CREATE INDEX ixCntServico_dsServico ON cntServico (dsServico);"
                        "CREATE INDEX ixCntServico_idGrupoServico ON cntServico (idGrupoServico)"),
+    });
+    // The catalog lists find plan services by any part of their name, without regard to case and
+    // accents: the folded name is kept beside the name, as the persons' is, so that a common name
+    // is read under its trigram index instead of folded again row by row.
+    exq::db::FoldedSearch::declare(
+        QStringLiteral("20261214_1640_contracts_servico_nome"),
+        {{QStringLiteral("cntServico"), QStringLiteral("idServico"), QStringLiteral("dsServico")}});
+    exq::db::FoldedSearch::store(QStringLiteral("20261214_1641_contracts_servico_nome_dobrado"),
+                                 QStringLiteral("cntServico"), QStringLiteral("dsServico"),
+                                 QStringLiteral("dsServicoDobrado"));
+    // "Starts with": a range over the folded name (PostgreSQL compares it byte by byte, as
+    // FoldedSearch::startsWith does).
+    exq::db::Migrations::add({
+        QStringLiteral("20261214_1642_contracts_servico_nome_inicio"),
+        QString(),
+        QStringLiteral("CREATE INDEX ixCntServico_NomeDobrado ON cntServico ((dsServicoDobrado COLLATE \"C\"))"),
+        QStringLiteral("CREATE INDEX ixCntServico_NomeDobrado ON cntServico (dsServicoDobrado)"),
     });
 
     // The registry's save: every column of a service as the screen passes it (one left out is

@@ -1,5 +1,6 @@
 #include "contracts/screens/ufrmCadServico.h"
 
+#include "contracts/BuscaDeServico.h"
 #include "contracts/CamposDoServico.h"
 #include "contracts/screens/servico/AbaServicoCoberturas.h"
 #include "contracts/screens/servico/AbaServicoEmpresas.h"
@@ -303,8 +304,13 @@ void TfrmCadServico::MontaQry(bool PreencherCampos)
         static const QStringList filtros = {QStringLiteral("S.dsServico"), QStringLiteral("G.nmGrupoServico"),
                                             QStringLiteral("C.cdConta")};
         const QString coluna = filtros.value(cmbLocalizaPor->currentIndex(), filtros.first());
-        QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(coluna, QStringLiteral(":busca")));
-        QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+        if (coluna == filtros.first()) {
+            QRY->AddCondition(
+                exq::contracts::NomeDoServicoContem(DM->ADOConnection1, EdtTextoLocaliza->text(), QStringLiteral("S")));
+        } else {
+            QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(coluna, QStringLiteral(":busca")));
+            QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+        }
     }
     QRY->Add(QStringLiteral("ORDER BY S.dsServico, S.vlServico, S.idServico"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 100);

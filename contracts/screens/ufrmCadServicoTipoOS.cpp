@@ -1,10 +1,12 @@
 #include "contracts/screens/ufrmCadServicoTipoOS.h"
 
+#include "contracts/BuscaDeServico.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/BuscaTexto.h"
 #include "core/frames/LookupOpener.h"
 #include "core/services/RightsServices.h"
+#include "core/uDM.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
@@ -111,10 +113,14 @@ void TfrmCadServicoTipoOS::MontaQry(bool PreencherCampos)
         QRY->Bind(QStringLiteral(":chave"), ChaveID);
     }
     if (Op == TOperacao::l) {
-        const QString coluna =
-            cmbLocalizaPor->currentIndex() == 1 ? QStringLiteral("S.dsServico") : QStringLiteral("T.nmTipoOS");
-        QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(coluna, QStringLiteral(":busca")));
-        QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+        if (cmbLocalizaPor->currentIndex() == 1) {
+            QRY->AddCondition(
+                exq::contracts::NomeDoServicoContem(DM->ADOConnection1, EdtTextoLocaliza->text(), QStringLiteral("S")));
+        } else {
+            QRY->Add(QStringLiteral("AND ") +
+                     exq::frames::CondicaoContem(QStringLiteral("T.nmTipoOS"), QStringLiteral(":busca")));
+            QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+        }
     }
     QRY->Add(QStringLiteral("ORDER BY S.dsServico, T.nmTipoOS, ST.idServicoTipoOS"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 100);

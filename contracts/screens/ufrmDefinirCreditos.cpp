@@ -1,9 +1,9 @@
 #include "contracts/screens/ufrmDefinirCreditos.h"
 
+#include "contracts/BuscaDeServico.h"
 #include "contracts/DefinicaoDeCreditos.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
-#include "core/frames/BuscaTexto.h"
 #include "core/services/ListServices.h"
 #include "core/uDM.h"
 #include "platform/app/BrazilianFormat.h"
@@ -156,9 +156,10 @@ void TfrmDefinirCreditos::MontaLinhas()
                                  "flAdministrativo = 1 AND flTaxaTemporaria = 0");
     exq::db::SqlParams params;
     if (!edtLocalizar->text().isEmpty()) {
-        sql += QStringLiteral(" AND ") +
-               exq::frames::CondicaoContem(QStringLiteral("dsServico"), QStringLiteral(":busca"));
-        params.add(QStringLiteral(":busca"), exq::frames::PadraoContem(edtLocalizar->text()));
+        const exq::db::SqlCondition nome =
+            exq::contracts::NomeDoServicoContem(DM->ADOConnection1, edtLocalizar->text());
+        sql += QStringLiteral(" AND ") + nome.sql;
+        params = nome.params;
     }
     sql += QStringLiteral(" ORDER BY dsServico, vlServico, idServico");
     exq::db::Query q(DM->ADOConnection1, sql, params);

@@ -7,6 +7,7 @@
 // The service order and the contract events, once created here, are their modules' own
 // (service_orders/schema, contracts/schema). Migration ids unchanged.
 #include "core/TabelasDaOS.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Schema.h"
 
 namespace {
@@ -170,6 +171,22 @@ const bool registered = [] {
         QStringLiteral("20261213_0602_core_movimento_os"),
         QStringLiteral("ALTER TABLE estMovimento ADD COLUMN idOS INTEGER;"
                        "CREATE INDEX ixEstMovimento_OS ON estMovimento (idOS, idTipoMovimento)"),
+    });
+
+    // The component catalog finds stock items by any part of their name, without regard to
+    // case and accents: the folded name is kept beside the name, as the persons' is, so that a
+    // common name is read under its trigram index instead of folded again row by row.
+    exq::db::FoldedSearch::declare(QStringLiteral("20261214_1640_core_item_nome"),
+                                   {{QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")}});
+    exq::db::FoldedSearch::store(QStringLiteral("20261214_1641_core_item_nome_dobrado"), QStringLiteral("estItem"),
+                                 QStringLiteral("nmItem"), QStringLiteral("nmItemDobrado"));
+    // "Starts with": a range over the folded name (PostgreSQL compares it byte by byte, as
+    // FoldedSearch::startsWith does).
+    exq::db::Migrations::add({
+        QStringLiteral("20261214_1642_core_item_nome_inicio"),
+        QString(),
+        QStringLiteral("CREATE INDEX ixEstItem_NomeDobrado ON estItem ((nmItemDobrado COLLATE \"C\"))"),
+        QStringLiteral("CREATE INDEX ixEstItem_NomeDobrado ON estItem (nmItemDobrado)"),
     });
 
     // Each item at its place, with the place's full name.

@@ -3,7 +3,6 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
-#include "core/frames/BuscaTexto.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/DbError.h"
@@ -11,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
+#include "registries/BuscaDeComponente.h"
 #include "registries/screens/ListaDetalhe.h"
 #include "registries/screens/ListasDoCatalogo.h"
 #include "registries/screens/ufrmCadComponenteMultiplo.h"
@@ -335,11 +335,12 @@ void TfrmCadComponente::MontaQry(bool PreencherCampos)
         QRY->Bind(QStringLiteral(":chave"), ChaveID);
     }
     if (Op == TOperacao::l) {
-        static const QString colunas[] = {QStringLiteral("C.nmComponente"), QStringLiteral("C.nmItem"),
-                                          QStringLiteral("C.dsServico")};
+        using exq::registries::NomeDoComponente;
+        static const NomeDoComponente nomes[] = {NomeDoComponente::Componente, NomeDoComponente::Item,
+                                                 NomeDoComponente::Servico};
         const int escolha = qBound(0, cmbLocalizaPor->currentIndex(), 2);
-        QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(colunas[escolha], QStringLiteral(":busca")));
-        QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+        QRY->AddCondition(
+            exq::registries::NomeDoComponenteContem(DM->ADOConnection1, nomes[escolha], EdtTextoLocaliza->text()));
     }
     QRY->Add(QStringLiteral("ORDER BY C.nmComponente, C.vlComponente, C.idComponente"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 30);

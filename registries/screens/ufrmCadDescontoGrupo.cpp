@@ -4,8 +4,10 @@
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/BuscaTexto.h"
+#include "core/uDM.h"
 #include "platform/db/Money.h"
 #include "platform/db/SqlValue.h"
+#include "registries/BuscaDeComponente.h"
 #include "registries/screens/ListasDoCatalogo.h"
 #include "registries/screens/ufrmCadMultiploDesconto.h"
 
@@ -73,10 +75,14 @@ void TfrmCadDescontoGrupo::MontaQry(bool PreencherCampos)
         QRY->Bind(QStringLiteral(":chave"), ChaveID);
     }
     if (Op == TOperacao::l) {
-        const QString coluna =
-            cmbLocalizaPor->currentIndex() == 1 ? QStringLiteral("C.nmComponente") : QStringLiteral("G.nmGrupo");
-        QRY->Add(QStringLiteral("AND ") + exq::frames::CondicaoContem(coluna, QStringLiteral(":busca")));
-        QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+        if (cmbLocalizaPor->currentIndex() == 1) {
+            QRY->AddCondition(exq::registries::NomeDoComponenteContem(
+                DM->ADOConnection1, exq::registries::NomeDoComponente::Componente, EdtTextoLocaliza->text()));
+        } else {
+            QRY->Add(QStringLiteral("AND ") +
+                     exq::frames::CondicaoContem(QStringLiteral("G.nmGrupo"), QStringLiteral(":busca")));
+            QRY->Bind(QStringLiteral(":busca"), exq::frames::PadraoContem(EdtTextoLocaliza->text()));
+        }
     }
     QRY->Add(QStringLiteral("ORDER BY G.nmGrupo, C.nmComponente, DG.idGrupoDesconto"));
     // Searches too: never more than 30 rows.

@@ -2,12 +2,12 @@
 
 #include "core/Local.h"
 #include "core/NumericEdits.h"
-#include "core/frames/BuscaTexto.h"
 #include "core/frames/CadastroComum.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/Query.h"
+#include "registries/BuscaDeComponente.h"
 #include "registries/screens/ListaDetalhe.h"
 
 #include <QCheckBox>
@@ -88,11 +88,13 @@ void TfrmEscolherServicoDesconto::MontaLista()
     exq::db::SqlParams params;
     if (cerimonial_) {
         // "cerimonial" anywhere in the service's name, without regard to case and accents.
+        const exq::db::SqlCondition cerimonial = exq::registries::NomeDoComponenteContem(
+            DM->ADOConnection1, exq::registries::NomeDoComponente::Servico, QStringLiteral("cerimonial"),
+            QStringLiteral("C"), QStringLiteral(":padrao"));
         sql = QStringLiteral("SELECT C.idComponente AS idChave, C.nmComponente AS nmChave FROM vwComponente C "
                              "WHERE C.flDesativado = 0 AND C.ComponenteDesativado = 0 AND ") +
-              exq::frames::CondicaoContem(QStringLiteral("C.dsServico"), QStringLiteral(":padrao")) +
-              QStringLiteral(" ORDER BY C.nmComponente, C.idComponente");
-        params.add(QStringLiteral(":padrao"), exq::frames::PadraoContem(QStringLiteral("cerimonial")));
+              cerimonial.sql + QStringLiteral(" ORDER BY C.nmComponente, C.idComponente");
+        params = cerimonial.params;
     } else if (Particular()) {
         lblTitulo->setText(QStringLiteral("Componente"));
         sql = QStringLiteral("SELECT C.idComponente AS idChave, C.nmComponente AS nmChave FROM vwComponente C "

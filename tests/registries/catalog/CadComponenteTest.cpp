@@ -238,16 +238,30 @@ TEST_P(CadComponente, ListShowsActiveComponentsAndSearchesByTheChosenName)
             {2, QStringLiteral("OURO"), {plano}}, {0, QStringLiteral("%"), {}},
             {0, QStringLiteral("cedro"), {}}, // retired, and "Somente Ativos" is ticked
         };
-    for (const Busca& b : buscas) {
-        SCOPED_TRACE(b.texto.toStdString());
-        frm->cmbLocalizaPor->setCurrentIndex(b.escolha);
-        frm->EdtTextoLocaliza->setText(b.texto);
-        frm->BtnLocalizaClick();
-        QList<int> achadas;
-        for (int linha = 0; linha < frm->QRY->rowCount(); ++linha)
-            achadas << frm->QRY->record(linha).value(QStringLiteral("idComponente")).toInt();
-        EXPECT_EQ(achadas, b.chaves);
-    }
+    const auto confere = [&](const QList<Busca>& lista) {
+        for (const Busca& b : lista) {
+            SCOPED_TRACE(b.texto.toStdString());
+            frm->cmbLocalizaPor->setCurrentIndex(b.escolha);
+            frm->EdtTextoLocaliza->setText(b.texto);
+            frm->BtnLocalizaClick();
+            QList<int> achadas;
+            for (int linha = 0; linha < frm->QRY->rowCount(); ++linha)
+                achadas << frm->QRY->record(linha).value(QStringLiteral("idComponente")).toInt();
+            EXPECT_EQ(achadas, b.chaves);
+        }
+    };
+    confere(buscas);
+    // Renamed, an item or a plan service is found by its new name, accents aside, and no longer
+    // by the old one: the folded names the search reads follow the update.
+    const int vela = componente(vela_, 0);
+    db().exec(QStringLiteral("UPDATE estItem SET nmItem = 'CÍRIO' WHERE idItem = :id"), {{":id", vela_}});
+    db().exec(QStringLiteral("UPDATE cntServico SET dsServico = 'PLANO ÂMBAR' WHERE idServico = :id"),
+              {{":id", plano_}});
+    const QList<Busca> renomeados = {
+        {0, QStringLiteral("cirio"), {vela}},  {1, QStringLiteral("CIRIO"), {vela}},  {0, QStringLiteral("vela"), {}},
+        {0, QStringLiteral("ambar"), {plano}}, {2, QStringLiteral("Ambar"), {plano}}, {2, QStringLiteral("ouro"), {}},
+    };
+    confere(renomeados);
     frm->chkSomenteAtivos->setChecked(false);
     frm->cmbLocalizaPor->setCurrentIndex(0);
     frm->EdtTextoLocaliza->setText(QStringLiteral("cedro"));
