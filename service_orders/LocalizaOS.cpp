@@ -99,12 +99,12 @@ PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto)
     return p;
 }
 
-// The person column names one of the persons read first.
+// The person column (with its table's alias) names one of the persons read first.
 void pessoaDasChaves(Partes& p, const QString& coluna, const PessoasDoNome& pessoas)
 {
     p.nada = pessoas.quantas == 0;
-    p.condicao = QStringLiteral("OS.%1 IN (SELECT PK.idPessoa FROM unnest(CAST(:pessoas AS INTEGER[])) PK (idPessoa))")
-                     .arg(coluna);
+    p.condicao =
+        QStringLiteral("%1 IN (SELECT PK.idPessoa FROM unnest(CAST(:pessoas AS INTEGER[])) PK (idPessoa))").arg(coluna);
     p.params.add(QStringLiteral(":pessoas"), pessoas.chaves);
 }
 
@@ -116,9 +116,10 @@ struct Plano {
     PessoasDoNome pessoas;
 };
 
-// PostgreSQL's walk of a common name: the orders newest first, each person looked up by its
-// key and its folded name compared; the page fills long before the table ends.
-Partes caminhaOrdens(const QString& coluna, const QString& texto)
+// PostgreSQL's walk of a common name: the rows of `tabela` (an order's or a sale's, with its
+// alias) newest first, each person `coluna` names looked up by its key and its folded name
+// compared; the page fills long before the table ends.
+Partes caminha(const QString& tabela, const QString& coluna, const QString& texto)
 {
     Partes p;
     p.condicao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) +
@@ -126,10 +127,24 @@ Partes caminhaOrdens(const QString& coluna, const QString& texto)
     p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
     // OFFSET 0 keeps the person's lookup inside the walk: the planner cannot turn it into a
     // join that would read every person of the name first.
-    p.de = QStringLiteral("FROM funOS OS CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
-                          " WHERE PN.idPessoa = OS.%1 OFFSET 0) PN")
-               .arg(coluna);
+    p.de = QStringLiteral("FROM %1 CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
+                          " WHERE PN.idPessoa = %2 OFFSET 0) PN")
+               .arg(tabela, coluna);
     return p;
+}
+
+// A search by name of the person `coluna` names (with its table's alias), as the plan says:
+// the walk of `tabela` for a common name, the persons' keys read first, or the statement itself
+// gathering the persons of the name (SQLite).
+void porNomeDaPessoa(Partes& p, db::Connection& conexao, const Plano& plano, const QString& tabela,
+                     const QString& coluna, const QString& texto)
+{
+    if (plano.caminha)
+        p = caminha(tabela, coluna, texto);
+    else if (plano.pessoas.lidas)
+        pessoaDasChaves(p, coluna, plano.pessoas);
+    else
+        p.condicao = pessoaComNome(conexao, coluna, texto, p.params);
 }
 
 // The person column names the holder of the typed CPF or CNPJ.
@@ -195,12 +210,9 @@ Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano
     case LocalizaOSPor::NomeFalecido: {
         const QString coluna = b.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
                                                                        : QStringLiteral("idPessoaFalecida");
-        if (plano.caminha)
-            return b.comAcordo ? caminhaAcordos(conexao, coluna, b.texto) : caminhaOrdens(coluna, b.texto);
-        if (plano.pessoas.lidas)
-            pessoaDasChaves(p, coluna, plano.pessoas);
-        else
-            p.condicao = pessoaComNome(conexao, QStringLiteral("OS.") + coluna, b.texto, p.params);
+        if (plano.caminha && b.comAcordo)
+            return caminhaAcordos(conexao, coluna, b.texto);
+        porNomeDaPessoa(p, conexao, plano, QStringLiteral("funOS OS"), QStringLiteral("OS.") + coluna, b.texto);
         break;
     }
     }
@@ -215,7 +227,7 @@ Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& 
     return p;
 }
 
-Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b)
+Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
 {
     Partes p;
     p.de = QStringLiteral("FROM funVenda V");
@@ -239,7 +251,7 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b)
     case LocalizaOSPor::NomeSolicitante:
     case LocalizaOSPor::NomeFalecido:
         // Both name items search the client.
-        p.condicao = pessoaComNome(conexao, QStringLiteral("V.idPessoa"), b.texto, p.params);
+        porNomeDaPessoa(p, conexao, plano, QStringLiteral("funVenda V"), QStringLiteral("V.idPessoa"), b.texto);
         break;
     }
     return p;
@@ -278,7 +290,7 @@ QString comando(const Partes& p, bool venda, int linhas)
 
 ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
 {
-    const Partes p = b.venda ? partesVenda(conexao, b) : partesOS(conexao, b, plano);
+    const Partes p = b.venda ? partesVenda(conexao, b, plano) : partesOS(conexao, b, plano);
     ConsultaLocalizaOS r;
     if (p.nada)
         return r;
@@ -298,16 +310,16 @@ bool porNome(const BuscaLocalizaOS& b)
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
 {
     Plano plano;
-    if (!busca.venda && porNome(busca)) {
+    if (porNome(busca)) {
         if (conexao.engine() == db::Engine::Sqlite) {
             // SQLite reads the persons of any name from the trigram index faster than it walks
-            // the orders; among the orders that have an agreement it walks those only for a
-            // text too short for the index.
+            // the orders or the sales; among the orders that have an agreement it walks those
+            // only for a text too short for the index.
             plano.caminha = busca.comAcordo && curto(busca.texto);
         } else {
-            // A common name walks every order newest first until the page is full; among the
-            // orders that have an agreement the planner gathers its persons (it hashes them
-            // against the orders, which costs less than probing each).
+            // A common name walks every order (or sale) newest first until the page is full;
+            // among the orders that have an agreement the planner gathers its persons (it
+            // hashes them against the orders, which costs less than probing each).
             plano.pessoas = pessoasDoNome(conexao, busca.texto);
             plano.caminha = !plano.pessoas.lidas && !busca.comAcordo;
         }

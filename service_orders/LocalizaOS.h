@@ -26,9 +26,9 @@ enum class LocalizaOSPor {
 inline constexpr int kLimiteLocalizaOS = 1000;
 
 // A name held by at least this many persons is "common": on PostgreSQL the search of every
-// order then walks the orders newest first and stops when the page is full, instead of
-// gathering every order of them; a name held by fewer has the keys of its persons read first,
-// and each one's orders probed by the index of the order's person column.
+// order (or sale) then walks the orders (or sales) newest first and stops when the page is
+// full, instead of gathering every order of them; a name held by fewer has the keys of its
+// persons read first, and each one's orders (or sales) probed by the index of the person column.
 inline constexpr int kNomesComunsLocalizaOS = 20000;
 
 struct BuscaLocalizaOS {

@@ -179,6 +179,7 @@ TEST_P(LocalizaOS, EachCriterionInBothModes)
         {true, LocalizaOSPor::NomeSolicitante, "funeraria", {"7002"}},
         {true, LocalizaOSPor::NomeFalecido, "josé", {"7001"}},
         {true, LocalizaOSPor::NomeFalecido, "maria", {}},
+        {true, LocalizaOSPor::NomeSolicitante, "ri", {"7002"}},
         {true, LocalizaOSPor::NomeFalecido, "", {"7002", "7001"}},
     };
     for (const auto& c : casos)
@@ -358,9 +359,10 @@ TEST_P(LocalizaOS, ABroadSearchListsTheNewestThousand)
 }
 
 // A name's search reads every one of its persons on both sides of the count that makes it
-// common (PostgreSQL reads the keys of fewer first, and walks or gathers the orders of more):
-// one person fewer than that, then exactly that many, list the same orders, in both modes,
-// also those of the persons written first and last.
+// common (PostgreSQL reads the keys of fewer first, and walks or gathers the orders or sales of
+// more): one person fewer than that, then exactly that many, list the same orders, among all
+// and among those with an agreement, and the same sales, also those of the persons written
+// first and last.
 TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
 {
     const int homonimos = exq::service_orders::kNomesComunsLocalizaOS - 1;
@@ -389,6 +391,9 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
                                      "VALUES (:os, :dt, 1, 0)"),
                       {{":os", os}, {":dt", QDateTime(QDate(2024, 7, 1), QTime(8, 0))}});
     }
+    // Sales to the same persons, the last one's first.
+    for (int i = 0; i < 6; ++i)
+        venda(QString::number(8001 + i), QDateTime(QDate(2024, 8, 1 + i), QTime(8, 0)), falecidos[5 - i], 0);
     const auto codigos = [&](bool comAcordo) {
         const auto c = exq::service_orders::MontaLocalizaOS(
             db(), {.comAcordo = comAcordo, .por = LocalizaOSPor::NomeFalecido, .texto = QStringLiteral("homonimo")});
@@ -400,11 +405,14 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
     };
     const QStringList todas{"9006", "9005", "9004", "9003", "9002", "9001"};
     const QStringList comAcordo{"9006", "9004", "9002"};
+    const QStringList vendas{"8006", "8005", "8004", "8003", "8002", "8001"};
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
+    EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
     r.pessoa(QStringLiteral("Homônimo Comum"));
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
+    EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
 }
 
 // A broad search: the grid shows its first page at once, the rest when the window is idle: then
