@@ -45,14 +45,18 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p
                                         const QString& texto, int linhas)
 {
     const QString alias = QLatin1String(p.alias);
+    const QString pessoa =
+        engine == Engine::Sqlite
+            ? QStringLiteral(" INDEXED BY %1 CROSS JOIN tbgPessoa P ON P.idPessoa = %2.%3")
+                  .arg(QLatin1String(p.indiceDaData), alias, coluna)
+            : QStringLiteral(" CROSS JOIN LATERAL (SELECT nmPessoaDobrado FROM tbgPessoa P WHERE P.idPessoa = %1.%2 "
+                             "OFFSET 0) P")
+                  .arg(alias, coluna);
     bench::PlanoDeBusca caminha{
         "the rows newest first by their date's index, each person by its key, until the page is full",
-        (engine == Engine::Sqlite
-             ? QStringLiteral("%1 FROM %2 %3 INDEXED BY %4 CROSS JOIN tbgPessoa P ON P.idPessoa = %3.%5 WHERE %6%7")
-             : QStringLiteral("%1 FROM %2 %3 CROSS JOIN LATERAL (SELECT nmPessoaDobrado FROM tbgPessoa P WHERE "
-                              "P.idPessoa = %3.%5 OFFSET 0) P WHERE %6%7"))
-            .arg(bench::ChavesDaPagina(p), QLatin1String(p.tabela), alias, QLatin1String(p.indiceDaData), coluna,
-                 bench::kNomeDaPessoa, bench::NovasPrimeiro(p, linhas)),
+        QStringLiteral("%1 FROM %2 %3%4 WHERE %5%6")
+            .arg(bench::ChavesDaPagina(p), QLatin1String(p.tabela), alias, pessoa, bench::kNomeDaPessoa,
+                 bench::NovasPrimeiro(p, linhas)),
         {{QStringLiteral(":como"), likeContains(fold(texto))}}};
     return {bench::PessoasPrimeiro(engine, p, coluna, texto, linhas), caminha};
 }
