@@ -128,7 +128,7 @@ void mede(const char* engine, const char* rotulo, TfrmMonitoraOSAbertas& frm, st
         std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, frm.Modelo->rowCount(), linhas);
     qlonglong contadas = 0;
     for (int i = 0; i < frm.Modelo->rowCount(); ++i)
-        contadas += frm.Modelo->Linha(i).textos[3].toLongLong();
+        contadas += frm.Modelo->Texto(i, 3).toLongLong();
     char texto[96];
     std::snprintf(texto, sizeof texto, "%s (%d rows, %lld orders)", rotulo, linhas, contadas);
     bench::report(engine, texto, nosso, piso, "the same bound count, every value read by the bare driver");

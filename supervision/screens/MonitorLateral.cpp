@@ -125,25 +125,61 @@ ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonit
     };
 }
 
-void LinhaDoMonitor::Define(int coluna, const QString& texto, const QVariant& valor)
+LinhaDoMonitor& LinhasDoMonitor::Nova(int chave)
 {
-    textos[coluna] = texto;
-    if (!valor.isValid())
-        return;
-    if (ordem.isEmpty())
-        ordem.resize(textos.size());
-    ordem[coluna] = valor;
+    textos_.resize(textos_.size() + static_cast<size_t>(colunas_));
+    valores_.resize(valores_.size() + static_cast<size_t>(colunas_));
+    LinhaDoMonitor& linha = linhas_.emplace_back();
+    linha.chave = chave;
+    return linha;
 }
 
-void LinhaDoMonitor::DefineValor(int coluna, const QVariant& valor)
+void LinhasDoMonitor::Define(int coluna, QString texto, const QVariant& valor)
 {
-    if (ordem.isEmpty())
-        ordem.resize(textos.size());
-    ordem[coluna] = valor;
+    textos_[ultima(coluna)] = std::move(texto);
+    if (valor.isValid())
+        valores_[ultima(coluna)] = valor;
+}
+
+void LinhasDoMonitor::DefineValor(int coluna, QVariant valor)
+{
+    valores_[ultima(coluna)] = std::move(valor);
+}
+
+void LinhasDoMonitor::Reordena(const std::vector<int>& posicoes)
+{
+    LinhasDoMonitor ordenadas(colunas_);
+    ordenadas.linhas_.reserve(linhas_.size());
+    ordenadas.textos_.reserve(textos_.size());
+    ordenadas.valores_.reserve(valores_.size());
+    for (const int antiga : posicoes) {
+        ordenadas.linhas_.push_back(linhas_[static_cast<size_t>(antiga)]);
+        for (int coluna = 0; coluna < colunas_; ++coluna) {
+            ordenadas.textos_.push_back(std::move(textos_[celula(antiga, coluna)]));
+            ordenadas.valores_.push_back(std::move(valores_[celula(antiga, coluna)]));
+        }
+    }
+    Troca(ordenadas);
+}
+
+void LinhasDoMonitor::Limpa()
+{
+    linhas_.clear();
+    textos_.clear();
+    valores_.clear();
+}
+
+void LinhasDoMonitor::Troca(LinhasDoMonitor& outras) noexcept
+{
+    std::swap(colunas_, outras.colunas_);
+    linhas_.swap(outras.linhas_);
+    textos_.swap(outras.textos_);
+    valores_.swap(outras.valores_);
 }
 
 ModeloDoMonitor::ModeloDoMonitor(QList<ColunaDoMonitor> colunas, QList<QIcon> imagens, QObject* parent)
-    : QAbstractTableModel(parent), colunas_(std::move(colunas)), imagens_(std::move(imagens))
+    : QAbstractTableModel(parent), colunas_(std::move(colunas)), imagens_(std::move(imagens)),
+      linhas_(static_cast<int>(colunas_.size()))
 {
     for (ColunaDoMonitor& coluna : colunas_) {
         if (!coluna.texto && coluna.ordem == SortKind::DateTime)
@@ -153,7 +189,7 @@ ModeloDoMonitor::ModeloDoMonitor(QList<ColunaDoMonitor> colunas, QList<QIcon> im
 
 int ModeloDoMonitor::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(linhas_.size());
+    return parent.isValid() ? 0 : linhas_.Quantas();
 }
 
 int ModeloDoMonitor::columnCount(const QModelIndex& parent) const
@@ -161,18 +197,13 @@ int ModeloDoMonitor::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(colunas_.size());
 }
 
-QVariant ModeloDoMonitor::ValorDeOrdem(const LinhaDoMonitor& linha, int coluna) const
+QString ModeloDoMonitor::Texto(int linha, int coluna) const
 {
-    return coluna < linha.ordem.size() ? linha.ordem[coluna] : QVariant();
-}
-
-QString ModeloDoMonitor::Texto(const LinhaDoMonitor& linha, int coluna) const
-{
-    const QString texto = linha.textos.value(coluna);
+    const QString& texto = linhas_.Texto(linha, coluna);
     const auto formato = colunas_[coluna].texto;
     if (!texto.isEmpty() || !formato)
         return texto;
-    const QVariant valor = ValorDeOrdem(linha, coluna);
+    const QVariant& valor = linhas_.Valor(linha, coluna);
     return valor.isValid() ? formato(valor) : texto;
 }
 
@@ -184,7 +215,7 @@ QVariant ModeloDoMonitor::data(const QModelIndex& index, int role) const
     const int coluna = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return Texto(linha, coluna);
+        return Texto(index.row(), coluna);
     case Qt::DecorationRole:
         if (coluna == 0 && linha.imagem >= 0 && linha.imagem < imagens_.size())
             return imagens_[linha.imagem];
@@ -198,7 +229,7 @@ QVariant ModeloDoMonitor::data(const QModelIndex& index, int role) const
     case MonitorLateral::kPapelImagem:
         return coluna == 0 && linha.imagem >= 0 ? QVariant(linha.imagem) : QVariant();
     case MonitorLateral::kPapelOrdem:
-        return ValorDeOrdem(linha, coluna);
+        return linhas_.Valor(index.row(), coluna);
     default:
         return {};
     }
@@ -221,13 +252,14 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
         return;
     const SortKind tipo = colunas_[column].ordem;
     // Each row's value read once, then the rows compared by it.
+    const int linhas = rowCount();
     std::vector<QVariant> valores;
-    valores.reserve(linhas_.size());
-    for (const LinhaDoMonitor& linha : linhas_) {
-        const QVariant v = ValorDeOrdem(linha, column);
+    valores.reserve(static_cast<size_t>(linhas));
+    for (int linha = 0; linha < linhas; ++linha) {
+        const QVariant& v = linhas_.Valor(linha, column);
         valores.push_back(v.isValid() ? v : QVariant(Texto(linha, column)));
     }
-    std::vector<int> posicoes(linhas_.size());
+    std::vector<int> posicoes(static_cast<size_t>(linhas));
     std::iota(posicoes.begin(), posicoes.end(), 0);
     std::stable_sort(posicoes.begin(), posicoes.end(), [&](int a, int b) {
         const int comparacao = CompareSortValues(tipo, valores[a], valores[b]);
@@ -235,14 +267,10 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> novaPosicao(linhas_.size());
-    std::vector<LinhaDoMonitor> ordenadas;
-    ordenadas.reserve(linhas_.size());
-    for (size_t i = 0; i < posicoes.size(); ++i) {
+    std::vector<int> novaPosicao(posicoes.size());
+    for (size_t i = 0; i < posicoes.size(); ++i)
         novaPosicao[static_cast<size_t>(posicoes[i])] = static_cast<int>(i);
-        ordenadas.push_back(std::move(linhas_[static_cast<size_t>(posicoes[i])]));
-    }
-    linhas_ = std::move(ordenadas);
+    linhas_.Reordena(posicoes);
     // The current row and the selection follow their rows.
     const QModelIndexList antes = persistentIndexList();
     QModelIndexList depois;
@@ -253,15 +281,17 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ModeloDoMonitor::Substitui(std::vector<LinhaDoMonitor> linhas)
+void ModeloDoMonitor::Substitui(LinhasDoMonitor& linhas)
 {
     beginResetModel();
-    linhas_ = std::move(linhas);
+    linhas_.Troca(linhas);
     endResetModel();
+    // The old rows go after the reset, their room kept for the next.
+    linhas.Limpa();
 }
 
 MonitorLateral::MonitorLateral(ConfiguracaoDoMonitor configuracao, QWidget* parent)
-    : TfrmSimples(parent), cfg_(std::move(configuracao))
+    : TfrmSimples(parent), cfg_(std::move(configuracao)), novos_(static_cast<int>(cfg_.colunas.size()))
 {
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     const QList<QColor> cores = cfg_.imagens.isEmpty() ? QList<QColor>{QColor(), QColor(), QColor(0, 170, 0),
@@ -449,13 +479,13 @@ bool MonitorLateral::Atualiza(const std::function<void()>& passo)
 {
     if (mostrandoErro_)
         return false;
-    novos_.clear();
+    novos_.Limpa();
     try {
         passo();
         return true;
     } catch (const std::exception& erro) {
         // The rows read before the failure are not shown.
-        novos_.clear();
+        novos_.Limpa();
         // One message per failure: the timer waits while it is on screen.
         const bool ativo = Timer1->isActive();
         Timer1->stop();
@@ -468,17 +498,14 @@ bool MonitorLateral::Atualiza(const std::function<void()>& passo)
     }
 }
 
-LinhaDoMonitor& MonitorLateral::NovoItem(int chave)
+LinhaNova MonitorLateral::NovoItem(int chave)
 {
-    LinhaDoMonitor& linha = novos_.emplace_back();
-    linha.chave = chave;
-    linha.textos.resize(cfg_.colunas.size());
-    return linha;
+    return LinhaNova(novos_, novos_.Nova(chave));
 }
 
 void MonitorLateral::MostraNovos()
 {
-    Modelo->Substitui(std::exchange(novos_, {}));
+    Modelo->Substitui(novos_);
 }
 
 bool MonitorLateral::Marcado(const QWidget* campo)

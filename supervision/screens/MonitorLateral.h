@@ -85,20 +85,68 @@ struct ConfiguracaoDoMonitor {
 // window's client width by default, the minutes control setting the interval, a bar of 25.
 ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonitor> colunas);
 
-// A row of a monitor's list: the key a double click opens, one text per column, the values
-// columns compare by when not their text, the status image and the colour of its texts.
+// A row of a monitor's list: the key a double click opens, the status image and the colour of
+// its texts. Its texts and the values its columns compare by are kept by LinhasDoMonitor.
 struct LinhaDoMonitor {
     int chave = 0;
-    QList<QString> textos;
-    // Empty, or one value per column; an invalid value compares by the text.
-    QList<QVariant> ordem;
     int imagem = -1; // no ball
     QColor cor;      // invalid: the list's own
+};
 
-    // The column's text, and the value it compares by when given.
-    void Define(int coluna, const QString& texto, const QVariant& valor = {});
+// The rows of a monitor's list with one text per column and, where given, the value a column
+// compares by when not its text (an invalid value compares by the text). The texts and values
+// of all rows sit in two flat stores, a row's columns side by side, instead of two lists per
+// row: filling thousands of rows allocates nothing per row beyond the values read, and rows
+// cleared keep their room for the next refresh.
+class LinhasDoMonitor {
+public:
+    explicit LinhasDoMonitor(int colunas = 0) : colunas_(colunas) {}
+
+    int Quantas() const { return static_cast<int>(linhas_.size()); }
+    const LinhaDoMonitor& Linha(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
+    const QString& Texto(int linha, int coluna) const { return textos_[celula(linha, coluna)]; }
+    const QVariant& Valor(int linha, int coluna) const { return valores_[celula(linha, coluna)]; }
+
+    // A new last row with its key, empty texts and no values; Define and DefineValor write on it.
+    LinhaDoMonitor& Nova(int chave);
+    // The last row's text of the column, and the value it compares by when given.
+    void Define(int coluna, QString texto, const QVariant& valor = {});
     // The value alone: the column shows the text its ColunaDoMonitor::texto makes from it.
-    void DefineValor(int coluna, const QVariant& valor);
+    void DefineValor(int coluna, QVariant valor);
+    // The rows in a new order: posicoes[i] is the row that comes i-th.
+    void Reordena(const std::vector<int>& posicoes);
+    // No rows, their room kept.
+    void Limpa();
+    void Troca(LinhasDoMonitor& outras) noexcept;
+
+private:
+    size_t celula(int linha, int coluna) const
+    {
+        return static_cast<size_t>(linha) * static_cast<size_t>(colunas_) + static_cast<size_t>(coluna);
+    }
+    size_t ultima(int coluna) const { return textos_.size() - static_cast<size_t>(colunas_ - coluna); }
+
+    int colunas_;
+    std::vector<LinhaDoMonitor> linhas_;
+    std::vector<QString> textos_;
+    std::vector<QVariant> valores_;
+};
+
+// The row a monitor's MontaQry has just added, to fill: valid until it adds the next.
+class LinhaNova {
+public:
+    LinhaNova(LinhasDoMonitor& linhas, LinhaDoMonitor& linha) : imagem(linha.imagem), cor(linha.cor), linhas_(linhas) {}
+    void Define(int coluna, QString texto, const QVariant& valor = {})
+    {
+        linhas_.Define(coluna, std::move(texto), valor);
+    }
+    void DefineValor(int coluna, QVariant valor) { linhas_.DefineValor(coluna, std::move(valor)); }
+
+    int& imagem;
+    QColor& cor;
+
+private:
+    LinhasDoMonitor& linhas_;
 };
 
 // The rows a monitor shows, replaced whole at each refresh. The roles give what the list
@@ -116,17 +164,17 @@ public:
     // Sorts by the column's kind; rows that compare equal keep their order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // The new rows in place of the old, in one reset.
-    void Substitui(std::vector<LinhaDoMonitor> linhas);
-    const LinhaDoMonitor& Linha(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
+    // The new rows in place of the old, in one reset; `linhas` is left empty, with the old
+    // rows' room for the next refresh.
+    void Substitui(LinhasDoMonitor& linhas);
+    const LinhaDoMonitor& Linha(int linha) const { return linhas_.Linha(linha); }
+    // The text the list shows in the cell.
+    QString Texto(int linha, int coluna) const;
 
 private:
-    QVariant ValorDeOrdem(const LinhaDoMonitor& linha, int coluna) const;
-    QString Texto(const LinhaDoMonitor& linha, int coluna) const;
-
     QList<ColunaDoMonitor> colunas_;
     QList<QIcon> imagens_;
-    std::vector<LinhaDoMonitor> linhas_;
+    LinhasDoMonitor linhas_;
 };
 
 class MonitorLateral : public TfrmSimples {
@@ -182,7 +230,7 @@ protected:
     QVBoxLayout* Corpo = nullptr;
     // A new row, with the key a double click opens and an empty text per column; the caller
     // sets its texts. The new rows replace the list's at once in MostraNovos.
-    LinhaDoMonitor& NovoItem(int chave);
+    LinhaNova NovoItem(int chave);
     void MostraNovos();
     // Marks a filter field that holds no valid date or time (a refresh then keeps the list).
     static void Marca(QWidget* campo, bool invalido);
@@ -214,7 +262,9 @@ private:
     QRect PosicaoGravada() const;
     ConfiguracaoDoMonitor cfg_;
     QList<QIcon> imagens_;
-    std::vector<LinhaDoMonitor> novos_;
+    // The rows of the refresh under way; between refreshes, empty with the room of the rows
+    // shown before.
+    LinhasDoMonitor novos_;
     bool mostrandoErro_ = false;
 };
 

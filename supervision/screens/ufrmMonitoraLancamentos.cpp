@@ -120,7 +120,7 @@ void TfrmMonitoraLancamento::MontaQry()
     int linhas = 0;
     while (q.next()) {
         ++linhas;
-        exq::supervision::LinhaDoMonitor& item = NovoItem(q.value(cIdOS).toInt());
+        exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
         item.DefineValor(0, MomentoDaLinha(q.value(cDtOS)));
         item.Define(1, Texto(q.value(cCdOS)));
         item.Define(2, Texto(q.value(cFilial)));

@@ -55,7 +55,7 @@ void TfrmMonitoraOS::MontaQry()
     while (q.next()) {
         const QDateTime dtOS = MomentoDaLinha(q.value(cDtOS));
         const bool foraAtuacao = q.value(cForaAtuacao).toLongLong() != 0;
-        exq::supervision::LinhaDoMonitor& item = NovoItem(q.value(cIdOS).toInt());
+        exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
         item.DefineValor(0, dtOS);
         item.Define(1, Texto(q.value(cCdOS)));
         item.Define(2, Texto(q.value(cRecebedora)));

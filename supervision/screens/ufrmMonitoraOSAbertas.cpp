@@ -180,8 +180,7 @@ void TfrmMonitoraOSAbertas::MontaQry()
         const monitores::Consulta c = monitores::Contingencia(idFiliaisPrestadoras, inicio, fim);
         exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
         while (q.next()) {
-            exq::supervision::LinhaDoMonitor& item =
-                NovoItem(static_cast<int>(q.integer(QStringLiteral("idContingencia"))));
+            exq::supervision::LinhaNova item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idContingencia"))));
             item.Define(0, q.text(QStringLiteral("nmFilial")).trimmed());
             const std::optional<int> numeros[] = {inteiro(q, QStringLiteral("qtSuportada")),
                                                   inteiro(q, QStringLiteral("qtAlerta")),

@@ -180,7 +180,7 @@ void TfrmMonitoraVeiculo::MontaQry()
     // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
     while (q.next()) {
-        exq::supervision::LinhaDoMonitor& item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idOS"))));
+        exq::supervision::LinhaNova item = NovoItem(static_cast<int>(q.integer(QStringLiteral("idOS"))));
         item.Define(0, q.text(QStringLiteral("Prestadora")));
         item.Define(1, q.text(QStringLiteral("Recebedora")));
         item.Define(2, q.text(QStringLiteral("nnVeiculo")) + QStringLiteral(" - ") + q.text(QStringLiteral("dsPlaca")) +
