@@ -330,6 +330,12 @@ TEST_P(CatalogoDialogos, LimitsAreOnePerGroupAndComponentAndListEvenRetired)
             .toString());
     frm.BtnLocalizaClick();
     EXPECT_EQ(frm.QRY->rowCount(), 30);
+    // By the component's name: the limit of the component that holds it, accents aside.
+    frm.cmbLocalizaPor->setCurrentIndex(1);
+    frm.EdtTextoLocaliza->setText(QStringLiteral("ÚRN"));
+    frm.BtnLocalizaClick();
+    ASSERT_EQ(frm.QRY->rowCount(), 1);
+    EXPECT_EQ(frm.QRY->record(0).value(QStringLiteral("idComponente")).toInt(), urna_);
 }
 
 TEST_P(CatalogoDialogos, MultipleLimitsAreAllOrNothing)
