@@ -11,7 +11,7 @@ namespace exq::boleto {
 
 namespace {
 
-const bool seeded = [] {
+const bool seededBoletoGenerators = [] {
     // Both depend on the installation: empty until the administrator sets them; a boleto that
     // needs one says so.
     DeploymentSettings::seed(QString::fromLatin1(kDefaultPostalCodeSetting), QString());

@@ -13,7 +13,7 @@ namespace exq::boleto {
 
 namespace {
 
-const bool seeded = [] {
+const bool seededBoletoItau = [] {
     DeploymentSettings::seed(kDireitoAvisosCobrancaSetting, kDireitoAvisosCobranca);
     direitos::RegistraOperacao(kDireitoAvisosCobranca, QStringLiteral("Parâmetros"));
     return true;

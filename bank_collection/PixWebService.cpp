@@ -17,7 +17,7 @@ const QString kTempoConexao = QStringLiteral("PIX/TempoConexao");
 const QString kTempoLimite = QStringLiteral("PIX/TempoLimite");
 const QString kCertificadoCA = QStringLiteral("PIX/CertificadoCA");
 
-const bool seeded = [] {
+const bool seededPixWebService = [] {
     DeploymentSettings::seed(kTempoConexao, 10);
     DeploymentSettings::seed(kTempoLimite, 30);
     DeploymentSettings::seed(kCertificadoCA, QString());

@@ -15,7 +15,7 @@ namespace {
 // The ceremonial components that warn ahead.
 const QString kComponenteQueAvisa = QStringLiteral("C.flCerimonial = 1 AND C.qtdDiasRestanteAviso > 0");
 
-const bool registered = [] {
+const bool registeredAlertaCerimonial = [] {
     exq::checagens::Registra(exq::checagens::kAlertaCerimonial, VerificaAlertaCerimonial);
     return true;
 }();

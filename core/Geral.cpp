@@ -43,7 +43,7 @@ const QString kSettingPgStatementTimeout = QStringLiteral("PostgreSQL/TempoLimit
 const QString kSettingWebServer = QStringLiteral("ServidorWeb/Endereco");
 const QString kSettingCopyright = QStringLiteral("Programa/Copyright");
 
-const bool seeded = [] {
+const bool seededGeral = [] {
     exq::DeploymentSettings::seed(kSettingDefaultServer, QString());
     exq::DeploymentSettings::seed(kSettingPgUser, QString());
     exq::DeploymentSettings::seed(kSettingPgPassword, QString());

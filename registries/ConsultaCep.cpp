@@ -20,7 +20,7 @@ const QString kPaginaDeBusca = QStringLiteral("CEP/PaginaDeBusca");
 const QString kCertificadoCA = QStringLiteral("CEP/CertificadoCA");
 const QString kTempoLimite = QStringLiteral("CEP/TempoLimite");
 
-const bool seeded = [] {
+const bool seededConsultaCep = [] {
     exq::ServidoresPermitidos::semeiaEndereco(kServico, QStringLiteral("https://viacep.com.br"));
     exq::DeploymentSettings::seed(kPaginaDeBusca, QStringLiteral("https://www2.correios.com.br"));
     exq::DeploymentSettings::seed(kCertificadoCA, QString());

@@ -14,7 +14,7 @@ constexpr int kFormaRestritaDoSistema = 4;
 const QString kFormaBoletoGenerico = QStringLiteral("Vendas/FormaPagamentoBoletoGenerico");
 constexpr int kFormaBoletoGenericoDoSistema = 4;
 
-const bool semeado = [] {
+const bool semeadoChavesVenda = [] {
     exq::DeploymentSettings::seed(kTipoRepresentante, kTipoRepresentanteDoSistema);
     exq::DeploymentSettings::seed(kFormaRestrita, kFormaRestritaDoSistema);
     exq::DeploymentSettings::seed(kFormaBoletoGenerico, kFormaBoletoGenericoDoSistema);

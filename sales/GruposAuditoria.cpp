@@ -13,7 +13,7 @@ namespace {
 const QString kGruposAuditoria = QStringLiteral("Vendas/GruposAuditoria");
 const QString kGruposAuditoriaDoSistema = QStringLiteral("93,14");
 
-const bool semeado = [] {
+const bool semeadoGruposAuditoria = [] {
     exq::DeploymentSettings::seed(kGruposAuditoria, kGruposAuditoriaDoSistema);
     return true;
 }();

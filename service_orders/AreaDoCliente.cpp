@@ -8,7 +8,7 @@ namespace exq::service_orders {
 
 namespace {
 
-const bool semeado = [] {
+const bool semeadoAreaDoCliente = [] {
     exq::DeploymentSettings::seed(QLatin1String(kAreaDoClienteEndereco), QString());
     return true;
 }();

@@ -36,7 +36,7 @@ QVariant ajuste(const QString& nome)
     return Local && Local->Implantacao ? Local->Implantacao->value(nome) : QVariant();
 }
 
-const bool registered = [] {
+const bool registeredLembretesOS = [] {
     exq::DeploymentSettings::seed(kPrimeiraOS, kPrimeiraOSDoSistema);
     exq::DeploymentSettings::seed(kInicioDocumentos, kInicioDocumentosDoSistema);
     exq::direitos::RegistraOperacao(kDireitoForaDeAtuacao,

@@ -47,7 +47,7 @@ QStringList linhaOrdem(const Query& q)
             q.text(QStringLiteral("nmFilial")).trimmed()};
 }
 
-const bool registered = [] {
+const bool registeredPendenciasOS = [] {
     const QStringList colunas = {QStringLiteral("OS"), QStringLiteral("Dt. da OS"), QStringLiteral("Solicitante"),
                                  QStringLiteral("Falecido"), QStringLiteral("Filial")};
     const QString sistema = QStringLiteral("RODERIRUDOR");

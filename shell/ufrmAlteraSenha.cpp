@@ -261,7 +261,7 @@ bool alteraSenhaObrigatoria(int idPessoa, const QString& login, const QString& n
     return true;
 }
 
-const bool registered = [] {
+const bool registeredUfrmAlteraSenha = [] {
     exq::login::DefineDialogoAlteraSenha(&alteraSenhaObrigatoria);
     return true;
 }();

@@ -7,7 +7,7 @@ namespace exq::supervision::contingencia {
 
 namespace {
 
-const bool semeado =
+const bool semeadoContingencia =
     (DeploymentSettings::seed(QLatin1String(kGruposTodasAsFiliais), QLatin1String(kGruposTodasAsFiliaisDoSistema)),
      true);
 

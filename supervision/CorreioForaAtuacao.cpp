@@ -13,7 +13,7 @@ QString texto(const exq::DeploymentSettings& implantacao, const char* chave)
     return implantacao.text(QLatin1String(chave)).trimmed();
 }
 
-const bool semeado = [] {
+const bool semeadoCorreioForaAtuacao = [] {
     exq::net::seedMailAccount(QLatin1String(kContaPagamentos));
     exq::DeploymentSettings::seed(QLatin1String(kEmailSuperintendencia), QString());
     return true;

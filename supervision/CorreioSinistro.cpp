@@ -12,7 +12,7 @@ namespace exq::supervision {
 
 namespace {
 
-const bool semeado = [] {
+const bool semeadoCorreioSinistro = [] {
     exq::net::seedMailAccount(QLatin1String(kContaPagamentos));
     exq::DeploymentSettings::seed(QLatin1String(kEmailSinistro), QString());
     return true;

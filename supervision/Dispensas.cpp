@@ -11,7 +11,7 @@ namespace exq::supervision::dispensa {
 
 namespace {
 
-const bool semeado = [] {
+const bool semeadoDispensas = [] {
     const std::pair<const char*, const char*> chaves[] = {
         {kMotivoApenasDoCargo, kMotivoApenasDoCargoDoSistema},
         {kCargoDoMotivo, kCargoDoMotivoDoSistema},

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredBltBoleto = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_2241_bank_collection_blt_boleto"),
         QStringLiteral("CREATE TABLE bltBoleto ("

@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredBoletoCemiterio = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_2240_bank_collection_boleto_cemiterio"),
         QStringLiteral("ALTER TABLE sanBoletoCemiterio ADD COLUMN vlDesconto BIGINT;"

@@ -28,7 +28,7 @@ void spuBoleto(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredBoletoGenerico = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_2300_bank_collection_boleto_generico"),
         QStringLiteral("CREATE TABLE tbgBoleto ("

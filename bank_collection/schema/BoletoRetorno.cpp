@@ -35,7 +35,7 @@ QString boletosComRetorno()
     return partes.join(QStringLiteral(" UNION ALL "));
 }
 
-const bool registered = [] {
+const bool registeredBoletoRetorno = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1941_bank_collection_retorno"),
         QStringLiteral("CREATE TABLE finBoletoArquivoRetorno ("

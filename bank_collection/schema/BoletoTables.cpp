@@ -297,7 +297,7 @@ void registerProcedures(const BancoBoleto& t)
          }});
 }
 
-const bool registered = [] {
+const bool registeredBoletoTables = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_2152_bank_collection_boletos"),
         tablesDdl() +

@@ -125,7 +125,7 @@ QString ultimosBoletos(const QString& condicao)
         .arg(condicao);
 }
 
-const bool registered = [] {
+const bool registeredBoletoUnificado = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPI_BoletoArquivoRemessa"), insereMovimento});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPD_BoletoArquivoRemessa"), excluiMovimento});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPD_Boleto"), excluiBoleto, true});

@@ -10,7 +10,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredContaBancaria = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_2217_bank_collection_conta_bancaria"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS finContaBancaria ("

@@ -76,7 +76,7 @@ void registraProcedimentos(const exq::debito::BancoDebito& banco)
          }});
 }
 
-const bool registered = [] {
+const bool registeredDebitoAutomatico = [] {
     QString tabelas;
     for (const exq::debito::BancoDebito& banco : exq::debito::bancosDeDebito()) {
         tabelas += tabelasDoBanco(banco);

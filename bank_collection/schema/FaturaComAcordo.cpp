@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredFaturaComAcordo = [] {
     exq::db::Views::add({QStringLiteral("vwFaturaComAcordo"),
                          QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura FROM cntFatura F")});
     return true;

@@ -42,7 +42,7 @@ void atualizaMovimento(ProcedureCall& call)
     call.setRetorno(rows > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredItauPix = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_2202_bank_collection_itau_pix"),
         // The switch starts without a value: a generation fails until an administrator sets it.

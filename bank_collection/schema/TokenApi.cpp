@@ -27,7 +27,7 @@ void atualizaToken(ProcedureCall& call)
     call.setRetorno(rows > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredTokenApi = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_2152_bank_collection_token_api"),
         QStringLiteral("CREATE TABLE tbgTokenAPI ("

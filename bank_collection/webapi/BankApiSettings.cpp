@@ -9,7 +9,7 @@ namespace {
 const QString kSection = QStringLiteral("ApiItau/");
 
 // Written to Implantacao.ini on first use, so the administrator finds the keys to fill.
-const bool seeded = [] {
+const bool seededBankApiSettings = [] {
     for (const char* key :
          {"EnderecoToken", "EnderecoRegistro", "ClientId", "SegredoCliente", "FlowId", "CertificadoCA", "SenhaDaChave"})
         DeploymentSettings::seed(kSection + QLatin1String(key), QString());

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredGerenteServicoFilial = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1551_ceremonial_gerente_servico_filial"),
         QStringLiteral("CREATE TABLE cerGerenteServicoFilial ("

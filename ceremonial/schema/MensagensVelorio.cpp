@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredMensagensVelorio = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1414_ceremonial_mensagem_velorio"),
         QStringLiteral("CREATE TABLE funMensagemVelorio ("

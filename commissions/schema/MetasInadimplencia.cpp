@@ -192,7 +192,7 @@ QString colunasDeFaixas()
     return colunas;
 }
 
-const bool registered = [] {
+const bool registeredMetasInadimplencia = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1700_commissions_metas_inadimplencia"),
         QStringLiteral(

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredBoletosRecebidos = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1942_contracts_boletos_recebidos"),
         QStringLiteral("CREATE TABLE cntBoletosRecebidos ("

@@ -32,7 +32,7 @@ void spuDependenteCarencia(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredCarenciaContrato = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0815_contracts_carencia"),
         QStringLiteral(

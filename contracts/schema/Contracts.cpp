@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredContracts = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1601_contracts_contrato"),
         QStringLiteral("CREATE TABLE cntContrato ("

@@ -90,7 +90,7 @@ void exclui(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredCreditosTipoOS = [] {
     // One row per service and order type; the credits of a service are read together.
     exq::db::Migrations::add({
         QStringLiteral("20261213_1130_contracts_servico_tipo_os_unico"),

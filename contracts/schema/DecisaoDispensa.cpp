@@ -67,7 +67,7 @@ void spuTravaDecisao(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredDecisaoDispensa = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_2300_contracts_dispensa_decisao"),
         QStringLiteral(

@@ -157,7 +157,7 @@ void spuAutorizacaoEspecial(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredDispensa = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1400_contracts_dispensa"),
         QStringLiteral(

@@ -45,7 +45,7 @@ void spuEventoContrato(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredEventosContrato = [] {
     exq::db::Migrations::add({
         .id = QStringLiteral("20261212_1529_contracts_evento_contrato"),
         .sql = QStringLiteral("CREATE TABLE cntEventoContrato ("

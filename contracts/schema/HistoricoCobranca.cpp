@@ -62,7 +62,7 @@ QString tabela(const Dono& dono)
         .arg(QLatin1String(dono.tabela), QLatin1String(dono.chave));
 }
 
-const bool registered = [] {
+const bool registeredHistoricoCobranca = [] {
     QString tabelas;
     for (const Dono& dono : kDonos)
         tabelas += tabela(dono);

@@ -209,7 +209,7 @@ void excluiLinha(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredInvoices = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1602_contracts_fatura"),
         QStringLiteral("CREATE TABLE cntTipoFatura ("

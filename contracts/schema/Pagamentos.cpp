@@ -112,7 +112,7 @@ void insereFaturaPagamento(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredPagamentos = [] {
     // The kinds of payment document a settlement records. Each kind names the key of the older
     // payment-form table it stands for (idFormaPagamentoAntiga): the settlement lists only kinds
     // that name one. The first set: cards (authentication code and the card's last digits),

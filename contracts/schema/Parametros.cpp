@@ -63,7 +63,7 @@ void atualiza(exq::db::ProcedureCall& call, const QStringList& colunas)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredParametros = [] {
     exq::db::ProcedureRegistry::add(
         {QStringLiteral("SPIcntParametro"), [](exq::db::ProcedureCall& call) { insere(call, colunasValor()); }});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntParametro2"), [](exq::db::ProcedureCall& call) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredServiceCatalog = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1600_contracts_servico"),
         QStringLiteral("CREATE TABLE cntGrupoServico ("

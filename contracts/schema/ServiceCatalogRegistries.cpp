@@ -21,7 +21,7 @@ std::function<bool(exq::db::ProcedureCall&, const QVariant&)> usadoPorServico(co
     };
 }
 
-const bool registered = [] {
+const bool registeredServiceCatalogRegistries = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0820_contracts_cadastros_do_servico"),
         QStringLiteral("CREATE TABLE finContaContabil ("

@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredServicosDoContrato = [] {
     exq::db::SqlFunctions::add({
         .name = QStringLiteral("fnidServicosContrato"),
         .argc = 1,

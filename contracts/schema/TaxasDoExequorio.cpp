@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredTaxasDoExequorio = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1141_contracts_servico_taxa_do_exequorio_os"),
         QStringLiteral("CREATE INDEX ixCntServicoTaxaDoExequorio_servico "

@@ -55,7 +55,7 @@ void insereParUnico(ProcedureCall& c, const QString& tabela, const QString& chav
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredVinculosDoServico = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1140_contracts_vinculos_do_servico"),
         QStringLiteral(

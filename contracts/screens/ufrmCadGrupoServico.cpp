@@ -25,7 +25,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadGrupoServico = [] {
     exq::direitos::RegistraOperacoesDeCadastro(QStringLiteral("Grupo de Serviços"), TfrmCadGrupoServico::kDireitoInclui,
                                                TfrmCadGrupoServico::kDireitoAltera,
                                                TfrmCadGrupoServico::kDireitoExclui);

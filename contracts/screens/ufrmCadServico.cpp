@@ -46,7 +46,7 @@ const QString TfrmCadServico::kPastaDosAnexos = QStringLiteral("/ArquivosAnexado
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadServico = [] {
     exq::direitos::RegistraOperacao(TfrmCadServico::kDireitoAnexoWord,
                                     QStringLiteral("Cadastro de Serviços - Anexo do Word"));
     exq::direitos::RegistraOperacao(TfrmCadServico::kDireitoArquivoImpressao,

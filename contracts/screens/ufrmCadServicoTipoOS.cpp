@@ -20,7 +20,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadServicoTipoOS = [] {
     exq::direitos::RegistraOperacoesDeCadastro(
         QStringLiteral("Cadastro de Serviços do Tipo de OS"), TfrmCadServicoTipoOS::kDireitoInclui,
         TfrmCadServicoTipoOS::kDireitoAltera, TfrmCadServicoTipoOS::kDireitoExclui);

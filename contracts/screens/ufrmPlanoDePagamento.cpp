@@ -25,7 +25,7 @@ using exq::contracts::TParcela;
 // Methods 21 and 6 are offered only to users holding this right.
 constexpr qint64 kDireitoFormasRestritas = 113052083;
 
-const bool registered = [] {
+const bool registeredUfrmPlanoDePagamento = [] {
     exq::direitos::RegistraOperacao(kDireitoFormasRestritas,
                                     QStringLiteral("Plano de Pagamento - Formas de pagamento restritas"));
     return true;

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredCoordenadores = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1410_core_coordenador"),
         QStringLiteral(

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredEmpresasImagens = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1136_core_empresa_imagem"),
         QStringLiteral("CREATE TABLE tbgImagem ("

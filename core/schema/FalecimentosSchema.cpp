@@ -3,7 +3,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredFalecimentosSchema = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_2240_core_pessoa_falecimento"),
         QStringLiteral("CREATE INDEX ixTbgPessoaFisica_Falecimento ON tbgPessoaFisica (dtFalecimento)"),

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredFiliaisAdministrativas = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1120_core_filial_administrativa"),
         QStringLiteral("CREATE TABLE tbgFilialAdministrativa ("

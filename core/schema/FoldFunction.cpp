@@ -30,7 +30,7 @@ QString postgresFold()
         .arg(accented, plain);
 }
 
-const bool registered = [] {
+const bool registeredFoldFunction = [] {
     exq::db::Migrations::add({QStringLiteral("20261212_1552_core_fold_function"), QString(), postgresFold()});
     return true;
 }();

@@ -245,7 +245,7 @@ const char* const postgresMobile =
     "SELECT CASE WHEN length(d) IN (10, 11) THEN '(' || substr(d, 1, 2) || ') ' || substr(d, 3, length(d) - 6) "
     "|| '-' || right(d, 4) ELSE numero END FROM (SELECT regexp_replace(numero, '[^0-9]', '', 'g') AS d) X $$;";
 
-const bool registered = [] {
+const bool registeredFormatFunctions = [] {
     using exq::db::SqlFunctions;
     SqlFunctions::add({QStringLiteral("formatarCelular"), 1, formatarCelular});
     SqlFunctions::add({QStringLiteral("Extenso"), 1, amountInWords});

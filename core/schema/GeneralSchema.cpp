@@ -30,7 +30,7 @@ QString horarioColumns()
     return columns;
 }
 
-const bool registered = [] {
+const bool registeredGeneralSchema = [] {
     exq::db::SqlFunctions::add({QStringLiteral("formatarCPF"), 1, formatarCPF});
 
     exq::db::Migrations::add({

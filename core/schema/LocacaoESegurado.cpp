@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredLocacaoESegurado = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0816_core_locacao_segurado"),
         QStringLiteral("ALTER TABLE tbgPessoaFisica ADD COLUMN flAsseguradoG36 SMALLINT NOT NULL DEFAULT 0;"

@@ -7,7 +7,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredParametros = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1410_registries_parametros"),
         QStringLiteral(

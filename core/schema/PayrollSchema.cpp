@@ -85,7 +85,7 @@ QString carreiraAtivaGerente(const QString& schema)
         .arg(schema);
 }
 
-const bool registered = [] {
+const bool registeredPayrollSchema = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1310_core_payroll"),
         QStringLiteral("CREATE TABLE dbFolha.folCargo ("

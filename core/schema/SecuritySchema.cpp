@@ -48,7 +48,7 @@ void spuAlteracaoSenha(ProcedureCall& c)
     c.setRetorno(rows == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredSecuritySchema = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1400_core_security"),
         QStringLiteral("CREATE TABLE segUsuario ("

@@ -12,7 +12,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredSharedTables = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1530_mainwindow_tables"),
         QStringLiteral(

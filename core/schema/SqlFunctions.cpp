@@ -14,7 +14,7 @@ QString postgresFold()
         .arg(from, to);
 }
 
-const bool registered = [] {
+const bool registeredSqlFunctions = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_0000_core_sql_functions"),
         QString(),

@@ -9,7 +9,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredUsuarioView = [] {
     exq::db::Views::add(
         {QStringLiteral("vwUsuario"),
          QStringLiteral("SELECT U.idPessoa AS idUsuario, P.nmPessoa AS nmUsuario, U.nmLogin, "

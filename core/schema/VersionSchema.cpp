@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredVersionSchema = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1500_update_versions"),
         QStringLiteral("CREATE TABLE segSistema ("

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredVisibilidadeFilialView = [] {
     exq::db::Views::add({QStringLiteral("vwVisibilidadeFilialUsuario"),
                          QStringLiteral("SELECT VF.idUsuario, F.idRegional, R.nmRegional, F.idFilial, F.nmFilial, "
                                         "COALESCE(F.flDesativada, 0) AS flFilialDesativada, "

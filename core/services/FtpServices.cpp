@@ -18,7 +18,7 @@ const QString kSenha = QStringLiteral("FTP/Senha");
 const QString kPermiteSemTls = QStringLiteral("FTP/PermiteSemTLS");
 const QString kCertificadoCa = QStringLiteral("FTP/CertificadoCA");
 
-const bool seeded = [] {
+const bool seededFtpServices = [] {
     exq::DeploymentSettings::seed(kServidor, QStringLiteral("ftp.zuzuzorodiz.com.br"));
     exq::DeploymentSettings::seed(kServidorInterno, QStringLiteral("ftp.interno.zuzuzorodiz.com.br"));
     exq::DeploymentSettings::seed(kUsuario, QStringLiteral("ti"));

@@ -14,7 +14,7 @@ namespace {
 
 const QString kSettingPapel = QStringLiteral("PostgreSQL/PapelEstacao");
 
-const bool seeded = [] {
+const bool seededPapelDaEstacao = [] {
     DeploymentSettings::seed(kSettingPapel, QStringLiteral("exequorio_estacao"));
     return true;
 }();

@@ -9,7 +9,7 @@ namespace {
 const QString kEndereco = QStringLiteral("ServidorWeb/Endereco");
 const QString kCertificadoCA = QStringLiteral("ServidorWeb/CertificadoCA");
 
-const bool seeded = [] {
+const bool seededServidorWeb = [] {
     exq::DeploymentSettings::seed(kCertificadoCA, QString());
     return true;
 }();

@@ -12,7 +12,7 @@ const QString ServidoresPermitidos::kChave = QStringLiteral("Rede/ServidoresPerm
 
 namespace {
 
-const bool seeded = [] {
+const bool seededServidoresPermitidos = [] {
     DeploymentSettings::seed(ServidoresPermitidos::kChave, QString());
     return true;
 }();

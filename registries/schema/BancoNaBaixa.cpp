@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredBancoNaBaixa = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1702_registries_banco_na_baixa"),
         QStringLiteral("ALTER TABLE funBanco ADD COLUMN flExibeNaTelaDeBaixa SMALLINT NOT NULL DEFAULT 1"),

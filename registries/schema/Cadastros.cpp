@@ -7,7 +7,7 @@
 namespace exq::registries {
 namespace {
 
-const bool registered = [] {
+const bool registeredCadastros = [] {
     for (const DescricaoCadastro& d : descricoes())
         registraProcedimentos(d);
     exq::db::Migrations::add({

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredCausaMorteDpvat = [] {
     // Sets the DPVAT flag of one cause; a cause that no longer exists answers -1.
     exq::db::ProcedureRegistry::add(
         {QString::fromLatin1(exq::registries::kSPUfunCausaMorteDpvat), [](exq::db::ProcedureCall& call) {

@@ -103,7 +103,7 @@ void exclui(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredCemiterios = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1852_registries_cemiterios"),
         QStringLiteral("CREATE TABLE FunCemiterio ("

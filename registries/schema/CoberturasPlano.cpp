@@ -8,7 +8,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredCoberturasPlano = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1605_registries_coberturas_plano"),
         QStringLiteral("CREATE TABLE funCoberturaPlano ("

@@ -166,7 +166,7 @@ void spiDescontoComponenteImporta(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredComponenteDetalhes = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1950_registries_componente_detalhes"),
         QStringLiteral(

@@ -343,7 +343,7 @@ void spdDescontoGrupo(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredComponentes = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1848_registries_componentes"),
         QStringLiteral(

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredDadosIniciais = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0257_registries_dados_iniciais"),
         QStringLiteral(

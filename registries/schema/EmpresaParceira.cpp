@@ -80,7 +80,7 @@ void spdEmpresaParceira(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredEmpresaParceira = [] {
     // The complement as long as the registry lets it be typed.
     exq::db::Migrations::add(
         {QStringLiteral("20261213_2250_registries_empresa_parceira_complemento"), QString(),

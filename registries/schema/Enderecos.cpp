@@ -195,7 +195,7 @@ void registraProcedimentos(const QString& tabela, const QString& insert, const Q
     exq::db::ProcedureRegistry::add({remove, [tabela](exq::db::ProcedureCall& call) { exclui(call, nivel(tabela)); }});
 }
 
-const bool registered = [] {
+const bool registeredEnderecos = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1559_registries_enderecos"),
         QStringLiteral(

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredFormaPagamentoEmDinheiro = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1849_registries_forma_especie"),
         QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, dsFormaPagamento, flAvista, flExequorio,"

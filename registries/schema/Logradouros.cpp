@@ -103,7 +103,7 @@ void exclui(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredLogradouros = [] {
     // The street registry finds streets whose name contains the typed text.
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1849_registries_logradouro_search"),

@@ -110,7 +110,7 @@ void registra(const Funcao& f, const QString& sufixo)
     exq::db::ProcedureRegistry::add({QStringLiteral("SPD") + sufixo, [&f](ProcedureCall& c) { exclui(c, f); }});
 }
 
-const bool registered = [] {
+const bool registeredMedicosExecutantes = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1851_registries_medicos_executantes"),
         QStringLiteral("CREATE TABLE FunMedico ("

@@ -14,7 +14,7 @@ void spuNascimento(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredNascimentoPessoa = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUtbgPessoaFisica_dtNascimento"), spuNascimento});
     return true;
 }();

@@ -271,7 +271,7 @@ void excluiJuridica(ProcedureCall& call)
     call.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredPessoas = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1848_registries_pessoas"),
         // The person table's own columns are the kernel's (core/schema/GeneralSchema.cpp).

@@ -8,7 +8,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredServicosPrestados = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1548_registries_servicos_prestados"),
         QStringLiteral(

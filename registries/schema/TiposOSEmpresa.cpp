@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredTiposOSEmpresa = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1720_registries_tipo_os_empresa"),
         QStringLiteral("CREATE TABLE funTipoOSEmpresa ("

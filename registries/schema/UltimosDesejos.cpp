@@ -93,7 +93,7 @@ void altera(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredUltimosDesejos = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1850_registries_ultimo_desejo"),
         QStringLiteral("CREATE TABLE tbgUltimoDesejo ("

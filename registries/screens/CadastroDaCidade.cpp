@@ -46,7 +46,7 @@ const DescricaoNivelDaCidade& bairro()
     return d;
 }
 
-const bool direitos = [] {
+const bool direitosCadastroDaCidade = [] {
     exq::direitos::RegistraOperacao(102013000, QStringLiteral("Cadastro de Bairros"));
     exq::direitos::RegistraOperacao(102013001, QStringLiteral("Cadastro de Bairros - Incluir"));
     exq::direitos::RegistraOperacao(102013002, QStringLiteral("Cadastro de Bairros - Alterar"));

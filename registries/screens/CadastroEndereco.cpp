@@ -16,7 +16,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosCadastroEndereco = [] {
     exq::direitos::RegistraOperacao(exq::registries::kDireitoHomologaEndereco, QStringLiteral("Homologar Endereços"));
     return true;
 }();

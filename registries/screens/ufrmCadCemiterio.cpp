@@ -17,7 +17,7 @@
 namespace {
 
 // The screen itself comes from the menu, whose table registers its code.
-const bool direitos = [] {
+const bool direitosUfrmCadCemiterio = [] {
     exq::direitos::RegistraOperacao(102040201, QStringLiteral("Cemitérios - Incluir"));
     exq::direitos::RegistraOperacao(102040202, QStringLiteral("Cemitérios - Alterar"));
     exq::direitos::RegistraOperacao(102040205, QStringLiteral("Cemitérios - Excluir"));

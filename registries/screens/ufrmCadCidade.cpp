@@ -12,7 +12,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadCidade = [] {
     exq::direitos::RegistraOperacao(102012000, QStringLiteral("Cadastro de Cidade"));
     exq::direitos::RegistraOperacao(102012001, QStringLiteral("Cadastro de Cidade - Incluir"));
     exq::direitos::RegistraOperacao(102012002, QStringLiteral("Cadastro de Cidade - Alterar"));

@@ -42,7 +42,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadComponente = [] {
     exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoInclui,
                                     QStringLiteral("Cadastro de Componente - Incluir"));
     exq::direitos::RegistraOperacao(TfrmCadComponente::kDireitoAltera,

@@ -16,7 +16,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadEstado = [] {
     exq::direitos::RegistraOperacao(102011000, QStringLiteral("Cadastro de Estados"));
     exq::direitos::RegistraOperacao(102011001, QStringLiteral("Cadastro de Estados - Incluir"));
     exq::direitos::RegistraOperacao(102011002, QStringLiteral("Cadastro de Estados - Alterar"));

@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadExecutante = [] {
     exq::direitos::RegistraOperacao(102034000, QStringLiteral("Cadastro de Executantes dos procedimentos"));
     exq::direitos::RegistraOperacao(102040501, QStringLiteral("Cadastro de Executantes - Incluir"));
     exq::direitos::RegistraOperacao(102040502, QStringLiteral("Cadastro de Executantes - Alterar"));

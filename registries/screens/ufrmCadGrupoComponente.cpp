@@ -14,7 +14,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadGrupoComponente = [] {
     exq::direitos::RegistraOperacao(TfrmCadGrupoComponente::kDireitoInclui,
                                     QStringLiteral("Grupos de Componentes - Incluir"));
     exq::direitos::RegistraOperacao(TfrmCadGrupoComponente::kDireitoAltera,

@@ -23,7 +23,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadLogradouro = [] {
     exq::direitos::RegistraOperacao(102014000, QStringLiteral("Cadastro de Logradouros"));
     exq::direitos::RegistraOperacao(102014001, QStringLiteral("Cadastro de Logradouros - Incluir"));
     exq::direitos::RegistraOperacao(102014002, QStringLiteral("Cadastro de Logradouros - Alterar"));

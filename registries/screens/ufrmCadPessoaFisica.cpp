@@ -26,7 +26,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadPessoaFisica = [] {
     exq::direitos::RegistraOperacao(102022000, QStringLiteral("Cadastro de Pessoas Físicas"));
     exq::direitos::RegistraOperacao(102022001, QStringLiteral("Cadastro de Pessoas Físicas - Incluir"));
     exq::direitos::RegistraOperacao(102022002, QStringLiteral("Cadastro de Pessoas Físicas - Alterar"));

@@ -17,7 +17,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadPessoaJuridica = [] {
     exq::direitos::RegistraOperacao(102023000, QStringLiteral("Cadastro de Pessoa Jurídica"));
     exq::direitos::RegistraOperacao(102023001, QStringLiteral("Cadastro de Pessoa Jurídica - Incluir"));
     exq::direitos::RegistraOperacao(102023002, QStringLiteral("Cadastro de Pessoa Jurídica - Alterar"));

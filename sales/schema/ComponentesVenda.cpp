@@ -123,7 +123,7 @@ void spuComponenteVendaComissiona(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredComponentesVenda = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0821_sales_componentes_venda"),
         QStringLiteral("CREATE TABLE funComponenteVenda ("

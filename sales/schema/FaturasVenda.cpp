@@ -66,7 +66,7 @@ void spuFaturaVendaFormaPagamento(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredFaturasVenda = [] {
     // SQLite's integers are 64-bit already.
     exq::db::Migrations::add({
         QStringLiteral("20261213_1935_sales_documento_parcela"),

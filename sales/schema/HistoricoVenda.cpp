@@ -51,7 +51,7 @@ void spdObsDetalhamentoVenda(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredHistoricoVenda = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1702_sales_historico_venda"),
         QStringLiteral("CREATE TABLE funHistoricoVenda ("

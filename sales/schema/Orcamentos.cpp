@@ -160,7 +160,7 @@ void spuComponenteOrcamentoUnir(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredOrcamentos = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1722_sales_orcamentos"),
         QStringLiteral(

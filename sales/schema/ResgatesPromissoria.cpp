@@ -149,7 +149,7 @@ void spdFaturaResgatePorFatura(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredResgatesPromissoria = [] {
     // The list is read newest first; each search walks its own index in that order.
     exq::db::Migrations::add({
         QStringLiteral("20261213_2240_sales_resgate_promissoria"),

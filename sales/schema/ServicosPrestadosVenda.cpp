@@ -8,7 +8,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredServicosPrestadosVenda = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1400_sales_servico_prestado_venda"),
         QStringLiteral("CREATE TABLE funServicoPrestadoVenda ("

@@ -96,7 +96,7 @@ void spDeletaVendaComponente(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredSolicitacoesVenda = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1704_sales_solicitacao_venda"),
         // dtAtendida stays Null while the request waits for its answer.

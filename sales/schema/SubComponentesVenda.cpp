@@ -63,7 +63,7 @@ void spdSubComponenteVenda(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredSubComponentesVenda = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1945_sales_subcomponentes_venda"),
         QStringLiteral("CREATE TABLE funSubComponenteVenda ("

@@ -58,7 +58,7 @@ void spuRepresentanteVenda(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredVendas = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1132_sales_vendas"),
         QStringLiteral("CREATE TABLE funVenda ("

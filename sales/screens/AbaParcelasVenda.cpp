@@ -24,7 +24,7 @@ using exq::sales::LinhaParcelaVenda;
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosAbaParcelasVenda = [] {
     using exq::direitos::RegistraOperacao;
     RegistraOperacao(AbaParcelasVenda::kDireitoGeraParcelas, QStringLiteral("Parcelas: Gerar Parcelas"));
     RegistraOperacao(AbaParcelasVenda::kDireitoIncluiParcela, QStringLiteral("Parcelas: Incluir Parcela"));

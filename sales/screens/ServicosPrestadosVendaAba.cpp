@@ -21,7 +21,7 @@ using namespace exq::sales::controles;
 
 namespace {
 
-const bool registrado = [] {
+const bool registradoServicosPrestadosVendaAba = [] {
     const QString venda = QStringLiteral("Venda de Componentes: ");
     exq::direitos::RegistraOperacao(ServicosPrestadosVendaAba::kDireitoIncluirServico,
                                     venda + QStringLiteral("Incluir Serviço"));

@@ -28,7 +28,7 @@ EXQ_REGISTER_SCREEN(TfrmCadVenda)
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadVenda = [] {
     using exq::direitos::RegistraOperacao;
     RegistraOperacao(TfrmCadVenda::kDireitoInclui, QStringLiteral("Venda de Componentes: Incluir"));
     RegistraOperacao(TfrmCadVenda::kDireitoAltera, QStringLiteral("Venda de Componentes: Alterar"));

@@ -207,7 +207,7 @@ void spiFaturaAcordo(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredAcordosOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0817_service_orders_fatura_acordo"),
         QStringLiteral("CREATE TABLE funFaturaAcordoOS ("

@@ -116,7 +116,7 @@ void spuDadosSolicitante(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredAlteracoesOS = [] {
     // The statuses the order names by key (Public.h), each written only when missing.
     exq::db::Migrations::add({
         QStringLiteral("20261213_0605_service_orders_status_os"),

@@ -28,7 +28,7 @@ void spuCerimonial(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredCerimonialOS = [] {
     exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::service_orders::kSPUfunOS_Cerimonial), spuCerimonial});
     return true;
 }();

@@ -153,7 +153,7 @@ void spuComponenteOSComissiona(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredComponentesOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0820_service_orders_componentes_os"),
         QStringLiteral(

@@ -49,7 +49,7 @@ void spuOsVlCreditoTaxa(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredCreditosOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1131_service_orders_credito_uso_futuro"),
         QStringLiteral("CREATE TABLE funVendaOSCreditoFuturo ("

@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredDetalhesOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1412_service_orders_procedimentos_detalhamento"),
         QStringLiteral("CREATE TABLE funProcedimentoOS ("

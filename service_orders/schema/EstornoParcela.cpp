@@ -93,7 +93,7 @@ void estorna(ProcedureCall& call)
     call.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredEstornoParcela = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1703_service_orders_estorno"),
         QStringLiteral("CREATE TABLE cntEstorno ("

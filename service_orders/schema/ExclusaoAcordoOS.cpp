@@ -148,7 +148,7 @@ void excluiAcordo(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredExclusaoAcordoOS = [] {
     exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::service_orders::kSssExcluiAcordoOS), excluiAcordo, true});
     return true;
 }();

@@ -7,7 +7,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredFaturaComAcordoOS = [] {
     exq::db::Views::add({QStringLiteral("vwFaturaComAcordoOS"),
                          QStringLiteral("SELECT FO.idOS, F.idFatura, F.idAcordo, F.idContrato, F.idTipoFatura, "
                                         "F.cdReferencia, F.dtVencimento, F.vlFatura, F.vlDesconto, F.dtPago, "

@@ -93,7 +93,7 @@ QString linhasDePagamento()
         " WHERE FO.idOS = %1 AND F.flExcluida = 0");
 }
 
-const bool registered = [] {
+const bool registeredFaturasOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0604_service_orders_faturas"),
         QStringLiteral("CREATE TABLE funFaturaOS ("

@@ -248,7 +248,7 @@ void spuDPVAT(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredGravacaoOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1110_service_orders_gravacao"),
         QStringLiteral("ALTER TABLE funOS ADD COLUMN dtFalecimento {{DATETIME}};"

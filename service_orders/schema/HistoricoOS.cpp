@@ -25,7 +25,7 @@ void insereHistorico(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredHistoricoOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0603_service_orders_historico"),
         QStringLiteral("CREATE TABLE funHistoricoOS ("

@@ -37,7 +37,7 @@ void spdItemAuxiliarOS(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredItensAuxiliaresOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1401_service_orders_itens_auxiliares"),
         QStringLiteral("CREATE TABLE funItemAuxiliarOS ("

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredLembretesOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_2240_service_orders_os_por_usuario"),
         QStringLiteral("CREATE INDEX ixFunOS_UsuarioCadastro ON funOS (idUsuarioCadastro, idOS)"),

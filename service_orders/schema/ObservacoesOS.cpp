@@ -61,7 +61,7 @@ void spdObsDetalhamento(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredObservacoesOS = [] {
     using namespace exq::service_orders;
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunObservacaoOS), spiObservacaoOS});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunObsDetalhamento), spiObsDetalhamento});

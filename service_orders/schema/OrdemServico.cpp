@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredOrdemServico = [] {
     // The columns the main window reads first; idStatusOS 1 open, 2 executed, 3 concluded.
     // Created with the main window's tables before it had a home of its own.
     exq::db::Migrations::add({

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredOrdensAbertas = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1245_service_orders_os_abertas"),
         QStringLiteral("CREATE INDEX ixFunOS_Abertas ON funOS (dtOS, idOS) WHERE idStatusOS IN (1, 2)"),

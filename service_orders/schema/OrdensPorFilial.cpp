@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredOrdensPorFilial = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1410_service_orders_os_por_filial"),
         QStringLiteral("CREATE INDEX ixFunOS_FilialCadastro_dtOS ON funOS (idFilialCadastro, dtOS);"

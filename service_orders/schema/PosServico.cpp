@@ -106,7 +106,7 @@ void spiRespostaScript(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredPosServico = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0630_service_orders_pos_servico"),
         QStringLiteral("CREATE TABLE funInformacaoExtra ("

@@ -10,7 +10,7 @@
 
 namespace {
 
-const bool registered = [] {
+const bool registeredServicosPrestadosOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_2200_reports_orders_servico_prestado_os"),
         // Money columns are cents.

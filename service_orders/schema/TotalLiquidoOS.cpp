@@ -211,7 +211,7 @@ QString gatilhosPostgres()
     return script;
 }
 
-const bool registered = [] {
+const bool registeredTotalLiquidoOS = [] {
     // The debt agreements of an order, with the columns the net total reads.
     exq::db::Migrations::add({
         QStringLiteral("20261213_1110_service_orders_acordos_os"),

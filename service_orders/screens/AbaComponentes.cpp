@@ -55,7 +55,7 @@ QPushButton* botao(QWidget* pagina, const char* nome, const QString& legenda, qi
     return b;
 }
 
-const bool registrado = [] {
+const bool registradoAbaComponentes = [] {
     const QString os = QStringLiteral("Ordens de Serviço: ");
     exq::direitos::RegistraOperacao(AbaComponentes::kDireitoIncluirComponente, os + QStringLiteral("Incluir Comp."));
     exq::direitos::RegistraOperacao(AbaComponentes::kDireitoExcluirComponente, os + QStringLiteral("Excluir Comp."));

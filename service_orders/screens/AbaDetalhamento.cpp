@@ -31,7 +31,7 @@ namespace {
 // the family; empty: the group's web server. An address without a scheme is taken as https.
 const QString kAreaDoCliente = QLatin1String(exq::service_orders::kAreaDoClienteEndereco);
 
-const bool registrado = [] {
+const bool registradoAbaDetalhamento = [] {
     const QString os = QStringLiteral("Ordens de Serviço: ");
     exq::direitos::RegistraOperacao(AbaDetalhamento::kDireitoIncluirServico, os + QStringLiteral("Incluir Serviço"));
     exq::direitos::RegistraOperacao(AbaDetalhamento::kDireitoAlterarServico, os + QStringLiteral("Alterar Serviço"));

@@ -17,7 +17,7 @@ using namespace controles;
 
 namespace {
 
-const bool registrado = [] {
+const bool registradoAbaHistoricoCobranca = [] {
     exq::direitos::RegistraOperacao(AbaHistoricoCobranca::kDireitoIncluir,
                                     QStringLiteral("Ordens de Serviço: Incluir Histórico de Cobrança"));
     return true;

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kChave = Qt::UserRole;
 
-const bool registrado = [] {
+const bool registradoAbaInforExtras = [] {
     const QString os = QStringLiteral("Ordens de Serviço: ");
     exq::direitos::RegistraOperacao(AbaInforExtras::kDireitoIncluirElogioReclamacao,
                                     os + QStringLiteral("Cadastrar Elogio/Reclamação"));

@@ -40,7 +40,7 @@ namespace {
 // The row's index in parcelas_, kept with its list entry.
 constexpr int kIndiceDaParcela = Qt::UserRole + 1;
 
-const bool registrado = [] {
+const bool registradoAbaParcelas = [] {
     const QString os = QStringLiteral("Ordens de Serviço: ");
     exq::direitos::RegistraOperacao(AbaParcelas::kDireitoGerarParcelas, os + QStringLiteral("Gerar Parcelas"));
     exq::direitos::RegistraOperacao(AbaParcelas::kDireitoIncluirParcela, os + QStringLiteral("Incluir Parcela"));

@@ -21,7 +21,7 @@ using namespace controles;
 
 namespace {
 
-const bool registrado = [] {
+const bool registradoAbaSinistroAnexos = [] {
     using Aba = exq::service_orders::AbaSinistroAnexos;
     exq::direitos::RegistraOperacao(Aba::kDireitoVisualizar, QStringLiteral("Ordens de Serviço: Visualizar Anexo"));
     exq::direitos::RegistraOperacao(Aba::kDireitoBaixar, QStringLiteral("Ordens de Serviço: Baixar Anexo"));

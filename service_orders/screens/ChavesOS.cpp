@@ -58,7 +58,7 @@ const QString kFormasRestritasDoSistema = QStringLiteral("4,21,6");
 const QString kFormasBoletoAcordo = QStringLiteral("OrdemServico/FormasBoletoAcordo");
 const QString kFormasBoletoAcordoDoSistema = QStringLiteral("4,13,14");
 
-const bool semeado = [] {
+const bool semeadoChavesOS = [] {
     exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
     exq::DeploymentSettings::seed(kTipoOSCreditoIntegral, kTipoOSCreditoIntegralDoSistema);
     exq::DeploymentSettings::seed(kTipoOSInadimplente, kTipoOSInadimplenteDoSistema);

@@ -28,7 +28,7 @@ using namespace exq::service_orders::controles;
 
 namespace {
 
-const bool registrado = [] {
+const bool registradoUfrmAcordo = [] {
     exq::direitos::RegistraOperacao(TfrmAcordo::kDireitoVisualizar, QStringLiteral("Acordo de OS: Visualizar Acordo"));
     exq::direitos::RegistraOperacao(TfrmAcordo::kDireitoExcluir, QStringLiteral("Acordo de OS: Excluir Acordo"));
     return true;

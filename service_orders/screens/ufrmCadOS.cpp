@@ -105,7 +105,7 @@ const ItemDoMenu kItensOpcoes[] = {
     {"AlterarSolicitantedaOS1", "Alterar Solicitante da OS", 113052245},
 };
 
-const bool registrado = [] {
+const bool registradoUfrmCadOS = [] {
     exq::direitos::RegistraOperacao(103110000, QStringLiteral("Ordens de Serviço"));
     exq::direitos::RegistraOperacoesDeCadastro(QStringLiteral("Cadastro de Ordens de Serviço"), kDireitoInclui,
                                                kDireitoAltera, kDireitoSolicitacao);

@@ -40,7 +40,7 @@ using namespace exq::service_orders::controles;
 
 namespace {
 
-const bool registrado = [] {
+const bool registradoUfrmConfigurarAcordoPAI = [] {
     exq::direitos::RegistraOperacao(TfrmConfigurarAcordoPAI::kDireitoDesconto,
                                     QStringLiteral("Acordo de OS: Conceder Desconto"));
     return true;

@@ -50,7 +50,7 @@ void spuPessoaFisicaCpf(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredMainWindowSchema = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUsegUsuarioBloqueioAvisos_Quantidades"), spuBloqueioAvisos});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPItbgSolicitacaoHoraExtra"), spiSolicitacaoHoraExtra});
     // Person and employee change together or not at all.

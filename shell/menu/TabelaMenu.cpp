@@ -221,7 +221,7 @@ constexpr MenuPrincipal kMenusNovos[] = {
 };
 
 // Every code of the table reaches segOperacao, so the administrators' groups receive it.
-const bool registered = [] {
+const bool registeredTabelaMenu = [] {
     QSet<qint64> vistos;
     for (const ItemDoMenu& item : kTabela) {
         if (item.codigo == 0 || vistos.contains(item.codigo))

@@ -19,7 +19,7 @@ void spiMensagemLida(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredMessagesSchema = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1510_messages_tables"),
         QStringLiteral("CREATE TABLE tbgMensagem ("

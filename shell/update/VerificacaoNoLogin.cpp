@@ -34,7 +34,7 @@ bool verificaNoLogin(TfrmLogin& login)
     return segue || (!obrigatoria && !atualizacao.InstaladorIniciado);
 }
 
-const bool registered = [] {
+const bool registeredVerificacaoNoLogin = [] {
     TfrmLogin::DefineVerificacaoDeAtualizacao(&verificaNoLogin);
     return true;
 }();

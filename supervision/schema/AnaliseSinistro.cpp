@@ -124,7 +124,7 @@ void spiHistoricoAnaliseSinistro(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredAnaliseSinistro = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0600_supervision_analise_sinistro"),
         QStringLiteral("CREATE TABLE funSinistroStatus ("

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool seeded = [] {
+const bool seededArmazenamentoOS = [] {
     using exq::DeploymentSettings;
     using namespace exq::supervision;
     DeploymentSettings::seed(QLatin1String(kArmazenamentoRegiao), QStringLiteral("us-east-2"));

@@ -22,7 +22,7 @@ void spdArquivoCertidaoOS(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredArquivosOS = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1130_supervision_arquivo_os"),
         QStringLiteral("CREATE TABLE funTipoArquivo ("

@@ -87,7 +87,7 @@ void exclui(ProcedureCall& call)
     call.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredContingencia = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1415_supervision_contingencia"),
         QStringLiteral("CREATE TABLE funContingencia ("

@@ -103,7 +103,7 @@ void spuAuditaAnalise(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredDecisaoForaAtuacao = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261214_0130_supervision_analise_os_data"),
         QStringLiteral("CREATE INDEX ixFunAnaliseOS_dtSolicitacao ON funAnaliseOS (dtSolicitacao)"),

@@ -61,7 +61,7 @@ void spuStatusDocumentoSinistro(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredDocumentosSinistro = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1131_supervision_documento_sinistro"),
         // The screens rely on the ids: 2 pending, 3 rejected, 4 approved; the names are the

@@ -24,7 +24,7 @@ void spuRetornoAnalise(ProcedureCall& c)
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredForaAtuacao = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1132_supervision_fora_atuacao"),
         // The payee's account: all five columns set, or all five Null. Values in centavos.

@@ -113,7 +113,7 @@ void spiAnalise(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredForaAtuacaoProcedimentos = [] {
     exq::DeploymentSettings::seed(QLatin1String(exq::supervision::kIntermediadorSemAnalise), 1);
     // The queue joins each request to its financial status: the one a request starts in and the
     // one the finance releases it with.

@@ -121,7 +121,7 @@ void spuRejeicaoLida(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
-const bool registered = [] {
+const bool registeredProtocolos = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0830_supervision_protocolo"),
         QStringLiteral("CREATE TABLE proStatusSolicitacao ("

@@ -90,7 +90,7 @@ void spDeletaOS(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredSolicitacoes = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_0601_supervision_solicitacao"),
         // dtAtendida stays Null while the request waits for its decision.

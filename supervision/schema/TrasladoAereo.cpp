@@ -30,7 +30,7 @@ void SPIfunDocumentoTrasladoAereoOS(exq::db::ProcedureCall& c)
     c.setRetorno(1);
 }
 
-const bool registered = [] {
+const bool registeredTrasladoAereo = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261213_1133_supervision_traslado_aereo"),
         QStringLiteral("CREATE TABLE funTipoDocumentoTrasladoAereo ("

@@ -41,7 +41,7 @@ namespace {
 
 namespace s = exq::supervision;
 
-const bool registrado = [] {
+const bool registradoUfrmAnaliseSinistro = [] {
     exq::direitos::RegistraOperacao(TfrmAnaliseSinistro::kDireitoRevisarOS, QStringLiteral("Sinistros: Revisar OS"));
     exq::direitos::RegistraOperacao(TfrmAnaliseSinistro::kDireitoAtendimento,
                                     QStringLiteral("Sinistros: Atendimento de Análise"));

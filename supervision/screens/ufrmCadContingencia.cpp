@@ -16,7 +16,7 @@
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosUfrmCadContingencia = [] {
     exq::direitos::RegistraOperacoesDeCadastro(QStringLiteral("Cadastro de Contingência"),
                                                TfrmCadContingencia::kDireitoInclui, TfrmCadContingencia::kDireitoAltera,
                                                TfrmCadContingencia::kDireitoExclui);

@@ -39,7 +39,7 @@ namespace p = exq::supervision::protocolos;
 
 namespace {
 
-const bool seeded = [] {
+const bool seededUfrmCadProtocolo = [] {
     exq::DeploymentSettings::seed(p::kDestinoOculto, 3);
     exq::DeploymentSettings::seed(p::kEnderecoWeb, QString());
     return true;

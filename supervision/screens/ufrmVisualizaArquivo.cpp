@@ -26,7 +26,7 @@ EXQ_REGISTER_SCREEN(TfrmVisualizaArquivo)
 
 namespace {
 
-const bool registrado = [] {
+const bool registradoUfrmVisualizaArquivo = [] {
     exq::direitos::RegistraOperacao(TfrmVisualizaArquivo::kDireitoAprovar, QStringLiteral("Sinistros: Aprovar Anexo"));
     exq::direitos::RegistraOperacao(TfrmVisualizaArquivo::kDireitoReprovar,
                                     QStringLiteral("Sinistros: Reprovar Anexo"));

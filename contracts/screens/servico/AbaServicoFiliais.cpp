@@ -19,7 +19,7 @@ namespace v = exq::contracts::vinculos;
 
 namespace {
 
-const bool direitos = [] {
+const bool direitosAbaServicoFiliais = [] {
     exq::direitos::RegistraOperacao(AbaServicoFiliais::kDireitoFiliais,
                                     QStringLiteral("Cadastro de Serviços - Filiais do Serviço"));
     return true;

@@ -31,7 +31,7 @@ namespace {
 
 const char* const kMsgOcupado = "O sistema está processando arquivos em anexo. Por favor aguarde.";
 
-const bool direitos = [] {
+const bool direitosUfrmCadDispensa = [] {
     exq::direitos::RegistraOperacao(TfrmCadDispensa::kDireitoAlterar, QStringLiteral("Cadastro de Dispensa: Alterar"));
     exq::direitos::RegistraOperacao(TfrmCadDispensa::kDireitoAlterarStatus,
                                     QStringLiteral("Cadastro de Dispensa: Alterar o Status da Dispensa"));
