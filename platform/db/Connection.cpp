@@ -454,6 +454,10 @@ void Connection::openPostgres(const ConnectionSettings& settings)
         throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(settings.host, text));
     }
     execPlain(QStringLiteral("SET client_min_messages = WARNING"));
+    // No just-in-time compilation: this program's statements read pages and sums in tens of
+    // milliseconds, while compiling one whose row estimate is high (a partial index read by a
+    // comparison of two columns) cost the server close to a second before its first row.
+    execPlain(QStringLiteral("SET jit = off"));
     // A session waits for a lock, and runs a statement, only so long; past that it gets
     // a message instead of hanging the workstation.
     // (Numbers made here, not text from outside.)

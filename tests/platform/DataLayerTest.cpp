@@ -204,6 +204,15 @@ TEST_P(DataLayer, OnlyATestDatabaseLetsASessionPinItsClock)
     EXPECT_LT(qAbs(db().serverNow().secsTo(QDateTime::currentDateTime())), 120);
 }
 
+// A session compiles no statement just in time: a high row estimate would otherwise make the
+// server compile a short read for most of a second before its first row.
+TEST_P(DataLayer, ASessionCompilesNoStatementJustInTime)
+{
+    if (engine() != Engine::Postgres)
+        GTEST_SKIP() << "the embedded database compiles nothing";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('jit')")).toString(), QStringLiteral("off"));
+}
+
 // Both engines refuse the same texts with the same message, before the value reaches them.
 TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
 {
