@@ -254,8 +254,11 @@ function(exq_add_gtest name)
   endif()
   exq_public_headers(public_headers ${mods})
   exq_allow_includes(${test_folder} platform/ core/ tests/ ${module_folder} ${public_headers})
+  # The test run lists each program's cases when the program is newer than its list: on a busy
+  # machine a program takes longer than CTest's default five seconds to start, and one late list
+  # stopped the whole run.
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
 endfunction()
 
