@@ -10,6 +10,7 @@
 #include "platform/db/Fold.h"
 
 #include <QList>
+#include <QSqlRecord>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -161,7 +162,7 @@ template <class Por> struct BuscaDoDialogo {
 // list qry, whose rows carry `chave`) and measured by MedeBusca twice: the whole list (the search
 // and the rest of its rows read), and the first page as the grid shows it before the rest (ours:
 // the search alone).
-// `consulta(busca)` gives the dialog's statements (sql, sqlPrimeiraPagina and params),
+// `consulta(busca)` gives the dialog's statements (sql, sqlPrimeiraPagina, params, Restante),
 // `planosDoNome(coluna, texto, linhas)` the hand-written plans of a name for a page of `linhas`;
 // the other searches measure the dialog's statement run by the bare driver.
 template <class Dialogo, class Por, class Consulta, class Planos>
@@ -195,9 +196,16 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
                    .params = nossa.params,
                    .planos = aMao(TQueryLista::LimiteMaximo)},
                   repeats);
-        const std::string pagina = std::string(busca.rotulo) + ", first page";
+        // The second step's own statement: the rows after the page's last one.
+        const int pagina = frames::ListaEmEtapas::PrimeiraPagina;
+        if (c.engine() == db::Engine::Postgres && frm.qry->rowCount() > pagina) {
+            const auto restante = nossa.Restante(frm.qry->record(pagina - 1));
+            std::printf("%s   the rows after the first page:\n", engine);
+            printPlan(c, restante.sql, restante.params);
+        }
+        const std::string primeira = std::string(busca.rotulo) + ", first page";
         MedeBusca(engine, c,
-                  {.rotulo = pagina.c_str(),
+                  {.rotulo = primeira.c_str(),
                    .buscar = procura,
                    .listadas = listadas,
                    .sql = nossa.sqlPrimeiraPagina,

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 namespace exq::service_orders {
 
@@ -175,14 +176,42 @@ Partes caminhaAcordos(db::Connection& conexao, const QString& coluna, const QStr
     return p;
 }
 
+void acrescentaCondicao(Partes& p, const QString& condicao)
+{
+    p.condicao = p.condicao.isEmpty() ? condicao : p.condicao + QStringLiteral(" AND ") + condicao;
+}
+
 // Only the orders that have an agreement. On SQLite the unary plus keeps the agreements a test
 // of each order the other condition finds by its index: without it SQLite walks the order of
 // every agreement (tens of thousands) to find the few of a name, a CPF or a contract.
 void comAcordo(Partes& p, db::Engine engine)
 {
-    const QString acordo = (engine == db::Engine::Sqlite ? QStringLiteral("+") : QString()) +
-                           QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)");
-    p.condicao = p.condicao.isEmpty() ? acordo : p.condicao + QStringLiteral(" AND ") + acordo;
+    acrescentaCondicao(p, (engine == db::Engine::Sqlite ? QStringLiteral("+") : QString()) +
+                              QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)"));
+}
+
+const QString kUltimaDaPagina = QStringLiteral(":ultimaDaPagina");
+
+// The rows after the page's last row (its key bound as kUltimaDaPagina) in the list's order:
+// the date newest first, ties by the key, highest first. Rows without a date sort where the
+// engine puts them in that order: last on SQLite, first on PostgreSQL. The last row's date is
+// read by its key from the table, never bound back from the page: PostgreSQL's driver would
+// round its microseconds. On SQLite the unary plus keeps these tests of each row the search
+// finds by its own index (the dates and keys before a row hold most of the table).
+QString aposUltima(db::Engine engine, const QString& tabela, const QString& alias, const QString& data,
+                   const QString& chave, bool ultimaSemData)
+{
+    const QString daUltima =
+        QStringLiteral("(SELECT UP.%1 FROM %2 UP WHERE UP.%3 = %4)").arg(data, tabela, chave, kUltimaDaPagina);
+    if (engine == db::Engine::Postgres) {
+        return ultimaSemData
+                   ? QStringLiteral("(%1.%2 IS NOT NULL OR %1.%3 < %4)").arg(alias, data, chave, kUltimaDaPagina)
+                   : QStringLiteral("%1.%2 <= %5 AND (%1.%2 < %5 OR %1.%3 < %4)")
+                         .arg(alias, data, chave, kUltimaDaPagina, daUltima);
+    }
+    return ultimaSemData ? QStringLiteral("+%1.%2 IS NULL AND +%1.%3 < %4").arg(alias, data, chave, kUltimaDaPagina)
+                         : QStringLiteral("(+%1.%2 < %5 OR (+%1.%2 = %5 AND +%1.%3 < %4) OR +%1.%2 IS NULL)")
+                               .arg(alias, data, chave, kUltimaDaPagina, daUltima);
 }
 
 Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
@@ -294,9 +323,22 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
     ConsultaLocalizaOS r;
     if (p.nada)
         return r;
+    using frames::ListaEmEtapas;
     r.sql = comando(p, b.venda, kLimiteLocalizaOS);
-    r.sqlPrimeiraPagina = comando(p, b.venda, frames::ListaEmEtapas::PrimeiraPagina);
+    r.sqlPrimeiraPagina = comando(p, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
     r.params = p.params;
+    r.venda = b.venda;
+    const auto restante = [&](bool ultimaSemData) {
+        Partes depois = p;
+        acrescentaCondicao(depois, b.venda
+                                       ? aposUltima(conexao.engine(), QStringLiteral("funVenda"), QStringLiteral("V"),
+                                                    QStringLiteral("dtVenda"), QStringLiteral("idVenda"), ultimaSemData)
+                                       : aposUltima(conexao.engine(), QStringLiteral("funOS"), QStringLiteral("OS"),
+                                                    QStringLiteral("dtOS"), QStringLiteral("idOS"), ultimaSemData));
+        return comando(depois, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
+    };
+    r.sqlDoRestante = restante(false);
+    r.sqlDoRestanteSemData = restante(true);
     return r;
 }
 
@@ -306,6 +348,14 @@ bool porNome(const BuscaLocalizaOS& b)
 }
 
 } // namespace
+
+reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagina) const
+{
+    const bool semData = ultimaDaPagina.value(venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS")).isNull();
+    reports::ComandoSql c{semData ? sqlDoRestanteSemData : sqlDoRestante, params};
+    c.params.add(kUltimaDaPagina, ultimaDaPagina.value(venda ? QStringLiteral("idVenda") : QStringLiteral("idOS")));
+    return c;
+}
 
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
 {

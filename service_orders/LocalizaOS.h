@@ -6,10 +6,13 @@
 // names by "contains" without regard to case and accents through the folded name's index
 // (wildcards and quotes are plain text). At most kLimiteLocalizaOS rows, newest first.
 
+#include "core/frames/ReportFilter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
 #include <QString>
+
+class QSqlRecord;
 
 namespace exq::service_orders {
 
@@ -39,12 +42,23 @@ struct BuscaLocalizaOS {
     QString texto; // as typed (CPF and CNPJ may carry their mask)
 };
 
+// The list is read in two steps (exq::frames::ListaEmEtapas): its first page, then the rows
+// after the page's last one, up to kLimiteLocalizaOS in all.
 struct ConsultaLocalizaOS {
-    QString sql; // empty: nothing can match (the statement need not run)
-    // The same statement capped at the first page of a list read in two steps
-    // (exq::frames::ListaEmEtapas::PrimeiraPagina rows): the first rows of `sql`, in its order.
+    // The whole list in one statement: what the two steps read together. Empty: nothing can
+    // match (no statement need run).
+    QString sql;
+    // The first page: the first rows of `sql`, in its order.
     QString sqlPrimeiraPagina;
     db::SqlParams params;
+
+    // The rows of `sql` after the first page, given the page's last row.
+    reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
+
+    bool venda = false;
+    // The rest after a last row with a date, and after one without (see Restante).
+    QString sqlDoRestante;
+    QString sqlDoRestanteSemData;
 };
 
 // Builds the statement. Reads the database only on PostgreSQL, for a name: the keys of its

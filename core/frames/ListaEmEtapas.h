@@ -1,51 +1,57 @@
 #pragma once
 
-#include "platform/db/SqlValue.h"
+#include "core/frames/ReportFilter.h"
 
 #include <QObject>
 #include <QString>
+#include <algorithm>
+#include <functional>
 
+class QSqlRecord;
 class QTableView;
 class TQueryLista;
 
 namespace exq::frames {
 
 // A grid's list read in two steps: the first page at once, so that the grid shows rows as soon
-// as they are read, and the whole list when the window thread is next idle (or on LerRestante),
-// in one reset that keeps the grid's current row on its record and its scroll where the user
-// left them. Anything else that resets the list meanwhile (another search, Close) drops the step
-// still pending, so that its rows never reach the list.
+// as they are read, and the rows after it when the window thread is next idle (or on
+// LerRestante), added after the page's: the grid keeps its rows, its current row and its scroll.
+// Anything that resets the list meanwhile (another search, Close) drops the step still pending,
+// so that its rows never reach the list.
 class ListaEmEtapas : public QObject {
     Q_OBJECT
 public:
     // The rows of the first step: more than a grid shows at once.
     static constexpr int PrimeiraPagina = 50;
+    // The rows of each step of a list capped at `limite`.
+    static constexpr int LinhasDaPagina(int limite) { return std::min(limite, PrimeiraPagina); }
+    static constexpr int LinhasDoRestante(int limite) { return limite - LinhasDaPagina(limite); }
 
+    // The statement of the rows after the first page, given the page's last row: the list's
+    // next rows in its order (never one of the page again), at most LinhasDoRestante(limite).
+    using Restante = std::function<reports::ComandoSql(const QSqlRecord& ultimaDaPagina)>;
+
+    // Lives as long as the grid that shows `lista`.
     ListaEmEtapas(QTableView* grade, TQueryLista* lista);
 
-    // Opens the list on `sqlDaPagina`, the statement `sql` capped at PrimeiraPagina rows (the
-    // same first rows, in the same order); a full page leaves `sql` to the second step. Both cap
-    // their rows themselves (TQueryLista::LimitadaPelaConsulta), `sql` at `limite`; the values
-    // are bound to each. Throws exq::db::DbError as TQueryLista::Open does.
-    void Abre(const QString& sql, const QString& sqlDaPagina, const db::SqlParams& params, int limite);
+    // Opens the list on `pagina`, its first LinhasDaPagina(limite) rows at most; a full page
+    // leaves the rows after it to the second step. Both statements cap their rows themselves
+    // (TQueryLista::LimitadaPelaConsulta). Throws exq::db::DbError as TQueryLista::Open does.
+    void Abre(const reports::ComandoSql& pagina, int limite, Restante restante);
     // The second step now, when it is pending (throws exq::db::DbError).
     void LerRestante();
     // Every row of the list is read.
-    bool Completa() const { return restante_.isEmpty(); }
+    bool Completa() const { return !restante_; }
 
 Q_SIGNALS:
     // The second step read every row.
     void Completada();
 
 private:
-    void abre(const QString& sql);
     void descartaRestante();
 
-    QTableView* grade_;
     TQueryLista* lista_;
-    QString restante_;
-    db::SqlParams params_;
-    int limite_ = 0;
+    Restante restante_;
     // A reset of the list that this reader caused: it keeps the pending step.
     bool lendo_ = false;
     // Counts the list's openings, so that a step queued for an older one does nothing.

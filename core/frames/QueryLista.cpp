@@ -55,6 +55,11 @@ void TQueryLista::Open()
     Q_EMIT Aberta();
 }
 
+void TQueryLista::Acrescenta(const QString& sql, const exq::db::SqlParams& params)
+{
+    appendSql(DM->ADOConnection1, sql, params);
+}
+
 void TQueryLista::Close()
 {
     if (!active_)

@@ -41,6 +41,9 @@ public:
 
     // --- run by the frame ---
     void Open(); // throws exq::db::DbError; the current row becomes the first
+    // The rows of `sql` (the list's columns) after the list's rows, the current row kept; for a
+    // list read in steps. Throws exq::db::DbError (nothing added).
+    void Acrescenta(const QString& sql, const exq::db::SqlParams& params);
     void Close();
     bool Active() const { return active_; }
     bool IsEmpty() const { return rowCount() == 0; }

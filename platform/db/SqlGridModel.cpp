@@ -10,6 +10,17 @@ namespace exq::db {
 
 SqlGridModel::SqlGridModel(QObject* parent) : QSqlQueryModel(parent) {}
 
+namespace {
+
+// The key a statement of `text` is kept under: the schema's stamp as it is just before the
+// statement is prepared, and the text.
+QString keyOf(Connection& connection, const QString& text)
+{
+    return schemaStamp(connection, text) + u'\n' + text;
+}
+
+} // namespace
+
 void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlParams& params)
 {
     const QString text = expandListParameters(sql, params);
@@ -20,33 +31,24 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
     // changed: SQLite's driver keeps the columns it read when it prepared and would read a
     // changed table's rows into rows of the old size. So the statement is kept under its text
     // and the schema's stamp as they were just before it was prepared.
-    const QString key = schemaStamp(connection, text) + u'\n' + text;
-    const bool reuse = key == statementText_ && statement_.driver() != nullptr &&
-                       statement_.driver() == connection.database().driver();
+    const QString key = keyOf(connection, text);
+    const bool reuse = shown_.reusable(connection, key);
     beginResetModel();
     try {
-        // A reused statement may still fail where a fresh one would not (PostgreSQL refuses a
-        // prepared plan whose table another program changed since): then it is prepared again.
-        QString ranKey = key;
-        bool ran = run(connection, text, params, reuse);
-        if (!ran && reuse) {
-            ranKey = schemaStamp(connection, text) + u'\n' + text;
-            ran = run(connection, text, params, false);
-        }
-        if (!ran)
-            throw DbError(errorText(statement_));
-        statementText_ = ranKey;
-        setQuery(std::move(statement_));
+        execute(shown_, connection, text, key, params, reuse);
+        appendedRows_.clear();
+        setQuery(std::move(shown_.query));
         // The model's statement and this one are the same: kept for the next run.
-        statement_ = query();
+        shown_.query = query();
         if (lastError().isValid())
             throw DbError(lastError().text());
     } catch (...) {
-        statement_ = QSqlQuery();
-        statementText_.clear();
+        shown_.forget();
         // A statement run again took the old rows with it: the list shows none.
-        if (reuse)
+        if (reuse) {
+            appendedRows_.clear();
             setQuery(QSqlQuery(connection.database()));
+        }
         endResetModel();
         throw;
     }
@@ -54,25 +56,94 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
     endResetModel();
 }
 
-bool SqlGridModel::run(Connection& connection, const QString& text, const SqlParams& params, bool reuse)
+int SqlGridModel::appendSql(Connection& connection, const QString& sql, const SqlParams& params)
+{
+    // The rows shown end where the statement's own rows end.
+    while (QSqlQueryModel::canFetchMore())
+        QSqlQueryModel::fetchMore();
+    const QString text = expandListParameters(sql, params);
+    const QString key = keyOf(connection, text);
+    execute(appended_, connection, text, key, params, appended_.reusable(connection, key));
+    QSqlQuery& q = appended_.query;
+    const int columns = columnCount();
+    if (q.record().count() != columns) {
+        q.finish();
+        throw DbError(QStringLiteral("As linhas acrescentadas à lista não têm as suas colunas."));
+    }
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            row << q.value(column);
+        rows << row;
+    }
+    const QSqlError error = q.lastError();
+    // Kept for the next run; SQLite's read of the result ends here.
+    q.finish();
+    if (error.isValid())
+        throw DbError(error.text());
+    if (rows.isEmpty())
+        return 0;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    appendedRows_ << rows;
+    endInsertRows();
+    return static_cast<int>(rows.size());
+}
+
+bool SqlGridModel::KeptStatement::reusable(Connection& connection, const QString& runKey) const
+{
+    return runKey == key && query.driver() != nullptr && query.driver() == connection.database().driver();
+}
+
+void SqlGridModel::KeptStatement::forget()
+{
+    query = QSqlQuery();
+    key.clear();
+}
+
+void SqlGridModel::execute(KeptStatement& kept, Connection& connection, const QString& text, const QString& key,
+                           const SqlParams& params, bool reuse)
+{
+    // A reused statement may still fail where a fresh one would not (PostgreSQL refuses a
+    // prepared plan whose table another program changed since): then it is prepared again.
+    QString ranKey = key;
+    bool ran = run(kept, connection, text, params, reuse);
+    if (!ran && reuse) {
+        ranKey = keyOf(connection, text);
+        ran = run(kept, connection, text, params, false);
+    }
+    if (!ran) {
+        const QString error = errorText(kept.query);
+        kept.forget();
+        throw DbError(error);
+    }
+    kept.key = ranKey;
+}
+
+bool SqlGridModel::run(KeptStatement& kept, Connection& connection, const QString& text, const SqlParams& params,
+                       bool reuse)
 {
     if (!reuse) {
         readCurrentSchema(connection, text);
-        statement_ = QSqlQuery(connection.database());
-        statementText_.clear();
-        if (!statement_.prepare(text))
+        kept.query = QSqlQuery(connection.database());
+        kept.key.clear();
+        if (!kept.query.prepare(text))
             return false;
-        statementText_ = text;
     }
-    bindParameters(statement_, params);
-    return statement_.exec();
+    bindParameters(kept.query, params);
+    return kept.query.exec();
 }
 
 void SqlGridModel::clear()
 {
+    beginResetModel();
+    appendedRows_.clear();
     QSqlQueryModel::clear();
+    endResetModel();
     // Kept for the next run; SQLite's read of a result not read to its end ends here.
-    statement_.finish();
+    shown_.query.finish();
 }
 
 void SqlGridModel::applyPending()
@@ -113,18 +184,34 @@ QVariant SqlGridModel::value(int row, const QString& column) const
     return record(row).value(column);
 }
 
+int SqlGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : QSqlQueryModel::rowCount() + static_cast<int>(appendedRows_.size());
+}
+
+QVariant SqlGridModel::cell(const QModelIndex& index) const
+{
+    const qsizetype appended = index.row() - QSqlQueryModel::rowCount();
+    if (!index.isValid() || appended < 0)
+        return QSqlQueryModel::data(index, Qt::EditRole);
+    return appended < appendedRows_.size() ? appendedRows_[appended].value(index.column()) : QVariant();
+}
+
 QVariant SqlGridModel::data(const QModelIndex& index, int role) const
 {
     if (role == Qt::DisplayRole) {
         const auto it = formatters_.constFind(index.column());
         if (it != formatters_.constEnd())
-            return (*it)(QSqlQueryModel::data(index, Qt::EditRole));
+            return (*it)(cell(index));
     }
     if (role == Qt::TextAlignmentRole) {
         const auto it = alignments_.constFind(index.column());
         if (it != alignments_.constEnd())
             return QVariant::fromValue(*it | Qt::AlignVCenter);
     }
+    // Both give the value as read (QSqlQueryModel::record(row) asks for EditRole).
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cell(index);
     return QSqlQueryModel::data(index, role);
 }
 

@@ -11,8 +11,9 @@ namespace exq::db {
 // The model behind every grid: the rows of one SQL text with bound parameters, read in
 // pages as the view scrolls. Columns may carry a display formatter (money, dates, flags);
 // values keep their raw form under Qt::EditRole. Each run's rows reach the view in one reset;
-// the model keeps its prepared statement, and the same text run again (a list refreshed, a
-// second search of the same kind) only binds and runs it; on SQLite only while the schema
+// the rows of a second statement may follow them (appendSql) without one. The model keeps its
+// prepared statements, one for each of the two, and the same text run again (a list refreshed,
+// a second search of the same kind) only binds and runs it; on SQLite only while the schema
 // stands (see SchemaStamp.h).
 class SqlGridModel : public QSqlQueryModel {
     Q_OBJECT
@@ -22,19 +23,43 @@ public:
     explicit SqlGridModel(QObject* parent = nullptr);
     // Runs the query; throws DbError when it fails.
     void setSql(Connection& connection, const QString& sql, const SqlParams& params = {});
+    // Runs `sql`, whose columns are those shown, and adds its rows after the rows shown (the
+    // statement of setSql is read to its end first): the view keeps its rows, its current row
+    // and its scroll. Returns the rows added; throws DbError when it fails (nothing is added).
+    int appendSql(Connection& connection, const QString& sql, const SqlParams& params = {});
     void setFormatter(const QString& column, Formatter formatter);
     void setAlignment(const QString& column, Qt::Alignment alignment);
     int columnOf(const QString& column) const;
     QVariant value(int row, const QString& column) const;
 
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     void clear() override;
 
 private:
-    // The statement last run and its text; its result is the one the model shows.
-    QSqlQuery statement_;
-    QString statementText_;
-    bool run(Connection& connection, const QString& text, const SqlParams& params, bool reuse);
+    // A prepared statement and the key it was prepared under (its schema's stamp and text).
+    struct KeptStatement {
+        QSqlQuery query;
+        QString key;
+        // Prepared under `key` on the connection's driver as it is now (not one closed since).
+        bool reusable(Connection& connection, const QString& runKey) const;
+        void forget();
+    };
+    // Runs `text` on `kept`: the statement kept again when `reuse`, prepared anew otherwise.
+    // Throws DbError (and forgets the statement) when it fails.
+    static void execute(KeptStatement& kept, Connection& connection, const QString& text, const QString& key,
+                        const SqlParams& params, bool reuse);
+    static bool run(KeptStatement& kept, Connection& connection, const QString& text, const SqlParams& params,
+                    bool reuse);
+    // The cell's value as read, from the statement of setSql or from the rows appended.
+    QVariant cell(const QModelIndex& index) const;
+
+    // The statement of setSql, whose result the model shows, and that of appendSql: kept
+    // apart, a list that alternates the two prepares neither again.
+    KeptStatement shown_;
+    KeptStatement appended_;
+    // The rows of appendSql, after those of the statement shown.
+    QList<QVariantList> appendedRows_;
 
     QHash<int, Formatter> formatters_;
     QHash<int, Qt::Alignment> alignments_;

@@ -144,7 +144,8 @@ void TfrmLocalizaOS::Localiza()
         qry->Close();
     } else {
         qry->setFormatter(busca.venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), dataHora);
-        etapas->Abre(consulta.sql, consulta.sqlPrimeiraPagina, consulta.params, kLimiteLocalizaOS);
+        etapas->Abre({consulta.sqlPrimeiraPagina, consulta.params}, kLimiteLocalizaOS,
+                     [consulta](const QSqlRecord& ultima) { return consulta.Restante(ultima); });
     }
     if (!qry->Active() || qry->IsEmpty()) {
         Local->MSG_OK(busca.venda ? QStringLiteral("Não foi localizada nenhuma Venda.")

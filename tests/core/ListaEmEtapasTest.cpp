@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlRecord>
 #include <QTableView>
 #include <memory>
 
@@ -56,11 +57,20 @@ protected:
                   {{":id", id}, {":nm", QStringLiteral("linha %1").arg(id)}});
     }
 
-    // Every row with an id at most `ate`, highest first, at most `limite`; its first page.
+    // Every row with an id at most `ate`, highest first, at most `limite`: its first page, then
+    // the rows after the page's last id.
     void abre(int ate, int limite = TQueryLista::LimiteMaximo)
     {
-        const QString sql = QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= :ate ORDER BY id DESC LIMIT %1");
-        etapas_->Abre(sql.arg(limite), sql.arg(ListaEmEtapas::PrimeiraPagina), {{":ate", ate}}, limite);
+        const QString pagina =
+            QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= :ate ORDER BY id DESC LIMIT %1");
+        etapas_->Abre({pagina.arg(ListaEmEtapas::LinhasDaPagina(limite)), {{":ate", ate}}}, limite,
+                      [ate, limite](const QSqlRecord& ultima) {
+                          return exq::reports::ComandoSql{
+                              QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= :ate AND id < :ultima "
+                                             "ORDER BY id DESC LIMIT %1")
+                                  .arg(ListaEmEtapas::LinhasDoRestante(limite)),
+                              {{":ate", ate}, {":ultima", ultima.value(QStringLiteral("id"))}}};
+                      });
     }
 
     QList<int> ids() const
@@ -119,13 +129,25 @@ TEST_P(ListaEmDuasEtapas, TheFirstPageAtOnceThenEveryRowInOrder)
     esperaCompleta();
     EXPECT_EQ(ids(), decrescentes(kLinhas, 70));
     EXPECT_EQ(completada.count(), 2);
+
+    // A full page leaves a second step that finds nothing after it; a page and one, that one.
+    abre(ListaEmEtapas::PrimeiraPagina);
+    EXPECT_FALSE(etapas_->Completa());
+    esperaCompleta();
+    EXPECT_EQ(ids(), decrescentes(ListaEmEtapas::PrimeiraPagina, ListaEmEtapas::PrimeiraPagina));
+    abre(ListaEmEtapas::PrimeiraPagina + 1);
+    esperaCompleta();
+    EXPECT_EQ(ids(), decrescentes(ListaEmEtapas::PrimeiraPagina + 1, ListaEmEtapas::PrimeiraPagina + 1));
+    EXPECT_EQ(completada.count(), 4);
 }
 
 // The grid's current row stays on its record and its scroll where it was when the rest
-// arrives, also when another station wrote a newer row between the two steps (the whole list
-// then starts with it).
+// arrives: its rows are added after the page's, the list is not read again. Rows another
+// station wrote between the two steps: one that sorts before the page's last row stays out (the
+// page never shifts, no row comes twice), one after it comes in its place.
 TEST_P(ListaEmDuasEtapas, TheCurrentRowStaysOnItsRecord)
 {
+    QSignalSpy resets(lista_.get(), &QAbstractItemModel::modelReset);
     abre(kLinhas + 1);
     grade_->selectRow(40);
     QApplication::processEvents();
@@ -136,14 +158,20 @@ TEST_P(ListaEmDuasEtapas, TheCurrentRowStaysOnItsRecord)
     EXPECT_EQ(grade_->currentIndex().row(), 40);
     EXPECT_EQ(lista_->RecNo(), 40);
     EXPECT_EQ(grade_->verticalScrollBar()->value(), rolagem);
+    EXPECT_EQ(resets.count(), 1);
 
+    db().exec(QStringLiteral("DELETE FROM tmpEtapas WHERE id = 30"));
     abre(kLinhas + 1);
     grade_->selectRow(5);
     insere(kLinhas + 1);
+    insere(30);
+    insere(0);
     etapas_->LerRestante();
-    EXPECT_EQ(lista_->rowCount(), kLinhas + 1);
-    EXPECT_EQ(lista_->RecNo(), 6);
-    EXPECT_EQ(grade_->currentIndex().row(), 6);
+    QList<int> esperadas = decrescentes(kLinhas, kLinhas);
+    esperadas << 0;
+    EXPECT_EQ(ids(), esperadas);
+    EXPECT_EQ(lista_->RecNo(), 5);
+    EXPECT_EQ(grade_->currentIndex().row(), 5);
     EXPECT_EQ(lista_->FieldByName(QStringLiteral("id")).toInt(), kLinhas - 5);
 }
 

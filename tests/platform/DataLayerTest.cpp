@@ -424,6 +424,15 @@ TEST_P(DataLayer, GridModelShowsRowsWithFormats)
     EXPECT_EQ(model.value(0, QStringLiteral("NMPESSOA")).toString(), QStringLiteral("a"));
 }
 
+// The names a grid of tstPessoa lists, in its order.
+QStringList nomesDaGrade(const SqlGridModel& model)
+{
+    QStringList r;
+    for (int row = 0; row < model.rowCount(); ++row)
+        r << model.value(row, QStringLiteral("nmPessoa")).toString();
+    return r;
+}
+
 // A list run again with the same text reuses its statement: each run shows its own values'
 // rows, in one reset of the view, with the headers the screen gave; a table changed since, or a
 // list emptied meanwhile, still reads right.
@@ -433,41 +442,101 @@ TEST_P(DataLayer, GridModelRunsItsStatementAgain)
     insertPessoa(QStringLiteral("b"));
     insertPessoa(QStringLiteral("c"));
     const QString sql = QStringLiteral("SELECT * FROM tstPessoa WHERE nmPessoa >= :de ORDER BY nmPessoa");
-    const auto nomes = [](const SqlGridModel& model) {
-        QStringList r;
-        for (int row = 0; row < model.rowCount(); ++row)
-            r << model.value(row, QStringLiteral("nmPessoa")).toString();
-        return r;
-    };
     SqlGridModel model;
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     model.setSql(db(), sql, {{":de", QStringLiteral("b")}});
     model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
-    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
-    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     model.clear();
     EXPECT_EQ(model.rowCount(), 0);
     model.setSql(db(), sql, {{":de", QStringLiteral("c")}});
-    EXPECT_EQ(nomes(model), QStringList{QStringLiteral("c")});
+    EXPECT_EQ(nomesDaGrade(model), QStringList{QStringLiteral("c")});
     // The table gains a column: PostgreSQL refuses the prepared plan, the list prepares anew.
     db().execScript(QStringLiteral("ALTER TABLE tstPessoa ADD COLUMN dsApelido VARCHAR(20)"));
     model.setSql(db(), sql, {{":de", QStringLiteral("b")}});
-    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_GE(model.columnOf(QStringLiteral("dsApelido")), 0);
     // So does a change run as a single statement rather than a script.
     model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
     db().exec(QStringLiteral("ALTER TABLE tstPessoa ADD COLUMN dsOutroApelido VARCHAR(20)"));
     model.setSql(db(), sql, {{":de", QStringLiteral("b")}});
-    EXPECT_EQ(nomes(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_GE(model.columnOf(QStringLiteral("dsOutroApelido")), 0);
     EXPECT_EQ(model.columnCount(), model.columnOf(QStringLiteral("dsOutroApelido")) + 1);
     // A failing run is reported; the next one reads again.
     EXPECT_THROW(model.setSql(db(), QStringLiteral("SELECT nmPessoa FROM tstNaoExiste")), DbError);
     model.setSql(db(), sql, {{":de", QStringLiteral("c")}});
-    EXPECT_EQ(nomes(model), QStringList{QStringLiteral("c")});
+    EXPECT_EQ(nomesDaGrade(model), QStringList{QStringLiteral("c")});
+}
+
+// A list's first rows, then the rows of a second statement after them: the view keeps its rows
+// (they are inserted, no reset), the formats and the record of a row reach the rows added, and
+// the next run, or clear, drops them. A second statement that fails, or reads other columns,
+// adds nothing. On PostgreSQL, where the prepared statements can be seen, the two statements are
+// kept apart: run again in turn, neither is prepared anew.
+TEST_P(DataLayer, GridModelAddsTheRowsOfASecondStatement)
+{
+    for (const char* nome : {"a", "b", "c", "d", "e"})
+        insertPessoa(QString::fromLatin1(nome), {}, {}, QVariant::fromValue(Money::fromCents(100)));
+    const QString primeiras =
+        QStringLiteral("SELECT nmPessoa, vlCredito FROM tstPessoa WHERE nmPessoa <= :ate ORDER BY nmPessoa");
+    const QString seguintes =
+        QStringLiteral("SELECT nmPessoa, vlCredito FROM tstPessoa WHERE nmPessoa > :depois ORDER BY nmPessoa");
+    SqlGridModel model;
+    model.setFormatter(QStringLiteral("vlCredito"), [](const QVariant& v) { return asMoney(v).toString(); });
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inseridas(&model, &QAbstractItemModel::rowsInserted);
+    model.setSql(db(), primeiras, {{":ate", QStringLiteral("b")}});
+    EXPECT_EQ(model.appendSql(db(), seguintes, {{":depois", QStringLiteral("b")}}), 3);
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(resets.count(), 1);
+    ASSERT_EQ(inseridas.count(), 1);
+    EXPECT_EQ(inseridas[0][1].toInt(), 2);
+    EXPECT_EQ(inseridas[0][2].toInt(), 4);
+    EXPECT_EQ(model.data(model.index(4, 1)).toString(), QStringLiteral("1,00"));
+    EXPECT_EQ(model.data(model.index(4, 1), Qt::EditRole).toLongLong(), 100);
+    EXPECT_EQ(model.record(3).value(QStringLiteral("nmPessoa")).toString(), QStringLiteral("d"));
+    EXPECT_FALSE(model.data(model.index(5, 0)).isValid());
+    // Nothing after the last row: nothing added.
+    EXPECT_EQ(model.appendSql(db(), seguintes, {{":depois", QStringLiteral("e")}}), 0);
+    EXPECT_EQ(model.rowCount(), 5);
+
+    EXPECT_THROW(model.appendSql(db(), QStringLiteral("SELECT nmPessoa FROM tstPessoa")), DbError);
+    EXPECT_THROW(model.appendSql(db(), QStringLiteral("SELECT nmPessoa, vlCredito FROM tstNaoExiste")), DbError);
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{"a", "b", "c", "d", "e"}));
+
+    model.setSql(db(), primeiras, {{":ate", QStringLiteral("c")}});
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{"a", "b", "c"}));
+    model.appendSql(db(), seguintes, {{":depois", QStringLiteral("d")}});
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{"a", "b", "c", "e"}));
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+
+    if (db().engine() != Engine::Postgres)
+        return;
+    // The driver's statements of the two texts, by name.
+    const auto preparadas = [this] {
+        QStringList r;
+        Query q(db(),
+                QStringLiteral("SELECT name FROM pg_prepared_statements WHERE strpos(statement, :marca) > 0 "
+                               "ORDER BY name"),
+                {{":marca", QStringLiteral("FROM tstPessoa WHERE nmPessoa")}});
+        while (q.next())
+            r << q.text(QStringLiteral("name"));
+        return r;
+    };
+    model.setSql(db(), primeiras, {{":ate", QStringLiteral("a")}});
+    model.appendSql(db(), seguintes, {{":depois", QStringLiteral("a")}});
+    const QStringList antes = preparadas();
+    EXPECT_EQ(antes.size(), 2);
+    model.setSql(db(), primeiras, {{":ate", QStringLiteral("b")}});
+    model.appendSql(db(), seguintes, {{":depois", QStringLiteral("b")}});
+    EXPECT_EQ(nomesDaGrade(model), (QStringList{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(preparadas(), antes);
 }
 
 // A statement the connection keeps for its text, and the sizes of a table's text columns, follow

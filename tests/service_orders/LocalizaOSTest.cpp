@@ -20,7 +20,9 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
@@ -69,21 +71,31 @@ protected:
     }
 
     // The codes found (order numbers, or sale numbers in sale mode), in the list's order. The
-    // first page's statement reads the first of them.
+    // first page's statement reads the first of them, and the rest's the others after it.
     QStringList busca(bool venda, LocalizaOSPor por, const QString& texto)
     {
         const auto c = exq::service_orders::MontaLocalizaOS(db(), {.venda = venda, .por = por, .texto = texto});
         if (c.sql.isEmpty())
             return {};
-        const auto codigos = [&](const QString& sql) {
+        QSqlRecord ultima;
+        const auto codigos = [&](const QString& sql, const exq::db::SqlParams& params) {
             QStringList r;
-            exq::db::Query q(db(), sql, c.params);
-            while (q.next())
+            exq::db::Query q(db(), sql, params);
+            while (q.next()) {
                 r << q.text(venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS"));
+                ultima = q.record();
+            }
             return r;
         };
-        const QStringList todos = codigos(c.sql);
-        EXPECT_EQ(codigos(c.sqlPrimeiraPagina), todos.mid(0, exq::frames::ListaEmEtapas::PrimeiraPagina)) << texto;
+        const QStringList todos = codigos(c.sql, c.params);
+        const int pagina = exq::frames::ListaEmEtapas::PrimeiraPagina;
+        QStringList emEtapas = codigos(c.sqlPrimeiraPagina, c.params);
+        EXPECT_EQ(emEtapas, todos.mid(0, pagina)) << texto;
+        if (emEtapas.size() == pagina) {
+            const auto restante = c.Restante(ultima);
+            emEtapas << codigos(restante.sql, restante.params);
+        }
+        EXPECT_EQ(emEtapas, todos) << texto;
         return todos;
     }
 
@@ -111,12 +123,12 @@ protected:
         tela.Localiza();
     }
 
-    // The order numbers the dialog's grid lists, in its order.
-    static QStringList listadas(const TfrmLocalizaOS& tela)
+    // The order numbers (or sale numbers) the dialog's grid lists, in its order.
+    static QStringList listadas(const TfrmLocalizaOS& tela, const QString& codigo = QStringLiteral("cdOS"))
     {
         QStringList r;
         for (int linha = 0; linha < tela.qry->rowCount(); ++linha)
-            r << tela.qry->value(linha, QStringLiteral("cdOS")).toString();
+            r << tela.qry->value(linha, codigo).toString();
         return r;
     }
 
@@ -485,6 +497,55 @@ TEST_P(LocalizaOS, OKOnARowOfTheFirstPage)
     const auto os = exq::service_orders::LocalizaOS(false, nullptr);
     ASSERT_TRUE(os.has_value());
     EXPECT_EQ(QString::number(os->cdOS), todas[12]);
+}
+
+// The two steps list every row of the whole statement once, in its order: a page less one, a
+// page, a page and one, the cap and the cap and one; seven rows to a date, so that the page's
+// last row ties with rows on both sides of its end; and rows without a date where the page ends
+// (they sort last on SQLite, first on PostgreSQL: thirty dated and sixty without put the page's
+// end among them on both). Orders and sales.
+TEST_P(LocalizaOS, TheTwoStepsListEveryRowOnceInOrder)
+{
+    const struct {
+        bool venda;
+        int linhas;
+        int semData;
+    } casos[] = {
+        {false, 49, 0},   {false, 50, 0},  {false, 51, 0}, {false, 1000, 0},
+        {false, 1001, 0}, {false, 90, 60}, {true, 51, 0},  {true, 90, 60},
+    };
+    exq::test::OSRows r(db());
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    QApplication::processEvents();
+    const QDateTime inicio(QDate(2023, 3, 1), QTime(12, 0));
+    int codigo = 20000;
+    char letra = 'A';
+    for (const auto& caso : casos) {
+        const QString nome = QStringLiteral("Empate %1 %2").arg(caso.venda ? "Venda" : "Ordem").arg(QChar(letra++));
+        const int pessoa = r.pessoa(nome);
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < caso.linhas; ++i) {
+            const QDateTime quando = i < caso.linhas - caso.semData ? inicio.addSecs(-3600LL * (i / 7)) : QDateTime();
+            if (caso.venda)
+                venda(QString::number(codigo), quando, pessoa, 0);
+            else
+                r.ordem({.cdOS = codigo, .dtOS = quando, .idSolicitante = pessoa, .idFalecido = pessoa});
+            ++codigo;
+        }
+        tx.commit();
+        const QString rotulo =
+            QStringLiteral("%1, %2 rows, %3 without a date").arg(nome).arg(caso.linhas).arg(caso.semData);
+        const QStringList todas = busca(caso.venda, LocalizaOSPor::NomeSolicitante, nome);
+        ASSERT_EQ(todas.size(), std::min(caso.linhas, exq::service_orders::kLimiteLocalizaOS)) << rotulo;
+        EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), todas.size()) << rotulo;
+        tela.rgExequorio->setItemIndex(caso.venda ? 1 : 0);
+        procura(tela, LocalizaOSPor::NomeSolicitante, nome);
+        esperaLista(tela);
+        EXPECT_EQ(listadas(tela, caso.venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS")), todas) << rotulo;
+        EXPECT_EQ(tela.dbg->currentIndex().row(), 0) << rotulo;
+    }
 }
 
 // A search started while the list of the one before is still filling shows its own rows alone:
