@@ -1,8 +1,50 @@
 #include "core/widgets/PaginaAdiada.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QSize>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <typeinfo>
+
+namespace {
+
+// The sizes a page of each kind asked for the first time it was laid out built.
+struct Medida {
+    QSize dica;
+    QSize minima;
+};
+
+QHash<QString, Medida>& medidas()
+{
+    static QHash<QString, Medida> m;
+    return m;
+}
+
+// The page's controls are built into it; until they are, it asks for the size its kind was
+// measured at.
+class CorpoMedido final : public QWidget {
+public:
+    CorpoMedido(QWidget* pai, const PaginaAdiada& pagina) : QWidget(pai), pagina_(pagina) {}
+
+    QSize sizeHint() const override { return lembrada(&Medida::dica, QWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return lembrada(&Medida::minima, QWidget::minimumSizeHint()); }
+
+private:
+    QSize lembrada(QSize Medida::*qual, const QSize& propria) const
+    {
+        if (!pagina_.Montada())
+            return medidas().value(pagina_.Tipo()).*qual;
+        QSize& medida = medidas()[pagina_.Tipo()].*qual;
+        if (!medida.isValid())
+            medida = propria;
+        return propria;
+    }
+
+    const PaginaAdiada& pagina_;
+};
+
+} // namespace
 
 PaginaAdiada::PaginaAdiada(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo)
     : QObject(paginas)
@@ -17,15 +59,30 @@ PaginaAdiada::PaginaAdiada(QTabWidget* paginas, QWidget* pagina, const QString& 
         paginas->setTabText(indice, titulo);
 }
 
-void PaginaAdiada::AdiaControles(QWidget* corpo)
+const QString& PaginaAdiada::Tipo() const
+{
+    // Not in the constructors: there the class is still the one being built.
+    if (tipo_.isEmpty())
+        tipo_ = QString::fromLatin1(typeid(*this).name()) + QLatin1Char('/') + pagina_->objectName();
+    return tipo_;
+}
+
+void PaginaAdiada::AdiaControles()
 {
     auto* layout = new QVBoxLayout(pagina_);
     layout->setContentsMargins(0, 0, 0, 0);
-    corpo_ = corpo ? corpo : new QWidget(pagina_);
+    corpo_ = new CorpoMedido(pagina_, *this);
     corpo_->setObjectName(pagina_->objectName() + QStringLiteral("_corpo"));
     layout->addWidget(corpo_);
     montada_ = false;
     pagina_->installEventFilter(this);
+}
+
+void PaginaAdiada::MontaSeNaoMedida()
+{
+    const Medida medida = medidas().value(Tipo());
+    if (!medida.dica.isValid() || !medida.minima.isValid())
+        Monta();
 }
 
 void PaginaAdiada::Monta()

@@ -22,14 +22,19 @@ public:
     // Builds the page's controls unless built already.
     void Monta();
     bool Montada() const { return montada_; }
+    // The screen opens at the size its pages ask for, built and empty. A page not built yet
+    // asks for what the first page of its kind (its class and name) built in this run asked
+    // for; while none has been measured, the screen builds the page with itself (this call).
+    void MontaSeNaoMedida();
+    // The kind of page whose measure is kept: its class and name (read once the page is made).
+    const QString& Tipo() const;
 
 protected:
     // From now on the controls wait for the page's first show (or a call of Monta). They are
-    // built into a body (`corpo`, or a plain widget when none is given) that stands in the
-    // page's layout from now on: the screen's pages are put into scrolled pages when it opens
-    // (exq::screen::PaginasRolaveis), which takes a page's layout with what it holds, so a page
-    // built later scrolls as the others do.
-    void AdiaControles(QWidget* corpo = nullptr);
+    // built into a body that stands in the page's layout from now on: the screen's pages are
+    // put into scrolled pages when it opens (exq::screen::PaginasRolaveis), which takes a
+    // page's layout with what it holds, so a page built later scrolls as the others do.
+    void AdiaControles();
     virtual void MontaControles() {}
     // Called once the controls are built.
     virtual void AposMontar() {}
@@ -42,4 +47,5 @@ protected:
 
 private:
     bool montada_ = true;
+    mutable QString tipo_;
 };

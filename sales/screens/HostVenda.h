@@ -53,11 +53,6 @@ class AbaVenda : public PaginaAdiada {
 public:
     AbaVenda(QTabWidget* paginas, QWidget* pagina, const QString& nome, const QString& titulo, HostVenda& host);
 
-    // The screen opens at the size its pages ask for, built and empty. A page not built yet
-    // asks for what the first page of its kind built in this run asked for; while none has been
-    // measured, the screen builds the page with itself (this call).
-    void MontaSeNaoMedida();
-
 protected:
     void MontaControles() override = 0;
     void AposMontar() override;

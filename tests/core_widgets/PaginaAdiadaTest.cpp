@@ -83,4 +83,48 @@ TEST(PaginaAdiada, APageScrollsWhetherBuiltBeforeTheScreenOpensOrWhenFirstShownA
     }
 }
 
+// A page whose controls ask for a width of their own.
+template <int Largura> class PaginaDeLargura final : public PaginaAdiada {
+public:
+    explicit PaginaDeLargura(QTabWidget* paginas) : PaginaAdiada(paginas, nullptr, QStringLiteral("tbsPrincipal"), {})
+    {
+        AdiaControles();
+    }
+
+protected:
+    void MontaControles() override
+    {
+        auto* layout = new QVBoxLayout(corpo_);
+        auto* caixa = new QLabel(QStringLiteral("Dados"), corpo_);
+        caixa->setMinimumSize(Largura, 300);
+        layout->addWidget(caixa);
+    }
+};
+
+TEST(PaginaAdiada, APageNotBuiltAsksForTheSizeItsKindWasFirstLaidOutAtAndOnlyItsKinds)
+{
+    // The first screen of the run builds its page to measure it.
+    QTabWidget primeira;
+    PaginaDeLargura<640> medida(&primeira);
+    medida.MontaSeNaoMedida();
+    ASSERT_TRUE(medida.Montada());
+    const QSize dica = primeira.sizeHint();
+    const QSize minima = primeira.minimumSizeHint();
+    EXPECT_GE(minima.width(), 640);
+    // The next one opens at the same size without building it.
+    QTabWidget segunda;
+    PaginaDeLargura<640> lembrada(&segunda);
+    lembrada.MontaSeNaoMedida();
+    EXPECT_FALSE(lembrada.Montada());
+    EXPECT_EQ(segunda.sizeHint(), dica);
+    EXPECT_EQ(segunda.minimumSizeHint(), minima);
+    // A page of another kind with the same name (every master screen's first page is
+    // "tbsPrincipal") has a measure of its own.
+    QTabWidget outra;
+    PaginaDeLargura<200> estreita(&outra);
+    estreita.MontaSeNaoMedida();
+    EXPECT_TRUE(estreita.Montada());
+    EXPECT_LT(outra.minimumSizeHint().width(), 640);
+}
+
 } // namespace

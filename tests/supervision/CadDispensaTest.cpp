@@ -410,6 +410,112 @@ TEST_P(CadDispensa, EveryPageOfAWaiverScrollsItsControls)
     }
 }
 
+// The screen opens on its list: its data page builds its controls when first shown or used,
+// and the screen opens at the size it has with them built.
+TEST_P(CadDispensa, TheScreenOpensOnItsListWithoutBuildingItsDataPageAtItsBuiltSize)
+{
+    exq::test::DispensaRows r(db());
+    r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    abre();
+    std::unique_ptr<TfrmCadDispensa> construida = std::move(tela);
+    construida->Dados->Monta();
+    abre();
+    EXPECT_FALSE(tela->Dados->Montada());
+    EXPECT_EQ(tela->sizeHint(), construida->sizeHint());
+    EXPECT_EQ(tela->minimumSizeHint(), construida->minimumSizeHint());
+    tela->dbg->setCurrentIndex(tela->QRY->index(0, 0));
+    tela->dbgDblClick();
+    ASSERT_TRUE(tela->Dados->Montada());
+    EXPECT_TRUE(tela->Dados->EdtCdContrato->isVisible());
+    EXPECT_EQ(tela->Dados->EdtCdContrato->text(), QStringLiteral("1001 - JOÃO D'ÁVILA"));
+    EXPECT_EQ(exq::lists::CbbChave(tela->Dados->CmbMotivo), motivo);
+}
+
+// A request typed while the data page was never shown (the screen hidden: its controls are
+// built by the steps that need them) is stored as the same request typed on screen.
+TEST_P(CadDispensa, ARequestTypedWithoutItsDataPageEverShownIsStoredAsOneTypedOnScreen)
+{
+    pendente(db(), motivo);
+    const auto pede = [&](bool naTela) {
+        abre();
+        if (!naTela) {
+            tela->hide();
+            ASSERT_FALSE(tela->Dados->Montada()) << "the screen before measured the page";
+        }
+        novaDispensa(QStringLiteral("1001"));
+        EXPECT_EQ(tela->Dados->Pagina()->isVisible(), naTela);
+        tela->Dados->EdtDsObservacao->setText(QStringLiteral("pedido do cliente"));
+        todasAsFaturas();
+        marca({f1, f2});
+        dialogs().answers.enqueue(mrYes);
+        tela->Faturas->btnGravaFaturas->click();
+        EXPECT_EQ(dialogs().messages(), QStringList());
+    };
+    const auto gravada = [&](int id) {
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT dtDispensa, dtAdesao, dtConcluida, dsObservacao, dsObservacaoAuditoria,"
+                                        " idContrato, idStatusDispensa, idMotivo, idUsuario, idFuncionarioComissao,"
+                                        " idUsuarioAprovouNegou FROM audDispensa WHERE idDispensa = :d"),
+                         {{":d", id}});
+        QStringList valores;
+        if (q.next())
+            for (const char* coluna : {"dtDispensa", "dtAdesao", "dtConcluida", "dsObservacao", "dsObservacaoAuditoria",
+                                       "idContrato", "idStatusDispensa", "idMotivo", "idUsuario",
+                                       "idFuncionarioComissao", "idUsuarioAprovouNegou"})
+                valores << QStringLiteral("%1=%2").arg(QLatin1String(coluna),
+                                                       q.value(QString::fromLatin1(coluna)).toString());
+        for (const int fatura : faturasDe(id))
+            valores << QString::number(fatura);
+        return valores;
+    };
+    pede(true);
+    const int naTela = tela->ChaveID;
+    ASSERT_GT(naTela, 0);
+    const QStringList esperada = gravada(naTela);
+    // Denied, it leaves the contract free for the next request.
+    db().exec(QStringLiteral("UPDATE audDispensa SET idStatusDispensa = :negada WHERE idDispensa = :d"),
+              {{":negada", exq::contracts::kStatusDispensaNegada}, {":d", naTela}});
+    pede(false);
+    const int oculta = tela->ChaveID;
+    ASSERT_GT(oculta, naTela);
+    EXPECT_EQ(gravada(oculta), esperada);
+}
+
+// The status changed from the list, the data page never shown: the page built afterwards shows
+// the new status.
+TEST_P(CadDispensa, AStatusChangedFromTheListShowsOnTheDataPageBuiltAfterwards)
+{
+    exq::test::DispensaRows r(db());
+    const int id = r.dispensa({.contrato = contrato, .status = 1, .motivo = motivo, .usuario = admin});
+    abre();
+    if (tela->Dados->Montada())
+        abre();
+    ASSERT_FALSE(tela->Dados->Montada());
+    seleciona(id);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TfrmEscolherStatusDispensa*>(w); d && d->isVisible()) {
+                d->cmbStatusDispensa->setCurrentIndex(
+                    exq::lists::RetornaIndexComboBox(d->cmbStatusDispensa, exq::contracts::kStatusDispensaNegada));
+                d->btnOK->click();
+            }
+    });
+    tela->mniAlteraroStatusClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Status alterado com sucesso!")});
+    const QString negada =
+        db().scalar(QStringLiteral("SELECT nmStatusDispensa FROM audStatusDispensa WHERE idStatusDispensa = :s"),
+                    {{":s", exq::contracts::kStatusDispensaNegada}})
+            .toString()
+            .trimmed();
+    ASSERT_TRUE(tela->Dados->Montada());
+    EXPECT_EQ(tela->Dados->EdtStatus->text(), negada);
+    seleciona(id);
+    tela->dbgDblClick();
+    EXPECT_TRUE(tela->Dados->EdtStatus->isVisible());
+    EXPECT_EQ(tela->Dados->EdtStatus->text(), negada);
+    EXPECT_EQ(exq::lists::CbbChave(tela->Dados->CmbStatus), exq::contracts::kStatusDispensaNegada);
+}
+
 TEST_P(CadDispensa, TheSixSearchesFindByFoldedContainsWithWildcardsAsText)
 {
     exq::test::DispensaRows r(db());

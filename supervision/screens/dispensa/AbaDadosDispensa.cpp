@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -58,57 +59,62 @@ void seleciona(QComboBox* combo, int chave)
 AbaDadosDispensa::AbaDadosDispensa(QTabWidget* paginas, QWidget* pagina, HostDispensa& host)
     : AbaDispensa(paginas, pagina, QStringLiteral("tbsPrincipal"), QStringLiteral("Dados da Dispensa"), host)
 {
-    auto* layout = new QVBoxLayout(pagina_);
+    AdiaControles();
+}
+
+void AbaDadosDispensa::MontaControles()
+{
+    auto* layout = new QVBoxLayout(corpo_);
     auto* g = new QGridLayout;
     int linha = 0;
     const auto campo = [&](const QString& titulo, QWidget* w, int coluna = 0, int largura = 1) {
-        g->addWidget(new QLabel(titulo, pagina_), linha, coluna);
+        g->addWidget(new QLabel(titulo, corpo_), linha, coluna);
         g->addWidget(w, linha + 1, coluna, 1, largura);
     };
-    EdtDtDispensa = edit(pagina_, "EdtDtDispensa", true);
-    edtDtAdesao = edit(pagina_, "edtDtAdesao", true);
-    EdtStatus = edit(pagina_, "EdtStatus", true);
+    EdtDtDispensa = edit(corpo_, "EdtDtDispensa", true);
+    edtDtAdesao = edit(corpo_, "edtDtAdesao", true);
+    EdtStatus = edit(corpo_, "EdtStatus", true);
     EdtStatus->setText(QStringLiteral("Aberta"));
     campo(QStringLiteral("Data da Dispensa"), EdtDtDispensa, 0);
     campo(QStringLiteral("Data de Adesão"), edtDtAdesao, 1);
     campo(QStringLiteral("Status da Dispensa"), EdtStatus, 2);
     linha += 2;
-    EdtCdContrato = edit(pagina_, "EdtCdContrato", true);
-    btnLocalizarContrato = new QPushButton(QStringLiteral("..."), pagina_);
+    EdtCdContrato = edit(corpo_, "EdtCdContrato", true);
+    btnLocalizarContrato = new QPushButton(QStringLiteral("..."), corpo_);
     btnLocalizarContrato->setObjectName(QStringLiteral("btnLocalizarContrato"));
     btnLocalizarContrato->setToolTip(QStringLiteral("Localizar/cadastrar Avalista"));
     campo(QStringLiteral("Contrato"), EdtCdContrato, 0, 2);
     g->addWidget(btnLocalizarContrato, linha + 1, 2);
     linha += 2;
-    edtCidade = edit(pagina_, "edtCidade", true);
-    edtFilial = edit(pagina_, "edtFilial", true);
+    edtCidade = edit(corpo_, "edtCidade", true);
+    edtFilial = edit(corpo_, "edtFilial", true);
     campo(QStringLiteral("Cidade do Contrato (Residência)"), edtCidade, 0, 2);
     campo(QStringLiteral("Filial do Contrato"), edtFilial, 2);
     linha += 2;
-    CmbMotivo = new QComboBox(pagina_);
+    CmbMotivo = new QComboBox(corpo_);
     CmbMotivo->setObjectName(QStringLiteral("CmbMotivo"));
     campo(QStringLiteral("Motivo da Dispensa"), CmbMotivo, 0, 3);
     linha += 2;
-    lblFuncionarioComissao = new QLabel(QStringLiteral("Funcionário para Comissionar:"), pagina_);
+    lblFuncionarioComissao = new QLabel(QStringLiteral("Funcionário para Comissionar:"), corpo_);
     lblFuncionarioComissao->setObjectName(QStringLiteral("lblFuncionarioComissao"));
-    CmbFuncionarioComissao = new QComboBox(pagina_);
+    CmbFuncionarioComissao = new QComboBox(corpo_);
     CmbFuncionarioComissao->setObjectName(QStringLiteral("CmbFuncionarioComissao"));
     g->addWidget(lblFuncionarioComissao, linha, 0);
     g->addWidget(CmbFuncionarioComissao, linha + 1, 0, 1, 3);
     linha += 2;
-    EdtDsObservacao = edit(pagina_, "EdtDsObservacao", false);
+    EdtDsObservacao = edit(corpo_, "EdtDsObservacao", false);
     EdtDsObservacao->setMaxLength(200);
     campo(QStringLiteral("Observação"), EdtDsObservacao, 0, 3);
     linha += 2;
-    CmbStatus = new QComboBox(pagina_);
+    CmbStatus = new QComboBox(corpo_);
     CmbStatus->setObjectName(QStringLiteral("CmbStatus"));
     CmbStatus->hide();
-    lblUsuarioComissao = rotulo(pagina_, "lblUsuarioComissao");
-    lblUsuarioSolicitante = rotulo(pagina_, "lblUsuarioSolicitante");
+    lblUsuarioComissao = rotulo(corpo_, "lblUsuarioComissao");
+    lblUsuarioSolicitante = rotulo(corpo_, "lblUsuarioSolicitante");
     g->addWidget(lblUsuarioComissao, linha, 0, 1, 3);
     g->addWidget(lblUsuarioSolicitante, linha + 1, 0, 1, 3);
     layout->addLayout(g);
-    grpAuditoria = new QGroupBox(QStringLiteral("Auditoria"), pagina_);
+    grpAuditoria = new QGroupBox(QStringLiteral("Auditoria"), corpo_);
     grpAuditoria->setObjectName(QStringLiteral("grpAuditoria"));
     auto* a = new QGridLayout(grpAuditoria);
     a->addWidget(new QLabel(QStringLiteral("Observação da auditoria (Máximo de 200 caracteres)"), grpAuditoria), 0, 0);
@@ -159,12 +165,19 @@ bool AbaDadosDispensa::eventFilter(QObject* objeto, QEvent* evento)
     return AbaDispensa::eventFilter(objeto, evento);
 }
 
+void AbaDadosDispensa::AposMontar()
+{
+    // Built by code before its first show: the lists still wait for it.
+    if (listasAdiadas_)
+        pagina_->installEventFilter(this);
+}
+
 void AbaDadosDispensa::MontaListas()
 {
-    if (listasAdiadas_) {
-        listasAdiadas_ = false;
+    const bool adiadas = std::exchange(listasAdiadas_, false);
+    Monta();
+    if (adiadas)
         pagina_->removeEventFilter(this);
-    }
     EstadoDispensa& E = host_.Estado();
     // Reasons: in force only, for a new waiver.
     const QSignalBlocker bloqueio(CmbMotivo);
@@ -227,6 +240,7 @@ void AbaDadosDispensa::MontaFuncionarios()
 
 void AbaDadosDispensa::CmbMotivoChange()
 {
+    Monta();
     // A reason refused for a request goes back to "none", and its rules with it.
     const bool pedindo = host_.Operacao() == TOperacao::i || host_.Operacao() == TOperacao::u;
     const QString recusa =
@@ -244,12 +258,14 @@ void AbaDadosDispensa::CmbMotivoChange()
 
 void AbaDadosDispensa::LimpaUsuarios()
 {
+    Monta();
     for (QLabel* l : {lblUsuarioComissao, lblUsuarioSolicitante, lblUsuarioAprovouNegou, lblUsuarioAutorizacaoEspecial})
         l->clear();
 }
 
 void AbaDadosDispensa::Carrega(const TQueryLista& qry)
 {
+    Monta();
     EstadoDispensa& E = host_.Estado();
     const auto chave = [&](const char* campo) { return qry.FieldByName(QString::fromLatin1(campo)).toInt(); };
     EdtDsObservacao->setText(qry.FieldByName(QStringLiteral("dsObservacao")).toString());
@@ -302,6 +318,7 @@ void AbaDadosDispensa::Carrega(const TQueryLista& qry)
 
 void AbaDadosDispensa::PreparaInclusao()
 {
+    Monta();
     EstadoDispensa& E = host_.Estado();
     E = EstadoDispensa{};
     LimpaUsuarios();
@@ -313,6 +330,7 @@ void AbaDadosDispensa::PreparaInclusao()
 
 void AbaDadosDispensa::Habilita()
 {
+    Monta();
     btnLocalizarContrato->setEnabled(EdtCdContrato->text().trimmed().isEmpty());
     const bool audita = Local->TemDireito(kDireitoEfetuarDispensa);
     grpAuditoria->setEnabled(audita);
@@ -330,6 +348,7 @@ void AbaDadosDispensa::btnLocalizarContratoClick()
 
 void AbaDadosDispensa::EscolheContrato(const TfrmLocalizaContrato& busca)
 {
+    Monta();
     EstadoDispensa& E = host_.Estado();
     E.idContrato = busca.Campo(QStringLiteral("idContrato")).toInt();
     {
@@ -352,9 +371,10 @@ QVariant AbaDadosDispensa::DataDoEdit(const QLineEdit* edit) const
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-void AbaDadosDispensa::ParametrosInsert(exq::db::StoredProc& sp) const
+void AbaDadosDispensa::ParametrosInsert(exq::db::StoredProc& sp)
 {
-    const EstadoDispensa& E = const_cast<HostDispensa&>(host_).Estado();
+    Monta();
+    const EstadoDispensa& E = host_.Estado();
     sp.setParam(QStringLiteral("@idDispensa"), QVariant());
     sp.setParam(QStringLiteral("@dtDispensa"), DataDoEdit(EdtDtDispensa));
     sp.setParam(QStringLiteral("@dtConcluida"), QVariant());
@@ -368,9 +388,10 @@ void AbaDadosDispensa::ParametrosInsert(exq::db::StoredProc& sp) const
     sp.setParam(QStringLiteral("@idFuncionarioComissao"), qMax(0, exq::lists::CbbChave(CmbFuncionarioComissao)));
 }
 
-void AbaDadosDispensa::ParametrosUpdate(exq::db::StoredProc& sp) const
+void AbaDadosDispensa::ParametrosUpdate(exq::db::StoredProc& sp)
 {
-    const EstadoDispensa& E = const_cast<HostDispensa&>(host_).Estado();
+    Monta();
+    const EstadoDispensa& E = host_.Estado();
     sp.setParam(QStringLiteral("@idDispensa"), host_.ChaveDaDispensa());
     sp.setParam(QStringLiteral("@dtDispensa"), DataDoEdit(EdtDtDispensa));
     sp.setParam(QStringLiteral("@dtAdesao"), DataDoEdit(edtDtAdesao));
@@ -390,5 +411,6 @@ void AbaDadosDispensa::ParametrosUpdate(exq::db::StoredProc& sp) const
 
 void AbaDadosDispensa::Foco()
 {
+    Monta();
     CmbMotivo->setFocus();
 }

@@ -16,7 +16,9 @@ class StoredProc;
 
 // "Dados da Dispensa": the contract (chosen in the contract search), the reason, the employee
 // to commission, the requester's note, the status, the dates, and the audit group with the
-// users who asked, decided and authorised.
+// users who asked, decided and authorised. The screen opens on its list: the controls are
+// built when the page is first shown or an entry below needs them (each calls Monta first);
+// until then they are null.
 class AbaDadosDispensa : public AbaDispensa {
     Q_OBJECT
 public:
@@ -64,8 +66,8 @@ public:
     // The chosen reason: the employee list shows for a reason that commissions.
     void CmbMotivoChange();
     // Parameters of SPIaudDispensa and SPUaudDispensa.
-    void ParametrosInsert(exq::db::StoredProc& sp) const;
-    void ParametrosUpdate(exq::db::StoredProc& sp) const;
+    void ParametrosInsert(exq::db::StoredProc& sp);
+    void ParametrosUpdate(exq::db::StoredProc& sp);
     void Foco();
     // The contract button is enabled while no contract is shown; the audit note by its right.
     void Habilita();
@@ -79,8 +81,10 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void AposMontar() override;
 
 private:
+    void MontaControles() override;
     void MontaFuncionarios();
     bool Comissiona() const;
     QVariant DataDoEdit(const QLineEdit* edit) const;

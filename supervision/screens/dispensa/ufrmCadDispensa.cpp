@@ -95,6 +95,8 @@ TfrmCadDispensa::TfrmCadDispensa(QWidget* parent)
     Variaveis = new AbaVariaveisDispensa(pgcDados, *this);
     Anexos = new AbaAnexosDispensa(pgcDados, *this);
     QtdAbasFixas = 3;
+    // The data page waits for its first show, at the size it was first laid out at.
+    Dados->MontaSeNaoMedida();
     connect(Dados, &AbaDadosDispensa::ContratoMudou, this, [this] {
         Faturas->MontaFaturas();
         // The variables of a request are evaluated once for each contract chosen.
@@ -346,6 +348,7 @@ void TfrmCadDispensa::tbtGravaClick()
 
 exq::supervision::dispensa::DispensaADecidir TfrmCadDispensa::ADecidir() const
 {
+    Dados->Monta();
     exq::supervision::dispensa::DispensaADecidir d;
     d.idDispensa = ChaveID;
     const auto dia = [](const QLineEdit* edit) -> QVariant {
@@ -420,6 +423,7 @@ bool TfrmCadDispensa::Decide(int status)
     }
     E.idStatusDispensa = status;
     E.idUsuarioAprovouNegou = Local->idUsuario;
+    Dados->Monta();
     Dados->CmbStatus->setCurrentIndex(exq::lists::RetornaIndexComboBox(Dados->CmbStatus, E.idStatusDispensa));
     Dados->EdtStatus->setText(Dados->CmbStatus->currentText());
     Dados->EdtDtConcluida->setText(exq::formatDate(concluida.date()));
@@ -432,6 +436,7 @@ void TfrmCadDispensa::DecideAoIncluir()
     // error leaves it open for the audit.
     const bool avaliadas = Variaveis->Avalia();
     if (avaliadas && !decisao_->VariavelManualPendente()) {
+        Dados->Monta();
         const QString nota = Dados->EdtDsObservacaoAuditoria->text();
         if (!decisao_->ExistemVariaveisNegadas()) {
             Dados->EdtDsObservacaoAuditoria->setText(QStringLiteral("Aprovação automática - ") + nota);
@@ -529,6 +534,7 @@ void TfrmCadDispensa::btnNegarDispensaClick()
 bool TfrmCadDispensa::PodeGravar(bool inserindo)
 {
     namespace dispensa = exq::supervision::dispensa;
+    Dados->Monta();
     if (Dados->EdtCdContrato->text().trimmed().isEmpty()) {
         Local->MSG_OK(QStringLiteral("Nenhum contrato selecionado!"), false);
         return false;
@@ -611,6 +617,7 @@ void TfrmCadDispensa::mniAlteraroStatusClick()
         return;
     }
     E.idStatusDispensa = escolha.Chave();
+    Dados->Monta();
     Dados->EdtStatus->setText(escolha.Texto());
     ReabreLista(false);
     MostraQuantidade();
