@@ -139,9 +139,9 @@ QString phrase(const QList<uint>& characters, qsizetype from, qsizetype length)
 //  - when some are rare, only those are asked for, each run of them side by side as one
 //    phrase: exact over the rare part, no walk through a common list, and fewer rows than
 //    kManyCandidates for certain;
-//  - when all are common, every third trigram (and the last) is asked for: the fewest lists
-//    that cover the text. Whether many rows hold the text is then told by the whole phrase,
-//    whose rows are exactly those that hold it (two common names side by side are rare);
+//  - when all are common, every third trigram (and the last) is asked for, near each other:
+//    the fewest lists that cover the text. Whether many rows hold the text is then told by the
+//    whole phrase, whose rows are exactly those that hold it;
 //  - a text of three trigrams or fewer is asked for whole, uncounted.
 // A common trigram's count reads kManyCandidates rows, so the counting goes by steps: every
 // third trigram first (each other trigram lies next to one of them); then only the
@@ -242,16 +242,21 @@ private:
     QList<qlonglong> rows_; // by index into distinct_; -1: not counted
 };
 
-// Every third trigram of the text and its last one, each once.
-QString trigramsApart(const QList<uint>& characters)
+// Every third trigram of the text and its last one, each once, all within the text's length of
+// each other: a row holding the text holds them so. The index walks the lists of a third of the
+// trigrams only, and keeps the rows where they sit close: two common words side by side leave
+// about the rows that hold them side by side, not every row with both.
+QString trigramsNear(const QList<uint>& characters)
 {
     QStringList trigrams;
-    for (qsizetype at : everyThird(characters.size() - 2)) {
+    const qsizetype positions = characters.size() - 2;
+    for (qsizetype at : everyThird(positions)) {
         const QString trigram = phrase(characters, at, 3);
         if (!trigrams.contains(trigram))
             trigrams << trigram;
     }
-    return trigrams.join(QStringLiteral(" AND "));
+    // NEAR's distance is the number of tokens between the first trigram and the last.
+    return QStringLiteral("NEAR(%1, %2)").arg(trigrams.join(u' ')).arg(positions - 2);
 }
 
 Candidates candidatesOf(Connection& connection, const QString& index, const QString& text)
@@ -284,7 +289,7 @@ Candidates candidatesOf(Connection& connection, const QString& index, const QStr
     }
     const QString runs = trigrams.rareRuns(characters);
     if (runs.isEmpty())
-        return {trigramsApart(characters), false, whole};
+        return {trigramsNear(characters), false, whole};
     return {runs, true, {}};
 }
 

@@ -317,12 +317,13 @@ TEST_P(FoldedSearchTest, ManyCandidatesAndOtherCatalogsAndUndeclaredColumnsGiveT
 }
 
 // SQLite asks its index for a text's rare trigrams only, each run of them side by side as a
-// phrase, or for trigrams apart when all are common: the rows stay exactly those of the
-// comparison, with common words around rare digits, a repeated trigram, quotes, accents, three
-// characters, and words that are on every row but never side by side. The trigrams are counted
-// by steps (every third first, then the neighbours of rare ones, or the rest when none was
-// rare), so rare trigrams sit at each kind of place: where a first step counts them, only next
-// to one, only between common ones, and far into a text too long to count whole.
+// phrase, or for every third trigram near each other when all are common: the rows stay exactly
+// those of the comparison, with common words around rare digits, a repeated trigram, quotes,
+// accents, three characters, words that are on every row but never side by side, and words
+// near each other in another order. The trigrams are counted by steps (every third first, then
+// the neighbours of rare ones, or the rest when none was rare), so rare trigrams sit at each
+// kind of place: where a first step counts them, only next to one, only between common ones,
+// and far into a text too long to count whole.
 TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
 {
     insertAll();
@@ -352,6 +353,7 @@ TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
         {"ver linha", 1},
         {"linha a rever; linha a rever; linha a rever; linha a rever 4321", 1},
         {"linha a rever; linha a rever; linha a rever; linha a rever", 1},
+        {"rever a linha", 0},
     };
     for (const Caso& caso : casos) {
         const QString texto = QString::fromUtf8(caso.texto);
