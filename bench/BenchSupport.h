@@ -6,7 +6,10 @@
 #include "core/Local.h"
 #include "core/uDM.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/SqlGridModel.h"
+#include "platform/db/SqlValue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -149,15 +152,20 @@ inline bool sameRows(const char* engine, const char* what, const std::vector<qlo
     return false;
 }
 
-// An FTS5 trigram query for a folded text: every third trigram and the last, each quoted. A row
-// holding the text holds them all; a comparison of the folded text then keeps the exact rows.
-inline QString sparseTrigrams(const QString& folded)
+// An FTS5 phrase of a folded text, quoted so that nothing in it is read as query syntax.
+inline QString ftsPhrase(const QString& folded)
+{
+    return u'"' + QString(folded).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// Every third trigram of a folded text and the last, each once and quoted.
+inline QStringList spacedTrigrams(const QString& folded)
 {
     const QList<uint> characters = folded.toUcs4();
     QStringList trigrams;
     const auto add = [&](qsizetype at) {
-        QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + at), 3);
-        trigram = u'"' + trigram.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        const QString trigram =
+            ftsPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + at), 3));
         if (!trigrams.contains(trigram))
             trigrams << trigram;
     };
@@ -165,7 +173,95 @@ inline QString sparseTrigrams(const QString& folded)
         add(at);
     if (characters.size() >= 3)
         add(characters.size() - 3);
-    return trigrams.join(QStringLiteral(" AND "));
+    return trigrams;
+}
+
+// An FTS5 trigram query for a folded text: every third trigram and the last. A row holding the
+// text holds them all; a comparison of the folded text then keeps the exact rows.
+inline QString sparseTrigrams(const QString& folded)
+{
+    return spacedTrigrams(folded).join(QStringLiteral(" AND "));
+}
+
+// The same trigrams within the text's length of each other (FTS5 NEAR counts the tokens between
+// the first and the last): fewer candidates when the text's words are common apart.
+inline QString nearTrigrams(const QString& folded)
+{
+    return QStringLiteral("NEAR(%1, %2)")
+        .arg(spacedTrigrams(folded).join(u' '))
+        .arg(std::max<qsizetype>(0, folded.toUcs4().size() - 4));
+}
+
+// A query written by hand for a screen's page, and what it is.
+struct FloorQuery {
+    QString sql;
+    db::SqlParams params;
+    QString what;
+};
+
+// The FTS5 queries a developer who knows the data writes by hand for a folded text, each with
+// what it is: the whole text as one phrase, every third trigram (apart, or near each other),
+// and each given part of the text that few rows hold (its rare trigrams side by side) as a
+// phrase.
+inline std::vector<std::pair<QString, QString>> trigramQueries(const QString& folded, const QStringList& rareParts)
+{
+    std::vector<std::pair<QString, QString>> queries{
+        {ftsPhrase(folded), QStringLiteral("the FTS5 trigram index matched with the folded text as one phrase")},
+        {sparseTrigrams(folded),
+         QStringLiteral("the FTS5 trigram index matched with every third trigram of the folded text")},
+        {nearTrigrams(folded), QStringLiteral("the FTS5 trigram index matched with every third trigram of the "
+                                              "folded text near each other (NEAR)")}};
+    for (const QString& part : rareParts)
+        queries.emplace_back(
+            ftsPhrase(part),
+            QStringLiteral("the FTS5 trigram index matched with the rare part \"%1\" as a phrase").arg(part));
+    return queries;
+}
+
+// The floors of a search that asks the SQLite FTS5 index by hand, one for each of
+// trigramQueries: the condition "`key` IN (the index's rows)", then the comparison of the folded
+// `column` unless the whole text was asked for as a phrase (whose rows are exactly those that
+// hold it); `page` makes the page's statement of a condition.
+inline std::vector<FloorQuery> trigramFloors(db::Connection& c, const QString& index, const QString& key,
+                                             const QString& column, const QString& text, const QStringList& rareParts,
+                                             const std::function<QString(const QString&)>& page)
+{
+    const QString folded = db::fold(text);
+    std::vector<FloorQuery> floors;
+    for (const auto& [match, what] : trigramQueries(folded, rareParts)) {
+        const bool exact = match == ftsPhrase(folded);
+        db::SqlParams params{{QStringLiteral(":trigramas"), match}};
+        QString condition =
+            QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE folded MATCH :trigramas)").arg(key, index);
+        if (!exact) {
+            params.add(QStringLiteral(":padrao"), db::likeContains(folded));
+            condition += QStringLiteral(" AND fnFold(%1) LIKE :padrao").arg(column) + c.dialect().likeEscape();
+        }
+        floors.push_back({page(condition), params, what + QStringLiteral(", the matches sorted")});
+    }
+    return floors;
+}
+
+// The fastest of several hand-written queries for the same page (best of `repeats` runs each),
+// among those `valid` accepts: a floor reads the very rows the screen shows. A search's floor
+// is then the best query for that very text, whichever it is.
+inline FloorQuery fastestFloor(db::Connection& c, const std::vector<FloorQuery>& ways,
+                               const std::function<bool(const FloorQuery&)>& valid, int repeats)
+{
+    FloorQuery fastest;
+    double fastestTime = 1e300;
+    for (const FloorQuery& way : ways) {
+        if (!valid(way))
+            continue;
+        const double time = best([&] { floorKeys(c, way.sql, way.params); }, repeats);
+        if (time < fastestTime) {
+            fastestTime = time;
+            fastest = way;
+        }
+    }
+    if (ways.size() > 1)
+        fastest.what = QStringLiteral("fastest of %1 written by hand: ").arg(ways.size()) + fastest.what;
+    return fastest;
 }
 
 // The bare driver reading every row of a query, values bound by name: the floor of a list.

@@ -80,11 +80,7 @@ const QString kColunas =
                    "J.dsEmailResponsavel FROM %1 JOIN tbgPessoaJuridica J ON J.idPessoa = P.idPessoa "
                    "WHERE P.flPessoaFisica = 0 %2 ORDER BY P.nmPessoa LIMIT %3");
 
-struct FloorQuery {
-    QString sql;
-    SqlParams params;
-    const char* what;
-};
+using bench::FloorQuery;
 
 // The first page in name order: the (kind, name) index walked until the page is full, each
 // company name compared when there is a text.
@@ -105,29 +101,26 @@ FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
         "the (kind, name) index walked in name order, each folded company name compared, stopping at the page"};
 }
 
-// The few companies whose name holds the text, straight from the trigram index, then sorted.
-FloorQuery floorTrigrams(Connection& c, const QString& texto, int pagina)
+// The few companies whose name holds the text, straight from the trigram index, then sorted: on
+// SQLite each way an expert asks the FTS5 index for them.
+std::vector<FloorQuery> floorsTrigrams(Connection& c, const QString& texto, const QStringList& partesRaras, int pagina)
 {
+    const QString dobrado = fold(texto);
     if (c.engine() == Engine::Postgres)
-        return {kColunas
-                    .arg(QStringLiteral("tbgPessoa P"),
-                         QStringLiteral("AND J.nmRazaoSocialDobrada LIKE :padrao") + c.dialect().likeEscape())
-                    .arg(pagina),
-                {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
-                "the trigram GIN index on the stored folded company name, the matches sorted"};
-    const QString indice = FoldedSearch::sqliteIndexTable(
-        {QStringLiteral("tbgPessoaJuridica"), QStringLiteral("idPessoa"), QStringLiteral("nmRazaoSocial")});
-    return {kColunas
-                .arg(QStringLiteral("tbgPessoa P"),
-                     QStringLiteral("AND J.idPessoa IN (SELECT rowid FROM %1 WHERE folded MATCH :trigramas) AND "
-                                    "fnFold(J.nmRazaoSocial) LIKE :padrao")
-                             .arg(indice) +
-                         c.dialect().likeEscape())
-                .arg(pagina),
-            {{QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(texto))},
-             {QStringLiteral(":padrao"), likeContains(fold(texto))}},
-            "the FTS5 trigram index matched with every third trigram of the folded text, the candidates compared "
-            "and sorted"};
+        return {{kColunas
+                     .arg(QStringLiteral("tbgPessoa P"),
+                          QStringLiteral("AND J.nmRazaoSocialDobrada LIKE :padrao") + c.dialect().likeEscape())
+                     .arg(pagina),
+                 {{QStringLiteral(":padrao"), likeContains(dobrado)}},
+                 QStringLiteral("the trigram GIN index on the stored folded company name, the matches sorted")}};
+    return bench::trigramFloors(
+        c,
+        FoldedSearch::sqliteIndexTable(
+            {QStringLiteral("tbgPessoaJuridica"), QStringLiteral("idPessoa"), QStringLiteral("nmRazaoSocial")}),
+        QStringLiteral("J.idPessoa"), QStringLiteral("J.nmRazaoSocial"), texto, partesRaras,
+        [&](const QString& condicao) {
+            return kColunas.arg(QStringLiteral("tbgPessoa P"), QStringLiteral("AND ") + condicao).arg(pagina);
+        });
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -145,7 +138,8 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::sameRows(engine, "open the list", bench::listedKeys(*frm.QRY, QStringLiteral("idPessoa")),
                         bench::floorKeys(c, primeira.sql, primeira.params));
     }
-    bench::timeOpening<TfrmCadPessoaJuridica>(engine, c, primeira.sql, primeira.params, primeira.what, kRepeats);
+    bench::timeOpening<TfrmCadPessoaJuridica>(engine, c, primeira.sql, primeira.params, qPrintable(primeira.what),
+                                              kRepeats);
 
     TfrmCadPessoaJuridica frm;
     frm.show();
@@ -153,20 +147,29 @@ void run(const char* engine, const ConnectionSettings& settings)
     struct Busca {
         const char* rotulo;
         QString texto;
-        bool comum;
+        QStringList partesRaras; // parts of the text that few rows hold
+        bool comum;              // on many rows: the name-order walk is worth trying
     };
     const Busca buscas[] = {
-        {"\"Razão Social\": rare text", QStringLiteral("tavares d'avila"), false},
-        {"\"Razão Social\": common word", QStringLiteral("servicos"), true},
+        {"\"Razão Social\": rare text", QStringLiteral("tavares d'avila"), {QStringLiteral("tavares")}, false},
+        {"\"Razão Social\": common word", QStringLiteral("servicos"), {}, true},
     };
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-        const FloorQuery floor = busca.comum ? floorNameOrder(c, busca.texto, TQueryLista::LimiteMaximo)
-                                             : floorTrigrams(c, busca.texto, TQueryLista::LimiteMaximo);
-        bench::sameRows(engine, busca.rotulo, bench::listedKeys(*frm.QRY, QStringLiteral("idPessoa")),
-                        bench::floorKeys(c, floor.sql, floor.params));
-        bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, floor.what, kRepeats);
+        const int pagina = TQueryLista::LimiteMaximo;
+        std::vector<FloorQuery> floors = floorsTrigrams(c, busca.texto, busca.partesRaras, pagina);
+        if (busca.comum)
+            floors.push_back(floorNameOrder(c, busca.texto, pagina));
+        const std::vector<qlonglong> nossas = bench::listedKeys(*frm.QRY, QStringLiteral("idPessoa"));
+        const FloorQuery floor = bench::fastestFloor(
+            c, floors,
+            [&](const FloorQuery& f) {
+                return bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, f.sql, f.params));
+            },
+            2);
+        bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, qPrintable(floor.what),
+                          kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaJuridica"));
     DM->ADOConnection1.close();

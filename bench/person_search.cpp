@@ -4,12 +4,13 @@
 //   (b) the "Nome" search through the screen's search bar, for a rare text, for two common
 //       names side by side (rare together) and for a common surname whose rows pass the
 //       frame's cap;
-// each beside its floor: the query an expert would write by hand for the same page (the name
-// index walked in order and stopping at the page, or the trigram index looked up directly),
-// run by the bare Qt driver, whose rows are checked against the screen's (names repeat: rows
-// of one name may come in any order, and the last name of a full page may be cut anywhere).
-// The floor reads the page only, never a count. Goal: each within 1.5x the floor, and the
-// list open in well under a second. On PostgreSQL it prints the plan of each floor.
+// each beside its floor: the fastest of the queries an expert would write by hand for that
+// text's page (the trigram index asked for the whole text as a phrase, for every third trigram,
+// or for a part the expert knows few rows hold; the name index walked in order and stopping at
+// the page, for a text on many rows), run by the bare Qt driver, whose rows are checked against the screen's (names
+// repeat: rows of one name may come in any order, and the last name of a full page may be cut anywhere). The floor
+// reads the page only, never a count. Goal: each within 1.5x the floor, and the list open in well under a second. On
+// PostgreSQL it prints the plan of each floor.
 #include "bench/BenchSupport.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/Dialect.h"
@@ -95,18 +96,15 @@ const QString kColunas = QStringLiteral(
     "LEFT JOIN TbgReligiao R ON R.idReligiao = PF.idReligiao "
     "WHERE P.flPessoaFisica = 1 %2 ORDER BY P.nmPessoa LIMIT %3");
 
-struct FloorQuery {
-    QString sql;
-    SqlParams params;
-    const char* what;
-};
+using bench::FloorQuery;
 
 // The first page in name order: the index on (kind, name) walked until the page is full.
 FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
 {
-    const char* what = texto.isEmpty() ? "the (kind, name) index walked in name order, stopping at the page"
-                                       : "the (kind, name) index walked in name order, each folded name compared, "
-                                         "stopping at the page";
+    const QString what =
+        QString::fromUtf8(texto.isEmpty() ? "the (kind, name) index walked in name order, stopping at the page"
+                                          : "the (kind, name) index walked in name order, each folded name compared, "
+                                            "stopping at the page");
     if (texto.isEmpty())
         return {kColunas.arg(QString(), QString()).arg(pagina), {}, what};
     const SqlParams params{{QStringLiteral(":padrao"), likeContains(fold(texto))}};
@@ -132,26 +130,24 @@ FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
     return {sql, params, what};
 }
 
-// The few persons whose name holds the text, straight from the trigram index, then sorted.
-FloorQuery floorTrigrams(Connection& c, const QString& texto, int pagina)
+// The few persons whose name holds the text, straight from the trigram index, then sorted: on
+// SQLite each way an expert asks the FTS5 index for them.
+std::vector<FloorQuery> floorsTrigrams(Connection& c, const QString& texto, const QStringList& partesRaras, int pagina)
 {
+    const QString dobrado = fold(texto);
     if (c.engine() == Engine::Postgres)
-        return {kColunas.arg(QString(), QStringLiteral("AND P.nmPessoaDobrado LIKE :padrao") + c.dialect().likeEscape())
-                    .arg(pagina),
-                {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
-                "the trigram GIN index on the stored folded name, the matches sorted"};
-    const QString indice = FoldedSearch::sqliteIndexTable(
-        {QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")});
-    return {kColunas
-                .arg(QString(), QStringLiteral("AND P.idPessoa IN (SELECT rowid FROM %1 WHERE folded MATCH :trigramas) "
-                                               "AND fnFold(P.nmPessoa) LIKE :padrao")
-                                        .arg(indice) +
-                                    c.dialect().likeEscape())
-                .arg(pagina),
-            {{QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(texto))},
-             {QStringLiteral(":padrao"), likeContains(fold(texto))}},
-            "the FTS5 trigram index matched with every third trigram of the folded text, the candidates compared "
-            "and sorted"};
+        return {
+            {kColunas.arg(QString(), QStringLiteral("AND P.nmPessoaDobrado LIKE :padrao") + c.dialect().likeEscape())
+                 .arg(pagina),
+             {{QStringLiteral(":padrao"), likeContains(dobrado)}},
+             QStringLiteral("the trigram GIN index on the stored folded name, the matches sorted")}};
+    return bench::trigramFloors(c,
+                                FoldedSearch::sqliteIndexTable({QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"),
+                                                                QStringLiteral("nmPessoa")}),
+                                QStringLiteral("P.idPessoa"), QStringLiteral("P.nmPessoa"), texto, partesRaras,
+                                [&](const QString& condicao) {
+                                    return kColunas.arg(QString(), QStringLiteral("AND ") + condicao).arg(pagina);
+                                });
 }
 
 using Linha = std::pair<QString, qlonglong>; // name, key
@@ -199,7 +195,7 @@ std::vector<Linha> linhasDoPiso(Connection& c, const FloorQuery& floor)
 }
 
 // The floor's page against the screen's: the same names in the same order, the same keys.
-void confere(const char* engine, const char* what, const TQueryLista& lista, Connection& c, const FloorQuery& floor,
+bool confere(const char* engine, const char* what, const TQueryLista& lista, Connection& c, const FloorQuery& floor,
              int pagina)
 {
     const std::vector<Linha> nossas = linhasDaLista(lista);
@@ -214,7 +210,7 @@ void confere(const char* engine, const char* what, const TQueryLista& lista, Con
         b.push_back(l.second);
     if (!mesmosNomes)
         std::printf("%-10s   FLOOR INVALID for %s: the names differ\n", engine, what);
-    bench::sameRows(engine, what, a, b);
+    return bench::sameRows(engine, what, a, b) && mesmosNomes;
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -231,7 +227,8 @@ void run(const char* engine, const ConnectionSettings& settings)
         frm.show();
         confere(engine, "open the list", *frm.QRY, c, primeira, 20);
     }
-    bench::timeOpening<TfrmCadPessoaFisica>(engine, c, primeira.sql, primeira.params, primeira.what, kRepeats);
+    bench::timeOpening<TfrmCadPessoaFisica>(engine, c, primeira.sql, primeira.params, qPrintable(primeira.what),
+                                            kRepeats);
 
     TfrmCadPessoaFisica frm;
     frm.show();
@@ -239,21 +236,26 @@ void run(const char* engine, const ConnectionSettings& settings)
     struct Busca {
         const char* rotulo;
         QString texto;
-        bool comum;
+        QStringList partesRaras; // parts of the text that few rows hold
+        bool comum;              // on many rows: the name-order walk is worth trying
     };
     const Busca buscas[] = {
-        {"\"Nome\": rare text", QStringLiteral("tavares d'avila"), false},
+        {"\"Nome\": rare text", QStringLiteral("tavares d'avila"), {QStringLiteral("tavares")}, false},
         // Two common names side by side: each is on many rows, the two together on 1,667.
-        {"\"Nome\": two common names", QStringLiteral("maria silva"), false},
-        {"\"Nome\": common surname", QStringLiteral("silva"), true},
+        {"\"Nome\": two common names", QStringLiteral("maria silva"), {}, false},
+        {"\"Nome\": common surname", QStringLiteral("silva"), {}, true},
     };
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-        const FloorQuery floor = busca.comum ? floorNameOrder(c, busca.texto, TQueryLista::LimiteMaximo)
-                                             : floorTrigrams(c, busca.texto, TQueryLista::LimiteMaximo);
-        confere(engine, busca.rotulo, *frm.QRY, c, floor, TQueryLista::LimiteMaximo);
-        bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, floor.what, kRepeats);
+        const int pagina = TQueryLista::LimiteMaximo;
+        std::vector<FloorQuery> floors = floorsTrigrams(c, busca.texto, busca.partesRaras, pagina);
+        if (busca.comum)
+            floors.push_back(floorNameOrder(c, busca.texto, pagina));
+        const FloorQuery floor = bench::fastestFloor(
+            c, floors, [&](const FloorQuery& f) { return confere(engine, busca.rotulo, *frm.QRY, c, f, pagina); }, 2);
+        bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, qPrintable(floor.what),
+                          kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaFisica"));
     DM->ADOConnection1.close();

@@ -3,9 +3,11 @@
 // PostgreSQL:
 //   (a) opening the cause-of-death registry (its bounded list);
 //   (b) searches through the screen's search bar;
-// each beside its floor: the query an expert would write by hand for the same page (a
-// name-order index scan that stops at the page, or the trigram index looked up directly),
-// run by the bare Qt driver, whose rows are checked against the screen's. Each search also
+// each beside its floor: the fastest of the queries an expert would write by hand for that
+// text's page (the trigram index asked for the whole text as a phrase, for every third
+// trigram, or for a part the expert knows few rows hold; the name-order index walked until the
+// page is full, for a text on many rows), run by the bare Qt driver, whose rows are checked
+// against the screen's. Each search also
 // shows the unindexed folded comparison the screens used before, run bare, in absolute time.
 // Goal: a search gives its bounded page in at most 50 ms, within 1.2x the floor.
 // On PostgreSQL it prints the plan of each floor.
@@ -35,68 +37,61 @@ constexpr int kRepeats = 5;
 
 const QString kColunas = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte ");
 
-// How the floor finds a search's page.
-enum class Floor {
-    Trigrams,  // the trigram index looked up for the folded text, the few rows sorted
-    Phrase,    // on SQLite the folded text as one FTS5 phrase (a text of one repeated trigram)
-    NameOrder, // the name index walked in order, each name compared, stopping at the page
-    FullScan,  // no index serves a text this short: every name compared once
+// One search of the registry and what a developer who knows the data would try for its page.
+struct Busca {
+    const char* rotulo;
+    QString texto;
+    QStringList partesRaras; // parts of the text that few rows hold
+    bool comum;              // on many rows: the name-order walk is worth trying
 };
 
-struct FloorQuery {
-    QString sql;
-    SqlParams params;
-    const char* what;
-};
-
-FloorQuery floorOf(Connection& c, Floor kind, const QString& texto)
+// The hand-written queries for a search's page; its floor is the fastest of them.
+std::vector<bench::FloorQuery> floorsOf(Connection& c, const Busca& busca)
 {
     const QString cap = QString::number(TQueryLista::LimiteMaximo);
-    const SqlParams folded{{QStringLiteral(":padrao"), likeContains(fold(texto))}};
+    const QString dobrado = fold(busca.texto);
+    const SqlParams folded{{QStringLiteral(":padrao"), likeContains(dobrado)}};
     const QString escape = c.dialect().likeEscape();
+    const QString compara = QStringLiteral("fnFold(dsCausaMorte) LIKE :padrao") + escape;
     const bool pg = c.engine() == Engine::Postgres;
-    switch (kind) {
-    case Floor::Phrase:
-        if (!pg)
-            return {kColunas +
-                        QStringLiteral("WHERE idCausaMorte IN (SELECT rowid FROM fold_FunCausaMorte_dsCausaMorte "
-                                       "WHERE folded MATCH :frase) ORDER BY dsCausaMorte LIMIT ") +
-                        cap,
-                    {{QStringLiteral(":frase"), u'"' + fold(texto).replace(u'"', QStringLiteral("\"\"")) + u'"'}},
-                    "the FTS5 trigram index matched with the folded text as one phrase, the matches sorted"};
-        [[fallthrough]];
-    case Floor::Trigrams:
-        if (pg)
-            return {kColunas + QStringLiteral("WHERE fnFold(dsCausaMorte) LIKE :padrao") + escape +
-                        QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
-                    folded, "the trigram GIN index on the folded name, the matches sorted"};
-        // Every third trigram of the folded text, then the candidates' folded names compared.
-        return {kColunas +
-                    QStringLiteral("WHERE idCausaMorte IN (SELECT rowid FROM fold_FunCausaMorte_dsCausaMorte "
-                                   "WHERE folded MATCH :trigramas) AND fnFold(dsCausaMorte) LIKE :padrao") +
-                    escape + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
-                {{QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(texto))},
-                 {QStringLiteral(":padrao"), likeContains(fold(texto))}},
-                "the FTS5 trigram index matched with every third trigram of the folded text, the candidates "
-                "compared and sorted"};
-    case Floor::NameOrder:
+    std::vector<bench::FloorQuery> floors;
+    if (busca.texto.size() < FoldedSearch::kIndexedLength) {
+        floors.push_back(
+            {kColunas + QStringLiteral("WHERE ") + compara + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+             folded,
+             QStringLiteral("one pass over the table comparing each folded name (no index serves "
+                            "so short a text)")});
+        return floors;
+    }
+    if (pg) {
+        floors.push_back(
+            {kColunas + QStringLiteral("WHERE ") + compara + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+             folded, QStringLiteral("the trigram GIN index on the folded name, the matches sorted")});
+    } else {
+        floors = bench::trigramFloors(c, QStringLiteral("fold_FunCausaMorte_dsCausaMorte"),
+                                      QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte"), busca.texto,
+                                      busca.partesRaras, [&](const QString& condicao) {
+                                          return kColunas + QStringLiteral("WHERE ") + condicao +
+                                                 QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap;
+                                      });
+    }
+    if (busca.comum) {
         // On PostgreSQL the ordered walk sits below the comparison (OFFSET 0 keeps the
         // comparison out of it), so the planner reads the name index in order until the page is
         // full instead of sorting every match of the trigram index.
+        const QString what =
+            QStringLiteral("the name index walked in order, each folded name compared, stopping at the page");
         if (pg)
-            return {QStringLiteral("SELECT * FROM (") + kColunas +
-                        QStringLiteral("ORDER BY dsCausaMorte OFFSET 0) N WHERE fnFold(dsCausaMorte) LIKE :padrao") +
-                        escape + QStringLiteral(" LIMIT ") + cap,
-                    folded, "the name index walked in order, each folded name compared, stopping at the page"};
-        return {kColunas + QStringLiteral("INDEXED BY ixFunCausaMorte_ds WHERE fnFold(dsCausaMorte) LIKE :padrao") +
-                    escape + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
-                folded, "the name index walked in order, each folded name compared, stopping at the page"};
-    case Floor::FullScan:
-        return {kColunas + QStringLiteral("WHERE fnFold(dsCausaMorte) LIKE :padrao") + escape +
-                    QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
-                folded, "one pass over the table comparing each folded name (no index serves one letter)"};
+            floors.push_back({QStringLiteral("SELECT * FROM (") + kColunas +
+                                  QStringLiteral("ORDER BY dsCausaMorte OFFSET 0) N WHERE ") + compara +
+                                  QStringLiteral(" LIMIT ") + cap,
+                              folded, what});
+        else
+            floors.push_back({kColunas + QStringLiteral("INDEXED BY ixFunCausaMorte_ds WHERE ") + compara +
+                                  QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+                              folded, what});
     }
-    return {};
+    return floors;
 }
 
 void fill(Connection& c)
@@ -156,32 +151,31 @@ void run(const char* engine, const ConnectionSettings& settings)
 
     TfrmCadCausaMorte frm;
     frm.show();
-    struct Busca {
-        const char* rotulo;
-        QString texto;
-        Floor floor;
-    };
     // A rare text, one that fills more than a page, one on every row, and a one-letter one.
     const Busca buscas[] = {
-        {"search (19 rows)", QStringLiteral("99999"), Floor::Phrase},
-        {"search (accents, 100 rows)", QStringLiteral("9990 de acao"), Floor::Trigrams},
-        {"search (1,300 rows, paged)", QStringLiteral("0999"), Floor::Trigrams},
-        {"search (every row, paged)", QStringLiteral("de teste"), Floor::NameOrder},
-        {"search (one letter, no row)", QStringLiteral("x"), Floor::FullScan},
+        {"search (19 rows)", QStringLiteral("99999"), {}, false},
+        {"search (accents, 100 rows)", QStringLiteral("9990 de acao"), {QStringLiteral("9990")}, false},
+        {"search (1,300 rows, paged)", QStringLiteral("0999"), {}, false},
+        {"search (every row, paged)", QStringLiteral("de teste"), {}, true},
+        {"search (one letter, no row)", QStringLiteral("x"), {}, false},
     };
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-        const FloorQuery floor = floorOf(c, busca.floor, busca.texto);
-        bench::sameRows(engine, busca.rotulo, bench::listedKeys(*frm.QRY, QStringLiteral("idCausaMorte")),
-                        bench::floorKeys(c, floor.sql, floor.params));
+        const std::vector<qlonglong> nossas = bench::listedKeys(*frm.QRY, QStringLiteral("idCausaMorte"));
+        const bench::FloorQuery floor = bench::fastestFloor(
+            c, floorsOf(c, busca),
+            [&](const bench::FloorQuery& f) {
+                return bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, f.sql, f.params));
+            },
+            2);
         const auto [buscar, buscarBare] = bench::compare(
             [&] {
                 frm.EdtTextoLocaliza->setText(busca.texto);
                 frm.BtnLocalizaClick();
             },
             [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
-        bench::report(engine, busca.rotulo, buscar, buscarBare, floor.what);
+        bench::report(engine, busca.rotulo, buscar, buscarBare, qPrintable(floor.what));
         const QString antigo = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte "
                                               "WHERE 1 = 1 AND fnFold(dsCausaMorte) LIKE fnFold(:busca) ESCAPE '\\' "
                                               "ORDER BY dsCausaMorte LIMIT %1")
