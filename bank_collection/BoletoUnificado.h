@@ -3,6 +3,7 @@
 #include "bank_collection/BoletoArguments.h"
 #include "bank_collection/GenerationBatch.h"
 
+#include <QList>
 #include <QString>
 
 // Boletos reached by bank id: the generation dispatched to the bank's generator, the
@@ -36,6 +37,19 @@ bool CancelarBoletoUnificadoOuLanca(int idBanco, int idBoleto);
 // index on idFatura: the view itself joined to invoices, or given a list of keys, is built
 // whole (every boleto of every bank read and sorted) on both engines.
 QString SqlUltimoBoletoDasFaturas(const QString& faturas);
+// The boletos of the invoices `faturas` selects in the tables of these banks alone (an id
+// without boleto tables is passed over; none: no row), with the columns the latest is picked by:
+// idFatura, idBoleto, dtEmissao, nnNossoNumero, idBancoBoleto, BancoBoleto. A caller that ranks
+// them in its own query (OrdemDoUltimoBoleto) lets the server join them as the rows they are,
+// where a joined pick of the latest is taken for a row or two and rescanned for every invoice.
+QString SqlBoletosDasFaturas(const QString& faturas, const QList<int>& bancos);
+// The order that puts an invoice's latest boleto first among rows of those columns under the
+// alias U: the latest emission, an undated one last; on a tie the higher bank id, then key.
+QString OrdemDoUltimoBoleto(const QString& U);
+// The bank ids (one column, idBanco) whose boleto table holds a boleto of an invoice `faturas`
+// selects, each table asked only whether it holds one: a sale's or an order's boletos lie at a
+// bank or two, and a query over every bank's table costs its planning more than its rows.
+QString SqlBancosDasFaturas(const QString& faturas);
 
 // The single procedures; a database error passes to the caller.
 void ExcluirBoletoArquivoRemessa(int idBanco, int idBoletoArquivoRemessa);

@@ -8,8 +8,9 @@
 //              in the same transaction shape: one for the invoices with their audit copies, the
 //              links and the history lines, then one per boleto with its boleto row and movement;
 //   floor (b): one multi-row statement per table in one transaction, printed as the lower bound.
-// Goal: ours <= 1.5x (a). Then the instalment list (MontaParcelas's query and its reading into
-// lines) of those 240 rows beside the same query run bare, reading every value; goal <= 1.2x.
+// Goal: ours <= 1.5x (a). Then the instalment list (MontaParcelas: the banks of the sale's boletos,
+// its query over them and the reading into lines) of those 240 rows beside the best bare query of
+// the same rows (kPisoDaLista), every value read; goal <= 1.2x.
 // EXQ_BENCH_VENDAS chooses the generator's number of sales.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
@@ -188,6 +189,39 @@ void pisoB(Connection& c, const QList<Tabela>& t)
     banco.commit();
 }
 
+// The floor of the instalment list: the same rows as a hand-written query reads them knowing where
+// the sale's boletos are (all at Bradesco): each instalment's latest boleto picked by key from that
+// one table, the settling user from the user and person tables.
+const QString kPisoDaLista = QStringLiteral(
+    "SELECT FO.idFunFaturaVenda, B.idBoleto, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, "
+    "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, SU.nmLogin, "
+    "P.nmPessoa AS nmUsuario, B.nnNossoNumero, CASE WHEN B.idBoleto IS NULL THEN '' ELSE 'BRADESCO' END AS "
+    "BancoBoleto, CASE WHEN B.idBoleto IS NULL THEN 0 ELSE 2 END AS idBancoBoleto "
+    "FROM funFaturaVenda FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+    "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+    "LEFT JOIN braBoleto B ON B.idBoleto = (SELECT L.idBoleto FROM braBoleto L WHERE L.idFatura = F.idFatura "
+    "ORDER BY CASE WHEN L.dtEmissao IS NULL THEN 1 ELSE 0 END, L.dtEmissao DESC, L.idBoleto DESC LIMIT 1) "
+    "LEFT JOIN segUsuario SU ON SU.idPessoa = F.idPessoaBaixa LEFT JOIN tbgPessoa P ON P.idPessoa = SU.idPessoa "
+    "WHERE FO.idVenda = :idVenda AND F.flExcluida = 0 ORDER BY F.dtVencimento, F.cdReferencia");
+
+// A floor counts only when it read the lines ours listed, each with the same boleto: says so when
+// it did not.
+void confereLista(const char* engine, Connection& c, const std::vector<sales::LinhaParcelaVenda>& nossas)
+{
+    std::vector<qlonglong> nossasChaves;
+    std::vector<qlonglong> pisoChaves;
+    for (const sales::LinhaParcelaVenda& l : nossas)
+        nossasChaves.insert(nossasChaves.end(), {l.idFunFaturaVenda, l.idBoleto});
+    QSqlQuery q(c.database());
+    q.prepare(kPisoDaLista);
+    q.bindValue(QStringLiteral(":idVenda"), kVenda);
+    if (!q.exec())
+        std::printf("floor query failed: %s\n", qPrintable(errorText(q)));
+    while (q.next())
+        pisoChaves.insert(pisoChaves.end(), {q.value(0).toLongLong(), q.value(1).toLongLong()});
+    bench::sameRows(engine, "MontaParcelas (instalments and their boletos)", nossasChaves, pisoChaves);
+}
+
 int contagem(Connection& c, const QList<Tabela>& t)
 {
     int n = 0;
@@ -314,14 +348,30 @@ void run(const char* engine, const ConnectionSettings& settings)
     if (c.engine() == Engine::Postgres)
         c.exec(QStringLiteral("ANALYZE cntFatura, funFaturaVenda, braBoleto"));
     const SqlParams params{{QStringLiteral(":idVenda"), kVenda}};
-    bench::PreparedOnce piso(c, sales::SqlParcelasDaVenda(), params);
-    std::size_t listadas = 0;
+    bench::PreparedOnce piso(c, kPisoDaLista, params);
+    std::vector<sales::LinhaParcelaVenda> listadas;
     const auto [lista, pisoLista] =
-        bench::compare([&] { listadas = sales::LeParcelasDaVenda(c, kVenda).size(); }, [&] { piso.run(); }, 20);
-    bench::report(engine, "MontaParcelas", lista, pisoLista, "the same query run bare, every value read (goal <= 1.2)");
-    std::printf("%-10s   %zu lines listed\n", engine, listadas);
+        bench::compare([&] { listadas = sales::LeParcelasDaVenda(c, kVenda); }, [&] { piso.run(); }, 20);
+    bench::report(engine, "MontaParcelas", lista, pisoLista,
+                  "each instalment's latest boleto by key from the one table holding them, every value read "
+                  "(goal <= 1.2)");
+    std::printf("%-10s   %zu lines listed\n", engine, listadas.size());
+    // Where the time goes: asking the banks, the list over the banks found, and the list over
+    // every bank's table in one query (the ids without boleto tables are passed over).
+    QList<int> bancos;
+    QList<int> todos;
+    for (int id = 0; id <= 30; ++id)
+        todos << id;
+    const auto [sondagem, sobreEles] = bench::compare([&] { bancos = sales::BancosDosBoletosDaVenda(c, kVenda); },
+                                                      [&] { sales::LeParcelasDaVenda(c, kVenda, bancos); }, 20);
+    const auto [sobreTodos, pisoDeNovo] =
+        bench::compare([&] { sales::LeParcelasDaVenda(c, kVenda, todos); }, [&] { piso.run(); }, 20);
+    bench::report(engine, "  banks asked", sondagem, pisoDeNovo);
+    bench::report(engine, "  list over them", sobreEles, pisoDeNovo);
+    bench::report(engine, "  list over every bank", sobreTodos, pisoDeNovo);
+    confereLista(engine, c, listadas);
     if (c.engine() == Engine::Postgres)
-        bench::printPlan(c, sales::SqlParcelasDaVenda(), params);
+        bench::printPlan(c, sales::SqlParcelasDaVenda(sales::BancosDosBoletosDaVenda(c, kVenda)), params);
 
     limpa(c);
     {

@@ -40,30 +40,57 @@ QString semFilial(db::Connection& conexao, const QVariant& idFilial)
 
 } // namespace
 
-QString SqlParcelasDaVenda()
+namespace {
+
+// The sale's invoices, the deleted ones too: the boleto queries' subquery.
+const QString kFaturasDaVenda = QStringLiteral("SELECT FV.idFatura FROM funFaturaVenda FV WHERE FV.idVenda = :idVenda");
+
+} // namespace
+
+QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda)
 {
-    // The boletos of the sale's invoices alone, the latest of each.
-    const QString boletos = boleto::SqlUltimoBoletoDasFaturas(
-        QStringLiteral("SELECT FV.idFatura FROM funFaturaVenda FV WHERE FV.idVenda = :idVenda"));
+    static const QString sql = boleto::SqlBancosDasFaturas(kFaturasDaVenda);
+    QList<int> bancos;
+    db::Query q(conexao, sql, {{QStringLiteral(":idVenda"), idVenda}});
+    while (q.next())
+        bancos << static_cast<int>(q.integer(QStringLiteral("idBanco")));
+    return bancos;
+}
+
+QString SqlParcelasDaVenda(const QList<int>& bancos)
+{
+    // The boletos of the sale's invoices alone, in the tables of its banks, joined to the lines
+    // and the latest of each line kept: the server joins and ranks the few rows as they are,
+    // where a pick of the latest made apart was taken for a row and rescanned for every line.
+    const QString boletos = boleto::SqlBoletosDasFaturas(kFaturasDaVenda, bancos);
     return QStringLiteral(
+               "SELECT idFunFaturaVenda, idFatura, idVenda, nnDocumento, nmFormaPagamento, flGeraNumeroDocumento, "
+               "cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, nmLogin, nmUsuario, idBoleto, nnNossoNumero, "
+               "BancoBoleto, idBancoBoleto FROM ("
                "SELECT FO.idFunFaturaVenda, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, "
                "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, "
                "U.nmLogin, U.nmUsuario, UB.idBoleto, UB.nnNossoNumero, COALESCE(UB.BancoBoleto, '') AS BancoBoleto, "
-               "COALESCE(UB.idBancoBoleto, 0) AS idBancoBoleto "
+               "COALESCE(UB.idBancoBoleto, 0) AS idBancoBoleto, "
+               "ROW_NUMBER() OVER (PARTITION BY FO.idFunFaturaVenda ORDER BY %2) AS nrBoleto "
                "FROM funFaturaVenda FO "
                "JOIN cntFatura F ON F.idFatura = FO.idFatura "
                "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
                "LEFT JOIN (%1) UB ON UB.idFatura = F.idFatura "
                "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
-               "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda "
-               "ORDER BY F.dtVencimento, F.cdReferencia")
-        .arg(boletos);
+               "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda) L "
+               "WHERE L.nrBoleto = 1 ORDER BY L.dtVencimento, L.cdReferencia")
+        .arg(boletos, boleto::OrdemDoUltimoBoleto(QStringLiteral("UB")));
 }
 
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda)
 {
+    return LeParcelasDaVenda(conexao, idVenda, BancosDosBoletosDaVenda(conexao, idVenda));
+}
+
+std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, const QList<int>& bancos)
+{
     std::vector<LinhaParcelaVenda> linhas;
-    db::Query q(conexao, SqlParcelasDaVenda(), {{QStringLiteral(":idVenda"), idVenda}});
+    db::Query q(conexao, SqlParcelasDaVenda(bancos), {{QStringLiteral(":idVenda"), idVenda}});
     while (q.next()) {
         LinhaParcelaVenda l;
         LeCamposDaParcela(q, l);

@@ -45,10 +45,14 @@ struct LinhaParcelaVenda : CamposDaParcela {
     bool TemBoleto() const { return idBoleto > 0; }
 };
 
-// The sale's instalments not deleted, by due date.
+// The banks (ids) whose boleto tables hold a boleto of one of the sale's invoices.
+QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda);
+// The sale's instalments not deleted, by due date, each with its latest boleto: sought in the
+// tables of `bancos` alone, or of the banks the sale's boletos are at.
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda);
-// Its SQL text (one parameter, :idVenda), as the diagnostics save it.
-QString SqlParcelasDaVenda();
+std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, const QList<int>& bancos);
+// Its SQL text over those banks (one parameter, :idVenda), as the diagnostics save it.
+QString SqlParcelasDaVenda(const QList<int>& bancos);
 
 // The payer and origin of a sale's boletos, as stored.
 struct SacadoDaVenda {

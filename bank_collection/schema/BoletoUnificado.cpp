@@ -112,17 +112,15 @@ QString boletosDeTodosOsBancos()
     return partes.join(QStringLiteral(" UNION ALL "));
 }
 
-// The last boleto of each invoice the condition on vwBoletoUnificado U keeps: the latest
-// emission; on a tie the higher bank id, then key.
-QString ultimosBoletos(const QString& condicao)
+// The last boleto of each invoice among the boletos `origem` gives (aliased U, with its
+// condition).
+QString ultimosBoletos(const QString& origem)
 {
     return QStringLiteral("SELECT idFatura, idBoleto, idBancoBoleto, BancoBoleto, nnNossoNumero FROM ("
                           "SELECT U.idFatura, U.idBoleto, U.idBancoBoleto, U.BancoBoleto, U.nnNossoNumero, "
-                          "ROW_NUMBER() OVER (PARTITION BY U.idFatura ORDER BY "
-                          "CASE WHEN U.dtEmissao IS NULL THEN 1 ELSE 0 END, U.dtEmissao DESC, "
-                          "U.idBancoBoleto DESC, U.idBoleto DESC) AS nrOrdem "
-                          "FROM vwBoletoUnificado U WHERE %1) X WHERE X.nrOrdem = 1")
-        .arg(condicao);
+                          "ROW_NUMBER() OVER (PARTITION BY U.idFatura ORDER BY %1) AS nrOrdem "
+                          "FROM %2) X WHERE X.nrOrdem = 1")
+        .arg(exq::boleto::OrdemDoUltimoBoleto(QStringLiteral("U")), origem);
 }
 
 const bool registeredBoletoUnificado = [] {
@@ -132,14 +130,53 @@ const bool registeredBoletoUnificado = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPU_Boleto_flImpresso"), marcaImpresso});
 
     exq::db::Views::add({QStringLiteral("vwBoletoUnificado"), boletosDeTodosOsBancos()});
-    exq::db::Views::add(
-        {QStringLiteral("vwUltimoBoletoUnificado"), ultimosBoletos(QStringLiteral("U.idFatura IS NOT NULL"))});
+    exq::db::Views::add({QStringLiteral("vwUltimoBoletoUnificado"),
+                         ultimosBoletos(QStringLiteral("vwBoletoUnificado U WHERE U.idFatura IS NOT NULL"))});
     return true;
 }();
 
 } // namespace
 
+QString exq::boleto::OrdemDoUltimoBoleto(const QString& U)
+{
+    return QStringLiteral("CASE WHEN %1.dtEmissao IS NULL THEN 1 ELSE 0 END, %1.dtEmissao DESC, "
+                          "%1.idBancoBoleto DESC, %1.idBoleto DESC")
+        .arg(U);
+}
+
 QString exq::boleto::SqlUltimoBoletoDasFaturas(const QString& faturas)
 {
-    return ultimosBoletos(QStringLiteral("U.idFatura IN (%1)").arg(faturas));
+    QList<int> todos;
+    for (const BancoBoleto& banco : bancosBoleto())
+        todos << banco.idBanco;
+    return ultimosBoletos(QStringLiteral("(%1) U").arg(SqlBoletosDasFaturas(faturas, todos)));
+}
+
+QString exq::boleto::SqlBoletosDasFaturas(const QString& faturas, const QList<int>& bancos)
+{
+    // Only the columns the pick and its callers read, straight from each bank's table: the
+    // view's fifty columns a bank cost the server's planner more than the rows cost to read.
+    QStringList partes;
+    for (const int idBanco : bancos) {
+        if (const BancoBoleto* banco = bancoBoleto(idBanco)) {
+            partes << QStringLiteral("SELECT B.idFatura, B.idBoleto, B.dtEmissao, B.nnNossoNumero, %1 AS "
+                                     "idBancoBoleto, '%2' AS BancoBoleto FROM %3 B WHERE B.idFatura IN (%4)")
+                          .arg(QString::number(banco->idBanco), banco->nome, banco->boleto, faturas);
+        }
+    }
+    if (!partes.isEmpty())
+        return partes.join(QStringLiteral(" UNION ALL "));
+    return QStringLiteral("SELECT CAST(NULL AS INTEGER) AS idFatura, CAST(NULL AS INTEGER) AS idBoleto, "
+                          "CAST(NULL AS TIMESTAMP) AS dtEmissao, CAST(NULL AS VARCHAR(40)) AS nnNossoNumero, "
+                          "CAST(NULL AS INTEGER) AS idBancoBoleto, CAST(NULL AS VARCHAR(40)) AS BancoBoleto "
+                          "WHERE 1 = 0");
+}
+
+QString exq::boleto::SqlBancosDasFaturas(const QString& faturas)
+{
+    QStringList partes;
+    for (const BancoBoleto& banco : bancosBoleto())
+        partes << QStringLiteral("SELECT %1 AS idBanco WHERE EXISTS (SELECT 1 FROM %2 B WHERE B.idFatura IN (%3))")
+                      .arg(QString::number(banco.idBanco), banco.boleto, faturas);
+    return partes.join(QStringLiteral(" UNION ALL "));
 }

@@ -98,9 +98,10 @@ void AbaParcelasVenda::MontaParcelas()
     Limpa();
     if (host_.ChaveDaVenda() <= 0)
         return;
-    Local->SalvaTextoSQL(exq::sales::SqlParcelasDaVenda(), QStringLiteral("ParcelasDaVenda.sql"), QString(),
+    const QList<int> bancos = exq::sales::BancosDosBoletosDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
+    Local->SalvaTextoSQL(exq::sales::SqlParcelasDaVenda(bancos), QStringLiteral("ParcelasDaVenda.sql"), QString(),
                          {{QStringLiteral(":idVenda"), host_.ChaveDaVenda()}});
-    linhas_ = exq::sales::LeParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
+    linhas_ = exq::sales::LeParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda(), bancos);
     Monta();
     const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (const LinhaParcelaVenda& l : linhas_)

@@ -288,22 +288,48 @@ TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
     EXPECT_NE(empate1, 0);
     EXPECT_TRUE(ultimo(novaFatura()).isEmpty());
 
-    // The same picks for the invoices a query selects, and nothing of the others.
+    // The same picks for the invoices a query selects, and nothing of the others: over every bank,
+    // and over the banks their boletos are at (found without the other invoice's bank); over
+    // banks that hold none of them, or none at all, no pick.
     const int semBoleto = novaFatura();
     const int fora = novaFatura();
     boleto(2, {}, false, fora, QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
-    exq::db::Query escolhidos(
+    boleto(13, {}, false, fora, QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
+    const QString faturas = QStringLiteral("SELECT F.idFatura FROM cntFatura F WHERE F.idFatura IN (:a, :b, :c)");
+    const exq::db::SqlParams params{
+        {QStringLiteral(":a"), f900}, {QStringLiteral(":b"), f901}, {QStringLiteral(":c"), semBoleto}};
+    const auto escolhidos = [&](const QString& sql) {
+        exq::db::Query q(
+            db(),
+            QStringLiteral("SELECT idFatura, idBancoBoleto, idBoleto, BancoBoleto FROM (%1) B ORDER BY idFatura")
+                .arg(sql),
+            params);
+        QList<QList<qlonglong>> linhas;
+        while (q.next())
+            linhas.append({q.integer(QStringLiteral("idFatura")), q.integer(QStringLiteral("idBancoBoleto")),
+                           q.integer(QStringLiteral("idBoleto"))});
+        return linhas;
+    };
+    const QList<QList<qlonglong>> escolhas{{f900, 7, novo}, {f901, 15, empate2}};
+    EXPECT_EQ(escolhidos(exq::boleto::SqlUltimoBoletoDasFaturas(faturas)), escolhas);
+    QList<int> bancos;
+    exq::db::Query b(
         db(),
-        QStringLiteral("SELECT idFatura, idBancoBoleto, idBoleto, BancoBoleto FROM (%1) B ORDER BY idFatura")
-            .arg(exq::boleto::SqlUltimoBoletoDasFaturas(
-                QStringLiteral("SELECT F.idFatura FROM cntFatura F WHERE F.idFatura IN (:a, :b, :c)"))),
-        {{QStringLiteral(":a"), f900}, {QStringLiteral(":b"), f901}, {QStringLiteral(":c"), semBoleto}});
-    QList<QList<qlonglong>> linhas;
-    while (escolhidos.next())
-        linhas.append({escolhidos.integer(QStringLiteral("idFatura")),
-                       escolhidos.integer(QStringLiteral("idBancoBoleto")),
-                       escolhidos.integer(QStringLiteral("idBoleto"))});
-    EXPECT_EQ(linhas, (QList<QList<qlonglong>>{{f900, 7, novo}, {f901, 15, empate2}}));
+        QStringLiteral("SELECT idBanco FROM (%1) B ORDER BY idBanco").arg(exq::boleto::SqlBancosDasFaturas(faturas)),
+        params);
+    while (b.next())
+        bancos << static_cast<int>(b.integer(QStringLiteral("idBanco")));
+    EXPECT_EQ(bancos, (QList<int>{2, 4, 7, 15}));
+    // Those banks' boletos ranked by the latest's order in the caller's own query.
+    const auto ultimosEm = [&](const QList<int>& em) {
+        return QStringLiteral("SELECT * FROM (SELECT U.*, ROW_NUMBER() OVER (PARTITION BY U.idFatura ORDER BY %1) "
+                              "AS nrOrdem FROM (%2) U) X WHERE X.nrOrdem = 1")
+            .arg(exq::boleto::OrdemDoUltimoBoleto(QStringLiteral("U")), exq::boleto::SqlBoletosDasFaturas(faturas, em));
+    };
+    EXPECT_EQ(escolhidos(ultimosEm(bancos)), escolhas);
+    EXPECT_EQ(escolhidos(ultimosEm({15, 99, 4})), (QList<QList<qlonglong>>{{f901, 15, empate2}}));
+    EXPECT_TRUE(escolhidos(ultimosEm({13})).isEmpty());
+    EXPECT_TRUE(escolhidos(ultimosEm({})).isEmpty());
 }
 
 TEST_P(BoletoUnificadoTest, DispatchesEachBankWithItsWord)

@@ -292,6 +292,79 @@ TEST_P(ParcelasVenda, ItauGoesThroughTheDispatchWithTheAdministrativePrefix)
     EXPECT_EQ(guardadas(idVenda)[0].idBancoBoleto, 0);
 }
 
+// The list seeks each instalment's latest boleto only at the banks the sale's boletos are at: with
+// boletos at two banks (and another sale's at a third), each line shows the latest emission of its
+// own invoice whichever bank it is at; on a tie the higher bank; an undated boleto comes last.
+TEST_P(ParcelasVenda, TheListShowsEachInstalmentsLatestBoletoWhicheverBankItIsAt)
+{
+    const QList<int> faturas = lanca(idVenda, plano(idVenda, 4, 0));
+    ASSERT_EQ(faturas.size(), 4);
+    const qint64 outraVenda = vendaCom(Local->idFilialUsuario, 5000);
+    const QList<int> daOutra = lanca(outraVenda, plano(outraVenda, 1, 0));
+    int numero = 0;
+    const auto boletoEm = [&](int idBanco, int idFatura, const QVariant& emissao) {
+        const QString tabela = exq::boleto::bancoBoleto(idBanco)->boleto;
+        return static_cast<int>(valor(QStringLiteral("INSERT INTO %1 (idFatura, dtEmissao, nnNossoNumero) "
+                                                     "VALUES (:f, :e, :n) RETURNING idBoleto")
+                                          .arg(tabela),
+                                      {{":f", idFatura}, {":e", emissao}, {":n", QString::number(++numero)}}));
+    };
+    const auto em = [](int dia) { return QDateTime(QDate(2025, 3, dia), QTime(9, 0)); };
+    const int novoBradesco = boletoEm(kBradesco, faturas[0], em(5));
+    boletoEm(kCemiterio, faturas[0], em(4));
+    boletoEm(kBradesco, faturas[1], em(4));
+    const int novoCemiterio = boletoEm(kCemiterio, faturas[1], em(5));
+    boletoEm(kBradesco, faturas[2], em(6));
+    const int empate = boletoEm(kCemiterio, faturas[2], em(6));
+    boletoEm(kBradesco, faturas[3], QVariant());
+    const int datado = boletoEm(kCemiterio, faturas[3], em(1));
+    boletoEm(kItau, daOutra[0], em(9));
+
+    EXPECT_EQ(exq::sales::BancosDosBoletosDaVenda(db(), idVenda), (QList<int>{kBradesco, kCemiterio}));
+    EXPECT_EQ(exq::sales::BancosDosBoletosDaVenda(db(), outraVenda), (QList<int>{kItau}));
+    const std::vector<exq::sales::LinhaParcelaVenda> linhas = exq::sales::LeParcelasDaVenda(db(), idVenda);
+    QList<QList<qlonglong>> lidas;
+    QStringList nomes;
+    for (const exq::sales::LinhaParcelaVenda& l : linhas) {
+        lidas.append({l.idFatura, l.idBancoBoleto, l.idBoleto});
+        nomes << l.BancoBoleto;
+    }
+    EXPECT_EQ(lidas, (QList<QList<qlonglong>>{{faturas[0], kBradesco, novoBradesco},
+                                              {faturas[1], kCemiterio, novoCemiterio},
+                                              {faturas[2], kCemiterio, empate},
+                                              {faturas[3], kCemiterio, datado}}));
+    EXPECT_EQ(nomes.size(), 4);
+    EXPECT_EQ(nomes.value(0), QStringLiteral("BRADESCO"));
+    EXPECT_NE(nomes.value(1), QStringLiteral("BRADESCO"));
+    EXPECT_EQ(nomes.value(1), nomes.value(2));
+    // The same picks as the view of every bank's latest boleto, our-numbers included.
+    for (const exq::sales::LinhaParcelaVenda& l : linhas) {
+        SCOPED_TRACE(l.idFatura);
+        exq::db::Query v(db(),
+                         QStringLiteral("SELECT idBoleto, BancoBoleto, nnNossoNumero FROM vwUltimoBoletoUnificado "
+                                        "WHERE idFatura = :f"),
+                         {{":f", l.idFatura}});
+        ASSERT_TRUE(v.next());
+        EXPECT_EQ(v.integer(QStringLiteral("idBoleto")), l.idBoleto);
+        EXPECT_EQ(v.text(QStringLiteral("BancoBoleto")).trimmed(), l.BancoBoleto);
+        EXPECT_EQ(v.text(QStringLiteral("nnNossoNumero")).trimmed(), l.nnNossoNumero);
+    }
+    // Without boletos the lines come without one; told banks that hold none, too.
+    const qint64 semBoletos = vendaCom(Local->idFilialUsuario, 5000);
+    lanca(semBoletos, plano(semBoletos, 2, 0));
+    EXPECT_TRUE(exq::sales::BancosDosBoletosDaVenda(db(), semBoletos).isEmpty());
+    for (const QList<int>& bancos : {QList<int>{}, QList<int>{kItau, 99}}) {
+        const std::vector<exq::sales::LinhaParcelaVenda> vazias =
+            exq::sales::LeParcelasDaVenda(db(), semBoletos, bancos);
+        ASSERT_EQ(vazias.size(), 2u);
+        for (const exq::sales::LinhaParcelaVenda& l : vazias) {
+            EXPECT_FALSE(l.TemBoleto());
+            EXPECT_EQ(l.idBancoBoleto, 0);
+            EXPECT_TRUE(l.BancoBoleto.isEmpty());
+        }
+    }
+}
+
 TEST_P(ParcelasVenda, DeletionCancelsEachBoletoByWhatTheBankKnowsOfIt)
 {
     const QList<int> faturas = lanca(idVenda, plano(idVenda, 3, 0));
