@@ -459,9 +459,9 @@ TEST_P(CadDispensa, ARequestTypedWithoutItsDataPageEverShownIsStoredAsOneTypedOn
                          {{":d", id}});
         QStringList valores;
         if (q.next())
-            for (const char* coluna : {"dtDispensa", "dtAdesao", "dtConcluida", "dsObservacao", "dsObservacaoAuditoria",
-                                       "idContrato", "idStatusDispensa", "idMotivo", "idUsuario",
-                                       "idFuncionarioComissao", "idUsuarioAprovouNegou"})
+            for (const char* coluna :
+                 {"dtDispensa", "dtAdesao", "dtConcluida", "dsObservacao", "dsObservacaoAuditoria", "idContrato",
+                  "idStatusDispensa", "idMotivo", "idUsuario", "idFuncionarioComissao", "idUsuarioAprovouNegou"})
                 valores << QStringLiteral("%1=%2").arg(QLatin1String(coluna),
                                                        q.value(QString::fromLatin1(coluna)).toString());
         for (const int fatura : faturasDe(id))
