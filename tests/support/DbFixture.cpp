@@ -1,6 +1,7 @@
 #include "tests/support/DbFixture.h"
 
 #include "platform/db/Schema.h"
+#include "tests/support/SqliteTemplate.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -14,19 +15,26 @@ namespace {
 
 constexpr qint64 kTemplateLock = 7213001;
 
-// The template's name changes with the set of migrations, so a changed schema makes a new one.
-QString templateName()
+// Names the set of migrations and views: a changed schema makes new templates on both engines.
+QString schemaDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const db::Migration& m : db::Migrations::ordered()) {
         hash.addData(m.id.toUtf8());
         hash.addData(m.sql.toUtf8());
         hash.addData(m.postgresSql.toUtf8());
+        hash.addData(m.sqliteSql.toUtf8());
+        hash.addData(m.splitFrom.toUtf8());
     }
     for (const db::View& v : db::Views::all())
         hash.addData(v.select.toUtf8());
     hash.addData(QByteArrayView("clock pin allowed"));
-    return QStringLiteral("exq_tpl_") + QString::fromLatin1(hash.result().toHex().left(16));
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+QString templateName()
+{
+    return QStringLiteral("exq_tpl_") + schemaDigest();
 }
 
 } // namespace
@@ -65,6 +73,7 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite
             file = sqliteFolder_->filePath(QStringLiteral("teste.sqlite"));
         }
         connection_.open(db::ConnectionSettings::sqlite(file));
+        SqliteTemplate::copyInto(connection_, schemaDigest());
         db::upgradeSchema(connection_);
         return;
     }
