@@ -268,9 +268,9 @@ endfunction()
 # so their static registrations run in the same order as when compiled one by one. A file
 # joins the current batch unless it defines, at namespace level, a name the batch already has
 # (names in unnamed namespaces and statics clash in one translation unit); a file that defines
-# a macro, or has compile settings of its own, is compiled alone. Off by default for now;
-# -DEXQ_UNITY_BUILD=ON compiles in batches.
-option(EXQ_UNITY_BUILD "Compile each module's files in batches" OFF)
+# a macro, or has compile settings of its own, is compiled alone. On by default;
+# -DEXQ_UNITY_BUILD=OFF compiles file by file.
+option(EXQ_UNITY_BUILD "Compile each module's files in batches" ON)
 set(EXQ_UNITY_BATCH_SIZE 8 CACHE STRING "Most files compiled together in one batch")
 
 # exq_file_local_names(<out-var> <file>): the names a file defines at namespace level (lines that
