@@ -34,7 +34,7 @@ inline void CpfParaTodos(db::Connection& c)
 // A hand-written way to the page's keys (idOS, dtOS); an empty `pagina` is the dialog's own
 // statement run by the bare driver.
 struct PlanoDeBusca {
-    const char* nome;
+    std::string nome;
     QString pagina;
     db::SqlParams params;
 };
@@ -69,36 +69,47 @@ inline QString ChavesDaPagina(const Paginadas& p)
 // A person P's folded name holds the text bound as :como (db::likeContains of its fold).
 inline const QString kNomeDaPessoa = QStringLiteral("P.nmPessoaDobrado LIKE :como ESCAPE '\\'");
 
-// The floor that reads the name's persons first, then the rows of `coluna` (a person column of
+// The floors that read the name's persons first, then the rows of `coluna` (a person column of
 // `p`) that meet `filtro` (a condition on p's alias; empty: every row).
 // PostgreSQL: the persons from the trigram index behind OFFSET 0, a fence the planner does not
 // cross (it plans them alone and cannot fold them into a join whose size it guesses), then
 // through CROSS JOIN LATERAL each one's newest rows by the index on (person, date) under the
 // page's LIMIT; the newest of those are the page (no row of it is missing from its person's
 // newest). SQLite, which has no LATERAL: the persons from the FTS5 trigram table, their rows
-// by the same index.
-inline PlanoDeBusca PessoasPrimeiro(db::Engine engine, const Paginadas& p, const QString& coluna, const QString& texto,
-                                    int linhas, const QString& filtro = {})
+// by the same index; one plan for each FTS5 query written by hand for the text (trigramQueries:
+// the whole text as a phrase, which finds exactly its persons, or every third trigram, apart or
+// near each other, whose persons the folded name's comparison then keeps).
+inline QList<PlanoDeBusca> PessoasPrimeiro(db::Engine engine, const Paginadas& p, const QString& coluna,
+                                           const QString& texto, int linhas, const QString& filtro = {})
 {
     const QString novas = NovasPrimeiro(p, linhas);
     const QString alias = QLatin1String(p.alias);
     const QString eFiltro = filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro;
-    PlanoDeBusca plano{nullptr, QString(), {{QStringLiteral(":como"), db::likeContains(db::fold(texto))}}};
+    const QString dobrado = db::fold(texto);
+    const db::SqlParams como{{QStringLiteral(":como"), db::likeContains(dobrado)}};
     if (engine == db::Engine::Postgres) {
-        plano.nome = "the name's persons (trigram index) fenced by OFFSET 0, then CROSS JOIN LATERAL each one's "
-                     "newest rows by the index on (person, date) under the page's LIMIT";
-        plano.pagina =
-            QStringLiteral("%1 FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 OFFSET 0) P CROSS JOIN "
-                           "LATERAL (%1 FROM %3 %4 WHERE %4.%5 = P.idPessoa%6%7) %4%7")
-                .arg(ChavesDaPagina(p), kNomeDaPessoa, QLatin1String(p.tabela), alias, coluna, eFiltro, novas);
-        return plano;
+        return {{"the name's persons (trigram index) fenced by OFFSET 0, then CROSS JOIN LATERAL each one's "
+                 "newest rows by the index on (person, date) under the page's LIMIT",
+                 QStringLiteral("%1 FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 OFFSET 0) P CROSS JOIN "
+                                "LATERAL (%1 FROM %3 %4 WHERE %4.%5 = P.idPessoa%6%7) %4%7")
+                     .arg(ChavesDaPagina(p), kNomeDaPessoa, QLatin1String(p.tabela), alias, coluna, eFiltro, novas),
+                 como}};
     }
-    plano.nome = "the name's persons (FTS5 trigram table), then their rows by the index on (person, date)";
-    plano.params.add(QStringLiteral(":tri"), sparseTrigrams(db::fold(texto)));
-    plano.pagina = QStringLiteral("%1 FROM %2 %3 WHERE %3.%4 IN (SELECT P.idPessoa FROM tbgPessoa P WHERE P.idPessoa "
-                                  "IN (SELECT rowid FROM fold_tbgPessoa_nmPessoa WHERE folded MATCH :tri) AND %5)%6%7")
-                       .arg(ChavesDaPagina(p), QLatin1String(p.tabela), alias, coluna, kNomeDaPessoa, eFiltro, novas);
-    return plano;
+    QList<PlanoDeBusca> planos;
+    for (const auto& [match, what] : trigramQueries(dobrado, {})) {
+        const bool exata = match == ftsPhrase(dobrado);
+        const std::string nome =
+            "the name's persons (" + what.toStdString() + "), then their rows by the index on (person, date)";
+        PlanoDeBusca plano{nome, QString(), exata ? db::SqlParams{} : como};
+        plano.params.add(QStringLiteral(":tri"), match);
+        plano.pagina =
+            QStringLiteral("%1 FROM %2 %3 WHERE %3.%4 IN (SELECT P.idPessoa FROM tbgPessoa P WHERE P.idPessoa IN "
+                           "(SELECT rowid FROM fold_tbgPessoa_nmPessoa WHERE folded MATCH :tri)%5)%6%7")
+                .arg(ChavesDaPagina(p), QLatin1String(p.tabela), alias, coluna,
+                     exata ? QString() : QStringLiteral(" AND ") + kNomeDaPessoa, eFiltro, novas);
+        planos << plano;
+    }
+    return planos;
 }
 
 // The dialog's statement with its page chosen by `pagina`: the same columns for those keys.
@@ -127,7 +138,7 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
     m.buscar();
     const std::vector<qlonglong> nossas = m.listadas();
     double piso = 1e300, nosso = 1e300;
-    const char* qualPiso = "";
+    std::string qualPiso;
     for (const PlanoDeBusca& plano : m.planos) {
         const QString sql = plano.pagina.isEmpty() ? m.sql : ComPagina(m.sql, plano.pagina);
         const db::SqlParams params = plano.pagina.isEmpty() ? m.params : plano.params;
@@ -135,7 +146,7 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
             continue;
         const auto [esteNosso, estePiso] = compare(
             m.buscar, [&] { bareRows(c, sql, params, true); }, repeats);
-        std::printf("%-10s   plan %9.1f ms: %s\n", engine, estePiso, plano.nome);
+        std::printf("%-10s   plan %9.1f ms: %s\n", engine, estePiso, plano.nome.c_str());
         nosso = std::min(nosso, esteNosso);
         if (estePiso < piso) {
             piso = estePiso;
@@ -144,7 +155,7 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
     }
     char rotulo[96];
     std::snprintf(rotulo, sizeof rotulo, "%s (%zu rows)", m.rotulo, nossas.size());
-    report(engine, rotulo, nosso, piso, qualPiso);
+    report(engine, rotulo, nosso, piso, qualPiso.c_str());
     if (c.engine() == db::Engine::Postgres)
         printPlan(c, m.sql, m.params);
 }

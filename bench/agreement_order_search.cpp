@@ -40,7 +40,7 @@ constexpr int kOrdem = 654314; // (654314 * 7919) % 1000003 % 20 == 3: it has an
 
 const QString kTemAcordo = QStringLiteral("EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = OS.idOS)");
 
-// The two plans of a name among the orders that have an agreement: the name's persons first,
+// The plans of a name among the orders that have an agreement: the name's persons first,
 // then their orders with one (bench::PessoasPrimeiro); or the orders with an agreement walked,
 // each person looked up by its key.
 QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, const QString& texto, int linhas)
@@ -52,7 +52,7 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, co
                        "WHERE %2%3")
             .arg(coluna, bench::kNomeDaPessoa, bench::NovasPrimeiro(bench::kOrdens, linhas)),
         {{QStringLiteral(":como"), likeContains(fold(texto))}}};
-    return {bench::PessoasPrimeiro(engine, bench::kOrdens, coluna, texto, linhas, kTemAcordo), porAcordos};
+    return bench::PessoasPrimeiro(engine, bench::kOrdens, coluna, texto, linhas, kTemAcordo) << porAcordos;
 }
 
 void limpaAcordos(Connection& c)

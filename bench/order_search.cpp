@@ -38,7 +38,7 @@ namespace {
 constexpr int kRepeats = 5;
 constexpr int kOrdem = 654321;
 
-// The two plans of a name: the name's persons first (bench::PessoasPrimeiro); or the rows of
+// The plans of a name: the name's persons first (bench::PessoasPrimeiro); or the rows of
 // `p` newest first by their date's index, each person looked up by its key (on PostgreSQL behind
 // OFFSET 0, so that the lookup stays inside the walk), until the page is full.
 QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p, const QString& coluna,
@@ -58,7 +58,7 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p
             .arg(bench::ChavesDaPagina(p), QLatin1String(p.tabela), alias, pessoa, bench::kNomeDaPessoa,
                  bench::NovasPrimeiro(p, linhas)),
         {{QStringLiteral(":como"), likeContains(fold(texto))}}};
-    return {bench::PessoasPrimeiro(engine, p, coluna, texto, linhas), caminha};
+    return bench::PessoasPrimeiro(engine, p, coluna, texto, linhas) << caminha;
 }
 
 // Our way of reading a statement: the data layer's reader, every value, as a report's dataset.
