@@ -189,6 +189,12 @@ const bool registeredSharedTables = [] {
         QStringLiteral("CREATE INDEX ixEstItem_NomeDobrado ON estItem (nmItemDobrado)"),
     });
 
+    // The component list reads the stock items in their name's order and stops at its page.
+    exq::db::Migrations::add({
+        QStringLiteral("20261214_2000_core_item_nome_ordem"),
+        QStringLiteral("CREATE INDEX ixEstItem_nmItem ON estItem (nmItem)"),
+    });
+
     // Each item at its place, with the place's full name.
     exq::db::Views::add(
         {QStringLiteral("vwItemLocal"),

@@ -423,6 +423,15 @@ const bool registeredComponentes = [] {
             "CREATE INDEX ixFunDescontoGrupo_componente ON funDescontoGrupo (idComponente)"),
     });
 
+    // The component list pages each kind on its own table (registries/ListaDeComponentes): the
+    // few components that name neither a stock item nor a plan service are found by this index,
+    // not by a walk past every other component.
+    exq::db::Migrations::add({
+        QStringLiteral("20261214_2000_registries_componente_sem_nome"),
+        QStringLiteral("CREATE INDEX ixFunComponente_semNome ON funComponente (idComponente) "
+                       "WHERE idItem IS NULL AND idServico IS NULL"),
+    });
+
     // One row per component with what its item or plan service supplies: plain joins, so that
     // order lines and reports can join to it. Both flDesativado and ComponenteDesativado give the
     // component's own flag. vlComponente is in cents; flCerimonial is the plan service's flag.

@@ -10,7 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
-#include "registries/BuscaDeComponente.h"
+#include "registries/ListaDeComponentes.h"
 #include "registries/screens/ListaDetalhe.h"
 #include "registries/screens/ListasDoCatalogo.h"
 #include "registries/screens/ufrmCadComponenteMultiplo.h"
@@ -79,13 +79,8 @@ QLabel* explicacao(QWidget* pai, const QString& texto)
     return rotulo;
 }
 
-// The columns of the list, as the screen and its print read them.
-const QString kColunasLista = QStringLiteral(
-    "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, "
-    "C.flPlano, C.ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, "
-    "C.flDescontoValor, C.flValorLivre, C.idItemServico, C.idItemServicoSegundo, C.nmComponente, C.vlComponente, "
-    "C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, "
-    "C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte");
+// The rows the list shows before a search.
+constexpr int kLinhasDaLista = 30;
 
 } // namespace
 
@@ -325,25 +320,28 @@ void TfrmCadComponente::FormShow()
 
 void TfrmCadComponente::MontaQry(bool PreencherCampos)
 {
-    QRY->Clear();
-    QRY->Add(kColunasLista);
-    QRY->Add(QStringLiteral("FROM vwComponente C WHERE 1 = 1"));
-    if (chkSomenteAtivos->isChecked())
-        QRY->Add(QStringLiteral("AND C.ComponenteDesativado = 0"));
-    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
-        QRY->Add(QStringLiteral("AND C.idComponente = :chave"));
-        QRY->Bind(QStringLiteral(":chave"), ChaveID);
-    }
+    exq::registries::CriteriosListaComponentes criterios;
+    criterios.somenteAtivos = chkSomenteAtivos->isChecked();
+    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos)
+        criterios.idComponente = ChaveID;
     if (Op == TOperacao::l) {
         using exq::registries::NomeDoComponente;
         static const NomeDoComponente nomes[] = {NomeDoComponente::Componente, NomeDoComponente::Item,
                                                  NomeDoComponente::Servico};
-        const int escolha = qBound(0, cmbLocalizaPor->currentIndex(), 2);
-        QRY->AddCondition(
-            exq::registries::NomeDoComponenteContem(DM->ADOConnection1, nomes[escolha], EdtTextoLocaliza->text()));
+        criterios.nome = nomes[qBound(0, cmbLocalizaPor->currentIndex(), 2)];
+        criterios.texto = EdtTextoLocaliza->text();
     }
-    QRY->Add(QStringLiteral("ORDER BY C.nmComponente, C.vlComponente, C.idComponente"));
-    QRY->Limitar(Op == TOperacao::l ? 0 : 30);
+    criterios.linhas = Op == TOperacao::l ? TQueryLista::LimiteMaximo : kLinhasDaLista;
+    const exq::registries::ListaComponentes lista =
+        exq::registries::MontaListaComponentes(DM->ADOConnection1, criterios);
+    QRY->Clear();
+    QRY->Add(lista.sql);
+    for (const auto& [nome, valor] : lista.params.items())
+        QRY->Bind(nome, valor);
+    QRY->Limitar(Op == TOperacao::l ? 0 : kLinhasDaLista);
+    // Each kind's page and their merge are capped at the list's limit already.
+    QRY->LimitadaPelaConsulta();
+    QRY->ContarCom(lista.contagem);
     Local->SalvaTextoSQL(QRY->SQL(), QStringLiteral("Componente_MontaQRY.sql"), QString(), QRY->Params());
 }
 

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -268,6 +270,73 @@ TEST_P(CadComponente, ListShowsActiveComponentsAndSearchesByTheChosenName)
     frm->BtnLocalizaClick();
     ASSERT_EQ(frm->QRY->rowCount(), 1);
     EXPECT_EQ(frm->QRY->record(0).value(QStringLiteral("idComponente")).toInt(), retirado);
+}
+
+TEST_P(CadComponente, ListOpensOnTheFirstThirtyOfBothKindsInNameOrder)
+{
+    // Stock items take the even names, plan services the odd ones, so the page ends amid both
+    // kinds; a plan service ties with the item of its name on the price too, and came first.
+    componente(0, servico(900, QStringLiteral("LISTA 28"), 2800));
+    for (int i = 0; i < 40; ++i) {
+        const QString nome = QStringLiteral("LISTA %1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i % 2 == 0)
+            componente(item(600 + i, nome, 1, i * 100), 0);
+        else
+            componente(0, servico(901 + i, nome, i * 100));
+    }
+    frm->close();
+    frm->show();
+    QStringList esperadas;
+    for (int i = 0; i < 28; ++i)
+        esperadas << QStringLiteral("LISTA %1 %2")
+                         .arg(i, 2, 10, QLatin1Char('0'))
+                         .arg(i % 2 == 0 ? QStringLiteral("I") : QStringLiteral("S"));
+    esperadas << QStringLiteral("LISTA 28 S") << QStringLiteral("LISTA 28 I");
+    QStringList listadas;
+    for (int linha = 0; linha < frm->QRY->rowCount(); ++linha) {
+        const QSqlRecord r = frm->QRY->record(linha);
+        listadas << r.value(QStringLiteral("nmComponente")).toString() +
+                        (r.isNull(QStringLiteral("idItem")) ? QStringLiteral(" S") : QStringLiteral(" I"));
+    }
+    EXPECT_EQ(listadas, esperadas);
+}
+
+TEST_P(CadComponente, SearchOverTheCapListsTheFirstThousandAndCountsEveryMatch)
+{
+    // 600 stock items and 600 plan services whose names interleave: "CAIXA 2000" to "CAIXA 3199".
+    const QString numeros =
+        QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1599) ");
+    db().exec(numeros + QStringLiteral("INSERT INTO estItem (idItem, nmItem, idTipoItem, vlVenda) "
+                                       "SELECT i, 'CAIXA ' || (2 * i), 1, 100 FROM n"));
+    db().exec(numeros + QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flAtivo, flExequorio) "
+                                       "SELECT i, 'CAIXA ' || (2 * i + 1), 100, 1, 1 FROM n"));
+    db().exec(QStringLiteral("INSERT INTO funComponente (idItem, flItemOS) SELECT idItem, 1 FROM estItem "
+                             "WHERE idItem >= 1000"));
+    db().exec(QStringLiteral("INSERT INTO funComponente (idServico) SELECT idServico FROM cntServico "
+                             "WHERE idServico >= 1000"));
+    struct Caso {
+        int escolha;
+        int linhas;
+        int quantidade;
+    };
+    for (const Caso& caso : {Caso{0, 1000, 1200}, Caso{1, 600, 600}, Caso{2, 600, 600}}) {
+        SCOPED_TRACE(caso.escolha);
+        frm->cmbLocalizaPor->setCurrentIndex(caso.escolha);
+        frm->EdtTextoLocaliza->setText(QStringLiteral("caixa"));
+        frm->BtnLocalizaClick();
+        ASSERT_EQ(frm->QRY->rowCount(), caso.linhas);
+        // The names in order: both kinds, or the one searched by.
+        const int passo = caso.escolha == 0 ? 1 : 2;
+        const int primeiro = caso.escolha == 2 ? 2001 : 2000;
+        for (int linha = 0; linha < caso.linhas; ++linha)
+            ASSERT_EQ(frm->QRY->record(linha).value(QStringLiteral("nmComponente")).toString(),
+                      QStringLiteral("CAIXA %1").arg(primeiro + linha * passo))
+                << linha;
+        // The count of a list the cap cut follows its page.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frm->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(caso.quantidade));
+        EXPECT_EQ(frm->QRY->RecordCount(), caso.quantidade);
+    }
 }
 
 TEST_P(CadComponente, DuplicationCopiesRulesSubComponentsAndDiscounts)

@@ -1,0 +1,173 @@
+#include "registries/ListaDeComponentes.h"
+
+#include "contracts/Public.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FoldedSearch.h"
+
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace exq::registries {
+
+namespace {
+
+using exq::db::SqlCondition;
+
+// The list's columns, read from the kinds' merged pages under the names vwComponente gives them.
+const QString kColunasLista = QStringLiteral(
+    "C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
+    "C.ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, "
+    "C.flDescontoValor, C.flValorLivre, C.idItemServico, C.idItemServicoSegundo, C.nmComponente, C.vlComponente, "
+    "C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, "
+    "C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte");
+
+// One kind of component: the components (C) whose name and price come from the same table,
+// with vwComponente's columns computed as the view computes them for that kind.
+class Tipo {
+public:
+    Tipo(QString apelido, QString origem, QString nome, QString valor, QString ordem)
+        : apelido_(std::move(apelido)), origem_(std::move(origem)), nome_(std::move(nome)), valor_(std::move(valor)),
+          ordem_(std::move(ordem))
+    {
+    }
+
+    void restringe(const QString& condicao) { condicoes_ << condicao; }
+    void restringe(const SqlCondition& condicao, exq::db::SqlParams& params)
+    {
+        condicoes_ << condicao.sql;
+        for (const auto& [nome, valor] : condicao.params.items())
+            params.add(nome, valor);
+    }
+    // A value's name for this kind alone: each kind's conditions bind their own.
+    QString parametro(const QString& nome) const { return nome + u'_' + apelido_.toLower(); }
+
+    // The kind's first `linhas` rows in the list's order.
+    QString pagina(int linhas) const
+    {
+        return QStringLiteral(
+                   "SELECT * FROM (SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, "
+                   "C.flNaoComissionar, C.flPlano, C.flDesativado AS ComponenteDesativado, "
+                   "C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, C.flDescontoValor, "
+                   "C.flValorLivre, COALESCE(C.idItem, C.idServico) AS idItemServico, "
+                   "COALESCE(C.idItemSegundo, C.idServicoSegundo) AS idItemServicoSegundo, %1 AS nmComponente, "
+                   "%2 AS vlComponente, C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, "
+                   "C.flComponenteUnico, C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte "
+                   "FROM %3%4 ORDER BY %5 LIMIT %6) %7")
+            .arg(nome_, valor_, origem_, onde(), ordem_)
+            .arg(linhas)
+            .arg(apelido_);
+    }
+    QString contagem() const { return QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(origem_, onde()); }
+
+private:
+    QString onde() const
+    {
+        return condicoes_.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicoes_.join(QStringLiteral(" AND "));
+    }
+
+    QString apelido_;
+    QString origem_;
+    QString nome_;
+    QString valor_;
+    QString ordem_; // the kind's own columns, so that an index on its name serves the order
+    QStringList condicoes_;
+};
+
+// A component names an existing stock item (its name and price then come from it), or else an
+// existing plan service, or neither (no name, no price).
+Tipo itens()
+{
+    return {QStringLiteral("Itens"), QStringLiteral("funComponente C JOIN estItem I ON I.idItem = C.idItem"),
+            QStringLiteral("I.nmItem"), QStringLiteral("I.vlVenda"),
+            QStringLiteral("I.nmItem, I.vlVenda, C.idComponente")};
+}
+
+Tipo servicos()
+{
+    // SQLite takes "C.idItem IS NULL" for a rare key of the components' index on idItem (half
+    // of them are Null): CROSS JOIN keeps the plan services the outer table, so that their
+    // name's index gives the order (PostgreSQL plans it as any join).
+    Tipo tipo(QStringLiteral("Servicos"), QStringLiteral("cntServico S CROSS JOIN funComponente C"),
+              QStringLiteral("S.dsServico"), QStringLiteral("S.vlServico"),
+              QStringLiteral("S.dsServico, S.vlServico, C.idComponente"));
+    tipo.restringe(QStringLiteral("C.idServico = S.idServico AND C.idItem IS NULL"));
+    return tipo;
+}
+
+Tipo semNome(exq::db::Connection& conexao)
+{
+    // Their name and price are Null alike: the key orders them. The conditions are those of
+    // the partial index that finds them, which SQLite is told to use: it would take the index on
+    // idServico, as it takes IS NULL for a rare key.
+    Tipo tipo(QStringLiteral("SemNome"),
+              conexao.engine() == exq::db::Engine::Sqlite
+                  ? QStringLiteral("funComponente C INDEXED BY ixFunComponente_semNome")
+                  : QStringLiteral("funComponente C"),
+              QStringLiteral("CAST(NULL AS VARCHAR(100))"), QStringLiteral("CAST(NULL AS BIGINT)"),
+              QStringLiteral("C.idComponente"));
+    tipo.restringe(QStringLiteral("C.idItem IS NULL AND C.idServico IS NULL"));
+    return tipo;
+}
+
+// The kinds a search by `nome` may find, each with its condition: a kind's own name is compared
+// on its table (read in the list's order, the scan stops at the page); a stock item's plan
+// service, which the view also names, by the services' keys.
+std::vector<Tipo> tiposDaBusca(exq::db::Connection& conexao, NomeDoComponente nome, const QString& texto,
+                               exq::db::SqlParams& params)
+{
+    const QString busca = QStringLiteral(":busca");
+    std::vector<Tipo> tipos;
+    Tipo item = itens();
+    if (nome == NomeDoComponente::Servico)
+        item.restringe(NomeDoComponenteContem(conexao, nome, texto, QStringLiteral("C"), item.parametro(busca)),
+                       params);
+    else
+        item.restringe(exq::db::FoldedSearch::contains(conexao, {.table = QStringLiteral("estItem"),
+                                                                 .column = QStringLiteral("nmItem"),
+                                                                 .text = texto,
+                                                                 .alias = QStringLiteral("I"),
+                                                                 .parameter = item.parametro(busca)}),
+                       params);
+    tipos.push_back(std::move(item));
+    if (nome != NomeDoComponente::Item) {
+        Tipo servico = servicos();
+        servico.restringe(
+            exq::contracts::NomeDoServicoContem(conexao, texto, QStringLiteral("S"), servico.parametro(busca), false),
+            params);
+        tipos.push_back(std::move(servico));
+    }
+    return tipos;
+}
+
+} // namespace
+
+ListaComponentes MontaListaComponentes(exq::db::Connection& conexao, const CriteriosListaComponentes& criterios)
+{
+    ListaComponentes lista;
+    // A component without a name is found by no search.
+    std::vector<Tipo> tipos = criterios.nome ? tiposDaBusca(conexao, *criterios.nome, criterios.texto, lista.params)
+                                             : std::vector<Tipo>{itens(), servicos(), semNome(conexao)};
+    QStringList paginas;
+    QStringList contagens;
+    for (Tipo& tipo : tipos) {
+        if (criterios.somenteAtivos)
+            tipo.restringe(QStringLiteral("C.flDesativado = 0"));
+        if (criterios.idComponente) {
+            const QString chave = tipo.parametro(QStringLiteral(":chave"));
+            tipo.restringe(QStringLiteral("C.idComponente = ") + chave);
+            lista.params.add(chave, *criterios.idComponente);
+        }
+        // The page's size is a number of the program, never typed text.
+        paginas << tipo.pagina(criterios.linhas);
+        contagens << tipo.contagem();
+    }
+    lista.sql = QStringLiteral("SELECT %1 FROM (%2) C ORDER BY C.nmComponente, C.vlComponente, C.idComponente LIMIT %3")
+                    .arg(kColunasLista, paginas.join(QStringLiteral(" UNION ALL ")))
+                    .arg(criterios.linhas);
+    lista.contagem = QStringLiteral("SELECT ") + contagens.join(QStringLiteral(" + "));
+    return lista;
+}
+
+} // namespace exq::registries

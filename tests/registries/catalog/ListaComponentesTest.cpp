@@ -1,0 +1,174 @@
+// The component registry's list, paged by kind: whatever the criteria, its rows, their order,
+// its columns and its count are those of vwComponente read whole, filtered, ordered and cut.
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "registries/ListaDeComponentes.h"
+#include "tests/registries/catalog/CatalogoFixture.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+using exq::registries::CriteriosListaComponentes;
+using exq::registries::NomeDoComponente;
+
+// The list's columns, read from the view as the registry showed them before it paged by kind.
+const QString kColunas = QStringLiteral(
+    "C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
+    "C.ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, "
+    "C.flDescontoValor, C.flValorLivre, C.idItemServico, C.idItemServicoSegundo, C.nmComponente, C.vlComponente, "
+    "C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, "
+    "C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte");
+
+class ListaComponentes : public Catalogo {
+protected:
+    // Every row as "column=value" texts, Null spelt out.
+    QList<QStringList> linhas(const QString& sql, const exq::db::SqlParams& params)
+    {
+        QList<QStringList> todas;
+        exq::db::Query q(db(), sql, params);
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            QStringList linha;
+            for (int i = 0; i < r.count(); ++i)
+                linha << r.fieldName(i).toLower() + u'=' +
+                             (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toString());
+            todas << linha;
+        }
+        return todas;
+    }
+
+    // The definition: the view filtered by the unindexed folded comparison of the chosen name.
+    QString condicoes(const CriteriosListaComponentes& c, exq::db::SqlParams& params)
+    {
+        QString onde = QStringLiteral(" WHERE 1 = 1");
+        if (c.somenteAtivos)
+            onde += QStringLiteral(" AND C.ComponenteDesativado = 0");
+        if (c.idComponente) {
+            onde += QStringLiteral(" AND C.idComponente = :k");
+            params.add(QStringLiteral(":k"), *c.idComponente);
+        }
+        if (c.nome) {
+            static const char* const colunas[] = {"nmComponente", "nmItem", "dsServico"};
+            onde += QStringLiteral(" AND fnFold(C.%1) LIKE fnFold(:p)")
+                        .arg(QLatin1String(colunas[static_cast<int>(*c.nome)])) +
+                    db().dialect().likeEscape();
+            params.add(QStringLiteral(":p"), exq::db::likeContains(c.texto));
+        }
+        return onde;
+    }
+    QList<QStringList> daView(const CriteriosListaComponentes& c)
+    {
+        exq::db::SqlParams params;
+        const QString onde = condicoes(c, params);
+        return linhas(QStringLiteral("SELECT %1 FROM vwComponente C%2 ORDER BY C.nmComponente, C.vlComponente, "
+                                     "C.idComponente LIMIT %3")
+                          .arg(kColunas, onde)
+                          .arg(c.linhas),
+                      params);
+    }
+    int contaNaView(const CriteriosListaComponentes& c)
+    {
+        exq::db::SqlParams params;
+        const QString onde = condicoes(c, params);
+        return conta(QStringLiteral("SELECT COUNT(*) FROM vwComponente C") + onde, params);
+    }
+    void confere(const CriteriosListaComponentes& c)
+    {
+        const exq::registries::ListaComponentes lista = exq::registries::MontaListaComponentes(db(), c);
+        const QList<QStringList> esperadas = daView(c);
+        EXPECT_EQ(linhas(lista.sql, lista.params), esperadas);
+        EXPECT_EQ(conta(lista.contagem, lista.params), contaNaView(c));
+    }
+};
+
+// Names of both kinds interleave, tie (on the name, then on the price too) and are missing.
+TEST_P(ListaComponentes, RowsOrderColumnsAndCountAreThoseOfTheView)
+{
+    int chaveItem = 600;
+    int chaveServico = 900;
+    for (int i = 0; i < 40; ++i) {
+        const QString nome = QStringLiteral("NOME %1").arg(i, 2, 10, QLatin1Char('0'));
+        // Items take the even names, plan services the odd ones; every fifth is retired.
+        if (i % 2 == 0)
+            componente(item(chaveItem++, nome, 1, 1000 + i), 0, i % 5 == 0);
+        else
+            componente(0, servico(chaveServico++, nome, 1000 + i), i % 5 == 0);
+    }
+    // Equal names of an item and of services, at equal and at different prices; two components
+    // of the same item.
+    const int empate = item(chaveItem++, QStringLiteral("EMPATE"), 1, 500);
+    componente(empate, 0);
+    componente(empate, 0);
+    componente(0, servico(chaveServico++, QStringLiteral("EMPATE"), 500));
+    componente(0, servico(chaveServico++, QStringLiteral("EMPATE"), 400));
+    componente(item(chaveItem++, QStringLiteral("EMPATE"), 1, 600), 0);
+    // Accents, a price missing, a name missing, a component naming neither kind, one naming
+    // both (the item names it; a search by plan service still finds it by its service).
+    componente(item(chaveItem++, QStringLiteral("URNA MÉDIA"), 1, 7000), 0);
+    componente(0, servico(chaveServico++, QStringLiteral("Urna média luxo"), 9000));
+    const int semPreco = item(chaveItem++, QStringLiteral("NOME 05"), 1, 1);
+    db().exec(QStringLiteral("UPDATE estItem SET vlVenda = NULL WHERE idItem = :i"), {{":i", semPreco}});
+    componente(semPreco, 0);
+    const int semNomeServico = servico(chaveServico++, QStringLiteral("X"), 1);
+    db().exec(QStringLiteral("UPDATE cntServico SET dsServico = NULL, vlServico = NULL WHERE idServico = :s"),
+              {{":s", semNomeServico}});
+    componente(0, semNomeServico);
+    const int semNada = componente(0, 0);
+    const int semNadaRetirado = componente(0, 0, true);
+    const int ambos = componente(item(chaveItem++, QStringLiteral("NOME 20"), 1, 1020),
+                                 servico(chaveServico++, QStringLiteral("TAXA ÚNICA"), 3));
+
+    struct Caso {
+        const char* nome;
+        CriteriosListaComponentes criterios;
+    };
+    const auto busca = [](NomeDoComponente nome, const char* texto, int linhas, bool ativos = true) {
+        CriteriosListaComponentes c;
+        c.somenteAtivos = ativos;
+        c.nome = nome;
+        c.texto = QString::fromUtf8(texto);
+        c.linhas = linhas;
+        return c;
+    };
+    const auto lista = [](bool ativos, int linhas, std::optional<int> chave = {}) {
+        CriteriosListaComponentes c;
+        c.somenteAtivos = ativos;
+        c.linhas = linhas;
+        c.idComponente = chave;
+        return c;
+    };
+    const Caso casos[] = {
+        {"the first page of the active ones", lista(true, 30)},
+        {"the first page of all", lista(false, 30)},
+        {"a page cut among ties", lista(false, 22)},
+        {"a short page", lista(true, 5)},
+        {"every row, the nameless ones where the engine sorts Null", lista(false, 1000)},
+        {"one component by its key", lista(false, 30, ambos)},
+        {"the component naming neither kind by its key", lista(false, 30, semNada)},
+        {"a retired key among the active ones", lista(true, 30, semNadaRetirado)},
+        {"a name of both kinds", busca(NomeDoComponente::Componente, "nome", 1000)},
+        {"a name of both kinds, cut", busca(NomeDoComponente::Componente, "nome", 7, false)},
+        {"a tie of both kinds", busca(NomeDoComponente::Componente, "empate", 3)},
+        {"accents", busca(NomeDoComponente::Componente, "urna media", 1000)},
+        {"a short text", busca(NomeDoComponente::Componente, "me", 1000)},
+        {"an empty text", busca(NomeDoComponente::Componente, "", 1000, false)},
+        {"by item", busca(NomeDoComponente::Item, "empate", 1000)},
+        {"by plan service", busca(NomeDoComponente::Servico, "empate", 1000)},
+        {"by the plan service of an item's component", busca(NomeDoComponente::Servico, "taxa unica", 1000)},
+        {"by the item, not its plan service", busca(NomeDoComponente::Item, "taxa", 1000)},
+        {"nothing", busca(NomeDoComponente::Componente, "inexistente", 1000)},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        confere(caso.criterios);
+    }
+    // The cases hold rows at all: an empty comparison would pass them.
+    EXPECT_EQ(daView(lista(false, 1000)).size(), 52);
+    EXPECT_EQ(daView(busca(NomeDoComponente::Servico, "taxa unica", 1000)).size(), 1);
+}
+
+EXQ_INSTANTIATE_DB_TEST(ListaComponentes);
+
+} // namespace
