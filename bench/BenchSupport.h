@@ -285,7 +285,8 @@ inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& 
     return rows;
 }
 
-// PostgreSQL prepares no EXPLAIN: the plan is asked with the values as quoted literals
+// The plan of a query, on PostgreSQL with what each step took. PostgreSQL prepares no EXPLAIN:
+// the plan is asked with the values as quoted literals
 // (longest names first, so that ":busca" does not cut into ":busca_trigrams").
 inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams& params)
 {
@@ -298,9 +299,11 @@ inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams
         text.replace(name, c.database().driver()->formatValue(field));
     }
     QSqlQuery q(c.database());
-    q.exec(QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF) ") + text);
+    // SQLite tells the plan it chose (its last column: each step), not what the steps cost.
+    const bool sqlite = c.engine() == db::Engine::Sqlite;
+    q.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF) ")) + text);
     while (q.next())
-        std::printf("    %s\n", qPrintable(q.value(0).toString()));
+        std::printf("    %s\n", qPrintable(q.value(sqlite ? 3 : 0).toString()));
 }
 
 // A query of the whole numbers 1 to `last` in column i, for INSERT ... SELECT on either engine.

@@ -1,20 +1,22 @@
-// The component catalog's list over 100,000 components (half stock items, half plan services),
+// The component catalog's list over 1,000,000 components (half stock items, half plan services),
 // on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) the first page the registry opens on (the 30 first active components by name);
-//   (b) a name search ("contains", without regard to case and accents) with the registry's own
-//       condition, for a text a tenth of the stock items hold and for a rare one;
-// each read through the view vwComponente, beside the floor: what an expert would write by hand
-// on the base tables for the same page: the stock items and the plan services each paged on
-// their own table (a search finds each kind's matches by its table's index on the folded name:
-// the trigram GIN index on PostgreSQL, the FTS5 trigram table on SQLite), the two pages merged.
-// The floor's rows are checked against ours. Goal: at most 1.2x.
+//   (b) a name search ("contains", without regard to case and accents) by the component's name,
+//       for a text a tenth of the stock items hold and for a rare one;
+// ours is the registry's own statement (registries/ListaDeComponentes, written anew for each
+// run as the screen writes it), beside the floor: what an expert would write by hand on the base
+// tables for the same page: the stock items and the plan services each paged on their own table
+// in their name's order, the two pages merged (a search filters each kind on its table's folded
+// name: the fastest of the name-order scan that compares as it goes and the kind's matches read
+// first by its trigram index, each kind either way). The floor's rows are checked against ours.
+// Goal: at most 1.2x.
 #include "bench/BenchSupport.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
-#include "registries/BuscaDeComponente.h"
+#include "registries/ListaDeComponentes.h"
 
 #include <QSqlQuery>
 #include <cstdio>
@@ -24,8 +26,10 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kComponentes = 100000;
+constexpr int kComponentes = 1000000;
 constexpr int kRepeats = 5;
+// Runs of each hand-written way when the fastest is sought (then timed kRepeats times beside ours).
+constexpr int kRepeatsDoPiso = 3;
 
 void fill(Connection& c)
 {
@@ -53,57 +57,103 @@ void fill(Connection& c)
                 kComponentes, timer.nsecsElapsed() / 1e9);
 }
 
-// The list's columns, read through the view or computed from the base tables.
-const QString kPelaView = QStringLiteral(
-    "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
-    "C.ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, C.flDescontoValor, "
-    "C.flValorLivre, C.idItemServico, C.idItemServicoSegundo, C.nmComponente, C.vlComponente, C.flDescontoLiberado, "
-    "C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, "
-    "C.nnQtdAte FROM vwComponente C WHERE C.ComponenteDesativado = 0 %1 "
-    "ORDER BY C.nmComponente, C.vlComponente, C.idComponente LIMIT %2");
-// The list's columns of the components of one kind: N names the kind's table (its name as
-// nome, its price as valor), C the component.
+// The list's columns of the components of one kind: N names the kind's table (its key as
+// chave, its name as nome, its price as valor), C the component; %1 joins them.
 const QString kPorTipo = QStringLiteral(
     "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, C.flNaoComissionar, C.flPlano, "
     "C.flDesativado AS ComponenteDesativado, C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, "
     "C.flDescontoValor, C.flValorLivre, COALESCE(C.idItem, C.idServico) AS idItemServico, "
     "COALESCE(C.idItemSegundo, C.idServicoSegundo) AS idItemServicoSegundo, N.nome AS nmComponente, "
     "N.valor AS vlComponente, C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, C.flComponenteUnico, "
-    "C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte FROM funComponente C JOIN %1 "
-    "WHERE C.flDesativado = 0 %2 ORDER BY nmComponente, vlComponente, C.idComponente LIMIT %3");
+    "C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte FROM %1 "
+    "AND C.flDesativado = 0 %2 ORDER BY nmComponente, vlComponente, C.idComponente LIMIT %3");
 
-// Each kind's page on its own table, then the two merged and cut again. N names the kind's
-// table: its key as chave, its name as nome, its folded name as dobrado, its price as valor.
-QString porTipos(const QString& filtroItem, const QString& filtroServico, int limite)
+// How a kind's table N joins the components C (`chave`: the component's column naming N):
+// as the planner likes, or N the outer table (SQLite then walks N's index on the name).
+QStringList juncoes(const QString& tabela, const QString& chave)
 {
-    const QString itens = kPorTipo
-                              .arg(QStringLiteral("(SELECT idItem AS chave, nmItem AS nome, nmItemDobrado AS dobrado, "
-                                                  "vlVenda AS valor FROM estItem) N ON N.chave = C.idItem"),
-                                   filtroItem)
-                              .arg(limite);
-    const QString servicos = kPorTipo
-                                 .arg(QStringLiteral("(SELECT idServico AS chave, dsServico AS nome, dsServicoDobrado "
-                                                     "AS dobrado, vlServico AS valor FROM cntServico) N "
-                                                     "ON N.chave = C.idServico AND C.idItem IS NULL"),
-                                      filtroServico)
-                                 .arg(limite);
-    return QStringLiteral("SELECT * FROM (SELECT * FROM (%1) I UNION ALL SELECT * FROM (%2) S) P "
-                          "ORDER BY nmComponente, vlComponente, idComponente LIMIT %3")
-        .arg(itens, servicos)
-        .arg(limite);
+    return {QStringLiteral("funComponente C JOIN %1 N ON N.chave = C.%2 WHERE 1 = 1").arg(tabela, chave),
+            QStringLiteral("%1 N CROSS JOIN funComponente C WHERE N.chave = C.%2").arg(tabela, chave)};
 }
 
-// The hand-written filter of one kind on the folded name: on PostgreSQL the comparison of the
-// stored folded name, which the trigram GIN index serves; on SQLite the candidates of the FTS5
-// trigram table (every third trigram of the folded text), then the comparison.
-QString filtroDoTipo(Connection& c, const FoldedColumn& coluna)
+// Each kind's page on its own table, then the two merged and cut again, in each way of joining.
+// N names the kind's table: its key as chave, its name as nome, its folded name as dobrado, its
+// price as valor.
+QStringList porTipos(const QString& filtroItem, const QString& filtroServico, int limite)
+{
+    QStringList consultas;
+    const QStringList juncoesItem = juncoes(QStringLiteral("(SELECT idItem AS chave, nmItem AS nome, nmItemDobrado "
+                                                           "AS dobrado, vlVenda AS valor FROM estItem)"),
+                                            QStringLiteral("idItem"));
+    const QStringList juncoesServico =
+        juncoes(QStringLiteral("(SELECT idServico AS chave, dsServico AS nome, dsServicoDobrado AS dobrado, "
+                               "vlServico AS valor FROM cntServico)"),
+                QStringLiteral("idServico"));
+    for (qsizetype forma = 0; forma < juncoesItem.size(); ++forma) {
+        const QString itens = kPorTipo.arg(juncoesItem[forma], filtroItem).arg(limite);
+        const QString servicos =
+            kPorTipo.arg(juncoesServico[forma], QStringLiteral("AND C.idItem IS NULL ") + filtroServico).arg(limite);
+        consultas << QStringLiteral("SELECT * FROM (SELECT * FROM (%1) I UNION ALL SELECT * FROM (%2) S) P "
+                                    "ORDER BY nmComponente, vlComponente, idComponente LIMIT %3")
+                         .arg(itens, servicos)
+                         .arg(limite);
+    }
+    return consultas;
+}
+
+// The hand-written filters of one kind on the folded name: the comparison of the stored folded
+// name, which the planner serves by the trigram GIN index or checks on the name-order scan
+// (PostgreSQL) or checks on the name-order scan (SQLite); the same kind's matches read first
+// (PostgreSQL: by the GIN index, fenced so that they are; SQLite: the candidates the FTS5
+// trigram table gives for :trigramas, then the comparison, which a phrase of the whole folded
+// text (`exato`) needs not), then paged.
+QStringList filtrosDoTipo(Connection& c, const FoldedColumn& coluna, bool exato)
 {
     const QString compara = QStringLiteral("AND N.dobrado LIKE :padrao") + c.dialect().likeEscape();
     if (c.engine() == Engine::Postgres)
-        return compara;
-    return QStringLiteral("AND N.chave IN (SELECT rowid FROM %1 WHERE folded MATCH :trigramas) ")
-               .arg(FoldedSearch::sqliteIndexTable(coluna)) +
-           compara;
+        return {compara,
+                QStringLiteral("AND N.chave IN (SELECT %1 FROM %2 WHERE %3 LIKE :padrao%4 OFFSET 0)")
+                    .arg(coluna.key, coluna.table, FoldedSearch::folded(coluna.table, coluna.column, coluna.table),
+                         c.dialect().likeEscape())};
+    const QString candidatos = QStringLiteral("AND N.chave IN (SELECT rowid FROM %1 WHERE folded MATCH :trigramas) ")
+                                   .arg(FoldedSearch::sqliteIndexTable(coluna));
+    QStringList filtros{compara, candidatos + compara};
+    if (exato)
+        filtros << candidatos;
+    return filtros;
+}
+
+const FoldedColumn kNomeDoItem{QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")};
+const FoldedColumn kNomeDoServico{QStringLiteral("cntServico"), QStringLiteral("idServico"),
+                                  QStringLiteral("dsServico")};
+
+// The hand-written floors of a search for `texto`: each kind's filter either way, each way of
+// joining, and on SQLite each FTS5 query a developer would write for the text.
+std::vector<bench::FloorQuery> pisosDaBusca(Connection& c, const QString& texto, int limite)
+{
+    const QString dobrado = fold(texto);
+    std::vector<std::pair<QString, QString>> consultasFts{{QString(), QString()}};
+    if (c.engine() == Engine::Sqlite)
+        consultasFts = bench::trigramQueries(dobrado, {});
+    std::vector<bench::FloorQuery> pisos;
+    for (const auto& [trigramas, comoFts] : consultasFts) {
+        SqlParams params;
+        params.add(QStringLiteral(":padrao"), likeContains(dobrado));
+        if (!trigramas.isEmpty())
+            params.add(QStringLiteral(":trigramas"), trigramas);
+        const bool exato = trigramas == bench::ftsPhrase(dobrado);
+        for (const QString& filtroItem : filtrosDoTipo(c, kNomeDoItem, exato))
+            for (const QString& filtroServico : filtrosDoTipo(c, kNomeDoServico, exato))
+                for (const QString& sql : porTipos(filtroItem, filtroServico, limite))
+                    pisos.push_back({sql, params,
+                                     QStringLiteral("each kind filtered on its folded name (%1 for the items, %2 for "
+                                                    "the plan services%3), paged on its own table, the two pages "
+                                                    "merged")
+                                         .arg(filtroItem.contains(QLatin1String(" IN ")) ? "read first" : "compared",
+                                              filtroServico.contains(QLatin1String(" IN ")) ? "read first" : "compared",
+                                              comoFts.isEmpty() ? QString() : QStringLiteral("; ") + comoFts)});
+    }
+    return pisos;
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -117,48 +167,50 @@ void run(const char* engine, const ConnectionSettings& settings)
         QString texto;
         int limite;
     };
-    const QString filtroItem =
-        filtroDoTipo(c, {QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")});
-    const QString filtroServico =
-        filtroDoTipo(c, {QStringLiteral("cntServico"), QStringLiteral("idServico"), QStringLiteral("dsServico")});
     const Caso casos[] = {
         {"first page (30 rows)", QString(), 30},
         {"name search, a tenth of the items (page of 1,000)", QStringLiteral("urna media"), 1000},
         {"name search (1 row)", QStringLiteral("plano 012345"), 1000},
     };
     for (const Caso& caso : casos) {
-        QString view = kPelaView.arg(QString()).arg(caso.limite);
-        QString tabelas = porTipos(QString(), QString(), caso.limite);
-        SqlParams params;
-        SqlParams paramsPiso;
+        // As the registry writes its list: the active components, searched by their name.
+        registries::CriteriosListaComponentes criterios;
+        criterios.linhas = caso.limite;
         if (!caso.texto.isEmpty()) {
-            const SqlCondition busca =
-                registries::NomeDoComponenteContem(c, registries::NomeDoComponente::Componente, caso.texto);
-            view = kPelaView.arg(QStringLiteral("AND ") + busca.sql).arg(caso.limite);
-            params = busca.params;
-            tabelas = porTipos(filtroItem, filtroServico, caso.limite);
-            paramsPiso.add(QStringLiteral(":padrao"), likeContains(fold(caso.texto)));
-            if (c.engine() == Engine::Sqlite)
-                paramsPiso.add(QStringLiteral(":trigramas"), bench::sparseTrigrams(fold(caso.texto)));
+            criterios.nome = registries::NomeDoComponente::Componente;
+            criterios.texto = caso.texto;
         }
-        bench::sameRows(engine, caso.rotulo, bench::floorKeys(c, view, params),
-                        bench::floorKeys(c, tabelas, paramsPiso));
+        const registries::ListaComponentes lista = registries::MontaListaComponentes(c, criterios);
+        const std::vector<qlonglong> nossas = bench::floorKeys(c, lista.sql, lista.params);
+        std::vector<bench::FloorQuery> pisos;
+        if (caso.texto.isEmpty()) {
+            for (const QString& sql : porTipos(QString(), QString(), caso.limite))
+                pisos.push_back({sql,
+                                 {},
+                                 QStringLiteral("stock items and plan services each paged on their own table in "
+                                                "their name's order, the two pages merged")});
+        } else {
+            pisos = pisosDaBusca(c, caso.texto, caso.limite);
+        }
+        const bench::FloorQuery piso = bench::fastestFloor(
+            c, pisos,
+            [&](const bench::FloorQuery& p) {
+                return bench::sameRows(engine, caso.rotulo, nossas, bench::floorKeys(c, p.sql, p.params));
+            },
+            kRepeatsDoPiso);
         int linhas = 0;
-        const auto [nossa, piso] =
-            bench::compare([&] { linhas = static_cast<int>(bench::floorKeys(c, view, params).size()); },
-                           [&] { bench::floorKeys(c, tabelas, paramsPiso); }, kRepeats);
-        bench::report(engine, caso.rotulo, nossa, piso,
-                      caso.texto.isEmpty()
-                          ? "stock items and plan services each paged on their own table, the two pages merged"
-                          : "each kind's matches by its index on the folded name, paged on its own table, the two "
-                            "pages merged");
+        const auto [nossa, tempoPiso] = bench::compare(
+            [&] {
+                const registries::ListaComponentes l = registries::MontaListaComponentes(c, criterios);
+                linhas = static_cast<int>(bench::floorKeys(c, l.sql, l.params).size());
+            },
+            [&] { bench::floorKeys(c, piso.sql, piso.params); }, kRepeats);
+        bench::report(engine, caso.rotulo, nossa, tempoPiso, qPrintable(piso.what));
         std::printf("%-10s   %d rows\n", engine, linhas);
-        if (c.engine() == Engine::Postgres) {
-            std::printf("%-10s   ours:\n", engine);
-            bench::printPlan(c, view, params);
-            std::printf("%-10s   floor:\n", engine);
-            bench::printPlan(c, tabelas, paramsPiso);
-        }
+        std::printf("%-10s   ours:\n", engine);
+        bench::printPlan(c, lista.sql, lista.params);
+        std::printf("%-10s   floor:\n", engine);
+        bench::printPlan(c, piso.sql, piso.params);
     }
     for (const char* tabela : {"funComponente", "estItem", "cntServico"})
         c.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
