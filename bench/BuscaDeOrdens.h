@@ -173,7 +173,7 @@ template <class Por> struct BuscaDoDialogo {
 // list qry, whose rows carry `chave`) and measured by MedeBusca twice: the whole list (the search
 // and the rest of its rows read), and the first page as the grid shows it before the rest (ours:
 // the search alone).
-// `consulta(busca)` gives the dialog's statements (sql, sqlPrimeiraPagina, params, Restante),
+// `consulta(busca)` gives the dialog's statements (sql, params, PrimeiraPagina, Restante),
 // `planosDoNome(coluna, texto, linhas)` the hand-written plans of a name for a page of `linhas`;
 // the other searches measure the dialog's statement run by the bare driver.
 template <class Dialogo, class Por, class Consulta, class Planos>
@@ -219,8 +219,8 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
                   {.rotulo = primeira.c_str(),
                    .buscar = procura,
                    .listadas = listadas,
-                   .sql = nossa.sqlPrimeiraPagina,
-                   .params = nossa.params,
+                   .sql = nossa.PrimeiraPagina().sql,
+                   .params = nossa.PrimeiraPagina().params,
                    .planos = aMao(frames::ListaEmEtapas::PrimeiraPagina)},
                   repeats);
     }

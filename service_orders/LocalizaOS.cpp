@@ -15,6 +15,20 @@ namespace {
 const QString kTabelaPessoa = QStringLiteral("tbgPessoa");
 const QString kNome = QStringLiteral("nmPessoa");
 
+// The rows a search lists, newest first: a table, its alias, its key and its date (the key
+// breaks ties).
+struct Listadas {
+    QString tabela;
+    QString alias;
+    QString chave;
+    QString data;
+
+    QString comAlias() const { return tabela + u' ' + alias; }
+};
+const Listadas kOrdens{QStringLiteral("funOS"), QStringLiteral("OS"), QStringLiteral("idOS"), QStringLiteral("dtOS")};
+const Listadas kVendas{QStringLiteral("funVenda"), QStringLiteral("V"), QStringLiteral("idVenda"),
+                       QStringLiteral("dtVenda")};
+
 void junta(db::SqlParams& destino, const db::SqlParams& origem)
 {
     for (const auto& [nome, valor] : origem.items())
@@ -66,14 +80,20 @@ struct Partes {
     db::SqlParams params;
     bool nada = false;    // the text cannot match anything
     bool acordos = false; // the rows come from the orders that have an agreement alone
+    // The keys of the first page, when a walk found them before the statements were made
+    // (PostgreSQL, "{12,40}"); empty: the first page is the statement's first rows.
+    QString chavesDaPagina;
 };
 
-// On PostgreSQL, the keys of the persons whose folded name holds the text, read once and
-// capped. Fewer than kNomesComunsLocalizaOS come as the text of an integer array ("{12,40}"),
-// which the page unnests and probes person by person through the index of the order's person
-// column. The planner is not left to choose: it guesses how many persons a "contains"
-// comparison keeps, and a middling name guessed wrong takes a plan that reads far too much.
-// More (a common name), or a text too short for the index: nothing read.
+// The keys of the persons whose folded name holds the text, read once, so that neither step of
+// the list searches the name again. On PostgreSQL, capped: fewer than kNomesComunsLocalizaOS
+// come as the text of an integer array ("{12,40}"), which the page unnests and probes person by
+// person through the index of the order's person column. The planner is not left to choose: it
+// guesses how many persons a "contains" comparison keeps, and a middling name guessed wrong
+// takes a plan that reads far too much. More (a common name): nothing read. On SQLite, every
+// one, in their order, as a JSON array ("[12,40]"): one bound text however many there are (a
+// placeholder for each, as db::SqlList binds a short list, would grow the statement with the
+// name). A text too short for the index: nothing read.
 struct PessoasDoNome {
     bool lidas = false;
     int quantas = 0;
@@ -84,36 +104,51 @@ PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto)
 {
     if (curto(texto))
         return {};
+    const bool sqlite = conexao.engine() == db::Engine::Sqlite;
     const db::SqlCondition c = db::FoldedSearch::contains(
-        conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")});
+        conexao,
+        {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P"), .everyCandidate = true});
     db::Query q(conexao,
-                QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
-                               " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
-                               " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
-                    .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
+                sqlite ? QStringLiteral("SELECT COUNT(*) AS quantas, json_group_array(N.idPessoa) AS chaves"
+                                        " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 ORDER BY P.idPessoa) N")
+                             .arg(c.sql)
+                       : QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
+                                        " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
+                                        " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
+                             .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
                 c.params);
     q.next();
     PessoasDoNome p;
     p.quantas = static_cast<int>(q.integer(QStringLiteral("quantas")));
-    p.lidas = p.quantas < kNomesComunsLocalizaOS;
+    p.lidas = sqlite || p.quantas < kNomesComunsLocalizaOS;
     p.chaves = q.text(QStringLiteral("chaves"));
     return p;
 }
 
-// The person column (with its table's alias) names one of the persons read first.
-void pessoaDasChaves(Partes& p, const QString& coluna, const PessoasDoNome& pessoas)
+// The person column (with its table's alias) names one of the persons read first. On SQLite
+// the persons lead the join, each one's rows read by the index of its column: the keys are
+// distinct, so no row comes twice, and no temporary index of them is built, as IN would.
+void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const QString& coluna,
+                     const PessoasDoNome& pessoas)
 {
     p.nada = pessoas.quantas == 0;
+    p.params.add(QStringLiteral(":pessoas"), pessoas.chaves);
+    if (engine == db::Engine::Sqlite) {
+        p.de = QStringLiteral("FROM json_each(:pessoas) PK CROSS JOIN %1 ON %2 = PK.value").arg(tabela, coluna);
+        return;
+    }
     p.condicao =
         QStringLiteral("%1 IN (SELECT PK.idPessoa FROM unnest(CAST(:pessoas AS INTEGER[])) PK (idPessoa))").arg(coluna);
-    p.params.add(QStringLiteral(":pessoas"), pessoas.chaves);
 }
 
 // How a search by name reaches its orders: walking them (or those with an agreement), from the
 // keys of the name's persons read first, or (neither) gathering the orders of the persons the
-// statement itself finds.
+// statement itself finds. On PostgreSQL a name not limited to the orders with an agreement is
+// walked first for its first page (`caminhaPrimeiro`): its persons are read only when that walk
+// does not fill the page.
 struct Plano {
     bool caminha = false;
+    bool caminhaPrimeiro = false;
     PessoasDoNome pessoas;
 };
 
@@ -134,16 +169,49 @@ Partes caminha(const QString& tabela, const QString& coluna, const QString& text
     return p;
 }
 
-// A search by name of the person `coluna` names (with its table's alias), as the plan says:
-// the walk of `tabela` for a common name, the persons' keys read first, or the statement itself
-// gathering the persons of the name (SQLite).
-void porNomeDaPessoa(Partes& p, db::Connection& conexao, const Plano& plano, const QString& tabela,
-                     const QString& coluna, const QString& texto)
+// PostgreSQL's first page of a name from the walk of the newest rows of `t` (at most
+// kCaminhadaLocalizaOS), `coluna` (with t's alias) naming the person: the keys of the page's
+// rows, or empty when the walk ends before the page is full. A name that many rows carry fills
+// it after a few hundred rows, long before its persons could be counted; a rarer one costs a
+// bounded walk before its persons are read.
+QString paginaCaminhada(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
 {
+    const QString novas =
+        QStringLiteral("(SELECT %1.%2, %1.%3, %4 FROM %5 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6) %1")
+            .arg(t.alias, t.chave, t.data, coluna, t.comAlias(), QString::number(kCaminhadaLocalizaOS));
+    const Partes w = caminha(novas, coluna, texto);
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    db::Query q(conexao,
+                QStringLiteral("SELECT COUNT(*) AS quantas, CAST(array_agg(W.%1) AS TEXT) AS chaves FROM"
+                               " (SELECT %2.%1 %3 WHERE %4 ORDER BY %2.%5 DESC, %2.%1 DESC LIMIT %6) W")
+                    .arg(t.chave, t.alias, w.de, w.condicao, t.data, QString::number(linhas)),
+                w.params);
+    q.next();
+    return q.integer(QStringLiteral("quantas")) == linhas ? q.text(QStringLiteral("chaves")) : QString();
+}
+
+// A search by name of the person `coluna` names (with t's alias), as the plan says: the walk of
+// `t` for a common name (on PostgreSQL also for a name whose first page the walk filled), the
+// persons' keys read first, or the statement itself gathering the persons of the name (a text
+// too short for the index; on PostgreSQL also a common name among the orders with an agreement).
+void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const Listadas& t, const QString& coluna,
+                     const QString& texto)
+{
+    if (plano.caminhaPrimeiro) {
+        const QString pagina = paginaCaminhada(conexao, t, coluna, texto);
+        plano.caminha = !pagina.isEmpty();
+        if (plano.caminha) {
+            p = caminha(t.comAlias(), coluna, texto);
+            p.chavesDaPagina = pagina;
+            return;
+        }
+        plano.pessoas = pessoasDoNome(conexao, texto);
+        plano.caminha = !plano.pessoas.lidas;
+    }
     if (plano.caminha)
-        p = caminha(tabela, coluna, texto);
+        p = caminha(t.comAlias(), coluna, texto);
     else if (plano.pessoas.lidas)
-        pessoaDasChaves(p, coluna, plano.pessoas);
+        pessoaDasChaves(p, conexao.engine(), t.comAlias(), coluna, plano.pessoas);
     else
         p.condicao = pessoaComNome(conexao, coluna, texto, p.params);
 }
@@ -241,7 +309,7 @@ Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano
                                                                        : QStringLiteral("idPessoaFalecida");
         if (plano.caminha && b.comAcordo)
             return caminhaAcordos(conexao, coluna, b.texto);
-        porNomeDaPessoa(p, conexao, plano, QStringLiteral("funOS OS"), QStringLiteral("OS.") + coluna, b.texto);
+        porNomeDaPessoa(p, conexao, plano, kOrdens, QStringLiteral("OS.") + coluna, b.texto);
         break;
     }
     }
@@ -280,7 +348,7 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b, const Plan
     case LocalizaOSPor::NomeSolicitante:
     case LocalizaOSPor::NomeFalecido:
         // Both name items search the client.
-        porNomeDaPessoa(p, conexao, plano, QStringLiteral("funVenda V"), QStringLiteral("V.idPessoa"), b.texto);
+        porNomeDaPessoa(p, conexao, plano, kVendas, QStringLiteral("V.idPessoa"), b.texto);
         break;
     }
     return p;
@@ -324,17 +392,25 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
     if (p.nada)
         return r;
     using frames::ListaEmEtapas;
+    const Listadas& t = b.venda ? kVendas : kOrdens;
     r.sql = comando(p, b.venda, kLimiteLocalizaOS);
     r.sqlPrimeiraPagina = comando(p, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
     r.params = p.params;
+    r.paramsPrimeiraPagina = p.params;
+    if (!p.chavesDaPagina.isEmpty()) {
+        // The rows the walk found, by their keys: the statement's first rows, not walked again.
+        Partes pagina;
+        pagina.de = QStringLiteral("FROM ") + t.comAlias();
+        pagina.condicao =
+            QStringLiteral("%1.%2 IN (SELECT PK.chave FROM unnest(CAST(:pagina AS INTEGER[])) PK (chave))")
+                .arg(t.alias, t.chave);
+        r.sqlPrimeiraPagina = comando(pagina, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
+        r.paramsPrimeiraPagina = {{QStringLiteral(":pagina"), p.chavesDaPagina}};
+    }
     r.venda = b.venda;
     const auto restante = [&](bool ultimaSemData) {
         Partes depois = p;
-        acrescentaCondicao(depois, b.venda
-                                       ? aposUltima(conexao.engine(), QStringLiteral("funVenda"), QStringLiteral("V"),
-                                                    QStringLiteral("dtVenda"), QStringLiteral("idVenda"), ultimaSemData)
-                                       : aposUltima(conexao.engine(), QStringLiteral("funOS"), QStringLiteral("OS"),
-                                                    QStringLiteral("dtOS"), QStringLiteral("idOS"), ultimaSemData));
+        acrescentaCondicao(depois, aposUltima(conexao.engine(), t.tabela, t.alias, t.data, t.chave, ultimaSemData));
         return comando(depois, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
     };
     r.sqlDoRestante = restante(false);
@@ -348,6 +424,11 @@ bool porNome(const BuscaLocalizaOS& b)
 }
 
 } // namespace
+
+reports::ComandoSql ConsultaLocalizaOS::PrimeiraPagina() const
+{
+    return {sqlPrimeiraPagina, paramsPrimeiraPagina};
+}
 
 reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagina) const
 {
@@ -366,12 +447,15 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // the orders or the sales; among the orders that have an agreement it walks those
             // only for a text too short for the index.
             plano.caminha = busca.comAcordo && curto(busca.texto);
-        } else {
-            // A common name walks every order (or sale) newest first until the page is full;
-            // among the orders that have an agreement the planner gathers its persons (it
-            // hashes them against the orders, which costs less than probing each).
+            if (!plano.caminha)
+                plano.pessoas = pessoasDoNome(conexao, busca.texto);
+        } else if (busca.comAcordo) {
+            // Among the orders that have an agreement the planner gathers a common name's
+            // persons (it hashes them against the orders, which costs less than probing each).
             plano.pessoas = pessoasDoNome(conexao, busca.texto);
-            plano.caminha = !plano.pessoas.lidas && !busca.comAcordo;
+        } else {
+            // A common name walks every order (or sale) newest first until the page is full.
+            plano.caminhaPrimeiro = true;
         }
     }
     return monta(conexao, busca, plano);

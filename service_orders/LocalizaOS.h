@@ -28,11 +28,15 @@ enum class LocalizaOSPor {
 
 inline constexpr int kLimiteLocalizaOS = 1000;
 
-// A name held by at least this many persons is "common": on PostgreSQL the search of every
-// order (or sale) then walks the orders (or sales) newest first and stops when the page is
-// full, instead of gathering every order of them; a name held by fewer has the keys of its
+// On PostgreSQL the search of every order (or sale) by a name first walks the newest orders (or
+// sales) for its first page. When that walk does not fill the page, a name held by at least this
+// many persons is "common": the orders (or sales) are still walked newest first until the page
+// is full, instead of gathering every order of them; a name held by fewer has the keys of its
 // persons read first, and each one's orders (or sales) probed by the index of the person column.
 inline constexpr int kNomesComunsLocalizaOS = 20000;
+// The walk for a name's first page reads at most this many of the newest orders (or sales): a
+// name held by one in forty of them fills the page within it.
+inline constexpr int kCaminhadaLocalizaOS = 2000;
 
 struct BuscaLocalizaOS {
     bool venda = false; // the sales (funVenda) instead of the orders
@@ -48,23 +52,27 @@ struct ConsultaLocalizaOS {
     // The whole list in one statement: what the two steps read together. Empty: nothing can
     // match (no statement need run).
     QString sql;
-    // The first page: the first rows of `sql`, in its order.
-    QString sqlPrimeiraPagina;
     db::SqlParams params;
 
+    // The first page: the first rows of `sql`, in its order (on PostgreSQL, for a name whose
+    // newest rows a walk found while the statement was made, those rows by their keys).
+    reports::ComandoSql PrimeiraPagina() const;
     // The rows of `sql` after the first page, given the page's last row.
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 
     bool venda = false;
+    QString sqlPrimeiraPagina;
+    db::SqlParams paramsPrimeiraPagina;
     // The rest after a last row with a date, and after one without (see Restante).
     QString sqlDoRestante;
     QString sqlDoRestanteSemData;
 };
 
-// Builds the statement. Reads the database only on PostgreSQL, for a name: the keys of its
-// persons, unless it is common. Among the orders with an agreement a name gathers the orders of
-// its persons and keeps those with one; only a text too short for the index walks those orders
-// (SQLite) and compares each one's person.
+// Builds the statement. Reads the database only for a name: the keys of its persons (on
+// PostgreSQL unless it is common), which both steps of the list then bind instead of searching
+// the name again. Among the orders with an agreement a name gathers the orders of its persons
+// and keeps those with one; only a text too short for the index walks those orders (SQLite) and
+// compares each one's person.
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);
 
 } // namespace exq::service_orders

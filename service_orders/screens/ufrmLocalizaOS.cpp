@@ -144,7 +144,7 @@ void TfrmLocalizaOS::Localiza()
         qry->Close();
     } else {
         qry->setFormatter(busca.venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), dataHora);
-        etapas->Abre({consulta.sqlPrimeiraPagina, consulta.params}, kLimiteLocalizaOS,
+        etapas->Abre(consulta.PrimeiraPagina(), kLimiteLocalizaOS,
                      [consulta](const QSqlRecord& ultima) { return consulta.Restante(ultima); });
     }
     if (!qry->Active() || qry->IsEmpty()) {

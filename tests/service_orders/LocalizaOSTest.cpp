@@ -89,7 +89,8 @@ protected:
         };
         const QStringList todos = codigos(c.sql, c.params);
         const int pagina = exq::frames::ListaEmEtapas::PrimeiraPagina;
-        QStringList emEtapas = codigos(c.sqlPrimeiraPagina, c.params);
+        const auto primeira = c.PrimeiraPagina();
+        QStringList emEtapas = codigos(primeira.sql, primeira.params);
         EXPECT_EQ(emEtapas, todos.mid(0, pagina)) << texto;
         if (emEtapas.size() == pagina) {
             const auto restante = c.Restante(ultima);
@@ -130,6 +131,24 @@ protected:
         for (int linha = 0; linha < tela.qry->rowCount(); ++linha)
             r << tela.qry->value(linha, codigo).toString();
         return r;
+    }
+
+    // As many orders (and sales, with `vendas`) of `pessoa` as the first page's walk reads, all
+    // on 2021-01-01 (the key breaks the tie), numbered from 100001: newer than a name's own.
+    void maisNovasDeOutro(int pessoa, bool vendas)
+    {
+        const exq::db::SqlParams valores{{":n", exq::service_orders::kCaminhadaLocalizaOS},
+                                         {":dt", QDateTime(QDate(2021, 1, 1), QTime(8, 0))},
+                                         {":p", pessoa}};
+        const QString numeros =
+            QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) ");
+        db().exec(numeros + QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idPessoaSolicitante, "
+                                           "idPessoaFalecida) SELECT 100000 + i, :dt, 1, :p, :p FROM N"),
+                  valores);
+        if (vendas)
+            db().exec(numeros + QStringLiteral("INSERT INTO funVenda (cdVenda, dtVenda, idPessoa) "
+                                               "SELECT 100000 + i, :dt, :p FROM N"),
+                      valores);
     }
 
     // Runs the window thread until the dialog's list holds every row (a few seconds at most).
@@ -425,6 +444,75 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
     EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
+}
+
+// A name's orders (and sales) behind more of other names than the first page's walk reads
+// (PostgreSQL walks the newest before it reads the name's persons), then with a few of them
+// among the newest, then with a page of them there: the first page and the rest list each one
+// once, newest first, as the whole statement does.
+TEST_P(LocalizaOS, ANameBehindTheNewestRowsOfOthersIsListedWholeInTwoSteps)
+{
+    exq::test::OSRows r(db());
+    const int peregrinos[] = {r.pessoa(QStringLiteral("Ana Peregrino")), r.pessoa(QStringLiteral("Rui Peregrina"))};
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    QStringList ordens, vendas; // newest first
+    const auto acrescenta = [&](int primeiro, int quantas, int ano) {
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < quantas; ++i) {
+            const QDateTime quando(QDate(ano, 1, 1), QTime(8, 0).addSecs(60 * i));
+            r.ordem({.cdOS = primeiro + i, .dtOS = quando, .idSolicitante = outro, .idFalecido = peregrinos[i % 2]});
+            venda(QString::number(primeiro + i), quando, peregrinos[i % 2], 0);
+            ordens.prepend(QString::number(primeiro + i));
+            vendas.prepend(QString::number(primeiro + i));
+        }
+        tx.commit();
+    };
+    acrescenta(20000, 70, 2020);
+    maisNovasDeOutro(outro, true);
+    for (const auto& [primeiro, ano] : {std::pair{0, 0}, std::pair{30000, 2022}, std::pair{40000, 2023}}) {
+        if (ano > 0)
+            acrescenta(primeiro, 30, ano);
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("peregrin")), ordens) << ano;
+        EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("PEREGRIN")), vendas) << ano;
+    }
+}
+
+// More than a page of a name's orders, behind the newest of another name, on both sides of the
+// count of persons that makes the name common: the first page and the rest list every one, as
+// the whole statement does, with the keys of the persons read first (on SQLite all of them,
+// bound in one value) and with the name's orders walked.
+TEST_P(LocalizaOS, BothStepsListEveryOrderOfANameAtTheEdgeOfACommonName)
+{
+    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                             "SELECT 'HOMÔNIMO ' || CAST(i AS TEXT), 1 FROM N"),
+              {{":n", exq::service_orders::kNomesComunsLocalizaOS - 1}});
+    const QList<int> homonimos = [&] {
+        QList<int> r;
+        exq::db::Query q(db(), QStringLiteral("SELECT idPessoa FROM tbgPessoa WHERE nmPessoa LIKE 'HOMÔNIMO %' "
+                                              "ORDER BY idPessoa"));
+        while (q.next())
+            r << static_cast<int>(q.integer(QStringLiteral("idPessoa")));
+        return r;
+    }();
+    exq::test::OSRows r(db());
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    // Orders of persons spread over the name's keys, the first and the last among them; newer
+    // ones of the other name.
+    QStringList esperadas;
+    exq::db::Transaction tx(db());
+    for (int i = 0; i < 60; ++i) {
+        r.ordem({.cdOS = 9000 + i,
+                 .dtOS = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(3600LL * i),
+                 .idSolicitante = outro,
+                 .idFalecido = homonimos[static_cast<qsizetype>(i) * (homonimos.size() - 1) / 59]});
+        esperadas.prepend(QString::number(9000 + i));
+    }
+    tx.commit();
+    maisNovasDeOutro(outro, false);
+    EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("homonimo")), esperadas);
+    r.pessoa(QStringLiteral("Homônimo Comum"));
+    EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("homonimo")), esperadas);
 }
 
 // A broad search: the grid shows its first page at once, the rest when the window is idle: then
