@@ -195,6 +195,16 @@ const bool registeredSharedTables = [] {
         QStringLiteral("CREATE INDEX ixEstItem_nmItem ON estItem (nmItem)"),
     });
 
+    // On SQLite the folded name is a virtual column, computed for each item the name-order scan
+    // of a search passes: read from the index beside the name, the items that do not hold the
+    // text are passed without folding their name or reading their row.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261214_2030_core_item_nome_ordem_dobrado"),
+        .sql = QString(),
+        .sqliteSql = QStringLiteral("CREATE INDEX ixEstItem_nmItem_Dobrado ON estItem (nmItem, nmItemDobrado);"
+                                    "DROP INDEX ixEstItem_nmItem"),
+    });
+
     // Each item at its place, with the place's full name.
     exq::db::Views::add(
         {QStringLiteral("vwItemLocal"),
