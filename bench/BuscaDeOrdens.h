@@ -209,7 +209,7 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
                   repeats);
         // The second step's own statement: the rows after the page's last one.
         const int pagina = frames::ListaEmEtapas::PrimeiraPagina;
-        if (c.engine() == db::Engine::Postgres && frm.qry->rowCount() > pagina) {
+        if (c.engine() == db::Engine::Postgres && !nossa.emUmaEtapa && frm.qry->rowCount() > pagina) {
             const auto restante = nossa.Restante(frm.qry->record(pagina - 1));
             std::printf("%s   the rows after the first page:\n", engine);
             printPlan(c, restante.sql, restante.params);

@@ -83,6 +83,10 @@ struct Partes {
     // The keys of the first page, when a walk found them before the statements were made
     // (PostgreSQL, "{12,40}"); empty: the first page is the statement's first rows.
     QString chavesDaPagina;
+    // The rows come from the keys of the name's persons read first, or from every order that
+    // has an agreement: each person's rows by the index of the person column, in no useful
+    // order, so the statement gathers and sorts them all before its first.
+    bool reune = false;
 };
 
 // The keys of the persons whose folded name holds the text, read once, so that neither step of
@@ -133,6 +137,7 @@ void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const 
 {
     p.nada = pessoas.quantas == 0;
     p.params.add(QStringLiteral(":pessoas"), pessoas.chaves);
+    p.reune = true;
     if (engine == db::Engine::Sqlite) {
         p.de = QStringLiteral("FROM json_each(:pessoas) PK CROSS JOIN %1 ON %2 = PK.value").arg(tabela, coluna);
         return;
@@ -241,6 +246,7 @@ Partes caminhaAcordos(db::Connection& conexao, const QString& coluna, const QStr
                           " ON OS.idOS = AO.idOS CROSS JOIN tbgPessoa PN ON PN.idPessoa = OS.%1")
                .arg(coluna);
     p.acordos = true;
+    p.reune = true;
     return p;
 }
 
@@ -408,6 +414,12 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
         r.paramsPrimeiraPagina = {{QStringLiteral(":pagina"), p.chavesDaPagina}};
     }
     r.venda = b.venda;
+    // A gathered list among the orders that have an agreement, or of sales, in one step.
+    if (p.reune && (b.comAcordo || b.venda)) {
+        r.emUmaEtapa = true;
+        r.sqlPrimeiraPagina = r.sql;
+        return r;
+    }
     const auto restante = [&](bool ultimaSemData) {
         Partes depois = p;
         acrescentaCondicao(depois, aposUltima(conexao.engine(), t.tabela, t.alias, t.data, t.chave, ultimaSemData));

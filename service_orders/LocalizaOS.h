@@ -47,7 +47,7 @@ struct BuscaLocalizaOS {
 };
 
 // The list is read in two steps (exq::frames::ListaEmEtapas): its first page, then the rows
-// after the page's last one, up to kLimiteLocalizaOS in all.
+// after the page's last one, up to kLimiteLocalizaOS in all; or in one (see emUmaEtapa).
 struct ConsultaLocalizaOS {
     // The whole list in one statement: what the two steps read together. Empty: nothing can
     // match (no statement need run).
@@ -55,12 +55,18 @@ struct ConsultaLocalizaOS {
     db::SqlParams params;
 
     // The first page: the first rows of `sql`, in its order (on PostgreSQL, for a name whose
-    // newest rows a walk found while the statement was made, those rows by their keys).
+    // newest rows a walk found while the statement was made, those rows by their keys); the
+    // whole of `sql` with emUmaEtapa.
     reports::ComandoSql PrimeiraPagina() const;
     // The rows of `sql` after the first page, given the page's last row.
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 
     bool venda = false;
+    // The statement gathers every row of the name's persons and sorts them before it gives its
+    // first (among the orders that have an agreement, and in sale mode): its first page costs
+    // what the whole list does, and a second step would gather them again. The first step then
+    // reads the whole list, and there is no rest.
+    bool emUmaEtapa = false;
     QString sqlPrimeiraPagina;
     db::SqlParams paramsPrimeiraPagina;
     // The rest after a last row with a date, and after one without (see Restante).

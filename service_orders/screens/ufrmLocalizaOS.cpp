@@ -144,8 +144,10 @@ void TfrmLocalizaOS::Localiza()
         qry->Close();
     } else {
         qry->setFormatter(busca.venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), dataHora);
-        etapas->Abre(consulta.PrimeiraPagina(), kLimiteLocalizaOS,
-                     [consulta](const QSqlRecord& ultima) { return consulta.Restante(ultima); });
+        etapas->Abre(
+            consulta.PrimeiraPagina(), kLimiteLocalizaOS,
+            consulta.emUmaEtapa ? exq::frames::ListaEmEtapas::Restante()
+                                : [consulta](const QSqlRecord& ultima) { return consulta.Restante(ultima); });
     }
     if (!qry->Active() || qry->IsEmpty()) {
         Local->MSG_OK(busca.venda ? QStringLiteral("Não foi localizada nenhuma Venda.")

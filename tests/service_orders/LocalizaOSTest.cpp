@@ -71,7 +71,8 @@ protected:
     }
 
     // The codes found (order numbers, or sale numbers in sale mode), in the list's order. The
-    // first page's statement reads the first of them, and the rest's the others after it.
+    // first page's statement reads the first of them, and the rest's the others after it; or,
+    // read in one step, the first statement reads them all.
     QStringList busca(bool venda, LocalizaOSPor por, const QString& texto)
     {
         const auto c = exq::service_orders::MontaLocalizaOS(db(), {.venda = venda, .por = por, .texto = texto});
@@ -91,8 +92,8 @@ protected:
         const int pagina = exq::frames::ListaEmEtapas::PrimeiraPagina;
         const auto primeira = c.PrimeiraPagina();
         QStringList emEtapas = codigos(primeira.sql, primeira.params);
-        EXPECT_EQ(emEtapas, todos.mid(0, pagina)) << texto;
-        if (emEtapas.size() == pagina) {
+        EXPECT_EQ(emEtapas, c.emUmaEtapa ? todos : todos.mid(0, pagina)) << texto;
+        if (!c.emUmaEtapa && emEtapas.size() == pagina) {
             const auto restante = c.Restante(ultima);
             emEtapas << codigos(restante.sql, restante.params);
         }
@@ -591,7 +592,8 @@ TEST_P(LocalizaOS, OKOnARowOfTheFirstPage)
 // page, a page and one, the cap and the cap and one; seven rows to a date, so that the page's
 // last row ties with rows on both sides of its end; and rows without a date where the page ends
 // (they sort last on SQLite, first on PostgreSQL: thirty dated and sixty without put the page's
-// end among them on both). Orders and sales.
+// end among them on both). Orders and sales; the sales past the cap too, which SQLite reads in
+// one step: the grid holds the cap's rows once, nothing appended after them.
 TEST_P(LocalizaOS, TheTwoStepsListEveryRowOnceInOrder)
 {
     const struct {
@@ -599,8 +601,8 @@ TEST_P(LocalizaOS, TheTwoStepsListEveryRowOnceInOrder)
         int linhas;
         int semData;
     } casos[] = {
-        {false, 49, 0},   {false, 50, 0},  {false, 51, 0}, {false, 1000, 0},
-        {false, 1001, 0}, {false, 90, 60}, {true, 51, 0},  {true, 90, 60},
+        {false, 49, 0},  {false, 50, 0}, {false, 51, 0}, {false, 1000, 0}, {false, 1001, 0},
+        {false, 90, 60}, {true, 51, 0},  {true, 90, 60}, {true, 1001, 0},
     };
     exq::test::OSRows r(db());
     dialogs();
