@@ -97,6 +97,18 @@ const bool registeredServiceCatalog = [] {
         QStringLiteral("CREATE INDEX ixCntServico_NomeDobrado ON cntServico (dsServicoDobrado)"),
     });
 
+    // On SQLite the folded name is a virtual column, computed for each plan service the
+    // name-order scan of a search passes (the component list's): read from the index beside the
+    // name, the services that do not hold the text are passed without folding their name or
+    // reading their row.
+    exq::db::Migrations::add({
+        .id = QStringLiteral("20261214_2030_contracts_servico_nome_ordem_dobrado"),
+        .sql = QString(),
+        .sqliteSql = QStringLiteral("CREATE INDEX ixCntServico_dsServico_Dobrado ON cntServico "
+                                    "(dsServico, dsServicoDobrado);"
+                                    "DROP INDEX ixCntServico_dsServico"),
+    });
+
     // The registry's save: every column of a service as the screen passes it (one left out is
     // Null), the new key back in @idServico.
     exq::db::registerTableProcedures({QStringLiteral("cntServico"), QStringLiteral("idServico"),
