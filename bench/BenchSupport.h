@@ -2,6 +2,7 @@
 
 // What every database benchmark shares: timing, the report line, and running one measure on
 // SQLite and, when EXQ_TEST_PG names a server (scripts/bench.sh sets it), on PostgreSQL.
+#include "bench/BareScreen.h"
 #include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/uDM.h"
@@ -349,19 +350,34 @@ inline void clearPersons(db::Connection& c, const QString& detailTable)
     tx.commit();
 }
 
-// A registry screen opened (built, shown, its list read), timed beside its list's floor; then,
-// on PostgreSQL, the floor's plan. Gives the two times, in milliseconds.
+// A registry screen opened (built, shown, its list read), timed beside its floor: a bare Qt
+// dialog with the widgets the screen shows, its table showing the list's rows read by
+// `floorSql` (BareScreen); the rows alone are printed too. Then, on PostgreSQL, the floor's
+// plan. Gives the two times, in milliseconds.
 template <class Screen>
 std::pair<double, double> timeOpening(const char* engine, db::Connection& c, const QString& floorSql,
                                       const db::SqlParams& floorParams, const char* floorIs, int repeats)
 {
+    std::unique_ptr<BareScreen> bare;
+    {
+        Screen screen;
+        screen.show();
+        bare = std::make_unique<BareScreen>(screen);
+    }
     const auto [ours, floor] = compare(
         [] {
             Screen screen;
             screen.show();
         },
-        [&] { floorKeys(c, floorSql, floorParams); }, repeats);
-    report(engine, "open the list", ours, floor, floorIs);
+        [&] { bare->open(c, floorSql, floorParams); }, repeats);
+    const QByteArray what = QStringLiteral("%1, in a bare Qt dialog with the %2 widgets (%3 kinds) the screen shows")
+                                .arg(QString::fromUtf8(floorIs))
+                                .arg(bare->widgets())
+                                .arg(bare->kinds())
+                                .toUtf8();
+    report(engine, "open the list", ours, floor, what.constData());
+    std::printf("%-10s   the rows alone: %.1f ms\n", engine,
+                best([&] { floorKeys(c, floorSql, floorParams); }, repeats));
     if (c.engine() == db::Engine::Postgres)
         printPlan(c, floorSql, floorParams);
     return {ours, floor};
