@@ -1,29 +1,38 @@
 #pragma once
 
-// The honest floor of opening a screen on its list: a bare Qt dialog holding the widgets the
-// screen shows (as many, of the same Qt classes, with the same texts, the tab widgets with as
-// many tabs) and the list's rows in Qt's own query model, built, shown and let go. What the
-// screen costs beyond it is the program's own: pages built before anyone looks at them, rights
-// passes, statements written, columns set.
+// The fair floor of opening a screen on its list: a bare Qt dialog holding the widgets the
+// screen shows once open (the same tree of the same Qt classes, with their texts, combo items,
+// tab pages and the list's visible columns), its table showing the same rows through Qt's own
+// query model, built, shown, its posted events run, and let go. What the screen costs beyond
+// it is the program's own: pages and menus built before anyone looks at them, rights passes,
+// statements written, columns formatted.
 #include "platform/db/Connection.h"
+#include "platform/db/SqlValue.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
-#include <QGridLayout>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QSet>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,87 +40,102 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace exq::bench {
 
 class BareScreen {
 public:
-    // Reads the visible widgets of `screen`, which is shown.
-    explicit BareScreen(const QWidget& screen) : size_(screen.size()) { read(screen); }
+    // Reads what `screen` shows. It must be shown and its posted events run: the content of a
+    // page put into a scrolled page as the screen opens is shown only by a posted event.
+    explicit BareScreen(const QWidget& screen) : root_(read(screen)), size_(screen.size()) {}
 
-    int widgets() const { return int(widgets_.size()); }
-    int kinds() const
+    // The widgets read, the screen itself among them.
+    int widgets() const { return count(root_); }
+
+    // The widgets read by Qt class, e.g. "QLabel 3, QLineEdit 1".
+    QString classes() const
     {
-        QSet<const QMetaObject*> classes;
-        for (const Widget& w : widgets_)
-            classes.insert(w.kind);
-        return int(classes.size());
+        QMap<QString, int> kinds;
+        tally(root_, kinds);
+        QStringList parts;
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+            parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        return parts.join(QStringLiteral(", "));
     }
 
-    // Builds the twin, its first table showing the rows of `sql` through QSqlQueryModel, shows
-    // it and lets it go.
-    void open(db::Connection& c, const QString& sql, const db::SqlParams& params) const
+    // The tree read, one class a widget, children in brackets: equal for two windows that show
+    // the same widgets in the same places.
+    QString shape() const { return shapeOf(root_); }
+
+    // Builds the twin, its first table showing every row of `sql` through QSqlQueryModel, shows
+    // it, runs its posted events and lets it go; gives the rows its table held. When `twinShape`
+    // is given, it receives the shape of the twin as shown, read as the screen was.
+    int open(db::Connection& c, const QString& sql, const db::SqlParams& params, QString* twinShape = nullptr) const
     {
-        QDialog twin;
-        auto* layout = new QGridLayout(&twin);
-        QSqlQueryModel model;
-        bool tableFilled = false;
-        int at = 0;
-        for (const Widget& w : widgets_) {
-            QWidget* made = make(w, &twin);
-            if (auto* table = qobject_cast<QTableView*>(made); table && !tableFilled) {
-                QSqlQuery q(c.database());
-                q.prepare(sql);
-                for (const auto& [name, value] : params.items())
-                    q.bindValue(name, db::toBindable(value));
-                q.exec();
-                model.setQuery(std::move(q));
-                table->setModel(&model);
-                tableFilled = true;
-            }
-            layout->addWidget(made, at / 8, at % 8);
-            ++at;
-        }
-        twin.resize(size_);
-        twin.show();
+        Twin twin{c, sql, params};
+        std::unique_ptr<QWidget> window(make(root_, nullptr, twin));
+        window->resize(size_);
+        window->show();
+        QApplication::processEvents();
+        if (twinShape)
+            *twinShape = shapeOf(read(*window));
+        return twin.rows;
     }
 
 private:
-    struct Widget {
-        const QMetaObject* kind;
-        QString text; // its "text" or "title", when it has one
-        int tabs = 0; // of a tab widget
+    struct Column {
+        QString field; // the model's field shown
+        QString title;
+        int width = 0;
     };
+
+    struct Node {
+        const QMetaObject* kind = nullptr;
+        QString text;      // its "text" or "title", when it has one
+        QStringList items; // a combo's items, a tab widget's tab titles
+        int current = -1;  // a tab widget's page shown
+        bool horizontal = false;
+        bool separator = false;      // a toolbar's separator
+        bool rowHeaders = true;      // a table's vertical header shown
+        std::vector<Column> columns; // a table's columns shown
+        std::vector<Node> children;
+    };
+
+    // The statement of the twin's first table, and the rows it read.
+    struct Twin {
+        db::Connection& c;
+        const QString& sql;
+        const db::SqlParams& params;
+        bool tableFilled = false;
+        int rows = 0;
+    };
+
+    using Maker = std::function<QWidget*(QWidget*)>;
+
+    template <class W> static std::pair<const QMetaObject*, Maker> maker()
+    {
+        return {&W::staticMetaObject, [](QWidget* parent) -> QWidget* { return new W(parent); }};
+    }
 
     // The Qt classes a twin is made of; any other widget is made as the nearest of them it
     // derives from.
-    static const std::vector<std::pair<const QMetaObject*, std::function<QWidget*(QWidget*)>>>& makers()
+    static const std::vector<std::pair<const QMetaObject*, Maker>>& makers()
     {
-        static const std::vector<std::pair<const QMetaObject*, std::function<QWidget*(QWidget*)>>> k = {
-            {&QLabel::staticMetaObject, [](QWidget* p) { return new QLabel(p); }},
-            {&QLineEdit::staticMetaObject, [](QWidget* p) { return new QLineEdit(p); }},
-            {&QComboBox::staticMetaObject, [](QWidget* p) { return new QComboBox(p); }},
-            {&QPushButton::staticMetaObject, [](QWidget* p) { return new QPushButton(p); }},
-            {&QToolButton::staticMetaObject, [](QWidget* p) { return new QToolButton(p); }},
-            {&QCheckBox::staticMetaObject, [](QWidget* p) { return new QCheckBox(p); }},
-            {&QRadioButton::staticMetaObject, [](QWidget* p) { return new QRadioButton(p); }},
-            {&QGroupBox::staticMetaObject, [](QWidget* p) { return new QGroupBox(p); }},
-            {&QTabWidget::staticMetaObject, [](QWidget* p) { return new QTabWidget(p); }},
-            {&QTableView::staticMetaObject, [](QWidget* p) { return new QTableView(p); }},
-            {&QTreeView::staticMetaObject, [](QWidget* p) { return new QTreeView(p); }},
-            {&QListView::staticMetaObject, [](QWidget* p) { return new QListView(p); }},
-            {&QScrollArea::staticMetaObject, [](QWidget* p) { return new QScrollArea(p); }},
-            {&QPlainTextEdit::staticMetaObject, [](QWidget* p) { return new QPlainTextEdit(p); }},
-            {&QTextEdit::staticMetaObject, [](QWidget* p) { return new QTextEdit(p); }},
-            {&QToolBar::staticMetaObject, [](QWidget* p) { return new QToolBar(p); }},
-            {&QStackedWidget::staticMetaObject, [](QWidget* p) { return new QStackedWidget(p); }},
-            {&QFrame::staticMetaObject, [](QWidget* p) { return new QFrame(p); }},
-            {&QWidget::staticMetaObject, [](QWidget* p) { return new QWidget(p); }},
+        static const std::vector<std::pair<const QMetaObject*, Maker>> all = {
+            maker<QDialog>(),        maker<QLabel>(),         maker<QLineEdit>(),      maker<QComboBox>(),
+            maker<QPushButton>(),    maker<QToolButton>(),    maker<QCheckBox>(),      maker<QRadioButton>(),
+            maker<QGroupBox>(),      maker<QTabWidget>(),     maker<QTableView>(),     maker<QTreeView>(),
+            maker<QListView>(),      maker<QScrollArea>(),    maker<QPlainTextEdit>(), maker<QTextEdit>(),
+            maker<QToolBar>(),       maker<QStackedWidget>(), maker<QSplitter>(),      maker<QDateTimeEdit>(),
+            maker<QDoubleSpinBox>(), maker<QSpinBox>(),       maker<QFrame>(),         maker<QWidget>(),
         };
-        return k;
+        return all;
     }
 
     static const QMetaObject* nearest(const QWidget& w)
@@ -123,63 +147,169 @@ private:
         return &QWidget::staticMetaObject;
     }
 
-    static QWidget* make(const Widget& w, QWidget* parent)
+    static Node describe(const QWidget& w)
+    {
+        Node n;
+        n.kind = nearest(w);
+        n.separator = w.parentWidget() && qobject_cast<const QToolBar*>(w.parentWidget()) &&
+                      QLatin1String(w.metaObject()->className()) == QLatin1String("QToolBarSeparator");
+        for (const char* name : {"text", "title"})
+            if (const int index = w.metaObject()->indexOfProperty(name); index >= 0 && n.text.isEmpty())
+                n.text = w.metaObject()->property(index).read(&w).toString();
+        if (const auto* combo = qobject_cast<const QComboBox*>(&w))
+            for (int i = 0; i < combo->count(); ++i)
+                n.items << combo->itemText(i);
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(&w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                n.items << tabs->tabText(i);
+            n.current = tabs->currentIndex();
+        }
+        n.horizontal = qobject_cast<const QHBoxLayout*>(w.layout()) != nullptr;
+        if (const auto* table = qobject_cast<const QTableView*>(&w)) {
+            n.rowHeaders = table->verticalHeader()->isVisible();
+            const QHeaderView* header = table->horizontalHeader();
+            const auto* model = qobject_cast<const QSqlQueryModel*>(table->model());
+            for (int visual = 0; model && visual < header->count(); ++visual) {
+                const int logical = header->logicalIndex(visual);
+                if (!header->isSectionHidden(logical))
+                    n.columns.push_back({model->record().fieldName(logical),
+                                         model->headerData(logical, Qt::Horizontal).toString(),
+                                         header->sectionSize(logical)});
+            }
+        }
+        return n;
+    }
+
+    // The widget and those it shows; the parts a Qt widget makes of itself (a table's headers
+    // and scroll bars, a tab widget's bar, a combo's list, a toolbar's extension) come with its
+    // twin.
+    static Node read(const QWidget& w)
+    {
+        Node n = describe(w);
+        if (const auto* area = qobject_cast<const QScrollArea*>(&w)) {
+            if (area->widget() && area->widget()->isVisible())
+                n.children.push_back(read(*area->widget()));
+            return n;
+        }
+        if (qobject_cast<const QAbstractScrollArea*>(&w) || qobject_cast<const QComboBox*>(&w) ||
+            qobject_cast<const QAbstractSpinBox*>(&w))
+            return n;
+        if (const auto* tabs = qobject_cast<const QTabWidget*>(&w)) {
+            if (QWidget* page = tabs->currentWidget(); page && page->isVisible())
+                n.children.push_back(read(*page));
+            return n;
+        }
+        for (const QObject* child : w.children()) {
+            const auto* cw = qobject_cast<const QWidget*>(child);
+            if (cw && !cw->isWindow() && cw->isVisible() && !cw->objectName().startsWith(QLatin1String("qt_")))
+                n.children.push_back(read(*cw));
+        }
+        return n;
+    }
+
+    static QWidget* make(const Node& n, QWidget* parent, Twin& twin)
     {
         QWidget* made = nullptr;
         for (const auto& [kind, maker] : makers())
-            if (kind == w.kind)
+            if (kind == n.kind)
                 made = maker(parent);
-        if (!w.text.isEmpty())
-            made->setProperty(made->metaObject()->indexOfProperty("text") >= 0 ? "text" : "title", w.text);
-        if (auto* tabs = qobject_cast<QTabWidget*>(made))
-            for (int i = 0; i < w.tabs; ++i)
-                tabs->addTab(new QWidget, QStringLiteral("Página %1").arg(i + 1));
+        if (!n.text.isEmpty())
+            made->setProperty(made->metaObject()->indexOfProperty("text") >= 0 ? "text" : "title", n.text);
+        if (auto* combo = qobject_cast<QComboBox*>(made))
+            combo->addItems(n.items);
+        if (auto* tabs = qobject_cast<QTabWidget*>(made)) {
+            for (int i = 0; i < n.items.size(); ++i)
+                tabs->addTab(i == n.current && !n.children.empty() ? make(n.children.front(), nullptr, twin)
+                                                                   : new QWidget,
+                             n.items[i]);
+            tabs->setCurrentIndex(n.current);
+        } else if (auto* area = qobject_cast<QScrollArea*>(made)) {
+            area->setWidgetResizable(true);
+            if (!n.children.empty())
+                area->setWidget(make(n.children.front(), nullptr, twin));
+        } else if (auto* bar = qobject_cast<QToolBar*>(made)) {
+            for (const Node& child : n.children) {
+                if (child.separator)
+                    bar->addSeparator();
+                else
+                    bar->addWidget(make(child, bar, twin));
+            }
+        } else if (auto* table = qobject_cast<QTableView*>(made)) {
+            fill(*table, n, twin);
+        } else if (!n.children.empty()) {
+            QBoxLayout* layout = n.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(made))
+                                              : static_cast<QBoxLayout*>(new QVBoxLayout(made));
+            for (const Node& child : n.children)
+                layout->addWidget(make(child, made, twin));
+        }
         return made;
     }
 
-    void add(const QWidget& w)
+    // The first table of the twin shows every row of the statement, the screen's columns only.
+    static void fill(QTableView& table, const Node& n, Twin& twin)
     {
-        Widget seen{nearest(w), {}, 0};
-        for (const char* name : {"text", "title"})
-            if (const int index = w.metaObject()->indexOfProperty(name); index >= 0 && seen.text.isEmpty())
-                seen.text = w.metaObject()->property(index).read(&w).toString();
-        if (const auto* tabs = qobject_cast<const QTabWidget*>(&w))
-            seen.tabs = tabs->count();
-        widgets_.push_back(seen);
-    }
-
-    // The widgets the screen made and shows; the parts a Qt widget makes of itself (a table's
-    // headers and scroll bars, a tab widget's bar, a combo's list) come with its twin.
-    void read(const QWidget& parent)
-    {
-        if (const auto* area = qobject_cast<const QScrollArea*>(&parent)) {
-            if (area->widget() && area->widget()->isVisible()) {
-                add(*area->widget());
-                read(*area->widget());
-            }
+        table.verticalHeader()->setVisible(n.rowHeaders);
+        if (twin.tableFilled)
             return;
-        }
-        if (qobject_cast<const QAbstractScrollArea*>(&parent) || qobject_cast<const QComboBox*>(&parent) ||
-            qobject_cast<const QAbstractSpinBox*>(&parent))
-            return;
-        if (const auto* tabs = qobject_cast<const QTabWidget*>(&parent)) {
-            if (QWidget* page = tabs->currentWidget(); page && page->isVisible()) {
-                add(*page);
-                read(*page);
-            }
-            return;
-        }
-        for (const QObject* child : parent.children()) {
-            const auto* w = qobject_cast<const QWidget*>(child);
-            if (!w || w->isWindow() || !w->isVisible() || w->objectName().startsWith(QLatin1String("qt_")))
+        twin.tableFilled = true;
+        auto* model = new QSqlQueryModel(&table);
+        QSqlQuery q(twin.c.database());
+        q.prepare(twin.sql);
+        for (const auto& [name, value] : twin.params.items())
+            q.bindValue(name, db::toBindable(value));
+        q.exec();
+        model->setQuery(std::move(q));
+        while (model->canFetchMore())
+            model->fetchMore();
+        twin.rows = model->rowCount();
+        table.setModel(model);
+        const QSqlRecord fields = model->record();
+        for (int column = 0; column < fields.count(); ++column) {
+            const auto shown = std::find_if(n.columns.begin(), n.columns.end(), [&](const Column& c) {
+                return c.field.compare(fields.fieldName(column), Qt::CaseInsensitive) == 0;
+            });
+            if (shown == n.columns.end()) {
+                table.hideColumn(column);
                 continue;
-            add(*w);
-            read(*w);
+            }
+            model->setHeaderData(column, Qt::Horizontal, shown->title);
+            table.setColumnWidth(column, shown->width);
         }
     }
 
+    static int count(const Node& n)
+    {
+        int total = 1;
+        for (const Node& child : n.children)
+            total += count(child);
+        return total;
+    }
+
+    static void tally(const Node& n, QMap<QString, int>& kinds)
+    {
+        ++kinds[QLatin1String(n.kind->className())];
+        for (const Node& child : n.children)
+            tally(child, kinds);
+    }
+
+    static QString shapeOf(const Node& n)
+    {
+        QString text = QLatin1String(n.kind->className());
+        if (n.kind == &QTabWidget::staticMetaObject)
+            text += QStringLiteral("/%1").arg(n.items.size());
+        if (n.kind == &QTableView::staticMetaObject)
+            text += QStringLiteral("/%1 columns").arg(n.columns.size());
+        if (!n.children.empty()) {
+            QStringList inner;
+            for (const Node& child : n.children)
+                inner << shapeOf(child);
+            text += QStringLiteral("[") + inner.join(QStringLiteral(" ")) + QStringLiteral("]");
+        }
+        return text;
+    }
+
+    Node root_;
     QSize size_;
-    std::vector<Widget> widgets_;
 };
 
 } // namespace exq::bench

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -350,36 +351,99 @@ inline void clearPersons(db::Connection& c, const QString& detailTable)
     tx.commit();
 }
 
-// A registry screen opened (built, shown, its list read), timed beside its floor: a bare Qt
-// dialog with the widgets the screen shows, its table showing the list's rows read by
-// `floorSql` (BareScreen); the rows alone are printed too. Then, on PostgreSQL, the floor's
-// plan. Gives the two times, in milliseconds.
+// A registry screen opened (built, shown, its posted events run, its list read), timed beside
+// its floor: a bare Qt dialog showing the same widgets, its table showing the list's rows
+// (BareScreen) read by `floorSql`, or by the list's own statement when the rows of `floorSql`
+// do not have the grid's columns. The classes the screen shows are printed; the floor counts
+// only when the dialog shows the same widgets and its table as many rows as the screen's list.
+// The rows alone are printed too, and on PostgreSQL the floor's plan. Gives the two times, in
+// milliseconds.
 template <class Screen>
 std::pair<double, double> timeOpening(const char* engine, db::Connection& c, const QString& floorSql,
                                       const db::SqlParams& floorParams, const char* floorIs, int repeats)
 {
-    std::unique_ptr<BareScreen> bare;
+    const auto opened = [] {
+        Screen screen;
+        screen.show();
+        QApplication::processEvents();
+    };
+    std::optional<BareScreen> bare;
+    int rows = 0;
+    QString ownSql;
+    db::SqlParams ownParams;
     {
         Screen screen;
         screen.show();
-        bare = std::make_unique<BareScreen>(screen);
+        QApplication::processEvents();
+        bare.emplace(screen);
+        rows = screen.QRY->rowCount();
+        ownSql = screen.QRY->query().lastQuery();
+        ownParams = screen.QRY->Params();
     }
-    const auto [ours, floor] = compare(
-        [] {
-            Screen screen;
-            screen.show();
-        },
-        [&] { bare->open(c, floorSql, floorParams); }, repeats);
-    const QByteArray what = QStringLiteral("%1, in a bare Qt dialog with the %2 widgets (%3 kinds) the screen shows")
-                                .arg(QString::fromUtf8(floorIs))
-                                .arg(bare->widgets())
-                                .arg(bare->kinds())
-                                .toUtf8();
-    report(engine, "open the list", ours, floor, what.constData());
-    std::printf("%-10s   the rows alone: %.1f ms\n", engine,
+    std::printf("%-10s   the screen shows %d widgets: %s\n", engine, bare->widgets(), qPrintable(bare->classes()));
+    struct Way {
+        const QString& sql;
+        const db::SqlParams& params;
+        QString what;
+    };
+    const Way ways[] = {{floorSql, floorParams, QString::fromUtf8(floorIs)},
+                        {ownSql, ownParams, QStringLiteral("the list's own statement")}};
+    const Way* valid = nullptr;
+    for (const Way& way : ways) {
+        QString twinShape;
+        const int twinRows = bare->open(c, way.sql, way.params, &twinShape);
+        if (twinShape == bare->shape() && twinRows == rows) {
+            valid = &way;
+            break;
+        }
+        std::printf("%-10s   not a floor of opening, %s: the bare dialog shows %d rows (the screen %d) in\n    %s\n"
+                    "  the screen\n    %s\n",
+                    engine, qPrintable(way.what), twinRows, rows, qPrintable(twinShape), qPrintable(bare->shape()));
+    }
+    double ours = 0;
+    double floor = 0;
+    if (valid) {
+        int twinRows = rows;
+        std::tie(ours, floor) = compare(
+            opened, [&] { twinRows = std::min(twinRows, bare->open(c, valid->sql, valid->params)); }, repeats);
+        const QByteArray what = QStringLiteral("%1, in a bare Qt dialog showing the same %2 widgets, built and shown")
+                                    .arg(valid->what)
+                                    .arg(bare->widgets())
+                                    .toUtf8();
+        if (twinRows == rows)
+            report(engine, "open the list", ours, floor, what.constData());
+        else
+            std::printf("%-10s   FLOOR INVALID for open the list: the bare dialog's table held %d rows\n", engine,
+                        twinRows);
+    } else {
+        ours = best(opened, repeats);
+        std::printf("%-10s %-28s ours %9.1f ms  (no valid floor)\n", engine, "open the list", ours);
+    }
+    std::printf("%-10s   the rows alone (%s): %.1f ms\n", engine, floorIs,
                 best([&] { floorKeys(c, floorSql, floorParams); }, repeats));
     if (c.engine() == db::Engine::Postgres)
         printPlan(c, floorSql, floorParams);
+    return {ours, floor};
+}
+
+// The refresh of a registry screen's list on the open screen (`refresh`: its statement written
+// and run again, its rows in the grid) beside its floor: the very statement the list ran, with
+// its values, prepared once and run by the bare driver, every value of every row read. The
+// floor counts only when it reads the list's rows. Gives the two times, in milliseconds.
+template <class List>
+std::pair<double, double> timeRefresh(const char* engine, db::Connection& c, const List& list, const QString& keyColumn,
+                                      const std::function<void()>& refresh, int repeats)
+{
+    refresh();
+    PreparedOnce bare(c, list.query().lastQuery(), list.Params());
+    const bool same = sameRows(engine, "refresh the list", listedKeys(list, keyColumn), bare.run());
+    const auto [ours, floor] = compare(
+        refresh, [&] { bare.run(); }, repeats);
+    if (same)
+        report(engine, "refresh the list", ours, floor,
+               "the list's own statement and values, prepared once, run by the bare driver, every value read");
+    else
+        std::printf("%-10s %-28s ours %9.1f ms  (no valid floor)\n", engine, "refresh the list", ours);
     return {ours, floor};
 }
 

@@ -1,7 +1,9 @@
 // "Venda de Componentes" over 1,000,000 sales (600,000 clients, 200 attendants, 50 branches, ten
 // years, one sale in ten tied to one of 100,000 orders), on SQLite and (when EXQ_TEST_PG names a
 // server, as scripts/bench.sh sets it) on PostgreSQL:
-//   (a) the list as the screen opens it (the latest 100 sales);
+//   (a) the list as the screen opens it (the latest 100 sales; its floor a bare Qt dialog with
+//       the same widgets showing the same rows), and refreshed on the open screen (its floor
+//       the list's own statement run bare);
 //   (b) each search of "Localizar por" as the screen runs it: the sale's code, a day, an order's
 //       number, a rare and a common client name, an attendant and a branch (a "contains"
 //       search without regard to case and accents), its rows (capped at 1,000) and then the
@@ -82,6 +84,12 @@ QList<Plano> planosDoNome(Connection& c, const QString& tabela, const QString& c
                     porChaves.contagem, busca.params};
     return {porChaves, porVendas, porPessoa};
 }
+
+// The sale screen, its list read again on the open screen as its opening reads it.
+class TelaDeVendas final : public TfrmCadVenda {
+public:
+    void Reabre() { ReabreLista(false); }
+};
 
 struct Busca {
     const char* rotulo;
@@ -179,22 +187,19 @@ void run(const char* engine, const ConnectionSettings& settings)
         const QString piso =
             comPagina(nossa, QStringLiteral("SELECT V.idVenda FROM funVenda V") + QLatin1String(kNovasPrimeiro),
                       sales::kVendasDaLista);
-        TfrmCadVenda tela;
+        TelaDeVendas tela;
         tela.show();
         bench::sameRows(engine, "open the list", bench::listedKeys(*tela.QRY, QStringLiteral("idVenda")),
                         bench::floorKeys(c, piso));
         bench::timeOpening<TfrmCadVenda>(engine, c, piso, {}, "the latest 100 keys by the date index, then their rows",
                                          kRepeats);
-        // The list read again on the open screen: what the list itself costs, without building
+        // The list refreshed on the open screen (its statement written and run, its rows in the
+        // grid), beside its own statement run bare: what the list itself costs, without building
         // the screen.
-        const auto [nosso, pisoLista] = bench::compare(
-            [&] {
-                tela.QRY->Close();
-                tela.QRY->Open();
-            },
-            [&] { bench::bareRows(c, piso, {}, true); }, kRepeats);
-        bench::report(engine, "read the list again", nosso, pisoLista,
-                      "the latest 100 keys by the date index, then their rows");
+        bench::timeRefresh(
+            engine, c, *tela.QRY, QStringLiteral("idVenda"), [&] { tela.Reabre(); }, kRepeats);
+        std::printf("%-10s   the latest 100 keys by the date index, then their rows, written by hand: %.1f ms\n",
+                    engine, bench::best([&] { bench::bareRows(c, piso, {}, true); }, kRepeats));
         if (c.engine() == Engine::Postgres)
             bench::printPlan(c, tela.QRY->SQL() + QStringLiteral("\nLIMIT 100"), tela.QRY->Params());
     }

@@ -3,9 +3,10 @@
 // server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) "Localizar Contrato" by each kind, holders only and with dependants, through the
 //       dialog (its query, its model and its grid columns);
-//   (b) the waiver list as the screen opens it (the first 30), the same list read again on the
-//       open screen (the screen's own part of opening is printed apart), and a "contains"
-//       search of the list through the screen's search bar;
+//   (b) the waiver list as the screen opens it (the first 30; its floor a bare Qt dialog with
+//       the same widgets showing the same rows), the list refreshed on the open screen (its
+//       floor the list's own statement run bare; the screen's own part of opening is printed
+//       apart), and a "contains" search of the list through the screen's search bar;
 // each beside its floor: the indexed query written by hand for the same rows, straight on the
 // tables, run by the bare Qt driver (its rows are checked against the screen's). Goal: each
 // within 1.2x its floor and well under 100 ms. On PostgreSQL it prints the plan of each of ours.
@@ -326,12 +327,14 @@ void listaDeDispensas(const char* engine, Connection& c)
                 .first;
         if (c.engine() == Engine::Postgres)
             bench::printPlan(c, tela.QRY->SQL(), tela.QRY->Params());
-        // The list read again on the open screen (its statement, model and grid columns), beside
-        // the same floor; what opening costs beyond it is the screen's own: building its widgets
-        // and pages, showing them and letting them go.
-        const auto [lista, piso30] =
-            bench::compare([&] { tela.Reabre(); }, [&] { bench::floorKeys(c, piso); }, kRepeats);
-        bench::report(engine, "the list read again", lista, piso30, "the first 30 by the list's index");
+        // The list refreshed on the open screen (its statement written and run, its rows in the
+        // grid), beside its own statement run bare; what opening costs beyond it is the
+        // screen's own: building its widgets and pages, showing them and letting them go.
+        const double lista = bench::timeRefresh(
+                                 engine, c, *tela.QRY, QStringLiteral("idDispensa"), [&] { tela.Reabre(); }, kRepeats)
+                                 .first;
+        std::printf("%-10s   the first 30 by the list's index, written by hand: %.1f ms\n", engine,
+                    bench::best([&] { bench::floorKeys(c, piso); }, kRepeats));
         std::printf("%-10s   the screen's own part of opening: %.1f ms\n", engine, abrir - lista);
     }
     TfrmCadDispensa tela;
