@@ -4,8 +4,12 @@
 #include "bank_collection/BoletoTables.h"
 #include "core/Local.h"
 #include "core/uDM.h"
+#include "platform/db/KeysInOrder.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+
+#include <QHash>
 
 namespace exq::boleto {
 
@@ -58,7 +62,8 @@ struct Situacao {
     qlonglong cancelamentos = 0;
 };
 
-std::optional<Situacao> leSituacao(const BancoBoleto& t, int idBoleto)
+// The situation of the boletos `ids` selects (":idBoleto", or a list ":idBoletos"), by key.
+QHash<int, Situacao> leSituacoes(const BancoBoleto& t, const QString& ids, const db::SqlParams& params)
 {
     const QString sql =
         QStringLiteral("SELECT B.idBoleto, COALESCE(B.flImpresso, 0) AS flImpresso,"
@@ -68,16 +73,77 @@ std::optional<Situacao> leSituacao(const BancoBoleto& t, int idBoleto)
                        " AND M.idArquivoRemessa IS NOT NULL) OR M.cdMovimento = 'PX')) AS qtdRegistrosEnviados,"
                        " (SELECT COUNT(*) FROM %2 M WHERE M.idBoleto = B.idBoleto AND M.cdMovimento = '02')"
                        " AS qtdCancelamentosEnviados"
-                       " FROM %1 B WHERE B.idBoleto = :idBoleto")
-            .arg(t.boleto, t.remittance());
-    const db::SqlParams params{{QStringLiteral(":idBoleto"), idBoleto}};
+                       " FROM %1 B WHERE B.idBoleto %3")
+            .arg(t.boleto, t.remittance(), ids);
     Local->SalvaTextoSQL(sql, QStringLiteral("BoletoUnificado_CancelarBoletos.SQL"), QString(), params);
+    QHash<int, Situacao> situacoes;
     db::Query q(DM->ADOConnection1, sql, params);
-    if (!q.next())
+    while (q.next())
+        situacoes.insert(static_cast<int>(q.integer(QStringLiteral("idBoleto"))),
+                         Situacao{q.flag(QStringLiteral("flImpresso")),
+                                  q.integer(QStringLiteral("qtdRegistrosNaoEnviados")),
+                                  q.integer(QStringLiteral("qtdRegistrosEnviados")),
+                                  q.integer(QStringLiteral("qtdCancelamentosEnviados"))});
+    return situacoes;
+}
+
+std::optional<Situacao> leSituacao(const BancoBoleto& t, int idBoleto)
+{
+    const QHash<int, Situacao> s =
+        leSituacoes(t, QStringLiteral("= :idBoleto"), {{QStringLiteral(":idBoleto"), idBoleto}});
+    if (s.isEmpty())
         return std::nullopt;
-    return Situacao{q.flag(QStringLiteral("flImpresso")), q.integer(QStringLiteral("qtdRegistrosNaoEnviados")),
-                    q.integer(QStringLiteral("qtdRegistrosEnviados")),
-                    q.integer(QStringLiteral("qtdCancelamentosEnviados"))};
+    return s.begin().value();
+}
+
+// What the cancellation does to a boleto in that situation.
+enum class Destino { Nada, Cancelamento, Exclusao };
+
+Destino destinoDe(const Situacao& s)
+{
+    if (s.impresso)
+        return Destino::Cancelamento;
+    if (s.enviados > 0)
+        return s.cancelamentos >= s.enviados ? Destino::Nada : Destino::Cancelamento;
+    return s.naoEnviados > 0 ? Destino::Exclusao : Destino::Nada;
+}
+
+// The cancellation movements "02" of the boletos, queued in the order given.
+void incluiCancelamentos(const BancoBoleto& t, const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    db::SqlParams params{{QStringLiteral(":dtMovimento"), Local->DataServidor()},
+                         {QStringLiteral(":idUsuarioMovimento"), Local->idUsuario}};
+    const QString lista = db::keysInOrder(QStringLiteral(":idBoleto"), ids, params);
+    const int linhas = DM->ADOConnection1.exec(
+        QStringLiteral("INSERT INTO %1 (idBoleto, idArquivoRemessa, cdMovimento, dtMovimento, idUsuarioMovimento) "
+                       "SELECT B.idBoleto, NULL, '02', :dtMovimento, :idUsuarioMovimento FROM %2 P "
+                       "JOIN %3 B ON B.idBoleto = P.column1 ORDER BY P.column2")
+            .arg(t.remittance(), lista, t.boleto),
+        params);
+    if (linhas != ids.size())
+        throw db::DbError(QStringLiteral("Um dos boletos não existe; o cancelamento não foi incluído."));
+}
+
+// The boletos the bank never saw, with their waiting registrations: all of them, or a throw.
+void excluiBoletos(const BancoBoleto& t, const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    const db::SqlParams params{{QStringLiteral(":ids"), QVariant::fromValue(db::SqlList::of(ids))}};
+    db::Connection& c = DM->ADOConnection1;
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto IN (:ids) AND cdMovimento = '01' AND idArquivoRemessa IS NULL")
+               .arg(t.remittance()),
+           params);
+    const QVariant outro = c.scalar(
+        QStringLiteral("SELECT idBoleto FROM %1 WHERE idBoleto IN (:ids) LIMIT 1").arg(t.remittance()), params);
+    if (!db::isNull(outro))
+        throw db::DbError(
+            QStringLiteral("O boleto %1 tem movimentos de remessa além do registro pendente e não pode ser excluído.")
+                .arg(outro.toString()));
+    if (c.exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto IN (:ids)").arg(t.boleto), params) != ids.size())
+        throw db::DbError(QStringLiteral("Um dos boletos a excluir não existe."));
 }
 
 } // namespace
@@ -133,21 +199,45 @@ bool CancelarBoletoUnificadoOuLanca(int idBanco, int idBoleto)
     const std::optional<Situacao> s = leSituacao(*banco, idBoleto);
     if (!s)
         return false;
-    if (s->impresso) {
-        IncluirCancelamentoBoleto(idBanco, idBoleto);
-        return true;
-    }
-    if (s->enviados > 0) {
-        if (s->cancelamentos >= s->enviados)
-            return false;
-        IncluirCancelamentoBoleto(idBanco, idBoleto);
-        return true;
-    }
-    if (s->naoEnviados <= 0)
+    switch (destinoDe(*s)) {
+    case Destino::Nada:
         return false;
-    // The boleto and all its waiting registrations go together, or none of them.
-    ExcluirBoleto(idBanco, idBoleto);
-    return true;
+    case Destino::Cancelamento:
+        IncluirCancelamentoBoleto(idBanco, idBoleto);
+        return true;
+    case Destino::Exclusao:
+        // The boleto and all its waiting registrations go together, or none of them.
+        ExcluirBoleto(idBanco, idBoleto);
+        return true;
+    }
+    return false;
+}
+
+int CancelarBoletosUnificadosOuLanca(int idBanco, const QList<int>& idBoletos)
+{
+    const BancoBoleto* banco = bancoBoleto(idBanco);
+    if (!banco || idBoletos.isEmpty())
+        return 0;
+    QList<int> cancelar;
+    QList<int> excluir;
+    if (banco->somenteCancelamento) {
+        cancelar = idBoletos;
+    } else {
+        const QHash<int, Situacao> situacoes =
+            leSituacoes(*banco, QStringLiteral("IN (:idBoletos)"),
+                        {{QStringLiteral(":idBoletos"), QVariant::fromValue(db::SqlList::of(idBoletos))}});
+        for (const int id : idBoletos) {
+            const auto s = situacoes.constFind(id);
+            const Destino d = s == situacoes.cend() ? Destino::Nada : destinoDe(*s);
+            if (d == Destino::Cancelamento)
+                cancelar.append(id);
+            else if (d == Destino::Exclusao && !excluir.contains(id))
+                excluir.append(id);
+        }
+    }
+    incluiCancelamentos(*banco, cancelar);
+    excluiBoletos(*banco, excluir);
+    return static_cast<int>(cancelar.size() + excluir.size());
 }
 
 bool CancelarBoletoUnificado(int idBanco, int idBoleto)

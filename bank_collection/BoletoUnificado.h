@@ -31,6 +31,11 @@ bool CancelarBoletoUnificado(int idBanco, int idBoleto);
 // db::DbError, or another std::exception), so that the caller can undo its transaction.
 bool CancelarBoletoUnificadoOuLanca(int idBanco, int idBoleto);
 
+// The same for several boletos of one bank in a few statements for them all, each treated as
+// that one treats it: the cancellations queued in the order given, the boletos the bank never saw
+// deleted with their waiting registrations. How many were deleted or queued; a failure throws.
+int CancelarBoletosUnificadosOuLanca(int idBanco, const QList<int>& idBoletos);
+
 // The latest boleto of each invoice whose key `faturas` selects (a SELECT of one column, its
 // values bound by the caller), as vwUltimoBoletoUnificado picks it, with that view's columns.
 // Joined by idFatura, each engine reads the boletos of those invoices alone, each bank's by its
@@ -46,6 +51,17 @@ QString SqlBoletosDasFaturas(const QString& faturas, const QList<int>& bancos);
 // The order that puts an invoice's latest boleto first among rows of those columns under the
 // alias U: the latest emission, an undated one last; on a tie the higher bank id, then key.
 QString OrdemDoUltimoBoleto(const QString& U);
+// A list's join of each invoice's latest boleto when the invoices' boletos all lie at one bank:
+// that bank's row of the latest boleto of the caller's invoice key `fatura` (a column, such as
+// "F.idFatura"), picked by key through the table's index on idFatura, aliased `U`; `colunas` gives
+// idBoleto, nnNossoNumero, idBancoBoleto and BancoBoleto (0 and '' without a boleto). With one
+// bank the pick needs no ranking across tables: each line reads its own few boletos and no more.
+// Both empty for an id without boleto tables.
+struct UltimoBoletoNoBanco {
+    QString juncao;
+    QString colunas;
+};
+UltimoBoletoNoBanco SqlUltimoBoletoNoBanco(int idBanco, const QString& fatura, const QString& U);
 // The bank ids (one column, idBanco) whose boleto table holds a boleto of an invoice `faturas`
 // selects, each table asked only whether it holds one: a sale's or an order's boletos lie at a
 // bank or two, and a query over every bank's table costs its planning more than its rows.

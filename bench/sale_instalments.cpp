@@ -11,10 +11,14 @@
 // Goal: ours <= 1.5x (a). Then the instalment list (MontaParcelas: the banks of the sale's boletos,
 // its query over them and the reading into lines) of those 240 rows beside the best bare query of
 // the same rows (kPisoDaLista), every value read; goal <= 1.2x.
+// Then "Alterar Forma de Pag." of those 240 lines and "Excluir Parcela" of all of them from the
+// last (each boleto never sent, deleted with its registration), each beside a bare floor writing
+// the same rows with a statement per table in one transaction.
 // EXQ_BENCH_VENDAS chooses the generator's number of sales.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
 #include "bench/SemeiaBoletos.h"
+#include "contracts/Public.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "sales/ParcelasVenda.h"
@@ -22,6 +26,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <memory>
 
 using namespace exq;
 using namespace exq::db;
@@ -59,11 +64,11 @@ QList<Tabela> tabelas()
     };
 }
 
-// Removes the sale's instalments and what hangs on them, the rows that depend on others first.
-void limpa(Connection& c)
+// Removes the sale's instalments (those linked, or after a deletion those given) and what hangs
+// on them, the rows that depend on others first.
+void limpa(Connection& c, QList<qlonglong> faturas = {})
 {
-    QList<qlonglong> faturas;
-    {
+    if (faturas.isEmpty()) {
         Query q(c, QStringLiteral("SELECT idFatura FROM funFaturaVenda WHERE idVenda = :v"), {{":v", kVenda}});
         while (q.next())
             faturas << q.integer(QStringLiteral("idFatura"));
@@ -222,6 +227,117 @@ void confereLista(const char* engine, Connection& c, const std::vector<sales::Li
     bench::sameRows(engine, "MontaParcelas (instalments and their boletos)", nossasChaves, pisoChaves);
 }
 
+// The change of form of every line, then the deletion of every instalment from the last with its
+// boleto (each never sent: deleted with its registration), each beside a bare floor writing the
+// same rows in one transaction: a statement per table, the keys known beforehand.
+void formaEExclusao(const char* engine, Connection& c, const std::vector<sales::LinhaParcelaVenda>& linhas,
+                    const QList<Tabela>& geradas, int idForma, int idOutraForma, const sales::AutorDaParcela& autor)
+{
+    QList<int> links;
+    QList<int> faturas;
+    QList<int> boletos;
+    QList<sales::ParcelaAExcluir> excluir;
+    for (auto l = linhas.rbegin(); l != linhas.rend(); ++l) {
+        links << l->idFunFaturaVenda;
+        faturas << l->idFatura;
+        boletos << l->idBoleto;
+        excluir.append({l->idFatura, l->idBoleto, l->idBancoBoleto});
+    }
+    const QString historico = QStringLiteral("INSERT INTO funHistoricoVenda (idVenda, idUsuario, dsHistorico, "
+                                             "dtHistorico) ");
+    SqlParams forma{{QStringLiteral(":forma"), idForma},
+                    {QStringLiteral(":links"), QVariant::fromValue(SqlList::of(links))},
+                    {QStringLiteral(":v"), kVenda},
+                    {QStringLiteral(":u"), autor.idUsuario},
+                    {QStringLiteral(":ds"), sales::kHistoricoFormaPagamento + QString::number(kVenda)}};
+    bench::PreparedOnce muda(c,
+                             QStringLiteral("UPDATE funFaturaVenda SET idFormaPagamento = :forma "
+                                            "WHERE idFunFaturaVenda IN (:links)"),
+                             forma);
+    bench::PreparedOnce conta(c, historico + QStringLiteral("VALUES (:v, :u, :ds, fnDataServidor())"), forma);
+    const auto [nossaForma, pisoForma] =
+        bench::compare([&] { sales::AlteraFormaPagamento(c, kVenda, QList<int>(links), idOutraForma, autor); },
+                       [&] {
+                           c.database().transaction();
+                           muda.run();
+                           conta.run();
+                           c.database().commit();
+                       },
+                       10);
+    bench::report(engine, "Alterar Forma de Pag.", nossaForma, pisoForma,
+                  "one UPDATE of the links and the history line, one transaction");
+
+    const SqlParams exclusao{{QStringLiteral(":boletos"), QVariant::fromValue(SqlList::of(boletos))},
+                             {QStringLiteral(":faturas"), QVariant::fromValue(SqlList::of(faturas))},
+                             {QStringLiteral(":v"), kVenda},
+                             {QStringLiteral(":u"), autor.idUsuario},
+                             {QStringLiteral(":op"), QStringLiteral("D")},
+                             {QStringLiteral(":nmLogin"), autor.nmLogin},
+                             {QStringLiteral(":ds"), sales::kHistoricoExclusao + QString::number(kVenda)}};
+    const QStringList comandos{
+        QStringLiteral("DELETE FROM braBoletoArquivoRemessa WHERE idBoleto IN (:boletos) AND cdMovimento = '01' "
+                       "AND idArquivoRemessa IS NULL"),
+        QStringLiteral("DELETE FROM braBoleto WHERE idBoleto IN (:boletos)"),
+        QStringLiteral("DELETE FROM funFaturaVenda WHERE idFatura IN (:faturas)"),
+        QStringLiteral("UPDATE cntFatura SET flExcluida = 1, nmLoginExclusao = :nmLogin, dtExclusao = "
+                       "fnDataServidor() WHERE idFatura IN (:faturas)"),
+        contracts::copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura IN (:faturas) "
+                                                   "ORDER BY F.idFatura DESC")),
+        historico + QStringLiteral("SELECT :v, :u, :ds, fnDataServidor() FROM cntFatura F "
+                                   "WHERE F.idFatura IN (:faturas) ORDER BY F.idFatura DESC"),
+    };
+    std::vector<std::unique_ptr<bench::PreparedOnce>> piso;
+    for (const QString& sql : comandos)
+        piso.push_back(std::make_unique<bench::PreparedOnce>(c, sql, exclusao));
+    // What a deletion left: the invoices marked, their copies and history lines, boletos and
+    // movements left.
+    const auto deixou = [&] {
+        QList<int> n;
+        for (const char* sql : {"SELECT COUNT(*) FROM cntFatura WHERE idFatura IN (:faturas) AND flExcluida = 1",
+                                "SELECT COUNT(*) FROM cntFaturaBAK WHERE idFatura IN (:faturas)",
+                                "SELECT COUNT(*) FROM funHistoricoVenda WHERE idVenda = :v",
+                                "SELECT COUNT(*) FROM funFaturaVenda WHERE idVenda = :v",
+                                "SELECT COUNT(*) FROM braBoleto WHERE idFatura IN (:faturas)",
+                                "SELECT COUNT(*) FROM braBoletoArquivoRemessa WHERE idBoleto IN (:boletos)"})
+            n << c.scalar(QString::fromLatin1(sql), exclusao).toInt();
+        return n;
+    };
+    const auto repoe = [&] {
+        limpa(c, QList<qlonglong>(faturas.begin(), faturas.end()));
+        pisoB(c, geradas);
+    };
+    double nossa = 1e300;
+    double bare = 1e300;
+    QList<int> deixadoNosso;
+    QList<int> deixadoPiso;
+    for (int r = 0; r < kRepeticoes; ++r) {
+        repoe();
+        nossa = std::min(nossa, bench::best([&] { sales::ExcluiParcelas(c, kVenda, excluir, autor); }, 1));
+        deixadoNosso = deixou();
+        repoe();
+        bare = std::min(bare, bench::best(
+                                  [&] {
+                                      c.database().transaction();
+                                      for (const auto& comando : piso)
+                                          comando->run();
+                                      c.database().commit();
+                                  },
+                                  1));
+        deixadoPiso = deixou();
+    }
+    const auto texto = [](const QList<int>& n) {
+        QStringList t;
+        for (const int i : n)
+            t << QString::number(i);
+        return t.join(u'/');
+    };
+    std::printf("%-10s deletion left %s rows (floor %s)%s\n", engine, qPrintable(texto(deixadoNosso)),
+                qPrintable(texto(deixadoPiso)), deixadoNosso == deixadoPiso ? "" : "  ROWS DIFFER");
+    bench::report(engine, "Excluir Parcelas", nossa, bare,
+                  "a statement per table, the boletos and their registrations deleted, one transaction");
+    limpa(c, QList<qlonglong>(faturas.begin(), faturas.end()));
+}
+
 int contagem(Connection& c, const QList<Tabela>& t)
 {
     int n = 0;
@@ -256,6 +372,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     int idLogradouro = 0;
     int idBairro = 0;
     int idForma = 0;
+    int idOutraForma = 0;
     {
         Transaction tx(c);
         c.exec(QStringLiteral("UPDATE tbgFilial SET idBanco = 2 WHERE idFilial = :f"), {{":f", filial}});
@@ -270,6 +387,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         idForma = c.scalar(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, flGeraNumeroDocumento, "
                                           "flExequorio) VALUES ('BOLETO BANCÁRIO', 1, 1) RETURNING idFormaPagamento"))
                       .toInt();
+        idOutraForma = c.scalar(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, "
+                                               "flGeraNumeroDocumento, flExequorio) VALUES ('CARTÃO', 0, 1) "
+                                               "RETURNING idFormaPagamento"))
+                           .toInt();
         c.exec(QStringLiteral("UPDATE funVenda SET idLogradouroReside = :l, nnEnderecoReside = '100' "
                               "WHERE idVenda = :v"),
                {{":l", idLogradouro}, {":v", kVenda}});
@@ -343,6 +464,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     // The list of those instalments, as written by ours.
     limpa(c);
     nosso();
+    const QList<Tabela> geradas = le(c);
     // The statistics a server keeps by itself after such a batch: without them PostgreSQL takes
     // the new rows' tables for empty and joins them by rereading each other.
     if (c.engine() == Engine::Postgres)
@@ -373,11 +495,13 @@ void run(const char* engine, const ConnectionSettings& settings)
     if (c.engine() == Engine::Postgres)
         bench::printPlan(c, sales::SqlParcelasDaVenda(sales::BancosDosBoletosDaVenda(c, kVenda)), params);
 
+    formaEExclusao(engine, c, listadas, geradas, idForma, idOutraForma, autor);
     limpa(c);
     {
         Transaction tx(c);
         c.exec(QStringLiteral("DELETE FROM segUsuario WHERE idPessoa = :p"), {{":p", kUsuario}});
-        c.exec(QStringLiteral("DELETE FROM tbgFormaPagamento WHERE idFormaPagamento = :f"), {{":f", idForma}});
+        c.exec(QStringLiteral("DELETE FROM tbgFormaPagamento WHERE idFormaPagamento IN (:f, :g)"),
+               {{":f", idForma}, {":g", idOutraForma}});
         c.exec(QStringLiteral("DELETE FROM cntParametro WHERE nmParametro LIKE 'BOLETO ADM %'"));
         tx.commit();
     }

@@ -4,10 +4,13 @@
 #include "contracts/Public.h"
 #include "core/services/TextServices.h"
 #include "platform/db/Connection.h"
+#include "platform/db/KeysInOrder.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "sales/Public.h"
+
+#include <QHash>
 
 namespace exq::sales {
 
@@ -57,29 +60,53 @@ QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda)
     return bancos;
 }
 
+namespace {
+
+// What every form of the list reads of a line, from where, and which lines.
+const QString kColunasDaLinha = QStringLiteral(
+    "FO.idFunFaturaVenda, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, FP.flGeraNumeroDocumento, "
+    "F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, U.nmLogin, U.nmUsuario");
+const QString kLinhas = QStringLiteral("funFaturaVenda FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                       "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento");
+const QString kQuemBaixou = QStringLiteral("LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
+                                           "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda");
+
+} // namespace
+
 QString SqlParcelasDaVenda(const QList<int>& bancos)
 {
-    // The boletos of the sale's invoices alone, in the tables of its banks, joined to the lines
-    // and the latest of each line kept: the server joins and ranks the few rows as they are,
-    // where a pick of the latest made apart was taken for a row and rescanned for every line.
+    QList<boleto::UltimoBoletoNoBanco> emTabelas;
+    for (const int idBanco : bancos) {
+        boleto::UltimoBoletoNoBanco b =
+            boleto::SqlUltimoBoletoNoBanco(idBanco, QStringLiteral("F.idFatura"), QStringLiteral("UB"));
+        if (!b.juncao.isEmpty())
+            emTabelas.append(std::move(b));
+    }
+    // No boleto anywhere: the lines alone.
+    if (emTabelas.isEmpty())
+        return QStringLiteral("SELECT %1, CAST(NULL AS INTEGER) AS idBoleto, CAST(NULL AS VARCHAR(40)) AS "
+                              "nnNossoNumero, '' AS BancoBoleto, 0 AS idBancoBoleto FROM %2 %3 "
+                              "ORDER BY F.dtVencimento, F.cdReferencia")
+            .arg(kColunasDaLinha, kLinhas, kQuemBaixou);
+    // The usual sale, its boletos at one bank: each line's latest by key from that one table.
+    if (emTabelas.size() == 1)
+        return QStringLiteral("SELECT %1, %2 FROM %3 %4 %5 ORDER BY F.dtVencimento, F.cdReferencia")
+            .arg(kColunasDaLinha, emTabelas[0].colunas, kLinhas, emTabelas[0].juncao, kQuemBaixou);
+    // Boletos at several banks: those of the sale's invoices alone, in the tables of its banks,
+    // joined to the lines and the latest of each line kept. The server joins and ranks the few
+    // rows as they are, where a pick of the latest made apart was taken for a row and rescanned
+    // for every line.
     const QString boletos = boleto::SqlBoletosDasFaturas(kFaturasDaVenda, bancos);
     return QStringLiteral(
                "SELECT idFunFaturaVenda, idFatura, idVenda, nnDocumento, nmFormaPagamento, flGeraNumeroDocumento, "
                "cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, nmLogin, nmUsuario, idBoleto, nnNossoNumero, "
                "BancoBoleto, idBancoBoleto FROM ("
-               "SELECT FO.idFunFaturaVenda, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, "
-               "FP.flGeraNumeroDocumento, F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, "
-               "U.nmLogin, U.nmUsuario, UB.idBoleto, UB.nnNossoNumero, COALESCE(UB.BancoBoleto, '') AS BancoBoleto, "
+               "SELECT %1, UB.idBoleto, UB.nnNossoNumero, COALESCE(UB.BancoBoleto, '') AS BancoBoleto, "
                "COALESCE(UB.idBancoBoleto, 0) AS idBancoBoleto, "
                "ROW_NUMBER() OVER (PARTITION BY FO.idFunFaturaVenda ORDER BY %2) AS nrBoleto "
-               "FROM funFaturaVenda FO "
-               "JOIN cntFatura F ON F.idFatura = FO.idFatura "
-               "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-               "LEFT JOIN (%1) UB ON UB.idFatura = F.idFatura "
-               "LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
-               "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda) L "
+               "FROM %3 LEFT JOIN (%4) UB ON UB.idFatura = F.idFatura %5) L "
                "WHERE L.nrBoleto = 1 ORDER BY L.dtVencimento, L.cdReferencia")
-        .arg(boletos, boleto::OrdemDoUltimoBoleto(QStringLiteral("UB")));
+        .arg(kColunasDaLinha, boleto::OrdemDoUltimoBoleto(QStringLiteral("UB")), kLinhas, boletos, kQuemBaixou);
 }
 
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda)
@@ -392,41 +419,86 @@ bool GeraBoletoDaParcela(db::Connection& conexao, RotaBoleto rota, const SacadoD
     return falhas.isEmpty();
 }
 
+namespace {
+
+// Each boleto's cancellation, the boletos of a bank together in the order given.
+void cancelaBoletos(const QList<ParcelaAExcluir>& parcelas)
+{
+    QList<int> bancos;
+    QHash<int, QList<int>> boletos;
+    for (const ParcelaAExcluir& p : parcelas) {
+        if (p.idBoleto <= 0)
+            continue;
+        if (!boletos.contains(p.idBancoBoleto))
+            bancos.append(p.idBancoBoleto);
+        boletos[p.idBancoBoleto].append(p.idBoleto);
+    }
+    for (const int idBanco : bancos)
+        boleto::CancelarBoletosUnificadosOuLanca(idBanco, boletos.value(idBanco));
+}
+
+} // namespace
+
 void ExcluiParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaAExcluir>& parcelas,
                     const AutorDaParcela& autor)
 {
+    if (parcelas.isEmpty())
+        return;
+    QList<int> faturas;
+    for (const ParcelaAExcluir& p : parcelas)
+        faturas.append(p.idFatura);
+    const qsizetype n = faturas.size();
+    db::SqlParams params{{QStringLiteral(":faturas"), QVariant::fromValue(db::SqlList::of(faturas))},
+                         {QStringLiteral(":v"), idVenda},
+                         {QStringLiteral(":op"), QStringLiteral("D")},
+                         {QStringLiteral(":nmLogin"), autor.nmLogin},
+                         {QStringLiteral(":idUsuario"), autor.idUsuario},
+                         {QStringLiteral(":dsHistorico"), kHistoricoExclusao + QString::number(idVenda)}};
+    const QString emOrdem = db::keysInOrder(QStringLiteral(":fatura"), faturas, params);
     db::Transaction tx(conexao);
-    for (const ParcelaAExcluir& p : parcelas) {
-        const QVariant pago = conexao.scalar(
-            QStringLiteral("SELECT F.dtPago FROM cntFatura F JOIN funFaturaVenda FV ON FV.idFatura = F.idFatura "
-                           "WHERE F.idFatura = :f AND FV.idVenda = :v AND F.flExcluida = 0"),
-            {{QStringLiteral(":f"), p.idFatura}, {QStringLiteral(":v"), idVenda}});
-        if (!db::isNull(pago))
-            throw db::DbError(QStringLiteral("A parcela foi paga e não pode ser excluída."));
-        if (p.idBoleto > 0)
-            boleto::CancelarBoletoUnificadoOuLanca(p.idBancoBoleto, p.idBoleto);
-        db::StoredProc link(conexao, QString::fromLatin1(kSPDfunFaturaVendaPorFatura));
-        link.setParam(QStringLiteral("@idFatura"), p.idFatura);
-        executa(link, QStringLiteral("A parcela não pertence mais a esta venda."));
-        db::StoredProc fatura(conexao, QStringLiteral("SPDcntFatura"));
-        fatura.setParam(QStringLiteral("@idFatura"), p.idFatura)
-            .setParam(QStringLiteral("@nmLoginConectado"), autor.nmLogin);
-        executa(fatura, QStringLiteral("A fatura da parcela não existe."));
-        historico(conexao, idVenda, autor.idUsuario, kHistoricoExclusao);
-    }
+    if (conexao
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura F JOIN funFaturaVenda FV ON FV.idFatura = "
+                                   "F.idFatura WHERE F.idFatura IN (:faturas) AND FV.idVenda = :v "
+                                   "AND F.flExcluida = 0 AND F.dtPago IS NOT NULL"),
+                    params)
+            .toInt() > 0)
+        throw db::DbError(QStringLiteral("A parcela foi paga e não pode ser excluída."));
+    cancelaBoletos(parcelas);
+    // As SPDfunFaturaVendaPorFatura, SPDcntFatura with its audit copies and SPIfunHistoricoVenda
+    // write them one instalment after another: a statement for each table, the rows in the
+    // order given, and an instalment twice or not there undoes all.
+    if (conexao.exec(QStringLiteral("DELETE FROM funFaturaVenda WHERE idFatura IN (:faturas)"), params) != n)
+        throw db::DbError(QStringLiteral("A parcela não pertence mais a esta venda."));
+    if (conexao.exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1, nmLoginExclusao = :nmLogin, "
+                                    "dtExclusao = fnDataServidor() WHERE idFatura IN (:faturas)"),
+                     params) != n)
+        throw db::DbError(QStringLiteral("A fatura da parcela não existe."));
+    conexao.exec(contracts::copiaDaFaturaSql(
+                     QStringLiteral("%1 P JOIN cntFatura F ON F.idFatura = P.column1 ORDER BY P.column2").arg(emOrdem)),
+                 params);
+    const QString linhas =
+        QStringLiteral("funVenda L CROSS JOIN %1 P WHERE L.idVenda = :v ORDER BY P.column2").arg(emOrdem);
+    if (conexao.exec(kHistoricoSql.arg(linhas), params) != n)
+        throw db::DbError(QStringLiteral("Venda não encontrada."));
     tx.commit();
 }
 
 void AlteraFormaPagamento(db::Connection& conexao, qint64 idVenda, const QList<int>& idFunFaturaVenda,
                           int idFormaPagamento, const AutorDaParcela& autor)
 {
-    db::Transaction tx(conexao);
+    // The links once each, in one statement: one not there undoes all.
+    QList<int> links;
     for (const int id : idFunFaturaVenda) {
-        db::StoredProc sp(conexao, QString::fromLatin1(kSPUfunFaturaVendaFormaPagamento));
-        sp.setParam(QStringLiteral("@idFaturaVenda"), id)
-            .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento);
-        executa(sp, QStringLiteral("A parcela não existe mais."));
+        if (!links.contains(id))
+            links.append(id);
     }
+    db::Transaction tx(conexao);
+    if (!links.isEmpty() &&
+        conexao.exec(QStringLiteral("UPDATE funFaturaVenda SET idFormaPagamento = :forma WHERE idFunFaturaVenda IN "
+                                    "(:links)"),
+                     {{QStringLiteral(":forma"), idFormaPagamento},
+                      {QStringLiteral(":links"), QVariant::fromValue(db::SqlList::of(links))}}) != links.size())
+        throw db::DbError(QStringLiteral("A parcela não existe mais."));
     historico(conexao, idVenda, autor.idUsuario, kHistoricoFormaPagamento);
     tx.commit();
 }

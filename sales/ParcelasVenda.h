@@ -51,7 +51,8 @@ QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda);
 // tables of `bancos` alone, or of the banks the sale's boletos are at.
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda);
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, const QList<int>& bancos);
-// Its SQL text over those banks (one parameter, :idVenda), as the diagnostics save it.
+// Its SQL text over those banks (one parameter, :idVenda), as the diagnostics save it: none, no
+// boleto join; one, each line's latest boleto by key from its table; more, ranked across them.
 QString SqlParcelasDaVenda(const QList<int>& bancos);
 
 // The payer and origin of a sale's boletos, as stored.

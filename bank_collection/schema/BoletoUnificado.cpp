@@ -144,6 +144,26 @@ QString exq::boleto::OrdemDoUltimoBoleto(const QString& U)
         .arg(U);
 }
 
+exq::boleto::UltimoBoletoNoBanco exq::boleto::SqlUltimoBoletoNoBanco(int idBanco, const QString& fatura,
+                                                                     const QString& U)
+{
+    const BancoBoleto* banco = bancoBoleto(idBanco);
+    if (!banco)
+        return {};
+    // OrdemDoUltimoBoleto within one table, where the bank ties every row.
+    const QString ordem = QStringLiteral("CASE WHEN %1L.dtEmissao IS NULL THEN 1 ELSE 0 END, %1L.dtEmissao DESC, "
+                                         "%1L.idBoleto DESC")
+                              .arg(U);
+    UltimoBoletoNoBanco u;
+    u.juncao = QStringLiteral("LEFT JOIN %1 %2 ON %2.idBoleto = (SELECT %2L.idBoleto FROM %1 %2L "
+                              "WHERE %2L.idFatura = %3 ORDER BY %4 LIMIT 1)")
+                   .arg(banco->boleto, U, fatura, ordem);
+    u.colunas = QStringLiteral("%1.idBoleto, %1.nnNossoNumero, CASE WHEN %1.idBoleto IS NULL THEN 0 ELSE %2 END AS "
+                               "idBancoBoleto, CASE WHEN %1.idBoleto IS NULL THEN '' ELSE '%3' END AS BancoBoleto")
+                    .arg(U, QString::number(banco->idBanco), banco->nome);
+    return u;
+}
+
 QString exq::boleto::SqlUltimoBoletoDasFaturas(const QString& faturas)
 {
     QList<int> todos;
@@ -174,9 +194,16 @@ QString exq::boleto::SqlBoletosDasFaturas(const QString& faturas, const QList<in
 
 QString exq::boleto::SqlBancosDasFaturas(const QString& faturas)
 {
+    // A table without a boleto between the invoices' lowest and highest keys (most of them: the
+    // invoices of a sale or an order are written together) answers by one seek of its index,
+    // before the invoices are gathered to be sought one by one.
     QStringList partes;
     for (const BancoBoleto& banco : bancosBoleto())
-        partes << QStringLiteral("SELECT %1 AS idBanco WHERE EXISTS (SELECT 1 FROM %2 B WHERE B.idFatura IN (%3))")
+        partes << QStringLiteral("SELECT %1 AS idBanco FROM R WHERE CASE WHEN EXISTS (SELECT 1 FROM %2 B "
+                                 "WHERE B.idFatura BETWEEN R.mn AND R.mx) THEN EXISTS (SELECT 1 FROM %2 B "
+                                 "WHERE B.idFatura IN (%3)) ELSE 1 = 0 END")
                       .arg(QString::number(banco.idBanco), banco.boleto, faturas);
-    return partes.join(QStringLiteral(" UNION ALL "));
+    return QStringLiteral("WITH FX (idFatura) AS (%1), R AS (SELECT MIN(idFatura) AS mn, MAX(idFatura) AS mx "
+                          "FROM FX) %2")
+        .arg(faturas, partes.join(QStringLiteral(" UNION ALL ")));
 }

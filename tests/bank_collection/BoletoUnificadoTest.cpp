@@ -147,6 +147,31 @@ TEST_P(BoletoUnificadoTest, CancelsByWhatTheBankHasSeen)
         }
     EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
 
+    // The same cases together, a bank's boletos in one call (a key not there among them): each
+    // ends as it did alone.
+    for (const int idBanco : {2, 3, 7, 15}) {
+        SCOPED_TRACE(idBanco);
+        QList<int> ids;
+        int tratados = 0;
+        for (const Caso& caso : casos) {
+            ids << boleto(idBanco, caso.antes, caso.impresso);
+            tratados += caso.resultado ? 1 : 0;
+        }
+        EXPECT_EQ(exq::boleto::CancelarBoletosUnificadosOuLanca(idBanco, ids + QList<int>{ids.last() + 1000}),
+                  tratados);
+        for (qsizetype i = 0; i < casos.size(); ++i) {
+            SCOPED_TRACE(casos[i].nome);
+            EXPECT_EQ(existe(idBanco, ids[i]), casos[i].fica);
+            EXPECT_EQ(movimentos(idBanco, ids[i]), casos[i].depois);
+        }
+    }
+    for (const int idBanco : {17, 18}) {
+        const int id = boleto(idBanco, {registroPendente});
+        EXPECT_EQ(exq::boleto::CancelarBoletosUnificadosOuLanca(idBanco, {id}), 1);
+        EXPECT_EQ(movimentos(idBanco, id), (QStringList{"01/-", "02/-"}));
+    }
+    EXPECT_EQ(exq::boleto::CancelarBoletosUnificadosOuLanca(99, {1}), 0);
+
     // Asking again once the cancellations match adds none.
     const int enviado = boleto(5, {registroEnviado});
     EXPECT_TRUE(exq::boleto::CancelarBoletoUnificado(5, enviado));

@@ -2,7 +2,13 @@
 // transaction, the boleto of each route with its registration queued, the deletion with the
 // boletos' cancellation, and the change of payment form.
 #include "core/services/TextServices.h"
+#include "platform/db/Procedures.h"
 #include "tests/sales/ParcelasFixture.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
 
 using exq::Money;
 using exq::sales::ParcelaDaVenda;
@@ -42,6 +48,40 @@ protected:
     {
         return valor(QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v"), {{":v", venda}});
     }
+    // A bare boleto of the invoice at that bank, emitted then (Null: undated), its our-number new.
+    int boletoEm(int idBanco, int idFatura, const QVariant& emissao)
+    {
+        const QString tabela = exq::boleto::bancoBoleto(idBanco)->boleto;
+        return static_cast<int>(valor(QStringLiteral("INSERT INTO %1 (idFatura, dtEmissao, nnNossoNumero) "
+                                                     "VALUES (:f, :e, :n) RETURNING idBoleto")
+                                          .arg(tabela),
+                                      {{":f", idFatura}, {":e", emissao}, {":n", QString::number(++nossoNumero)}}));
+    }
+    static QDateTime em(int dia) { return QDateTime(QDate(2025, 3, dia), QTime(9, 0)); }
+    // Each line shows the boleto the view of every bank's latest boleto picks for its invoice, or
+    // none when the view has none.
+    void confereComAVista(const std::vector<exq::sales::LinhaParcelaVenda>& linhas)
+    {
+        for (const exq::sales::LinhaParcelaVenda& l : linhas) {
+            SCOPED_TRACE(l.idFatura);
+            exq::db::Query v(db(),
+                             QStringLiteral("SELECT idBoleto, idBancoBoleto, BancoBoleto, nnNossoNumero "
+                                            "FROM vwUltimoBoletoUnificado WHERE idFatura = :f"),
+                             {{":f", l.idFatura}});
+            if (!v.next()) {
+                EXPECT_FALSE(l.TemBoleto());
+                EXPECT_EQ(l.idBancoBoleto, 0);
+                EXPECT_TRUE(l.BancoBoleto.isEmpty());
+                EXPECT_TRUE(l.nnNossoNumero.isEmpty());
+                continue;
+            }
+            EXPECT_EQ(v.integer(QStringLiteral("idBoleto")), l.idBoleto);
+            EXPECT_EQ(v.integer(QStringLiteral("idBancoBoleto")), l.idBancoBoleto);
+            EXPECT_EQ(v.text(QStringLiteral("BancoBoleto")).trimmed(), l.BancoBoleto);
+            EXPECT_EQ(v.text(QStringLiteral("nnNossoNumero")).trimmed(), l.nnNossoNumero);
+        }
+    }
+    int nossoNumero = 0;
 };
 
 TEST_P(ParcelasVenda, LinkProceduresRefuseWhatIsNotThereAndKeepLongDocumentNumbers)
@@ -301,15 +341,6 @@ TEST_P(ParcelasVenda, TheListShowsEachInstalmentsLatestBoletoWhicheverBankItIsAt
     ASSERT_EQ(faturas.size(), 4);
     const qint64 outraVenda = vendaCom(Local->idFilialUsuario, 5000);
     const QList<int> daOutra = lanca(outraVenda, plano(outraVenda, 1, 0));
-    int numero = 0;
-    const auto boletoEm = [&](int idBanco, int idFatura, const QVariant& emissao) {
-        const QString tabela = exq::boleto::bancoBoleto(idBanco)->boleto;
-        return static_cast<int>(valor(QStringLiteral("INSERT INTO %1 (idFatura, dtEmissao, nnNossoNumero) "
-                                                     "VALUES (:f, :e, :n) RETURNING idBoleto")
-                                          .arg(tabela),
-                                      {{":f", idFatura}, {":e", emissao}, {":n", QString::number(++numero)}}));
-    };
-    const auto em = [](int dia) { return QDateTime(QDate(2025, 3, dia), QTime(9, 0)); };
     const int novoBradesco = boletoEm(kBradesco, faturas[0], em(5));
     boletoEm(kCemiterio, faturas[0], em(4));
     boletoEm(kBradesco, faturas[1], em(4));
@@ -338,17 +369,7 @@ TEST_P(ParcelasVenda, TheListShowsEachInstalmentsLatestBoletoWhicheverBankItIsAt
     EXPECT_NE(nomes.value(1), QStringLiteral("BRADESCO"));
     EXPECT_EQ(nomes.value(1), nomes.value(2));
     // The same picks as the view of every bank's latest boleto, our-numbers included.
-    for (const exq::sales::LinhaParcelaVenda& l : linhas) {
-        SCOPED_TRACE(l.idFatura);
-        exq::db::Query v(db(),
-                         QStringLiteral("SELECT idBoleto, BancoBoleto, nnNossoNumero FROM vwUltimoBoletoUnificado "
-                                        "WHERE idFatura = :f"),
-                         {{":f", l.idFatura}});
-        ASSERT_TRUE(v.next());
-        EXPECT_EQ(v.integer(QStringLiteral("idBoleto")), l.idBoleto);
-        EXPECT_EQ(v.text(QStringLiteral("BancoBoleto")).trimmed(), l.BancoBoleto);
-        EXPECT_EQ(v.text(QStringLiteral("nnNossoNumero")).trimmed(), l.nnNossoNumero);
-    }
+    confereComAVista(linhas);
     // Without boletos the lines come without one; told banks that hold none, too.
     const qint64 semBoletos = vendaCom(Local->idFilialUsuario, 5000);
     lanca(semBoletos, plano(semBoletos, 2, 0));
@@ -363,6 +384,52 @@ TEST_P(ParcelasVenda, TheListShowsEachInstalmentsLatestBoletoWhicheverBankItIsAt
             EXPECT_TRUE(l.BancoBoleto.isEmpty());
         }
     }
+}
+
+// A sale whose boletos all lie at one bank (the usual one) gets each line's latest boleto picked
+// from that bank's table alone: the latest emission, on a tie the higher key, an undated one
+// after a dated one, and a line without boleto beside them; the due-date order stays. Without any
+// boleto, the lines alone.
+TEST_P(ParcelasVenda, TheListOfASaleWithItsBoletosAtOneBankPicksTheViewsBoletos)
+{
+    const QList<int> faturas = lanca(idVenda, plano(idVenda, 4, 0));
+    ASSERT_EQ(faturas.size(), 4);
+    boletoEm(kBradesco, faturas[0], em(4));
+    const int ultimo = boletoEm(kBradesco, faturas[0], em(5));
+    boletoEm(kBradesco, faturas[0], em(3));
+    boletoEm(kBradesco, faturas[1], em(6));
+    const int empate = boletoEm(kBradesco, faturas[1], em(6));
+    const int datado = boletoEm(kBradesco, faturas[2], em(1));
+    boletoEm(kBradesco, faturas[2], QVariant());
+    // Another sale's boleto at a second bank stays out of this sale's banks.
+    const qint64 outraVenda = vendaCom(Local->idFilialUsuario, 5000);
+    boletoEm(kCemiterio, lanca(outraVenda, plano(outraVenda, 1, 0))[0], em(9));
+
+    ASSERT_EQ(exq::sales::BancosDosBoletosDaVenda(db(), idVenda), (QList<int>{kBradesco}));
+    const std::vector<exq::sales::LinhaParcelaVenda> linhas = exq::sales::LeParcelasDaVenda(db(), idVenda);
+    QList<QList<qlonglong>> lidas;
+    for (const exq::sales::LinhaParcelaVenda& l : linhas)
+        lidas.append({l.idFatura, l.idBancoBoleto, l.idBoleto});
+    EXPECT_EQ(lidas, (QList<QList<qlonglong>>{{faturas[0], kBradesco, ultimo},
+                                              {faturas[1], kBradesco, empate},
+                                              {faturas[2], kBradesco, datado},
+                                              {faturas[3], 0, 0}}));
+    confereComAVista(linhas);
+    // Told of that one bank with an id that has no boleto tables, the same lines.
+    std::vector<exq::sales::LinhaParcelaVenda> comOutro = exq::sales::LeParcelasDaVenda(db(), idVenda, {99, kBradesco});
+    ASSERT_EQ(comOutro.size(), linhas.size());
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        EXPECT_EQ(comOutro[i].idBoleto, linhas[i].idBoleto);
+
+    // A sale without boletos, asked the usual way: its lines in due-date order, none with a boleto.
+    const qint64 semBoletos = vendaCom(Local->idFilialUsuario, 5000);
+    const QList<int> suas = lanca(semBoletos, plano(semBoletos, 3, 0));
+    const std::vector<exq::sales::LinhaParcelaVenda> vazias = exq::sales::LeParcelasDaVenda(db(), semBoletos);
+    QList<qlonglong> ordem;
+    for (const exq::sales::LinhaParcelaVenda& l : vazias)
+        ordem << l.idFatura;
+    EXPECT_EQ(ordem, (QList<qlonglong>{suas[0], suas[1], suas[2]}));
+    confereComAVista(vazias);
 }
 
 TEST_P(ParcelasVenda, DeletionCancelsEachBoletoByWhatTheBankKnowsOfIt)
@@ -431,6 +498,115 @@ TEST_P(ParcelasVenda, AFormChangeIsOneTransactionWithOneHistoryLine)
     EXPECT_EQ(depois[2].idFormaPagamento, cartao);
     EXPECT_EQ(historicoVenda(idVenda).last(), exq::sales::kHistoricoFormaPagamento + QString::number(idVenda));
     EXPECT_EQ(historicoVenda(idVenda).size(), 4);
+}
+
+// A change of form and a deletion leave, table by table and row by row (every column; of the keys
+// the server draws for new rows, their order), what the single procedures leave when called
+// instalment by instalment in the order given: the audit copies, history lines and boleto
+// movements in that order, the boletos the bank never saw gone, at two banks.
+TEST_P(ParcelasVenda, FormChangeAndDeletionLeaveTheRowsTheSingleProceduresLeave)
+{
+    const QList<int> faturas = lanca(idVenda, plano(idVenda, 4, 10000));
+    ASSERT_EQ(faturas.size(), 5);
+    for (int i = 1; i < 5; ++i) {
+        if (i == 4)
+            bancoDaFilial(Local->idFilialUsuario, kCemiterio);
+        QString erro;
+        ASSERT_TRUE(gera(RotaBoleto::Geracao, idVenda, faturas[i], erro)) << erro.toStdString();
+    }
+    // The first boleto sent to the bank, the second printed, the third and the cemetery's waiting.
+    const auto boletoDe = [&](int f) {
+        return static_cast<int>(
+            valor(QStringLiteral("SELECT idBoleto FROM vwUltimoBoletoUnificado WHERE idFatura = :f"), {{":f", f}}));
+    };
+    db().exec(QStringLiteral("UPDATE braBoletoArquivoRemessa SET idArquivoRemessa = 1 WHERE idBoleto = :b"),
+              {{":b", boletoDe(faturas[1])}});
+    exq::boleto::MarcarBoletoImpresso(kBradesco, boletoDe(faturas[2]));
+    const std::vector<exq::sales::LinhaParcelaVenda> linhas = exq::sales::LeParcelasDaVenda(db(), idVenda);
+    ASSERT_EQ(linhas.size(), 5u);
+    // Three links, one of them twice, out of order; then every instalment from the last.
+    const QList<int> links{linhas[3].idFunFaturaVenda, linhas[1].idFunFaturaVenda, linhas[3].idFunFaturaVenda,
+                           linhas[2].idFunFaturaVenda};
+    QList<exq::sales::ParcelaAExcluir> excluir;
+    for (auto l = linhas.rbegin(); l != linhas.rend(); ++l)
+        excluir.append({l->idFatura, l->idBoleto, l->idBancoBoleto});
+    ASSERT_EQ(excluir[0].idBancoBoleto, kCemiterio);
+
+    const QString cemiterio = exq::boleto::bancoBoleto(kCemiterio)->boleto;
+    const struct {
+        QString tabela;
+        bool chaveNova; // its key is drawn for new rows: compared by order only
+    } tabelas[] = {{QStringLiteral("cntFatura"), false},
+                   {QStringLiteral("cntFaturaBAK"), true},
+                   {QStringLiteral("funFaturaVenda"), false},
+                   {QStringLiteral("funHistoricoVenda"), true},
+                   {QStringLiteral("braBoleto"), false},
+                   {QStringLiteral("braBoletoArquivoRemessa"), true},
+                   {cemiterio, false},
+                   {cemiterio + QStringLiteral("ArquivoRemessa"), true}};
+    const auto fotografia = [&] {
+        QMap<QString, QList<QVariantList>> todas;
+        for (const auto& t : tabelas) {
+            QSqlQuery q(db().database());
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(t.tabela))) << t.tabela.toStdString();
+            while (q.next()) {
+                QVariantList linha;
+                for (int c = t.chaveNova ? 1 : 0; c < q.record().count(); ++c)
+                    linha << q.value(c);
+                todas[t.tabela] << linha;
+            }
+        }
+        return todas;
+    };
+    const auto executa = [&](const char* nome, const exq::db::SqlParams& params) {
+        exq::db::StoredProc sp(db(), QString::fromLatin1(nome));
+        for (const auto& [parametro, v] : params.items())
+            sp.setParam(QStringLiteral("@") + parametro.mid(1), v);
+        sp.ExecProc();
+        ASSERT_EQ(sp.Retorno(), 1) << nome;
+    };
+    const auto historico = [&](const QString& texto) {
+        executa(exq::sales::kSPIfunHistoricoVenda, {{":idVenda", idVenda},
+                                                    {":idUsuario", Local->idUsuario},
+                                                    {":dsHistorico", texto + QString::number(idVenda)}});
+    };
+    // Today's single procedures, one instalment after another.
+    const auto pelosProcedimentos = [&] {
+        for (const int id : links)
+            executa(exq::sales::kSPUfunFaturaVendaFormaPagamento,
+                    {{":idFaturaVenda", id}, {":idFormaPagamento", cartao}});
+        historico(exq::sales::kHistoricoFormaPagamento);
+    };
+    const auto excluindoUmaAUma = [&] {
+        for (const exq::sales::ParcelaAExcluir& p : excluir) {
+            if (p.idBoleto > 0)
+                exq::boleto::CancelarBoletoUnificadoOuLanca(p.idBancoBoleto, p.idBoleto);
+            executa(exq::sales::kSPDfunFaturaVendaPorFatura, {{":idFatura", p.idFatura}});
+            executa("SPDcntFatura", {{":idFatura", p.idFatura}, {":nmLoginConectado", Local->nmLogin}});
+            historico(exq::sales::kHistoricoExclusao);
+        }
+    };
+    const auto nossa = [&] { exq::sales::AlteraFormaPagamento(db(), idVenda, links, cartao, autor()); };
+    const auto nossaExclusao = [&] { exq::sales::ExcluiParcelas(db(), idVenda, excluir, autor()); };
+    // Each way from the same rows, undone afterwards.
+    const auto roda = [&](const std::function<void()>& forma, const std::function<void()>& exclusao) {
+        exq::db::Transaction tx(db());
+        forma();
+        const auto depoisDaForma = fotografia();
+        exclusao();
+        return std::make_pair(depoisDaForma, fotografia());
+    };
+    const auto antes = fotografia();
+    const auto [formaDeHoje, exclusaoDeHoje] = roda(pelosProcedimentos, excluindoUmaAUma);
+    EXPECT_EQ(fotografia(), antes);
+    const auto [formaNossa, exclusaoNossa] = roda(nossa, nossaExclusao);
+    EXPECT_NE(formaDeHoje, antes);
+    EXPECT_NE(exclusaoDeHoje, formaDeHoje);
+    for (const auto& t : tabelas) {
+        SCOPED_TRACE(t.tabela.toStdString());
+        EXPECT_EQ(formaNossa.value(t.tabela), formaDeHoje.value(t.tabela));
+        EXPECT_EQ(exclusaoNossa.value(t.tabela), exclusaoDeHoje.value(t.tabela));
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(ParcelasVenda);
