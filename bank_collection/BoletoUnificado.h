@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 
+namespace exq::db {
+enum class Engine;
+}
+
 // Boletos reached by bank id: the generation dispatched to the bank's generator, the
 // cancellation (a boleto the bank never saw is deleted, else a cancellation "02" is queued)
 // and the print mark. The callers find a boleto's bank id and key in vwBoletoUnificado and
@@ -64,8 +68,9 @@ struct UltimoBoletoNoBanco {
 UltimoBoletoNoBanco SqlUltimoBoletoNoBanco(int idBanco, const QString& fatura, const QString& U);
 // The bank ids (one column, idBanco) whose boleto table holds a boleto of an invoice `faturas`
 // selects, each table asked only whether it holds one: a sale's or an order's boletos lie at a
-// bank or two, and a query over every bank's table costs its planning more than its rows.
-QString SqlBancosDasFaturas(const QString& faturas);
+// bank or two, and a query over every bank's table costs its planning more than its rows. The
+// text suits the engine it runs on.
+QString SqlBancosDasFaturas(const QString& faturas, db::Engine engine);
 
 // The single procedures; a database error passes to the caller.
 void ExcluirBoletoArquivoRemessa(int idBanco, int idBoletoArquivoRemessa);

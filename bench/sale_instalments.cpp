@@ -15,6 +15,7 @@
 // last (each boleto never sent, deleted with its registration), each beside a bare floor writing
 // the same rows with a statement per table in one transaction.
 // EXQ_BENCH_VENDAS chooses the generator's number of sales.
+#include "bank_collection/Public.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
 #include "bench/SemeiaBoletos.h"
@@ -494,6 +495,22 @@ void run(const char* engine, const ConnectionSettings& settings)
     confereLista(engine, c, listadas);
     if (c.engine() == Engine::Postgres)
         bench::printPlan(c, sales::SqlParcelasDaVenda(sales::BancosDosBoletosDaVenda(c, kVenda)), params);
+    if (c.engine() == Engine::Postgres) {
+        // The agreement screen's form of such a read, over these lines: each invoice's latest boleto
+        // picked apart over every bank, then joined to the lines (whether the server takes the
+        // pick for a row or two).
+        std::printf("%-10s   plan of the agreement screen's form over these lines:\n", engine);
+        bench::printPlan(c,
+                         QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
+                                        "COALESCE(UB.idBoleto, 0) AS idBoleto, UB.idBancoBoleto FROM funFaturaVenda FO "
+                                        "JOIN cntFatura F ON F.idFatura = FO.idFatura LEFT JOIN tbgFormaPagamento FP "
+                                        "ON FP.idFormaPagamento = FO.idFormaPagamento LEFT JOIN (%1) UB "
+                                        "ON UB.idFatura = F.idFatura WHERE FO.idVenda = :idVenda "
+                                        "ORDER BY F.cdReferencia, F.dtVencimento")
+                             .arg(boleto::SqlUltimoBoletoDasFaturas(QStringLiteral(
+                                 "SELECT FX.idFatura FROM funFaturaVenda FX WHERE FX.idVenda = :idVenda"))),
+                         params);
+    }
 
     formaEExclusao(engine, c, listadas, geradas, idForma, idOutraForma, autor);
     limpa(c);

@@ -52,9 +52,9 @@ const QString kFaturasDaVenda = QStringLiteral("SELECT FV.idFatura FROM funFatur
 
 QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda)
 {
-    static const QString sql = boleto::SqlBancosDasFaturas(kFaturasDaVenda);
     QList<int> bancos;
-    db::Query q(conexao, sql, {{QStringLiteral(":idVenda"), idVenda}});
+    db::Query q(conexao, boleto::SqlBancosDasFaturas(kFaturasDaVenda, conexao.engine()),
+                {{QStringLiteral(":idVenda"), idVenda}});
     while (q.next())
         bancos << static_cast<int>(q.integer(QStringLiteral("idBanco")));
     return bancos;
@@ -65,10 +65,13 @@ namespace {
 // What every form of the list reads of a line, from where, and which lines.
 const QString kColunasDaLinha = QStringLiteral(
     "FO.idFunFaturaVenda, FO.idFatura, FO.idVenda, FO.nnDocumento, FP.nmFormaPagamento, FP.flGeraNumeroDocumento, "
-    "F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, U.nmLogin, U.nmUsuario");
+    "F.cdReferencia, F.dtVencimento, F.vlFatura, F.dtPago, F.vlPago, U.nmLogin, UP.nmPessoa AS nmUsuario");
 const QString kLinhas = QStringLiteral("funFaturaVenda FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
                                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento");
-const QString kQuemBaixou = QStringLiteral("LEFT JOIN vwUsuario U ON U.idUsuario = F.idPessoaBaixa "
+// The settling user from the user and person tables themselves: SQLite builds a view of joins
+// whole where it stands on the right of a LEFT JOIN, every user for each list.
+const QString kQuemBaixou = QStringLiteral("LEFT JOIN segUsuario U ON U.idPessoa = F.idPessoaBaixa "
+                                           "LEFT JOIN tbgPessoa UP ON UP.idPessoa = U.idPessoa "
                                            "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda");
 
 } // namespace

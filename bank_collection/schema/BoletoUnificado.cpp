@@ -3,6 +3,7 @@
 // the boleto tables; an id without a pair touches nothing (Retorno -1).
 #include "bank_collection/BoletoUnificado.h"
 #include "bank_collection/BoletoTables.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
@@ -192,12 +193,19 @@ QString exq::boleto::SqlBoletosDasFaturas(const QString& faturas, const QList<in
                           "WHERE 1 = 0");
 }
 
-QString exq::boleto::SqlBancosDasFaturas(const QString& faturas)
+QString exq::boleto::SqlBancosDasFaturas(const QString& faturas, db::Engine engine)
 {
-    // A table without a boleto between the invoices' lowest and highest keys (most of them: the
-    // invoices of a sale or an order are written together) answers by one seek of its index,
-    // before the invoices are gathered to be sought one by one.
     QStringList partes;
+    if (engine == db::Engine::Postgres) {
+        for (const BancoBoleto& banco : bancosBoleto())
+            partes << QStringLiteral("SELECT %1 AS idBanco WHERE EXISTS (SELECT 1 FROM %2 B WHERE B.idFatura IN (%3))")
+                          .arg(QString::number(banco.idBanco), banco.boleto, faturas);
+        return partes.join(QStringLiteral(" UNION ALL "));
+    }
+    // SQLite gathers the invoices anew for each table it asks. A table without a boleto between
+    // their lowest and highest keys (most of them: the invoices of a sale or an order are written
+    // together) answers first by one seek of its index, and is not asked further. On PostgreSQL
+    // the plain form measured cheaper: the range's common table costs it more than it saves.
     for (const BancoBoleto& banco : bancosBoleto())
         partes << QStringLiteral("SELECT %1 AS idBanco FROM R WHERE CASE WHEN EXISTS (SELECT 1 FROM %2 B "
                                  "WHERE B.idFatura BETWEEN R.mn AND R.mx) THEN EXISTS (SELECT 1 FROM %2 B "

@@ -338,10 +338,10 @@ TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
     const QList<QList<qlonglong>> escolhas{{f900, 7, novo}, {f901, 15, empate2}};
     EXPECT_EQ(escolhidos(exq::boleto::SqlUltimoBoletoDasFaturas(faturas)), escolhas);
     QList<int> bancos;
-    exq::db::Query b(
-        db(),
-        QStringLiteral("SELECT idBanco FROM (%1) B ORDER BY idBanco").arg(exq::boleto::SqlBancosDasFaturas(faturas)),
-        params);
+    exq::db::Query b(db(),
+                     QStringLiteral("SELECT idBanco FROM (%1) B ORDER BY idBanco")
+                         .arg(exq::boleto::SqlBancosDasFaturas(faturas, db().engine())),
+                     params);
     while (b.next())
         bancos << static_cast<int>(b.integer(QStringLiteral("idBanco")));
     EXPECT_EQ(bancos, (QList<int>{2, 4, 7, 15}));
