@@ -289,7 +289,10 @@ inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& 
 
 // The plan of a query, on PostgreSQL with what each step took. PostgreSQL prepares no EXPLAIN:
 // the plan is asked with the values as quoted literals
-// (longest names first, so that ":busca" does not cut into ":busca_trigrams").
+// (longest names first, so that ":busca" does not cut into ":busca_trigrams"). With the costs
+// comes the summary of just-in-time compilation, when the server compiled the statement, and
+// with the settings the planner's settings the session changed (jit, parallel workers): the
+// plan says under which the statement ran.
 inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams& params)
 {
     QString text = sql;
@@ -303,7 +306,9 @@ inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams
     QSqlQuery q(c.database());
     // SQLite tells the plan it chose (its last column: each step), not what the steps cost.
     const bool sqlite = c.engine() == db::Engine::Sqlite;
-    q.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN (ANALYZE, COSTS OFF) ")) + text);
+    q.exec(
+        (sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN (ANALYZE, COSTS ON, SETTINGS ON) ")) +
+        text);
     while (q.next())
         std::printf("    %s\n", qPrintable(q.value(sqlite ? 3 : 0).toString()));
 }

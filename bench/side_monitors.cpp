@@ -29,7 +29,10 @@ using namespace exq::db;
 
 namespace {
 
+// The old floors take seconds: a few turns. A refresh and its floor take milliseconds, where a
+// busy moment of a shared machine weighs much on the fastest of five: more turns.
 constexpr int kRepeats = 5;
+constexpr int kTurnos = 30;
 constexpr int kPrimeiraChave = 5000000; // keys of the rows this benchmark adds start above it
 constexpr int kRegionais = 5;
 constexpr int kVeiculos = 200;
@@ -286,7 +289,7 @@ void mede(const char* engine, const char* rotulo, exq::supervision::MonitorLater
     int linhas = 0;
     const auto [nosso, piso] = bench::compare(
         [&] { monitor.btnAtualizarClick(); },
-        [&] { linhas = static_cast<int>(bench::floorKeys(c, consulta.sql, consulta.params).size()); }, kRepeats);
+        [&] { linhas = static_cast<int>(bench::floorKeys(c, consulta.sql, consulta.params).size()); }, kTurnos);
     if (monitor.Modelo->rowCount() != linhas)
         std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, monitor.Modelo->rowCount(),
                     linhas);
@@ -369,7 +372,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 frm.edtLocalizar->setText(QStringLiteral("654201"));
                 frm.btnLocalizarClick();
             },
-            [&] { bench::floorKeys(c, uma.sql, uma.params); }, kRepeats);
+            [&] { bench::floorKeys(c, uma.sql, uma.params); }, kTurnos);
         char rotulo[96];
         std::snprintf(rotulo, sizeof rotulo, "launches, one number (%d row)", frm.Modelo->rowCount());
         bench::report(engine, rotulo, nosso, piso, "the same bound SQL prepared anew by the bare driver");
