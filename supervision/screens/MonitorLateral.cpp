@@ -251,13 +251,14 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= columnCount())
         return;
     const SortKind tipo = colunas_[column].ordem;
-    // Each row's value read once, then the rows compared by it.
+    // Each row's value read once, then the rows compared by it; a text column compares the
+    // texts shown, made here once per row when the rows keep values.
     const int linhas = rowCount();
     std::vector<QVariant> valores;
     valores.reserve(static_cast<size_t>(linhas));
     for (int linha = 0; linha < linhas; ++linha) {
         const QVariant& v = linhas_.Valor(linha, column);
-        valores.push_back(v.isValid() ? v : QVariant(Texto(linha, column)));
+        valores.push_back(v.isValid() && tipo != SortKind::Text ? v : QVariant(Texto(linha, column)));
     }
     std::vector<int> posicoes(static_cast<size_t>(linhas));
     std::iota(posicoes.begin(), posicoes.end(), 0);
@@ -601,9 +602,14 @@ int MonitorLateral::Coluna(const db::Query& consulta, const QString& nome)
     return coluna;
 }
 
-QString MonitorLateral::Texto(const QVariant& valor)
+QString TextoDoValor(const QVariant& valor)
 {
     return db::isNull(valor) ? QString() : valor.toString();
+}
+
+QString MonitorLateral::Texto(const QVariant& valor)
+{
+    return TextoDoValor(valor);
 }
 
 void MonitorLateral::LSVColumnClick(int coluna)

@@ -66,6 +66,11 @@ struct ColunaDoMonitor {
     QString (*texto)(const QVariant& valor) = nullptr;
 };
 
+// A value read from a query as a list shows it: its text, Null as "". As a column's `texto`,
+// the rows keep the value read (a number costs no text per row) and only the rows drawn or
+// sorted by it make their text.
+QString TextoDoValor(const QVariant& valor);
+
 // What sets one monitor apart from the others.
 struct ConfiguracaoDoMonitor {
     QString secao;        // Config.ini section

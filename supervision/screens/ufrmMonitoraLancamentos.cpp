@@ -46,7 +46,8 @@ ConfiguracaoDoMonitor configuracao()
         .minutosAjustaveis = false,
         .alturaDoPainel = 49,
         .colunas = {ColunaDoMonitor{QStringLiteral("Data"), 115, SortKind::DateTime},
-                    ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true},
+                    ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true, false,
+                                    exq::supervision::TextoDoValor},
                     ColunaDoMonitor{QStringLiteral("Filial"), 200},
                     ColunaDoMonitor{QStringLiteral("Total"), 70, SortKind::Number, false, false, valor},
                     ColunaDoMonitor{QStringLiteral("Lançado"), 70, SortKind::Number, false, false, valor},
@@ -122,7 +123,7 @@ void TfrmMonitoraLancamento::MontaQry()
         ++linhas;
         exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
         item.DefineValor(0, MomentoDaLinha(q.value(cDtOS)));
-        item.Define(1, Texto(q.value(cCdOS)));
+        item.DefineValor(1, q.value(cCdOS));
         item.Define(2, Texto(q.value(cFilial)));
         const exq::Money total = exq::db::asMoney(q.value(cTotal));
         const exq::Money lancado = exq::db::asMoney(q.value(cLancado));

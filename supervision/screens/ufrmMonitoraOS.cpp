@@ -21,11 +21,12 @@ ConfiguracaoDoMonitor configuracao()
 {
     using exq::SortKind;
     return exq::supervision::BarraLateral(
-        621, {ColunaDoMonitor{QStringLiteral("Data"), 115, SortKind::DateTime},
-              ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true},
-              ColunaDoMonitor{QStringLiteral("Filial Recebedora"), 150},
-              ColunaDoMonitor{QStringLiteral("Filial Prestadora"), 150}, ColunaDoMonitor{QStringLiteral("Status"), 85},
-              ColunaDoMonitor{QStringLiteral("ForaAtuacao"), 0, SortKind::Text, false, true}});
+        621,
+        {ColunaDoMonitor{QStringLiteral("Data"), 115, SortKind::DateTime},
+         ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true, false, exq::supervision::TextoDoValor},
+         ColunaDoMonitor{QStringLiteral("Filial Recebedora"), 150},
+         ColunaDoMonitor{QStringLiteral("Filial Prestadora"), 150}, ColunaDoMonitor{QStringLiteral("Status"), 85},
+         ColunaDoMonitor{QStringLiteral("ForaAtuacao"), 0, SortKind::Text, false, true}});
 }
 
 } // namespace
@@ -57,7 +58,7 @@ void TfrmMonitoraOS::MontaQry()
         const bool foraAtuacao = q.value(cForaAtuacao).toLongLong() != 0;
         exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
         item.DefineValor(0, dtOS);
-        item.Define(1, Texto(q.value(cCdOS)));
+        item.DefineValor(1, q.value(cCdOS));
         item.Define(2, Texto(q.value(cRecebedora)));
         item.Define(3, Texto(q.value(cPrestadora)));
         item.Define(4, Texto(q.value(cStatus)));

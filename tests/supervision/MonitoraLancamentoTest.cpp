@@ -354,11 +354,11 @@ TEST_P(MonitoraLancamento, LocalizarFindsOneOrderUntilTheNextRefresh)
     EXPECT_EQ(frm->lblTotal->text(), QStringLiteral("3"));
 }
 
-// Amounts sort as numbers, the date as a date.
+// Amounts sort as numbers, the date as a date, the order's number as the text shown.
 TEST_P(MonitoraLancamento, AmountsSortAsNumbers)
 {
     Prepara();
-    const QList<std::pair<int, qint64>> ordens = {{1, 90000}, {2, 1000000}, {3, 20000}};
+    const QList<std::pair<int, qint64>> ordens = {{1, 90000}, {2, 1000000}, {3, 20000}, {10, 50000}};
     for (const auto& [cd, valor] : ordens) {
         const int idOS = ordem({.cdOS = cd, .dtOS = agora().addDays(cd)});
         componente(idOS, {1, valor, 0});
@@ -366,9 +366,11 @@ TEST_P(MonitoraLancamento, AmountsSortAsNumbers)
     auto* frm = abre<TfrmMonitoraLancamento>();
     ASSERT_NE(frm, nullptr);
     frm->LSVColumnClick(3);
-    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"3", "1", "2"}));
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"3", "10", "1", "2"}));
     frm->LSVColumnClick(0);
-    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"1", "2", "3", "10"}));
+    frm->LSVColumnClick(1);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"1", "10", "2", "3"}));
 }
 
 // The launch monitor keeps its width of 636 wherever the section's place was saved, and the

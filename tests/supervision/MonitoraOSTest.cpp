@@ -147,7 +147,7 @@ TEST_P(MonitoraOS, ListsOnlyOrdersOfBranchesTheUserSees)
 }
 
 // A header click sorts ascending by that column's kind, again ascending on a second click:
-// the date as a date, the texts without regard to case.
+// the date as a date, the number and the other texts as texts without regard to case.
 TEST_P(MonitoraOS, HeaderClicksSortAscendingByTheColumnsKind)
 {
     const QDate hoje = agora().date();
@@ -163,6 +163,10 @@ TEST_P(MonitoraOS, HeaderClicksSortAscendingByTheColumnsKind)
     EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"9", "11", "10"})) << "oldest first, as dates";
     frm->LSVColumnClick(0);
     EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"9", "11", "10"})) << "still ascending";
+
+    // The number sorts as the text shown, as the other texts do ("10" before "9").
+    frm->LSVColumnClick(1);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"10", "11", "9"})) << "the numbers as texts";
 
     frm->LSVColumnClick(2);
     EXPECT_EQ(frm->OrdenarPelaColuna, 2);
