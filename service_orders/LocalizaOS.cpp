@@ -90,21 +90,21 @@ struct Partes {
 };
 
 // The keys of the persons whose folded name holds the text, read once, so that neither step of
-// the list searches the name again. On PostgreSQL, capped: fewer than kNomesComunsLocalizaOS
-// come as the text of an integer array ("{12,40}"), which the page unnests and probes person by
-// person through the index of the order's person column. The planner is not left to choose: it
-// guesses how many persons a "contains" comparison keeps, and a middling name guessed wrong
-// takes a plan that reads far too much. More (a common name): nothing read. On SQLite, every
-// one, in their order, as a JSON array ("[12,40]"): one bound text however many there are (a
-// placeholder for each, as db::SqlList binds a short list, would grow the statement with the
-// name). A text too short for the index: nothing read.
+// the list searches the name again. On PostgreSQL, capped: fewer than `limite` come as the text
+// of an integer array ("{12,40}"), which the page unnests and probes person by person through
+// the index of the order's person column. The planner is not left to choose: it guesses how many
+// persons a "contains" comparison keeps, and a middling name guessed wrong takes a plan that
+// reads far too much. More: nothing read. On SQLite, every one, in their order, as a JSON array
+// ("[12,40]"): one bound text however many there are (a placeholder for each, as db::SqlList
+// binds a short list, would grow the statement with the name). A text too short for the index:
+// nothing read.
 struct PessoasDoNome {
     bool lidas = false;
     int quantas = 0;
     QString chaves;
 };
 
-PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto)
+PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto, int limite = kNomesComunsLocalizaOS)
 {
     if (curto(texto))
         return {};
@@ -119,12 +119,12 @@ PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto)
                        : QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
                                         " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
                                         " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
-                             .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
+                             .arg(c.sql, QString::number(limite)),
                 c.params);
     q.next();
     PessoasDoNome p;
     p.quantas = static_cast<int>(q.integer(QStringLiteral("quantas")));
-    p.lidas = sqlite || p.quantas < kNomesComunsLocalizaOS;
+    p.lidas = sqlite || p.quantas < limite;
     p.chaves = q.text(QStringLiteral("chaves"));
     return p;
 }
@@ -148,9 +148,10 @@ void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const 
 
 // How a search by name reaches its orders: walking them (or those with an agreement), from the
 // keys of the name's persons read first, or (neither) gathering the orders of the persons the
-// statement itself finds. On PostgreSQL a name not limited to the orders with an agreement is
-// walked first for its first page (`caminhaPrimeiro`): its persons are read only when that walk
-// does not fill the page.
+// statement itself finds. On PostgreSQL a name not limited to the orders with an agreement
+// (`caminhaPrimeiro`) has the keys of its persons read when it has few; a name with more is
+// walked first for its first page, and its persons are read only when that walk does not fill
+// the page.
 struct Plano {
     bool caminha = false;
     bool caminhaPrimeiro = false;
@@ -203,15 +204,18 @@ void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const List
                      const QString& texto)
 {
     if (plano.caminhaPrimeiro) {
-        const QString pagina = paginaCaminhada(conexao, t, coluna, texto);
-        plano.caminha = !pagina.isEmpty();
-        if (plano.caminha) {
-            p = caminha(t.comAlias(), coluna, texto);
-            p.chavesDaPagina = pagina;
-            return;
+        // Counting a few persons costs less than a walk that does not fill the page.
+        plano.pessoas = pessoasDoNome(conexao, texto, kPoucasPessoasLocalizaOS);
+        if (!plano.pessoas.lidas) {
+            const QString pagina = paginaCaminhada(conexao, t, coluna, texto);
+            if (!pagina.isEmpty()) {
+                p = caminha(t.comAlias(), coluna, texto);
+                p.chavesDaPagina = pagina;
+                return;
+            }
+            plano.pessoas = pessoasDoNome(conexao, texto);
+            plano.caminha = !plano.pessoas.lidas;
         }
-        plano.pessoas = pessoasDoNome(conexao, texto);
-        plano.caminha = !plano.pessoas.lidas;
     }
     if (plano.caminha)
         p = caminha(t.comAlias(), coluna, texto);

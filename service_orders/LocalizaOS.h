@@ -28,15 +28,17 @@ enum class LocalizaOSPor {
 
 inline constexpr int kLimiteLocalizaOS = 1000;
 
-// On PostgreSQL the search of every order (or sale) by a name first walks the newest orders (or
-// sales) for its first page. When that walk does not fill the page, a name held by at least this
-// many persons is "common": the orders (or sales) are still walked newest first until the page
-// is full, instead of gathering every order of them; a name held by fewer has the keys of its
-// persons read first, and each one's orders (or sales) probed by the index of the person column.
-inline constexpr int kNomesComunsLocalizaOS = 20000;
-// The walk for a name's first page reads at most this many of the newest orders (or sales): a
-// name held by one in forty of them fills the page within it.
+// On PostgreSQL the search of every order (or sale) by a name held by fewer than
+// kPoucasPessoasLocalizaOS persons reads their keys first and probes each one's orders (or sales)
+// by the index of the person column. A name held by more first walks the newest orders (or
+// sales) for its first page, at most kCaminhadaLocalizaOS of them (a name held by one in forty
+// fills the page within it). When that walk does not fill the page, a name held by at least
+// kNomesComunsLocalizaOS persons is "common": the orders (or sales) are still walked newest
+// first until the page is full, instead of gathering every order of them; one held by fewer
+// has the keys of its persons read first.
+inline constexpr int kPoucasPessoasLocalizaOS = 5000;
 inline constexpr int kCaminhadaLocalizaOS = 2000;
+inline constexpr int kNomesComunsLocalizaOS = 20000;
 
 struct BuscaLocalizaOS {
     bool venda = false; // the sales (funVenda) instead of the orders

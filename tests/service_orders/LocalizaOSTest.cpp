@@ -447,14 +447,20 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
     EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
 }
 
-// A name's orders (and sales) behind more of other names than the first page's walk reads
-// (PostgreSQL walks the newest before it reads the name's persons), then with a few of them
-// among the newest, then with a page of them there: the first page and the rest list each one
-// once, newest first, as the whole statement does.
+// A name of more persons than PostgreSQL reads before it walks the newest orders (or sales) for
+// the first page: its orders (and sales) behind more of another name than that walk reads, then
+// with a few of them among the newest, then with a page of them there. The first page and the
+// rest list each one once, newest first, as the whole statement does.
 TEST_P(LocalizaOS, ANameBehindTheNewestRowsOfOthersIsListedWholeInTwoSteps)
 {
+    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                             "SELECT 'Peregrino ' || CAST(i AS TEXT), 1 FROM N"),
+              {{":n", exq::service_orders::kPoucasPessoasLocalizaOS}});
+    const int peregrinos[] = {
+        db().scalar(QStringLiteral("SELECT MIN(idPessoa) FROM tbgPessoa WHERE nmPessoa LIKE 'Peregrino %'")).toInt(),
+        db().scalar(QStringLiteral("SELECT MAX(idPessoa) FROM tbgPessoa WHERE nmPessoa LIKE 'Peregrino %'")).toInt()};
     exq::test::OSRows r(db());
-    const int peregrinos[] = {r.pessoa(QStringLiteral("Ana Peregrino")), r.pessoa(QStringLiteral("Rui Peregrina"))};
     const int outro = r.pessoa(QStringLiteral("Outro Nome"));
     QStringList ordens, vendas; // newest first
     const auto acrescenta = [&](int primeiro, int quantas, int ano) {
