@@ -734,8 +734,9 @@ void run(const char* engine, const ConnectionSettings& settings)
                 engine, pisoBMs, nossoMs / pisoBMs);
     if (pg) {
         std::printf("%-10s   plan of the screen's read back:\n", engine);
-        bench::printPlan(c, TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(),
-                         {{":os", ordens[0]}, {":acordo", acordoModelo}});
+        bench::printPlan(
+            c, TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(ordens[0])),
+            {{":os", ordens[0]}, {":acordo", acordoModelo}});
         std::printf("%-10s   plan of the floors' read back:\n", engine);
         bench::printPlan(c, sqlLeitura, {{":os", ordens[0]}, {":acordo", acordoModelo}});
     }

@@ -648,20 +648,41 @@ void TfrmConfigurarAcordoPAI::GravaAcordo()
                   true);
 }
 
-QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo()
+namespace {
+
+// The order's invoices, those of other agreements too: the boleto queries' subquery.
+const QString kFaturasDaOS = QStringLiteral("SELECT FB.idFatura FROM funFaturaOS FB WHERE FB.idOS = :os");
+
+} // namespace
+
+QList<int> TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(int idOS)
+{
+    QList<int> bancos;
+    exq::db::Query q(DM->ADOConnection1, exq::boleto::SqlBancosDasFaturas(kFaturasDaOS, DM->ADOConnection1.engine()),
+                     {{QStringLiteral(":os"), idOS}});
+    while (q.next())
+        bancos << static_cast<int>(q.integer(QStringLiteral("idBanco")));
+    return bancos;
+}
+
+QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(const QList<int>& bancos)
 {
     // The payment form's name and the latest boleto with its bank in the same read. The boletos
-    // are those of the order's invoices alone: a boleto view looked up per row from a join is
-    // read whole by SQLite, every boleto of every bank for each row.
-    return QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
-                          "COALESCE(UB.idBoleto, 0) AS idBoletoVerificado, UB.idBancoBoleto "
+    // are those of the order's invoices alone, in the tables of the banks they are at, joined to
+    // the lines and the latest of each line kept in this query: the server joins and ranks the
+    // few rows as they are, where PostgreSQL took a pick of the latest made apart for a row and
+    // rescanned it for every line.
+    return QStringLiteral("SELECT idFatura, dtVencimento, vlFatura, nmFormaPagamento, idBoletoVerificado, "
+                          "idBancoBoleto FROM (SELECT F.idFatura, F.dtVencimento, F.vlFatura, F.cdReferencia, "
+                          "FP.nmFormaPagamento, COALESCE(UB.idBoleto, 0) AS idBoletoVerificado, UB.idBancoBoleto, "
+                          "ROW_NUMBER() OVER (PARTITION BY FO.idFaturaOS ORDER BY %1) AS nrBoleto "
                           "FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
                           "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-                          "LEFT JOIN (%1) UB ON UB.idFatura = F.idFatura "
-                          "WHERE FO.idOS = :os AND F.idAcordo = :acordo "
-                          "ORDER BY F.cdReferencia, F.dtVencimento")
-        .arg(exq::boleto::SqlUltimoBoletoDasFaturas(
-            QStringLiteral("SELECT FB.idFatura FROM funFaturaOS FB WHERE FB.idOS = :os")));
+                          "LEFT JOIN (%2) UB ON UB.idFatura = F.idFatura "
+                          "WHERE FO.idOS = :os AND F.idAcordo = :acordo) L WHERE L.nrBoleto = 1 "
+                          "ORDER BY L.cdReferencia, L.dtVencimento")
+        .arg(exq::boleto::OrdemDoUltimoBoleto(QStringLiteral("UB")),
+             exq::boleto::SqlBoletosDasFaturas(kFaturasDaOS, bancos));
 }
 
 void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
@@ -672,7 +693,7 @@ void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
     LSVFaturasDoAcordo->setColumnHidden(IndexColunaIdBoleto, true);
     if (idAcordo <= 0)
         return;
-    exq::db::Query q(DM->ADOConnection1, SqlFaturasDoAcordo(),
+    exq::db::Query q(DM->ADOConnection1, SqlFaturasDoAcordo(BancosDosBoletosDaOS(idOS)),
                      {{QStringLiteral(":os"), idOS}, {QStringLiteral(":acordo"), idAcordo}});
     while (q.next()) {
         auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo,

@@ -119,8 +119,10 @@ public:
     void GravaAcordo();
     // The agreement's instalments as written, each with its invoice and boleto.
     void MontaFaturasDoAcordo();
-    // Its query, of the order (:os) and the agreement (:acordo).
-    static QString SqlFaturasDoAcordo();
+    // Its query, of the order (:os) and the agreement (:acordo), the boletos sought at `bancos`;
+    // the banks the order's boletos are at, which it is given.
+    static QString SqlFaturasDoAcordo(const QList<int>& bancos);
+    static QList<int> BancosDosBoletosDaOS(int idOS);
     void btnImprimirBoletoClick();
     void btnLinkClick();
     bool FormKeyDown(QKeyEvent* event) override;
