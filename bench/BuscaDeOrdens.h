@@ -172,7 +172,8 @@ template <class Por> struct BuscaDoDialogo {
 // Each search typed into the order dialog `frm` (cmbLocalizaPor, EdtTextoLocaliza, Localiza, its
 // list qry, whose rows carry `chave`) and measured by MedeBusca twice: the whole list (the search
 // and the rest of its rows read), and the first page as the grid shows it before the rest (ours:
-// the search alone).
+// the search alone; a list read in one step shows its first page with the rest, and the page's
+// rows are checked).
 // `consulta(busca)` gives the dialog's statements (sql, params, PrimeiraPagina, Restante),
 // `planosDoNome(coluna, texto, linhas)` the hand-written plans of a name for a page of `linhas`;
 // the other searches measure the dialog's statement run by the bare driver.
@@ -215,10 +216,15 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
             printPlan(c, restante.sql, restante.params);
         }
         const std::string primeira = std::string(busca.rotulo) + ", first page";
+        const auto daPagina = [&] {
+            std::vector<qlonglong> chaves = listadas();
+            chaves.resize(std::min<size_t>(chaves.size(), pagina));
+            return chaves;
+        };
         MedeBusca(engine, c,
                   {.rotulo = primeira.c_str(),
                    .buscar = procura,
-                   .listadas = listadas,
+                   .listadas = daPagina,
                    .sql = nossa.PrimeiraPagina().sql,
                    .params = nossa.PrimeiraPagina().params,
                    .planos = aMao(frames::ListaEmEtapas::PrimeiraPagina)},
