@@ -15,7 +15,7 @@ namespace exq {
 // time on disk changed; the contents are shared by every TIniFile of that file.
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kIniFileOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr qint64 kMaxBytes = 1024 * 1024;
 
 QString folded(const QString& name)
@@ -135,7 +135,7 @@ void write(const QString& fileName, FileContents& contents)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw db::DbError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
-    file.setPermissions(kOwnerOnly);
+    file.setPermissions(kIniFileOwnerOnly);
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     const auto writeLines = [&out](const QList<FileLine>& lines) {
@@ -154,7 +154,7 @@ void write(const QString& fileName, FileContents& contents)
     out.flush();
     if (!file.commit())
         throw db::DbError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
-    QFile::setPermissions(fileName, kOwnerOnly);
+    QFile::setPermissions(fileName, kIniFileOwnerOnly);
     const QFileInfo info(fileName);
     contents.size = info.size();
     contents.stamp = info.lastModified();

@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseValues.h"
 #include "tests/support/QtPrinters.h"
 
 namespace {
 
 using namespace exq::contracts;
 
-QDate d(int day, int month, int year)
-{
-    return QDate(year, month, day);
-}
+using exq::test::d;
 
 TEST(Referencia, ParsesAndFormatsMonths)
 {

@@ -6,6 +6,7 @@
 #include "platform/app/IniFile.h"
 #include "platform/db/Query.h"
 #include "tests/contracts/ContractsFixture.h"
+#include "tests/support/CaseValues.h"
 #include "tests/support/DbFixture.h"
 
 #include <QFile>
@@ -15,10 +16,7 @@ namespace {
 using exq::Money;
 using exq::contracts::TServico;
 
-QDate d(int day, int month, int year)
-{
-    return QDate(year, month, day);
-}
+using exq::test::d;
 
 struct Fatura {
     int idFatura = 0;

@@ -14,7 +14,7 @@ using namespace exq::db;
 
 namespace {
 
-const bool schema = [] {
+const bool schemaGridColumnsTest = [] {
     Migrations::add(
         {QStringLiteral("20261212_1301_test_core_services_grid"),
          QStringLiteral("CREATE TABLE tstGrade (idGrade INTEGER PRIMARY KEY, nmGrade VARCHAR(60), "

@@ -13,7 +13,7 @@ using namespace exq::db;
 
 namespace {
 
-const bool schema = [] {
+const bool schemaListServicesTest = [] {
     Migrations::add({QStringLiteral("20261212_1300_test_core_services_lists"),
                      QStringLiteral("CREATE TABLE tstFilial (idFilial INTEGER PRIMARY KEY, nmFilial VARCHAR(60), "
                                     "flDesativada SMALLINT)")});

@@ -12,7 +12,7 @@ namespace {
 using exq::ComboCascade;
 using exq::QueryCombo;
 
-const bool registered = [] {
+const bool registeredQueryComboTest = [] {
     exq::db::Migrations::add({QStringLiteral("20261212_1552_tests_address_levels"),
                               QStringLiteral("CREATE TABLE tstEstado (idEstado {{ID}}, sgEstado VARCHAR(2));"
                                              "CREATE TABLE tstCidade (idCidade {{ID}}, nmCidade VARCHAR(50),"

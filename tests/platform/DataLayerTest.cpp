@@ -18,7 +18,7 @@ using namespace exq::db;
 
 namespace {
 
-const bool schema = [] {
+const bool schemaDataLayerTest = [] {
     Migrations::add(
         {QStringLiteral("20261212_0900_test_data_layer"),
          QStringLiteral("CREATE TABLE tstPessoa (idPessoa {{ID}}, nmPessoa VARCHAR(100), "

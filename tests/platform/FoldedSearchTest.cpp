@@ -15,7 +15,7 @@ using namespace exq::db;
 
 namespace {
 
-const bool schema = [] {
+const bool schemaFoldedSearchTest = [] {
     Migrations::add(
         {QStringLiteral("20261212_1556_test_folded_search"),
          QStringLiteral("CREATE TABLE tstBusca (idBusca {{ID}}, nmBusca VARCHAR(100), dsOutro VARCHAR(100));"

@@ -9,7 +9,7 @@ using namespace exq::db;
 
 namespace {
 
-const bool registered = [] {
+const bool registeredProceduresTest = [] {
     Migrations::add({QStringLiteral("20261212_0901_test_procedures"),
                      QStringLiteral("CREATE TABLE tstLote (idLote {{ID}}, nmItem VARCHAR(40) NOT NULL)")});
     ProcedureRegistry::add({QStringLiteral("SPItstLote"), [](ProcedureCall& call) {

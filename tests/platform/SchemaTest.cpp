@@ -14,7 +14,7 @@ using namespace exq::db;
 
 namespace {
 
-const bool registered = [] {
+const bool registeredSchemaTest = [] {
     Migrations::add({QStringLiteral("20261212_0902_test_schema"),
                      QStringLiteral("CREATE TABLE tstVersao (idVersao {{ID}}, nmVersao VARCHAR(20));"
                                     "INSERT INTO tstVersao (nmVersao) VALUES ('primeira')")});

@@ -108,7 +108,7 @@ const DescricaoCadastro& descricaoCampos()
     return d;
 }
 
-const bool registered = [] {
+const bool registeredFieldKindsTest = [] {
     exq::db::Migrations::add(
         {QStringLiteral("20261212_1600_tests_field_kinds"),
          QStringLiteral("CREATE TABLE tstUF (idUF {{ID}}, sgUF VARCHAR(2));"

@@ -43,7 +43,7 @@ const DescricaoCadastro& descricaoConsulta()
     return d;
 }
 
-const bool registered = [] {
+const bool registeredLookupOpenerTest = [] {
     exq::db::Migrations::add({QStringLiteral("20261212_1605_tests_lookup_opener"),
                               QStringLiteral("CREATE TABLE tstConsulta (idTeste {{ID}}, nmTeste VARCHAR(50))")});
     exq::registries::registraProcedimentos(descricaoConsulta());

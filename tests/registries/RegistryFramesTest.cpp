@@ -52,7 +52,7 @@ void talvezFalhe(exq::db::ProcedureCall& call)
         exq::db::refuse(call, Falhas::motivo);
 }
 
-const bool registered = [] {
+const bool registeredRegistryFramesTest = [] {
     exq::db::Migrations::add({QStringLiteral("20261212_1499_tests_registry_frame"),
                               QStringLiteral("CREATE TABLE tstCadastro (idTeste {{ID}}, nmTeste VARCHAR(50))")});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPItstCadastro"), [](exq::db::ProcedureCall& call) {

@@ -13,7 +13,7 @@ namespace {
 using exq::Money;
 using exq::service_orders::ComponenteEscolhido;
 
-const QDateTime kAgora(QDate(2026, 12, 13), QTime(10, 0));
+const QDateTime kAgoraComponentesOrcamento(QDate(2026, 12, 13), QTime(10, 0));
 
 class ComponentesOrcamento : public ComponentesTest {
 protected:
@@ -22,7 +22,7 @@ protected:
         ComponentesTest::SetUp();
         if (IsSkipped())
             return;
-        db().pinClock(kAgora);
+        db().pinClock(kAgoraComponentesOrcamento);
         exq::test::OSRows r(db());
         titular_ = r.pessoa(QStringLiteral("TITULAR"));
         contrato_ = db().scalar(QStringLiteral("INSERT INTO cntContrato (cdContrato, idPessoa) VALUES ('900', :p) "
@@ -64,7 +64,7 @@ protected:
         return {.idOrcamento = orcamento_,
                 .cdContrato = QStringLiteral("900"),
                 .flAssociado = titular,
-                .hoje = kAgora.date(),
+                .hoje = kAgoraComponentesOrcamento.date(),
                 .nmUsuario = Local->Nome,
                 .idUsuario = Local->idUsuario,
                 .idComponenteMeioValor = exq::service_orders::ComponenteMeioValor()};

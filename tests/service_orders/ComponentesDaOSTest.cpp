@@ -4,16 +4,14 @@
 // failing step that leaves nothing behind.
 #include "service_orders/ComponentesDaOS.h"
 #include "tests/service_orders/ComponentesFixture.h"
+#include "tests/support/CaseValues.h"
 
 namespace {
 
 using exq::Money;
 using namespace exq::service_orders;
 
-Money R(qint64 centavos)
-{
-    return Money::fromCents(centavos);
-}
+using exq::test::R;
 
 class ComponentesDaOS : public ComponentesTest {
 protected:

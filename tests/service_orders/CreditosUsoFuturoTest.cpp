@@ -3,6 +3,7 @@
 // failing second step, and two workstations taking the same sale.
 #include "service_orders/CreditosUsoFuturo.h"
 #include "tests/service_orders/ComponentesFixture.h"
+#include "tests/support/CaseValues.h"
 
 #include <algorithm>
 
@@ -11,10 +12,7 @@ namespace {
 using exq::Money;
 using namespace exq::service_orders;
 
-Money R(qint64 centavos)
-{
-    return Money::fromCents(centavos);
-}
+using exq::test::R;
 
 class CreditosUsoFuturo : public ComponentesTest {
 protected:

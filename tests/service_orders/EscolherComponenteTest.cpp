@@ -7,6 +7,7 @@
 #include "core/widgets/MoneyEdit.h"
 #include "service_orders/screens/ufrmEscolherComponente.h"
 #include "tests/service_orders/ComponentesFixture.h"
+#include "tests/support/CaseValues.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,10 +23,7 @@ using exq::Money;
 using exq::service_orders::TfrmEscolherComponente;
 using exq::test::dialogs;
 
-Money R(qint64 centavos)
-{
-    return Money::fromCents(centavos);
-}
+using exq::test::R;
 
 class EscolherComponente : public ComponentesTest {
 protected:

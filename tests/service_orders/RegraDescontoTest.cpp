@@ -2,6 +2,7 @@
 // the checks of "OK" in their order; the commissionable value.
 #include "service_orders/RegraDescontoComponente.h"
 
+#include "tests/support/CaseValues.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@ namespace {
 using namespace exq::service_orders::desconto;
 using exq::Money;
 
-Money R(std::int64_t centavos)
-{
-    return Money::fromCents(centavos);
-}
+using exq::test::R;
 
 TEST(RegraDesconto, PercentagesRoundHalfToEvenOrTruncate)
 {

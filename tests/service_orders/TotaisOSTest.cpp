@@ -1,6 +1,7 @@
 // The totals of an order's components on exact centavos, a donation's zeros and the halves of the
 // second component that costs half the first one.
 #include "service_orders/TotaisOS.h"
+#include "tests/support/CaseValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ namespace {
 using exq::Money;
 namespace so = exq::service_orders;
 
-Money R(qint64 centavos)
-{
-    return Money::fromCents(centavos);
-}
+using exq::test::R;
 
 TEST(TotaisOS, LinesAreQuantityTimesValueLessTheirDiscountAndTheTotalHasNoFloor)
 {

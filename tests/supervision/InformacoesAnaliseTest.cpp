@@ -15,16 +15,16 @@
 #include <tuple>
 
 namespace s = exq::supervision;
-using Tela = TfrmInformacoesAdicionaisAnalise;
+using TelaInformacoesAnalise = TfrmInformacoesAdicionaisAnalise;
 
 namespace {
 
 class InformacoesAnalise : public AnaliseOSTest {
 protected:
     // Shows the screen for the request, on the tab given.
-    std::unique_ptr<Tela> mostra(int idAnalise, int aba)
+    std::unique_ptr<TelaInformacoesAnalise> mostra(int idAnalise, int aba)
     {
-        auto tela = std::make_unique<Tela>();
+        auto tela = std::make_unique<TelaInformacoesAnalise>();
         tela->idAnalise = idAnalise;
         tela->idOS =
             db().scalar(QStringLiteral("SELECT idOS FROM funAnaliseOS WHERE idAnalise = :id"), {{":id", idAnalise}})

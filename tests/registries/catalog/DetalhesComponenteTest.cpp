@@ -41,14 +41,14 @@ QStringList itens(const QListWidget* lista)
     return textos;
 }
 
-void marca(QTreeWidget* lista, const QString& texto)
+void marcaEmDetalhes(QTreeWidget* lista, const QString& texto)
 {
     for (int i = 0; i < lista->topLevelItemCount(); ++i)
         if (lista->topLevelItem(i)->text(0) == texto)
             lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
 }
 
-void marca(QListWidget* lista, const QString& texto)
+void marcaEmDetalhes(QListWidget* lista, const QString& texto)
 {
     for (int i = 0; i < lista->count(); ++i)
         if (lista->item(i)->text().startsWith(texto))
@@ -138,7 +138,7 @@ TEST_P(Detalhes, EachTabAddsAndRemovesWithItsHistoryLine)
          [&] {
              NoModal<TfrmEscolherServicoDesconto>(
                  [&](TfrmEscolherServicoDesconto* d) {
-                     marca(d->lsvServicos, QStringLiteral("PLANO FAMILIA"));
+                     marcaEmDetalhes(d->lsvServicos, QStringLiteral("PLANO FAMILIA"));
                      d->edtDesconto->setText(QStringLiteral("12,5"));
                      d->edtDesconto->setValor(12.5);
                      d->btnGravarClick();
@@ -154,7 +154,7 @@ TEST_P(Detalhes, EachTabAddsAndRemovesWithItsHistoryLine)
                  [&](TfrmEscolherServicoDesconto* d) {
                      EXPECT_EQ(d->lblTitulo->text(), QStringLiteral("Cerimoniais"));
                      EXPECT_FALSE(d->rgTipo->isVisible());
-                     marca(d->lsvServicos, QStringLiteral("Cerimônia CERIMONIAL Ecumênica"));
+                     marcaEmDetalhes(d->lsvServicos, QStringLiteral("Cerimônia CERIMONIAL Ecumênica"));
                      d->edtDesconto->setValor(0);
                      d->btnGravarClick();
                  },
@@ -167,7 +167,7 @@ TEST_P(Detalhes, EachTabAddsAndRemovesWithItsHistoryLine)
          [&] {
              NoModal<TfrmEscolherParceiroDesconto>(
                  [&](TfrmEscolherParceiroDesconto* d) {
-                     marca(d->clbParceiros, QStringLiteral("ACME"));
+                     marcaEmDetalhes(d->clbParceiros, QStringLiteral("ACME"));
                      d->edtDesconto->setValor(5);
                      d->btnGravarClick();
                  },
