@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -452,16 +453,47 @@ std::pair<double, double> timeRefresh(const char* engine, db::Connection& c, con
     return {ours, floor};
 }
 
+// A search's first page (the rows its list shows before it reads the rest) timed beside its
+// floor: the fastest of `floors` that reads the very rows of that page.
+template <class Screen>
+void timeFirstPage(const char* engine, const char* what, db::Connection& c, Screen& screen, const QString& text,
+                   const std::vector<FloorQuery>& floors, const QString& keyColumn, int repeats)
+{
+    const auto search = [&] {
+        screen.EdtTextoLocaliza->setText(text);
+        screen.BtnLocalizaClick();
+    };
+    search();
+    const std::vector<qlonglong> page = listedKeys(*screen.QRY, keyColumn);
+    screen.QRY->LerRestante();
+    const std::string label = std::string("  first page of ") + what;
+    const FloorQuery floor = fastestFloor(
+        c, floors,
+        [&](const FloorQuery& f) { return sameRows(engine, label.c_str(), page, floorKeys(c, f.sql, f.params)); }, 2);
+    const auto [ours, bare] = compare(
+        search, [&] { floorKeys(c, floor.sql, floor.params); }, repeats);
+    screen.QRY->LerRestante();
+    std::printf("%-10s   first page (%zu rows) ours %9.1f ms  floor %9.1f ms  ratio %.3f\n", engine, page.size(), ours,
+                bare, ours / bare);
+    std::printf("%-10s   first page floor: %s\n", engine, qPrintable(floor.what));
+    if (c.engine() == db::Engine::Postgres) {
+        std::printf("%-10s   plan of the list's first page:\n", engine);
+        printPlan(c, screen.QRY->SQL() + QStringLiteral("\nLIMIT %1").arg(page.size()), screen.QRY->Params());
+    }
+}
+
 // A text typed into a registry screen's search bar and searched, timed beside its floor; then
 // the rows listed and, on PostgreSQL, the floor's plan.
 template <class Screen>
 void timeSearch(const char* engine, const char* what, db::Connection& c, Screen& screen, const QString& text,
                 const QString& floorSql, const db::SqlParams& floorParams, const char* floorIs, int repeats)
 {
+    // The whole list: its first page and the rows read after it.
     const auto [ours, floor] = compare(
         [&] {
             screen.EdtTextoLocaliza->setText(text);
             screen.BtnLocalizaClick();
+            screen.QRY->LerRestante();
         },
         [&] { floorKeys(c, floorSql, floorParams); }, repeats);
     report(engine, what, ours, floor, floorIs);

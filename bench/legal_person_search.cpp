@@ -157,10 +157,14 @@ void run(const char* engine, const ConnectionSettings& settings)
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
-        const int pagina = TQueryLista::LimiteMaximo;
-        std::vector<FloorQuery> floors = floorsTrigrams(c, busca.texto, busca.partesRaras, pagina);
-        if (busca.comum)
-            floors.push_back(floorNameOrder(c, busca.texto, pagina));
+        frm.QRY->LerRestante();
+        const auto floorsFor = [&](int pagina) {
+            std::vector<FloorQuery> floors = floorsTrigrams(c, busca.texto, busca.partesRaras, pagina);
+            if (busca.comum)
+                floors.push_back(floorNameOrder(c, busca.texto, pagina));
+            return floors;
+        };
+        const std::vector<FloorQuery> floors = floorsFor(TQueryLista::LimiteMaximo);
         const std::vector<qlonglong> nossas = bench::listedKeys(*frm.QRY, QStringLiteral("idPessoa"));
         const FloorQuery floor = bench::fastestFloor(
             c, floors,
@@ -170,6 +174,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             2);
         bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, qPrintable(floor.what),
                           kRepeats);
+        bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, floorsFor(TQueryLista::PrimeiraPagina),
+                             QStringLiteral("idPessoa"), kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaJuridica"));
     DM->ADOConnection1.close();

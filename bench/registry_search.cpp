@@ -46,9 +46,9 @@ struct Busca {
 };
 
 // The hand-written queries for a search's page; its floor is the fastest of them.
-std::vector<bench::FloorQuery> floorsOf(Connection& c, const Busca& busca)
+std::vector<bench::FloorQuery> floorsOf(Connection& c, const Busca& busca, int linhas)
 {
-    const QString cap = QString::number(TQueryLista::LimiteMaximo);
+    const QString cap = QString::number(linhas);
     const QString dobrado = fold(busca.texto);
     const SqlParams folded{{QStringLiteral(":padrao"), likeContains(dobrado)}};
     const QString escape = c.dialect().likeEscape();
@@ -162,9 +162,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
+        frm.QRY->LerRestante();
         const std::vector<qlonglong> nossas = bench::listedKeys(*frm.QRY, QStringLiteral("idCausaMorte"));
         const bench::FloorQuery floor = bench::fastestFloor(
-            c, floorsOf(c, busca),
+            c, floorsOf(c, busca, TQueryLista::LimiteMaximo),
             [&](const bench::FloorQuery& f) {
                 return bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, f.sql, f.params));
             },
@@ -173,9 +174,12 @@ void run(const char* engine, const ConnectionSettings& settings)
             [&] {
                 frm.EdtTextoLocaliza->setText(busca.texto);
                 frm.BtnLocalizaClick();
+                frm.QRY->LerRestante();
             },
             [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
         bench::report(engine, busca.rotulo, buscar, buscarBare, qPrintable(floor.what));
+        bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, floorsOf(c, busca, TQueryLista::PrimeiraPagina),
+                             QStringLiteral("idCausaMorte"), kRepeats);
         const QString antigo = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte "
                                               "WHERE 1 = 1 AND fnFold(dsCausaMorte) LIKE fnFold(:busca) ESCAPE '\\' "
                                               "ORDER BY dsCausaMorte LIMIT %1")

@@ -353,8 +353,15 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
         if (ordem.isEmpty())
             ordem = busca.coluna;
     }
+    const QString chaveDaLista = d.chaveLista.isEmpty() ? d.chave : d.chaveLista;
     if (ordem.isEmpty())
-        ordem = d.chave;
+        ordem = chaveDaLista;
+    if (op == TOperacao::l) {
+        // A search shows its first page before reading the rest; the key after the order makes
+        // the order total, so the two reads neither repeat nor skip a row of equal names.
+        ordem += QStringLiteral(", ") + chaveDaLista;
+        qry.EmEtapas();
+    }
     qry.Add(QStringLiteral("ORDER BY ") + ordem);
     qry.Limitar(op == TOperacao::l ? 0 : d.limite);
 }

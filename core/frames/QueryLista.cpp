@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 
 #include <QSqlRecord>
+#include <QTimer>
 
 TQueryLista::TQueryLista(QObject* parent) : exq::db::SqlGridModel(parent) {}
 
@@ -14,6 +15,7 @@ void TQueryLista::Clear()
     contagem_.clear();
     limite_ = 0;
     limitadaPelaConsulta_ = false;
+    emEtapas_ = false;
 }
 
 void TQueryLista::Add(const QString& linha)
@@ -35,10 +37,14 @@ void TQueryLista::AddCondition(const exq::db::SqlCondition& condition)
 
 void TQueryLista::Open()
 {
+    ++abertura_;
+    restantePendente_ = false;
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
+    const bool emEtapas = emEtapas_ && limite_ <= 0 && !limitadaPelaConsulta_;
     // The cap is a number of the program, never typed text.
-    const QString sql =
-        limitadaPelaConsulta_ ? SQL() : SQL() + QStringLiteral("\nLIMIT ") + QString::number(limiteAplicado_);
+    const QString sql = limitadaPelaConsulta_ ? SQL()
+                                              : SQL() + QStringLiteral("\nLIMIT ") +
+                                                    QString::number(emEtapas ? PrimeiraPagina : limiteAplicado_);
     try {
         setSql(DM->ADOConnection1, sql, params_);
     } catch (...) {
@@ -52,7 +58,27 @@ void TQueryLista::Open()
         fetchMore();
     active_ = true;
     row_ = rowCount() > 0 ? 0 : -1;
+    // A page that is not full holds every row.
+    if (emEtapas && rowCount() >= PrimeiraPagina) {
+        restantePendente_ = true;
+        restante_ =
+            SQL() + QStringLiteral("\nLIMIT %1 OFFSET %2").arg(LimiteMaximo - PrimeiraPagina).arg(PrimeiraPagina);
+        paramsDoRestante_ = params_;
+        QTimer::singleShot(0, this, [this, abertura = abertura_] {
+            if (abertura == abertura_)
+                LerRestante();
+        });
+    }
     Q_EMIT Aberta();
+}
+
+void TQueryLista::LerRestante()
+{
+    if (!restantePendente_)
+        return;
+    restantePendente_ = false;
+    ++abertura_;
+    Acrescenta(restante_, paramsDoRestante_);
 }
 
 void TQueryLista::Acrescenta(const QString& sql, const exq::db::SqlParams& params)
@@ -62,6 +88,8 @@ void TQueryLista::Acrescenta(const QString& sql, const exq::db::SqlParams& param
 
 void TQueryLista::Close()
 {
+    ++abertura_;
+    restantePendente_ = false;
     if (!active_)
         return;
     clear();
@@ -71,6 +99,7 @@ void TQueryLista::Close()
 
 int TQueryLista::RecordCount()
 {
+    LerRestante();
     const int lidas = rowCount();
     if (!active_ || limite_ > 0 || lidas < limiteAplicado_)
         return lidas;

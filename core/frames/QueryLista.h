@@ -36,6 +36,14 @@ public:
     // LIMIT of their own, joined one to one with their columns): Open adds no second LIMIT
     // around it, which would only cost PostgreSQL's planner time.
     void LimitadaPelaConsulta() { limitadaPelaConsulta_ = true; }
+    // A list read up to LimiteMaximo (no limit asked) is read in two steps: its first
+    // PrimeiraPagina rows at once, so that the grid shows them without waiting for the rest,
+    // and the rows after them when the window thread is next idle (or when the list is counted
+    // or LerRestante is called), added after the page's. The SQL's ORDER BY must be total (its
+    // key last): the second step reads the same statement from the page on, and a tie across
+    // the page's end could otherwise show a row twice or not at all.
+    void EmEtapas() { emEtapas_ = true; }
+    static constexpr int PrimeiraPagina = 50;
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
     const exq::db::SqlParams& Params() const { return params_; }
 
@@ -45,6 +53,10 @@ public:
     // list read in steps. Throws exq::db::DbError (nothing added).
     void Acrescenta(const QString& sql, const exq::db::SqlParams& params);
     void Close();
+    // The second step now, when it is pending (throws exq::db::DbError).
+    void LerRestante();
+    // Rows beyond the first page are still to be read.
+    bool RestantePendente() const { return restantePendente_; }
     bool Active() const { return active_; }
     bool IsEmpty() const { return rowCount() == 0; }
     // Rows of the whole result (beyond the cap too).
@@ -65,6 +77,13 @@ private:
     int limite_ = 0;
     int limiteAplicado_ = 0;
     bool limitadaPelaConsulta_ = false;
+    bool emEtapas_ = false;
+    bool restantePendente_ = false;
+    // The second step's statement, written when the page was read.
+    QString restante_;
+    exq::db::SqlParams paramsDoRestante_;
+    // Counts the openings, so that a second step queued for an older one does nothing.
+    quint64 abertura_ = 0;
     bool active_ = false;
     int row_ = -1;
 };

@@ -76,8 +76,10 @@ void TfrmCad_SP::ReabreLista(bool PreencherCampos)
 
 void TfrmCad_SP::MostraQuantidade()
 {
-    // A list read up to the cap may have more rows: counting them then follows the page.
-    exq::frames::MostraQuantidade(lblQtdResultado, QRY->rowCount() >= TQueryLista::LimiteMaximo,
+    // A list read up to the cap may have more rows, and one read in steps has rows still to
+    // come: counting them then follows the page.
+    exq::frames::MostraQuantidade(lblQtdResultado,
+                                  QRY->rowCount() >= TQueryLista::LimiteMaximo || QRY->RestantePendente(),
                                   [this] { return QRY->Active() ? QRY->RecordCount() : QRY->rowCount(); });
 }
 

@@ -4,8 +4,11 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "registries/Cadastros.h"
 #include "tests/registries/RegistrySession.h"
@@ -371,6 +374,71 @@ TEST_P(RegistryFrames, SearchBindsTheTypedText)
     t.localiza(QString());
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Informe o que se desejar Pesquisar.")});
     EXPECT_EQ(t.qry()->rowCount(), 2); // unchanged
+}
+
+// A search whose rows fill the first page shows that page at once and the rows after it when
+// the window is next idle, its count after them; together they are the rows of the unindexed
+// comparison in their order, names repeated across the page's end neither twice nor lost. A
+// result just under the page is whole at once; one over the cap is counted whole.
+TEST_P(RegistryFrames, ASearchShowsItsFirstPageAtOnceAndTheRestFollows)
+{
+    concedeTudo(descricaoTeste());
+    struct Caso {
+        const char* texto;
+        int linhas;
+    };
+    const int pagina = TQueryLista::PrimeiraPagina;
+    const int maximo = TQueryLista::LimiteMaximo;
+    const Caso casos[] = {{"Alfa", pagina - 1}, {"Beta", pagina}, {"Gama", pagina + 70}, {"Delta", maximo + 30}};
+    for (const Caso& caso : casos) {
+        // Three rows to a name, accents on some: ties fall across the page's end.
+        db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO tstCadastro (nmTeste) SELECT CASE WHEN i % 2 = 0 THEN :nome "
+                                 "ELSE :acentos END || ' ' || (1000 + i / 3) FROM n")
+                      .arg(caso.linhas - 1),
+                  {{":nome", QString::fromLatin1(caso.texto)},
+                   {":acentos", QString::fromLatin1(caso.texto).toUpper().replace(u'A', QChar(0xC1))}});
+    }
+    insere(QStringLiteral("Outro"));
+    const auto ids = [&](const QString& sql, const exq::db::SqlParams& params) {
+        QList<int> chaves;
+        exq::db::Query q(db(), sql, params);
+        while (q.next())
+            chaves << q.value(0).toInt();
+        return chaves;
+    };
+    const auto listadas = [](const Tela& tela) {
+        QList<int> chaves;
+        for (int linha = 0; linha < tela.qry()->rowCount(); ++linha)
+            chaves << tela.qry()->value(linha, QStringLiteral("idTeste")).toInt();
+        return chaves;
+    };
+    Tela t = abre(new TfrmCadTeste);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QString texto = QString::fromLatin1(caso.texto).toLower();
+        const QList<int> esperadas =
+            ids(QStringLiteral("SELECT idTeste AS id FROM tstCadastro WHERE fnFold(nmTeste) LIKE fnFold(:b)") +
+                    db().dialect().likeEscape() + QStringLiteral(" ORDER BY nmTeste, idTeste LIMIT %1").arg(maximo),
+                {{":b", exq::db::likeContains(texto)}});
+        ASSERT_EQ(esperadas.size(), std::min(caso.linhas, maximo));
+        t.localiza(texto);
+        const bool emEtapas = caso.linhas >= pagina;
+        EXPECT_EQ(t.qry()->rowCount(), std::min(caso.linhas, pagina));
+        EXPECT_EQ(t.qry()->RestantePendente(), emEtapas);
+        EXPECT_EQ(t.sp->lblQtdResultado->text(), emEtapas ? QString() : QStringLiteral("Qtd.: %1").arg(caso.linhas));
+        EXPECT_EQ(listadas(t), esperadas.mid(0, pagina));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(t.qry()->RestantePendente());
+        EXPECT_EQ(listadas(t), esperadas);
+        EXPECT_EQ(t.sp->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(caso.linhas));
+        EXPECT_EQ(t.qry()->RecNo(), 0);
+    }
+    // A search run again before the rest came drops the older rest: its rows never reach the list.
+    t.localiza(QStringLiteral("delta"));
+    t.localiza(QStringLiteral("gama"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.qry()->rowCount(), pagina + 70);
 }
 
 TEST_P(RegistryFrames, ASearchReachesTheGridInOneResetAndAFailedOneLeavesItEmpty)
