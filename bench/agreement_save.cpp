@@ -28,6 +28,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -616,16 +617,17 @@ void run(const char* engine, const ConnectionSettings& settings)
     std::printf("%-10s %lld instalments listed after the save, %d with a boleto\n", engine,
                 static_cast<long long>(lidas.size()), comBoleto);
     // The floors' read gives the very rows the screen lists.
-    Comando leitura(c, QString(SqlLeitura())
-                           .replace(QStringLiteral(":os"), QStringLiteral("?"))
-                           .replace(QStringLiteral(":acordo"), QStringLiteral("?")));
+    // The read's markers in their order (:os once in each bank's part), bound by position.
     const QString sqlLeitura = SqlLeitura();
+    const QRegularExpression marca(QStringLiteral(":(os|acordo)\\b"));
+    QStringList marcas;
+    for (auto m = marca.globalMatch(sqlLeitura); m.hasNext();)
+        marcas << m.next().captured(1);
+    Comando leitura(c, QString(sqlLeitura).replace(marca, QStringLiteral("?")));
     const auto le = [&](int idOS, int idAcordo) {
         QSqlQuery& q = leitura.query();
-        // :os twice, then :acordo.
-        q.bindValue(0, idOS);
-        q.bindValue(1, idOS);
-        q.bindValue(2, idAcordo);
+        for (int i = 0; i < marcas.size(); ++i)
+            q.bindValue(i, marcas[i] == QStringLiteral("os") ? idOS : idAcordo);
         std::vector<qlonglong> chaves;
         if (!q.exec())
             throw DbError(errorText(q));
