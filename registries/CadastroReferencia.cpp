@@ -306,6 +306,10 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
         qry.Bind(QStringLiteral(":chave"), chave);
     }
     QString ordem = d.ordem;
+    // A "contains" text too short for the index is compared on every row, wherever its page
+    // ends: read in one step, PostgreSQL scans the table in parallel instead of walking the
+    // name index row by row for a page it may never fill.
+    bool emEtapas = op == TOperacao::l;
     const bool buscando = op == TOperacao::l || (d.buscaSempre && op == TOperacao::b);
     if (buscando && item >= 0 && item < d.buscas.size()) {
         const Busca& busca = d.buscas[item];
@@ -313,6 +317,7 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
         const QString escape = DM->ADOConnection1.dialect().likeEscape();
         switch (busca.modo) {
         case Busca::Modo::Contem:
+            emEtapas = emEtapas && valor.toUcs4().size() >= exq::db::FoldedSearch::kIndexedLength;
             // A column of the registry's own table takes the indexed search; one of a joined
             // table (qualified by its alias) the plain folded comparison.
             if (busca.coluna.contains(QLatin1Char('.'))) {
@@ -356,7 +361,7 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
     const QString chaveDaLista = d.chaveLista.isEmpty() ? d.chave : d.chaveLista;
     if (ordem.isEmpty())
         ordem = chaveDaLista;
-    if (op == TOperacao::l) {
+    if (emEtapas) {
         // A search shows its first page before reading the rest; the key after the order makes
         // the order total, so the two reads neither repeat nor skip a row of equal names.
         ordem += QStringLiteral(", ") + chaveDaLista;

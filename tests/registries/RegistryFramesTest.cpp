@@ -434,6 +434,10 @@ TEST_P(RegistryFrames, ASearchShowsItsFirstPageAtOnceAndTheRestFollows)
         EXPECT_EQ(t.sp->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(caso.linhas));
         EXPECT_EQ(t.qry()->RecNo(), 0);
     }
+    // A text too short for the index is compared on every row anyway: read in one step.
+    t.localiza(QStringLiteral("l"));
+    EXPECT_FALSE(t.qry()->RestantePendente());
+    EXPECT_EQ(t.qry()->rowCount(), maximo);
     // A search run again before the rest came drops the older rest: its rows never reach the list.
     t.localiza(QStringLiteral("delta"));
     t.localiza(QStringLiteral("gama"));
