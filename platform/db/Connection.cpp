@@ -458,6 +458,11 @@ void Connection::openPostgres(const ConnectionSettings& settings)
     // milliseconds, while compiling one whose row estimate is high (a partial index read by a
     // comparison of two columns) cost the server close to a second before its first row.
     execPlain(QStringLiteral("SET jit = off"));
+    // No parallel workers either: a count or a search over a million rows that the planner hands
+    // to workers waits for them to start, and on a busy server they start late; the session's
+    // own scan was faster in every search measured, and many workstations sharing the server
+    // leave it no idle cores to win with.
+    execPlain(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
     // A session waits for a lock, and runs a statement, only so long; past that it gets
     // a message instead of hanging the workstation.
     // (Numbers made here, not text from outside.)

@@ -204,13 +204,19 @@ TEST_P(DataLayer, OnlyATestDatabaseLetsASessionPinItsClock)
     EXPECT_LT(qAbs(db().serverNow().secsTo(QDateTime::currentDateTime())), 120);
 }
 
-// A session compiles no statement just in time: a high row estimate would otherwise make the
-// server compile a short read for most of a second before its first row.
-TEST_P(DataLayer, ASessionCompilesNoStatementJustInTime)
+// A session compiles no statement just in time (a high row estimate would otherwise make the
+// server compile a short read for most of a second before its first row) and hands no scan to
+// parallel workers (which start late on a busy server).
+TEST_P(DataLayer, ASessionCompilesNoStatementJustInTimeNorWaitsForWorkers)
 {
     if (engine() != Engine::Postgres)
-        GTEST_SKIP() << "the embedded database compiles nothing";
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('jit')")).toString(), QStringLiteral("off"));
+        GTEST_SKIP() << "the embedded database compiles nothing and runs no workers";
+    const std::pair<const char*, const char*> ajustes[] = {{"jit", "off"}, {"max_parallel_workers_per_gather", "0"}};
+    for (const auto& [nome, valor] : ajustes)
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting(:nome)"), {{":nome", QString::fromLatin1(nome)}})
+                      .toString(),
+                  QLatin1String(valor))
+            << nome;
 }
 
 // Both engines refuse the same texts with the same message, before the value reaches them.
