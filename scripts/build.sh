@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${EXQ_BUILD_DIR:-$root/build}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The precompiled header is hashed through the checksum written beside it (cmake/pch-checksum.sh).
+export CCACHE_PCH_EXTSUM=true
 # Worktrees and clones of the tree share cache entries: paths below the root hash alike.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=true
 mkdir -p "$build"
