@@ -240,6 +240,7 @@ function(exq_add_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE ${mods} exq_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM exq_platform)
+  exq_unity_build(${name})
   # The test's folder includes the whole folder of the module it tests, the public headers of
   # the modules it links, and the tests' own helpers.
   file(RELATIVE_PATH test_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -276,10 +277,10 @@ set(EXQ_UNITY_BATCH_SIZE 8 CACHE STRING "Most files compiled together in one bat
 # exq_file_local_names(<out-var> <file>): the names a file defines at namespace level (lines that
 # start in the first column, not qualified by a class), or "#define" when it defines a macro.
 function(exq_file_local_names out file)
-  file(STRINGS "${file}" lines REGEX "^[A-Za-z_#]")
+  file(STRINGS "${file}" lines ENCODING UTF-8 REGEX "^[A-Za-z_#]")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^#define")
+    if(line MATCHES "^#define" OR line MATCHES "^#include \"[^\"]*\\.moc\"")
       set(${out} "#define" PARENT_SCOPE)
       return()
     elseif(line MATCHES "^(#|namespace|template|static_assert|extern \"C\")")
