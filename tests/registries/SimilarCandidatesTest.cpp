@@ -9,7 +9,7 @@ namespace {
 using exq::registries::CandidatoSemelhante;
 using exq::registries::CandidatosSemelhantes;
 
-struct Caso {
+struct CasoSemelhante {
     const char* nome;
     bool logradouro;
     QList<CandidatoSemelhante> esperado;
@@ -17,7 +17,7 @@ struct Caso {
 
 TEST(SimilarCandidates, PhrasesLongestFirstThenTheWordsLeftAfterTheIgnoredOnes)
 {
-    const Caso casos[] = {
+    const CasoSemelhante casos[] = {
         // Four words A B de D.
         {"Alto Bonito de Dentro",
          false,
@@ -50,7 +50,7 @@ TEST(SimilarCandidates, PhrasesLongestFirstThenTheWordsLeftAfterTheIgnoredOnes)
         // The ignored words of streets are not those of cities.
         {"Rua Nova", false, {{"Rua Nova", 2}, {"Rua", 1}, {"Nova", 1}}},
     };
-    for (const Caso& c : casos) {
+    for (const CasoSemelhante& c : casos) {
         SCOPED_TRACE(c.nome);
         const QStringList& ignoradas = c.logradouro ? exq::registries::PalavrasIgnoradasLogradouro()
                                                     : exq::registries::PalavrasIgnoradasCidadeBairro();
