@@ -6,6 +6,7 @@
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/SearchText.h"
 #include "sales/ListaVendas.h"
 #include "sales/Public.h"
 #include "sales/screens/AbaComponentesVenda.h"
@@ -19,10 +20,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <utility>
 
 EXQ_REGISTER_SCREEN(TfrmCadVenda)
 
@@ -180,17 +183,26 @@ bool TfrmCadVenda::InsereHistoricoVenda(const QString& Descricao)
     }
 }
 
-void TfrmCadVenda::MontaQry(bool PreencherCampos)
+exq::sales::CriteriosListaVendas TfrmCadVenda::CriteriosDaLista(TOperacao op, bool PreencherCampos) const
 {
     exq::sales::CriteriosListaVendas c;
-    if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos)
+    if (op == TOperacao::i || op == TOperacao::u || PreencherCampos)
         c.idVenda = ChaveID;
-    c.buscando = Op == TOperacao::l;
+    c.buscando = op == TOperacao::l;
     c.localizaPor = static_cast<exq::sales::LocalizaVendaPor>(qMax(0, cmbLocalizaPor->currentIndex()));
     c.texto = EdtTextoLocaliza->text();
-    c.limite = Op == TOperacao::l ? TQueryLista::LimiteMaximo : exq::sales::kVendasDaLista;
+    c.limite = op == TOperacao::l ? TQueryLista::LimiteMaximo : exq::sales::kVendasDaLista;
     c.paginaDoNome = exq::sales::FormaDaPaginaDoNome(DM->ADOConnection1, c);
-    const exq::sales::ListaVendasMontada lista = exq::sales::MontaListaVendas(DM->ADOConnection1, c);
+    return c;
+}
+
+void TfrmCadVenda::MontaQry(bool PreencherCampos)
+{
+    std::optional<exq::sales::ListaVendasMontada> daBusca = std::exchange(listaDaBusca_, std::nullopt);
+    const exq::sales::ListaVendasMontada lista =
+        daBusca && Op == TOperacao::l && !PreencherCampos
+            ? std::move(*daBusca)
+            : exq::sales::MontaListaVendas(DM->ADOConnection1, CriteriosDaLista(Op, PreencherCampos));
     QRY->Clear();
     if (!lista.recusa.isEmpty()) {
         // A text that cannot be searched lists nothing (the search button refuses it first).
@@ -211,17 +223,20 @@ void TfrmCadVenda::MontaQry(bool PreencherCampos)
 
 void TfrmCadVenda::BtnLocalizaClick()
 {
-    exq::sales::CriteriosListaVendas c;
-    c.buscando = true;
-    c.localizaPor = static_cast<exq::sales::LocalizaVendaPor>(qMax(0, cmbLocalizaPor->currentIndex()));
-    c.texto = EdtTextoLocaliza->text();
-    if (!EdtTextoLocaliza->text().trimmed().isEmpty()) {
-        const QString recusa = exq::sales::MontaListaVendas(DM->ADOConnection1, c).recusa;
-        if (!recusa.isEmpty()) {
-            Local->MSG_OK(recusa, false);
+    // Whatever becomes of this search, its list is never taken by a later run.
+    const auto esquece = qScopeGuard([this] { listaDaBusca_.reset(); });
+    listaDaBusca_.reset();
+    const QString texto = EdtTextoLocaliza->text();
+    // A text the search bar refuses (a null character, too long) is told by the search itself.
+    if (!texto.trimmed().isEmpty() && exq::db::searchTextRefusal(texto).isEmpty()) {
+        exq::sales::ListaVendasMontada lista =
+            exq::sales::MontaListaVendas(DM->ADOConnection1, CriteriosDaLista(TOperacao::l, false));
+        if (!lista.recusa.isEmpty()) {
+            Local->MSG_OK(lista.recusa, false);
             EdtTextoLocaliza->setFocus();
             return;
         }
+        listaDaBusca_ = std::move(lista);
     }
     TfrmCad_SPMestreDetalhe::BtnLocalizaClick();
 }

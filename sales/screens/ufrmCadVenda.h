@@ -6,7 +6,10 @@
 // details, each written at once by its own buttons. A sale is removed only by granting a
 // request to delete it. Other screens open it as a sale picker (Secundaria).
 #include "core/frames/ufrmCad_SPMestreDetalhe.h"
+#include "sales/ListaVendas.h"
 #include "sales/screens/HostVenda.h"
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -81,6 +84,12 @@ protected:
 
 private:
     void HabilitaImprimirEOpcoes(bool habilita);
+    // The list's criteria as the screen is now, for a run in operation `op`.
+    exq::sales::CriteriosListaVendas CriteriosDaLista(TOperacao op, bool PreencherCampos) const;
+    // The search's list, built once when the search button tested its text: the search's run
+    // of MontaQry takes it instead of building it again (a name asks the index or the server
+    // which form its page takes).
+    std::optional<exq::sales::ListaVendasMontada> listaDaBusca_;
     // The rights pass ran over the screen's controls (its opening): a page built since gets it too.
     bool direitosAplicados_ = false;
 };

@@ -124,14 +124,31 @@ TEST_P(CadVenda, EachSearchFindsItsSalesAndRefusesWhatItCannotSearch)
 
     dialogs().shown.clear();
     const QList<qint64> antes = listados();
-    for (const auto& [por, texto, mensagem] : {std::tuple{P::CodigoVenda, "12a", "Informe um número válido."},
-                                               std::tuple{P::NumeroOS, "' OR 1=1 --", "Informe um número válido."},
-                                               std::tuple{P::DataVenda, "31/02/2024", "Informe uma data válida."}}) {
-        tela->cmbLocalizaPor->setCurrentIndex(static_cast<int>(por));
+    // A text the search bar cannot take (a null character, too long) is told as such by every
+    // search, the names' included, which never reach the index with it.
+    const QString nulo = QStringLiteral("O texto da busca tem um caractere nulo, que não pode ser pesquisado. "
+                                        "Apague-o e digite o texto de novo.");
+    const QString longo = QStringLiteral("O texto da busca pode ter no máximo 255 caracteres.");
+    const QString comNulo = QStringLiteral("ana") + QChar(u'\0') + QStringLiteral(" 100");
+    const struct {
+        P por;
+        QString texto;
+        QString mensagem;
+    } recusas[] = {
+        {P::CodigoVenda, QStringLiteral("12a"), QStringLiteral("Informe um número válido.")},
+        {P::NumeroOS, QStringLiteral("' OR 1=1 --"), QStringLiteral("Informe um número válido.")},
+        {P::DataVenda, QStringLiteral("31/02/2024"), QStringLiteral("Informe uma data válida.")},
+        {P::NomeComprador, comNulo, nulo},
+        {P::NomeComprador, QString(256, u'a'), longo},
+        {P::Atendente, comNulo, nulo},
+        {P::Filial, QString(256, u'n'), longo},
+    };
+    for (const auto& recusa : recusas) {
+        tela->cmbLocalizaPor->setCurrentIndex(static_cast<int>(recusa.por));
         tela->cmbLocalizaPorClick();
-        tela->EdtTextoLocaliza->setText(QString::fromUtf8(texto));
+        tela->EdtTextoLocaliza->setText(recusa.texto);
         tela->BtnLocalizaClick();
-        EXPECT_EQ(dialogs().lastMessage(), QString::fromUtf8(mensagem)) << texto;
+        EXPECT_EQ(dialogs().lastMessage(), recusa.mensagem) << recusa.texto.left(20).toStdString();
         EXPECT_EQ(listados(), antes);
     }
 }
