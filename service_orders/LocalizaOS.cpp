@@ -364,27 +364,32 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b, const Plan
     return p;
 }
 
+// The keys and dates of the parts' first `linhas` rows of `t`, newest first (the key breaks ties).
+QString chavesOrdenadas(const Partes& p, const Listadas& t, int linhas)
+{
+    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
+    return QStringLiteral("SELECT %1.%2, %1.%3 %4%5 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6")
+        .arg(t.alias, t.chave, t.data, p.de, onde, QString::number(linhas));
+}
+
 // The statement of the parts, its page's keys read first under `linhas`.
 QString comando(const Partes& p, bool venda, int linhas)
 {
-    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
-    const QString limite = QString::number(linhas);
     if (venda) {
         return QStringLiteral("SELECT V.idVenda, V.cdVenda, V.dtVenda, OS.cdOS, P.nmPessoa AS nmSolicitante,"
                               " PF.cdCPF, PJ.cdCNPJ"
-                              " FROM (SELECT V.idVenda, V.dtVenda %1%2 ORDER BY V.dtVenda DESC, V.idVenda DESC"
-                              " LIMIT %3) PAG"
+                              " FROM (%1) PAG"
                               " JOIN funVenda V ON V.idVenda = PAG.idVenda"
                               " JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
                               " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa"
                               " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa"
                               " LEFT JOIN funOS OS ON OS.idOS = V.idOS"
                               " ORDER BY PAG.dtVenda DESC, PAG.idVenda DESC")
-            .arg(p.de, onde, limite);
+            .arg(chavesOrdenadas(p, kVendas, linhas));
     }
     return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, C.cdContrato, PS.nmPessoa AS nmSolicitante,"
                           " PF.nmPessoa AS nmFalecido, PSF.cdCPF, PSJ.cdCNPJ"
-                          " FROM (SELECT OS.idOS, OS.dtOS %1%2 ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %3) PAG"
+                          " FROM (%1) PAG"
                           " JOIN funOS OS ON OS.idOS = PAG.idOS"
                           " JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
                           " JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida"
@@ -392,7 +397,50 @@ QString comando(const Partes& p, bool venda, int linhas)
                           " LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante"
                           " LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato"
                           " ORDER BY PAG.dtOS DESC, PAG.idOS DESC")
-        .arg(p.de, onde, limite);
+        .arg(chavesOrdenadas(p, kOrdens, linhas));
+}
+
+// The rows of `t` whose keys are bound as `parametro`: the text of an array, "[12,40]" (JSON)
+// on SQLite, "{12,40}" on PostgreSQL (see arranjo); each row read by its key.
+Partes dasChaves(db::Engine engine, const Listadas& t, const QString& parametro, const QString& chaves)
+{
+    Partes p;
+    p.params.add(parametro, chaves);
+    if (engine == db::Engine::Sqlite) {
+        p.de = QStringLiteral("FROM json_each(%1) PK CROSS JOIN %2 ON %3.%4 = PK.value")
+                   .arg(parametro, t.comAlias(), t.alias, t.chave);
+        return p;
+    }
+    p.de = QStringLiteral("FROM ") + t.comAlias();
+    p.condicao = QStringLiteral("%1.%2 IN (SELECT PK.chave FROM unnest(CAST(%3 AS INTEGER[])) PK (chave))")
+                     .arg(t.alias, t.chave, parametro);
+    return p;
+}
+
+// The text of an array of keys as dasChaves binds it.
+QString arranjo(db::Engine engine, const QStringList& chaves)
+{
+    const QString lista = chaves.join(u',');
+    return engine == db::Engine::Sqlite ? u'[' + lista + u']' : u'{' + lista + u'}';
+}
+
+// The keys of a gathered list (Partes::reune), read once in the list's order: the first page's
+// and the rest's. Its rows are gathered and sorted before the first comes, so a page and a
+// rest each of their own would gather them twice, and one step would read every row's columns
+// before the grid shows any.
+struct ChavesDaLista {
+    QStringList pagina;
+    QStringList restante;
+};
+
+ChavesDaLista chavesDaLista(db::Connection& conexao, const Partes& p, const Listadas& t)
+{
+    ChavesDaLista c;
+    db::Query q(conexao, chavesOrdenadas(p, t, kLimiteLocalizaOS), p.params);
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    while (q.next())
+        (c.pagina.size() < linhas ? c.pagina : c.restante) << QString::number(q.integer(t.chave));
+    return c;
 }
 
 ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
@@ -409,19 +457,24 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
     r.paramsPrimeiraPagina = p.params;
     if (!p.chavesDaPagina.isEmpty()) {
         // The rows the walk found, by their keys: the statement's first rows, not walked again.
-        Partes pagina;
-        pagina.de = QStringLiteral("FROM ") + t.comAlias();
-        pagina.condicao =
-            QStringLiteral("%1.%2 IN (SELECT PK.chave FROM unnest(CAST(:pagina AS INTEGER[])) PK (chave))")
-                .arg(t.alias, t.chave);
+        const Partes pagina = dasChaves(conexao.engine(), t, QStringLiteral(":pagina"), p.chavesDaPagina);
         r.sqlPrimeiraPagina = comando(pagina, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
-        r.paramsPrimeiraPagina = {{QStringLiteral(":pagina"), p.chavesDaPagina}};
+        r.paramsPrimeiraPagina = pagina.params;
     }
     r.venda = b.venda;
-    // A gathered list among the orders that have an agreement, or of sales, in one step.
+    // A gathered list among the orders that have an agreement, or of sales: its keys read
+    // here, then the page's rows and the rest's by those keys.
     if (p.reune && (b.comAcordo || b.venda)) {
-        r.emUmaEtapa = true;
-        r.sqlPrimeiraPagina = r.sql;
+        const ChavesDaLista chaves = chavesDaLista(conexao, p, t);
+        const db::Engine engine = conexao.engine();
+        const Partes pagina = dasChaves(engine, t, QStringLiteral(":pagina"), arranjo(engine, chaves.pagina));
+        r.sqlPrimeiraPagina = comando(pagina, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
+        r.paramsPrimeiraPagina = pagina.params;
+        r.emUmaEtapa = chaves.restante.isEmpty();
+        const Partes restante = dasChaves(engine, t, QStringLiteral(":restante"), arranjo(engine, chaves.restante));
+        r.sqlDoRestante = comando(restante, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
+        r.paramsDoRestante = restante.params;
+        r.restanteLido = true;
         return r;
     }
     const auto restante = [&](bool ultimaSemData) {
@@ -448,6 +501,8 @@ reports::ComandoSql ConsultaLocalizaOS::PrimeiraPagina() const
 
 reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagina) const
 {
+    if (restanteLido)
+        return {sqlDoRestante, paramsDoRestante};
     const bool semData = ultimaDaPagina.value(venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS")).isNull();
     reports::ComandoSql c{semData ? sqlDoRestanteSemData : sqlDoRestante, params};
     c.params.add(kUltimaDaPagina, ultimaDaPagina.value(venda ? QStringLiteral("idVenda") : QStringLiteral("idOS")));

@@ -57,28 +57,35 @@ struct ConsultaLocalizaOS {
     db::SqlParams params;
 
     // The first page: the first rows of `sql`, in its order (on PostgreSQL, for a name whose
-    // newest rows a walk found while the statement was made, those rows by their keys); the
-    // whole of `sql` with emUmaEtapa.
+    // newest rows a walk found while the statement was made, those rows by their keys; for a
+    // gathered list, see restanteLido, the rows of its first keys); every row of `sql` with
+    // emUmaEtapa.
     reports::ComandoSql PrimeiraPagina() const;
     // The rows of `sql` after the first page, given the page's last row.
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 
     bool venda = false;
     // The statement gathers every row of the name's persons and sorts them before it gives its
-    // first (among the orders that have an agreement, and in sale mode): its first page costs
-    // what the whole list does, and a second step would gather them again. The first step then
-    // reads the whole list, and there is no rest.
+    // first (among the orders that have an agreement, and in sale mode): a page and a rest each
+    // of their own would gather them twice. The list's keys are then read once, while the
+    // statement is made: the first page is the rows of its first keys, and the rest the rows of
+    // the others (restanteLido), whatever the page's last row. A list no longer than the page
+    // is read in one step (emUmaEtapa): there is no rest.
     bool emUmaEtapa = false;
+    bool restanteLido = false;
     QString sqlPrimeiraPagina;
     db::SqlParams paramsPrimeiraPagina;
-    // The rest after a last row with a date, and after one without (see Restante).
+    // The rest after a last row with a date, and after one without (see Restante); with
+    // restanteLido, the rest's keys bound in paramsDoRestante.
     QString sqlDoRestante;
+    db::SqlParams paramsDoRestante;
     QString sqlDoRestanteSemData;
 };
 
 // Builds the statement. Reads the database only for a name: the keys of its persons (on
 // PostgreSQL unless it is common), which both steps of the list then bind instead of searching
-// the name again. Among the orders with an agreement a name gathers the orders of its persons
+// the name again, and a gathered list's keys (see ConsultaLocalizaOS::restanteLido). Among the
+// orders with an agreement a name gathers the orders of its persons
 // and keeps those with one; only a text too short for the index walks those orders (SQLite) and
 // compares each one's person.
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);

@@ -4,6 +4,7 @@
 // save writes them.
 #include "service_orders/AcordosEfetuados.h"
 #include "core/Local.h"
+#include "core/frames/ListaEmEtapas.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
@@ -106,7 +107,8 @@ TEST_P(AcordosEfetuados, TheSearchFindsOnlyOrdersWithAnAgreementByEachCriterion)
 
 // A name held by many orders lists the newest thousand of those with an agreement, each once,
 // ties on the same moment by the order's key, whether the search gathers the name's persons
-// (a text the index serves) or walks the orders that have an agreement (a shorter one).
+// (a text the index serves) or walks the orders that have an agreement (a shorter one); the
+// dialog's grid shows the first page of them, then the rest after it.
 TEST_P(AcordosEfetuados, ANameOfManyOrdersListsTheNewestThousandWithAnAgreementInEveryForm)
 {
     exq::test::OSRows r(db());
@@ -158,6 +160,22 @@ TEST_P(AcordosEfetuados, ANameOfManyOrdersListsTheNewestThousandWithAnAgreementI
         while (q.next())
             listados << q.text(QStringLiteral("cdOS"));
         EXPECT_EQ(listados, codigos) << texto.toStdString();
+    }
+    TfrmLocalizaOSResgate tela;
+    tela.show();
+    tela.cmbLocalizaPor->setCurrentIndex(static_cast<int>(LocalizaOSPor::NomeFalecido));
+    const auto listadas = [&tela] {
+        QStringList naGrade;
+        for (int linha = 0; linha < tela.qry->rowCount(); ++linha)
+            naGrade << tela.qry->value(linha, QStringLiteral("cdOS")).toString();
+        return naGrade;
+    };
+    for (const QString& texto : {QStringLiteral("zuleica"), QStringLiteral("zu")}) {
+        tela.EdtTextoLocaliza->setTexto(texto);
+        tela.Localiza();
+        EXPECT_EQ(listadas(), codigos.mid(0, exq::frames::ListaEmEtapas::PrimeiraPagina)) << texto.toStdString();
+        tela.etapas->LerRestante();
+        EXPECT_EQ(listadas(), codigos) << texto.toStdString();
     }
 }
 

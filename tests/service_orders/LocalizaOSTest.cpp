@@ -598,8 +598,9 @@ TEST_P(LocalizaOS, OKOnARowOfTheFirstPage)
 // page, a page and one, the cap and the cap and one; seven rows to a date, so that the page's
 // last row ties with rows on both sides of its end; and rows without a date where the page ends
 // (they sort last on SQLite, first on PostgreSQL: thirty dated and sixty without put the page's
-// end among them on both). Orders and sales; the sales past the cap too, which SQLite reads in
-// one step: the grid holds the cap's rows once, nothing appended after them.
+// end among them on both). Orders and sales; the sales of a page (read in one step, no rest)
+// and past the cap too, whose keys SQLite reads once for both steps: the grid holds the cap's
+// rows once, the rest repeating none of the page's.
 TEST_P(LocalizaOS, TheTwoStepsListEveryRowOnceInOrder)
 {
     const struct {
@@ -608,7 +609,7 @@ TEST_P(LocalizaOS, TheTwoStepsListEveryRowOnceInOrder)
         int semData;
     } casos[] = {
         {false, 49, 0},  {false, 50, 0}, {false, 51, 0}, {false, 1000, 0}, {false, 1001, 0},
-        {false, 90, 60}, {true, 51, 0},  {true, 90, 60}, {true, 1001, 0},
+        {false, 90, 60}, {true, 50, 0},  {true, 51, 0},  {true, 90, 60},   {true, 1001, 0},
     };
     exq::test::OSRows r(db());
     dialogs();
