@@ -62,18 +62,20 @@ struct Situacao {
     qlonglong cancelamentos = 0;
 };
 
-// The situation of the boletos `ids` selects (":idBoleto", or a list ":idBoletos"), by key.
+// The situation of the boletos `ids` selects (":idBoleto", or a list ":idBoletos"), by key: their
+// movements read once and counted by kind, where a count per kind and boleto would read them
+// three times over.
 QHash<int, Situacao> leSituacoes(const BancoBoleto& t, const QString& ids, const db::SqlParams& params)
 {
     const QString sql =
         QStringLiteral("SELECT B.idBoleto, COALESCE(B.flImpresso, 0) AS flImpresso,"
-                       " (SELECT COUNT(*) FROM %2 M WHERE M.idBoleto = B.idBoleto AND M.cdMovimento = '01'"
-                       " AND M.idArquivoRemessa IS NULL) AS qtdRegistrosNaoEnviados,"
-                       " (SELECT COUNT(*) FROM %2 M WHERE M.idBoleto = B.idBoleto AND ((M.cdMovimento = '01'"
-                       " AND M.idArquivoRemessa IS NOT NULL) OR M.cdMovimento = 'PX')) AS qtdRegistrosEnviados,"
-                       " (SELECT COUNT(*) FROM %2 M WHERE M.idBoleto = B.idBoleto AND M.cdMovimento = '02')"
-                       " AS qtdCancelamentosEnviados"
-                       " FROM %1 B WHERE B.idBoleto %3")
+                       " SUM(CASE WHEN M.cdMovimento = '01' AND M.idArquivoRemessa IS NULL THEN 1 ELSE 0 END)"
+                       " AS qtdRegistrosNaoEnviados,"
+                       " SUM(CASE WHEN (M.cdMovimento = '01' AND M.idArquivoRemessa IS NOT NULL)"
+                       " OR M.cdMovimento = 'PX' THEN 1 ELSE 0 END) AS qtdRegistrosEnviados,"
+                       " SUM(CASE WHEN M.cdMovimento = '02' THEN 1 ELSE 0 END) AS qtdCancelamentosEnviados"
+                       " FROM %1 B LEFT JOIN %2 M ON M.idBoleto = B.idBoleto WHERE B.idBoleto %3"
+                       " GROUP BY B.idBoleto, B.flImpresso")
             .arg(t.boleto, t.remittance(), ids);
     Local->SalvaTextoSQL(sql, QStringLiteral("BoletoUnificado_CancelarBoletos.SQL"), QString(), params);
     QHash<int, Situacao> situacoes;
@@ -136,14 +138,20 @@ void excluiBoletos(const BancoBoleto& t, const QList<int>& ids)
     c.exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto IN (:ids) AND cdMovimento = '01' AND idArquivoRemessa IS NULL")
                .arg(t.remittance()),
            params);
+    // Only a boleto left without movements goes; one short of the list is named after the fact
+    // (the throw undoes the deletion), so a deletion that goes through asks no more.
+    if (c.exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto IN (:ids) AND NOT EXISTS (SELECT 1 FROM %2 M "
+                              "WHERE M.idBoleto = %1.idBoleto)")
+                   .arg(t.boleto, t.remittance()),
+               params) == ids.size())
+        return;
     const QVariant outro = c.scalar(
         QStringLiteral("SELECT idBoleto FROM %1 WHERE idBoleto IN (:ids) LIMIT 1").arg(t.remittance()), params);
     if (!db::isNull(outro))
         throw db::DbError(
             QStringLiteral("O boleto %1 tem movimentos de remessa além do registro pendente e não pode ser excluído.")
                 .arg(outro.toString()));
-    if (c.exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto IN (:ids)").arg(t.boleto), params) != ids.size())
-        throw db::DbError(QStringLiteral("Um dos boletos a excluir não existe."));
+    throw db::DbError(QStringLiteral("Um dos boletos a excluir não existe."));
 }
 
 } // namespace

@@ -134,17 +134,19 @@ struct Plano {
 };
 
 // The agreement's instalments as the screen's list reads them, with the latest boleto of each
-// invoice: the order's links by idOS, each boleto table by idFatura.
+// invoice, read as a hand-written query reads them knowing where the boletos are (all at
+// Bradesco): the order's links by idOS, each line's latest boleto picked by key from that table.
 QString SqlLeitura()
 {
     return QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
-                          "COALESCE(UB.idBoleto, 0) AS idBoleto, UB.idBancoBoleto FROM funFaturaOS FO "
-                          "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                          "COALESCE(B.idBoleto, 0) AS idBoleto, CASE WHEN B.idBoleto IS NULL THEN NULL ELSE %1 END "
+                          "AS idBancoBoleto FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
                           "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-                          "LEFT JOIN (%1) UB ON UB.idFatura = F.idFatura "
+                          "LEFT JOIN braBoleto B ON B.idBoleto = (SELECT L.idBoleto FROM braBoleto L "
+                          "WHERE L.idFatura = F.idFatura ORDER BY CASE WHEN L.dtEmissao IS NULL THEN 1 ELSE 0 END, "
+                          "L.dtEmissao DESC, L.idBoleto DESC LIMIT 1) "
                           "WHERE FO.idOS = :os AND F.idAcordo = :acordo ORDER BY F.cdReferencia, F.dtVencimento")
-        .arg(boleto::SqlUltimoBoletoDasFaturas(
-            QStringLiteral("SELECT FX.idFatura FROM funFaturaOS FX WHERE FX.idOS = :os")));
+        .arg(kBradesco);
 }
 
 // A statement of the bare driver, prepared once.

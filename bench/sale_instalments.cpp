@@ -492,26 +492,17 @@ void run(const char* engine, const ConnectionSettings& settings)
     bench::report(engine, "  banks asked", sondagem, pisoDeNovo);
     bench::report(engine, "  list over them", sobreEles, pisoDeNovo);
     bench::report(engine, "  list over every bank", sobreTodos, pisoDeNovo);
+    // The list's own statement over the banks found, run by the bare driver with every value
+    // read: beside the floor, what its SQL costs; beside the list, what reading into lines costs.
+    bench::PreparedOnce suaConsulta(c, sales::SqlParcelasDaVenda(bancos), params);
+    const auto [lidasEmLinhas, consultaNua] =
+        bench::compare([&] { sales::LeParcelasDaVenda(c, kVenda, bancos); }, [&] { suaConsulta.run(); }, 20);
+    const auto [consultaNuaDeNovo, pisoOutraVez] = bench::compare([&] { suaConsulta.run(); }, [&] { piso.run(); }, 20);
+    bench::report(engine, "  its statement bare", consultaNuaDeNovo, pisoOutraVez);
+    bench::report(engine, "  read into lines", lidasEmLinhas, consultaNua);
     confereLista(engine, c, listadas);
     if (c.engine() == Engine::Postgres)
         bench::printPlan(c, sales::SqlParcelasDaVenda(sales::BancosDosBoletosDaVenda(c, kVenda)), params);
-    if (c.engine() == Engine::Postgres) {
-        // The agreement screen's form of such a read, over these lines: each invoice's latest boleto
-        // picked apart over every bank, then joined to the lines (whether the server takes the
-        // pick for a row or two).
-        std::printf("%-10s   plan of the agreement screen's form over these lines:\n", engine);
-        bench::printPlan(c,
-                         QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
-                                        "COALESCE(UB.idBoleto, 0) AS idBoleto, UB.idBancoBoleto FROM funFaturaVenda FO "
-                                        "JOIN cntFatura F ON F.idFatura = FO.idFatura LEFT JOIN tbgFormaPagamento FP "
-                                        "ON FP.idFormaPagamento = FO.idFormaPagamento LEFT JOIN (%1) UB "
-                                        "ON UB.idFatura = F.idFatura WHERE FO.idVenda = :idVenda "
-                                        "ORDER BY F.cdReferencia, F.dtVencimento")
-                             .arg(boleto::SqlUltimoBoletoDasFaturas(QStringLiteral(
-                                 "SELECT FX.idFatura FROM funFaturaVenda FX WHERE FX.idVenda = :idVenda"))),
-                         params);
-    }
-
     formaEExclusao(engine, c, listadas, geradas, idForma, idOutraForma, autor);
     limpa(c);
     {

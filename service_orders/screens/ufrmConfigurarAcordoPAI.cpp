@@ -667,6 +667,20 @@ QList<int> TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(int idOS)
 
 QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(const QList<int>& bancos)
 {
+    // The usual order, its boletos at one bank: each line's latest picked by key from that table.
+    if (bancos.size() == 1) {
+        const exq::boleto::UltimoBoletoNoBanco noBanco =
+            exq::boleto::SqlUltimoBoletoNoBanco(bancos[0], QStringLiteral("F.idFatura"), QStringLiteral("UB"));
+        if (!noBanco.juncao.isEmpty())
+            return QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
+                                  "COALESCE(UB.idBoleto, 0) AS idBoletoVerificado, CASE WHEN UB.idBoleto IS NULL "
+                                  "THEN NULL ELSE %1 END AS idBancoBoleto FROM funFaturaOS FO "
+                                  "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                  "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento %2 "
+                                  "WHERE FO.idOS = :os AND F.idAcordo = :acordo "
+                                  "ORDER BY F.cdReferencia, F.dtVencimento")
+                .arg(QString::number(bancos[0]), noBanco.juncao);
+    }
     // The payment form's name and the latest boleto with its bank in the same read. The boletos
     // are those of the order's invoices alone, in the tables of the banks they are at, joined to
     // the lines and the latest of each line kept in this query: the server joins and ranks the
