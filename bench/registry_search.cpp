@@ -35,7 +35,7 @@ namespace {
 constexpr int kRows = 1000000;
 constexpr int kRepeats = 5;
 
-const QString kColunas = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte ");
+const QString kColunas = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte N ");
 
 // One search of the registry and what a developer who knows the data would try for its page.
 struct Busca {
@@ -52,7 +52,10 @@ std::vector<bench::FloorQuery> floorsOf(Connection& c, const Busca& busca, int l
     const QString dobrado = fold(busca.texto);
     const SqlParams folded{{QStringLiteral(":padrao"), likeContains(dobrado)}};
     const QString escape = c.dialect().likeEscape();
-    const QString compara = QStringLiteral("fnFold(dsCausaMorte) LIKE :padrao") + escape;
+    // The folded name as the table keeps it (stored beside the name on PostgreSQL).
+    const QString compara =
+        FoldedSearch::folded(QStringLiteral("FunCausaMorte"), QStringLiteral("dsCausaMorte"), QStringLiteral("N")) +
+        QStringLiteral(" LIKE :padrao") + escape;
     const bool pg = c.engine() == Engine::Postgres;
     std::vector<bench::FloorQuery> floors;
     if (busca.texto.size() < FoldedSearch::kIndexedLength) {
@@ -82,9 +85,9 @@ std::vector<bench::FloorQuery> floorsOf(Connection& c, const Busca& busca, int l
         const QString what =
             QStringLiteral("the name index walked in order, each folded name compared, stopping at the page");
         if (pg)
-            floors.push_back({QStringLiteral("SELECT * FROM (") + kColunas +
-                                  QStringLiteral("ORDER BY dsCausaMorte OFFSET 0) N WHERE ") + compara +
-                                  QStringLiteral(" LIMIT ") + cap,
+            floors.push_back({QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM (SELECT * FROM "
+                                             "FunCausaMorte ORDER BY dsCausaMorte OFFSET 0) N WHERE ") +
+                                  compara + QStringLiteral(" LIMIT ") + cap,
                               folded, what});
         else
             floors.push_back({kColunas + QStringLiteral("INDEXED BY ixFunCausaMorte_ds WHERE ") + compara +

@@ -55,27 +55,33 @@ const bool registeredCadastros = [] {
         .splitFrom = QStringLiteral("20261212_2150_service_orders_os"),
     });
     // The names the registries find by "contains", served by an index.
-    exq::db::FoldedSearch::declare(
-        QStringLiteral("20261212_1555_registries_name_search"),
-        {
-            {QStringLiteral("FunCausaMorte"), QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte")},
-            {QStringLiteral("TbgEstadoCivil"), QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil")},
-            {QStringLiteral("TbgProfissao"), QStringLiteral("idProfissao"), QStringLiteral("nmProfissao")},
-            {QStringLiteral("TbgReligiao"), QStringLiteral("idReligiao"), QStringLiteral("nmReligiao")},
-            {QStringLiteral("tbgTipoAposentadoria"), QStringLiteral("idTipoAposentadoria"),
-             QStringLiteral("nmTipoAposentadoria")},
-            {QStringLiteral("FunProcedimento"), QStringLiteral("idProcedimento"), QStringLiteral("nmProcedimento")},
-            {QStringLiteral("TbgParentesco"), QStringLiteral("idParentesco"), QStringLiteral("dsParentesco")},
-            {QStringLiteral("funTipoFalecido"), QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido")},
-            {QStringLiteral("funItemAuxiliar"), QStringLiteral("idItemAuxiliar"), QStringLiteral("nmItemAuxiliar")},
-            {QStringLiteral("funTipoAssunto"), QStringLiteral("idTipoAssunto"), QStringLiteral("nmTipoAssunto")},
-            {QStringLiteral("FunStatusOS"), QStringLiteral("idStatusOS"), QStringLiteral("nmStatusOS")},
-            {QStringLiteral("FunTipoInclusao"), QStringLiteral("idTipoInclusao"), QStringLiteral("nmTipoInclusao")},
-            {QStringLiteral("funTipoAjudaCusto"), QStringLiteral("idTipo"), QStringLiteral("nmTipo")},
-            {QStringLiteral("tbgFormaPagamento"), QStringLiteral("idFormaPagamento"),
-             QStringLiteral("nmFormaPagamento")},
-            {QStringLiteral("funTipoOS"), QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS")},
-        });
+    const QList<exq::db::FoldedColumn> nomes{
+        {QStringLiteral("FunCausaMorte"), QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte")},
+        {QStringLiteral("TbgEstadoCivil"), QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil")},
+        {QStringLiteral("TbgProfissao"), QStringLiteral("idProfissao"), QStringLiteral("nmProfissao")},
+        {QStringLiteral("TbgReligiao"), QStringLiteral("idReligiao"), QStringLiteral("nmReligiao")},
+        {QStringLiteral("tbgTipoAposentadoria"), QStringLiteral("idTipoAposentadoria"),
+         QStringLiteral("nmTipoAposentadoria")},
+        {QStringLiteral("FunProcedimento"), QStringLiteral("idProcedimento"), QStringLiteral("nmProcedimento")},
+        {QStringLiteral("TbgParentesco"), QStringLiteral("idParentesco"), QStringLiteral("dsParentesco")},
+        {QStringLiteral("funTipoFalecido"), QStringLiteral("idTipoFalecido"), QStringLiteral("nmTipoFalecido")},
+        {QStringLiteral("funItemAuxiliar"), QStringLiteral("idItemAuxiliar"), QStringLiteral("nmItemAuxiliar")},
+        {QStringLiteral("funTipoAssunto"), QStringLiteral("idTipoAssunto"), QStringLiteral("nmTipoAssunto")},
+        {QStringLiteral("FunStatusOS"), QStringLiteral("idStatusOS"), QStringLiteral("nmStatusOS")},
+        {QStringLiteral("FunTipoInclusao"), QStringLiteral("idTipoInclusao"), QStringLiteral("nmTipoInclusao")},
+        {QStringLiteral("funTipoAjudaCusto"), QStringLiteral("idTipo"), QStringLiteral("nmTipo")},
+        {QStringLiteral("tbgFormaPagamento"), QStringLiteral("idFormaPagamento"), QStringLiteral("nmFormaPagamento")},
+        {QStringLiteral("funTipoOS"), QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS")},
+    };
+    exq::db::FoldedSearch::declare(QStringLiteral("20261212_1555_registries_name_search"), nomes);
+    // The folded name kept beside each name, under the trigram index: a common text filters the
+    // rows a name-order walk passes before its page, and reading the folded text costs a
+    // fraction of folding it again. One migration a column, in the order listed.
+    int passo = 0;
+    for (const exq::db::FoldedColumn& nome : nomes)
+        exq::db::FoldedSearch::store(
+            QStringLiteral("20261214_2300_registries_nome_dobrado_%1").arg(++passo, 2, 10, QLatin1Char('0')),
+            nome.table, nome.column, nome.column + QStringLiteral("Dobrado"));
     return true;
 }();
 
