@@ -364,8 +364,9 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
     if (emEtapas) {
         // A search shows its first page before reading the rest; the key after the order makes
         // the order total, so the two reads neither repeat nor skip a row of equal names.
-        ordem += QStringLiteral(", ") + chaveDaLista;
         qry.EmEtapas();
+        qry.ContinuaApos(ordem == chaveDaLista ? QString() : ordem, chaveDaLista);
+        ordem += QStringLiteral(", ") + chaveDaLista;
     }
     qry.Add(QStringLiteral("ORDER BY ") + ordem);
     qry.Limitar(op == TOperacao::l ? 0 : d.limite);

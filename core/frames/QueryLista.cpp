@@ -3,8 +3,39 @@
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTimer>
+
+namespace {
+
+// The index of the field named by `coluna` (`P.nmPessoa`: nmPessoa) in a row, without regard to
+// case (PostgreSQL folds unquoted names); -1 when the row has none.
+int IndiceDoCampo(const QSqlRecord& linha, const QString& coluna)
+{
+    const QString campo = coluna.mid(coluna.lastIndexOf(QLatin1Char('.')) + 1);
+    int indice = linha.indexOf(campo);
+    for (int i = 0; i < linha.count() && indice < 0; ++i)
+        if (linha.fieldName(i).compare(campo, Qt::CaseInsensitive) == 0)
+            indice = i;
+    return indice;
+}
+
+// A column name, maybe qualified by its table's alias: code, never typed text.
+bool NomeDeColuna(const QString& nome)
+{
+    static const QRegularExpression coluna(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    return coluna.match(nome).hasMatch();
+}
+
+// An order value the engine compares exactly as it sorts it (a float read back could differ).
+bool ComparavelExato(const QVariant& valor)
+{
+    const int tipo = valor.typeId();
+    return tipo != QMetaType::Double && tipo != QMetaType::Float;
+}
+
+} // namespace
 
 TQueryLista::TQueryLista(QObject* parent) : exq::db::SqlGridModel(parent) {}
 
@@ -16,6 +47,16 @@ void TQueryLista::Clear()
     limite_ = 0;
     limitadaPelaConsulta_ = false;
     emEtapas_ = false;
+    ordemDoRestante_.clear();
+    chaveDoRestante_.clear();
+}
+
+void TQueryLista::ContinuaApos(const QString& ordem, const QString& chave)
+{
+    if (!NomeDeColuna(chave) || !(ordem.isEmpty() || NomeDeColuna(ordem)))
+        return;
+    ordemDoRestante_ = ordem;
+    chaveDoRestante_ = chave;
 }
 
 void TQueryLista::Add(const QString& linha)
@@ -61,9 +102,7 @@ void TQueryLista::Open()
     // A page that is not full holds every row.
     if (emEtapas && rowCount() >= PrimeiraPagina) {
         restantePendente_ = true;
-        restante_ =
-            SQL() + QStringLiteral("\nLIMIT %1 OFFSET %2").arg(LimiteMaximo - PrimeiraPagina).arg(PrimeiraPagina);
-        paramsDoRestante_ = params_;
+        restante_ = LeiturasDoRestante();
         QTimer::singleShot(0, this, [this, abertura = abertura_] {
             if (abertura == abertura_)
                 LerRestante();
@@ -78,7 +117,76 @@ void TQueryLista::LerRestante()
         return;
     restantePendente_ = false;
     ++abertura_;
-    Acrescenta(restante_, paramsDoRestante_);
+    int faltam = LimiteMaximo - PrimeiraPagina;
+    for (const LeituraDoRestante& leitura : std::as_const(restante_)) {
+        if (faltam <= 0)
+            break;
+        // The cap and the offset are numbers of the program, never typed text.
+        QString sql = leitura.sql + QStringLiteral("\nLIMIT ") + QString::number(faltam);
+        if (leitura.salto > 0)
+            sql += QStringLiteral(" OFFSET ") + QString::number(leitura.salto);
+        faltam -= appendSql(DM->ADOConnection1, sql, leitura.params);
+    }
+}
+
+QList<TQueryLista::LeituraDoRestante> TQueryLista::LeiturasDoRestante() const
+{
+    const LeituraDoRestante saltando{SQL(), params_, PrimeiraPagina};
+    const bool temOrdem = std::any_of(linhas_.cbegin(), linhas_.cend(), [](const QString& linha) {
+        return linha.startsWith(QStringLiteral("ORDER BY "), Qt::CaseInsensitive);
+    });
+    if (chaveDoRestante_.isEmpty() || !temOrdem || rowCount() == 0)
+        return {saltando};
+    const QSqlRecord ultima = record(rowCount() - 1);
+    const int indiceDaChave = IndiceDoCampo(ultima, chaveDoRestante_);
+    if (indiceDaChave < 0 || ultima.value(indiceDaChave).isNull() || !ComparavelExato(ultima.value(indiceDaChave)))
+        return {saltando};
+    const QVariant chave = ultima.value(indiceDaChave);
+    const QString chaveDepois = chaveDoRestante_ + QStringLiteral(" > :restante_chave");
+    if (ordemDoRestante_.isEmpty())
+        return {ComCondicao(chaveDepois, {{QStringLiteral(":restante_chave"), chave}})};
+    const int indiceDaOrdem = IndiceDoCampo(ultima, ordemDoRestante_);
+    if (indiceDaOrdem < 0 || !ComparavelExato(ultima.value(indiceDaOrdem)))
+        return {saltando};
+    const QVariant ordem = ultima.value(indiceDaOrdem);
+    // SQLite sorts the rows without an order value first, PostgreSQL last: the rest reads the
+    // rows after the page's among those of its kind (with or without a value), then, when the
+    // other kind sorts after it, that kind's rows from their start.
+    const bool semValorPrimeiro = DM->ADOConnection1.engine() == exq::db::Engine::Sqlite;
+    const QString& o = ordemDoRestante_;
+    if (ordem.isNull()) {
+        const LeituraDoRestante semValor = ComCondicao(QStringLiteral("%1 IS NULL AND %2").arg(o, chaveDepois),
+                                                       {{QStringLiteral(":restante_chave"), chave}});
+        if (!semValorPrimeiro)
+            return {semValor};
+        return {semValor, ComCondicao(o + QStringLiteral(" IS NOT NULL"), {})};
+    }
+    // The range on the order alone is what an index on it starts its walk from.
+    const LeituraDoRestante comValor =
+        ComCondicao(QStringLiteral("%1 >= :restante_de AND (%1 > :restante_ordem OR (%1 = :restante_igual AND %2))")
+                        .arg(o, chaveDepois),
+                    {{QStringLiteral(":restante_de"), ordem},
+                     {QStringLiteral(":restante_ordem"), ordem},
+                     {QStringLiteral(":restante_igual"), ordem},
+                     {QStringLiteral(":restante_chave"), chave}});
+    if (semValorPrimeiro)
+        return {comValor};
+    return {comValor, ComCondicao(o + QStringLiteral(" IS NULL"), {})};
+}
+
+TQueryLista::LeituraDoRestante TQueryLista::ComCondicao(const QString& condicao,
+                                                        const exq::db::SqlParams& valores) const
+{
+    // The condition goes just before the ORDER BY, after the list's own conditions.
+    QStringList linhas = linhas_;
+    qsizetype ordem = linhas.size() - 1;
+    while (!linhas.at(ordem).startsWith(QStringLiteral("ORDER BY "), Qt::CaseInsensitive))
+        --ordem;
+    linhas.insert(ordem, QStringLiteral("AND ") + condicao);
+    exq::db::SqlParams params = params_;
+    for (const auto& [nome, valor] : valores.items())
+        params.add(nome, valor);
+    return {linhas.join(QLatin1Char('\n')), params, 0};
 }
 
 void TQueryLista::Acrescenta(const QString& sql, const exq::db::SqlParams& params)
@@ -120,13 +228,7 @@ QVariant TQueryLista::FieldByName(const QString& campo) const
     if (row_ < 0)
         return {};
     const QSqlRecord linha = record(row_);
-    int indice = linha.indexOf(campo);
-    if (indice < 0) {
-        // PostgreSQL folds unquoted names: find the column without regard to case.
-        for (int i = 0; i < linha.count() && indice < 0; ++i)
-            if (linha.fieldName(i).compare(campo, Qt::CaseInsensitive) == 0)
-                indice = i;
-    }
+    const int indice = IndiceDoCampo(linha, campo);
     if (indice < 0)
         throw exq::db::DbError(QStringLiteral("A lista não tem o campo %1.").arg(campo));
     return linha.value(indice);

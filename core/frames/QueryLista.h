@@ -43,6 +43,14 @@ public:
     // key last): the second step reads the same statement from the page on, and a tie across
     // the page's end could otherwise show a row twice or not at all.
     void EmEtapas() { emEtapas_ = true; }
+    // For a list read in steps whose ORDER BY is `ordem` (one column, ascending; empty when the
+    // key alone orders it) and then its key `chave`: the rest reads on from the page's last row,
+    // its rows those whose (order, key) follow that row's, so a walk in that order starts where
+    // the page ended instead of passing the page's rows again. Both are plain column names
+    // (`P.nmPessoa`), their values read from the fields named after the last dot. Without them,
+    // or with an order or a value the continuation cannot compare exactly, the rest skips the
+    // page with OFFSET.
+    void ContinuaApos(const QString& ordem, const QString& chave);
     static constexpr int PrimeiraPagina = 50;
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
     const exq::db::SqlParams& Params() const { return params_; }
@@ -71,6 +79,15 @@ Q_SIGNALS:
     void Aberta();
 
 private:
+    // One read of the rest: the list's statement with a condition, without its LIMIT.
+    struct LeituraDoRestante {
+        QString sql;
+        exq::db::SqlParams params;
+        int salto = 0; // OFFSET
+    };
+    QList<LeituraDoRestante> LeiturasDoRestante() const;
+    LeituraDoRestante ComCondicao(const QString& condicao, const exq::db::SqlParams& valores) const;
+
     QStringList linhas_;
     exq::db::SqlParams params_;
     QString contagem_;
@@ -79,9 +96,11 @@ private:
     bool limitadaPelaConsulta_ = false;
     bool emEtapas_ = false;
     bool restantePendente_ = false;
-    // The second step's statement, written when the page was read.
-    QString restante_;
-    exq::db::SqlParams paramsDoRestante_;
+    QString ordemDoRestante_;
+    QString chaveDoRestante_;
+    // The second step's statements, written when the page was read: each reads on after the
+    // one before while rows are still missing.
+    QList<LeituraDoRestante> restante_;
     // Counts the openings, so that a second step queued for an older one does nothing.
     quint64 abertura_ = 0;
     bool active_ = false;

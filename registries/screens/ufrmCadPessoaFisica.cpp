@@ -230,6 +230,7 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
     if (Op == TOperacao::l) {
         QRY->Add(QStringLiteral("ORDER BY P.nmPessoaOriginal, P.idPessoa"));
         QRY->EmEtapas();
+        QRY->ContinuaApos(QStringLiteral("P.nmPessoaOriginal"), QStringLiteral("P.idPessoa"));
     } else {
         QRY->Add(QStringLiteral("ORDER BY P.nmPessoaOriginal"));
     }

@@ -110,6 +110,7 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
     if (Op == TOperacao::l) {
         QRY->Add(QStringLiteral("ORDER BY P.nmPessoa, P.idPessoa"));
         QRY->EmEtapas();
+        QRY->ContinuaApos(QStringLiteral("P.nmPessoa"), QStringLiteral("P.idPessoa"));
     } else {
         QRY->Add(QStringLiteral("ORDER BY P.nmPessoa"));
     }

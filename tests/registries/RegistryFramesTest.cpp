@@ -445,6 +445,71 @@ TEST_P(RegistryFrames, ASearchShowsItsFirstPageAtOnceAndTheRestFollows)
     EXPECT_EQ(t.qry()->rowCount(), pagina + 70);
 }
 
+// A list read in steps reads its rest on from the page's last row (its name and key): whole, it
+// is the list read in one step, row for row, wherever the page ends: among rows without a name
+// (which SQLite sorts first and PostgreSQL last), among equal names, on the last row with a
+// name, or ordered by the key alone; and a result over the cap stops at the cap.
+TEST_P(RegistryFrames, AListReadInStepsGoesOnAfterItsPageAsTheListInOneStep)
+{
+    struct Caso {
+        const char* nome;
+        int semNome; // rows without a name, inserted first
+        int comNome; // named rows, `porNome` to a name
+        int porNome;
+        bool entremeados; // some named rows lose their name: rows without one among the others
+        bool soPelaChave; // ordered by the key alone
+    };
+    const int pagina = TQueryLista::PrimeiraPagina;
+    const int maximo = TQueryLista::LimiteMaximo;
+    const Caso casos[] = {
+        {"few rows without a name, then names", 30, 100, 4, true, false},
+        {"most rows without a name", 80, 40, 3, true, false},
+        {"one name on every row", 0, pagina + 70, pagina + 70, false, false},
+        {"the page ends where the rows without a name end or begin", pagina, pagina, 2, false, false},
+        {"over the cap, names repeated, some rows without", 200, maximo, 7, true, false},
+        {"by the key alone", 40, 100, 5, true, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db().exec(QStringLiteral("DELETE FROM tstCadastro"));
+        if (caso.semNome > 0)
+            db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO tstCadastro (nmTeste) SELECT NULL FROM n")
+                          .arg(caso.semNome - 1));
+        // Names inserted out of their order, so that key order and name order differ.
+        db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO tstCadastro (nmTeste) SELECT 'Nome ' || (5000 - i / %2) FROM n")
+                      .arg(caso.comNome - 1)
+                      .arg(caso.porNome));
+        // Rows without a name between the named ones too.
+        if (caso.entremeados)
+            db().exec(QStringLiteral("UPDATE tstCadastro SET nmTeste = NULL WHERE idTeste % 11 = 0"));
+        const QString ordem = caso.soPelaChave ? QStringLiteral("idTeste") : QStringLiteral("nmTeste, idTeste");
+        QList<int> esperadas;
+        exq::db::Query q(
+            db(),
+            QStringLiteral("SELECT idTeste FROM tstCadastro WHERE 1 = 1 ORDER BY %1 LIMIT %2").arg(ordem).arg(maximo));
+        while (q.next())
+            esperadas << q.value(0).toInt();
+
+        TQueryLista lista;
+        lista.Add(QStringLiteral("SELECT idTeste, nmTeste"));
+        lista.Add(QStringLiteral("FROM tstCadastro T"));
+        lista.Add(QStringLiteral("WHERE 1 = 1"));
+        lista.Add(QStringLiteral("ORDER BY ") + ordem);
+        lista.EmEtapas();
+        lista.ContinuaApos(caso.soPelaChave ? QString() : QStringLiteral("T.nmTeste"), QStringLiteral("T.idTeste"));
+        lista.Open();
+        ASSERT_EQ(lista.RestantePendente(), esperadas.size() >= pagina);
+        lista.LerRestante();
+        QList<int> listadas;
+        for (int linha = 0; linha < lista.rowCount(); ++linha)
+            listadas << lista.value(linha, QStringLiteral("idTeste")).toInt();
+        EXPECT_EQ(listadas, esperadas);
+        EXPECT_EQ(lista.RecordCount(), caso.semNome + caso.comNome);
+    }
+}
+
 TEST_P(RegistryFrames, ASearchReachesTheGridInOneResetAndAFailedOneLeavesItEmpty)
 {
     concedeTudo(descricaoTeste());
