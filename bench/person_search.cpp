@@ -9,7 +9,9 @@
 // or for a part the expert knows few rows hold; the name index walked in order and stopping at
 // the page, for a text on many rows), run by the bare Qt driver, whose rows are checked against the screen's (names
 // repeat: rows of one name may come in any order, and the last name of a full page may be cut anywhere). The floor
-// reads the page only, never a count. Goal: each within 1.5x the floor, and the list open in well under a second. On
+// reads the page only, never a count. The first page of each search is timed too (the time to its first 50 rows
+// on screen), beside the same floors cut at the page. Goal: each within 1.5x the floor, and the list open in well
+// under a second. On
 // PostgreSQL it prints the plan of each floor.
 #include "bench/BenchSupport.h"
 #include "core/frames/QueryLista.h"
@@ -150,6 +152,15 @@ std::vector<FloorQuery> floorsTrigrams(Connection& c, const QString& texto, cons
                                 });
 }
 
+// A floor's statement with the rows of a name in key order, as the list's first page has them.
+QString porNomeEChave(QString sql)
+{
+    sql.replace(QStringLiteral("ORDER BY P.nmPessoa LIMIT"), QStringLiteral("ORDER BY P.nmPessoa, P.idPessoa LIMIT"));
+    sql.replace(QStringLiteral("ORDER BY flPessoaFisica, nmPessoa OFFSET 0"),
+                QStringLiteral("ORDER BY flPessoaFisica, nmPessoa, idPessoa OFFSET 0"));
+    return sql;
+}
+
 using Linha = std::pair<QString, qlonglong>; // name, key
 
 // A page with the rows of each name by key, and without its last name when the page is full
@@ -248,14 +259,25 @@ void run(const char* engine, const ConnectionSettings& settings)
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
         frm.BtnLocalizaClick();
+        frm.QRY->LerRestante();
+        const auto floorsFor = [&](int pagina) {
+            std::vector<FloorQuery> floors = floorsTrigrams(c, busca.texto, busca.partesRaras, pagina);
+            if (busca.comum)
+                floors.push_back(floorNameOrder(c, busca.texto, pagina));
+            return floors;
+        };
         const int pagina = TQueryLista::LimiteMaximo;
-        std::vector<FloorQuery> floors = floorsTrigrams(c, busca.texto, busca.partesRaras, pagina);
-        if (busca.comum)
-            floors.push_back(floorNameOrder(c, busca.texto, pagina));
         const FloorQuery floor = bench::fastestFloor(
-            c, floors, [&](const FloorQuery& f) { return confere(engine, busca.rotulo, *frm.QRY, c, f, pagina); }, 2);
+            c, floorsFor(pagina),
+            [&](const FloorQuery& f) { return confere(engine, busca.rotulo, *frm.QRY, c, f, pagina); }, 2);
         bench::timeSearch(engine, busca.rotulo, c, frm, busca.texto, floor.sql, floor.params, qPrintable(floor.what),
                           kRepeats);
+        // The first page is checked row by row: its floors order the names' rows by key, as the list does.
+        std::vector<FloorQuery> primeiraPagina = floorsFor(TQueryLista::PrimeiraPagina);
+        for (FloorQuery& f : primeiraPagina)
+            f.sql = porNomeEChave(f.sql);
+        bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, primeiraPagina, QStringLiteral("idPessoa"),
+                             kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaFisica"));
     DM->ADOConnection1.close();
