@@ -183,7 +183,7 @@ ModeloDoMonitor::ModeloDoMonitor(QList<ColunaDoMonitor> colunas, QList<QIcon> im
 {
     for (ColunaDoMonitor& coluna : colunas_) {
         if (!coluna.texto && coluna.ordem == SortKind::DateTime)
-            coluna.texto = [](const QVariant& valor) { return textoDoMomento(valor.toDateTime()); };
+            coluna.texto = [](const QVariant& valor) { return textoDoMomento(MonitorLateral::MomentoDaLinha(valor)); };
     }
 }
 
@@ -252,13 +252,19 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
         return;
     const SortKind tipo = colunas_[column].ordem;
     // Each row's value read once, then the rows compared by it; a text column compares the
-    // texts shown, made here once per row when the rows keep values.
+    // texts shown, made here once per row when the rows keep values, and a date column the
+    // moments of the values as read.
     const int linhas = rowCount();
     std::vector<QVariant> valores;
     valores.reserve(static_cast<size_t>(linhas));
     for (int linha = 0; linha < linhas; ++linha) {
         const QVariant& v = linhas_.Valor(linha, column);
-        valores.push_back(v.isValid() && tipo != SortKind::Text ? v : QVariant(Texto(linha, column)));
+        if (!v.isValid() || tipo == SortKind::Text)
+            valores.emplace_back(Texto(linha, column));
+        else if (tipo == SortKind::DateTime)
+            valores.emplace_back(MonitorLateral::MomentoDaLinha(v));
+        else
+            valores.push_back(v);
     }
     std::vector<int> posicoes(static_cast<size_t>(linhas));
     std::iota(posicoes.begin(), posicoes.end(), 0);
@@ -547,21 +553,27 @@ int digitos(QStringView texto, qsizetype inicio, qsizetype quantos)
     return numero;
 }
 
-// The moment a text holds as the database stores it, "yyyy-MM-dd HH:mm:ss" with or without
-// ".zzz"; invalid for any other text.
-QDateTime momentoGuardado(QStringView texto)
+// The day and the time a text holds as the database stores it, "yyyy-MM-dd HH:mm:ss" with or
+// without ".zzz"; false for any other text.
+bool partesGuardadas(QStringView texto, QDate& dia, QTime& hora)
 {
     if (texto.size() != 19 && texto.size() != 23)
-        return {};
+        return false;
     if (texto[4] != u'-' || texto[7] != u'-' || (texto[10] != u' ' && texto[10] != u'T') || texto[13] != u':' ||
         texto[16] != u':' || (texto.size() == 23 && texto[19] != u'.'))
-        return {};
-    const QDate dia(digitos(texto, 0, 4), digitos(texto, 5, 2), digitos(texto, 8, 2));
-    const QTime hora(digitos(texto, 11, 2), digitos(texto, 14, 2), digitos(texto, 17, 2),
-                     texto.size() == 23 ? digitos(texto, 20, 3) : 0);
-    if (!dia.isValid() || !hora.isValid())
-        return {};
-    return QDateTime(dia, hora, Qt::UTC);
+        return false;
+    dia = QDate(digitos(texto, 0, 4), digitos(texto, 5, 2), digitos(texto, 8, 2));
+    hora = QTime(digitos(texto, 11, 2), digitos(texto, 14, 2), digitos(texto, 17, 2),
+                 texto.size() == 23 ? digitos(texto, 20, 3) : 0);
+    return dia.isValid() && hora.isValid();
+}
+
+// The moment a text holds as the database stores it; invalid for any other text.
+QDateTime momentoGuardado(QStringView texto)
+{
+    QDate dia;
+    QTime hora;
+    return partesGuardadas(texto, dia, hora) ? QDateTime(dia, hora, Qt::UTC) : QDateTime();
 }
 
 } // namespace
@@ -587,6 +599,17 @@ QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
     const QString texto = valor.toString().trimmed();
     const QTime hora = texto.size() > 11 ? QTime::fromString(QStringView(texto).mid(11), Qt::ISODate) : QTime(0, 0);
     return QDateTime(dia, hora.isValid() ? hora : QTime(0, 0), Qt::UTC);
+}
+
+QDate MonitorLateral::DiaDaLinha(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QString) {
+        QDate dia;
+        QTime hora;
+        if (partesGuardadas(QStringView(*static_cast<const QString*>(valor.constData())), dia, hora))
+            return dia;
+    }
+    return MomentoDaLinha(valor).date();
 }
 
 QString MonitorLateral::TextoDoMomento(const QDateTime& momento)

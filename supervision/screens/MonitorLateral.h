@@ -222,6 +222,13 @@ public:
 
     // Whether a filter field is marked as holding no valid date or time.
     static bool Marcado(const QWidget* campo);
+    // A row's date and time as stored (its wall clock), to show, colour and sort among the rows
+    // of one list; invalid when null. Read without the local time zone: a local date and time
+    // asks the system for the zone's rules, a file look-up for every row. A date column keeps
+    // the value as read: the list makes its moment only for the rows it draws or sorts.
+    static QDateTime MomentoDaLinha(const QVariant& valor);
+    // The day of MomentoDaLinha, read from the stored text without making the moment.
+    static QDate DiaDaLinha(const QVariant& valor);
 
     // The window the monitor's place belongs to: its MDI frame, or itself.
     QWidget* Janela();
@@ -241,10 +248,6 @@ protected:
     static void Marca(QWidget* campo, bool invalido);
     // A bold caption of the screen.
     static QLabel* RotuloNegrito(const QString& texto, QWidget* pai);
-    // A row's date and time as stored (its wall clock), to show, colour and sort among the rows
-    // of one list; invalid when null. Read without the local time zone: a local date and time
-    // asks the system for the zone's rules, a file look-up for every row.
-    static QDateTime MomentoDaLinha(const QVariant& valor);
     // The moment as the lists show it, dd/MM/yyyy HH:mm; empty when invalid.
     static QString TextoDoMomento(const QDateTime& momento);
     // The position of a result column by name, without regard to case, looked up once per

@@ -122,7 +122,7 @@ void TfrmMonitoraLancamento::MontaQry()
     while (q.next()) {
         ++linhas;
         exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
-        item.DefineValor(0, MomentoDaLinha(q.value(cDtOS)));
+        item.DefineValor(0, q.value(cDtOS));
         item.DefineValor(1, q.value(cCdOS));
         item.Define(2, Texto(q.value(cFilial)));
         const exq::Money total = exq::db::asMoney(q.value(cTotal));

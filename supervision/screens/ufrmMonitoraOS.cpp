@@ -54,7 +54,7 @@ void TfrmMonitoraOS::MontaQry()
     const int cStatus = Coluna(q, QStringLiteral("nmStatusOS"));
     const int cForaAtuacao = Coluna(q, QStringLiteral("flOSForaAtuacao"));
     while (q.next()) {
-        const QDateTime dtOS = MomentoDaLinha(q.value(cDtOS));
+        const QVariant dtOS = q.value(cDtOS);
         const bool foraAtuacao = q.value(cForaAtuacao).toLongLong() != 0;
         exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
         item.DefineValor(0, dtOS);
@@ -63,7 +63,8 @@ void TfrmMonitoraOS::MontaQry()
         item.Define(3, Texto(q.value(cPrestadora)));
         item.Define(4, Texto(q.value(cStatus)));
         item.Define(kColunaForaAtuacao, foraAtuacao ? QStringLiteral("True") : QStringLiteral("False"));
-        const bool noPrazo = dtOS.isValid() && dtOS.date().daysTo(hoje) <= kDiasNoPrazo;
+        const QDate dia = DiaDaLinha(dtOS);
+        const bool noPrazo = dia.isValid() && dia.daysTo(hoje) <= kDiasNoPrazo;
         item.imagem = noPrazo ? kVerde : kVermelha;
         if (foraAtuacao)
             item.cor = QColor(0, 0, 255);

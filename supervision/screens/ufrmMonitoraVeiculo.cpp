@@ -186,10 +186,8 @@ void TfrmMonitoraVeiculo::MontaQry()
         item.Define(2, q.text(QStringLiteral("nnVeiculo")) + QStringLiteral(" - ") + q.text(QStringLiteral("dsPlaca")) +
                            QStringLiteral(" - ") + q.text(QStringLiteral("nmFilialVeiculo")));
         item.Define(3, q.text(QStringLiteral("cdOS")));
-        const QDateTime inicio = MomentoDaLinha(q.value(QStringLiteral("dtHrInicioVeiculo")));
-        const QDateTime fim = MomentoDaLinha(q.value(QStringLiteral("dtHrFimVeiculo")));
-        item.DefineValor(4, inicio);
-        item.DefineValor(5, fim);
+        item.DefineValor(4, q.value(QStringLiteral("dtHrInicioVeiculo")));
+        item.DefineValor(5, q.value(QStringLiteral("dtHrFimVeiculo")));
         item.Define(6, q.text(QStringLiteral("nmServicoPrestado")));
         item.Define(7, q.text(QStringLiteral("Executa")));
     }
