@@ -2,10 +2,14 @@
 // generator's 1,000,000 sales (600,000 clients, one sale in ten tied to one of 100,000 orders),
 // on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   ours:  the screen's search as the user runs it: its rows (capped at 1,000) read into the
-//          list, then, when the cap cut them, the count of every match;
+//          list, then, when the cap cut them, the count of every match (the call the screen
+//          queues so that the list shows first);
 //   floor: the same bound statements run by the bare driver with their indexes, every value of
 //          every row read, and the same count.
 // Goal: each within 1.2x its floor and well under a second. On PostgreSQL it prints the plans.
+// The painting of the window, which the floor does not do, is measured apart: ours with the
+// window painted as well (a millisecond or two of text layout, the whole of a small search's
+// time on the offscreen platform).
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVendas.h"
 #include "core/frames/QueryLista.h"
@@ -27,7 +31,18 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kRepeats = 5;
+// The fastest of many turns: a busy moment of a shared machine weighs much on the fastest of a
+// few, and the sub-millisecond searches swung twice over between runs of five. A search that
+// takes longer than kLonga gets fewer turns, each already long enough to even the load out.
+constexpr int kTurnos = 30;
+constexpr int kTurnosLongos = 10;
+constexpr double kLonga = 100;
+
+// The turns for a search whose first run took `ms`.
+int turnos(double ms)
+{
+    return ms > kLonga ? kTurnosLongos : kTurnos;
+}
 
 struct Busca {
     const char* rotulo;
@@ -35,31 +50,42 @@ struct Busca {
     QString texto;
 };
 
-// One search: ours (the screen's, its count waited for) beside the bare page and count; gives ours.
+// One search: ours (the screen's, its count waited for, the window not painted) beside the
+// bare page and count, and ours with the window painted; gives ours.
 double mede(const char* engine, Connection& c, const QString& rotulo, const std::function<void()>& nossa,
-            const std::function<int()>& linhas, const QString& pagina, const QString& contagem, const SqlParams& params)
+            const std::function<int()>& linhas, const QLabel& quantidade, const QString& pagina,
+            const QString& contagem, const SqlParams& params)
 {
-    nossa();
-    QCoreApplication::processEvents();
+    // The queued count runs; the paint the search asked for waits.
+    const auto contada = [&] {
+        nossa();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    const auto pintada = [&] {
+        nossa();
+        QCoreApplication::processEvents();
+    };
+    const double primeira = bench::best(pintada, 1);
     const int listadas = linhas();
     const bool cortada = listadas >= TQueryLista::LimiteMaximo;
     int contadas = listadas;
+    contada();
+    if (!quantidade.text().startsWith(QStringLiteral("Qtd.: ")))
+        std::printf("%-10s   NO COUNT SHOWN for %s\n", engine, qPrintable(rotulo));
     const auto [nosso, piso] = bench::compare(
-        [&] {
-            nossa();
-            QCoreApplication::processEvents();
-        },
+        contada,
         [&] {
             bench::bareRows(c, pagina, params, true);
             if (cortada)
                 contadas = c.scalar(contagem, params).toInt();
         },
-        kRepeats);
+        turnos(primeira));
     const QString texto = QStringLiteral("%1 (%2 rows, %3 in all)").arg(rotulo).arg(listadas).arg(contadas);
     bench::report(engine, qPrintable(texto), nosso, piso,
                   cortada ? "the same page and count by the bare driver" : "the same page by the bare driver");
     if (nosso > 1000)
         std::printf("%-10s   OVER A SECOND\n", engine);
+    std::printf("%-10s   with the window painted as well: %.1f ms\n", engine, bench::best(pintada, turnos(primeira)));
     if (c.engine() == Engine::Postgres) {
         bench::printPlan(c, pagina, params);
         if (cortada)
@@ -83,7 +109,7 @@ void desdobra(const char* engine, Connection& c, TfrmBaixaParcelasVenda& tela, c
                 for (int coluna = 0; coluna < colunas; ++coluna)
                     q.value(coluna);
         },
-        [&] { bench::bareRows(c, m.sql(), m.params, true); }, kRepeats);
+        [&] { bench::bareRows(c, m.sql(), m.params, true); }, turnos(nossoInteiro));
     bench::report(engine, "  its page", pagina, pisoPagina, "the same statement by the bare driver");
     double contagem = 0;
     if (tela.lsvOs->model()->rowCount() >= sales::kVendasDaBaixa) {
@@ -97,7 +123,7 @@ void desdobra(const char* engine, Connection& c, TfrmBaixaParcelasVenda& tela, c
                                                               q.exec();
                                                               q.next();
                                                           },
-                                                          kRepeats);
+                                                          turnos(nossoInteiro));
         bench::report(engine, "  its count", contagem, pisoContagem, "the same statement by the bare driver");
     }
     std::printf("%-10s   building the list: %.1f ms (the whole search less its page and count)\n", engine,
@@ -138,7 +164,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 sales::MontaVendasDaBaixa(c, static_cast<sales::LocalizaBaixaPor>(b.item), b.texto);
             const double nosso = mede(
                 engine, c, QString::fromLatin1(b.rotulo), [&] { tela.BtnLocalizarOSClick(); },
-                [&] { return tela.lsvOs->model()->rowCount(); }, m.sql(), m.contagem, m.params);
+                [&] { return tela.lsvOs->model()->rowCount(); }, *tela.lblQtdResultado, m.sql(), m.contagem, m.params);
             desdobra(engine, c, tela, m, nosso);
         }
     }
@@ -166,7 +192,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             const QString pagina = m.sql() + QStringLiteral("\nLIMIT %1").arg(TQueryLista::LimiteMaximo);
             mede(
                 engine, c, QString::fromLatin1(b.rotulo), [&] { ficha.Localiza(); },
-                [&] { return ficha.qry->rowCount(); }, pagina, m.contagem, m.params);
+                [&] { return ficha.qry->rowCount(); }, *ficha.lblQtdResultado, pagina, m.contagem, m.params);
         }
     }
 }
