@@ -6,6 +6,8 @@
 #include "core/services/MaskedEdit.h"
 #include "core/uClasses.h"
 #include "core/uDM.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/SqlGridModel.h"
 
@@ -23,8 +25,13 @@ EXQ_REGISTER_SCREEN(TfrmLocalizaContrato)
 namespace {
 
 // The columns of a row; `pessoa` and `fisica` name the row's person (the holder's or a
-// dependant's), the holder always being P with PF and PJ.
-QString colunas(const QString& pessoa, const QString& fisica, const QString& tipo,
+// dependant's), the holder always being P with PF and PJ. The residence's names come from the
+// street's own rows, as vwEndereco gives them, and the adhesion date and the overdue count
+// (unpaid, not deleted invoices due before the server's day) per contract found, as
+// vwQtdFaturaAbertaContrato gives them. PostgreSQL plans each search anew: the views' relations
+// and the functions that view compares with, inlined for each plan, cost it more than the rows.
+// The due day is stored as a day and compared with the server's day as it is.
+QString colunas(exq::db::Connection& conexao, const QString& pessoa, const QString& fisica, const QString& tipo,
                 const QString& origem = QStringLiteral("cntContrato C"))
 {
     return QStringLiteral(
@@ -32,19 +39,23 @@ QString colunas(const QString& pessoa, const QString& fisica, const QString& tip
                "nmPessoa,"
                " '%3' AS Tipo,"
                " CASE P.flPessoaFisica WHEN 1 THEN 'Pes. Física' ELSE 'Pes. Jurídica' END AS TipoDePessoa,"
-               " %1.cdTelefones, E.nmLogradouro, C.nnEnderecoReside, C.dsComplementoReside, E.nmBairro, E.nmCidade,"
-               " E.sgEstado, %2.dtNascimento, F.nmFilial, C.idFilial, C.idStatus, FA.dtAdesao AS dtNovaAdesao,"
-               " FA.QtdVencidas, CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END AS cdCPF,"
+               " %1.cdTelefones, L.nmLogradouro, C.nnEnderecoReside, C.dsComplementoReside, B.nmBairro, CI.nmCidade,"
+               " ES.sgEstado, %2.dtNascimento, FL.nmFilial, C.idFilial, C.idStatus,"
+               " COALESCE(C.dtReadesao, C.dtAdesao) AS dtNovaAdesao,"
+               " (SELECT COUNT(*) FROM cntFatura FV WHERE FV.idContrato = C.idContrato AND FV.dtPago IS NULL"
+               " AND FV.flExcluida = 0 AND FV.dtVencimento < %5) AS QtdVencidas,"
+               " CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END AS cdCPF,"
                " %2.cdCPF AS cdCPFdaPessoa, C.idStatusAdimplenciaComercial, P.flPessoaFisica\n"
                "FROM %4\n"
-               "JOIN vwEndereco E ON E.idLogradouro = C.idLogradouroReside\n"
+               "JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n"
+               "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+               "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+               "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n"
                "JOIN tbgPessoa P ON P.idPessoa = C.idPessoa\n"
                "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
                "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa\n"
-               "JOIN tbgFilial F ON F.idFilial = C.idFilial\n"
-               // Read for the contracts found only: the view counts per contract.
-               "JOIN vwQtdFaturaAbertaContrato FA ON FA.idContrato = C.idContrato\n")
-        .arg(pessoa, fisica, tipo, origem);
+               "JOIN tbgFilial FL ON FL.idFilial = C.idFilial\n")
+        .arg(pessoa, fisica, tipo, origem, conexao.dialect().dateOf(QStringLiteral("fnDataServidor()")));
 }
 
 } // namespace
@@ -189,7 +200,7 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
     const auto ondeDe = [](const QString& condicao) {
         return condicao.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicao + QLatin1Char('\n');
     };
-    b.sql = colunas(QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular"),
+    b.sql = colunas(conexao, QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular"),
                     pessoas.isEmpty()
                         ? QStringLiteral("cntContrato C")
                         : QStringLiteral("(%1) Q\nJOIN cntContrato C ON C.idPessoa = Q.idPessoa").arg(pessoas)) +
@@ -213,7 +224,7 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
                 QStringLiteral("(%1) Q\nJOIN cntDependente D ON D.idPessoa = Q.idPessoa\n").arg(pessoasDependente) +
                 dependentesDe + QStringLiteral("JOIN cntContrato C ON C.idContrato = D.idContrato");
         b.sql += QStringLiteral("UNION\n") +
-                 colunas(QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente"), origem) +
+                 colunas(conexao, QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente"), origem) +
                  ondeDe(dependente);
     }
     b.sql += QStringLiteral("ORDER BY nmPessoa, cdContrato, Tipo DESC LIMIT %1").arg(kLimite);

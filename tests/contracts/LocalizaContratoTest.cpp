@@ -131,6 +131,43 @@ TEST_P(LocalizaContrato, TheRowCarriesWhatTheCallersRead)
     EXPECT_EQ(tela->Campo(QStringLiteral("TipoDePessoa")).toString(), QStringLiteral("Pes. Jurídica"));
 }
 
+// The overdue count is the contract's as its view counts it, at the server day's bounds: due
+// yesterday counts, due today does not, a paid or deleted invoice never does, whatever the hour.
+TEST_P(LocalizaContrato, TheOverdueCountIsTheContractViewsAtTheDaysBounds)
+{
+    exq::test::DispensaRows r(db());
+    r.fatura(c1, QStringLiteral("12/2026"), QDate(2026, 12, 12));
+    r.fatura(c1, QStringLiteral("13/2026"), QDate(2026, 12, 13));
+    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :pago WHERE idFatura = :f"),
+              {{":pago", QDateTime(QDate(2026, 12, 1), QTime(9, 0))},
+               {":f", r.fatura(c1, QStringLiteral("14/2026"), QDate(2026, 12, 1))}});
+    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f"),
+              {{":f", r.fatura(c1, QStringLiteral("15/2026"), QDate(2026, 12, 2))}});
+    const struct {
+        QTime hora;
+        int vencidas;
+    } casos[] = {{QTime(0, 0), 3}, {QTime(10, 0), 3}, {QTime(23, 59, 59, 999), 3}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.hora.toString().toStdString());
+        db().pinClock(QDateTime(QDate(2026, 12, 13), caso.hora));
+        const int daVisao = db().scalar(QStringLiteral("SELECT QtdVencidas FROM vwQtdFaturaAbertaContrato "
+                                                       "WHERE idContrato = :c"),
+                                        {{":c", c1}})
+                                .toInt();
+        for (const bool dependentes : {false, true}) {
+            ASSERT_FALSE(busca(TfrmLocalizaContrato::Contrato, QStringLiteral("1001"), dependentes).isEmpty());
+            for (int linha = 0; linha < tela->qry->rowCount(); ++linha) {
+                EXPECT_EQ(tela->qry->value(linha, QStringLiteral("QtdVencidas")).toInt(), caso.vencidas);
+                EXPECT_EQ(tela->qry->value(linha, QStringLiteral("QtdVencidas")).toInt(), daVisao);
+            }
+        }
+    }
+    // From the next day on, the invoice due on the 13th counts too.
+    db().pinClock(QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    ASSERT_EQ(busca(TfrmLocalizaContrato::Contrato, QStringLiteral("1001"), false).size(), 1);
+    EXPECT_EQ(tela->Campo(QStringLiteral("QtdVencidas")).toInt(), 4);
+}
+
 TEST_P(LocalizaContrato, AnEmptyTextIsRefusedAndEscCancels)
 {
     TfrmLocalizaContrato t;
