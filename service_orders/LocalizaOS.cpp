@@ -479,6 +479,16 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
     }
     const auto restante = [&](bool ultimaSemData) {
         Partes depois = p;
+        if (b.comAcordo) {
+            // Among the orders that have an agreement the statement gathers (on PostgreSQL a
+            // common name hashes its persons against the orders) and the page's last row bounds
+            // few of them: the bound only turns the plan into a worse one (the orders read by
+            // the date's index instead of in one scan). The rest reads the whole statement's
+            // rows, as it plans them, and keeps those after the page's last.
+            depois = Partes{};
+            depois.de = QStringLiteral("FROM (%1) %2").arg(chavesOrdenadas(p, t, kLimiteLocalizaOS), t.alias);
+            depois.params = p.params;
+        }
         acrescentaCondicao(depois, aposUltima(conexao.engine(), t.tabela, t.alias, t.data, t.chave, ultimaSemData));
         return comando(depois, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
     };
