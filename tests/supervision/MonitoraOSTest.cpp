@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <ctime>
 
 namespace {
 
@@ -129,6 +130,42 @@ TEST_P(MonitoraOS, BallsByCalendarDaysAndBlueOutOfAreaRows)
         EXPECT_EQ(item.text(2), QStringLiteral("FILIAL A"));
     }
     EXPECT_EQ(linhaDe(frm->LSV, 1, QStringLiteral("102")).text(4), QStringLiteral("EXECUTADA"));
+}
+
+// The date shows the wall clock stored, whatever the workstation's time zone: in São Paulo the
+// clocks went from 00:00 to 01:00 on 4 Nov 2018, and an order stored at 00:30 that day, or
+// on the hour the clocks went back (17 Feb 2018, 23:00 to 23:59 twice), shows its own time.
+TEST_P(MonitoraOS, DatesShowTheStoredWallClockInAZoneWithDaylightSaving)
+{
+    const QByteArray antes = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const struct {
+        int cdOS;
+        QDateTime dtOS; // as stored: the wall clock, no zone
+        const char* texto;
+    } casos[] = {
+        {301, QDateTime(QDate(2018, 11, 4), QTime(0, 30), Qt::UTC), "04/11/2018 00:30"},
+        {302, QDateTime(QDate(2018, 11, 3), QTime(23, 59), Qt::UTC), "03/11/2018 23:59"},
+        {303, QDateTime(QDate(2018, 2, 17), QTime(23, 30), Qt::UTC), "17/02/2018 23:30"},
+    };
+    for (const auto& c : casos)
+        ordem({.cdOS = c.cdOS, .dtOS = c.dtOS});
+    auto* frm = abre<TfrmMonitoraOS>();
+    if (antes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", antes);
+    tzset();
+    ASSERT_NE(frm, nullptr);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cdOS);
+        const LinhaDaLista item = linhaDe(frm->LSV, 1, QString::number(c.cdOS));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item.text(0), QString::fromLatin1(c.texto));
+    }
+    // Newest first by the stored clock.
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"301", "302", "303"}));
 }
 
 // An order is listed when the user sees its registering or its receiving branch, not else.
