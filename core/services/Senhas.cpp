@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <array>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 namespace exq::senhas {
 
@@ -34,16 +36,89 @@ QByteArray aleatorios(int tamanho)
     return bytes;
 }
 
+// HMAC-SHA256 keyed by the password, with the hash states after the padded key kept, so that
+// each of the derivation's HMACs starts from a copy of them. OpenSSL's own PBKDF2 sets up and
+// frees a digest context for every HMAC, which cost more than the hashing itself, and every
+// login waited for it. The key is the same, bit for bit. (OpenSSL 3 marks the plain SHA-256
+// calls deprecated in favour of those contexts.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+class HmacSha256 {
+public:
+    static constexpr int kBloco = SHA256_CBLOCK;
+
+    explicit HmacSha256(const QByteArray& chave)
+    {
+        std::array<unsigned char, kBloco> bloco{};
+        if (chave.size() > kBloco)
+            SHA256(reinterpret_cast<const unsigned char*>(chave.constData()), static_cast<size_t>(chave.size()),
+                   bloco.data());
+        else
+            std::copy(chave.cbegin(), chave.cend(), bloco.begin());
+        std::array<unsigned char, kBloco> pad{};
+        for (int i = 0; i < kBloco; ++i)
+            pad[i] = bloco[i] ^ 0x36;
+        comeca(interno_, pad);
+        for (int i = 0; i < kBloco; ++i)
+            pad[i] = bloco[i] ^ 0x5c;
+        comeca(externo_, pad);
+        OPENSSL_cleanse(bloco.data(), bloco.size());
+        OPENSSL_cleanse(pad.data(), pad.size());
+    }
+    ~HmacSha256()
+    {
+        OPENSSL_cleanse(&interno_, sizeof interno_);
+        OPENSSL_cleanse(&externo_, sizeof externo_);
+    }
+    HmacSha256(const HmacSha256&) = delete;
+    HmacSha256& operator=(const HmacSha256&) = delete;
+
+    void mac(const unsigned char* texto, size_t tamanho, unsigned char saida[SHA256_DIGEST_LENGTH]) const
+    {
+        SHA256_CTX estado = interno_;
+        SHA256_Update(&estado, texto, tamanho);
+        SHA256_Final(saida, &estado);
+        estado = externo_;
+        SHA256_Update(&estado, saida, SHA256_DIGEST_LENGTH);
+        SHA256_Final(saida, &estado);
+        OPENSSL_cleanse(&estado, sizeof estado);
+    }
+
+private:
+    static void comeca(SHA256_CTX& estado, const std::array<unsigned char, kBloco>& pad)
+    {
+        SHA256_Init(&estado);
+        SHA256_Update(&estado, pad.data(), pad.size());
+    }
+
+    SHA256_CTX interno_;
+    SHA256_CTX externo_;
+};
+
+// PBKDF2-HMAC-SHA256 of one block: the stored key is as long as one digest.
 QByteArray deriva(const QString& senha, const QByteArray& sal, int iteracoes)
 {
-    const QByteArray texto = senha.toUtf8();
-    QByteArray chave(kTamanhoChave, '\0');
-    if (PKCS5_PBKDF2_HMAC(texto.constData(), static_cast<int>(texto.size()),
-                          reinterpret_cast<const unsigned char*>(sal.constData()), static_cast<int>(sal.size()),
-                          iteracoes, EVP_sha256(), kTamanhoChave, reinterpret_cast<unsigned char*>(chave.data())) != 1)
-        throw db::DbError(QStringLiteral("Não foi possível codificar a senha."));
+    static_assert(kTamanhoChave == SHA256_DIGEST_LENGTH);
+    QByteArray texto = senha.toUtf8();
+    const HmacSha256 hmac(texto);
+    OPENSSL_cleanse(texto.data(), static_cast<size_t>(texto.size()));
+    QByteArray primeiro = sal;
+    primeiro.append("\0\0\0\1", 4); // the block's number, big-endian
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> u{};
+    hmac.mac(reinterpret_cast<const unsigned char*>(primeiro.constData()), static_cast<size_t>(primeiro.size()),
+             u.data());
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> soma = u;
+    for (int i = 1; i < iteracoes; ++i) {
+        hmac.mac(u.data(), u.size(), u.data());
+        for (size_t j = 0; j < soma.size(); ++j)
+            soma[j] ^= u[j];
+    }
+    const QByteArray chave(reinterpret_cast<const char*>(soma.data()), kTamanhoChave);
+    OPENSSL_cleanse(u.data(), u.size());
+    OPENSSL_cleanse(soma.data(), soma.size());
     return chave;
 }
+#pragma GCC diagnostic pop
 
 bool iguais(const QByteArray& a, const QByteArray& b)
 {

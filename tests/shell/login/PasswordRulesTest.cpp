@@ -115,6 +115,39 @@ TEST(SenhaArmazenada, NoStoredPasswordOrAnUnknownFormNeverMatches)
         EXPECT_FALSE(senhas::Verifica(QStringLiteral("abc"), stored).confere) << stored.toStdString();
 }
 
+// The derivation is PBKDF2-HMAC-SHA256 bit for bit: the published vectors of RFC 7914, a
+// password longer than the hash's block (HMAC hashes it first) with letters outside ASCII
+// (hashed in UTF-8), and today's iteration count; one changed bit of the key never matches.
+TEST(SenhaArmazenada, DerivationGivesTheStandardKeys)
+{
+    struct Vetor {
+        QString senha;
+        QByteArray sal;
+        int iteracoes;
+        const char* chave;
+    };
+    const Vetor vetores[] = {
+        {QStringLiteral("passwd"), "salt", 1, "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"},
+        {QStringLiteral("Password"), "NaCl", 80000, "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"},
+        {QString(100, u'x') + QStringLiteral("ção"), "sal de dezesseis", 2,
+         "83e140921ec6cb136918c3909d53d63021a42b6ebf9185cf246f3779174b6e89"},
+        {QStringLiteral("Segredo#1"), "0123456789abcdef", 600000,
+         "6a5e5817090dffa6b24aa2d38511e958d8bbe835a38b2cfe6993529a83c842d9"},
+    };
+    for (const Vetor& v : vetores) {
+        const QByteArray chave = QByteArray::fromHex(v.chave);
+        auto armazenada = [&](const QByteArray& k) {
+            return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                .arg(v.iteracoes)
+                .arg(QString::fromLatin1(v.sal.toBase64()), QString::fromLatin1(k.toBase64()));
+        };
+        EXPECT_TRUE(senhas::Verifica(v.senha, armazenada(chave)).confere) << v.chave;
+        QByteArray trocada = chave;
+        trocada[31] = static_cast<char>(trocada[31] ^ 1);
+        EXPECT_FALSE(senhas::Verifica(v.senha, armazenada(trocada)).confere) << v.chave;
+    }
+}
+
 TEST(SenhaArmazenada, RandomPasswordsHoldTheThreeKindsAndDiffer)
 {
     QSet<QString> seen;
