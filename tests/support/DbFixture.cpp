@@ -82,7 +82,10 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite
                             .arg(QCoreApplication::applicationPid())
                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
     {
-        db::Connection admin(QStringLiteral("exq_test_admin"));
+        // Kept until the database is dropped: a new server process per connection is a good
+        // part of what a test costs the server.
+        postgresAdmin_ = std::make_unique<db::Connection>(QStringLiteral("exq_test_admin_") + postgresDatabase_);
+        db::Connection& admin = *postgresAdmin_;
         admin.open(postgresSettings(QStringLiteral("postgres")));
         admin.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
         try {
@@ -126,9 +129,7 @@ TestDatabase::~TestDatabase()
     if (postgresDatabase_.isEmpty())
         return;
     try {
-        db::Connection admin(QStringLiteral("exq_test_admin"));
-        admin.open(postgresSettings(QStringLiteral("postgres")));
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + postgresDatabase_);
+        postgresAdmin_->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + postgresDatabase_);
     } catch (...) {
         // The cluster is thrown away at the end of the run anyway.
     }
