@@ -1,26 +1,89 @@
 #include "sales/CamposDaParcela.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 
 namespace exq::sales {
 
-void LeCamposDaParcela(const db::Query& q, CamposDaParcela& c)
+namespace {
+
+enum Campo {
+    IdFatura,
+    DtPago,
+    CdReferencia,
+    DtVencimento,
+    VlFatura,
+    NmFormaPagamento,
+    FlGeraNumeroDocumento,
+    NnDocumento,
+    VlPago,
+    NmLogin,
+    NmUsuario
+};
+
+const std::array<QString, 11>& nomesDosCampos()
 {
-    c.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
-    c.dtPago = q.date(QStringLiteral("dtPago"));
-    c.cdReferencia = q.text(QStringLiteral("cdReferencia")).trimmed();
-    c.dtVencimento = q.date(QStringLiteral("dtVencimento"));
-    c.vlFatura = q.money(QStringLiteral("vlFatura"));
-    c.nmFormaPagamento = q.text(QStringLiteral("nmFormaPagamento")).trimmed();
-    c.flGeraNumeroDocumento = q.flag(QStringLiteral("flGeraNumeroDocumento"));
+    static const std::array<QString, 11> nomes{QStringLiteral("idFatura"),
+                                               QStringLiteral("dtPago"),
+                                               QStringLiteral("cdReferencia"),
+                                               QStringLiteral("dtVencimento"),
+                                               QStringLiteral("vlFatura"),
+                                               QStringLiteral("nmFormaPagamento"),
+                                               QStringLiteral("flGeraNumeroDocumento"),
+                                               QStringLiteral("nnDocumento"),
+                                               QStringLiteral("vlPago"),
+                                               QStringLiteral("nmLogin"),
+                                               QStringLiteral("nmUsuario")};
+    return nomes;
+}
+
+} // namespace
+
+ColunasDaParcela::ColunasDaParcela(const db::Query& q) : q_(q)
+{
+    for (std::size_t i = 0; i < campos_.size(); ++i)
+        campos_[i] = Coluna(nomesDosCampos()[i]);
+}
+
+int ColunasDaParcela::Coluna(const QString& nome) const
+{
+    const int coluna = q_.record().indexOf(nome);
+    if (coluna < 0)
+        throw db::DbError(QStringLiteral("A consulta não tem a coluna %1.").arg(nome));
+    return coluna;
+}
+
+QString ColunasDaParcela::Texto(const db::Query& q, int coluna)
+{
+    const QVariant v = q.value(coluna);
+    return db::isNull(v) ? QString() : v.toString().trimmed();
+}
+
+qlonglong ColunasDaParcela::Inteiro(const db::Query& q, int coluna)
+{
+    const QVariant v = q.value(coluna);
+    return db::isNull(v) ? 0 : v.toLongLong();
+}
+
+void ColunasDaParcela::Le(const db::Query& q, CamposDaParcela& c) const
+{
+    c.idFatura = static_cast<int>(Inteiro(q, campos_[IdFatura]));
+    c.dtPago = db::asDate(q.value(campos_[DtPago]));
+    c.cdReferencia = Texto(q, campos_[CdReferencia]);
+    c.dtVencimento = db::asDate(q.value(campos_[DtVencimento]));
+    c.vlFatura = db::asMoney(q.value(campos_[VlFatura]));
+    c.nmFormaPagamento = Texto(q, campos_[NmFormaPagamento]);
+    c.flGeraNumeroDocumento = db::asBool(q.value(campos_[FlGeraNumeroDocumento]));
+    const QVariant documento = q.value(campos_[NnDocumento]);
     c.nnDocumento.reset();
-    if (!q.isNull(QStringLiteral("nnDocumento")))
-        c.nnDocumento = q.integer(QStringLiteral("nnDocumento"));
+    if (!db::isNull(documento))
+        c.nnDocumento = documento.toLongLong();
+    const QVariant pago = q.value(campos_[VlPago]);
     c.vlPago.reset();
-    if (!q.isNull(QStringLiteral("vlPago")))
-        c.vlPago = q.money(QStringLiteral("vlPago"));
-    c.nmLogin = q.text(QStringLiteral("nmLogin")).trimmed();
-    c.nmUsuario = q.text(QStringLiteral("nmUsuario")).trimmed();
+    if (!db::isNull(pago))
+        c.vlPago = db::asMoney(pago);
+    c.nmLogin = Texto(q, campos_[NmLogin]);
+    c.nmUsuario = Texto(q, campos_[NmUsuario]);
 }
 
 } // namespace exq::sales

@@ -1,13 +1,14 @@
 #pragma once
 
 // What every instalment list of this module reads of an instalment: its invoice (cntFatura),
-// the payment form and document number of its link, and who settled it (vwUsuario by
-// idPessoaBaixa). Each list adds its own keys.
+// the payment form and document number of its link, and who settled it (its login and name).
+// Each list adds its own keys.
 
 #include "platform/db/Money.h"
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace exq::db {
@@ -31,7 +32,23 @@ struct CamposDaParcela {
     bool Paga() const { return dtPago.isValid(); }
 };
 
-// Reads those columns, by their names, from the query's current row (texts trimmed).
-void LeCamposDaParcela(const db::Query& q, CamposDaParcela& campos);
+// A list's columns by their places in the query's result, found by name (without regard to
+// case) once for all its rows: a name looked up again on every row cost the list more than
+// reading its values. Made on the first row.
+class ColunasDaParcela {
+public:
+    explicit ColunasDaParcela(const db::Query& q);
+    // The place of a column of the list; an error naming it when the result has none.
+    int Coluna(const QString& nome) const;
+    // Reads those columns from the query's current row (texts trimmed).
+    void Le(const db::Query& q, CamposDaParcela& campos) const;
+    // A value of the current row: a text trimmed (Null reads as ""), an integer (Null, 0).
+    static QString Texto(const db::Query& q, int coluna);
+    static qlonglong Inteiro(const db::Query& q, int coluna);
+
+private:
+    const db::Query& q_;
+    std::array<int, 11> campos_{};
+};
 
 } // namespace exq::sales

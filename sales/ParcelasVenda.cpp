@@ -121,15 +121,31 @@ std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64
 {
     std::vector<LinhaParcelaVenda> linhas;
     db::Query q(conexao, SqlParcelasDaVenda(bancos), {{QStringLiteral(":idVenda"), idVenda}});
+    // The columns' places, found on the first row.
+    struct Colunas {
+        explicit Colunas(const db::Query& q)
+            : parcela(q), idFunFaturaVenda(parcela.Coluna(QStringLiteral("idFunFaturaVenda"))),
+              idVenda(parcela.Coluna(QStringLiteral("idVenda"))), idBoleto(parcela.Coluna(QStringLiteral("idBoleto"))),
+              idBancoBoleto(parcela.Coluna(QStringLiteral("idBancoBoleto"))),
+              nnNossoNumero(parcela.Coluna(QStringLiteral("nnNossoNumero"))),
+              BancoBoleto(parcela.Coluna(QStringLiteral("BancoBoleto")))
+        {
+        }
+        ColunasDaParcela parcela;
+        int idFunFaturaVenda, idVenda, idBoleto, idBancoBoleto, nnNossoNumero, BancoBoleto;
+    };
+    std::optional<Colunas> c;
     while (q.next()) {
+        if (!c)
+            c.emplace(q);
         LinhaParcelaVenda l;
-        LeCamposDaParcela(q, l);
-        l.idFunFaturaVenda = static_cast<int>(q.integer(QStringLiteral("idFunFaturaVenda")));
-        l.idVenda = q.integer(QStringLiteral("idVenda"));
-        l.idBoleto = static_cast<int>(q.integer(QStringLiteral("idBoleto")));
-        l.idBancoBoleto = static_cast<int>(q.integer(QStringLiteral("idBancoBoleto")));
-        l.nnNossoNumero = q.text(QStringLiteral("nnNossoNumero")).trimmed();
-        l.BancoBoleto = q.text(QStringLiteral("BancoBoleto")).trimmed();
+        c->parcela.Le(q, l);
+        l.idFunFaturaVenda = static_cast<int>(ColunasDaParcela::Inteiro(q, c->idFunFaturaVenda));
+        l.idVenda = ColunasDaParcela::Inteiro(q, c->idVenda);
+        l.idBoleto = static_cast<int>(ColunasDaParcela::Inteiro(q, c->idBoleto));
+        l.idBancoBoleto = static_cast<int>(ColunasDaParcela::Inteiro(q, c->idBancoBoleto));
+        l.nnNossoNumero = ColunasDaParcela::Texto(q, c->nnNossoNumero);
+        l.BancoBoleto = ColunasDaParcela::Texto(q, c->BancoBoleto);
         linhas.push_back(std::move(l));
     }
     return linhas;

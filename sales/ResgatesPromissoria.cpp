@@ -111,9 +111,12 @@ std::vector<LinhaParcelaResgate> LeParcelasDoResgate(db::Connection& conexao, in
 {
     std::vector<LinhaParcelaResgate> linhas;
     db::Query q(conexao, SqlParcelasDoResgate(), {{QStringLiteral(":idResgate"), idResgate}});
+    std::optional<ColunasDaParcela> colunas;
     while (q.next()) {
+        if (!colunas)
+            colunas.emplace(q);
         LinhaParcelaResgate l;
-        LeCamposDaParcela(q, l);
+        colunas->Le(q, l);
         l.idFaturaResgate = static_cast<int>(q.integer(QStringLiteral("idFaturaResgate")));
         l.idResgate = static_cast<int>(q.integer(QStringLiteral("idResgate")));
         l.idBoleto = static_cast<int>(q.integer(QStringLiteral("idBoleto")));
