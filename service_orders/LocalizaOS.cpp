@@ -90,7 +90,7 @@ struct Partes {
 };
 
 // The keys of the persons whose folded name holds the text, read once, so that neither step of
-// the list searches the name again. On PostgreSQL, capped: fewer than `limite` come as the text
+// the list searches the name again. On PostgreSQL, capped: fewer than kNomesComunsLocalizaOS come as the text
 // of an integer array ("{12,40}"), which the page unnests and probes person by person through
 // the index of the order's person column. The planner is not left to choose: it guesses how many
 // persons a "contains" comparison keeps, and a middling name guessed wrong takes a plan that
@@ -104,7 +104,7 @@ struct PessoasDoNome {
     QString chaves;
 };
 
-PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto, int limite = kNomesComunsLocalizaOS)
+PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto)
 {
     if (curto(texto))
         return {};
@@ -119,12 +119,12 @@ PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto, int l
                        : QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
                                         " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
                                         " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
-                             .arg(c.sql, QString::number(limite)),
+                             .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
                 c.params);
     q.next();
     PessoasDoNome p;
     p.quantas = static_cast<int>(q.integer(QStringLiteral("quantas")));
-    p.lidas = sqlite || p.quantas < limite;
+    p.lidas = sqlite || p.quantas < kNomesComunsLocalizaOS;
     p.chaves = q.text(QStringLiteral("chaves"));
     return p;
 }
@@ -149,9 +149,8 @@ void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const 
 // How a search by name reaches its orders: walking them (or those with an agreement), from the
 // keys of the name's persons read first, or (neither) gathering the orders of the persons the
 // statement itself finds. On PostgreSQL a name not limited to the orders with an agreement
-// (`caminhaPrimeiro`) has the keys of its persons read when it has few; a name with more is
-// walked first for its first page, and its persons are read only when that walk does not fill
-// the page.
+// (`caminhaPrimeiro`) is walked first for its first page, and its persons are read only when
+// that walk gives no full page.
 struct Plano {
     bool caminha = false;
     bool caminhaPrimeiro = false;
@@ -175,25 +174,118 @@ Partes caminha(const QString& tabela, const QString& coluna, const QString& text
     return p;
 }
 
-// PostgreSQL's first page of a name from the walk of the newest rows of `t` (at most
-// kCaminhadaLocalizaOS), `coluna` (with t's alias) naming the person: the keys of the page's
-// rows, or empty when the walk ends before the page is full. A name that many rows carry fills
-// it after a few hundred rows, long before its persons could be counted; a rarer one costs a
-// bounded walk before its persons are read.
-QString paginaCaminhada(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
+const QString kUltimaDaPagina = QStringLiteral(":ultimaDaPagina");
+
+// The rows after the page's last row (its key bound as kUltimaDaPagina) in the list's order:
+// the date newest first, ties by the key, highest first. Rows without a date sort where the
+// engine puts them in that order: last on SQLite, first on PostgreSQL. The last row's date is
+// read by its key from the table, never bound back from the page: PostgreSQL's driver would
+// round its microseconds. On SQLite the unary plus keeps these tests of each row the search
+// finds by its own index (the dates and keys before a row hold most of the table).
+QString aposUltima(db::Engine engine, const QString& tabela, const QString& alias, const QString& data,
+                   const QString& chave, bool ultimaSemData)
 {
-    const QString novas =
-        QStringLiteral("(SELECT %1.%2, %1.%3, %4 FROM %5 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6) %1")
-            .arg(t.alias, t.chave, t.data, coluna, t.comAlias(), QString::number(kCaminhadaLocalizaOS));
-    const Partes w = caminha(novas, coluna, texto);
+    const QString daUltima =
+        QStringLiteral("(SELECT UP.%1 FROM %2 UP WHERE UP.%3 = %4)").arg(data, tabela, chave, kUltimaDaPagina);
+    if (engine == db::Engine::Postgres) {
+        return ultimaSemData
+                   ? QStringLiteral("(%1.%2 IS NOT NULL OR %1.%3 < %4)").arg(alias, data, chave, kUltimaDaPagina)
+                   : QStringLiteral("%1.%2 <= %5 AND (%1.%2 < %5 OR %1.%3 < %4)")
+                         .arg(alias, data, chave, kUltimaDaPagina, daUltima);
+    }
+    return ultimaSemData ? QStringLiteral("+%1.%2 IS NULL AND +%1.%3 < %4").arg(alias, data, chave, kUltimaDaPagina)
+                         : QStringLiteral("(+%1.%2 < %5 OR (+%1.%2 = %5 AND +%1.%3 < %4) OR +%1.%2 IS NULL)")
+                               .arg(alias, data, chave, kUltimaDaPagina, daUltima);
+}
+
+// PostgreSQL's newest rows of `t` (with its alias), at most `quantas`: after the row whose key is
+// bound as kUltimaDaPagina, with `depoisDe`.
+QString maisNovas(const Listadas& t, const QString& coluna, int quantas, bool depoisDe, bool ultimaSemData)
+{
+    const QString apos = depoisDe ? QStringLiteral(" WHERE ") + aposUltima(db::Engine::Postgres, t.tabela, t.alias,
+                                                                           t.data, t.chave, ultimaSemData)
+                                  : QString();
+    return QStringLiteral("(SELECT %1.%2, %1.%3, %4 FROM %5%7 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6) %1")
+        .arg(t.alias, t.chave, t.data, coluna, t.comAlias(), QString::number(quantas), apos);
+}
+
+// What a walk of the newest rows found: how many rows it read, the keys of the name's rows among
+// them (at most a page, newest first) and the last row it read.
+struct Caminhada {
+    int lidas = 0;
+    QStringList chaves;
+    QVariant ultima;
+    bool ultimaSemData = false;
+};
+
+// The first kCaminhadaCurtaLocalizaOS rows of the walk, every one read (a page's worth of the
+// name among them is a page already), and the last of them.
+Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
+{
+    const Partes w = caminha(maisNovas(t, coluna, kCaminhadaCurtaLocalizaOS, false, false), coluna, texto);
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    // The walk's order is "newest first, then the highest key", Nulls first; its reverse, the
+    // last row read first.
     db::Query q(conexao,
-                QStringLiteral("SELECT COUNT(*) AS quantas, CAST(array_agg(W.%1) AS TEXT) AS chaves FROM"
-                               " (SELECT %2.%1 %3 WHERE %4 ORDER BY %2.%5 DESC, %2.%1 DESC LIMIT %6) W")
-                    .arg(t.chave, t.alias, w.de, w.condicao, t.data, QString::number(linhas)),
+                QStringLiteral("SELECT COUNT(*) AS lidas,"
+                               " CAST((array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome))"
+                               " AS TEXT) AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
+                               " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
+                               " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
+                    .arg(t.chave, t.alias, t.data, w.condicao, w.de),
                 w.params);
     q.next();
-    return q.integer(QStringLiteral("quantas")) == linhas ? q.text(QStringLiteral("chaves")) : QString();
+    Caminhada c;
+    c.lidas = static_cast<int>(q.integer(QStringLiteral("lidas")));
+    // "{12,40}", or Null when none is the name's.
+    const QString chaves = q.text(QStringLiteral("chaves"));
+    c.chaves = chaves.mid(1, chaves.size() - 2).split(u',', Qt::SkipEmptyParts).mid(0, linhas);
+    c.ultima = q.value(QStringLiteral("ultima"));
+    c.ultimaSemData = q.value(QStringLiteral("ultimaSemData")).toBool();
+    return c;
+}
+
+// The walk on after the short one, to at most kCaminhadaLocalizaOS rows in all: the keys of the
+// name's rows it finds, until the page is full.
+QStringList caminhadaAposCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto,
+                               const Caminhada& curta)
+{
+    const Partes w =
+        caminha(maisNovas(t, coluna, kCaminhadaLocalizaOS - kCaminhadaCurtaLocalizaOS, true, curta.ultimaSemData),
+                coluna, texto);
+    db::SqlParams params = w.params;
+    params.add(kUltimaDaPagina, curta.ultima);
+    const int faltam = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS) - curta.chaves.size();
+    db::Query q(conexao,
+                QStringLiteral("SELECT %2.%1 %3 WHERE %4 ORDER BY %2.%5 DESC, %2.%1 DESC LIMIT %6")
+                    .arg(t.chave, t.alias, w.de, w.condicao, t.data, QString::number(faltam)),
+                params);
+    QStringList chaves;
+    while (q.next())
+        chaves << QString::number(q.integer(t.chave));
+    return chaves;
+}
+
+// PostgreSQL's first page of a name from the walk of the newest rows of `t`, `coluna` (with t's
+// alias) naming the person: the keys of the page's rows ("{12,40}"), or empty when the name is
+// not found often enough among them. A short walk first (kCaminhadaCurtaLocalizaOS rows): a name
+// found there as often as a page in kCaminhadaLocalizaOS rows needs is walked on, to at most
+// kCaminhadaLocalizaOS rows; one found less often is left to its persons. A rare name costs a
+// short walk, not the count of its persons, which reads thousands of rows for a common one.
+QString paginaCaminhada(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
+{
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    const Caminhada curta = caminhadaCurta(conexao, t, coluna, texto);
+    QStringList chaves = curta.chaves;
+    if (chaves.size() < linhas) {
+        if (curta.lidas < kCaminhadaCurtaLocalizaOS ||
+            chaves.size() * kCaminhadaLocalizaOS < linhas * kCaminhadaCurtaLocalizaOS)
+            return {};
+        chaves << caminhadaAposCurta(conexao, t, coluna, texto, curta);
+        if (chaves.size() < linhas)
+            return {};
+    }
+    return u'{' + chaves.join(u',') + u'}';
 }
 
 // A search by name of the person `coluna` names (with t's alias), as the plan says: the walk of
@@ -204,18 +296,14 @@ void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const List
                      const QString& texto)
 {
     if (plano.caminhaPrimeiro) {
-        // Counting a few persons costs less than a walk that does not fill the page.
-        plano.pessoas = pessoasDoNome(conexao, texto, kPoucasPessoasLocalizaOS);
-        if (!plano.pessoas.lidas) {
-            const QString pagina = paginaCaminhada(conexao, t, coluna, texto);
-            if (!pagina.isEmpty()) {
-                p = caminha(t.comAlias(), coluna, texto);
-                p.chavesDaPagina = pagina;
-                return;
-            }
-            plano.pessoas = pessoasDoNome(conexao, texto);
-            plano.caminha = !plano.pessoas.lidas;
+        const QString pagina = paginaCaminhada(conexao, t, coluna, texto);
+        if (!pagina.isEmpty()) {
+            p = caminha(t.comAlias(), coluna, texto);
+            p.chavesDaPagina = pagina;
+            return;
         }
+        plano.pessoas = pessoasDoNome(conexao, texto);
+        plano.caminha = !plano.pessoas.lidas;
     }
     if (plano.caminha)
         p = caminha(t.comAlias(), coluna, texto);
@@ -266,30 +354,6 @@ void comAcordo(Partes& p, db::Engine engine)
 {
     acrescentaCondicao(p, (engine == db::Engine::Sqlite ? QStringLiteral("+") : QString()) +
                               QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)"));
-}
-
-const QString kUltimaDaPagina = QStringLiteral(":ultimaDaPagina");
-
-// The rows after the page's last row (its key bound as kUltimaDaPagina) in the list's order:
-// the date newest first, ties by the key, highest first. Rows without a date sort where the
-// engine puts them in that order: last on SQLite, first on PostgreSQL. The last row's date is
-// read by its key from the table, never bound back from the page: PostgreSQL's driver would
-// round its microseconds. On SQLite the unary plus keeps these tests of each row the search
-// finds by its own index (the dates and keys before a row hold most of the table).
-QString aposUltima(db::Engine engine, const QString& tabela, const QString& alias, const QString& data,
-                   const QString& chave, bool ultimaSemData)
-{
-    const QString daUltima =
-        QStringLiteral("(SELECT UP.%1 FROM %2 UP WHERE UP.%3 = %4)").arg(data, tabela, chave, kUltimaDaPagina);
-    if (engine == db::Engine::Postgres) {
-        return ultimaSemData
-                   ? QStringLiteral("(%1.%2 IS NOT NULL OR %1.%3 < %4)").arg(alias, data, chave, kUltimaDaPagina)
-                   : QStringLiteral("%1.%2 <= %5 AND (%1.%2 < %5 OR %1.%3 < %4)")
-                         .arg(alias, data, chave, kUltimaDaPagina, daUltima);
-    }
-    return ultimaSemData ? QStringLiteral("+%1.%2 IS NULL AND +%1.%3 < %4").arg(alias, data, chave, kUltimaDaPagina)
-                         : QStringLiteral("(+%1.%2 < %5 OR (+%1.%2 = %5 AND +%1.%3 < %4) OR +%1.%2 IS NULL)")
-                               .arg(alias, data, chave, kUltimaDaPagina, daUltima);
 }
 
 Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)

@@ -28,15 +28,14 @@ enum class LocalizaOSPor {
 
 inline constexpr int kLimiteLocalizaOS = 1000;
 
-// On PostgreSQL the search of every order (or sale) by a name held by fewer than
-// kPoucasPessoasLocalizaOS persons reads their keys first and probes each one's orders (or sales)
-// by the index of the person column. A name held by more first walks the newest orders (or
-// sales) for its first page, at most kCaminhadaLocalizaOS of them (a name held by one in forty
-// fills the page within it). When that walk does not fill the page, a name held by at least
-// kNomesComunsLocalizaOS persons is "common": the orders (or sales) are still walked newest
-// first until the page is full, instead of gathering every order of them; one held by fewer
-// has the keys of its persons read first.
-inline constexpr int kPoucasPessoasLocalizaOS = 5000;
+// On PostgreSQL the search of every order (or sale) by a name first walks the newest orders (or
+// sales) for its first page: kCaminhadaCurtaLocalizaOS of them, and, when the name is found there
+// as often as a page within kCaminhadaLocalizaOS needs, on to at most kCaminhadaLocalizaOS (a
+// name held by one in forty fills the page within them). When the walk stops without a full
+// page, a name held by at least kNomesComunsLocalizaOS persons is "common": the orders (or sales)
+// are still walked newest first until the page is full, instead of gathering every order of
+// them; one held by fewer has the keys of its persons read first.
+inline constexpr int kCaminhadaCurtaLocalizaOS = 250;
 inline constexpr int kCaminhadaLocalizaOS = 2000;
 inline constexpr int kNomesComunsLocalizaOS = 20000;
 

@@ -447,16 +447,16 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
     EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
 }
 
-// A name of more persons than PostgreSQL reads before it walks the newest orders (or sales) for
-// the first page: its orders (and sales) behind more of another name than that walk reads, then
-// with a few of them among the newest, then with a page of them there. The first page and the
-// rest list each one once, newest first, as the whole statement does.
+// A name of thousands of persons: its orders (and sales) behind more of another name than the
+// walk of the newest rows for the first page reads, then with a few of them among the newest,
+// then with a page of them there. The first page and the rest list each one once, newest first,
+// as the whole statement does.
 TEST_P(LocalizaOS, ANameBehindTheNewestRowsOfOthersIsListedWholeInTwoSteps)
 {
     db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
                              "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
                              "SELECT 'Peregrino ' || CAST(i AS TEXT), 1 FROM N"),
-              {{":n", exq::service_orders::kPoucasPessoasLocalizaOS}});
+              {{":n", 5000}});
     const int peregrinos[] = {
         db().scalar(QStringLiteral("SELECT MIN(idPessoa) FROM tbgPessoa WHERE nmPessoa LIKE 'Peregrino %'")).toInt(),
         db().scalar(QStringLiteral("SELECT MAX(idPessoa) FROM tbgPessoa WHERE nmPessoa LIKE 'Peregrino %'")).toInt()};
@@ -481,6 +481,65 @@ TEST_P(LocalizaOS, ANameBehindTheNewestRowsOfOthersIsListedWholeInTwoSteps)
             acrescenta(primeiro, 30, ano);
         EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("peregrin")), ordens) << ano;
         EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("PEREGRIN")), vendas) << ano;
+    }
+}
+
+// Whether the newest rows are walked on for a name's first page is told by the short walk of the
+// first of them: the name found there just less often than a page within the whole walk needs,
+// and just as often; then walked on to a full page or to less than one; the last row of the
+// short walk without a date (those sort first on PostgreSQL, last on SQLite); a page within the
+// short walk. The name's rows sit at the short walk's end and right after it, and older ones
+// past the whole walk. The first page and the rest list each one once, newest first.
+TEST_P(LocalizaOS, TheShortWalkOfTheNewestRowsTellsWhetherTheWalkGoesOn)
+{
+    using exq::service_orders::kCaminhadaCurtaLocalizaOS;
+    using exq::service_orders::kCaminhadaLocalizaOS;
+    const int pagina = exq::frames::ListaEmEtapas::PrimeiraPagina;
+    // The fewest rows of the name among the short walk's that tell of a full page within the whole.
+    const int bastam = (pagina * kCaminhadaCurtaLocalizaOS + kCaminhadaLocalizaOS - 1) / kCaminhadaLocalizaOS;
+    const struct {
+        const char* caso;
+        int naCurta; // rows of the name at the short walk's end
+        int depois;  // rows of the name right after it
+        bool curtaSemData;
+    } casos[] = {
+        {"too few in the short walk", bastam - 1, pagina, false},
+        {"just enough in the short walk", bastam, pagina, false},
+        {"walked on to less than a page", bastam, pagina - bastam - 1, false},
+        {"walked on to just a page", bastam, pagina - bastam, false},
+        {"the short walk without dates", bastam, pagina, true},
+        {"a page within the short walk", pagina + 1, 3, false},
+    };
+    exq::test::OSRows r(db());
+    const int viajante = r.pessoa(QStringLiteral("Viajante Errante"));
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    const int antigas = 30; // of the name, past the whole walk
+    const QDateTime inicio(QDate(2024, 1, 1), QTime(8, 0));
+    for (const auto& caso : casos) {
+        db().exec(QStringLiteral("DELETE FROM funOS WHERE cdOS > 100000"));
+        // By position in the walk (0: the newest): the name's or another's; without a date or a
+        // minute older than the one before. Written oldest first, so that keys rise with them.
+        const int total = kCaminhadaLocalizaOS + antigas;
+        const auto doNome = [&](int i) {
+            return (i >= kCaminhadaCurtaLocalizaOS - caso.naCurta && i < kCaminhadaCurtaLocalizaOS + caso.depois) ||
+                   i >= kCaminhadaLocalizaOS;
+        };
+        const auto semData = [&](int i) { return caso.curtaSemData && i < kCaminhadaCurtaLocalizaOS; };
+        QStringList comData, semDatas; // of the name, newest first
+        exq::db::Transaction tx(db());
+        for (int i = total - 1; i >= 0; --i) {
+            const int cd = 100000 + total - i;
+            const int pessoa = doNome(i) ? viajante : outro;
+            r.ordem({.cdOS = cd,
+                     .dtOS = semData(i) ? QDateTime() : inicio.addSecs(-60LL * i),
+                     .idSolicitante = pessoa,
+                     .idFalecido = pessoa});
+            if (doNome(i))
+                (semData(i) ? semDatas : comData).prepend(QString::number(cd));
+        }
+        tx.commit();
+        const QStringList esperadas = engine() == exq::db::Engine::Postgres ? semDatas + comData : comData + semDatas;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, QStringLiteral("viajante")), esperadas) << caso.caso;
     }
 }
 
