@@ -526,9 +526,8 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
         r.paramsPrimeiraPagina = pagina.params;
     }
     r.venda = b.venda;
-    // A gathered list among the orders that have an agreement, or of sales: its keys read
-    // here, then the page's rows and the rest's by those keys.
-    if (p.reune && (b.comAcordo || b.venda)) {
+    // A gathered list: its keys read here, then the page's rows and the rest's by those keys.
+    if (p.reune) {
         const ChavesDaLista chaves = chavesDaLista(conexao, p, t);
         const db::Engine engine = conexao.engine();
         const Partes pagina = dasChaves(engine, t, QStringLiteral(":pagina"), arranjo(engine, chaves.pagina));

@@ -64,8 +64,8 @@ struct ConsultaLocalizaOS {
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 
     bool venda = false;
-    // The statement gathers every row of the name's persons and sorts them before it gives its
-    // first (among the orders that have an agreement, and in sale mode): a page and a rest each
+    // The statement gathers every row of the name's persons (read first, or among the orders
+    // that have an agreement) and sorts them before it gives its first: a page and a rest each
     // of their own would gather them twice. The list's keys are then read once, while the
     // statement is made: the first page is the rows of its first keys, and the rest the rows of
     // the others (restanteLido), whatever the page's last row. A list no longer than the page
