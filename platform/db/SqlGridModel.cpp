@@ -19,6 +19,15 @@ QString keyOf(Connection& connection, const QString& text)
     return schemaStamp(connection, text) + u'\n' + text;
 }
 
+// Whether a kept statement may run again with `params`. PostgreSQL plans a prepared statement
+// for the values of its first runs, then may keep one plan for any value: a name search's kept
+// plan walks the whole name index for a rare name that the trigram index finds in milliseconds.
+// A list's values pick its plan, so there a statement with values is prepared anew for each run.
+bool keptPlanServes(const Connection& connection, const SqlParams& params)
+{
+    return connection.engine() != Engine::Postgres || params.isEmpty();
+}
+
 } // namespace
 
 void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlParams& params)
@@ -26,13 +35,13 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
     const QString text = expandListParameters(sql, params);
     // The model keeps its own statement: it reads on as the grid scrolls, after the
     // connection's cached statements have moved on. The same text run again only binds and runs
-    // it (SQLite saves the parse, PostgreSQL two round trips and the plan), but never a statement
-    // of a connection closed since (its driver gone), nor one prepared before the schema
-    // changed: SQLite's driver keeps the columns it read when it prepared and would read a
-    // changed table's rows into rows of the old size. So the statement is kept under its text
-    // and the schema's stamp as they were just before it was prepared.
+    // it (SQLite saves the parse; on PostgreSQL only a text without values, see keptPlanServes),
+    // but never a statement of a connection closed since (its driver gone), nor one prepared
+    // before the schema changed: SQLite's driver keeps the columns it read when it prepared and
+    // would read a changed table's rows into rows of the old size. So the statement is kept
+    // under its text and the schema's stamp as they were just before it was prepared.
     const QString key = keyOf(connection, text);
-    const bool reuse = shown_.reusable(connection, key);
+    const bool reuse = keptPlanServes(connection, params) && shown_.reusable(connection, key);
     beginResetModel();
     try {
         execute(shown_, connection, text, key, params, reuse);
@@ -63,7 +72,8 @@ int SqlGridModel::appendSql(Connection& connection, const QString& sql, const Sq
         QSqlQueryModel::fetchMore();
     const QString text = expandListParameters(sql, params);
     const QString key = keyOf(connection, text);
-    execute(appended_, connection, text, key, params, appended_.reusable(connection, key));
+    execute(appended_, connection, text, key, params,
+            keptPlanServes(connection, params) && appended_.reusable(connection, key));
     QSqlQuery& q = appended_.query;
     const int columns = columnCount();
     if (q.record().count() != columns) {

@@ -482,8 +482,9 @@ TEST_P(DataLayer, GridModelRunsItsStatementAgain)
 // A list's first rows, then the rows of a second statement after them: the view keeps its rows
 // (they are inserted, no reset), the formats and the record of a row reach the rows added, and
 // the next run, or clear, drops them. A second statement that fails, or reads other columns,
-// adds nothing. On PostgreSQL, where the prepared statements can be seen, the two statements are
-// kept apart: run again in turn, neither is prepared anew.
+// adds nothing. On PostgreSQL, where the prepared statements can be seen, a statement with values
+// is planned for each run's own (a kept generic plan once walked a whole name index for a rare
+// name) and the one it replaces is released; a text without values runs its kept statement.
 TEST_P(DataLayer, GridModelAddsTheRowsOfASecondStatement)
 {
     for (const char* nome : {"a", "b", "c", "d", "e"})
@@ -524,25 +525,39 @@ TEST_P(DataLayer, GridModelAddsTheRowsOfASecondStatement)
 
     if (db().engine() != Engine::Postgres)
         return;
-    // The driver's statements of the two texts, by name.
-    const auto preparadas = [this] {
-        QStringList r;
+    // The driver's statements whose text holds `marca`, by name, and the generic plans they ran.
+    struct Preparadas {
+        QStringList nomes;
+        qlonglong planosGenericos = 0;
+    };
+    const auto preparadas = [this](const QString& marca) {
+        Preparadas r;
         Query q(db(),
-                QStringLiteral("SELECT name FROM pg_prepared_statements WHERE strpos(statement, :marca) > 0 "
-                               "ORDER BY name"),
-                {{":marca", QStringLiteral("FROM tstPessoa WHERE nmPessoa")}});
-        while (q.next())
-            r << q.text(QStringLiteral("name"));
+                QStringLiteral("SELECT name, generic_plans FROM pg_prepared_statements "
+                               "WHERE strpos(statement, :marca) > 0 ORDER BY name"),
+                {{":marca", marca}});
+        while (q.next()) {
+            r.nomes << q.text(QStringLiteral("name"));
+            r.planosGenericos += q.value(QStringLiteral("generic_plans")).toLongLong();
+        }
         return r;
     };
-    model.setSql(db(), primeiras, {{":ate", QStringLiteral("a")}});
-    model.appendSql(db(), seguintes, {{":depois", QStringLiteral("a")}});
-    const QStringList antes = preparadas();
-    EXPECT_EQ(antes.size(), 2);
-    model.setSql(db(), primeiras, {{":ate", QStringLiteral("b")}});
-    model.appendSql(db(), seguintes, {{":depois", QStringLiteral("b")}});
+    // More runs than PostgreSQL plans for their values before it may keep one plan for all.
+    for (int vez = 0; vez < 8; ++vez) {
+        model.setSql(db(), primeiras, {{":ate", QStringLiteral("b")}});
+        model.appendSql(db(), seguintes, {{":depois", QStringLiteral("b")}});
+        EXPECT_EQ(nomesDaGrade(model), (QStringList{"a", "b", "c", "d", "e"}));
+    }
+    const Preparadas comValores = preparadas(QStringLiteral("FROM tstPessoa WHERE nmPessoa"));
+    EXPECT_EQ(comValores.nomes.size(), 2);
+    EXPECT_EQ(comValores.planosGenericos, 0);
+    const QString semValores = QStringLiteral("SELECT nmPessoa, vlCredito FROM tstPessoa ORDER BY vlCredito, nmPessoa");
+    model.setSql(db(), semValores);
+    const QStringList antes = preparadas(QStringLiteral("ORDER BY vlCredito, nmPessoa")).nomes;
+    EXPECT_EQ(antes.size(), 1);
+    model.setSql(db(), semValores);
     EXPECT_EQ(nomesDaGrade(model), (QStringList{"a", "b", "c", "d", "e"}));
-    EXPECT_EQ(preparadas(), antes);
+    EXPECT_EQ(preparadas(QStringLiteral("ORDER BY vlCredito, nmPessoa")).nomes, antes);
 }
 
 // A statement the connection keeps for its text, and the sizes of a table's text columns, follow
