@@ -214,6 +214,28 @@ function(exq_add_bench name)
   exq_allow_includes(bench/${name}.cpp platform/ core/ bench/ ${module_folder} ${public_headers})
 endfunction()
 
+# exq_empty_mocs_without_pch(<target> <source>...): AUTOMOC gives every Qt target a
+# mocs_compilation.cpp, an empty one when no source (nor the header beside a .cpp) declares
+# Q_OBJECT, Q_GADGET or Q_NAMESPACE. Compiled with the precompiled header, even the empty file
+# loads the whole header and instantiates its pending templates (about three CPU seconds);
+# without it, a tenth of a second. Nearly every test program is such a target.
+function(exq_empty_mocs_without_pch target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
+    foreach(file IN ITEMS "${path}" "${header}")
+      if(EXISTS "${file}")
+        file(STRINGS "${file}" moc_lines REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(moc_lines)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # exq_add_gtest(<name> [MODULE <module> | PROGRAM] SOURCES ... [LABELS ...] [LIBS ...])
 # A GoogleTest program run by CTest one test case at a time, linked with the platform, the
 # module it tests and only the modules that one declares. The module defaults to the one named
@@ -240,6 +262,7 @@ function(exq_add_gtest name)
   endif()
   target_link_libraries(${name} PRIVATE ${mods} exq_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM exq_platform)
+  exq_empty_mocs_without_pch(${name} ${ARG_SOURCES})
   exq_unity_build(${name})
   # The test's folder includes the whole folder of the module it tests, the public headers of
   # the modules it links, and the tests' own helpers.
