@@ -255,6 +255,10 @@ function(exq_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${EXQ_WARNINGS})
+  # A test program's own files at -O1: about a third less compile time than -O2 for code whose
+  # speed no one waits on (the modules it links stay at the build type's level). -O1 keeps
+  # __OPTIMIZE__, so the platform's precompiled header, made at -O2, still serves.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(ARG_PROGRAM)
     exq_all_modules(mods)
   else()
