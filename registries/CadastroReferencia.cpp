@@ -361,14 +361,12 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
     const QString chaveDaLista = d.chaveLista.isEmpty() ? d.chave : d.chaveLista;
     if (ordem.isEmpty())
         ordem = chaveDaLista;
-    if (emEtapas) {
-        // A search shows its first page before reading the rest; the key after the order makes
-        // the order total, so the two reads neither repeat nor skip a row of equal names.
-        qry.EmEtapas();
-        qry.ContinuaApos(ordem == chaveDaLista ? QString() : ordem, chaveDaLista);
-        ordem += QStringLiteral(", ") + chaveDaLista;
-    }
-    qry.Add(QStringLiteral("ORDER BY ") + ordem);
+    // A search shows its first page before reading the rest; the key after the order makes the
+    // order total, so the two reads neither repeat nor skip a row of equal names.
+    if (emEtapas)
+        qry.OrdenaEmEtapas(ordem, chaveDaLista);
+    else
+        qry.Add(QStringLiteral("ORDER BY ") + ordem);
     qry.Limitar(op == TOperacao::l ? 0 : d.limite);
 }
 

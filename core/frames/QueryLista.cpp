@@ -59,6 +59,14 @@ void TQueryLista::ContinuaApos(const QString& ordem, const QString& chave)
     chaveDoRestante_ = chave;
 }
 
+void TQueryLista::OrdenaEmEtapas(const QString& ordem, const QString& chave)
+{
+    const bool soPelaChave = ordem.isEmpty() || ordem == chave;
+    Add(QStringLiteral("ORDER BY ") + (soPelaChave ? chave : ordem + QStringLiteral(", ") + chave));
+    EmEtapas();
+    ContinuaApos(soPelaChave ? QString() : ordem, chave);
+}
+
 void TQueryLista::Add(const QString& linha)
 {
     linhas_ << linha;

@@ -51,6 +51,10 @@ public:
     // or with an order or a value the continuation cannot compare exactly, the rest skips the
     // page with OFFSET.
     void ContinuaApos(const QString& ordem, const QString& chave);
+    // The list's ORDER BY, `ordem` (as for ContinuaApos; empty, or the key itself, when the key
+    // alone orders it) then the key `chave`, and the list read in those steps: the order the rest
+    // continues in is always the one the statement sorts by.
+    void OrdenaEmEtapas(const QString& ordem, const QString& chave);
     static constexpr int PrimeiraPagina = 50;
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
     const exq::db::SqlParams& Params() const { return params_; }

@@ -227,13 +227,10 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
     FiltraLocalizaID(QStringLiteral("P.idPessoa"));
     // A search shows its first page before reading the rest: the key makes the order total, so
     // no row of a repeated name is read twice or skipped.
-    if (Op == TOperacao::l) {
-        QRY->Add(QStringLiteral("ORDER BY P.nmPessoaOriginal, P.idPessoa"));
-        QRY->EmEtapas();
-        QRY->ContinuaApos(QStringLiteral("P.nmPessoaOriginal"), QStringLiteral("P.idPessoa"));
-    } else {
+    if (Op == TOperacao::l)
+        QRY->OrdenaEmEtapas(QStringLiteral("P.nmPessoaOriginal"), QStringLiteral("P.idPessoa"));
+    else
         QRY->Add(QStringLiteral("ORDER BY P.nmPessoaOriginal"));
-    }
     QRY->Limitar(Op == TOperacao::l ? 0 : 20);
 }
 

@@ -107,13 +107,10 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
     FiltraLocalizaID(QStringLiteral("P.idPessoa"));
     // Without an order the first rows would differ by engine. A search shows its first page
     // before reading the rest: the key makes the order total, so no row is read twice or skipped.
-    if (Op == TOperacao::l) {
-        QRY->Add(QStringLiteral("ORDER BY P.nmPessoa, P.idPessoa"));
-        QRY->EmEtapas();
-        QRY->ContinuaApos(QStringLiteral("P.nmPessoa"), QStringLiteral("P.idPessoa"));
-    } else {
+    if (Op == TOperacao::l)
+        QRY->OrdenaEmEtapas(QStringLiteral("P.nmPessoa"), QStringLiteral("P.idPessoa"));
+    else
         QRY->Add(QStringLiteral("ORDER BY P.nmPessoa"));
-    }
     QRY->Limitar(Op == TOperacao::l ? 0 : 25);
 }
 

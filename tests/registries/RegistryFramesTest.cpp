@@ -496,9 +496,7 @@ TEST_P(RegistryFrames, AListReadInStepsGoesOnAfterItsPageAsTheListInOneStep)
         lista.Add(QStringLiteral("SELECT idTeste, nmTeste"));
         lista.Add(QStringLiteral("FROM tstCadastro T"));
         lista.Add(QStringLiteral("WHERE 1 = 1"));
-        lista.Add(QStringLiteral("ORDER BY ") + ordem);
-        lista.EmEtapas();
-        lista.ContinuaApos(caso.soPelaChave ? QString() : QStringLiteral("T.nmTeste"), QStringLiteral("T.idTeste"));
+        lista.OrdenaEmEtapas(caso.soPelaChave ? QString() : QStringLiteral("T.nmTeste"), QStringLiteral("T.idTeste"));
         lista.Open();
         ASSERT_EQ(lista.RestantePendente(), esperadas.size() >= pagina);
         lista.LerRestante();
