@@ -111,6 +111,64 @@ bool changesSchema(const QString& sql)
     return false;
 }
 
+// The catalogs whose tables `sql` names as "<catalog>.<table>" in any case, bit i for catalogs()[i].
+// Only the text before each dot is looked at: statements run thousands of times a second, and a
+// search of the whole text for every catalog's name, case folded, cost as much as their binding.
+unsigned catalogsNamedBy(QStringView sql)
+{
+    const QStringList& catalogs = Connection::catalogs();
+    unsigned named = 0;
+    for (qsizetype dot = sql.indexOf(u'.'); dot >= 0; dot = sql.indexOf(u'.', dot + 1)) {
+        for (qsizetype i = 0; i < catalogs.size(); ++i) {
+            const qsizetype length = catalogs[i].size();
+            if (dot >= length && sql.sliced(dot - length, length).compare(catalogs[i], Qt::CaseInsensitive) == 0)
+                named |= 1u << i;
+        }
+    }
+    return named;
+}
+
+// ":name_0", ":name_1", ...: the names of a list parameter's elements, at least `count` of them,
+// valid until the next call. Made once per parameter name and length reached: the program's list
+// parameters are few, and a list of keys was bound under names formatted anew on every run.
+const QStringList& listElementNames(const QString& name, qsizetype count)
+{
+    thread_local QHash<QString, QStringList> made;
+    QStringList& names = made[name];
+    if (names.size() < count)
+        names.reserve(count);
+    while (names.size() < count)
+        names.append(name + u'_' + QString::number(names.size()));
+    return names;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// `text` with each `name` that ends at a word boundary (as a parameter, not the start of a longer
+// one) replaced by `by`.
+QString replaceParameter(const QString& text, const QString& name, const QString& by)
+{
+    const bool nameEndsInWord = !name.isEmpty() && isWordCharacter(name.back());
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at)) {
+        const qsizetype end = at + name.size();
+        const bool nextIsWord = end < text.size() && isWordCharacter(text[end]);
+        if (nextIsWord == nameEndsInWord) {
+            ++at;
+            continue;
+        }
+        out.append(QStringView(text).sliced(copied, at - copied)).append(by);
+        copied = at = end;
+    }
+    if (copied == 0)
+        return text;
+    return out.append(QStringView(text).sliced(copied));
+}
+
 } // namespace
 
 void readCurrentSchema(Connection& connection, const QString& sql)
@@ -119,9 +177,10 @@ void readCurrentSchema(Connection& connection, const QString& sql)
         return;
     // A read of each file's own table of tables checks that file's schema cookie first.
     connection.scalar(QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1"));
-    for (const QString& catalog : Connection::catalogs()) {
-        if (sql.contains(catalog + u'.', Qt::CaseInsensitive))
-            connection.scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(catalog));
+    const unsigned named = catalogsNamedBy(sql);
+    for (qsizetype i = 0; i < Connection::catalogs().size(); ++i) {
+        if (named & (1u << i))
+            connection.scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(Connection::catalogs()[i]));
     }
 }
 
@@ -132,12 +191,12 @@ QString expandListParameters(const QString& sql, const SqlParams& params)
     for (const auto& [name, value] : params.items()) {
         if (value.typeId() != qMetaTypeId<SqlList>())
             continue;
-        const SqlList list = value.value<SqlList>();
-        QStringList names;
-        for (qsizetype i = 0; i < list.values.size(); ++i)
-            names << QStringLiteral("%1_%2").arg(name).arg(i);
-        const QRegularExpression token(QRegularExpression::escape(name) + QStringLiteral("\\b"));
-        text.replace(token, names.isEmpty() ? QStringLiteral("NULL") : names.join(u", "));
+        const qsizetype count = value.value<SqlList>().values.size();
+        QString names = count == 0 ? QStringLiteral("NULL") : QString();
+        const QStringList& elements = listElementNames(name, count);
+        for (qsizetype i = 0; i < count; ++i)
+            names.append(i == 0 ? QStringView() : QStringView(u", ")).append(elements[i]);
+        text = replaceParameter(text, name, names);
     }
     return text;
 }
@@ -147,8 +206,9 @@ void bindParameters(QSqlQuery& query, const SqlParams& params)
     for (const auto& [name, value] : params.items()) {
         if (value.typeId() == qMetaTypeId<SqlList>()) {
             const SqlList list = value.value<SqlList>();
+            const QStringList& elements = listElementNames(name, list.values.size());
             for (qsizetype i = 0; i < list.values.size(); ++i)
-                query.bindValue(QStringLiteral("%1_%2").arg(name).arg(i), toBindable(list.values[i]));
+                query.bindValue(elements[i], toBindable(list.values[i]));
         } else {
             query.bindValue(name, toBindable(value));
         }
@@ -608,9 +668,9 @@ bool schemaMovedSince(const Connection& connection, const QString& sql)
     if (connection.engine() != Engine::Sqlite || !followsTheTables(sql))
         return moved;
     sqlite3* sqlite = sqliteHandleOf(connection.database());
+    const unsigned named = catalogsNamedBy(sql);
     for (int file = 0; file < static_cast<int>(seen.sqliteVersions.size()); ++file) {
-        // The catalogs' names are the program's own (catalogs()), never typed text.
-        if (file > 0 && !sql.contains(Connection::catalogs().at(file - 1) + u'.', Qt::CaseInsensitive))
+        if (file > 0 && !(named & (1u << (file - 1))))
             continue;
         const auto at = static_cast<std::size_t>(file);
         const qint64 version = sqliteSchemaVersion(sqlite, seen.versionStatements.at(at), file);
@@ -643,9 +703,9 @@ QString schemaStamp(Connection& connection, const QString& sql)
     if (first)
         seen.changesRun = schemaChangesRun.load();
     sqlite3* sqlite = sqliteHandleOf(connection.database());
+    const unsigned named = catalogsNamedBy(sql);
     for (int file = 0; file < static_cast<int>(seen.versionStatements.size()); ++file) {
-        // The catalogs' names are the program's own (Connection::catalogs), never typed text.
-        if (file > 0 && !sql.contains(Connection::catalogs().at(file - 1) + u'.', Qt::CaseInsensitive))
+        if (file > 0 && !(named & (1u << (file - 1))))
             continue;
         stamp += u':' + QString::number(sqliteSchemaVersion(
                             sqlite, seen.versionStatements.at(static_cast<std::size_t>(file)), file));

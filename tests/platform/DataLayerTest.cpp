@@ -106,6 +106,41 @@ TEST_P(DataLayer, ListParametersExpandAndEmptyListMatchesNothing)
     EXPECT_EQ(count(SqlList{}), 0);
 }
 
+// A list parameter is expanded only where its name ends: a longer name that starts with it (a
+// value of its own) is left alone, and each use of the list is expanded.
+TEST_P(DataLayer, ListParametersExpandOnlyWhereTheirNameEnds)
+{
+    const int a = insertPessoa(QStringLiteral("a"));
+    const int b = insertPessoa(QStringLiteral("b"));
+    const int c = insertPessoa(QStringLiteral("c"));
+    const struct {
+        const char* sql;
+        SqlList ids;
+        const char* expandida;
+        int contagem;
+    } casos[] = {
+        {"SELECT COUNT(*) FROM tstPessoa WHERE idPessoa IN (:ids) OR idPessoa = :idsMais",
+         {a},
+         "SELECT COUNT(*) FROM tstPessoa WHERE idPessoa IN (:ids_0) OR idPessoa = :idsMais",
+         2},
+        {"SELECT COUNT(*) FROM tstPessoa WHERE idPessoa = :idsMais OR idPessoa IN (:ids)",
+         {},
+         "SELECT COUNT(*) FROM tstPessoa WHERE idPessoa = :idsMais OR idPessoa IN (NULL)",
+         1},
+        {"SELECT COUNT(*) FROM tstPessoa WHERE idPessoa IN (:ids) AND (idPessoa IN (:ids) OR idPessoa = :idsMais)",
+         {a, b, c},
+         "SELECT COUNT(*) FROM tstPessoa WHERE idPessoa IN (:ids_0, :ids_1, :ids_2) AND (idPessoa IN (:ids_0, "
+         ":ids_1, :ids_2) OR idPessoa = :idsMais)",
+         3},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        const SqlParams params{{":ids", QVariant::fromValue(caso.ids)}, {":idsMais", c}};
+        EXPECT_EQ(expandListParameters(QString::fromLatin1(caso.sql), params), QString::fromLatin1(caso.expandida));
+        EXPECT_EQ(db().scalar(QString::fromLatin1(caso.sql), params).toInt(), caso.contagem);
+    }
+}
+
 TEST_P(DataLayer, LikePatternsTreatWildcardsAsText)
 {
     insertPessoa(QStringLiteral("100% garantido"));
@@ -642,15 +677,19 @@ TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
         QSqlQuery q(outra.database());
         ASSERT_TRUE(q.exec(QString::fromLatin1(alteracao))) << alteracao << ": " << errorText(q).toStdString();
     };
+    // The catalog as the text spells it, in any case.
     const struct {
         const char* sql;
         const char* alteracao;
         const char* nome;
+        const char* nova;
     } casos[] = {
         {"SELECT * FROM tstPessoa WHERE nmPessoa >= :de ORDER BY nmPessoa",
-         "ALTER TABLE tstPessoa ADD COLUMN dsDaOutra VARCHAR(20)", "nmPessoa"},
+         "ALTER TABLE tstPessoa ADD COLUMN dsDaOutra VARCHAR(20)", "nmPessoa", "dsDaOutra"},
         {"SELECT * FROM dbFolha.tstFuncionario WHERE nmFuncionario >= :de ORDER BY nmFuncionario",
-         "ALTER TABLE dbFolha.tstFuncionario ADD COLUMN dsDaOutra VARCHAR(20)", "nmFuncionario"},
+         "ALTER TABLE dbFolha.tstFuncionario ADD COLUMN dsDaOutra VARCHAR(20)", "nmFuncionario", "dsDaOutra"},
+        {"SELECT * FROM DBFOLHA.tstFuncionario WHERE nmFuncionario >= :de ORDER BY nmFuncionario",
+         "ALTER TABLE dbFolha.tstFuncionario ADD COLUMN dsDaTerceira VARCHAR(20)", "nmFuncionario", "dsDaTerceira"},
     };
     const SqlParams de{{":de", QStringLiteral("a")}};
     for (const auto& caso : casos) {
@@ -661,11 +700,11 @@ TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
         outroPrograma(caso.alteracao);
         Query q(db(), sql, de);
         EXPECT_EQ(q.columnCount(), colunas + 1);
-        EXPECT_TRUE(q.hasColumn(QStringLiteral("dsDaOutra")));
+        EXPECT_TRUE(q.hasColumn(QLatin1String(caso.nova)));
         QStringList nomes;
         while (q.next()) {
             nomes << q.text(QLatin1String(caso.nome));
-            EXPECT_TRUE(q.isNull(QStringLiteral("dsDaOutra")));
+            EXPECT_TRUE(q.isNull(QLatin1String(caso.nova)));
         }
         EXPECT_EQ(nomes.size(), 2);
     }
