@@ -65,13 +65,13 @@ inline std::pair<double, double> compare(const std::function<void()>& ours, cons
 
 inline void report(const char* engine, const char* what, double ours, double floor)
 {
-    std::printf("%-10s %-28s ours %9.1f ms  bare %9.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
+    std::printf("%-10s %-28s ours %9.2f ms  bare %9.2f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
 }
 
 // Ours, the floor, the ratio, and in one line what the floor is.
 inline void report(const char* engine, const char* what, double ours, double floor, const char* floorIs)
 {
-    std::printf("%-10s %-28s ours %9.1f ms  floor %9.1f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
+    std::printf("%-10s %-28s ours %9.2f ms  floor %9.2f ms  ratio %.3f\n", engine, what, ours, floor, ours / floor);
     std::printf("%-10s   floor: %s\n", engine, floorIs);
 }
 
