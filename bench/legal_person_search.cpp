@@ -5,9 +5,11 @@
 //       common word whose rows pass the frame's cap;
 // each beside its floor: the query an expert would write by hand for the same page (the name
 // index walked in order and stopping at the page, or the trigram index looked up directly),
-// run by the bare Qt driver, whose rows are checked against the screen's. Trade names are
-// unique here, so the pages compare row by row. Goal: the first page within 50 ms, and each
-// within 1.5x its floor. On PostgreSQL it prints the plan of each floor.
+// run by the bare Qt driver, whose rows are checked against the screen's. A common word's floor
+// is also the walk of the companies' own index in trade-name order, which holds the folded
+// company name, so that the walk reads no row. Trade names are unique here, so the pages compare
+// row by row. Goal: the first page within 50 ms, and each within 1.5x its floor. On PostgreSQL
+// it prints the plan of each floor.
 #include "bench/BenchSupport.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/Dialect.h"
@@ -101,6 +103,24 @@ FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
         "the (kind, name) index walked in name order, each folded company name compared, stopping at the page"};
 }
 
+// The first page in trade-name order from the companies' own index (trade name, key and folded
+// company name): walked alone, each entry compared, the columns read for the page's rows only.
+FloorQuery floorCompanyIndex(Connection& c, const QString& texto, int pagina)
+{
+    const QString walk = c.engine() == Engine::Sqlite
+                             ? QStringLiteral("tbgPessoaJuridica J INDEXED BY ixTbgPessoaJuridica_Fantasia")
+                             : QStringLiteral("tbgPessoaJuridica J");
+    return {QStringLiteral("SELECT P.idPessoa, P.nmPessoa, P.cdTelefones, P.dsEmail, D.cdCNPJ, D.nmRazaoSocial, "
+                           "D.dsEmailResponsavel FROM %1 JOIN tbgPessoaJuridica D ON D.idPessoa = J.idPessoa "
+                           "JOIN tbgPessoa P ON P.idPessoa = J.idPessoa WHERE J.nmFantasia IS NOT NULL "
+                           "AND J.nmRazaoSocialDobrada LIKE :padrao%2 ORDER BY J.nmFantasia LIMIT %3")
+                .arg(walk, c.dialect().likeEscape())
+                .arg(pagina),
+            {{QStringLiteral(":padrao"), likeContains(fold(texto))}},
+            "the companies' (trade name, key, folded company name) index walked alone in trade-name order, each "
+            "entry compared, stopping at the page"};
+}
+
 // The few companies whose name holds the text, straight from the trigram index, then sorted: on
 // SQLite each way an expert asks the FTS5 index for them.
 std::vector<FloorQuery> floorsTrigrams(Connection& c, const QString& texto, const QStringList& partesRaras, int pagina)
@@ -160,8 +180,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         frm.QRY->LerRestante();
         const auto floorsFor = [&](int pagina) {
             std::vector<FloorQuery> floors = floorsTrigrams(c, busca.texto, busca.partesRaras, pagina);
-            if (busca.comum)
+            if (busca.comum) {
                 floors.push_back(floorNameOrder(c, busca.texto, pagina));
+                floors.push_back(floorCompanyIndex(c, busca.texto, pagina));
+            }
             return floors;
         };
         const std::vector<FloorQuery> floors = floorsFor(TQueryLista::LimiteMaximo);

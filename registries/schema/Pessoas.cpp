@@ -271,6 +271,64 @@ void excluiJuridica(ProcedureCall& call)
     call.setRetorno(1);
 }
 
+// --- the trade name beside the company (tbgPessoaJuridica.nmFantasia) ---
+
+// A person's trade name as its company row keeps it: the name of a legal person, Null otherwise.
+QString fantasiaDe(const QString& pessoa)
+{
+    return QStringLiteral("CASE WHEN %1.flPessoaFisica = 0 THEN %1.nmPessoa END").arg(pessoa);
+}
+
+// The column, filled from the persons, and the list's index: in the list's order, with the
+// folded company name the search compares (PostgreSQL keeps it beside the key, SQLite as a last
+// column), so that the walk reads the index alone.
+QString fantasiaColuna(const QString& indice)
+{
+    return QStringLiteral("ALTER TABLE tbgPessoaJuridica ADD COLUMN nmFantasia VARCHAR(60);"
+                          "UPDATE tbgPessoaJuridica SET nmFantasia = (SELECT %1 FROM tbgPessoa P "
+                          "WHERE P.idPessoa = tbgPessoaJuridica.idPessoa);"
+                          "CREATE INDEX ixTbgPessoaJuridica_Fantasia ON tbgPessoaJuridica %2;")
+        .arg(fantasiaDe(QStringLiteral("P")), indice);
+}
+
+// A company row takes its person's name when written (its person exists: the foreign key); a
+// person's new name or kind reaches its company row.
+QString fantasiaPostgres()
+{
+    return fantasiaColuna(QStringLiteral("(nmFantasia, idPessoa) INCLUDE (nmRazaoSocialDobrada)")) +
+           QStringLiteral("CREATE OR REPLACE FUNCTION fnFantasia_tbgPessoaJuridica() RETURNS trigger LANGUAGE plpgsql "
+                          "AS $$ BEGIN NEW.nmFantasia := (SELECT %1 FROM tbgPessoa P WHERE P.idPessoa = "
+                          "NEW.idPessoa); RETURN NEW; END $$;"
+                          "CREATE TRIGGER trTbgPessoaJuridica_fantasia BEFORE INSERT OR UPDATE OF idPessoa ON "
+                          "tbgPessoaJuridica FOR EACH ROW EXECUTE FUNCTION "
+                          "fnFantasia_tbgPessoaJuridica();"
+                          "CREATE OR REPLACE FUNCTION fnFantasia_tbgPessoa() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                          "BEGIN UPDATE tbgPessoaJuridica SET nmFantasia = %2 WHERE idPessoa = NEW.idPessoa; "
+                          "RETURN NULL; END $$;"
+                          "CREATE TRIGGER trTbgPessoa_fantasia AFTER UPDATE OF nmPessoa, flPessoaFisica ON tbgPessoa "
+                          "FOR EACH ROW WHEN (OLD.nmPessoa IS DISTINCT FROM NEW.nmPessoa OR OLD.flPessoaFisica IS "
+                          "DISTINCT FROM NEW.flPessoaFisica) EXECUTE FUNCTION fnFantasia_tbgPessoa();")
+               .arg(fantasiaDe(QStringLiteral("P")), fantasiaDe(QStringLiteral("NEW")));
+}
+
+QString fantasiaSqlite()
+{
+    const QString daPessoa =
+        QStringLiteral("UPDATE tbgPessoaJuridica SET nmFantasia = (SELECT %1 FROM tbgPessoa P WHERE P.idPessoa = "
+                       "new.idPessoa) WHERE idPessoa = new.idPessoa;")
+            .arg(fantasiaDe(QStringLiteral("P")));
+    return fantasiaColuna(QStringLiteral("(nmFantasia, idPessoa, nmRazaoSocialDobrada)")) +
+           QStringLiteral(
+               "CREATE TRIGGER trTbgPessoaJuridica_fantasia_ins AFTER INSERT ON tbgPessoaJuridica "
+               "BEGIN %1 END;"
+               "CREATE TRIGGER trTbgPessoaJuridica_fantasia_upd AFTER UPDATE OF idPessoa ON tbgPessoaJuridica "
+               "BEGIN %1 END;"
+               "CREATE TRIGGER trTbgPessoa_fantasia AFTER UPDATE OF nmPessoa, flPessoaFisica ON tbgPessoa "
+               "WHEN old.nmPessoa IS NOT new.nmPessoa OR old.flPessoaFisica IS NOT new.flPessoaFisica "
+               "BEGIN UPDATE tbgPessoaJuridica SET nmFantasia = %2 WHERE idPessoa = new.idPessoa; END;")
+               .arg(daPessoa, fantasiaDe(QStringLiteral("new")));
+}
+
 const bool registeredPessoas = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1848_registries_pessoas"),
@@ -303,6 +361,14 @@ const bool registeredPessoas = [] {
     exq::db::FoldedSearch::store(QStringLiteral("20261213_1201_registries_razao_social_dobrada"),
                                  QStringLiteral("tbgPessoaJuridica"), QStringLiteral("nmRazaoSocial"),
                                  QStringLiteral("nmRazaoSocialDobrada"));
+    // The legal persons' list walks an index of their own table in trade-name order that holds
+    // the folded company name too: a search by company name checks the index's entries as it
+    // walks, without reading a row of either table for each company it passes. The trade name
+    // lives in tbgPessoa: nmFantasia is its copy, kept by triggers, and Null when the person is
+    // not a legal person (flPessoaFisica <> 0), so that "nmFantasia IS NOT NULL" stands for the
+    // list's condition on the person's kind.
+    exq::db::Migrations::add({QStringLiteral("20261215_0130_registries_pessoa_juridica_fantasia"), QString(),
+                              fantasiaPostgres(), fantasiaSqlite()});
 
     // Every person, natural and legal, with the detail of its kind (Null for the other kind).
     exq::db::Views::add(

@@ -81,11 +81,16 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
 {
     QRY->Clear();
     // The password is read only for the company on the data tab (SetFields).
-    QRY->Add(QStringLiteral("SELECT P.idPessoa, P.nmPessoa, P.cdTelefones, P.dsEmail, J.cdCNPJ, J.nmRazaoSocial, "
-                            "J.dsEmailResponsavel"));
-    QRY->Add(QStringLiteral("FROM TbgPessoaJuridica J JOIN TbgPessoa P ON P.idPessoa = J.idPessoa"));
-    // Every company is a person of kind 0: the list walks the (kind, name) index in name order.
-    QRY->Add(QStringLiteral("WHERE P.flPessoaFisica = 0"));
+    // J walks the companies in trade-name order on its index, which holds the folded company name
+    // the search compares: only J's key, trade name and folded company name are read there, so
+    // the walk reads the index alone. The companies' other columns come from their row (D), read
+    // only for the rows listed. A company's trade name (nmFantasia, its person's nmPessoa) is
+    // set while its person is of kind 0, a legal person.
+    QRY->Add(QStringLiteral("SELECT P.idPessoa, P.nmPessoa, P.cdTelefones, P.dsEmail, D.cdCNPJ, D.nmRazaoSocial, "
+                            "D.dsEmailResponsavel, J.nmFantasia"));
+    QRY->Add(QStringLiteral("FROM TbgPessoaJuridica J JOIN TbgPessoaJuridica D ON D.idPessoa = J.idPessoa "
+                            "JOIN TbgPessoa P ON P.idPessoa = J.idPessoa"));
+    QRY->Add(QStringLiteral("WHERE J.nmFantasia IS NOT NULL"));
     exq::registries::FiltraChave(*QRY, QStringLiteral("P.idPessoa"), ChaveID,
                                  Op == TOperacao::i || Op == TOperacao::u || PreencherCampos);
     if (Op == TOperacao::l) {
@@ -108,9 +113,9 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
     // Without an order the first rows would differ by engine. A search shows its first page
     // before reading the rest: the key makes the order total, so no row is read twice or skipped.
     if (Op == TOperacao::l)
-        QRY->OrdenaEmEtapas(QStringLiteral("P.nmPessoa"), QStringLiteral("P.idPessoa"));
+        QRY->OrdenaEmEtapas(QStringLiteral("J.nmFantasia"), QStringLiteral("J.idPessoa"));
     else
-        QRY->Add(QStringLiteral("ORDER BY P.nmPessoa"));
+        QRY->Add(QStringLiteral("ORDER BY J.nmFantasia, J.idPessoa"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 25);
 }
 

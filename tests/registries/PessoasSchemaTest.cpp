@@ -159,6 +159,51 @@ TEST_P(PessoasSchema, CompanyNameSearchFoldsAndFollowsChanges)
               QStringLiteral("nova epoca sa"));
 }
 
+// The company row's copy of its person's trade name, which orders the legal persons' list, follows
+// every write that changes the name or the kind of person, and is Null while the person is not a
+// legal person.
+TEST_P(PessoasSchema, CompanyKeepsItsPersonsTradeNameWhileItIsALegalPerson)
+{
+    const int flores = pessoaJuridica(QStringLiteral("Flores"), QStringLiteral("Flores Comércio Ltda"));
+    const int natural = pessoaFisica(QStringLiteral("Natural com Empresa"));
+    const int outra = pessoaJuridica(QStringLiteral("Outra"), QStringLiteral("Outra SA"));
+    auto fantasia = [this](int id) {
+        return valor(QStringLiteral("SELECT nmFantasia FROM tbgPessoaJuridica WHERE idPessoa = :id"), {{":id", id}});
+    };
+    const struct {
+        const char* caso;
+        const char* sql;
+        int pessoa;
+        const char* esperado; // nullptr: Null
+    } passos[] = {
+        {"recorded through the procedure", "SELECT 1", flores, "Flores"},
+        {"renamed", "UPDATE tbgPessoa SET nmPessoa = 'Flores do Campo' WHERE idPessoa = :id", flores,
+         "Flores do Campo"},
+        {"saved with the same name", "UPDATE tbgPessoa SET nmPessoa = nmPessoa, cdTelefones = '1' WHERE idPessoa = :id",
+         flores, "Flores do Campo"},
+        {"turned natural", "UPDATE tbgPessoa SET flPessoaFisica = 1 WHERE idPessoa = :id", flores, nullptr},
+        {"renamed while natural", "UPDATE tbgPessoa SET nmPessoa = 'Flores Outra Vez' WHERE idPessoa = :id", flores,
+         nullptr},
+        {"a legal person again", "UPDATE tbgPessoa SET flPessoaFisica = 0 WHERE idPessoa = :id", flores,
+         "Flores Outra Vez"},
+        {"a company row written for a natural person",
+         "INSERT INTO tbgPessoaJuridica (idPessoa, nmRazaoSocial) VALUES (:id, 'Natural SA')", natural, nullptr},
+        {"that person turned legal", "UPDATE tbgPessoa SET flPessoaFisica = 0 WHERE idPessoa = :id", natural,
+         "Natural com Empresa"},
+        {"another company's name untouched", "SELECT 1", outra, "Outra"},
+    };
+    for (const auto& passo : passos) {
+        SCOPED_TRACE(passo.caso);
+        if (QString::fromLatin1(passo.sql).contains(QLatin1String(":id")))
+            db().exec(QString::fromLatin1(passo.sql), {{":id", passo.pessoa}});
+        const QVariant atual = fantasia(passo.pessoa);
+        if (passo.esperado)
+            EXPECT_EQ(atual.toString(), QString::fromLatin1(passo.esperado));
+        else
+            EXPECT_TRUE(exq::db::isNull(atual)) << atual.toString().toStdString();
+    }
+}
+
 struct Recusa {
     const char* caso;
     const char* procedimento;

@@ -542,6 +542,38 @@ TEST_P(PessoasScreens, CompanyChecksWarningsAndOrderedList)
     EXPECT_TRUE(nomes(*tela).isEmpty());
 }
 
+// The company search by company name, read in two steps, lists the rows of the plain comparison
+// over the persons' own trade names, in their order: the page ends among equal trade names, a
+// company renamed moves, a company row whose person is natural stays out.
+TEST_P(PessoasScreens, CompanySearchListsThePlainComparisonInTradeNameOrder)
+{
+    QList<int> empresas;
+    for (int i = 0; i < 70; ++i)
+        empresas << pessoaJuridica(QStringLiteral("Empresa %1").arg(i % 23, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("%1 Serviços Ltda").arg(i));
+    pessoaJuridica(QStringLiteral("Alheia"), QStringLiteral("Comércio Ltda"));
+    db().exec(QStringLiteral("UPDATE tbgPessoa SET nmPessoa = 'Aaa Renomeada' WHERE idPessoa = :id"),
+              {{":id", empresas.last()}});
+    const int natural = pessoaFisica(QStringLiteral("Natural Serviços"));
+    db().exec(
+        QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, nmRazaoSocial) VALUES (:id, 'Natural Serviços')"),
+        {{":id", natural}});
+
+    QStringList esperadas;
+    exq::db::Query q(db(), QStringLiteral("SELECT P.idPessoa FROM tbgPessoa P JOIN tbgPessoaJuridica J ON J.idPessoa = "
+                                          "P.idPessoa WHERE P.flPessoaFisica = 0 AND fnFold(J.nmRazaoSocial) LIKE "
+                                          "'%servicos%' ORDER BY P.nmPessoa, P.idPessoa"));
+    while (q.next())
+        esperadas << q.value("idPessoa").toString();
+    ASSERT_EQ(esperadas.size(), 70);
+    ASSERT_EQ(esperadas.first(), QString::number(empresas.last()));
+
+    auto tela = abre<TfrmCadPessoaJuridica>();
+    localiza(*tela, QStringLiteral("SERVIÇOS"), 1);
+    tela->QRY->LerRestante();
+    EXPECT_EQ(nomes(*tela, "idPessoa"), esperadas);
+}
+
 // A CNPJ with letters is typed (in capitals whatever the keys), checked, stored and found like
 // one of digits.
 TEST_P(PessoasScreens, CompanyWithACnpjOfLettersAndDigits)
