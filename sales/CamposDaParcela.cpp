@@ -39,7 +39,9 @@ const std::array<QString, 11>& nomesDosCampos()
 
 } // namespace
 
-ColunasDaParcela::ColunasDaParcela(const db::Query& q) : q_(q)
+// The result's record once: each record() of a query on a row builds every field again with its
+// value.
+ColunasDaParcela::ColunasDaParcela(const db::Query& q) : registro_(q.record())
 {
     for (std::size_t i = 0; i < campos_.size(); ++i)
         campos_[i] = Coluna(nomesDosCampos()[i]);
@@ -47,7 +49,7 @@ ColunasDaParcela::ColunasDaParcela(const db::Query& q) : q_(q)
 
 int ColunasDaParcela::Coluna(const QString& nome) const
 {
-    const int coluna = q_.record().indexOf(nome);
+    const int coluna = registro_.indexOf(nome);
     if (coluna < 0)
         throw db::DbError(QStringLiteral("A consulta não tem a coluna %1.").arg(nome));
     return coluna;

@@ -7,6 +7,7 @@
 #include "platform/db/Money.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QString>
 #include <array>
 #include <optional>
@@ -47,7 +48,7 @@ public:
     static qlonglong Inteiro(const db::Query& q, int coluna);
 
 private:
-    const db::Query& q_;
+    QSqlRecord registro_; // the names of the result's columns
     std::array<int, 11> campos_{};
 };
 
