@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <optional>
 
 namespace exq::service_orders {
 
@@ -87,7 +88,18 @@ struct Partes {
     // has an agreement: each person's rows by the index of the person column, in no useful
     // order, so the statement gathers and sorts them all before its first.
     bool reune = false;
+    // The gathered list's keys in its order, when they were read with the persons (PostgreSQL,
+    // the short walk's statement); otherwise read when the statements are made (chavesDaLista).
+    std::optional<QStringList> chavesLidas;
 };
+
+// The keys and dates of the parts' first `linhas` rows of `t`, newest first (the key breaks ties).
+QString chavesOrdenadas(const Partes& p, const Listadas& t, int linhas)
+{
+    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
+    return QStringLiteral("SELECT %1.%2, %1.%3 %4%5 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6")
+        .arg(t.alias, t.chave, t.data, p.de, onde, QString::number(linhas));
+}
 
 // The keys of the persons whose folded name holds the text, read once, so that neither step of
 // the list searches the name again. On PostgreSQL, capped: fewer than kNomesComunsLocalizaOS come as the text
@@ -210,38 +222,92 @@ QString maisNovas(const Listadas& t, const QString& coluna, int quantas, bool de
 }
 
 // What a walk of the newest rows found: how many rows it read, the keys of the name's rows among
-// them (at most a page, newest first) and the last row it read.
+// them (at most a page, newest first) and the last row it read. The short walk's, when the name
+// is not walked on: its persons too (`pessoas`, as pessoasDoNome reads them), and, when they were
+// read, the keys of their rows in the list's order.
 struct Caminhada {
     int lidas = 0;
     QStringList chaves;
     QVariant ultima;
     bool ultimaSemData = false;
+    std::optional<PessoasDoNome> pessoas;
+    QStringList chavesDasPessoas;
 };
 
+// The name's rows among the short walk's tell that the walk stops there: fewer than a page, and
+// fewer than a page within kCaminhadaLocalizaOS rows needs (or the walk read every row). The
+// condition on the aggregate `w` (lidas, achados); paginaCaminhada decides the same in C++.
+QString paraNaCurta(const QString& w)
+{
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    return QStringLiteral("(%1.achados < %2 AND (%1.lidas < %3 OR %1.achados * %4 < %5))")
+        .arg(w, QString::number(linhas), QString::number(kCaminhadaCurtaLocalizaOS),
+             QString::number(kCaminhadaLocalizaOS), QString::number(linhas * kCaminhadaCurtaLocalizaOS));
+}
+
 // The first kCaminhadaCurtaLocalizaOS rows of the walk, every one read (a page's worth of the
-// name among them is a page already), and the last of them.
+// name among them is a page already), and the last of them. When they tell that the walk stops
+// there, the same statement reads the name's persons, at most kNomesComunsLocalizaOS ("PE"), and
+// when fewer, the keys of their rows: the list then takes no further statement before its page.
+// Each is read only when that walk stops (PostgreSQL runs an uncorrelated subquery the first time
+// its value is asked for). A text too short for the index has no persons read here.
 Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const Partes w = caminha(maisNovas(t, coluna, kCaminhadaCurtaLocalizaOS, false, false), coluna, texto);
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    db::SqlParams params = w.params;
     // The walk's order is "newest first, then the highest key", Nulls first; its reverse, the
     // last row read first.
-    db::Query q(conexao,
-                QStringLiteral("SELECT COUNT(*) AS lidas,"
-                               " CAST((array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome))"
-                               " AS TEXT) AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
-                               " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
-                               " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
-                    .arg(t.chave, t.alias, t.data, w.condicao, w.de),
-                w.params);
+    const QString curta = QStringLiteral("SELECT COUNT(*) AS lidas, COUNT(*) FILTER (WHERE W.doNome) AS achados,"
+                                         " CAST((array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome))"
+                                         " AS TEXT) AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
+                                         " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
+                                         " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
+                              .arg(t.chave, t.alias, t.data, w.condicao, w.de);
+    const bool lePessoas = !curto(texto);
+    QString sql = curta;
+    if (lePessoas) {
+        const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
+                                                                        .column = kNome,
+                                                                        .text = texto,
+                                                                        .alias = QStringLiteral("P"),
+                                                                        .parameter = QStringLiteral(":pessoa")});
+        junta(params, c.params);
+        // Their rows by the index of the person column, each person probed (an array's elements).
+        Partes dasPessoas;
+        dasPessoas.de = QStringLiteral("FROM ") + t.comAlias();
+        dasPessoas.condicao =
+            coluna + QStringLiteral(" = ANY (CAST((SELECT array_agg(PE.idPessoa) FROM PE) AS INTEGER[]))");
+        const QString para = paraNaCurta(QStringLiteral("WA"));
+        const QString comuns = QString::number(kNomesComunsLocalizaOS);
+        sql = QStringLiteral("WITH WA AS (%1), PE AS (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 LIMIT %3)"
+                             " SELECT WA.*, CASE WHEN %4 THEN (SELECT COUNT(*) FROM PE) END AS pessoas,"
+                             " CASE WHEN %4 THEN (SELECT CAST(array_agg(PE.idPessoa) AS TEXT) FROM PE) END"
+                             " AS chavesDasPessoas, CASE WHEN %4 AND (SELECT COUNT(*) FROM PE) < %3 THEN"
+                             " (SELECT CAST(array_agg(K.%5 ORDER BY K.%6 DESC, K.%5 DESC) AS TEXT) FROM (%7) K) END"
+                             " AS chavesDaLista FROM WA")
+                  .arg(curta, c.sql, comuns, para, t.chave, t.data, chavesOrdenadas(dasPessoas, t, kLimiteLocalizaOS));
+    }
+    db::Query q(conexao, sql, params);
     q.next();
+    const auto lista = [&](const QString& nome) {
+        // "{12,40}", or Null when there is none.
+        const QString chaves = q.text(nome);
+        return chaves.mid(1, chaves.size() - 2).split(u',', Qt::SkipEmptyParts);
+    };
     Caminhada c;
     c.lidas = static_cast<int>(q.integer(QStringLiteral("lidas")));
-    // "{12,40}", or Null when none is the name's.
-    const QString chaves = q.text(QStringLiteral("chaves"));
-    c.chaves = chaves.mid(1, chaves.size() - 2).split(u',', Qt::SkipEmptyParts).mid(0, linhas);
+    c.chaves = lista(QStringLiteral("chaves")).mid(0, linhas);
     c.ultima = q.value(QStringLiteral("ultima"));
     c.ultimaSemData = q.value(QStringLiteral("ultimaSemData")).toBool();
+    if (lePessoas && !q.isNull(QStringLiteral("pessoas"))) {
+        PessoasDoNome p;
+        p.quantas = static_cast<int>(q.integer(QStringLiteral("pessoas")));
+        p.lidas = p.quantas < kNomesComunsLocalizaOS;
+        p.chaves = q.text(QStringLiteral("chavesDasPessoas"));
+        c.pessoas = p;
+        c.chavesDasPessoas = lista(QStringLiteral("chavesDaLista"));
+    }
     return c;
 }
 
@@ -270,22 +336,30 @@ QStringList caminhadaAposCurta(db::Connection& conexao, const Listadas& t, const
 // alias) naming the person: the keys of the page's rows ("{12,40}"), or empty when the name is
 // not found often enough among them. A short walk first (kCaminhadaCurtaLocalizaOS rows): a name
 // found there as often as a page in kCaminhadaLocalizaOS rows needs is walked on, to at most
-// kCaminhadaLocalizaOS rows; one found less often is left to its persons. A rare name costs a
-// short walk, not the count of its persons, which reads thousands of rows for a common one.
-QString paginaCaminhada(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
+// kCaminhadaLocalizaOS rows; one found less often is left to its persons, which the short walk's
+// statement reads then (`pessoas`, with the keys of their rows). A rare name costs a short walk,
+// not the count of its persons, which reads thousands of rows for a common one.
+struct PaginaCaminhada {
+    QString chaves = {};
+    std::optional<PessoasDoNome> pessoas = {};
+    QStringList chavesDasPessoas = {};
+};
+
+PaginaCaminhada paginaCaminhada(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
     const Caminhada curta = caminhadaCurta(conexao, t, coluna, texto);
     QStringList chaves = curta.chaves;
     if (chaves.size() < linhas) {
+        // As paraNaCurta.
         if (curta.lidas < kCaminhadaCurtaLocalizaOS ||
             chaves.size() * kCaminhadaLocalizaOS < linhas * kCaminhadaCurtaLocalizaOS)
-            return {};
+            return {.pessoas = curta.pessoas, .chavesDasPessoas = curta.chavesDasPessoas};
         chaves << caminhadaAposCurta(conexao, t, coluna, texto, curta);
         if (chaves.size() < linhas)
             return {};
     }
-    return u'{' + chaves.join(u',') + u'}';
+    return {.chaves = u'{' + chaves.join(u',') + u'}'};
 }
 
 // A search by name of the person `coluna` names (with t's alias), as the plan says: the walk of
@@ -296,14 +370,19 @@ void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const List
                      const QString& texto)
 {
     if (plano.caminhaPrimeiro) {
-        const QString pagina = paginaCaminhada(conexao, t, coluna, texto);
-        if (!pagina.isEmpty()) {
+        const PaginaCaminhada pagina = paginaCaminhada(conexao, t, coluna, texto);
+        if (!pagina.chaves.isEmpty()) {
             p = caminha(t.comAlias(), coluna, texto);
-            p.chavesDaPagina = pagina;
+            p.chavesDaPagina = pagina.chaves;
             return;
         }
-        plano.pessoas = pessoasDoNome(conexao, texto);
+        plano.pessoas = pagina.pessoas ? *pagina.pessoas : pessoasDoNome(conexao, texto);
         plano.caminha = !plano.pessoas.lidas;
+        if (pagina.pessoas && plano.pessoas.lidas) {
+            pessoaDasChaves(p, conexao.engine(), t.comAlias(), coluna, plano.pessoas);
+            p.chavesLidas = pagina.chavesDasPessoas;
+            return;
+        }
     }
     if (plano.caminha)
         p = caminha(t.comAlias(), coluna, texto);
@@ -428,14 +507,6 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b, const Plan
     return p;
 }
 
-// The keys and dates of the parts' first `linhas` rows of `t`, newest first (the key breaks ties).
-QString chavesOrdenadas(const Partes& p, const Listadas& t, int linhas)
-{
-    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
-    return QStringLiteral("SELECT %1.%2, %1.%3 %4%5 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6")
-        .arg(t.alias, t.chave, t.data, p.de, onde, QString::number(linhas));
-}
-
 // The statement of the parts, its page's keys read first under `linhas`.
 QString comando(const Partes& p, bool venda, int linhas)
 {
@@ -499,12 +570,16 @@ struct ChavesDaLista {
 
 ChavesDaLista chavesDaLista(db::Connection& conexao, const Partes& p, const Listadas& t)
 {
-    ChavesDaLista c;
-    db::Query q(conexao, chavesOrdenadas(p, t, kLimiteLocalizaOS), p.params);
+    QStringList chaves;
+    if (p.chavesLidas) {
+        chaves = *p.chavesLidas;
+    } else {
+        db::Query q(conexao, chavesOrdenadas(p, t, kLimiteLocalizaOS), p.params);
+        while (q.next())
+            chaves << QString::number(q.integer(t.chave));
+    }
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
-    while (q.next())
-        (c.pagina.size() < linhas ? c.pagina : c.restante) << QString::number(q.integer(t.chave));
-    return c;
+    return {chaves.mid(0, linhas), chaves.mid(linhas)};
 }
 
 ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)

@@ -34,7 +34,8 @@ inline constexpr int kLimiteLocalizaOS = 1000;
 // name held by one in forty fills the page within them). When the walk stops without a full
 // page, a name held by at least kNomesComunsLocalizaOS persons is "common": the orders (or sales)
 // are still walked newest first until the page is full, instead of gathering every order of
-// them; one held by fewer has the keys of its persons read first.
+// them; one held by fewer has the keys of its persons read first, in the short walk's statement
+// when that walk tells the name is not walked on (with the keys of their rows).
 inline constexpr int kCaminhadaCurtaLocalizaOS = 250;
 inline constexpr int kCaminhadaLocalizaOS = 2000;
 inline constexpr int kNomesComunsLocalizaOS = 20000;
