@@ -11,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -316,6 +318,17 @@ void sqliteFold(sqlite3_context* context, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        // A name of Latin letters folds byte by byte: a search compares thousands of them.
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int size = sqlite3_value_bytes(argv[0]);
+        QVarLengthArray<char, 256> out(std::max(size, 1));
+        const qsizetype folded = foldLatinUtf8(bytes, size, out.data());
+        if (folded >= 0) {
+            sqlite3_result_text(context, out.constData(), static_cast<int>(folded), SQLITE_TRANSIENT);
+            return;
+        }
     }
     const QByteArray text = fold(fromSqliteValue(argv[0]).toString()).toUtf8();
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

@@ -9,6 +9,12 @@ namespace exq::db {
 // SQLite runs this code, PostgreSQL a translate() over the same table (foldTableFrom/To).
 QString fold(const QString& text);
 
+// fold() of UTF-8 text made only of characters below U+0100 (most names), read and written as
+// UTF-8 without a QString between: `out` (room for `size` bytes) receives the folded text and
+// the result is its length; -1, with `out` left unspecified, for any other text (fold() it).
+// SQLite's fnFold runs it for every row a folded search compares.
+qsizetype foldLatinUtf8(const char* text, qsizetype size, char* out);
+
 // The two sides of the folding table, character by character.
 const QString& foldTableFrom();
 const QString& foldTableTo();

@@ -332,8 +332,16 @@ TEST_P(DataLayer, ADriverErrorStartsWithAPortugueseSentence)
 
 TEST_P(DataLayer, FoldingMatchesTheProgramsOwnOnBothEngines)
 {
-    const QStringList samples{QStringLiteral("JOSÉ DA CONCEIÇÃO"), QStringLiteral("Ângela Müller"),
-                              QStringLiteral("ÑANDÚ ýÿ"), QStringLiteral("plain ascii 123"), QStringLiteral("Ωmega ß")};
+    // Also every character from U+0001 to U+017F, alone and together: SQLite folds those below
+    // U+0100 byte by byte, the others through the same code as the program.
+    QStringList samples{QStringLiteral("JOSÉ DA CONCEIÇÃO"), QStringLiteral("Ângela Müller"),
+                        QStringLiteral("ÑANDÚ ýÿ"), QStringLiteral("plain ascii 123"), QStringLiteral("Ωmega ß")};
+    QString todos;
+    for (char16_t c = 1; c < 0x180; ++c) {
+        samples << QChar(c) + QStringLiteral("Aé") + QChar(c);
+        todos += QChar(c);
+    }
+    samples << todos;
     for (const QString& sample : samples)
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT fnFold(:t)"), {{":t", sample}}).toString(), fold(sample))
             << sample;
