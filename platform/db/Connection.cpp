@@ -759,6 +759,7 @@ void detachLeasedStatements(std::unordered_map<QString, Connection::CachedStatem
 void Connection::close()
 {
     open_ = false;
+    commonTrigrams_.clear();
     forgetSchemaSeen(this);
     detachLeasedStatements(cache_);
     if (!QSqlDatabase::contains(name_))

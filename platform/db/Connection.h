@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -86,6 +87,11 @@ public:
     // The catalogs that live beside the main one, as SQL text names them ("dbFolha.<table>").
     static const QStringList& catalogs();
 
+    // The trigrams a SQLite search index (by its table's name as SQL names it) held in many
+    // rows when FoldedSearch counted them: it need not count them again while the connection
+    // stays open. Rows deleted since make a search slower at most, never its rows other.
+    QSet<QString>& commonTrigrams(const QString& index) { return commonTrigrams_[index]; }
+
     // The result columns of a statement by name, without regard to case.
     class Columns {
     public:
@@ -148,6 +154,7 @@ private:
     bool open_ = false;
     std::unordered_map<QString, CachedStatement> cache_;
     QHash<QString, QHash<QString, int>> textLimits_; // by table, lower case
+    QHash<QString, QSet<QString>> commonTrigrams_;   // by index table
 
 public:
     struct WriteTarget;

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -192,13 +193,22 @@ public:
     qlonglong rows(qsizetype position) const { return rows_.at(at_.at(position)); }
 
     // Counts the trigrams at these positions not counted yet, in one statement; of more than
-    // kCountedTrigrams, a spread is counted and the rest stay unknown (taken as common).
+    // kCountedTrigrams, a spread is counted and the rest stay unknown (taken as common). A
+    // trigram the connection found common before is taken as common uncounted: common words
+    // recur from search to search, and each of their counts reads kManyCandidates rows.
     void count(Connection& connection, const QString& index, const QList<qsizetype>& positions)
     {
+        QSet<QString>& common = connection.commonTrigrams(index);
         QList<qsizetype> uncounted;
-        for (qsizetype position : positions)
-            if (rows_.at(at_.at(position)) < 0 && !uncounted.contains(at_.at(position)))
-                uncounted << at_.at(position);
+        for (qsizetype position : positions) {
+            const qsizetype trigram = at_.at(position);
+            if (rows_.at(trigram) >= 0 || uncounted.contains(trigram))
+                continue;
+            if (common.contains(distinct_.at(trigram)))
+                rows_[trigram] = kManyCandidates;
+            else
+                uncounted << trigram;
+        }
         if (uncounted.isEmpty())
             return;
         const qsizetype many = std::min<qsizetype>(uncounted.size(), kCountedTrigrams);
@@ -213,9 +223,13 @@ public:
             params.add(name, distinct_.at(counted.last()));
         }
         Query q(connection, QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), params);
-        if (q.next())
-            for (qsizetype i = 0; i < counted.size(); ++i)
-                rows_[counted.at(i)] = q.value(static_cast<int>(i)).toLongLong();
+        if (!q.next())
+            return;
+        for (qsizetype i = 0; i < counted.size(); ++i) {
+            rows_[counted.at(i)] = q.value(static_cast<int>(i)).toLongLong();
+            if (rows_.at(counted.at(i)) >= kManyCandidates)
+                common.insert(distinct_.at(counted.at(i)));
+        }
     }
 
     // Each run of rare trigrams side by side as one phrase, each phrase once.

@@ -371,6 +371,46 @@ TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
     }
 }
 
+// The connection remembers which trigrams many rows held when a search counted them; rows
+// deleted, added or rolled back since then change what is common, never the rows a search finds.
+TEST_P(FoldedSearchTest, SearchesAfterCommonRowsGoOrComeFindTheRowsAsTheyAreNow)
+{
+    insertAll();
+    const auto muitas = [&](const char* sufixo) {
+        db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+                                 "INSERT INTO tstBusca (nmBusca) SELECT 'Linha ' || i || '%1' FROM n")
+                      .arg(QLatin1String(sufixo)));
+    };
+    const char* const textos[] = {"linha 5555 repetida", "repetida, linha", "linha a rever", "linha repetida",
+                                  "5555 repetida",       "a rever 12",      "nova linha",    "ha 12 r"};
+    const auto mesmasLinhas = [&](const char* fase) {
+        for (const char* texto : textos) {
+            SCOPED_TRACE(std::string(fase) + ": " + texto);
+            const QSet<int> reference = unindexed(QString::fromUtf8(texto));
+            EXPECT_EQ(indexed(QString::fromUtf8(texto)), reference);
+            EXPECT_EQ(indexed(QString::fromUtf8(texto), true), reference);
+        }
+    };
+    const auto apaga = [&](const QString& condicao) {
+        db().exec(QStringLiteral("DELETE FROM tstBusca WHERE nmBusca LIKE 'Linha %' AND ") + condicao);
+    };
+
+    muitas(" repetida, linha a rever");
+    mesmasLinhas("common");
+    apaga(QStringLiteral("idBusca % 100 <> 0"));
+    insert(QStringLiteral("Nova linha repetida"));
+    mesmasLinhas("mostly deleted");
+    apaga(QStringLiteral("1 = 1"));
+    insert(QStringLiteral("Linha 5555 repetida, linha a rever"));
+    mesmasLinhas("all deleted");
+    {
+        Transaction tx(db());
+        muitas(" repetida de novo, linha a rever");
+        mesmasLinhas("inside a transaction");
+    }
+    mesmasLinhas("rolled back");
+}
+
 TEST_P(FoldedSearchTest, NamesThatAreNotPlainIdentifiersAreRefused)
 {
     const auto attempt = [&](const QString& table, const QString& column, const QString& alias,
