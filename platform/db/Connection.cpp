@@ -306,10 +306,25 @@ void callRegisteredFunction(sqlite3_context* context, int argc, sqlite3_value** 
     }
 }
 
+// The local time now, in its stored form. Turning the system clock into local time makes the C
+// library look at the zone file again, on every call: a statement that stamps each row it writes
+// paid that row by row. One text serves the whole millisecond it names.
+QByteArray storedNow()
+{
+    thread_local qint64 madeAt = -1;
+    thread_local QByteArray text;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now != madeAt) {
+        text = storedDateTime(QDateTime::fromMSecsSinceEpoch(now)).toUtf8();
+        madeAt = now;
+    }
+    return text;
+}
+
 void sqliteServerClock(sqlite3_context* context, int, sqlite3_value**)
 {
     const auto* pinned = static_cast<const QString*>(sqlite3_user_data(context));
-    const QByteArray text = (pinned->isEmpty() ? storedDateTime(QDateTime::currentDateTime()) : *pinned).toUtf8();
+    const QByteArray text = pinned->isEmpty() ? storedNow() : pinned->toUtf8();
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
@@ -951,9 +966,19 @@ QString fieldName(QString parameter)
 // a column of t counts as that column. A statement that begins with WITH writes the tables of
 // its INSERT and UPDATE parts and of its main statement.
 struct Connection::WriteTarget {
+    // The column a parameter is checked against: as written (for the message) and in lower case.
+    struct Column {
+        QString name;
+        QString key;
+    };
     struct Table {
         QString table;
+        QString key;                      // the table in lower case, as textLimits keeps it
         QHash<QString, QString> columnOf; // parameter (lower case, with its prefix) -> column
+        // Each parameter as the caller spells it -> its column, found at the statement's first run
+        // (the limits themselves are read again after a schema change).
+        mutable QHash<QString, Column> checked;
+        const Column& columnFor(const QString& parameter) const;
     };
     QList<Table> tables;
 };
@@ -1011,6 +1036,7 @@ std::optional<Connection::WriteTarget::Table> writtenTable(const QString& sql)
         return std::nullopt;
     Connection::WriteTarget::Table target;
     target.table = match.captured(2);
+    target.key = target.table.toLower();
     const QString rest = sql.mid(match.capturedEnd());
     if (match.captured(1).startsWith(u'I', Qt::CaseInsensitive)) {
         static const QRegularExpression lists(QStringLiteral("^\\s*\\(([^()]*)\\)\\s*VALUES\\s*\\("),
@@ -1121,6 +1147,16 @@ const QHash<QString, int>& Connection::textLimits(const QString& table)
     return *textLimits_.insert(key, limits);
 }
 
+const Connection::WriteTarget::Column& Connection::WriteTarget::Table::columnFor(const QString& parameter) const
+{
+    auto it = checked.constFind(parameter);
+    if (it == checked.cend()) {
+        const QString column = columnOf.value(parameter.toLower(), fieldName(parameter));
+        it = checked.insert(parameter, {column, column.toLower()});
+    }
+    return *it;
+}
+
 // Texts are checked before they reach the engine, so that both engines refuse the same
 // values with the same message: PostgreSQL would refuse a NUL or a text longer than its
 // column in its own words, SQLite would store it.
@@ -1147,12 +1183,12 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
         if (!target)
             continue;
         for (const WriteTarget::Table& written : target->tables) {
-            const QString column = written.columnOf.value(name.toLower(), fieldName(name));
-            const int limit = textLimits(written.table).value(column.toLower(), 0);
+            const WriteTarget::Column& column = written.columnFor(name);
+            const int limit = textLimits(written.key).value(column.key, 0);
             const qsizetype length = limit > 0 && text.size() > limit ? characters(text) : 0;
             if (length > limit)
                 throw DbError(QStringLiteral("O campo \"%1\" aceita no máximo %2 caracteres; foram informados %3.")
-                                  .arg(column)
+                                  .arg(column.name)
                                   .arg(limit)
                                   .arg(length));
         }
