@@ -64,14 +64,55 @@ QString likeStartsWith(const QString& text)
     return likeEscaped(text) + u'%';
 }
 
+namespace {
+
+// `value` in `width` digits, zeros before, from `at` on.
+void putDigits(char16_t* at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        at[i] = char16_t(u'0' + value % 10);
+}
+
+// "yyyy-MM-dd" from the digits, into the first ten places of `text`; false for an invalid day or a
+// year outside 1-9999, which keep Qt's own form. QDate::toString reads its format anew at every
+// call, and every date and moment a statement binds or stamps passes here.
+bool putDay(char16_t* text, const QDate& day)
+{
+    if (!day.isValid() || day.year() < 1 || day.year() > 9999)
+        return false;
+    putDigits(text, day.year(), 4);
+    text[4] = u'-';
+    putDigits(text + 5, day.month(), 2);
+    text[7] = u'-';
+    putDigits(text + 8, day.day(), 2);
+    return true;
+}
+
+} // namespace
+
 QString storedDateTime(const QDateTime& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    char16_t text[23];
+    if (!value.isValid() || !putDay(text, value.date()))
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QTime time = value.time();
+    text[10] = u' ';
+    putDigits(text + 11, time.hour(), 2);
+    text[13] = u':';
+    putDigits(text + 14, time.minute(), 2);
+    text[16] = u':';
+    putDigits(text + 17, time.second(), 2);
+    text[19] = u'.';
+    putDigits(text + 20, time.msec(), 3);
+    return QString(reinterpret_cast<const QChar*>(text), 23);
 }
 
 QString storedDate(const QDate& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t text[10];
+    if (!putDay(text, value))
+        return value.toString(QStringLiteral("yyyy-MM-dd"));
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QVariant toBindable(const QVariant& value)

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThread>
 
 using namespace exq;
 using namespace exq::db;
@@ -226,7 +227,10 @@ TEST_P(DataLayer, ServerClockCanBePinned)
     db().exec(QStringLiteral("UPDATE tstPessoa SET dtCadastro = fnDataServidor()"));
     EXPECT_EQ(asDateTime(db().scalar(QStringLiteral("SELECT dtCadastro FROM tstPessoa"))), instant);
     db().unpinClock();
-    EXPECT_LT(qAbs(db().serverNow().secsTo(QDateTime::currentDateTime())), 120);
+    const QDateTime solto = db().serverNow();
+    EXPECT_LT(qAbs(solto.secsTo(QDateTime::currentDateTime())), 120);
+    QThread::msleep(20);
+    EXPECT_GT(db().serverNow(), solto) << "unpinned, the clock moves";
 }
 
 TEST_P(DataLayer, OnlyATestDatabaseLetsASessionPinItsClock)

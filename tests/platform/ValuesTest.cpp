@@ -82,6 +82,24 @@ TEST(StoredForms, BoundValuesTakeOneFormOnBothEngines)
     EXPECT_FALSE(db::asDateTime(QStringLiteral("ontem")).isValid());
 }
 
+// The stored forms are written from the digits: the same text as Qt's formatting, zeros and all,
+// for every day and moment, and Qt's own text where the digits do not fit.
+TEST(StoredForms, WrittenByHandAsQtWritesThem)
+{
+    for (const QDate& dia : {QDate(2026, 1, 2), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(2024, 2, 29),
+                             QDate(999, 7, 9), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()}) {
+        EXPECT_EQ(db::storedDate(dia), dia.toString(QStringLiteral("yyyy-MM-dd"))) << qPrintable(dia.toString());
+        for (const QTime& hora : {QTime(0, 0), QTime(3, 4, 5, 6), QTime(23, 59, 59, 999), QTime(10, 20, 30, 40)}) {
+            const QDateTime momento(dia, hora);
+            EXPECT_EQ(db::storedDateTime(momento), momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                << qPrintable(momento.toString());
+        }
+    }
+    const QDateTime utc(QDate(2026, 3, 4), QTime(5, 6, 7, 8), Qt::UTC);
+    EXPECT_EQ(db::storedDateTime(utc), QStringLiteral("2026-03-04 05:06:07.008"));
+    EXPECT_EQ(db::storedDateTime(QDateTime()), QString());
+}
+
 // Each stored form read back, and what is near one but is not: a time that cannot be keeps the
 // day, a day that cannot be gives nothing.
 TEST(StoredForms, DatesAndTimesReadFromText)
