@@ -236,6 +236,11 @@ function(exq_empty_mocs_without_pch target)
                               TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# A test program's own files at -O1: about a third less compile time than -O2 for code whose
+# speed no one waits on (the modules it links stay at the build type's level). -O1 keeps
+# __OPTIMIZE__, so the platform's precompiled header, made at -O2, still serves.
+set(EXQ_TEST_OPTIMIZATION $<$<CONFIG:Release>:-O1>)
+
 # exq_add_gtest(<name> [MODULE <module> | PROGRAM] SOURCES ... [LABELS ...] [LIBS ...])
 # A GoogleTest program run by CTest one test case at a time, linked with the platform, the
 # module it tests and only the modules that one declares. The module defaults to the one named
@@ -254,11 +259,7 @@ function(exq_add_gtest name)
     endif()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${EXQ_WARNINGS})
-  # A test program's own files at -O1: about a third less compile time than -O2 for code whose
-  # speed no one waits on (the modules it links stay at the build type's level). -O1 keeps
-  # __OPTIMIZE__, so the platform's precompiled header, made at -O2, still serves.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(${name} PRIVATE ${EXQ_WARNINGS} ${EXQ_TEST_OPTIMIZATION})
   if(ARG_PROGRAM)
     exq_all_modules(mods)
   else()
@@ -267,6 +268,7 @@ function(exq_add_gtest name)
   target_link_libraries(${name} PRIVATE ${mods} exq_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM exq_platform)
   exq_empty_mocs_without_pch(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES EXQ_UNITY_BATCH_SIZE ${EXQ_TEST_UNITY_BATCH_SIZE})
   exq_unity_build(${name})
   # The test's folder includes the whole folder of the module it tests, the public headers of
   # the modules it links, and the tests' own helpers.
@@ -300,6 +302,11 @@ endfunction()
 # -DEXQ_UNITY_BUILD=OFF compiles file by file.
 option(EXQ_UNITY_BUILD "Compile each module's files in batches" ON)
 set(EXQ_UNITY_BATCH_SIZE 8 CACHE STRING "Most files compiled together in one batch")
+# A test program's files form one batch where their names allow: each translation unit pays the
+# precompiled header's base of three to five CPU seconds, and a change to a test file rebuilds
+# one test program, not the program a user starts. A target's property EXQ_UNITY_BATCH_SIZE
+# overrides the size above.
+set(EXQ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Most files of a test program compiled together in one batch")
 
 # exq_file_local_names(<out-var> <file>): the names a file defines at namespace level (lines that
 # start in the first column, not qualified by a class), or "#define" when it defines a macro.
@@ -357,6 +364,10 @@ function(exq_unity_build_now target)
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(batch_size ${target} EXQ_UNITY_BATCH_SIZE)
+  if(NOT batch_size)
+    set(batch_size ${EXQ_UNITY_BATCH_SIZE})
+  endif()
   set(result "")
   set(batch "")
   set(batch_names "")
@@ -408,7 +419,7 @@ function(exq_unity_build_now target)
     endif()
     list(LENGTH batch batch_length)
     set(clash FALSE)
-    if(batch_length GREATER_EQUAL EXQ_UNITY_BATCH_SIZE)
+    if(batch_length GREATER_EQUAL batch_size)
       set(clash TRUE)
     else()
       foreach(name IN LISTS names)

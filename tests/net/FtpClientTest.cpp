@@ -1,5 +1,6 @@
 #include "platform/net/FtpClient.h"
 #include "tests/net/FtpTestServer.h"
+#include "tests/net/StandInAssert.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -34,12 +35,10 @@ protected:
     QTemporaryDir files;
 };
 
-#define ASSERT_SERVER(server) ASSERT_TRUE((server).failure().isEmpty()) << (server).failure().toStdString()
-
 TEST_F(FtpClientTest, UploadStoresTheFileInTheFolderAndReplacesAnExistingOne)
 {
     FtpTestServer server;
-    ASSERT_SERVER(server);
+    EXQ_ASSERT_NO_FAILURE(server);
     server.makeFolder(QStringLiteral("protocolo/Arquivos"));
     FtpClient client(endpointFor(server));
 
@@ -57,7 +56,7 @@ TEST_F(FtpClientTest, UploadStoresTheFileInTheFolderAndReplacesAnExistingOne)
 TEST_F(FtpClientTest, NamesWithBlanksAndAccentsTravelIntactBothWays)
 {
     FtpTestServer server;
-    ASSERT_SERVER(server);
+    EXQ_ASSERT_NO_FAILURE(server);
     server.makeFolder(QStringLiteral("Pasta com espaço/Ação"));
     FtpClient client(endpointFor(server));
     const QString folder = QStringLiteral("/Pasta com espaço/Ação/");
@@ -76,7 +75,7 @@ TEST_F(FtpClientTest, NamesWithBlanksAndAccentsTravelIntactBothWays)
 TEST_F(FtpClientTest, DeletingAMissingFileFailsAtTheTransferStep)
 {
     FtpTestServer server;
-    ASSERT_SERVER(server);
+    EXQ_ASSERT_NO_FAILURE(server);
     server.makeFolder(QStringLiteral("dir"));
     FtpResult r = FtpClient(endpointFor(server)).remove(QStringLiteral("/dir"), QStringLiteral("nao-existe.txt"));
     EXPECT_EQ(r.failedAt, FtpResult::Step::Transfer);
@@ -86,7 +85,7 @@ TEST_F(FtpClientTest, DeletingAMissingFileFailsAtTheTransferStep)
 TEST_F(FtpClientTest, AMissingFolderFailsAtTheFolderStepAndIsNotCreated)
 {
     FtpTestServer server;
-    ASSERT_SERVER(server);
+    EXQ_ASSERT_NO_FAILURE(server);
     FtpClient client(endpointFor(server));
     EXPECT_EQ(client.upload(QStringLiteral("/nao/existe/"), localFile("x"), QStringLiteral("x.txt")).failedAt,
               FtpResult::Step::Folder);
@@ -97,7 +96,7 @@ TEST_F(FtpClientTest, AMissingFolderFailsAtTheFolderStepAndIsNotCreated)
 TEST_F(FtpClientTest, RefusedLoginFailsAtTheConnectStep)
 {
     FtpTestServer server;
-    ASSERT_SERVER(server);
+    EXQ_ASSERT_NO_FAILURE(server);
     server.makeFolder(QStringLiteral("dir"));
     FtpEndpoint e = endpointFor(server);
     e.password = QStringLiteral("errada");
@@ -123,7 +122,7 @@ TEST_F(FtpClientTest, TlsIsUsedWhenOfferedAndTheCertificateIsVerified)
 {
     // This server refuses plain sessions on both channels: success proves TLS was used.
     FtpTestServer tlsOnly(FtpTestServer::Tls::Required);
-    ASSERT_SERVER(tlsOnly);
+    EXQ_ASSERT_NO_FAILURE(tlsOnly);
     tlsOnly.makeFolder(QStringLiteral("dir"));
     FtpResult ok =
         FtpClient(endpointFor(tlsOnly)).upload(QStringLiteral("/dir"), localFile("seguro"), QStringLiteral("s.txt"));
@@ -141,7 +140,7 @@ TEST_F(FtpClientTest, TlsIsUsedWhenOfferedAndTheCertificateIsVerified)
 TEST_F(FtpClientTest, AServerWithoutTlsIsUsedInPlainTextUnlessTlsIsRequired)
 {
     FtpTestServer plain(FtpTestServer::Tls::None);
-    ASSERT_SERVER(plain);
+    EXQ_ASSERT_NO_FAILURE(plain);
     plain.makeFolder(QStringLiteral("dir"));
     FtpEndpoint e = endpointFor(plain);
     EXPECT_TRUE(FtpClient(e).upload(QStringLiteral("/dir"), localFile("claro"), QStringLiteral("p.txt")).ok());
@@ -157,7 +156,7 @@ TEST_F(FtpClientTest, AServerWithoutTlsIsUsedInPlainTextUnlessTlsIsRequired)
 TEST_F(FtpClientTest, RemoteNamesStayInsideTheTargetFolder)
 {
     FtpTestServer server;
-    ASSERT_SERVER(server);
+    EXQ_ASSERT_NO_FAILURE(server);
     server.makeFolder(QStringLiteral("alvo"));
     FtpClient client(endpointFor(server));
     ASSERT_TRUE(client.upload(QStringLiteral("/alvo"), localFile("1"), QStringLiteral("../fora.txt")).ok());

@@ -4,6 +4,7 @@
 #include "platform/net/Mailer.h"
 #include "tests/net/FtpTestServer.h"
 #include "tests/net/MailReading.h"
+#include "tests/net/StandInAssert.h"
 #include "tests/net/TestPeers.h"
 #include "tests/support/QtPrinters.h"
 
@@ -27,8 +28,6 @@ using exq::test::mail::Parsed;
 using Step = exq::net::MailResult::Step;
 
 namespace {
-
-#define ASSERT_PEER(peer) ASSERT_TRUE((peer).failure().isEmpty()) << (peer).failure().toStdString()
 
 MailMessage claimNotice()
 {
@@ -54,7 +53,7 @@ QByteArrayList splitOn(const QByteArray& text, const QByteArray& separator)
 TEST(MailerTest, TheMessageArrivesAsComposedWithItsEnvelope)
 {
     SmtpTestServer smtp;
-    ASSERT_PEER(smtp);
+    EXQ_ASSERT_NO_FAILURE(smtp);
     const MailResult sent = Mailer(smtp.server()).send(claimNotice());
     ASSERT_TRUE(sent.ok()) << sent.text.toStdString();
 
@@ -78,7 +77,7 @@ TEST(MailerTest, TheMessageArrivesAsComposedWithItsEnvelope)
 TEST(MailerTest, AnHtmlBodyInLatin1AnAccentedSubjectSeveralRecipientsAndAnAttachment)
 {
     SmtpTestServer smtp;
-    ASSERT_PEER(smtp);
+    EXQ_ASSERT_NO_FAILURE(smtp);
     QTemporaryDir dir;
     QByteArray pdf("%PDF-1.4\n");
     for (int i = 0; i < 3000; ++i)
@@ -133,7 +132,7 @@ TEST(MailerTest, AnHtmlBodyInLatin1AnAccentedSubjectSeveralRecipientsAndAnAttach
 TEST(MailerTest, AWrongPasswordIsAConnectionFailureAndNothingIsSent)
 {
     SmtpTestServer smtp;
-    ASSERT_PEER(smtp);
+    EXQ_ASSERT_NO_FAILURE(smtp);
     exq::net::MailServer server = smtp.server();
     server.password = QStringLiteral("senha-errada-123");
     const MailResult r = Mailer(server).send(claimNotice());
@@ -146,7 +145,7 @@ TEST(MailerTest, AWrongPasswordIsAConnectionFailureAndNothingIsSent)
 TEST(MailerTest, TheCheckBeforeTheMessageRunsOnlyAfterTheLoginAndCanKeepTheMessageBack)
 {
     SmtpTestServer smtp;
-    ASSERT_PEER(smtp);
+    EXQ_ASSERT_NO_FAILURE(smtp);
     int runs = 0;
     // Logged in: the check runs before anything of the message; its refusal or exception sends
     // nothing.
@@ -196,14 +195,14 @@ TEST(MailerTest, AServerWithoutStartTlsOrWithAnUntrustedCertificateIsRefused)
 {
     {
         SmtpTestServer plain(SmtpTestServer::Tls::Plain);
-        ASSERT_PEER(plain);
+        EXQ_ASSERT_NO_FAILURE(plain);
         const MailResult r = Mailer(plain.server()).send(claimNotice());
         EXPECT_EQ(r.failedAt, Step::Connect);
         EXPECT_TRUE(r.text.contains(QStringLiteral("não oferece conexão segura"))) << r.text.toStdString();
         EXPECT_TRUE(plain.messages().isEmpty());
     }
     SmtpTestServer smtp;
-    ASSERT_PEER(smtp);
+    EXQ_ASSERT_NO_FAILURE(smtp);
     exq::net::MailServer untrusted = smtp.server();
     untrusted.tls.caFile.clear(); // the test authority is not among the system's
     const MailResult r = Mailer(untrusted).send(claimNotice());
@@ -277,7 +276,7 @@ TEST(MailerTest, AMessageThatCannotGoAsGivenIsRefusedBeforeConnecting)
 TEST(MailerTest, AnAccountReadFromTheDeploymentSettingsSendsThroughTheServer)
 {
     SmtpTestServer smtp;
-    ASSERT_PEER(smtp);
+    EXQ_ASSERT_NO_FAILURE(smtp);
     exq::net::seedMailAccount(QStringLiteral("EmailDeTeste"));
     QTemporaryDir dir;
     {

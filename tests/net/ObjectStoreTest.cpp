@@ -3,6 +3,7 @@
 // pair and of unsigned requests, settings refused before anything is sent, servers down.
 #include "platform/net/ObjectStore.h"
 #include "tests/net/FtpTestServer.h"
+#include "tests/net/StandInAssert.h"
 #include "tests/net/TestPeers.h"
 #include "tests/support/QtPrinters.h"
 
@@ -26,8 +27,6 @@ exq::test::S3TestServer& store()
 {
     return *shared;
 }
-
-#define ASSERT_STORE() ASSERT_TRUE(store().failure().isEmpty()) << store().failure().toStdString()
 
 class ObjectStoreTest : public ::testing::Test {
 protected:
@@ -53,7 +52,7 @@ protected:
 
 TEST_F(ObjectStoreTest, AMissingBucketIsCreatedOnceAndThenFoundByHead)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     ObjectStoreClient c = client();
     const ObjectStoreResult missing = c.headBucket();
     EXPECT_EQ(missing.failure, Failure::NotFound) << missing.text.toStdString();
@@ -69,7 +68,7 @@ TEST_F(ObjectStoreTest, AMissingBucketIsCreatedOnceAndThenFoundByHead)
 
 TEST_F(ObjectStoreTest, PutGetReplaceAndDeleteRoundTrip)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     ObjectStoreClient c = readyClient();
     const QString key =
         exq::net::objectKey(QStringLiteral("/exequorio-os/"), QStringLiteral("261213114500123-certidao.pdf"));
@@ -106,7 +105,7 @@ TEST_F(ObjectStoreTest, PutGetReplaceAndDeleteRoundTrip)
 
 TEST_F(ObjectStoreTest, NamesWithBlanksAccentsAndSignsTravelIntact)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     ObjectStoreClient c = readyClient();
     const QStringList names{QStringLiteral("arquivo com espaços.pdf"),
                             QStringLiteral("certidão de óbito – joão.pdf"),
@@ -130,7 +129,7 @@ TEST_F(ObjectStoreTest, NamesWithBlanksAccentsAndSignsTravelIntact)
 
 TEST_F(ObjectStoreTest, AnEmptyObjectIsStoredWithItsLength)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     ObjectStoreClient c = readyClient();
     const ObjectStoreResult put = c.put(QStringLiteral("exequorio-os/vazio.txt"), QByteArray());
     ASSERT_TRUE(put.ok()) << put.text.toStdString();
@@ -143,7 +142,7 @@ TEST_F(ObjectStoreTest, AnEmptyObjectIsStoredWithItsLength)
 // the folder beside it whose name only starts alike.
 TEST_F(ObjectStoreTest, AFoldersListingHoldsItsObjectsAndNoOthers)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     ObjectStoreClient c = readyClient();
     const ObjectStoreResult empty = c.list(QStringLiteral("exequorio-os/"));
     ASSERT_TRUE(empty.ok()) << empty.text.toStdString();
@@ -169,7 +168,7 @@ TEST_F(ObjectStoreTest, AFoldersListingHoldsItsObjectsAndNoOthers)
 
 TEST_F(ObjectStoreTest, APutIntoABucketThatIsNotThereSaysSo)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     const ObjectStoreResult r = client().put(QStringLiteral("exequorio-os/x.txt"), "x");
     EXPECT_EQ(r.failure, Failure::NotFound);
     EXPECT_EQ(r.errorCode, QStringLiteral("NoSuchBucket"));
@@ -178,7 +177,7 @@ TEST_F(ObjectStoreTest, APutIntoABucketThatIsNotThereSaysSo)
 
 TEST_F(ObjectStoreTest, TheStoreRefusesAWrongKeyPairWithAClearMessage)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     readyClient();
     struct Case {
         const char* what;
@@ -213,7 +212,7 @@ TEST_F(ObjectStoreTest, TheStoreRefusesAWrongKeyPairWithAClearMessage)
 
 TEST_F(ObjectStoreTest, TheStoreRefusesUnsignedRequestsAndAPayloadThatDoesNotMatchItsDigest)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     ObjectStoreClient c = readyClient();
     exq::net::HttpOptions plain;
     plain.tls.caFile = store().caFile();
@@ -310,7 +309,7 @@ TEST_F(ObjectStoreTest, AddressesFollowTheAddressingStyle)
 
 TEST_F(ObjectStoreTest, AServerDownOrUntrustedEndsWithAMessage)
 {
-    ASSERT_STORE();
+    EXQ_ASSERT_NO_FAILURE(store());
     ObjectStoreSettings down = store().settings(bucket());
     down.endpoint = QStringLiteral("https://127.0.0.1:%1").arg(exq::test::closedLoopbackPort());
     const ObjectStoreResult refused = ObjectStoreClient(down).ensureBucket();

@@ -25,7 +25,7 @@ namespace {
 
 using exq::Money;
 
-const QDateTime kAgora(QDate(2025, 3, 10), QTime(14, 30));
+const QDateTime kAgoraContratoOS(QDate(2025, 3, 10), QTime(14, 30));
 
 // A plan contract "500" with its holder, a dependant without rule, a dead dependant, one plan
 // service with credits for the plan member's types, and a rule by age with its bands.
@@ -36,7 +36,7 @@ protected:
         CadOSFixture::SetUp();
         if (IsSkipped())
             return;
-        db().pinClock(kAgora);
+        db().pinClock(kAgoraContratoOS);
         for (auto [id, nome, associado] :
              {std::tuple{6, "ASSOCIADO 100%", 1}, std::tuple{7, "DOAÇÃO", 1}, std::tuple{10, "INADIMPLENTE", 1},
               std::tuple{12, "DISPENSA", 1}, std::tuple{21, "ASSOCIADO 30%", 1}, std::tuple{22, "ASSOCIADO 80%", 1},
@@ -70,13 +70,13 @@ protected:
                        {":v", QVariant::fromValue(Money::fromCents(atual))},
                        {":a", QVariant::fromValue(Money::fromCents(atual / 2))}});
         // Its waiting period ended 100 days ago: 280 days since it began, the full credit.
-        contrato_ = contrato(QStringLiteral("500"), 1, kAgora.date().addDays(-100));
+        contrato_ = contrato(QStringLiteral("500"), 1, kAgoraContratoOS.date().addDays(-100));
         db().exec(
             QStringLiteral("INSERT INTO cntDependente (idContrato, idPessoa, dtCarencia, dtInclusao, sqDependente) "
                            "VALUES (:c, :p, :d, '2024-01-01', 1), (:c, :m, :d, '2024-01-01', 2)"),
-            {{":c", contrato_}, {":p", filho_}, {":m", morto_}, {":d", kAgora.date().addDays(-150)}});
+            {{":c", contrato_}, {":p", filho_}, {":m", morto_}, {":d", kAgoraContratoOS.date().addDays(-150)}});
         // An invoice of this month: no warning about the current month.
-        fatura(contrato_, kAgora.date().addDays(5));
+        fatura(contrato_, kAgoraContratoOS.date().addDays(5));
     }
     int insere(const QString& sql, const exq::db::SqlParams& p = {}) { return db().scalar(sql, p).toInt(); }
     int contrato(const QString& cd, int status, const QDate& carencia)
@@ -146,15 +146,15 @@ protected:
 
 TEST_P(ContratoDaOS, LeavingTheNumberChecksTheContractByATableOfCases)
 {
-    const int outro = contrato(QStringLiteral("600"), 4, kAgora.date());
-    const int cancelado = contrato(QStringLiteral("700"), 2, kAgora.date());
+    const int outro = contrato(QStringLiteral("600"), 4, kAgoraContratoOS.date());
+    const int cancelado = contrato(QStringLiteral("700"), 2, kAgoraContratoOS.date());
     Q_UNUSED(cancelado);
-    fatura(outro, kAgora.date().addDays(2));
+    fatura(outro, kAgoraContratoOS.date().addDays(2));
     const auto vencidas = [&](int n) {
         db().exec(QStringLiteral("DELETE FROM cntFatura WHERE idContrato = :c AND dtVencimento < :h"),
-                  {{":c", outro}, {":h", kAgora.date()}});
+                  {{":c", outro}, {":h", kAgoraContratoOS.date()}});
         for (int i = 1; i <= n; ++i)
-            fatura(outro, kAgora.date().addMonths(-i));
+            fatura(outro, kAgoraContratoOS.date().addMonths(-i));
     };
     struct Caso {
         const char* numero;
@@ -206,7 +206,7 @@ TEST_P(ContratoDaOS, LeavingTheNumberWarnsOfAPendingChangeAndOfNoInvoiceThisMont
     db().exec(QStringLiteral("INSERT INTO cpdAlteracaoContratual (idSolicitacao) VALUES (:s)"), {{":s", pedido}});
     db().exec(QStringLiteral("DELETE FROM cntFatura"));
     db().exec(QStringLiteral("INSERT INTO comVenda (cdContrato, idPromocao, dtRegistro) VALUES ('500', 3, :d)"),
-              {{":d", kAgora.addDays(-400)}});
+              {{":d", kAgoraContratoOS.addDays(-400)}});
     inclui();
     digita(QStringLiteral("500"));
     EXPECT_EQ(
@@ -232,7 +232,7 @@ TEST_P(ContratoDaOS, TheMessagesWindowOpensOnlyForAContractWithMessages)
         db().scalar(QStringLiteral("SELECT idTipoEvento FROM cntEvento WHERE dsEvento = 'Mensagem'")).toInt();
     db().exec(QStringLiteral("INSERT INTO cntEventoContrato (dtEvento, dsSuma, flAvisar, idTipoEvento, idContrato) "
                              "VALUES (:d, 'LIGAR PARA A FILHA', 1, :t, :c)"),
-              {{":d", kAgora.addDays(-1)}, {":t", mensagem}, {":c", contrato_}});
+              {{":d", kAgoraContratoOS.addDays(-1)}, {":t", mensagem}, {":c", contrato_}});
     QString titulo;
     AoAbrir<TfrmMensagensNOVO> fecha([&titulo](TfrmMensagensNOVO* w) {
         titulo = w->lblTitulo->text();
@@ -339,7 +339,7 @@ TEST_P(ContratoDaOS, CancellingTheBirthDateOrAFailingWriteRefusesTheDeceasedAndS
 TEST_P(ContratoDaOS, AReducedPromotionDecidesAloneAndNoBandRefuses)
 {
     db().exec(QStringLiteral("INSERT INTO comVenda (cdContrato, idPromocao, dtRegistro) VALUES ('500', 9, :d)"),
-              {{":d", kAgora.addDays(-200)}});
+              {{":d", kAgoraContratoOS.addDays(-200)}});
     db().exec(QStringLiteral("INSERT INTO comPromocaoVendaCarenciaValorAdesao (idPromocao, nnQtdDias, "
                              "flCarenciaReduzida) VALUES (9, 30, 1)"));
     // 100 days since the end plus 30: 130 days.
@@ -362,7 +362,7 @@ TEST_P(ContratoDaOS, AReducedPromotionDecidesAloneAndNoBandRefuses)
 TEST_P(ContratoDaOS, DefaultWithinTheWaitingPeriodHalvesTheFullCreditAndMovesToItsType)
 {
     db().exec(QStringLiteral("UPDATE cntContrato SET flInadimplencia = 1, dtCarencia = :d"),
-              {{":d", kAgora.date().addDays(-45)}});
+              {{":d", kAgoraContratoOS.date().addDays(-45)}});
     inclui();
     digita(QStringLiteral("500"));
     ASSERT_TRUE(escolhe(titular_));
@@ -424,11 +424,11 @@ TEST_P(ContratoDaOS, WarningsAfterTheSave)
                                              "('ADIMPLENTE') RETURNING idStatusAdimplencia"));
     db().exec(QStringLiteral("UPDATE cntContrato SET idStatusAdimplencia = :s"), {{":s", status}});
     auto r = linhas();
-    const int os = r.ordem({77, kAgora.addDays(-30), titular_, titular_, contrato_, 0, 0, 1});
+    const int os = r.ordem({77, kAgoraContratoOS.addDays(-30), titular_, titular_, contrato_, 0, 0, 1});
     db().exec(QStringLiteral("UPDATE funOS SET idTipoOS = 6 WHERE idOS = :o"), {{":o", os}});
     const int parcela = insere(QStringLiteral("INSERT INTO cntFatura (dtVencimento, flExcluida, idTipoFatura) "
                                               "VALUES (:v, 0, 4) RETURNING idFatura"),
-                               {{":v", kAgora.date().addDays(-3)}});
+                               {{":v", kAgoraContratoOS.date().addDays(-3)}});
     db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) VALUES (:f, :o)"),
               {{":f", parcela}, {":o", os}});
     const int item =

@@ -49,7 +49,7 @@ protected:
     int idComponente = 0;
 };
 
-struct Caso {
+struct CasoDeLancamento {
     const char* nome = "";
     QList<std::tuple<int, qint64, qint64>> linhas = {}; // quantity, unit value, discount
     qint64 credito = 0, desconto = 0, creditoTaxa = 0;
@@ -70,7 +70,7 @@ TEST_P(MonitoraLancamento, ListsOrdersWhoseLaunchesFallShortOfTheNetTotal)
 {
     Prepara();
     using exq::supervision::MonitorLateral;
-    const QList<Caso> casos = {
+    const QList<CasoDeLancamento> casos = {
         {.nome = "1000 less a credit of 200, 800 launched",
          .linhas = {{1, 100000, 0}},
          .credito = 20000,
@@ -159,9 +159,9 @@ TEST_P(MonitoraLancamento, ListsOrdersWhoseLaunchesFallShortOfTheNetTotal)
          .imagem = MonitorLateral::kVermelha},
         {.nome = "no components, nothing launched"},
     };
-    QHash<int, const Caso*> porNumero;
+    QHash<int, const CasoDeLancamento*> porNumero;
     int cdOS = 1000;
-    for (const Caso& c : casos) {
+    for (const CasoDeLancamento& c : casos) {
         ++cdOS;
         porNumero.insert(cdOS, &c);
         const int idOS = ordem({.cdOS = cdOS,
@@ -181,7 +181,7 @@ TEST_P(MonitoraLancamento, ListsOrdersWhoseLaunchesFallShortOfTheNetTotal)
     ASSERT_NE(frm, nullptr);
     int listadas = 0;
     for (auto it = porNumero.cbegin(); it != porNumero.cend(); ++it) {
-        const Caso& c = *it.value();
+        const CasoDeLancamento& c = *it.value();
         SCOPED_TRACE(c.nome);
         const LinhaDaLista item = linhaDe(frm->LSV, 1, QString::number(it.key()));
         ASSERT_EQ(static_cast<bool>(item), c.listada);
