@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
+#include <QLocale>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
@@ -105,9 +106,16 @@ public:
         const auto same = [&](const Column& c) { return c.campo.compare(column.campo, Qt::CaseInsensitive) == 0; };
         const auto old = std::find_if(columns_.cbegin(), columns_.cend(), same);
         const bool unchanged = old != columns_.cend() && old->titulo == column.titulo && old->tamanho == column.tamanho;
+        // A screen that adds its columns again in their order moves each to the end in turn: when
+        // the grid shows the columns as they were, that is one section moved, where placing every
+        // column again moved all the others (each move lays the grid out again).
+        const bool comoEstavam = unchanged && mostraAsColunas();
         columns_.removeIf(same);
         columns_.append(column);
-        apply(unchanged ? Medir::Nenhuma : Medir::UltimaAdicionada);
+        if (comoEstavam)
+            vaiParaOFim(logicalDe(column.campo));
+        else
+            apply(unchanged ? Medir::Nenhuma : Medir::UltimaAdicionada);
     }
 
 private:
@@ -116,7 +124,12 @@ private:
     GridColumns(QTableView* grid, exq::db::SqlGridModel* model) : QObject(grid), grid_(grid), model_(model)
     {
         setObjectName(kName);
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { apply(); });
+        // The model's columns may change with every reset.
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { colunasDoModelo_.clear(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            colunasDoModelo_.clear();
+            apply();
+        });
     }
 
     // A hidden grid would otherwise measure up to a thousand rows per column: the width is
@@ -135,18 +148,22 @@ private:
         // A grid on screen measures the rows in view alone; a hidden one, which has no view to
         // go by, its first rows. (A column's width goes by the horizontal header's precision.)
         header->setResizeContentsPrecision(grid_->isVisible() ? 0 : kLinhasMedidas);
+        QList<int> logicals;
         QList<int> shown;
-        for (const Column& column : columns_)
-            if (const int logical = model_->columnOf(column.campo); logical >= 0)
-                shown.append(logical);
+        for (const Column& column : columns_) {
+            logicals.append(logicalDe(column.campo));
+            if (logicals.constLast() >= 0)
+                shown.append(logicals.constLast());
+        }
         // The others are hidden first: each section moved below has the header measure the titles
         // of the sections in view. The columns shown are shown before they are measured: the header
         // gives a hidden section no room for its title.
         for (int logical = 0; logical < model_->columnCount(); ++logical)
             grid_->setColumnHidden(logical, !shown.contains(logical));
         int lugar = 0;
-        for (const Column& column : columns_) {
-            const int logical = model_->columnOf(column.campo);
+        for (qsizetype indice = 0; indice < columns_.size(); ++indice) {
+            const Column& column = columns_.at(indice);
+            const int logical = logicals.at(indice);
             if (logical < 0)
                 continue;
             if (model_->headerData(logical, Qt::Horizontal, Qt::EditRole) != QVariant(column.titulo))
@@ -157,6 +174,50 @@ private:
                 header->moveSection(header->visualIndex(logical), lugar);
             ++lugar;
         }
+    }
+
+    // The model's column of a field, looked up once for each run of the query (its columns change
+    // only with a reset).
+    int logicalDe(const QString& campo) const
+    {
+        if (const auto achada = colunasDoModelo_.constFind(campo); achada != colunasDoModelo_.constEnd())
+            return *achada;
+        const int logical = model_->columnOf(campo);
+        colunasDoModelo_.insert(campo, logical);
+        return logical;
+    }
+
+    // Whether the grid shows the columns added, and only them, in their order at its first places,
+    // under their titles.
+    bool mostraAsColunas() const
+    {
+        const QHeaderView* header = grid_->horizontalHeader();
+        int lugar = 0;
+        for (const Column& column : columns_) {
+            const int logical = logicalDe(column.campo);
+            if (logical < 0)
+                continue;
+            if (header->visualIndex(logical) != lugar++ || grid_->isColumnHidden(logical) ||
+                model_->headerData(logical, Qt::Horizontal, Qt::EditRole) != QVariant(column.titulo))
+                return false;
+        }
+        int ocultas = 0;
+        for (int logical = 0; logical < model_->columnCount(); ++logical)
+            ocultas += grid_->isColumnHidden(logical) ? 1 : 0;
+        return ocultas == model_->columnCount() - lugar;
+    }
+
+    // The section of `logical`, shown among the first places, moved after the others shown.
+    void vaiParaOFim(int logical)
+    {
+        if (logical < 0)
+            return;
+        int mostradas = 0;
+        for (const Column& column : columns_)
+            mostradas += logicalDe(column.campo) >= 0 ? 1 : 0;
+        QHeaderView* header = grid_->horizontalHeader();
+        if (header->visualIndex(logical) != mostradas - 1)
+            header->moveSection(header->visualIndex(logical), mostradas - 1);
     }
 
     // The width asked for, widened so that the title and the rows in view are not cut.
@@ -220,7 +281,7 @@ private:
         grid_->ensurePolished();
         QStyleOptionViewItem opcoes;
         (grid_->*&Opcoes::initViewItemOption)(&opcoes);
-        QHash<std::pair<QString, int>, int> medidas;
+        QHash<std::pair<QString, int>, int>& medidas = medidasSob(opcoes);
         int largura = 0;
         int lidas = 0;
         for (int visual = topo; visual <= fundo; ++visual) {
@@ -238,8 +299,11 @@ private:
                 medida = *achada;
             else {
                 medida = delegado->sizeHint(opcoes, indice).width();
-                if (chave)
+                if (chave) {
+                    if (medidas.size() >= kMedidasGuardadas)
+                        medidas.clear();
                     medidas.insert(*chave, medida);
+                }
             }
             largura = std::max(largura, medida);
             if (++lidas == precisao)
@@ -247,6 +311,42 @@ private:
         }
         return grid_->showGrid() ? largura + 1 : largura;
     }
+
+    // The widths of the texts measured under these options, kept from one run of the query to the
+    // next: a list read again, or a search that lists the same statuses, cities and branches,
+    // measures only the texts it has not measured. A change of font, style, icon size, wrapping,
+    // locale or direction (all that sizes a plain text's cell) measures them again.
+    QHash<std::pair<QString, int>, int>& medidasSob(const QStyleOptionViewItem& opcoes) const
+    {
+        const Vista agora{opcoes.font,           opcoes.widget ? opcoes.widget->style() : nullptr,
+                          opcoes.decorationSize, opcoes.features,
+                          opcoes.locale,         opcoes.direction,
+                          opcoes.textElideMode};
+        if (!(agora == vista_)) {
+            medidas_.clear();
+            vista_ = agora;
+        }
+        return medidas_;
+    }
+
+    // What a plain text's cell was measured under.
+    struct Vista {
+        QFont fonte;
+        const QStyle* estilo = nullptr;
+        QSize icones;
+        QStyleOptionViewItem::ViewItemFeatures recursos;
+        QLocale local;
+        Qt::LayoutDirection direcao = Qt::LeftToRight;
+        Qt::TextElideMode reticencias = Qt::ElideRight;
+        bool operator==(const Vista& o) const
+        {
+            return estilo == o.estilo && icones == o.icones && recursos == o.recursos && direcao == o.direcao &&
+                   reticencias == o.reticencias && local == o.local && fonte == o.fonte;
+        }
+    };
+
+    // A bound on the widths kept: a grid that lists ever new texts measures afresh.
+    static constexpr qsizetype kMedidasGuardadas = 4096;
 
     // The text and alignment that alone give the cell's width under the plain delegate; none when
     // another delegate draws it or a role that sizes it (its size, font, icon or check box) is set,
@@ -286,6 +386,9 @@ private:
     QList<Column> columns_;
     QHash<QString, int> titulos_;
     Cabecalho cabecalho_;
+    mutable QHash<QString, int> colunasDoModelo_;
+    mutable QHash<std::pair<QString, int>, int> medidas_;
+    mutable Vista vista_;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <functional>
 
 using namespace exq;
 using namespace exq::db;
@@ -154,6 +155,50 @@ TEST_P(GridColumns, ReAddingAColumnAsItWasKeepsItsWidth)
     exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 180, &grid, TSemFormato);
     EXPECT_EQ(grid.columnWidth(nome), 180) << "a changed width is applied";
     EXPECT_EQ(visibleTitles(), (QStringList{"Código", "Nome"})) << "the column added last comes last";
+}
+
+// A screen adds its columns again after each search, in their order: the grid shows them in that
+// order whether it showed them so before, or the user had moved or hidden one since.
+TEST_P(GridColumns, AddingTheColumnsAgainInTheirOrderShowsThemSo)
+{
+    const auto adiciona = [&] {
+        exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 150, &grid, TSemFormato);
+        exq::lists::AdicionaColuna(QStringLiteral("idGrade"), QStringLiteral("Código"), 60, &grid, TSemFormato);
+        exq::lists::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Ativo"), 40, &grid, TBooleanColumn);
+    };
+    const QStringList emOrdem{"Nome", "Código", "Ativo"};
+    const struct {
+        const char* antes;
+        std::function<void()> mexe;
+    } casos[] = {
+        {"as they were", [] {}},
+        {"a column moved by the user", [&] { grid.horizontalHeader()->moveSection(2, 0); }},
+        {"a column hidden", [&] { grid.setColumnHidden(model.columnOf(QStringLiteral("idGrade")), true); }},
+        {"another column shown", [&] { grid.setColumnHidden(model.columnOf(QStringLiteral("vlReal")), false); }},
+        {"the query run again", [&] { run(); }},
+    };
+    adiciona();
+    for (const auto& caso : casos) {
+        caso.mexe();
+        adiciona();
+        EXPECT_EQ(visibleTitles(), emOrdem) << caso.antes;
+    }
+}
+
+// The widths of texts are kept from one run to the next under the grid's font: a larger font
+// measures them again.
+TEST_P(GridColumns, ALargerFontMeasuresTheTextsAgain)
+{
+    exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("N"), 1, &grid, TSemFormato);
+    const int nome = model.columnOf(QStringLiteral("nmGrade"));
+    const int antes = grid.columnWidth(nome);
+    EXPECT_EQ(antes, static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(nome));
+    QFont maior = grid.font();
+    maior.setPointSizeF(maior.pointSizeF() * 3);
+    grid.setFont(maior);
+    run();
+    EXPECT_GT(grid.columnWidth(nome), antes);
+    EXPECT_EQ(grid.columnWidth(nome), static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(nome));
 }
 
 // A column is measured over the rows in view (a hidden grid: its first rows), never over a
