@@ -25,37 +25,48 @@ EXQ_REGISTER_SCREEN(TfrmLocalizaContrato)
 namespace {
 
 // The columns of a row; `pessoa` and `fisica` name the row's person (the holder's or a
-// dependant's), the holder always being P with PF and PJ. The residence's names come from the
+// dependant's), the holder always being P with PF. The residence's names come from the
 // street's own rows, as vwEndereco gives them, and the adhesion date and the overdue count
 // (unpaid, not deleted invoices due before the server's day) per contract found, as
-// vwQtdFaturaAbertaContrato gives them. PostgreSQL plans each search anew: the views' relations
-// and the functions that view compares with, inlined for each plan, cost it more than the rows.
-// The due day is stored as a day and compared with the server's day as it is.
+// vwQtdFaturaAbertaContrato gives them. PostgreSQL plans each search anew, and its planner's
+// time grows with the relations it orders: the views' relations cost it more than the rows, and
+// so do those it need not order. A company's CNPJ is read for the holder that is one; on
+// PostgreSQL the street's district, city and state are read by one lookup of their own, planned
+// apart. The due day is stored as a day and compared with the server's day as it is.
 QString colunas(exq::db::Connection& conexao, const QString& pessoa, const QString& fisica, const QString& tipo,
                 const QString& origem = QStringLiteral("cntContrato C"))
 {
+    const bool postgres = conexao.engine() == exq::db::Engine::Postgres;
+    const QString regiao =
+        postgres ? QStringLiteral("LEFT JOIN LATERAL (SELECT B.nmBairro, CI.nmCidade, ES.sgEstado FROM tbgBairro B"
+                                  " LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade"
+                                  " LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado"
+                                  " WHERE B.idBairro = L.idBairro OFFSET 0) E ON TRUE\n")
+                 : QStringLiteral("LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                                  "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+                                  "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n");
+    const QString bairro = postgres ? QStringLiteral("E.nmBairro, E.nmCidade, E.sgEstado")
+                                    : QStringLiteral("B.nmBairro, CI.nmCidade, ES.sgEstado");
     return QStringLiteral(
                "SELECT C.idContrato, %1.idPessoa, C.cdContrato AS cdContrato, P.nmPessoa AS Titular, %1.nmPessoa AS "
                "nmPessoa,"
                " '%3' AS Tipo,"
                " CASE P.flPessoaFisica WHEN 1 THEN 'Pes. Física' ELSE 'Pes. Jurídica' END AS TipoDePessoa,"
-               " %1.cdTelefones, L.nmLogradouro, C.nnEnderecoReside, C.dsComplementoReside, B.nmBairro, CI.nmCidade,"
-               " ES.sgEstado, %2.dtNascimento, FL.nmFilial, C.idFilial, C.idStatus,"
+               " %1.cdTelefones, L.nmLogradouro, C.nnEnderecoReside, C.dsComplementoReside, %6,"
+               " %2.dtNascimento, FL.nmFilial, C.idFilial, C.idStatus,"
                " COALESCE(C.dtReadesao, C.dtAdesao) AS dtNovaAdesao,"
                " (SELECT COUNT(*) FROM cntFatura FV WHERE FV.idContrato = C.idContrato AND FV.dtPago IS NULL"
                " AND FV.flExcluida = 0 AND FV.dtVencimento < %5) AS QtdVencidas,"
-               " CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END AS cdCPF,"
+               " CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF"
+               " ELSE (SELECT PJ.cdCNPJ FROM tbgPessoaJuridica PJ WHERE PJ.idPessoa = P.idPessoa) END AS cdCPF,"
                " %2.cdCPF AS cdCPFdaPessoa, C.idStatusAdimplenciaComercial, P.flPessoaFisica\n"
                "FROM %4\n"
-               "JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n"
-               "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
-               "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
-               "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n"
+               "JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n%7"
                "JOIN tbgPessoa P ON P.idPessoa = C.idPessoa\n"
                "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
-               "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa\n"
                "JOIN tbgFilial FL ON FL.idFilial = C.idFilial\n")
-        .arg(pessoa, fisica, tipo, origem, conexao.dialect().dateOf(QStringLiteral("fnDataServidor()")));
+        .arg(pessoa, fisica, tipo, origem, conexao.dialect().dateOf(QStringLiteral("fnDataServidor()")), bairro,
+             regiao);
 }
 
 } // namespace
