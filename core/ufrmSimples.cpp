@@ -72,6 +72,27 @@ private:
     quint64 lastTimestamp_ = 0;
 };
 
+// Puts a window's pages into scrolled pages as it is polished for its first show, before it is
+// laid out: moved once the window was laid out and shown, every page's controls were laid out
+// and shown a second time. A polish while the screen is being built (a size asked for) is not
+// yet its show: its last pages may still be added.
+class PaginasAoMostrar : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto* tela = static_cast<QWidget*>(watched);
+            if (tela->isWindow() && tela->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                tela->testAttribute(Qt::WA_WState_Created))
+                exq::screen::PaginasRolaveis(tela);
+        }
+        return false;
+    }
+};
+
 // Room the window manager takes beside the title: the icon and the title bar's buttons.
 constexpr int kEspacoDosBotoesDoTitulo = 140;
 
@@ -103,6 +124,7 @@ void mudaDeAba(QWidget* tela, int passo)
 TfrmSimples::TfrmSimples(QWidget* parent) : QDialog(parent)
 {
     KeyPreviewDispatcher::ensureInstalled();
+    installEventFilter(new PaginasAoMostrar(this));
     // As shortcuts these keys come before the MDI area, which takes them to switch windows.
     const auto ligaAba = [this](const QKeySequence& teclas, int passo) {
         auto* atalho = new QShortcut(teclas, this);
@@ -145,8 +167,8 @@ void TfrmSimples::showEvent(QShowEvent* event)
     if (property(kAberta).toBool())
         return;
     setProperty(kAberta, true);
-    // Pages that do not fit the room the screen gets scroll (an MDI child's opener did this
-    // before sizing its frame); a window of its own keeps inside its monitor.
+    // Pages that do not fit the room the screen gets scroll (its first polish or an MDI child's
+    // opener did this already); a window of its own keeps inside its monitor.
     exq::screen::PaginasRolaveis(this);
     if (isWindow()) {
         if (const QScreen* monitor = screen())
