@@ -37,6 +37,18 @@ QString templateName()
     return QStringLiteral("exq_tpl_") + schemaDigest();
 }
 
+// How each test's database is copied from the template. PostgreSQL 15 and later copy through
+// the write-ahead log page by page (WAL_LOG), and the copy's dirty pages are written out again
+// later or evicted when the database is dropped: for the template's 1,600 relations, more
+// server CPU than most tests themselves take. A copy of the files (FILE_COPY) costs about a
+// third of it, create and drop together; the two checkpoints it asks for are cheap on the test
+// cluster, which runs without fsync. Older servers copy files anyway and know no STRATEGY.
+QString copyStrategy(db::Connection& admin)
+{
+    const int version = admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt();
+    return version >= 150000 ? QStringLiteral(" STRATEGY FILE_COPY") : QString();
+}
+
 } // namespace
 
 void TestDatabase::allowClockPin(db::Connection& connection)
@@ -104,7 +116,8 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite
                     throw;
                 }
             }
-            admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(postgresDatabase_, tpl));
+            admin.exec(
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(postgresDatabase_, tpl, copyStrategy(admin)));
         } catch (...) {
             admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
             throw;
