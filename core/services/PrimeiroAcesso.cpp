@@ -32,6 +32,12 @@ QString FilialInicial()
 
 PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada)
 {
+    return PreparaPrimeiroAcesso(connection, senhaInformada, senhas::Gera);
+}
+
+PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada,
+                                     const ArmazenaSenha& armazena)
+{
     PrimeiroAcesso result;
     const QString temUsuario = QStringLiteral("SELECT 1 FROM segUsuario LIMIT 1");
     // A database that has users (nearly always) is never locked for this check.
@@ -73,7 +79,7 @@ PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& 
     connection.exec(
         QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial, "
                        "flBurlaLimiteHorarioExpediente) VALUES (:id, :login, :senha, :filial, 1)"),
-        {{":id", idPessoa}, {":login", result.login}, {":senha", senhas::Gera(senha)}, {":filial", result.idFilial}});
+        {{":id", idPessoa}, {":login", result.login}, {":senha", armazena(senha)}, {":filial", result.idFilial}});
     connection.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:id, :filial)"),
                     {{":id", idPessoa}, {":filial", result.idFilial}});
     const int idGrupo = connection

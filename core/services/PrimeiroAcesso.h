@@ -22,6 +22,12 @@ struct PrimeiroAcesso {
     int idFilial = 0;
 };
 PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada);
+// The same, with the password's stored form made by `armazena` (senhas::Gera above): a caller
+// that already holds what senhas::Gera made of the given password hands it over instead of
+// deriving it again. Whatever `armazena` gives is stored as it stands.
+using ArmazenaSenha = std::function<QString(const QString& senha)>;
+PrimeiroAcesso PreparaPrimeiroAcesso(db::Connection& connection, const QString& senhaInformada,
+                                     const ArmazenaSenha& armazena);
 // The environment variable a scripted set-up gives the administrator's password in.
 inline constexpr const char* kVariavelSenhaAdministrador = "EXQ_ADMIN_SENHA";
 // The set-up command: `exequorio --preparar-banco [Servidor=<host[:port]>] [Database=<name>]`

@@ -2,10 +2,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
+#include "tests/support/ProgramCache.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -74,22 +72,17 @@ QString schemaFile(const QString& folder, const QString& schema)
     return folder + u'/' + schema + QStringLiteral(".sqlite");
 }
 
-// Where this program keeps its templates: a folder of its own beside it, one template per build
-// of the program and set of steps ("<size>-<time>_<steps>").
+// Where this program keeps its templates: one per build of the program and set of steps
+// ("<size>-<time>_<steps>").
 struct Place {
-    QString root;      // this program's folder of templates
-    QString thisBuild; // the start of the names of this build's templates
+    ProgramCache cache;
     QString folder;
 };
 
 Place placeFor(const QString& schemaDigest)
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    Place place;
-    place.root = program.absolutePath() + QStringLiteral("/sqlite-templates/") + program.fileName();
-    place.thisBuild =
-        QString::number(program.size()) + u'-' + QString::number(program.lastModified().toMSecsSinceEpoch()) + u'_';
-    place.folder = place.root + u'/' + place.thisBuild + schemaDigest;
+    Place place{ProgramCache::of(QStringLiteral("sqlite-templates")), QString()};
+    place.folder = place.cache.root + u'/' + place.cache.thisBuild + schemaDigest;
     return place;
 }
 
@@ -97,10 +90,7 @@ Place placeFor(const QString& schemaDigest)
 // The folder appears whole or not at all.
 void build(const Place& place)
 {
-    for (const QString& other : QDir(place.root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!other.startsWith(place.thisBuild))
-            QDir(place.root + u'/' + other).removeRecursively();
-    }
+    place.cache.removeOtherBuilds();
     const QString building = place.folder + QStringLiteral(".partial");
     QDir(building).removeRecursively();
     if (!QDir().mkpath(building))
@@ -125,14 +115,14 @@ void SqliteTemplate::copyInto(db::Connection& connection, const QString& schemaD
 {
     const Place place = placeFor(schemaDigest);
     if (!QFileInfo::exists(place.folder)) {
-        if (!QDir().mkpath(place.root))
-            throw std::runtime_error("cannot make the folder " + place.root.toStdString());
-        QLockFile lock(place.root + QStringLiteral("/lock"));
+        if (!QDir().mkpath(place.cache.root))
+            throw std::runtime_error("cannot make the folder " + place.cache.root.toStdString());
+        QLockFile lock(place.cache.root + QStringLiteral("/lock"));
         // Held while another test process of this program migrates: never taken over by age,
         // only when its holder has died.
         lock.setStaleLockTime(0);
         if (!lock.lock())
-            throw std::runtime_error("cannot lock the SQLite template folder " + place.root.toStdString());
+            throw std::runtime_error("cannot lock the SQLite template folder " + place.cache.root.toStdString());
         if (!QFileInfo::exists(place.folder))
             build(place);
     }

@@ -5,9 +5,11 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/RightsServices.h"
+#include "core/services/Senhas.h"
 #include "core/ufrmSimples.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SenhaGuardada.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -86,5 +88,20 @@ TEST_P(PrimeiroAdministrador, EveryTaggedToolbarButtonActsWithoutARefusal)
 }
 
 EXQ_INSTANTIATE_DB_TEST(PrimeiroAdministrador);
+
+// The stored form the signing-in tests keep between their processes is what the program itself
+// stores: the same derivation and count (a login would not replace it), and it matches.
+TEST(FormaArmazenadaGuardada, IsTheProgramsOwnStoredFormOfThePassword)
+{
+    const QString senha = exq::test::senhaDoPrimeiroAdministrador();
+    const QString guardada = exq::test::formaArmazenadaGuardada(senha);
+    EXPECT_EQ(exq::test::formaArmazenadaGuardada(senha), guardada) << "kept, not made again";
+    const exq::senhas::Verificacao v = exq::senhas::Verifica(senha, guardada);
+    EXPECT_TRUE(v.confere);
+    EXPECT_FALSE(v.precisaAtualizar);
+    const QString nova = exq::senhas::Gera(senha);
+    EXPECT_EQ(guardada.section(u'$', 0, 1), nova.section(u'$', 0, 1));
+    EXPECT_FALSE(exq::senhas::Verifica(QStringLiteral("Outra#Senha2026"), guardada).confere);
+}
 
 } // namespace
