@@ -7,10 +7,10 @@
 #include "core/Local.h"
 #include "core/services/LoginServices.h"
 #include "core/services/PrimeiroAcesso.h"
-#include "core/services/Senhas.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SenhaGuardada.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +61,8 @@ protected:
         if (IsSkipped())
             return;
         exq::test::resetDialogs();
-        const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(db(), kSenha);
+        const exq::PrimeiroAcesso primeiro =
+            exq::PreparaPrimeiroAcesso(db(), kSenha, exq::test::formaArmazenadaGuardada);
         ASSERT_TRUE(primeiro.criado);
         idFilial_ = primeiro.idFilial;
         ASSERT_TRUE(Local->Fazer_Login(primeiro.login, kSenha, idFilial_));
@@ -95,7 +96,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa) VALUES (:id)"), {{":id", idPessoa}});
         db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial, "
                                  "flBurlaLimiteHorarioExpediente) VALUES (:id, 'outro', :senha, :filial, 1)"),
-                  {{":id", idPessoa}, {":senha", exq::senhas::Gera(kSenha)}, {":filial", idFilial_}});
+                  {{":id", idPessoa}, {":senha", exq::test::formaArmazenadaGuardada(kSenha)}, {":filial", idFilial_}});
         db().exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:id, :filial)"),
                   {{":id", idPessoa}, {":filial", idFilial_}});
         ASSERT_TRUE(Local->Fazer_Login(QStringLiteral("outro"), kSenha, idFilial_));

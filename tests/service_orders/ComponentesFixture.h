@@ -10,6 +10,7 @@
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SenhaGuardada.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -24,7 +25,8 @@ protected:
         if (IsSkipped())
             return;
         exq::test::resetDialogs();
-        const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(db(), QStringLiteral("Inicial#2025"));
+        const exq::PrimeiroAcesso primeiro =
+            exq::PreparaPrimeiroAcesso(db(), QStringLiteral("Inicial#2025"), exq::test::formaArmazenadaGuardada);
         ASSERT_TRUE(primeiro.criado);
         ASSERT_TRUE(Local->Fazer_Login(primeiro.login, QStringLiteral("Inicial#2025"), primeiro.idFilial));
         Local->SelecionaOperacoes();

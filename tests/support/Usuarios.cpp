@@ -1,8 +1,8 @@
 #include "tests/support/Usuarios.h"
 
 #include "core/Local.h"
-#include "core/services/Senhas.h"
 #include "platform/db/Connection.h"
+#include "tests/support/SenhaGuardada.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ void EntraComoOutroUsuario(db::Connection& c, int idFilial, const QString& senha
     c.exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa) VALUES (:id)"), {{":id", idPessoa}});
     c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial, "
                           "flBurlaLimiteHorarioExpediente) VALUES (:id, 'outro', :senha, :filial, 1)"),
-           {{":id", idPessoa}, {":senha", senhas::Gera(senha)}, {":filial", idFilial}});
+           {{":id", idPessoa}, {":senha", formaArmazenadaGuardada(senha)}, {":filial", idFilial}});
     c.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:id, :filial)"),
            {{":id", idPessoa}, {":filial", idFilial}});
     ASSERT_TRUE(Local->Fazer_Login(QStringLiteral("outro"), senha, idFilial));

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SenhaGuardada.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -24,7 +25,8 @@ protected:
         if (IsSkipped())
             return;
         exq::test::resetDialogs();
-        const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(db(), senha());
+        const exq::PrimeiroAcesso primeiro =
+            exq::PreparaPrimeiroAcesso(db(), senha(), exq::test::formaArmazenadaGuardada);
         ASSERT_TRUE(primeiro.criado);
         ASSERT_TRUE(Local->Fazer_Login(primeiro.login, senha(), primeiro.idFilial));
         Local->SelecionaOperacoes();
