@@ -2,6 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/MatchCounts.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SchemaStamp.h"
 
@@ -775,6 +776,7 @@ void Connection::close()
 {
     open_ = false;
     commonTrigrams_.clear();
+    MatchCounts::forget(this);
     forgetSchemaSeen(this);
     detachLeasedStatements(cache_);
     if (!QSqlDatabase::contains(name_))

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/MatchCounts.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
@@ -147,7 +148,9 @@ QString phrase(const QList<uint>& characters, qsizetype from, qsizetype length)
 // A common trigram's count reads kManyCandidates rows, so the counting goes by steps: every
 // third trigram first (each other trigram lies next to one of them); then only the
 // neighbours of the rare ones, which may join them into runs, and none when a rare one
-// leaves few candidates already; the rest only when none of the first was rare.
+// leaves few candidates already; the rest only when none of the first was rare. Every count
+// is kept while no row changes (MatchCounts): a search repeated, or typed on, counts only what
+// it has not counted yet.
 struct Candidates {
     QString match;
     bool fewerThanMany = false;
@@ -195,8 +198,10 @@ public:
     // Counts the trigrams at these positions not counted yet, in one statement; of more than
     // kCountedTrigrams, a spread is counted and the rest stay unknown (taken as common). A
     // trigram the connection found common before is taken as common uncounted: common words
-    // recur from search to search, and each of their counts reads kManyCandidates rows.
-    void count(Connection& connection, const QString& index, const QList<qsizetype>& positions)
+    // recur from search to search, and each of their counts reads kManyCandidates rows. A count
+    // made since the rows last changed (`known`) is taken as it is.
+    void count(Connection& connection, const QString& index, QHash<QString, qlonglong>& known,
+               const QList<qsizetype>& positions)
     {
         QSet<QString>& common = connection.commonTrigrams(index);
         QList<qsizetype> uncounted;
@@ -204,7 +209,10 @@ public:
             const qsizetype trigram = at_.at(position);
             if (rows_.at(trigram) >= 0 || uncounted.contains(trigram))
                 continue;
-            if (common.contains(distinct_.at(trigram)))
+            const auto counted = known.constFind(distinct_.at(trigram));
+            if (counted != known.cend())
+                rows_[trigram] = *counted;
+            else if (common.contains(distinct_.at(trigram)))
                 rows_[trigram] = kManyCandidates;
             else
                 uncounted << trigram;
@@ -227,6 +235,7 @@ public:
             return;
         for (qsizetype i = 0; i < counted.size(); ++i) {
             rows_[counted.at(i)] = q.value(static_cast<int>(i)).toLongLong();
+            known.insert(distinct_.at(counted.at(i)), rows_.at(counted.at(i)));
             if (rows_.at(counted.at(i)) >= kManyCandidates)
                 common.insert(distinct_.at(counted.at(i)));
         }
@@ -273,7 +282,8 @@ QString trigramsNear(const QList<uint>& characters)
     return QStringLiteral("NEAR(%1, %2)").arg(trigrams.join(u' ')).arg(positions - 2);
 }
 
-Candidates candidatesOf(Connection& connection, const QString& index, const QString& text)
+Candidates candidatesOf(Connection& connection, const QString& index, QHash<QString, qlonglong>& known,
+                        const QString& text)
 {
     const QList<uint> characters = fold(text).toUcs4();
     const QString whole = phrase(characters, 0, characters.size());
@@ -282,7 +292,7 @@ Candidates candidatesOf(Connection& connection, const QString& index, const QStr
         return {whole, false, {}};
 
     const QList<qsizetype> spaced = everyThird(trigrams.positions());
-    trigrams.count(connection, index, spaced);
+    trigrams.count(connection, index, known, spaced);
     qlonglong fewest = kManyCandidates;
     for (qsizetype at : spaced)
         if (trigrams.rare(at))
@@ -291,7 +301,7 @@ Candidates candidatesOf(Connection& connection, const QString& index, const QStr
         QList<qsizetype> rest;
         for (qsizetype at = 0; at < trigrams.positions(); ++at)
             rest << at;
-        trigrams.count(connection, index, rest);
+        trigrams.count(connection, index, known, rest);
     } else if (fewest >= kFewCandidates) {
         QList<qsizetype> neighbours;
         for (qsizetype at : spaced)
@@ -299,7 +309,7 @@ Candidates candidatesOf(Connection& connection, const QString& index, const QStr
                 for (qsizetype near = std::max<qsizetype>(0, at - 2);
                      near <= std::min(trigrams.positions() - 1, at + 2); ++near)
                     neighbours << near;
-        trigrams.count(connection, index, neighbours);
+        trigrams.count(connection, index, known, neighbours);
     }
     const QString runs = trigrams.rareRuns(characters);
     if (runs.isEmpty())
@@ -307,14 +317,19 @@ Candidates candidatesOf(Connection& connection, const QString& index, const QStr
     return {runs, true, {}};
 }
 
-// Whether fewer than kManyCandidates rows match an FTS5 query.
-bool fewMatch(Connection& connection, const QString& index, const QString& match)
+// Whether fewer than kManyCandidates rows match an FTS5 query (counted unless `known` holds it).
+bool fewMatch(Connection& connection, const QString& index, QHash<QString, qlonglong>& known, const QString& match)
 {
-    return connection
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
-                           .arg(index, foldedColumn(), QString::number(kManyCandidates)),
-                       {{QStringLiteral(":trigrams"), match}})
-               .toInt() < kManyCandidates;
+    auto counted = known.constFind(match);
+    if (counted == known.cend())
+        counted = known.insert(
+            match,
+            connection
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
+                            .arg(index, foldedColumn(), QString::number(kManyCandidates)),
+                        {{QStringLiteral(":trigrams"), match}})
+                .toLongLong());
+    return *counted < kManyCandidates;
 }
 
 } // namespace
@@ -405,9 +420,10 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
     if (found == declared().constEnd() || search.text.toUcs4().size() < kIndexedLength)
         return condition;
     const QString index = TableName(search.table).in(sqliteIndexTable(*found));
-    Candidates candidates = candidatesOf(connection, index, search.text);
-    if (!search.everyCandidate && !candidates.fewerThanMany && !fewMatch(connection, index, candidates.match)) {
-        if (candidates.exact.isEmpty() || !fewMatch(connection, index, candidates.exact))
+    QHash<QString, qlonglong>& known = MatchCounts::of(connection, index);
+    Candidates candidates = candidatesOf(connection, index, known, search.text);
+    if (!search.everyCandidate && !candidates.fewerThanMany && !fewMatch(connection, index, known, candidates.match)) {
+        if (candidates.exact.isEmpty() || !fewMatch(connection, index, known, candidates.exact))
             return condition;
         candidates.match = candidates.exact;
     }

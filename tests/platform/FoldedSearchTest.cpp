@@ -411,6 +411,75 @@ TEST_P(FoldedSearchTest, SearchesAfterCommonRowsGoOrComeFindTheRowsAsTheyAreNow)
     mesmasLinhas("rolled back");
 }
 
+// A search keeps its counts of the index only while no row can have changed: a text whose
+// trigrams few rows held is searched as a common one once this connection, inside a transaction
+// or not, or another station has written many rows that hold it, and as a rare one again once
+// they are deleted or rolled back; on a catalog's table too, whose writes another station makes
+// in its own file. Its rows are always those of the comparison.
+class FoldedSearchOnDisk : public FoldedSearchTest {
+protected:
+    test::TestDatabase::Sqlite sqliteStorage() const override { return test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(FoldedSearchOnDisk, CountsKeptBetweenSearchesFollowEveryWrite)
+{
+    Connection outra(QStringLiteral("exq_outra_busca"));
+    outra.open(testDatabase().settings());
+    const QString texto = QStringLiteral("quartzo 77");
+    const struct {
+        const char* tabela;
+        const char* chave;
+        const char* coluna;
+    } colunas[] = {{"tstBusca", "idBusca", "nmBusca"}, {"dbFolha.tstBuscaFolha", "idCargo", "nmCargo"}};
+    for (const auto& coluna : colunas) {
+        const QString tabela = QString::fromLatin1(coluna.tabela);
+        const QString chave = QString::fromLatin1(coluna.chave);
+        const QString nome = QString::fromLatin1(coluna.coluna);
+        SCOPED_TRACE(coluna.tabela);
+        const auto muitas = [&](Connection& c) {
+            c.exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+                                  "INSERT INTO %1 (%2) SELECT 'Quartzo 77, linha ' || i FROM n")
+                       .arg(tabela, nome));
+        };
+        const auto apaga = [&](Connection& c) {
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE 'Quartzo 77, linha %'").arg(tabela, nome));
+        };
+        const auto confere = [&](const char* fase, int linhas) {
+            SCOPED_TRACE(fase);
+            const SqlCondition c = FoldedSearch::contains(
+                db(), {.table = tabela, .column = nome, .text = texto, .alias = QStringLiteral("B")});
+            const QString de = QStringLiteral("SELECT B.%1 AS id FROM %2 B WHERE ").arg(chave, tabela);
+            const QSet<int> reference = ids(de + QStringLiteral("fnFold(B.%1) LIKE fnFold(:p) ESCAPE '\\'").arg(nome),
+                                            {{":p", likeContains(texto)}});
+            EXPECT_EQ(reference.size(), linhas);
+            EXPECT_EQ(ids(de + c.sql, c.params), reference);
+            if (engine() == Engine::Sqlite) {
+                EXPECT_EQ(c.sql.contains(QStringLiteral("MATCH")), linhas < 5000) << c.sql.toStdString();
+            }
+        };
+        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Quartzo 77'), ('Outro nome')").arg(tabela, nome));
+        confere("rare", 1);
+        confere("rare, searched again", 1);
+        muitas(db());
+        confere("written here", 6001);
+        apaga(db());
+        confere("deleted here", 1);
+        {
+            Transaction tx(db());
+            muitas(db());
+            confere("inside a transaction", 6001);
+        }
+        confere("rolled back", 1);
+        muitas(outra);
+        confere("written by another station", 6001);
+        apaga(outra);
+        confere("deleted by another station", 1);
+    }
+    outra.close();
+}
+
+EXQ_INSTANTIATE_DB_TEST(FoldedSearchOnDisk);
+
 TEST_P(FoldedSearchTest, NamesThatAreNotPlainIdentifiersAreRefused)
 {
     const auto attempt = [&](const QString& table, const QString& column, const QString& alias,
