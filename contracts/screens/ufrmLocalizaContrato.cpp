@@ -24,49 +24,101 @@ EXQ_REGISTER_SCREEN(TfrmLocalizaContrato)
 
 namespace {
 
-// The columns of a row; `pessoa` and `fisica` name the row's person (the holder's or a
-// dependant's), the holder always being P with PF. The residence's names come from the
-// street's own rows, as vwEndereco gives them, and the adhesion date and the overdue count
-// (unpaid, not deleted invoices due before the server's day) per contract found, as
-// vwQtdFaturaAbertaContrato gives them. PostgreSQL plans each search anew, and its planner's
-// time grows with the relations it orders: the views' relations cost it more than the rows, and
-// so do those it need not order. A company's CNPJ is read for the holder that is one; on
-// PostgreSQL the street's district, city and state are read by one lookup of their own, planned
-// apart. The due day is stored as a day and compared with the server's day as it is.
-QString colunas(exq::db::Connection& conexao, const QString& pessoa, const QString& fisica, const QString& tipo,
-                const QString& origem = QStringLiteral("cntContrato C"))
+// How a part reads its rows' details. PostgreSQL plans each search anew, and its planner's time
+// grows with the relations it orders: the views' relations cost it more than the rows, and so
+// do those it need not order. A company's CNPJ is read for the holder that is one. On PostgreSQL
+// the details read by key are lookups of their own, planned apart: the street's district, city
+// and state always; for a search that lists few rows (any but by name) also the street itself,
+// the branch, the holder (where the row is a dependant's) and the dependant. A name search keeps
+// the joins: hundreds of rows join faster than they run as many lookups.
+struct Forma {
+    bool postgres = false;
+    bool aParte = false; // the street, branch, holder and dependant read by lookups
+
+    // The holder, when the row is a dependant's and the holder is read by a lookup.
+    bool titularAParte(const QString& pessoa) const { return aParte && pessoa != QStringLiteral("P"); }
+};
+
+// The dependant D's person as PD (with PDF, or all in PD when read by a lookup), after the
+// table that names D.
+QString dependenteDe(const Forma& forma)
 {
-    const bool postgres = conexao.engine() == exq::db::Engine::Postgres;
-    const QString regiao =
-        postgres ? QStringLiteral("LEFT JOIN LATERAL (SELECT B.nmBairro, CI.nmCidade, ES.sgEstado FROM tbgBairro B"
-                                  " LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade"
-                                  " LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado"
-                                  " WHERE B.idBairro = L.idBairro OFFSET 0) E ON TRUE\n")
-                 : QStringLiteral("LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
-                                  "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
-                                  "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n");
-    const QString bairro = postgres ? QStringLiteral("E.nmBairro, E.nmCidade, E.sgEstado")
-                                    : QStringLiteral("B.nmBairro, CI.nmCidade, ES.sgEstado");
+    return forma.aParte ? QStringLiteral("JOIN LATERAL (SELECT PD.idPessoa, PD.nmPessoa, PD.cdTelefones, "
+                                         "PDF.dtNascimento, PDF.cdCPF FROM tbgPessoa PD"
+                                         " LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa"
+                                         " WHERE PD.idPessoa = D.idPessoa OFFSET 0) PD ON TRUE\n")
+                        : QStringLiteral("JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa\n"
+                                         "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa\n");
+}
+
+// The holder's CNPJ when a company, else the CPF, of holder P with PF.
+const char* const kDocumentoDoTitular = "CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF"
+                                        " ELSE (SELECT PJ.cdCNPJ FROM tbgPessoaJuridica PJ"
+                                        " WHERE PJ.idPessoa = P.idPessoa) END";
+
+// The columns of a row and its tables after `origem`; `pessoa` and `fisica` name the row's
+// person (the holder's or a dependant's), the holder being P with PF, or T when read by a
+// lookup. The residence's names come from the street's own rows, as vwEndereco gives them, and
+// the adhesion date and the overdue count (unpaid, not deleted invoices due before the
+// server's day) per contract found, as vwQtdFaturaAbertaContrato gives them. The due day is
+// stored as a day and compared with the server's day as it is. A contract whose street or
+// branch is missing is not listed (the branch's key, when set, names a row: a foreign key).
+QString colunas(exq::db::Connection& conexao, const Forma& forma, const QString& pessoa, const QString& fisica,
+                const QString& tipo, const QString& origem)
+{
+    const bool lookupDoTitular = forma.titularAParte(pessoa);
+    const QString titular = lookupDoTitular ? QStringLiteral("T") : QStringLiteral("P");
+    QString tabelas;
+    if (forma.aParte)
+        tabelas = QStringLiteral("JOIN LATERAL (SELECT L.nmLogradouro, B.nmBairro, CI.nmCidade, ES.sgEstado"
+                                 " FROM tbgLogradouro L LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro"
+                                 " LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade"
+                                 " LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado"
+                                 " WHERE L.idLogradouro = C.idLogradouroReside OFFSET 0) E ON TRUE\n");
+    else if (forma.postgres)
+        tabelas = QStringLiteral("JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n"
+                                 "LEFT JOIN LATERAL (SELECT B.nmBairro, CI.nmCidade, ES.sgEstado FROM tbgBairro B"
+                                 " LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade"
+                                 " LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado"
+                                 " WHERE B.idBairro = L.idBairro OFFSET 0) E ON TRUE\n");
+    else
+        tabelas = QStringLiteral("JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n"
+                                 "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                                 "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+                                 "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado\n");
+    if (lookupDoTitular)
+        tabelas += QStringLiteral("JOIN LATERAL (SELECT P.nmPessoa, P.flPessoaFisica, %1 AS cdCPF FROM tbgPessoa P"
+                                  " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa"
+                                  " WHERE P.idPessoa = C.idPessoa OFFSET 0) T ON TRUE\n")
+                       .arg(QLatin1String(kDocumentoDoTitular));
+    else
+        tabelas += QStringLiteral("JOIN tbgPessoa P ON P.idPessoa = C.idPessoa\n"
+                                  "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n");
+    if (!forma.aParte)
+        tabelas += QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = C.idFilial\n");
+    const QString endereco = (forma.aParte ? QStringLiteral("E.nmLogradouro") : QStringLiteral("L.nmLogradouro")) +
+                             QStringLiteral(", C.nnEnderecoReside, C.dsComplementoReside, ") +
+                             (forma.postgres ? QStringLiteral("E.nmBairro, E.nmCidade, E.sgEstado")
+                                             : QStringLiteral("B.nmBairro, CI.nmCidade, ES.sgEstado"));
+    const QString filial = forma.aParte ? QStringLiteral("(SELECT FL.nmFilial FROM tbgFilial FL"
+                                                         " WHERE FL.idFilial = C.idFilial)")
+                                        : QStringLiteral("FL.nmFilial");
+    const QString documento = lookupDoTitular ? QStringLiteral("T.cdCPF") : QLatin1String(kDocumentoDoTitular);
     return QStringLiteral(
-               "SELECT C.idContrato, %1.idPessoa, C.cdContrato AS cdContrato, P.nmPessoa AS Titular, %1.nmPessoa AS "
+               "SELECT C.idContrato, %1.idPessoa, C.cdContrato AS cdContrato, %6.nmPessoa AS Titular, %1.nmPessoa AS "
                "nmPessoa,"
                " '%3' AS Tipo,"
-               " CASE P.flPessoaFisica WHEN 1 THEN 'Pes. Física' ELSE 'Pes. Jurídica' END AS TipoDePessoa,"
-               " %1.cdTelefones, L.nmLogradouro, C.nnEnderecoReside, C.dsComplementoReside, %6,"
-               " %2.dtNascimento, FL.nmFilial, C.idFilial, C.idStatus,"
+               " CASE %6.flPessoaFisica WHEN 1 THEN 'Pes. Física' ELSE 'Pes. Jurídica' END AS TipoDePessoa,"
+               " %1.cdTelefones, %7,"
+               " %2.dtNascimento, %8 AS nmFilial, C.idFilial, C.idStatus,"
                " COALESCE(C.dtReadesao, C.dtAdesao) AS dtNovaAdesao,"
                " (SELECT COUNT(*) FROM cntFatura FV WHERE FV.idContrato = C.idContrato AND FV.dtPago IS NULL"
                " AND FV.flExcluida = 0 AND FV.dtVencimento < %5) AS QtdVencidas,"
-               " CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF"
-               " ELSE (SELECT PJ.cdCNPJ FROM tbgPessoaJuridica PJ WHERE PJ.idPessoa = P.idPessoa) END AS cdCPF,"
-               " %2.cdCPF AS cdCPFdaPessoa, C.idStatusAdimplenciaComercial, P.flPessoaFisica\n"
-               "FROM %4\n"
-               "JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n%7"
-               "JOIN tbgPessoa P ON P.idPessoa = C.idPessoa\n"
-               "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa\n"
-               "JOIN tbgFilial FL ON FL.idFilial = C.idFilial\n")
-        .arg(pessoa, fisica, tipo, origem, conexao.dialect().dateOf(QStringLiteral("fnDataServidor()")), bairro,
-             regiao);
+               " %9 AS cdCPF, %2.cdCPF AS cdCPFdaPessoa, C.idStatusAdimplenciaComercial, %6.flPessoaFisica\n"
+               "FROM %4\n")
+               .arg(pessoa, fisica, tipo, origem, conexao.dialect().dateOf(QStringLiteral("fnDataServidor()")), titular,
+                    endereco, filial, documento) +
+           tabelas;
 }
 
 } // namespace
@@ -208,10 +260,21 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
     default:
         return b;
     }
-    const auto ondeDe = [](const QString& condicao) {
-        return condicao.isEmpty() ? QString() : QStringLiteral("WHERE ") + condicao + QLatin1Char('\n');
+    Forma forma;
+    forma.postgres = conexao.engine() == exq::db::Engine::Postgres;
+    forma.aParte = forma.postgres && tipo != Nome;
+    // With the branch read by a lookup, a contract without a branch is left out by its key.
+    const auto ondeDe = [&forma](const QString& condicao) {
+        QStringList condicoes;
+        if (forma.aParte)
+            condicoes << QStringLiteral("C.idFilial IS NOT NULL");
+        if (!condicao.isEmpty())
+            condicoes << condicao;
+        return condicoes.isEmpty()
+                   ? QString()
+                   : QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND ")) + QLatin1Char('\n');
     };
-    b.sql = colunas(conexao, QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular"),
+    b.sql = colunas(conexao, forma, QStringLiteral("P"), QStringLiteral("PF"), QStringLiteral("Titular"),
                     pessoas.isEmpty()
                         ? QStringLiteral("cntContrato C")
                         : QStringLiteral("(%1) Q\nJOIN cntContrato C ON C.idPessoa = Q.idPessoa").arg(pessoas)) +
@@ -219,8 +282,7 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
     if (dependentes) {
         // The dependants' tables come first, or the persons found: a condition on the dependant
         // must not wait for every contract's dependants.
-        const QString dependentesDe = QStringLiteral("JOIN tbgPessoa PD ON PD.idPessoa = D.idPessoa\n"
-                                                     "LEFT JOIN tbgPessoaFisica PDF ON PDF.idPessoa = PD.idPessoa\n");
+        const QString dependentesDe = dependenteDe(forma);
         QString origem;
         if (pessoasDependente.isEmpty())
             origem = QStringLiteral("cntDependente D\n") + dependentesDe +
@@ -234,9 +296,11 @@ TfrmLocalizaContrato::Busca TfrmLocalizaContrato::MontaBusca(exq::db::Connection
             origem =
                 QStringLiteral("(%1) Q\nJOIN cntDependente D ON D.idPessoa = Q.idPessoa\n").arg(pessoasDependente) +
                 dependentesDe + QStringLiteral("JOIN cntContrato C ON C.idContrato = D.idContrato");
-        b.sql += QStringLiteral("UNION\n") +
-                 colunas(conexao, QStringLiteral("PD"), QStringLiteral("PDF"), QStringLiteral("Dependente"), origem) +
-                 ondeDe(dependente);
+        b.sql +=
+            QStringLiteral("UNION\n") +
+            colunas(conexao, forma, QStringLiteral("PD"), forma.aParte ? QStringLiteral("PD") : QStringLiteral("PDF"),
+                    QStringLiteral("Dependente"), origem) +
+            ondeDe(dependente);
     }
     b.sql += QStringLiteral("ORDER BY nmPessoa, cdContrato, Tipo DESC LIMIT %1").arg(kLimite);
     return b;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTableView>
 
 using exq::test::dialogs;
@@ -129,6 +130,98 @@ TEST_P(LocalizaContrato, TheRowCarriesWhatTheCallersRead)
     ASSERT_EQ(busca(TfrmLocalizaContrato::CNPJ, QStringLiteral("11222333000181"), false).size(), 1);
     EXPECT_EQ(tela->Campo(QStringLiteral("cdCPF")).toString(), QStringLiteral("11222333000181"));
     EXPECT_EQ(tela->Campo(QStringLiteral("TipoDePessoa")).toString(), QStringLiteral("Pes. Jurídica"));
+}
+
+// Each kind of search reads a row's details its own way (a name search by joins, the others on
+// PostgreSQL by lookups of their own): whichever kind finds a row, every column reads the same,
+// the holder's on a dependant's row too.
+TEST_P(LocalizaContrato, ARowReadsTheSameWhicheverKindFindsIt)
+{
+    const auto linha = [&](int tipo, const QString& texto, const QString& nome) {
+        busca(tipo, texto, true);
+        QVariantMap campos;
+        for (int i = 0; i < tela->qry->rowCount(); ++i) {
+            const QSqlRecord registro = tela->qry->record(i);
+            if (registro.value(QStringLiteral("nmPessoa")).toString() != nome)
+                continue;
+            for (int campo = 0; campo < registro.count(); ++campo)
+                campos.insert(registro.fieldName(campo).toLower(), registro.value(campo).toString());
+        }
+        return campos;
+    };
+    const QVariantMap linhaDaAna =
+        linha(TfrmLocalizaContrato::Nome, QStringLiteral("ana pr"), QStringLiteral("ANA PRADO"));
+    ASSERT_FALSE(linhaDaAna.isEmpty());
+    EXPECT_EQ(linhaDaAna.value(QStringLiteral("titular")).toString(), QStringLiteral("FUNERÁRIA LTDA"));
+    EXPECT_EQ(linhaDaAna.value(QStringLiteral("tipodepessoa")).toString(), QStringLiteral("Pes. Jurídica"));
+    EXPECT_EQ(linhaDaAna.value(QStringLiteral("cdcpf")).toString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(linhaDaAna.value(QStringLiteral("cdcpfdapessoa")).toString(), QStringLiteral("39053344705"));
+    EXPECT_EQ(linhaDaAna.value(QStringLiteral("nmlogradouro")).toString(), QStringLiteral("Rua das Flores"));
+    EXPECT_EQ(linhaDaAna.value(QStringLiteral("nmcidade")).toString(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(linhaDaAna.value(QStringLiteral("nmfilial")).toString(), QStringLiteral("Filial Centro"));
+    const QVariantMap linhaDoJoao =
+        linha(TfrmLocalizaContrato::Nome, QStringLiteral("joao"), QStringLiteral("JOÃO D'ÁVILA"));
+    const QVariantMap linhaDaMaria =
+        linha(TfrmLocalizaContrato::Nome, QStringLiteral("maria"), QStringLiteral("MARIA JOANA"));
+    ASSERT_FALSE(linhaDoJoao.isEmpty());
+    ASSERT_FALSE(linhaDaMaria.isEmpty());
+    EXPECT_EQ(linhaDaMaria.value(QStringLiteral("cdcpf")).toString(), QStringLiteral("11144477735"));
+    EXPECT_EQ(linhaDaMaria.value(QStringLiteral("titular")).toString(), QStringLiteral("JOÃO D'ÁVILA"));
+    const struct {
+        int tipo;
+        const char* texto;
+        const char* nome;
+        const QVariantMap& esperada;
+    } casos[] = {
+        {TfrmLocalizaContrato::Contrato, "1002", "ANA PRADO", linhaDaAna},
+        {TfrmLocalizaContrato::CPF, "39053344705", "ANA PRADO", linhaDaAna},
+        {TfrmLocalizaContrato::CNPJ, "11222333000181", "ANA PRADO", linhaDaAna},
+        {TfrmLocalizaContrato::NomeSocial, "beat", "ANA PRADO", linhaDaAna},
+        {TfrmLocalizaContrato::Contrato, "1001", "JOÃO D'ÁVILA", linhaDoJoao},
+        {TfrmLocalizaContrato::ContratoAntigo, "777", "JOÃO D'ÁVILA", linhaDoJoao},
+        {TfrmLocalizaContrato::CPF, "11144477735", "JOÃO D'ÁVILA", linhaDoJoao},
+        {TfrmLocalizaContrato::Contrato, "1001", "MARIA JOANA", linhaDaMaria},
+        {TfrmLocalizaContrato::ContratoAntigo, "777", "MARIA JOANA", linhaDaMaria},
+        {TfrmLocalizaContrato::CPF, "52998224725", "MARIA JOANA", linhaDaMaria},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + " kind " + std::to_string(c.tipo));
+        EXPECT_EQ(linha(c.tipo, QString::fromUtf8(c.texto), QString::fromUtf8(c.nome)), c.esperada);
+    }
+}
+
+// A contract whose residence street or branch is missing is listed by no kind of search.
+TEST_P(LocalizaContrato, AContractWithoutStreetOrBranchIsNotListed)
+{
+    exq::test::DispensaRows r(db());
+    const int rua = r.logradouro(QStringLiteral("Rua B"), QStringLiteral("Campinas"), QStringLiteral("SP"));
+    const int filial = r.filial(QStringLiteral("Filial Norte"));
+    const int semFilial = r.contrato(
+        {.cd = QStringLiteral("2001"), .titular = joao, .filial = filial, .logradouro = rua, .idCliente = 888});
+    const int semRua = r.contrato(
+        {.cd = QStringLiteral("2002"), .titular = joao, .filial = filial, .logradouro = rua, .idCliente = 889});
+    db().exec(QStringLiteral("UPDATE cntContrato SET idFilial = NULL WHERE idContrato = :c"), {{":c", semFilial}});
+    db().exec(QStringLiteral("UPDATE cntContrato SET idLogradouroReside = NULL WHERE idContrato = :c"),
+              {{":c", semRua}});
+    r.dependente(semFilial, maria);
+    r.dependente(semRua, maria);
+    const QString holder = QStringLiteral("1001|JOÃO D'ÁVILA|Titular|JOÃO D'ÁVILA");
+    const QString dependente = QStringLiteral("1001|MARIA JOANA|Dependente|JOÃO D'ÁVILA");
+    const struct {
+        int tipo;
+        const char* texto;
+        QStringList esperado;
+    } casos[] = {
+        {TfrmLocalizaContrato::Contrato, "2001", {}},         {TfrmLocalizaContrato::Contrato, "2002", {}},
+        {TfrmLocalizaContrato::ContratoAntigo, "888", {}},    {TfrmLocalizaContrato::ContratoAntigo, "889", {}},
+        {TfrmLocalizaContrato::Nome, "joao", {holder}},       {TfrmLocalizaContrato::Nome, "maria", {dependente}},
+        {TfrmLocalizaContrato::CPF, "11144477735", {holder}}, {TfrmLocalizaContrato::CPF, "52998224725", {dependente}},
+        {TfrmLocalizaContrato::NomeSocial, "joa", {holder}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + " kind " + std::to_string(c.tipo));
+        EXPECT_EQ(busca(c.tipo, QString::fromUtf8(c.texto), true), c.esperado);
+    }
 }
 
 // The overdue count is the contract's as its view counts it, at the server day's bounds: due
