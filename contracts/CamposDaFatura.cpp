@@ -30,6 +30,12 @@ QString insercaoDaFaturaSql()
         ":idFilialBaixa, :idTipoFatura, :nmLogin, fnDataServidor())");
 }
 
+QString insercaoComCopiaSql()
+{
+    return QStringLiteral("WITH F AS (%1 RETURNING *), B AS (%2)")
+        .arg(insercaoDaFaturaSql(), copiaDaFaturaSql(QStringLiteral("F")));
+}
+
 db::SqlParams parametrosDaFatura(const CamposDaFatura& campos, const QString& nmLogin)
 {
     return {{QStringLiteral(":idContrato"), campos.idContrato},

@@ -38,6 +38,10 @@ void preencheFatura(db::StoredProc& sp, const CamposDaFatura& campos, const QStr
 // with :idFatura for the update; neither ends with RETURNING.
 QString insercaoDaFaturaSql();
 QString alteracaoDaFaturaSql();
+// PostgreSQL: the start of one statement that writes an invoice and its copy, "WITH F AS (the
+// insert RETURNING *), B AS (the copy of F)", with the insert's inputs and :op; the writer adds
+// its own common tables over F and its SELECT.
+QString insercaoComCopiaSql();
 // Those statements' inputs from `campos`, with the author's login.
 db::SqlParams parametrosDaFatura(const CamposDaFatura& campos, const QString& nmLogin);
 // The copy into cntFaturaBAK of the invoice rows `F` of `origem` ("cntFatura F WHERE ..." or a

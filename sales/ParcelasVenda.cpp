@@ -248,9 +248,8 @@ const QString kHistoricoSql =
 const QString& sqlNoServidor(bool comHistorico)
 {
     static const auto monta = [](bool historico) {
-        QString sql = QStringLiteral("WITH F AS (%1 RETURNING *), B AS (%2), L AS (%3 RETURNING idVenda)")
-                          .arg(contracts::insercaoDaFaturaSql(), contracts::copiaDaFaturaSql(QStringLiteral("F")),
-                               kLigacaoSql.arg(QStringLiteral("F")));
+        QString sql = contracts::insercaoComCopiaSql() +
+                      QStringLiteral(", L AS (%1 RETURNING idVenda)").arg(kLigacaoSql.arg(QStringLiteral("F")));
         if (historico)
             sql += QStringLiteral(", H AS (%1)").arg(kHistoricoSql.arg(QStringLiteral("L")));
         return sql + QStringLiteral(" SELECT F.idFatura, (SELECT COUNT(*) FROM L) AS qtLigada FROM F");

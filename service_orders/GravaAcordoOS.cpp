@@ -89,39 +89,91 @@ void cancelaBoletos(db::Connection& conexao, const QList<int>& faturas)
         boleto::CancelarBoletoUnificadoOuLanca(b.idBanco, b.idBoleto);
 }
 
-int insereParcela(db::Connection& conexao, const AcordoAGravar& acordo, int idAcordo, const ParcelaAGravar& p,
-                  const QString& cdReferencia, const QVariant& nnDocumento)
+// The agreement's line of the invoice rows `F` of `origem`, as SPIfunFaturaAcordoOS writes it:
+// the invoice's due date and value, an empty justification.
+const QString kLinhaDoAcordoSql =
+    QStringLiteral("INSERT INTO funFaturaAcordoOS (idFatura, idAcordo, dtVencimento, vlFaturaAcordo, dsJustificativa) "
+                   "SELECT F.idFatura, F.idAcordo, F.dtVencimento, F.vlFatura, '' FROM %1");
+
+// Writes the instalment's invoice with its copy and its line in the agreement, as SPIcntFatura
+// and SPIfunFaturaAcordoOS would, without their savepoints: the save's transaction undoes all
+// on a throw. PostgreSQL writes the three in one statement. The invoice's key, Null when none
+// was written.
+QVariant insereFatura(db::Connection& conexao, const AcordoAGravar& acordo, int idAcordo, const ParcelaAGravar& p,
+                      const QString& cdReferencia)
 {
-    const QString falha = QStringLiteral("Erro ao lançar a parcela %1.").arg(cdReferencia);
-    db::StoredProc fatura(conexao, QStringLiteral("SPIcntFatura"));
     contracts::CamposDaFatura campos;
     campos.cdReferencia = cdReferencia;
     campos.dtVencimento = p.dtVencimento;
     campos.vlFatura = QVariant::fromValue(p.vlFatura);
-    campos.flPlano = false;
+    campos.flPlano = 0;
     campos.idAcordo = idAcordo;
     campos.idTipoFatura = kTipoFaturaAcordo;
-    contracts::preencheFatura(fatura, campos, acordo.nmLogin);
-    executa(fatura, falha);
-    const int idFatura = fatura.output(QStringLiteral("idFatura")).toInt();
-
-    db::StoredProc link(conexao, QString::fromLatin1(kSPIfunFaturaOS));
-    link.setParam(QStringLiteral("@idFatura"), idFatura)
-        .setParam(QStringLiteral("@idOS"), acordo.idOS)
-        .setParam(QStringLiteral("@idFormaPagamento"), p.idFormaPagamento)
-        .setParam(QStringLiteral("@nnDocumento"), nnDocumento);
-    executa(link, falha);
-
-    db::StoredProc doAcordo(conexao, QString::fromLatin1(kSPIfunFaturaAcordoOS));
-    doAcordo.setParam(QStringLiteral("@idFaturaAcordo"), QVariant())
-        .setParam(QStringLiteral("@dtVencimento"), p.dtVencimento)
-        .setParam(QStringLiteral("@vlFaturaAcordo"), QVariant::fromValue(p.vlFatura))
-        .setParam(QStringLiteral("@idFatura"), idFatura)
-        .setParam(QStringLiteral("@idAcordo"), idAcordo)
-        .setParam(QStringLiteral("@nmLoginConectado"), acordo.nmLogin)
-        .setParam(QStringLiteral("@dsJustificativa"), QString());
-    executa(doAcordo, falha);
+    db::SqlParams params = contracts::parametrosDaFatura(campos, acordo.nmLogin);
+    if (conexao.engine() == db::Engine::Postgres) {
+        static const QString sql =
+            contracts::insercaoComCopiaSql() +
+            QStringLiteral(", A AS (%1) SELECT F.idFatura FROM F").arg(kLinhaDoAcordoSql.arg(QStringLiteral("F")));
+        params.add(QStringLiteral(":op"), QStringLiteral("I"));
+        return conexao.scalar(sql, params);
+    }
+    static const QString fatura = contracts::insercaoDaFaturaSql() + QStringLiteral(" RETURNING idFatura");
+    static const QString daFatura = QStringLiteral("cntFatura F WHERE F.idFatura = :id");
+    static const QString copia = contracts::copiaDaFaturaSql(daFatura);
+    static const QString linha = kLinhaDoAcordoSql.arg(daFatura);
+    const QVariant idFatura = conexao.scalar(fatura, params);
+    if (!db::isNull(idFatura)) {
+        conexao.exec(copia, {{QStringLiteral(":op"), QStringLiteral("I")},
+                             {QStringLiteral(":nmLogin"), acordo.nmLogin},
+                             {QStringLiteral(":id"), idFatura}});
+        conexao.exec(linha, {{QStringLiteral(":id"), idFatura}});
+    }
     return idFatura;
+}
+
+// An instalment's link to the order, as SPIfunFaturaOS takes it.
+struct LigacaoNaOS {
+    int idFatura = 0;
+    int idFormaPagamento = 0;
+    QVariant nnDocumento;
+    QString cdReferencia;
+};
+
+QString falhaDaParcela(const QString& cdReferencia)
+{
+    return QStringLiteral("Erro ao lançar a parcela %1.").arg(cdReferencia);
+}
+
+// Links the written instalments to the order in one statement, in their order, as
+// SPIfunFaturaOS would one by one: an invoice not there or removed, or an order not there, is
+// not linked, and the first instalment left so refuses the save. The links follow the
+// invoices' statements, never share one: the order's launched sum, kept by triggers of both
+// tables, would count an invoice linked in its own statement twice on PostgreSQL.
+void ligaNaOS(db::Connection& conexao, int idOS, const QList<LigacaoNaOS>& ligacoes)
+{
+    db::SqlParams params{{QStringLiteral(":os"), idOS}};
+    QStringList linhas;
+    for (qsizetype i = 0; i < ligacoes.size(); ++i) {
+        const QString n = QString::number(i);
+        linhas << QStringLiteral("(CAST(:f%1 AS INTEGER), CAST(:fp%1 AS INTEGER), CAST(:doc%1 AS VARCHAR(30)), %1)")
+                      .arg(n);
+        params.add(QStringLiteral(":f") + n, ligacoes[i].idFatura);
+        params.add(QStringLiteral(":fp") + n, ligacoes[i].idFormaPagamento);
+        params.add(QStringLiteral(":doc") + n, ligacoes[i].nnDocumento);
+    }
+    QSet<int> ligadas;
+    db::Query q(conexao,
+                QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento, nnDocumento) "
+                               "SELECT F.idFatura, O.idOS, P.column2, P.column3 FROM (VALUES %1) P "
+                               "JOIN cntFatura F ON F.idFatura = P.column1 AND F.flExcluida = 0 "
+                               "JOIN funOS O ON O.idOS = :os ORDER BY P.column4 RETURNING idFatura")
+                    .arg(linhas.join(QStringLiteral(", "))),
+                params);
+    while (q.next())
+        ligadas.insert(static_cast<int>(q.integer(QStringLiteral("idFatura"))));
+    for (const LigacaoNaOS& l : ligacoes)
+        if (!ligadas.contains(l.idFatura))
+            throw db::DbError(falhaDaParcela(l.cdReferencia));
 }
 
 void historicos(db::Connection& conexao, const AcordoAGravar& acordo)
@@ -205,22 +257,29 @@ AcordoGravado GravaAcordoOS(db::Connection& conexao, const AcordoAGravar& acordo
     AcordoGravado gravado;
     gravado.idAcordo = insere.output(QStringLiteral("idAcordo")).toInt();
     int numero = 0;
+    QList<LigacaoNaOS> ligacoes;
     for (const ParcelaAGravar& p : acordo.parcelas) {
         const QString cdReferencia = QStringLiteral("%1").arg(++numero, 3, 10, QLatin1Char('0'));
         const auto forma = formas.constFind(p.idFormaPagamento);
         if (forma == formas.cend())
-            throw db::DbError(
-                QStringLiteral("Erro ao lançar a parcela %1.\n\nA forma de pagamento não existe.").arg(cdReferencia));
+            throw db::DbError(falhaDaParcela(cdReferencia) + QStringLiteral("\n\nA forma de pagamento não existe."));
         QVariant nnDocumento;
         if (forma->numeraDocumento) {
             maiorDocumento =
                 contracts::ProximoNumeroDocumento(QString::number(acordo.idOS), maiorDocumento).toLongLong();
+            // A document number is digits only.
+            if (maiorDocumento < 0)
+                throw db::DbError(falhaDaParcela(cdReferencia));
             nnDocumento = QString::number(maiorDocumento);
         }
-        const int idFatura = insereParcela(conexao, acordo, gravado.idAcordo, p, cdReferencia, nnDocumento);
+        const QVariant idFatura = insereFatura(conexao, acordo, gravado.idAcordo, p, cdReferencia);
+        if (db::isNull(idFatura))
+            throw db::DbError(falhaDaParcela(cdReferencia));
+        ligacoes.append({idFatura.toInt(), p.idFormaPagamento, nnDocumento, cdReferencia});
         gravado.parcelas.append(
-            {idFatura, cdReferencia, forma->nmFormaPagamento.toUpper().contains(QStringLiteral("BOLETO"))});
+            {idFatura.toInt(), cdReferencia, forma->nmFormaPagamento.toUpper().contains(QStringLiteral("BOLETO"))});
     }
+    ligaNaOS(conexao, acordo.idOS, ligacoes);
     historicos(conexao, acordo);
     tx.commit();
     return gravado;

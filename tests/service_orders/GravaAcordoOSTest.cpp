@@ -180,6 +180,9 @@ TEST_P(GravaAcordo, WritesTheAgreementInPlaceOfTheOpenInstalments)
                                    "ON F.idFatura = FO.idFatura WHERE FO.idOS = :os AND F.flExcluida = 0"),
                     {{":os", o_->os}}),
               5000 + 100000 - 4000);
+    // The launched sum the order keeps by triggers counts each new instalment once.
+    EXPECT_EQ(valor(QStringLiteral("SELECT vlSomaLancada FROM funOS WHERE idOS = :os"), {{":os", o_->os}}),
+              5000 + 100000 - 4000);
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COUNT(*) FROM funFaturaAcordoOS FA JOIN cntFatura F "
                              "ON F.idFatura = FA.idFatura AND F.dtVencimento = FA.dtVencimento "
