@@ -40,17 +40,14 @@ bool CancelarBoletoUnificadoOuLanca(int idBanco, int idBoleto);
 // deleted with their waiting registrations. How many were deleted or queued; a failure throws.
 int CancelarBoletosUnificadosOuLanca(int idBanco, const QList<int>& idBoletos);
 
-// The latest boleto of each invoice whose key `faturas` selects (a SELECT of one column, its
-// values bound by the caller), as vwUltimoBoletoUnificado picks it, with that view's columns.
-// Joined by idFatura, each engine reads the boletos of those invoices alone, each bank's by its
-// index on idFatura: the view itself joined to invoices, or given a list of keys, is built
-// whole (every boleto of every bank read and sorted) on both engines.
-QString SqlUltimoBoletoDasFaturas(const QString& faturas);
-// The boletos of the invoices `faturas` selects in the tables of these banks alone (an id
-// without boleto tables is passed over; none: no row), with the columns the latest is picked by:
-// idFatura, idBoleto, dtEmissao, nnNossoNumero, idBancoBoleto, BancoBoleto. A caller that ranks
-// them in its own query (OrdemDoUltimoBoleto) lets the server join them as the rows they are,
-// where a joined pick of the latest is taken for a row or two and rescanned for every invoice.
+// The boletos of the invoices whose key `faturas` selects (a SELECT of one column, its values
+// bound by the caller) in the tables of these banks alone (an id without boleto tables is passed
+// over; none: no row), each bank's read by its index on idFatura, with the columns the latest is
+// picked by: idFatura, idBoleto, dtEmissao, nnNossoNumero, idBancoBoleto, BancoBoleto. A caller
+// that ranks them in its own query (OrdemDoUltimoBoleto) lets the server join them as the rows
+// they are, where a joined pick of the latest is taken for a row or two and rescanned for every
+// invoice, and where vwUltimoBoletoUnificado joined to invoices is built whole (every boleto of
+// every bank read and sorted).
 QString SqlBoletosDasFaturas(const QString& faturas, const QList<int>& bancos);
 // The order that puts an invoice's latest boleto first among rows of those columns under the
 // alias U: the latest emission, an undated one last; on a tie the higher bank id, then key.
@@ -71,6 +68,12 @@ UltimoBoletoNoBanco SqlUltimoBoletoNoBanco(int idBanco, const QString& fatura, c
 // bank or two, and a query over every bank's table costs its planning more than its rows. The
 // text suits the engine it runs on.
 QString SqlBancosDasFaturas(const QString& faturas, db::Engine engine);
+
+// A condition true when a bank other than `idBanco` holds a boleto of an invoice whose key lies
+// between the caller's expressions `mn` and `mx`, each other bank's table asked by one seek of its
+// index on idFatura. False tells that the boletos of the invoices in that range, if any, all lie
+// at `idBanco`; true may come of other invoices' boletos in the range.
+QString SqlOutroBancoNaFaixa(int idBanco, const QString& mn, const QString& mx);
 
 // The single procedures; a database error passes to the caller.
 void ExcluirBoletoArquivoRemessa(int idBanco, int idBoletoArquivoRemessa);

@@ -11,6 +11,7 @@
 #include "sales/Public.h"
 
 #include <QHash>
+#include <atomic>
 
 namespace exq::sales {
 
@@ -74,6 +75,13 @@ const QString kQuemBaixou = QStringLiteral("LEFT JOIN segUsuario U ON U.idPessoa
                                            "LEFT JOIN tbgPessoa UP ON UP.idPessoa = U.idPessoa "
                                            "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda");
 
+// The list over the boletos of one bank's table, `mais` columns after the line's own.
+QString sqlNumBanco(const boleto::UltimoBoletoNoBanco& banco, const QString& mais = QString())
+{
+    return QStringLiteral("SELECT %1, %2%3 FROM %4 %5 %6 ORDER BY F.dtVencimento, F.cdReferencia")
+        .arg(kColunasDaLinha, banco.colunas, mais, kLinhas, banco.juncao, kQuemBaixou);
+}
+
 } // namespace
 
 QString SqlParcelasDaVenda(const QList<int>& bancos)
@@ -93,8 +101,7 @@ QString SqlParcelasDaVenda(const QList<int>& bancos)
             .arg(kColunasDaLinha, kLinhas, kQuemBaixou);
     // The usual sale, its boletos at one bank: each line's latest by key from that one table.
     if (emTabelas.size() == 1)
-        return QStringLiteral("SELECT %1, %2 FROM %3 %4 %5 ORDER BY F.dtVencimento, F.cdReferencia")
-            .arg(kColunasDaLinha, emTabelas[0].colunas, kLinhas, emTabelas[0].juncao, kQuemBaixou);
+        return sqlNumBanco(emTabelas[0]);
     // Boletos at several banks: those of the sale's invoices alone, in the tables of its banks,
     // joined to the lines and the latest of each line kept. The server joins and ranks the few
     // rows as they are, where a pick of the latest made apart was taken for a row and rescanned
@@ -112,15 +119,15 @@ QString SqlParcelasDaVenda(const QList<int>& bancos)
         .arg(kColunasDaLinha, boleto::OrdemDoUltimoBoleto(QStringLiteral("UB")), kLinhas, boletos, kQuemBaixou);
 }
 
-std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda)
-{
-    return LeParcelasDaVenda(conexao, idVenda, BancosDosBoletosDaVenda(conexao, idVenda));
-}
+namespace {
 
-std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, const QList<int>& bancos)
+// Reads the lines of the list `sql` gives; `outroBanco`, when given, takes the flOutroBanco of
+// the first line (false without lines).
+std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda, const QString& sql,
+                                        bool* outroBanco = nullptr)
 {
     std::vector<LinhaParcelaVenda> linhas;
-    db::Query q(conexao, SqlParcelasDaVenda(bancos), {{QStringLiteral(":idVenda"), idVenda}});
+    db::Query q(conexao, sql, {{QStringLiteral(":idVenda"), idVenda}});
     // The columns' places, found on the first row.
     struct Colunas {
         explicit Colunas(const db::Query& q)
@@ -135,9 +142,14 @@ std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64
         int idFunFaturaVenda, idVenda, idBoleto, idBancoBoleto, nnNossoNumero, BancoBoleto;
     };
     std::optional<Colunas> c;
+    if (outroBanco)
+        *outroBanco = false;
     while (q.next()) {
-        if (!c)
+        if (!c) {
             c.emplace(q);
+            if (outroBanco)
+                *outroBanco = q.integer(QStringLiteral("flOutroBanco")) != 0;
+        }
         LinhaParcelaVenda l;
         c->parcela.Le(q, l);
         l.idFunFaturaVenda = static_cast<int>(ColunasDaParcela::Inteiro(q, c->idFunFaturaVenda));
@@ -149,6 +161,60 @@ std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64
         linhas.push_back(std::move(l));
     }
     return linhas;
+}
+
+// The bank whose table held every boleto of the sale listed last (0: none yet). A sale's
+// boletos most often lie where the previous sale's do, so a list is first read over that bank
+// alone, asking in the same statement whether another bank's table may hold one of the sale's
+// boletos; only then are its banks sought and the list read again over them.
+std::atomic<int> bancoDaUltimaLista{0};
+
+// The list over the one bank `idBanco`, with flOutroBanco: 1 when another bank may hold a boleto
+// of one of the sale's invoices, their keys' range asked of each other bank's table. Empty for
+// an id without boleto tables.
+QString sqlNoBancoPresumido(int idBanco)
+{
+    thread_local QHash<int, QString> textos;
+    const auto feito = textos.constFind(idBanco);
+    if (feito != textos.cend())
+        return *feito;
+    const boleto::UltimoBoletoNoBanco banco =
+        boleto::SqlUltimoBoletoNoBanco(idBanco, QStringLiteral("F.idFatura"), QStringLiteral("UB"));
+    QString sql;
+    if (!banco.juncao.isEmpty())
+        sql = sqlNumBanco(
+            banco, QStringLiteral(", (SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (SELECT "
+                                  "MIN(FX.idFatura) AS mn, MAX(FX.idFatura) AS mx FROM funFaturaVenda "
+                                  "FX WHERE FX.idVenda = :idVenda) R) AS flOutroBanco")
+                       .arg(boleto::SqlOutroBancoNaFaixa(idBanco, QStringLiteral("R.mn"), QStringLiteral("R.mx"))));
+    textos.insert(idBanco, sql);
+    return sql;
+}
+
+} // namespace
+
+std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, QString* sql)
+{
+    if (const QString noBanco = sqlNoBancoPresumido(bancoDaUltimaLista.load()); !noBanco.isEmpty()) {
+        bool outroBanco = false;
+        std::vector<LinhaParcelaVenda> linhas = leLinhas(conexao, idVenda, noBanco, &outroBanco);
+        if (!outroBanco) {
+            if (sql)
+                *sql = noBanco;
+            return linhas;
+        }
+    }
+    const QList<int> bancos = BancosDosBoletosDaVenda(conexao, idVenda);
+    if (bancos.size() == 1)
+        bancoDaUltimaLista.store(bancos[0]);
+    if (sql)
+        *sql = SqlParcelasDaVenda(bancos);
+    return LeParcelasDaVenda(conexao, idVenda, bancos);
+}
+
+std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, const QList<int>& bancos)
+{
+    return leLinhas(conexao, idVenda, SqlParcelasDaVenda(bancos));
 }
 
 std::optional<SacadoDaVenda> LeSacadoDaVenda(db::Connection& conexao, qint64 idVenda)

@@ -48,8 +48,10 @@ struct LinhaParcelaVenda : CamposDaParcela {
 // The banks (ids) whose boleto tables hold a boleto of one of the sale's invoices.
 QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda);
 // The sale's instalments not deleted, by due date, each with its latest boleto: sought in the
-// tables of `bancos` alone, or of the banks the sale's boletos are at.
-std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda);
+// tables of `bancos` alone, or of the banks the sale's boletos are at. Without `bancos`, in one
+// statement when the sale's boletos lie at the bank of the sale listed before, which that
+// statement checks; `sql`, when given, takes the text that read the lines.
+std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, QString* sql = nullptr);
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, const QList<int>& bancos);
 // Its SQL text over those banks (one parameter, :idVenda), as the diagnostics save it: none, no
 // boleto join; one, each line's latest boleto by key from its table; more, ranked across them.

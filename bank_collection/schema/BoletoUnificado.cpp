@@ -124,6 +124,12 @@ QString ultimosBoletos(const QString& origem)
         .arg(exq::boleto::OrdemDoUltimoBoleto(QStringLiteral("U")), origem);
 }
 
+// Whether the bank's table holds a boleto of an invoice whose key lies between mn and mx.
+QString temNaFaixa(const BancoBoleto& banco, const QString& mn, const QString& mx)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 B WHERE B.idFatura BETWEEN %2 AND %3)").arg(banco.boleto, mn, mx);
+}
+
 const bool registeredBoletoUnificado = [] {
     exq::db::ProcedureRegistry::add({QStringLiteral("SPI_BoletoArquivoRemessa"), insereMovimento});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPD_BoletoArquivoRemessa"), excluiMovimento});
@@ -165,14 +171,6 @@ exq::boleto::UltimoBoletoNoBanco exq::boleto::SqlUltimoBoletoNoBanco(int idBanco
     return u;
 }
 
-QString exq::boleto::SqlUltimoBoletoDasFaturas(const QString& faturas)
-{
-    QList<int> todos;
-    for (const BancoBoleto& banco : bancosBoleto())
-        todos << banco.idBanco;
-    return ultimosBoletos(QStringLiteral("(%1) U").arg(SqlBoletosDasFaturas(faturas, todos)));
-}
-
 QString exq::boleto::SqlBoletosDasFaturas(const QString& faturas, const QList<int>& bancos)
 {
     // Only the columns the pick and its callers read, straight from each bank's table: the
@@ -207,11 +205,23 @@ QString exq::boleto::SqlBancosDasFaturas(const QString& faturas, db::Engine engi
     // together) answers first by one seek of its index, and is not asked further. On PostgreSQL
     // the plain form measured cheaper: the range's common table costs it more than it saves.
     for (const BancoBoleto& banco : bancosBoleto())
-        partes << QStringLiteral("SELECT %1 AS idBanco FROM R WHERE CASE WHEN EXISTS (SELECT 1 FROM %2 B "
-                                 "WHERE B.idFatura BETWEEN R.mn AND R.mx) THEN EXISTS (SELECT 1 FROM %2 B "
-                                 "WHERE B.idFatura IN (%3)) ELSE 1 = 0 END")
-                      .arg(QString::number(banco.idBanco), banco.boleto, faturas);
+        partes << QStringLiteral("SELECT %1 AS idBanco FROM R WHERE CASE WHEN %2 THEN EXISTS (SELECT 1 FROM %3 B "
+                                 "WHERE B.idFatura IN (%4)) ELSE 1 = 0 END")
+                      .arg(QString::number(banco.idBanco),
+                           temNaFaixa(banco, QStringLiteral("R.mn"), QStringLiteral("R.mx")), banco.boleto, faturas);
     return QStringLiteral("WITH FX (idFatura) AS (%1), R AS (SELECT MIN(idFatura) AS mn, MAX(idFatura) AS mx "
                           "FROM FX) %2")
         .arg(faturas, partes.join(QStringLiteral(" UNION ALL ")));
+}
+
+QString exq::boleto::SqlOutroBancoNaFaixa(int idBanco, const QString& mn, const QString& mx)
+{
+    QStringList partes;
+    for (const BancoBoleto& banco : bancosBoleto()) {
+        if (banco.idBanco != idBanco)
+            partes << temNaFaixa(banco, mn, mx);
+    }
+    if (partes.isEmpty())
+        return QStringLiteral("1 = 0");
+    return QStringLiteral("(%1)").arg(partes.join(QStringLiteral(" OR ")));
 }

@@ -98,10 +98,12 @@ void AbaParcelasVenda::MontaParcelas()
     Limpa();
     if (host_.ChaveDaVenda() <= 0)
         return;
-    const QList<int> bancos = exq::sales::BancosDosBoletosDaVenda(DM->ADOConnection1, host_.ChaveDaVenda());
-    Local->SalvaTextoSQL(exq::sales::SqlParcelasDaVenda(bancos), QStringLiteral("ParcelasDaVenda.sql"), QString(),
+    QString sql;
+    std::vector<LinhaParcelaVenda> linhas =
+        exq::sales::LeParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda(), &sql);
+    Local->SalvaTextoSQL(sql, QStringLiteral("ParcelasDaVenda.sql"), QString(),
                          {{QStringLiteral(":idVenda"), host_.ChaveDaVenda()}});
-    linhas_ = exq::sales::LeParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda(), bancos);
+    linhas_ = std::move(linhas);
     Monta();
     const Qt::CheckState marca = chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (const LinhaParcelaVenda& l : linhas_)

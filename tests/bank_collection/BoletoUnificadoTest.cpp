@@ -313,9 +313,9 @@ TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
     EXPECT_NE(empate1, 0);
     EXPECT_TRUE(ultimo(novaFatura()).isEmpty());
 
-    // The same picks for the invoices a query selects, and nothing of the others: over every bank,
-    // and over the banks their boletos are at (found without the other invoice's bank); over
-    // banks that hold none of them, or none at all, no pick.
+    // The same picks for the invoices a query selects, and nothing of the others: over the banks
+    // their boletos are at (found without the other invoice's bank); over banks that hold none of
+    // them, or none at all, no pick.
     const int semBoleto = novaFatura();
     const int fora = novaFatura();
     boleto(2, {}, false, fora, QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
@@ -336,7 +336,6 @@ TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
         return linhas;
     };
     const QList<QList<qlonglong>> escolhas{{f900, 7, novo}, {f901, 15, empate2}};
-    EXPECT_EQ(escolhidos(exq::boleto::SqlUltimoBoletoDasFaturas(faturas)), escolhas);
     QList<int> bancos;
     exq::db::Query b(db(),
                      QStringLiteral("SELECT idBanco FROM (%1) B ORDER BY idBanco")

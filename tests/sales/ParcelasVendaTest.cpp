@@ -432,6 +432,73 @@ TEST_P(ParcelasVenda, TheListOfASaleWithItsBoletosAtOneBankPicksTheViewsBoletos)
     confereComAVista(vazias);
 }
 
+// Read without its banks, a list is first read over the bank of the sale listed before, and that
+// one statement tells whether another bank may hold a boleto of the sale. Whichever sale came
+// before, each list gives the very lines of the list over the sale's own banks: sales with their
+// boletos at Bradesco, at the cemetery bank, at both, without any, and one whose two instalments
+// enclose another sale's invoice with a boleto at Itaú.
+TEST_P(ParcelasVenda, AListReadOverThePreviousSalesBankIsTheListOverItsOwnBanks)
+{
+    const auto venda = [&](int parcelas) {
+        const qint64 v = vendaCom(Local->idFilialUsuario, 5000);
+        return std::pair{v, lanca(v, plano(v, parcelas, 0))};
+    };
+    const auto [bradesco, deBradesco] = venda(3);
+    boletoEm(kBradesco, deBradesco[0], em(4));
+    boletoEm(kBradesco, deBradesco[2], em(5));
+    const auto [cemiterio, doCemiterio] = venda(2);
+    boletoEm(kCemiterio, doCemiterio[1], em(3));
+    const auto [ambos, deAmbos] = venda(2);
+    boletoEm(kBradesco, deAmbos[0], em(2));
+    boletoEm(kCemiterio, deAmbos[0], em(6));
+    boletoEm(kCemiterio, deAmbos[1], em(2));
+    const qint64 nenhum = venda(2).first;
+    const qint64 cercada = vendaCom(Local->idFilialUsuario, 5000);
+    const QList<ParcelaDaVenda> suas = plano(cercada, 2, 0);
+    exq::sales::InsereParcela(db(), cercada, suas[0], autor().nmLogin);
+    const auto [noMeio, doMeio] = venda(1);
+    boletoEm(kItau, doMeio[0], em(7));
+    boletoEm(kBradesco, exq::sales::InsereParcela(db(), cercada, suas[1], autor().nmLogin), em(8));
+
+    const auto linhas = [](const std::vector<exq::sales::LinhaParcelaVenda>& lidas) {
+        QStringList r;
+        for (const exq::sales::LinhaParcelaVenda& l : lidas)
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                     .arg(l.idFunFaturaVenda)
+                     .arg(l.idFatura)
+                     .arg(l.cdReferencia)
+                     .arg(l.idBoleto)
+                     .arg(l.idBancoBoleto)
+                     .arg(l.nnNossoNumero, l.BancoBoleto);
+        return r;
+    };
+    const QList<qint64> vendas{bradesco, cemiterio, ambos, nenhum, cercada, noMeio};
+    for (const qint64 antes : vendas) {
+        for (const qint64 v : vendas) {
+            SCOPED_TRACE(QStringLiteral("%1 after %2").arg(v).arg(antes).toStdString());
+            exq::sales::LeParcelasDaVenda(db(), antes);
+            QString sql;
+            const std::vector<exq::sales::LinhaParcelaVenda> lidas = exq::sales::LeParcelasDaVenda(db(), v, &sql);
+            const std::vector<exq::sales::LinhaParcelaVenda> pelosBancos =
+                exq::sales::LeParcelasDaVenda(db(), v, exq::sales::BancosDosBoletosDaVenda(db(), v));
+            EXPECT_FALSE(lidas.empty());
+            EXPECT_EQ(linhas(lidas), linhas(pelosBancos));
+            EXPECT_FALSE(sql.isEmpty());
+        }
+    }
+    // Over the bank found last, one statement; another bank's boleto in the range, the banks first.
+    QString sql;
+    exq::sales::LeParcelasDaVenda(db(), bradesco);
+    exq::sales::LeParcelasDaVenda(db(), nenhum, &sql);
+    EXPECT_TRUE(sql.contains(QStringLiteral("flOutroBanco"))) << sql.toStdString();
+    exq::sales::LeParcelasDaVenda(db(), bradesco, &sql);
+    EXPECT_TRUE(sql.contains(QStringLiteral("flOutroBanco"))) << sql.toStdString();
+    exq::sales::LeParcelasDaVenda(db(), cercada, &sql);
+    EXPECT_EQ(sql, exq::sales::SqlParcelasDaVenda({kBradesco}));
+    exq::sales::LeParcelasDaVenda(db(), ambos, &sql);
+    EXPECT_EQ(sql, exq::sales::SqlParcelasDaVenda({kBradesco, kCemiterio}));
+}
+
 TEST_P(ParcelasVenda, DeletionCancelsEachBoletoByWhatTheBankKnowsOfIt)
 {
     const QList<int> faturas = lanca(idVenda, plano(idVenda, 3, 0));
