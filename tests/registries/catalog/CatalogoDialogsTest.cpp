@@ -26,7 +26,7 @@ using exq::test::dialogs;
 
 namespace {
 
-QStringList textos(const QComboBox* combo)
+QStringList itensDoCombo(const QComboBox* combo)
 {
     QStringList lista;
     for (int i = 0; i < combo->count(); ++i)
@@ -66,9 +66,9 @@ TEST_P(CatalogoDialogos, SubComponentDialogChecksAndWritesOneRow)
     d.idComponente = urna_;
     d.show();
     // Never the receiving component itself, nor a retired one.
-    EXPECT_EQ(textos(d.cbbComponente), (QStringList{QStringLiteral("FLOR"), QStringLiteral("PACOTE A"),
-                                                    QStringLiteral("PACOTE B"), QStringLiteral("VELA")}));
-    EXPECT_EQ(textos(d.cbbGrupo), (QStringList{QStringLiteral("INDEFINIDO"), QStringLiteral("ALTERNATIVAS")}));
+    EXPECT_EQ(itensDoCombo(d.cbbComponente), (QStringList{QStringLiteral("FLOR"), QStringLiteral("PACOTE A"),
+                                                          QStringLiteral("PACOTE B"), QStringLiteral("VELA")}));
+    EXPECT_EQ(itensDoCombo(d.cbbGrupo), (QStringList{QStringLiteral("INDEFINIDO"), QStringLiteral("ALTERNATIVAS")}));
     d.cbbComponente->setCurrentIndex(d.cbbComponente->findText(QStringLiteral("VELA")));
     struct Caso {
         bool grupo, obrigatorio;
