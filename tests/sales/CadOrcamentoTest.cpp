@@ -37,7 +37,7 @@ namespace {
 
 using exq::Money;
 
-const QDateTime kAgora(QDate(2025, 3, 10), QTime(14, 30));
+const QDateTime kAgoraOrcamento(QDate(2025, 3, 10), QTime(14, 30));
 
 class CadOrcamento : public exq::test::SessionTest {
 protected:
@@ -48,7 +48,7 @@ protected:
             return;
         exq::test::resetDialogs();
         exq::test::EntraComoPrimeiroAdministrador(db());
-        db().pinClock(kAgora);
+        db().pinClock(kAgoraOrcamento);
         auto r = linhas();
         const int empresa =
             db().scalar(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial) VALUES ('E') RETURNING idEmpresa"))
@@ -171,13 +171,13 @@ TEST_P(CadOrcamento, APrivateClientADeadPersonRefusedAndTheRequestersOpenInvoice
     const auto fatura = [this](int idOS, bool paga, bool excluida) {
         const int f = db().scalar(QStringLiteral("INSERT INTO cntFatura (vlFatura, dtPago, flExcluida) "
                                                  "VALUES (500, :pago, :ex) RETURNING idFatura"),
-                                  {{":pago", paga ? QVariant(kAgora) : QVariant()}, {":ex", excluida ? 1 : 0}})
+                                  {{":pago", paga ? QVariant(kAgoraOrcamento) : QVariant()}, {":ex", excluida ? 1 : 0}})
                           .toInt();
         db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) VALUES (:f, :os)"),
                   {{":f", f}, {":os", idOS}});
     };
-    const int os1 = linhas().ordem({.cdOS = 321, .dtOS = kAgora, .idSolicitante = solicitante});
-    const int os2 = linhas().ordem({.cdOS = 400, .dtOS = kAgora, .idSolicitante = solicitante});
+    const int os1 = linhas().ordem({.cdOS = 321, .dtOS = kAgoraOrcamento, .idSolicitante = solicitante});
+    const int os2 = linhas().ordem({.cdOS = 400, .dtOS = kAgoraOrcamento, .idSolicitante = solicitante});
     fatura(os1, false, false);
     fatura(os1, false, false);
     fatura(os1, true, false);
@@ -208,7 +208,7 @@ TEST_P(CadOrcamento, APrivateClientADeadPersonRefusedAndTheRequestersOpenInvoice
     EXPECT_EQ(q.integer(QStringLiteral("idSolicitante")), solicitante);
     EXPECT_TRUE(q.value(QStringLiteral("idContrato")).isNull());
     EXPECT_EQ(q.integer(QStringLiteral("idFilial")), Local->idFilialUsuario);
-    EXPECT_EQ(q.value(QStringLiteral("dtOrcamento")).toDateTime(), kAgora);
+    EXPECT_EQ(q.value(QStringLiteral("dtOrcamento")).toDateTime(), kAgoraOrcamento);
     EXPECT_EQ(q.money(QStringLiteral("vlCredito")), Money());
     EXPECT_EQ(tela->ChaveID, q.integer(QStringLiteral("idOrcamento")));
     EXPECT_FALSE(q.next());
