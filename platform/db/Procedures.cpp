@@ -42,7 +42,11 @@ QStringView bareName(QStringView name)
 
 bool ProcedureParameters::sameName(QStringView a, QStringView b)
 {
-    return bareName(a).compare(bareName(b), Qt::CaseInsensitive) == 0;
+    // Case folding maps each UTF-16 unit to one: names of other lengths never match, and most
+    // pairs a call of forty inputs compares end there.
+    const QStringView x = bareName(a);
+    const QStringView y = bareName(b);
+    return x.size() == y.size() && x.compare(y, Qt::CaseInsensitive) == 0;
 }
 
 void ProcedureParameters::set(const QString& name, const QVariant& value)

@@ -123,3 +123,38 @@ TEST_P(Procedures, CallerRollbackUndoesCompletedProcedures)
 EXQ_INSTANTIATE_DB_TEST(Procedures);
 
 } // namespace
+
+// A parameter's name matches without its "@", surrounding spaces or case, accented letters too;
+// a name that is longer, shorter or other by one letter does not.
+TEST(ProcedureParameters, NamesMatchWithoutAtSignSpacesOrCase)
+{
+    const struct {
+        const char16_t* a;
+        const char16_t* b;
+        bool same;
+    } casos[] = {
+        {u"@nmItem", u"nmItem", true},
+        {u"@nmItem", u"@NMITEM", true},
+        {u" @nmItem ", u"nmitem", true},
+        {u"@dsAção", u"DSAÇÃO", true},
+        {u"@nmItem", u"@nmItens", false},
+        {u"@nmItem", u"@nmIte", false},
+        {u"@nmItem", u"@nmIten", false},
+        {u"@dsInstrucoes1", u"@dsInstrucoes2", false},
+        {u"@cdCedente", u"@cdCNPJCedente", false},
+        {u"@", u"", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.a).toStdString() + " / " + QString::fromUtf16(c.b).toStdString());
+        EXPECT_EQ(exq::db::ProcedureParameters::sameName(QStringView(c.a), QStringView(c.b)), c.same);
+        EXPECT_EQ(exq::db::ProcedureParameters::sameName(QStringView(c.b), QStringView(c.a)), c.same);
+    }
+    exq::db::ProcedureParameters p;
+    p.set(QStringLiteral("@dsInstrucoes1"), 1);
+    p.set(QStringLiteral("@dsInstrucoes2"), 2);
+    p.set(QStringLiteral("DSINSTRUCOES1"), 3);
+    ASSERT_NE(p.find(QStringLiteral("dsinstrucoes1")), nullptr);
+    EXPECT_EQ(p.find(QStringLiteral("dsinstrucoes1"))->toInt(), 3);
+    EXPECT_EQ(p.find(QStringLiteral("@dsInstrucoes2"))->toInt(), 2);
+    EXPECT_EQ(p.find(QStringLiteral("@dsInstrucoes3")), nullptr);
+}
