@@ -127,11 +127,22 @@ ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonit
 
 LinhaDoMonitor& LinhasDoMonitor::Nova(int chave)
 {
-    textos_.resize(textos_.size() + static_cast<size_t>(colunas_));
-    valores_.resize(valores_.size() + static_cast<size_t>(colunas_));
-    LinhaDoMonitor& linha = linhas_.emplace_back();
-    linha.chave = chave;
-    return linha;
+    const auto linha = static_cast<size_t>(quantas_++);
+    if (linha < linhas_.size()) {
+        // A row out of use: its cells emptied, each text released now.
+        linhas_[linha] = LinhaDoMonitor{};
+        for (int coluna = 0; coluna < colunas_; ++coluna) {
+            textos_[ultima(coluna)] = QString();
+            valores_[ultima(coluna)] = QVariant();
+        }
+    } else {
+        textos_.resize(textos_.size() + static_cast<size_t>(colunas_));
+        valores_.resize(valores_.size() + static_cast<size_t>(colunas_));
+        linhas_.emplace_back();
+    }
+    LinhaDoMonitor& nova = linhas_[linha];
+    nova.chave = chave;
+    return nova;
 }
 
 void LinhasDoMonitor::Define(int coluna, QString texto, const QVariant& valor)
@@ -149,9 +160,9 @@ void LinhasDoMonitor::DefineValor(int coluna, QVariant valor)
 void LinhasDoMonitor::Reordena(const std::vector<int>& posicoes)
 {
     LinhasDoMonitor ordenadas(colunas_);
-    ordenadas.linhas_.reserve(linhas_.size());
-    ordenadas.textos_.reserve(textos_.size());
-    ordenadas.valores_.reserve(valores_.size());
+    ordenadas.linhas_.reserve(posicoes.size());
+    ordenadas.textos_.reserve(posicoes.size() * static_cast<size_t>(colunas_));
+    ordenadas.valores_.reserve(posicoes.size() * static_cast<size_t>(colunas_));
     for (const int antiga : posicoes) {
         ordenadas.linhas_.push_back(linhas_[static_cast<size_t>(antiga)]);
         for (int coluna = 0; coluna < colunas_; ++coluna) {
@@ -159,19 +170,21 @@ void LinhasDoMonitor::Reordena(const std::vector<int>& posicoes)
             ordenadas.valores_.push_back(std::move(valores_[celula(antiga, coluna)]));
         }
     }
+    ordenadas.quantas_ = static_cast<int>(posicoes.size());
     Troca(ordenadas);
 }
 
-void LinhasDoMonitor::Limpa()
+void LinhasDoMonitor::Encurta()
 {
-    linhas_.clear();
-    textos_.clear();
-    valores_.clear();
+    linhas_.resize(static_cast<size_t>(quantas_));
+    textos_.resize(celula(quantas_, 0));
+    valores_.resize(celula(quantas_, 0));
 }
 
 void LinhasDoMonitor::Troca(LinhasDoMonitor& outras) noexcept
 {
     std::swap(colunas_, outras.colunas_);
+    std::swap(quantas_, outras.quantas_);
     linhas_.swap(outras.linhas_);
     textos_.swap(outras.textos_);
     valores_.swap(outras.valores_);
@@ -290,10 +303,12 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
 
 void ModeloDoMonitor::Substitui(LinhasDoMonitor& linhas)
 {
+    // Rows a longer list before left out of use go now; the rest are written over.
+    linhas.Encurta();
     beginResetModel();
     linhas_.Troca(linhas);
     endResetModel();
-    // The old rows go after the reset, their room kept for the next.
+    // The old rows stay, out of use, for the next refresh to write over.
     linhas.Limpa();
 }
 
@@ -632,6 +647,14 @@ QString TextoDoValor(const QVariant& valor)
 
 QString MonitorLateral::Texto(const QVariant& valor)
 {
+    return TextoDoValor(valor);
+}
+
+QString MonitorLateral::Texto(QVariant&& valor)
+{
+    // A text column read Null holds a null text, which is what a Null shows.
+    if (valor.typeId() == QMetaType::QString)
+        return std::move(*static_cast<QString*>(valor.data()));
     return TextoDoValor(valor);
 }
 

@@ -101,13 +101,15 @@ struct LinhaDoMonitor {
 // The rows of a monitor's list with one text per column and, where given, the value a column
 // compares by when not its text (an invalid value compares by the text). The texts and values
 // of all rows sit in two flat stores, a row's columns side by side, instead of two lists per
-// row: filling thousands of rows allocates nothing per row beyond the values read, and rows
-// cleared keep their room for the next refresh.
+// row: filling thousands of rows allocates nothing per row beyond the values read. Rows cleared
+// stay in the stores, out of use, and the next refresh writes its rows over them: each old text
+// is released as the row that replaces it is read, so the reader's next texts take the memory
+// just released instead of memory that thousands of releases in a row left scattered.
 class LinhasDoMonitor {
 public:
     explicit LinhasDoMonitor(int colunas = 0) : colunas_(colunas) {}
 
-    int Quantas() const { return static_cast<int>(linhas_.size()); }
+    int Quantas() const { return quantas_; }
     const LinhaDoMonitor& Linha(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
     const QString& Texto(int linha, int coluna) const { return textos_[celula(linha, coluna)]; }
     const QVariant& Valor(int linha, int coluna) const { return valores_[celula(linha, coluna)]; }
@@ -120,8 +122,10 @@ public:
     void DefineValor(int coluna, QVariant valor);
     // The rows in a new order: posicoes[i] is the row that comes i-th.
     void Reordena(const std::vector<int>& posicoes);
-    // No rows, their room kept.
-    void Limpa();
+    // No rows; those there were stay, out of use, for the next rows to be written over.
+    void Limpa() { quantas_ = 0; }
+    // Releases the rows out of use.
+    void Encurta();
     void Troca(LinhasDoMonitor& outras) noexcept;
 
 private:
@@ -129,9 +133,10 @@ private:
     {
         return static_cast<size_t>(linha) * static_cast<size_t>(colunas_) + static_cast<size_t>(coluna);
     }
-    size_t ultima(int coluna) const { return textos_.size() - static_cast<size_t>(colunas_ - coluna); }
+    size_t ultima(int coluna) const { return celula(quantas_ - 1, coluna); }
 
     int colunas_;
+    int quantas_ = 0; // rows in use, the first of linhas_
     std::vector<LinhaDoMonitor> linhas_;
     std::vector<QString> textos_;
     std::vector<QVariant> valores_;
@@ -169,8 +174,8 @@ public:
     // Sorts by the column's kind; rows that compare equal keep their order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // The new rows in place of the old, in one reset; `linhas` is left empty, with the old
-    // rows' room for the next refresh.
+    // The new rows in place of the old, in one reset; `linhas` is left empty, the old rows kept
+    // in it out of use for the next refresh to write over.
     void Substitui(LinhasDoMonitor& linhas);
     const LinhaDoMonitor& Linha(int linha) const { return linhas_.Linha(linha); }
     // The text the list shows in the cell.
@@ -255,6 +260,8 @@ protected:
     static int Coluna(const db::Query& consulta, const QString& nome);
     // A value read by position as text; Null reads as "".
     static QString Texto(const QVariant& valor);
+    // The same, for a value just read: its text is taken over, not shared and let go again.
+    static QString Texto(QVariant&& valor);
     // The top bar's rows: the first holds the shared controls; a monitor adds to it or below.
     QVBoxLayout* LinhasDoPainel = nullptr;
     QHBoxLayout* LinhaDoPainel = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 using exq::supervision::ColunaDoMonitor;
 using exq::supervision::ConfiguracaoDoMonitor;
@@ -54,16 +55,16 @@ void TfrmMonitoraOS::MontaQry()
     const int cStatus = Coluna(q, QStringLiteral("nmStatusOS"));
     const int cForaAtuacao = Coluna(q, QStringLiteral("flOSForaAtuacao"));
     while (q.next()) {
-        const QVariant dtOS = q.value(cDtOS);
+        QVariant dtOS = q.value(cDtOS);
         const bool foraAtuacao = q.value(cForaAtuacao).toLongLong() != 0;
         exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
-        item.DefineValor(0, dtOS);
+        const QDate dia = DiaDaLinha(dtOS);
+        item.DefineValor(0, std::move(dtOS));
         item.DefineValor(1, q.value(cCdOS));
         item.Define(2, Texto(q.value(cRecebedora)));
         item.Define(3, Texto(q.value(cPrestadora)));
         item.Define(4, Texto(q.value(cStatus)));
         item.Define(kColunaForaAtuacao, foraAtuacao ? QStringLiteral("True") : QStringLiteral("False"));
-        const QDate dia = DiaDaLinha(dtOS);
         const bool noPrazo = dia.isValid() && dia.daysTo(hoje) <= kDiasNoPrazo;
         item.imagem = noPrazo ? kVerde : kVermelha;
         if (foraAtuacao)

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QTabWidget>
 #include <QTimer>
 #include <ctime>
@@ -352,6 +353,95 @@ TEST_P(MonitoraOS, AFailedRefreshPausesTheTimerWhileItsErrorIsShown)
     EXPECT_EQ(ativoDuranteAMensagem, QList<bool>{false});
     EXPECT_TRUE(frm->Timer1->isActive());
     EXPECT_EQ(coluna(frm->LSV, 1), QStringList{"77"}) << "the rows of the last refresh stay";
+}
+
+// A refresh writes its rows over those the list held before: after a longer list, a shorter
+// one, then a longer one again, each row shows its own order alone (texts, ball, colour and
+// the date it sorts by), nothing of the order that stood in its place before, and no row
+// beyond the orders listed.
+TEST_P(MonitoraOS, EachRefreshShowsOnlyItsOwnOrdersWhateverTheListHeldBefore)
+{
+    struct Caso {
+        int cdOS;
+        int diasAtras;
+        bool fora;
+        bool deB; // received by "filial b"
+    };
+    const QDate hoje = agora().date();
+    const auto momento = [&](const Caso& c) { return QDateTime(hoje.addDays(-c.diasAtras), QTime(8, c.cdOS)); };
+    const auto status = [this](int id) {
+        return db()
+            .scalar(QStringLiteral("SELECT nmStatusOS FROM funStatusOS WHERE idStatusOS = :s"), {{":s", id}})
+            .toString();
+    };
+    QMap<int, int> ids; // cdOS -> idOS
+    const auto cria = [&](const Caso& c) {
+        ids[c.cdOS] = ordem({.cdOS = c.cdOS,
+                             .dtOS = momento(c),
+                             .idStatusOS = c.cdOS % 2 ? 1 : 2,
+                             .idFilialDestino = c.deB ? filialB : 0,
+                             .foraAtuacao = c.fora});
+    };
+    const auto conclui = [&](int cdOS) {
+        db().exec(QStringLiteral("UPDATE funOS SET idStatusOS = 3 WHERE idOS = :id"), {{":id", ids[cdOS]}});
+    };
+    // Each round: the orders it adds, those it concludes, then the orders listed, newest first.
+    struct Rodada {
+        QList<Caso> novas;
+        QList<int> concluidas;
+        QList<Caso> listadas;
+    };
+    const Caso a{11, 0, true, true}, b{12, 1, false, false}, c{13, 5, true, false}, d{14, 9, false, true},
+        e{15, 0, false, false}, f{16, 2, true, true}, g{17, 3, false, true};
+    const QList<Rodada> rodadas = {
+        {{a, b, c, d}, {}, {a, b, c, d}},
+        {{e}, {11, 12, 14}, {e, c}},
+        {{f, g}, {}, {e, f, g, c}},
+        {{}, {15, 16, 17, 13}, {}},
+    };
+    TfrmMonitoraOS* frm = nullptr;
+    for (int r = 0; r < rodadas.size(); ++r) {
+        SCOPED_TRACE(r);
+        for (const Caso& nova : rodadas[r].novas)
+            cria(nova);
+        for (const int cdOS : rodadas[r].concluidas)
+            conclui(cdOS);
+        if (!frm) {
+            frm = abre<TfrmMonitoraOS>();
+            ASSERT_NE(frm, nullptr);
+        } else {
+            frm->btnAtualizarClick();
+        }
+        const QList<Caso>& listadas = rodadas[r].listadas;
+        ASSERT_EQ(quantas(frm->LSV), listadas.size());
+        for (int i = 0; i < listadas.size(); ++i) {
+            const Caso& caso = listadas[i];
+            SCOPED_TRACE(caso.cdOS);
+            const LinhaDaLista linha(frm->LSV, i);
+            const QString recebedora = caso.deB ? QStringLiteral("filial b") : QStringLiteral("FILIAL A");
+            EXPECT_EQ(
+                (QStringList{linha.text(0), linha.text(1), linha.text(2), linha.text(3), linha.text(4), linha.text(5)}),
+                (QStringList{momento(caso).toString(QStringLiteral("dd/MM/yyyy HH:mm")), QString::number(caso.cdOS),
+                             recebedora, QStringLiteral("FILIAL A"), status(caso.cdOS % 2 ? 1 : 2),
+                             caso.fora ? "True" : "False"}));
+            EXPECT_EQ(linha.dado(0, exq::supervision::MonitorLateral::kPapelChave).toInt(), ids[caso.cdOS]);
+            EXPECT_EQ(imagem(linha), caso.diasAtras <= 3 ? TfrmMonitoraOS::kVerde : TfrmMonitoraOS::kVermelha);
+            // Out of the area: blue; else the list's own colour.
+            EXPECT_EQ(linha.dado(1, Qt::ForegroundRole).isValid(), caso.fora);
+            EXPECT_EQ(linha.cor(1) == QColor(0, 0, 255), caso.fora);
+            EXPECT_EQ(exq::supervision::MonitorLateral::MomentoDaLinha(
+                          linha.dado(0, exq::supervision::MonitorLateral::kPapelOrdem))
+                          .toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                      momento(caso).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        }
+        // Sorted by number, the rows of this round alone.
+        frm->LSVColumnClick(1);
+        QStringList numeros;
+        for (const Caso& caso : listadas)
+            numeros << QString::number(caso.cdOS);
+        numeros.sort();
+        EXPECT_EQ(coluna(frm->LSV, 1), numeros);
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(MonitoraOS);
