@@ -76,7 +76,9 @@ void TfrmLocalizaVenda::Localiza()
         EdtTextoLocaliza->setFocus();
         return;
     }
-    qry->Close();
+    // Not closed first: Open replaces the rows (and shows none when it fails), and a grid whose
+    // columns stay keeps its header as it is instead of dropping every column and laying them
+    // out again.
     qry->Clear();
     for (const QString& linha : busca.linhas)
         qry->Add(linha);
