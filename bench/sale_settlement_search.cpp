@@ -7,6 +7,8 @@
 //   floor: the same bound statements run by the bare driver with their indexes, every value of
 //          every row read, and the same count.
 // Goal: each within 1.2x its floor and well under a second. On PostgreSQL it prints the plans.
+// The lines take the fastest of warm turns; one more line shows a search run first on a
+// connection just opened, beside the floor run first on one.
 // The painting of the window, which the floor does not do, is measured apart: ours with the
 // window painted as well (a millisecond or two of text layout, the whole of a small search's
 // time on the offscreen platform).
@@ -92,6 +94,27 @@ double mede(const char* engine, Connection& c, const QString& rotulo, const std:
             bench::printPlan(c, contagem, params);
     }
     return nosso;
+}
+
+// The first search of a connection, apart from the warm turns the other lines take the fastest
+// of: on SQLite the folded search counts the text's trigrams once per connection before it
+// remembers the common ones; on both engines the statements are prepared anew and the caches
+// are empty. Ours and the floor each run first on a connection opened just before it; the
+// fastest of a few such openings.
+void primeiraDaConexao(const char* engine, Connection& c, const ConnectionSettings& settings, const QString& rotulo,
+                       const std::function<void()>& nossa, const QString& pagina, const SqlParams& params)
+{
+    constexpr int kAberturas = 5;
+    double nosso = 1e300;
+    double piso = 1e300;
+    for (int i = 0; i < kAberturas; ++i) {
+        c.open(settings);
+        nosso = std::min(nosso, bench::best(nossa, 1));
+        c.open(settings);
+        piso = std::min(piso, bench::best([&] { bench::bareRows(c, pagina, params, true); }, 1));
+    }
+    bench::report(engine, qPrintable(rotulo + QStringLiteral(", first search of the connection")), nosso, piso,
+                  "the same page by the bare driver, first on a connection opened just before it");
 }
 
 // Where a settlement search's time goes, each part the fastest of its runs: the page read
@@ -194,6 +217,18 @@ void run(const char* engine, const ConnectionSettings& settings)
                 engine, c, QString::fromLatin1(b.rotulo), [&] { ficha.Localiza(); },
                 [&] { return ficha.qry->rowCount(); }, *ficha.lblQtdResultado, pagina, m.contagem, m.params);
         }
+        // The deceased's whole name meets trigrams common among the names: the warm line above
+        // finds them remembered, a new connection counts them first.
+        ficha.cmbLocalizaPor->setCurrentIndex(TfrmImpFichaDeVenda::NomeFalecido);
+        ficha.EdtTextoLocaliza->setText(falecido);
+        const sales::ListaVendasMontada m = ficha.MontaBusca();
+        primeiraDaConexao(
+            engine, c, settings, QStringLiteral("form: deceased, whole name"),
+            [&] {
+                ficha.Localiza();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            },
+            m.sql() + QStringLiteral("\nLIMIT %1").arg(TQueryLista::LimiteMaximo), m.params);
     }
 }
 
