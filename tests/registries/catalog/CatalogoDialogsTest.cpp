@@ -34,7 +34,7 @@ QStringList itensDoCombo(const QComboBox* combo)
     return lista;
 }
 
-void marca(QListWidget* lista, const QString& texto)
+void marcaNaLista(QListWidget* lista, const QString& texto)
 {
     for (int i = 0; i < lista->count(); ++i)
         if (lista->item(i)->text() == texto)
@@ -182,8 +182,8 @@ TEST_P(CatalogoDialogos, BulkCreationIsAllOrNothing)
     servico(804, QStringLiteral("TRASLADO"));
     TfrmCadComponenteMultiplo d;
     d.show();
-    marca(d.clbNome, QStringLiteral("TAXA - 50,00"));
-    marca(d.clbNome, QStringLiteral("TRASLADO - 50,00"));
+    marcaNaLista(d.clbNome, QStringLiteral("TAXA - 50,00"));
+    marcaNaLista(d.clbNome, QStringLiteral("TRASLADO - 50,00"));
     d.chkPacote->setChecked(true);
     falhaAoInserir(QStringLiteral("funComponente"), QStringLiteral("NEW.idServico = 804"));
     d.btnGravarClick();
