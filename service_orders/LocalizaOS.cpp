@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <optional>
 
@@ -91,6 +92,8 @@ struct Partes {
     // The gathered list's keys in its order, when they were read with the persons (PostgreSQL,
     // the short walk's statement); otherwise read when the statements are made (chavesDaLista).
     std::optional<QStringList> chavesLidas;
+    // The first page's rows, when the statement that found their keys read them too.
+    std::optional<db::ReadRows> paginaLida;
 };
 
 // The keys and dates of the parts' first `linhas` rows of `t`, newest first (the key breaks ties).
@@ -224,7 +227,8 @@ QString maisNovas(const Listadas& t, const QString& coluna, int quantas, bool de
 // What a walk of the newest rows found: how many rows it read, the keys of the name's rows among
 // them (at most a page, newest first) and the last row it read. The short walk's, when the name
 // is not walked on: its persons too (`pessoas`, as pessoasDoNome reads them), and, when they were
-// read, the keys of their rows in the list's order.
+// read, the keys of their rows in the list's order. And the list's columns of the rows of the
+// first page it knows (see caminhadaCurta).
 struct Caminhada {
     int lidas = 0;
     QStringList chaves;
@@ -232,6 +236,7 @@ struct Caminhada {
     bool ultimaSemData = false;
     std::optional<PessoasDoNome> pessoas;
     QStringList chavesDasPessoas;
+    db::ReadRows pagina;
 };
 
 // The name's rows among the short walk's tell that the walk stops there: fewer than a page, and
@@ -245,27 +250,60 @@ QString paraNaCurta(const QString& w)
              QString::number(kCaminhadaLocalizaOS), QString::number(linhas * kCaminhadaCurtaLocalizaOS));
 }
 
+QString comando(const Partes& p, bool venda, int linhas);
+
+// The rows of `q` from its current one on, with their columns from `primeira` on (the list's),
+// but a row whose first of them (the key) is Null: the row of a statement that found no page.
+db::ReadRows linhasDaLista(db::Query& q, int primeira)
+{
+    db::ReadRows r;
+    const QSqlRecord registro = q.record();
+    for (int i = primeira; i < registro.count(); ++i)
+        r.columns.append(registro.field(i));
+    do {
+        if (q.value(primeira).isNull())
+            continue;
+        QVariantList linha;
+        linha.reserve(registro.count() - primeira);
+        for (int i = primeira; i < registro.count(); ++i)
+            linha << q.value(i);
+        r.rows << linha;
+    } while (q.next());
+    return r;
+}
+
 // The first kCaminhadaCurtaLocalizaOS rows of the walk, every one read (a page's worth of the
 // name among them is a page already), and the last of them. When they tell that the walk stops
 // there, the same statement reads the name's persons, at most kNomesComunsLocalizaOS ("PE"), and
-// when fewer, the keys of their rows: the list then takes no further statement before its page.
-// Each is read only when that walk stops (PostgreSQL runs an uncorrelated subquery the first time
-// its value is asked for). A text too short for the index has no persons read here.
+// when fewer, the keys of their rows (each is read only when that walk stops: PostgreSQL runs an
+// uncorrelated subquery the first time its value is asked for). A text too short for the index
+// has no persons read here. The statement also reads the rows of the first page when it knows
+// their keys, the name's first among the walk's rows when they fill a page, else the first of
+// the persons' rows, with the list's columns, each of its rows one of the page's (one Null row
+// when there is none): a name whose page it knows takes no further statement before the grid
+// shows it.
 Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const Partes w = caminha(maisNovas(t, coluna, kCaminhadaCurtaLocalizaOS, false, false), coluna, texto);
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    // Spaced: the driver would take ":50" for a parameter.
+    const QString paginaDe = QStringLiteral("[1 : %1]").arg(linhas);
     db::SqlParams params = w.params;
     // The walk's order is "newest first, then the highest key", Nulls first; its reverse, the
     // last row read first.
     const QString curta = QStringLiteral("SELECT COUNT(*) AS lidas, COUNT(*) FILTER (WHERE W.doNome) AS achados,"
-                                         " CAST((array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome))"
-                                         " AS TEXT) AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
+                                         " array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome)"
+                                         " AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
                                          " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
                                          " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
                               .arg(t.chave, t.alias, t.data, w.condicao, w.de);
+    QStringList colunas{QStringLiteral("R.lidas"), QStringLiteral("R.achados"),
+                        QStringLiteral("CAST(R.chaves AS TEXT) AS chaves"), QStringLiteral("R.ultima"),
+                        QStringLiteral("R.ultimaSemData")};
+    QString comuns = QStringLiteral("WA AS (%1), R AS MATERIALIZED (SELECT WA.* FROM WA)").arg(curta);
+    QString chavesDaPagina =
+        QStringLiteral("CASE WHEN R.achados >= %1 THEN R.chaves%2 END").arg(QString::number(linhas), paginaDe);
     const bool lePessoas = !curto(texto);
-    QString sql = curta;
     if (lePessoas) {
         const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
                                                                         .column = kNome,
@@ -279,15 +317,28 @@ Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QStri
         dasPessoas.condicao =
             coluna + QStringLiteral(" = ANY (CAST((SELECT array_agg(PE.idPessoa) FROM PE) AS INTEGER[]))");
         const QString para = paraNaCurta(QStringLiteral("WA"));
-        const QString comuns = QString::number(kNomesComunsLocalizaOS);
-        sql = QStringLiteral("WITH WA AS (%1), PE AS (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 LIMIT %3)"
-                             " SELECT WA.*, CASE WHEN %4 THEN (SELECT COUNT(*) FROM PE) END AS pessoas,"
-                             " CASE WHEN %4 THEN (SELECT CAST(array_agg(PE.idPessoa) AS TEXT) FROM PE) END"
-                             " AS chavesDasPessoas, CASE WHEN %4 AND (SELECT COUNT(*) FROM PE) < %3 THEN"
-                             " (SELECT CAST(array_agg(K.%5 ORDER BY K.%6 DESC, K.%5 DESC) AS TEXT) FROM (%7) K) END"
-                             " AS chavesDaLista FROM WA")
-                  .arg(curta, c.sql, comuns, para, t.chave, t.data, chavesOrdenadas(dasPessoas, t, kLimiteLocalizaOS));
+        const QString nComuns = QString::number(kNomesComunsLocalizaOS);
+        // R is read once: each use of its columns would otherwise run their subqueries again.
+        comuns =
+            QStringLiteral("WA AS (%1), PE AS (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 LIMIT %3),"
+                           " R AS MATERIALIZED (SELECT WA.*, CASE WHEN %4 THEN (SELECT COUNT(*) FROM PE) END"
+                           " AS pessoas, CASE WHEN %4 THEN (SELECT CAST(array_agg(PE.idPessoa) AS TEXT)"
+                           " FROM PE) END AS chavesDasPessoas, CASE WHEN %4 AND (SELECT COUNT(*) FROM PE) < %3"
+                           " THEN (SELECT array_agg(K.%5 ORDER BY K.%6 DESC, K.%5 DESC) FROM (%7) K) END"
+                           " AS lista FROM WA)")
+                .arg(curta, c.sql, nComuns, para, t.chave, t.data, chavesOrdenadas(dasPessoas, t, kLimiteLocalizaOS));
+        colunas << QStringLiteral("R.pessoas") << QStringLiteral("R.chavesDasPessoas")
+                << QStringLiteral("CAST(R.lista AS TEXT) AS chavesDaLista");
+        chavesDaPagina = QStringLiteral("CASE WHEN R.achados >= %1 THEN R.chaves%2 ELSE R.lista%2 END")
+                             .arg(QString::number(linhas), paginaDe);
     }
+    Partes pagina;
+    pagina.de = QStringLiteral("FROM ") + t.comAlias();
+    pagina.condicao = QStringLiteral("%1.%2 = ANY (%3)").arg(t.alias, t.chave, chavesDaPagina);
+    const QString sql = QStringLiteral("WITH %1 SELECT %2, PG.* FROM R LEFT JOIN LATERAL (%3) PG ON TRUE"
+                                       " ORDER BY PG.%4 DESC, PG.%5 DESC")
+                            .arg(comuns, colunas.join(QStringLiteral(", ")),
+                                 comando(pagina, t.tabela == kVendas.tabela, linhas), t.data, t.chave);
     db::Query q(conexao, sql, params);
     q.next();
     const auto lista = [&](const QString& nome) {
@@ -308,28 +359,33 @@ Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QStri
         c.pessoas = p;
         c.chavesDasPessoas = lista(QStringLiteral("chavesDaLista"));
     }
+    // The page's columns follow the walk's.
+    c.pagina = linhasDaLista(q, static_cast<int>(colunas.size()));
     return c;
 }
 
-// The walk on after the short one, to at most kCaminhadaLocalizaOS rows in all: the keys of the
-// name's rows it finds, until the page is full.
-QStringList caminhadaAposCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto,
-                               const Caminhada& curta)
+// The walk on after the short one, to at most kCaminhadaLocalizaOS rows in all, until the page is
+// full: the rows of the page, the short walk's and those it finds, in the list's order, with the
+// list's columns (a page that is not full: the walk did not fill it).
+db::ReadRows caminhadaAposCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto,
+                                const Caminhada& curta)
 {
     const Partes w =
         caminha(maisNovas(t, coluna, kCaminhadaLocalizaOS - kCaminhadaCurtaLocalizaOS, true, curta.ultimaSemData),
                 coluna, texto);
     db::SqlParams params = w.params;
     params.add(kUltimaDaPagina, curta.ultima);
-    const int faltam = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS) - curta.chaves.size();
-    db::Query q(conexao,
-                QStringLiteral("SELECT %2.%1 %3 WHERE %4 ORDER BY %2.%5 DESC, %2.%1 DESC LIMIT %6")
-                    .arg(t.chave, t.alias, w.de, w.condicao, t.data, QString::number(faltam)),
-                params);
-    QStringList chaves;
-    while (q.next())
-        chaves << QString::number(q.integer(t.chave));
-    return chaves;
+    params.add(QStringLiteral(":curta"), u'{' + curta.chaves.join(u',') + u'}');
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    const int faltam = linhas - static_cast<int>(curta.chaves.size());
+    Partes pagina;
+    pagina.de = QStringLiteral("FROM ") + t.comAlias();
+    pagina.condicao =
+        QStringLiteral("%2.%1 = ANY (CAST(:curta AS INTEGER[]) || ARRAY(SELECT %2.%1 %3 WHERE %4 ORDER BY %2.%5 DESC,"
+                       " %2.%1 DESC LIMIT %6))")
+            .arg(t.chave, t.alias, w.de, w.condicao, t.data, QString::number(faltam));
+    db::Query q(conexao, comando(pagina, t.tabela == kVendas.tabela, linhas), params);
+    return q.next() ? linhasDaLista(q, 0) : db::ReadRows{};
 }
 
 // PostgreSQL's first page of a name from the walk of the newest rows of `t`, `coluna` (with t's
@@ -343,7 +399,16 @@ struct PaginaCaminhada {
     QString chaves = {};
     std::optional<PessoasDoNome> pessoas = {};
     QStringList chavesDasPessoas = {};
+    // The page's rows, when the short walk's statement read them.
+    std::optional<db::ReadRows> linhas = {};
 };
+
+// The page's rows the short walk read, when they are the rows of the page's `quantas` keys (its
+// statement and paginaCaminhada chose the same keys).
+std::optional<db::ReadRows> paginaLida(const Caminhada& curta, qsizetype quantas)
+{
+    return curta.pagina.rows.size() == quantas ? std::optional(curta.pagina) : std::nullopt;
+}
 
 PaginaCaminhada paginaCaminhada(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
 {
@@ -354,12 +419,20 @@ PaginaCaminhada paginaCaminhada(db::Connection& conexao, const Listadas& t, cons
         // As paraNaCurta.
         if (curta.lidas < kCaminhadaCurtaLocalizaOS ||
             chaves.size() * kCaminhadaLocalizaOS < linhas * kCaminhadaCurtaLocalizaOS)
-            return {.pessoas = curta.pessoas, .chavesDasPessoas = curta.chavesDasPessoas};
-        chaves << caminhadaAposCurta(conexao, t, coluna, texto, curta);
-        if (chaves.size() < linhas)
+            return {.pessoas = curta.pessoas,
+                    .chavesDasPessoas = curta.chavesDasPessoas,
+                    .linhas = curta.pessoas && curta.pessoas->lidas
+                                  ? paginaLida(curta, std::min<qsizetype>(linhas, curta.chavesDasPessoas.size()))
+                                  : std::nullopt};
+        const db::ReadRows pagina = caminhadaAposCurta(conexao, t, coluna, texto, curta);
+        if (pagina.rows.size() < linhas)
             return {};
+        chaves.clear();
+        for (const QVariantList& linha : pagina.rows)
+            chaves << linha.value(0).toString();
+        return {.chaves = u'{' + chaves.join(u',') + u'}', .linhas = pagina};
     }
-    return {.chaves = u'{' + chaves.join(u',') + u'}'};
+    return {.chaves = u'{' + chaves.join(u',') + u'}', .linhas = paginaLida(curta, linhas)};
 }
 
 // A search by name of the person `coluna` names (with t's alias), as the plan says: the walk of
@@ -374,6 +447,7 @@ void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const List
         if (!pagina.chaves.isEmpty()) {
             p = caminha(t.comAlias(), coluna, texto);
             p.chavesDaPagina = pagina.chaves;
+            p.paginaLida = pagina.linhas;
             return;
         }
         plano.pessoas = pagina.pessoas ? *pagina.pessoas : pessoasDoNome(conexao, texto);
@@ -381,6 +455,7 @@ void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const List
         if (pagina.pessoas && plano.pessoas.lidas) {
             pessoaDasChaves(p, conexao.engine(), t.comAlias(), coluna, plano.pessoas);
             p.chavesLidas = pagina.chavesDasPessoas;
+            p.paginaLida = pagina.linhas;
             return;
         }
     }
@@ -601,6 +676,7 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
         r.paramsPrimeiraPagina = pagina.params;
     }
     r.venda = b.venda;
+    r.paginaLida = p.paginaLida;
     // A gathered list: its keys read here, then the page's rows and the rest's by those keys.
     if (p.reune) {
         const ChavesDaLista chaves = chavesDaLista(conexao, p, t);

@@ -8,9 +8,11 @@
 
 #include "core/frames/ReportFilter.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlGridModel.h"
 #include "platform/db/SqlValue.h"
 
 #include <QString>
+#include <optional>
 
 class QSqlRecord;
 
@@ -61,6 +63,9 @@ struct ConsultaLocalizaOS {
     // gathered list, see restanteLido, the rows of its first keys); every row of `sql` with
     // emUmaEtapa.
     reports::ComandoSql PrimeiraPagina() const;
+    // PrimeiraPagina's rows, when the statement that chose their keys read them too (PostgreSQL,
+    // a name's short walk): the grid shows them without reading them again.
+    std::optional<db::ReadRows> paginaLida;
     // The rows of `sql` after the first page, given the page's last row.
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 

@@ -24,16 +24,36 @@ void ListaEmEtapas::descartaRestante()
 
 void ListaEmEtapas::Abre(const reports::ComandoSql& pagina, int limite, Restante restante)
 {
+    abre(
+        [&] {
+            lista_->Clear();
+            lista_->Add(pagina.sql);
+            for (const auto& [nome, valor] : pagina.params.items())
+                lista_->Bind(nome, valor);
+            lista_->Limitar(limite);
+            lista_->LimitadaPelaConsulta();
+            lista_->Open();
+        },
+        limite, std::move(restante));
+}
+
+void ListaEmEtapas::Abre(db::ReadRows pagina, int limite, Restante restante)
+{
+    abre(
+        [&] {
+            lista_->Clear();
+            lista_->Limitar(limite);
+            lista_->Mostra(std::move(pagina));
+        },
+        limite, std::move(restante));
+}
+
+void ListaEmEtapas::abre(const std::function<void()>& lePagina, int limite, Restante restante)
+{
     descartaRestante();
     lendo_ = true;
-    lista_->Clear();
-    lista_->Add(pagina.sql);
-    for (const auto& [nome, valor] : pagina.params.items())
-        lista_->Bind(nome, valor);
-    lista_->Limitar(limite);
-    lista_->LimitadaPelaConsulta();
     try {
-        lista_->Open();
+        lePagina();
     } catch (...) {
         lendo_ = false;
         throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/frames/ReportFilter.h"
+#include "platform/db/SqlGridModel.h"
 
 #include <QObject>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // leaves the rows after it to the second step. Both statements cap their rows themselves
     // (TQueryLista::LimitadaPelaConsulta). Throws exq::db::DbError as TQueryLista::Open does.
     void Abre(const reports::ComandoSql& pagina, int limite, Restante restante);
+    // Opens the list on the first page's rows already read (a statement that read them with
+    // other values): the same list as Abre on a statement that reads those rows.
+    void Abre(db::ReadRows pagina, int limite, Restante restante);
     // The second step now, when it is pending (throws exq::db::DbError).
     void LerRestante();
     // Every row of the list is read.
@@ -49,6 +53,9 @@ Q_SIGNALS:
 
 private:
     void descartaRestante();
+    // Opens the list as `lePagina` reads its first page, and leaves the rows after a full page
+    // to the second step.
+    void abre(const std::function<void()>& lePagina, int limite, Restante restante);
 
     TQueryLista* lista_;
     Restante restante_;

@@ -119,6 +119,17 @@ void TQueryLista::Open()
     Q_EMIT Aberta();
 }
 
+void TQueryLista::Mostra(exq::db::ReadRows linhas)
+{
+    ++abertura_;
+    restantePendente_ = false;
+    limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
+    showRows(std::move(linhas));
+    active_ = true;
+    row_ = rowCount() > 0 ? 0 : -1;
+    Q_EMIT Aberta();
+}
+
 void TQueryLista::LerRestante()
 {
     if (!restantePendente_)

@@ -61,6 +61,9 @@ public:
 
     // --- run by the frame ---
     void Open(); // throws exq::db::DbError; the current row becomes the first
+    // Opens the list on rows already read (a statement that read them with other values), as
+    // Open does on its statement's: the current row becomes the first.
+    void Mostra(exq::db::ReadRows linhas);
     // The rows of `sql` (the list's columns) after the list's rows, the current row kept; for a
     // list read in steps. Throws exq::db::DbError (nothing added).
     void Acrescenta(const QString& sql, const exq::db::SqlParams& params);

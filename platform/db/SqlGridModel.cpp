@@ -46,6 +46,7 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
     try {
         execute(shown_, connection, text, key, params, reuse);
         appendedRows_.clear();
+        givenColumns_.clear();
         setQuery(std::move(shown_.query));
         // The model's statement and this one are the same: kept for the next run.
         shown_.query = query();
@@ -56,6 +57,7 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
         // A statement run again took the old rows with it: the list shows none.
         if (reuse) {
             appendedRows_.clear();
+            givenColumns_.clear();
             setQuery(QSqlQuery(connection.database()));
         }
         endResetModel();
@@ -100,6 +102,19 @@ int SqlGridModel::appendSql(Connection& connection, const QString& sql, const Sq
     appendedRows_ << rows;
     endInsertRows();
     return static_cast<int>(rows.size());
+}
+
+void SqlGridModel::showRows(ReadRows rows)
+{
+    beginResetModel();
+    QSqlQueryModel::clear();
+    givenColumns_ = rows.columns;
+    givenColumns_.clearValues();
+    appendedRows_ = std::move(rows.rows);
+    applyPending();
+    endResetModel();
+    // Kept for the next run; SQLite's read of a result not read to its end ends here.
+    shown_.query.finish();
 }
 
 bool SqlGridModel::KeptStatement::reusable(Connection& connection, const QString& runKey) const
@@ -150,6 +165,7 @@ void SqlGridModel::clear()
 {
     beginResetModel();
     appendedRows_.clear();
+    givenColumns_.clear();
     QSqlQueryModel::clear();
     endResetModel();
     // Kept for the next run; SQLite's read of a result not read to its end ends here.
@@ -197,6 +213,41 @@ QVariant SqlGridModel::value(int row, const QString& column) const
 int SqlGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : QSqlQueryModel::rowCount() + static_cast<int>(appendedRows_.size());
+}
+
+int SqlGridModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return givenColumns_.isEmpty() ? QSqlQueryModel::columnCount() : givenColumns_.count();
+}
+
+QSqlRecord SqlGridModel::record() const
+{
+    return givenColumns_.isEmpty() ? QSqlQueryModel::record() : givenColumns_;
+}
+
+QSqlRecord SqlGridModel::record(int row) const
+{
+    if (givenColumns_.isEmpty())
+        return QSqlQueryModel::record(row);
+    QSqlRecord r = givenColumns_;
+    if (row >= 0 && row < rowCount())
+        for (int column = 0; column < r.count(); ++column)
+            r.setValue(column, cell(index(row, column)));
+    return r;
+}
+
+QVariant SqlGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant header = QSqlQueryModel::headerData(section, orientation, role);
+    // A column of showRows without a caption of its own is named after its field, as a
+    // statement's is (QSqlQueryModel, knowing no field, would number it).
+    const bool numbered = header.typeId() == QMetaType::Int;
+    if (givenColumns_.isEmpty() || orientation != Qt::Horizontal || role != Qt::DisplayRole || !numbered ||
+        section < 0 || section >= givenColumns_.count())
+        return header;
+    return givenColumns_.fieldName(section);
 }
 
 QVariant SqlGridModel::cell(const QModelIndex& index) const

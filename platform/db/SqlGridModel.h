@@ -3,10 +3,18 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <functional>
 
 namespace exq::db {
+
+// Rows already read and the columns they hold, for a model to show (SqlGridModel::showRows).
+struct ReadRows {
+    QSqlRecord columns;
+    QList<QVariantList> rows;
+};
 
 // The model behind every grid: the rows of one SQL text with bound parameters, read in
 // pages as the view scrolls. Columns may carry a display formatter (money, dates, flags);
@@ -27,12 +35,22 @@ public:
     // statement of setSql is read to its end first): the view keeps its rows, its current row
     // and its scroll. Returns the rows added; throws DbError when it fails (nothing is added).
     int appendSql(Connection& connection, const QString& sql, const SqlParams& params = {});
+    // Shows rows already read in one reset, as setSql shows a statement's (appendSql adds after
+    // them): rows that one statement read together with other values are not read again.
+    void showRows(ReadRows rows);
     void setFormatter(const QString& column, Formatter formatter);
     void setAlignment(const QString& column, Qt::Alignment alignment);
     int columnOf(const QString& column) const;
     QVariant value(int row, const QString& column) const;
 
+    // The columns shown (without values), and a row's values: those of the statement, or of
+    // showRows. They hide QSqlQueryModel's, which know the statement's alone.
+    QSqlRecord record() const;
+    QSqlRecord record(int row) const;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     void clear() override;
 
@@ -58,8 +76,11 @@ private:
     // apart, a list that alternates the two prepares neither again.
     KeptStatement shown_;
     KeptStatement appended_;
-    // The rows of appendSql, after those of the statement shown.
+    // The rows of appendSql, after those of the statement shown (or of showRows).
     QList<QVariantList> appendedRows_;
+    // The columns of the rows of showRows, which the model then shows without a statement;
+    // empty while it shows a statement's.
+    QSqlRecord givenColumns_;
 
     QHash<int, Formatter> formatters_;
     QHash<int, Qt::Alignment> alignments_;

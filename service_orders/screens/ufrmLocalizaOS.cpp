@@ -144,10 +144,13 @@ void TfrmLocalizaOS::Localiza()
         qry->Close();
     } else {
         qry->setFormatter(busca.venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), dataHora);
-        etapas->Abre(
-            consulta.PrimeiraPagina(), kLimiteLocalizaOS,
-            consulta.emUmaEtapa ? exq::frames::ListaEmEtapas::Restante()
-                                : [consulta](const QSqlRecord& ultima) { return consulta.Restante(ultima); });
+        exq::frames::ListaEmEtapas::Restante restante;
+        if (!consulta.emUmaEtapa)
+            restante = [consulta](const QSqlRecord& ultima) { return consulta.Restante(ultima); };
+        if (consulta.paginaLida)
+            etapas->Abre(*consulta.paginaLida, kLimiteLocalizaOS, std::move(restante));
+        else
+            etapas->Abre(consulta.PrimeiraPagina(), kLimiteLocalizaOS, std::move(restante));
     }
     if (!qry->Active() || qry->IsEmpty()) {
         Local->MSG_OK(busca.venda ? QStringLiteral("Não foi localizada nenhuma Venda.")

@@ -3,12 +3,14 @@
 // and a list opened again or closed meanwhile never taking the rows of the step it dropped.
 #include "core/frames/ListaEmEtapas.h"
 #include "core/frames/QueryLista.h"
+#include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QTableView>
 #include <memory>
@@ -64,13 +66,34 @@ protected:
         const QString pagina =
             QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= :ate ORDER BY id DESC LIMIT %1");
         etapas_->Abre({pagina.arg(ListaEmEtapas::LinhasDaPagina(limite)), {{":ate", ate}}}, limite,
-                      [ate, limite](const QSqlRecord& ultima) {
-                          return exq::reports::ComandoSql{
-                              QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= :ate AND id < :ultima "
-                                             "ORDER BY id DESC LIMIT %1")
-                                  .arg(ListaEmEtapas::LinhasDoRestante(limite)),
-                              {{":ate", ate}, {":ultima", ultima.value(QStringLiteral("id"))}}};
-                      });
+                      restante(ate, limite));
+    }
+
+    static ListaEmEtapas::Restante restante(int ate, int limite)
+    {
+        return [ate, limite](const QSqlRecord& ultima) {
+            return exq::reports::ComandoSql{QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= :ate AND id < "
+                                                           ":ultima ORDER BY id DESC LIMIT %1")
+                                                .arg(ListaEmEtapas::LinhasDoRestante(limite)),
+                                            {{":ate", ate}, {":ultima", ultima.value(QStringLiteral("id"))}}};
+        };
+    }
+
+    // As abre, the first page's rows read by another statement with a column more, and given to
+    // the list with the list's columns.
+    void abreLidas(int ate, int limite = TQueryLista::LimiteMaximo)
+    {
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT id, nm, 'outra' AS outra FROM tmpEtapas WHERE id <= :ate "
+                                        "ORDER BY id DESC LIMIT %1")
+                             .arg(ListaEmEtapas::LinhasDaPagina(limite)),
+                         {{":ate", ate}});
+        exq::db::ReadRows pagina;
+        pagina.columns.append(q.record().field(0));
+        pagina.columns.append(q.record().field(1));
+        while (q.next())
+            pagina.rows << QVariantList{q.value(0), q.value(1)};
+        etapas_->Abre(pagina, limite, restante(ate, limite));
     }
 
     QList<int> ids() const
@@ -139,6 +162,56 @@ TEST_P(ListaEmDuasEtapas, TheFirstPageAtOnceThenEveryRowInOrder)
     esperaCompleta();
     EXPECT_EQ(ids(), decrescentes(ListaEmEtapas::PrimeiraPagina + 1, ListaEmEtapas::PrimeiraPagina + 1));
     EXPECT_EQ(completada.count(), 4);
+}
+
+// A first page read by another statement, given to the list: the list is the one its own
+// statement would open, its columns named, formatted and read by their fields; a full page
+// leaves the rest to the second step, which adds every row after it in order; a page not full,
+// or empty, is the whole list. A statement opened afterwards shows its own columns.
+TEST_P(ListaEmDuasEtapas, APageAlreadyReadOpensTheListAsItsStatementWould)
+{
+    lista_->setFormatter(QStringLiteral("nm"), [](const QVariant& v) { return v.toString().toUpper(); });
+    QSignalSpy resets(lista_.get(), &QAbstractItemModel::modelReset);
+    abreLidas(kLinhas);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_TRUE(lista_->Active());
+    EXPECT_FALSE(etapas_->Completa());
+    EXPECT_EQ(ids(), decrescentes(kLinhas, ListaEmEtapas::PrimeiraPagina));
+    EXPECT_EQ(lista_->columnCount(), 2);
+    EXPECT_EQ(lista_->columnOf(QStringLiteral("NM")), 1);
+    EXPECT_EQ(lista_->headerData(1, Qt::Horizontal).toString().toLower(), QStringLiteral("nm"));
+    EXPECT_EQ(lista_->RecNo(), 0);
+    EXPECT_EQ(lista_->FieldByName(QStringLiteral("nm")).toString(), QStringLiteral("linha %1").arg(kLinhas));
+    EXPECT_EQ(lista_->data(lista_->index(0, 1)).toString(), QStringLiteral("LINHA %1").arg(kLinhas));
+    lista_->setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
+    EXPECT_EQ(lista_->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    grade_->selectRow(3);
+    esperaCompleta();
+    EXPECT_EQ(ids(), decrescentes(kLinhas, kLinhas));
+    EXPECT_EQ(lista_->RecNo(), 3);
+    EXPECT_EQ(lista_->record(kLinhas - 1).value(QStringLiteral("nm")).toString(), QStringLiteral("linha 1"));
+    EXPECT_EQ(lista_->data(lista_->index(kLinhas - 1, 1)).toString(), QStringLiteral("LINHA 1"));
+
+    abreLidas(7);
+    EXPECT_TRUE(etapas_->Completa());
+    EXPECT_EQ(ids(), decrescentes(7, 7));
+    abreLidas(0);
+    EXPECT_TRUE(etapas_->Completa());
+    EXPECT_TRUE(lista_->Active());
+    EXPECT_TRUE(lista_->IsEmpty());
+    EXPECT_EQ(lista_->RecNo(), -1);
+    EXPECT_EQ(lista_->columnCount(), 2);
+
+    lista_->Clear();
+    lista_->Add(QStringLiteral("SELECT id FROM tmpEtapas WHERE id <= 3 ORDER BY id"));
+    lista_->Open();
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(lista_->columnCount(), 1);
+    abreLidas(kLinhas);
+    lista_->Close();
+    EXPECT_EQ(lista_->rowCount(), 0);
+    EXPECT_EQ(lista_->columnCount(), 0);
+    EXPECT_TRUE(etapas_->Completa());
 }
 
 // The grid's current row stays on its record and its scroll where it was when the rest

@@ -71,8 +71,9 @@ protected:
     }
 
     // The codes found (order numbers, or sale numbers in sale mode), in the list's order. The
-    // first page's statement reads the first of them, and the rest's the others after it; or,
-    // read in one step, the first statement reads them all.
+    // first page's statement reads the first of them (and the rows read with their keys, when
+    // there are some, are its rows), and the rest's the others after it; or, read in one step,
+    // the first statement reads them all.
     QStringList busca(bool venda, LocalizaOSPor por, const QString& texto)
     {
         const auto c = exq::service_orders::MontaLocalizaOS(db(), {.venda = venda, .por = por, .texto = texto});
@@ -93,6 +94,19 @@ protected:
         const auto primeira = c.PrimeiraPagina();
         QStringList emEtapas = codigos(primeira.sql, primeira.params);
         EXPECT_EQ(emEtapas, c.emUmaEtapa ? todos : todos.mid(0, pagina)) << texto;
+        // The page's rows read with its keys are the same rows, with the same columns.
+        if (c.paginaLida) {
+            QStringList lidas;
+            const int coluna =
+                c.paginaLida->columns.indexOf(venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS"));
+            for (const QVariantList& linha : c.paginaLida->rows)
+                lidas << linha.value(coluna).toString();
+            EXPECT_EQ(lidas, emEtapas) << texto;
+            const QSqlRecord colunas = exq::db::Query(db(), primeira.sql, primeira.params).record();
+            EXPECT_EQ(c.paginaLida->columns.count(), colunas.count()) << texto;
+            for (int i = 0; i < std::min(colunas.count(), c.paginaLida->columns.count()); ++i)
+                EXPECT_EQ(c.paginaLida->columns.fieldName(i), colunas.fieldName(i)) << texto;
+        }
         if (!c.emUmaEtapa && emEtapas.size() == pagina) {
             const auto restante = c.Restante(ultima);
             emEtapas << codigos(restante.sql, restante.params);
