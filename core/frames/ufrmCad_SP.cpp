@@ -2,6 +2,7 @@
 
 #include "core/frames/CadastroComum.h"
 #include "core/frames/ContagemDaLista.h"
+#include "core/services/LoteDeColunas.h"
 
 #include "core/Local.h"
 #include "core/uDM.h"
@@ -19,6 +20,17 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The screen's columns (its SetVisible) applied to its grid once, as they stand after every add.
+template <class Hook> void mostraColunas(QTableView* grade, const Hook& setVisible)
+{
+    const exq::lists::LoteDeColunas lote(grade);
+    setVisible();
+}
+
+} // namespace
 
 TfrmCad_SP::TfrmCad_SP(QWidget* parent) : TfrmCad(parent)
 {
@@ -99,7 +111,7 @@ void TfrmCad_SP::FormShow()
     Operacao(TOperacao::b);
     ReabreLista(false);
     lblQtdResultado->clear();
-    SetVisible();
+    mostraColunas(dbg, [this] { SetVisible(); });
     AposFormShow();
     exq::frames::AplicaModoConsulta(this);
     EdtTextoLocaliza->setFocus();
@@ -189,7 +201,7 @@ void TfrmCad_SP::tbtGravaClick()
         if (gravou || !editando) {
             ReabreLista(true);
             MostraQuantidade();
-            SetVisible();
+            mostraColunas(dbg, [this] { SetVisible(); });
             Op = TOperacao::b;
             AbaDadosAposGravar();
             TfrmCad::tbtGravaClick();
@@ -226,7 +238,7 @@ void TfrmCad_SP::tbtExcluiClick()
         [this] {
             ReabreLista(true);
             MostraQuantidade();
-            SetVisible();
+            mostraColunas(dbg, [this] { SetVisible(); });
         });
     Operacao(TOperacao::b);
     PGC->setCurrentWidget(tbsLista);
@@ -245,7 +257,7 @@ void TfrmCad_SP::BtnLocalizaClick()
         return;
     exq::frames::BuscaEmEstadoL([this](TOperacao op) { Op = op; }, [this] { ReabreLista(false); });
     MostraQuantidade();
-    SetVisible();
+    mostraColunas(dbg, [this] { SetVisible(); });
 }
 
 void TfrmCad_SP::btnOKClick()

@@ -2,6 +2,7 @@
 #include "core/services/ListServices.h"
 
 #include "core/services/GridFormats.h"
+#include "core/services/LoteDeColunas.h"
 
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/DbError.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLocale>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
@@ -89,10 +91,7 @@ public:
 
     static GridColumns* of(QTableView* grid, exq::db::SqlGridModel* model)
     {
-        GridColumns* columns = nullptr;
-        for (QObject* child : grid->children())
-            if (child->objectName() == kName)
-                columns = dynamic_cast<GridColumns*>(child);
+        GridColumns* columns = daGrade(grid);
         if (columns && columns->model_ == model)
             return columns;
         delete columns; // the grid shows another model now
@@ -106,6 +105,14 @@ public:
         const auto same = [&](const Column& c) { return c.campo.compare(column.campo, Qt::CaseInsensitive) == 0; };
         const auto old = std::find_if(columns_.cbegin(), columns_.cend(), same);
         const bool unchanged = old != columns_.cend() && old->titulo == column.titulo && old->tamanho == column.tamanho;
+        if (emLote(grid_)) {
+            columns_.removeIf(same);
+            columns_.append(column);
+            pendente_ = true;
+            if (!unchanged)
+                aMedir_.insert(column.campo.toLower());
+            return;
+        }
         // A screen that adds its columns again in their order moves each to the end in turn: when
         // the grid shows the columns as they were, that is one section moved, where placing every
         // column again moved all the others (each move lays the grid out again).
@@ -117,6 +124,33 @@ public:
         else
             apply(unchanged ? Medir::Nenhuma : Medir::UltimaAdicionada);
     }
+
+    // The adds of a batch, applied as they stand: nothing when the grid shows them so already
+    // (the same columns added again in their order), else every place, and the widths of the
+    // columns added new or changed.
+    void concluiLote()
+    {
+        if (!pendente_)
+            return;
+        QSet<QString> medir = std::exchange(aMedir_, {});
+        pendente_ = false;
+        if (medir.isEmpty() && mostraAsColunas())
+            return;
+        apply(Medir::AsDoLote, medir);
+    }
+
+    static GridColumns* daGrade(QTableView* grid)
+    {
+        GridColumns* columns = nullptr;
+        for (QObject* child : grid->children())
+            if (child->objectName() == kName)
+                columns = dynamic_cast<GridColumns*>(child);
+        return columns;
+    }
+
+    // Batches open on the grid (LoteDeColunas).
+    static inline const char* const kLote = "exqLoteDeColunas";
+    static bool emLote(const QTableView* grid) { return grid->property(kLote).toInt() > 0; }
 
 private:
     static inline const QString kName = QStringLiteral("exqColunasDaGrade");
@@ -136,14 +170,17 @@ private:
     // meant for the rows in view.
     static constexpr int kLinhasMedidas = 50;
 
-    enum class Medir { Todas, Nenhuma, UltimaAdicionada };
+    enum class Medir { Todas, Nenhuma, UltimaAdicionada, AsDoLote };
 
     // Titles, order and visibility of every column, and the widths `medir` asks for. What is
     // already as asked is left alone: a title set again or a section moved onto its own place
     // has the header and the grid lay themselves out again, for every column each time a
     // column is added.
-    void apply(Medir medir = Medir::Todas)
+    void apply(Medir medir = Medir::Todas, const QSet<QString>& doLote = {})
     {
+        // Every add so far is applied here, a batch's too.
+        pendente_ = false;
+        aMedir_.clear();
         QHeaderView* header = grid_->horizontalHeader();
         // A grid on screen measures the rows in view alone; a hidden one, which has no view to
         // go by, its first rows. (A column's width goes by the horizontal header's precision.)
@@ -168,7 +205,8 @@ private:
                 continue;
             if (model_->headerData(logical, Qt::Horizontal, Qt::EditRole) != QVariant(column.titulo))
                 model_->setHeaderData(logical, Qt::Horizontal, column.titulo);
-            if (medir == Medir::Todas || (medir == Medir::UltimaAdicionada && &column == &columns_.constLast()))
+            if (medir == Medir::Todas || (medir == Medir::UltimaAdicionada && &column == &columns_.constLast()) ||
+                (medir == Medir::AsDoLote && doLote.contains(column.campo.toLower())))
                 grid_->setColumnWidth(logical, largura(logical, column.tamanho));
             if (header->visualIndex(logical) != lugar)
                 header->moveSection(header->visualIndex(logical), lugar);
@@ -384,6 +422,9 @@ private:
     QTableView* grid_;
     exq::db::SqlGridModel* model_;
     QList<Column> columns_;
+    // Adds of an open batch not applied yet, and the columns among them added new or changed.
+    bool pendente_ = false;
+    QSet<QString> aMedir_;
     QHash<QString, int> titulos_;
     Cabecalho cabecalho_;
     mutable QHash<QString, int> colunasDoModelo_;
@@ -414,4 +455,21 @@ void exq::lists::AdicionaColuna(const QString& Campo, const QString& Titulo, int
             model->setAlignment(Campo, Qt::AlignRight);
     }
     GridColumns::of(Grid, model)->add({Campo, Titulo, Tamanho});
+}
+
+exq::lists::LoteDeColunas::LoteDeColunas(QTableView* Grid) : grid_(Grid)
+{
+    if (grid_)
+        grid_->setProperty(GridColumns::kLote, grid_->property(GridColumns::kLote).toInt() + 1);
+}
+
+exq::lists::LoteDeColunas::~LoteDeColunas()
+{
+    if (!grid_)
+        return;
+    const int abertos = grid_->property(GridColumns::kLote).toInt() - 1;
+    grid_->setProperty(GridColumns::kLote, abertos > 0 ? QVariant(abertos) : QVariant());
+    if (abertos <= 0)
+        if (GridColumns* colunas = GridColumns::daGrade(grid_))
+            colunas->concluiLote();
 }

@@ -1,5 +1,6 @@
 // Grid columns with titles, widths and Brazilian formats over the grid model, on both engines.
 #include "core/services/ListServices.h"
+#include "core/services/LoteDeColunas.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlGridModel.h"
@@ -182,6 +183,99 @@ TEST_P(GridColumns, AddingTheColumnsAgainInTheirOrderShowsThemSo)
         caso.mexe();
         adiciona();
         EXPECT_EQ(visibleTitles(), emOrdem) << caso.antes;
+    }
+}
+
+// A batch applies its adds once, as they stand after the last: titles, order, widths and hidden
+// columns as the same adds one by one give them, whatever the grid showed before; the same
+// columns added again in their order move no section.
+TEST_P(GridColumns, ABatchOfAddsEndsAsTheAddsOneByOne)
+{
+    SqlGridModel outroModelo;
+    QTableView outra;
+    outra.setModel(&outroModelo);
+    outroModelo.setSql(db(), model.query().lastQuery());
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        int tamanho;
+        int formato;
+    };
+    const auto adiciona = [](QTableView& grade, const QList<Coluna>& colunas) {
+        for (const Coluna& c : colunas)
+            exq::lists::AdicionaColuna(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.tamanho, &grade,
+                                       c.formato);
+    };
+    const auto estado = [](const QTableView& grade, const SqlGridModel& modelo) {
+        QStringList colunas;
+        const QHeaderView* header = grade.horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!grade.isColumnHidden(logical))
+                colunas << modelo.headerData(logical, Qt::Horizontal).toString() + u':' +
+                               QString::number(grade.columnWidth(logical));
+        }
+        return colunas;
+    };
+    const QList<Coluna> emOrdem{{"nmGrade", "Nome", 150, TSemFormato},
+                                {"idGrade", "Código", 60, TSemFormato},
+                                {"flAtivo", "Ativo", 40, TBooleanColumn}};
+    const struct {
+        const char* caso;
+        std::function<void(QTableView&)> mexe;
+        QList<Coluna> colunas;
+        bool semMover;
+    } casos[] = {
+        {"the same columns in their order", [](QTableView&) {}, emOrdem, true},
+        {"a changed width",
+         [](QTableView&) {},
+         {{"nmGrade", "Nome", 150, TSemFormato},
+          {"idGrade", "Código", 90, TSemFormato},
+          {"flAtivo", "Ativo", 40, TBooleanColumn}},
+         false},
+        {"another order",
+         [](QTableView&) {},
+         {{"flAtivo", "Ativo", 40, TBooleanColumn},
+          {"nmGrade", "Nome", 150, TSemFormato},
+          {"idGrade", "Código", 60, TSemFormato}},
+         false},
+        {"a new column in place of another",
+         [](QTableView&) {},
+         {{"nmGrade", "Nome", 150, TSemFormato},
+          {"vlReal", "Valor", 70, TFloatColumn},
+          {"idGrade", "Código", 60, TSemFormato}},
+         false},
+        {"a column moved by the user", [](QTableView& g) { g.horizontalHeader()->moveSection(2, 0); }, emOrdem, false},
+        {"a column hidden", [](QTableView& g) { g.setColumnHidden(0, true); }, emOrdem, false},
+        {"a title changed",
+         [](QTableView&) {},
+         {{"nmGrade", "Nome", 150, TSemFormato},
+          {"idGrade", "Cód.", 60, TSemFormato},
+          {"flAtivo", "Ativo", 40, TBooleanColumn}},
+         false},
+    };
+    adiciona(grid, emOrdem);
+    adiciona(outra, emOrdem);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        // Both grids start as the adds one by one left them.
+        adiciona(grid, emOrdem);
+        adiciona(outra, emOrdem);
+        c.mexe(grid);
+        c.mexe(outra);
+        int movidas = 0;
+        const QMetaObject::Connection contagem =
+            QObject::connect(grid.horizontalHeader(), &QHeaderView::sectionMoved, [&] { ++movidas; });
+        {
+            const exq::lists::LoteDeColunas lote(&grid);
+            adiciona(grid, c.colunas);
+        }
+        QObject::disconnect(contagem);
+        adiciona(outra, c.colunas);
+        EXPECT_EQ(estado(grid, model), estado(outra, outroModelo));
+        if (c.semMover) {
+            EXPECT_EQ(movidas, 0);
+        }
     }
 }
 
