@@ -33,7 +33,9 @@ protected:
     {
         ASSERT_TRUE(pasta.isValid());
         dados = pasta.filePath(QStringLiteral("dados"));
-        programa = QString::fromUtf8(EXQ_PROGRAM);
+        // The program is built at the build tree's root (app/CMakeLists.txt), two folders above
+        // this test program.
+        programa = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../exequorio"));
     }
 
     QProcessEnvironment ambiente() const

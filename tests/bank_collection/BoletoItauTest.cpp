@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -420,7 +421,9 @@ TEST_P(BoletoItauKillTest, AProgramKilledDuringTheBanksCallLeavesABoletoTheRemit
     });
 
     QProcess child;
-    child.start(QStringLiteral(EXQ_ITAU_CALL_CHILD), childArguments(idFatura_));
+    // The child is built beside this test program (tests/bank_collection/CMakeLists.txt).
+    child.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("exq_itau_call_child")),
+                childArguments(idFatura_));
     ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
     QElapsedTimer waited;
     waited.start();

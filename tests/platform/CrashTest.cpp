@@ -3,6 +3,7 @@
 // files agree and the next start succeeds.
 #include "platform/db/Connection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,12 +21,16 @@ namespace {
 
 constexpr int kKills = 200;
 
-const QString kChild = QStringLiteral(EXQ_CRASH_CHILD);
+// The child is built beside this test program (tests/platform/CMakeLists.txt).
+QString childProgram()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("exq_crash_child"));
+}
 
 // Starts the child; when `waitReady`, returns once it said it is ready.
 void startChild(QProcess& child, const QString& mode, const QString& file, bool waitReady)
 {
-    child.start(kChild, {mode, file});
+    child.start(childProgram(), {mode, file});
     ASSERT_TRUE(child.waitForStarted()) << child.errorString().toStdString();
     if (waitReady) {
         while (!child.canReadLine())

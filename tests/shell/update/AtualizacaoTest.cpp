@@ -10,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -411,7 +412,8 @@ TEST_P(Atualizacao, OnlyARowWhoseManifestTheReleaseKeySignedRuns)
 TEST(AssinaturaDaVersao, TheReleaseScriptSignsWhatTheProgramVerifies)
 {
     QTemporaryDir pasta;
-    const QString script = QStringLiteral(EXQ_SOURCE_DIR "/scripts/sign-release.sh");
+    // The build copies the script beside this test program (tests/shell/update/CMakeLists.txt).
+    const QString script = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sign-release.sh"));
     const QString chavePrivada = pasta.filePath(QStringLiteral("release.pem"));
     auto roda = [&](const QStringList& argumentos) {
         QProcess p;
