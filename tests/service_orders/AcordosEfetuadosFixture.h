@@ -20,7 +20,7 @@
 
 #include <memory>
 
-inline const QDateTime kAgora(QDate(2026, 12, 13), QTime(15, 0));
+inline const QDateTime kAgoraDosAcordos(QDate(2026, 12, 13), QTime(15, 0));
 
 class AcordosDaOS : public exq::test::SessionTest {
 protected:
@@ -29,7 +29,7 @@ protected:
         SessionTest::SetUp();
         exq::test::resetDialogs();
         admin_ = exq::test::EntraComoPrimeiroAdministrador(db());
-        db().pinClock(kAgora);
+        db().pinClock(kAgoraDosAcordos);
         o_ = std::make_unique<OSEmDebito>(db());
         gerente_ = exq::test::OSRows(db()).pessoa(QStringLiteral("GERALDO GERENTE"));
     }
@@ -90,13 +90,14 @@ protected:
     // A boleto of the Bradesco table for the invoice, with its registration waiting or sent.
     int boleto(int idFatura, bool enviado)
     {
-        const int id = db().scalar(QStringLiteral("INSERT INTO braBoleto (idFatura, flImpresso, dtEmissao, "
-                                                  "nnNossoNumero) VALUES (:f, 0, :e, :n) RETURNING idBoleto"),
-                                   {{":f", idFatura}, {":e", kAgora}, {":n", QString::number(1000 + idFatura)}})
-                           .toInt();
+        const int id =
+            db().scalar(QStringLiteral("INSERT INTO braBoleto (idFatura, flImpresso, dtEmissao, "
+                                       "nnNossoNumero) VALUES (:f, 0, :e, :n) RETURNING idBoleto"),
+                        {{":f", idFatura}, {":e", kAgoraDosAcordos}, {":n", QString::number(1000 + idFatura)}})
+                .toInt();
         db().exec(QStringLiteral("INSERT INTO braBoletoArquivoRemessa (idBoleto, idArquivoRemessa, cdMovimento, "
                                  "dtMovimento, idUsuarioMovimento) VALUES (:b, :a, '01', :t, 1)"),
-                  {{":b", id}, {":a", enviado ? QVariant(5) : QVariant()}, {":t", kAgora}});
+                  {{":b", id}, {":a", enviado ? QVariant(5) : QVariant()}, {":t", kAgoraDosAcordos}});
         return id;
     }
     QStringList movimentos(int idBoleto)

@@ -299,7 +299,7 @@ TEST_P(AcordosEfetuados, ThePropertiesShowTheHeaderWithEmptyRolesAndCancelledInv
     AoAbrir<TfrmPropAcordo> ve([&](TfrmPropAcordo* p) {
         EXPECT_EQ(p->idAcordo, a.id);
         EXPECT_EQ(p->windowTitle(), QStringLiteral("Propriedades do Acordo"));
-        EXPECT_EQ(p->Hoje, kAgora.date());
+        EXPECT_EQ(p->Hoje, kAgoraDosAcordos.date());
         EXPECT_EQ(p->LblDtAcordo->text(), QStringLiteral("01/12/2026"));
         EXPECT_EQ(p->LblExecutante->text(), QStringLiteral("ELISA EXECUTANTE"));
         EXPECT_EQ(p->LblDescricao->text(), QStringLiteral("Renegociação"));

@@ -7,13 +7,13 @@
 #include "core/visualizador/VisualizadorArquivo.h"
 #include "platform/db/Procedures.h"
 #include "platform/report/Report.h"
+#include "platform/report/TemplateLoader.h"
 #include "service_orders/screens/AbaDocumentos.h"
 #include "service_orders/screens/AbaServicos.h"
 #include "service_orders/screens/AbaSinistroAnexos.h"
 #include "service_orders/screens/AbaTrasladoAereo.h"
 #include "supervision/Public.h"
 #include "tests/service_orders/CadOSFixture.h"
-#include "tests/service_orders/PastaDeRelatorios.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/WebFolderStandIn.h"
 
@@ -838,10 +838,11 @@ TEST_P(DocumentosOS, TheTransferListCarriesTheDestinationCompanysHeadingOnEveryD
     EXPECT_EQ(documentosLidos, (QStringList{QStringLiteral("PASSAPORTE"), QStringLiteral("CERTIDÃO")}));
 }
 
-// The templates the tabs print are read and laid out over their datasets.
+// The templates the tabs print (the program's, beside the test program) are read and laid out
+// over their datasets.
 TEST_P(DocumentosOS, TheTabsTemplatesLayOutTheirDatasets)
 {
-    const QString pasta = PastaDeRelatorios();
+    const QString pasta = exq::report::TemplateLoader::templateFolder();
     struct Caso {
         const char* arquivo;
         const char* conjunto;

@@ -56,7 +56,7 @@ TEST_P(ExclusaoAcordoOS, DeletingUndoesTheAgreementAndMakesTheReplacedInvoicesLi
                      {{QStringLiteral(":os"), o_->os}});
     ASSERT_TRUE(h.next());
     EXPECT_EQ(h.text(QStringLiteral("dsHistorico")), QStringLiteral("Exclusão do Acordo de OS de 01/12/2026"));
-    EXPECT_EQ(h.dateTime(QStringLiteral("dtHistorico")), kAgora);
+    EXPECT_EQ(h.dateTime(QStringLiteral("dtHistorico")), kAgoraDosAcordos);
     EXPECT_EQ(h.integer(QStringLiteral("idPessoa")), admin_);
     EXPECT_FALSE(h.next());
 }
@@ -158,7 +158,7 @@ TEST_P(ExclusaoAcordoOS, ABoletoThatCannotBeCancelledUndoesTheDeletion)
     const int recusado = boleto(a.faturas[1], false);
     db().exec(QStringLiteral("INSERT INTO braBoletoArquivoRemessa (idBoleto, cdMovimento, dtMovimento, "
                              "idUsuarioMovimento) VALUES (:b, '02', :t, 1)"),
-              {{":b", recusado}, {":t", kAgora}});
+              {{":b", recusado}, {":t", kAgoraDosAcordos}});
     auto tela = abre(cdOS(o_->os));
     seleciona(*tela, 0);
     dialogs().answers.enqueue(mrYes);
