@@ -241,14 +241,21 @@ endfunction()
 # __OPTIMIZE__, so the platform's precompiled header, made at -O2, still serves.
 set(EXQ_TEST_OPTIMIZATION $<$<CONFIG:Release>:-O1>)
 
-# exq_add_gtest(<name> [MODULE <module> | PROGRAM] SOURCES ... [LABELS ...] [LIBS ...])
-# A GoogleTest program run by CTest one test case at a time, linked with the platform, the
-# module it tests and only the modules that one declares. The module defaults to the one named
+set(EXQ_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestGroups.cmake)
+# Seconds a test (a group of cases) may run: the longest group, the embedded database's crash
+# series, takes about two and a half minutes on a busy machine.
+set(EXQ_TEST_GROUP_TIMEOUT 900)
+
+# exq_add_gtest(<name> [MODULE <module> | PROGRAM] SOURCES ... [LABELS ...] [LIBS ...]
+#               [CASE_PROCESSES <suite>...])
+# A GoogleTest program run by CTest one suite (on one engine) per process, linked with the
+# platform, the module it tests and only the modules that one declares. CASE_PROCESSES names the
+# suites whose cases each need a process of their own (say why beside it). The module defaults to the one named
 # by the test folder's first part (tests/registries/... tests exq_registries), else the kernel.
 # PROGRAM links every module, for tests of what the whole program holds (the menu's screens).
 # GUI tests run offscreen; database tests read EXQ_TEST_PG (see tests/README).
 function(exq_add_gtest name)
-  cmake_parse_arguments(ARG "PROGRAM" "MODULE" "SOURCES;LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM" "MODULE" "SOURCES;LABELS;LIBS;CASE_PROCESSES" ${ARGN})
   if(NOT ARG_MODULE)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" area "${rel}")
@@ -284,12 +291,34 @@ function(exq_add_gtest name)
   endif()
   exq_public_headers(public_headers ${mods})
   exq_allow_includes(${test_folder} platform/ core/ tests/ ${module_folder} ${public_headers})
-  # The test run lists each program's cases when the program is newer than its list: on a busy
-  # machine a program takes longer than CTest's default five seconds to start, and one late list
-  # stopped the whole run.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+  exq_add_test_groups(${name} LABELS ${ARG_LABELS} CASES ${ARG_CASE_PROCESSES})
+endfunction()
+
+# exq_add_test_groups(<program> [LABELS <label>...] [CASES <suite>...]): the program's tests for
+# CTest, one per suite (and engine) as cmake/TestGroups.cmake writes them. The test run lists
+# each program's cases when the program, or this folder's test file, is newer than its list: on
+# a busy machine a program takes longer than CTest's default five seconds to start, and one late
+# list stopped the whole run.
+function(exq_add_test_groups name)
+  cmake_parse_arguments(ARG "" "" "LABELS;CASES" ${ARGN})
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  set(list_file "${base}_groups.cmake")
+  string(CONCAT content
+    "if(EXISTS [==[$<TARGET_FILE:${name}>]==])\n"
+    "  if(NOT EXISTS [==[${list_file}]==] OR\n"
+    "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR\n"
+    "     NOT [==[${list_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include([==[${EXQ_TEST_GROUPS_SCRIPT}]==])\n"
+    "    exq_write_test_groups(PROGRAM [==[$<TARGET_FILE:${name}>]==] LIST [==[${list_file}]==]\n"
+    "      FOLDER [==[${CMAKE_CURRENT_BINARY_DIR}]==] DISCOVERY_TIMEOUT 120 TIMEOUT ${EXQ_TEST_GROUP_TIMEOUT}\n"
+    "      CASES [==[${ARG_CASES}]==] LABELS [==[${ARG_LABELS}]==] ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n"
+    "  endif()\n"
+    "  include([==[${list_file}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_groups_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_groups_include.cmake")
 endfunction()
 
 # Batches: a module's files are compiled several to a translation unit. Nearly all of a file's
