@@ -67,14 +67,15 @@ protected:
         return linhas;
     }
 
+    // The rows of contract 1001 as busca() gives them: the holder's and the dependant's.
+    const QString holder = QStringLiteral("1001|JOÃO D'ÁVILA|Titular|JOÃO D'ÁVILA");
+    const QString dependente = QStringLiteral("1001|MARIA JOANA|Dependente|JOÃO D'ÁVILA");
     std::unique_ptr<TfrmLocalizaContrato> tela;
     int joao = 0, maria = 0, empresa = 0, c1 = 0, c2 = 0;
 };
 
 TEST_P(LocalizaContrato, EachKindFindsItsContracts)
 {
-    const QString holder = QStringLiteral("1001|JOÃO D'ÁVILA|Titular|JOÃO D'ÁVILA");
-    const QString dependente = QStringLiteral("1001|MARIA JOANA|Dependente|JOÃO D'ÁVILA");
     const QString empresaTitular = QStringLiteral("1002|FUNERÁRIA LTDA|Titular|FUNERÁRIA LTDA");
     const QString anaDependente = QStringLiteral("1002|ANA PRADO|Dependente|FUNERÁRIA LTDA");
     const struct {
@@ -205,8 +206,6 @@ TEST_P(LocalizaContrato, AContractWithoutStreetOrBranchIsNotListed)
               {{":c", semRua}});
     r.dependente(semFilial, maria);
     r.dependente(semRua, maria);
-    const QString holder = QStringLiteral("1001|JOÃO D'ÁVILA|Titular|JOÃO D'ÁVILA");
-    const QString dependente = QStringLiteral("1001|MARIA JOANA|Dependente|JOÃO D'ÁVILA");
     const struct {
         int tipo;
         const char* texto;
