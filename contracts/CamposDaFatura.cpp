@@ -36,6 +36,18 @@ QString insercaoComCopiaSql()
         .arg(insercaoDaFaturaSql(), copiaDaFaturaSql(QStringLiteral("F")));
 }
 
+QVariant insereFaturaComCopia(db::Connection& conexao, const db::SqlParams& params, const QString& nmLogin)
+{
+    static const QString fatura = insercaoDaFaturaSql() + QStringLiteral(" RETURNING idFatura");
+    static const QString copia = copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura = :id"));
+    const QVariant idFatura = conexao.scalar(fatura, params);
+    if (!db::isNull(idFatura))
+        conexao.exec(copia, {{QStringLiteral(":op"), QStringLiteral("I")},
+                             {QStringLiteral(":nmLogin"), nmLogin},
+                             {QStringLiteral(":id"), idFatura}});
+    return idFatura;
+}
+
 db::SqlParams parametrosDaFatura(const CamposDaFatura& campos, const QString& nmLogin)
 {
     return {{QStringLiteral(":idContrato"), campos.idContrato},

@@ -6,8 +6,9 @@
 #include <QVariant>
 
 namespace exq::db {
+class Connection;
 class StoredProc;
-}
+} // namespace exq::db
 
 namespace exq::contracts {
 
@@ -42,6 +43,10 @@ QString alteracaoDaFaturaSql();
 // insert RETURNING *), B AS (the copy of F)", with the insert's inputs and :op; the writer adds
 // its own common tables over F and its SELECT.
 QString insercaoComCopiaSql();
+// Writes an invoice and its copy in two statements, as SPIcntFatura does, for the engine without
+// insercaoComCopiaSql's one statement: `params` the insert's inputs (extra ones are not read).
+// The invoice's key, Null when none was written (and then no copy).
+QVariant insereFaturaComCopia(db::Connection& conexao, const db::SqlParams& params, const QString& nmLogin);
 // Those statements' inputs from `campos`, with the author's login.
 db::SqlParams parametrosDaFatura(const CamposDaFatura& campos, const QString& nmLogin);
 // The copy into cntFaturaBAK of the invoice rows `F` of `origem` ("cntFatura F WHERE ..." or a

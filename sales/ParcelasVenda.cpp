@@ -349,15 +349,12 @@ int gravaParcela(db::Connection& conexao, qint64 idVenda, const ParcelaDaVenda& 
             ligada = q.integer(QStringLiteral("qtLigada")) == 1;
         }
     } else {
-        static const QString fatura = contracts::insercaoDaFaturaSql() + QStringLiteral(" RETURNING idFatura");
-        static const QString copia = contracts::copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura = :id"));
         static const QString ligacao =
             kLigacaoSql.arg(QStringLiteral("cntFatura F")) + QStringLiteral(" WHERE F.idFatura = :id");
         static const QString linha = kHistoricoSql.arg(QStringLiteral("funVenda L WHERE L.idVenda = :venda"));
-        idFatura = conexao.scalar(fatura, params);
+        idFatura = contracts::insereFaturaComCopia(conexao, params, nmLogin);
         if (!db::isNull(idFatura)) {
             params.add(QStringLiteral(":id"), idFatura);
-            conexao.exec(copia, params);
             ligada = conexao.exec(ligacao, params) == 1;
         }
         if (ligada && historico)

@@ -117,17 +117,10 @@ QVariant insereFatura(db::Connection& conexao, const AcordoAGravar& acordo, int 
         params.add(QStringLiteral(":op"), QStringLiteral("I"));
         return conexao.scalar(sql, params);
     }
-    static const QString fatura = contracts::insercaoDaFaturaSql() + QStringLiteral(" RETURNING idFatura");
-    static const QString daFatura = QStringLiteral("cntFatura F WHERE F.idFatura = :id");
-    static const QString copia = contracts::copiaDaFaturaSql(daFatura);
-    static const QString linha = kLinhaDoAcordoSql.arg(daFatura);
-    const QVariant idFatura = conexao.scalar(fatura, params);
-    if (!db::isNull(idFatura)) {
-        conexao.exec(copia, {{QStringLiteral(":op"), QStringLiteral("I")},
-                             {QStringLiteral(":nmLogin"), acordo.nmLogin},
-                             {QStringLiteral(":id"), idFatura}});
+    static const QString linha = kLinhaDoAcordoSql.arg(QStringLiteral("cntFatura F WHERE F.idFatura = :id"));
+    const QVariant idFatura = contracts::insereFaturaComCopia(conexao, params, acordo.nmLogin);
+    if (!db::isNull(idFatura))
         conexao.exec(linha, {{QStringLiteral(":id"), idFatura}});
-    }
     return idFatura;
 }
 
