@@ -4,6 +4,7 @@
 #include "commissions/screens/ufrmConfiguraComissionamento.h"
 #include "core/widgets/MoneyEdit.h"
 #include "tests/service_orders/ComponentesFixture.h"
+#include "tests/support/CaseValues.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,11 +16,7 @@ namespace {
 using exq::Money;
 using exq::commissions::TfrmConfiguraComissionamento;
 using exq::test::dialogs;
-
-Money R(qint64 centavos)
-{
-    return Money::fromCents(centavos);
-}
+using exq::test::R;
 
 class AjudaDeCusto : public ComponentesTest {
 protected:

@@ -3,6 +3,7 @@
 // the month, its regionals and branches, and the hand edits passed on to the branches.
 #include "commissions/FaixasInadimplencia.h"
 #include "tests/commissions/MetasFixture.h"
+#include "tests/support/CaseValues.h"
 
 #include "platform/db/DbError.h"
 
@@ -11,11 +12,7 @@ namespace {
 using namespace exq::commissions;
 using exq::Money;
 using exq::test::MetasTest;
-
-Money R(qint64 centavos)
-{
-    return Money::fromCents(centavos);
-}
+using exq::test::R;
 
 TEST(MetasAritmetica, RoundsHalvesToTheEvenNeighbourOnExactCents)
 {

@@ -37,7 +37,7 @@ namespace s = exq::supervision;
 
 namespace {
 
-QByteArray png()
+QByteArray pngDaAnalise()
 {
     QImage imagem(20, 10, QImage::Format_RGB32);
     imagem.fill(Qt::blue);
@@ -227,7 +227,7 @@ protected:
             QDir().mkpath(QFileInfo(caminho).path());
             QFile f(caminho);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(png());
+            f.write(pngDaAnalise());
         }
     }
     // A claim document of the order, with a status (0: none).

@@ -23,7 +23,7 @@ namespace {
 
 using namespace address_test;
 
-const QString kPasta = QStringLiteral("/ArquivosAnexados/EmpresaParceira");
+const QString kPastaDoParceiro = QStringLiteral("/ArquivosAnexados/EmpresaParceira");
 
 // The upload page: keeps the names stored per folder, records each operation, and refuses the
 // operations the test asks it to.
@@ -65,12 +65,12 @@ public:
     bool guardado(const QString& nome) const
     {
         QMutexLocker trava(&mutex_);
-        return arquivos_.contains(kPasta + u'/' + nome);
+        return arquivos_.contains(kPastaDoParceiro + u'/' + nome);
     }
     void guarda(const QString& nome)
     {
         QMutexLocker trava(&mutex_);
-        arquivos_.insert(kPasta + u'/' + nome, "%PDF antigo");
+        arquivos_.insert(kPastaDoParceiro + u'/' + nome, "%PDF antigo");
     }
     std::atomic<bool> recusaEnvio = false;
     std::atomic<bool> recusaExclusao = false;

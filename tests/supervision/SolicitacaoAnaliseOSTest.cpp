@@ -19,7 +19,7 @@
 
 namespace s = exq::supervision;
 using exq::test::dialogs;
-using Tela = TfrmSolicitacaoAnaliseOS;
+using TelaDaSolicitacao = TfrmSolicitacaoAnaliseOS;
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
         AnaliseOSTest::SetUp();
         if (IsSkipped())
             return;
-        tela = abre<Tela>();
+        tela = abre<TelaDaSolicitacao>();
         ASSERT_NE(tela, nullptr);
     }
 
@@ -45,24 +45,24 @@ protected:
         a.idOS = ordemFora({.cdOS = cdOS, .idFilialCadastro = idFilial, .idContrato = idContrato});
         return analise(a);
     }
-    void filtra(Tela::Filtro filtro, const QString& inicio, const QString& fim = {})
+    void filtra(TelaDaSolicitacao::Filtro filtro, const QString& inicio, const QString& fim = {})
     {
         tela->cbbFiltrarPor->setCurrentIndex(filtro);
         tela->cbbFiltrarPorClick();
         tela->edtDtIni->setTexto(inicio);
-        if (filtro != Tela::PorOS)
+        if (filtro != TelaDaSolicitacao::PorOS)
             tela->edtDtFim->setTexto(fim.isEmpty() ? inicio : fim);
         tela->btnAtualizar->click();
     }
-    QStringList numeros() { return coluna(tela->LSV, Tela::NumeroOS); }
+    QStringList numeros() { return coluna(tela->LSV, TelaDaSolicitacao::NumeroOS); }
     void marca(const QString& cdOS)
     {
-        QTreeWidgetItem* item = linhaDe(tela->LSV, Tela::NumeroOS, cdOS);
+        QTreeWidgetItem* item = linhaDe(tela->LSV, TelaDaSolicitacao::NumeroOS, cdOS);
         ASSERT_NE(item, nullptr) << cdOS.toStdString();
         item->setCheckState(0, Qt::Checked);
     }
 
-    Tela* tela = nullptr;
+    TelaDaSolicitacao* tela = nullptr;
 };
 
 TEST_P(SolicitacaoAnaliseOS, OpensEmptyWithTodayAndTheFirstFilter)
@@ -76,15 +76,15 @@ TEST_P(SolicitacaoAnaliseOS, OpensEmptyWithTodayAndTheFirstFilter)
     EXPECT_EQ(tela->cbbRegional->currentText(), QStringLiteral("-- TODAS AS REGIONAIS"));
     EXPECT_EQ(tela->cbbFilial->currentText(), QStringLiteral("-- TODAS AS FILIAIS"));
     EXPECT_TRUE(tela->rgOpcoes->isHidden());
-    EXPECT_EQ(tela->height(), Tela::kAlturaLista);
+    EXPECT_EQ(tela->height(), TelaDaSolicitacao::kAlturaLista);
     tela->btnMensagens->click();
     EXPECT_FALSE(tela->rgOpcoes->isHidden());
     EXPECT_FALSE(tela->edtObs->isHidden());
-    EXPECT_EQ(tela->height(), Tela::kAlturaAtendimento);
+    EXPECT_EQ(tela->height(), TelaDaSolicitacao::kAlturaAtendimento);
     tela->btnMensagens->click();
     EXPECT_TRUE(tela->edtObs->isHidden());
     // "OS" asks for a number and hides the second date.
-    tela->cbbFiltrarPor->setCurrentIndex(Tela::PorOS);
+    tela->cbbFiltrarPor->setCurrentIndex(TelaDaSolicitacao::PorOS);
     tela->cbbFiltrarPorClick();
     EXPECT_EQ(tela->lblData->text(), QStringLiteral("Número da OS (Obrigatório):"));
     EXPECT_TRUE(tela->edtDtFim->isHidden());
@@ -111,7 +111,7 @@ TEST_P(SolicitacaoAnaliseOS, FiltersByKindRegionBranchAndDayOrByTheOrder)
     tela->MontaFilial();
 
     struct Caso {
-        Tela::Filtro filtro;
+        TelaDaSolicitacao::Filtro filtro;
         const char* regional;
         const char* filial;
         const char* inicio;
@@ -119,19 +119,24 @@ TEST_P(SolicitacaoAnaliseOS, FiltersByKindRegionBranchAndDayOrByTheOrder)
         QStringList esperado;
     };
     const Caso casos[] = {
-        {Tela::NaoAtendidas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"101", "105", "108"}},
-        {Tela::NaoAtendidas, nullptr, nullptr, "09/05/2026", "11/05/2026", {"107", "101", "105", "106", "108"}},
-        {Tela::Atendidas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"104", "102"}},
-        {Tela::Rejeitadas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"103"}},
-        {Tela::NaoAuditadas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"103", "102"}},
-        {Tela::Auditadas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"104"}},
-        {Tela::NaoAtendidas, "NORTE", nullptr, "10/05/2026", "10/05/2026", {"105"}},
-        {Tela::NaoAtendidas, nullptr, "FILIAL A", "10/05/2026", "10/05/2026", {"101", "108"}},
-        {Tela::NaoAtendidas, nullptr, nullptr, "11/05/2026", "11/05/2026", {"106"}},
-        {Tela::Atendidas, nullptr, nullptr, "01/01/2026", "08/05/2026", {}},
-        {Tela::PorOS, "NORTE", nullptr, "106", nullptr, {"106"}},
-        {Tela::PorOS, nullptr, nullptr, "104", nullptr, {"104"}},
-        {Tela::PorOS, nullptr, nullptr, "999", nullptr, {}},
+        {TelaDaSolicitacao::NaoAtendidas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"101", "105", "108"}},
+        {TelaDaSolicitacao::NaoAtendidas,
+         nullptr,
+         nullptr,
+         "09/05/2026",
+         "11/05/2026",
+         {"107", "101", "105", "106", "108"}},
+        {TelaDaSolicitacao::Atendidas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"104", "102"}},
+        {TelaDaSolicitacao::Rejeitadas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"103"}},
+        {TelaDaSolicitacao::NaoAuditadas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"103", "102"}},
+        {TelaDaSolicitacao::Auditadas, nullptr, nullptr, "10/05/2026", "10/05/2026", {"104"}},
+        {TelaDaSolicitacao::NaoAtendidas, "NORTE", nullptr, "10/05/2026", "10/05/2026", {"105"}},
+        {TelaDaSolicitacao::NaoAtendidas, nullptr, "FILIAL A", "10/05/2026", "10/05/2026", {"101", "108"}},
+        {TelaDaSolicitacao::NaoAtendidas, nullptr, nullptr, "11/05/2026", "11/05/2026", {"106"}},
+        {TelaDaSolicitacao::Atendidas, nullptr, nullptr, "01/01/2026", "08/05/2026", {}},
+        {TelaDaSolicitacao::PorOS, "NORTE", nullptr, "106", nullptr, {"106"}},
+        {TelaDaSolicitacao::PorOS, nullptr, nullptr, "104", nullptr, {"104"}},
+        {TelaDaSolicitacao::PorOS, nullptr, nullptr, "999", nullptr, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.filtro << ' ' << (c.regional ? c.regional : "-") << ' '
@@ -156,7 +161,7 @@ TEST_P(SolicitacaoAnaliseOS, RowsShowTheRequestTheOrderAndParticularWithoutContr
             .toInt();
     pedido(101, {.dtSolicitacao = em(10, 9, 5)});
     pedido(102, {.dtSolicitacao = em(10, 9, 6), .idStatus = 4, .dtAtendida = em(10, 11)}, 0, contrato);
-    filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     ASSERT_EQ(tela->LSV->topLevelItemCount(), 1);
     const QStringList linha = linhas(tela->LSV).constFirst();
     EXPECT_EQ(linha, (QStringList{"10/05/2026", "", "Particular", "101", "PARTICULAR", "09/05/2026 08:15",
@@ -168,33 +173,33 @@ TEST_P(SolicitacaoAnaliseOS, RowsShowTheRequestTheOrderAndParticularWithoutContr
                                       .trimmed(),
                                   "FILIAL A", "AGUARDANDO FINANCEIRO"}));
     EXPECT_EQ(tela->LSV->topLevelItem(0)->checkState(0), Qt::Unchecked);
-    filtra(Tela::Atendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::Atendidas, QStringLiteral("10/05/2026"));
     ASSERT_EQ(numeros(), QStringList{"102"});
-    EXPECT_EQ(tela->LSV->topLevelItem(0)->text(Tela::Contrato), QStringLiteral("C-77"));
-    EXPECT_EQ(tela->LSV->topLevelItem(0)->text(Tela::DtAtendida), QStringLiteral("10/05/2026"));
-    EXPECT_EQ(Tela::Legenda(4), QStringLiteral("Indeferida"));
-    EXPECT_EQ(Tela::Legenda(6), QStringLiteral("Auditada"));
-    EXPECT_TRUE(Tela::Legenda(7).isEmpty());
+    EXPECT_EQ(tela->LSV->topLevelItem(0)->text(TelaDaSolicitacao::Contrato), QStringLiteral("C-77"));
+    EXPECT_EQ(tela->LSV->topLevelItem(0)->text(TelaDaSolicitacao::DtAtendida), QStringLiteral("10/05/2026"));
+    EXPECT_EQ(TelaDaSolicitacao::Legenda(4), QStringLiteral("Indeferida"));
+    EXPECT_EQ(TelaDaSolicitacao::Legenda(6), QStringLiteral("Auditada"));
+    EXPECT_TRUE(TelaDaSolicitacao::Legenda(7).isEmpty());
 }
 
 TEST_P(SolicitacaoAnaliseOS, BadFiltersAreRefusedAndTheListStays)
 {
     pedido(101, {.dtSolicitacao = em(10, 9)});
-    filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     ASSERT_EQ(numeros(), QStringList{"101"});
     struct Caso {
-        Tela::Filtro filtro;
+        TelaDaSolicitacao::Filtro filtro;
         const char* inicio;
         const char* fim;
         const char* mensagem;
     };
     const Caso casos[] = {
-        {Tela::NaoAtendidas, "31/02/2026", "10/05/2026", "A data inicial é inválida!"},
-        {Tela::NaoAtendidas, "  /  /    ", "10/05/2026", "A data inicial é inválida!"},
-        {Tela::Auditadas, "10/05/2026", "10/13/2026", "A data final é inválida!"},
-        {Tela::PorOS, "", nullptr, "O Número da OS é Obrigatório!"},
-        {Tela::PorOS, "10a", nullptr, "Informe um número de OS válido!"},
-        {Tela::PorOS, "1' OR '1'='1", nullptr, "Informe um número de OS válido!"},
+        {TelaDaSolicitacao::NaoAtendidas, "31/02/2026", "10/05/2026", "A data inicial é inválida!"},
+        {TelaDaSolicitacao::NaoAtendidas, "  /  /    ", "10/05/2026", "A data inicial é inválida!"},
+        {TelaDaSolicitacao::Auditadas, "10/05/2026", "10/13/2026", "A data final é inválida!"},
+        {TelaDaSolicitacao::PorOS, "", nullptr, "O Número da OS é Obrigatório!"},
+        {TelaDaSolicitacao::PorOS, "10a", nullptr, "Informe um número de OS válido!"},
+        {TelaDaSolicitacao::PorOS, "1' OR '1'='1", nullptr, "Informe um número de OS válido!"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensagem);
@@ -219,7 +224,7 @@ TEST_P(SolicitacaoAnaliseOS, EachOptionDecidesItsStatus)
         exq::test::resetDialogs();
         const int cdOS = 200 + c.opcao;
         const int id = pedido(cdOS, {.dtSolicitacao = em(10, 9)});
-        filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+        filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
         marca(QString::number(cdOS));
         tela->opcoes->button(c.opcao)->setChecked(true);
         tela->edtObs->setPlainText(QStringLiteral("  Conforme contrato  "));
@@ -239,7 +244,7 @@ TEST_P(SolicitacaoAnaliseOS, ADecisionNeedsOneTickedWaitingRequestAndAnOption)
 {
     const int a = pedido(101, {.dtSolicitacao = em(10, 9)});
     const int b = pedido(102, {.dtSolicitacao = em(10, 10)});
-    filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     tela->btnMensagens->click();
     tela->opcoes->button(0)->setChecked(true);
     tela->btnFinaliza->click();
@@ -252,7 +257,7 @@ TEST_P(SolicitacaoAnaliseOS, ADecisionNeedsOneTickedWaitingRequestAndAnOption)
     EXPECT_EQ(dialogs().lastMessage(),
               QStringLiteral("Escolha apenas UMA Solicitação na qual deseja Marcar Como Não Atendida!"));
     // With no option chosen nothing is written.
-    linhaDe(tela->LSV, Tela::NumeroOS, QStringLiteral("102"))->setCheckState(0, Qt::Unchecked);
+    linhaDe(tela->LSV, TelaDaSolicitacao::NumeroOS, QStringLiteral("102"))->setCheckState(0, Qt::Unchecked);
     tela->opcoes->setExclusive(false);
     tela->opcoes->button(0)->setChecked(false);
     tela->opcoes->setExclusive(true);
@@ -262,7 +267,7 @@ TEST_P(SolicitacaoAnaliseOS, ADecisionNeedsOneTickedWaitingRequestAndAnOption)
     EXPECT_EQ(estado(a), (Estado{.idStatus = 1}));
     EXPECT_EQ(estado(b), (Estado{.idStatus = 1}));
     // Nothing ticked: the reopening and the audit say so.
-    filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     tela->MarcarComoNoAtendida1->trigger();
     EXPECT_EQ(dialogs().lastMessage(),
               QStringLiteral("Escolha a Solicitação na qual deseja Marcar Como Não Atendida!"));
@@ -273,7 +278,7 @@ TEST_P(SolicitacaoAnaliseOS, ADecisionNeedsOneTickedWaitingRequestAndAnOption)
 TEST_P(SolicitacaoAnaliseOS, ARequestDecidedMeanwhileIsNotDecidedAgain)
 {
     const int id = pedido(101, {.dtSolicitacao = em(10, 9)});
-    filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     {
         exq::db::Connection outra(QStringLiteral("outra_superintendencia"));
         outra.open(testDatabase().settings());
@@ -297,7 +302,7 @@ TEST_P(SolicitacaoAnaliseOS, ARequestDecidedMeanwhileIsNotDecidedAgain)
     // The list was read again: the request is no longer waiting.
     EXPECT_TRUE(numeros().isEmpty());
     // A decided row of the loaded list is refused without a write.
-    filtra(Tela::Atendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::Atendidas, QStringLiteral("10/05/2026"));
     marca(QStringLiteral("101"));
     tela->opcoes->button(0)->setChecked(true);
     exq::test::resetDialogs();
@@ -311,7 +316,7 @@ TEST_P(SolicitacaoAnaliseOS, ReopeningAndTheResentRequestComeBackAmongTheWaiting
 {
     const int decidida = pedido(101, {.dtSolicitacao = em(10, 9), .idStatus = 7, .dtAtendida = em(10, 10)});
     const int indeferida = pedido(102, {.dtSolicitacao = em(10, 9, 30), .idStatus = 4, .dtAtendida = em(10, 10)});
-    filtra(Tela::PorOS, QStringLiteral("101"));
+    filtra(TelaDaSolicitacao::PorOS, QStringLiteral("101"));
     marca(QStringLiteral("101"));
     tela->MarcarComoNoAtendida1->trigger();
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Atendimento Atualizado com Sucesso!")});
@@ -323,7 +328,7 @@ TEST_P(SolicitacaoAnaliseOS, ReopeningAndTheResentRequestComeBackAmongTheWaiting
         db().scalar(QStringLiteral("SELECT idOS FROM funAnaliseOS WHERE idAnalise = :id"), {{":id", indeferida}}));
     sp.ExecProc();
     ASSERT_EQ(sp.Retorno(), 1);
-    filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     EXPECT_EQ(numeros(), (QStringList{"101", "102"}));
 }
 
@@ -336,7 +341,7 @@ TEST_P(SolicitacaoAnaliseOS, TheAuditTakesTheTickedGrantedRowsEachWithItsMessage
         pedido(107, {.dtSolicitacao = em(10, 9, 3), .idStatus = 7, .dtAtendida = em(10, 10)}),
         pedido(104, {.dtSolicitacao = em(10, 9, 4), .idStatus = 4, .dtAtendida = em(10, 10)}),
     };
-    filtra(Tela::NaoAuditadas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAuditadas, QStringLiteral("10/05/2026"));
     ASSERT_EQ(numeros(), (QStringList{"102", "103", "105", "107", "104"}));
     for (const char* cd : {"102", "103", "105", "107"})
         marca(QString::fromLatin1(cd));
@@ -356,7 +361,7 @@ TEST_P(SolicitacaoAnaliseOS, TheAuditTakesTheTickedGrantedRowsEachWithItsMessage
     EXPECT_EQ(estado(ids[1]).idStatus, 3);
     EXPECT_EQ(numeros(), (QStringList{"105", "107", "104"}));
     EXPECT_TRUE(tela->edtObs->toPlainText().isEmpty());
-    filtra(Tela::Auditadas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::Auditadas, QStringLiteral("10/05/2026"));
     EXPECT_EQ(numeros(), (QStringList{"102", "103"}));
 }
 
@@ -366,10 +371,10 @@ TEST_P(SolicitacaoAnaliseOS, TheDetailsOpenOnTheSelectedRequestAndEscCloses)
         db().scalar(QStringLiteral("INSERT INTO cntContrato (cdContrato) VALUES ('C-9') RETURNING idContrato")).toInt();
     pedido(101, {.dtSolicitacao = em(10, 9)});
     const int id = pedido(102, {.dtSolicitacao = em(10, 10)}, 0, contrato);
-    filtra(Tela::NaoAtendidas, QStringLiteral("10/05/2026"));
+    filtra(TelaDaSolicitacao::NaoAtendidas, QStringLiteral("10/05/2026"));
     // Nothing selected: nothing opens.
     tela->VisualizarInformaes1Click();
-    QTreeWidgetItem* linha = linhaDe(tela->LSV, Tela::NumeroOS, QStringLiteral("102"));
+    QTreeWidgetItem* linha = linhaDe(tela->LSV, TelaDaSolicitacao::NumeroOS, QStringLiteral("102"));
     ASSERT_NE(linha, nullptr);
     tela->LSV->setCurrentItem(linha);
     int analiseVista = 0, osVista = 0, contratoVisto = 0;

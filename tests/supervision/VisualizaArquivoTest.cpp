@@ -38,7 +38,7 @@ namespace {
 
 const QString kPasta = QStringLiteral("/ArquivosAnexados/ArquivosDocumentos");
 
-QByteArray png()
+QByteArray pngDoVisualizador()
 {
     QImage imagem(40, 20, QImage::Format_RGB32);
     imagem.fill(Qt::red);
@@ -77,8 +77,9 @@ protected:
         pasta_ = std::make_unique<exq::test::WebFolderStandIn>(web_->server());
         const int servico = valor("INSERT INTO cntServico (dsServico) VALUES ('PLANO') RETURNING idServico");
         for (const auto& [nome, arquivo, conteudo] :
-             {std::tuple{"RG", "261213101010123-rg.png", png()}, std::tuple{"CPF", "261213101010124-cpf.PDF", pdf()},
-              std::tuple{"CERTIDÃO", "261213101010125-certidao.jpg", png()}}) {
+             {std::tuple{"RG", "261213101010123-rg.png", pngDoVisualizador()},
+              std::tuple{"CPF", "261213101010124-cpf.PDF", pdf()},
+              std::tuple{"CERTIDÃO", "261213101010125-certidao.jpg", pngDoVisualizador()}}) {
             const int documento = valor("INSERT INTO tbgDocumento (nmDocumento) VALUES (:n) RETURNING idDocumento",
                                         {{":n", QString::fromUtf8(nome)}});
             const int exigido = valor("INSERT INTO cntServicoDocumento (idServico, idDocumento, flAssegurado, "
@@ -187,8 +188,8 @@ TEST_P(VisualizaArquivo, APdfIsShownWholeAndAnyOtherNameAsAPictureWithItsPanel)
         QByteArray conteudo;
         bool pdf;
     };
-    for (const Caso& c : {Caso{"a.PDF", pdf(), true}, Caso{"laudo.pdf.v2", pdf(), true}, Caso{"foto.JPG", png(), false},
-                          Caso{"scan.Pdf", pdf(), true}}) {
+    for (const Caso& c : {Caso{"a.PDF", pdf(), true}, Caso{"laudo.pdf.v2", pdf(), true},
+                          Caso{"foto.JPG", pngDoVisualizador(), false}, Caso{"scan.Pdf", pdf(), true}}) {
         guarda(QString::fromLatin1(c.nome), c.conteudo);
         frm->NomeArquivo = QString::fromLatin1(c.nome);
         frm->btnPadraoClick();
@@ -198,7 +199,7 @@ TEST_P(VisualizaArquivo, APdfIsShownWholeAndAnyOtherNameAsAPictureWithItsPanel)
         EXPECT_EQ(frm->pnlBotoes->isHidden(), c.pdf) << c.nome;
     }
     // A picture named as a PDF is not one: reported, and no panel.
-    guarda(QStringLiteral("falso.pdf"), png());
+    guarda(QStringLiteral("falso.pdf"), pngDoVisualizador());
     frm->NomeArquivo = QStringLiteral("falso.pdf");
     frm->btnPadraoClick();
     ASSERT_EQ(dialogs().messages().size(), 1);
@@ -297,7 +298,7 @@ TEST_P(VisualizaArquivo, DownloadsGoOnPastAFailingFileAndEndWithTheFolder)
     EXPECT_FALSE(QFile::exists(destino.filePath(QStringLiteral("261213101010124-cpf.PDF"))));
     QFile certidao(destino.filePath(QStringLiteral("261213101010125-certidao.jpg")));
     ASSERT_TRUE(certidao.open(QIODevice::ReadOnly));
-    EXPECT_EQ(certidao.readAll(), png());
+    EXPECT_EQ(certidao.readAll(), pngDoVisualizador());
 
     // The file on screen only; the folder question cancelled says nothing.
     QTemporaryDir outro;
