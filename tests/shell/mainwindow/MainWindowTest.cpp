@@ -28,7 +28,8 @@ namespace {
 // fails while falhas is above 0.
 QStringList checagensFeitas;
 int falhas = 0;
-const bool checagensRegistradas = [] {
+void registraChecagensDeTeste()
+{
     exq::checagens::Registra(exq::checagens::kAlertaCerimonial, [] { checagensFeitas << QStringLiteral("terceira"); });
     exq::checagens::Registra(exq::checagens::kOSForaDeAtuacao, [] {
         if (falhas > 0) {
@@ -38,19 +39,18 @@ const bool checagensRegistradas = [] {
         checagensFeitas << QStringLiteral("segunda");
     });
     exq::checagens::Registra(exq::checagens::kValoresOS, [] { checagensFeitas << QStringLiteral("primeira"); });
-    return true;
-}();
+}
 
 // A watch that counts its runs and answers vigiaPendente.
 int vigiaExecutada = 0;
 bool vigiaPendente = true;
-const bool vigiaRegistrada = [] {
+void registraVigiaDeTeste()
+{
     exq::checagens::RegistraVigia([] {
         ++vigiaExecutada;
         return vigiaPendente;
     });
-    return true;
-}();
+}
 
 // The program's main window with the login dialog replaced by a direct login with the values
 // the dialog received.
@@ -99,6 +99,17 @@ private:
 
 class MainWindowFlowTest : public DbTest {
 protected:
+    // Registered when these tests first start, not when the program loads: the program's other
+    // suites (the menu's walk) activate a main window of their own, which must not run them.
+    static void SetUpTestSuite()
+    {
+        static const bool registradas = [] {
+            registraChecagensDeTeste();
+            registraVigiaDeTeste();
+            return true;
+        }();
+        (void)registradas;
+    }
     void SetUp() override
     {
         DbTest::SetUp();
