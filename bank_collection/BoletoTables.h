@@ -59,6 +59,10 @@ QStringList boletoColumnNames();
 // The table that keeps the last our-number drawn for each boleto table (one row per table).
 inline constexpr const char* kOurNumberCounter = "boletoOurNumberCounter";
 
+// The banks each invoice has had a boleto at (idBanco, idFatura), kept by the boleto tables'
+// triggers: every pair of a boleto there is, and perhaps pairs of boletos since deleted.
+inline constexpr const char* kBancoDaFatura = "boletoBancoDaFatura";
+
 // The statement that draws the next our-number of the table bound to ":boletoTable", giving it
 // in its one column, lastNumber. The counter row stays locked until the transaction ends, so a
 // second workstation waits for it, and a rolled-back boleto gives its number back.

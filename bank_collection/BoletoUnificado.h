@@ -69,10 +69,11 @@ UltimoBoletoNoBanco SqlUltimoBoletoNoBanco(int idBanco, const QString& fatura, c
 // text suits the engine it runs on.
 QString SqlBancosDasFaturas(const QString& faturas, db::Engine engine);
 
-// A condition true when a bank other than `idBanco` holds a boleto of an invoice whose key lies
-// between the caller's expressions `mn` and `mx`, each other bank's table asked by one seek of its
-// index on idFatura. False tells that the boletos of the invoices in that range, if any, all lie
-// at `idBanco`; true may come of other invoices' boletos in the range.
+// A condition true when a bank other than `idBanco` may hold a boleto of an invoice whose key
+// lies between the caller's expressions `mn` and `mx`, asked of the kept pairs of bank and invoice
+// (kBancoDaFatura) by one seek for each other bank. False tells that the boletos of the invoices
+// in that range, if any, all lie at `idBanco`; true may come of other invoices' boletos in the
+// range, or of a boleto since deleted.
 QString SqlOutroBancoNaFaixa(int idBanco, const QString& mn, const QString& mx);
 
 // The single procedures; a database error passes to the caller.

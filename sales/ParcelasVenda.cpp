@@ -170,8 +170,8 @@ std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda,
 std::atomic<int> bancoDaUltimaLista{0};
 
 // The list over the one bank `idBanco`, with flOutroBanco: 1 when another bank may hold a boleto
-// of one of the sale's invoices, their keys' range asked of each other bank's table. Empty for
-// an id without boleto tables.
+// of one of the sale's invoices, their keys' range asked of the kept banks of the invoices (no
+// other bank's table opened). Empty for an id without boleto tables.
 QString sqlNoBancoPresumido(int idBanco)
 {
     thread_local QHash<int, QString> textos;

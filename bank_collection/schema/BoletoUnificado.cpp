@@ -216,12 +216,16 @@ QString exq::boleto::SqlBancosDasFaturas(const QString& faturas, db::Engine engi
 
 QString exq::boleto::SqlOutroBancoNaFaixa(int idBanco, const QString& mn, const QString& mx)
 {
-    QStringList partes;
+    // The kept pairs alone, one seek of their key for each other bank: the banks' own tables stay
+    // out of the statement (PostgreSQL plans and opens every table a statement names: a dozen more
+    // cost a list's unprepared run more than its own rows).
+    QStringList outros;
     for (const BancoBoleto& banco : bancosBoleto()) {
         if (banco.idBanco != idBanco)
-            partes << temNaFaixa(banco, mn, mx);
+            outros << QString::number(banco.idBanco);
     }
-    if (partes.isEmpty())
+    if (outros.isEmpty())
         return QStringLiteral("1 = 0");
-    return QStringLiteral("(%1)").arg(partes.join(QStringLiteral(" OR ")));
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 K WHERE K.idBanco IN (%2) AND K.idFatura BETWEEN %3 AND %4)")
+        .arg(QString::fromLatin1(kBancoDaFatura), outros.join(QStringLiteral(", ")), mn, mx);
 }

@@ -356,6 +356,83 @@ TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
     EXPECT_TRUE(escolhidos(ultimosEm({})).isEmpty());
 }
 
+TEST_P(BoletoUnificadoTest, EveryBoletoTableKeepsTheBanksOfItsInvoices)
+{
+    const auto pares = [&](int idFatura) {
+        QList<int> bancos;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT idBanco FROM %1 WHERE idFatura = :f ORDER BY idBanco")
+                             .arg(QString::fromLatin1(exq::boleto::kBancoDaFatura)),
+                         {{QStringLiteral(":f"), idFatura}});
+        while (q.next())
+            bancos << static_cast<int>(q.integer(QStringLiteral("idBanco")));
+        return bancos;
+    };
+    for (const exq::boleto::BancoBoleto& t : exq::boleto::bancosBoleto()) {
+        SCOPED_TRACE(qPrintable(t.boleto));
+        // A boleto adds its pair; a second one of the invoice adds nothing more.
+        const int f = novaFatura();
+        const int id = boleto(t.idBanco, {}, false, f);
+        boleto(t.idBanco, {}, false, f);
+        EXPECT_EQ(pares(f), QList<int>{t.idBanco});
+        // A boleto moved to another invoice adds that one's pair; a deletion keeps both (the
+        // pairs may outlive their boletos).
+        const int g = novaFatura();
+        db().exec(QStringLiteral("UPDATE %1 SET idFatura = :g WHERE idBoleto = :b").arg(t.boleto),
+                  {{QStringLiteral(":g"), g}, {QStringLiteral(":b"), id}});
+        EXPECT_EQ(pares(g), QList<int>{t.idBanco});
+        db().exec(QStringLiteral("DELETE FROM %1 WHERE idFatura IN (:f, :g)").arg(t.boleto),
+                  {{QStringLiteral(":f"), f}, {QStringLiteral(":g"), g}});
+        EXPECT_EQ(pares(f), QList<int>{t.idBanco});
+        EXPECT_EQ(pares(g), QList<int>{t.idBanco});
+        // A boleto of no invoice, and an update of another column, add nothing.
+        const qlonglong antes =
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(exq::boleto::kBancoDaFatura)))
+                .toLongLong();
+        db().exec(QStringLiteral("INSERT INTO %1 (idFatura, nnNossoNumero) VALUES (NULL, '9%2')")
+                      .arg(t.boleto)
+                      .arg(t.idBanco));
+        db().exec(QStringLiteral("UPDATE %1 SET flImpresso = 1").arg(t.boleto));
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(exq::boleto::kBancoDaFatura)))
+                .toLongLong(),
+            antes);
+    }
+    // Many boletos of one statement, invoices repeated, give each pair once.
+    const int a = novaFatura();
+    const int b = novaFatura();
+    db().exec(QStringLiteral("INSERT INTO braBoleto (idFatura, nnNossoNumero) SELECT F.idFatura, "
+                             "CAST(F.idFatura * 10 + K.k AS VARCHAR(11)) FROM cntFatura F CROSS JOIN "
+                             "(SELECT 1 AS k UNION ALL SELECT 2) K WHERE F.idFatura IN (:a, :b)"),
+              {{QStringLiteral(":a"), a}, {QStringLiteral(":b"), b}});
+    EXPECT_EQ(pares(a), QList<int>{2});
+    EXPECT_EQ(pares(b), QList<int>{2});
+
+    // The question a list asks of them: another bank than its own in its invoices' key range.
+    const int f1 = novaFatura();
+    const int f2 = novaFatura();
+    const int f3 = novaFatura();
+    boleto(2, {}, false, f1);
+    boleto(13, {}, false, f3);
+    struct Caso {
+        int idBanco;
+        int mn, mx;
+        bool outro;
+    };
+    for (const Caso& c : {Caso{2, f1, f1, false}, Caso{2, f1, f2, false}, Caso{2, f1, f3, true},
+                          Caso{13, f3, f3, false}, Caso{13, f2, f3, false}, Caso{13, f1, f1, true},
+                          Caso{4, f2, f2, false}, Caso{4, f1, f1, true}, Caso{99, f3, f3, true}}) {
+        SCOPED_TRACE(
+            QStringLiteral("banco %1, faixa %2..%3").arg(c.idBanco).arg(c.mn - f1).arg(c.mx - f1).toStdString());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END")
+                                  .arg(exq::boleto::SqlOutroBancoNaFaixa(c.idBanco, QStringLiteral(":mn"),
+                                                                         QStringLiteral(":mx"))),
+                              {{QStringLiteral(":mn"), c.mn}, {QStringLiteral(":mx"), c.mx}})
+                      .toInt(),
+                  c.outro ? 1 : 0);
+    }
+}
+
 TEST_P(BoletoUnificadoTest, DispatchesEachBankWithItsWord)
 {
     QString Erro = QStringLiteral("antes");
