@@ -526,6 +526,14 @@ private:
 };
 
 // Sets up the application, DM and the session, then runs `measure` once per engine.
+// Whether the connection is to a PostgreSQL database of the benchmark's own, which
+// scripts/bench.sh creates for it alone and drops after it (EXQ_BENCH_PG_DB): what it generated
+// need not be deleted row by row.
+inline bool ownPostgresDatabase(const db::Connection& c)
+{
+    return c.engine() == db::Engine::Postgres && !qEnvironmentVariableIsEmpty("EXQ_BENCH_PG_DB");
+}
+
 inline int runOnEngines(int argc, char** argv,
                         const std::function<void(const char*, const db::ConnectionSettings&)>& measure)
 {

@@ -54,6 +54,20 @@ QDateTime Agora()
     return QDateTime(QDate(2026, 12, 13), QTime(15, 0));
 }
 
+// Where a run's time goes, in milliseconds, the best of the runs: the agreement's transaction,
+// the boletos' transactions, then the read back.
+struct Fases {
+    double acordo = 1e300;
+    double boletos = 1e300;
+    double leitura = 1e300;
+    void mede(double a, double b, double l)
+    {
+        acordo = std::min(acordo, a);
+        boletos = std::min(boletos, b);
+        leitura = std::min(leitura, l);
+    }
+};
+
 // The orders the runs save on: one destination branch (the boletos name it), spread over the
 // range; each run takes one that no other run touched.
 QList<int> OrdensDoBench(int quantas)
@@ -250,6 +264,8 @@ public:
     // Writes the agreement of the plan; its key.
     int grava(const Plano& p, const service_orders::AcordoAGravar& a, int idForma)
     {
+        QElapsedTimer relogio;
+        relogio.start();
         begin(c_);
         const int idAcordo = acordo_(ValoresDoAcordo(p, a)).toInt();
         for (int idFatura : p.abertas) {
@@ -270,6 +286,7 @@ public:
         historico_({Agora(), service_orders::kHistoricoAcordoOS, p.idOS, kUsuario});
         cobranca_({p.idOS, service_orders::kHistoricoAcordoOS + QStringLiteral(" - ") + a.dsAcordo, Agora(), kUsuario});
         commit(c_);
+        acordoMs = relogio.nsecsElapsed() / 1e6;
         for (int i = 0; i < faturas.size(); ++i) {
             begin(c_);
             const qint64 nossoNumero = p.ultimoNossoNumero + 1 + i;
@@ -281,8 +298,13 @@ public:
             movimento_({idBoleto, Agora(), kUsuario});
             commit(c_);
         }
+        boletosMs = relogio.nsecsElapsed() / 1e6 - acordoMs;
         return idAcordo;
     }
+
+    // The times of the last save: its agreement's transaction, then its boletos'.
+    double acordoMs = 0;
+    double boletosMs = 0;
 
 private:
     Connection& c_;
@@ -597,18 +619,26 @@ void run(const char* engine, const ConnectionSettings& settings)
     TfrmConfigurarAcordoPAI frm;
     int idAcordoLido = 0;
     QList<qlonglong> lidas;
+    Fases fasesNossas;
+    Fases fasesA;
     const auto nosso = [&](int idOS) {
+        QElapsedTimer relogio;
+        relogio.start();
         const service_orders::AcordoGravado g = service_orders::GravaAcordoOS(c, Acordo(idOS, idForma, idFilial));
+        const double acordo = relogio.nsecsElapsed() / 1e6;
         const QList<service_orders::FalhaBoletoAcordo> falhas =
             service_orders::GeraBoletosDoAcordo(c, g, idFilial, pagador);
+        const double boletos = relogio.nsecsElapsed() / 1e6 - acordo;
         for (const service_orders::FalhaBoletoAcordo& f : falhas)
             std::printf("%-10s   no boleto for %s: %s\n", engine, qPrintable(f.cdReferencia), qPrintable(f.erro));
         frm.idOS = idOS;
         frm.idAcordo = g.idAcordo;
         frm.MontaFaturasDoAcordo();
+        fasesNossas.mede(acordo, boletos, relogio.nsecsElapsed() / 1e6 - acordo - boletos);
         idAcordoLido = g.idAcordo;
     };
     nosso(ordens[0]);
+    fasesNossas = Fases(); // the warm-up's times aside
     const int acordoModelo = idAcordoLido;
     for (int i = 0; i < frm.LSVFaturasDoAcordo->topLevelItemCount(); ++i)
         lidas << frm.LSVFaturasDoAcordo->topLevelItem(i)->data(0, Qt::UserRole).toLongLong();
@@ -708,8 +738,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         const service_orders::AcordoAGravar a = Acordo(osA, idForma, idFilial);
         t.restart();
         const int acordoA = pisoA.grava(p, a, idForma);
+        const double gravadoA = t.nsecsElapsed() / 1e6;
         const std::vector<qlonglong> lidasA = le(osA, acordoA);
         pisoAMs = std::min(pisoAMs, t.nsecsElapsed() / 1e6);
+        fasesA.mede(pisoA.acordoMs, pisoA.boletosMs, t.nsecsElapsed() / 1e6 - gravadoA);
         if (r == 0)
             doPisoA = Retrato(c, osA, acordoA);
 
@@ -736,6 +768,10 @@ void run(const char* engine, const ConnectionSettings& settings)
     std::printf("%-10s   lower bound (b), multi-row statements, the boletos in one transaction: %.1f ms "
                 "(ours %.2fx)\n",
                 engine, pisoBMs, nossoMs / pisoBMs);
+    // Where the time goes, each phase's best beside floor (a)'s.
+    bench::report(engine, "  agreement's transaction (a)", fasesNossas.acordo, fasesA.acordo);
+    bench::report(engine, "  boletos (a)", fasesNossas.boletos, fasesA.boletos);
+    bench::report(engine, "  read back (a)", fasesNossas.leitura, fasesA.leitura);
     if (pg) {
         std::printf("%-10s   plan of the screen's read back:\n", engine);
         bench::printPlan(
@@ -747,6 +783,12 @@ void run(const char* engine, const ConnectionSettings& settings)
     c.unpinClock();
     if (pg)
         c.exec(QStringLiteral("DROP TABLE exqRelogioDeTeste"));
+    // The generated millions go with the benchmark's own database: deleted here, each instalment
+    // moving its order's kept sums, they held the server for many minutes after the figures.
+    if (bench::ownPostgresDatabase(c)) {
+        c.close();
+        return;
+    }
     Limpa(c, ordens);
     parcelas.Limpa(c);
     c.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :r"), {{":r", rua}});
