@@ -21,17 +21,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// The screen's columns (its SetVisible) applied to its grid once, as they stand after every add.
-template <class Hook> void mostraColunas(QTableView* grade, const Hook& setVisible)
-{
-    const exq::lists::LoteDeColunas lote(grade);
-    setVisible();
-}
-
-} // namespace
-
 TfrmCad_SP::TfrmCad_SP(QWidget* parent) : TfrmCad(parent)
 {
     QRY = new TQueryLista(this);
@@ -111,7 +100,7 @@ void TfrmCad_SP::FormShow()
     Operacao(TOperacao::b);
     ReabreLista(false);
     lblQtdResultado->clear();
-    mostraColunas(dbg, [this] { SetVisible(); });
+    exq::lists::EmLote(dbg, [this] { SetVisible(); });
     AposFormShow();
     exq::frames::AplicaModoConsulta(this);
     EdtTextoLocaliza->setFocus();
@@ -201,7 +190,7 @@ void TfrmCad_SP::tbtGravaClick()
         if (gravou || !editando) {
             ReabreLista(true);
             MostraQuantidade();
-            mostraColunas(dbg, [this] { SetVisible(); });
+            exq::lists::EmLote(dbg, [this] { SetVisible(); });
             Op = TOperacao::b;
             AbaDadosAposGravar();
             TfrmCad::tbtGravaClick();
@@ -238,7 +227,7 @@ void TfrmCad_SP::tbtExcluiClick()
         [this] {
             ReabreLista(true);
             MostraQuantidade();
-            mostraColunas(dbg, [this] { SetVisible(); });
+            exq::lists::EmLote(dbg, [this] { SetVisible(); });
         });
     Operacao(TOperacao::b);
     PGC->setCurrentWidget(tbsLista);
@@ -257,7 +246,7 @@ void TfrmCad_SP::BtnLocalizaClick()
         return;
     exq::frames::BuscaEmEstadoL([this](TOperacao op) { Op = op; }, [this] { ReabreLista(false); });
     MostraQuantidade();
-    mostraColunas(dbg, [this] { SetVisible(); });
+    exq::lists::EmLote(dbg, [this] { SetVisible(); });
 }
 
 void TfrmCad_SP::btnOKClick()

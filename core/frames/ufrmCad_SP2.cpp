@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/frames/CadastroComum.h"
 #include "core/frames/ufrmCad.h"
+#include "core/services/LoteDeColunas.h"
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
 
@@ -102,7 +103,7 @@ void TfrmCad_SP2::FormShow()
     RetornaDados();
     setOperacao(TOperacao::b);
     MontaQry(false);
-    SetVisible();
+    exq::lists::EmLote(DBG, [this] { SetVisible(); });
     exq::frames::AplicaModoConsulta(this);
     edtTextoLocaliza->setFocus();
 }
@@ -189,7 +190,7 @@ void TfrmCad_SP2::tbtGravaClick()
             tx.commit();
         }
         MontaQry(true);
-        SetVisible();
+        exq::lists::EmLote(DBG, [this] { SetVisible(); });
         EstadoAposGravar();
         // A failed save hands nothing back: the opener must not take a stale key.
         if (Secundaria && gravou)
@@ -221,7 +222,7 @@ void TfrmCad_SP2::tbtExcluiClick()
         },
         [this] {
             MontaQry(true);
-            SetVisible();
+            exq::lists::EmLote(DBG, [this] { SetVisible(); });
         });
     setOperacao(TOperacao::b);
     PGC->setCurrentWidget(tbsLista);
@@ -239,7 +240,7 @@ void TfrmCad_SP2::btnLocalizaClick()
     if (!exq::frames::BuscaInformada(edtTextoLocaliza))
         return;
     exq::frames::BuscaEmEstadoL([this](TOperacao op) { setOperacao(op); }, [this] { MontaQry(false); });
-    SetVisible();
+    exq::lists::EmLote(DBG, [this] { SetVisible(); });
 }
 
 void TfrmCad_SP2::btnOKClick()

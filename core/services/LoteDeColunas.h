@@ -20,4 +20,11 @@ private:
     QPointer<QTableView> grid_;
 };
 
+// Runs `adiciona` (a screen's column adds, e.g. its SetVisible) inside one batch on `Grid`.
+template <class Adds> void EmLote(QTableView* Grid, const Adds& adiciona)
+{
+    const LoteDeColunas lote(Grid);
+    adiciona();
+}
+
 } // namespace exq::lists
