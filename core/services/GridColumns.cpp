@@ -197,7 +197,6 @@ private:
         // gives a hidden section no room for its title.
         for (int logical = 0; logical < model_->columnCount(); ++logical)
             grid_->setColumnHidden(logical, !shown.contains(logical));
-        int lugar = 0;
         for (qsizetype indice = 0; indice < columns_.size(); ++indice) {
             const Column& column = columns_.at(indice);
             const int logical = logicals.at(indice);
@@ -208,11 +207,37 @@ private:
             if (medir == Medir::Todas || (medir == Medir::UltimaAdicionada && &column == &columns_.constLast()) ||
                 (medir == Medir::AsDoLote && doLote.contains(column.campo.toLower())))
                 grid_->setColumnWidth(logical, largura(logical, column.tamanho));
-            if (header->visualIndex(logical) != lugar)
-                header->moveSection(header->visualIndex(logical), lugar);
-            ++lugar;
+        }
+        colocaNaOrdem(shown);
+    }
+
+    // The sections of `shown` moved to the first places, in that order. Each section moved has the
+    // grid lay itself out again, measuring the titles in view for the header's height; a hidden
+    // header is not measured: hidden while two or more sections move, the grid is laid out with
+    // its titles once, after the header is back.
+    void colocaNaOrdem(const QList<int>& shown)
+    {
+        QHeaderView* header = grid_->horizontalHeader();
+        int foraDoLugar = 0;
+        for (qsizetype lugar = 0; lugar < shown.size(); ++lugar)
+            foraDoLugar += header->visualIndex(shown.at(lugar)) != lugar ? 1 : 0;
+        const bool ocultaAoMover = foraDoLugar > 1 && !header->isHidden();
+        if (ocultaAoMover)
+            header->hide();
+        for (qsizetype lugar = 0; lugar < shown.size(); ++lugar)
+            if (const int visual = header->visualIndex(shown.at(lugar)); visual != lugar)
+                header->moveSection(visual, static_cast<int>(lugar));
+        if (ocultaAoMover) {
+            header->show();
+            Disposicao::refaz(grid_);
         }
     }
+
+    // The grid laid out again as a section moved lays it out (QTableView::updateGeometries, a
+    // protected member).
+    struct Disposicao : QTableView {
+        static void refaz(QTableView* grid) { (grid->*(&Disposicao::updateGeometries))(); }
+    };
 
     // The model's column of a field, looked up once for each run of the query (its columns change
     // only with a reset).

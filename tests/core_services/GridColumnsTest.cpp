@@ -279,6 +279,54 @@ TEST_P(GridColumns, ABatchOfAddsEndsAsTheAddsOneByOne)
     }
 }
 
+// A batch that moves several sections lays the grid out as the adds one by one do: its header
+// shows, with the room for its titles above the rows, whether the grid is on screen or not yet.
+TEST_P(GridColumns, ABatchThatMovesSectionsLeavesTheHeaderAndItsRoomAsTheAddsOneByOne)
+{
+    for (const bool naTela : {true, false}) {
+        SCOPED_TRACE(naTela ? "a grid on screen" : "a grid not shown yet");
+        QWidget janela;
+        QWidget outraJanela;
+        SqlGridModel modelo;
+        SqlGridModel outroModelo;
+        auto* grade = new QTableView(&janela);
+        auto* outra = new QTableView(&outraJanela);
+        for (auto [g, m] : {std::pair{grade, &modelo}, std::pair{outra, &outroModelo}}) {
+            g->setModel(m);
+            m->setSql(db(), model.query().lastQuery());
+            g->resize(400, 200);
+        }
+        if (naTela) {
+            janela.show();
+            outraJanela.show();
+        }
+        // Every column shown in another place than the query's.
+        const auto adiciona = [](QTableView* g) {
+            exq::lists::AdicionaColuna(QStringLiteral("flAtivo"), QStringLiteral("Ativo"), 40, g, TBooleanColumn);
+            exq::lists::AdicionaColuna(QStringLiteral("vlReal"), QStringLiteral("Valor"), 70, g, TFloatColumn);
+            exq::lists::AdicionaColuna(QStringLiteral("nmGrade"), QStringLiteral("Nome"), 150, g, TSemFormato);
+        };
+        {
+            const exq::lists::LoteDeColunas lote(grade);
+            adiciona(grade);
+        }
+        adiciona(outra);
+        if (!naTela) {
+            janela.show();
+            outraJanela.show();
+        }
+        QCoreApplication::sendPostedEvents();
+        const QHeaderView* cabecalho = grade->horizontalHeader();
+        EXPECT_FALSE(cabecalho->isHidden());
+        EXPECT_TRUE(cabecalho->isVisible());
+        EXPECT_GT(cabecalho->height(), 0);
+        EXPECT_EQ(cabecalho->geometry(), outra->horizontalHeader()->geometry());
+        EXPECT_EQ(grade->viewport()->geometry(), outra->viewport()->geometry());
+        EXPECT_EQ(cabecalho->visualIndex(modelo.columnOf(QStringLiteral("flAtivo"))), 0);
+        EXPECT_EQ(cabecalho->visualIndex(modelo.columnOf(QStringLiteral("nmGrade"))), 2);
+    }
+}
+
 // The widths of texts are kept from one run to the next under the grid's font: a larger font
 // measures them again.
 TEST_P(GridColumns, ALargerFontMeasuresTheTextsAgain)
