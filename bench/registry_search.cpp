@@ -5,8 +5,9 @@
 //   (b) searches through the screen's search bar;
 // each beside its floor: the fastest of the queries an expert would write by hand for that
 // text's page (the trigram index asked for the whole text as a phrase, for every third
-// trigram, or for a part the expert knows few rows hold; the name-order index walked until the
-// page is full, for a text on many rows), run by the bare Qt driver, whose rows are checked
+// trigram, or for a part the expert knows few rows hold; for a text shorter than a trigram, the
+// index of the characters each name holds; the name-order index walked until the page is full,
+// for a text on many rows), run by the bare Qt driver, whose rows are checked
 // against the screen's. Each search also
 // shows the unindexed folded comparison the screens used before, run bare, in absolute time.
 // Goal: a search gives its bounded page in at most 50 ms, within 1.2x the floor.
@@ -59,14 +60,29 @@ std::vector<bench::FloorQuery> floorsOf(Connection& c, const Busca& busca, int l
     const bool pg = c.engine() == Engine::Postgres;
     std::vector<bench::FloorQuery> floors;
     if (busca.texto.size() < FoldedSearch::kIndexedLength) {
-        floors.push_back(
-            {kColunas + QStringLiteral("WHERE ") + compara + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
-             folded,
-             QStringLiteral("one pass over the table comparing each folded name (no index serves "
-                            "so short a text)")});
-        return floors;
-    }
-    if (pg) {
+        // The index of the characters each folded name holds, asked for the text's characters.
+        SqlParams params = folded;
+        QString holds;
+        if (pg) {
+            QStringList characters;
+            for (const QChar character : dobrado) {
+                characters << QStringLiteral("CAST(:c%1 AS TEXT)").arg(characters.size());
+                params.add(QStringLiteral(":c%1").arg(characters.size() - 1), QString(character));
+            }
+            holds = QStringLiteral("string_to_array(%1, NULL) @> ARRAY[%2]")
+                        .arg(FoldedSearch::folded(QStringLiteral("FunCausaMorte"), QStringLiteral("dsCausaMorte"),
+                                                  QStringLiteral("N")),
+                             characters.join(QStringLiteral(", ")));
+        } else {
+            holds = QStringLiteral("idCausaMorte IN (SELECT rowid FROM letras_FunCausaMorte_dsCausaMorte WHERE "
+                                   "letras_FunCausaMorte_dsCausaMorte MATCH :letras)");
+            params.add(QStringLiteral(":letras"), FoldedSearch::characterTokens(dobrado));
+        }
+        floors.push_back({kColunas + QStringLiteral("WHERE ") + holds + QStringLiteral(" AND ") + compara +
+                              QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
+                          params,
+                          QStringLiteral("the index of the characters each folded name holds, the matches sorted")});
+    } else if (pg) {
         floors.push_back(
             {kColunas + QStringLiteral("WHERE ") + compara + QStringLiteral(" ORDER BY dsCausaMorte LIMIT ") + cap,
              folded, QStringLiteral("the trigram GIN index on the folded name, the matches sorted")});
@@ -154,13 +170,14 @@ void run(const char* engine, const ConnectionSettings& settings)
 
     TfrmCadCausaMorte frm;
     frm.show();
-    // A rare text, one that fills more than a page, one on every row, and a one-letter one.
+    // A rare text, one that fills more than a page, one on every row, and one-letter ones.
     const Busca buscas[] = {
         {"search (19 rows)", QStringLiteral("99999"), {}, false},
         {"search (accents, 100 rows)", QStringLiteral("9990 de acao"), {QStringLiteral("9990")}, false},
         {"search (1,300 rows, paged)", QStringLiteral("0999"), {}, false},
         {"search (every row, paged)", QStringLiteral("de teste"), {}, true},
         {"search (one letter, no row)", QStringLiteral("x"), {}, false},
+        {"search (one letter, every row)", QStringLiteral("t"), {}, true},
     };
     for (const Busca& busca : buscas) {
         frm.EdtTextoLocaliza->setText(busca.texto);
@@ -181,7 +198,10 @@ void run(const char* engine, const ConnectionSettings& settings)
             },
             [&] { bench::floorKeys(c, floor.sql, floor.params); }, kRepeats);
         bench::report(engine, busca.rotulo, buscar, buscarBare, qPrintable(floor.what));
-        bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, floorsOf(c, busca, TQueryLista::PrimeiraPagina),
+        // A text shorter than a trigram is listed in one step: its first page is the whole list.
+        const int pagina = busca.texto.toUcs4().size() < FoldedSearch::kIndexedLength ? TQueryLista::LimiteMaximo
+                                                                                      : TQueryLista::PrimeiraPagina;
+        bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, floorsOf(c, busca, pagina),
                              QStringLiteral("idCausaMorte"), kRepeats);
         const QString antigo = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte "
                                               "WHERE 1 = 1 AND fnFold(dsCausaMorte) LIKE fnFold(:busca) ESCAPE '\\' "

@@ -306,9 +306,9 @@ void TCadastroReferencia::MontaQry(TQueryLista& qry, TOperacao op, bool preenche
         qry.Bind(QStringLiteral(":chave"), chave);
     }
     QString ordem = d.ordem;
-    // A "contains" text too short for the index is compared on every row, wherever its page
-    // ends: read in one step, PostgreSQL scans the table in parallel instead of walking the
-    // name index row by row for a page it may never fill.
+    // A "contains" text shorter than a trigram is read in one step: the index of the characters
+    // each name holds gives its rows at once when few rows hold them, and characters that many
+    // rows hold fill the cap soon in name order; a first page would only add a statement.
     bool emEtapas = op == TOperacao::l;
     const bool buscando = op == TOperacao::l || (d.buscaSempre && op == TOperacao::b);
     if (buscando && item >= 0 && item < d.buscas.size()) {

@@ -233,6 +233,9 @@ const bool registeredDispensa = [] {
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261213_1401_contracts_dispensa_busca"),
         {{QStringLiteral("cntContrato"), QStringLiteral("idContrato"), QStringLiteral("cdContrato")}});
+    exq::db::FoldedSearch::indexCharacters(
+        QStringLiteral("20261215_2300_contracts_dispensa_letras"),
+        {{QStringLiteral("cntContrato"), QStringLiteral("idContrato"), QStringLiteral("cdContrato")}});
 
     // A contract as the waiver list shows it: code, holder's name, branch and residence.
     exq::db::Views::add({QStringLiteral("vwContrato"),

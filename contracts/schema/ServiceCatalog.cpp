@@ -88,6 +88,9 @@ const bool registeredServiceCatalog = [] {
     exq::db::FoldedSearch::store(QStringLiteral("20261214_1641_contracts_servico_nome_dobrado"),
                                  QStringLiteral("cntServico"), QStringLiteral("dsServico"),
                                  QStringLiteral("dsServicoDobrado"));
+    exq::db::FoldedSearch::indexCharacters(
+        QStringLiteral("20261215_2300_contracts_servico_nome_letras"),
+        {{QStringLiteral("cntServico"), QStringLiteral("idServico"), QStringLiteral("dsServico")}});
     // "Starts with": a range over the folded name (PostgreSQL compares it byte by byte, as
     // FoldedSearch::startsWith does).
     exq::db::Migrations::add({

@@ -37,6 +37,9 @@ const bool registeredParametros = [] {
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1555_registries_parametro_search"),
         {{QStringLiteral("cntParametro"), QStringLiteral("idParametro"), QStringLiteral("nmParametro")}});
+    exq::db::FoldedSearch::indexCharacters(
+        QStringLiteral("20261215_2300_core_parametro_letras"),
+        {{QStringLiteral("cntParametro"), QStringLiteral("idParametro"), QStringLiteral("nmParametro")}});
     return true;
 }();
 

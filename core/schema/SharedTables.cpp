@@ -180,6 +180,9 @@ const bool registeredSharedTables = [] {
                                    {{QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")}});
     exq::db::FoldedSearch::store(QStringLiteral("20261214_1641_core_item_nome_dobrado"), QStringLiteral("estItem"),
                                  QStringLiteral("nmItem"), QStringLiteral("nmItemDobrado"));
+    exq::db::FoldedSearch::indexCharacters(
+        QStringLiteral("20261215_2300_core_item_nome_letras"),
+        {{QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")}});
     // "Starts with": a range over the folded name (PostgreSQL compares it byte by byte, as
     // FoldedSearch::startsWith does).
     exq::db::Migrations::add({

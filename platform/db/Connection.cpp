@@ -2,6 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/MatchCounts.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SchemaStamp.h"
@@ -350,6 +351,18 @@ void sqliteFold(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// The tokens of the search index of characters (FoldedSearch::indexCharacters): those of the
+// folded text's characters.
+void sqliteFoldedCharacters(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray tokens = FoldedSearch::characterTokens(fold(fromSqliteValue(argv[0]).toString())).toUtf8();
+    sqlite3_result_text(context, tokens.constData(), static_cast<int>(tokens.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 ConnectionSettings ConnectionSettings::sqlite(const QString& file)
@@ -574,6 +587,8 @@ void Connection::registerSqliteFunctions()
                                nullptr, nullptr);
     sqlite3_create_function_v2(sqlite, "fnFold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteFold, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(sqlite, "fnFoldedCharacters", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqliteFoldedCharacters, nullptr, nullptr, nullptr);
     for (const SqlFunction& function : SqlFunctions::all()) {
         const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(sqlite, function.name.toUtf8().constData(), function.argc, flags,

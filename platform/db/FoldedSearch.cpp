@@ -87,34 +87,48 @@ QString postgresScript(const QList<FoldedColumn>& columns)
     return script;
 }
 
+// A contentless FTS5 table `index` (options `options`) over `function(column)` of a declared
+// column, filled from the rows already there and kept in step by the triggers `<index>_ins`,
+// `_del` and `_upd`. Contentless: the index keeps only the tokens; the table keeps the text.
+QString sqliteIndexScript(const FoldedColumn& c, const QString& index, const QString& options, const QString& function)
+{
+    const TableName table(c.table);
+    QString script = QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', %3);\n")
+                         .arg(table.in(index), foldedColumn(), options);
+    script += QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %4(%5) FROM %6;\n")
+                  .arg(table.in(index), foldedColumn(), c.key, function, c.column, c.table);
+    // A contentless index forgets a row only when given the text it was given.
+    const QString add = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.%3, %4(new.%5));")
+                            .arg(index, foldedColumn(), c.key, function, c.column);
+    const QString remove = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.%3, %4(old.%5));")
+                               .arg(index, foldedColumn(), c.key, function, c.column);
+    script += QStringLiteral("CREATE TRIGGER %1_ins AFTER INSERT ON %2 BEGIN %3 END;\n")
+                  .arg(table.in(index), table.name, add);
+    script += QStringLiteral("CREATE TRIGGER %1_del AFTER DELETE ON %2 BEGIN %3 END;\n")
+                  .arg(table.in(index), table.name, remove);
+    script += QStringLiteral("CREATE TRIGGER %1_upd AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END;\n")
+                  .arg(table.in(index), c.key, c.column, table.name, remove, add);
+    return script;
+}
+
 QString sqliteScript(const QList<FoldedColumn>& columns)
 {
     QString script;
-    for (const FoldedColumn& c : columns) {
-        const TableName table(c.table);
-        const QString index = FoldedSearch::sqliteIndexTable(c);
-        // Contentless: the index keeps only the trigrams; the table keeps the text. Trigrams
-        // compare exactly (case_sensitive): the text is folded already, and folding again
-        // would find rows the unindexed comparison does not.
-        script += QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', "
-                                 "tokenize='trigram case_sensitive 1');\n")
-                      .arg(table.in(index), foldedColumn());
-        script += QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, fnFold(%4) FROM %5;\n")
-                      .arg(table.in(index), foldedColumn(), c.key, c.column, c.table);
-        // A contentless index forgets a row only when given the text it was given.
-        const QString add = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.%3, fnFold(new.%4));")
-                                .arg(index, foldedColumn(), c.key, c.column);
-        const QString remove =
-            QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.%3, fnFold(old.%4));")
-                .arg(index, foldedColumn(), c.key, c.column);
-        script += QStringLiteral("CREATE TRIGGER %1_ins AFTER INSERT ON %2 BEGIN %3 END;\n")
-                      .arg(table.in(index), table.name, add);
-        script += QStringLiteral("CREATE TRIGGER %1_del AFTER DELETE ON %2 BEGIN %3 END;\n")
-                      .arg(table.in(index), table.name, remove);
-        script += QStringLiteral("CREATE TRIGGER %1_upd AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END;\n")
-                      .arg(table.in(index), c.key, c.column, table.name, remove, add);
-    }
+    // Trigrams compare exactly (case_sensitive): the text is folded already, and folding again
+    // would find rows the unindexed comparison does not.
+    for (const FoldedColumn& c : columns)
+        script += sqliteIndexScript(c, FoldedSearch::sqliteIndexTable(c),
+                                    QStringLiteral("tokenize='trigram case_sensitive 1'"), QStringLiteral("fnFold"));
     return script;
+}
+
+// The columns whose characters are indexed, by declaration key, and the stored column whose
+// characters the PostgreSQL index holds (empty: fnFold of the column), as it was when the index
+// was made: a search must name the very expression the index was built on.
+QHash<QString, QString>& characterIndexes()
+{
+    static QHash<QString, QString> columns;
+    return columns;
 }
 
 // At most this many trigrams are counted in one statement: a long text holds rare ones anyway,
@@ -318,7 +332,10 @@ Candidates candidatesOf(Connection& connection, const QString& index, QHash<QStr
 }
 
 // Whether fewer than kManyCandidates rows match an FTS5 query (counted unless `known` holds it).
-bool fewMatch(Connection& connection, const QString& index, QHash<QString, qlonglong>& known, const QString& match)
+// `matched` is what MATCH applies to: the trigram index's column, or the character index's
+// table (an index without positions matches only as a whole).
+bool fewMatch(Connection& connection, const QString& index, const QString& matched, QHash<QString, qlonglong>& known,
+              const QString& match)
 {
     auto counted = known.constFind(match);
     if (counted == known.cend())
@@ -326,10 +343,68 @@ bool fewMatch(Connection& connection, const QString& index, QHash<QString, qlong
             match,
             connection
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 MATCH :trigrams LIMIT %3)")
-                            .arg(index, foldedColumn(), QString::number(kManyCandidates)),
+                            .arg(index, matched, QString::number(kManyCandidates)),
                         {{QStringLiteral(":trigrams"), match}})
                 .toLongLong());
     return *counted < kManyCandidates;
+}
+
+// The distinct characters of a folded text, each once, in the order they first appear.
+QList<uint> distinctCharacters(const QString& folded)
+{
+    QList<uint> characters;
+    for (uint character : folded.toUcs4())
+        if (!characters.contains(character))
+            characters << character;
+    return characters;
+}
+
+// A character as the SQLite character index's token: plain letters and digits, which the ASCII
+// tokenizer keeps whole whatever the character.
+QString characterToken(uint character)
+{
+    return u'u' + QString::number(character, 16);
+}
+
+// "The folded text holds every character of this short text", as the character index serves it,
+// before the comparison that keeps the rows exact. PostgreSQL: the array of the folded text's
+// characters contains the text's, the very expression of its GIN index; the planner still
+// walks the list's own order when the statistics say many rows hold them. SQLite: the index's
+// rows for every character's token, unless kManyCandidates rows or more hold them (then the
+// list's own order fills a page sooner), counted as the trigrams are. A search for every
+// candidate counts too: letters that many rows hold leave nearly every row a candidate, and
+// reading them all from the index first costs more than comparing the rows.
+SqlCondition withCharacters(Connection& connection, const FoldedColumn& column, const FoldedContains& search,
+                            const QString& owner, const QList<uint>& characters, SqlCondition comparison)
+{
+    if (connection.engine() != Engine::Sqlite) {
+        const QString stored = characterIndexes().value(declarationKey(column.table, column.column));
+        const QString folded =
+            stored.isEmpty() ? QStringLiteral("fnFold(%1.%2)").arg(owner, column.column) : owner + u'.' + stored;
+        QStringList elements;
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const QString name = search.parameter + QStringLiteral("_c%1").arg(i);
+            elements << QStringLiteral("CAST(%1 AS TEXT)").arg(name);
+            comparison.params.add(name, QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters.at(i)), 1));
+        }
+        comparison.sql = QStringLiteral("(string_to_array(%1, NULL) @> ARRAY[%2] AND %3)")
+                             .arg(folded, elements.join(QStringLiteral(", ")), comparison.sql);
+        return comparison;
+    }
+    const TableName table(column.table);
+    const QString name = FoldedSearch::sqliteCharacterTable(column);
+    const QString index = table.in(name);
+    QStringList tokens;
+    for (uint character : characters)
+        tokens << characterToken(character);
+    const QString match = tokens.join(QStringLiteral(" AND "));
+    if (!fewMatch(connection, index, name, MatchCounts::of(connection, index), match))
+        return comparison;
+    const QString parameter = search.parameter + QStringLiteral("_characters");
+    comparison.sql = QStringLiteral("(%1.%2 IN (SELECT rowid FROM %3 WHERE %4 MATCH %5) AND %6)")
+                         .arg(owner, column.key, index, name, parameter, comparison.sql);
+    comparison.params.add(parameter, match);
+    return comparison;
 }
 
 } // namespace
@@ -342,6 +417,53 @@ QString FoldedSearch::sqliteIndexTable(const FoldedColumn& column)
 QString FoldedSearch::postgresIndex(const FoldedColumn& column)
 {
     return QStringLiteral("ixfold_%1_%2").arg(TableName(column.table).name, column.column).toLower();
+}
+
+QString FoldedSearch::sqliteCharacterTable(const FoldedColumn& column)
+{
+    return QStringLiteral("letras_%1_%2").arg(TableName(column.table).name, column.column);
+}
+
+QString FoldedSearch::postgresCharacterIndex(const FoldedColumn& column)
+{
+    return QStringLiteral("ixletras_%1_%2").arg(TableName(column.table).name, column.column).toLower();
+}
+
+QString FoldedSearch::characterTokens(const QString& folded)
+{
+    QStringList tokens;
+    for (uint character : distinctCharacters(folded))
+        tokens << characterToken(character);
+    return tokens.join(u' ');
+}
+
+void FoldedSearch::indexCharacters(const QString& migrationId, const QList<FoldedColumn>& columns)
+{
+    QString postgres;
+    QString sqlite;
+    for (const FoldedColumn& c : columns) {
+        const auto found = declared().constFind(declarationKey(c.table, c.column));
+        if (found == declared().constEnd() || found->key != c.key)
+            throw DbError(QStringLiteral("Coluna sem busca indexada declarada: %1.%2.").arg(c.table, c.column));
+        if (postgresCharacterIndex(c).size() > kPostgresNameLength)
+            throw DbError(
+                QStringLiteral("Nome longo demais para o índice de busca: %1.").arg(postgresCharacterIndex(c)));
+        // The characters of the folded text as the table keeps it, when it keeps it.
+        const QString stored = storedColumns().value(declarationKey(c.table, c.column));
+        characterIndexes().insert(declarationKey(c.table, c.column), stored);
+        postgres += QStringLiteral("CREATE INDEX %1 ON %2 USING gin (string_to_array(%3, NULL));\n")
+                        .arg(postgresCharacterIndex(c), c.table,
+                             stored.isEmpty() ? QStringLiteral("fnFold(%1)").arg(c.column) : stored);
+        // One token a character: the ASCII tokenizer splits them at the spaces.
+        sqlite += sqliteIndexScript(c, sqliteCharacterTable(c), QStringLiteral("detail=none, tokenize='ascii'"),
+                                    QStringLiteral("fnFoldedCharacters"));
+    }
+    Migrations::add({migrationId, QString(), postgres, sqlite});
+}
+
+bool FoldedSearch::charactersIndexed(const QString& table, const QString& column)
+{
+    return characterIndexes().contains(declarationKey(table, column));
 }
 
 void FoldedSearch::declare(const QString& migrationId, const QList<FoldedColumn>& columns)
@@ -413,17 +535,24 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
         QStringLiteral("%1 LIKE fnFold(%2)").arg(folded(search.table, search.column, owner), search.parameter) +
         connection.dialect().likeEscape();
     condition.params.add(search.parameter, likeContains(search.text));
-    if (connection.engine() != Engine::Sqlite)
-        return condition;
-
     const auto found = declared().constFind(declarationKey(search.table, search.column));
-    if (found == declared().constEnd() || search.text.toUcs4().size() < kIndexedLength)
+    if (found == declared().constEnd())
+        return condition;
+    const QString folded = fold(search.text);
+    if (folded.toUcs4().size() < kIndexedLength) {
+        // The empty text finds every row that has the column: nothing to narrow.
+        if (folded.isEmpty() || !charactersIndexed(search.table, search.column))
+            return condition;
+        return withCharacters(connection, *found, search, owner, distinctCharacters(folded), condition);
+    }
+    if (connection.engine() != Engine::Sqlite)
         return condition;
     const QString index = TableName(search.table).in(sqliteIndexTable(*found));
     QHash<QString, qlonglong>& known = MatchCounts::of(connection, index);
     Candidates candidates = candidatesOf(connection, index, known, search.text);
-    if (!search.everyCandidate && !candidates.fewerThanMany && !fewMatch(connection, index, known, candidates.match)) {
-        if (candidates.exact.isEmpty() || !fewMatch(connection, index, known, candidates.exact))
+    if (!search.everyCandidate && !candidates.fewerThanMany &&
+        !fewMatch(connection, index, foldedColumn(), known, candidates.match)) {
+        if (candidates.exact.isEmpty() || !fewMatch(connection, index, foldedColumn(), known, candidates.exact))
             return condition;
         candidates.match = candidates.exact;
     }

@@ -31,7 +31,8 @@ struct FoldedContains {
     QString parameter = QStringLiteral(":busca"); // bound names begin with it
     // SQLite: read the index's candidates however many rows hold the text. For a list ordered
     // by another table's column (orders of the persons found), reading the searched table in
-    // its own order fills no page sooner.
+    // its own order fills no page sooner. Not for a text shorter than a trigram: characters that
+    // many rows hold leave nearly every row a candidate, and the comparison alone costs less.
     bool everyCandidate = false;
 };
 
@@ -65,8 +66,22 @@ public:
     // query): the stored column when there is one, fnFold(column) otherwise.
     static QString folded(const QString& table, const QString& column, const QString& owner);
 
-    // The condition and its values. A column that was not declared, or a text shorter than
-    // the index serves (kIndexedLength characters), gets the unindexed comparison.
+    // Adds the migration `migrationId` that indexes which characters the folded text of declared
+    // columns holds, for the texts too short for a trigram ("x", "jo"), which the comparison
+    // alone reads row by row. PostgreSQL: a GIN index on the array of the folded text's
+    // characters (string_to_array(folded, NULL)); SQLite: a contentless FTS5 table of one token
+    // per distinct character (characterTokens), kept in step by triggers. Declared columns
+    // without it keep the comparison for such texts.
+    static void indexCharacters(const QString& migrationId, const QList<FoldedColumn>& columns);
+    static bool charactersIndexed(const QString& table, const QString& column);
+    // The distinct characters of a folded text, in the order they first appear, as the SQLite
+    // character index's tokens: "u" and the code point in hexadecimal ("xax": "u78 u61"). The
+    // SQLite function fnFoldedCharacters(text) gives those of fnFold(text) (Null for Null).
+    static QString characterTokens(const QString& folded);
+
+    // The condition and its values. A column that was not declared gets the unindexed
+    // comparison; so does a text shorter than a trigram (kIndexedLength characters) on a column
+    // whose characters are not indexed.
     static SqlCondition contains(Connection& connection, const FoldedContains& search);
 
     static constexpr int kIndexedLength = 3;
@@ -81,6 +96,8 @@ public:
     // Names of the index objects of a declared column (the SQLite table also names its triggers).
     static QString sqliteIndexTable(const FoldedColumn& column);
     static QString postgresIndex(const FoldedColumn& column);
+    static QString sqliteCharacterTable(const FoldedColumn& column);
+    static QString postgresCharacterIndex(const FoldedColumn& column);
 };
 
 } // namespace exq::db

@@ -82,6 +82,8 @@ const bool registeredCadastros = [] {
         exq::db::FoldedSearch::store(
             QStringLiteral("20261214_2300_registries_nome_dobrado_%1").arg(++passo, 2, 10, QLatin1Char('0')),
             nome.table, nome.column, nome.column + QStringLiteral("Dobrado"));
+    // A text of a letter or two is found through the characters each name holds.
+    exq::db::FoldedSearch::indexCharacters(QStringLiteral("20261215_2300_registries_nome_letras"), nomes);
     return true;
 }();
 

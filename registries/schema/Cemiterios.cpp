@@ -121,6 +121,9 @@ const bool registeredCemiterios = [] {
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1853_registries_cemiterio_search"),
         {{QStringLiteral("FunCemiterio"), QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio")}});
+    exq::db::FoldedSearch::indexCharacters(
+        QStringLiteral("20261215_2300_registries_cemiterio_letras"),
+        {{QStringLiteral("FunCemiterio"), QStringLiteral("idCemiterio"), QStringLiteral("nmCemiterio")}});
 
     // A cemetery keeps its street in use.
     exq::registries::RegistraColunaDeReferencia(QString::fromLatin1(exq::registries::kTbgLogradouro),

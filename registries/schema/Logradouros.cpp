@@ -108,6 +108,9 @@ const bool registeredLogradouros = [] {
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1849_registries_logradouro_search"),
         {{QStringLiteral("tbgLogradouro"), QStringLiteral("idLogradouro"), QStringLiteral("nmLogradouro")}});
+    exq::db::FoldedSearch::indexCharacters(
+        QStringLiteral("20261215_2300_registries_logradouro_letras"),
+        {{QStringLiteral("tbgLogradouro"), QStringLiteral("idLogradouro"), QStringLiteral("nmLogradouro")}});
 
     exq::db::ProcedureRegistry::add({QStringLiteral("SPItbgLogradouro3"), insere});
     exq::db::ProcedureRegistry::add(

@@ -361,6 +361,11 @@ const bool registeredPessoas = [] {
     exq::db::FoldedSearch::store(QStringLiteral("20261213_1201_registries_razao_social_dobrada"),
                                  QStringLiteral("tbgPessoaJuridica"), QStringLiteral("nmRazaoSocial"),
                                  QStringLiteral("nmRazaoSocialDobrada"));
+    // Names searched by a letter or two are found through the characters they hold.
+    exq::db::FoldedSearch::indexCharacters(
+        QStringLiteral("20261215_2300_registries_pessoa_nome_letras"),
+        {{QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")},
+         {QStringLiteral("tbgPessoaJuridica"), QStringLiteral("idPessoa"), QStringLiteral("nmRazaoSocial")}});
     // The legal persons' list walks an index of their own table in trade-name order that holds
     // the folded company name too: a search by company name checks the index's entries as it
     // walks, without reading a row of either table for each company it passes. The trade name

@@ -10,6 +10,9 @@
 #include <QSqlDriver>
 #include <QSqlField>
 
+#include <algorithm>
+#include <vector>
+
 using namespace exq;
 using namespace exq::db;
 
@@ -22,6 +25,10 @@ const bool schemaFoldedSearchTest = [] {
                         "CREATE TABLE dbFolha.tstBuscaFolha (idCargo {{ID}}, nmCargo VARCHAR(100))")});
     FoldedSearch::declare(
         QStringLiteral("20261212_1557_test_folded_search_index"),
+        {{QStringLiteral("tstBusca"), QStringLiteral("idBusca"), QStringLiteral("nmBusca")},
+         {QStringLiteral("dbFolha.tstBuscaFolha"), QStringLiteral("idCargo"), QStringLiteral("nmCargo")}});
+    FoldedSearch::indexCharacters(
+        QStringLiteral("20261212_1558_test_folded_search_characters"),
         {{QStringLiteral("tstBusca"), QStringLiteral("idBusca"), QStringLiteral("nmBusca")},
          {QStringLiteral("dbFolha.tstBuscaFolha"), QStringLiteral("idCargo"), QStringLiteral("nmCargo")}});
     return true;
@@ -239,10 +246,15 @@ TEST_P(FoldedSearchTest, TheIndexServesSearchesLongEnoughForIt)
                                              .parameter = QStringLiteral(":nome")});
     };
     if (engine() == Engine::Sqlite) {
-        EXPECT_TRUE(condition(QStringLiteral("jos")).sql.contains(QStringLiteral("MATCH")));
-        // Fewer characters than a trigram: the comparison alone.
-        EXPECT_FALSE(condition(QStringLiteral("jo")).sql.contains(QStringLiteral("MATCH")));
-        EXPECT_FALSE(condition(QStringLiteral("😀")).sql.contains(QStringLiteral("MATCH")));
+        EXPECT_TRUE(condition(QStringLiteral("jos")).sql.contains(QStringLiteral("fold_tstBusca_nmBusca")));
+        // Fewer characters than a trigram: the index of the characters each name holds.
+        for (const QString& curto : {QStringLiteral("jo"), QStringLiteral("😀"), QStringLiteral("x")}) {
+            const QString sql = condition(curto).sql;
+            EXPECT_TRUE(sql.contains(QStringLiteral("letras_tstBusca_nmBusca MATCH"))) << sql.toStdString();
+            EXPECT_FALSE(sql.contains(QStringLiteral("fold_"))) << sql.toStdString();
+        }
+        // The empty text finds every name: nothing to narrow.
+        EXPECT_FALSE(condition(QString()).sql.contains(QStringLiteral("MATCH")));
         EXPECT_TRUE(condition(QStringLiteral("😀 n")).sql.contains(QStringLiteral("MATCH")));
         const QString plan = [&] {
             const SqlCondition c = condition(QStringLiteral("conceição"));
@@ -259,17 +271,31 @@ TEST_P(FoldedSearchTest, TheIndexServesSearchesLongEnoughForIt)
         // folded expression, which also proves fnFold is inlined alike on both sides.
         db().exec(QStringLiteral("SET enable_seqscan = off"));
         // PostgreSQL prepares no EXPLAIN: the value goes in as a literal the driver quotes.
-        const SqlCondition c = condition(QStringLiteral("conceição"));
-        ASSERT_EQ(c.params.items().size(), 1);
-        QSqlField valor(QString(), QMetaType(QMetaType::QString));
-        valor.setValue(c.params.items().front().second);
-        QString sql = c.sql;
-        sql.replace(QStringLiteral(":nome"), db().database().driver()->formatValue(valor));
-        Query q(db(), QStringLiteral("EXPLAIN SELECT B.idBusca FROM tstBusca B WHERE ") + sql);
-        QString plan;
-        while (q.next())
-            plan += q.value(0).toString() + u'\n';
+        const auto planOf = [&](const QString& texto) {
+            const SqlCondition c = condition(texto);
+            // Longest names first, so that ":nome" does not cut into ":nome_c0".
+            auto items = c.params.items();
+            std::sort(items.begin(), items.end(),
+                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+            QString sql = c.sql;
+            for (const auto& [nome, valor] : items) {
+                QSqlField campo(QString(), QMetaType(QMetaType::QString));
+                campo.setValue(valor);
+                sql.replace(nome, db().database().driver()->formatValue(campo));
+            }
+            Query q(db(), QStringLiteral("EXPLAIN SELECT B.idBusca FROM tstBusca B WHERE ") + sql);
+            QString plan;
+            while (q.next())
+                plan += q.value(0).toString() + u'\n';
+            return plan;
+        };
+        const QString plan = planOf(QStringLiteral("conceição"));
         EXPECT_TRUE(plan.contains(QStringLiteral("ixfold_tstbusca_nmbusca"))) << plan.toStdString();
+        // A text shorter than a trigram: the GIN index of the folded name's characters.
+        for (const QString& curto : {QStringLiteral("jo"), QStringLiteral("😀"), QStringLiteral("x")}) {
+            const QString curtoPlan = planOf(curto);
+            EXPECT_TRUE(curtoPlan.contains(QStringLiteral("ixletras_tstbusca_nmbusca"))) << curtoPlan.toStdString();
+        }
         // The index path finds the same rows as well.
         for (const Caso& caso : kCasos)
             expectSameRows(QString::fromUtf8(caso.texto));
@@ -412,10 +438,11 @@ TEST_P(FoldedSearchTest, SearchesAfterCommonRowsGoOrComeFindTheRowsAsTheyAreNow)
 }
 
 // A search keeps its counts of the index only while no row can have changed: a text whose
-// trigrams few rows held is searched as a common one once this connection, inside a transaction
-// or not, or another station has written many rows that hold it, and as a rare one again once
-// they are deleted or rolled back; on a catalog's table too, whose writes another station makes
-// in its own file. Its rows are always those of the comparison.
+// trigrams (or, shorter than a trigram, whose characters) few rows held is searched as a common
+// one once this connection, inside a transaction or not, or another station has written many
+// rows that hold it, and as a rare one again once they are deleted or rolled back; on a
+// catalog's table too, whose writes another station makes in its own file. Its rows are always
+// those of the comparison.
 class FoldedSearchOnDisk : public FoldedSearchTest {
 protected:
     test::TestDatabase::Sqlite sqliteStorage() const override { return test::TestDatabase::Sqlite::OnDisk; }
@@ -425,7 +452,12 @@ TEST_P(FoldedSearchOnDisk, CountsKeptBetweenSearchesFollowEveryWrite)
 {
     Connection outra(QStringLiteral("exq_outra_busca"));
     outra.open(testDatabase().settings());
-    const QString texto = QStringLiteral("quartzo 77");
+    // Each text, and the rows that hold it before and after the many rows are written.
+    const struct {
+        const char* texto;
+        int raras;
+        int muitas;
+    } textos[] = {{"quartzo 77", 1, 6001}, {"7,", 0, 6000}};
     const struct {
         const char* tabela;
         const char* chave;
@@ -444,41 +476,190 @@ TEST_P(FoldedSearchOnDisk, CountsKeptBetweenSearchesFollowEveryWrite)
         const auto apaga = [&](Connection& c) {
             c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE 'Quartzo 77, linha %'").arg(tabela, nome));
         };
-        const auto confere = [&](const char* fase, int linhas) {
-            SCOPED_TRACE(fase);
-            const SqlCondition c = FoldedSearch::contains(
-                db(), {.table = tabela, .column = nome, .text = texto, .alias = QStringLiteral("B")});
-            const QString de = QStringLiteral("SELECT B.%1 AS id FROM %2 B WHERE ").arg(chave, tabela);
-            const QSet<int> reference = ids(de + QStringLiteral("fnFold(B.%1) LIKE fnFold(:p) ESCAPE '\\'").arg(nome),
-                                            {{":p", likeContains(texto)}});
-            EXPECT_EQ(reference.size(), linhas);
-            EXPECT_EQ(ids(de + c.sql, c.params), reference);
-            if (engine() == Engine::Sqlite) {
-                EXPECT_EQ(c.sql.contains(QStringLiteral("MATCH")), linhas < 5000) << c.sql.toStdString();
+        const auto confere = [&](const char* fase, bool muitasLinhas) {
+            for (const auto& t : textos) {
+                const QString texto = QString::fromUtf8(t.texto);
+                const int linhas = muitasLinhas ? t.muitas : t.raras;
+                SCOPED_TRACE(std::string(fase) + ": " + t.texto);
+                const SqlCondition c = FoldedSearch::contains(
+                    db(), {.table = tabela, .column = nome, .text = texto, .alias = QStringLiteral("B")});
+                const QString de = QStringLiteral("SELECT B.%1 AS id FROM %2 B WHERE ").arg(chave, tabela);
+                const QSet<int> reference =
+                    ids(de + QStringLiteral("fnFold(B.%1) LIKE fnFold(:p) ESCAPE '\\'").arg(nome),
+                        {{":p", likeContains(texto)}});
+                EXPECT_EQ(reference.size(), linhas);
+                EXPECT_EQ(ids(de + c.sql, c.params), reference);
+                if (engine() == Engine::Sqlite) {
+                    EXPECT_EQ(c.sql.contains(QStringLiteral("MATCH")), !muitasLinhas) << c.sql.toStdString();
+                }
             }
         };
         db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Quartzo 77'), ('Outro nome')").arg(tabela, nome));
-        confere("rare", 1);
-        confere("rare, searched again", 1);
+        confere("rare", false);
+        confere("rare, searched again", false);
         muitas(db());
-        confere("written here", 6001);
+        confere("written here", true);
         apaga(db());
-        confere("deleted here", 1);
+        confere("deleted here", false);
         {
             Transaction tx(db());
             muitas(db());
-            confere("inside a transaction", 6001);
+            confere("inside a transaction", true);
         }
-        confere("rolled back", 1);
+        confere("rolled back", false);
         muitas(outra);
-        confere("written by another station", 6001);
+        confere("written by another station", true);
         apaga(outra);
-        confere("deleted by another station", 1);
+        confere("deleted by another station", false);
     }
     outra.close();
 }
 
 EXQ_INSTANTIATE_DB_TEST(FoldedSearchOnDisk);
+
+// Texts shorter than a trigram, as the search cases have them and a few more (a character no
+// name holds, two that no name holds side by side, a character outside the folding table).
+std::vector<QString> textosCurtos()
+{
+    std::vector<QString> textos;
+    for (const Caso& caso : kCasos)
+        if (QString::fromUtf8(caso.texto).toUcs4().size() < FoldedSearch::kIndexedLength)
+            textos.push_back(QString::fromUtf8(caso.texto));
+    for (const char* mais : {"x", "xq", "qx", "ss", "Œ", "ω", "ç", "É", "a ", " a", "%%"})
+        textos.push_back(QString::fromUtf8(mais));
+    return textos;
+}
+
+// Texts shorter than a trigram are read through the index of the characters each name holds;
+// their rows stay those of the comparison as rows are added, renamed (to and from Null, the key
+// too), replaced whole, deleted, and added or deleted inside a transaction that is rolled back.
+TEST_P(FoldedSearchTest, ShortTextsFindTheRowsAsTheyAreNow)
+{
+    const std::vector<QString> textos = textosCurtos();
+    const auto mesmasLinhas = [&](const char* fase) {
+        for (const QString& texto : textos) {
+            SCOPED_TRACE(std::string(fase) + ": " + texto.toStdString());
+            const QSet<int> reference = unindexed(texto);
+            EXPECT_EQ(indexed(texto), reference);
+            EXPECT_EQ(indexed(texto, true), reference);
+        }
+    };
+    mesmasLinhas("empty table");
+    insertAll();
+    mesmasLinhas("inserted");
+    const int xq = insert(QStringLiteral("Xq e QX"));
+    mesmasLinhas("one more");
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = 'ÇÉ ß' WHERE idBusca = :id"), {{":id", xq}});
+    mesmasLinhas("renamed");
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = NULL WHERE idBusca = :id"), {{":id", xq}});
+    mesmasLinhas("renamed to Null");
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = 'ωx' WHERE idBusca = :id"), {{":id", xq}});
+    db().exec(QStringLiteral("UPDATE tstBusca SET idBusca = 7000 WHERE idBusca = :id"), {{":id", xq}});
+    mesmasLinhas("renamed from Null, key changed");
+    if (engine() == Engine::Sqlite) {
+        db().exec(QStringLiteral("INSERT OR REPLACE INTO tstBusca (idBusca, nmBusca) VALUES (7000, 'qq')"));
+        mesmasLinhas("replaced whole");
+    }
+    db().exec(QStringLiteral("DELETE FROM tstBusca WHERE idBusca = 7000 OR nmBusca LIKE '%o%'"));
+    mesmasLinhas("deleted");
+    {
+        Transaction tx(db());
+        insert(QStringLiteral("Xq dentro"));
+        db().exec(QStringLiteral("DELETE FROM tstBusca WHERE nmBusca LIKE '%a%'"));
+        mesmasLinhas("inside a transaction");
+    }
+    mesmasLinhas("rolled back");
+}
+
+// A character that many rows hold leaves nearly every row a candidate: SQLite then reads the
+// list in its own order and compares, even when the search asks for every candidate; a
+// character few of those rows hold is still read through the index. On a catalog's table too.
+TEST_P(FoldedSearchTest, ShortTextsOfCharactersOnManyRowsFindTheSameRows)
+{
+    insertAll();
+    const auto muitas = [&](const QString& tabela, const QString& coluna) {
+        db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+                                 "INSERT INTO %1 (%2) SELECT 'Linha ' || i FROM n")
+                      .arg(tabela, coluna));
+    };
+    muitas(QStringLiteral("tstBusca"), QStringLiteral("nmBusca"));
+    const struct {
+        const char* texto;
+        bool comum;
+    } casos[] = {{"l", true}, {"li", true}, {"9", false}, {"a9", false}, {"h", true}, {"x", false}, {"jo", false}};
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromUtf8(caso.texto);
+        SCOPED_TRACE(caso.texto);
+        expectSameRows(texto);
+        EXPECT_EQ(indexed(texto, true), unindexed(texto));
+        if (engine() == Engine::Sqlite) {
+            EXPECT_EQ(searchOf(texto).sql.contains(QStringLiteral("MATCH")), !caso.comum);
+            EXPECT_EQ(searchOf(texto, true).sql.contains(QStringLiteral("MATCH")), !caso.comum);
+        }
+    }
+
+    const QString folha = QStringLiteral("dbFolha.tstBuscaFolha");
+    db().exec(QStringLiteral("INSERT INTO dbFolha.tstBuscaFolha (nmCargo) VALUES ('Médico'), ('MÉDICA'), ('Xerife')"));
+    muitas(folha, QStringLiteral("nmCargo"));
+    for (const char* texto : {"mé", "x", "é", "l", "9"}) {
+        SCOPED_TRACE(texto);
+        const SqlCondition c = FoldedSearch::contains(
+            db(), {.table = folha, .column = QStringLiteral("nmCargo"), .text = QString::fromUtf8(texto)});
+        EXPECT_EQ(ids(QStringLiteral("SELECT idCargo AS id FROM dbFolha.tstBuscaFolha WHERE ") + c.sql, c.params),
+                  ids(QStringLiteral("SELECT idCargo AS id FROM dbFolha.tstBuscaFolha "
+                                     "WHERE fnFold(nmCargo) LIKE fnFold(:p) ESCAPE '\\'"),
+                      {{":p", likeContains(QString::fromUtf8(texto))}}));
+    }
+}
+
+// A database made before the characters were indexed gets the index of the rows it already
+// holds when it is upgraded, and the triggers that keep it in step from then on.
+TEST_P(FoldedSearchTest, ADatabaseUpgradedFromBeforeTheCharacterIndexFindsItsRows)
+{
+    // As the database stood: no index of characters, its step not run.
+    if (engine() == Engine::Sqlite) {
+        for (const char* gatilho : {"ins", "del", "upd"})
+            db().exec(QStringLiteral("DROP TRIGGER letras_tstBusca_nmBusca_%1").arg(QLatin1String(gatilho)));
+        db().exec(QStringLiteral("DROP TABLE letras_tstBusca_nmBusca"));
+    } else {
+        db().exec(QStringLiteral("DROP INDEX ixletras_tstbusca_nmbusca"));
+    }
+    db().exec(
+        QStringLiteral("DELETE FROM exqMigracao WHERE idMigracao = '20261212_1558_test_folded_search_characters'"));
+    // The index of the catalog's table was made with it; the step makes both again.
+    if (engine() == Engine::Sqlite) {
+        for (const char* gatilho : {"ins", "del", "upd"})
+            db().exec(
+                QStringLiteral("DROP TRIGGER dbFolha.letras_tstBuscaFolha_nmCargo_%1").arg(QLatin1String(gatilho)));
+        db().exec(QStringLiteral("DROP TABLE dbFolha.letras_tstBuscaFolha_nmCargo"));
+    } else {
+        db().exec(QStringLiteral("DROP INDEX dbFolha.ixletras_tstbuscafolha_nmcargo"));
+    }
+    insertAll();
+
+    upgradeSchema(db());
+
+    const std::vector<QString> textos = textosCurtos();
+    for (const QString& texto : textos) {
+        SCOPED_TRACE(texto.toStdString());
+        expectSameRows(texto);
+    }
+    if (engine() == Engine::Sqlite) {
+        EXPECT_TRUE(searchOf(QStringLiteral("jo")).sql.contains(QStringLiteral("letras_tstBusca_nmBusca MATCH")));
+    } else {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN "
+                                             "('ixletras_tstbusca_nmbusca', 'ixletras_tstbuscafolha_nmcargo')"))
+                      .toInt(),
+                  2);
+    }
+    const int nova = insert(QStringLiteral("Xq depois"));
+    db().exec(QStringLiteral("DELETE FROM tstBusca WHERE nmBusca LIKE '%a%'"));
+    for (const QString& texto : textos) {
+        SCOPED_TRACE("after writes: " + texto.toStdString());
+        expectSameRows(texto);
+    }
+    EXPECT_EQ(indexed(QStringLiteral("xq")), QSet<int>{nova});
+}
 
 TEST_P(FoldedSearchTest, NamesThatAreNotPlainIdentifiersAreRefused)
 {
