@@ -479,6 +479,12 @@ void timeFirstPage(const char* engine, const char* what, db::Connection& c, Scre
     if (c.engine() == db::Engine::Postgres) {
         std::printf("%-10s   plan of the list's first page:\n", engine);
         printPlan(c, screen.QRY->SQL() + QStringLiteral("\nLIMIT %1").arg(page.size()), screen.QRY->Params());
+        // What the rows after the page cost: each statement of the rest, as it runs when it is
+        // the first to read on.
+        for (const auto& [sql, params] : screen.QRY->StatementsDoRestante()) {
+            std::printf("%-10s   plan of the rest after the first page:\n", engine);
+            printPlan(c, sql, params);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -90,12 +91,19 @@ void TQueryLista::Open()
     restantePendente_ = false;
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
     const bool emEtapas = emEtapas_ && limite_ <= 0 && !limitadaPelaConsulta_;
-    // The cap is a number of the program, never typed text.
-    const QString sql = limitadaPelaConsulta_ ? SQL()
-                                              : SQL() + QStringLiteral("\nLIMIT ") +
-                                                    QString::number(emEtapas ? PrimeiraPagina : limiteAplicado_);
+    bool haRestante = false;
     try {
-        setSql(DM->ADOConnection1, sql, params_);
+        if (emEtapas) {
+            haRestante = AbrePagina();
+        } else {
+            // The cap is a number of the program, never typed text.
+            setSql(DM->ADOConnection1,
+                   limitadaPelaConsulta_ ? SQL()
+                                         : SQL() + QStringLiteral("\nLIMIT ") + QString::number(limiteAplicado_),
+                   params_);
+            while (canFetchMore())
+                fetchMore();
+        }
     } catch (...) {
         // A run that failed shows no rows, not those of the run before it.
         clear();
@@ -103,12 +111,10 @@ void TQueryLista::Open()
         row_ = -1;
         throw;
     }
-    while (canFetchMore())
-        fetchMore();
     active_ = true;
     row_ = rowCount() > 0 ? 0 : -1;
-    // A page that is not full holds every row.
-    if (emEtapas && rowCount() >= PrimeiraPagina) {
+    restante_.clear();
+    if (haRestante) {
         restantePendente_ = true;
         restante_ = LeiturasDoRestante();
         QTimer::singleShot(0, this, [this, abertura = abertura_] {
@@ -117,6 +123,34 @@ void TQueryLista::Open()
         });
     }
     Q_EMIT Aberta();
+}
+
+bool TQueryLista::AbrePagina()
+{
+    // One row more than the page is read, to know whether any row follows it: a page that holds
+    // every row of a search (a rare name on exactly a page of rows) reads no rest, which would
+    // cost a statement as dear as the page's for no row. The grid sees the page's rows alone, in
+    // one reset: the statement's own is not shown.
+    {
+        const QSignalBlocker calado(this);
+        // The cap is a number of the program, never typed text.
+        setSql(DM->ADOConnection1, SQL() + QStringLiteral("\nLIMIT ") + QString::number(PrimeiraPagina + 1), params_);
+        while (canFetchMore())
+            fetchMore();
+    }
+    exq::db::ReadRows pagina;
+    pagina.columns = record();
+    for (int linha = 0; linha < std::min(rowCount(), PrimeiraPagina); ++linha) {
+        const QSqlRecord valores = record(linha);
+        QVariantList linhaLida;
+        linhaLida.reserve(valores.count());
+        for (int coluna = 0; coluna < valores.count(); ++coluna)
+            linhaLida << valores.value(coluna);
+        pagina.rows << linhaLida;
+    }
+    const bool haMais = rowCount() > PrimeiraPagina;
+    showRows(std::move(pagina));
+    return haMais;
 }
 
 void TQueryLista::Mostra(exq::db::ReadRows linhas)
@@ -140,12 +174,25 @@ void TQueryLista::LerRestante()
     for (const LeituraDoRestante& leitura : std::as_const(restante_)) {
         if (faltam <= 0)
             break;
-        // The cap and the offset are numbers of the program, never typed text.
-        QString sql = leitura.sql + QStringLiteral("\nLIMIT ") + QString::number(faltam);
-        if (leitura.salto > 0)
-            sql += QStringLiteral(" OFFSET ") + QString::number(leitura.salto);
-        faltam -= appendSql(DM->ADOConnection1, sql, leitura.params);
+        faltam -= appendSql(DM->ADOConnection1, SqlDaLeitura(leitura, faltam), leitura.params);
     }
+}
+
+QString TQueryLista::SqlDaLeitura(const LeituraDoRestante& leitura, int faltam)
+{
+    // The cap and the offset are numbers of the program, never typed text.
+    QString sql = leitura.sql + QStringLiteral("\nLIMIT ") + QString::number(faltam);
+    if (leitura.salto > 0)
+        sql += QStringLiteral(" OFFSET ") + QString::number(leitura.salto);
+    return sql;
+}
+
+QList<std::pair<QString, exq::db::SqlParams>> TQueryLista::StatementsDoRestante() const
+{
+    QList<std::pair<QString, exq::db::SqlParams>> statements;
+    for (const LeituraDoRestante& leitura : restante_)
+        statements.append({SqlDaLeitura(leitura, LimiteMaximo - PrimeiraPagina), leitura.params});
+    return statements;
 }
 
 QList<TQueryLista::LeituraDoRestante> TQueryLista::LeiturasDoRestante() const

@@ -72,6 +72,9 @@ public:
     void LerRestante();
     // Rows beyond the first page are still to be read.
     bool RestantePendente() const { return restantePendente_; }
+    // The statements the rest of a list read in steps runs, in order, each as it runs when no
+    // statement before it found a row (empty when the page held every row). For plans.
+    QList<std::pair<QString, exq::db::SqlParams>> StatementsDoRestante() const;
     bool Active() const { return active_; }
     bool IsEmpty() const { return rowCount() == 0; }
     // Rows of the whole result (beyond the cap too).
@@ -93,6 +96,10 @@ private:
         int salto = 0; // OFFSET
     };
     QList<LeituraDoRestante> LeiturasDoRestante() const;
+    // Shows the first page of a list read in steps; whether rows follow it.
+    bool AbrePagina();
+    // A read of the rest as it runs for `faltam` rows more.
+    static QString SqlDaLeitura(const LeituraDoRestante& leitura, int faltam);
     LeituraDoRestante ComCondicao(const QString& condicao, const exq::db::SqlParams& valores) const;
 
     QStringList linhas_;

@@ -379,7 +379,8 @@ TEST_P(RegistryFrames, SearchBindsTheTypedText)
 // A search whose rows fill the first page shows that page at once and the rows after it when
 // the window is next idle, its count after them; together they are the rows of the unindexed
 // comparison in their order, names repeated across the page's end neither twice nor lost. A
-// result just under the page is whole at once; one over the cap is counted whole.
+// result just under the page, or of exactly a page, is whole at once; one over the cap is
+// counted whole.
 TEST_P(RegistryFrames, ASearchShowsItsFirstPageAtOnceAndTheRestFollows)
 {
     concedeTudo(descricaoTeste());
@@ -423,7 +424,7 @@ TEST_P(RegistryFrames, ASearchShowsItsFirstPageAtOnceAndTheRestFollows)
                 {{":b", exq::db::likeContains(texto)}});
         ASSERT_EQ(esperadas.size(), std::min(caso.linhas, maximo));
         t.localiza(texto);
-        const bool emEtapas = caso.linhas >= pagina;
+        const bool emEtapas = caso.linhas > pagina;
         EXPECT_EQ(t.qry()->rowCount(), std::min(caso.linhas, pagina));
         EXPECT_EQ(t.qry()->RestantePendente(), emEtapas);
         EXPECT_EQ(t.sp->lblQtdResultado->text(), emEtapas ? QString() : QStringLiteral("Qtd.: %1").arg(caso.linhas));
@@ -498,7 +499,7 @@ TEST_P(RegistryFrames, AListReadInStepsGoesOnAfterItsPageAsTheListInOneStep)
         lista.Add(QStringLiteral("WHERE 1 = 1"));
         lista.OrdenaEmEtapas(caso.soPelaChave ? QString() : QStringLiteral("T.nmTeste"), QStringLiteral("T.idTeste"));
         lista.Open();
-        ASSERT_EQ(lista.RestantePendente(), esperadas.size() >= pagina);
+        ASSERT_EQ(lista.RestantePendente(), esperadas.size() > pagina);
         lista.LerRestante();
         QList<int> listadas;
         for (int linha = 0; linha < lista.rowCount(); ++linha)
