@@ -293,23 +293,43 @@ inline int bareRows(db::Connection& c, const QString& sql, const db::SqlParams& 
 // (longest names first, so that ":busca" does not cut into ":busca_trigrams"). With the costs
 // comes the summary of just-in-time compilation, when the server compiled the statement, and
 // with the settings the planner's settings the session changed (jit, parallel workers): the
-// plan says under which the statement ran.
-inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams& params)
+// plan says under which the statement ran. A statement run with the plan the connection keeps
+// for every value (db::Connection::Plan::Generic) is prepared with its parameters numbered and
+// its generic plan explained, run with the values.
+inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams& params,
+                      db::Connection::Plan plan = db::Connection::Plan::ForValues)
 {
     QString text = sql;
     auto items = params.items();
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [name, value] : items) {
+    const auto literal = [&](const QVariant& value) {
         QSqlField field(QString(), QMetaType(QMetaType::QString));
         field.setValue(value);
-        text.replace(name, c.database().driver()->formatValue(field));
-    }
-    QSqlQuery q(c.database());
+        return c.database().driver()->formatValue(field);
+    };
     // SQLite tells the plan it chose (its last column: each step), not what the steps cost.
     const bool sqlite = c.engine() == db::Engine::Sqlite;
-    q.exec(
-        (sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN (ANALYZE, COSTS ON, SETTINGS ON) ")) +
-        text);
+    const QString explain =
+        sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN (ANALYZE, COSTS ON, SETTINGS ON) ");
+    QSqlQuery q(c.database());
+    if (!sqlite && plan == db::Connection::Plan::Generic) {
+        QStringList values;
+        for (const auto& [name, value] : items) {
+            values << literal(value);
+            text.replace(name, QStringLiteral("$%1").arg(values.size()));
+        }
+        q.exec(QStringLiteral("PREPARE exq_plano_impresso AS ") + text);
+        q.exec(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+        q.exec(explain + QStringLiteral("EXECUTE exq_plano_impresso (%1)").arg(values.join(QStringLiteral(", "))));
+        while (q.next())
+            std::printf("    %s\n", qPrintable(q.value(0).toString()));
+        q.exec(QStringLiteral("RESET plan_cache_mode"));
+        q.exec(QStringLiteral("DEALLOCATE exq_plano_impresso"));
+        return;
+    }
+    for (const auto& [name, value] : items)
+        text.replace(name, literal(value));
+    q.exec(explain + text);
     while (q.next())
         std::printf("    %s\n", qPrintable(q.value(sqlite ? 3 : 0).toString()));
 }

@@ -122,6 +122,13 @@ inline QString ComPagina(const QString& sql, const QString& pagina)
     return s;
 }
 
+// A statement the search runs, as it runs it: its values and how it is planned.
+struct ComandoDaBusca {
+    QString sql;
+    db::SqlParams params;
+    db::Connection::Plan plano = db::Connection::Plan::ForValues;
+};
+
 struct MedidaDeBusca {
     const char* rotulo;
     std::function<void()> buscar;                     // the dialog's search as the user runs it
@@ -129,10 +136,12 @@ struct MedidaDeBusca {
     QString sql;                                      // the dialog's statement and its values
     db::SqlParams params;
     QList<PlanoDeBusca> planos;
+    // The statements `buscar` runs, whose plans are printed on PostgreSQL; none: the dialog's.
+    QList<ComandoDaBusca> rodados = {};
 };
 
 // Ours beside the fastest valid plan, with the rows listed (each plan's time printed, and which
-// one is the floor); on PostgreSQL the dialog's plan.
+// one is the floor); on PostgreSQL the plans of what the search runs.
 inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca& m, int repeats)
 {
     m.buscar();
@@ -156,8 +165,15 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
     char rotulo[96];
     std::snprintf(rotulo, sizeof rotulo, "%s (%zu rows)", m.rotulo, nossas.size());
     report(engine, rotulo, nosso, piso, qualPiso.c_str());
-    if (c.engine() == db::Engine::Postgres)
+    if (c.engine() != db::Engine::Postgres)
+        return;
+    if (m.rodados.isEmpty())
         printPlan(c, m.sql, m.params);
+    for (qsizetype i = 0; i < m.rodados.size(); ++i) {
+        std::printf("%s   statement %lld of %lld it runs:\n", engine, static_cast<long long>(i + 1),
+                    static_cast<long long>(m.rodados.size()));
+        printPlan(c, m.rodados[i].sql, m.rodados[i].params, m.rodados[i].plano);
+    }
 }
 
 // One search of an order dialog: its item of "Localizar por" and the text typed; for a name,
@@ -196,6 +212,13 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
             frm.Localiza();
         };
         const auto listadas = [&] { return listedKeys(*frm.qry, chave); };
+        // What the search runs for its first page: the statements run while it was made (a
+        // name's walks on PostgreSQL, which may read the page), then the page's own unless read.
+        QList<ComandoDaBusca> daPrimeira;
+        for (const auto& r : nossa.rodados)
+            daPrimeira.append({r.sql, r.params, r.plano});
+        if (!nossa.paginaLida)
+            daPrimeira.append({nossa.PrimeiraPagina().sql, nossa.PrimeiraPagina().params});
         MedeBusca(engine, c,
                   {.rotulo = busca.rotulo,
                    .buscar =
@@ -206,13 +229,14 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
                    .listadas = listadas,
                    .sql = nossa.sql,
                    .params = nossa.params,
-                   .planos = aMao(TQueryLista::LimiteMaximo)},
+                   .planos = aMao(TQueryLista::LimiteMaximo),
+                   .rodados = nossa.sql.isEmpty() ? QList<ComandoDaBusca>{} : daPrimeira},
                   repeats);
         // The second step's own statement: the rows after the page's last one.
         const int pagina = frames::ListaEmEtapas::PrimeiraPagina;
         if (c.engine() == db::Engine::Postgres && !nossa.emUmaEtapa && frm.qry->rowCount() > pagina) {
             const auto restante = nossa.Restante(frm.qry->record(pagina - 1));
-            std::printf("%s   the rows after the first page:\n", engine);
+            std::printf("%s   and the rows after the first page:\n", engine);
             printPlan(c, restante.sql, restante.params);
         }
         const std::string primeira = std::string(busca.rotulo) + ", first page";
@@ -227,7 +251,8 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
                    .listadas = daPagina,
                    .sql = nossa.PrimeiraPagina().sql,
                    .params = nossa.PrimeiraPagina().params,
-                   .planos = aMao(frames::ListaEmEtapas::PrimeiraPagina)},
+                   .planos = aMao(frames::ListaEmEtapas::PrimeiraPagina),
+                   .rodados = nossa.sql.isEmpty() ? QList<ComandoDaBusca>{} : daPrimeira},
                   repeats);
     }
 }

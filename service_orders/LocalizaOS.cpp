@@ -37,6 +37,20 @@ void junta(db::SqlParams& destino, const db::SqlParams& origem)
         destino.add(nome, valor);
 }
 
+// The connection a search reads while its statements are made, and the statements it ran there
+// (ConsultaLocalizaOS::rodados).
+struct Leitura {
+    db::Connection& conexao;
+    QList<ComandoRodado> rodados = {};
+
+    db::Query roda(const QString& sql, const db::SqlParams& params,
+                   db::Connection::Plan plano = db::Connection::Plan::ForValues)
+    {
+        rodados.append({sql, params, plano});
+        return db::Query(conexao, sql, params, plano);
+    }
+};
+
 // The digits of a typed code; empty when it holds anything else or is too long for a number.
 QString numero(const QString& texto)
 {
@@ -119,23 +133,23 @@ struct PessoasDoNome {
     QString chaves;
 };
 
-PessoasDoNome pessoasDoNome(db::Connection& conexao, const QString& texto)
+PessoasDoNome pessoasDoNome(Leitura& leitura, const QString& texto)
 {
     if (curto(texto))
         return {};
-    const bool sqlite = conexao.engine() == db::Engine::Sqlite;
+    const bool sqlite = leitura.conexao.engine() == db::Engine::Sqlite;
     const db::SqlCondition c = db::FoldedSearch::contains(
-        conexao,
+        leitura.conexao,
         {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P"), .everyCandidate = true});
-    db::Query q(conexao,
-                sqlite ? QStringLiteral("SELECT COUNT(*) AS quantas, json_group_array(N.idPessoa) AS chaves"
-                                        " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 ORDER BY P.idPessoa) N")
-                             .arg(c.sql)
-                       : QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
-                                        " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
-                                        " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
-                             .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
-                c.params);
+    db::Query q = leitura.roda(
+        sqlite ? QStringLiteral("SELECT COUNT(*) AS quantas, json_group_array(N.idPessoa) AS chaves"
+                                " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 ORDER BY P.idPessoa) N")
+                     .arg(c.sql)
+               : QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
+                                " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
+                                " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
+                     .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
+        c.params);
     q.next();
     PessoasDoNome p;
     p.quantas = static_cast<int>(q.integer(QStringLiteral("quantas")));
@@ -282,7 +296,7 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
 // the persons' rows, with the list's columns, each of its rows one of the page's (one Null row
 // when there is none): a name whose page it knows takes no further statement before the grid
 // shows it.
-Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
+Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const Partes w = caminha(maisNovas(t, coluna, kCaminhadaCurtaLocalizaOS, false, false), coluna, texto);
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
@@ -305,11 +319,12 @@ Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QStri
         QStringLiteral("CASE WHEN R.achados >= %1 THEN R.chaves%2 END").arg(QString::number(linhas), paginaDe);
     const bool lePessoas = !curto(texto);
     if (lePessoas) {
-        const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
-                                                                        .column = kNome,
-                                                                        .text = texto,
-                                                                        .alias = QStringLiteral("P"),
-                                                                        .parameter = QStringLiteral(":pessoa")});
+        const db::SqlCondition c =
+            db::FoldedSearch::contains(leitura.conexao, {.table = kTabelaPessoa,
+                                                         .column = kNome,
+                                                         .text = texto,
+                                                         .alias = QStringLiteral("P"),
+                                                         .parameter = QStringLiteral(":pessoa")});
         junta(params, c.params);
         // Their rows by the index of the person column, each person probed (an array's elements).
         Partes dasPessoas;
@@ -339,7 +354,9 @@ Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QStri
                                        " ORDER BY PG.%4 DESC, PG.%5 DESC")
                             .arg(comuns, colunas.join(QStringLiteral(", ")),
                                  comando(pagina, t.tabela == kVendas.tabela, linhas), t.data, t.chave);
-    db::Query q(conexao, sql, params);
+    // Its plan is the same for every text (the walk's fixed limit, the persons from the trigram
+    // index, keys probed by the indexes), and planning it costs more than a rare name's run.
+    db::Query q = leitura.roda(sql, params, db::Connection::Plan::Generic);
     q.next();
     const auto lista = [&](const QString& nome) {
         // "{12,40}", or Null when there is none.
@@ -367,7 +384,7 @@ Caminhada caminhadaCurta(db::Connection& conexao, const Listadas& t, const QStri
 // The walk on after the short one, to at most kCaminhadaLocalizaOS rows in all, until the page is
 // full: the rows of the page, the short walk's and those it finds, in the list's order, with the
 // list's columns (a page that is not full: the walk did not fill it).
-db::ReadRows caminhadaAposCurta(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto,
+db::ReadRows caminhadaAposCurta(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
                                 const Caminhada& curta)
 {
     const Partes w =
@@ -384,7 +401,9 @@ db::ReadRows caminhadaAposCurta(db::Connection& conexao, const Listadas& t, cons
         QStringLiteral("%2.%1 = ANY (CAST(:curta AS INTEGER[]) || ARRAY(SELECT %2.%1 %3 WHERE %4 ORDER BY %2.%5 DESC,"
                        " %2.%1 DESC LIMIT %6))")
             .arg(t.chave, t.alias, w.de, w.condicao, t.data, QString::number(faltam));
-    db::Query q(conexao, comando(pagina, t.tabela == kVendas.tabela, linhas), params);
+    // As the short walk's, its plan is the same for every text.
+    db::Query q =
+        leitura.roda(comando(pagina, t.tabela == kVendas.tabela, linhas), params, db::Connection::Plan::Generic);
     return q.next() ? linhasDaLista(q, 0) : db::ReadRows{};
 }
 
@@ -410,10 +429,10 @@ std::optional<db::ReadRows> paginaLida(const Caminhada& curta, qsizetype quantas
     return curta.pagina.rows.size() == quantas ? std::optional(curta.pagina) : std::nullopt;
 }
 
-PaginaCaminhada paginaCaminhada(db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
+PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
-    const Caminhada curta = caminhadaCurta(conexao, t, coluna, texto);
+    const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto);
     QStringList chaves = curta.chaves;
     if (chaves.size() < linhas) {
         // As paraNaCurta.
@@ -424,7 +443,7 @@ PaginaCaminhada paginaCaminhada(db::Connection& conexao, const Listadas& t, cons
                     .linhas = curta.pessoas && curta.pessoas->lidas
                                   ? paginaLida(curta, std::min<qsizetype>(linhas, curta.chavesDasPessoas.size()))
                                   : std::nullopt};
-        const db::ReadRows pagina = caminhadaAposCurta(conexao, t, coluna, texto, curta);
+        const db::ReadRows pagina = caminhadaAposCurta(leitura, t, coluna, texto, curta);
         if (pagina.rows.size() < linhas)
             return {};
         chaves.clear();
@@ -439,21 +458,21 @@ PaginaCaminhada paginaCaminhada(db::Connection& conexao, const Listadas& t, cons
 // `t` for a common name (on PostgreSQL also for a name whose first page the walk filled), the
 // persons' keys read first, or the statement itself gathering the persons of the name (a text
 // too short for the index; on PostgreSQL also a common name among the orders with an agreement).
-void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const Listadas& t, const QString& coluna,
+void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t, const QString& coluna,
                      const QString& texto)
 {
     if (plano.caminhaPrimeiro) {
-        const PaginaCaminhada pagina = paginaCaminhada(conexao, t, coluna, texto);
+        const PaginaCaminhada pagina = paginaCaminhada(leitura, t, coluna, texto);
         if (!pagina.chaves.isEmpty()) {
             p = caminha(t.comAlias(), coluna, texto);
             p.chavesDaPagina = pagina.chaves;
             p.paginaLida = pagina.linhas;
             return;
         }
-        plano.pessoas = pagina.pessoas ? *pagina.pessoas : pessoasDoNome(conexao, texto);
+        plano.pessoas = pagina.pessoas ? *pagina.pessoas : pessoasDoNome(leitura, texto);
         plano.caminha = !plano.pessoas.lidas;
         if (pagina.pessoas && plano.pessoas.lidas) {
-            pessoaDasChaves(p, conexao.engine(), t.comAlias(), coluna, plano.pessoas);
+            pessoaDasChaves(p, leitura.conexao.engine(), t.comAlias(), coluna, plano.pessoas);
             p.chavesLidas = pagina.chavesDasPessoas;
             p.paginaLida = pagina.linhas;
             return;
@@ -462,9 +481,9 @@ void porNomeDaPessoa(Partes& p, db::Connection& conexao, Plano plano, const List
     if (plano.caminha)
         p = caminha(t.comAlias(), coluna, texto);
     else if (plano.pessoas.lidas)
-        pessoaDasChaves(p, conexao.engine(), t.comAlias(), coluna, plano.pessoas);
+        pessoaDasChaves(p, leitura.conexao.engine(), t.comAlias(), coluna, plano.pessoas);
     else
-        p.condicao = pessoaComNome(conexao, coluna, texto, p.params);
+        p.condicao = pessoaComNome(leitura.conexao, coluna, texto, p.params);
 }
 
 // The person column names the holder of the typed CPF or CNPJ.
@@ -510,7 +529,7 @@ void comAcordo(Partes& p, db::Engine engine)
                               QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)"));
 }
 
-Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
+Partes partesDaOS(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
 {
     Partes p;
     p.de = QStringLiteral("FROM funOS OS");
@@ -536,23 +555,23 @@ Partes partesDaOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano
         const QString coluna = b.por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
                                                                        : QStringLiteral("idPessoaFalecida");
         if (plano.caminha && b.comAcordo)
-            return caminhaAcordos(conexao, coluna, b.texto);
-        porNomeDaPessoa(p, conexao, plano, kOrdens, QStringLiteral("OS.") + coluna, b.texto);
+            return caminhaAcordos(leitura.conexao, coluna, b.texto);
+        porNomeDaPessoa(p, leitura, plano, kOrdens, QStringLiteral("OS.") + coluna, b.texto);
         break;
     }
     }
     return p;
 }
 
-Partes partesOS(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
+Partes partesOS(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
 {
-    Partes p = partesDaOS(conexao, b, plano);
+    Partes p = partesDaOS(leitura, b, plano);
     if (b.comAcordo && !p.acordos)
-        comAcordo(p, conexao.engine());
+        comAcordo(p, leitura.conexao.engine());
     return p;
 }
 
-Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
+Partes partesVenda(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
 {
     Partes p;
     p.de = QStringLiteral("FROM funVenda V");
@@ -576,7 +595,7 @@ Partes partesVenda(db::Connection& conexao, const BuscaLocalizaOS& b, const Plan
     case LocalizaOSPor::NomeSolicitante:
     case LocalizaOSPor::NomeFalecido:
         // Both name items search the client.
-        porNomeDaPessoa(p, conexao, plano, kVendas, QStringLiteral("V.idPessoa"), b.texto);
+        porNomeDaPessoa(p, leitura, plano, kVendas, QStringLiteral("V.idPessoa"), b.texto);
         break;
     }
     return p;
@@ -643,13 +662,13 @@ struct ChavesDaLista {
     QStringList restante;
 };
 
-ChavesDaLista chavesDaLista(db::Connection& conexao, const Partes& p, const Listadas& t)
+ChavesDaLista chavesDaLista(Leitura& leitura, const Partes& p, const Listadas& t)
 {
     QStringList chaves;
     if (p.chavesLidas) {
         chaves = *p.chavesLidas;
     } else {
-        db::Query q(conexao, chavesOrdenadas(p, t, kLimiteLocalizaOS), p.params);
+        db::Query q = leitura.roda(chavesOrdenadas(p, t, kLimiteLocalizaOS), p.params);
         while (q.next())
             chaves << QString::number(q.integer(t.chave));
     }
@@ -657,10 +676,12 @@ ChavesDaLista chavesDaLista(db::Connection& conexao, const Partes& p, const List
     return {chaves.mid(0, linhas), chaves.mid(linhas)};
 }
 
-ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, const Plano& plano)
+ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
 {
-    const Partes p = b.venda ? partesVenda(conexao, b, plano) : partesOS(conexao, b, plano);
+    db::Connection& conexao = leitura.conexao;
+    const Partes p = b.venda ? partesVenda(leitura, b, plano) : partesOS(leitura, b, plano);
     ConsultaLocalizaOS r;
+    r.rodados = leitura.rodados;
     if (p.nada)
         return r;
     using frames::ListaEmEtapas;
@@ -679,7 +700,8 @@ ConsultaLocalizaOS monta(db::Connection& conexao, const BuscaLocalizaOS& b, cons
     r.paginaLida = p.paginaLida;
     // A gathered list: its keys read here, then the page's rows and the rest's by those keys.
     if (p.reune) {
-        const ChavesDaLista chaves = chavesDaLista(conexao, p, t);
+        const ChavesDaLista chaves = chavesDaLista(leitura, p, t);
+        r.rodados = leitura.rodados;
         const db::Engine engine = conexao.engine();
         const Partes pagina = dasChaves(engine, t, QStringLiteral(":pagina"), arranjo(engine, chaves.pagina));
         r.sqlPrimeiraPagina = comando(pagina, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
@@ -735,6 +757,7 @@ reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagin
 
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca)
 {
+    Leitura leitura{conexao};
     Plano plano;
     if (porNome(busca)) {
         if (conexao.engine() == db::Engine::Sqlite) {
@@ -743,17 +766,17 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // only for a text too short for the index.
             plano.caminha = busca.comAcordo && curto(busca.texto);
             if (!plano.caminha)
-                plano.pessoas = pessoasDoNome(conexao, busca.texto);
+                plano.pessoas = pessoasDoNome(leitura, busca.texto);
         } else if (busca.comAcordo) {
             // Among the orders that have an agreement the planner gathers a common name's
             // persons (it hashes them against the orders, which costs less than probing each).
-            plano.pessoas = pessoasDoNome(conexao, busca.texto);
+            plano.pessoas = pessoasDoNome(leitura, busca.texto);
         } else {
             // A common name walks every order (or sale) newest first until the page is full.
             plano.caminhaPrimeiro = true;
         }
     }
-    return monta(conexao, busca, plano);
+    return monta(leitura, busca, plano);
 }
 
 } // namespace exq::service_orders

@@ -50,6 +50,13 @@ struct BuscaLocalizaOS {
     QString texto; // as typed (CPF and CNPJ may carry their mask)
 };
 
+// A statement the search ran while it was made, with its values and how PostgreSQL planned it.
+struct ComandoRodado {
+    QString sql;
+    db::SqlParams params;
+    db::Connection::Plan plano = db::Connection::Plan::ForValues;
+};
+
 // The list is read in two steps (exq::frames::ListaEmEtapas): its first page, then the rows
 // after the page's last one, up to kLimiteLocalizaOS in all; or in one (see emUmaEtapa).
 struct ConsultaLocalizaOS {
@@ -66,6 +73,9 @@ struct ConsultaLocalizaOS {
     // PrimeiraPagina's rows, when the statement that chose their keys read them too (PostgreSQL,
     // a name's short walk): the grid shows them without reading them again.
     std::optional<db::ReadRows> paginaLida;
+    // The statements run while this one was made, in their order (on PostgreSQL a name's walks,
+    // which may read the first page too, or its persons and the list's keys).
+    QList<ComandoRodado> rodados;
     // The rows of `sql` after the first page, given the page's last row.
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 

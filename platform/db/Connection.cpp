@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -887,7 +888,7 @@ void Connection::release(QSqlQuery* query, CachedStatement* entry)
         delete query;
 }
 
-Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
+Connection::Lease Connection::run(const QString& sql, const SqlParams& params, Plan plan)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
@@ -935,6 +936,16 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params)
         }
     }
     Lease lease(this, query, entry);
+    // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement: set for
+    // this run alone, then back to plans for the values, also after a failure (in a transaction
+    // the failure's rollback undoes the SET; the RESET is refused until then).
+    const bool generic = plan == Plan::Generic && engine_ == Engine::Postgres;
+    if (generic)
+        execPlain(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+    const auto forValues = qScopeGuard([&] {
+        if (generic)
+            QSqlQuery(database()).exec(QStringLiteral("RESET plan_cache_mode"));
+    });
     bindParameters(*query, params);
     if (!query->exec()) {
         // PostgreSQL refuses a kept plan whose rows another program's schema change would

@@ -125,8 +125,14 @@ public:
         CachedStatement* entry_; // nullptr: the query is this lease's own
         mutable Columns ownColumns_;
     };
+    // How PostgreSQL plans a statement the connection keeps prepared. ForValues: for the values
+    // of each run (after five runs it may settle on one plan for any value, if that one looks no
+    // dearer). Generic: one plan for every value, made at the statement's first run and kept
+    // while the connection lasts; only for a statement whose best plan no value changes (fixed
+    // limits, keys probed by an index), whose planning costs more than its run.
+    enum class Plan { ForValues, Generic };
     // Prepares (or reuses) the statement, binds the parameters and runs it.
-    Lease run(const QString& sql, const SqlParams& params);
+    Lease run(const QString& sql, const SqlParams& params, Plan plan = Plan::ForValues);
 
 private:
     void openSqlite(const ConnectionSettings& settings);

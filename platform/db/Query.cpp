@@ -6,6 +6,11 @@ Query::Query(Connection& connection, const QString& sql, const SqlParams& params
 {
 }
 
+Query::Query(Connection& connection, const QString& sql, const SqlParams& params, Connection::Plan plan)
+    : lease_(connection.run(sql, params, plan))
+{
+}
+
 bool Query::next()
 {
     return lease_->query().next();

@@ -14,6 +14,8 @@ namespace exq::db {
 class Query {
 public:
     Query(Connection& connection, const QString& sql, const SqlParams& params = {});
+    // With the plan the connection keeps for every value (see Connection::Plan).
+    Query(Connection& connection, const QString& sql, const SqlParams& params, Connection::Plan plan);
     Query(Query&&) = default;
 
     bool next();

@@ -607,6 +607,56 @@ TEST_P(DataLayer, GridModelAddsTheRowsOfASecondStatement)
     EXPECT_EQ(preparadas(QStringLiteral("ORDER BY vlCredito, nmPessoa")).nomes, antes);
 }
 
+// A statement run with the plan the connection keeps for every value reads each run's own rows
+// on both engines. On PostgreSQL it is planned once, at its first run, and never for a run's
+// values; the same text run for its values is planned for them; and the session plans its other
+// statements as before, also after such a statement failed, in a transaction or outside one.
+TEST_P(DataLayer, AStatementWithAKeptPlanReadsEachRunsRowsAndLeavesTheSessionAsItWas)
+{
+    for (const char* nome : {"a", "b", "c", "d", "e"})
+        insertPessoa(QString::fromLatin1(nome));
+    const QString sql = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE nmPessoa >= :desde ORDER BY nmPessoa");
+    const auto nomes = [&](const QString& desde, Connection::Plan plano) {
+        QStringList r;
+        Query q(db(), sql, {{":desde", desde}}, plano);
+        while (q.next())
+            r << q.text(QStringLiteral("nmPessoa"));
+        return r;
+    };
+    const struct {
+        const char* desde;
+        QStringList nomes;
+    } casos[] = {{"d", {"d", "e"}}, {"a", {"a", "b", "c", "d", "e"}}, {"f", {}}, {"c", {"c", "d", "e"}}};
+    for (const auto& caso : casos)
+        EXPECT_EQ(nomes(QString::fromLatin1(caso.desde), Connection::Plan::Generic), caso.nomes) << caso.desde;
+    EXPECT_EQ(nomes(QStringLiteral("e"), Connection::Plan::ForValues), QStringList{QStringLiteral("e")});
+    if (engine() != Engine::Postgres)
+        return;
+    const auto planos = [&] {
+        Query q(db(),
+                QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
+                               "WHERE strpos(statement, :texto) > 0"),
+                {{":texto", QStringLiteral("WHERE nmPessoa >= $1")}});
+        EXPECT_TRUE(q.next());
+        return std::pair(q.integer(QStringLiteral("generic_plans")), q.integer(QStringLiteral("custom_plans")));
+    };
+    EXPECT_EQ(planos(), std::pair(4LL, 1LL));
+    const auto modo = [&] {
+        return db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString();
+    };
+    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    // A run that fails (a value the statement cannot divide by) leaves the session's own mode.
+    const QString falha = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa / :zero > 0");
+    EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
+    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    {
+        Transaction tx(db());
+        EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
+    }
+    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(nomes(QStringLiteral("d"), Connection::Plan::Generic), (QStringList{"d", "e"}));
+}
+
 // A statement the connection keeps for its text, and the sizes of a table's text columns, follow
 // a column added by a single statement: the next read has it, and a write too long for it is
 // refused in the program's words on both engines.

@@ -107,6 +107,18 @@ protected:
             for (int i = 0; i < std::min(colunas.count(), c.paginaLida->columns.count()); ++i)
                 EXPECT_EQ(c.paginaLida->columns.fieldName(i), colunas.fieldName(i)) << texto;
         }
+        // The statements run while the search was made, each of which runs again as listed: none
+        // for a code or a document; on PostgreSQL a name's short walk first, planned once for
+        // every text.
+        for (const auto& rodado : c.rodados)
+            EXPECT_NO_THROW(exq::db::Query(db(), rodado.sql, rodado.params, rodado.plano)) << texto;
+        const bool nome = por == LocalizaOSPor::NomeSolicitante || por == LocalizaOSPor::NomeFalecido;
+        if (!nome)
+            EXPECT_TRUE(c.rodados.isEmpty()) << texto;
+        else if (db().engine() == exq::db::Engine::Postgres && !c.rodados.isEmpty())
+            EXPECT_EQ(c.rodados.first().plano, exq::db::Connection::Plan::Generic) << texto;
+        else
+            EXPECT_NE(db().engine(), exq::db::Engine::Postgres) << texto;
         if (!c.emUmaEtapa && emEtapas.size() == pagina) {
             const auto restante = c.Restante(ultima);
             emEtapas << codigos(restante.sql, restante.params);
