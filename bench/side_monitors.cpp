@@ -4,7 +4,8 @@
 // sees every branch; orders older than 30 days are concluded (status 3), as they are in use.
 // On SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 // one refresh of each monitor (the query and the list filled) beside the same bound SQL run by
-// the bare Qt driver, every value of every row read. The launch list reads the sums each order
+// the bare Qt driver, every value of every row read, with the small tables of names (branches,
+// statuses) whose keys the rows carry. The launch list reads the sums each order
 // keeps through the partial index of the orders launched short: its floor is the same bound SQL
 // read bare. Beside it, the list's old floors: the same rows summed by hand from the lines and
 // invoices at each refresh, in the two ways (per order, or grouped once by order), each measured,
@@ -283,19 +284,28 @@ QString pisoAgrupado()
         kJanelaVisivel);
 }
 
+// One refresh beside its bound SQL read bare, and the small tables of names (`nomes`) whose
+// keys the rows carry read bare as well.
 void mede(const char* engine, const char* rotulo, exq::supervision::MonitorLateral& monitor,
-          const supervision::monitores::Consulta& consulta, Connection& c)
+          const supervision::monitores::Consulta& consulta, Connection& c, const QStringList& nomes = {})
 {
     int linhas = 0;
-    const auto [nosso, piso] = bench::compare(
-        [&] { monitor.btnAtualizarClick(); },
-        [&] { linhas = static_cast<int>(bench::floorKeys(c, consulta.sql, consulta.params).size()); }, kTurnos);
+    const auto [nosso, piso] =
+        bench::compare([&] { monitor.btnAtualizarClick(); },
+                       [&] {
+                           linhas = static_cast<int>(bench::floorKeys(c, consulta.sql, consulta.params).size());
+                           for (const QString& sql : nomes)
+                               bench::floorKeys(c, sql);
+                       },
+                       kTurnos);
     if (monitor.Modelo->rowCount() != linhas)
         std::printf("%-10s   ROWS DIFFER for %s: list %d, bare %d\n", engine, rotulo, monitor.Modelo->rowCount(),
                     linhas);
     char texto[96];
     std::snprintf(texto, sizeof texto, "%s (%d rows)", rotulo, linhas);
-    bench::report(engine, texto, nosso, piso, "the same bound SQL, every value read by the bare driver");
+    bench::report(engine, texto, nosso, piso,
+                  nomes.isEmpty() ? "the same bound SQL, every value read by the bare driver"
+                                  : "the same bound SQL and the names it shows, every value read by the bare driver");
 }
 
 void run(const char* engine, const ConnectionSettings& settings)
@@ -313,7 +323,9 @@ void run(const char* engine, const ConnectionSettings& settings)
     {
         TfrmMonitoraOS frm;
         frm.show();
-        mede(engine, "open orders", frm, supervision::monitores::OSAbertas(Local->idUsuario), c);
+        namespace monitores = supervision::monitores;
+        mede(engine, "open orders", frm, monitores::OSAbertas(Local->idUsuario), c,
+             {monitores::NomesDasFiliais(), monitores::NomesDosStatusDaOS()});
     }
     {
         TfrmMonitoraVeiculo frm;
@@ -331,7 +343,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         frm.show();
         namespace monitores = supervision::monitores;
         const monitores::Consulta consulta = monitores::Lancamentos(Local->idUsuario);
-        mede(engine, "launches", frm, consulta, c);
+        mede(engine, "launches", frm, consulta, c, {monitores::NomesDasFiliais()});
         // The old floors: the same rows summed by hand without the views and read bare.
         const db::SqlParams params = {{":idUsuario", Local->idUsuario},
                                       {":desde", QDateTime(monitores::InicioDosLancamentos(), QTime(0, 0))}};

@@ -19,16 +19,29 @@ QString visivel(const QString& alias)
 
 Consulta OSAbertas(int idUsuario)
 {
-    // Status 1 open, 2 executed: the term is written as the index of these orders has it.
-    return {QStringLiteral("SELECT OS.idOS, OS.dtOS, OS.cdOS, FR.nmFilial AS Recebedora, FP.nmFilial AS Prestadora, "
-                           "S.nmStatusOS, COALESCE(OS.flOSForaAtuacao, 0) AS flOSForaAtuacao "
-                           "FROM funOS OS "
-                           "JOIN tbgFilial FR ON OS.idFilialDestino = FR.idFilial "
-                           "JOIN tbgFilial FP ON OS.idFilialCadastro = FP.idFilial "
-                           "JOIN funStatusOS S ON S.idStatusOS = OS.idStatusOS "
-                           "WHERE OS.idStatusOS IN (1, 2) AND ") +
-                visivel(QStringLiteral("OS")) + QStringLiteral(" ORDER BY OS.dtOS DESC, OS.idOS DESC"),
-            {{QStringLiteral(":idUsuario"), idUsuario}}};
+    // Status 1 open, 2 executed: the term is written as the index of these orders has it. The
+    // names are not read per order: thousands of rows would carry a few dozen names, each one
+    // converted and kept again.
+    return {
+        QStringLiteral("SELECT OS.idOS, OS.dtOS, OS.cdOS, FR.idFilial AS idRecebedora, FP.idFilial AS idPrestadora, "
+                       "S.idStatusOS, COALESCE(OS.flOSForaAtuacao, 0) AS flOSForaAtuacao "
+                       "FROM funOS OS "
+                       "JOIN tbgFilial FR ON OS.idFilialDestino = FR.idFilial "
+                       "JOIN tbgFilial FP ON OS.idFilialCadastro = FP.idFilial "
+                       "JOIN funStatusOS S ON S.idStatusOS = OS.idStatusOS "
+                       "WHERE OS.idStatusOS IN (1, 2) AND ") +
+            visivel(QStringLiteral("OS")) + QStringLiteral(" ORDER BY OS.dtOS DESC, OS.idOS DESC"),
+        {{QStringLiteral(":idUsuario"), idUsuario}}};
+}
+
+QString NomesDasFiliais()
+{
+    return QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial");
+}
+
+QString NomesDosStatusDaOS()
+{
+    return QStringLiteral("SELECT idStatusOS, nmStatusOS FROM funStatusOS");
 }
 
 QDate InicioDosLancamentos()
@@ -41,7 +54,7 @@ Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS)
     // The view holds only the orders launched short, of every type but 7, from the partial
     // index that keeps them by date.
     Consulta c;
-    c.sql = QStringLiteral("SELECT O.vlTotal, O.vlLancado, O.cdOS, FI.nmFilial, O.dtOS, O.idOS "
+    c.sql = QStringLiteral("SELECT O.vlTotal, O.vlLancado, O.cdOS, FI.idFilial, O.dtOS, O.idOS "
                            "FROM vwLancamentoAbaixoOS O "
                            "LEFT JOIN tbgFilial FI ON O.idFilialDestino = FI.idFilial "
                            "WHERE O.dtOS >= :desde AND ");

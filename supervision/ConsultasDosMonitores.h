@@ -19,16 +19,23 @@ struct Consulta {
 };
 
 // Orders open or executed (status 1 or 2) of the branches the user sees, newest first:
-// idOS, dtOS, cdOS, Recebedora, Prestadora, nmStatusOS, flOSForaAtuacao.
+// idOS, dtOS, cdOS, idRecebedora, idPrestadora, idStatusOS, flOSForaAtuacao. The branches and
+// statuses come as keys, their names from NomesDasFiliais and NomesDosStatusDaOS.
 Consulta OSAbertas(int idUsuario);
+
+// Every branch's name by its key: idFilial, nmFilial.
+QString NomesDasFiliais();
+
+// Every order status's name by its key: idStatusOS, nmStatusOS.
+QString NomesDosStatusDaOS();
 
 // Orders from this day on are watched for launches.
 QDate InicioDosLancamentos();
 
 // Orders of the branches the user sees whose launched invoices fall short of their net total
-// (the order type 7 never): vlTotal, vlLancado, cdOS, nmFilial, dtOS, idOS, by branch name and
-// then oldest first; only the order numbered `cdOS` when one is given. The totals come from the
-// sums each order keeps (vwLancamentoAbaixoOS), never summed again at each refresh.
+// (the order type 7 never): vlTotal, vlLancado, cdOS, idFilial (the receiving branch, its name
+// from NomesDasFiliais), dtOS, idOS, by branch name and then oldest first; only the order numbered `cdOS` when one is
+// given. The totals come from the sums each order keeps (vwLancamentoAbaixoOS), never summed again at each refresh.
 Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS = std::nullopt);
 
 // The window and choices of the vehicle monitor; a key of 0 chooses nothing.

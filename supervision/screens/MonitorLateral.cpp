@@ -4,6 +4,7 @@
 #include "core/BarrasDaJanelaPrincipal.h"
 #include "core/Local.h"
 #include "core/services/Colors.h"
+#include "core/uDM.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "supervision/screens/AberturaDaOS.h"
@@ -129,15 +130,11 @@ LinhaDoMonitor& LinhasDoMonitor::Nova(int chave)
 {
     const auto linha = static_cast<size_t>(quantas_++);
     if (linha < linhas_.size()) {
-        // A row out of use: its cells emptied, each text released now.
+        // A row out of use, written over: its cells hold nothing to release.
         linhas_[linha] = LinhaDoMonitor{};
-        for (int coluna = 0; coluna < colunas_; ++coluna) {
-            textos_[ultima(coluna)] = QString();
-            valores_[ultima(coluna)] = QVariant();
-        }
+        std::fill_n(celulas_.begin() + static_cast<std::ptrdiff_t>(ultima(0)), colunas_, Celula{});
     } else {
-        textos_.resize(textos_.size() + static_cast<size_t>(colunas_));
-        valores_.resize(valores_.size() + static_cast<size_t>(colunas_));
+        celulas_.resize(celulas_.size() + static_cast<size_t>(colunas_));
         linhas_.emplace_back();
     }
     LinhaDoMonitor& nova = linhas_[linha];
@@ -145,40 +142,119 @@ LinhaDoMonitor& LinhasDoMonitor::Nova(int chave)
     return nova;
 }
 
-void LinhasDoMonitor::Define(int coluna, QString texto, const QVariant& valor)
+const QString& LinhasDoMonitor::Texto(int linha, int coluna) const
 {
-    textos_[ultima(coluna)] = std::move(texto);
-    if (valor.isValid())
-        valores_[ultima(coluna)] = valor;
+    static const QString nenhum;
+    const Celula& c = celulas_[celula(linha, coluna)];
+    return c.texto == Celula::kSemTexto ? nenhum : textos_[c.texto];
 }
 
-void LinhasDoMonitor::DefineValor(int coluna, QVariant valor)
+QVariant LinhasDoMonitor::Valor(int linha, int coluna) const
 {
-    valores_[ultima(coluna)] = std::move(valor);
+    const Celula& c = celulas_[celula(linha, coluna)];
+    switch (c.tipo) {
+    case Celula::Inteiro:
+        return QVariant(c.inteiro);
+    case Celula::Real:
+        return QVariant(c.real);
+    case Celula::Outro:
+        return outros_[c.posicao];
+    case Celula::Nada:
+        break;
+    }
+    return {};
+}
+
+void LinhasDoMonitor::guardaValor(Celula& celula, const QVariant& valor)
+{
+    // Thousands of cells a refresh: the numbers are taken straight from the value, without
+    // QVariant's general conversion.
+    const int tipo = valor.typeId();
+    if (tipo == QMetaType::UnknownType || valor.isNull()) {
+        celula.tipo = Celula::Nada;
+        return;
+    }
+    const void* dado = valor.constData();
+    switch (tipo) {
+    case QMetaType::LongLong:
+        celula.inteiro = *static_cast<const qlonglong*>(dado);
+        break;
+    case QMetaType::Int:
+        celula.inteiro = *static_cast<const int*>(dado);
+        break;
+    case QMetaType::UInt:
+        celula.inteiro = *static_cast<const uint*>(dado);
+        break;
+    case QMetaType::Bool:
+        celula.inteiro = *static_cast<const bool*>(dado) ? 1 : 0;
+        break;
+    case QMetaType::Double:
+        celula.tipo = Celula::Real;
+        celula.real = *static_cast<const double*>(dado);
+        return;
+    default:
+        celula.tipo = Celula::Outro;
+        celula.posicao = outros_.size();
+        outros_.push_back(valor);
+        return;
+    }
+    celula.tipo = Celula::Inteiro;
+}
+
+void LinhasDoMonitor::Define(int coluna, QString texto, const QVariant& valor)
+{
+    Celula& c = celulas_[ultima(coluna)];
+    c.texto = static_cast<quint32>(textos_.size());
+    textos_.push_back(std::move(texto));
+    if (valor.isValid())
+        guardaValor(c, valor);
+}
+
+void LinhasDoMonitor::DefineValor(int coluna, const QVariant& valor)
+{
+    guardaValor(celulas_[ultima(coluna)], valor);
+}
+
+void LinhasDoMonitor::DefineNomes(int coluna, NomesPorChave nomes)
+{
+    nomes_.resize(static_cast<size_t>(colunas_));
+    nomes_[static_cast<size_t>(coluna)] = std::move(nomes);
+}
+
+const NomesPorChave* LinhasDoMonitor::Nomes(int coluna) const
+{
+    const auto c = static_cast<size_t>(coluna);
+    return c < nomes_.size() && nomes_[c] ? &*nomes_[c] : nullptr;
 }
 
 void LinhasDoMonitor::Reordena(const std::vector<int>& posicoes)
 {
-    LinhasDoMonitor ordenadas(colunas_);
-    ordenadas.linhas_.reserve(posicoes.size());
-    ordenadas.textos_.reserve(posicoes.size() * static_cast<size_t>(colunas_));
-    ordenadas.valores_.reserve(posicoes.size() * static_cast<size_t>(colunas_));
+    // The cells move; the texts and values they point to stay where they are.
+    std::vector<LinhaDoMonitor> linhas;
+    std::vector<Celula> celulas;
+    linhas.reserve(posicoes.size());
+    celulas.reserve(posicoes.size() * static_cast<size_t>(colunas_));
     for (const int antiga : posicoes) {
-        ordenadas.linhas_.push_back(linhas_[static_cast<size_t>(antiga)]);
-        for (int coluna = 0; coluna < colunas_; ++coluna) {
-            ordenadas.textos_.push_back(std::move(textos_[celula(antiga, coluna)]));
-            ordenadas.valores_.push_back(std::move(valores_[celula(antiga, coluna)]));
-        }
+        linhas.push_back(linhas_[static_cast<size_t>(antiga)]);
+        const auto inicio = celulas_.begin() + static_cast<std::ptrdiff_t>(celula(antiga, 0));
+        celulas.insert(celulas.end(), inicio, inicio + colunas_);
     }
-    ordenadas.quantas_ = static_cast<int>(posicoes.size());
-    Troca(ordenadas);
+    linhas_.swap(linhas);
+    celulas_.swap(celulas);
+    quantas_ = static_cast<int>(posicoes.size());
+}
+
+void LinhasDoMonitor::Limpa()
+{
+    quantas_ = 0;
+    textos_.clear();
+    outros_.clear();
 }
 
 void LinhasDoMonitor::Encurta()
 {
     linhas_.resize(static_cast<size_t>(quantas_));
-    textos_.resize(celula(quantas_, 0));
-    valores_.resize(celula(quantas_, 0));
+    celulas_.resize(celula(quantas_, 0));
 }
 
 void LinhasDoMonitor::Troca(LinhasDoMonitor& outras) noexcept
@@ -186,8 +262,10 @@ void LinhasDoMonitor::Troca(LinhasDoMonitor& outras) noexcept
     std::swap(colunas_, outras.colunas_);
     std::swap(quantas_, outras.quantas_);
     linhas_.swap(outras.linhas_);
+    celulas_.swap(outras.celulas_);
     textos_.swap(outras.textos_);
-    valores_.swap(outras.valores_);
+    outros_.swap(outras.outros_);
+    nomes_.swap(outras.nomes_);
 }
 
 ModeloDoMonitor::ModeloDoMonitor(QList<ColunaDoMonitor> colunas, QList<QIcon> imagens, QObject* parent)
@@ -213,11 +291,13 @@ int ModeloDoMonitor::columnCount(const QModelIndex& parent) const
 QString ModeloDoMonitor::Texto(int linha, int coluna) const
 {
     const QString& texto = linhas_.Texto(linha, coluna);
-    const auto formato = colunas_[coluna].texto;
-    if (!texto.isEmpty() || !formato)
+    if (!texto.isEmpty())
         return texto;
-    const QVariant& valor = linhas_.Valor(linha, coluna);
-    return valor.isValid() ? formato(valor) : texto;
+    const QVariant valor = linhas_.Valor(linha, coluna);
+    if (const NomesPorChave* nomes = linhas_.Nomes(coluna))
+        return db::isNull(valor) ? texto : nomes->value(valor.toLongLong());
+    const auto formato = colunas_[coluna].texto;
+    return formato && valor.isValid() ? formato(valor) : texto;
 }
 
 QVariant ModeloDoMonitor::data(const QModelIndex& index, int role) const
@@ -271,7 +351,7 @@ void ModeloDoMonitor::sort(int column, Qt::SortOrder order)
     std::vector<QVariant> valores;
     valores.reserve(static_cast<size_t>(linhas));
     for (int linha = 0; linha < linhas; ++linha) {
-        const QVariant& v = linhas_.Valor(linha, column);
+        const QVariant v = linhas_.Valor(linha, column);
         if (!v.isValid() || tipo == SortKind::Text)
             valores.emplace_back(Texto(linha, column));
         else if (tipo == SortKind::DateTime)
@@ -525,6 +605,20 @@ LinhaNova MonitorLateral::NovoItem(int chave)
     return LinhaNova(novos_, novos_.Nova(chave));
 }
 
+void MonitorLateral::NomesDaColuna(int coluna, const NomesPorChave& nomes)
+{
+    novos_.DefineNomes(coluna, nomes);
+}
+
+NomesPorChave MonitorLateral::Nomes(const QString& sql)
+{
+    NomesPorChave nomes;
+    db::Query q(DM->ADOConnection1, sql);
+    while (q.next())
+        nomes.insert(q.value(0).toLongLong(), Texto(q.value(1)));
+    return nomes;
+}
+
 void MonitorLateral::MostraNovos()
 {
     Modelo->Substitui(novos_);
@@ -591,12 +685,47 @@ QDateTime momentoGuardado(QStringView texto)
     return partesGuardadas(texto, dia, hora) ? QDateTime(dia, hora, Qt::UTC) : QDateTime();
 }
 
+constexpr qint64 kMsPorDia = 86400000;
+// The Julian day of 1970-01-01, where the kept milliseconds start.
+constexpr qint64 kDiaJulianoDe1970 = 2440588;
+
+// A wall clock's day and time as the lists keep them (MomentoGuardado).
+QVariant milissegundos(const QDate& dia, const QTime& hora)
+{
+    return QVariant((dia.toJulianDay() - kDiaJulianoDe1970) * kMsPorDia + hora.msecsSinceStartOfDay());
+}
+
+// The day of kept milliseconds.
+QDate diaDosMilissegundos(qint64 ms)
+{
+    const qint64 dias = ms >= 0 ? ms / kMsPorDia : -((-ms + kMsPorDia - 1) / kMsPorDia);
+    return QDate::fromJulianDay(dias + kDiaJulianoDe1970);
+}
+
 } // namespace
+
+QVariant MonitorLateral::MomentoGuardado(const QVariant& valor)
+{
+    if (db::isNull(valor))
+        return {};
+    if (valor.typeId() == QMetaType::QString) {
+        QDate dia;
+        QTime hora;
+        if (partesGuardadas(QStringView(*static_cast<const QString*>(valor.constData())), dia, hora))
+            return milissegundos(dia, hora);
+    }
+    if (valor.typeId() == QMetaType::LongLong)
+        return valor;
+    const QDateTime momento = MomentoDaLinha(valor);
+    return momento.isValid() ? milissegundos(momento.date(), momento.time()) : QVariant();
+}
 
 QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
 {
     if (db::isNull(valor))
         return {};
+    if (valor.typeId() == QMetaType::LongLong)
+        return QDateTime::fromMSecsSinceEpoch(valor.toLongLong(), Qt::UTC);
     if (valor.typeId() == QMetaType::QDateTime) {
         const QDateTime lido = valor.toDateTime();
         return QDateTime(lido.date(), lido.time(), Qt::UTC);
@@ -618,6 +747,8 @@ QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
 
 QDate MonitorLateral::DiaDaLinha(const QVariant& valor)
 {
+    if (valor.typeId() == QMetaType::LongLong && !valor.isNull())
+        return diaDosMilissegundos(valor.toLongLong());
     if (valor.typeId() == QMetaType::QString) {
         QDate dia;
         QTime hora;

@@ -12,12 +12,14 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QFrame;
@@ -71,6 +73,10 @@ struct ColunaDoMonitor {
 // sorted by it make their text.
 QString TextoDoValor(const QVariant& valor);
 
+// The names of a small table by key (the branches, the statuses), read once per refresh: a
+// column whose rows keep the key shows its name, and the rows keep no text of their own.
+using NomesPorChave = QHash<qint64, QString>;
+
 // What sets one monitor apart from the others.
 struct ConfiguracaoDoMonitor {
     QString secao;        // Config.ini section
@@ -99,47 +105,74 @@ struct LinhaDoMonitor {
 };
 
 // The rows of a monitor's list with one text per column and, where given, the value a column
-// compares by when not its text (an invalid value compares by the text). The texts and values
-// of all rows sit in two flat stores, a row's columns side by side, instead of two lists per
-// row: filling thousands of rows allocates nothing per row beyond the values read. Rows cleared
-// stay in the stores, out of use, and the next refresh writes its rows over them: each old text
-// is released as the row that replaces it is read, so the reader's next texts take the memory
-// just released instead of memory that thousands of releases in a row left scattered.
+// compares by when not its text (an invalid value compares by the text). A refresh lists
+// thousands of rows, and what the rows keep weighs on the reading of the next ones: memory
+// written over at each refresh pushes the database's own pages out of the processor's caches.
+// So a row's cells are small and flat, side by side in one store: a number (a key, an amount,
+// a moment kept as milliseconds) is held in its cell; a text and any other value sit in the
+// refresh's own lists, which the cell points into. Cells have nothing to release: the next
+// refresh writes its rows over them, and clears the lists once. A column given names
+// (DefineNomes) keeps only keys, and shows their names.
 class LinhasDoMonitor {
 public:
     explicit LinhasDoMonitor(int colunas = 0) : colunas_(colunas) {}
 
     int Quantas() const { return quantas_; }
     const LinhaDoMonitor& Linha(int linha) const { return linhas_[static_cast<size_t>(linha)]; }
-    const QString& Texto(int linha, int coluna) const { return textos_[celula(linha, coluna)]; }
-    const QVariant& Valor(int linha, int coluna) const { return valores_[celula(linha, coluna)]; }
+    // The text set on the cell ("" when none).
+    const QString& Texto(int linha, int coluna) const;
+    // The value the cell compares by; invalid when it has none (a text alone, or Null).
+    QVariant Valor(int linha, int coluna) const;
 
     // A new last row with its key, empty texts and no values; Define and DefineValor write on it.
     LinhaDoMonitor& Nova(int chave);
     // The last row's text of the column, and the value it compares by when given.
     void Define(int coluna, QString texto, const QVariant& valor = {});
     // The value alone: the column shows the text its ColunaDoMonitor::texto makes from it.
-    void DefineValor(int coluna, QVariant valor);
+    void DefineValor(int coluna, const QVariant& valor);
+    // The names the keys kept as the column's values show (and sort by); a key without a name,
+    // or Null, shows "".
+    void DefineNomes(int coluna, NomesPorChave nomes);
+    // The column's names; null when it shows its texts.
+    const NomesPorChave* Nomes(int coluna) const;
     // The rows in a new order: posicoes[i] is the row that comes i-th.
     void Reordena(const std::vector<int>& posicoes);
-    // No rows; those there were stay, out of use, for the next rows to be written over.
-    void Limpa() { quantas_ = 0; }
-    // Releases the rows out of use.
+    // No rows; the room of those there were stays for the next rows to be written over.
+    void Limpa();
+    // Releases the room of rows out of use.
     void Encurta();
     void Troca(LinhasDoMonitor& outras) noexcept;
 
 private:
+    // One cell: a number held in place, or the position of its value in outros_; and the
+    // position of its text in textos_, when it has one.
+    struct Celula {
+        enum Tipo : quint8 { Nada, Inteiro, Real, Outro };
+        static constexpr quint32 kSemTexto = 0xffffffffu;
+        union {
+            qint64 inteiro = 0;
+            double real;
+            quint64 posicao;
+        };
+        quint32 texto = kSemTexto;
+        Tipo tipo = Nada;
+    };
+
     size_t celula(int linha, int coluna) const
     {
         return static_cast<size_t>(linha) * static_cast<size_t>(colunas_) + static_cast<size_t>(coluna);
     }
     size_t ultima(int coluna) const { return celula(quantas_ - 1, coluna); }
+    void guardaValor(Celula& celula, const QVariant& valor);
 
     int colunas_;
     int quantas_ = 0; // rows in use, the first of linhas_
     std::vector<LinhaDoMonitor> linhas_;
+    std::vector<Celula> celulas_;
+    // The texts and the other values of the rows in use, in the order they were set.
     std::vector<QString> textos_;
-    std::vector<QVariant> valores_;
+    std::vector<QVariant> outros_;
+    std::vector<std::optional<NomesPorChave>> nomes_; // by column, when given
 };
 
 // The row a monitor's MontaQry has just added, to fill: valid until it adds the next.
@@ -150,7 +183,7 @@ public:
     {
         linhas_.Define(coluna, std::move(texto), valor);
     }
-    void DefineValor(int coluna, QVariant valor) { linhas_.DefineValor(coluna, std::move(valor)); }
+    void DefineValor(int coluna, const QVariant& valor) { linhas_.DefineValor(coluna, valor); }
 
     int& imagem;
     QColor& cor;
@@ -234,6 +267,11 @@ public:
     static QDateTime MomentoDaLinha(const QVariant& valor);
     // The day of MomentoDaLinha, read from the stored text without making the moment.
     static QDate DiaDaLinha(const QVariant& valor);
+    // A date and time read, as a list keeps it: the milliseconds of its wall clock since
+    // 1970-01-01 00:00, a number held inside the value (no text kept, nor released a refresh
+    // later), the text parsed here once; invalid when null. MomentoDaLinha and DiaDaLinha read
+    // it back, and a date column shows and sorts it as the moment.
+    static QVariant MomentoGuardado(const QVariant& valor);
 
     // The window the monitor's place belongs to: its MDI frame, or itself.
     QWidget* Janela();
@@ -248,6 +286,10 @@ protected:
     // A new row, with the key a double click opens and an empty text per column; the caller
     // sets its texts. The new rows replace the list's at once in MostraNovos.
     LinhaNova NovoItem(int chave);
+    // The names the keys of a column of the new rows show.
+    void NomesDaColuna(int coluna, const NomesPorChave& nomes);
+    // The names of a small table by key, from a query that reads the key and then the name.
+    static NomesPorChave Nomes(const QString& sql);
     void MostraNovos();
     // Marks a filter field that holds no valid date or time (a refresh then keeps the list).
     static void Marca(QWidget* campo, bool invalido);

@@ -115,16 +115,17 @@ void TfrmMonitoraLancamento::MontaQry()
     const int cIdOS = Coluna(q, QStringLiteral("idOS"));
     const int cDtOS = Coluna(q, QStringLiteral("dtOS"));
     const int cCdOS = Coluna(q, QStringLiteral("cdOS"));
-    const int cFilial = Coluna(q, QStringLiteral("nmFilial"));
+    const int cFilial = Coluna(q, QStringLiteral("idFilial"));
     const int cTotal = Coluna(q, QStringLiteral("vlTotal"));
     const int cLancado = Coluna(q, QStringLiteral("vlLancado"));
     int linhas = 0;
     while (q.next()) {
         ++linhas;
         exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
-        item.DefineValor(0, q.value(cDtOS));
+        // Numbers alone: nothing a refresh reads stays behind in its row.
+        item.DefineValor(0, MomentoGuardado(q.value(cDtOS)));
         item.DefineValor(1, q.value(cCdOS));
-        item.Define(2, Texto(q.value(cFilial)));
+        item.DefineValor(2, q.value(cFilial));
         const exq::Money total = exq::db::asMoney(q.value(cTotal));
         const exq::Money lancado = exq::db::asMoney(q.value(cLancado));
         const exq::Money valores[] = {total, lancado, total - lancado};
@@ -133,6 +134,7 @@ void TfrmMonitoraLancamento::MontaQry()
         // Yellow: nothing launched yet; red: launched in part.
         item.imagem = lancado.cents() <= 0 ? kAmarela : (total.cents() > lancado.cents() ? kVermelha : kVerde);
     }
+    NomesDaColuna(2, Nomes(monitores::NomesDasFiliais()));
     MostraNovos();
     lblTotal->setText(QString::number(linhas));
 }

@@ -18,6 +18,12 @@ namespace {
 // An order at most this many days old, by the calendar, is green.
 constexpr int kDiasNoPrazo = 3;
 
+// The hidden column's text: whether the order is out of the area of operation.
+QString foraAtuacao(const QVariant& valor)
+{
+    return valor.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 ConfiguracaoDoMonitor configuracao()
 {
     using exq::SortKind;
@@ -27,7 +33,7 @@ ConfiguracaoDoMonitor configuracao()
          ColunaDoMonitor{QStringLiteral("Número"), 60, SortKind::Text, true, false, exq::supervision::TextoDoValor},
          ColunaDoMonitor{QStringLiteral("Filial Recebedora"), 150},
          ColunaDoMonitor{QStringLiteral("Filial Prestadora"), 150}, ColunaDoMonitor{QStringLiteral("Status"), 85},
-         ColunaDoMonitor{QStringLiteral("ForaAtuacao"), 0, SortKind::Text, false, true}});
+         ColunaDoMonitor{QStringLiteral("ForaAtuacao"), 0, SortKind::Text, false, true, foraAtuacao}});
 }
 
 } // namespace
@@ -42,7 +48,8 @@ TfrmMonitoraOS::TfrmMonitoraOS(QWidget* parent) : MonitorLateral(configuracao(),
 
 void TfrmMonitoraOS::MontaQry()
 {
-    const exq::supervision::monitores::Consulta c = exq::supervision::monitores::OSAbertas(Local->idUsuario);
+    namespace monitores = exq::supervision::monitores;
+    const monitores::Consulta c = monitores::OSAbertas(Local->idUsuario);
     // Today is read once per refresh, from the server's clock; the time of day plays no part.
     const QDate hoje = Local->DataServidor().date();
     // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
@@ -50,26 +57,31 @@ void TfrmMonitoraOS::MontaQry()
     const int cIdOS = Coluna(q, QStringLiteral("idOS"));
     const int cDtOS = Coluna(q, QStringLiteral("dtOS"));
     const int cCdOS = Coluna(q, QStringLiteral("cdOS"));
-    const int cRecebedora = Coluna(q, QStringLiteral("Recebedora"));
-    const int cPrestadora = Coluna(q, QStringLiteral("Prestadora"));
-    const int cStatus = Coluna(q, QStringLiteral("nmStatusOS"));
+    const int cRecebedora = Coluna(q, QStringLiteral("idRecebedora"));
+    const int cPrestadora = Coluna(q, QStringLiteral("idPrestadora"));
+    const int cStatus = Coluna(q, QStringLiteral("idStatusOS"));
     const int cForaAtuacao = Coluna(q, QStringLiteral("flOSForaAtuacao"));
+    // Every cell keeps a number: no text is kept per row.
     while (q.next()) {
-        QVariant dtOS = q.value(cDtOS);
+        const QVariant momento = MomentoGuardado(q.value(cDtOS));
         const bool foraAtuacao = q.value(cForaAtuacao).toLongLong() != 0;
         exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
-        const QDate dia = DiaDaLinha(dtOS);
-        item.DefineValor(0, std::move(dtOS));
+        const QDate dia = DiaDaLinha(momento);
+        item.DefineValor(0, momento);
         item.DefineValor(1, q.value(cCdOS));
-        item.Define(2, Texto(q.value(cRecebedora)));
-        item.Define(3, Texto(q.value(cPrestadora)));
-        item.Define(4, Texto(q.value(cStatus)));
-        item.Define(kColunaForaAtuacao, foraAtuacao ? QStringLiteral("True") : QStringLiteral("False"));
+        item.DefineValor(2, q.value(cRecebedora));
+        item.DefineValor(3, q.value(cPrestadora));
+        item.DefineValor(4, q.value(cStatus));
+        item.DefineValor(kColunaForaAtuacao, foraAtuacao);
         const bool noPrazo = dia.isValid() && dia.daysTo(hoje) <= kDiasNoPrazo;
         item.imagem = noPrazo ? kVerde : kVermelha;
         if (foraAtuacao)
             item.cor = QColor(0, 0, 255);
     }
+    const exq::supervision::NomesPorChave filiais = Nomes(monitores::NomesDasFiliais());
+    NomesDaColuna(2, filiais);
+    NomesDaColuna(3, filiais);
+    NomesDaColuna(4, Nomes(monitores::NomesDosStatusDaOS()));
     MostraNovos();
 }
 

@@ -216,6 +216,32 @@ TEST_P(MonitoraOS, HeaderClicksSortAscendingByTheColumnsKind)
     EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"10", "11", "9"}));
 }
 
+// The branches and the status are read by name at each refresh: a branch renamed shows its new
+// name at the next one, on both branch columns, and a click sorts the rows by the names shown,
+// whatever the order of their keys.
+TEST_P(MonitoraOS, NamesAreReadAtEachRefreshAndSortAsShown)
+{
+    const QDate hoje = agora().date();
+    ordem({.cdOS = 21, .dtOS = QDateTime(hoje, QTime(9, 0)), .idStatusOS = 2});
+    ordem({.cdOS = 22, .dtOS = QDateTime(hoje, QTime(8, 0)), .idFilialDestino = filialB});
+    const QString status2 =
+        db().scalar(QStringLiteral("SELECT nmStatusOS FROM funStatusOS WHERE idStatusOS = 2")).toString();
+    auto* frm = abre<TfrmMonitoraOS>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_EQ(coluna(frm->LSV, 2), (QStringList{"FILIAL A", "filial b"}));
+    EXPECT_EQ(coluna(frm->LSV, 4).first(), status2);
+
+    db().exec(QStringLiteral("UPDATE tbgFilial SET nmFilial = 'Zeta' WHERE idFilial = :f"), {{":f", filialA}});
+    frm->btnAtualizarClick();
+    EXPECT_EQ(coluna(frm->LSV, 2), (QStringList{"Zeta", "filial b"}));
+    EXPECT_EQ(coluna(frm->LSV, 3), (QStringList{"Zeta", "Zeta"}));
+    EXPECT_EQ(coluna(frm->LSV, 5), (QStringList{"False", "False"}));
+
+    frm->LSVColumnClick(2);
+    EXPECT_EQ(coluna(frm->LSV, 1), (QStringList{"22", "21"})) << "filial b before Zeta, though its key is higher";
+    EXPECT_EQ(coluna(frm->LSV, 2), (QStringList{"filial b", "Zeta"}));
+}
+
 // A header click moves the chosen row with the others: it stays the current and selected one,
 // and a double click opens its order.
 TEST_P(MonitoraOS, SortingKeepsTheChosenRow)
