@@ -283,6 +283,12 @@ int TQueryLista::RecordCount()
     return total.toInt();
 }
 
+void TQueryLista::DefineTitulo(int coluna, const QString& titulo)
+{
+    if (headerData(coluna, Qt::Horizontal).toString() != titulo)
+        setHeaderData(coluna, Qt::Horizontal, titulo);
+}
+
 void TQueryLista::setRecNo(int row)
 {
     if (row >= 0 && row < rowCount())

@@ -79,6 +79,10 @@ public:
     bool IsEmpty() const { return rowCount() == 0; }
     // Rows of the whole result (beyond the cap too).
     int RecordCount();
+    // The caption of a column, set only when it changes: a grid's header measures every caption
+    // again after each one set, laying its text out anew. The captions stay from one run of the
+    // list to the next (a failed run clears them).
+    void DefineTitulo(int coluna, const QString& titulo);
 
     // The current row (-1 when the list is empty) and its fields.
     int RecNo() const { return row_; }

@@ -89,10 +89,10 @@ void TfrmLocalizaVenda::Localiza()
     qry->ContarCom(busca.contagem);
     qry->Open();
     dbg->setColumnHidden(0, true);
-    qry->setHeaderData(1, Qt::Horizontal, QStringLiteral("Nº da Venda"));
-    qry->setHeaderData(2, Qt::Horizontal, QStringLiteral("Data da Venda"));
-    qry->setHeaderData(3, Qt::Horizontal, QStringLiteral("Nº da OS"));
-    qry->setHeaderData(4, Qt::Horizontal, QStringLiteral("Nome da Pessoa"));
+    qry->DefineTitulo(1, QStringLiteral("Nº da Venda"));
+    qry->DefineTitulo(2, QStringLiteral("Data da Venda"));
+    qry->DefineTitulo(3, QStringLiteral("Nº da OS"));
+    qry->DefineTitulo(4, QStringLiteral("Nome da Pessoa"));
     dbg->setColumnWidth(3, 50);
     dbg->setColumnWidth(4, 160);
     exq::frames::MostraQuantidade(lblQtdResultado, qry->rowCount() >= TQueryLista::LimiteMaximo,
