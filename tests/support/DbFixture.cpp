@@ -37,16 +37,55 @@ QString templateName()
     return QStringLiteral("exq_tpl_") + schemaDigest();
 }
 
-// How each test's database is copied from the template. PostgreSQL 15 and later copy through
-// the write-ahead log page by page (WAL_LOG), and the copy's dirty pages are written out again
-// later or evicted when the database is dropped: for the template's 1,600 relations, more
-// server CPU than most tests themselves take. A copy of the files (FILE_COPY) costs about a
-// third of it, create and drop together; the two checkpoints it asks for are cheap on the test
-// cluster, which runs without fsync. Older servers copy files anyway and know no STRATEGY.
-QString copyStrategy(db::Connection& admin)
+// The cluster's maintenance database, on one connection for the whole test process: a server
+// process started and ended for every test cost the server about as much as the copy of the
+// database. Opened with the first PostgreSQL test; closed when the run ends, while the
+// QApplication still stands. It holds no session state between tests: the template lock is
+// taken and given back within each test's set-up.
+class MaintenanceConnection : public ::testing::Environment {
+public:
+    static MaintenanceConnection& get()
+    {
+        static auto* const environment =
+            static_cast<MaintenanceConnection*>(::testing::AddGlobalTestEnvironment(new MaintenanceConnection));
+        environment->open();
+        return *environment;
+    }
+    void TearDown() override { connection_.reset(); }
+    db::Connection* operator->() { return connection_.get(); }
+
+    // How each test's database is copied from the template. PostgreSQL 15 and later copy
+    // through the write-ahead log page by page (WAL_LOG), and the copy's dirty pages are
+    // written out again later or evicted when the database is dropped: for the template's
+    // 1,600 relations, more server CPU than most tests themselves take. A copy of the files
+    // (FILE_COPY) costs about a third of it, create and drop together; the two checkpoints it
+    // asks for are cheap on the test cluster, which runs without fsync. Older servers copy
+    // files anyway and know no STRATEGY.
+    const QString& copyStrategy() const { return copyStrategy_; }
+
+private:
+    void open()
+    {
+        if (connection_)
+            return;
+        auto opened = std::make_unique<db::Connection>(QStringLiteral("exq_test_admin"));
+        opened->open(TestDatabase::postgresSettings(QStringLiteral("postgres")));
+        const int version = opened->scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt();
+        copyStrategy_ = version >= 150000 ? QStringLiteral(" STRATEGY FILE_COPY") : QString();
+        connection_ = std::move(opened);
+    }
+
+    std::unique_ptr<db::Connection> connection_;
+    QString copyStrategy_;
+};
+
+// A copy of a template that this program's steps and views migrated (the template's name is
+// their digest) needs no upgrade: the check reads that every step is recorded, and does the
+// rest an upgrade of a current database does (the operation codes registered since, and on
+// SQLite the connection's temporary views) without the upgrade's statement per view.
+void readyCopy(db::Connection& copy)
 {
-    const int version = admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt();
-    return version >= 150000 ? QStringLiteral(" STRATEGY FILE_COPY") : QString();
+    db::checkSchema(copy);
 }
 
 } // namespace
@@ -86,46 +125,40 @@ TestDatabase::TestDatabase(db::Connection& connection, db::Engine engine, Sqlite
         }
         connection_.open(db::ConnectionSettings::sqlite(file));
         SqliteTemplate::copyInto(connection_, schemaDigest());
-        db::upgradeSchema(connection_);
+        readyCopy(connection_);
         return;
     }
     const QString tpl = templateName();
     postgresDatabase_ = QStringLiteral("exq_t_%1_%2")
                             .arg(QCoreApplication::applicationPid())
                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-    {
-        // Kept until the database is dropped: a new server process per connection is a good
-        // part of what a test costs the server.
-        postgresAdmin_ = std::make_unique<db::Connection>(QStringLiteral("exq_test_admin_") + postgresDatabase_);
-        db::Connection& admin = *postgresAdmin_;
-        admin.open(postgresSettings(QStringLiteral("postgres")));
-        admin.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
-        try {
-            const bool exists = !db::isNull(
-                admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
-            if (!exists) {
-                // Names of databases cannot be bound; these are made here from digits and hex.
-                admin.exec(QStringLiteral("CREATE DATABASE ") + tpl);
-                try {
-                    db::Connection builder(QStringLiteral("exq_test_template"));
-                    builder.open(postgresSettings(tpl));
-                    db::upgradeSchema(builder);
-                    allowClockPin(builder);
-                } catch (...) {
-                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + tpl);
-                    throw;
-                }
+    MaintenanceConnection& admin = MaintenanceConnection::get();
+    admin->scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kTemplateLock}});
+    try {
+        const bool exists =
+            !db::isNull(admin->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{":n", tpl}}));
+        if (!exists) {
+            // Names of databases cannot be bound; these are made here from digits and hex.
+            admin->exec(QStringLiteral("CREATE DATABASE ") + tpl);
+            try {
+                db::Connection builder(QStringLiteral("exq_test_template"));
+                builder.open(postgresSettings(tpl));
+                db::upgradeSchema(builder);
+                allowClockPin(builder);
+            } catch (...) {
+                admin->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + tpl);
+                throw;
             }
-            admin.exec(
-                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(postgresDatabase_, tpl, copyStrategy(admin)));
-        } catch (...) {
-            admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
-            throw;
         }
-        admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
+        admin->exec(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(postgresDatabase_, tpl, admin.copyStrategy()));
+    } catch (...) {
+        admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
+        throw;
     }
+    admin->scalar(QStringLiteral("SELECT pg_advisory_unlock(:k)"), {{":k", kTemplateLock}});
     connection_.open(postgresSettings(postgresDatabase_));
-    db::upgradeSchema(connection_);
+    readyCopy(connection_);
 }
 
 db::ConnectionSettings TestDatabase::settings() const
@@ -142,7 +175,7 @@ TestDatabase::~TestDatabase()
     if (postgresDatabase_.isEmpty())
         return;
     try {
-        postgresAdmin_->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + postgresDatabase_);
+        MaintenanceConnection::get()->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + postgresDatabase_);
     } catch (...) {
         // The cluster is thrown away at the end of the run anyway.
     }
