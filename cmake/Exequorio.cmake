@@ -236,6 +236,32 @@ function(exq_empty_mocs_without_pch target)
                               TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# exq_moc_own_includes(): every target's AUTOMOC runs the meta-object compiler through
+# cmake/moc-own-includes.sh.in, which gives it only this tree's include folders (see there why).
+# Set on every target at the end of the configuration, when all are known.
+function(exq_moc_own_includes)
+  get_target_property(EXQ_QT_MOC Qt6::moc LOCATION)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-own-includes.sh.in ${PROJECT_BINARY_DIR}/moc-own-includes.sh
+                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                 WORLD_READ WORLD_EXECUTE)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL exq_moc_own_includes_in [[${PROJECT_SOURCE_DIR}]])")
+endfunction()
+
+function(exq_moc_own_includes_in dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_property(TARGET ${target} PROPERTY AUTOMOC_EXECUTABLE ${PROJECT_BINARY_DIR}/moc-own-includes.sh)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    exq_moc_own_includes_in(${subdir})
+  endforeach()
+endfunction()
+
 # A test program's own files at -O1: about a third less compile time than -O2 for code whose
 # speed no one waits on (the modules it links stay at the build type's level). -O1 keeps
 # __OPTIMIZE__, so the platform's precompiled header, made at -O2, still serves.
