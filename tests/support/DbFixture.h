@@ -37,7 +37,6 @@ public:
 private:
     db::Connection& connection_;
     QString postgresDatabase_;
-    std::unique_ptr<db::Connection> postgresAdmin_; // on the cluster's maintenance database
     std::unique_ptr<QTemporaryDir> sqliteFolder_;
 };
 
