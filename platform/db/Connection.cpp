@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <optional>
 #include <sqlite3.h>
 #ifdef __GLIBC__
@@ -331,33 +332,75 @@ void sqliteServerClock(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// fnFold of a text value of Latin letters, folded byte by byte (foldLatinUtf8) into `out`: its
+// length, or -1 for any other value (fold() it). A search compares thousands of names, and
+// every row written to a table with a search index folds its name.
+qsizetype foldLatinValue(sqlite3_value* value, QVarLengthArray<char, 256>& out)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return -1;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    out.resize(std::max(size, 1));
+    return foldLatinUtf8(bytes, size, out.data());
+}
+
 void sqliteFold(sqlite3_context* context, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
-        // A name of Latin letters folds byte by byte: a search compares thousands of them.
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-        const int size = sqlite3_value_bytes(argv[0]);
-        QVarLengthArray<char, 256> out(std::max(size, 1));
-        const qsizetype folded = foldLatinUtf8(bytes, size, out.data());
-        if (folded >= 0) {
-            sqlite3_result_text(context, out.constData(), static_cast<int>(folded), SQLITE_TRANSIENT);
-            return;
-        }
+    QVarLengthArray<char, 256> out;
+    const qsizetype folded = foldLatinValue(argv[0], out);
+    if (folded >= 0) {
+        sqlite3_result_text(context, out.constData(), static_cast<int>(folded), SQLITE_TRANSIENT);
+        return;
     }
     const QByteArray text = fold(fromSqliteValue(argv[0]).toString()).toUtf8();
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// The character index's tokens of a folded text that foldLatinUtf8 wrote (characters below
+// U+0100, in one or two bytes each), as FoldedSearch::characterTokens writes them: "u" and the
+// code point in lowercase hexadecimal, each character once, in the order it first appears.
+// `out` has room for every token (256 characters at most, four bytes each). Gives the length.
+qsizetype latinCharacterTokens(const char* folded, qsizetype size, char* out)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::bitset<256> seen;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        unsigned code = static_cast<unsigned char>(folded[i]);
+        if (code >= 0x80)
+            code = ((code & 0x1Fu) << 6) | (static_cast<unsigned char>(folded[++i]) & 0x3Fu);
+        if (seen.test(code))
+            continue;
+        seen.set(code);
+        if (n > 0)
+            out[n++] = ' ';
+        out[n++] = 'u';
+        if (code >= 0x10)
+            out[n++] = kHex[code >> 4];
+        out[n++] = kHex[code & 0xFu];
+    }
+    return n;
+}
+
 // The tokens of the search index of characters (FoldedSearch::indexCharacters): those of the
-// folded text's characters.
+// folded text's characters. Every row written to an indexed table runs it.
 void sqliteFoldedCharacters(sqlite3_context* context, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
+        return;
+    }
+    QVarLengthArray<char, 256> folded;
+    const qsizetype length = foldLatinValue(argv[0], folded);
+    if (length >= 0) {
+        std::array<char, 256 * 4> tokens;
+        const qsizetype written = latinCharacterTokens(folded.constData(), length, tokens.data());
+        sqlite3_result_text(context, tokens.data(), static_cast<int>(written), SQLITE_TRANSIENT);
         return;
     }
     const QByteArray tokens = FoldedSearch::characterTokens(fold(fromSqliteValue(argv[0]).toString())).toUtf8();

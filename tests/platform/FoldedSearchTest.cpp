@@ -1,6 +1,7 @@
 // The indexed "contains" search finds exactly the rows of the unindexed folded comparison,
 // on both engines, before and after the rows change, and the index really serves it.
 #include "platform/db/FoldedSearch.h"
+#include "platform/db/Fold.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SearchText.h"
@@ -659,6 +660,53 @@ TEST_P(FoldedSearchTest, ADatabaseUpgradedFromBeforeTheCharacterIndexFindsItsRow
         expectSameRows(texto);
     }
     EXPECT_EQ(indexed(QStringLiteral("xq")), QSet<int>{nova});
+}
+
+// The characters the index keeps for a text are those characterTokens gives for its folded
+// text, whatever script it is in: SQLite's fnFoldedCharacters (a byte path for Latin text, the
+// folding of any other) and PostgreSQL's array of fnFold's characters alike.
+TEST_P(FoldedSearchTest, TheIndexHoldsTheCharactersOfTheFoldedTextInAnyScript)
+{
+    QString latin1;
+    for (char16_t code = 1; code < 0x100; ++code)
+        latin1 += QChar(code);
+    const QString textos[] = {
+        QString(),
+        QStringLiteral("a"),
+        QStringLiteral("aaaa"),
+        QStringLiteral("José da Conceição"),
+        QStringLiteral("Aa Áá àÂãÄå"),
+        QStringLiteral("ÑANDÚ ýÿ Ç"),
+        QStringLiteral("MÜLLER muller"),
+        QStringLiteral("0123456789 abcdef ABCDEF"),
+        QStringLiteral("tab\there\nand nbsp\u00A0º ª µ ¿ ÷ × © ß æ Ð þ"),
+        QStringLiteral("\u0085\u009F control"),
+        latin1,
+        latin1 + latin1,
+        QStringLiteral("abc").repeated(5000),
+        QStringLiteral("ŒUVRE Ωmega"),
+        QStringLiteral("café ω Café"),
+        QStringLiteral("Straße – São Paulo"),
+        QStringLiteral("emoji 😀 no meio 😀"),
+        QStringLiteral("😀"),
+        QStringLiteral("中文 名字"),
+        QStringLiteral("Ёлка ёлка"),
+    };
+    const QString sql =
+        engine() == Engine::Sqlite
+            ? QStringLiteral("SELECT fnFoldedCharacters(:t)")
+            : QStringLiteral("SELECT COALESCE(string_agg('u' || to_hex(ascii(c)), ' ' ORDER BY n), '') FROM "
+                             "(SELECT c, MIN(n) AS n FROM unnest(string_to_array(fnFold(:t), NULL)) WITH ORDINALITY "
+                             "AS u (c, n) GROUP BY c) d");
+    for (const QString& texto : textos) {
+        SCOPED_TRACE(texto.left(40).toStdString());
+        EXPECT_EQ(db().scalar(sql, {{":t", texto}}).toString(), FoldedSearch::characterTokens(fold(texto)));
+    }
+    if (engine() == Engine::Sqlite) {
+        EXPECT_TRUE(db().scalar(QStringLiteral("SELECT fnFoldedCharacters(NULL) IS NULL")).toBool());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT fnFoldedCharacters(1231)")).toString(),
+                  QStringLiteral("u31 u32 u33"));
+    }
 }
 
 TEST_P(FoldedSearchTest, NamesThatAreNotPlainIdentifiersAreRefused)
