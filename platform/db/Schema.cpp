@@ -38,6 +38,11 @@ std::vector<std::function<void(Connection&)>>& synchroniserList()
     return list;
 }
 
+// Another workstation's upgrade of a large database, or of any on a busy server or a slow disk,
+// can take minutes: waiting for it is not the short lock wait after which a screen gives up, so
+// the session's time-outs for waiting are lifted to this bound for that wait (milliseconds).
+constexpr int kUpgradeWaitMs = 15 * 60 * 1000;
+
 const QString kAskAdministrator =
     QStringLiteral("Peça ao administrador do sistema que atualize o banco de dados (exequorio --preparar-banco).");
 
@@ -117,6 +122,43 @@ void applyMigration(Connection& c, const Migration& m)
            {{":id", m.id}});
     tx.commit();
 }
+
+// SQLite holds no lock across an upgrade: each step takes the write lock itself and checks
+// again whether it still has to run. A start that finds steps missing while another start runs
+// them waits for them one by one, and the busy handler, which polls, seldom finds the lock free
+// in the instant between two of the other's steps: it waits out the other's whole upgrade,
+// longer on a slow disk or a large database than the busy time-out after which a screen gives
+// up. So the steps run with the busy time-out lifted to the upgrade's bound, as a server's
+// upgrade lock is waited for; the session's own time-out is back once they end.
+class WaitOutOtherUpgrades {
+public:
+    explicit WaitOutOtherUpgrades(Connection& connection) : connection_(connection)
+    {
+        if (connection_.engine() != Engine::Sqlite)
+            return;
+        previousMs_ = connection_.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+        setBusyTimeout(kUpgradeWaitMs);
+    }
+    ~WaitOutOtherUpgrades()
+    {
+        if (previousMs_ < 0)
+            return;
+        try {
+            setBusyTimeout(previousMs_);
+        } catch (...) {
+            // Leaving through a failed step: the step's error is the one the caller sees.
+        }
+    }
+    WaitOutOtherUpgrades(const WaitOutOtherUpgrades&) = delete;
+    WaitOutOtherUpgrades& operator=(const WaitOutOtherUpgrades&) = delete;
+
+private:
+    // A number made here, not text from outside (a pragma takes no bound value).
+    void setBusyTimeout(int ms) { connection_.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)); }
+
+    Connection& connection_;
+    int previousMs_ = -1;
+};
 
 // Creates the views, retrying those whose sources are not there yet until no more succeed.
 void createViews(Connection& c, std::vector<const View*> pending, bool temporary)
@@ -268,17 +310,26 @@ void runSynchronisers(Connection& c)
 
 void upgradeLocked(Connection& connection)
 {
-    if (bookkeepingExists(connection))
-        refuseNewerDatabase(appliedMigrations(connection));
+    const bool kept = bookkeepingExists(connection);
+    const QSet<QString> applied = kept ? appliedMigrations(connection) : QSet<QString>();
+    refuseNewerDatabase(applied);
     if (connection.engine() == Engine::Postgres) {
         // The other catalogs are schemas of the same database.
         for (const QString& catalog : Connection::catalogs())
             connection.execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + catalog);
     }
-    ensureBookkeeping(connection);
-    const QSet<QString> applied = appliedMigrations(connection);
+    std::vector<Migration> missing;
     for (const Migration& m : Migrations::ordered()) {
         if (!applied.contains(m.id))
+            missing.push_back(m);
+    }
+    {
+        // A database to set up or steps to run: another start may be doing the same.
+        std::optional<WaitOutOtherUpgrades> wait;
+        if (!kept || !missing.empty())
+            wait.emplace(connection);
+        ensureBookkeeping(connection);
+        for (const Migration& m : missing)
             applyMigration(connection, m);
     }
     upgradeViews(connection);
@@ -314,11 +365,6 @@ void checkLocked(Connection& connection)
 // Workstations that start at the same moment upgrade (or check) one after the other.
 constexpr qint64 kUpgradeLock = 7213000;
 
-// Another workstation's upgrade of a large database, or of any on a busy server, can take
-// minutes: waiting for it is not the short lock wait after which a screen gives up, so the
-// session's lock and statement time-outs are lifted to this bound for that one wait.
-const QString kUpgradeWait = QStringLiteral("15min");
-
 void waitForUpgradeLock(Connection& connection)
 {
     const QVariant lockTimeout = connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
@@ -328,7 +374,8 @@ void waitForUpgradeLock(Connection& connection)
                                          "set_config('statement_timeout', :s, false)"),
                           {{":l", lock}, {":s", statement}});
     };
-    setTimeouts(kUpgradeWait, kUpgradeWait);
+    const QString upgradeWait = QString::number(kUpgradeWaitMs);
+    setTimeouts(upgradeWait, upgradeWait);
     try {
         connection.scalar(QStringLiteral("SELECT pg_advisory_lock(:k)"), {{":k", kUpgradeLock}});
     } catch (...) {
@@ -341,7 +388,7 @@ void waitForUpgradeLock(Connection& connection)
 void underUpgradeLock(Connection& connection, const std::function<void(Connection&)>& work)
 {
     if (connection.engine() != Engine::Postgres) {
-        // SQLite: every step takes the write lock itself (BEGIN IMMEDIATE) and checks again.
+        // SQLite: every step takes the write lock itself and checks again (WaitOutOtherUpgrades).
         work(connection);
         return;
     }
