@@ -165,40 +165,50 @@ QVariant LinhasDoMonitor::Valor(int linha, int coluna) const
     return {};
 }
 
+namespace {
+
+// Thousands of values a refresh: a whole number is taken straight from the value, without
+// QVariant's general conversion. False when the value holds no whole number (nor a flag).
+bool inteiroDoValor(const QVariant& valor, qint64& numero)
+{
+    const void* dado = valor.constData();
+    switch (valor.typeId()) {
+    case QMetaType::LongLong:
+        numero = *static_cast<const qlonglong*>(dado);
+        return true;
+    case QMetaType::Int:
+        numero = *static_cast<const int*>(dado);
+        return true;
+    case QMetaType::UInt:
+        numero = *static_cast<const uint*>(dado);
+        return true;
+    case QMetaType::Bool:
+        numero = *static_cast<const bool*>(dado) ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void LinhasDoMonitor::guardaValor(Celula& celula, const QVariant& valor)
 {
-    // Thousands of cells a refresh: the numbers are taken straight from the value, without
-    // QVariant's general conversion.
     const int tipo = valor.typeId();
     if (tipo == QMetaType::UnknownType || valor.isNull()) {
         celula.tipo = Celula::Nada;
         return;
     }
-    const void* dado = valor.constData();
-    switch (tipo) {
-    case QMetaType::LongLong:
-        celula.inteiro = *static_cast<const qlonglong*>(dado);
-        break;
-    case QMetaType::Int:
-        celula.inteiro = *static_cast<const int*>(dado);
-        break;
-    case QMetaType::UInt:
-        celula.inteiro = *static_cast<const uint*>(dado);
-        break;
-    case QMetaType::Bool:
-        celula.inteiro = *static_cast<const bool*>(dado) ? 1 : 0;
-        break;
-    case QMetaType::Double:
+    if (inteiroDoValor(valor, celula.inteiro)) {
+        celula.tipo = Celula::Inteiro;
+    } else if (tipo == QMetaType::Double) {
         celula.tipo = Celula::Real;
-        celula.real = *static_cast<const double*>(dado);
-        return;
-    default:
+        celula.real = *static_cast<const double*>(valor.constData());
+    } else {
         celula.tipo = Celula::Outro;
         celula.posicao = outros_.size();
         outros_.push_back(valor);
-        return;
     }
-    celula.tipo = Celula::Inteiro;
 }
 
 void LinhasDoMonitor::Define(int coluna, QString texto, const QVariant& valor)
@@ -213,6 +223,13 @@ void LinhasDoMonitor::Define(int coluna, QString texto, const QVariant& valor)
 void LinhasDoMonitor::DefineValor(int coluna, const QVariant& valor)
 {
     guardaValor(celulas_[ultima(coluna)], valor);
+}
+
+void LinhasDoMonitor::DefineInteiro(int coluna, qint64 valor)
+{
+    Celula& c = celulas_[ultima(coluna)];
+    c.tipo = Celula::Inteiro;
+    c.inteiro = valor;
 }
 
 void LinhasDoMonitor::DefineNomes(int coluna, NomesPorChave nomes)
@@ -314,13 +331,13 @@ QVariant ModeloDoMonitor::data(const QModelIndex& index, int role) const
             return imagens_[linha.imagem];
         return {};
     case Qt::ForegroundRole:
-        return linha.cor.isValid() ? QVariant(QBrush(linha.cor)) : QVariant();
+        return linha.temCor ? QVariant(QBrush(QColor::fromRgb(linha.cor))) : QVariant();
     case Qt::TextAlignmentRole:
         return colunas_[coluna].aDireita ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case MonitorLateral::kPapelChave:
         return linha.chave;
     case MonitorLateral::kPapelImagem:
-        return coluna == 0 && linha.imagem >= 0 ? QVariant(linha.imagem) : QVariant();
+        return coluna == 0 && linha.imagem >= 0 ? QVariant(int(linha.imagem)) : QVariant();
     case MonitorLateral::kPapelOrdem:
         return linhas_.Valor(index.row(), coluna);
     default:
@@ -662,19 +679,70 @@ int digitos(QStringView texto, qsizetype inicio, qsizetype quantos)
     return numero;
 }
 
-// The day and the time a text holds as the database stores it, "yyyy-MM-dd HH:mm:ss" with or
-// without ".zzz"; false for any other text.
-bool partesGuardadas(QStringView texto, QDate& dia, QTime& hora)
+constexpr qint64 kMsPorDia = 86400000;
+// The Julian day of 1970-01-01, where the kept milliseconds start.
+constexpr qint64 kDiaJulianoDe1970 = 2440588;
+
+// The days from 1970-01-01 to a day of the Gregorian calendar (a valid one), by arithmetic alone.
+qint64 diasDesde1970(int ano, int mes, int dia)
+{
+    const qint64 a = ano - (mes <= 2 ? 1 : 0);
+    const qint64 era = (a >= 0 ? a : a - 399) / 400;
+    const qint64 anoDaEra = a - era * 400;
+    const qint64 diaDoAno = (153 * (mes + (mes > 2 ? -3 : 9)) + 2) / 5 + dia - 1;
+    const qint64 diaDaEra = anoDaEra * 365 + anoDaEra / 4 - anoDaEra / 100 + diaDoAno;
+    return era * 146097 + diaDaEra - 719468;
+}
+
+bool diaExiste(int ano, int mes, int dia)
+{
+    static constexpr int kDiasDoMes[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (ano < 1 || mes < 1 || mes > 12 || dia < 1)
+        return false;
+    const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+    return dia <= kDiasDoMes[mes - 1] + (mes == 2 && bissexto ? 1 : 0);
+}
+
+// The wall clock a text holds as the database stores it, "yyyy-MM-dd HH:mm:ss" with or without
+// ".zzz", as milliseconds since 1970-01-01 00:00, straight from its digits (thousands of rows a
+// refresh); false for any other text, or a day or time that does not exist.
+bool milissegundosDoTexto(QStringView texto, qint64& ms)
 {
     if (texto.size() != 19 && texto.size() != 23)
         return false;
     if (texto[4] != u'-' || texto[7] != u'-' || (texto[10] != u' ' && texto[10] != u'T') || texto[13] != u':' ||
         texto[16] != u':' || (texto.size() == 23 && texto[19] != u'.'))
         return false;
-    dia = QDate(digitos(texto, 0, 4), digitos(texto, 5, 2), digitos(texto, 8, 2));
-    hora = QTime(digitos(texto, 11, 2), digitos(texto, 14, 2), digitos(texto, 17, 2),
-                 texto.size() == 23 ? digitos(texto, 20, 3) : 0);
-    return dia.isValid() && hora.isValid();
+    const int ano = digitos(texto, 0, 4);
+    const int mes = digitos(texto, 5, 2);
+    const int dia = digitos(texto, 8, 2);
+    const int hora = digitos(texto, 11, 2);
+    const int minuto = digitos(texto, 14, 2);
+    const int segundo = digitos(texto, 17, 2);
+    const int milesimo = texto.size() == 23 ? digitos(texto, 20, 3) : 0;
+    if (!diaExiste(ano, mes, dia) || hora < 0 || hora > 23 || minuto < 0 || minuto > 59 || segundo < 0 ||
+        segundo > 59 || milesimo < 0)
+        return false;
+    ms = diasDesde1970(ano, mes, dia) * kMsPorDia + ((hora * 60 + minuto) * 60 + segundo) * 1000 + milesimo;
+    return true;
+}
+
+// The days since 1970-01-01 of kept milliseconds (before 1970, negative).
+qint64 diasDosMilissegundos(qint64 ms)
+{
+    return ms >= 0 ? ms / kMsPorDia : -((-ms + kMsPorDia - 1) / kMsPorDia);
+}
+
+// The day and the time a text holds as the database stores it (milissegundosDoTexto).
+bool partesGuardadas(QStringView texto, QDate& dia, QTime& hora)
+{
+    qint64 ms = 0;
+    if (!milissegundosDoTexto(texto, ms))
+        return false;
+    const qint64 dias = diasDosMilissegundos(ms);
+    dia = QDate::fromJulianDay(dias + kDiaJulianoDe1970);
+    hora = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms - dias * kMsPorDia));
+    return true;
 }
 
 // The moment a text holds as the database stores it; invalid for any other text.
@@ -685,39 +753,48 @@ QDateTime momentoGuardado(QStringView texto)
     return partesGuardadas(texto, dia, hora) ? QDateTime(dia, hora, Qt::UTC) : QDateTime();
 }
 
-constexpr qint64 kMsPorDia = 86400000;
-// The Julian day of 1970-01-01, where the kept milliseconds start.
-constexpr qint64 kDiaJulianoDe1970 = 2440588;
-
-// A wall clock's day and time as the lists keep them (MomentoGuardado).
-QVariant milissegundos(const QDate& dia, const QTime& hora)
-{
-    return QVariant((dia.toJulianDay() - kDiaJulianoDe1970) * kMsPorDia + hora.msecsSinceStartOfDay());
-}
-
-// The day of kept milliseconds.
-QDate diaDosMilissegundos(qint64 ms)
-{
-    const qint64 dias = ms >= 0 ? ms / kMsPorDia : -((-ms + kMsPorDia - 1) / kMsPorDia);
-    return QDate::fromJulianDay(dias + kDiaJulianoDe1970);
-}
-
 } // namespace
+
+std::optional<qint64> MonitorLateral::MilissegundosGuardados(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QString) {
+        // A Null text holds no digits: it goes the general way, to no value.
+        qint64 ms = 0;
+        if (milissegundosDoTexto(QStringView(*static_cast<const QString*>(valor.constData())), ms))
+            return ms;
+    }
+    if (db::isNull(valor))
+        return std::nullopt;
+    if (valor.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(valor.constData());
+    const QDateTime momento = MomentoDaLinha(valor);
+    if (!momento.isValid())
+        return std::nullopt;
+    return NumeroDoDia(momento.date()) * kMsPorDia + momento.time().msecsSinceStartOfDay();
+}
 
 QVariant MonitorLateral::MomentoGuardado(const QVariant& valor)
 {
-    if (db::isNull(valor))
-        return {};
-    if (valor.typeId() == QMetaType::QString) {
-        QDate dia;
-        QTime hora;
-        if (partesGuardadas(QStringView(*static_cast<const QString*>(valor.constData())), dia, hora))
-            return milissegundos(dia, hora);
-    }
-    if (valor.typeId() == QMetaType::LongLong)
-        return valor;
-    const QDateTime momento = MomentoDaLinha(valor);
-    return momento.isValid() ? milissegundos(momento.date(), momento.time()) : QVariant();
+    const std::optional<qint64> ms = MilissegundosGuardados(valor);
+    return ms ? QVariant(*ms) : QVariant();
+}
+
+qint64 MonitorLateral::DiaDosMilissegundos(qint64 ms)
+{
+    return diasDosMilissegundos(ms);
+}
+
+qint64 MonitorLateral::NumeroDoDia(const QDate& dia)
+{
+    return dia.toJulianDay() - kDiaJulianoDe1970;
+}
+
+qint64 MonitorLateral::Inteiro(const QVariant& valor)
+{
+    qint64 numero = 0;
+    if (inteiroDoValor(valor, numero))
+        return numero;
+    return db::isNull(valor) ? 0 : valor.toLongLong();
 }
 
 QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
@@ -748,7 +825,7 @@ QDateTime MonitorLateral::MomentoDaLinha(const QVariant& valor)
 QDate MonitorLateral::DiaDaLinha(const QVariant& valor)
 {
     if (valor.typeId() == QMetaType::LongLong && !valor.isNull())
-        return diaDosMilissegundos(valor.toLongLong());
+        return QDate::fromJulianDay(diasDosMilissegundos(valor.toLongLong()) + kDiaJulianoDe1970);
     if (valor.typeId() == QMetaType::QString) {
         QDate dia;
         QTime hora;

@@ -97,11 +97,13 @@ struct ConfiguracaoDoMonitor {
 ConfiguracaoDoMonitor BarraLateral(int larguraPosicaoPadrao, QList<ColunaDoMonitor> colunas);
 
 // A row of a monitor's list: the key a double click opens, the status image and the colour of
-// its texts. Its texts and the values its columns compare by are kept by LinhasDoMonitor.
+// its texts. Its texts and the values its columns compare by are kept by LinhasDoMonitor. Small:
+// a refresh writes thousands of them.
 struct LinhaDoMonitor {
     int chave = 0;
-    int imagem = -1; // no ball
-    QColor cor;      // invalid: the list's own
+    qint16 imagem = -1;  // no ball
+    bool temCor = false; // false: the list's own colour
+    QRgb cor = 0;
 };
 
 // The rows of a monitor's list with one text per column and, where given, the value a column
@@ -130,6 +132,8 @@ public:
     void Define(int coluna, QString texto, const QVariant& valor = {});
     // The value alone: the column shows the text its ColunaDoMonitor::texto makes from it.
     void DefineValor(int coluna, const QVariant& valor);
+    // A whole number as the value alone, without making a QVariant for it.
+    void DefineInteiro(int coluna, qint64 valor);
     // The names the keys kept as the column's values show (and sort by); a key without a name,
     // or Null, shows "".
     void DefineNomes(int coluna, NomesPorChave nomes);
@@ -178,18 +182,25 @@ private:
 // The row a monitor's MontaQry has just added, to fill: valid until it adds the next.
 class LinhaNova {
 public:
-    LinhaNova(LinhasDoMonitor& linhas, LinhaDoMonitor& linha) : imagem(linha.imagem), cor(linha.cor), linhas_(linhas) {}
+    LinhaNova(LinhasDoMonitor& linhas, LinhaDoMonitor& linha) : linhas_(linhas), linha_(linha) {}
     void Define(int coluna, QString texto, const QVariant& valor = {})
     {
         linhas_.Define(coluna, std::move(texto), valor);
     }
     void DefineValor(int coluna, const QVariant& valor) { linhas_.DefineValor(coluna, valor); }
-
-    int& imagem;
-    QColor& cor;
+    void DefineInteiro(int coluna, qint64 valor) { linhas_.DefineInteiro(coluna, valor); }
+    // The status ball by image index (MonitorLateral::Imagem); -1: none.
+    void DefineImagem(int imagem) { linha_.imagem = static_cast<qint16>(imagem); }
+    // The colour of the row's texts.
+    void DefineCor(QRgb cor)
+    {
+        linha_.cor = cor;
+        linha_.temCor = true;
+    }
 
 private:
     LinhasDoMonitor& linhas_;
+    LinhaDoMonitor& linha_;
 };
 
 // The rows a monitor shows, replaced whole at each refresh. The roles give what the list
@@ -272,6 +283,15 @@ public:
     // later), the text parsed here once; invalid when null. MomentoDaLinha and DiaDaLinha read
     // it back, and a date column shows and sorts it as the moment.
     static QVariant MomentoGuardado(const QVariant& valor);
+    // The milliseconds MomentoGuardado keeps, without a QVariant around them; none when null.
+    static std::optional<qint64> MilissegundosGuardados(const QVariant& valor);
+    // The day of kept milliseconds, and of a date, as a number of days since 1970-01-01: the
+    // difference of two is the number of days between them.
+    static qint64 DiaDosMilissegundos(qint64 ms);
+    static qint64 NumeroDoDia(const QDate& dia);
+    // A whole number read (a key, a flag), taken straight from the value when it holds one,
+    // without QVariant's general conversion; 0 for Null.
+    static qint64 Inteiro(const QVariant& valor);
 
     // The window the monitor's place belongs to: its MDI frame, or itself.
     QWidget* Janela();

@@ -121,18 +121,19 @@ void TfrmMonitoraLancamento::MontaQry()
     int linhas = 0;
     while (q.next()) {
         ++linhas;
-        exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
+        exq::supervision::LinhaNova item = NovoItem(static_cast<int>(Inteiro(q.value(cIdOS))));
         // Numbers alone: nothing a refresh reads stays behind in its row.
-        item.DefineValor(0, MomentoGuardado(q.value(cDtOS)));
+        if (const std::optional<qint64> momento = MilissegundosGuardados(q.value(cDtOS)))
+            item.DefineInteiro(0, *momento);
         item.DefineValor(1, q.value(cCdOS));
         item.DefineValor(2, q.value(cFilial));
         const exq::Money total = exq::db::asMoney(q.value(cTotal));
         const exq::Money lancado = exq::db::asMoney(q.value(cLancado));
         const exq::Money valores[] = {total, lancado, total - lancado};
         for (int i = 0; i < 3; ++i)
-            item.DefineValor(3 + i, static_cast<qlonglong>(valores[i].cents()));
+            item.DefineInteiro(3 + i, valores[i].cents());
         // Yellow: nothing launched yet; red: launched in part.
-        item.imagem = lancado.cents() <= 0 ? kAmarela : (total.cents() > lancado.cents() ? kVermelha : kVerde);
+        item.DefineImagem(lancado.cents() <= 0 ? kAmarela : (total.cents() > lancado.cents() ? kVermelha : kVerde));
     }
     NomesDaColuna(2, Nomes(monitores::NomesDasFiliais()));
     MostraNovos();

@@ -51,7 +51,7 @@ void TfrmMonitoraOS::MontaQry()
     namespace monitores = exq::supervision::monitores;
     const monitores::Consulta c = monitores::OSAbertas(Local->idUsuario);
     // Today is read once per refresh, from the server's clock; the time of day plays no part.
-    const QDate hoje = Local->DataServidor().date();
+    const qint64 hoje = NumeroDoDia(Local->DataServidor().date());
     // The rows read reach the list together in MostraNovos: a failure leaves the rows already shown.
     exq::db::Query q(DM->ADOConnection1, c.sql, c.params);
     const int cIdOS = Coluna(q, QStringLiteral("idOS"));
@@ -63,20 +63,20 @@ void TfrmMonitoraOS::MontaQry()
     const int cForaAtuacao = Coluna(q, QStringLiteral("flOSForaAtuacao"));
     // Every cell keeps a number: no text is kept per row.
     while (q.next()) {
-        const QVariant momento = MomentoGuardado(q.value(cDtOS));
-        const bool foraAtuacao = q.value(cForaAtuacao).toLongLong() != 0;
-        exq::supervision::LinhaNova item = NovoItem(q.value(cIdOS).toInt());
-        const QDate dia = DiaDaLinha(momento);
-        item.DefineValor(0, momento);
+        const std::optional<qint64> momento = MilissegundosGuardados(q.value(cDtOS));
+        const bool foraAtuacao = Inteiro(q.value(cForaAtuacao)) != 0;
+        exq::supervision::LinhaNova item = NovoItem(static_cast<int>(Inteiro(q.value(cIdOS))));
+        if (momento)
+            item.DefineInteiro(0, *momento);
         item.DefineValor(1, q.value(cCdOS));
         item.DefineValor(2, q.value(cRecebedora));
         item.DefineValor(3, q.value(cPrestadora));
         item.DefineValor(4, q.value(cStatus));
-        item.DefineValor(kColunaForaAtuacao, foraAtuacao);
-        const bool noPrazo = dia.isValid() && dia.daysTo(hoje) <= kDiasNoPrazo;
-        item.imagem = noPrazo ? kVerde : kVermelha;
+        item.DefineInteiro(kColunaForaAtuacao, foraAtuacao ? 1 : 0);
+        const bool noPrazo = momento && hoje - DiaDosMilissegundos(*momento) <= kDiasNoPrazo;
+        item.DefineImagem(noPrazo ? kVerde : kVermelha);
         if (foraAtuacao)
-            item.cor = QColor(0, 0, 255);
+            item.DefineCor(qRgb(0, 0, 255));
     }
     const exq::supervision::NomesPorChave filiais = Nomes(monitores::NomesDasFiliais());
     NomesDaColuna(2, filiais);

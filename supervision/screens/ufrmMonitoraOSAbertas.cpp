@@ -190,7 +190,7 @@ void TfrmMonitoraOSAbertas::MontaQry()
             // A row whose level cannot be told gets no ball.
             if (const std::optional<contingencia::Nivel> nivel =
                     contingencia::NivelDaFilial(numeros[0], numeros[1], numeros[2]))
-                item.imagem = *nivel;
+                item.DefineImagem(*nivel);
         }
     }
     MostraNovos();

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -75,6 +76,85 @@ TEST_P(MonitoraOS, OpensAtTheRightOfTheWorkAreaAndRemembersItsPlace)
     frm = abre<TfrmMonitoraOS>();
     ASSERT_NE(frm, nullptr);
     EXPECT_EQ(frm->Janela()->geometry(), QRect(40, 30, 500, 400));
+}
+
+// A stored date and time becomes the milliseconds of its wall clock from its digits alone:
+// the same moment Qt's calendar gives, before 1970 and on leap days as well; a day that does
+// not exist is no moment, and a time that cannot be keeps the day, as the general reading does.
+// The day numbers count the days between two moments.
+TEST(MonitorLateral, StoredMomentsAreReadFromTheirDigitsAsTheCalendarReadsThem)
+{
+    using exq::supervision::MonitorLateral;
+    const auto ms = [](const QDate& dia, const QTime& hora) {
+        return QDateTime(dia, hora, Qt::UTC).toMSecsSinceEpoch();
+    };
+    const struct {
+        const char* texto;
+        std::optional<qint64> esperado;
+    } casos[] = {
+        {"2024-03-05 10:20:30", ms(QDate(2024, 3, 5), QTime(10, 20, 30))},
+        {"2024-03-05T10:20:30.456", ms(QDate(2024, 3, 5), QTime(10, 20, 30, 456))},
+        {"1970-01-01 00:00:00.000", 0},
+        {"1969-12-31 23:59:59.999", -1},
+        {"1900-02-28 12:00:00", ms(QDate(1900, 2, 28), QTime(12, 0))},
+        {"0001-01-01 00:00:00", ms(QDate(1, 1, 1), QTime(0, 0))},
+        {"2000-02-29 23:59:59", ms(QDate(2000, 2, 29), QTime(23, 59, 59))},
+        {"2024-02-29 08:00:00", ms(QDate(2024, 2, 29), QTime(8, 0))},
+        {"2024-12-31 08:00:00", ms(QDate(2024, 12, 31), QTime(8, 0))},
+        {"9999-12-31 23:59:59.999", ms(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+        {"2023-02-29 08:00:00", std::nullopt},
+        {"1900-02-29 08:00:00", std::nullopt},
+        {"2024-04-31 08:00:00", std::nullopt},
+        {"2024-13-01 08:00:00", std::nullopt},
+        {"2024-00-10 08:00:00", std::nullopt},
+        {"0000-01-01 08:00:00", std::nullopt},
+        {"2024-03-05 24:00:00", ms(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024-03-05 10:60:00", ms(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024-03-05 10:00:60", ms(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024-03-05", ms(QDate(2024, 3, 5), QTime(0, 0))},
+        {"", std::nullopt},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QString texto = QString::fromLatin1(caso.texto);
+        const std::optional<qint64> lido = MonitorLateral::MilissegundosGuardados(texto);
+        EXPECT_EQ(lido, caso.esperado);
+        EXPECT_EQ(MonitorLateral::MomentoGuardado(texto), caso.esperado ? QVariant(*caso.esperado) : QVariant());
+        if (!lido)
+            continue;
+        const QDateTime momento = QDateTime::fromMSecsSinceEpoch(*lido, Qt::UTC);
+        EXPECT_EQ(MonitorLateral::DiaDosMilissegundos(*lido), MonitorLateral::NumeroDoDia(momento.date()));
+        EXPECT_EQ(MonitorLateral::DiaDaLinha(texto), momento.date());
+        EXPECT_EQ(MonitorLateral::MomentoDaLinha(QVariant(*lido)), momento);
+    }
+    for (const QVariant& nulo :
+         {QVariant(), QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<qlonglong>())})
+        EXPECT_FALSE(MonitorLateral::MilissegundosGuardados(nulo).has_value()) << nulo.typeName();
+    EXPECT_EQ(MonitorLateral::NumeroDoDia(QDate(2024, 3, 8)) - MonitorLateral::NumeroDoDia(QDate(2024, 2, 28)), 9);
+}
+
+// A whole number read is taken from any integer or flag a driver gives, and from a text through
+// the general conversion; Null reads as 0.
+TEST(MonitorLateral, WholeNumbersAreReadFromWhatTheDriversGive)
+{
+    using exq::supervision::MonitorLateral;
+    const struct {
+        QVariant valor;
+        qint64 esperado;
+    } casos[] = {
+        {QVariant(qlonglong(5000000123)), 5000000123},
+        {QVariant(-7), -7},
+        {QVariant(7u), 7},
+        {QVariant(true), 1},
+        {QVariant(false), 0},
+        {QVariant(QStringLiteral("42")), 42},
+        {QVariant(QMetaType::fromType<qlonglong>()), 0},
+        {QVariant(QMetaType::fromType<int>()), 0},
+        {QVariant(QMetaType::fromType<QString>()), 0},
+        {QVariant(), 0},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(MonitorLateral::Inteiro(caso.valor), caso.esperado) << caso.valor.typeName();
 }
 
 // A place saved by another monitor of the same section is where this one opens.
