@@ -96,7 +96,12 @@ bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& c)
     if (conexao.engine() != db::Engine::Postgres || !ehBuscaPorNome(c))
         return false;
     const QString texto = c.texto.trimmed();
-    if (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength)
+    // Every name holds the empty text. A text shorter than a trigram is counted as a longer one
+    // is when the names' characters are indexed: a rare one ("qz") would otherwise walk every
+    // sale without filling the page.
+    if (texto.isEmpty() ||
+        (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength &&
+         !db::FoldedSearch::charactersIndexed(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"))))
         return true;
     const db::SqlCondition nome = db::FoldedSearch::contains(
         conexao, {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto});

@@ -62,7 +62,8 @@ struct CriteriosListaVendas {
 inline constexpr int kNomesComunsVendas = 20000;
 
 // PostgreSQL, a search by the client's or the attendant's name: whether at least
-// kNomesComunsVendas persons hold the text (a text too short for the index is taken as common).
+// kNomesComunsVendas persons hold the text (the empty text is common, and so is a text too
+// short for a trigram when the names' characters are not indexed).
 // False on SQLite and for the other criteria, without reading the database.
 bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& criterios);
 // The form of the page for these criteria: PelasChaves on SQLite and for the other criteria

@@ -2,6 +2,7 @@
 // pages, the history, the notes and the requests to delete a sale made from the screen.
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "sales/ListaVendas.h"
 #include "sales/screens/AbaComponentesVenda.h"
@@ -191,9 +192,22 @@ TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
         P por;
         const char* texto;
         int achadas;
-    } casos[] = {{P::NomeComprador, "ana 100%_", 4}, {P::NomeComprador, "ana 100", 6}, {P::NomeComprador, "d'avila", 1},
-                 {P::NomeComprador, "an", 6},        {P::NomeComprador, "ninguém", 0}, {P::Atendente, "marcia", 6},
-                 {P::Atendente, "marcia segunda", 3}};
+    } casos[] = {{P::NomeComprador, "ana 100%_", 4},
+                 {P::NomeComprador, "ana 100", 6},
+                 {P::NomeComprador, "d'avila", 1},
+                 {P::NomeComprador, "an", 6},
+                 {P::NomeComprador, "ninguém", 0},
+                 {P::Atendente, "marcia", 6},
+                 {P::Atendente, "marcia segunda", 3},
+                 // Texts shorter than a trigram: one person's letter, a wildcard as plain text,
+                 // an accented letter every name holds, and letters no name holds.
+                 {P::NomeComprador, "V", 1},
+                 {P::NomeComprador, "%", 4},
+                 {P::NomeComprador, "0%", 4},
+                 {P::NomeComprador, "Á", 7},
+                 {P::NomeComprador, "qz", 0},
+                 {P::Atendente, "g", 3},
+                 {P::Atendente, "ž", 0}};
     for (const auto& caso : casos)
         for (const int limite : {1, 2, 3, 1000}) {
             SCOPED_TRACE(std::string(caso.texto) + ", page of " + std::to_string(limite));
@@ -219,7 +233,8 @@ TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
         return exq::sales::FormaDaPaginaDoNome(
             db(), {.buscando = true, .localizaPor = por, .texto = QString::fromUtf8(texto)});
     };
-    EXPECT_EQ(forma(P::NomeComprador, "an"), pg ? F::Caminhando : F::PelasChaves);
+    EXPECT_EQ(forma(P::NomeComprador, ""), pg ? F::Caminhando : F::PelasChaves);
+    EXPECT_EQ(forma(P::NomeComprador, "an"), pg ? F::PorPessoa : F::PelasChaves);
     EXPECT_EQ(forma(P::NomeComprador, "ana 100"), pg ? F::PorPessoa : F::PelasChaves);
     EXPECT_EQ(forma(P::Atendente, "marcia"), pg ? F::PorPessoa : F::PelasChaves);
     EXPECT_EQ(forma(P::Filial, "centro"), F::PelasChaves);
@@ -229,22 +244,109 @@ TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
             {.idVenda = 1, .buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("ana 100")}),
         F::PelasChaves);
 
-    // Only PostgreSQL asks, and only for a person's name; a text too short for the index is common.
+    // Only PostgreSQL asks, and only for a person's name; the empty text is common, and a text
+    // shorter than a trigram is counted as a longer one is.
     EXPECT_EQ(exq::sales::NomeComumDasVendas(
-                  db(), {.buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("an")}),
+                  db(), {.buscando = true, .localizaPor = P::Atendente, .texto = QStringLiteral("  ")}),
               pg);
-    EXPECT_EQ(exq::sales::NomeComumDasVendas(
-                  db(), {.buscando = true, .localizaPor = P::Atendente, .texto = QStringLiteral(" a ")}),
-              pg);
+    EXPECT_FALSE(exq::sales::NomeComumDasVendas(
+        db(), {.buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("an")}));
+    EXPECT_FALSE(exq::sales::NomeComumDasVendas(
+        db(), {.buscando = true, .localizaPor = P::Atendente, .texto = QStringLiteral(" a ")}));
     EXPECT_FALSE(exq::sales::NomeComumDasVendas(
         db(), {.buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("ana 100")}));
     EXPECT_FALSE(exq::sales::NomeComumDasVendas(
         db(), {.buscando = true, .localizaPor = P::Filial, .texto = QStringLiteral("c")}));
 
-    // The screen walks a short text on PostgreSQL and counts what it found.
+    // The screen finds a short text and counts what it found.
     abre();
     EXPECT_EQ(busca(P::NomeComprador, QStringLiteral("an")).size(), 6);
     EXPECT_EQ(tela->QRY->RecordCount(), 6);
+}
+
+// Short texts (one or two characters) that many persons hold and that few hold: PostgreSQL walks
+// the sales for a common one and reads a rare one person by person, and each page holds the
+// sales, in the order, that the whole statement (every sale joined to its person, the name
+// compared unindexed) finds, with the same count.
+TEST_P(CadVenda, ShortNamesCommonAndRareFindWhatTheWholeStatementFinds)
+{
+    using P = exq::sales::LocalizaVendaPor;
+    using F = exq::sales::PaginaDoNome;
+    const bool pg = engine() == exq::db::Engine::Postgres;
+    exq::test::OSRows r = linhas();
+    // As many persons as make a name common, in one statement.
+    db().exec(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) SELECT 'Xq Comum ' || CAST(N.n AS "
+                             "TEXT), 1 FROM (%1) N")
+                  .arg(pg ? QStringLiteral("SELECT generate_series(1, %1) AS n").arg(exq::sales::kNomesComunsVendas)
+                          : QStringLiteral("WITH RECURSIVE S(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM S WHERE n < "
+                                           "%1) SELECT n FROM S")
+                                .arg(exq::sales::kNomesComunsVendas)));
+    const auto comum = [&](int n) {
+        return static_cast<int>(valor(QStringLiteral("SELECT idPessoa FROM tbgPessoa WHERE nmPessoa = :n"),
+                                      {{":n", QStringLiteral("Xq Comum %1").arg(n)}}));
+    };
+    const int raro = r.pessoa(QStringLiteral("Yw Ñandú"));
+    const int atendente = r.pessoa(QStringLiteral("Márcia Atendente"));
+    const int outro = r.pessoa(QStringLiteral("Zé Outro"));
+    const int centro = r.filial(QStringLiteral("Filial Centro"));
+    // Sales of the common and the rare persons interleaved, some tied on the day.
+    const QDateTime dia(QDate(2024, 3, 6), QTime(10, 0));
+    for (int i = 0; i < 6; ++i) {
+        venda(comum(1 + i * 3000), dia.addDays(-i), atendente, centro);
+        venda(raro, dia.addDays(-i * 2), i % 2 ? atendente : outro, centro);
+    }
+    venda(comum(7), dia, outro, centro);
+
+    // The whole statement's keys (the first `limite`) and its count.
+    const auto inteira = [&](P por, const QString& texto, int limite, qint64& contadas) {
+        const QString coluna = por == P::NomeComprador ? QStringLiteral("idPessoa") : QStringLiteral("idUsuarioVende");
+        const QString base =
+            QStringLiteral("FROM funVenda V JOIN tbgPessoa X ON X.idPessoa = V.%1 WHERE fnFold(X.nmPessoa) "
+                           "LIKE fnFold(:t)%2")
+                .arg(coluna, db().dialect().likeEscape());
+        const exq::db::SqlParams params{{":t", exq::db::likeContains(texto)}};
+        contadas = valor(QStringLiteral("SELECT COUNT(*) ") + base, params);
+        QList<qint64> chaves;
+        for (exq::db::Query q(db(),
+                              QStringLiteral("SELECT V.idVenda ") + base +
+                                  QStringLiteral(" ORDER BY V.dtVenda DESC, V.idVenda DESC LIMIT %1").arg(limite),
+                              params);
+             q.next();)
+            chaves << q.integer(QStringLiteral("idVenda"));
+        return chaves;
+    };
+    const struct {
+        P por;
+        const char* texto;
+        bool comum; // on PostgreSQL
+        qint64 achadas;
+    } casos[] = {
+        {P::NomeComprador, "xq", true, 7}, {P::NomeComprador, "Q", true, 7},  {P::NomeComprador, "yw", false, 6},
+        {P::NomeComprador, "ñ", false, 6}, {P::NomeComprador, "W", false, 6}, {P::NomeComprador, "qy", false, 0},
+        {P::Atendente, "yw", false, 0},    {P::Atendente, "á", false, 9},
+    };
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromUtf8(caso.texto);
+        const exq::sales::CriteriosListaVendas base{.buscando = true, .localizaPor = caso.por, .texto = texto};
+        SCOPED_TRACE(caso.texto);
+        EXPECT_EQ(exq::sales::NomeComumDasVendas(db(), base), pg && caso.comum);
+        const F forma = exq::sales::FormaDaPaginaDoNome(db(), base);
+        EXPECT_EQ(forma, pg ? (caso.comum ? F::Caminhando : F::PorPessoa) : F::PelasChaves);
+        for (const int limite : {1, 4, 1000}) {
+            SCOPED_TRACE(limite);
+            exq::sales::CriteriosListaVendas c = base;
+            c.limite = limite;
+            c.paginaDoNome = forma;
+            const exq::sales::ListaVendasMontada m = exq::sales::MontaListaVendas(db(), c);
+            QList<qint64> lidas;
+            for (exq::db::Query q(db(), m.sql(), m.params); q.next();)
+                lidas << q.integer(QStringLiteral("idVenda"));
+            qint64 contadas = 0;
+            EXPECT_EQ(lidas, inteira(caso.por, texto, limite, contadas));
+            EXPECT_EQ(contadas, caso.achadas);
+            EXPECT_EQ(valor(m.contagem, m.params), caso.achadas);
+        }
+    }
 }
 
 TEST_P(CadVenda, TheListShowsTheLatestHundredAndASearchTheNewestThousandWithTheWholeCount)
