@@ -68,6 +68,13 @@ UltimoBoletoNoBanco SqlUltimoBoletoNoBanco(int idBanco, const QString& fatura, c
 // bank or two, and a query over every bank's table costs its planning more than its rows. The
 // text suits the engine it runs on.
 QString SqlBancosDasFaturas(const QString& faturas, db::Engine engine);
+// The bank ids (one column, idBanco, in id order) that may hold a boleto of an invoice `faturas`
+// selects, read from the kept pairs of bank and invoice (kBancoDaFatura) alone: every bank that
+// holds one, and a bank whose boleto of one was since deleted. A list of the invoices' latest
+// boletos read over these banks reads the lines it would over the exact ones (a bank without a
+// boleto of them adds none), and this statement names one small table where SqlBancosDasFaturas
+// names every bank's, each of which PostgreSQL plans and opens.
+QString SqlBancosPossiveisDasFaturas(const QString& faturas);
 
 // A condition true when a bank other than `idBanco` may hold a boleto of an invoice whose key
 // lies between the caller's expressions `mn` and `mx`, asked of the kept pairs of bank and invoice

@@ -777,6 +777,8 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::printPlan(
             c, TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(ordens[0])),
             {{":os", ordens[0]}, {":acordo", acordoModelo}});
+        std::printf("%-10s   plan of the banks that may hold the order's boletos (the read back's first):\n", engine);
+        bench::printPlan(c, TfrmConfigurarAcordoPAI::SqlBancosDosBoletosDaOS(), {{":os", ordens[0]}});
         std::printf("%-10s   plan of the floors' read back:\n", engine);
         bench::printPlan(c, sqlLeitura, {{":os", ordens[0]}, {":acordo", acordoModelo}});
     }

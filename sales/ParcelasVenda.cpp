@@ -54,7 +54,7 @@ const QString kFaturasDaVenda = QStringLiteral("SELECT FV.idFatura FROM funFatur
 QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda)
 {
     QList<int> bancos;
-    db::Query q(conexao, boleto::SqlBancosDasFaturas(kFaturasDaVenda, conexao.engine()),
+    db::Query q(conexao, boleto::SqlBancosPossiveisDasFaturas(kFaturasDaVenda),
                 {{QStringLiteral(":idVenda"), idVenda}});
     while (q.next())
         bancos << static_cast<int>(q.integer(QStringLiteral("idBanco")));

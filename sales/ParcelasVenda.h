@@ -45,7 +45,9 @@ struct LinhaParcelaVenda : CamposDaParcela {
     bool TemBoleto() const { return idBoleto > 0; }
 };
 
-// The banks (ids) whose boleto tables hold a boleto of one of the sale's invoices.
+// The banks (ids, in order) whose boleto tables may hold a boleto of one of the sale's invoices:
+// every bank that holds one, and a bank whose boleto of one was since deleted (its kept pair),
+// which adds no line to a list read over them.
 QList<int> BancosDosBoletosDaVenda(db::Connection& conexao, qint64 idVenda);
 // The sale's instalments not deleted, by due date, each with its latest boleto: sought in the
 // tables of `bancos` alone, or of the banks the sale's boletos are at. Without `bancos`, in one

@@ -214,6 +214,17 @@ QString exq::boleto::SqlBancosDasFaturas(const QString& faturas, db::Engine engi
         .arg(faturas, partes.join(QStringLiteral(" UNION ALL ")));
 }
 
+QString exq::boleto::SqlBancosPossiveisDasFaturas(const QString& faturas)
+{
+    // Every bank named, so that each seeks the pairs' key (bank first) for the invoices.
+    QStringList bancos;
+    for (const BancoBoleto& banco : bancosBoleto())
+        bancos << QString::number(banco.idBanco);
+    return QStringLiteral("SELECT K.idBanco FROM %1 K WHERE K.idBanco IN (%2) AND K.idFatura IN (%3) "
+                          "GROUP BY K.idBanco ORDER BY K.idBanco")
+        .arg(QString::fromLatin1(kBancoDaFatura), bancos.join(QStringLiteral(", ")), faturas);
+}
+
 QString exq::boleto::SqlOutroBancoNaFaixa(int idBanco, const QString& mn, const QString& mx)
 {
     // The kept pairs alone, one seek of their key for each other bank: the banks' own tables stay

@@ -655,11 +655,15 @@ const QString kFaturasDaOS = QStringLiteral("SELECT FB.idFatura FROM funFaturaOS
 
 } // namespace
 
+QString TfrmConfigurarAcordoPAI::SqlBancosDosBoletosDaOS()
+{
+    return exq::boleto::SqlBancosPossiveisDasFaturas(kFaturasDaOS);
+}
+
 QList<int> TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(int idOS)
 {
     QList<int> bancos;
-    exq::db::Query q(DM->ADOConnection1, exq::boleto::SqlBancosDasFaturas(kFaturasDaOS, DM->ADOConnection1.engine()),
-                     {{QStringLiteral(":os"), idOS}});
+    exq::db::Query q(DM->ADOConnection1, SqlBancosDosBoletosDaOS(), {{QStringLiteral(":os"), idOS}});
     while (q.next())
         bancos << static_cast<int>(q.integer(QStringLiteral("idBanco")));
     return bancos;

@@ -120,9 +120,12 @@ public:
     // The agreement's instalments as written, each with its invoice and boleto.
     void MontaFaturasDoAcordo();
     // Its query, of the order (:os) and the agreement (:acordo), the boletos sought at `bancos`;
-    // the banks the order's boletos are at, which it is given.
+    // the banks that may hold the order's boletos (every one that does, and one whose boleto of
+    // them was since deleted, which adds no line), which it is given.
     static QString SqlFaturasDoAcordo(const QList<int>& bancos);
     static QList<int> BancosDosBoletosDaOS(int idOS);
+    // Its query, of the order (:os).
+    static QString SqlBancosDosBoletosDaOS();
     void btnImprimirBoletoClick();
     void btnLinkClick();
     bool FormKeyDown(QKeyEvent* event) override;

@@ -354,6 +354,30 @@ TEST_P(BoletoUnificadoTest, TheViewsShowEveryBankAndTheInvoicesLastBoleto)
     EXPECT_EQ(escolhidos(ultimosEm({15, 99, 4})), (QList<QList<qlonglong>>{{f901, 15, empate2}}));
     EXPECT_TRUE(escolhidos(ultimosEm({13})).isEmpty());
     EXPECT_TRUE(escolhidos(ultimosEm({})).isEmpty());
+
+    // The banks that may hold them, read from the kept pairs: the same banks while every boleto
+    // is there; a deleted boleto leaves its bank among them (the exact read drops it), and the
+    // picks over those banks stay the same. An invoice never with a boleto gives no bank.
+    const auto bancosDe = [&](const QString& sql, const exq::db::SqlParams& valores) {
+        QList<int> r;
+        exq::db::Query q(db(), sql, valores);
+        while (q.next())
+            r << static_cast<int>(q.integer(QStringLiteral("idBanco")));
+        return r;
+    };
+    const QString possiveis = exq::boleto::SqlBancosPossiveisDasFaturas(faturas);
+    EXPECT_EQ(bancosDe(possiveis, params), bancos);
+    db().exec(QStringLiteral("DELETE FROM bbBoleto WHERE idBoleto = :b"), {{QStringLiteral(":b"), empate1}});
+    EXPECT_EQ(bancosDe(QStringLiteral("SELECT idBanco FROM (%1) B ORDER BY idBanco")
+                           .arg(exq::boleto::SqlBancosDasFaturas(faturas, db().engine())),
+                       params),
+              (QList<int>{2, 7, 15}));
+    EXPECT_EQ(bancosDe(possiveis, params), bancos);
+    EXPECT_EQ(escolhidos(ultimosEm(bancosDe(possiveis, params))), escolhas);
+    EXPECT_TRUE(bancosDe(possiveis, {{QStringLiteral(":a"), semBoleto},
+                                     {QStringLiteral(":b"), semBoleto},
+                                     {QStringLiteral(":c"), semBoleto}})
+                    .isEmpty());
 }
 
 TEST_P(BoletoUnificadoTest, EveryBoletoTableKeepsTheBanksOfItsInvoices)

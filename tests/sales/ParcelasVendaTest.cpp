@@ -459,6 +459,33 @@ TEST_P(ParcelasVenda, AListReadOverThePreviousSalesBankIsTheListOverItsOwnBanks)
     const auto [noMeio, doMeio] = venda(1);
     boletoEm(kItau, doMeio[0], em(7));
     boletoEm(kBradesco, exq::sales::InsereParcela(db(), cercada, suas[1], autor().nmLogin), em(8));
+    // Deleted boletos leave their banks' pairs: a sale whose one boleto went (its bank's list
+    // without boletos), and one whose boleto at a second bank went.
+    const auto apaga = [&](int idBanco, int idBoleto) {
+        db().exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto = :b").arg(exq::boleto::bancoBoleto(idBanco)->boleto),
+                  {{":b", idBoleto}});
+    };
+    const auto [apagada, daApagada] = venda(2);
+    apaga(kBradesco, boletoEm(kBradesco, daApagada[1], em(3)));
+    const auto [meioApagada, daMeioApagada] = venda(2);
+    boletoEm(kBradesco, daMeioApagada[0], em(3));
+    apaga(kCemiterio, boletoEm(kCemiterio, daMeioApagada[1], em(4)));
+    // The banks the sale's boletos are at now, each bank's table asked.
+    const auto bancosExatos = [&](qint64 v) {
+        QList<int> r;
+        exq::db::Query q(
+            db(),
+            exq::boleto::SqlBancosDasFaturas(
+                QStringLiteral("SELECT FV.idFatura FROM funFaturaVenda FV WHERE FV.idVenda = :v"), db().engine()),
+            {{":v", v}});
+        while (q.next())
+            r << static_cast<int>(q.integer(QStringLiteral("idBanco")));
+        return r;
+    };
+    EXPECT_TRUE(bancosExatos(apagada).isEmpty());
+    EXPECT_EQ(exq::sales::BancosDosBoletosDaVenda(db(), apagada), QList<int>{kBradesco});
+    EXPECT_EQ(bancosExatos(meioApagada), QList<int>{kBradesco});
+    EXPECT_EQ(exq::sales::BancosDosBoletosDaVenda(db(), meioApagada), (QList<int>{kBradesco, kCemiterio}));
 
     const auto linhas = [](const std::vector<exq::sales::LinhaParcelaVenda>& lidas) {
         QStringList r;
@@ -472,7 +499,7 @@ TEST_P(ParcelasVenda, AListReadOverThePreviousSalesBankIsTheListOverItsOwnBanks)
                      .arg(l.nnNossoNumero, l.BancoBoleto);
         return r;
     };
-    const QList<qint64> vendas{bradesco, cemiterio, ambos, nenhum, cercada, noMeio};
+    const QList<qint64> vendas{bradesco, cemiterio, ambos, nenhum, cercada, noMeio, apagada, meioApagada};
     for (const qint64 antes : vendas) {
         for (const qint64 v : vendas) {
             SCOPED_TRACE(QStringLiteral("%1 after %2").arg(v).arg(antes).toStdString());
@@ -480,9 +507,12 @@ TEST_P(ParcelasVenda, AListReadOverThePreviousSalesBankIsTheListOverItsOwnBanks)
             QString sql;
             const std::vector<exq::sales::LinhaParcelaVenda> lidas = exq::sales::LeParcelasDaVenda(db(), v, &sql);
             const std::vector<exq::sales::LinhaParcelaVenda> pelosBancos =
-                exq::sales::LeParcelasDaVenda(db(), v, exq::sales::BancosDosBoletosDaVenda(db(), v));
+                exq::sales::LeParcelasDaVenda(db(), v, bancosExatos(v));
             EXPECT_FALSE(lidas.empty());
             EXPECT_EQ(linhas(lidas), linhas(pelosBancos));
+            EXPECT_EQ(linhas(exq::sales::LeParcelasDaVenda(db(), v, exq::sales::BancosDosBoletosDaVenda(db(), v))),
+                      linhas(pelosBancos));
+            confereComAVista(lidas);
             EXPECT_FALSE(sql.isEmpty());
         }
     }

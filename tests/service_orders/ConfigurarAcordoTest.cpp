@@ -593,6 +593,88 @@ TEST_P(ConfigurarAcordo, ABranchWithoutBankLeavesTheInstalmentsWithoutBoleto)
     EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 4);
 }
 
+// The list after the save reads each instalment's latest boleto over the banks that may hold the
+// order's boletos, a bank whose boleto of the order was deleted among them: its lines are those of
+// the list over the banks that hold them, with no boleto (that bank alone read) and with the
+// agreement's boletos at Bradesco beside it (both banks read).
+TEST_P(ConfigurarAcordo, TheListAfterTheSaveReadsTheSameLinesWhateverBoletoWasDeleted)
+{
+    equipe();
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = NULL WHERE idFilial = :f"), {{":f", o_->filial}});
+    const QString cemiterio = exq::boleto::bancoBoleto(7)->boleto;
+    const int apagado = static_cast<int>(conta(
+        QStringLiteral("INSERT INTO %1 (idFatura, nnNossoNumero) VALUES (:f, '77') RETURNING idBoleto").arg(cemiterio),
+        {{":f", vencida_}}));
+    db().exec(QStringLiteral("DELETE FROM %1 WHERE idBoleto = :b").arg(cemiterio), {{":b", apagado}});
+    listado(boleto_);
+    frm->BtnGravar->click();
+    ASSERT_GT(frm->idAcordo, 0);
+    // The list's rows read over `bancos`, and over the banks whose tables hold the order's boletos.
+    const auto lidas = [&](const QList<int>& bancos) {
+        QStringList r;
+        exq::db::Query q(db(), TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(bancos),
+                         {{":os", o_->os}, {":acordo", frm->idAcordo}});
+        while (q.next())
+            r << QStringLiteral("%1|%2|%3")
+                     .arg(q.integer(QStringLiteral("idFatura")))
+                     .arg(q.integer(QStringLiteral("idBoletoVerificado")))
+                     .arg(q.integer(QStringLiteral("idBancoBoleto")));
+        return r;
+    };
+    const auto exatos = [&] {
+        QList<int> r;
+        exq::db::Query q(
+            db(),
+            exq::boleto::SqlBancosDasFaturas(
+                QStringLiteral("SELECT FB.idFatura FROM funFaturaOS FB WHERE FB.idOS = :os"), db().engine()),
+            {{":os", o_->os}});
+        while (q.next())
+            r << static_cast<int>(q.integer(QStringLiteral("idBanco")));
+        return r;
+    };
+    const auto mostradas = [&] {
+        QStringList r;
+        for (int i = 0; i < frm->LSVFaturasDoAcordo->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = frm->LSVFaturasDoAcordo->topLevelItem(i);
+            r << QStringLiteral("%1|%2|%3")
+                     .arg(item->data(0, Qt::UserRole).toLongLong())
+                     .arg(item->text(TfrmConfigurarAcordoPAI::IndexColunaIdBoleto).toLongLong())
+                     .arg(item->data(TfrmConfigurarAcordoPAI::IndexColunaIdBoleto, Qt::UserRole).toLongLong());
+        }
+        return r;
+    };
+    EXPECT_TRUE(exatos().isEmpty());
+    EXPECT_EQ(TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(o_->os), QList<int>{7});
+    ASSERT_EQ(mostradas().size(), 4);
+    EXPECT_EQ(mostradas(), lidas({}));
+    for (const QString& linha : mostradas())
+        EXPECT_TRUE(linha.endsWith(QStringLiteral("|0|0"))) << linha.toStdString();
+
+    // The boleto instalments' boletos made at Bradesco.
+    exq::db::Query f(db(),
+                     QStringLiteral("SELECT FA.idFatura FROM funFaturaAcordoOS FA JOIN cntFatura F ON F.idFatura = "
+                                    "FA.idFatura JOIN funFaturaOS FO ON FO.idFatura = FA.idFatura "
+                                    "WHERE FA.idAcordo = :a AND FO.idFormaPagamento = :b"),
+                     {{":a", frm->idAcordo}, {":b", boleto_}});
+    int feitos = 0;
+    while (f.next()) {
+        QString erro;
+        EXPECT_TRUE(exq::boleto::GerarBoletoUnificado(
+            2, o_->pagador(static_cast<int>(f.integer(QStringLiteral("idFatura")))), erro))
+            << erro.toStdString();
+        ++feitos;
+    }
+    EXPECT_EQ(feitos, 3);
+    frm->MontaFaturasDoAcordo();
+    EXPECT_EQ(exatos(), QList<int>{2});
+    EXPECT_EQ(TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(o_->os), (QList<int>{2, 7}));
+    EXPECT_EQ(mostradas(), lidas({2}));
+    int comBoleto = 0;
+    for (const QString& linha : mostradas())
+        comBoleto += linha.endsWith(QStringLiteral("|2"));
+    EXPECT_EQ(comBoleto, 3);
+}
+
 // "&Imprimir Boleto" previews the agreement's boletos, each marked printed; "Gerar Link Boletos"
 // carries the order's number, the applicant, the e-mail and the boleto instalments' keys.
 // Without a boleto, both refuse.
