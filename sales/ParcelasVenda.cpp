@@ -150,7 +150,9 @@ std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda,
             if (outroBanco)
                 *outroBanco = q.integer(QStringLiteral("flOutroBanco")) != 0;
         }
-        LinhaParcelaVenda l;
+        // Built where it stays: a line moved in afterwards cost the list a move and a destruction
+        // of its dozen members, row after row.
+        LinhaParcelaVenda& l = linhas.emplace_back();
         c->parcela.Le(q, l);
         l.idFunFaturaVenda = static_cast<int>(ColunasDaParcela::Inteiro(q, c->idFunFaturaVenda));
         l.idVenda = ColunasDaParcela::Inteiro(q, c->idVenda);
@@ -158,7 +160,6 @@ std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda,
         l.idBancoBoleto = static_cast<int>(ColunasDaParcela::Inteiro(q, c->idBancoBoleto));
         l.nnNossoNumero = ColunasDaParcela::Texto(q, c->nnNossoNumero);
         l.BancoBoleto = ColunasDaParcela::Texto(q, c->BancoBoleto);
-        linhas.push_back(std::move(l));
     }
     return linhas;
 }
@@ -181,11 +182,14 @@ QString sqlNoBancoPresumido(int idBanco)
     const boleto::UltimoBoletoNoBanco banco =
         boleto::SqlUltimoBoletoNoBanco(idBanco, QStringLiteral("F.idFatura"), QStringLiteral("UB"));
     QString sql;
+    // The range's ends each by one seek of the links' key: MIN and MAX in one aggregate read every
+    // link of the sale.
     if (!banco.juncao.isEmpty())
         sql = sqlNumBanco(
             banco, QStringLiteral(", (SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (SELECT "
-                                  "MIN(FX.idFatura) AS mn, MAX(FX.idFatura) AS mx FROM funFaturaVenda "
-                                  "FX WHERE FX.idVenda = :idVenda) R) AS flOutroBanco")
+                                  "(SELECT MIN(FX.idFatura) FROM funFaturaVenda FX WHERE FX.idVenda = :idVenda) AS mn, "
+                                  "(SELECT MAX(FX.idFatura) FROM funFaturaVenda FX WHERE FX.idVenda = :idVenda) AS mx) "
+                                  "R) AS flOutroBanco")
                        .arg(boleto::SqlOutroBancoNaFaixa(idBanco, QStringLiteral("R.mn"), QStringLiteral("R.mx"))));
     textos.insert(idBanco, sql);
     return sql;
