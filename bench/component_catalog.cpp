@@ -4,22 +4,28 @@
 //   (b) a name search ("contains", without regard to case and accents) by the component's name,
 //       for a text a tenth of the stock items hold and for a rare one;
 // ours is the registry's own statement (registries/ListaDeComponentes, written anew for each
-// run as the screen writes it), beside the floor: what an expert would write by hand on the base
+// run as the screen writes it; a search in the screen's two steps: its first page and one row
+// more, then the rows after the page's last, each timed: the first page alone, and the whole
+// list), beside the floor: what an expert would write by hand on the base
 // tables for the same page: the stock items and the plan services each paged on their own table
 // in their name's order, the two pages merged (a search filters each kind on its table's folded
 // name: the fastest of the name-order scan that compares as it goes and the kind's matches read
 // first by its trigram index, each kind either way). The floor's rows are checked against ours.
 // Goal: at most 1.2x.
 #include "bench/BenchSupport.h"
+#include "core/frames/QueryLista.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "registries/ListaDeComponentes.h"
 
 #include <QSqlQuery>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 using namespace exq;
 using namespace exq::db;
@@ -156,6 +162,37 @@ std::vector<bench::FloorQuery> pisosDaBusca(Connection& c, const QString& texto,
     return pisos;
 }
 
+// A search as the screen reads it: its first page (and one row more, to know whether any
+// follows), then, when the page is full, the rows after its last; every value of every row read.
+// The keys of the rows the screen lists.
+std::vector<qlonglong> leEmEtapas(Connection& c, registries::CriteriosListaComponentes criterios)
+{
+    criterios.linhas = TQueryLista::PrimeiraPagina + 1;
+    const registries::ListaComponentes pagina = registries::MontaListaComponentes(c, criterios);
+    Query q(c, pagina.sql, pagina.params);
+    std::vector<qlonglong> chaves;
+    registries::LinhaDaListaComponentes ultima;
+    bool haMais = false;
+    while (q.next()) {
+        if (static_cast<int>(chaves.size()) == TQueryLista::PrimeiraPagina) {
+            haMais = true;
+            break;
+        }
+        for (int coluna = 0; coluna < q.columnCount(); ++coluna)
+            q.value(coluna);
+        chaves.push_back(q.integer(QStringLiteral("idComponente")));
+        ultima = {q.text(QStringLiteral("nmComponente")), q.value(QStringLiteral("vlComponente")), chaves.back()};
+    }
+    if (!haMais)
+        return chaves;
+    criterios.linhas = TQueryLista::LimiteMaximo - TQueryLista::PrimeiraPagina;
+    criterios.apos = ultima;
+    const registries::ListaComponentes restante = registries::MontaListaComponentes(c, criterios);
+    for (qlonglong chave : bench::floorKeys(c, restante.sql, restante.params))
+        chaves.push_back(chave);
+    return chaves;
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -172,45 +209,60 @@ void run(const char* engine, const ConnectionSettings& settings)
         {"name search, a tenth of the items (page of 1,000)", QStringLiteral("urna media"), 1000},
         {"name search (1 row)", QStringLiteral("plano 012345"), 1000},
     };
+    // Ours (`nossa`: the keys it lists) beside the fastest floor that lists the same rows, for
+    // `limite` rows; then the plans of `plano` (ours) and of the floor.
+    const auto mede = [&](const char* rotulo, const std::function<std::vector<qlonglong>()>& nossa,
+                          const std::vector<bench::FloorQuery>& pisos, const registries::ListaComponentes& plano) {
+        const std::vector<qlonglong> nossas = nossa();
+        const bench::FloorQuery piso = bench::fastestFloor(
+            c, pisos,
+            [&](const bench::FloorQuery& p) {
+                return bench::sameRows(engine, rotulo, nossas, bench::floorKeys(c, p.sql, p.params));
+            },
+            kRepeatsDoPiso);
+        const auto [tempo, tempoPiso] =
+            bench::compare([&] { nossa(); }, [&] { bench::floorKeys(c, piso.sql, piso.params); }, kRepeats);
+        bench::report(engine, rotulo, tempo, tempoPiso, qPrintable(piso.what));
+        std::printf("%-10s   %zu rows\n", engine, nossas.size());
+        std::printf("%-10s   ours:\n", engine);
+        bench::printPlan(c, plano.sql, plano.params);
+        std::printf("%-10s   floor:\n", engine);
+        bench::printPlan(c, piso.sql, piso.params);
+    };
+    // Ours as one statement: the list written as the registry writes it, every row read.
+    const auto umaLeitura = [&](const registries::CriteriosListaComponentes& criterios) {
+        const registries::ListaComponentes l = registries::MontaListaComponentes(c, criterios);
+        return bench::floorKeys(c, l.sql, l.params);
+    };
     for (const Caso& caso : casos) {
         // As the registry writes its list: the active components, searched by their name.
         registries::CriteriosListaComponentes criterios;
         criterios.linhas = caso.limite;
-        if (!caso.texto.isEmpty()) {
-            criterios.nome = registries::NomeDoComponente::Componente;
-            criterios.texto = caso.texto;
-        }
-        const registries::ListaComponentes lista = registries::MontaListaComponentes(c, criterios);
-        const std::vector<qlonglong> nossas = bench::floorKeys(c, lista.sql, lista.params);
-        std::vector<bench::FloorQuery> pisos;
         if (caso.texto.isEmpty()) {
+            std::vector<bench::FloorQuery> pisos;
             for (const QString& sql : porTipos(QString(), QString(), caso.limite))
                 pisos.push_back({sql,
                                  {},
                                  QStringLiteral("stock items and plan services each paged on their own table in "
                                                 "their name's order, the two pages merged")});
-        } else {
-            pisos = pisosDaBusca(c, caso.texto, caso.limite);
+            mede(
+                caso.rotulo, [&] { return umaLeitura(criterios); }, pisos,
+                registries::MontaListaComponentes(c, criterios));
+            continue;
         }
-        const bench::FloorQuery piso = bench::fastestFloor(
-            c, pisos,
-            [&](const bench::FloorQuery& p) {
-                return bench::sameRows(engine, caso.rotulo, nossas, bench::floorKeys(c, p.sql, p.params));
-            },
-            kRepeatsDoPiso);
-        int linhas = 0;
-        const auto [nossa, tempoPiso] = bench::compare(
-            [&] {
-                const registries::ListaComponentes l = registries::MontaListaComponentes(c, criterios);
-                linhas = static_cast<int>(bench::floorKeys(c, l.sql, l.params).size());
-            },
-            [&] { bench::floorKeys(c, piso.sql, piso.params); }, kRepeats);
-        bench::report(engine, caso.rotulo, nossa, tempoPiso, qPrintable(piso.what));
-        std::printf("%-10s   %d rows\n", engine, linhas);
-        std::printf("%-10s   ours:\n", engine);
-        bench::printPlan(c, lista.sql, lista.params);
-        std::printf("%-10s   floor:\n", engine);
-        bench::printPlan(c, piso.sql, piso.params);
+        criterios.nome = registries::NomeDoComponente::Componente;
+        criterios.texto = caso.texto;
+        // The whole list in the screen's two steps, against the floor's one statement.
+        mede(
+            caso.rotulo, [&] { return leEmEtapas(c, criterios); }, pisosDaBusca(c, caso.texto, caso.limite),
+            registries::MontaListaComponentes(c, criterios));
+        // Its first page (and the row after it), against the floor's page of as many rows.
+        registries::CriteriosListaComponentes pagina = criterios;
+        pagina.linhas = TQueryLista::PrimeiraPagina + 1;
+        const std::string rotulo = std::string("  first page of ") + caso.rotulo;
+        mede(
+            rotulo.c_str(), [&] { return umaLeitura(pagina); },
+            pisosDaBusca(c, caso.texto, TQueryLista::PrimeiraPagina + 1), registries::MontaListaComponentes(c, pagina));
     }
     for (const char* tabela : {"funComponente", "estItem", "cntServico"})
         c.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));

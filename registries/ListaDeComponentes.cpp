@@ -61,6 +61,34 @@ public:
     }
     QString contagem() const { return QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(origem_, onde()); }
 
+    // The kind's rows after `linha` in the list's order (name, price, key): the range on the
+    // name is where the walk of the name's index starts. A price missing sorts first on SQLite
+    // and last on PostgreSQL, as ORDER BY puts it. Each value is bound under a name of its own
+    // for each place it is compared at.
+    void continuaApos(const LinhaDaListaComponentes& linha, bool semValorPrimeiro, exq::db::SqlParams& params)
+    {
+        const auto valorEm = [&](const QString& nome, const QVariant& valor) {
+            const QString p = parametro(QStringLiteral(":apos_") + nome);
+            params.add(p, valor);
+            return p;
+        };
+        const QString chaveDepois =
+            QStringLiteral("C.idComponente > ") + valorEm(QStringLiteral("chave"), linha.idComponente);
+        QString valorDepois;
+        if (linha.valor.isNull())
+            valorDepois = semValorPrimeiro ? QStringLiteral("(%1 IS NOT NULL OR %2)").arg(valor_, chaveDepois)
+                                           : QStringLiteral("(%1 IS NULL AND %2)").arg(valor_, chaveDepois);
+        else
+            valorDepois = QStringLiteral("(%1 > %2 OR (%1 = %3 AND %4)%5)")
+                              .arg(valor_, valorEm(QStringLiteral("valor"), linha.valor),
+                                   valorEm(QStringLiteral("valor_igual"), linha.valor), chaveDepois,
+                                   semValorPrimeiro ? QString() : QStringLiteral(" OR %1 IS NULL").arg(valor_));
+        restringe(QStringLiteral("%1 >= %2 AND (%1 > %3 OR (%1 = %4 AND %5))")
+                      .arg(nome_, valorEm(QStringLiteral("nome_de"), linha.nome),
+                           valorEm(QStringLiteral("nome"), linha.nome),
+                           valorEm(QStringLiteral("nome_igual"), linha.nome), valorDepois));
+    }
+
 private:
     QString onde() const
     {
@@ -154,6 +182,8 @@ ListaComponentes MontaListaComponentes(exq::db::Connection& conexao, const Crite
     for (Tipo& tipo : tipos) {
         if (criterios.somenteAtivos)
             tipo.restringe(QStringLiteral("C.flDesativado = 0"));
+        if (criterios.apos)
+            tipo.continuaApos(*criterios.apos, conexao.engine() == exq::db::Engine::Sqlite, lista.params);
         if (criterios.idComponente) {
             const QString chave = tipo.parametro(QStringLiteral(":chave"));
             tipo.restringe(QStringLiteral("C.idComponente = ") + chave);

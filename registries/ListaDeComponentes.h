@@ -4,6 +4,7 @@
 #include "registries/BuscaDeComponente.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace exq::db {
@@ -12,6 +13,13 @@ class Connection;
 
 namespace exq::registries {
 
+// A row of the component list, as its order compares it: the list goes on after it.
+struct LinhaDaListaComponentes {
+    QString nome;   // never Null: only a search goes on after a row, and it finds named rows
+    QVariant valor; // Null for a component without a price
+    qlonglong idComponente = 0;
+};
+
 // What the component registry lists.
 struct CriteriosListaComponentes {
     bool somenteAtivos = true;
@@ -19,6 +27,9 @@ struct CriteriosListaComponentes {
     std::optional<NomeDoComponente> nome; // a search: the components whose `nome` contains `texto`
     QString texto;
     int linhas = 30; // the page: the rows read at most
+    // A search's rows after this one only (the rest of a list read in steps): each kind goes on
+    // in its own name's order from there, as the first page's walk would have gone on.
+    std::optional<LinhaDaListaComponentes> apos;
 };
 
 // The component registry's list: vwComponente's rows the criteria pick, ordered by

@@ -50,6 +50,7 @@ void TQueryLista::Clear()
     emEtapas_ = false;
     ordemDoRestante_.clear();
     chaveDoRestante_.clear();
+    restanteDaTela_ = nullptr;
 }
 
 void TQueryLista::ContinuaApos(const QString& ordem, const QString& chave)
@@ -90,7 +91,7 @@ void TQueryLista::Open()
     ++abertura_;
     restantePendente_ = false;
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
-    const bool emEtapas = emEtapas_ && limite_ <= 0 && !limitadaPelaConsulta_;
+    const bool emEtapas = limite_ <= 0 && (restanteDaTela_ || (emEtapas_ && !limitadaPelaConsulta_));
     bool haRestante = false;
     try {
         if (emEtapas) {
@@ -134,7 +135,9 @@ bool TQueryLista::AbrePagina()
     {
         const QSignalBlocker calado(this);
         // The cap is a number of the program, never typed text.
-        setSql(DM->ADOConnection1, SQL() + QStringLiteral("\nLIMIT ") + QString::number(PrimeiraPagina + 1), params_);
+        setSql(DM->ADOConnection1,
+               restanteDaTela_ ? SQL() : SQL() + QStringLiteral("\nLIMIT ") + QString::number(PrimeiraPagina + 1),
+               params_);
         while (canFetchMore())
             fetchMore();
     }
@@ -180,6 +183,8 @@ void TQueryLista::LerRestante()
 
 QString TQueryLista::SqlDaLeitura(const LeituraDoRestante& leitura, int faltam)
 {
+    if (leitura.limitada)
+        return leitura.sql;
     // The cap and the offset are numbers of the program, never typed text.
     QString sql = leitura.sql + QStringLiteral("\nLIMIT ") + QString::number(faltam);
     if (leitura.salto > 0)
@@ -197,6 +202,10 @@ QList<std::pair<QString, exq::db::SqlParams>> TQueryLista::StatementsDoRestante(
 
 QList<TQueryLista::LeituraDoRestante> TQueryLista::LeiturasDoRestante() const
 {
+    if (restanteDaTela_) {
+        auto [sql, params] = restanteDaTela_(record(rowCount() - 1));
+        return {{std::move(sql), std::move(params), 0, true}};
+    }
     const LeituraDoRestante saltando{SQL(), params_, PrimeiraPagina};
     const bool temOrdem = std::any_of(linhas_.cbegin(), linhas_.cend(), [](const QString& linha) {
         return linha.startsWith(QStringLiteral("ORDER BY "), Qt::CaseInsensitive);

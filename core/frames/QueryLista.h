@@ -3,7 +3,11 @@
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/SqlGridModel.h"
 
+#include <QSqlRecord>
 #include <QStringList>
+
+#include <functional>
+#include <utility>
 
 // The list query of a registry screen (QRY): the screen's MontaQry writes its SQL line by line
 // and binds its values; the frame opens and closes it; the grid shows it and its current row
@@ -56,6 +60,15 @@ public:
     // continues in is always the one the statement sorts by.
     void OrdenaEmEtapas(const QString& ordem, const QString& chave);
     static constexpr int PrimeiraPagina = 50;
+    // The statement of the rows after a first page, given the page's last row, and its values.
+    using Restante = std::function<std::pair<QString, exq::db::SqlParams>(const QSqlRecord& ultimaDaPagina)>;
+    // For a list read up to LimiteMaximo whose SQL reads only its first page, PrimeiraPagina
+    // rows and one more (to know whether any follows), and caps itself so: it is read in two
+    // steps as EmEtapas reads a list, its rows after the page read by the statement `restante`
+    // gives (which caps itself at LimiteMaximo - PrimeiraPagina rows). For a list whose statement
+    // the rest cannot be written from (pages of several tables merged): each table then goes on
+    // after the page's last row on its own.
+    void PaginaComRestante(Restante restante) { restanteDaTela_ = std::move(restante); }
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
     const exq::db::SqlParams& Params() const { return params_; }
 
@@ -97,7 +110,8 @@ private:
     struct LeituraDoRestante {
         QString sql;
         exq::db::SqlParams params;
-        int salto = 0; // OFFSET
+        int salto = 0;         // OFFSET
+        bool limitada = false; // the statement caps its rows itself
     };
     QList<LeituraDoRestante> LeiturasDoRestante() const;
     // Shows the first page of a list read in steps; whether rows follow it.
@@ -116,6 +130,7 @@ private:
     bool restantePendente_ = false;
     QString ordemDoRestante_;
     QString chaveDoRestante_;
+    Restante restanteDaTela_;
     // The second step's statements, written when the page was read: each reads on after the
     // one before while rows are still missing.
     QList<LeituraDoRestante> restante_;

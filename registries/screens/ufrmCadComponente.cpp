@@ -331,17 +331,32 @@ void TfrmCadComponente::MontaQry(bool PreencherCampos)
         criterios.nome = nomes[qBound(0, cmbLocalizaPor->currentIndex(), 2)];
         criterios.texto = EdtTextoLocaliza->text();
     }
-    criterios.linhas = Op == TOperacao::l ? TQueryLista::LimiteMaximo : kLinhasDaLista;
+    // A search is read in two steps: its first page (and one row more, to know whether any
+    // follows), then the rows after it, each kind going on in its name's order from the page's
+    // last row. A common name whose matches sort late then shows its page without reading the
+    // rest's walk first.
+    const bool busca = Op == TOperacao::l;
+    criterios.linhas = busca ? TQueryLista::PrimeiraPagina + 1 : kLinhasDaLista;
     const exq::registries::ListaComponentes lista =
         exq::registries::MontaListaComponentes(DM->ADOConnection1, criterios);
     QRY->Clear();
     QRY->Add(lista.sql);
     for (const auto& [nome, valor] : lista.params.items())
         QRY->Bind(nome, valor);
-    QRY->Limitar(Op == TOperacao::l ? 0 : kLinhasDaLista);
+    QRY->Limitar(busca ? 0 : kLinhasDaLista);
     // Each kind's page and their merge are capped at the list's limit already.
     QRY->LimitadaPelaConsulta();
     QRY->ContarCom(lista.contagem);
+    if (busca)
+        QRY->PaginaComRestante([criterios](const QSqlRecord& ultima) mutable {
+            criterios.linhas = TQueryLista::LimiteMaximo - TQueryLista::PrimeiraPagina;
+            criterios.apos = exq::registries::LinhaDaListaComponentes{
+                ultima.value(QStringLiteral("nmComponente")).toString(), ultima.value(QStringLiteral("vlComponente")),
+                ultima.value(QStringLiteral("idComponente")).toLongLong()};
+            const exq::registries::ListaComponentes restante =
+                exq::registries::MontaListaComponentes(DM->ADOConnection1, criterios);
+            return std::pair{restante.sql, restante.params};
+        });
     Local->SalvaTextoSQL(QRY->SQL(), QStringLiteral("Componente_MontaQRY.sql"), QString(), QRY->Params());
 }
 

@@ -81,56 +81,67 @@ protected:
         EXPECT_EQ(linhas(lista.sql, lista.params), esperadas);
         EXPECT_EQ(conta(lista.contagem, lista.params), contaNaView(c));
     }
-};
-
-// Names of both kinds interleave, tie (on the name, then on the price too) and are missing.
-TEST_P(ListaComponentes, RowsOrderColumnsAndCountAreThoseOfTheView)
-{
-    int chaveItem = 600;
-    int chaveServico = 900;
-    for (int i = 0; i < 40; ++i) {
-        const QString nome = QStringLiteral("NOME %1").arg(i, 2, 10, QLatin1Char('0'));
-        // Items take the even names, plan services the odd ones; every fifth is retired.
-        if (i % 2 == 0)
-            componente(item(chaveItem++, nome, 1, 1000 + i), 0, i % 5 == 0);
-        else
-            componente(0, servico(chaveServico++, nome, 1000 + i), i % 5 == 0);
-    }
-    // Equal names of an item and of services, at equal and at different prices; two components
-    // of the same item.
-    const int empate = item(chaveItem++, QStringLiteral("EMPATE"), 1, 500);
-    componente(empate, 0);
-    componente(empate, 0);
-    componente(0, servico(chaveServico++, QStringLiteral("EMPATE"), 500));
-    componente(0, servico(chaveServico++, QStringLiteral("EMPATE"), 400));
-    componente(item(chaveItem++, QStringLiteral("EMPATE"), 1, 600), 0);
-    // Accents, a price missing, a name missing, a component naming neither kind, one naming
-    // both (the item names it; a search by plan service still finds it by its service).
-    componente(item(chaveItem++, QStringLiteral("URNA MÉDIA"), 1, 7000), 0);
-    componente(0, servico(chaveServico++, QStringLiteral("Urna média luxo"), 9000));
-    const int semPreco = item(chaveItem++, QStringLiteral("NOME 05"), 1, 1);
-    db().exec(QStringLiteral("UPDATE estItem SET vlVenda = NULL WHERE idItem = :i"), {{":i", semPreco}});
-    componente(semPreco, 0);
-    const int semNomeServico = servico(chaveServico++, QStringLiteral("X"), 1);
-    db().exec(QStringLiteral("UPDATE cntServico SET dsServico = NULL, vlServico = NULL WHERE idServico = :s"),
-              {{":s", semNomeServico}});
-    componente(0, semNomeServico);
-    const int semNada = componente(0, 0);
-    const int semNadaRetirado = componente(0, 0, true);
-    const int ambos = componente(item(chaveItem++, QStringLiteral("NOME 20"), 1, 1020),
-                                 servico(chaveServico++, QStringLiteral("TAXA ÚNICA"), 3));
-
-    struct Caso {
-        const char* nome;
-        CriteriosListaComponentes criterios;
+    // Names of both kinds interleave, tie (on the name, then on the price too) and are missing.
+    struct Cadastrados {
+        int semNada;
+        int semNadaRetirado;
+        int ambos;
     };
-    const auto busca = [](NomeDoComponente nome, const char* texto, int linhas, bool ativos = true) {
+    Cadastrados cadastraComponentes()
+    {
+        int chaveItem = 600;
+        int chaveServico = 900;
+        for (int i = 0; i < 40; ++i) {
+            const QString nome = QStringLiteral("NOME %1").arg(i, 2, 10, QLatin1Char('0'));
+            // Items take the even names, plan services the odd ones; every fifth is retired.
+            if (i % 2 == 0)
+                componente(item(chaveItem++, nome, 1, 1000 + i), 0, i % 5 == 0);
+            else
+                componente(0, servico(chaveServico++, nome, 1000 + i), i % 5 == 0);
+        }
+        // Equal names of an item and of services, at equal and at different prices; two components
+        // of the same item.
+        const int empate = item(chaveItem++, QStringLiteral("EMPATE"), 1, 500);
+        componente(empate, 0);
+        componente(empate, 0);
+        componente(0, servico(chaveServico++, QStringLiteral("EMPATE"), 500));
+        componente(0, servico(chaveServico++, QStringLiteral("EMPATE"), 400));
+        componente(item(chaveItem++, QStringLiteral("EMPATE"), 1, 600), 0);
+        // Accents, a price missing, a name missing, a component naming neither kind, one naming
+        // both (the item names it; a search by plan service still finds it by its service).
+        componente(item(chaveItem++, QStringLiteral("URNA MÉDIA"), 1, 7000), 0);
+        componente(0, servico(chaveServico++, QStringLiteral("Urna média luxo"), 9000));
+        const int semPreco = item(chaveItem++, QStringLiteral("NOME 05"), 1, 1);
+        db().exec(QStringLiteral("UPDATE estItem SET vlVenda = NULL WHERE idItem = :i"), {{":i", semPreco}});
+        componente(semPreco, 0);
+        const int semNomeServico = servico(chaveServico++, QStringLiteral("X"), 1);
+        db().exec(QStringLiteral("UPDATE cntServico SET dsServico = NULL, vlServico = NULL WHERE idServico = :s"),
+                  {{":s", semNomeServico}});
+        componente(0, semNomeServico);
+        const int semNada = componente(0, 0);
+        const int semNadaRetirado = componente(0, 0, true);
+        const int ambos = componente(item(chaveItem++, QStringLiteral("NOME 20"), 1, 1020),
+                                     servico(chaveServico++, QStringLiteral("TAXA ÚNICA"), 3));
+        return {semNada, semNadaRetirado, ambos};
+    }
+    static CriteriosListaComponentes busca(NomeDoComponente nome, const char* texto, int linhas, bool ativos = true)
+    {
         CriteriosListaComponentes c;
         c.somenteAtivos = ativos;
         c.nome = nome;
         c.texto = QString::fromUtf8(texto);
         c.linhas = linhas;
         return c;
+    }
+};
+
+// Names of both kinds interleave, tie (on the name, then on the price too) and are missing.
+TEST_P(ListaComponentes, RowsOrderColumnsAndCountAreThoseOfTheView)
+{
+    const auto [semNada, semNadaRetirado, ambos] = cadastraComponentes();
+    struct Caso {
+        const char* nome;
+        CriteriosListaComponentes criterios;
     };
     const auto lista = [](bool ativos, int linhas, std::optional<int> chave = {}) {
         CriteriosListaComponentes c;
@@ -167,6 +178,54 @@ TEST_P(ListaComponentes, RowsOrderColumnsAndCountAreThoseOfTheView)
     // The cases hold rows at all: an empty comparison would pass them.
     EXPECT_EQ(daView(lista(false, 1000)).size(), 52);
     EXPECT_EQ(daView(busca(NomeDoComponente::Servico, "taxa unica", 1000)).size(), 1);
+}
+
+// The rest of a search read in steps goes on after any row of it (among ties on the name, on
+// the name and the price, and prices missing, which each engine sorts at its own end) with the
+// rows that follow it in the view's order, of both kinds, cut at the rest's own limit.
+TEST_P(ListaComponentes, ASearchGoesOnAfterAnyOfItsRowsAsTheViewOrdersThem)
+{
+    cadastraComponentes();
+    // An unpriced item with two components and an unpriced plan service, under a name that
+    // priced components of both kinds have too.
+    const int itemSemPreco = item(700, QStringLiteral("EMPATE"), 1, 1);
+    const int servicoSemPreco = servico(990, QStringLiteral("EMPATE"), 1);
+    db().exec(QStringLiteral("UPDATE estItem SET vlVenda = NULL WHERE idItem = :i"), {{":i", itemSemPreco}});
+    db().exec(QStringLiteral("UPDATE cntServico SET vlServico = NULL WHERE idServico = :s"), {{":s", servicoSemPreco}});
+    componente(itemSemPreco, 0);
+    componente(itemSemPreco, 0);
+    componente(0, servicoSemPreco);
+
+    const CriteriosListaComponentes buscas[] = {
+        busca(NomeDoComponente::Componente, "", 1000, false),
+        busca(NomeDoComponente::Componente, "empate", 1000),
+        busca(NomeDoComponente::Item, "nome", 1000, false),
+        busca(NomeDoComponente::Servico, "e", 1000, false),
+    };
+    for (const CriteriosListaComponentes& criterios : buscas) {
+        SCOPED_TRACE(criterios.texto.toStdString());
+        // The view's rows in order, and what the list's order compares of each.
+        exq::db::SqlParams params;
+        const QString onde = condicoes(criterios, params);
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT C.nmComponente, C.vlComponente, C.idComponente FROM vwComponente C") +
+                             onde + QStringLiteral(" ORDER BY C.nmComponente, C.vlComponente, C.idComponente"),
+                         params);
+        std::vector<exq::registries::LinhaDaListaComponentes> ordem;
+        while (q.next())
+            ordem.push_back({q.value(0).toString(), q.value(1), q.value(2).toLongLong()});
+        const QList<QStringList> todas = daView(criterios);
+        ASSERT_EQ(static_cast<size_t>(todas.size()), ordem.size());
+        ASSERT_GT(ordem.size(), 3U);
+        for (size_t i = 0; i < ordem.size(); ++i) {
+            SCOPED_TRACE(i);
+            CriteriosListaComponentes resto = criterios;
+            resto.apos = ordem[i];
+            resto.linhas = 5;
+            const exq::registries::ListaComponentes lista = exq::registries::MontaListaComponentes(db(), resto);
+            EXPECT_EQ(linhas(lista.sql, lista.params), todas.mid(static_cast<qsizetype>(i) + 1, 5));
+        }
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(ListaComponentes);
