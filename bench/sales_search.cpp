@@ -5,9 +5,10 @@
 //       the same widgets showing the same rows), and refreshed on the open screen (its floor
 //       the list's own statement run bare);
 //   (b) each search of "Localizar por" as the screen runs it: the sale's code, a day, an order's
-//       number, a rare and a common client name, an attendant and a branch (a "contains"
-//       search without regard to case and accents), its rows (capped at 1,000) and then the
-//       count of a capped result, as the screen shows it after the rows.
+//       number, a rare and a common client name, a rare and a common text shorter than a
+//       trigram, an attendant and a branch (a "contains" search without regard to case and
+//       accents), its rows (capped at 1,000) and then the count of a capped result, as the
+//       screen shows it after the rows.
 // Each beside its floor: the page's keys chosen by the fastest of the plans an expert writes
 // by hand (the criterion's own index, or the searched names' keys first and their sales by
 // the index on (key, date), or on PostgreSQL each name's newest sales by that index, or the
@@ -214,6 +215,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         {"order number", LocalizaVendaPor::NumeroOS, QStringLiteral("65432")},
         {"client, rare name", LocalizaVendaPor::NomeComprador, QStringLiteral("d'avila tav")},
         {"client, common name", LocalizaVendaPor::NomeComprador, QStringLiteral("silva")},
+        // Shorter than a trigram: the rare surname's first letter and apostrophe, and a letter
+        // that many names hold.
+        {"client, rare short text", LocalizaVendaPor::NomeComprador, QStringLiteral("d'")},
+        {"client, common letter", LocalizaVendaPor::NomeComprador, QStringLiteral("z")},
         {"attendant", LocalizaVendaPor::Atendente, atendente},
         {"branch", LocalizaVendaPor::Filial, QStringLiteral("filial 07")},
     };
