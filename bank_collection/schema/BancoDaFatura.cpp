@@ -68,6 +68,11 @@ const bool registeredBancoDaFatura = [] {
     tabela.chop(1);
     exq::db::Migrations::add(
         {QStringLiteral("20261215_0700_bank_collection_banco_da_fatura"), tabela, postgres, sqlite});
+    // The invoice first as well: the banks a list's invoices may have boletos at, one seek an
+    // invoice, where the bank-first key took a seek for each bank and invoice.
+    exq::db::Migrations::add({QStringLiteral("20261215_1030_bank_collection_banco_da_fatura_por_fatura"),
+                              QStringLiteral("CREATE INDEX ix%1_fatura ON %1 (idFatura, idBanco)")
+                                  .arg(QString::fromLatin1(exq::boleto::kBancoDaFatura))});
     return true;
 }();
 

@@ -216,13 +216,9 @@ QString exq::boleto::SqlBancosDasFaturas(const QString& faturas, db::Engine engi
 
 QString exq::boleto::SqlBancosPossiveisDasFaturas(const QString& faturas)
 {
-    // Every bank named, so that each seeks the pairs' key (bank first) for the invoices.
-    QStringList bancos;
-    for (const BancoBoleto& banco : bancosBoleto())
-        bancos << QString::number(banco.idBanco);
-    return QStringLiteral("SELECT K.idBanco FROM %1 K WHERE K.idBanco IN (%2) AND K.idFatura IN (%3) "
-                          "GROUP BY K.idBanco ORDER BY K.idBanco")
-        .arg(QString::fromLatin1(kBancoDaFatura), bancos.join(QStringLiteral(", ")), faturas);
+    // One seek of the pairs' invoice-first index for each invoice.
+    return QStringLiteral("SELECT DISTINCT K.idBanco FROM %1 K WHERE K.idFatura IN (%2) ORDER BY K.idBanco")
+        .arg(QString::fromLatin1(kBancoDaFatura), faturas);
 }
 
 QString exq::boleto::SqlOutroBancoNaFaixa(int idBanco, const QString& mn, const QString& mx)
