@@ -237,7 +237,7 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
         if (c.engine() == db::Engine::Postgres && !nossa.emUmaEtapa && frm.qry->rowCount() > pagina) {
             const auto restante = nossa.Restante(frm.qry->record(pagina - 1));
             std::printf("%s   and the rows after the first page:\n", engine);
-            printPlan(c, restante.sql, restante.params);
+            printPlan(c, restante.sql, restante.params, restante.plano);
         }
         const std::string primeira = std::string(busca.rotulo) + ", first page";
         const auto daPagina = [&] {

@@ -70,7 +70,8 @@ QString documento(const QString& texto, bool cnpj)
     return (cnpj ? cnpjValido : cpf).match(t).hasMatch() ? t : QString();
 }
 
-// Texts too short for the index hold in most names.
+// Texts too short for the trigram index: the index of the characters each name holds finds
+// the names of a rare one, but a common one is held by most names.
 bool curto(const QString& texto)
 {
     return texto.toUcs4().size() < db::FoldedSearch::kIndexedLength;
@@ -125,8 +126,9 @@ QString chavesOrdenadas(const Partes& p, const Listadas& t, int linhas)
 // persons a "contains" comparison keeps, and a middling name guessed wrong takes a plan that
 // reads far too much. More: nothing read. On SQLite, every one, in their order, as a JSON array
 // ("[12,40]"): one bound text however many there are (a placeholder for each, as db::SqlList
-// binds a short list, would grow the statement with the name). A text too short for the index:
-// nothing read.
+// binds a short list, would grow the statement with the name); but a text too short for the
+// trigram index, capped as on PostgreSQL: most names may hold it, and the index of their
+// characters then gives no candidates.
 struct PessoasDoNome {
     bool lidas = false;
     int quantas = 0;
@@ -135,25 +137,25 @@ struct PessoasDoNome {
 
 PessoasDoNome pessoasDoNome(Leitura& leitura, const QString& texto)
 {
-    if (curto(texto))
-        return {};
     const bool sqlite = leitura.conexao.engine() == db::Engine::Sqlite;
+    const bool todas = sqlite && !curto(texto);
+    const QString limite = todas ? QString() : QStringLiteral(" LIMIT %1").arg(kNomesComunsLocalizaOS);
     const db::SqlCondition c = db::FoldedSearch::contains(
         leitura.conexao,
         {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P"), .everyCandidate = true});
     db::Query q = leitura.roda(
         sqlite ? QStringLiteral("SELECT COUNT(*) AS quantas, json_group_array(N.idPessoa) AS chaves"
-                                " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 ORDER BY P.idPessoa) N")
-                     .arg(c.sql)
+                                " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 ORDER BY P.idPessoa%2) N")
+                     .arg(c.sql, limite)
                : QStringLiteral("SELECT COUNT(*) AS quantas, CASE WHEN COUNT(*) < %2 THEN"
                                 " CAST(array_agg(N.idPessoa) AS TEXT) END AS chaves"
-                                " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2) N")
-                     .arg(c.sql, QString::number(kNomesComunsLocalizaOS)),
+                                " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1%3) N")
+                     .arg(c.sql, QString::number(kNomesComunsLocalizaOS), limite),
         c.params);
     q.next();
     PessoasDoNome p;
     p.quantas = static_cast<int>(q.integer(QStringLiteral("quantas")));
-    p.lidas = sqlite || p.quantas < kNomesComunsLocalizaOS;
+    p.lidas = todas || p.quantas < kNomesComunsLocalizaOS;
     p.chaves = q.text(QStringLiteral("chaves"));
     return p;
 }
@@ -290,8 +292,10 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
 // name among them is a page already), and the last of them. When they tell that the walk stops
 // there, the same statement reads the name's persons, at most kNomesComunsLocalizaOS ("PE"), and
 // when fewer, the keys of their rows (each is read only when that walk stops: PostgreSQL runs an
-// uncorrelated subquery the first time its value is asked for). A text too short for the index
-// has no persons read here. The statement also reads the rows of the first page when it knows
+// uncorrelated subquery the first time its value is asked for). A text too short for the
+// trigram index has its persons read after it (pessoasDoNome), planned for its characters: the
+// one plan kept here for every text could take the trigram index, which such a text reads
+// whole. The statement also reads the rows of the first page when it knows
 // their keys, the name's first among the walk's rows when they fill a page, else the first of
 // the persons' rows, with the list's columns, each of its rows one of the page's (one Null row
 // when there is none): a name whose page it knows takes no further statement before the grid
@@ -432,6 +436,8 @@ std::optional<db::ReadRows> paginaLida(const Caminhada& curta, qsizetype quantas
 PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    // Both walks keep one plan for every text: the session's mode set once for the two.
+    const db::Connection::GenericPlans genericos(leitura.conexao);
     const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto);
     QStringList chaves = curta.chaves;
     if (chaves.size() < linhas) {
@@ -747,8 +753,9 @@ reports::ComandoSql ConsultaLocalizaOS::PrimeiraPagina() const
 
 reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagina) const
 {
+    // The rest's rows by their keys: the same plan for any keys (each probed by the primary key).
     if (restanteLido)
-        return {sqlDoRestante, paramsDoRestante};
+        return {sqlDoRestante, paramsDoRestante, db::Connection::Plan::Generic};
     const bool semData = ultimaDaPagina.value(venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS")).isNull();
     reports::ComandoSql c{semData ? sqlDoRestanteSemData : sqlDoRestante, params};
     c.params.add(kUltimaDaPagina, ultimaDaPagina.value(venda ? QStringLiteral("idVenda") : QStringLiteral("idOS")));
@@ -763,10 +770,9 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
         if (conexao.engine() == db::Engine::Sqlite) {
             // SQLite reads the persons of any name from the trigram index faster than it walks
             // the orders or the sales; among the orders that have an agreement it walks those
-            // only for a text too short for the index.
-            plano.caminha = busca.comAcordo && curto(busca.texto);
-            if (!plano.caminha)
-                plano.pessoas = pessoasDoNome(leitura, busca.texto);
+            // only for a text too short for that index that most names hold.
+            plano.pessoas = pessoasDoNome(leitura, busca.texto);
+            plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
         } else if (busca.comAcordo) {
             // Among the orders that have an agreement the planner gathers a common name's
             // persons (it hashes them against the orders, which costs less than probing each).

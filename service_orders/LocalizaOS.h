@@ -76,7 +76,8 @@ struct ConsultaLocalizaOS {
     // The statements run while this one was made, in their order (on PostgreSQL a name's walks,
     // which may read the first page too, or its persons and the list's keys).
     QList<ComandoRodado> rodados;
-    // The rows of `sql` after the first page, given the page's last row.
+    // The rows of `sql` after the first page, given the page's last row (with restanteLido, by
+    // their keys, planned Generic).
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 
     bool venda = false;
@@ -97,12 +98,12 @@ struct ConsultaLocalizaOS {
     QString sqlDoRestanteSemData;
 };
 
-// Builds the statement. Reads the database only for a name: the keys of its persons (on
-// PostgreSQL unless it is common), which both steps of the list then bind instead of searching
-// the name again, and a gathered list's keys (see ConsultaLocalizaOS::restanteLido). Among the
-// orders with an agreement a name gathers the orders of its persons
-// and keeps those with one; only a text too short for the index walks those orders (SQLite) and
-// compares each one's person.
+// Builds the statement. Reads the database only for a name: the keys of its persons (unless it
+// is common: on PostgreSQL, and on SQLite a text too short for the trigram index), which both
+// steps of the list then bind instead of searching the name again, and a gathered list's keys
+// (see ConsultaLocalizaOS::restanteLido). Among the orders with an agreement a name gathers the
+// orders of its persons and keeps those with one; only a common text too short for the trigram
+// index walks those orders (SQLite) and compares each one's person.
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);
 
 } // namespace exq::service_orders

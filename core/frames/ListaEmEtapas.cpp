@@ -76,7 +76,7 @@ void ListaEmEtapas::LerRestante()
     const Restante restante = std::move(restante_);
     descartaRestante();
     const reports::ComandoSql comando = restante(lista_->record(lista_->rowCount() - 1));
-    lista_->Acrescenta(comando.sql, comando.params);
+    lista_->Acrescenta(comando.sql, comando.params, comando.plano);
     Q_EMIT Completada();
 }
 

@@ -29,7 +29,8 @@ public:
     static constexpr int LinhasDoRestante(int limite) { return limite - LinhasDaPagina(limite); }
 
     // The statement of the rows after the first page, given the page's last row: the list's
-    // next rows in its order (never one of the page again), at most LinhasDoRestante(limite).
+    // next rows in its order (never one of the page again), at most LinhasDoRestante(limite),
+    // planned as it says (Generic: the list keeps it prepared from one search to the next).
     using Restante = std::function<reports::ComandoSql(const QSqlRecord& ultimaDaPagina)>;
 
     // Lives as long as the grid that shows `lista`.

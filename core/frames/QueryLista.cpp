@@ -264,9 +264,9 @@ TQueryLista::LeituraDoRestante TQueryLista::ComCondicao(const QString& condicao,
     return {linhas.join(QLatin1Char('\n')), params, 0};
 }
 
-void TQueryLista::Acrescenta(const QString& sql, const exq::db::SqlParams& params)
+void TQueryLista::Acrescenta(const QString& sql, const exq::db::SqlParams& params, exq::db::Connection::Plan plano)
 {
-    appendSql(DM->ADOConnection1, sql, params);
+    appendSql(DM->ADOConnection1, sql, params, plano);
 }
 
 void TQueryLista::Close()

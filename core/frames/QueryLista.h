@@ -78,8 +78,9 @@ public:
     // Open does on its statement's: the current row becomes the first.
     void Mostra(exq::db::ReadRows linhas);
     // The rows of `sql` (the list's columns) after the list's rows, the current row kept; for a
-    // list read in steps. Throws exq::db::DbError (nothing added).
-    void Acrescenta(const QString& sql, const exq::db::SqlParams& params);
+    // list read in steps, planned as `plano` says. Throws exq::db::DbError (nothing added).
+    void Acrescenta(const QString& sql, const exq::db::SqlParams& params,
+                    exq::db::Connection::Plan plano = exq::db::Connection::Plan::ForValues);
     void Close();
     // The second step now, when it is pending (throws exq::db::DbError).
     void LerRestante();

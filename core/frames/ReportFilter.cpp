@@ -6,17 +6,17 @@ namespace exq::reports {
 
 ComandoSql ComandoSql::expandido() const
 {
-    ComandoSql plano{exq::db::expandListParameters(sql, params), {}};
+    ComandoSql aberto{exq::db::expandListParameters(sql, params), {}, plano};
     for (const auto& [nome, valor] : params.items()) {
         if (valor.typeId() != qMetaTypeId<exq::db::SqlList>()) {
-            plano.params.add(nome, valor);
+            aberto.params.add(nome, valor);
             continue;
         }
         const exq::db::SqlList lista = valor.value<exq::db::SqlList>();
         for (qsizetype i = 0; i < lista.values.size(); ++i)
-            plano.params.add(QStringLiteral("%1_%2").arg(nome).arg(i), lista.values[i]);
+            aberto.params.add(QStringLiteral("%1_%2").arg(nome).arg(i), lista.values[i]);
     }
-    return plano;
+    return aberto;
 }
 
 QString ReportFilter::novoNome()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
 #include <QDate>
@@ -10,10 +11,11 @@
 
 namespace exq::reports {
 
-// One statement of a report: its SQL text and the values bound to it.
+// One statement of a report: its SQL text, the values bound to it and how PostgreSQL plans it.
 struct ComandoSql {
     QString sql;
     exq::db::SqlParams params;
+    exq::db::Connection::Plan plano = exq::db::Connection::Plan::ForValues;
 
     // The text and values as the dump shows them: each list of keys spelled out as one
     // value per key, under the names the data layer binds them.

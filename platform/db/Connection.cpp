@@ -931,6 +931,26 @@ void Connection::release(QSqlQuery* query, CachedStatement* entry)
         delete query;
 }
 
+namespace {
+
+const QString kGenericPlans = QStringLiteral("SET plan_cache_mode = force_generic_plan");
+const QString kPlansForValues = QStringLiteral("RESET plan_cache_mode");
+
+} // namespace
+
+Connection::GenericPlans::GenericPlans(Connection& connection) : connection_(connection)
+{
+    if (connection_.engine_ == Engine::Postgres && connection_.genericPlanScopes_ == 0 && connection_.isOpen())
+        connection_.execPlain(kGenericPlans);
+    ++connection_.genericPlanScopes_;
+}
+
+Connection::GenericPlans::~GenericPlans()
+{
+    if (--connection_.genericPlanScopes_ == 0 && connection_.engine_ == Engine::Postgres && connection_.isOpen())
+        QSqlQuery(connection_.database()).exec(kPlansForValues);
+}
+
 Connection::Lease Connection::run(const QString& sql, const SqlParams& params, Plan plan)
 {
     if (!isOpen())
@@ -979,15 +999,17 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params, P
         }
     }
     Lease lease(this, query, entry);
-    // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement: set for
-    // this run alone, then back to plans for the values, also after a failure (in a transaction
-    // the failure's rollback undoes the SET; the RESET is refused until then).
-    const bool generic = plan == Plan::Generic && engine_ == Engine::Postgres;
-    if (generic)
-        execPlain(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
-    const auto forValues = qScopeGuard([&] {
-        if (generic)
-            QSqlQuery(database()).exec(QStringLiteral("RESET plan_cache_mode"));
+    // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement: when it
+    // is not the one this run needs (Generic outside a GenericPlans scope, ForValues inside one),
+    // set for this run alone, then back, also after a failure (in a transaction the failure's
+    // rollback undoes the SET; the setting back is refused until then).
+    const bool inScope = genericPlanScopes_ > 0;
+    const bool switches = engine_ == Engine::Postgres && (plan == Plan::Generic) != inScope;
+    if (switches)
+        execPlain(inScope ? kPlansForValues : kGenericPlans);
+    const auto back = qScopeGuard([&] {
+        if (switches)
+            QSqlQuery(database()).exec(inScope ? kGenericPlans : kPlansForValues);
     });
     bindParameters(*query, params);
     if (!query->exec()) {

@@ -134,6 +134,24 @@ public:
     // Prepares (or reuses) the statement, binds the parameters and runs it.
     Lease run(const QString& sql, const SqlParams& params, Plan plan = Plan::ForValues);
 
+    // While it lives, PostgreSQL plans the connection's prepared statements Generic (see Plan):
+    // a run of several such statements sets the session's mode once, instead of once for each,
+    // and a statement run ForValues meanwhile still has its plan for its values. Code that keeps
+    // a statement of its own (grid models) runs it in one to keep its plan. On SQLite it does
+    // nothing. Its end sets the mode back also when a statement failed; within a transaction
+    // that the failure ends, the rollback does (the scope lives inside the transaction, or
+    // around its whole life).
+    class GenericPlans {
+    public:
+        explicit GenericPlans(Connection& connection);
+        ~GenericPlans();
+        GenericPlans(const GenericPlans&) = delete;
+        GenericPlans& operator=(const GenericPlans&) = delete;
+
+    private:
+        Connection& connection_;
+    };
+
 private:
     void openSqlite(const ConnectionSettings& settings);
     void openPostgres(const ConnectionSettings& settings);
@@ -158,6 +176,8 @@ private:
     Engine engine_ = Engine::Sqlite;
     int depth_ = 0;
     bool open_ = false;
+    // The GenericPlans scopes alive (PostgreSQL's session plans Generic while there is one).
+    int genericPlanScopes_ = 0;
     std::unordered_map<QString, CachedStatement> cache_;
     QHash<QString, QHash<QString, int>> textLimits_; // by table, lower case
     QHash<QString, QSet<QString>> commonTrigrams_;   // by index table

@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <optional>
 
 namespace exq::db {
 
@@ -22,10 +23,11 @@ QString keyOf(Connection& connection, const QString& text)
 // Whether a kept statement may run again with `params`. PostgreSQL plans a prepared statement
 // for the values of its first runs, then may keep one plan for any value: a name search's kept
 // plan walks the whole name index for a rare name that the trigram index finds in milliseconds.
-// A list's values pick its plan, so there a statement with values is prepared anew for each run.
-bool keptPlanServes(const Connection& connection, const SqlParams& params)
+// A list's values pick its plan, so there a statement with values is prepared anew for each run,
+// unless it is planned Generic: its one plan serves every value.
+bool keptPlanServes(const Connection& connection, const SqlParams& params, Connection::Plan plan)
 {
-    return connection.engine() != Engine::Postgres || params.isEmpty();
+    return connection.engine() != Engine::Postgres || params.isEmpty() || plan == Connection::Plan::Generic;
 }
 
 } // namespace
@@ -41,7 +43,8 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
     // would read a changed table's rows into rows of the old size. So the statement is kept
     // under its text and the schema's stamp as they were just before it was prepared.
     const QString key = keyOf(connection, text);
-    const bool reuse = keptPlanServes(connection, params) && shown_.reusable(connection, key);
+    const bool reuse =
+        keptPlanServes(connection, params, Connection::Plan::ForValues) && shown_.reusable(connection, key);
     beginResetModel();
     try {
         execute(shown_, connection, text, key, params, reuse);
@@ -67,15 +70,20 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
     endResetModel();
 }
 
-int SqlGridModel::appendSql(Connection& connection, const QString& sql, const SqlParams& params)
+int SqlGridModel::appendSql(Connection& connection, const QString& sql, const SqlParams& params, Connection::Plan plan)
 {
     // The rows shown end where the statement's own rows end.
     while (QSqlQueryModel::canFetchMore())
         QSqlQueryModel::fetchMore();
     const QString text = expandListParameters(sql, params);
     const QString key = keyOf(connection, text);
-    execute(appended_, connection, text, key, params,
-            keptPlanServes(connection, params) && appended_.reusable(connection, key));
+    {
+        std::optional<Connection::GenericPlans> generic;
+        if (plan == Connection::Plan::Generic)
+            generic.emplace(connection);
+        execute(appended_, connection, text, key, params,
+                keptPlanServes(connection, params, plan) && appended_.reusable(connection, key));
+    }
     QSqlQuery& q = appended_.query;
     const int columns = columnCount();
     if (q.record().count() != columns) {

@@ -34,7 +34,10 @@ public:
     // Runs `sql`, whose columns are those shown, and adds its rows after the rows shown (the
     // statement of setSql is read to its end first): the view keeps its rows, its current row
     // and its scroll. Returns the rows added; throws DbError when it fails (nothing is added).
-    int appendSql(Connection& connection, const QString& sql, const SqlParams& params = {});
+    // Planned Generic (see Connection::Plan), the statement with values is kept from one run to
+    // the next on PostgreSQL too, with its one plan.
+    int appendSql(Connection& connection, const QString& sql, const SqlParams& params = {},
+                  Connection::Plan plan = Connection::Plan::ForValues);
     // Shows rows already read in one reset, as setSql shows a statement's (appendSql adds after
     // them): rows that one statement read together with other values are not read again.
     void showRows(ReadRows rows);

@@ -182,11 +182,8 @@ void TfrmLocalizaOS::AjustaGrade()
                                                     QStringLiteral("Nome do Falecido"),
                                                     QStringLiteral("CPF do Solicitante"),
                                                     QStringLiteral("CNPJ do Solicitante")};
-    // Only a caption that changed is set: each one set makes the grid's header look at it again.
-    for (int i = 0; i < titulos.size() && i < qry->columnCount(); ++i) {
-        if (qry->headerData(i, Qt::Horizontal).toString() != titulos[i])
-            qry->setHeaderData(i, Qt::Horizontal, titulos[i]);
-    }
+    for (int i = 0; i < titulos.size() && i < qry->columnCount(); ++i)
+        qry->DefineTitulo(i, titulos[i]);
     dbg->setColumnHidden(0, true);
     dbg->setColumnWidth(3, 50);
     dbg->setColumnWidth(4, 160);

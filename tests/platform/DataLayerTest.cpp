@@ -657,6 +657,124 @@ TEST_P(DataLayer, AStatementWithAKeptPlanReadsEachRunsRowsAndLeavesTheSessionAsI
     EXPECT_EQ(nomes(QStringLiteral("d"), Connection::Plan::Generic), (QStringList{"d", "e"}));
 }
 
+// A scope of kept plans: its statements planned Generic read each run's own rows on both engines.
+// On PostgreSQL the session plans them once (no SET of their own) while it lasts, a statement run
+// for its values meanwhile still gets a plan for them, a nested scope leaves the outer one as it
+// was, and its end leaves the session as it was, also after a statement in it failed, outside a
+// transaction and inside one.
+TEST_P(DataLayer, AScopeOfKeptPlansPlansItsStatementsOnceAndTheOthersForTheirValues)
+{
+    for (const char* nome : {"a", "b", "c", "d", "e"})
+        insertPessoa(QString::fromLatin1(nome));
+    const QString sql = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE :desde <= nmPessoa ORDER BY nmPessoa");
+    const QString outra = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE :ate >= nmPessoa ORDER BY nmPessoa");
+    const auto nomes = [&](const QString& texto, const QString& valor, Connection::Plan plano) {
+        QStringList r;
+        Query q(db(), texto, {{texto == sql ? ":desde" : ":ate", valor}}, plano);
+        while (q.next())
+            r << q.text(QStringLiteral("nmPessoa"));
+        return r;
+    };
+    const bool pg = engine() == Engine::Postgres;
+    const auto modo = [&] {
+        return pg ? db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString()
+                  : QStringLiteral("auto");
+    };
+    const auto planos = [&](const QString& marca) {
+        Query q(db(),
+                QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
+                               "WHERE strpos(statement, :texto) > 0"),
+                {{":texto", marca}});
+        EXPECT_TRUE(q.next());
+        return std::pair(q.integer(QStringLiteral("generic_plans")), q.integer(QStringLiteral("custom_plans")));
+    };
+    {
+        const Connection::GenericPlans escopo(db());
+        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : QStringLiteral("auto"));
+        EXPECT_EQ(nomes(sql, QStringLiteral("d"), Connection::Plan::Generic), (QStringList{"d", "e"}));
+        EXPECT_EQ(nomes(outra, QStringLiteral("b"), Connection::Plan::ForValues), (QStringList{"a", "b"}));
+        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : QStringLiteral("auto"));
+        {
+            const Connection::GenericPlans dentro(db());
+            EXPECT_EQ(nomes(sql, QStringLiteral("f"), Connection::Plan::Generic), QStringList{});
+        }
+        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : QStringLiteral("auto"));
+        EXPECT_EQ(nomes(sql, QStringLiteral("a"), Connection::Plan::Generic), (QStringList{"a", "b", "c", "d", "e"}));
+        EXPECT_EQ(nomes(outra, QStringLiteral("c"), Connection::Plan::ForValues), (QStringList{"a", "b", "c"}));
+    }
+    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    if (!pg)
+        return;
+    EXPECT_EQ(planos(QStringLiteral("WHERE $1 <= nmPessoa")), std::pair(3LL, 0LL));
+    EXPECT_EQ(planos(QStringLiteral("WHERE $1 >= nmPessoa")), std::pair(0LL, 2LL));
+    // A run that fails (a value PostgreSQL cannot divide by) in the scope leaves the session's
+    // own mode after it.
+    const QString falha = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa / :zero > 0");
+    {
+        const Connection::GenericPlans escopo(db());
+        EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
+        EXPECT_THROW(Query(db(), falha, {{":zero", 0}}), DbError);
+    }
+    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    {
+        Transaction tx(db());
+        const Connection::GenericPlans escopo(db());
+        EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
+    }
+    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(nomes(sql, QStringLiteral("e"), Connection::Plan::ForValues), QStringList{QStringLiteral("e")});
+}
+
+// The second statement of a list planned Generic: each run adds its own rows on both engines; on
+// PostgreSQL the list keeps it prepared from one run to the next (no statement prepared again),
+// planned once, and the session plans its other statements for their values afterwards.
+TEST_P(DataLayer, GridModelKeepsASecondStatementPlannedOnceFromOneRunToTheNext)
+{
+    for (const char* nome : {"a", "b", "c", "d", "e"})
+        insertPessoa(QString::fromLatin1(nome));
+    const QString primeiras =
+        QStringLiteral("SELECT nmPessoa, vlCredito FROM tstPessoa WHERE nmPessoa <= :ate ORDER BY nmPessoa");
+    const QString seguintes =
+        QStringLiteral("SELECT nmPessoa, vlCredito FROM tstPessoa WHERE :depois < nmPessoa ORDER BY nmPessoa");
+    SqlGridModel model;
+    const auto preparada = [this] {
+        Query q(db(), QStringLiteral("SELECT name, generic_plans, custom_plans FROM pg_prepared_statements "
+                                     "WHERE strpos(statement, 'WHERE $1 < nmPessoa') > 0"));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1 %2/%3")
+                     .arg(q.text(QStringLiteral("name")), q.text(QStringLiteral("generic_plans")),
+                          q.text(QStringLiteral("custom_plans")));
+        return r;
+    };
+    QString nome;
+    const struct {
+        const char* ate;
+        const char* depois;
+        QStringList nomes;
+    } casos[] = {{"b", "b", {"a", "b", "c", "d", "e"}},
+                 {"a", "c", {"a", "d", "e"}},
+                 {"c", "e", {"a", "b", "c"}},
+                 {"a", "a", {"a", "b", "c", "d", "e"}}};
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        model.setSql(db(), primeiras, {{":ate", QString::fromLatin1(casos[i].ate)}});
+        model.appendSql(db(), seguintes, {{":depois", QString::fromLatin1(casos[i].depois)}},
+                        Connection::Plan::Generic);
+        EXPECT_EQ(nomesDaGrade(model), casos[i].nomes) << casos[i].depois;
+        if (engine() != Engine::Postgres)
+            continue;
+        const QStringList p = preparada();
+        ASSERT_EQ(p.size(), 1);
+        if (i == 0)
+            nome = p.first().section(u' ', 0, 0);
+        EXPECT_EQ(p.first(), QStringLiteral("%1 %2/0").arg(nome).arg(i + 1));
+    }
+    if (engine() == Engine::Postgres) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString(),
+                  QStringLiteral("auto"));
+    }
+}
+
 // A statement the connection keeps for its text, and the sizes of a table's text columns, follow
 // a column added by a single statement: the next read has it, and a write too long for it is
 // refused in the program's words on both engines.

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMap>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlRecord>
@@ -72,17 +73,19 @@ protected:
 
     // The codes found (order numbers, or sale numbers in sale mode), in the list's order. The
     // first page's statement reads the first of them (and the rows read with their keys, when
-    // there are some, are its rows), and the rest's the others after it; or, read in one step,
-    // the first statement reads them all.
-    QStringList busca(bool venda, LocalizaOSPor por, const QString& texto)
+    // there are some, are its rows), and the rest's the others after it, as it is planned; or,
+    // read in one step, the first statement reads them all.
+    QStringList busca(bool venda, LocalizaOSPor por, const QString& texto, bool comAcordo = false)
     {
-        const auto c = exq::service_orders::MontaLocalizaOS(db(), {.venda = venda, .por = por, .texto = texto});
+        const auto c = exq::service_orders::MontaLocalizaOS(
+            db(), {.venda = venda, .comAcordo = comAcordo, .por = por, .texto = texto});
         if (c.sql.isEmpty())
             return {};
         QSqlRecord ultima;
-        const auto codigos = [&](const QString& sql, const exq::db::SqlParams& params) {
+        const auto codigos = [&](const QString& sql, const exq::db::SqlParams& params,
+                                 exq::db::Connection::Plan plano = exq::db::Connection::Plan::ForValues) {
             QStringList r;
-            exq::db::Query q(db(), sql, params);
+            exq::db::Query q(db(), sql, params, plano);
             while (q.next()) {
                 r << q.text(venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS"));
                 ultima = q.record();
@@ -109,19 +112,21 @@ protected:
         }
         // The statements run while the search was made, each of which runs again as listed: none
         // for a code or a document; on PostgreSQL a name's short walk first, planned once for
-        // every text.
+        // every text (among the orders with an agreement, its persons, planned for the text).
         for (const auto& rodado : c.rodados)
             EXPECT_NO_THROW(exq::db::Query(db(), rodado.sql, rodado.params, rodado.plano)) << texto;
         const bool nome = por == LocalizaOSPor::NomeSolicitante || por == LocalizaOSPor::NomeFalecido;
         if (!nome)
             EXPECT_TRUE(c.rodados.isEmpty()) << texto;
         else if (db().engine() == exq::db::Engine::Postgres && !c.rodados.isEmpty())
-            EXPECT_EQ(c.rodados.first().plano, exq::db::Connection::Plan::Generic) << texto;
+            EXPECT_EQ(c.rodados.first().plano,
+                      comAcordo ? exq::db::Connection::Plan::ForValues : exq::db::Connection::Plan::Generic)
+                << texto;
         else
             EXPECT_NE(db().engine(), exq::db::Engine::Postgres) << texto;
         if (!c.emUmaEtapa && emEtapas.size() == pagina) {
             const auto restante = c.Restante(ultima);
-            emEtapas << codigos(restante.sql, restante.params);
+            emEtapas << codigos(restante.sql, restante.params, restante.plano);
         }
         EXPECT_EQ(emEtapas, todos) << texto;
         return todos;
@@ -142,6 +147,21 @@ protected:
                      .idSolicitante = solicitantes[i % 2],
                      .idFalecido = falecido});
         tx.commit();
+    }
+
+    // One person fewer than a common name has, "HOMÔNIMO 1", "HOMÔNIMO 2"...: their keys, in order.
+    QList<int> quaseComuns()
+    {
+        db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                                 "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                                 "SELECT 'HOMÔNIMO ' || CAST(i AS TEXT), 1 FROM N"),
+                  {{":n", exq::service_orders::kNomesComunsLocalizaOS - 1}});
+        QList<int> r;
+        exq::db::Query q(db(), QStringLiteral("SELECT idPessoa FROM tbgPessoa WHERE nmPessoa LIKE 'HOMÔNIMO %' "
+                                              "ORDER BY idPessoa"));
+        while (q.next())
+            r << static_cast<int>(q.integer(QStringLiteral("idPessoa")));
+        return r;
     }
 
     static void procura(TfrmLocalizaOS& tela, LocalizaOSPor por, const QString& texto)
@@ -223,7 +243,7 @@ TEST_P(LocalizaOS, EachCriterionInBothModes)
         {false, LocalizaOSPor::NomeFalecido, "conceição", {"102", "101"}},
         {false, LocalizaOSPor::NomeFalecido, "50%", {"103"}},
         {false, LocalizaOSPor::NomeFalecido, "0%", {"103"}},
-        // Short texts walk the orders newest first; an empty one lists them all.
+        // Texts shorter than a trigram; an empty one lists them all.
         {false, LocalizaOSPor::NomeFalecido, "ão", {"102", "101"}},
         {false, LocalizaOSPor::NomeFalecido, "", {"102", "103", "101"}},
         // The sale mode: no contract code, the sale's number, the client's documents, and both
@@ -575,18 +595,7 @@ TEST_P(LocalizaOS, TheShortWalkOfTheNewestRowsTellsWhetherTheWalkGoesOn)
 // bound in one value) and with the name's orders walked.
 TEST_P(LocalizaOS, BothStepsListEveryOrderOfANameAtTheEdgeOfACommonName)
 {
-    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
-                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
-                             "SELECT 'HOMÔNIMO ' || CAST(i AS TEXT), 1 FROM N"),
-              {{":n", exq::service_orders::kNomesComunsLocalizaOS - 1}});
-    const QList<int> homonimos = [&] {
-        QList<int> r;
-        exq::db::Query q(db(), QStringLiteral("SELECT idPessoa FROM tbgPessoa WHERE nmPessoa LIKE 'HOMÔNIMO %' "
-                                              "ORDER BY idPessoa"));
-        while (q.next())
-            r << static_cast<int>(q.integer(QStringLiteral("idPessoa")));
-        return r;
-    }();
+    const QList<int> homonimos = quaseComuns();
     exq::test::OSRows r(db());
     const int outro = r.pessoa(QStringLiteral("Outro Nome"));
     // Orders of persons spread over the name's keys, the first and the last among them; newer
@@ -605,6 +614,105 @@ TEST_P(LocalizaOS, BothStepsListEveryOrderOfANameAtTheEdgeOfACommonName)
     EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("homonimo")), esperadas);
     r.pessoa(QStringLiteral("Homônimo Comum"));
     EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("homonimo")), esperadas);
+}
+
+// Texts shorter than a trigram, read through the index of the characters each name holds as a
+// longer text is through its trigrams, or walked when most names hold them: one character and two
+// that few names hold, two that one person fewer than a common name's holds and then as many, and
+// a letter nearly every name holds. Their orders sit behind more of another name than the walk
+// for the first page reads. The first page and the rest list what the whole statement lists, in
+// its order: among all orders, among those with an agreement, and the sales.
+TEST_P(LocalizaOS, ShortTextsListTheRowsOfTheWholeStatementRareOrCommon)
+{
+    const QList<int> homonimos = quaseComuns();
+    exq::test::OSRows r(db());
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    const int kwame = r.pessoa(QStringLiteral("Kwame Asante"));
+    // 60 orders of persons spread over the homonyms' keys and 55 of Kwame's, in turns, an hour
+    // apart, one in three with an agreement; a sale of each of Kwame's; newer orders and sales of
+    // the other name.
+    QStringList doHomonimo, doKwame, comAcordoHomonimo, comAcordoKwame, vendasKwame; // newest first
+    {
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < 115; ++i) {
+            const bool homonimo = i % 2 == 0 || i >= 110;
+            const int falecido =
+                homonimo ? homonimos[static_cast<qsizetype>(doHomonimo.size()) * (homonimos.size() - 1) / 59] : kwame;
+            const QDateTime quando = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(3600LL * i);
+            const int os = r.ordem({.cdOS = 9000 + i, .dtOS = quando, .idSolicitante = outro, .idFalecido = falecido});
+            const QString cd = QString::number(9000 + i);
+            (homonimo ? doHomonimo : doKwame).prepend(cd);
+            if (i % 3 == 0) {
+                db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                                         "VALUES (:os, :dt, 1, 0)"),
+                          {{":os", os}, {":dt", quando}});
+                (homonimo ? comAcordoHomonimo : comAcordoKwame).prepend(cd);
+            }
+            if (!homonimo) {
+                venda(cd, quando, kwame, 0);
+                vendasKwame.prepend(cd);
+            }
+        }
+        tx.commit();
+    }
+    maisNovasDeOutro(outro, true);
+    const struct {
+        const char* texto;
+        QStringList ordens, comAcordo, vendas; // empty: the cap's worth, as the whole statement
+    } casos[] = {
+        {"K", doKwame, comAcordoKwame, vendasKwame},
+        {"wá", doKwame, comAcordoKwame, vendasKwame},
+        {"hô", doHomonimo, comAcordoHomonimo, {}},
+        {"o", {}, {}, {}},
+    };
+    const auto confere = [&](const char* quando) {
+        for (const auto& caso : casos) {
+            const QString texto = QString::fromUtf8(caso.texto);
+            const QStringList ordens = busca(false, LocalizaOSPor::NomeFalecido, texto);
+            const QStringList comAcordo = busca(false, LocalizaOSPor::NomeFalecido, texto, true);
+            const QStringList vendas = busca(true, LocalizaOSPor::NomeSolicitante, texto);
+            if (caso.ordens.isEmpty()) {
+                EXPECT_EQ(ordens.size(), exq::service_orders::kLimiteLocalizaOS) << quando << caso.texto;
+                continue;
+            }
+            EXPECT_EQ(ordens, caso.ordens) << quando << caso.texto;
+            EXPECT_EQ(comAcordo, caso.comAcordo) << quando << caso.texto;
+            EXPECT_EQ(vendas, caso.vendas) << quando << caso.texto;
+        }
+    };
+    confere("below a common name: ");
+    r.pessoa(QStringLiteral("Homônimo Comum"));
+    confere("a common name: ");
+
+    // The dialog lists them, the rows after the first page read by their keys; searched again
+    // with the other text, the list runs that statement again as it kept it, planned once.
+    const auto restantes = [&] {
+        QMap<QString, QString> lidas;
+        if (engine() != exq::db::Engine::Postgres)
+            return lidas;
+        exq::db::Query q(db(), QStringLiteral("SELECT name, generic_plans, custom_plans FROM pg_prepared_statements "
+                                              "WHERE strpos(statement, 'LIMIT 950') > 0"));
+        while (q.next())
+            lidas.insert(q.text(QStringLiteral("name")),
+                         QStringLiteral("%1/%2").arg(q.text(QStringLiteral("generic_plans")),
+                                                     q.text(QStringLiteral("custom_plans"))));
+        return lidas;
+    };
+    const QMap<QString, QString> antes = restantes();
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    for (const char* texto : {"K", "wá"}) {
+        procura(tela, LocalizaOSPor::NomeFalecido, QString::fromUtf8(texto));
+        esperaLista(tela);
+        EXPECT_EQ(listadas(tela), doKwame) << texto;
+    }
+    if (engine() != exq::db::Engine::Postgres)
+        return;
+    QMap<QString, QString> novas = restantes();
+    for (const QString& nome : antes.keys())
+        novas.remove(nome);
+    EXPECT_EQ(novas.values(), QStringList{QStringLiteral("2/0")});
 }
 
 // A broad search: the grid shows its first page at once, the rest when the window is idle: then
