@@ -366,6 +366,12 @@ const bool registeredPessoas = [] {
         QStringLiteral("20261215_2300_registries_pessoa_nome_letras"),
         {{QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")},
          {QStringLiteral("tbgPessoaJuridica"), QStringLiteral("idPessoa"), QStringLiteral("nmRazaoSocial")}});
+    // A search that walks orders or sales newest first looks each one's person up by its key and
+    // compares the folded name: on PostgreSQL this index answers from its own pages (a page fewer
+    // per person than the key's index and the row). SQLite finds the row by its key directly.
+    exq::db::Migrations::add({QStringLiteral("20261215_2310_registries_pessoa_nome_por_chave"), QString(),
+                              QStringLiteral("CREATE INDEX ixTbgPessoa_ChaveNome ON tbgPessoa (idPessoa)"
+                                             " INCLUDE (nmPessoaDobrado)")});
     // The legal persons' list walks an index of their own table in trade-name order that holds
     // the folded company name too: a search by company name checks the index's entries as it
     // walks, without reading a row of either table for each company it passes. The trade name
