@@ -17,12 +17,12 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
-#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "registries/ListaDeComponentes.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -163,14 +163,24 @@ std::vector<bench::FloorQuery> pisosDaBusca(Connection& c, const QString& texto,
 }
 
 // A search as the screen reads it: its first page (and one row more, to know whether any
-// follows), then, when the page is full, the rows after its last; every value of every row read.
-// The keys of the rows the screen lists.
+// follows), then, when the page is full, the rows after its last; every value of every row read,
+// each statement prepared anew, as the list's model prepares a statement with values on
+// PostgreSQL (a kept plan would be one for any value). The keys of the rows the screen lists.
 std::vector<qlonglong> leEmEtapas(Connection& c, registries::CriteriosListaComponentes criterios)
 {
     criterios.linhas = TQueryLista::PrimeiraPagina + 1;
     const registries::ListaComponentes pagina = registries::MontaListaComponentes(c, criterios);
-    Query q(c, pagina.sql, pagina.params);
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(pagina.sql);
+    for (const auto& [nome, valor] : pagina.params.items())
+        q.bindValue(nome, toBindable(valor));
     std::vector<qlonglong> chaves;
+    if (!q.exec()) {
+        std::printf("the list's first page failed: %s\n", qPrintable(errorText(q)));
+        return chaves;
+    }
+    const QSqlRecord colunas = q.record();
     registries::LinhaDaListaComponentes ultima;
     bool haMais = false;
     while (q.next()) {
@@ -178,10 +188,11 @@ std::vector<qlonglong> leEmEtapas(Connection& c, registries::CriteriosListaCompo
             haMais = true;
             break;
         }
-        for (int coluna = 0; coluna < q.columnCount(); ++coluna)
+        for (int coluna = 0; coluna < colunas.count(); ++coluna)
             q.value(coluna);
-        chaves.push_back(q.integer(QStringLiteral("idComponente")));
-        ultima = {q.text(QStringLiteral("nmComponente")), q.value(QStringLiteral("vlComponente")), chaves.back()};
+        chaves.push_back(q.value(colunas.indexOf(QStringLiteral("idComponente"))).toLongLong());
+        ultima = {q.value(colunas.indexOf(QStringLiteral("nmComponente"))).toString(),
+                  q.value(colunas.indexOf(QStringLiteral("vlComponente"))), chaves.back()};
     }
     if (!haMais)
         return chaves;
