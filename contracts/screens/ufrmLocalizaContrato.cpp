@@ -61,8 +61,10 @@ const char* const kDocumentoDoTitular = "CASE P.flPessoaFisica WHEN 1 THEN PF.cd
 // lookup. The residence's names come from the street's own rows, as vwEndereco gives them, and
 // the adhesion date and the overdue count (unpaid, not deleted invoices due before the
 // server's day) per contract found, as vwQtdFaturaAbertaContrato gives them. The due day is
-// stored as a day and compared with the server's day as it is. A contract whose street or
-// branch is missing is not listed (the branch's key, when set, names a row: a foreign key).
+// stored as a day and compared with the server's day as it is, read once for the statement (a
+// subquery of its own): SQLite calls its clock function, which is not deterministic, for every
+// invoice compared otherwise. A contract whose street or branch is missing is not listed (the
+// branch's key, when set, names a row: a foreign key).
 QString colunas(exq::db::Connection& conexao, const Forma& forma, const QString& pessoa, const QString& fisica,
                 const QString& tipo, const QString& origem)
 {
@@ -113,7 +115,7 @@ QString colunas(exq::db::Connection& conexao, const Forma& forma, const QString&
                " %2.dtNascimento, %8 AS nmFilial, C.idFilial, C.idStatus,"
                " COALESCE(C.dtReadesao, C.dtAdesao) AS dtNovaAdesao,"
                " (SELECT COUNT(*) FROM cntFatura FV WHERE FV.idContrato = C.idContrato AND FV.dtPago IS NULL"
-               " AND FV.flExcluida = 0 AND FV.dtVencimento < %5) AS QtdVencidas,"
+               " AND FV.flExcluida = 0 AND FV.dtVencimento < (SELECT %5)) AS QtdVencidas,"
                " %9 AS cdCPF, %2.cdCPF AS cdCPFdaPessoa, C.idStatusAdimplenciaComercial, %6.flPessoaFisica\n"
                "FROM %4\n")
                .arg(pessoa, fisica, tipo, origem, conexao.dialect().dateOf(QStringLiteral("fnDataServidor()")), titular,
