@@ -83,9 +83,12 @@ public:
                               .arg(valor_, valorEm(QStringLiteral("valor"), linha.valor),
                                    valorEm(QStringLiteral("valor_igual"), linha.valor), chaveDepois,
                                    semValorPrimeiro ? QString() : QStringLiteral(" OR %1 IS NULL").arg(valor_));
-        restringe(QStringLiteral("%1 >= %2 AND (%1 > %3 OR (%1 = %4 AND %5))")
+        // "Not at or before the row among its name's", not "after the name or after the row
+        // among its name's": PostgreSQL would count the range on the name twice, expect a
+        // hundredth of the rows after it, and read the text's matches all through the trigram
+        // index and sort them instead of walking on from the row.
+        restringe(QStringLiteral("%1 >= %2 AND NOT (%1 = %3 AND NOT %4)")
                       .arg(nome_, valorEm(QStringLiteral("nome_de"), linha.nome),
-                           valorEm(QStringLiteral("nome"), linha.nome),
                            valorEm(QStringLiteral("nome_igual"), linha.nome), valorDepois));
     }
 
