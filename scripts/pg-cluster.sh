@@ -3,8 +3,12 @@
 # and stops and removes it when the calling script exits, also on failure.
 # `start_pg_cluster durable` keeps every commit on disk (fsync on), as a real server does:
 # the benchmarks measure commits; the tests skip the waits.
+# The tests' cluster also keeps a small buffer pool: each test copies the template database and
+# drops its copy, and both walk every shared buffer (the copy's checkpoints, the drop's search
+# for the database's pages), while a test's own data fits in a few megabytes. The benchmarks'
+# cluster keeps the default, as a real server would have at least.
 start_pg_cluster() {
-  local pg_bin durability=(-c fsync=off -c full_page_writes=off -c synchronous_commit=off)
+  local pg_bin durability=(-c fsync=off -c full_page_writes=off -c synchronous_commit=off -c shared_buffers=16MB)
   [[ "${1:-}" != durable ]] || durability=()
   pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
   EXQ_PG_CLUSTER=$(mktemp -d /tmp/exq-pg.XXXXXX)
