@@ -321,10 +321,10 @@ function(exq_add_gtest name)
 endfunction()
 
 # exq_add_test_groups(<program> [LABELS <label>...] [CASES <suite>...]): the program's tests for
-# CTest, one per suite (and engine) as cmake/TestGroups.cmake writes them. The test run lists
-# each program's cases when the program, or this folder's test file, is newer than its list: on
-# a busy machine a program takes longer than CTest's default five seconds to start, and one late
-# list stopped the whole run.
+# CTest, one per suite (and engine) or pack of small suites, as cmake/TestGroups.cmake writes
+# them. The test run lists each program's cases when the program, this folder's test file or that
+# script is newer than its list: on a busy machine a program takes longer than CTest's default
+# five seconds to start, and one late list stopped the whole run.
 function(exq_add_test_groups name)
   cmake_parse_arguments(ARG "" "" "LABELS;CASES" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
@@ -333,7 +333,8 @@ function(exq_add_test_groups name)
     "if(EXISTS [==[$<TARGET_FILE:${name}>]==])\n"
     "  if(NOT EXISTS [==[${list_file}]==] OR\n"
     "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR\n"
-    "     NOT [==[${list_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "     NOT [==[${list_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT [==[${list_file}]==] IS_NEWER_THAN [==[${EXQ_TEST_GROUPS_SCRIPT}]==])\n"
     "    include([==[${EXQ_TEST_GROUPS_SCRIPT}]==])\n"
     "    exq_write_test_groups(PROGRAM [==[$<TARGET_FILE:${name}>]==] LIST [==[${list_file}]==]\n"
     "      FOLDER [==[${CMAKE_CURRENT_BINARY_DIR}]==] DISCOVERY_TIMEOUT 120 TIMEOUT ${EXQ_TEST_GROUP_TIMEOUT}\n"

@@ -3,6 +3,10 @@
 # with --gtest_filter. A group is a suite ("Suite.*") or, for a suite that runs on both engines,
 # the suite on one engine ("Engines/Suite.*/PostgreSQL"). A process per case would pay the
 # program's start (the loader, the QApplication) and a PostgreSQL admin connection for every case.
+# Small suites share a process as well: a program's suites on the same engine (or on none) are
+# packed, in the program's order, into tests of up to kCasesPerTest cases, named by their joined
+# filter ("Engines/A.*/SQLite:Engines/B.*/SQLite"); a larger suite runs alone. Nearly half of
+# the suites have three cases or fewer, and a process start costs more CPU than most of them.
 # Suites named in CASES keep a process per case.
 
 # CTest reads its test files with no policies set: the function keeps those it was written for.
@@ -38,6 +42,8 @@ function(exq_write_test_groups)
   # which would join lines in a CMake list).
   string(REGEX REPLACE " *#[^\n]*" "" output "${output}")
   string(REPLACE "\n" ";" lines "${output}")
+  # Each group with its number of cases (cases_<index in groups>) and what it may share a
+  # process with: the suites on its engine, the suites on none, or nothing (a case of CASES).
   set(groups "")
   set(suite "")
   foreach(line IN LISTS lines)
@@ -51,24 +57,67 @@ function(exq_write_test_groups)
       endif()
       if(bare_suite IN_LIST ARG_CASES OR suite IN_LIST ARG_CASES)
         set(group "${suite}.${case}")
+        set(kind alone)
       elseif(case MATCHES "/(SQLite|PostgreSQL)$")
         set(group "${suite}.*/${CMAKE_MATCH_1}")
+        set(kind "${CMAKE_MATCH_1}")
       else()
         set(group "${suite}.*")
+        set(kind plain)
       endif()
-      if(NOT group IN_LIST groups)
+      list(FIND groups "${group}" index)
+      if(index EQUAL -1)
+        list(LENGTH groups index)
         list(APPEND groups "${group}")
+        set(cases_${index} 0)
+        set(kind_${index} ${kind})
       endif()
+      math(EXPR cases_${index} "${cases_${index}} + 1")
     endif()
   endforeach()
 
+  set(kCasesPerTest 12)
   set(script "")
+  foreach(kind IN ITEMS plain SQLite PostgreSQL)
+    set(pack_${kind} "")
+    set(pack_cases_${kind} 0)
+  endforeach()
+  set(index 0)
   foreach(group IN LISTS groups)
-    string(APPEND script
-      "add_test([==[${group}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_filter=${group}]==])\n"
-      "set_tests_properties([==[${group}]==] PROPERTIES ${properties})\n")
+    set(kind ${kind_${index}})
+    set(cases ${cases_${index}})
+    math(EXPR index "${index} + 1")
+    if(kind STREQUAL "alone")
+      _exq_add_test_group(script "${group}")
+      continue()
+    endif()
+    math(EXPR together "${pack_cases_${kind}} + ${cases}")
+    if(together GREATER kCasesPerTest AND NOT pack_${kind} STREQUAL "")
+      _exq_add_test_group(script "${pack_${kind}}")
+      set(pack_${kind} "")
+      set(together ${cases})
+    endif()
+    if(pack_${kind} STREQUAL "")
+      set(pack_${kind} "${group}")
+    else()
+      string(APPEND pack_${kind} ":${group}")
+    endif()
+    set(pack_cases_${kind} ${together})
+  endforeach()
+  foreach(kind IN ITEMS plain SQLite PostgreSQL)
+    if(NOT pack_${kind} STREQUAL "")
+      _exq_add_test_group(script "${pack_${kind}}")
+    endif()
   endforeach()
   file(WRITE "${ARG_LIST}" "${script}")
 endfunction()
+
+# Appends to the variable `out` the CTest test that runs the cases `filter` selects, named by it
+# (with the properties of the calling function).
+macro(_exq_add_test_group out filter)
+  string(APPEND ${out}
+    "add_test([==[${filter}]==] [==[${ARG_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${filter}]==] PROPERTIES ${properties})\n")
+endmacro()
 
 cmake_policy(POP)
