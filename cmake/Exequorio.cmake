@@ -357,9 +357,20 @@ endfunction()
 # a macro, or has compile settings of its own, is compiled alone. On by default;
 # -DEXQ_UNITY_BUILD=OFF compiles file by file.
 option(EXQ_UNITY_BUILD "Compile each module's files in batches" ON)
-set(EXQ_UNITY_BATCH_SIZE 8 CACHE STRING "Most files compiled together in one batch")
+# -DEXQ_UNITY_EXPLAIN=ON prints, while configuring, each file that starts a new batch because of a
+# name the batch already has, and that name: the names to rename when batches come out short.
+option(EXQ_UNITY_EXPLAIN "Name the clashes that start new batches" OFF)
+# Sixteen: the service orders' module took a fifth less CPU than with eight, and its largest
+# batch compiles in about 20 CPU seconds, so a change to one screen still rebuilds in well under
+# a minute.
+set(EXQ_UNITY_BATCH_SIZE 16 CACHE STRING "Most files compiled together in one batch")
+# A build folder configured while the default was 8 keeps that value in its cache: it takes the
+# new default.
+if(EXQ_UNITY_BATCH_SIZE EQUAL 8)
+  set_property(CACHE EXQ_UNITY_BATCH_SIZE PROPERTY VALUE 16)
+endif()
 # A test program's files form one batch where their names allow: each translation unit pays the
-# precompiled header's base of three to five CPU seconds, and a change to a test file rebuilds
+# precompiled header's base of one to two CPU seconds, and a change to a test file rebuilds
 # one test program, not the program a user starts. A target's property EXQ_UNITY_BATCH_SIZE
 # overrides the size above.
 set(EXQ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Most files of a test program compiled together in one batch")
@@ -481,6 +492,9 @@ function(exq_unity_build_now target)
       foreach(name IN LISTS names)
         if(name IN_LIST batch_names)
           set(clash TRUE)
+          if(EXQ_UNITY_EXPLAIN)
+            message(STATUS "${target}: ${path} starts a new batch: ${name} is already in the batch of ${batch_length}")
+          endif()
           break()
         endif()
       endforeach()
