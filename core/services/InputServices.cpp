@@ -23,6 +23,11 @@ public:
 
     void place() const
     {
+        // A button a layout took back into the edit's parent (a screen that sets the button
+        // beside its field) is placed by that layout: the edit's own coordinates would put it
+        // elsewhere in the parent, above the field.
+        if (button_->parentWidget() != edit_)
+            return;
         const QRect area = edit_->contentsRect();
         button_->setGeometry(area.right() + 1 - kLarguraBotao, area.top(), kLarguraBotao, area.height());
     }

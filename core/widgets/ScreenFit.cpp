@@ -22,30 +22,129 @@ QTabWidget* soPaginasInternas(QWidget* pagina)
     return qobject_cast<QTabWidget*>(layout->itemAt(0)->widget());
 }
 
+// The least a scrolled page asks for: room for the scroll bars and a little of the content.
+constexpr QSize kMinimoDaRolagem(120, 80);
+
+bool embutivel(const QWidget* pagina)
+{
+    return pagina->layout() && !qobject_cast<PaginaRolavel*>(pagina->parentWidget());
+}
+
+// Puts the page's layout, with what it holds, into a scrolled page that fills the page.
 void embute(QWidget* pagina)
 {
-    QLayout* layout = pagina->layout();
-    if (!layout || qobject_cast<PaginaRolavel*>(pagina->parentWidget()))
+    if (!embutivel(pagina))
         return;
     auto* conteudo = new QWidget;
     conteudo->setObjectName(pagina->objectName() + QStringLiteral("_conteudo"));
     // The layout goes with the widgets it holds into the scrolled content.
-    conteudo->setLayout(layout);
+    conteudo->setLayout(pagina->layout());
     auto* rolagem = new PaginaRolavel(pagina);
     rolagem->setWidget(conteudo);
     auto* novo = new QVBoxLayout(pagina);
     novo->setContentsMargins(0, 0, 0, 0);
     novo->addWidget(rolagem);
+    if (pagina->isVisible()) {
+        // A page already on screen: the scrolled page takes its place at once, not when the
+        // event loop comes round. A hidden widget is left out by its layout: it takes the
+        // page's room first, so that its content is laid out once.
+        rolagem->setGeometry(pagina->contentsRect());
+        rolagem->show();
+        novo->activate();
+    }
 }
 
-void trata(QTabWidget* abas)
+// A page not shown when its screen opens is put into its scrolled page when first shown: a
+// screen that opens on its list does not pay for scrolled pages never looked at. Until then it
+// asks its page control for what its scrolled form would.
+class RolaAoMostrar final : public QObject {
+public:
+    enum class Espera { Nao, Sim, SeOutraDerOPiso };
+
+    // Whether the page can wait for its first show. The page control asks a page for its size
+    // hint and its least size (qSmartMinSize), and a page not hidden for a height for its width.
+    // Scrolled, the page asks for its content's hint, at least its content's least and the
+    // scrolled page's least (kMinimoDaRolagem), for that least, and for no height for its width.
+    // Waiting, its least size is set to the scrolled page's; its hint is its own, the same when
+    // it is at least its least and kMinimoDaRolagem (SeOutraDerOPiso when only kMinimoDaRolagem
+    // is missing: the page control asks for the largest of its pages' hints, so another page
+    // asking for kMinimoDaRolagem hides the difference).
+    static Espera espera(const QWidget* pagina, const QWidget* tela)
+    {
+        const QSizePolicy politica = pagina->sizePolicy();
+        const auto encolhe = [](QSizePolicy::Policy p) {
+            return (p & QSizePolicy::ShrinkFlag) && p != QSizePolicy::Ignored;
+        };
+        // Shown with the screen, the page is scrolled before the screen is laid out.
+        if (pagina->isVisibleTo(tela) || !embutivel(pagina) || (!pagina->isHidden() && pagina->hasHeightForWidth()) ||
+            !pagina->contentsMargins().isNull() || pagina->minimumSize() != QSize(0, 0) ||
+            pagina->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) || !encolhe(politica.horizontalPolicy()) ||
+            !encolhe(politica.verticalPolicy()))
+            return Espera::Nao;
+        const QSize dica = pagina->sizeHint();
+        if (dica != dica.expandedTo(pagina->minimumSizeHint()))
+            return Espera::Nao;
+        return dica == dica.expandedTo(kMinimoDaRolagem) ? Espera::Sim : Espera::SeOutraDerOPiso;
+    }
+
+    static void adia(QWidget* pagina)
+    {
+        pagina->setMinimumSize(kMinimoDaRolagem);
+        pagina->installEventFilter(new RolaAoMostrar(pagina));
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == parent() && evento->type() == QEvent::Show) {
+            auto* pagina = static_cast<QWidget*>(objeto);
+            pagina->removeEventFilter(this);
+            if (pagina->minimumSize() == kMinimoDaRolagem)
+                pagina->setMinimumSize(0, 0);
+            embute(pagina);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+void trata(QTabWidget* abas, const QWidget* tela)
 {
+    using Espera = RolaAoMostrar::Espera;
+    QList<QWidget*> pequenas; // pages that wait only if another page asks for kMinimoDaRolagem
+    bool piso = false;
     for (int indice = 0; indice < abas->count(); ++indice) {
         QWidget* pagina = abas->widget(indice);
-        if (QTabWidget* internas = soPaginasInternas(pagina))
-            trata(internas);
-        else
+        if (QTabWidget* internas = soPaginasInternas(pagina)) {
+            trata(internas, tela);
+            continue;
+        }
+        if (!embutivel(pagina))
+            continue;
+        switch (RolaAoMostrar::espera(pagina, tela)) {
+        case Espera::Nao:
             embute(pagina);
+            piso = true;
+            break;
+        case Espera::Sim:
+            RolaAoMostrar::adia(pagina);
+            piso = true;
+            break;
+        case Espera::SeOutraDerOPiso:
+            pequenas << pagina;
+            break;
+        }
+    }
+    for (QWidget* pagina : pequenas) {
+        if (piso) {
+            RolaAoMostrar::adia(pagina);
+        } else {
+            embute(pagina);
+            piso = true;
+        }
     }
 }
 
@@ -79,8 +178,7 @@ QSize PaginaRolavel::sizeHint() const
 
 QSize PaginaRolavel::minimumSizeHint() const
 {
-    // Room for the scroll bars and a little of the content.
-    return QSize(120, 80);
+    return kMinimoDaRolagem;
 }
 
 void PaginasRolaveis(QWidget* tela)
@@ -91,7 +189,7 @@ void PaginasRolaveis(QWidget* tela)
     const QList<QTabWidget*> todas = tela->findChildren<QTabWidget*>();
     for (QTabWidget* abas : todas)
         if (!dentroDeOutraAba(abas, tela))
-            trata(abas);
+            trata(abas, tela);
 }
 
 void CabeEm(QWidget* janela, const QRect& espaco)

@@ -25,7 +25,9 @@ public:
 
 // Puts the content of every tab page of the screen into a scrolled page (a page that only
 // holds another page control has that one's pages scrolled instead). Pages keep their
-// identity: the screen's members still point at them. Runs once; later calls do nothing.
+// identity: the screen's members still point at them. A page the screen does not show when it
+// opens is scrolled when first shown, asking meanwhile for the sizes its scrolled form would.
+// Runs once; later calls do nothing.
 void PaginasRolaveis(QWidget* tela);
 
 // The window's size bounded to the room given, moved so that it lies inside it.

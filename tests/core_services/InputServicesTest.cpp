@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -109,6 +110,23 @@ TEST_F(SearchField, ButtonMovesInsideTheEdit)
     form.show();
     edit->resize(200, 24);
     EXPECT_EQ(button->geometry().right(), edit->contentsRect().right()) << "it stays at the right end";
+}
+
+TEST_F(SearchField, AButtonALayoutSetsBesideTheEditStaysWhereTheLayoutPutsIt)
+{
+    // A screen that puts the button in the edit's row takes it back out of the edit.
+    auto* linha = new QHBoxLayout(&form);
+    linha->addWidget(edit);
+    linha->addWidget(button);
+    ASSERT_EQ(button->parentWidget(), &form);
+    form.resize(400, 60);
+    form.show();
+    const QRect posta = button->geometry();
+    EXPECT_GT(posta.left(), edit->geometry().right()) << "beside the edit, as the layout puts it";
+    edit->resize(edit->width() - 40, edit->height());
+    EXPECT_EQ(button->geometry(), posta) << "the edit's resize does not move it";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1) << "Enter still clicks it";
 }
 
 TEST_F(SearchField, EnterClicksTheEnabledButton)

@@ -3,6 +3,7 @@
 // page scrolled, and each page, once shown, must scroll and lie as it would had it been the
 // page shown at the opening.
 #include "core/widgets/ScreenFit.h"
+#include "core/services/InputServices.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -10,21 +11,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
 // A screen with a short list page, a tall form, a wide form, a page smaller than a scrolled
 // page's least, a page that only holds inner pages (each scrolled in its turn, the first a text
-// that wraps) and a page with no layout of its own.
+// that wraps, the second a name with its search button beside it) and a page with no layout of
+// its own.
 struct Tela {
     QWidget janela;
     QTabWidget* abas = new QTabWidget(&janela);
     QTabWidget* internas = nullptr;
     QTabWidget* escolhas = nullptr;
-    QList<QWidget*> paginas; // every page that holds controls, inner ones included
+    QWidget* obito = nullptr;
+    QLineEdit* nomeFalecido = nullptr;
+    QPushButton* buscaFalecido = nullptr; // set into the field's right end
+    QList<QWidget*> paginas;              // every page that holds controls, inner ones included
 
     Tela()
     {
@@ -68,6 +76,28 @@ struct Tela {
         auto* texto = new QLabel(QString(QStringLiteral("Um texto que quebra a linha. ")).repeated(20), observacoes);
         texto->setWordWrap(true);
         (new QVBoxLayout(observacoes))->addWidget(texto);
+        // A name whose search button is set into the field (Enter clicks it) and then taken by
+        // the grid into the next column, in a page control that shows only the page code
+        // chooses, as the death record's deceased and body part.
+        obito = novaPagina(internas, QStringLiteral("Óbito"));
+        auto* membro = new QTabWidget(obito);
+        membro->tabBar()->hide();
+        auto* corpoObito = new QVBoxLayout(obito);
+        corpoObito->addWidget(membro);
+        corpoObito->addWidget(new QLineEdit(obito));
+        auto* falecido = new QWidget;
+        membro->addTab(falecido, QStringLiteral("Falecido"));
+        auto* campos = new QGridLayout(falecido);
+        nomeFalecido = new QLineEdit(falecido);
+        buscaFalecido = new QPushButton(QStringLiteral("..."), falecido);
+        buscaFalecido->setMaximumWidth(28);
+        exq::input::BtnEdit(nomeFalecido, buscaFalecido);
+        campos->addWidget(new QLabel(QStringLiteral("Nome do Falecido*"), falecido), 0, 0);
+        campos->addWidget(nomeFalecido, 1, 0, 1, 3);
+        campos->addWidget(buscaFalecido, 1, 3);
+        for (int i = 0; i < 5; ++i)
+            campos->addWidget(new QLineEdit(falecido), 2, i);
+        membro->addTab(new QWidget, QStringLiteral("Membro"));
         for (const QString& nome : {QStringLiteral("Itens"), QStringLiteral("Notas")}) {
             auto* pagina = novaPagina(internas, nome);
             auto* itens = new QVBoxLayout(pagina);
@@ -112,20 +142,40 @@ struct Tela {
         QCoreApplication::sendPostedEvents();
     }
 
-    // Chooses the page's tab, as a click does; what the event loop would do next is left undone.
+    // Chooses the page's tab, and the tabs that lead to it, as clicks do; what the event loop
+    // would do next is left undone.
     void escolhe(QWidget* pagina)
     {
+        for (const auto& [controle, w] : caminho(pagina))
+            controle->setCurrentWidget(w);
+    }
+
+    // Shows the page: `passoAPasso` chooses each tab on the way from the outermost, the event
+    // loop run after each click (the page shown in a page control already on screen); else the
+    // page is chosen first and shown with the pages around it.
+    void mostra(QWidget* pagina, bool passoAPasso = false)
+    {
+        auto passos = caminho(pagina);
+        if (passoAPasso)
+            std::reverse(passos.begin(), passos.end());
+        for (const auto& [controle, w] : passos) {
+            controle->setCurrentWidget(w);
+            if (passoAPasso)
+                QCoreApplication::sendPostedEvents();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Each page control between the page and the window, with its page on the way; innermost first.
+    QList<std::pair<QTabWidget*, QWidget*>> caminho(QWidget* pagina)
+    {
+        QList<std::pair<QTabWidget*, QWidget*>> passos;
         for (QWidget* w = pagina; w != &janela; w = w->parentWidget()) {
             auto* controle = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget());
             if (controle && controle->indexOf(w) >= 0)
-                controle->setCurrentWidget(w);
+                passos << std::pair{controle, w};
         }
-    }
-
-    void mostra(QWidget* pagina)
-    {
-        escolhe(pagina);
-        QCoreApplication::sendPostedEvents();
+        return passos;
     }
 };
 
@@ -191,7 +241,7 @@ TEST(ScreenFit, AScreenOpensAtTheSizeItWouldWithEveryPageScrolledAndKeepsItOnceE
         // At once, not when the event loop comes round: nothing is painted in between.
         EXPECT_EQ(rolagemDe(pagina)->geometry(), pagina->rect()) << "the scrolled page fills the page";
         for (QWidget* controle : rolagemDe(pagina)->widget()->findChildren<QWidget*>())
-            EXPECT_TRUE(controle->isVisible()) << "its controls are shown with it";
+            EXPECT_EQ(controle->isVisible(), controle->isVisibleTo(pagina)) << "its controls are shown with it";
         QCoreApplication::sendPostedEvents();
         if (pagina == tela.paginas.at(1)) {
             EXPECT_GT(rolagemDe(pagina)->verticalScrollBar()->maximum(), 0) << "the tall page scrolls down";
@@ -209,18 +259,39 @@ TEST(ScreenFit, AScreenOpensAtTheSizeItWouldWithEveryPageScrolledAndKeepsItOnceE
 
 TEST(ScreenFit, APageFirstShownAfterTheOpeningLiesAsIfItHadBeenTheOneShownAtTheOpening)
 {
-    for (int indice = 0; indice < int(Tela().paginas.size()); ++indice) {
-        Tela deixada;
-        deixada.abre();
-        QWidget* pagina = deixada.paginas.at(indice);
-        SCOPED_TRACE(pagina->objectName().toStdString());
-        deixada.mostra(pagina);
-        // The same screen opened on that page: it is scrolled before the screen is laid out.
-        Tela mostrada;
-        mostrada.escolhe(mostrada.paginas.at(indice));
-        mostrada.abre();
-        EXPECT_EQ(mostrada.janela.size(), deixada.janela.size());
-        EXPECT_EQ(disposicao(pagina), disposicao(mostrada.paginas.at(indice)));
+    for (const bool passoAPasso : {false, true}) {
+        for (int indice = 0; indice < int(Tela().paginas.size()); ++indice) {
+            Tela deixada;
+            deixada.abre();
+            QWidget* pagina = deixada.paginas.at(indice);
+            SCOPED_TRACE(pagina->objectName().toStdString() + (passoAPasso ? " chosen tab by tab" : " shown at once"));
+            deixada.mostra(pagina, passoAPasso);
+            // The same screen opened on that page: it is scrolled before the screen is laid out.
+            Tela mostrada;
+            mostrada.escolhe(mostrada.paginas.at(indice));
+            mostrada.abre();
+            EXPECT_EQ(mostrada.janela.size(), deixada.janela.size());
+            EXPECT_EQ(disposicao(pagina), disposicao(mostrada.paginas.at(indice)));
+        }
+    }
+}
+
+// The name's search button is set into the field and then taken back by the page's grid into
+// the next column: the grid, not the field, places it, whenever its page is first shown.
+TEST(ScreenFit, ASearchButtonSetBesideItsFieldStaysThereWhenItsPageIsFirstShown)
+{
+    for (const bool passoAPasso : {false, true}) {
+        SCOPED_TRACE(passoAPasso ? "chosen tab by tab" : "shown at once");
+        Tela tela;
+        tela.abre();
+        tela.mostra(tela.obito, passoAPasso);
+        QCoreApplication::processEvents();
+        const QRect campo = tela.nomeFalecido->geometry();
+        const QRect botao = tela.buscaFalecido->geometry();
+        EXPECT_EQ(tela.buscaFalecido->parentWidget(), tela.nomeFalecido->parentWidget());
+        EXPECT_EQ(botao.top(), campo.top()) << "on the field's row";
+        EXPECT_GT(botao.left(), campo.right()) << "right after the field";
+        EXPECT_LT(botao.left() - campo.right(), 20) << "right after the field";
     }
 }
 
