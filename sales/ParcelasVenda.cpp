@@ -75,11 +75,11 @@ const QString kQuemBaixou = QStringLiteral("LEFT JOIN segUsuario U ON U.idPessoa
                                            "LEFT JOIN tbgPessoa UP ON UP.idPessoa = U.idPessoa "
                                            "WHERE F.flExcluida = 0 AND FO.idVenda = :idVenda");
 
-// The list over the boletos of one bank's table, `mais` columns after the line's own.
-QString sqlNumBanco(const boleto::UltimoBoletoNoBanco& banco, const QString& mais = QString())
+// The list over the boletos of one bank's table, `condicao` added to the lines' own.
+QString sqlNumBanco(const boleto::UltimoBoletoNoBanco& banco, const QString& condicao = QString())
 {
-    return QStringLiteral("SELECT %1, %2%3 FROM %4 %5 %6 ORDER BY F.dtVencimento, F.cdReferencia")
-        .arg(kColunasDaLinha, banco.colunas, mais, kLinhas, banco.juncao, kQuemBaixou);
+    return QStringLiteral("SELECT %1, %2 FROM %3 %4 %5%6 ORDER BY F.dtVencimento, F.cdReferencia")
+        .arg(kColunasDaLinha, banco.colunas, kLinhas, banco.juncao, kQuemBaixou, condicao);
 }
 
 } // namespace
@@ -121,10 +121,8 @@ QString SqlParcelasDaVenda(const QList<int>& bancos)
 
 namespace {
 
-// Reads the lines of the list `sql` gives; `outroBanco`, when given, takes the flOutroBanco of
-// the first line (false without lines).
-std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda, const QString& sql,
-                                        bool* outroBanco = nullptr)
+// Reads the lines of the list `sql` gives.
+std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda, const QString& sql)
 {
     std::vector<LinhaParcelaVenda> linhas;
     db::Query q(conexao, sql, {{QStringLiteral(":idVenda"), idVenda}});
@@ -142,14 +140,9 @@ std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda,
         int idFunFaturaVenda, idVenda, idBoleto, idBancoBoleto, nnNossoNumero, BancoBoleto;
     };
     std::optional<Colunas> c;
-    if (outroBanco)
-        *outroBanco = false;
     while (q.next()) {
-        if (!c) {
+        if (!c)
             c.emplace(q);
-            if (outroBanco)
-                *outroBanco = q.integer(QStringLiteral("flOutroBanco")) != 0;
-        }
         // Built where it stays: a line moved in afterwards cost the list a move and a destruction
         // of its dozen members, row after row.
         LinhaParcelaVenda& l = linhas.emplace_back();
@@ -166,13 +159,13 @@ std::vector<LinhaParcelaVenda> leLinhas(db::Connection& conexao, qint64 idVenda,
 
 // The bank whose table held every boleto of the sale listed last (0: none yet). A sale's
 // boletos most often lie where the previous sale's do, so a list is first read over that bank
-// alone, asking in the same statement whether another bank's table may hold one of the sale's
-// boletos; only then are its banks sought and the list read again over them.
+// alone, on the condition that no other bank's table may hold one of the sale's boletos; only
+// when it reads no line are the sale's banks sought and the list read again over them.
 std::atomic<int> bancoDaUltimaLista{0};
 
-// The list over the one bank `idBanco`, with flOutroBanco: 1 when another bank may hold a boleto
-// of one of the sale's invoices, their keys' range asked of the kept banks of the invoices (no
-// other bank's table opened). Empty for an id without boleto tables.
+// The list over the one bank `idBanco`, its lines only when no other bank may hold a boleto of one
+// of the sale's invoices: their keys' range asked of the kept banks of the invoices (no other
+// bank's table opened), once for the statement. Empty for an id without boleto tables.
 QString sqlNoBancoPresumido(int idBanco)
 {
     thread_local QHash<int, QString> textos;
@@ -182,15 +175,17 @@ QString sqlNoBancoPresumido(int idBanco)
     const boleto::UltimoBoletoNoBanco banco =
         boleto::SqlUltimoBoletoNoBanco(idBanco, QStringLiteral("F.idFatura"), QStringLiteral("UB"));
     QString sql;
-    // The range's ends each by one seek of the links' key: MIN and MAX in one aggregate read every
-    // link of the sale.
+    // A condition of no row, where a column of the answer cost every line a value more to read.
+    // The range's ends each by one seek of the links' key: MIN and MAX in one aggregate read
+    // every link of the sale.
     if (!banco.juncao.isEmpty())
-        sql = sqlNumBanco(
-            banco, QStringLiteral(", (SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (SELECT "
-                                  "(SELECT MIN(FX.idFatura) FROM funFaturaVenda FX WHERE FX.idVenda = :idVenda) AS mn, "
-                                  "(SELECT MAX(FX.idFatura) FROM funFaturaVenda FX WHERE FX.idVenda = :idVenda) AS mx) "
-                                  "R) AS flOutroBanco")
-                       .arg(boleto::SqlOutroBancoNaFaixa(idBanco, QStringLiteral("R.mn"), QStringLiteral("R.mx"))));
+        sql = sqlNumBanco(banco, QStringLiteral(" AND NOT (%1)")
+                                     .arg(boleto::SqlOutroBancoNaFaixa(
+                                         idBanco,
+                                         QStringLiteral("(SELECT MIN(FX.idFatura) FROM funFaturaVenda FX "
+                                                        "WHERE FX.idVenda = :idVenda)"),
+                                         QStringLiteral("(SELECT MAX(FX.idFatura) FROM funFaturaVenda FX "
+                                                        "WHERE FX.idVenda = :idVenda)"))));
     textos.insert(idBanco, sql);
     return sql;
 }
@@ -199,10 +194,11 @@ QString sqlNoBancoPresumido(int idBanco)
 
 std::vector<LinhaParcelaVenda> LeParcelasDaVenda(db::Connection& conexao, qint64 idVenda, QString* sql)
 {
+    // No line: another bank may hold a boleto of the sale, or the sale has no instalment; the
+    // banks tell.
     if (const QString noBanco = sqlNoBancoPresumido(bancoDaUltimaLista.load()); !noBanco.isEmpty()) {
-        bool outroBanco = false;
-        std::vector<LinhaParcelaVenda> linhas = leLinhas(conexao, idVenda, noBanco, &outroBanco);
-        if (!outroBanco) {
+        std::vector<LinhaParcelaVenda> linhas = leLinhas(conexao, idVenda, noBanco);
+        if (!linhas.empty()) {
             if (sql)
                 *sql = noBanco;
             return linhas;

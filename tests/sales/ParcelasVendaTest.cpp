@@ -516,17 +516,32 @@ TEST_P(ParcelasVenda, AListReadOverThePreviousSalesBankIsTheListOverItsOwnBanks)
             EXPECT_FALSE(sql.isEmpty());
         }
     }
-    // Over the bank found last, one statement; another bank's boleto in the range, the banks first.
+    // Over the bank found last, one statement: that bank's list on a condition of its own; another
+    // bank's boleto in the range, the banks first.
+    const QString umBanco = exq::sales::SqlParcelasDaVenda({kBradesco});
+    const qsizetype ordem = umBanco.lastIndexOf(QStringLiteral(" ORDER BY "));
+    const auto noBancoPresumido = [&](const QString& sql) {
+        return sql.size() > umBanco.size() && sql.startsWith(umBanco.left(ordem)) && sql.endsWith(umBanco.mid(ordem));
+    };
     QString sql;
     exq::sales::LeParcelasDaVenda(db(), bradesco);
     exq::sales::LeParcelasDaVenda(db(), nenhum, &sql);
-    EXPECT_TRUE(sql.contains(QStringLiteral("flOutroBanco"))) << sql.toStdString();
+    EXPECT_TRUE(noBancoPresumido(sql)) << sql.toStdString();
     exq::sales::LeParcelasDaVenda(db(), bradesco, &sql);
-    EXPECT_TRUE(sql.contains(QStringLiteral("flOutroBanco"))) << sql.toStdString();
+    EXPECT_TRUE(noBancoPresumido(sql)) << sql.toStdString();
     exq::sales::LeParcelasDaVenda(db(), cercada, &sql);
     EXPECT_EQ(sql, exq::sales::SqlParcelasDaVenda({kBradesco}));
     exq::sales::LeParcelasDaVenda(db(), ambos, &sql);
     EXPECT_EQ(sql, exq::sales::SqlParcelasDaVenda({kBradesco, kCemiterio}));
+    // A sale without instalments reads no line over the bank found last, nor over its own (none),
+    // and leaves the next list over that bank.
+    const qint64 semParcelas = vendaCom(Local->idFilialUsuario, 5000);
+    exq::sales::LeParcelasDaVenda(db(), bradesco);
+    EXPECT_TRUE(exq::sales::LeParcelasDaVenda(db(), semParcelas, &sql).empty());
+    EXPECT_EQ(sql, exq::sales::SqlParcelasDaVenda({}));
+    EXPECT_EQ(linhas(exq::sales::LeParcelasDaVenda(db(), bradesco, &sql)),
+              linhas(exq::sales::LeParcelasDaVenda(db(), bradesco, QList<int>{kBradesco})));
+    EXPECT_TRUE(noBancoPresumido(sql)) << sql.toStdString();
 }
 
 TEST_P(ParcelasVenda, DeletionCancelsEachBoletoByWhatTheBankKnowsOfIt)
