@@ -773,11 +773,11 @@ void run(const char* engine, const ConnectionSettings& settings)
     bench::report(engine, "  boletos (a)", fasesNossas.boletos, fasesA.boletos);
     bench::report(engine, "  read back (a)", fasesNossas.leitura, fasesA.leitura);
     if (pg) {
-        std::printf("%-10s   plan of the screen's read back:\n", engine);
-        bench::printPlan(
-            c, TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(ordens[0])),
-            {{":os", ordens[0]}, {":acordo", acordoModelo}});
-        std::printf("%-10s   plan of the banks that may hold the order's boletos (the read back's first):\n", engine);
+        std::printf("%-10s   plan of the screen's read back (over the bank of the order listed before):\n", engine);
+        bench::printPlan(c, TfrmConfigurarAcordoPAI::SqlFaturasNoBancoPresumido(kBradesco),
+                         {{":os", ordens[0]}, {":acordo", acordoModelo}});
+        std::printf("%-10s   plan of the banks that may hold the order's boletos (read when that reads no line):\n",
+                    engine);
         bench::printPlan(c, TfrmConfigurarAcordoPAI::SqlBancosDosBoletosDaOS(), {{":os", ordens[0]}});
         std::printf("%-10s   plan of the floors' read back:\n", engine);
         bench::printPlan(c, sqlLeitura, {{":os", ordens[0]}, {":acordo", acordoModelo}});

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <atomic>
 
 EXQ_REGISTER_SCREEN(TfrmConfigurarAcordoPAI)
 
@@ -653,6 +654,30 @@ namespace {
 // The order's invoices, those of other agreements too: the boleto queries' subquery.
 const QString kFaturasDaOS = QStringLiteral("SELECT FB.idFatura FROM funFaturaOS FB WHERE FB.idOS = :os");
 
+// The bank whose table held every boleto of the order listed last (0: none yet). An order's
+// boletos most often lie where the previous order's do (the branch's bank), so the list is first
+// read over that bank alone, on the condition that no other bank may hold a boleto of the order;
+// only when it reads no line are the order's banks sought and the list read again over them.
+std::atomic<int> bancoDaUltimaLista{0};
+
+// The list over the boletos of one bank's table, `condicao` added to the lines' own; empty for an
+// id without boleto tables.
+QString sqlNumBanco(int idBanco, const QString& condicao = QString())
+{
+    const exq::boleto::UltimoBoletoNoBanco noBanco =
+        exq::boleto::SqlUltimoBoletoNoBanco(idBanco, QStringLiteral("F.idFatura"), QStringLiteral("UB"));
+    if (noBanco.juncao.isEmpty())
+        return {};
+    return QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
+                          "COALESCE(UB.idBoleto, 0) AS idBoletoVerificado, CASE WHEN UB.idBoleto IS NULL "
+                          "THEN NULL ELSE %1 END AS idBancoBoleto FROM funFaturaOS FO "
+                          "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                          "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento %2 "
+                          "WHERE FO.idOS = :os AND F.idAcordo = :acordo%3 "
+                          "ORDER BY F.cdReferencia, F.dtVencimento")
+        .arg(QString::number(idBanco), noBanco.juncao, condicao);
+}
+
 } // namespace
 
 QString TfrmConfigurarAcordoPAI::SqlBancosDosBoletosDaOS()
@@ -673,17 +698,8 @@ QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(const QList<int>& bancos)
 {
     // The usual order, its boletos at one bank: each line's latest picked by key from that table.
     if (bancos.size() == 1) {
-        const exq::boleto::UltimoBoletoNoBanco noBanco =
-            exq::boleto::SqlUltimoBoletoNoBanco(bancos[0], QStringLiteral("F.idFatura"), QStringLiteral("UB"));
-        if (!noBanco.juncao.isEmpty())
-            return QStringLiteral("SELECT F.idFatura, F.dtVencimento, F.vlFatura, FP.nmFormaPagamento, "
-                                  "COALESCE(UB.idBoleto, 0) AS idBoletoVerificado, CASE WHEN UB.idBoleto IS NULL "
-                                  "THEN NULL ELSE %1 END AS idBancoBoleto FROM funFaturaOS FO "
-                                  "JOIN cntFatura F ON F.idFatura = FO.idFatura "
-                                  "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento %2 "
-                                  "WHERE FO.idOS = :os AND F.idAcordo = :acordo "
-                                  "ORDER BY F.cdReferencia, F.dtVencimento")
-                .arg(QString::number(bancos[0]), noBanco.juncao);
+        if (QString sql = sqlNumBanco(bancos[0]); !sql.isEmpty())
+            return sql;
     }
     // The payment form's name and the latest boleto with its bank in the same read. The boletos
     // are those of the order's invoices alone, in the tables of the banks they are at, joined to
@@ -703,6 +719,16 @@ QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(const QList<int>& bancos)
              exq::boleto::SqlBoletosDasFaturas(kFaturasDaOS, bancos));
 }
 
+QString TfrmConfigurarAcordoPAI::SqlFaturasNoBancoPresumido(int idBanco)
+{
+    // The range of the order's invoices, each end by one seek of the links' index on the order.
+    return sqlNumBanco(
+        idBanco, QStringLiteral(" AND NOT (%1)")
+                     .arg(exq::boleto::SqlOutroBancoNaFaixa(
+                         idBanco, QStringLiteral("(SELECT MIN(FX.idFatura) FROM funFaturaOS FX WHERE FX.idOS = :os)"),
+                         QStringLiteral("(SELECT MAX(FX.idFatura) FROM funFaturaOS FX WHERE FX.idOS = :os)"))));
+}
+
 void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
 {
     LSVFaturasDoAcordo->clear();
@@ -711,17 +737,32 @@ void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
     LSVFaturasDoAcordo->setColumnHidden(IndexColunaIdBoleto, true);
     if (idAcordo <= 0)
         return;
-    exq::db::Query q(DM->ADOConnection1, SqlFaturasDoAcordo(BancosDosBoletosDaOS(idOS)),
-                     {{QStringLiteral(":os"), idOS}, {QStringLiteral(":acordo"), idAcordo}});
-    while (q.next()) {
-        auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo,
-                                         {exq::formatDate(q.date(QStringLiteral("dtVencimento"))),
-                                          exq::formatDecimal(q.money(QStringLiteral("vlFatura")).toDouble(), 2),
-                                          q.text(QStringLiteral("nmFormaPagamento")).trimmed(),
-                                          q.text(QStringLiteral("idBoletoVerificado"))});
-        item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idFatura")));
-        item->setData(IndexColunaIdBoleto, Qt::UserRole, q.integer(QStringLiteral("idBancoBoleto")));
-    }
+    const exq::db::SqlParams params{{QStringLiteral(":os"), idOS}, {QStringLiteral(":acordo"), idAcordo}};
+    // Lists the lines `sql` reads; false when it read none.
+    const auto lista = [&](const QString& sql) {
+        exq::db::Query q(DM->ADOConnection1, sql, params);
+        bool leu = false;
+        while (q.next()) {
+            leu = true;
+            auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo,
+                                             {exq::formatDate(q.date(QStringLiteral("dtVencimento"))),
+                                              exq::formatDecimal(q.money(QStringLiteral("vlFatura")).toDouble(), 2),
+                                              q.text(QStringLiteral("nmFormaPagamento")).trimmed(),
+                                              q.text(QStringLiteral("idBoletoVerificado"))});
+            item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idFatura")));
+            item->setData(IndexColunaIdBoleto, Qt::UserRole, q.integer(QStringLiteral("idBancoBoleto")));
+        }
+        return leu;
+    };
+    // No line: another bank may hold a boleto of the order, or the agreement has no instalment;
+    // the order's banks tell.
+    if (const QString noBanco = SqlFaturasNoBancoPresumido(bancoDaUltimaLista.load());
+        !noBanco.isEmpty() && lista(noBanco))
+        return;
+    const QList<int> bancos = BancosDosBoletosDaOS(idOS);
+    if (bancos.size() == 1)
+        bancoDaUltimaLista.store(bancos[0]);
+    lista(SqlFaturasDoAcordo(bancos));
 }
 
 namespace {

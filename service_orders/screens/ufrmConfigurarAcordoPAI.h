@@ -124,6 +124,10 @@ public:
     // them was since deleted, which adds no line), which it is given.
     static QString SqlFaturasDoAcordo(const QList<int>& bancos);
     static QList<int> BancosDosBoletosDaOS(int idOS);
+    // Its query over the one bank `idBanco` (an id without boleto tables: empty), its lines only
+    // when no other bank may hold a boleto of the order: the list is first read so, over the bank
+    // of the order listed before, and over the order's banks when that reads no line.
+    static QString SqlFaturasNoBancoPresumido(int idBanco);
     // Its query, of the order (:os).
     static QString SqlBancosDosBoletosDaOS();
     void btnImprimirBoletoClick();

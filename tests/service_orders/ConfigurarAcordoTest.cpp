@@ -609,17 +609,20 @@ TEST_P(ConfigurarAcordo, TheListAfterTheSaveReadsTheSameLinesWhateverBoletoWasDe
     listado(boleto_);
     frm->BtnGravar->click();
     ASSERT_GT(frm->idAcordo, 0);
-    // The list's rows read over `bancos`, and over the banks whose tables hold the order's boletos.
-    const auto lidas = [&](const QList<int>& bancos) {
+    // The list's rows read by `sql`, over `bancos`, and over the banks whose tables hold the
+    // order's boletos.
+    const auto lidasPor = [&](const QString& sql) {
         QStringList r;
-        exq::db::Query q(db(), TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(bancos),
-                         {{":os", o_->os}, {":acordo", frm->idAcordo}});
+        exq::db::Query q(db(), sql, {{":os", o_->os}, {":acordo", frm->idAcordo}});
         while (q.next())
             r << QStringLiteral("%1|%2|%3")
                      .arg(q.integer(QStringLiteral("idFatura")))
                      .arg(q.integer(QStringLiteral("idBoletoVerificado")))
                      .arg(q.integer(QStringLiteral("idBancoBoleto")));
         return r;
+    };
+    const auto lidas = [&](const QList<int>& bancos) {
+        return lidasPor(TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(bancos));
     };
     const auto exatos = [&] {
         QList<int> r;
@@ -673,6 +676,22 @@ TEST_P(ConfigurarAcordo, TheListAfterTheSaveReadsTheSameLinesWhateverBoletoWasDe
     for (const QString& linha : mostradas())
         comBoleto += linha.endsWith(QStringLiteral("|2"));
     EXPECT_EQ(comBoleto, 3);
+
+    // Over one bank on the condition that no other may hold a boleto of the order: Bradesco's
+    // lines only once the deleted cemetery boleto's pair is gone, and no line over the cemetery's
+    // table while Bradesco holds some. The screen then lists over the bank it found last, with
+    // the same lines.
+    EXPECT_TRUE(lidasPor(TfrmConfigurarAcordoPAI::SqlFaturasNoBancoPresumido(2)).isEmpty());
+    db().exec(QStringLiteral("DELETE FROM boletoBancoDaFatura WHERE idBanco = 7 AND idFatura = :f"),
+              {{":f", vencida_}});
+    EXPECT_EQ(TfrmConfigurarAcordoPAI::BancosDosBoletosDaOS(o_->os), QList<int>{2});
+    EXPECT_EQ(lidasPor(TfrmConfigurarAcordoPAI::SqlFaturasNoBancoPresumido(2)), lidas({2}));
+    EXPECT_TRUE(lidasPor(TfrmConfigurarAcordoPAI::SqlFaturasNoBancoPresumido(7)).isEmpty());
+    EXPECT_TRUE(TfrmConfigurarAcordoPAI::SqlFaturasNoBancoPresumido(0).isEmpty());
+    for (int vez = 0; vez < 2; ++vez) {
+        frm->MontaFaturasDoAcordo();
+        EXPECT_EQ(mostradas(), lidas({2}));
+    }
 }
 
 // "&Imprimir Boleto" previews the agreement's boletos, each marked printed; "Gerar Link Boletos"
