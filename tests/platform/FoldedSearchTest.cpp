@@ -2,6 +2,7 @@
 // on both engines, before and after the rows change, and the index really serves it.
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Fold.h"
+#include "platform/db/MatchCounts.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SearchText.h"
@@ -444,6 +445,13 @@ TEST_P(FoldedSearchTest, SearchesAfterCommonRowsGoOrComeFindTheRowsAsTheyAreNow)
 // rows that hold it, and as a rare one again once they are deleted or rolled back; on a
 // catalog's table too, whose writes another station makes in its own file. Its rows are always
 // those of the comparison.
+// A searched column of the main file and one of a catalog's file.
+const struct {
+    const char* tabela;
+    const char* chave;
+    const char* coluna;
+} kColunasDosDoisArquivos[] = {{"tstBusca", "idBusca", "nmBusca"}, {"dbFolha.tstBuscaFolha", "idCargo", "nmCargo"}};
+
 class FoldedSearchOnDisk : public FoldedSearchTest {
 protected:
     test::TestDatabase::Sqlite sqliteStorage() const override { return test::TestDatabase::Sqlite::OnDisk; }
@@ -459,12 +467,7 @@ TEST_P(FoldedSearchOnDisk, CountsKeptBetweenSearchesFollowEveryWrite)
         int raras;
         int muitas;
     } textos[] = {{"quartzo 77", 1, 6001}, {"7,", 0, 6000}};
-    const struct {
-        const char* tabela;
-        const char* chave;
-        const char* coluna;
-    } colunas[] = {{"tstBusca", "idBusca", "nmBusca"}, {"dbFolha.tstBuscaFolha", "idCargo", "nmCargo"}};
-    for (const auto& coluna : colunas) {
+    for (const auto& coluna : kColunasDosDoisArquivos) {
         const QString tabela = QString::fromLatin1(coluna.tabela);
         const QString chave = QString::fromLatin1(coluna.chave);
         const QString nome = QString::fromLatin1(coluna.coluna);
@@ -514,6 +517,62 @@ TEST_P(FoldedSearchOnDisk, CountsKeptBetweenSearchesFollowEveryWrite)
         confere("deleted by another station", false);
     }
     outra.close();
+}
+
+// A connection opened on a file starts from the counts the connection before it left there on
+// closing, while no commit has come in between: by another connection, by the closing one after
+// its last count, or to a new file made at the same path. The catalog's file keeps its own.
+TEST_P(FoldedSearchOnDisk, ANewConnectionStartsFromTheCountsOfItsFileWhileNothingWasCommitted)
+{
+    if (engine() != Engine::Sqlite)
+        GTEST_SKIP() << "the counts are SQLite's";
+    Connection a(QStringLiteral("exq_busca_a"));
+    for (const auto& coluna : kColunasDosDoisArquivos) {
+        const FoldedColumn c{QString::fromLatin1(coluna.tabela), QString::fromLatin1(coluna.chave),
+                             QString::fromLatin1(coluna.coluna)};
+        SCOPED_TRACE(coluna.tabela);
+        const qsizetype ponto = c.table.indexOf(u'.');
+        const QString indice =
+            ponto < 0 ? FoldedSearch::sqliteIndexTable(c) : c.table.left(ponto + 1) + FoldedSearch::sqliteIndexTable(c);
+        const auto escreve = [&](Connection& em) {
+            em.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('Quartzo rosado')").arg(c.table, c.column));
+        };
+        escreve(db());
+        // Counted on one connection, which then closes.
+        a.open(testDatabase().settings());
+        FoldedSearch::contains(a, {.table = c.table, .column = c.column, .text = QStringLiteral("quartzo rosado")});
+        const QHash<QString, qlonglong> contadas = MatchCounts::of(a, indice);
+        ASSERT_FALSE(contadas.isEmpty());
+        a.close();
+        // Nothing committed since: the next connection starts from them, and keeps what it adds.
+        a.open(testDatabase().settings());
+        EXPECT_EQ(MatchCounts::of(a, indice), contadas);
+        FoldedSearch::contains(a, {.table = c.table, .column = c.column, .text = QStringLiteral("rosado quartzo")});
+        const QHash<QString, qlonglong> mais = MatchCounts::of(a, indice);
+        EXPECT_GT(mais.size(), contadas.size());
+        a.close();
+        a.open(testDatabase().settings());
+        EXPECT_EQ(MatchCounts::of(a, indice), mais);
+        // The closing connection commits after its last count.
+        escreve(a);
+        a.close();
+        a.open(testDatabase().settings());
+        EXPECT_TRUE(MatchCounts::of(a, indice).isEmpty());
+        // Another connection commits while none is open.
+        FoldedSearch::contains(a, {.table = c.table, .column = c.column, .text = QStringLiteral("quartzo rosado")});
+        EXPECT_FALSE(MatchCounts::of(a, indice).isEmpty());
+        a.close();
+        escreve(db());
+        a.open(testDatabase().settings());
+        EXPECT_TRUE(MatchCounts::of(a, indice).isEmpty());
+        // The searches still find the rows of the comparison.
+        const SqlCondition busca =
+            FoldedSearch::contains(a, {.table = c.table, .column = c.column, .text = QStringLiteral("quartzo rosado")});
+        EXPECT_EQ(
+            a.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(c.table, busca.sql), busca.params).toInt(),
+            3);
+        a.close();
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(FoldedSearchOnDisk);
