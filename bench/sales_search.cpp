@@ -12,7 +12,8 @@
 // Each beside its floor: the page's keys chosen by the fastest of the plans an expert writes
 // by hand (the criterion's own index, or the searched names' keys first and their sales by
 // the index on (key, date), or on PostgreSQL each name's newest sales by that index, or the
-// sales newest first each checked by its key), then the same columns; the count by the
+// sales newest first each checked by its key, on SQLite by a correlated EXISTS, which spares
+// the Bloom filter a join builds over every name first), then the same columns; the count by the
 // searched keys' index alone. The floor's rows are checked against the screen's. Goal: each
 // within 1.2x its floor, the list well under a second. On PostgreSQL it prints our plans.
 #include "bench/BenchSupport.h"
@@ -67,8 +68,8 @@ QList<Plano> planosDoNome(Connection& c, const QString& tabela, const QString& c
                     busca.params};
     Plano porVendas{"sales newest first, each name by its key",
                     (c.engine() == Engine::Sqlite
-                         ? QStringLiteral("SELECT V.idVenda FROM funVenda V INDEXED BY ixFunVenda_data CROSS JOIN "
-                                          "%1 X ON X.%2 = V.%3 WHERE %4%5")
+                         ? QStringLiteral("SELECT V.idVenda FROM funVenda V INDEXED BY ixFunVenda_data WHERE "
+                                          "EXISTS (SELECT 1 FROM %1 X WHERE X.%2 = V.%3 AND %4)%5")
                          : QStringLiteral("SELECT V.idVenda FROM funVenda V CROSS JOIN LATERAL (SELECT * FROM %1 X "
                                           "WHERE X.%2 = V.%3 OFFSET 0) X WHERE %4%5"))
                         .arg(tabela, chave, coluna, busca.sql, QLatin1String(kNovasPrimeiro)),

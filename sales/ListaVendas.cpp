@@ -1,6 +1,8 @@
 #include "sales/ListaVendas.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
 
 #include <QDateTime>
@@ -48,20 +50,29 @@ QString contem(db::SqlParams& params, db::Connection& conexao, const QString& co
         .arg(coluna, QLatin1String(chave), QLatin1String(tabela), c.sql);
 }
 
-// The page's keys of a common name on PostgreSQL: the sales newest first, each one's person
-// looked up by its key and the folded name compared, until the page is full. OFFSET 0 keeps
-// the lookup inside the walk: the planner can neither flatten it into a join that reads every
+// The page's keys of a common name: the sales newest first, each one's person looked up by its
+// key and the folded name compared, until the page is full. On PostgreSQL, OFFSET 0 keeps the
+// lookup inside the walk: the planner can neither flatten it into a join that reads every
 // person of the name first nor hand the walk to parallel workers, whose start and merge cost
-// far more than the few thousand sales the page needs. On PostgreSQL the count's "contains"
-// condition binds likeContains(text) as :busca, which this one reads too.
-QString caminhaVendas(const QString& coluna, int limite)
+// far more than the few thousand sales the page needs. SQLite is held to the date index and
+// looks each person up by a correlated EXISTS: as a join it would first build a Bloom filter
+// over every person, which costs more than the walk. The count's "contains" condition binds
+// likeContains(text) as :busca on both engines, which this one reads too.
+QString caminhaVendas(const db::Connection& conexao, const QString& coluna, int limite)
 {
-    return QStringLiteral("FROM (SELECT V.idVenda FROM funVenda V CROSS JOIN LATERAL (SELECT %1 AS dobrado"
-                          " FROM tbgPessoa X WHERE X.idPessoa = V.%2 OFFSET 0) X"
-                          " WHERE X.dobrado LIKE fnFold(:busca) ESCAPE '\\' %3 LIMIT %4) K")
-        .arg(db::FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), QStringLiteral("X")),
-             coluna, QLatin1String(kNovasPrimeiro))
-        .arg(qMax(1, limite));
+    const QString dobrado =
+        db::FoldedSearch::folded(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), QStringLiteral("X"));
+    const QString fim = QStringLiteral(" %1 LIMIT %2) K").arg(QLatin1String(kNovasPrimeiro)).arg(qMax(1, limite));
+    if (conexao.engine() == db::Engine::Postgres)
+        return QStringLiteral("FROM (SELECT V.idVenda FROM funVenda V CROSS JOIN LATERAL (SELECT %1 AS dobrado"
+                              " FROM tbgPessoa X WHERE X.idPessoa = V.%2 OFFSET 0) X WHERE X.dobrado LIKE"
+                              " fnFold(:busca)%3")
+                   .arg(dobrado, coluna, conexao.dialect().likeEscape()) +
+               fim;
+    return QStringLiteral("FROM (SELECT V.idVenda FROM funVenda V INDEXED BY ixFunVenda_data WHERE EXISTS (SELECT 1"
+                          " FROM tbgPessoa X WHERE X.idPessoa = V.%1 AND %2 LIKE fnFold(:busca)%3)")
+               .arg(coluna, dobrado, conexao.dialect().likeEscape()) +
+           fim;
 }
 
 // The page's keys, each person whose name meets `condicao` (on tbgPessoa X) giving at most a
@@ -82,18 +93,66 @@ bool ehBuscaPorNome(const CriteriosListaVendas& c)
            (c.localizaPor == LocalizaVendaPor::NomeComprador || c.localizaPor == LocalizaVendaPor::Atendente);
 }
 
+// How many rows `linhas` gives, up to NomesComunsVendas.
+qint64 conta(db::Connection& conexao, const QString& linhas, const db::SqlParams& params)
+{
+    return conexao
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT %2) N")
+                    .arg(linhas, QString::number(NomesComunsVendas(conexao))),
+                params)
+        .toLongLong();
+}
+
+// SQLite: how many persons' names hold the text (up to NomesComunsVendas), from the name's
+// search indexes, which stop reading there: one character by its token in the characters'
+// index, a longer text by the phrase of its trigrams, each exactly the names that hold it. Two
+// characters: their tokens give the names that hold both anywhere, and only when that many do
+// are those names compared.
+qint64 nomesPeloIndice(db::Connection& conexao, const QString& texto)
+{
+    const db::FoldedColumn nomes{QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")};
+    const QString dobrado = db::fold(texto);
+    const qsizetype tamanho = dobrado.toUcs4().size();
+    if (tamanho >= db::FoldedSearch::kIndexedLength) {
+        QString frase = dobrado;
+        const QString indice = db::FoldedSearch::sqliteIndexTable(nomes);
+        return conta(conexao, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :frase").arg(indice),
+                     {{QStringLiteral(":frase"), u'"' + frase.replace(u'"', QStringLiteral("\"\"")) + u'"'}});
+    }
+    const QString letras = db::FoldedSearch::sqliteCharacterTable(nomes);
+    const db::SqlParams params{{QStringLiteral(":letras"), db::FoldedSearch::characterTokens(dobrado)},
+                               {QStringLiteral(":busca"), db::likeContains(texto)}};
+    const qint64 comAmbas =
+        conta(conexao, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :letras").arg(letras), params);
+    if (tamanho == 1 || comAmbas < NomesComunsVendas(conexao))
+        return comAmbas;
+    return conta(conexao,
+                 QStringLiteral("SELECT 1 FROM (SELECT rowid AS chave FROM %1 WHERE %1 MATCH :letras) L CROSS JOIN "
+                                "tbgPessoa X ON X.idPessoa = L.chave WHERE %2 LIKE fnFold(:busca)%3")
+                     .arg(letras, db::FoldedSearch::folded(nomes.table, nomes.column, QStringLiteral("X")),
+                          conexao.dialect().likeEscape()),
+                 params);
+}
+
 } // namespace
+
+int NomesComunsVendas(const db::Connection& conexao)
+{
+    return conexao.engine() == db::Engine::Postgres ? 20000 : 40000;
+}
 
 PaginaDoNome FormaDaPaginaDoNome(db::Connection& conexao, const CriteriosListaVendas& c)
 {
-    if (conexao.engine() != db::Engine::Postgres || !ehBuscaPorNome(c))
+    if (!ehBuscaPorNome(c))
         return PaginaDoNome::PelasChaves;
-    return NomeComumDasVendas(conexao, c) ? PaginaDoNome::Caminhando : PaginaDoNome::PorPessoa;
+    if (NomeComumDasVendas(conexao, c))
+        return PaginaDoNome::Caminhando;
+    return conexao.engine() == db::Engine::Postgres ? PaginaDoNome::PorPessoa : PaginaDoNome::PelasChaves;
 }
 
 bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& c)
 {
-    if (conexao.engine() != db::Engine::Postgres || !ehBuscaPorNome(c))
+    if (!ehBuscaPorNome(c))
         return false;
     const QString texto = c.texto.trimmed();
     // Every name holds the empty text. A text shorter than a trigram is counted as a longer one
@@ -103,13 +162,12 @@ bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& c)
         (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength &&
          !db::FoldedSearch::charactersIndexed(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"))))
         return true;
+    if (conexao.engine() == db::Engine::Sqlite)
+        return nomesPeloIndice(conexao, texto) >= NomesComunsVendas(conexao);
     const db::SqlCondition nome = db::FoldedSearch::contains(
         conexao, {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto});
-    return conexao
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM tbgPessoa WHERE %1 LIMIT %2) N")
-                           .arg(nome.sql, QString::number(kNomesComunsVendas)),
-                       nome.params)
-               .toInt() >= kNomesComunsVendas;
+    return conta(conexao, QStringLiteral("SELECT 1 FROM tbgPessoa WHERE %1").arg(nome.sql), nome.params) >=
+           NomesComunsVendas(conexao);
 }
 
 QDate DataDigitada(const QString& texto)
@@ -202,10 +260,13 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
     QString pagina = QStringLiteral("FROM (SELECT V.idVenda %1 %2 LIMIT %3) K")
                          .arg(vendas, QLatin1String(kNovasPrimeiro))
                          .arg(qMax(1, c.limite));
-    if (conexao.engine() == db::Engine::Postgres && ehBuscaPorNome(c) && c.paginaDoNome != PaginaDoNome::PelasChaves) {
+    // SQLite has no lateral join: each person's newest sales are read as the keys first.
+    const bool pg = conexao.engine() == db::Engine::Postgres;
+    if (ehBuscaPorNome(c) &&
+        (c.paginaDoNome == PaginaDoNome::Caminhando || (pg && c.paginaDoNome == PaginaDoNome::PorPessoa))) {
         const QString coluna = c.localizaPor == LocalizaVendaPor::NomeComprador ? QStringLiteral("idPessoa")
                                                                                 : QStringLiteral("idUsuarioVende");
-        pagina = c.paginaDoNome == PaginaDoNome::Caminhando ? caminhaVendas(coluna, c.limite)
+        pagina = c.paginaDoNome == PaginaDoNome::Caminhando ? caminhaVendas(conexao, coluna, c.limite)
                                                             : porPessoa(coluna, nome, c.limite);
     }
     r.linhas << QString::fromLatin1(kColunas) << pagina << QStringLiteral("JOIN funVenda V ON V.idVenda = K.idVenda")

@@ -39,10 +39,11 @@ enum class PaginaDoNome {
     PelasChaves,
     // PostgreSQL: each person found gives at most a page of its newest sales by the (person,
     // date) index, and the page is the newest of those. Left to itself the planner joins every
-    // sale of the name's persons (a parallel scan of the sales) before it sorts them.
+    // sale of the name's persons (a parallel scan of the sales) before it sorts them. SQLite,
+    // which has no lateral join, reads this form as PelasChaves.
     PorPessoa,
-    // PostgreSQL, a common name: the sales newest first, each one's person looked up and its
-    // name compared, until the page is full.
+    // A common name: the sales newest first (the date index), each one's person looked up and
+    // its name compared, until the page is full.
     Caminhando,
 };
 
@@ -58,17 +59,20 @@ struct CriteriosListaVendas {
 };
 
 // A name held by at least this many persons is "common": its sales fill a page among the
-// newest sales long before the walk would have gathered every sale of those persons.
-inline constexpr int kNomesComunsVendas = 20000;
+// newest sales long before the walk would have gathered every sale of those persons: 20,000 on
+// PostgreSQL, 40,000 on SQLite, where a name's sales cost less to gather by their keys (each
+// engine's break-even as measured on 600,000 persons and a million sales).
+int NomesComunsVendas(const db::Connection& conexao);
 
-// PostgreSQL, a search by the client's or the attendant's name: whether at least
-// kNomesComunsVendas persons hold the text (the empty text is common, and so is a text too
-// short for a trigram when the names' characters are not indexed).
-// False on SQLite and for the other criteria, without reading the database.
+// A search by the client's or the attendant's name: whether at least NomesComunsVendas persons
+// hold the text (the empty text is common, and so is a text too short for a trigram when the
+// names' characters are not indexed). PostgreSQL counts the names the search finds; SQLite
+// counts them in the name's search indexes. False for the other criteria, without reading the
+// database.
 bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& criterios);
-// The form of the page for these criteria: PelasChaves on SQLite and for the other criteria
-// (without reading the database); on PostgreSQL Caminhando for a common name, PorPessoa for
-// any other.
+// The form of the page for these criteria: Caminhando for a common name; for any other name
+// PorPessoa on PostgreSQL and PelasChaves on SQLite; PelasChaves for the other criteria (without
+// reading the database).
 PaginaDoNome FormaDaPaginaDoNome(db::Connection& conexao, const CriteriosListaVendas& criterios);
 
 // The list reads the page's keys first, by the criterion's own index, and then the page's

@@ -226,14 +226,14 @@ TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
             }
         }
 
-    // PostgreSQL walks a common name and reads any other person by person; SQLite and the other
-    // criteria read the keys first.
+    // Both engines walk a common name; PostgreSQL reads any other person by person, SQLite by
+    // the keys first, as the other criteria are read.
     const bool pg = engine() == exq::db::Engine::Postgres;
     const auto forma = [&](P por, const char* texto) {
         return exq::sales::FormaDaPaginaDoNome(
             db(), {.buscando = true, .localizaPor = por, .texto = QString::fromUtf8(texto)});
     };
-    EXPECT_EQ(forma(P::NomeComprador, ""), pg ? F::Caminhando : F::PelasChaves);
+    EXPECT_EQ(forma(P::NomeComprador, ""), F::Caminhando);
     EXPECT_EQ(forma(P::NomeComprador, "an"), pg ? F::PorPessoa : F::PelasChaves);
     EXPECT_EQ(forma(P::NomeComprador, "ana 100"), pg ? F::PorPessoa : F::PelasChaves);
     EXPECT_EQ(forma(P::Atendente, "marcia"), pg ? F::PorPessoa : F::PelasChaves);
@@ -244,11 +244,10 @@ TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
             {.idVenda = 1, .buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("ana 100")}),
         F::PelasChaves);
 
-    // Only PostgreSQL asks, and only for a person's name; the empty text is common, and a text
-    // shorter than a trigram is counted as a longer one is.
-    EXPECT_EQ(exq::sales::NomeComumDasVendas(
-                  db(), {.buscando = true, .localizaPor = P::Atendente, .texto = QStringLiteral("  ")}),
-              pg);
+    // Only a person's name is asked about; the empty text is common, and a text shorter than a
+    // trigram is counted as a longer one is.
+    EXPECT_TRUE(exq::sales::NomeComumDasVendas(
+        db(), {.buscando = true, .localizaPor = P::Atendente, .texto = QStringLiteral("  ")}));
     EXPECT_FALSE(exq::sales::NomeComumDasVendas(
         db(), {.buscando = true, .localizaPor = P::NomeComprador, .texto = QStringLiteral("an")}));
     EXPECT_FALSE(exq::sales::NomeComumDasVendas(
@@ -264,10 +263,11 @@ TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
     EXPECT_EQ(tela->QRY->RecordCount(), 6);
 }
 
-// Short texts (one or two characters) that many persons hold and that few hold: PostgreSQL walks
-// the sales for a common one and reads a rare one person by person, and each page holds the
-// sales, in the order, that the whole statement (every sale joined to its person, the name
-// compared unindexed) finds, with the same count.
+// Texts that many persons hold and that few hold, short ones (one or two characters) and longer
+// ones: both engines walk the sales for a common one; PostgreSQL reads a rare one person by
+// person, SQLite by the names' keys first. Each page holds the sales, in the order, that the
+// whole statement (every sale joined to its person, the name compared unindexed) finds, with
+// the same count.
 TEST_P(CadVenda, ShortNamesCommonAndRareFindWhatTheWholeStatementFinds)
 {
     using P = exq::sales::LocalizaVendaPor;
@@ -275,12 +275,13 @@ TEST_P(CadVenda, ShortNamesCommonAndRareFindWhatTheWholeStatementFinds)
     const bool pg = engine() == exq::db::Engine::Postgres;
     exq::test::OSRows r = linhas();
     // As many persons as make a name common, in one statement.
-    db().exec(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) SELECT 'Xq Comum ' || CAST(N.n AS "
-                             "TEXT), 1 FROM (%1) N")
-                  .arg(pg ? QStringLiteral("SELECT generate_series(1, %1) AS n").arg(exq::sales::kNomesComunsVendas)
-                          : QStringLiteral("WITH RECURSIVE S(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM S WHERE n < "
-                                           "%1) SELECT n FROM S")
-                                .arg(exq::sales::kNomesComunsVendas)));
+    db().exec(
+        QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) SELECT 'Xq Comum ' || CAST(N.n AS "
+                       "TEXT), 1 FROM (%1) N")
+            .arg(pg ? QStringLiteral("SELECT generate_series(1, %1) AS n").arg(exq::sales::NomesComunsVendas(db()))
+                    : QStringLiteral("WITH RECURSIVE S(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM S WHERE n < "
+                                     "%1) SELECT n FROM S")
+                          .arg(exq::sales::NomesComunsVendas(db()))));
     const auto comum = [&](int n) {
         return static_cast<int>(valor(QStringLiteral("SELECT idPessoa FROM tbgPessoa WHERE nmPessoa = :n"),
                                       {{":n", QStringLiteral("Xq Comum %1").arg(n)}}));
@@ -318,20 +319,35 @@ TEST_P(CadVenda, ShortNamesCommonAndRareFindWhatTheWholeStatementFinds)
     const struct {
         P por;
         const char* texto;
-        bool comum; // on PostgreSQL
+        bool comum;
         qint64 achadas;
     } casos[] = {
-        {P::NomeComprador, "xq", true, 7}, {P::NomeComprador, "Q", true, 7},  {P::NomeComprador, "yw", false, 6},
-        {P::NomeComprador, "ñ", false, 6}, {P::NomeComprador, "W", false, 6}, {P::NomeComprador, "qy", false, 0},
-        {P::Atendente, "yw", false, 0},    {P::Atendente, "á", false, 9},
+        {P::NomeComprador, "xq", true, 7},
+        {P::NomeComprador, "Q", true, 7},
+        {P::NomeComprador, "yw", false, 6},
+        {P::NomeComprador, "ñ", false, 6},
+        {P::NomeComprador, "W", false, 6},
+        {P::NomeComprador, "qy", false, 0},
+        {P::Atendente, "yw", false, 0},
+        {P::Atendente, "á", false, 9},
+        // Two letters every common name holds, side by side and apart; a common name and a rare
+        // one longer than a trigram; a wildcard as plain text after a common name; a name common
+        // among the persons that no attendant holds.
+        {P::NomeComprador, "um", true, 7},
+        {P::NomeComprador, "qx", false, 0},
+        {P::NomeComprador, "Comum", true, 7},
+        {P::NomeComprador, "xq co", true, 7},
+        {P::NomeComprador, "ñandú", false, 6},
+        {P::NomeComprador, "comum 1%", false, 0},
+        {P::Atendente, "comum", true, 0},
     };
     for (const auto& caso : casos) {
         const QString texto = QString::fromUtf8(caso.texto);
         const exq::sales::CriteriosListaVendas base{.buscando = true, .localizaPor = caso.por, .texto = texto};
         SCOPED_TRACE(caso.texto);
-        EXPECT_EQ(exq::sales::NomeComumDasVendas(db(), base), pg && caso.comum);
+        EXPECT_EQ(exq::sales::NomeComumDasVendas(db(), base), caso.comum);
         const F forma = exq::sales::FormaDaPaginaDoNome(db(), base);
-        EXPECT_EQ(forma, pg ? (caso.comum ? F::Caminhando : F::PorPessoa) : F::PelasChaves);
+        EXPECT_EQ(forma, caso.comum ? F::Caminhando : (pg ? F::PorPessoa : F::PelasChaves));
         for (const int limite : {1, 4, 1000}) {
             SCOPED_TRACE(limite);
             exq::sales::CriteriosListaVendas c = base;
