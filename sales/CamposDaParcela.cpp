@@ -55,16 +55,39 @@ int ColunasDaParcela::Coluna(const QString& nome) const
     return coluna;
 }
 
+namespace {
+
+// The types the drivers give these columns are read in place, without the general conversions'
+// calls: a list pays them for every value of every line.
+QString textoDe(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.isNull() ? QString() : static_cast<const QString*>(v.constData())->trimmed();
+    return db::isNull(v) ? QString() : v.toString().trimmed();
+}
+
+qlonglong inteiroDe(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return v.isNull() ? 0 : *static_cast<const qlonglong*>(v.constData());
+    case QMetaType::Int:
+        return v.isNull() ? 0 : *static_cast<const int*>(v.constData());
+    default:
+        return db::isNull(v) ? 0 : v.toLongLong();
+    }
+}
+
+} // namespace
+
 QString ColunasDaParcela::Texto(const db::Query& q, int coluna)
 {
-    const QVariant v = q.value(coluna);
-    return db::isNull(v) ? QString() : v.toString().trimmed();
+    return textoDe(q.value(coluna));
 }
 
 qlonglong ColunasDaParcela::Inteiro(const db::Query& q, int coluna)
 {
-    const QVariant v = q.value(coluna);
-    return db::isNull(v) ? 0 : v.toLongLong();
+    return inteiroDe(q.value(coluna));
 }
 
 void ColunasDaParcela::Le(const db::Query& q, CamposDaParcela& c) const
@@ -79,7 +102,7 @@ void ColunasDaParcela::Le(const db::Query& q, CamposDaParcela& c) const
     const QVariant documento = q.value(campos_[NnDocumento]);
     c.nnDocumento.reset();
     if (!db::isNull(documento))
-        c.nnDocumento = documento.toLongLong();
+        c.nnDocumento = inteiroDe(documento);
     const QVariant pago = q.value(campos_[VlPago]);
     c.vlPago.reset();
     if (!db::isNull(pago))
