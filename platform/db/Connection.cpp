@@ -589,7 +589,10 @@ void Connection::openPostgres(const ConnectionSettings& settings)
     // The application name goes through a bound connect option; it never carries a secret.
     QString appName = settings.applicationName;
     appName.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
-    QStringList options{QStringLiteral("application_name=") + appName, QStringLiteral("connect_timeout=15")};
+    // Every statement planned for its values unless it asks otherwise (Connection::Plan): set at
+    // the session's start, so that RESET, after a run or a scope planned Generic, comes back to it.
+    QStringList options{QStringLiteral("application_name=") + appName, QStringLiteral("connect_timeout=15"),
+                        QStringLiteral("options='-c plan_cache_mode=force_custom_plan'")};
     options << tlsOptions(settings);
     db.setConnectOptions(options.join(u';'));
     const bool opened = db.open();

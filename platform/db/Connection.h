@@ -126,10 +126,12 @@ public:
         mutable Columns ownColumns_;
     };
     // How PostgreSQL plans a statement the connection keeps prepared. ForValues: for the values
-    // of each run (after five runs it may settle on one plan for any value, if that one looks no
-    // dearer). Generic: one plan for every value, made at the statement's first run and kept
-    // while the connection lasts; only for a statement whose best plan no value changes (fixed
-    // limits, keys probed by an index), whose planning costs more than its run.
+    // of each run, every run (the session's own mode): left to itself, PostgreSQL settles after
+    // five runs on one plan for any value when that one looks no dearer, and a plan of a text
+    // search or a range that looked so for any value read a whole index for a rare text. Generic:
+    // one plan for every value, made at the statement's first run and kept while the connection
+    // lasts; only for a statement whose best plan no value changes (fixed limits, keys probed by
+    // an index), whose planning costs more than its run.
     enum class Plan { ForValues, Generic };
     // Prepares (or reuses) the statement, binds the parameters and runs it.
     Lease run(const QString& sql, const SqlParams& params, Plan plan = Plan::ForValues);

@@ -32,6 +32,10 @@ const bool schemaDataLayerTest = [] {
     return true;
 }();
 
+// PostgreSQL's mode of planning in the program's session: each run of a kept statement planned
+// for its values.
+const QString kModoDaSessao = QStringLiteral("force_custom_plan");
+
 class DataLayer : public test::DbTest {
 protected:
     int insertPessoa(const QVariant& nome, const QVariant& nascimento = {}, const QVariant& cadastro = {},
@@ -42,6 +46,18 @@ protected:
                                    "VALUES (:nm, :nasc, :cad, :vl, :fl) RETURNING idPessoa"),
                     {{":nm", nome}, {":nasc", nascimento}, {":cad", cadastro}, {":vl", credito}, {":fl", ativo}})
             .toInt();
+    }
+
+    // PostgreSQL: how often the connection's prepared statement whose text holds `marca` was
+    // planned generic, and for its values.
+    std::pair<qlonglong, qlonglong> planosPreparados(const QString& marca)
+    {
+        Query q(db(),
+                QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
+                               "WHERE strpos(statement, :texto) > 0"),
+                {{":texto", marca}});
+        EXPECT_TRUE(q.next()) << marca.toStdString();
+        return {q.integer(QStringLiteral("generic_plans")), q.integer(QStringLiteral("custom_plans"))};
     }
 };
 
@@ -632,28 +648,20 @@ TEST_P(DataLayer, AStatementWithAKeptPlanReadsEachRunsRowsAndLeavesTheSessionAsI
     EXPECT_EQ(nomes(QStringLiteral("e"), Connection::Plan::ForValues), QStringList{QStringLiteral("e")});
     if (engine() != Engine::Postgres)
         return;
-    const auto planos = [&] {
-        Query q(db(),
-                QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
-                               "WHERE strpos(statement, :texto) > 0"),
-                {{":texto", QStringLiteral("WHERE nmPessoa >= $1")}});
-        EXPECT_TRUE(q.next());
-        return std::pair(q.integer(QStringLiteral("generic_plans")), q.integer(QStringLiteral("custom_plans")));
-    };
-    EXPECT_EQ(planos(), std::pair(4LL, 1LL));
+    EXPECT_EQ(planosPreparados(QStringLiteral("WHERE nmPessoa >= $1")), std::pair(4LL, 1LL));
     const auto modo = [&] {
         return db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString();
     };
-    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(modo(), kModoDaSessao);
     // A run that fails (a value the statement cannot divide by) leaves the session's own mode.
     const QString falha = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa / :zero > 0");
     EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
-    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(modo(), kModoDaSessao);
     {
         Transaction tx(db());
         EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
     }
-    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(modo(), kModoDaSessao);
     EXPECT_EQ(nomes(QStringLiteral("d"), Connection::Plan::Generic), (QStringList{"d", "e"}));
 }
 
@@ -677,36 +685,27 @@ TEST_P(DataLayer, AScopeOfKeptPlansPlansItsStatementsOnceAndTheOthersForTheirVal
     };
     const bool pg = engine() == Engine::Postgres;
     const auto modo = [&] {
-        return pg ? db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString()
-                  : QStringLiteral("auto");
-    };
-    const auto planos = [&](const QString& marca) {
-        Query q(db(),
-                QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
-                               "WHERE strpos(statement, :texto) > 0"),
-                {{":texto", marca}});
-        EXPECT_TRUE(q.next());
-        return std::pair(q.integer(QStringLiteral("generic_plans")), q.integer(QStringLiteral("custom_plans")));
+        return pg ? db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString() : kModoDaSessao;
     };
     {
         const Connection::GenericPlans escopo(db());
-        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : QStringLiteral("auto"));
+        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : kModoDaSessao);
         EXPECT_EQ(nomes(sql, QStringLiteral("d"), Connection::Plan::Generic), (QStringList{"d", "e"}));
         EXPECT_EQ(nomes(outra, QStringLiteral("b"), Connection::Plan::ForValues), (QStringList{"a", "b"}));
-        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : QStringLiteral("auto"));
+        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : kModoDaSessao);
         {
             const Connection::GenericPlans dentro(db());
             EXPECT_EQ(nomes(sql, QStringLiteral("f"), Connection::Plan::Generic), QStringList{});
         }
-        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : QStringLiteral("auto"));
+        EXPECT_EQ(modo(), pg ? QStringLiteral("force_generic_plan") : kModoDaSessao);
         EXPECT_EQ(nomes(sql, QStringLiteral("a"), Connection::Plan::Generic), (QStringList{"a", "b", "c", "d", "e"}));
         EXPECT_EQ(nomes(outra, QStringLiteral("c"), Connection::Plan::ForValues), (QStringList{"a", "b", "c"}));
     }
-    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(modo(), kModoDaSessao);
     if (!pg)
         return;
-    EXPECT_EQ(planos(QStringLiteral("WHERE $1 <= nmPessoa")), std::pair(3LL, 0LL));
-    EXPECT_EQ(planos(QStringLiteral("WHERE $1 >= nmPessoa")), std::pair(0LL, 2LL));
+    EXPECT_EQ(planosPreparados(QStringLiteral("WHERE $1 <= nmPessoa")), std::pair(3LL, 0LL));
+    EXPECT_EQ(planosPreparados(QStringLiteral("WHERE $1 >= nmPessoa")), std::pair(0LL, 2LL));
     // A run that fails (a value PostgreSQL cannot divide by) in the scope leaves the session's
     // own mode after it.
     const QString falha = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa / :zero > 0");
@@ -715,14 +714,98 @@ TEST_P(DataLayer, AScopeOfKeptPlansPlansItsStatementsOnceAndTheOthersForTheirVal
         EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
         EXPECT_THROW(Query(db(), falha, {{":zero", 0}}), DbError);
     }
-    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(modo(), kModoDaSessao);
     {
         Transaction tx(db());
         const Connection::GenericPlans escopo(db());
         EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
     }
-    EXPECT_EQ(modo(), QStringLiteral("auto"));
+    EXPECT_EQ(modo(), kModoDaSessao);
     EXPECT_EQ(nomes(sql, QStringLiteral("e"), Connection::Plan::ForValues), QStringList{QStringLiteral("e")});
+}
+
+// Kept statements run for their values are planned for them at every run, however often they run:
+// left to itself, PostgreSQL may settle after five runs on one plan for any value, and such a plan
+// of a text search or of a range read a whole index for a rare text. A text search and a range
+// run more than that, alone, after a statement planned Generic, in a scope of kept plans and in a
+// transaction, read each run's own rows on both engines; on PostgreSQL every run of each is
+// planned for its values, and the statement planned Generic keeps its one plan.
+TEST_P(DataLayer, StatementsRunForTheirValuesArePlannedForThemAtEveryRun)
+{
+    for (const char* nome : {"ana", "bia", "caio", "davi", "edu"})
+        insertPessoa(QString::fromLatin1(nome));
+    const QString porTexto =
+        QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE nmPessoa LIKE :como ORDER BY nmPessoa");
+    const QString porFaixa =
+        QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE nmPessoa BETWEEN :de AND :ate ORDER BY nmPessoa");
+    const QString porChave = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa = :id");
+    const auto nomes = [&](const QString& sql, const SqlParams& params) {
+        QStringList r;
+        Query q(db(), sql, params);
+        while (q.next())
+            r << q.text(QStringLiteral("nmPessoa"));
+        return r;
+    };
+    enum class Onde { Sozinha, AposGenerica, NumEscopo, NaTransacao };
+    const struct {
+        const char* como;
+        const char* de;
+        const char* ate;
+        Onde onde;
+        QStringList doTexto;
+        QStringList daFaixa;
+    } casos[] = {
+        {"%a%", "b", "d", Onde::Sozinha, {"ana", "bia", "caio", "davi"}, {"bia", "caio"}},
+        {"%i%", "a", "z", Onde::Sozinha, {"bia", "caio", "davi"}, {"ana", "bia", "caio", "davi", "edu"}},
+        {"%u", "c", "caiz", Onde::AposGenerica, {"edu"}, {"caio"}},
+        {"%x%", "e", "f", Onde::NumEscopo, {}, {"edu"}},
+        {"a%", "f", "z", Onde::NaTransacao, {"ana"}, {}},
+        {"%d%", "ana", "bia", Onde::AposGenerica, {"davi", "edu"}, {"ana", "bia"}},
+        {"%o", "d", "e", Onde::NumEscopo, {"caio"}, {"davi"}},
+        {"%", "a", "b", Onde::Sozinha, {"ana", "bia", "caio", "davi", "edu"}, {"ana"}},
+    };
+    const qlonglong primeira = db().scalar(QStringLiteral("SELECT MIN(idPessoa) FROM tstPessoa")).toLongLong();
+    qlonglong genericas = 0;
+    for (const auto& caso : casos) {
+        const auto le = [&] {
+            EXPECT_EQ(nomes(porTexto, {{":como", QString::fromLatin1(caso.como)}}), caso.doTexto) << caso.como;
+            EXPECT_EQ(nomes(porFaixa, {{":de", QString::fromLatin1(caso.de)}, {":ate", QString::fromLatin1(caso.ate)}}),
+                      caso.daFaixa)
+                << caso.de << ".." << caso.ate;
+        };
+        switch (caso.onde) {
+        case Onde::Sozinha:
+            le();
+            break;
+        case Onde::AposGenerica: {
+            Query q(db(), porChave, {{":id", primeira}}, Connection::Plan::Generic);
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.text(QStringLiteral("nmPessoa")), QStringLiteral("ana"));
+            ++genericas;
+            le();
+            break;
+        }
+        case Onde::NumEscopo: {
+            const Connection::GenericPlans escopo(db());
+            le();
+            break;
+        }
+        case Onde::NaTransacao: {
+            Transaction tx(db());
+            le();
+            tx.commit();
+            break;
+        }
+        }
+    }
+    if (engine() != Engine::Postgres)
+        return;
+    const auto vezes = static_cast<qlonglong>(std::size(casos));
+    EXPECT_EQ(planosPreparados(QStringLiteral("WHERE nmPessoa LIKE $1 ORDER BY")), std::pair(0LL, vezes));
+    EXPECT_EQ(planosPreparados(QStringLiteral("WHERE nmPessoa BETWEEN $1 AND $2")), std::pair(0LL, vezes));
+    EXPECT_EQ(planosPreparados(QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa = $1")),
+              std::pair(genericas, 0LL));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString(), kModoDaSessao);
 }
 
 // The second statement of a list planned Generic: each run adds its own rows on both engines; on
@@ -770,8 +853,7 @@ TEST_P(DataLayer, GridModelKeepsASecondStatementPlannedOnceFromOneRunToTheNext)
         EXPECT_EQ(p.first(), QStringLiteral("%1 %2/0").arg(nome).arg(i + 1));
     }
     if (engine() == Engine::Postgres) {
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString(),
-                  QStringLiteral("auto"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString(), kModoDaSessao);
     }
 }
 
