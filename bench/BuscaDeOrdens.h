@@ -8,6 +8,7 @@
 #include "core/frames/ListaEmEtapas.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/Fold.h"
+#include "platform/db/FoldedSearch.h"
 
 #include <QList>
 #include <QSqlRecord>
@@ -78,7 +79,10 @@ inline const QString kNomeDaPessoa = QStringLiteral("P.nmPessoaDobrado LIKE :com
 // newest). SQLite, which has no LATERAL: the persons from the FTS5 trigram table, their rows
 // by the same index; one plan for each FTS5 query written by hand for the text (trigramQueries:
 // the whole text as a phrase, which finds exactly its persons, or every third trigram, apart or
-// near each other, whose persons the folded name's comparison then keeps).
+// near each other, whose persons the folded name's comparison then keeps). A text shorter than a
+// trigram: the persons from the index of the characters the names hold instead (PostgreSQL: the
+// GIN index on the array of the folded name's characters; SQLite: the FTS5 table of one token per
+// character), each kept by the folded name's comparison.
 inline QList<PlanoDeBusca> PessoasPrimeiro(db::Engine engine, const Paginadas& p, const QString& coluna,
                                            const QString& texto, int linhas, const QString& filtro = {})
 {
@@ -87,13 +91,35 @@ inline QList<PlanoDeBusca> PessoasPrimeiro(db::Engine engine, const Paginadas& p
     const QString eFiltro = filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro;
     const QString dobrado = db::fold(texto);
     const db::SqlParams como{{QStringLiteral(":como"), db::likeContains(dobrado)}};
+    const bool curto = dobrado.toUcs4().size() < db::FoldedSearch::kIndexedLength;
     if (engine == db::Engine::Postgres) {
-        return {{"the name's persons (trigram index) fenced by OFFSET 0, then CROSS JOIN LATERAL each one's "
-                 "newest rows by the index on (person, date) under the page's LIMIT",
-                 QStringLiteral("%1 FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 OFFSET 0) P CROSS JOIN "
-                                "LATERAL (%1 FROM %3 %4 WHERE %4.%5 = P.idPessoa%6%7) %4%7")
-                     .arg(ChavesDaPagina(p), kNomeDaPessoa, QLatin1String(p.tabela), alias, coluna, eFiltro, novas),
-                 como}};
+        PlanoDeBusca plano{
+            curto ? "the name's persons (index of the names' characters) fenced by OFFSET 0, then CROSS JOIN LATERAL "
+                    "each one's newest rows by the index on (person, date) under the page's LIMIT"
+                  : "the name's persons (trigram index) fenced by OFFSET 0, then CROSS JOIN LATERAL each one's "
+                    "newest rows by the index on (person, date) under the page's LIMIT",
+            QStringLiteral("%1 FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %2%3 OFFSET 0) P CROSS JOIN "
+                           "LATERAL (%1 FROM %4 %5 WHERE %5.%6 = P.idPessoa%7%8) %5%8")
+                .arg(ChavesDaPagina(p),
+                     curto ? QStringLiteral("string_to_array(P.nmPessoaDobrado, NULL) @> "
+                                            "string_to_array(:letras, NULL) AND ")
+                           : QString(),
+                     kNomeDaPessoa, QLatin1String(p.tabela), alias, coluna, eFiltro, novas),
+            como};
+        if (curto)
+            plano.params.add(QStringLiteral(":letras"), dobrado);
+        return {plano};
+    }
+    if (curto) {
+        db::SqlParams params = como;
+        params.add(QStringLiteral(":letras"), db::FoldedSearch::characterTokens(dobrado));
+        return {{"the name's persons (FTS5 table of the names' characters), then their rows by the index on "
+                 "(person, date)",
+                 QStringLiteral("%1 FROM %2 %3 WHERE %3.%4 IN (SELECT P.idPessoa FROM tbgPessoa P WHERE P.idPessoa IN "
+                                "(SELECT rowid FROM letras_tbgPessoa_nmPessoa WHERE letras_tbgPessoa_nmPessoa MATCH "
+                                ":letras) AND %5)%6%7")
+                     .arg(ChavesDaPagina(p), QLatin1String(p.tabela), alias, coluna, kNomeDaPessoa, eFiltro, novas),
+                 params}};
     }
     QList<PlanoDeBusca> planos;
     for (const auto& [match, what] : trigramQueries(dobrado, {})) {

@@ -2,8 +2,9 @@
 // sales (600,000 persons, 300,000 contracts, 50 branches, ten years), on SQLite and (when
 // EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
 //   (a) the search dialog: the applicant's and the deceased's name, rare, middling and common
-//       (a "contains" search without regard to case and accents), a CPF and an order number, as
-//       the dialog runs them (its statement, the grid's rows);
+//       (a "contains" search without regard to case and accents), the applicant's by a rare text
+//       and a common letter shorter than a trigram, a CPF and an order number, as the dialog runs
+//       them (its statement, the grid's rows);
 //   (b) its sale mode: the client's name, rare, middling and common;
 //   (c) the statements of the order sheet and of the service sheet for one order.
 // Each beside its floor: for the names, the page's keys chosen by the faster of the plans an
@@ -134,6 +135,10 @@ void run(const char* engine, const ConnectionSettings& settings)
         {"applicant, middling name", LocalizaOSPor::NomeSolicitante, QStringLiteral("irene simoes"),
          "idPessoaSolicitante"},
         {"applicant, common name", LocalizaOSPor::NomeSolicitante, QStringLiteral("silva"), "idPessoaSolicitante"},
+        // Shorter than a trigram: the rare surname's first letter and apostrophe, and a letter
+        // that many names hold.
+        {"applicant, 2-character rare", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'"), "idPessoaSolicitante"},
+        {"applicant, common letter", LocalizaOSPor::NomeSolicitante, QStringLiteral("z"), "idPessoaSolicitante"},
         {"deceased, rare name", LocalizaOSPor::NomeFalecido, QStringLiteral("D'ÁVILA"), "idPessoaFalecida"},
         {"deceased, middling name", LocalizaOSPor::NomeFalecido, QStringLiteral("irene simoes"), "idPessoaFalecida"},
         {"deceased, common name", LocalizaOSPor::NomeFalecido, QStringLiteral("conceição"), "idPessoaFalecida"},
