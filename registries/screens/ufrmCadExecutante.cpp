@@ -43,7 +43,9 @@ void TfrmCadExecutante::MontaQry(bool PreencherCampos)
     QRY->Clear();
     QRY->Add(QStringLiteral("SELECT P.idPessoa, P.nmPessoa, E.dsSetor, E.dsFuncao, P.nmPessoa AS \"Nome\", "
                             "E.dsSetor AS \"Setor\", E.dsFuncao AS \"Função\""));
-    QRY->Add(QStringLiteral("FROM FunExecutante E JOIN TbgPessoa P ON P.idPessoa = E.idPessoa WHERE 1 = 1"));
+    // The few staff drive the join (CROSS JOIN keeps SQLite's order): left to its own choice,
+    // SQLite walks every person in name order to find them.
+    QRY->Add(QStringLiteral("FROM FunExecutante E CROSS JOIN TbgPessoa P WHERE P.idPessoa = E.idPessoa"));
     FiltraChave(QStringLiteral("E.idPessoa"), PreencherCampos);
     if (Op == TOperacao::l) {
         switch (cmbLocalizaPor->currentIndex()) {

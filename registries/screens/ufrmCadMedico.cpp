@@ -22,7 +22,9 @@ void TfrmCadMedico::MontaQry(bool PreencherCampos)
     QRY->Clear();
     QRY->Add(QStringLiteral("SELECT M.idPessoa, M.cdCRM, P.nmPessoa, P.nmPessoa AS \"Médico\", "
                             "M.cdCRM AS \"Número de CRM\""));
-    QRY->Add(QStringLiteral("FROM FunMedico M JOIN TbgPessoa P ON P.idPessoa = M.idPessoa WHERE 1 = 1"));
+    // The few doctors drive the join (CROSS JOIN keeps SQLite's order): left to its own choice,
+    // SQLite walks every person in name order to find them.
+    QRY->Add(QStringLiteral("FROM FunMedico M CROSS JOIN TbgPessoa P WHERE P.idPessoa = M.idPessoa"));
     FiltraChave(QStringLiteral("M.idPessoa"), PreencherCampos);
     if (Op == TOperacao::l) {
         if (cmbLocalizaPor->currentIndex() == 1)

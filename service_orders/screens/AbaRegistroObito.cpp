@@ -605,12 +605,17 @@ void AbaRegistroObito::MontaCausasMorte()
                   PrimeiroItem{QStringLiteral("-- SELECIONE UMA --"), 10});
 }
 
+QString AbaRegistroObito::SqlMedicos()
+{
+    // The few doctors drive the join (CROSS JOIN keeps SQLite's order): left to its own choice,
+    // SQLite walks every person in name order to find them.
+    return QStringLiteral("SELECT M.idPessoa, P.nmPessoa FROM FunMedico M CROSS JOIN tbgPessoa P "
+                          "WHERE P.idPessoa = M.idPessoa ORDER BY P.nmPessoa");
+}
+
 void AbaRegistroObito::MontaMedicos()
 {
-    PreencheLista(cmbMedico,
-                  QStringLiteral("SELECT M.idPessoa, P.nmPessoa FROM FunMedico M JOIN tbgPessoa P ON P.idPessoa = "
-                                 "M.idPessoa ORDER BY P.nmPessoa"),
-                  QStringLiteral("idPessoa"), QStringLiteral("nmPessoa"), Estado.idMedico,
+    PreencheLista(cmbMedico, SqlMedicos(), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa"), Estado.idMedico,
                   PrimeiroItem{QStringLiteral("-- NENHUM --"), 0});
 }
 

@@ -28,6 +28,9 @@ class AbaRegistroObito : public AbaOS {
 public:
     AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& estado);
 
+    // The doctors' list, as the doctor's combo reads it.
+    static QString SqlMedicos();
+
     QTabWidget* PgcMembro = nullptr;
     QWidget* TbsFalecido = nullptr;
     QWidget* TbsMembroCorpo = nullptr;

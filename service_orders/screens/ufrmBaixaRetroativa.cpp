@@ -113,17 +113,24 @@ void TfrmBaixaRetroativa::cmbTipoChange()
     lblCliente->setText(Venda() ? QStringLiteral("Solicitante da Venda:") : QStringLiteral("Solicitante da OS:"));
 }
 
+QString TfrmBaixaRetroativa::SqlUsuarios()
+{
+    // The few users drive the join (CROSS JOIN keeps SQLite's order): left to its own choice,
+    // SQLite walks every person in name order to find them.
+    return QStringLiteral("SELECT P.idPessoa, P.nmPessoa, U.idFilial, U.nmLogin, F.nmFilial, "
+                          "F.idFilialAdministrativa FROM segUsuario U "
+                          "CROSS JOIN tbgPessoa P "
+                          "LEFT JOIN tbgFilial F ON F.idFilial = U.idFilial "
+                          "WHERE P.idPessoa = U.idPessoa "
+                          "ORDER BY P.nmPessoa, F.nmFilial");
+}
+
 void TfrmBaixaRetroativa::MontaUsuarios()
 {
     const QSignalBlocker bloqueio(CmbUsuario);
     CmbUsuario->clear();
     usuarios_.clear();
-    exq::db::Query q(DM->ADOConnection1,
-                     QStringLiteral("SELECT P.idPessoa, P.nmPessoa, U.idFilial, U.nmLogin, F.nmFilial, "
-                                    "F.idFilialAdministrativa FROM segUsuario U "
-                                    "JOIN tbgPessoa P ON P.idPessoa = U.idPessoa "
-                                    "LEFT JOIN tbgFilial F ON F.idFilial = U.idFilial "
-                                    "ORDER BY P.nmPessoa, F.nmFilial"));
+    exq::db::Query q(DM->ADOConnection1, SqlUsuarios());
     int logado = -1;
     while (q.next()) {
         const Usuario u{static_cast<int>(q.integer(QStringLiteral("idPessoa"))),

@@ -29,6 +29,9 @@ public:
 
     static constexpr qint64 kDireito = 102031040;
 
+    // The users' list, as the user's combo reads it.
+    static QString SqlUsuarios();
+
     // Set by the document step: the settlement may go on.
     bool podebaixar = false;
 

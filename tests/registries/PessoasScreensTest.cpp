@@ -15,6 +15,7 @@
 #include "registries/screens/ufrmUltimoDesejo.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/registries/PessoasFixture.h"
+#include "tests/support/PlanoSqlite.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -656,6 +657,32 @@ TEST_P(PessoasScreens, DoctorAndExecutorPickTheirPerson)
     EXPECT_EQ(nomes(*medicos), QStringList{QStringLiteral("Pedro Clínico")});
     // A person who is a doctor is not deleted.
     EXPECT_EQ(executa(QStringLiteral("SPNDtbgPessoaFisica"), {{"@idPessoa", pedro}}), -1);
+}
+
+// The doctor and executor lists show their few persons by name; on SQLite, with no statistics
+// gathered, those few drive the join instead of a walk of every person in name order.
+TEST_P(PessoasScreens, DoctorsAndExecutorsAreListedByNameWithoutWalkingEveryPerson)
+{
+    // Zilda's key is below Abel's, her name after his.
+    const int zilda = pessoaFisica(QStringLiteral("Zilda Papel"));
+    for (int i = 0; i < 40; ++i)
+        pessoaFisica(QStringLiteral("Cliente %1").arg(i));
+    const int abel = pessoaFisica(QStringLiteral("Abel Papel"));
+    for (const int p : {zilda, abel}) {
+        db().exec(QStringLiteral("INSERT INTO FunMedico (idPessoa, cdCRM) VALUES (:p, '1')"), {{":p", p}});
+        db().exec(QStringLiteral("INSERT INTO FunExecutante (idPessoa, dsSetor) VALUES (:p, 'S')"), {{":p", p}});
+    }
+    const auto confere = [&](auto& tela) {
+        EXPECT_EQ(nomes(tela), (QStringList{QStringLiteral("Abel Papel"), QStringLiteral("Zilda Papel")}));
+        if (engine() == exq::db::Engine::Sqlite) {
+            const QStringList passos = exq::test::passosDoPlano(db(), tela.QRY->SQL());
+            EXPECT_FALSE(exq::test::percorreAsPessoas(passos)) << passos.join(QStringLiteral(" | ")).toStdString();
+        }
+    };
+    auto medicos = abre<TfrmCadMedico>();
+    confere(*medicos);
+    auto executantes = abre<TfrmCadExecutante>();
+    confere(*executantes);
 }
 
 EXQ_INSTANTIATE_DB_TEST(PessoasScreens);

@@ -16,6 +16,7 @@
 #include "service_orders/screens/CascataEndereco.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/PlanoSqlite.h"
 #include "tests/support/Usuarios.h"
 
 #include <QApplication>
@@ -57,6 +58,31 @@ TEST_P(ObitoDaOS, AnOrderOfABodyPartShowsThePersonAndThePart)
 }
 
 // --- lookups ---
+
+// The doctor's combo lists the doctors by name; on SQLite, with no statistics gathered, the few
+// doctors drive the join instead of a walk of every person in name order.
+TEST_P(ObitoDaOS, TheDoctorsAreListedByNameWithoutWalkingEveryPerson)
+{
+    auto r = linhas();
+    // Zilda's key is below Abel's, her name after his.
+    const int zilda = r.pessoa(QStringLiteral("ZILDA MÉDICA"));
+    for (int i = 0; i < 40; ++i)
+        r.pessoa(QStringLiteral("CLIENTE %1").arg(i));
+    const int abel = r.pessoa(QStringLiteral("ABEL MÉDICO"));
+    for (const int medico : {zilda, abel})
+        db().exec(QStringLiteral("INSERT INTO FunMedico (idPessoa, cdCRM) VALUES (:p, '1')"), {{":p", medico}});
+    abre();
+    mostra(os_);
+    QStringList nomes;
+    for (int i = 0; i < frm->Obito->cmbMedico->count(); ++i)
+        nomes << frm->Obito->cmbMedico->itemText(i);
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("-- NENHUM --"), QStringLiteral("ABEL MÉDICO"),
+                                  QStringLiteral("ZILDA MÉDICA")}));
+    if (engine() == exq::db::Engine::Sqlite) {
+        const QStringList passos = exq::test::passosDoPlano(db(), exq::service_orders::AbaRegistroObito::SqlMedicos());
+        EXPECT_FALSE(exq::test::percorreAsPessoas(passos)) << passos.join(QStringLiteral(" | ")).toStdString();
+    }
+}
 
 TEST_P(ObitoDaOS, ARegistryLookupGivesItsKeyBackAndCancelChangesNothing)
 {

@@ -14,6 +14,7 @@
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/PlanoSqlite.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -223,6 +224,28 @@ TEST_P(BaixaRetroativa, SaleMode)
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Faturas Baixadas."));
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE dtPago IS NOT NULL")), 2);
     EXPECT_TRUE(linhas().isEmpty());
+}
+
+// The user's combo lists the users by name; on SQLite, with no statistics gathered, the few
+// users drive the join instead of a walk of every person in name order.
+TEST_P(BaixaRetroativa, TheUsersAreListedByNameWithoutWalkingEveryPerson)
+{
+    exq::test::OSRows r(db());
+    for (int i = 0; i < 40; ++i)
+        r.pessoa(QStringLiteral("Cliente %1").arg(i));
+    // Abel's key is above Ana's, his name before hers.
+    const int abel = r.pessoa(QStringLiteral("Abel Souza"));
+    db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, 'abel')"), {{":p", abel}});
+    abre();
+    QStringList nomes;
+    for (int i = 0; i < frm->CmbUsuario->count(); ++i)
+        nomes << frm->CmbUsuario->itemText(i).section(QStringLiteral(" - "), 0, 0);
+    ASSERT_TRUE(nomes.contains(QStringLiteral("Abel Souza"))) << nomes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_LT(nomes.indexOf(QStringLiteral("Abel Souza")), nomes.indexOf(QStringLiteral("Ana D'Ávila")));
+    if (engine() == exq::db::Engine::Sqlite) {
+        const QStringList passos = exq::test::passosDoPlano(db(), TfrmBaixaRetroativa::SqlUsuarios());
+        EXPECT_FALSE(exq::test::percorreAsPessoas(passos)) << passos.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 // The documents dialog, opened by "Baixar" with "Registrar Documentos" ticked, handed to `usa`.
