@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
+#include "platform/db/MatchCounts.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -107,31 +108,67 @@ qint64 conta(db::Connection& conexao, const QString& linhas, const db::SqlParams
 // search indexes, which stop reading there: one character by its token in the characters'
 // index, a longer text by the phrase of its trigrams, each exactly the names that hold it. Two
 // characters: their tokens give the names that hold both anywhere, and only when that many do
-// are those names compared.
+// are those names compared. The number is kept with the index's counts while no row changes
+// (MatchCounts), under a key no search of the index uses: a search repeated counts nothing.
 qint64 nomesPeloIndice(db::Connection& conexao, const QString& texto)
 {
     const db::FoldedColumn nomes{QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")};
     const QString dobrado = db::fold(texto);
     const qsizetype tamanho = dobrado.toUcs4().size();
-    if (tamanho >= db::FoldedSearch::kIndexedLength) {
-        QString frase = dobrado;
-        const QString indice = db::FoldedSearch::sqliteIndexTable(nomes);
-        return conta(conexao, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :frase").arg(indice),
-                     {{QStringLiteral(":frase"), u'"' + frase.replace(u'"', QStringLiteral("\"\"")) + u'"'}});
-    }
-    const QString letras = db::FoldedSearch::sqliteCharacterTable(nomes);
-    const db::SqlParams params{{QStringLiteral(":letras"), db::FoldedSearch::characterTokens(dobrado)},
+    const bool trigramas = tamanho >= db::FoldedSearch::kIndexedLength;
+    const QString indice =
+        trigramas ? db::FoldedSearch::sqliteIndexTable(nomes) : db::FoldedSearch::sqliteCharacterTable(nomes);
+    QString frase = dobrado;
+    const QString consulta = trigramas ? u'"' + frase.replace(u'"', QStringLiteral("\"\"")) + u'"'
+                                       : db::FoldedSearch::characterTokens(dobrado);
+    QHash<QString, qlonglong>& contadas = db::MatchCounts::of(conexao, indice);
+    const QString chave = QStringLiteral("#nomes %1 %2").arg(NomesComunsVendas(conexao)).arg(consulta);
+    if (const auto contada = contadas.constFind(chave); contada != contadas.cend())
+        return *contada;
+    const db::SqlParams params{{QStringLiteral(":consulta"), consulta},
                                {QStringLiteral(":busca"), db::likeContains(texto)}};
-    const qint64 comAmbas =
-        conta(conexao, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :letras").arg(letras), params);
-    if (tamanho == 1 || comAmbas < NomesComunsVendas(conexao))
-        return comAmbas;
-    return conta(conexao,
-                 QStringLiteral("SELECT 1 FROM (SELECT rowid AS chave FROM %1 WHERE %1 MATCH :letras) L CROSS JOIN "
-                                "tbgPessoa X ON X.idPessoa = L.chave WHERE %2 LIKE fnFold(:busca)%3")
-                     .arg(letras, db::FoldedSearch::folded(nomes.table, nomes.column, QStringLiteral("X")),
-                          conexao.dialect().likeEscape()),
-                 params);
+    qint64 nomesAchados =
+        conta(conexao, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :consulta").arg(indice), params);
+    if (tamanho == 2 && nomesAchados >= NomesComunsVendas(conexao))
+        nomesAchados =
+            conta(conexao,
+                  QStringLiteral("SELECT 1 FROM (SELECT rowid AS chave FROM %1 WHERE %1 MATCH :consulta) L CROSS JOIN "
+                                 "tbgPessoa X ON X.idPessoa = L.chave WHERE %2 LIKE fnFold(:busca)%3")
+                      .arg(indice, db::FoldedSearch::folded(nomes.table, nomes.column, QStringLiteral("X")),
+                           conexao.dialect().likeEscape()),
+                  params);
+    contadas.insert(chave, nomesAchados);
+    return nomesAchados;
+}
+
+// Whether the name of a search by a person's name is common (see NomeComumDasVendas). On
+// PostgreSQL, for a name that is not, `pessoas` (when given) receives the keys of the persons
+// the count found, as an array's text.
+bool contaNome(db::Connection& conexao, const CriteriosListaVendas& c, QString* pessoas)
+{
+    const QString texto = c.texto.trimmed();
+    // Every name holds the empty text. A text shorter than a trigram is counted as a longer one
+    // is when the names' characters are indexed: a rare one ("qz") would otherwise walk every
+    // sale without filling the page.
+    if (texto.isEmpty() ||
+        (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength &&
+         !db::FoldedSearch::charactersIndexed(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"))))
+        return true;
+    const int comuns = NomesComunsVendas(conexao);
+    if (conexao.engine() == db::Engine::Sqlite)
+        return nomesPeloIndice(conexao, texto) >= comuns;
+    const db::SqlCondition nome = db::FoldedSearch::contains(
+        conexao, {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto});
+    db::Query q(conexao,
+                QStringLiteral("SELECT COUNT(*), CASE WHEN COUNT(*) < %2 THEN CAST(array_agg(N.idPessoa) AS TEXT) END"
+                               " FROM (SELECT idPessoa FROM tbgPessoa WHERE %1 LIMIT %2) N")
+                    .arg(nome.sql, QString::number(comuns)),
+                nome.params);
+    if (!q.next() || q.value(0).toLongLong() >= comuns)
+        return true;
+    if (pessoas)
+        *pessoas = q.value(1).isNull() ? QStringLiteral("{}") : q.value(1).toString();
+    return false;
 }
 
 } // namespace
@@ -143,31 +180,27 @@ int NomesComunsVendas(const db::Connection& conexao)
 
 PaginaDoNome FormaDaPaginaDoNome(db::Connection& conexao, const CriteriosListaVendas& c)
 {
+    CriteriosListaVendas escolhidos = c;
+    escolhidos.pessoasDoNome.clear();
+    EscolhePaginaDoNome(conexao, escolhidos);
+    return escolhidos.paginaDoNome;
+}
+
+void EscolhePaginaDoNome(db::Connection& conexao, CriteriosListaVendas& c)
+{
+    c.pessoasDoNome.clear();
+    c.paginaDoNome = PaginaDoNome::PelasChaves;
     if (!ehBuscaPorNome(c))
-        return PaginaDoNome::PelasChaves;
-    if (NomeComumDasVendas(conexao, c))
-        return PaginaDoNome::Caminhando;
-    return conexao.engine() == db::Engine::Postgres ? PaginaDoNome::PorPessoa : PaginaDoNome::PelasChaves;
+        return;
+    if (contaNome(conexao, c, &c.pessoasDoNome))
+        c.paginaDoNome = PaginaDoNome::Caminhando;
+    else if (conexao.engine() == db::Engine::Postgres)
+        c.paginaDoNome = PaginaDoNome::PorPessoa;
 }
 
 bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& c)
 {
-    if (!ehBuscaPorNome(c))
-        return false;
-    const QString texto = c.texto.trimmed();
-    // Every name holds the empty text. A text shorter than a trigram is counted as a longer one
-    // is when the names' characters are indexed: a rare one ("qz") would otherwise walk every
-    // sale without filling the page.
-    if (texto.isEmpty() ||
-        (texto.toUcs4().size() < db::FoldedSearch::kIndexedLength &&
-         !db::FoldedSearch::charactersIndexed(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"))))
-        return true;
-    if (conexao.engine() == db::Engine::Sqlite)
-        return nomesPeloIndice(conexao, texto) >= NomesComunsVendas(conexao);
-    const db::SqlCondition nome = db::FoldedSearch::contains(
-        conexao, {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto});
-    return conta(conexao, QStringLiteral("SELECT 1 FROM tbgPessoa WHERE %1").arg(nome.sql), nome.params) >=
-           NomesComunsVendas(conexao);
+    return ehBuscaPorNome(c) && contaNome(conexao, c, nullptr);
 }
 
 QDate DataDigitada(const QString& texto)
@@ -266,6 +299,11 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
         (c.paginaDoNome == PaginaDoNome::Caminhando || (pg && c.paginaDoNome == PaginaDoNome::PorPessoa))) {
         const QString coluna = c.localizaPor == LocalizaVendaPor::NomeComprador ? QStringLiteral("idPessoa")
                                                                                 : QStringLiteral("idUsuarioVende");
+        // The persons the name's count found, when it gave them, by their keys.
+        if (c.paginaDoNome == PaginaDoNome::PorPessoa && !c.pessoasDoNome.isEmpty()) {
+            nome = QStringLiteral("X.idPessoa = ANY (CAST(:pessoasDoNome AS BIGINT[]))");
+            r.params.add(QStringLiteral(":pessoasDoNome"), c.pessoasDoNome);
+        }
         pagina = c.paginaDoNome == PaginaDoNome::Caminhando ? caminhaVendas(conexao, coluna, c.limite)
                                                             : porPessoa(coluna, nome, c.limite);
     }

@@ -56,6 +56,10 @@ struct CriteriosListaVendas {
     // A search by the client's or the attendant's name: how the page's keys are read
     // (FormaDaPaginaDoNome chooses). The page holds the same sales whichever it is.
     PaginaDoNome paginaDoNome = PaginaDoNome::PelasChaves;
+    // PostgreSQL, PorPessoa: the keys of the persons the name's count found, as an array's text
+    // ("{7,12}"), which the page reads instead of the name's condition (EscolhePaginaDoNome).
+    // Empty: the page reads the name's condition itself.
+    QString pessoasDoNome = {};
 };
 
 // A name held by at least this many persons is "common": its sales fill a page among the
@@ -74,6 +78,9 @@ bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& cri
 // PorPessoa on PostgreSQL and PelasChaves on SQLite; PelasChaves for the other criteria (without
 // reading the database).
 PaginaDoNome FormaDaPaginaDoNome(db::Connection& conexao, const CriteriosListaVendas& criterios);
+// Sets the form as FormaDaPaginaDoNome chooses it and, for PorPessoa, the persons the same count
+// found: the name's index is then read once, by the count, not again by the page.
+void EscolhePaginaDoNome(db::Connection& conexao, CriteriosListaVendas& criterios);
 
 // The list reads the page's keys first, by the criterion's own index, and then the page's
 // columns: a criterion on a joined name would leave the engine only the walk of every sale

@@ -192,7 +192,7 @@ exq::sales::CriteriosListaVendas TfrmCadVenda::CriteriosDaLista(TOperacao op, bo
     c.localizaPor = static_cast<exq::sales::LocalizaVendaPor>(qMax(0, cmbLocalizaPor->currentIndex()));
     c.texto = EdtTextoLocaliza->text();
     c.limite = op == TOperacao::l ? TQueryLista::LimiteMaximo : exq::sales::kVendasDaLista;
-    c.paginaDoNome = exq::sales::FormaDaPaginaDoNome(DM->ADOConnection1, c);
+    exq::sales::EscolhePaginaDoNome(DM->ADOConnection1, c);
     return c;
 }
 

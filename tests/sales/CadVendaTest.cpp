@@ -224,6 +224,12 @@ TEST_P(CadVenda, EveryFormOfANameSearchFindsWhatTheNamesKeysFind)
                 EXPECT_EQ(pagina(c, contadasAssim), pelasChaves);
                 EXPECT_EQ(contadasAssim, caso.achadas);
             }
+            // The form the count chooses, with the persons it found.
+            exq::sales::CriteriosListaVendas escolhidos = c;
+            exq::sales::EscolhePaginaDoNome(db(), escolhidos);
+            qint64 contadasAssim = 0;
+            EXPECT_EQ(pagina(escolhidos, contadasAssim), pelasChaves);
+            EXPECT_EQ(contadasAssim, caso.achadas);
         }
 
     // Both engines walk a common name; PostgreSQL reads any other person by person, SQLite by
@@ -348,11 +354,16 @@ TEST_P(CadVenda, ShortNamesCommonAndRareFindWhatTheWholeStatementFinds)
         EXPECT_EQ(exq::sales::NomeComumDasVendas(db(), base), caso.comum);
         const F forma = exq::sales::FormaDaPaginaDoNome(db(), base);
         EXPECT_EQ(forma, caso.comum ? F::Caminhando : (pg ? F::PorPessoa : F::PelasChaves));
+        // The screen's choice: the same form, and on PostgreSQL the persons the count found for
+        // the page to read by their keys.
+        exq::sales::CriteriosListaVendas escolhidos = base;
+        exq::sales::EscolhePaginaDoNome(db(), escolhidos);
+        EXPECT_EQ(escolhidos.paginaDoNome, forma);
+        EXPECT_EQ(escolhidos.pessoasDoNome.isEmpty(), forma != F::PorPessoa);
         for (const int limite : {1, 4, 1000}) {
             SCOPED_TRACE(limite);
-            exq::sales::CriteriosListaVendas c = base;
+            exq::sales::CriteriosListaVendas c = escolhidos;
             c.limite = limite;
-            c.paginaDoNome = forma;
             const exq::sales::ListaVendasMontada m = exq::sales::MontaListaVendas(db(), c);
             QList<qint64> lidas;
             for (exq::db::Query q(db(), m.sql(), m.params); q.next();)
