@@ -37,6 +37,8 @@ ListaVendasMontada MontaVendasDaBaixa(db::Connection& conexao, LocalizaBaixaPor 
         c.localizaPor = LocalizaVendaPor::DataVenda;
         break;
     }
+    // A client's name reads its page as the sale list does: a common one by the walk.
+    EscolhePaginaDoNome(conexao, c);
     ListaVendasMontada r = MontaListaVendas(conexao, c);
     if (r.recusa.isEmpty())
         r.linhas[0] = QString::fromLatin1(kColunasDaBaixa);

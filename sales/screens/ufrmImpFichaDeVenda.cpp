@@ -62,6 +62,8 @@ exq::sales::ListaVendasMontada TfrmImpFichaDeVenda::MontaBusca()
         c.buscando = false;
         break;
     }
+    // A client's name reads its page as the sale list does: a common one by the walk.
+    exq::sales::EscolhePaginaDoNome(DM->ADOConnection1, c);
     exq::sales::ListaVendasMontada busca = exq::sales::MontaListaVendas(DM->ADOConnection1, c);
     // The columns of "Localizar Venda"'s grid over the page's keys.
     if (busca.recusa.isEmpty())
