@@ -82,15 +82,17 @@ QStringList juncoes(const QString& tabela, const QString& chave)
             QStringLiteral("%1 N CROSS JOIN funComponente C WHERE N.chave = C.%2").arg(tabela, chave)};
 }
 
+const QString kItens =
+    QStringLiteral("(SELECT idItem AS chave, nmItem AS nome, nmItemDobrado AS dobrado, vlVenda AS valor FROM estItem)");
+
 // Each kind's page on its own table, then the two merged and cut again, in each way of joining.
 // N names the kind's table: its key as chave, its name as nome, its folded name as dobrado, its
-// price as valor.
-QStringList porTipos(const QString& filtroItem, const QString& filtroServico, int limite)
+// price as valor; `tabelaDosItens` gives the stock items' (all of them, or those a word's key walks to).
+QStringList porTipos(const QString& filtroItem, const QString& filtroServico, int limite,
+                     const QString& tabelaDosItens = kItens)
 {
     QStringList consultas;
-    const QStringList juncoesItem = juncoes(QStringLiteral("(SELECT idItem AS chave, nmItem AS nome, nmItemDobrado "
-                                                           "AS dobrado, vlVenda AS valor FROM estItem)"),
-                                            QStringLiteral("idItem"));
+    const QStringList juncoesItem = juncoes(tabelaDosItens, QStringLiteral("idItem"));
     const QStringList juncoesServico =
         juncoes(QStringLiteral("(SELECT idServico AS chave, dsServico AS nome, dsServicoDobrado AS dobrado, "
                                "vlServico AS valor FROM cntServico)"),
@@ -142,6 +144,29 @@ std::vector<bench::FloorQuery> pisosDaBusca(Connection& c, const QString& texto,
     if (c.engine() == Engine::Sqlite)
         consultasFts = bench::trigramQueries(dobrado, {});
     std::vector<bench::FloorQuery> pisos;
+    // The stock items a key of one of the text's words walks to, in the name's order (the words'
+    // table the catalog keeps), compared as they come; each key of the text, each plan services'
+    // way.
+    const QString itensDaPalavra = QStringLiteral("(SELECT W.id AS chave, W.nome AS nome, I.nmItemDobrado AS dobrado, "
+                                                  "I.vlVenda AS valor FROM %1 W CROSS JOIN estItem I "
+                                                  "WHERE W.chave = :chave AND I.idItem = W.id)")
+                                       .arg(FoldedSearch::wordTable(kNomeDoItem));
+    for (const QString& chave : FoldedSearch::wordKeys(texto)) {
+        SqlParams params;
+        params.add(QStringLiteral(":padrao"), likeContains(dobrado));
+        params.add(QStringLiteral(":chave"), chave);
+        const QString compara = QStringLiteral("AND N.dobrado LIKE :padrao") + c.dialect().likeEscape();
+        if (c.engine() == Engine::Sqlite)
+            params.add(QStringLiteral(":trigramas"), bench::ftsPhrase(dobrado));
+        for (const QString& filtroServico : filtrosDoTipo(c, kNomeDoServico, true))
+            for (const QString& sql : porTipos(compara, filtroServico, limite, itensDaPalavra))
+                pisos.push_back(
+                    {sql, params,
+                     QStringLiteral("the stock items of the words beginning \"%1\" walked in the name's "
+                                    "order and compared, the plan services %2; each kind paged on its "
+                                    "own table, the two pages merged")
+                         .arg(chave, filtroServico.contains(QLatin1String(" IN ")) ? "read first" : "compared")});
+    }
     for (const auto& [trigramas, comoFts] : consultasFts) {
         SqlParams params;
         params.add(QStringLiteral(":padrao"), likeContains(dobrado));

@@ -115,6 +115,18 @@ Tipo itens()
             QStringLiteral("I.nmItem, I.vlVenda, C.idComponente")};
 }
 
+// The stock items through the words of their names (FoldedSearch::walkWords): the words of one
+// of the text's keys read first in the name's order, whose copy of the name orders the kind and
+// bounds the range of its rest. SQLite is told the tables' order.
+Tipo itensPorPalavras(const QString& palavras)
+{
+    Tipo tipo(
+        QStringLiteral("Itens"), QStringLiteral("%1 W CROSS JOIN estItem I CROSS JOIN funComponente C").arg(palavras),
+        QStringLiteral("W.nome"), QStringLiteral("I.vlVenda"), QStringLiteral("W.nome, I.vlVenda, C.idComponente"));
+    tipo.restringe(QStringLiteral("C.idItem = I.idItem"));
+    return tipo;
+}
+
 Tipo servicos()
 {
     // SQLite takes "C.idItem IS NULL" for a rare key of the components' index on idItem (half
@@ -143,24 +155,37 @@ Tipo semNome(exq::db::Connection& conexao)
 }
 
 // The kinds a search by `nome` may find, each with its condition: a kind's own name is compared
-// on its table (read in the list's order, the scan stops at the page); a stock item's plan
-// service, which the view also names, by the services' keys.
-std::vector<Tipo> tiposDaBusca(exq::db::Connection& conexao, NomeDoComponente nome, const QString& texto,
+// on its table (read in the list's order, the scan stops at the page; a common text of several
+// words through the items' words, FoldedSearch::walkWords); a stock item's plan service, which the
+// view also names, by the services' keys. `apos`: the list goes on after a row.
+std::vector<Tipo> tiposDaBusca(exq::db::Connection& conexao, NomeDoComponente nome, const QString& texto, bool apos,
                                exq::db::SqlParams& params)
 {
     const QString busca = QStringLiteral(":busca");
     std::vector<Tipo> tipos;
     Tipo item = itens();
-    if (nome == NomeDoComponente::Servico)
+    if (nome == NomeDoComponente::Servico) {
         item.restringe(NomeDoComponenteContem(conexao, nome, texto, QStringLiteral("C"), item.parametro(busca)),
                        params);
-    else
-        item.restringe(exq::db::FoldedSearch::contains(conexao, {.table = QStringLiteral("estItem"),
-                                                                 .column = QStringLiteral("nmItem"),
-                                                                 .text = texto,
-                                                                 .alias = QStringLiteral("I"),
-                                                                 .parameter = item.parametro(busca)}),
-                       params);
+    } else {
+        const exq::db::FoldedContains buscaItem{.table = QStringLiteral("estItem"),
+                                                .column = QStringLiteral("nmItem"),
+                                                .text = texto,
+                                                .alias = QStringLiteral("I"),
+                                                .parameter = item.parametro(busca)};
+        // PostgreSQL's planner takes a key and a range of names as unrelated: it would expect a
+        // hundredth of the key's rows after a row, and read every match first for the rest; from
+        // the page's last row on, the walk of the names' index serves the rest, as it did.
+        const bool pelasPalavras = !apos || conexao.engine() == exq::db::Engine::Sqlite;
+        const auto palavras =
+            pelasPalavras ? exq::db::FoldedSearch::walkWords(conexao, buscaItem, QStringLiteral("W")) : std::nullopt;
+        if (palavras) {
+            item = itensPorPalavras(palavras->table);
+            item.restringe(palavras->condition, params);
+        } else {
+            item.restringe(exq::db::FoldedSearch::contains(conexao, buscaItem), params);
+        }
+    }
     tipos.push_back(std::move(item));
     if (nome != NomeDoComponente::Item) {
         Tipo servico = servicos();
@@ -178,7 +203,8 @@ ListaComponentes MontaListaComponentes(exq::db::Connection& conexao, const Crite
 {
     ListaComponentes lista;
     // A component without a name is found by no search.
-    std::vector<Tipo> tipos = criterios.nome ? tiposDaBusca(conexao, *criterios.nome, criterios.texto, lista.params)
+    std::vector<Tipo> tipos = criterios.nome ? tiposDaBusca(conexao, *criterios.nome, criterios.texto,
+                                                            criterios.apos.has_value(), lista.params)
                                              : std::vector<Tipo>{itens(), servicos(), semNome(conexao)};
     QStringList paginas;
     QStringList contagens;

@@ -208,6 +208,12 @@ const bool registeredSharedTables = [] {
                                     "DROP INDEX ixEstItem_nmItem"),
     });
 
+    // A common text of several words fills the component list's page after a few items of one of
+    // its words, read in the name's order, wherever in that order its items begin.
+    exq::db::FoldedSearch::indexWords(
+        QStringLiteral("20261216_0900_core_item_nome_palavras"),
+        {{QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")}});
+
     // Each item at its place, with the place's full name.
     exq::db::Views::add(
         {QStringLiteral("vwItemLocal"),

@@ -8,6 +8,8 @@
 #include "platform/db/SchemaStamp.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -407,6 +409,20 @@ void sqliteFoldedCharacters(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text(context, tokens.constData(), static_cast<int>(tokens.size()), SQLITE_TRANSIENT);
 }
 
+// The keys of the words' tables (FoldedSearch::indexWords) of a text, as a JSON array for
+// json_each: every row written to a table whose words are kept runs it.
+void sqliteFoldedWordKeys(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray keys =
+        QJsonDocument(QJsonArray::fromStringList(FoldedSearch::wordKeys(fromSqliteValue(argv[0]).toString())))
+            .toJson(QJsonDocument::Compact);
+    sqlite3_result_text(context, keys.constData(), static_cast<int>(keys.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 ConnectionSettings ConnectionSettings::sqlite(const QString& file)
@@ -636,6 +652,8 @@ void Connection::registerSqliteFunctions()
                                nullptr, nullptr);
     sqlite3_create_function_v2(sqlite, "fnFoldedCharacters", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqliteFoldedCharacters, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(sqlite, "fnFoldedWordKeys", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               sqliteFoldedWordKeys, nullptr, nullptr, nullptr);
     for (const SqlFunction& function : SqlFunctions::all()) {
         const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(sqlite, function.name.toUtf8().constData(), function.argc, flags,

@@ -407,6 +407,165 @@ SqlCondition withCharacters(Connection& connection, const FoldedColumn& column, 
     return comparison;
 }
 
+// A further index is made only for a column declared with the same key.
+void requireDeclared(const FoldedColumn& c)
+{
+    const auto found = declared().constFind(declarationKey(c.table, c.column));
+    if (found == declared().constEnd() || found->key != c.key)
+        throw DbError(QStringLiteral("Coluna sem busca indexada declarada: %1.%2.").arg(c.table, c.column));
+}
+
+// The words' tables, by declaration key.
+QSet<QString>& wordIndexes()
+{
+    static QSet<QString> columns;
+    return columns;
+}
+
+// Names come from code; a bound name begins with ':'.
+void requireSearch(const FoldedContains& search)
+{
+    requireName(search.table, true);
+    requireName(search.column, false);
+    if (!search.alias.isEmpty())
+        requireName(search.alias, false);
+    if (!search.parameter.startsWith(u':'))
+        throw DbError(QStringLiteral("Parâmetro inválido para a busca indexada: \"%1\".").arg(search.parameter));
+    requireName(search.parameter.mid(1), false);
+}
+
+QString ownerOf(const FoldedContains& search)
+{
+    return search.alias.isEmpty() ? search.table : search.alias;
+}
+
+// The comparison that defines the rows, on `owner`.
+SqlCondition comparison(Connection& connection, const FoldedContains& search, const QString& owner)
+{
+    SqlCondition condition;
+    condition.sql = QStringLiteral("%1 LIKE fnFold(%2)")
+                        .arg(FoldedSearch::folded(search.table, search.column, owner), search.parameter) +
+                    connection.dialect().likeEscape();
+    condition.params.add(search.parameter, likeContains(search.text));
+    return condition;
+}
+
+// SQLite: the trigram index's query for the rows that may hold a text of at least
+// kIndexedLength characters, when reading them first serves (they are few, or every candidate is
+// asked for); empty when the comparison in the list's own order serves better.
+QString sqliteCandidates(Connection& connection, const FoldedColumn& column, const FoldedContains& search)
+{
+    const QString index = TableName(search.table).in(FoldedSearch::sqliteIndexTable(column));
+    QHash<QString, qlonglong>& known = MatchCounts::of(connection, index);
+    Candidates candidates = candidatesOf(connection, index, known, search.text);
+    if (!search.everyCandidate && !candidates.fewerThanMany &&
+        !fewMatch(connection, index, foldedColumn(), known, candidates.match)) {
+        if (candidates.exact.isEmpty() || !fewMatch(connection, index, foldedColumn(), known, candidates.exact))
+            return {};
+        candidates.match = candidates.exact;
+    }
+    return candidates.match;
+}
+
+// PostgreSQL reads so many of a key's first rows in order to tell whether the text is common
+// among them: when at least one in kOftenEnough holds it, the walk fills a page soon.
+constexpr int kProbedWords = 500;
+constexpr int kOftenEnough = 20;
+
+// The text's key with the fewest rows in the words' table (counted up to kProbedWords),
+// computed by the database as its triggers compute the rows' keys.
+struct WordKey {
+    QString key;
+    qlonglong rows = 0;
+};
+
+std::optional<WordKey> rarestKey(Connection& connection, const QString& table, const QString& text)
+{
+    const QString count = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE chave = K.chave LIMIT %2) N)")
+                              .arg(table)
+                              .arg(kProbedWords);
+    const QString keys = connection.engine() == Engine::Sqlite
+                             ? QStringLiteral("(SELECT value AS chave FROM json_each(fnFoldedWordKeys(:texto)))")
+                             : QStringLiteral("(SELECT unnest(fnFoldedWordKeys(CAST(:texto AS TEXT))) AS chave)");
+    Query q(connection, QStringLiteral("SELECT K.chave, %1 AS linhas FROM %2 K ORDER BY 2, 1").arg(count, keys),
+            {{QStringLiteral(":texto"), text}});
+    if (!q.next())
+        return std::nullopt;
+    return WordKey{q.value(0).toString(), q.value(1).toLongLong()};
+}
+
+// Whether the first kProbedWords rows of `key`, in order, hold the text often enough.
+bool holdsTextOften(Connection& connection, const FoldedColumn& column, const QString& table,
+                    const FoldedContains& search, const QString& key)
+{
+    FoldedContains probe = search;
+    probe.alias = QStringLiteral("T");
+    SqlCondition compared = comparison(connection, probe, probe.alias);
+    const QString keyParameter = search.parameter + QStringLiteral("_palavra");
+    compared.params.add(keyParameter, key);
+    const qlonglong holding =
+        connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT id FROM %1 WHERE chave = %2 ORDER BY nome, id "
+                                   "LIMIT %3) W JOIN %4 T ON T.%5 = W.id WHERE %6")
+                        .arg(table, keyParameter)
+                        .arg(kProbedWords)
+                        .arg(column.table, column.key, compared.sql),
+                    compared.params)
+            .toLongLong();
+    return holding * kOftenEnough >= kProbedWords;
+}
+
+// The words' table of a column, its fill and its triggers. PostgreSQL: the table copies the
+// column's type (and so its collation: its order is the column's); a function of the keys twins
+// FoldedSearch::wordKeys. SQLite: without rowid, the primary key is the table.
+QString postgresWordsScript(const FoldedColumn& c)
+{
+    const QString table = FoldedSearch::wordTable(c);
+    const QString function = QStringLiteral("fnPalavras_%1_%2").arg(c.table, c.column);
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION fnFoldedWordKeys(texto TEXT) RETURNS TEXT[] LANGUAGE sql IMMUTABLE AS $$ "
+               "SELECT COALESCE(array_agg(DISTINCT left(palavra, %1)), '{}') FROM "
+               "unnest(string_to_array(fnFold(texto), ' ')) WITH ORDINALITY AS P(palavra, posicao) "
+               "WHERE posicao > 1 AND char_length(palavra) >= %1 $$;\n"
+               "CREATE TABLE %2 AS SELECT CAST('' AS TEXT) AS chave, %3 AS nome, %4 AS id FROM %5 WITH NO DATA;\n"
+               "ALTER TABLE %2 ADD PRIMARY KEY (chave, nome, id);\n"
+               "INSERT INTO %2 (chave, nome, id) SELECT K.chave, T.%3, T.%4 FROM %5 T "
+               "CROSS JOIN unnest(fnFoldedWordKeys(T.%3)) AS K(chave);\n"
+               "CREATE FUNCTION %6() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF TG_OP <> 'INSERT' THEN DELETE FROM %2 WHERE chave = ANY (fnFoldedWordKeys(OLD.%3)) "
+               "AND nome = OLD.%3 AND id = OLD.%4; END IF; "
+               "IF TG_OP <> 'DELETE' THEN INSERT INTO %2 (chave, nome, id) SELECT K.chave, NEW.%3, NEW.%4 "
+               "FROM unnest(fnFoldedWordKeys(NEW.%3)) AS K(chave); END IF; "
+               "RETURN NULL; END $$;\n"
+               "CREATE TRIGGER %2_mudou AFTER INSERT OR DELETE OR UPDATE OF %4, %3 ON %5 FOR EACH ROW "
+               "EXECUTE FUNCTION %6();\n"
+               // Its statistics from the start: without them the planner expects a row per key.
+               "ANALYZE %2;\n")
+        .arg(FoldedSearch::kIndexedLength)
+        .arg(table, c.column, c.key, c.table, function);
+}
+
+QString sqliteWordsScript(const FoldedColumn& c)
+{
+    const QString table = FoldedSearch::wordTable(c);
+    const auto add = [&](const QString& row) {
+        return QStringLiteral("INSERT OR IGNORE INTO %1 (chave, nome, id) SELECT value, %2.%3, %2.%4 FROM "
+                              "json_each(fnFoldedWordKeys(%2.%3));")
+            .arg(table, row, c.column, c.key);
+    };
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE chave IN (SELECT value FROM "
+                                          "json_each(fnFoldedWordKeys(old.%2))) AND nome = old.%2 AND id = old.%3;")
+                               .arg(table, c.column, c.key);
+    return QStringLiteral("CREATE TABLE %1 (chave TEXT NOT NULL, nome TEXT NOT NULL, id INTEGER NOT NULL, "
+                          "PRIMARY KEY (chave, nome, id)) WITHOUT ROWID;\n"
+                          "INSERT OR IGNORE INTO %1 (chave, nome, id) SELECT K.value, T.%2, T.%3 FROM %4 T, "
+                          "json_each(fnFoldedWordKeys(T.%2)) K;\n"
+                          "CREATE TRIGGER %1_ins AFTER INSERT ON %4 BEGIN %5 END;\n"
+                          "CREATE TRIGGER %1_del AFTER DELETE ON %4 BEGIN %6 END;\n"
+                          "CREATE TRIGGER %1_upd AFTER UPDATE OF %3, %2 ON %4 BEGIN %6 %7 END;\n")
+        .arg(table, c.column, c.key, c.table, add(QStringLiteral("new")), remove, add(QStringLiteral("new")));
+}
+
 } // namespace
 
 QString FoldedSearch::sqliteIndexTable(const FoldedColumn& column)
@@ -437,14 +596,54 @@ QString FoldedSearch::characterTokens(const QString& folded)
     return tokens.join(u' ');
 }
 
+QString FoldedSearch::wordTable(const FoldedColumn& column)
+{
+    return QStringLiteral("palavras_%1_%2").arg(TableName(column.table).name, column.column);
+}
+
+QStringList FoldedSearch::wordKeys(const QString& text)
+{
+    const QStringList words = fold(text).split(u' ');
+    QStringList keys;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QList<uint> characters = words.at(i).toUcs4();
+        if (characters.size() < kIndexedLength)
+            continue;
+        const QString key =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), kIndexedLength);
+        if (!keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
+void FoldedSearch::indexWords(const QString& migrationId, const QList<FoldedColumn>& columns)
+{
+    QString postgres;
+    QString sqlite;
+    for (const FoldedColumn& c : columns) {
+        requireDeclared(c);
+        // Only the main catalog's tables: the triggers and the function live there.
+        if (!TableName(c.table).schema.isEmpty() || wordTable(c).size() + 6 > kPostgresNameLength)
+            throw DbError(QStringLiteral("Tabela sem índice de palavras possível: %1.").arg(c.table));
+        wordIndexes().insert(declarationKey(c.table, c.column));
+        postgres += postgresWordsScript(c);
+        sqlite += sqliteWordsScript(c);
+    }
+    Migrations::add({migrationId, QString(), postgres, sqlite});
+}
+
+bool FoldedSearch::wordsIndexed(const QString& table, const QString& column)
+{
+    return wordIndexes().contains(declarationKey(table, column));
+}
+
 void FoldedSearch::indexCharacters(const QString& migrationId, const QList<FoldedColumn>& columns)
 {
     QString postgres;
     QString sqlite;
     for (const FoldedColumn& c : columns) {
-        const auto found = declared().constFind(declarationKey(c.table, c.column));
-        if (found == declared().constEnd() || found->key != c.key)
-            throw DbError(QStringLiteral("Coluna sem busca indexada declarada: %1.%2.").arg(c.table, c.column));
+        requireDeclared(c);
         if (postgresCharacterIndex(c).size() > kPostgresNameLength)
             throw DbError(
                 QStringLiteral("Nome longo demais para o índice de busca: %1.").arg(postgresCharacterIndex(c)));
@@ -519,22 +718,11 @@ QString FoldedSearch::folded(const QString& table, const QString& column, const 
 
 SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains& search)
 {
-    requireName(search.table, true);
-    requireName(search.column, false);
-    if (!search.alias.isEmpty())
-        requireName(search.alias, false);
-    if (!search.parameter.startsWith(u':'))
-        throw DbError(QStringLiteral("Parâmetro inválido para a busca indexada: \"%1\".").arg(search.parameter));
-    requireName(search.parameter.mid(1), false);
-
-    const QString owner = search.alias.isEmpty() ? search.table : search.alias;
-    SqlCondition condition;
-    // The comparison that defines the rows. On PostgreSQL it is also the indexed form: the
-    // planner serves it from the trigram index on the same folded expression.
-    condition.sql =
-        QStringLiteral("%1 LIKE fnFold(%2)").arg(folded(search.table, search.column, owner), search.parameter) +
-        connection.dialect().likeEscape();
-    condition.params.add(search.parameter, likeContains(search.text));
+    requireSearch(search);
+    const QString owner = ownerOf(search);
+    // On PostgreSQL the comparison is also the indexed form: the planner serves it from the
+    // trigram index on the same folded expression.
+    SqlCondition condition = comparison(connection, search, owner);
     const auto found = declared().constFind(declarationKey(search.table, search.column));
     if (found == declared().constEnd())
         return condition;
@@ -547,22 +735,53 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
     }
     if (connection.engine() != Engine::Sqlite)
         return condition;
-    const QString index = TableName(search.table).in(sqliteIndexTable(*found));
-    QHash<QString, qlonglong>& known = MatchCounts::of(connection, index);
-    Candidates candidates = candidatesOf(connection, index, known, search.text);
-    if (!search.everyCandidate && !candidates.fewerThanMany &&
-        !fewMatch(connection, index, foldedColumn(), known, candidates.match)) {
-        if (candidates.exact.isEmpty() || !fewMatch(connection, index, foldedColumn(), known, candidates.exact))
-            return condition;
-        candidates.match = candidates.exact;
-    }
+    const QString match = sqliteCandidates(connection, *found, search);
+    if (match.isEmpty())
+        return condition;
     // The index gives the candidates; the comparison keeps the definition exact, also over
     // rows an INSERT OR REPLACE left behind in the index.
+    const QString index = TableName(search.table).in(sqliteIndexTable(*found));
     const QString trigramsParameter = search.parameter + QStringLiteral("_trigrams");
     condition.sql = QStringLiteral("(%1.%2 IN (SELECT rowid FROM %3 WHERE %4 MATCH %5) AND %6)")
                         .arg(owner, found->key, index, foldedColumn(), trigramsParameter, condition.sql);
-    condition.params.add(trigramsParameter, candidates.match);
+    condition.params.add(trigramsParameter, match);
     return condition;
+}
+
+std::optional<FoldedWordWalk> FoldedSearch::walkWords(Connection& connection, const FoldedContains& search,
+                                                      const QString& wordsAlias)
+{
+    requireSearch(search);
+    requireName(wordsAlias, false);
+    const auto found = declared().constFind(declarationKey(search.table, search.column));
+    if (found == declared().constEnd() || !wordsIndexed(search.table, search.column))
+        return std::nullopt;
+    const bool sqlite = connection.engine() == Engine::Sqlite;
+    // SQLite: when the trigram index holds few candidates, reading them first costs less.
+    if (sqlite && fold(search.text).toUcs4().size() >= kIndexedLength &&
+        !sqliteCandidates(connection, *found, search).isEmpty())
+        return std::nullopt;
+    const QString table = wordTable(*found);
+    const std::optional<WordKey> key = rarestKey(connection, table, search.text);
+    if (!key)
+        return std::nullopt;
+    if (!sqlite && key->rows >= kProbedWords && !holdsTextOften(connection, *found, table, search, key->key))
+        return std::nullopt;
+    const QString owner = ownerOf(search);
+    const QString keyParameter = search.parameter + QStringLiteral("_palavra");
+    // SQLite: a word's row stands for its row only while it holds the row's value: an INSERT OR
+    // REPLACE, which fires no delete trigger, may leave the old value's words behind.
+    // (PostgreSQL's triggers see every change; there the second equality would make the planner
+    // expect a hundredth of the rows and read a common text's every row first.)
+    const QString sameValue =
+        sqlite ? QStringLiteral(" AND %1.nome = %2.%3").arg(wordsAlias, owner, search.column) : QString();
+    const SqlCondition compared = comparison(connection, search, owner);
+    FoldedWordWalk walk{table, {}};
+    walk.condition.sql = QStringLiteral("%1.chave = %2 AND %1.id = %3.%4%5 AND %6")
+                             .arg(wordsAlias, keyParameter, owner, found->key, sameValue, compared.sql);
+    walk.condition.params = compared.params;
+    walk.condition.params.add(keyParameter, key->key);
+    return walk;
 }
 
 SqlCondition FoldedSearch::startsWith(Connection& connection, const QString& foldedExpression, const QString& parameter,

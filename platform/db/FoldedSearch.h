@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace exq::db {
 
@@ -34,6 +37,14 @@ struct FoldedContains {
     // its own order fills no page sooner. Not for a text shorter than a trigram: characters that
     // many rows hold leave nearly every row a candidate, and the comparison alone costs less.
     bool everyCandidate = false;
+};
+
+// A "contains" search read in its column's own order through the column's words (indexWords).
+struct FoldedWordWalk {
+    QString table; // the words' table, as FROM names it: read it first, in the order of its `nome`
+    // On the words' table's alias: the text's key, the row each word stands for, and the
+    // comparison that keeps the rows exact.
+    SqlCondition condition;
 };
 
 // The indexed search "this column contains this text, without regard to case and accents".
@@ -79,6 +90,31 @@ public:
     // SQLite function fnFoldedCharacters(text) gives those of fnFold(text) (Null for Null).
     static QString characterTokens(const QString& folded);
 
+    // Adds the migration `migrationId` that keeps the words of declared columns in a table of
+    // their own (wordTable): for each word of the folded text after the first, of at least
+    // kIndexedLength characters, a row of its first kIndexedLength characters (`chave`), the
+    // column's value (`nome`) and the row's key (`id`), under a primary key in that order; kept in
+    // step by triggers. A text's words after its first are preceded by a space, so a row holding
+    // the text holds a word beginning with each of them: the rows of one of the text's keys, read
+    // in `nome`'s order, hold every row the search finds, in the column's order, and a common
+    // text fills its page after a few of them, wherever in that order its rows begin.
+    static void indexWords(const QString& migrationId, const QList<FoldedColumn>& columns);
+    static bool wordsIndexed(const QString& table, const QString& column);
+    // The keys of a text's words, as indexWords keeps them (those of the folded text). The SQLite
+    // function fnFoldedWordKeys(text) gives them as a JSON array, PostgreSQL's as an array (each
+    // key once; none for Null).
+    static QStringList wordKeys(const QString& text);
+
+    // The walk of the search's rows in the column's order through its words' table, named
+    // `wordsAlias` in the query (the caller reads it first and orders by its `nome`), when it
+    // serves the search better than contains(): the column's words are indexed, the text has a
+    // key, and the rows are not few (SQLite: the trigram index would not read them first;
+    // PostgreSQL: the key's first rows in order hold the text often enough, or the key has few
+    // rows). Its rows are exactly those of contains(). Reads the text's keys' counts (and on
+    // PostgreSQL the key's first rows).
+    static std::optional<FoldedWordWalk> walkWords(Connection& connection, const FoldedContains& search,
+                                                   const QString& wordsAlias);
+
     // The condition and its values. A column that was not declared gets the unindexed
     // comparison; so does a text shorter than a trigram (kIndexedLength characters) on a column
     // whose characters are not indexed.
@@ -98,6 +134,7 @@ public:
     static QString postgresIndex(const FoldedColumn& column);
     static QString sqliteCharacterTable(const FoldedColumn& column);
     static QString postgresCharacterIndex(const FoldedColumn& column);
+    static QString wordTable(const FoldedColumn& column);
 };
 
 } // namespace exq::db

@@ -33,6 +33,8 @@ const bool schemaFoldedSearchTest = [] {
         QStringLiteral("20261212_1558_test_folded_search_characters"),
         {{QStringLiteral("tstBusca"), QStringLiteral("idBusca"), QStringLiteral("nmBusca")},
          {QStringLiteral("dbFolha.tstBuscaFolha"), QStringLiteral("idCargo"), QStringLiteral("nmCargo")}});
+    FoldedSearch::indexWords(QStringLiteral("20261212_1559_test_folded_search_words"),
+                             {{QStringLiteral("tstBusca"), QStringLiteral("idBusca"), QStringLiteral("nmBusca")}});
     return true;
 }();
 
@@ -783,6 +785,161 @@ TEST_P(FoldedSearchTest, NamesThatAreNotPlainIdentifiersAreRefused)
     EXPECT_THROW(attempt(t, c, QStringLiteral("B B"), QStringLiteral(":p")), DbError);
     EXPECT_THROW(attempt(t, c, {}, QStringLiteral("p")), DbError);
     EXPECT_NO_THROW(attempt(t, c, QStringLiteral("B"), QStringLiteral(":p")));
+}
+
+// The keys of a text's words: the first three characters of each word of its folded text after
+// the first (split at spaces only), of words of three characters or more, each once; SQLite's
+// fnFoldedWordKeys and PostgreSQL's give the same, quotes and backslashes kept whole.
+TEST_P(FoldedSearchTest, TheKeysOfATextsWordsAreThoseOfItsFoldedWordsAfterTheFirst)
+{
+    const struct {
+        const char* texto;
+        QStringList chaves;
+    } casos[] = {
+        {"", {}},
+        {"urna", {}},
+        {"urna media", {QStringLiteral("med")}},
+        {"URNA MÉDIA Luxo", {QStringLiteral("med"), QStringLiteral("lux")}},
+        {"  dois  espaços  ", {QStringLiteral("doi"), QStringLiteral("esp")}},
+        {"a de do ab c", {}},
+        {"x abc abd abcde", {QStringLiteral("abc"), QStringLiteral("abd")}},
+        {"Caixa, média; luxo.", {QStringLiteral("med"), QStringLiteral("lux")}},
+        {"x \"aspas\" \\barra\\ a\"b", {QStringLiteral("\"as"), QStringLiteral("\\ba"), QStringLiteral("a\"b")}},
+        {"São Paulo – SP", {QStringLiteral("pau")}},
+        {"tab\tjunto x\ty", {QStringLiteral("x\ty")}},
+        {"x 😀😀😀z ŒUVRE", {QString::fromUtf8("😀😀😀"), QString::fromUtf8("Œuv")}},
+        {"x Straße", {QStringLiteral("str")}},
+    };
+    const auto ordenadas = [](QStringList chaves) {
+        chaves.sort();
+        return chaves;
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QString texto = QString::fromUtf8(caso.texto);
+        EXPECT_EQ(ordenadas(FoldedSearch::wordKeys(texto)), ordenadas(caso.chaves));
+        QStringList doBanco;
+        Query q(db(),
+                engine() == Engine::Sqlite ? QStringLiteral("SELECT value FROM json_each(fnFoldedWordKeys(:t))")
+                                           : QStringLiteral("SELECT unnest(fnFoldedWordKeys(CAST(:t AS TEXT)))"),
+                {{":t", texto}});
+        while (q.next())
+            doBanco << q.value(0).toString();
+        EXPECT_EQ(ordenadas(doBanco), ordenadas(caso.chaves));
+    }
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT fnFoldedWordKeys(NULL)")).isNull() || engine() == Engine::Postgres);
+}
+
+// The words' table holds, after any insert, rename, change of key or delete, exactly the keys of
+// each row's value now, with the value and the key.
+TEST_P(FoldedSearchTest, TheWordsTableFollowsTheRows)
+{
+    const auto confere = [&](const char* passo) {
+        SCOPED_TRACE(passo);
+        QSet<QString> esperadas;
+        Query linhas(db(), QStringLiteral("SELECT idBusca, nmBusca FROM tstBusca"));
+        while (linhas.next())
+            for (const QString& chave : FoldedSearch::wordKeys(linhas.value(1).toString()))
+                esperadas << chave + u'|' + linhas.value(1).toString() + u'|' + linhas.value(0).toString();
+        QSet<QString> guardadas;
+        Query palavras(db(), QStringLiteral("SELECT chave, nome, id FROM palavras_tstBusca_nmBusca"));
+        while (palavras.next())
+            guardadas << palavras.value(0).toString() + u'|' + palavras.value(1).toString() + u'|' +
+                             palavras.value(2).toString();
+        EXPECT_EQ(guardadas, esperadas);
+        return guardadas.size();
+    };
+    insertAll();
+    EXPECT_GT(confere("inserted"), 10);
+    const int nova = insert(QStringLiteral("Urna média de luxo"));
+    confere("one more");
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = 'Caixa média simples' WHERE idBusca = :id"),
+              {{":id", nova}});
+    confere("renamed");
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = NULL WHERE idBusca = :id"), {{":id", nova}});
+    confere("Null");
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = 'de volta aqui' WHERE idBusca = :id"), {{":id", nova}});
+    db().exec(QStringLiteral("UPDATE tstBusca SET idBusca = idBusca + 1000 WHERE idBusca = :id"), {{":id", nova}});
+    confere("a new key");
+    db().exec(QStringLiteral("UPDATE tstBusca SET dsOutro = 'x'"));
+    confere("another column");
+    db().exec(QStringLiteral("DELETE FROM tstBusca WHERE nmBusca LIKE '%o%'"));
+    EXPECT_GT(confere("deleted"), 0);
+}
+
+// A walk of a text's words finds, in the column's order, exactly the rows of the comparison:
+// common texts of several words (which the walk serves on both engines), rarer ones, accents and
+// punctuation, ties on the value, before and after rows change. Texts without a key (one word, a
+// last word too short) get no walk; nor does a rare text whose key is common.
+TEST_P(FoldedSearchTest, AWalkOfTheWordsFindsTheRowsOfTheComparisonInTheColumnsOrder)
+{
+    insertAll();
+    db().exec(
+        QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 11999) "
+                       "INSERT INTO tstBusca (nmBusca) SELECT CASE WHEN i % 4 = 0 THEN 'Item de estoque ' || i "
+                       "WHEN i % 4 = 1 THEN 'URNA MÉDIA ' || (i % 700) ELSE 'Urna média, luxo ' || i END FROM n"));
+    // The statistics a table of so many rows has (the planner would expect a row per key).
+    if (engine() == Engine::Postgres) {
+        db().exec(QStringLiteral("ANALYZE tstBusca"));
+        db().exec(QStringLiteral("ANALYZE palavras_tstBusca_nmBusca"));
+    }
+    const auto emOrdem = [&](const QString& sql, const SqlParams& params) {
+        std::vector<int> linhas;
+        Query q(db(), sql, params);
+        while (q.next())
+            linhas.push_back(static_cast<int>(q.integer(QStringLiteral("id"))));
+        return linhas;
+    };
+    enum class Anda { Sim, Nao, Talvez };
+    const auto confere = [&](const char* texto, Anda anda) {
+        SCOPED_TRACE(texto);
+        const FoldedContains busca{.table = QStringLiteral("tstBusca"),
+                                   .column = QStringLiteral("nmBusca"),
+                                   .text = QString::fromUtf8(texto),
+                                   .alias = QStringLiteral("T")};
+        const std::vector<int> esperadas =
+            emOrdem(QStringLiteral("SELECT idBusca AS id FROM tstBusca WHERE fnFold(nmBusca) LIKE fnFold(:p) "
+                                   "ESCAPE '\\' ORDER BY nmBusca, idBusca"),
+                    {{":p", likeContains(busca.text)}});
+        const std::optional<FoldedWordWalk> walk = FoldedSearch::walkWords(db(), busca, QStringLiteral("W"));
+        if (anda != Anda::Talvez) {
+            EXPECT_EQ(walk.has_value(), anda == Anda::Sim);
+        }
+        if (walk) {
+            EXPECT_EQ(walk->table, QStringLiteral("palavras_tstBusca_nmBusca"));
+            EXPECT_EQ(emOrdem(QStringLiteral("SELECT T.idBusca AS id FROM %1 W CROSS JOIN tstBusca T WHERE %2 "
+                                             "ORDER BY W.nome, T.idBusca")
+                                  .arg(walk->table, walk->condition.sql),
+                              walk->condition.params),
+                      esperadas);
+        }
+        return esperadas.size();
+    };
+    const auto confereTodos = [&] {
+        EXPECT_EQ(confere("urna media", Anda::Sim), 9000U);
+        EXPECT_EQ(confere("na MÉDIA", Anda::Sim), 9000U);
+        EXPECT_EQ(confere("média, luxo", Anda::Sim), 6000U);
+        EXPECT_GT(confere("a média, luxo 5", Anda::Talvez), 0U);
+        EXPECT_GT(confere("URNA MÉDIA 1", Anda::Talvez), 0U);
+        EXPECT_EQ(confere("urna média 697", Anda::Talvez), 17U);
+        EXPECT_EQ(confere("média, luxo 59", Anda::Nao), 57U);
+        EXPECT_EQ(confere("urna", Anda::Nao), 9000U);
+        EXPECT_EQ(confere("urna me", Anda::Nao), 9000U);
+        EXPECT_EQ(confere("nada disso", Anda::Talvez), 0U);
+    };
+    confereTodos();
+    // Renames, deletes and inserts: the words follow the names.
+    db().exec(QStringLiteral(
+        "UPDATE tstBusca SET nmBusca = 'Item de estoque ' || idBusca WHERE nmBusca LIKE 'URNA MÉDIA 1%'"));
+    db().exec(QStringLiteral("UPDATE tstBusca SET nmBusca = 'Urna média, luxo 0' WHERE nmBusca LIKE 'Item de "
+                             "estoque 4%'"));
+    db().exec(QStringLiteral("DELETE FROM tstBusca WHERE nmBusca LIKE 'Urna média, luxo 5%'"));
+    db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+                             "INSERT INTO tstBusca (nmBusca) SELECT 'Aaa urna média ' || i FROM n"));
+    SCOPED_TRACE("after writes");
+    for (const char* texto : {"urna media", "na MÉDIA", "média, luxo", "URNA MÉDIA 1", "média, luxo 0", "urna média 4"})
+        confere(texto, Anda::Talvez);
+    EXPECT_GT(confere("urna media", Anda::Sim), 5000U);
 }
 
 EXQ_INSTANTIATE_DB_TEST(FoldedSearchTest);

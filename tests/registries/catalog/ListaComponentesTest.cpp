@@ -74,6 +74,20 @@ protected:
         const QString onde = condicoes(c, params);
         return conta(QStringLiteral("SELECT COUNT(*) FROM vwComponente C") + onde, params);
     }
+    // The view's rows in order, as the list's order compares each (name, price, key).
+    std::vector<exq::registries::LinhaDaListaComponentes> ordemDaView(const CriteriosListaComponentes& c)
+    {
+        exq::db::SqlParams params;
+        const QString onde = condicoes(c, params);
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT C.nmComponente, C.vlComponente, C.idComponente FROM vwComponente C") +
+                             onde + QStringLiteral(" ORDER BY C.nmComponente, C.vlComponente, C.idComponente"),
+                         params);
+        std::vector<exq::registries::LinhaDaListaComponentes> ordem;
+        while (q.next())
+            ordem.push_back({q.value(0).toString(), q.value(1), q.value(2).toLongLong()});
+        return ordem;
+    }
     void confere(const CriteriosListaComponentes& c)
     {
         const exq::registries::ListaComponentes lista = exq::registries::MontaListaComponentes(db(), c);
@@ -204,16 +218,7 @@ TEST_P(ListaComponentes, ASearchGoesOnAfterAnyOfItsRowsAsTheViewOrdersThem)
     };
     for (const CriteriosListaComponentes& criterios : buscas) {
         SCOPED_TRACE(criterios.texto.toStdString());
-        // The view's rows in order, and what the list's order compares of each.
-        exq::db::SqlParams params;
-        const QString onde = condicoes(criterios, params);
-        exq::db::Query q(db(),
-                         QStringLiteral("SELECT C.nmComponente, C.vlComponente, C.idComponente FROM vwComponente C") +
-                             onde + QStringLiteral(" ORDER BY C.nmComponente, C.vlComponente, C.idComponente"),
-                         params);
-        std::vector<exq::registries::LinhaDaListaComponentes> ordem;
-        while (q.next())
-            ordem.push_back({q.value(0).toString(), q.value(1), q.value(2).toLongLong()});
+        const std::vector<exq::registries::LinhaDaListaComponentes> ordem = ordemDaView(criterios);
         const QList<QStringList> todas = daView(criterios);
         ASSERT_EQ(static_cast<size_t>(todas.size()), ordem.size());
         ASSERT_GT(ordem.size(), 3U);
@@ -226,6 +231,91 @@ TEST_P(ListaComponentes, ASearchGoesOnAfterAnyOfItsRowsAsTheViewOrdersThem)
             EXPECT_EQ(linhas(lista.sql, lista.params), todas.mid(static_cast<qsizetype>(i) + 1, 5));
         }
     }
+}
+
+// A common text of several words is read through the items' words in the name's order: its
+// page, its whole list, its rest after rows among ties on the name and the price and around
+// missing prices, and its count are those of the view, for common, rarer, one-word, accented and
+// punctuated texts; and again after items are inserted, renamed and deleted.
+TEST_P(ListaComponentes, ACommonTextOfSeveralWordsListsTheViewsRowsThroughTheItemsWords)
+{
+    cadastraComponentes();
+    // Items of three names, the common one tied on the name and on the price, some unpriced; one
+    // component each, some retired, and a second component for some.
+    db().exec(QStringLiteral(
+        "WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 11999) "
+        "INSERT INTO estItem (idItem, nmItem, idTipoItem, vlVenda) SELECT 20000 + i, CASE WHEN i % 4 = 0 THEN "
+        "'Item de estoque ' || i WHEN i % 4 = 1 THEN 'URNA MÉDIA ' || (i % 700) ELSE 'Urna média, luxo ' || i END, 1, "
+        "CASE WHEN i % 7 = 0 THEN NULL ELSE (i % 3) * 100 END FROM n"));
+    db().exec(QStringLiteral("INSERT INTO funComponente (idItem, flItemOS, flDesativado) SELECT idItem, 1, "
+                             "CASE WHEN idItem % 11 = 0 THEN 1 ELSE 0 END FROM estItem WHERE idItem >= 20000"));
+    db().exec(QStringLiteral("INSERT INTO funComponente (idItem, flItemOS, flDesativado) SELECT idItem, 1, 0 "
+                             "FROM estItem WHERE idItem >= 20000 AND idItem % 13 = 0"));
+    // The statistics a catalog of so many items has (the planner would expect a row per key).
+    if (engine() == exq::db::Engine::Postgres)
+        for (const char* tabela : {"estItem", "funComponente", "palavras_estItem_nmItem"})
+            db().exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(tabela)));
+    const auto palavras = [&](const CriteriosListaComponentes& c) {
+        return exq::registries::MontaListaComponentes(db(), c).sql.contains(QStringLiteral("palavras_estItem_nmItem"));
+    };
+    // The rest after a row at each place of the view's order the test picks.
+    const auto confereResto = [&](const CriteriosListaComponentes& criterios, const QList<qsizetype>& posicoes) {
+        const std::vector<exq::registries::LinhaDaListaComponentes> ordem = ordemDaView(criterios);
+        CriteriosListaComponentes todas = criterios;
+        todas.linhas = static_cast<int>(ordem.size()) + 10;
+        const QList<QStringList> esperadas = daView(todas);
+        for (qsizetype i : posicoes) {
+            if (i >= static_cast<qsizetype>(ordem.size()))
+                continue;
+            SCOPED_TRACE(i);
+            CriteriosListaComponentes resto = criterios;
+            resto.apos = ordem[static_cast<size_t>(i)];
+            resto.linhas = 60;
+            const exq::registries::ListaComponentes lista = exq::registries::MontaListaComponentes(db(), resto);
+            EXPECT_EQ(linhas(lista.sql, lista.params), esperadas.mid(i + 1, 60));
+        }
+    };
+    QList<qsizetype> posicoes;
+    for (qsizetype i = 0; i < 60; ++i)
+        posicoes << i;
+    for (qsizetype i = 60; i < 12000; i += 613)
+        posicoes << i;
+    const auto confereTodos = [&] {
+        for (const char* texto :
+             {"urna media", "na MÉDIA", "média, luxo", "a média, luxo 5", "URNA MÉDIA 1", "urna média 697",
+              "média, luxo 59", "urna", "urna me", "de estoque 1", "nada disso"}) {
+            SCOPED_TRACE(texto);
+            for (int linhasDaPagina : {51, 1000}) {
+                confere(busca(NomeDoComponente::Componente, texto, linhasDaPagina));
+                confere(busca(NomeDoComponente::Item, texto, linhasDaPagina, false));
+            }
+        }
+        // The common texts walk the words on both engines; the view's rows are there to compare.
+        for (const char* texto : {"urna media", "média, luxo"}) {
+            SCOPED_TRACE(texto);
+            EXPECT_TRUE(palavras(busca(NomeDoComponente::Componente, texto, 51)));
+            EXPECT_GT(daView(busca(NomeDoComponente::Componente, texto, 1000)).size(), 900);
+            confereResto(busca(NomeDoComponente::Componente, texto, 51), posicoes);
+        }
+        EXPECT_FALSE(palavras(busca(NomeDoComponente::Componente, "urna", 51)));
+    };
+    confereTodos();
+    // Renamed out of the text and into it, deleted, and new items of the text before the others.
+    db().exec(
+        QStringLiteral("UPDATE estItem SET nmItem = 'Item de estoque ' || idItem WHERE nmItem LIKE 'URNA MÉDIA 1%'"));
+    db().exec(QStringLiteral("UPDATE estItem SET nmItem = 'Urna média, luxo 0', vlVenda = 100 WHERE nmItem LIKE "
+                             "'Item de estoque 4%'"));
+    db().exec(QStringLiteral("DELETE FROM funComponente WHERE idItem IN (SELECT idItem FROM estItem WHERE nmItem "
+                             "LIKE 'Urna média, luxo 5%')"));
+    db().exec(QStringLiteral("DELETE FROM estItem WHERE nmItem LIKE 'Urna média, luxo 5%'"));
+    db().exec(QStringLiteral(
+        "WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+        "INSERT INTO estItem (idItem, nmItem, idTipoItem, vlVenda) SELECT 40000 + i, 'Aaa urna média ' || (i % 9), "
+        "1, 100 FROM n"));
+    db().exec(QStringLiteral("INSERT INTO funComponente (idItem, flItemOS, flDesativado) SELECT idItem, 1, 0 "
+                             "FROM estItem WHERE idItem >= 40000"));
+    SCOPED_TRACE("after writes");
+    confereTodos();
 }
 
 EXQ_INSTANTIATE_DB_TEST(ListaComponentes);
