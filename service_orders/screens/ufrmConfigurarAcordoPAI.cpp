@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -721,12 +722,19 @@ QString TfrmConfigurarAcordoPAI::SqlFaturasDoAcordo(const QList<int>& bancos)
 
 QString TfrmConfigurarAcordoPAI::SqlFaturasNoBancoPresumido(int idBanco)
 {
+    // Made once for each bank: the list reads it after every save.
+    thread_local QHash<int, QString> textos;
+    const auto feito = textos.constFind(idBanco);
+    if (feito != textos.cend())
+        return *feito;
     // The range of the order's invoices, each end by one seek of the links' index on the order.
-    return sqlNumBanco(
+    const QString sql = sqlNumBanco(
         idBanco, QStringLiteral(" AND NOT (%1)")
                      .arg(exq::boleto::SqlOutroBancoNaFaixa(
                          idBanco, QStringLiteral("(SELECT MIN(FX.idFatura) FROM funFaturaOS FX WHERE FX.idOS = :os)"),
                          QStringLiteral("(SELECT MAX(FX.idFatura) FROM funFaturaOS FX WHERE FX.idOS = :os)"))));
+    textos.insert(idBanco, sql);
+    return sql;
 }
 
 void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
@@ -738,21 +746,23 @@ void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
     if (idAcordo <= 0)
         return;
     const exq::db::SqlParams params{{QStringLiteral(":os"), idOS}, {QStringLiteral(":acordo"), idAcordo}};
-    // Lists the lines `sql` reads; false when it read none.
+    // Lists the lines `sql` reads; false when it read none. The items are made apart and handed to
+    // the list at once: an item made in the list told its view of its insertion and of each value
+    // set afterwards.
     const auto lista = [&](const QString& sql) {
         exq::db::Query q(DM->ADOConnection1, sql, params);
-        bool leu = false;
+        QList<QTreeWidgetItem*> itens;
         while (q.next()) {
-            leu = true;
-            auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo,
-                                             {exq::formatDate(q.date(QStringLiteral("dtVencimento"))),
-                                              exq::formatDecimal(q.money(QStringLiteral("vlFatura")).toDouble(), 2),
-                                              q.text(QStringLiteral("nmFormaPagamento")).trimmed(),
-                                              q.text(QStringLiteral("idBoletoVerificado"))});
+            auto* item = new QTreeWidgetItem(QStringList{
+                exq::formatDate(q.date(QStringLiteral("dtVencimento"))),
+                exq::formatDecimal(q.money(QStringLiteral("vlFatura")).toDouble(), 2),
+                q.text(QStringLiteral("nmFormaPagamento")).trimmed(), q.text(QStringLiteral("idBoletoVerificado"))});
             item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idFatura")));
             item->setData(IndexColunaIdBoleto, Qt::UserRole, q.integer(QStringLiteral("idBancoBoleto")));
+            itens.append(item);
         }
-        return leu;
+        LSVFaturasDoAcordo->addTopLevelItems(itens);
+        return !itens.isEmpty();
     };
     // No line: another bank may hold a boleto of the order, or the agreement has no instalment;
     // the order's banks tell.
