@@ -41,7 +41,8 @@ constexpr int kOrdem = 654321;
 
 // The plans of a name: the name's persons first (bench::PessoasPrimeiro); or the rows of
 // `p` newest first by their date's index, each person looked up by its key (on PostgreSQL behind
-// OFFSET 0, so that the lookup stays inside the walk), until the page is full.
+// OFFSET 0, so that the lookup stays inside the walk; on SQLite also in a correlated EXISTS),
+// until the page is full.
 QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p, const QString& coluna,
                                         const QString& texto, int linhas)
 {
@@ -53,13 +54,27 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p
             : QStringLiteral(" CROSS JOIN LATERAL (SELECT nmPessoaDobrado FROM tbgPessoa P WHERE P.idPessoa = %1.%2 "
                              "OFFSET 0) P")
                   .arg(alias, coluna);
+    const SqlParams como{{QStringLiteral(":como"), likeContains(fold(texto))}};
     bench::PlanoDeBusca caminha{
         "the rows newest first by their date's index, each person by its key, until the page is full",
         QStringLiteral("%1 FROM %2 %3%4 WHERE %5%6")
             .arg(bench::ChavesDaPagina(p), QLatin1String(p.tabela), alias, pessoa, bench::kNomeDaPessoa,
                  bench::NovasPrimeiro(p, linhas)),
-        {{QStringLiteral(":como"), likeContains(fold(texto))}}};
-    return bench::PessoasPrimeiro(engine, p, coluna, texto, linhas) << caminha;
+        como};
+    QList<bench::PlanoDeBusca> planos = bench::PessoasPrimeiro(engine, p, coluna, texto, linhas) << caminha;
+    if (engine == Engine::Sqlite) {
+        // The same walk with each person looked up by a correlated EXISTS: as a join SQLite first
+        // builds a filter over every person.
+        planos << bench::PlanoDeBusca{
+            "the rows newest first by their date's index, each person by its key in a correlated EXISTS, until "
+            "the page is full",
+            QStringLiteral("%1 FROM %2 %3 INDEXED BY %4 WHERE EXISTS (SELECT 1 FROM tbgPessoa P WHERE P.idPessoa = "
+                           "%3.%5 AND %6)%7")
+                .arg(bench::ChavesDaPagina(p), QLatin1String(p.tabela), alias, QLatin1String(p.indiceDaData), coluna,
+                     bench::kNomeDaPessoa, bench::NovasPrimeiro(p, linhas)),
+            como};
+    }
+    return planos;
 }
 
 // Our way of reading a statement: the data layer's reader, every value, as a report's dataset.

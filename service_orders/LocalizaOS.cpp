@@ -17,19 +17,21 @@ namespace {
 const QString kTabelaPessoa = QStringLiteral("tbgPessoa");
 const QString kNome = QStringLiteral("nmPessoa");
 
-// The rows a search lists, newest first: a table, its alias, its key and its date (the key
-// breaks ties).
+// The rows a search lists, newest first: a table, its alias, its key, its date (the key
+// breaks ties) and its index on (date, key).
 struct Listadas {
     QString tabela;
     QString alias;
     QString chave;
     QString data;
+    QString indiceDaData;
 
     QString comAlias() const { return tabela + u' ' + alias; }
 };
-const Listadas kOrdens{QStringLiteral("funOS"), QStringLiteral("OS"), QStringLiteral("idOS"), QStringLiteral("dtOS")};
+const Listadas kOrdens{QStringLiteral("funOS"), QStringLiteral("OS"), QStringLiteral("idOS"), QStringLiteral("dtOS"),
+                       QStringLiteral("ixFunOS_dtOS")};
 const Listadas kVendas{QStringLiteral("funVenda"), QStringLiteral("V"), QStringLiteral("idVenda"),
-                       QStringLiteral("dtVenda")};
+                       QStringLiteral("dtVenda"), QStringLiteral("ixFunVenda_data")};
 
 void junta(db::SqlParams& destino, const db::SqlParams& origem)
 {
@@ -175,6 +177,23 @@ void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const 
     }
     p.condicao =
         QStringLiteral("%1 IN (SELECT PK.idPessoa FROM unnest(CAST(:pessoas AS INTEGER[])) PK (idPessoa))").arg(coluna);
+}
+
+// SQLite's walk of a text too short for the trigram index that most names hold: the rows of `t`
+// newest first by their date's index, each one's person looked up by its key in a correlated
+// EXISTS and its folded name compared, until the page is full. Gathering the rows of every
+// person that holds it (tens of thousands) and sorting them costs far more; and as a join SQLite
+// would first build a filter over every person.
+Partes caminhaSqlite(const db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
+{
+    Partes p;
+    p.de = QStringLiteral("FROM %1 INDEXED BY %2").arg(t.comAlias(), t.indiceDaData);
+    p.condicao =
+        QStringLiteral("EXISTS (SELECT 1 FROM tbgPessoa PN WHERE PN.idPessoa = %1 AND %2 LIKE fnFold(:nome)%3)")
+            .arg(coluna, db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")),
+                 conexao.dialect().likeEscape());
+    p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
+    return p;
 }
 
 // How a search by name reaches its orders: walking them (or those with an agreement), from the
@@ -461,9 +480,10 @@ PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QStri
 }
 
 // A search by name of the person `coluna` names (with t's alias), as the plan says: the walk of
-// `t` for a common name (on PostgreSQL also for a name whose first page the walk filled), the
-// persons' keys read first, or the statement itself gathering the persons of the name (a text
-// too short for the index; on PostgreSQL also a common name among the orders with an agreement).
+// `t` for a common name (on PostgreSQL also for a name whose first page the walk filled; on
+// SQLite a text too short for the index that most names hold), the persons' keys read first, or
+// the statement itself gathering the persons of the name (on PostgreSQL a common name among the
+// orders with an agreement).
 void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t, const QString& coluna,
                      const QString& texto)
 {
@@ -488,6 +508,8 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
         p = caminha(t.comAlias(), coluna, texto);
     else if (plano.pessoas.lidas)
         pessoaDasChaves(p, leitura.conexao.engine(), t.comAlias(), coluna, plano.pessoas);
+    else if (leitura.conexao.engine() == db::Engine::Sqlite)
+        p = caminhaSqlite(leitura.conexao, t, coluna, texto);
     else
         p.condicao = pessoaComNome(leitura.conexao, coluna, texto, p.params);
 }
@@ -769,8 +791,8 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
     if (porNome(busca)) {
         if (conexao.engine() == db::Engine::Sqlite) {
             // SQLite reads the persons of any name from the trigram index faster than it walks
-            // the orders or the sales; among the orders that have an agreement it walks those
-            // only for a text too short for that index that most names hold.
+            // the orders or the sales; a text too short for that index that most names hold
+            // walks the orders (or the sales, or the orders that have an agreement).
             plano.pessoas = pessoasDoNome(leitura, busca.texto);
             plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
         } else if (busca.comAcordo) {
