@@ -41,11 +41,13 @@ constexpr int kOrdem = 654321;
 
 // The plans of a name: the name's persons first (bench::PessoasPrimeiro); or the rows of
 // `p` newest first by their date's index, each person looked up by its key (on PostgreSQL behind
-// OFFSET 0, so that the lookup stays inside the walk; on SQLite also in a correlated EXISTS),
-// until the page is full.
-QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p, const QString& coluna,
+// OFFSET 0, so that the lookup stays inside the walk; on SQLite also in a correlated EXISTS, for
+// a name that one person in a hundred holds or more: for a rarer one it reads nearly every row,
+// seconds each time, and the persons first always win), until the page is full.
+QList<bench::PlanoDeBusca> planosDoNome(Connection& c, const bench::Paginadas& p, const QString& coluna,
                                         const QString& texto, int linhas)
 {
+    const Engine engine = c.engine();
     const QString alias = QLatin1String(p.alias);
     const QString pessoa =
         engine == Engine::Sqlite
@@ -62,7 +64,11 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const bench::Paginadas& p
                  bench::NovasPrimeiro(p, linhas)),
         como};
     QList<bench::PlanoDeBusca> planos = bench::PessoasPrimeiro(engine, p, coluna, texto, linhas) << caminha;
-    if (engine == Engine::Sqlite) {
+    const auto pessoas = [&](const QString& onde, const SqlParams& params) {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa P") + onde, params).toLongLong();
+    };
+    if (engine == Engine::Sqlite &&
+        pessoas(QStringLiteral(" WHERE ") + bench::kNomeDaPessoa, como) * 100 >= pessoas(QString(), {})) {
         // The same walk with each person looked up by a correlated EXISTS: as a join SQLite first
         // builds a filter over every person.
         planos << bench::PlanoDeBusca{
@@ -163,7 +169,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         engine, c, frm, buscas,
         [&](const auto& busca) { return service_orders::MontaLocalizaOS(c, {.por = busca.por, .texto = busca.texto}); },
         [&](const QString& coluna, const QString& texto, int linhas) {
-            return planosDoNome(c.engine(), bench::kOrdens, coluna, texto, linhas);
+            return planosDoNome(c, bench::kOrdens, coluna, texto, linhas);
         },
         kRepeats);
 
@@ -180,7 +186,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             return service_orders::MontaLocalizaOS(c, {.venda = true, .por = busca.por, .texto = busca.texto});
         },
         [&](const QString& coluna, const QString& texto, int linhas) {
-            return planosDoNome(c.engine(), bench::kVendas, coluna, texto, linhas);
+            return planosDoNome(c, bench::kVendas, coluna, texto, linhas);
         },
         kRepeats, QStringLiteral("idVenda"));
 
