@@ -7,9 +7,11 @@
 //       the same widgets showing the same rows), the list refreshed on the open screen (its
 //       floor the list's own statement run bare; the screen's own part of opening is printed
 //       apart), and a "contains" search of the list through the screen's search bar;
-// each beside its floor: the indexed query written by hand for the same rows, straight on the
-// tables, run by the bare Qt driver (its rows are checked against the screen's). Goal: each
-// within 1.2x its floor and well under 100 ms. On PostgreSQL it prints the plan of each of ours.
+// each beside its floor: the indexed query written by hand for the same rows and the columns the
+// grid shows, straight on the tables, run by the bare Qt driver (its rows are checked against
+// the screen's); for a contract search, the dialog's own statement run bare when that is the
+// faster of the two. Goal: each within 1.2x its floor and well under 100 ms. On PostgreSQL it
+// prints the plan of each of ours.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "contracts/Public.h"
@@ -151,18 +153,22 @@ QString pisoDaBusca(const QString& origemTitular, const QString& condicaoTitular
     const QString colunas = QStringLiteral(
         "SELECT C.idContrato, %1.idPessoa, C.cdContrato, %1.nmPessoa, L.nmLogradouro, CI.nmCidade, ES.sgEstado, "
         "F.nmFilial, (SELECT COUNT(*) FROM cntFatura FT WHERE FT.idContrato = C.idContrato AND FT.dtPago IS NULL "
-        "AND FT.flExcluida = 0 AND FT.dtVencimento < :hoje%2) AS QtdVencidas, '%3' AS Tipo "
+        "AND FT.flExcluida = 0 AND FT.dtVencimento < :hoje%2) AS QtdVencidas, '%3' AS Tipo, %5.cdCPF, "
+        "%1.cdTelefones, C.nnEnderecoReside, C.dsComplementoReside, B.nmBairro, "
+        "CASE P.flPessoaFisica WHEN 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END "
         "FROM %4 JOIN tbgPessoa P ON P.idPessoa = C.idPessoa "
         "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = P.idPessoa "
         "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = P.idPessoa "
         "JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside JOIN tbgBairro B ON B.idBairro = L.idBairro "
         "JOIN tbgCidade CI ON CI.idCidade = B.idCidade JOIN tbgEstado ES ON ES.idEstado = CI.idEstado "
         "JOIN tbgFilial F ON F.idFilial = C.idFilial ");
-    QString sql = colunas.arg(QStringLiteral("P"), QString(), QStringLiteral("Titular"), origemTitular) +
-                  QStringLiteral("WHERE ") + condicaoTitular;
+    QString sql =
+        colunas.arg(QStringLiteral("P"), QString(), QStringLiteral("Titular"), origemTitular, QStringLiteral("PF")) +
+        QStringLiteral("WHERE ") + condicaoTitular;
     if (!condicaoDependente.isEmpty())
         sql += QStringLiteral(" UNION ") +
-               colunas.arg(QStringLiteral("PD"), QStringLiteral("_d"), QStringLiteral("Dependente"), origemDependente) +
+               colunas.arg(QStringLiteral("PD"), QStringLiteral("_d"), QStringLiteral("Dependente"), origemDependente,
+                           QStringLiteral("PDF")) +
                (origemDependente.contains(QLatin1String("cntDependente D"))
                     ? QString()
                     : QStringLiteral("JOIN cntDependente D ON D.idContrato = C.idContrato ")) +
@@ -276,21 +282,31 @@ void buscasDeContrato(const char* engine, Connection& c)
                 dialogo.qry->fetchMore();
         };
         nossa();
-        const QString piso = pisoDaBusca(b.origem, b.titular, b.origemDependente, b.dependente);
         std::vector<qlonglong> nossas;
         for (int i = 0; i < dialogo.qry->rowCount(); ++i)
             nossas.push_back(dialogo.qry->value(i, QStringLiteral("idContrato")).toLongLong());
-        bench::sameRows(engine, b.rotulo, nossas, bench::floorKeys(c, piso, b.params));
+        // The floor: the faster of the statement written by hand and the dialog's own statement
+        // run bare, whichever reads the same rows.
+        const TfrmLocalizaContrato::Busca propria =
+            TfrmLocalizaContrato::MontaBusca(c, b.tipo, dialogo.edtLocaliza->Texto().trimmed(), b.dependentes);
+        bench::FloorQuery piso = bench::fastestFloor(
+            c,
+            {{pisoDaBusca(b.origem, b.titular, b.origemDependente, b.dependente), b.params,
+              QStringLiteral("the same rows and shown columns from the tables, by the criterion's index")},
+             {propria.sql, propria.params, QStringLiteral("the dialog's own statement, run by the bare driver")}},
+            [&](const bench::FloorQuery& f) {
+                return bench::sameRows(engine, b.rotulo, nossas, bench::floorKeys(c, f.sql, f.params));
+            },
+            kRepeats);
+        piso.what.replace(QStringLiteral("fastest of 2 written by hand"),
+                          QStringLiteral("the faster of the hand-written statement and the dialog's own"));
         const auto [ours, floor] = bench::compare(
-            nossa, [&] { bench::floorKeys(c, piso, b.params); }, kRepeats);
+            nossa, [&] { bench::floorKeys(c, piso.sql, piso.params); }, kRepeats);
         char rotulo[96];
         std::snprintf(rotulo, sizeof rotulo, "%s (%d rows)", b.rotulo, dialogo.qry->rowCount());
-        bench::report(engine, rotulo, ours, floor, "the same rows from the tables, by the criterion's index");
-        if (c.engine() == Engine::Postgres) {
-            const TfrmLocalizaContrato::Busca m =
-                TfrmLocalizaContrato::MontaBusca(c, b.tipo, dialogo.edtLocaliza->Texto().trimmed(), b.dependentes);
-            bench::printPlan(c, m.sql, m.params);
-        }
+        bench::report(engine, rotulo, ours, floor, qPrintable(piso.what));
+        if (c.engine() == Engine::Postgres)
+            bench::printPlan(c, propria.sql, propria.params);
     }
 }
 
@@ -302,19 +318,21 @@ public:
 
 void listaDeDispensas(const char* engine, Connection& c)
 {
+    // The page's keys first, by the list's index, then the columns the list shows (its date,
+    // contract, reason, user, status, city, branch, state and note) for those rows only.
     const QString pisoLista = QStringLiteral(
-        "SELECT K.idDispensa, C.cdContrato, P.nmPessoa, M.nmMotivo, U.nmLogin, S.nmStatusDispensa, F.nmFilial, "
-        "CI.nmCidade FROM (SELECT D.idDispensa, D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) AS dtLista, "
-        "D.idContrato, D.idMotivo, D.idUsuario "
-        "FROM audDispensa D %1 ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, "
+        "SELECT K.idDispensa, K.dtDispensa, C.cdContrato, M.nmMotivo, U.nmLogin, S.nmStatusDispensa, CI.nmCidade, "
+        "F.nmFilial, ES.sgEstado, K.dsObservacao FROM (SELECT D.idDispensa, D.idStatusDispensa, "
+        "COALESCE(D.dtConcluida, D.dtDispensa) AS dtLista, D.dtDispensa, D.dsObservacao, D.idContrato, D.idMotivo, "
+        "D.idUsuario FROM audDispensa D %1 ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, "
         "D.idDispensa DESC LIMIT %2) K "
-        "JOIN cntContrato C ON C.idContrato = K.idContrato "
-        "LEFT JOIN tbgPessoa P ON P.idPessoa = C.idPessoa LEFT JOIN audMotivo M ON M.idMotivo = K.idMotivo "
+        "JOIN cntContrato C ON C.idContrato = K.idContrato LEFT JOIN audMotivo M ON M.idMotivo = K.idMotivo "
         "LEFT JOIN segUsuario U ON U.idPessoa = K.idUsuario "
         "LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = K.idStatusDispensa "
         "LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial "
         "LEFT JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside "
         "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade "
+        "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado "
         "ORDER BY K.idStatusDispensa, K.dtLista DESC, K.idDispensa DESC");
     {
         TelaDeDispensas tela;
