@@ -431,6 +431,35 @@ TEST_P(CadDispensa, TheScreenOpensOnItsListWithoutBuildingItsDataPageAtItsBuiltS
     EXPECT_EQ(exq::lists::CbbChave(tela->Dados->CmbMotivo), motivo);
 }
 
+// The list carries what its grid shows; the waiver opened from it shows its whole record as
+// stored when it is opened: the audit's note, the adhesion and conclusion dates and the holder,
+// also after the list was read.
+TEST_P(CadDispensa, AListedWaiverOpensOnItsWholeRecordAsStoredNow)
+{
+    exq::test::DispensaRows r(db());
+    const int id = r.dispensa({.contrato = contrato,
+                               .status = 2,
+                               .motivo = motivo,
+                               .usuario = admin,
+                               .concluida = QDateTime(QDate(2026, 12, 3), QTime(9, 0)),
+                               .observacao = QStringLiteral("pedido")});
+    db().exec(QStringLiteral("UPDATE audDispensa SET dsObservacaoAuditoria = 'antes', dtAdesao = :a "
+                             "WHERE idDispensa = :d"),
+              {{":a", QDate(2020, 3, 1)}, {":d", id}});
+    abre();
+    ASSERT_EQ(listados(), QList<int>{id});
+    db().exec(QStringLiteral("UPDATE audDispensa SET dsObservacaoAuditoria = 'conferido' WHERE idDispensa = :d"),
+              {{":d", id}});
+    tela->dbg->setCurrentIndex(tela->QRY->index(0, 0));
+    tela->dbgDblClick();
+    EXPECT_EQ(tela->Dados->EdtCdContrato->text(), QStringLiteral("1001 - JOÃO D'ÁVILA"));
+    EXPECT_EQ(tela->Dados->EdtDsObservacao->text(), QStringLiteral("pedido"));
+    EXPECT_EQ(tela->Dados->EdtDsObservacaoAuditoria->text(), QStringLiteral("conferido"));
+    EXPECT_EQ(tela->Dados->edtDtAdesao->text(), QStringLiteral("01/03/2020"));
+    EXPECT_EQ(tela->Dados->EdtDtConcluida->text(), QStringLiteral("03/12/2026"));
+    EXPECT_EQ(tela->Dados->EdtDtDispensa->text(), QStringLiteral("01/12/2026"));
+}
+
 // A request typed while the data page was never shown (the screen hidden: its controls are
 // built by the steps that need them) is stored as the same request typed on screen.
 TEST_P(CadDispensa, ARequestTypedWithoutItsDataPageEverShownIsStoredAsOneTypedOnScreen)

@@ -46,6 +46,18 @@ const bool direitosUfrmCadDispensa = [] {
     return true;
 }();
 
+// The names a waiver's row shows, after its waiver D and contract C: a waiver is listed whatever
+// its contract's branch, regional or residence lack (the residence's names as vwEndereco gives
+// them).
+const char* const kDetalhesDaDispensa = "LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa\n"
+                                        "LEFT JOIN audMotivo M ON M.idMotivo = D.idMotivo\n"
+                                        "LEFT JOIN vwUsuario U ON U.idUsuario = D.idUsuario\n"
+                                        "LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial\n"
+                                        "LEFT JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n"
+                                        "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
+                                        "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
+                                        "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado";
+
 } // namespace
 
 TfrmCadDispensa::TfrmCadDispensa(QWidget* parent)
@@ -145,7 +157,7 @@ void TfrmCadDispensa::CmbStatusPesquisaChange()
 void TfrmCadDispensa::MontaQry(bool PreencherCampos)
 {
     // The page's waivers first, from audDispensa alone and in the list's order (its index),
-    // then the views joined for those rows only: joined before the order they cost every
+    // then their names joined for those rows only: joined before the order they cost every
     // waiver's join. A search names the searched table's rows first (a handful of reasons,
     // branches or users) and reads their waivers by the waiver's key to them.
     QStringList filtros;
@@ -198,26 +210,20 @@ void TfrmCadDispensa::MontaQry(bool PreencherCampos)
     const QString ordem =
         QStringLiteral("ORDER BY D.idStatusDispensa, COALESCE(D.dtConcluida, D.dtDispensa) DESC, D.idDispensa DESC");
     const int linhas = Op == TOperacao::l ? TQueryLista::LimiteMaximo : kLinhasDaLista;
-    // The waiver's own columns come out of the subquery with its page: joined back to
-    // audDispensa by key, PostgreSQL hashed every waiver to find a long search's thousand.
-    const QString colunas = QStringLiteral(
-        "D.idDispensa, D.dtDispensa, D.dtConcluida, D.dtAdesao, D.dsObservacao, D.dsObservacaoAuditoria,"
-        " D.idContrato, D.idStatusDispensa, D.idMotivo, D.idUsuario, D.idUsuarioComissao, D.idFuncionarioComissao,"
-        " D.dsObservacaoAutorizacaoEspecial, D.idUsuarioAutorizacaoEspecial, D.idUsuarioAprovouNegou,"
-        " D.flAutorizacaoEspecial");
+    // The list carries what its grid shows, its key and its order: the record's other columns
+    // are read for the waiver opened (SetFields). The waiver's own columns come out of the
+    // subquery with its page: joined back to audDispensa by key, PostgreSQL hashed every waiver
+    // to find a long search's thousand.
+    const QString colunas = QStringLiteral("D.idDispensa, D.dtDispensa, D.dtConcluida, D.dsObservacao, D.idContrato,"
+                                           " D.idStatusDispensa, D.idMotivo, D.idUsuario");
     QRY->Clear();
     QRY->Add(QStringLiteral("SELECT ") + colunas +
-             QStringLiteral(", C.cdContrato, TRIM(C.nmPessoa) AS nmPessoa, F.nmFilial, M.nmMotivo, U.nmLogin,"
-                            " S.nmStatusDispensa, E.nmCidade, E.sgEstado"));
+             QStringLiteral(", C.cdContrato, F.nmFilial, M.nmMotivo, U.nmLogin, S.nmStatusDispensa, CI.nmCidade,"
+                            " ES.sgEstado"));
     // The cap is a number of the program, never typed text.
     QRY->Add(QStringLiteral("FROM (SELECT %1 %2 %3 LIMIT %4) D").arg(colunas, dispensas, ordem).arg(linhas));
-    QRY->Add(QStringLiteral("JOIN vwContrato C ON C.idContrato = D.idContrato"));
-    // A waiver is listed whatever its contract's branch, regional or residence lack.
-    QRY->Add(QStringLiteral("LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa"));
-    QRY->Add(QStringLiteral("LEFT JOIN audMotivo M ON M.idMotivo = D.idMotivo"));
-    QRY->Add(QStringLiteral("LEFT JOIN vwUsuario U ON U.idUsuario = D.idUsuario"));
-    QRY->Add(QStringLiteral("LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial"));
-    QRY->Add(QStringLiteral("LEFT JOIN vwEndereco E ON E.idLogradouro = C.idLogradouroReside"));
+    QRY->Add(QStringLiteral("JOIN cntContrato C ON C.idContrato = D.idContrato"));
+    QRY->Add(QLatin1String(kDetalhesDaDispensa));
     QRY->Add(ordem);
     for (const auto& [nome, valor] : params.items())
         QRY->Bind(nome, valor);
@@ -225,6 +231,26 @@ void TfrmCadDispensa::MontaQry(bool PreencherCampos)
     // The subquery's LIMIT is the list's: no second one around the whole statement.
     QRY->LimitadaPelaConsulta();
     QRY->ContarCom(QStringLiteral("SELECT COUNT(*) ") + dispensas);
+}
+
+void TfrmCadDispensa::LeRegistro()
+{
+    if (!registro_)
+        registro_ = new TQueryLista(this);
+    registro_->Clear();
+    registro_->Add(QStringLiteral(
+        "SELECT D.idDispensa, D.dtDispensa, D.dtConcluida, D.dtAdesao, D.dsObservacao, D.dsObservacaoAuditoria,"
+        " D.idContrato, D.idStatusDispensa, D.idMotivo, D.idUsuario, D.idUsuarioComissao, D.idFuncionarioComissao,"
+        " D.dsObservacaoAutorizacaoEspecial, D.idUsuarioAutorizacaoEspecial, D.idUsuarioAprovouNegou,"
+        " D.flAutorizacaoEspecial, C.cdContrato, TRIM(C.nmPessoa) AS nmPessoa, F.nmFilial, M.nmMotivo, U.nmLogin,"
+        " S.nmStatusDispensa, CI.nmCidade, ES.sgEstado"));
+    registro_->Add(QStringLiteral("FROM audDispensa D"));
+    registro_->Add(QStringLiteral("JOIN vwContrato C ON C.idContrato = D.idContrato"));
+    registro_->Add(QLatin1String(kDetalhesDaDispensa));
+    registro_->Add(QStringLiteral("WHERE D.idDispensa = :chave"));
+    registro_->Bind(QStringLiteral(":chave"), ChaveID);
+    registro_->Limitar(1);
+    registro_->Open();
 }
 
 void TfrmCadDispensa::SetVisible()
@@ -270,7 +296,10 @@ void TfrmCadDispensa::SetFields()
 {
     if (ListaTemLinhas()) {
         ChaveID = QRY->FieldByName(QStringLiteral("idDispensa")).toInt();
-        Dados->Carrega(*QRY);
+        // The whole record of the waiver on the list's current row; the list's row itself when
+        // the waiver is gone since the list was read.
+        LeRegistro();
+        Dados->Carrega(registro_->IsEmpty() ? *QRY : *registro_);
         Dados->MontaListas();
     }
     Dados->Habilita();

@@ -99,8 +99,11 @@ private:
     void VariaveisDaDispensa();
     bool Ocupado();
     void MostraPagina(int indice);
+    // Reads the whole record of the waiver ChaveID into registro_ (the list holds what it shows).
+    void LeRegistro();
 
     std::unique_ptr<exq::supervision::dispensa::DecisaoDaDispensa> decisao_;
     // The contract whose variables were last evaluated for a request.
     int contratoAvaliado = 0;
+    TQueryLista* registro_ = nullptr;
 };
