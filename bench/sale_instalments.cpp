@@ -66,7 +66,10 @@ QList<Tabela> tabelas()
 }
 
 // Removes the sale's instalments (those linked, or after a deletion those given) and what hangs
-// on them, the rows that depend on others first.
+// on them, the rows that depend on others first, with the pairs of bank and invoice their
+// boletos left (the boleto tables' triggers keep them past the boletos): each generation, ours
+// or a floor's, then writes its pairs anew, as one on invoices of its own does. Left behind, the
+// pairs of the run before found the floors' rows already paired and spared them those writes.
 void limpa(Connection& c, QList<qlonglong> faturas = {})
 {
     if (faturas.isEmpty()) {
@@ -85,6 +88,7 @@ void limpa(Connection& c, QList<qlonglong> faturas = {})
     c.exec(QStringLiteral("DELETE FROM braBoleto WHERE idFatura IN (:f)"), p);
     c.exec(QStringLiteral("DELETE FROM funHistoricoVenda WHERE idVenda = :v"), v);
     c.exec(QStringLiteral("DELETE FROM funFaturaVenda WHERE idVenda = :v"), v);
+    c.exec(QStringLiteral("DELETE FROM boletoBancoDaFatura WHERE idFatura IN (:f)"), p);
     c.exec(QStringLiteral("DELETE FROM cntFaturaBAK WHERE idFatura IN (:f)"), p);
     c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura IN (:f)"), p);
     tx.commit();
