@@ -3,14 +3,17 @@
 // sets it) on PostgreSQL:
 //   (a) opening the screen's list (the 25 newest orders with their people and names);
 //   (b) each "Localizar por" through the screen's search bar, for a rare and a common text
-//       where it has both, and a busy day: the page of at most 1,000 newest orders (the count
-//       of a full page follows once the page is on screen, so it is not part of the wait);
-// each beside its floor: the page's keys chosen by the plan an expert would write by hand
-// (the person's name index first, or the orders walked newest first until the page is full,
-// whichever is faster for that text; the branch's keys first or the walk), then the same
+//       where it has both, and a busy day: the list of at most 1,000 newest orders, read in
+//       two steps (its first page at once, the rows after it next), timed whole; then its first
+//       page alone, the wait before the grid shows rows (the count of a full list follows once
+//       the rows are on screen, so it is not part of the wait);
+// each beside its floor: the keys of as many rows chosen by the plan an expert would write by
+// hand (the person's name index first, or the orders walked newest first until the page is
+// full, whichever is faster for that text; the branch's keys first or the walk), then the same
 // columns for those keys, run by the bare Qt driver; the floor's rows are checked against the
-// screen's. Goal: each within 1.5x the floor and within 50 ms, the list well under a second.
-// On PostgreSQL it prints the plan of the screen's page.
+// screen's, and the list's two steps against the one statement that reads the whole list.
+// Goal: each first page within 1.5x its floor and within 50 ms, the list well under a second.
+// On PostgreSQL it prints the plans of the first page and of the rows after it.
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "core/frames/QueryLista.h"
@@ -55,12 +58,17 @@ QString comecaCom(Engine engine, const QString& alias, SqlParams& params, const 
     return QStringLiteral("%1 >= :de AND %1 < :ate AND %2 LIKE :como ESCAPE '\\'").arg(ordenada, coluna);
 }
 
-constexpr const char* kNovasPrimeiro = "ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT 1000";
+// The newest `linhas` orders first.
+QString novasPrimeiro(int linhas)
+{
+    return QStringLiteral("ORDER BY OS.dtOS DESC, OS.idOS DESC LIMIT %1").arg(linhas);
+}
 
 // The two plans of a name search: the persons of the name first, then their orders; or the
 // orders newest first, each order's person looked up by its key.
-QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& texto)
+QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& texto, int linhas)
 {
+    const QString novas = novasPrimeiro(linhas);
     Plano pessoas{"persons of the name first, then their orders", {}, {}};
     const QString nome = comecaCom(engine, QStringLiteral("P"), pessoas.params, texto);
     pessoas.pagina =
@@ -68,7 +76,7 @@ QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& t
                                                    "funOS OS ON OS.%1 = P.idPessoa WHERE %2 %3")
                                   : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM tbgPessoa P JOIN funOS OS "
                                                    "ON OS.%1 = P.idPessoa WHERE %2 %3"))
-            .arg(coluna, nome, QLatin1String(kNovasPrimeiro));
+            .arg(coluna, nome, novas);
     Plano ordens{"orders newest first, each person by its key", {}, pessoas.params};
     ordens.pagina = (engine == Engine::Sqlite
                          ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS CROSS JOIN "
@@ -76,7 +84,7 @@ QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& t
                          : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS CROSS JOIN LATERAL (SELECT "
                                           "nmPessoaDobrado FROM tbgPessoa P WHERE P.idPessoa = OS.%1 OFFSET 0) P "
                                           "WHERE %2 %3"))
-                        .arg(coluna, nome, QLatin1String(kNovasPrimeiro));
+                        .arg(coluna, nome, novas);
     if (engine != Engine::Sqlite)
         return {pessoas, ordens};
     // SQLite computes a virtual column's folded name on every read of the row; the name's
@@ -84,22 +92,22 @@ QList<Plano> planosDoNome(Engine engine, const QString& coluna, const QString& t
     Plano reunidas{"orders newest first, the name's persons gathered once from its index", {}, pessoas.params};
     reunidas.pagina = QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS WHERE OS.%1 IN "
                                      "(SELECT P.idPessoa FROM tbgPessoa P WHERE %2) %3")
-                          .arg(coluna, nome, QLatin1String(kNovasPrimeiro));
+                          .arg(coluna, nome, novas);
     return {pessoas, ordens, reunidas};
 }
 
 // The branch searches: the branches of the name first, then each one's newest orders; or the
 // orders newest first, each branch by its key.
-QList<Plano> planosDaFilial(Engine engine, const QString& texto)
+QList<Plano> planosDaFilial(Engine engine, const QString& texto, int linhas)
 {
     SqlParams params;
     params.add(QStringLiteral(":filial"), likeStartsWith(fold(texto)));
-    const QString novasPrimeiro = QLatin1String(kNovasPrimeiro);
+    const QString novas = novasPrimeiro(linhas);
     return {
         {"branches of the name first, then their orders",
          QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.idFilialDestino IN (SELECT idFilial FROM "
                         "tbgFilial WHERE fnFold(nmFilial) LIKE :filial ESCAPE '\\') %1")
-             .arg(novasPrimeiro),
+             .arg(novas),
          params},
         {"orders newest first, each branch by its key",
          (engine == Engine::Sqlite
@@ -109,7 +117,7 @@ QList<Plano> planosDaFilial(Engine engine, const QString& texto)
               : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS CROSS JOIN LATERAL (SELECT nmFilial FROM "
                                "tbgFilial FL WHERE FL.idFilial = OS.idFilialDestino OFFSET 0) FL WHERE "
                                "fnFold(FL.nmFilial) LIKE :filial ESCAPE '\\' %1"))
-             .arg(novasPrimeiro),
+             .arg(novas),
          params},
     };
 }
@@ -177,62 +185,80 @@ void run(const char* engine, const ConnectionSettings& settings)
     for (const Busca& busca : buscas) {
         frm.cmbLocalizaPor->setCurrentIndex(static_cast<int>(busca.por));
         frm.cmbLocalizaPorClick();
+        // The whole list: its first page and the rows after it.
         const auto buscar = [&] {
             frm.EdtTextoLocaliza->setText(busca.texto);
             frm.BtnLocalizaClick();
+            frm.QRY->LerRestante();
         };
         buscar();
-        // The plans an expert would write for the same page; the faster one is the floor.
+        // The plans an expert would write for the same rows; the faster one is the floor.
         service_orders::CriteriosListaOS criterios;
         criterios.engine = c.engine();
         criterios.buscando = true;
         criterios.localizaPor = busca.por;
         criterios.texto = busca.texto;
-        criterios.limite = TQueryLista::LimiteMaximo;
         if (busca.por == LocalizaPor::NomeSolicitante || busca.por == LocalizaPor::NomeFalecido)
             criterios.nomeComum = service_orders::NomeComum(c, busca.texto);
-        const service_orders::ListaOSMontada m = service_orders::MontaListaOS(criterios);
         SqlParams extras;
         extras.add(QStringLiteral(":tipoFaturaOS"), service_orders::kTipoFaturaOS);
-        QList<Plano> planos;
-        switch (busca.por) {
-        case LocalizaPor::NomeSolicitante:
-            planos = planosDoNome(c.engine(), QStringLiteral("idPessoaSolicitante"), busca.texto);
-            break;
-        case LocalizaPor::NomeFalecido:
-            planos = planosDoNome(c.engine(), QStringLiteral("idPessoaFalecida"), busca.texto);
-            break;
-        case LocalizaPor::FilialDestino:
-            planos = planosDaFilial(c.engine(), busca.texto);
-            break;
-        default:
-            // One index answers these: the screen's page is what an expert writes.
-            planos = {{"the one index of the criterion", QString(), {}}};
-            break;
-        }
+        // The floors of the first `linhas` rows of the list: the statement that reads them, in
+        // full, with the page's keys chosen by each plan.
+        const auto pisos = [&](int linhas) {
+            service_orders::CriteriosListaOS estes = criterios;
+            estes.limite = linhas;
+            const service_orders::ListaOSMontada m = service_orders::MontaListaOS(estes);
+            QList<Plano> planos;
+            switch (busca.por) {
+            case LocalizaPor::NomeSolicitante:
+                planos = planosDoNome(c.engine(), QStringLiteral("idPessoaSolicitante"), busca.texto, linhas);
+                break;
+            case LocalizaPor::NomeFalecido:
+                planos = planosDoNome(c.engine(), QStringLiteral("idPessoaFalecida"), busca.texto, linhas);
+                break;
+            case LocalizaPor::FilialDestino:
+                planos = planosDaFilial(c.engine(), busca.texto, linhas);
+                break;
+            default:
+                // One index answers these: the screen's statement is what an expert writes.
+                planos = {{"the one index of the criterion", QString(), {}}};
+                break;
+            }
+            std::vector<bench::FloorQuery> floors;
+            for (const Plano& plano : planos)
+                floors.push_back({plano.pagina.isEmpty() ? m.sql() : comPagina(m, plano),
+                                  plano.pagina.isEmpty() ? m.params : juntos(plano.params, extras),
+                                  QString::fromUtf8(plano.nome)});
+            return floors;
+        };
         const std::vector<qlonglong> nossas = bench::listedKeys(*frm.QRY, QStringLiteral("idOS"));
         const int linhas = frm.QRY->rowCount();
+        // The two steps list exactly the rows of the one statement that reads the whole list.
+        criterios.limite = TQueryLista::LimiteMaximo;
+        const service_orders::ListaOSMontada inteira = service_orders::MontaListaOS(criterios);
+        const std::string emDuasEtapas = std::string(busca.rotulo) + ", in two steps";
+        bench::sameRows(engine, emDuasEtapas.c_str(), nossas, bench::floorKeys(c, inteira.sql(), inteira.params));
         double piso = 1e300;
-        const char* qualPiso = "";
+        QString qualPiso;
         double nosso = 1e300;
-        for (const Plano& plano : planos) {
-            const QString sql = plano.pagina.isEmpty() ? m.sql() : comPagina(m, plano);
-            const SqlParams params = plano.pagina.isEmpty() ? m.params : juntos(plano.params, extras);
-            if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, params)))
+        for (const bench::FloorQuery& floor : pisos(TQueryLista::LimiteMaximo)) {
+            if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, floor.sql, floor.params)))
                 continue;
             const auto [esteNosso, estePiso] = bench::compare(
-                buscar, [&] { bench::bareRows(c, sql, params, true); }, kRepeats);
+                buscar, [&] { bench::bareRows(c, floor.sql, floor.params, true); }, kRepeats);
             nosso = std::min(nosso, esteNosso);
             if (estePiso < piso) {
                 piso = estePiso;
-                qualPiso = plano.nome;
+                qualPiso = floor.what;
             }
         }
         char rotulo[96];
         std::snprintf(rotulo, sizeof rotulo, "%s (%d rows)", busca.rotulo, linhas);
-        bench::report(engine, rotulo, nosso, piso, qualPiso);
-        if (c.engine() == Engine::Postgres)
-            bench::printPlan(c, m.sql(), m.params);
+        bench::report(engine, rotulo, nosso, piso, qPrintable(qualPiso));
+        // The wait before the grid shows rows: the first page alone (with its plans, and those
+        // of the rows after it, on PostgreSQL).
+        bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, pisos(TQueryLista::PrimeiraPagina),
+                             QStringLiteral("idOS"), kRepeats);
     }
     gerador.Limpa();
     c.close();

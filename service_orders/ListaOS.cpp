@@ -249,6 +249,24 @@ Filtro filtroDaBusca(const CriteriosListaOS& c)
     return f;
 }
 
+// The orders after the page's last one (its key bound as :aposOS) in the list's order: the date
+// newest first, ties by the higher key. Orders without a date sort where the engine puts them in
+// that order: last on SQLite, first on PostgreSQL. The last order's date is read by its key from
+// the table, never bound back from the page: PostgreSQL's driver would round its microseconds.
+// On PostgreSQL the range on the date alone is where a walk of the dates' index starts; on
+// SQLite the unary plus keeps the search's own index for these tests of each row it finds.
+QString aposUltima(db::Engine engine, bool ultimaSemData)
+{
+    const QString data = QStringLiteral("(SELECT UP.dtOS FROM funOS UP WHERE UP.idOS = :aposOS)");
+    if (engine == db::Engine::Postgres)
+        return ultimaSemData ? QStringLiteral("(OS.dtOS IS NOT NULL OR OS.idOS < :aposOS)")
+                             : QStringLiteral("OS.dtOS <= %1 AND (OS.dtOS < %1 OR OS.idOS < :aposOS)").arg(data);
+    return ultimaSemData
+               ? QStringLiteral("+OS.dtOS IS NULL AND +OS.idOS < :aposOS")
+               : QStringLiteral("(+OS.dtOS < %1 OR (+OS.dtOS = %1 AND +OS.idOS < :aposOS) OR +OS.dtOS IS NULL)")
+                     .arg(data);
+}
+
 } // namespace
 
 bool NomeComum(db::Connection& conexao, const QString& texto)
@@ -291,7 +309,15 @@ ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios)
     };
     const bool paginaPropria = !filtro.condicaoDaPagina.isEmpty();
     const QString daPagina = de(paginaPropria ? filtro.juncaoDaPagina : filtro.juncao);
-    const QString ondeNaPagina = onde(paginaPropria ? filtro.condicaoDaPagina : filtro.condicao);
+    QString condicaoDaPagina = paginaPropria ? filtro.condicaoDaPagina : filtro.condicao;
+    db::SqlParams paramsDaPagina = filtro.params;
+    if (criterios.aposIdOS > 0) {
+        const QString apos = aposUltima(criterios.engine, criterios.aposSemData);
+        condicaoDaPagina =
+            condicaoDaPagina.isEmpty() ? apos : QStringLiteral("(%1) AND %2").arg(condicaoDaPagina, apos);
+        paramsDaPagina.add(QStringLiteral(":aposOS"), criterios.aposIdOS);
+    }
+    const QString ondeNaPagina = onde(condicaoDaPagina);
     // The limit is a number of the program, never typed text.
     const int limite = criterios.limite > 0 ? criterios.limite : 1;
 
@@ -303,7 +329,7 @@ ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios)
     r.linhas << QStringLiteral("JOIN funOS OS ON OS.idOS = PAG.idOS");
     r.linhas << kJuncoes;
     r.linhas << QStringLiteral("ORDER BY PAG.dtOS DESC, PAG.idOS DESC");
-    r.params = filtro.params;
+    r.params = paramsDaPagina;
     r.params.add(QStringLiteral(":tipoFaturaOS"), kTipoFaturaOS);
 
     r.contagem = QStringLiteral("SELECT COUNT(*) %1 %2").arg(de(filtro.juncao), onde(filtro.condicao));

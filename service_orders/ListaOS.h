@@ -35,6 +35,11 @@ struct CriteriosListaOS {
     // A name search whose text begins many names (`NomeComum`): the page walks the orders
     // newest first and stops when it is full, instead of gathering every order of those names.
     bool nomeComum = false;
+    // The rows after a page already read (the list's second step): those that follow, in the
+    // list's order, the order whose key this is (the page's last row), at most `limite`; 0 reads
+    // from the first row. `aposSemData` says that order has no date.
+    qlonglong aposIdOS = 0;
+    bool aposSemData = false;
 };
 
 struct ListaOSMontada {

@@ -499,7 +499,10 @@ void TfrmCadOS::MontaQry(bool PreencherCampos)
 {
     exq::service_orders::CriteriosListaOS c;
     c.engine = DM->ADOConnection1.engine();
-    c.limite = Op == TOperacao::l ? TQueryLista::LimiteMaximo : 25;
+    // A search is read in two steps: its first page (and one row more, to know whether any
+    // follows) at once, then the rows after the page's last one, up to the cap in all.
+    const bool busca = Op == TOperacao::l && !PreencherCampos;
+    c.limite = busca ? TQueryLista::PrimeiraPagina + 1 : 25;
     if (Op == TOperacao::i || Op == TOperacao::u || PreencherCampos) {
         c.idOS = ChaveID;
     } else if (Op == TOperacao::l) {
@@ -521,9 +524,17 @@ void TfrmCadOS::MontaQry(bool PreencherCampos)
         QRY->Add(linha);
     for (const auto& [nome, valor] : m.params.items())
         QRY->Bind(nome, valor);
-    QRY->Limitar(c.limite);
+    QRY->Limitar(busca ? 0 : c.limite);
     // The page's keys are read under that same cap and joined one to one with their columns.
     QRY->LimitadaPelaConsulta();
+    if (busca)
+        QRY->PaginaComRestante([c](const QSqlRecord& ultima) mutable {
+            c.limite = TQueryLista::LimiteMaximo - TQueryLista::PrimeiraPagina;
+            c.aposIdOS = ultima.value(QStringLiteral("idOS")).toLongLong();
+            c.aposSemData = ultima.value(QStringLiteral("dtOS")).isNull();
+            const exq::service_orders::ListaOSMontada restante = exq::service_orders::MontaListaOS(c);
+            return std::pair{restante.sql(), restante.params};
+        });
     Local->SalvaTextoSQL(m.sql(), QStringLiteral("OS - MontaQry.sql"), QString(), m.params);
 }
 
@@ -547,6 +558,8 @@ void TfrmCadOS::RefazBusca()
         ReabreLista(false);
     else
         BtnLocalizaClick();
+    // The order may be among the rows after the first page.
+    QRY->LerRestante();
     for (int linha = 0; linha < QRY->rowCount(); ++linha) {
         QRY->setRecNo(linha);
         if (QRY->FieldByName(QStringLiteral("idOS")).toInt() == aberta) {
@@ -628,12 +641,15 @@ void TfrmCadOS::BtnLocalizaClick()
         return;
     }
     exq::frames::BuscaEmEstadoL([this](TOperacao op) { Op = op; }, [this] { ReabreLista(false); });
-    // The page holds the newest; the count tells the whole result.
-    const int lidas = QRY->rowCount();
-    exq::frames::MostraQuantidade(lblQtdResultado, lidas >= c.limite, [this, lidas, limite = c.limite, m] {
-        qtdUltimaBusca_ = lidas < limite ? lidas : DM->ADOConnection1.scalar(m.contagem, m.paramsContagem).toInt();
-        return qtdUltimaBusca_;
-    });
+    // The list holds the newest; the count tells the whole result. It follows the rows after the
+    // first page, when any are still to be read, and counts on the server only a list the cap cut.
+    exq::frames::MostraQuantidade(
+        lblQtdResultado, QRY->RestantePendente() || QRY->rowCount() >= c.limite, [this, limite = c.limite, m] {
+            QRY->LerRestante();
+            const int lidas = QRY->rowCount();
+            qtdUltimaBusca_ = lidas < limite ? lidas : DM->ADOConnection1.scalar(m.contagem, m.paramsContagem).toInt();
+            return qtdUltimaBusca_;
+        });
     SetVisible();
 }
 

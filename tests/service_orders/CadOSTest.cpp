@@ -138,15 +138,65 @@ TEST_P(ListaDaTela, ASearchListsTheCapAndCountsTheWholeResult)
               {{":dt", QDateTime(QDate(2023, 1, 1), QTime(8, 0))}, {":p", ana}});
     abre();
     busca(1, QStringLiteral("ana"));
-    EXPECT_EQ(frm->QRY->rowCount(), 1000);
-    // The page caps itself: the list runs its own statement, with no second LIMIT around it.
-    EXPECT_EQ(frm->QRY->query().lastQuery(), frm->QRY->SQL());
-    // The page is there before the count, which follows once the screen is back to its events.
+    // The first page is on screen at once; the rows after it follow once the screen is back to
+    // its events.
+    EXPECT_EQ(frm->QRY->rowCount(), TQueryLista::PrimeiraPagina);
+    EXPECT_TRUE(frm->QRY->RestantePendente());
+    // The page caps itself: the list runs its own statement, with no second LIMIT around it
+    // (the grid shows the page's rows alone, without the statement's extra row).
+    EXPECT_FALSE(frm->QRY->SQL().section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("LIMIT")));
+    // The page is there before the count, which follows the rest.
     EXPECT_EQ(frm->lblQtdResultado->text(), QString());
     QCoreApplication::processEvents();
+    EXPECT_EQ(frm->QRY->rowCount(), 1000);
     EXPECT_EQ(frm->lblQtdResultado->text(), QStringLiteral("Qtd.: 1001"));
-    // Ties of the date: the higher key first.
-    EXPECT_EQ(numeros().first(), 6001);
+    // Ties of the date: the higher key first, the page and the rest in one run of keys.
+    QList<int> esperado;
+    for (int cd = 6001; cd > 5001; --cd)
+        esperado << cd;
+    EXPECT_EQ(numeros(), esperado);
+}
+
+TEST_P(ListaDaTela, ANewSearchWhileTheRestIsPendingNeverMixesRows)
+{
+    // Two applicants with more orders than a page: 70 of Ana, 60 of Beto, in turns by the day.
+    auto r = linhas();
+    const int ana = r.pessoa(QStringLiteral("ANA PAULA"));
+    const int beto = r.pessoa(QStringLiteral("BETO LIMA"));
+    QList<int> deAna, deBeto;
+    for (int i = 0; i < 130; ++i) {
+        const bool daAna = i % 2 == 0 || i >= 120;
+        r.ordem({7000 + i, QDateTime(QDate(2022, 1, 1).addDays(i), QTime(8, 0)), daAna ? ana : beto});
+        (daAna ? deAna : deBeto).prepend(7000 + i);
+    }
+    ASSERT_EQ(deAna.size(), 70);
+    abre();
+    struct Caso {
+        QString primeira; // searched, its rest left pending
+        QString segunda;  // searched before the screen is back to its events
+        QList<int> esperado;
+        QString quantidade;
+    };
+    const QList<Caso> casos = {
+        {QStringLiteral("ana"), QStringLiteral("beto"), deBeto, QStringLiteral("Qtd.: 60")},
+        {QStringLiteral("beto"), QStringLiteral("ana"), deAna, QStringLiteral("Qtd.: 70")},
+        // A list that fits its page replaces one still to be completed.
+        {QStringLiteral("ana"),
+         QStringLiteral("joao"),
+         {129, 127, 125, 123, 121, 119, 117, 115, 113, 111, 109, 107, 105, 103, 101},
+         QStringLiteral("Qtd.: 15")},
+        {QStringLiteral("ana"), QStringLiteral("ana"), deAna, QStringLiteral("Qtd.: 70")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE((caso.primeira + QStringLiteral(" then ") + caso.segunda).toStdString());
+        busca(1, caso.primeira);
+        ASSERT_TRUE(frm->QRY->RestantePendente());
+        busca(1, caso.segunda);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(frm->QRY->RestantePendente());
+        EXPECT_EQ(numeros(), caso.esperado);
+        EXPECT_EQ(frm->lblQtdResultado->text(), caso.quantidade);
+    }
 }
 
 TEST_P(ListaDaTela, OpenedOnOneOrderItListsThatOrderAlone)

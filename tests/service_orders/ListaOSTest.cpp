@@ -204,6 +204,100 @@ TEST_P(ListaOS, ThePageIsCappedWhileTheCountTellsTheWholeResult)
     EXPECT_EQ(numeros(monta(primeira)), esperado.mid(0, 25));
 }
 
+// The list read in two steps, as the screen reads a search: a page, then the rows after the
+// page's last one (up to the cap in all), hold exactly the rows of one read of the whole list,
+// in its order, wherever the page ends: among orders of one minute, on an order with a time
+// below the second, on orders without a date (last on SQLite, first on PostgreSQL) and across
+// them, for a text most names begin, a rare one, one no name begins and the empty text, by
+// each plan of a name.
+TEST_P(ListaOS, TheRowsAfterAPageAreThoseOfOneReadInItsOrder)
+{
+    exq::test::OSRows r(db());
+    const int marta = r.pessoa(QStringLiteral("MARTA LIMA"));
+    const int mario = r.pessoa(QStringLiteral("Mário Reis"));
+    const int marcos = r.pessoa(QStringLiteral("MARCOS ÁVILA"));
+    const int rui = r.pessoa(QStringLiteral("RUI MATOS"));
+    const int norte = r.filial(QStringLiteral("NORTE"));
+    const int leste = r.filial(QStringLiteral("LESTE"));
+    const int contrato = r.contrato(QStringLiteral("777"), norte);
+    const int pessoas[] = {marta, mario, marcos, rui};
+    int cd = 3000;
+    for (int i = 0; i < 24; ++i) {
+        // Ties: four orders a minute; one time below the second; every fifth order without a date.
+        QDateTime quando(QDate(2024, 6, 1 + i / 4), QTime(10, 0, 0, i == 9 ? 250 : 0));
+        if (i % 5 == 2)
+            quando = QDateTime();
+        r.ordem({cd++, quando, pessoas[i % 4], pessoas[(i + 1) % 4], i % 3 ? contrato : 0, i % 2 ? norte : leste, 0});
+    }
+    struct Caso {
+        LocalizaPor por;
+        QString texto;
+    };
+    const QList<Caso> casos = {
+        {LocalizaPor::NomeSolicitante, QStringLiteral("mar")}, // most names
+        {LocalizaPor::NomeSolicitante, QStringLiteral("rui")}, // a few
+        {LocalizaPor::NomeSolicitante, QStringLiteral("zz")},  // none
+        {LocalizaPor::NomeSolicitante, QString()},             // every name
+        {LocalizaPor::NomeFalecido, QStringLiteral("MARIO")},
+        {LocalizaPor::NomeFalecido, QStringLiteral("m")},
+        {LocalizaPor::FilialDestino, QStringLiteral("norte")},
+        {LocalizaPor::FilialDestino, QString()},
+        {LocalizaPor::CodigoContrato, QStringLiteral("777")},
+        {LocalizaPor::DataOS, QStringLiteral("02/06/2024")},
+        {LocalizaPor::NumeroOS, QStringLiteral("3009")},
+    };
+    struct Linha {
+        int cdOS;
+        qlonglong idOS;
+        bool semData;
+    };
+    const auto le = [&](const ListaOSMontada& m) {
+        QList<Linha> lidas;
+        exq::db::Query q(db(), m.sql(), m.params);
+        while (q.next())
+            lidas.append({int(q.integer(QStringLiteral("cdOS"))), q.value(QStringLiteral("idOS")).toLongLong(),
+                          q.isNull(QStringLiteral("dtOS"))});
+        return lidas;
+    };
+    const auto cds = [](const QList<Linha>& linhas) {
+        QList<int> lista;
+        for (const Linha& l : linhas)
+            lista << l.cdOS;
+        return lista;
+    };
+    for (const bool nomeComum : {false, true}) {
+        for (const Caso& caso : casos) {
+            const QList<int> inteira = cds(le(busca(caso.por, caso.texto, 1000, nomeComum)));
+            // The cap above the rows and below them.
+            for (const int limite : {int(inteira.size()) + 1, int(inteira.size()) - 3}) {
+                if (limite < 1)
+                    continue;
+                const QList<int> umaLeitura = cds(le(busca(caso.por, caso.texto, limite, nomeComum)));
+                // An empty list is read in one step too.
+                for (int pagina = 1; pagina < std::max(limite, 2); ++pagina) {
+                    SCOPED_TRACE(caso.texto.toStdString() + " cap " + std::to_string(limite) + " page " +
+                                 std::to_string(pagina) + (nomeComum ? " (walking the orders)" : ""));
+                    const QList<Linha> primeiras = le(busca(caso.por, caso.texto, pagina, nomeComum));
+                    QList<int> emEtapas = cds(primeiras);
+                    // A page that is not full holds every row: there is no second step.
+                    if (primeiras.size() == pagina && pagina < limite) {
+                        CriteriosListaOS c;
+                        c.buscando = true;
+                        c.localizaPor = caso.por;
+                        c.texto = caso.texto;
+                        c.nomeComum = nomeComum;
+                        c.limite = limite - pagina;
+                        c.aposIdOS = primeiras.last().idOS;
+                        c.aposSemData = primeiras.last().semData;
+                        emEtapas << cds(le(monta(c)));
+                    }
+                    ASSERT_EQ(emEtapas, umaLeitura);
+                }
+            }
+        }
+    }
+}
+
 TEST_P(ListaOS, OpenedOnOneOrderListsItAlone)
 {
     CriteriosListaOS c;
