@@ -35,14 +35,18 @@ const char* const kNovasPrimeiro = "ORDER BY V.dtVenda DESC, V.idVenda DESC";
 // "The sale's `coluna` names a row of `tabela` whose `campo` contains the text": the rows'
 // keys first, by their folded index, so that each engine may read the sales of those keys by
 // their (key, date) index or walk the sales newest first, whichever is cheaper.
+// `dada`, when not empty, is that condition as the choice of the page's form read it already.
 QString contem(db::SqlParams& params, db::Connection& conexao, const QString& coluna, const char* tabela,
-               const char* chave, const char* campo, const QString& texto, QString* condicao = nullptr)
+               const char* chave, const char* campo, const QString& texto, QString* condicao = nullptr,
+               const db::SqlCondition& dada = {})
 {
-    const db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = QString::fromLatin1(tabela),
-                                                                    .column = QString::fromLatin1(campo),
-                                                                    .text = texto,
-                                                                    .alias = QStringLiteral("X"),
-                                                                    .everyCandidate = true});
+    const db::SqlCondition c = !dada.sql.isEmpty()
+                                   ? dada
+                                   : db::FoldedSearch::contains(conexao, {.table = QString::fromLatin1(tabela),
+                                                                          .column = QString::fromLatin1(campo),
+                                                                          .text = texto,
+                                                                          .alias = QStringLiteral("X"),
+                                                                          .everyCandidate = true});
     for (const auto& [nome, valor] : c.params.items())
         params.add(nome, valor);
     if (condicao)
@@ -141,10 +145,29 @@ qint64 nomesPeloIndice(db::Connection& conexao, const QString& texto)
     return nomesAchados;
 }
 
+// SQLite: the name's condition on tbgPessoa X when the index narrows the text to its few
+// candidates, else empty. The index gives the candidates only when fewer than thousands of
+// names may hold the text (FoldedSearch: thousands of rows read in the list's own order find a
+// page sooner), far below NomesComunsVendas: such a name is not common, and nothing is counted
+// for it but what the condition itself counts (and keeps, as MatchCounts keeps it).
+db::SqlCondition nomeEstreitadoPeloIndice(db::Connection& conexao, const QString& texto)
+{
+    db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = QStringLiteral("tbgPessoa"),
+                                                              .column = QStringLiteral("nmPessoa"),
+                                                              .text = texto,
+                                                              .alias = QStringLiteral("X")});
+    // Only the index's candidates are read by MATCH; the comparison alone never is.
+    if (!c.sql.contains(QLatin1String(" MATCH ")))
+        return {};
+    return c;
+}
+
 // Whether the name of a search by a person's name is common (see NomeComumDasVendas). On
 // PostgreSQL, for a name that is not, `pessoas` (when given) receives the keys of the persons
-// the count found, as an array's text.
-bool contaNome(db::Connection& conexao, const CriteriosListaVendas& c, QString* pessoas)
+// the count found, as an array's text. On SQLite, for a name the index narrows, `noIndice`
+// (when given) receives the name's condition as the index gave it.
+bool contaNome(db::Connection& conexao, const CriteriosListaVendas& c, QString* pessoas,
+               db::SqlCondition* noIndice = nullptr)
 {
     const QString texto = c.texto.trimmed();
     // Every name holds the empty text. A text shorter than a trigram is counted as a longer one
@@ -155,8 +178,15 @@ bool contaNome(db::Connection& conexao, const CriteriosListaVendas& c, QString* 
          !db::FoldedSearch::charactersIndexed(QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"))))
         return true;
     const int comuns = NomesComunsVendas(conexao);
-    if (conexao.engine() == db::Engine::Sqlite)
+    if (conexao.engine() == db::Engine::Sqlite) {
+        db::SqlCondition estreita = nomeEstreitadoPeloIndice(conexao, texto);
+        if (!estreita.sql.isEmpty()) {
+            if (noIndice)
+                *noIndice = std::move(estreita);
+            return false;
+        }
         return nomesPeloIndice(conexao, texto) >= comuns;
+    }
     const db::SqlCondition nome = db::FoldedSearch::contains(
         conexao, {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto});
     db::Query q(conexao,
@@ -189,10 +219,11 @@ PaginaDoNome FormaDaPaginaDoNome(db::Connection& conexao, const CriteriosListaVe
 void EscolhePaginaDoNome(db::Connection& conexao, CriteriosListaVendas& c)
 {
     c.pessoasDoNome.clear();
+    c.nomeNoIndice = {};
     c.paginaDoNome = PaginaDoNome::PelasChaves;
     if (!ehBuscaPorNome(c))
         return;
-    if (contaNome(conexao, c, &c.pessoasDoNome))
+    if (contaNome(conexao, c, &c.pessoasDoNome, &c.nomeNoIndice))
         c.paginaDoNome = PaginaDoNome::Caminhando;
     else if (conexao.engine() == db::Engine::Postgres)
         c.paginaDoNome = PaginaDoNome::PorPessoa;
@@ -256,7 +287,7 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
         }
         case LocalizaVendaPor::NomeComprador:
             filtro = contem(r.params, conexao, QStringLiteral("V.idPessoa"), "tbgPessoa", "idPessoa", "nmPessoa",
-                            c.texto.trimmed(), &nome);
+                            c.texto.trimmed(), &nome, c.nomeNoIndice);
             break;
         case LocalizaVendaPor::Filial:
             filtro = contem(r.params, conexao, QStringLiteral("V.idFilialVende"), "tbgFilial", "idFilial", "nmFilial",
@@ -283,7 +314,7 @@ ListaVendasMontada MontaListaVendas(db::Connection& conexao, const CriteriosList
             break;
         case LocalizaVendaPor::Atendente:
             filtro = contem(r.params, conexao, QStringLiteral("V.idUsuarioVende"), "tbgPessoa", "idPessoa", "nmPessoa",
-                            c.texto.trimmed(), &nome);
+                            c.texto.trimmed(), &nome, c.nomeNoIndice);
             break;
         }
     }

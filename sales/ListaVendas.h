@@ -4,6 +4,7 @@
 // session. The list is read newest first (dtVenda, ties by the higher key); browsing shows
 // the latest page, a search every match up to the list's cap.
 
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/SqlValue.h"
 
 #include <QDate>
@@ -60,6 +61,10 @@ struct CriteriosListaVendas {
     // ("{7,12}"), which the page reads instead of the name's condition (EscolhePaginaDoNome).
     // Empty: the page reads the name's condition itself.
     QString pessoasDoNome = {};
+    // SQLite, a name the index narrowed to its few candidates when the form was chosen
+    // (EscolhePaginaDoNome): the name's condition on tbgPessoa X, with its values, which the
+    // list reads instead of asking the index again. Empty: the list asks the index itself.
+    db::SqlCondition nomeNoIndice = {};
 };
 
 // A name held by at least this many persons is "common": its sales fill a page among the
@@ -71,8 +76,9 @@ int NomesComunsVendas(const db::Connection& conexao);
 // A search by the client's or the attendant's name: whether at least NomesComunsVendas persons
 // hold the text (the empty text is common, and so is a text too short for a trigram when the
 // names' characters are not indexed). PostgreSQL counts the names the search finds; SQLite
-// counts them in the name's search indexes. False for the other criteria, without reading the
-// database.
+// counts them in the name's search indexes, unless the name's condition reads only the index's
+// few candidates (far fewer than NomesComunsVendas). False for the other criteria, without
+// reading the database.
 bool NomeComumDasVendas(db::Connection& conexao, const CriteriosListaVendas& criterios);
 // The form of the page for these criteria: Caminhando for a common name; for any other name
 // PorPessoa on PostgreSQL and PelasChaves on SQLite; PelasChaves for the other criteria (without

@@ -360,6 +360,12 @@ TEST_P(CadVenda, ShortNamesCommonAndRareFindWhatTheWholeStatementFinds)
         exq::sales::EscolhePaginaDoNome(db(), escolhidos);
         EXPECT_EQ(escolhidos.paginaDoNome, forma);
         EXPECT_EQ(escolhidos.pessoasDoNome.isEmpty(), forma != F::PorPessoa);
+        // SQLite takes a name the index narrows to its few candidates as rare without counting
+        // the names, and hands the list the condition it read (the list below reads it).
+        if (!escolhidos.nomeNoIndice.sql.isEmpty()) {
+            EXPECT_FALSE(pg);
+            EXPECT_FALSE(caso.comum);
+        }
         for (const int limite : {1, 4, 1000}) {
             SCOPED_TRACE(limite);
             exq::sales::CriteriosListaVendas c = escolhidos;
@@ -373,6 +379,22 @@ TEST_P(CadVenda, ShortNamesCommonAndRareFindWhatTheWholeStatementFinds)
             EXPECT_EQ(contadas, caso.achadas);
             EXPECT_EQ(valor(m.contagem, m.params), caso.achadas);
         }
+    }
+    // Which names the index narrows so: a rare name, short or long; never a common one.
+    const struct {
+        const char* texto;
+        bool estreitado;
+    } estreitados[] = {{"yw", true}, {"ñandú", true}, {"W", true}, {"xq", false}, {"comum", false}, {"um", false}};
+    for (const auto& caso : estreitados) {
+        SCOPED_TRACE(caso.texto);
+        exq::sales::CriteriosListaVendas c{
+            .buscando = true, .localizaPor = P::NomeComprador, .texto = QString::fromUtf8(caso.texto)};
+        exq::sales::EscolhePaginaDoNome(db(), c);
+        EXPECT_EQ(!c.nomeNoIndice.sql.isEmpty(), caso.estreitado && !pg);
+        // Chosen again for another criterion, the condition is not kept.
+        c.localizaPor = P::Filial;
+        exq::sales::EscolhePaginaDoNome(db(), c);
+        EXPECT_TRUE(c.nomeNoIndice.sql.isEmpty());
     }
 }
 
