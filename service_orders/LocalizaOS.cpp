@@ -2,7 +2,9 @@
 
 #include "core/frames/ListaEmEtapas.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
+#include "platform/db/MatchCounts.h"
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
@@ -179,11 +181,58 @@ void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const 
         QStringLiteral("%1 IN (SELECT PK.idPessoa FROM unnest(CAST(:pessoas AS INTEGER[])) PK (idPessoa))").arg(coluna);
 }
 
-// SQLite's walk of a text too short for the trigram index that most names hold: the rows of `t`
-// newest first by their date's index, each one's person looked up by its key in a correlated
-// EXISTS and its folded name compared, until the page is full. Gathering the rows of every
-// person that holds it (tens of thousands) and sorting them costs far more; and as a join SQLite
-// would first build a filter over every person.
+// SQLite: whether at least kNomesComunsLocalizaOS persons' names hold the text, counted in the
+// name's search indexes, which stop reading there: a text of a trigram or more by the phrase of
+// its trigrams, one character by its token in the characters' index, each exactly the names that
+// hold it; two characters by their tokens, which give the names that hold both anywhere, and
+// only when that many do are those names compared. Reading the persons to tell it would read
+// every one of a common name (the index's candidates are gathered before the first is compared).
+// The number is kept with the index's counts while no row changes (MatchCounts), under a key no
+// search of the index uses: a search repeated counts nothing.
+bool nomeComumSqlite(db::Connection& conexao, const QString& texto)
+{
+    const db::FoldedColumn nomes{kTabelaPessoa, QStringLiteral("idPessoa"), kNome};
+    const QString dobrado = db::fold(texto);
+    const qsizetype tamanho = dobrado.toUcs4().size();
+    const bool trigramas = tamanho >= db::FoldedSearch::kIndexedLength;
+    // Every name holds the empty text: its persons are counted as before, by their names.
+    if (tamanho == 0 || (!trigramas && !db::FoldedSearch::charactersIndexed(nomes.table, nomes.column)))
+        return false;
+    const QString indice =
+        trigramas ? db::FoldedSearch::sqliteIndexTable(nomes) : db::FoldedSearch::sqliteCharacterTable(nomes);
+    QString frase = dobrado;
+    const QString consulta = trigramas ? u'"' + frase.replace(u'"', QStringLiteral("\"\"")) + u'"'
+                                       : db::FoldedSearch::characterTokens(dobrado);
+    QHash<QString, qlonglong>& contadas = db::MatchCounts::of(conexao, indice);
+    const QString chave = QStringLiteral("#nomes %1 %2").arg(kNomesComunsLocalizaOS).arg(consulta);
+    auto contada = contadas.constFind(chave);
+    if (contada == contadas.cend()) {
+        const db::SqlParams params{{QStringLiteral(":consulta"), consulta},
+                                   {QStringLiteral(":nome"), db::likeContains(texto)}};
+        const auto conta = [&](const QString& linhas) {
+            return conexao
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT %2) N")
+                            .arg(linhas, QString::number(kNomesComunsLocalizaOS)),
+                        params)
+                .toLongLong();
+        };
+        qlonglong achados = conta(QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :consulta").arg(indice));
+        if (tamanho == 2 && achados >= kNomesComunsLocalizaOS)
+            achados = conta(QStringLiteral("SELECT 1 FROM (SELECT rowid AS chave FROM %1 WHERE %1 MATCH :consulta) L"
+                                           " CROSS JOIN tbgPessoa PN ON PN.idPessoa = L.chave WHERE %2 LIKE"
+                                           " fnFold(:nome)%3")
+                                .arg(indice, db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")),
+                                     conexao.dialect().likeEscape()));
+        contada = contadas.insert(chave, achados);
+    }
+    return *contada >= kNomesComunsLocalizaOS;
+}
+
+// SQLite's walk of a name that many persons hold: the rows of `t` newest first by their date's
+// index, each one's person looked up by its key in a correlated EXISTS and its folded name
+// compared, until the page is full. Gathering the rows of every person that holds it (tens of
+// thousands) and sorting them costs far more; and as a join SQLite would first build a filter
+// over every person.
 Partes caminhaSqlite(const db::Connection& conexao, const Listadas& t, const QString& coluna, const QString& texto)
 {
     Partes p;
@@ -209,13 +258,15 @@ struct Plano {
 
 // PostgreSQL's walk of a common name: the rows of `tabela` (an order's or a sale's, with its
 // alias) newest first, each person `coluna` names looked up by its key and its folded name
-// compared; the page fills long before the table ends.
+// compared; the page fills long before the table ends. The pattern is bound folded (db::fold
+// gives what fnFold gives): the walks keep one plan for every text, and in it fnFold of a bound
+// value is worked out again for every row compared.
 Partes caminha(const QString& tabela, const QString& coluna, const QString& texto)
 {
     Partes p;
-    p.condicao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) +
-                 QStringLiteral(" LIKE fnFold(:nome)") + db::Dialect::forEngine(db::Engine::Postgres).likeEscape();
-    p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
+    p.condicao = db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")) + QStringLiteral(" LIKE :nome") +
+                 db::Dialect::forEngine(db::Engine::Postgres).likeEscape();
+    p.params.add(QStringLiteral(":nome"), db::likeContains(db::fold(texto)));
     // OFFSET 0 keeps the person's lookup inside the walk: the planner cannot turn it into a
     // join that would read every person of the name first.
     p.de = QStringLiteral("FROM %1 CROSS JOIN LATERAL (SELECT PN.nmPessoaDobrado FROM tbgPessoa PN"
@@ -312,10 +363,9 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
 // there, the same statement reads the name's persons, at most kNomesComunsLocalizaOS ("PE"), and
 // when fewer, the keys of their rows (each is read only when that walk stops: PostgreSQL runs an
 // uncorrelated subquery the first time its value is asked for). A text too short for the
-// trigram index has its persons read after it (pessoasDoNome), planned for its characters: the
-// one plan kept here for every text could take the trigram index, which such a text reads
-// whole. The statement also reads the rows of the first page when it knows
-// their keys, the name's first among the walk's rows when they fill a page, else the first of
+// trigram index finds its persons by the index of the characters the names hold (its statement,
+// and so its plan, is its own). The statement also reads the rows of the first page when it
+// knows their keys, the name's first among the walk's rows when they fill a page, else the first of
 // the persons' rows, with the list's columns, each of its rows one of the page's (one Null row
 // when there is none): a name whose page it knows takes no further statement before the grid
 // shows it.
@@ -334,42 +384,56 @@ Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& col
                                          " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
                                          " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
                               .arg(t.chave, t.alias, t.data, w.condicao, w.de);
-    QStringList colunas{QStringLiteral("R.lidas"), QStringLiteral("R.achados"),
-                        QStringLiteral("CAST(R.chaves AS TEXT) AS chaves"), QStringLiteral("R.ultima"),
-                        QStringLiteral("R.ultimaSemData")};
-    QString comuns = QStringLiteral("WA AS (%1), R AS MATERIALIZED (SELECT WA.* FROM WA)").arg(curta);
-    QString chavesDaPagina =
-        QStringLiteral("CASE WHEN R.achados >= %1 THEN R.chaves%2 END").arg(QString::number(linhas), paginaDe);
-    const bool lePessoas = !curto(texto);
-    if (lePessoas) {
-        const db::SqlCondition c =
+    const QString nComuns = QString::number(kNomesComunsLocalizaOS);
+    // The name's persons, at most kNomesComunsLocalizaOS. A text too short for the trigram index
+    // by the index of the characters the names hold, behind OFFSET 0, then compared: in the one
+    // plan kept for every text the planner would also read the trigram index for the comparison,
+    // which such a text reads whole.
+    QString pessoas;
+    if (curto(texto) && db::FoldedSearch::charactersIndexed(kTabelaPessoa, kNome)) {
+        const QString dobrado = db::fold(texto);
+        pessoas = QStringLiteral("SELECT C.idPessoa FROM (SELECT P.idPessoa, %1 AS dobrado FROM tbgPessoa P"
+                                 " WHERE string_to_array(%1, NULL) @> string_to_array(:letras, NULL) OFFSET 0) C"
+                                 " WHERE C.dobrado LIKE :pessoa%2 LIMIT %3")
+                      .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("P")),
+                           leitura.conexao.dialect().likeEscape(), nComuns);
+        params.add(QStringLiteral(":letras"), dobrado);
+        params.add(QStringLiteral(":pessoa"), db::likeContains(dobrado));
+    } else {
+        const db::SqlCondition doNome =
             db::FoldedSearch::contains(leitura.conexao, {.table = kTabelaPessoa,
                                                          .column = kNome,
                                                          .text = texto,
                                                          .alias = QStringLiteral("P"),
                                                          .parameter = QStringLiteral(":pessoa")});
-        junta(params, c.params);
-        // Their rows by the index of the person column, each person probed (an array's elements).
-        Partes dasPessoas;
-        dasPessoas.de = QStringLiteral("FROM ") + t.comAlias();
-        dasPessoas.condicao =
-            coluna + QStringLiteral(" = ANY (CAST((SELECT array_agg(PE.idPessoa) FROM PE) AS INTEGER[]))");
-        const QString para = paraNaCurta(QStringLiteral("WA"));
-        const QString nComuns = QString::number(kNomesComunsLocalizaOS);
-        // R is read once: each use of its columns would otherwise run their subqueries again.
-        comuns =
-            QStringLiteral("WA AS (%1), PE AS (SELECT P.idPessoa FROM tbgPessoa P WHERE %2 LIMIT %3),"
-                           " R AS MATERIALIZED (SELECT WA.*, CASE WHEN %4 THEN (SELECT COUNT(*) FROM PE) END"
-                           " AS pessoas, CASE WHEN %4 THEN (SELECT CAST(array_agg(PE.idPessoa) AS TEXT)"
-                           " FROM PE) END AS chavesDasPessoas, CASE WHEN %4 AND (SELECT COUNT(*) FROM PE) < %3"
-                           " THEN (SELECT array_agg(K.%5 ORDER BY K.%6 DESC, K.%5 DESC) FROM (%7) K) END"
-                           " AS lista FROM WA)")
-                .arg(curta, c.sql, nComuns, para, t.chave, t.data, chavesOrdenadas(dasPessoas, t, kLimiteLocalizaOS));
-        colunas << QStringLiteral("R.pessoas") << QStringLiteral("R.chavesDasPessoas")
-                << QStringLiteral("CAST(R.lista AS TEXT) AS chavesDaLista");
-        chavesDaPagina = QStringLiteral("CASE WHEN R.achados >= %1 THEN R.chaves%2 ELSE R.lista%2 END")
-                             .arg(QString::number(linhas), paginaDe);
+        junta(params, doNome.params);
+        pessoas = QStringLiteral("SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2").arg(doNome.sql, nComuns);
     }
+    // Their rows by the index of the person column, each person probed (an array's elements).
+    Partes dasPessoas;
+    dasPessoas.de = QStringLiteral("FROM ") + t.comAlias();
+    dasPessoas.condicao =
+        coluna + QStringLiteral(" = ANY (CAST((SELECT array_agg(PE.idPessoa) FROM PE) AS INTEGER[]))");
+    const QString para = paraNaCurta(QStringLiteral("WA"));
+    // R is read once: each use of its columns would otherwise run their subqueries again.
+    const QString comuns =
+        QStringLiteral("WA AS (%1), PE AS (%2),"
+                       " R AS MATERIALIZED (SELECT WA.*, CASE WHEN %4 THEN (SELECT COUNT(*) FROM PE) END"
+                       " AS pessoas, CASE WHEN %4 THEN (SELECT CAST(array_agg(PE.idPessoa) AS TEXT)"
+                       " FROM PE) END AS chavesDasPessoas, CASE WHEN %4 AND (SELECT COUNT(*) FROM PE) < %3"
+                       " THEN (SELECT array_agg(K.%5 ORDER BY K.%6 DESC, K.%5 DESC) FROM (%7) K) END"
+                       " AS lista FROM WA)")
+            .arg(curta, pessoas, nComuns, para, t.chave, t.data, chavesOrdenadas(dasPessoas, t, kLimiteLocalizaOS));
+    const QStringList colunas{QStringLiteral("R.lidas"),
+                              QStringLiteral("R.achados"),
+                              QStringLiteral("CAST(R.chaves AS TEXT) AS chaves"),
+                              QStringLiteral("R.ultima"),
+                              QStringLiteral("R.ultimaSemData"),
+                              QStringLiteral("R.pessoas"),
+                              QStringLiteral("R.chavesDasPessoas"),
+                              QStringLiteral("CAST(R.lista AS TEXT) AS chavesDaLista")};
+    const QString chavesDaPagina = QStringLiteral("CASE WHEN R.achados >= %1 THEN R.chaves%2 ELSE R.lista%2 END")
+                                       .arg(QString::number(linhas), paginaDe);
     Partes pagina;
     pagina.de = QStringLiteral("FROM ") + t.comAlias();
     pagina.condicao = QStringLiteral("%1.%2 = ANY (%3)").arg(t.alias, t.chave, chavesDaPagina);
@@ -378,7 +442,8 @@ Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& col
                             .arg(comuns, colunas.join(QStringLiteral(", ")),
                                  comando(pagina, t.tabela == kVendas.tabela, linhas), t.data, t.chave);
     // Its plan is the same for every text (the walk's fixed limit, the persons from the trigram
-    // index, keys probed by the indexes), and planning it costs more than a rare name's run.
+    // index or the characters' one, keys probed by the indexes), and planning it costs more than
+    // a rare name's run.
     db::Query q = leitura.roda(sql, params, db::Connection::Plan::Generic);
     q.next();
     const auto lista = [&](const QString& nome) {
@@ -391,7 +456,7 @@ Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& col
     c.chaves = lista(QStringLiteral("chaves")).mid(0, linhas);
     c.ultima = q.value(QStringLiteral("ultima"));
     c.ultimaSemData = q.value(QStringLiteral("ultimaSemData")).toBool();
-    if (lePessoas && !q.isNull(QStringLiteral("pessoas"))) {
+    if (!q.isNull(QStringLiteral("pessoas"))) {
         PessoasDoNome p;
         p.quantas = static_cast<int>(q.integer(QStringLiteral("pessoas")));
         p.lidas = p.quantas < kNomesComunsLocalizaOS;
@@ -726,6 +791,19 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
     }
     r.venda = b.venda;
     r.paginaLida = p.paginaLida;
+    // On PostgreSQL the first page's rows are read here, with the one plan kept for any values
+    // (its rows by their keys, each probed by the primary key; a code, a document or a contract by
+    // its index; a walk by the date's), unless the statement that chose them read them: the grid
+    // would plan its statement for its values at every search, which costs more than reading
+    // those rows. A page without rows is left to the grid.
+    const auto lePagina = [&] {
+        if (conexao.engine() != db::Engine::Postgres || r.paginaLida)
+            return;
+        db::Query q = leitura.roda(r.sqlPrimeiraPagina, r.paramsPrimeiraPagina, db::Connection::Plan::Generic);
+        if (q.next())
+            r.paginaLida = linhasDaLista(q, 0);
+        r.rodados = leitura.rodados;
+    };
     // A gathered list: its keys read here, then the page's rows and the rest's by those keys.
     if (p.reune) {
         const ChavesDaLista chaves = chavesDaLista(leitura, p, t);
@@ -734,6 +812,8 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
         const Partes pagina = dasChaves(engine, t, QStringLiteral(":pagina"), arranjo(engine, chaves.pagina));
         r.sqlPrimeiraPagina = comando(pagina, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
         r.paramsPrimeiraPagina = pagina.params;
+        if (!chaves.pagina.isEmpty())
+            lePagina();
         r.emUmaEtapa = chaves.restante.isEmpty();
         const Partes restante = dasChaves(engine, t, QStringLiteral(":restante"), arranjo(engine, chaves.restante));
         r.sqlDoRestante = comando(restante, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
@@ -758,6 +838,7 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
     };
     r.sqlDoRestante = restante(false);
     r.sqlDoRestanteSemData = restante(true);
+    lePagina();
     return r;
 }
 
@@ -790,11 +871,16 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
     Plano plano;
     if (porNome(busca)) {
         if (conexao.engine() == db::Engine::Sqlite) {
-            // SQLite reads the persons of any name from the trigram index faster than it walks
-            // the orders or the sales; a text too short for that index that most names hold
-            // walks the orders (or the sales, or the orders that have an agreement).
-            plano.pessoas = pessoasDoNome(leitura, busca.texto);
-            plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
+            // SQLite reads the persons of a name from the trigram index faster than it walks
+            // the orders or the sales, unless many hold it: then the newest orders (or sales)
+            // fill the page long before those persons are read, and they are walked (the
+            // persons are not read). Among the orders that have an agreement every name's
+            // persons are read, and a text too short for that index that most names hold
+            // walks those orders.
+            if (busca.comAcordo || !nomeComumSqlite(conexao, busca.texto)) {
+                plano.pessoas = pessoasDoNome(leitura, busca.texto);
+                plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
+            }
         } else if (busca.comAcordo) {
             // Among the orders that have an agreement the planner gathers a common name's
             // persons (it hashes them against the orders, which costs less than probing each).

@@ -38,6 +38,9 @@ inline constexpr int kLimiteLocalizaOS = 1000;
 // are still walked newest first until the page is full, instead of gathering every order of
 // them; one held by fewer has the keys of its persons read first, in the short walk's statement
 // when that walk tells the name is not walked on (with the keys of their rows).
+// On SQLite a name held by at least kNomesComunsLocalizaOS persons is walked too, as the count of
+// its persons in the name's search index tells (among the orders with an agreement, their persons
+// are read).
 inline constexpr int kCaminhadaCurtaLocalizaOS = 250;
 inline constexpr int kCaminhadaLocalizaOS = 2000;
 inline constexpr int kNomesComunsLocalizaOS = 20000;
@@ -70,11 +73,13 @@ struct ConsultaLocalizaOS {
     // gathered list, see restanteLido, the rows of its first keys); every row of `sql` with
     // emUmaEtapa.
     reports::ComandoSql PrimeiraPagina() const;
-    // PrimeiraPagina's rows, when the statement that chose their keys read them too (PostgreSQL,
-    // a name's short walk): the grid shows them without reading them again.
+    // PrimeiraPagina's rows, when they were read while the statement was made (PostgreSQL: by the
+    // statement that chose their keys, as a name's short walk, or else by PrimeiraPagina's own,
+    // with one plan kept for any values): the grid shows them without reading them again.
     std::optional<db::ReadRows> paginaLida;
     // The statements run while this one was made, in their order (on PostgreSQL a name's walks,
-    // which may read the first page too, or its persons and the list's keys).
+    // which may read the first page too, or its persons and the list's keys, then the first page
+    // unless read already).
     QList<ComandoRodado> rodados;
     // The rows of `sql` after the first page, given the page's last row (with restanteLido, by
     // their keys, planned Generic).
@@ -99,7 +104,8 @@ struct ConsultaLocalizaOS {
 };
 
 // Builds the statement. Reads the database only for a name: the keys of its persons (unless it
-// is common: on PostgreSQL, and on SQLite a text too short for the trigram index), which both
+// is common: on PostgreSQL as the walk of the newest rows tells, on SQLite as the count of its
+// persons in the name's search index does, kept while no row changes), which both
 // steps of the list then bind instead of searching the name again, and a gathered list's keys
 // (see ConsultaLocalizaOS::restanteLido). Among the orders with an agreement a name gathers the
 // orders of its persons and keeps those with one; only a common text too short for the trigram

@@ -110,15 +110,25 @@ protected:
             for (int i = 0; i < std::min(colunas.count(), c.paginaLida->columns.count()); ++i)
                 EXPECT_EQ(c.paginaLida->columns.fieldName(i), colunas.fieldName(i)) << texto;
         }
-        // The statements run while the search was made, each of which runs again as listed: none
-        // for a code or a document; on PostgreSQL a name's short walk first, planned once for
-        // every text (among the orders with an agreement, its persons, planned for the text).
+        // The statements run while the search was made, each of which runs again as listed: for
+        // a code or a document none on SQLite, and on PostgreSQL the first page's own, planned once
+        // for every value, which read the page's rows when it found some; on PostgreSQL a name's
+        // short walk first, planned once for every text (among the orders with an agreement, its
+        // persons, planned for the text).
         for (const auto& rodado : c.rodados)
             EXPECT_NO_THROW(exq::db::Query(db(), rodado.sql, rodado.params, rodado.plano)) << texto;
         const bool nome = por == LocalizaOSPor::NomeSolicitante || por == LocalizaOSPor::NomeFalecido;
-        if (!nome)
+        const bool postgres = db().engine() == exq::db::Engine::Postgres;
+        if (!nome && !postgres) {
             EXPECT_TRUE(c.rodados.isEmpty()) << texto;
-        else if (db().engine() == exq::db::Engine::Postgres && !c.rodados.isEmpty())
+        } else if (!nome) {
+            EXPECT_EQ(c.rodados.size(), 1) << texto;
+            if (!c.rodados.isEmpty()) {
+                EXPECT_EQ(c.rodados.first().sql, primeira.sql) << texto;
+                EXPECT_EQ(c.rodados.first().plano, exq::db::Connection::Plan::Generic) << texto;
+            }
+            EXPECT_EQ(c.paginaLida.has_value(), !emEtapas.isEmpty()) << texto;
+        } else if (db().engine() == exq::db::Engine::Postgres && !c.rodados.isEmpty())
             EXPECT_EQ(c.rodados.first().plano,
                       comAcordo ? exq::db::Connection::Plan::ForValues : exq::db::Connection::Plan::Generic)
                 << texto;
@@ -481,13 +491,24 @@ TEST_P(LocalizaOS, EveryPersonOfANameIsSearchedAtTheEdgeOfACommonName)
             lidos << q.text(QStringLiteral("cdOS"));
         return lidos;
     };
+    // On SQLite the count of the name's persons in its search index tells whether the orders are
+    // walked (no person read while the statement is made) or its persons read first; a count
+    // made before a person was written is not taken after it.
+    const auto caminha = [&] {
+        return exq::service_orders::MontaLocalizaOS(
+                   db(), {.por = LocalizaOSPor::NomeFalecido, .texto = QStringLiteral("homonimo")})
+            .rodados.isEmpty();
+    };
     const QStringList todas{"9006", "9005", "9004", "9003", "9002", "9001"};
     const QStringList comAcordo{"9006", "9004", "9002"};
     const QStringList vendas{"8006", "8005", "8004", "8003", "8002", "8001"};
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
     EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
+    const bool sqlite = engine() == exq::db::Engine::Sqlite;
+    EXPECT_TRUE(!sqlite || !caminha());
     r.pessoa(QStringLiteral("Homônimo Comum"));
+    EXPECT_TRUE(!sqlite || caminha());
     EXPECT_EQ(codigos(false), todas);
     EXPECT_EQ(codigos(true), comAcordo);
     EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, QStringLiteral("homonimo")), vendas);
