@@ -217,9 +217,10 @@ void TfrmCadDispensa::MontaQry(bool PreencherCampos)
     const QString colunas = QStringLiteral("D.idDispensa, D.dtDispensa, D.dtConcluida, D.dsObservacao, D.idContrato,"
                                            " D.idStatusDispensa, D.idMotivo, D.idUsuario");
     QRY->Clear();
-    QRY->Add(QStringLiteral("SELECT ") + colunas +
-             QStringLiteral(", C.cdContrato, F.nmFilial, M.nmMotivo, U.nmLogin, S.nmStatusDispensa, CI.nmCidade,"
-                            " ES.sgEstado"));
+    // The grid's columns first, in its order: the grid shows them where they stand, no column moved.
+    QRY->Add(QStringLiteral("SELECT D.dtDispensa, C.cdContrato, M.nmMotivo, U.nmLogin, S.nmStatusDispensa,"
+                            " CI.nmCidade, F.nmFilial, ES.sgEstado, D.dsObservacao, D.idDispensa, D.dtConcluida,"
+                            " D.idContrato, D.idStatusDispensa, D.idMotivo, D.idUsuario"));
     // The cap is a number of the program, never typed text.
     QRY->Add(QStringLiteral("FROM (SELECT %1 %2 %3 LIMIT %4) D").arg(colunas, dispensas, ordem).arg(linhas));
     QRY->Add(QStringLiteral("JOIN cntContrato C ON C.idContrato = D.idContrato"));
