@@ -139,14 +139,19 @@ struct PessoasDoNome {
     QString chaves;
 };
 
-PessoasDoNome pessoasDoNome(Leitura& leitura, const QString& texto)
+// `dada`, when not empty, is the name's condition on tbgPessoa P as the index gave it already.
+PessoasDoNome pessoasDoNome(Leitura& leitura, const QString& texto, const db::SqlCondition& dada = {})
 {
     const bool sqlite = leitura.conexao.engine() == db::Engine::Sqlite;
     const bool todas = sqlite && !curto(texto);
     const QString limite = todas ? QString() : QStringLiteral(" LIMIT %1").arg(kNomesComunsLocalizaOS);
-    const db::SqlCondition c = db::FoldedSearch::contains(
-        leitura.conexao,
-        {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P"), .everyCandidate = true});
+    const db::SqlCondition c = !dada.sql.isEmpty()
+                                   ? dada
+                                   : db::FoldedSearch::contains(leitura.conexao, {.table = kTabelaPessoa,
+                                                                                  .column = kNome,
+                                                                                  .text = texto,
+                                                                                  .alias = QStringLiteral("P"),
+                                                                                  .everyCandidate = true});
     db::Query q = leitura.roda(
         sqlite ? QStringLiteral("SELECT COUNT(*) AS quantas, json_group_array(N.idPessoa) AS chaves"
                                 " FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %1 ORDER BY P.idPessoa%2) N")
@@ -179,6 +184,24 @@ void pessoaDasChaves(Partes& p, db::Engine engine, const QString& tabela, const 
     }
     p.condicao =
         QStringLiteral("%1 IN (SELECT PK.idPessoa FROM unnest(CAST(:pessoas AS INTEGER[])) PK (idPessoa))").arg(coluna);
+}
+
+// SQLite: the name's condition on tbgPessoa P when the index narrows a text of a trigram or more
+// to its few candidates, else empty. The index gives the candidates only when fewer than
+// thousands of names may hold the text (FoldedSearch: thousands of rows read in the list's own
+// order find a page sooner), far below kNomesComunsLocalizaOS: such a name is not common, and
+// nothing is counted for it but what the condition itself counts (and keeps, as MatchCounts
+// keeps it). The same candidates are those every candidate would be.
+db::SqlCondition nomeEstreitadoPeloIndice(db::Connection& conexao, const QString& texto)
+{
+    if (curto(db::fold(texto)))
+        return {};
+    db::SqlCondition c = db::FoldedSearch::contains(
+        conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")});
+    // Only the index's candidates are read by MATCH; the comparison alone never is.
+    if (!c.sql.contains(QLatin1String(" MATCH ")))
+        return {};
+    return c;
 }
 
 // SQLite: whether at least kNomesComunsLocalizaOS persons' names hold the text, counted in the
@@ -877,8 +900,10 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // persons are not read). Among the orders that have an agreement every name's
             // persons are read, and a text too short for that index that most names hold
             // walks those orders.
-            if (busca.comAcordo || !nomeComumSqlite(conexao, busca.texto)) {
-                plano.pessoas = pessoasDoNome(leitura, busca.texto);
+            const db::SqlCondition estreitado =
+                busca.comAcordo ? db::SqlCondition{} : nomeEstreitadoPeloIndice(conexao, busca.texto);
+            if (busca.comAcordo || !estreitado.sql.isEmpty() || !nomeComumSqlite(conexao, busca.texto)) {
+                plano.pessoas = pessoasDoNome(leitura, busca.texto, estreitado);
                 plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
             }
         } else if (busca.comAcordo) {
