@@ -38,6 +38,10 @@ struct PlanoDeBusca {
     std::string nome;
     QString pagina;
     db::SqlParams params;
+    // Prepared once and run again with its values, on PostgreSQL under the one plan it keeps for
+    // any value (set for each run and back, as the program runs a statement it plans so): a
+    // search repeated costs no planning, as the program's own kept statements do not.
+    bool mantido = false;
 };
 
 // The rows a search pages through, newest first: the table, its alias, its key, its date (the
@@ -174,13 +178,41 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
     const std::vector<qlonglong> nossas = m.listadas();
     double piso = 1e300, nosso = 1e300;
     std::string qualPiso;
+    const bool postgres = c.engine() == db::Engine::Postgres;
     for (const PlanoDeBusca& plano : m.planos) {
         const QString sql = plano.pagina.isEmpty() ? m.sql : ComPagina(m.sql, plano.pagina);
         const db::SqlParams params = plano.pagina.isEmpty() ? m.params : plano.params;
         if (!sameRows(engine, m.rotulo, nossas, floorKeys(c, sql, params)))
             continue;
+        QSqlQuery mantida(c.database());
+        mantida.setForwardOnly(true);
+        bool preparada = false;
+        const auto leMantida = [&] {
+            if (postgres)
+                QSqlQuery(c.database()).exec(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+            if (!preparada)
+                preparada = mantida.prepare(sql);
+            for (const auto& [nome, valor] : params.items())
+                mantida.bindValue(nome, db::toBindable(valor));
+            if (!mantida.exec())
+                std::printf("kept query failed: %s\n", qPrintable(db::errorText(mantida)));
+            const int colunas = mantida.record().count();
+            while (mantida.next())
+                for (int coluna = 0; coluna < colunas; ++coluna)
+                    mantida.value(coluna);
+            mantida.finish();
+            if (postgres)
+                QSqlQuery(c.database()).exec(QStringLiteral("RESET plan_cache_mode"));
+        };
         const auto [esteNosso, estePiso] = compare(
-            m.buscar, [&] { bareRows(c, sql, params, true); }, repeats);
+            m.buscar,
+            [&] {
+                if (plano.mantido)
+                    leMantida();
+                else
+                    bareRows(c, sql, params, true);
+            },
+            repeats);
         std::printf("%-10s   plan %9.1f ms: %s\n", engine, estePiso, plano.nome.c_str());
         nosso = std::min(nosso, esteNosso);
         if (estePiso < piso) {
@@ -231,7 +263,12 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
         const auto aMao = [&](int linhas) {
             return busca.colunaDoNome
                        ? planosDoNome(QLatin1String(busca.colunaDoNome), busca.texto, linhas)
-                       : QList<PlanoDeBusca>{{"the one index of the criterion, bare driver", QString(), {}}};
+                       : QList<PlanoDeBusca>{
+                             {"the one index of the criterion, bare driver", QString(), {}},
+                             {"the one index of the criterion, bare driver, prepared once, one plan kept for any value",
+                              QString(),
+                              {},
+                              true}};
         };
         const auto procura = [&] {
             frm.EdtTextoLocaliza->setTexto(busca.texto);
