@@ -2,9 +2,9 @@
 
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -130,28 +130,31 @@ bool TQueryLista::AbrePagina()
 {
     // One row more than the page is read, to know whether any row follows it: a page that holds
     // every row of a search (a rare name on exactly a page of rows) reads no rest, which would
-    // cost a statement as dear as the page's for no row. The grid sees the page's rows alone, in
-    // one reset: the statement's own is not shown.
-    {
-        const QSignalBlocker calado(this);
-        // The cap is a number of the program, never typed text.
-        setSql(DM->ADOConnection1,
-               restanteDaTela_ ? SQL() : SQL() + QStringLiteral("\nLIMIT ") + QString::number(PrimeiraPagina + 1),
-               params_);
-        while (canFetchMore())
-            fetchMore();
-    }
+    // cost a statement as dear as the page's for no row. The rows are read straight from the
+    // statement, front to back, and the grid sees the page's alone, in one reset: the model does
+    // not keep the statement's result to copy each row out of it again.
     exq::db::ReadRows pagina;
-    pagina.columns = record();
-    for (int linha = 0; linha < std::min(rowCount(), PrimeiraPagina); ++linha) {
-        const QSqlRecord valores = record(linha);
-        QVariantList linhaLida;
-        linhaLida.reserve(valores.count());
-        for (int coluna = 0; coluna < valores.count(); ++coluna)
-            linhaLida << valores.value(coluna);
-        pagina.rows << linhaLida;
+    bool haMais = false;
+    {
+        // The cap is a number of the program, never typed text.
+        exq::db::Query q(DM->ADOConnection1,
+                         restanteDaTela_ ? SQL()
+                                         : SQL() + QStringLiteral("\nLIMIT ") + QString::number(PrimeiraPagina + 1),
+                         params_);
+        pagina.columns = q.record();
+        const int colunas = pagina.columns.count();
+        while (q.next()) {
+            if (pagina.rows.size() == PrimeiraPagina) {
+                haMais = true;
+                break;
+            }
+            QVariantList linha;
+            linha.reserve(colunas);
+            for (int coluna = 0; coluna < colunas; ++coluna)
+                linha << q.value(coluna);
+            pagina.rows << linha;
+        }
     }
-    const bool haMais = rowCount() > PrimeiraPagina;
     showRows(std::move(pagina));
     return haMais;
 }
