@@ -99,11 +99,12 @@ inline std::vector<qlonglong> floorKeys(db::Connection& c, const QString& sql, c
 }
 
 // The statement prepared once; each run binds the values, reads every value of every row and
-// gives the keys (the first column), then lets the statement go as our data layer does.
+// gives the keys (the column `keyColumn` names, else the first), then lets the statement go as
+// our data layer does.
 class PreparedOnce {
 public:
-    PreparedOnce(db::Connection& c, const QString& sql, const db::SqlParams& params)
-        : query_(c.database()), params_(params)
+    PreparedOnce(db::Connection& c, const QString& sql, const db::SqlParams& params, const QString& keyColumn = {})
+        : query_(c.database()), params_(params), keyColumn_(keyColumn)
     {
         query_.setForwardOnly(c.engine() == db::Engine::Sqlite);
         query_.prepare(db::expandListParameters(sql, params));
@@ -117,8 +118,9 @@ public:
             return keys;
         }
         const int columns = query_.record().count();
+        const int key = keyColumn_.isEmpty() ? 0 : std::max(0, query_.record().indexOf(keyColumn_));
         while (query_.next()) {
-            keys.push_back(query_.value(0).toLongLong());
+            keys.push_back(query_.value(key).toLongLong());
             for (int column = 1; column < columns; ++column)
                 query_.value(column);
         }
@@ -129,6 +131,7 @@ public:
 private:
     QSqlQuery query_;
     db::SqlParams params_;
+    QString keyColumn_;
 };
 
 // The keys of the rows a screen's list holds, in its order.
@@ -461,7 +464,7 @@ std::pair<double, double> timeRefresh(const char* engine, db::Connection& c, con
                                       const std::function<void()>& refresh, int repeats)
 {
     refresh();
-    PreparedOnce bare(c, list.query().lastQuery(), list.Params());
+    PreparedOnce bare(c, list.query().lastQuery(), list.Params(), keyColumn);
     const bool same = sameRows(engine, "refresh the list", listedKeys(list, keyColumn), bare.run());
     const auto [ours, floor] = compare(
         refresh, [&] { bare.run(); }, repeats);
