@@ -244,6 +244,10 @@ Filtro filtroDaBusca(const CriteriosListaOS& c)
         f.juncao = QStringLiteral("JOIN tbgFilial FL ON FL.idFilial = OS.idFilialDestino");
         f.condicao = QStringLiteral("fnFold(FL.nmFilial) LIKE :filial ESCAPE '\\'");
         f.params.add(QStringLiteral(":filial"), db::likeStartsWith(db::fold(texto)));
+        // SQLite: the page folds each branch's name once, not once for every order it passes.
+        if (c.engine == db::Engine::Sqlite)
+            f.condicaoDaPagina = QStringLiteral("OS.idFilialDestino IN (SELECT FL.idFilial FROM tbgFilial FL WHERE "
+                                                "fnFold(FL.nmFilial) LIKE :filial ESCAPE '\\')");
         break;
     }
     return f;
