@@ -111,6 +111,9 @@ struct Partes {
     // The gathered list's keys in its order, when they were read with the persons (PostgreSQL,
     // the short walk's statement); otherwise read when the statements are made (chavesDaLista).
     std::optional<QStringList> chavesLidas;
+    // The statement compares the name's persons itself (pessoaComNome): its best plan depends on
+    // the text, so it is planned for its values.
+    bool planoDoTexto = false;
     // The first page's rows, when the statement that found their keys read them too.
     std::optional<db::ReadRows> paginaLida;
 };
@@ -592,14 +595,16 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
             return;
         }
     }
-    if (plano.caminha)
+    if (plano.caminha) {
         p = caminha(t.comAlias(), coluna, texto);
-    else if (plano.pessoas.lidas)
+    } else if (plano.pessoas.lidas) {
         pessoaDasChaves(p, leitura.conexao.engine(), t.comAlias(), coluna, plano.pessoas);
-    else if (leitura.conexao.engine() == db::Engine::Sqlite)
+    } else if (leitura.conexao.engine() == db::Engine::Sqlite) {
         p = caminhaSqlite(leitura.conexao, t, coluna, texto);
-    else
+    } else {
         p.condicao = pessoaComNome(leitura.conexao, coluna, texto, p.params);
+        p.planoDoTexto = true;
+    }
 }
 
 // The person column names the holder of the typed CPF or CNPJ.
@@ -818,9 +823,10 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
     // (its rows by their keys, each probed by the primary key; a code, a document or a contract by
     // its index; a walk by the date's), unless the statement that chose them read them: the grid
     // would plan its statement for its values at every search, which costs more than reading
-    // those rows. A page without rows is left to the grid.
+    // those rows. A statement that compares the name's persons itself is left to the grid, planned
+    // for the text, and so is a page without rows.
     const auto lePagina = [&] {
-        if (conexao.engine() != db::Engine::Postgres || r.paginaLida)
+        if (conexao.engine() != db::Engine::Postgres || r.paginaLida || p.planoDoTexto)
             return;
         db::Query q = leitura.roda(r.sqlPrimeiraPagina, r.paramsPrimeiraPagina, db::Connection::Plan::Generic);
         if (q.next())
