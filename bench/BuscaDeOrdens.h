@@ -260,15 +260,19 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
     for (const BuscaDoDialogo<Por>& busca : buscas) {
         frm.cmbLocalizaPor->setCurrentIndex(static_cast<int>(busca.por));
         const auto nossa = consulta(busca);
+        // On PostgreSQL the dialog reads such a page under the plan it keeps for any value, which a
+        // floor that plans the statement at each run does not: the floor then also runs it so.
         const auto aMao = [&](int linhas) {
-            return busca.colunaDoNome
-                       ? planosDoNome(QLatin1String(busca.colunaDoNome), busca.texto, linhas)
-                       : QList<PlanoDeBusca>{
-                             {"the one index of the criterion, bare driver", QString(), {}},
-                             {"the one index of the criterion, bare driver, prepared once, one plan kept for any value",
-                              QString(),
-                              {},
-                              true}};
+            if (busca.colunaDoNome)
+                return planosDoNome(QLatin1String(busca.colunaDoNome), busca.texto, linhas);
+            QList<PlanoDeBusca> planos{{"the one index of the criterion, bare driver", QString(), {}}};
+            if (c.engine() == db::Engine::Postgres)
+                planos.append(
+                    {"the one index of the criterion, bare driver, prepared once, one plan kept for any value",
+                     QString(),
+                     {},
+                     true});
+            return planos;
         };
         const auto procura = [&] {
             frm.EdtTextoLocaliza->setTexto(busca.texto);
