@@ -269,6 +269,8 @@ void store(BoletoInProgress& b, const BancoBoleto& table)
         .setParam(QStringLiteral("@idUsuarioMovimento"), b.environment.idUsuario);
     for (int line = 1; line <= 6; ++line)
         insert.setParam(QStringLiteral("@dsInstrucoes%1").arg(line), textOrNull(b.dsInstrucoes[line - 1]));
+    if (b.plan() == db::Connection::Plan::Generic)
+        insert.setParam(QString::fromLatin1(kPlanoUnico), true);
     if (table.pix)
         insert.setParam(QStringLiteral("@codQrCode"), b.codQrCode)
             .setParam(QStringLiteral("@codUrlQrCode"), b.codUrlQrCode);
@@ -308,7 +310,7 @@ void generateInTransaction(BoletoInProgress& b, const BancoBoleto& table)
     if (drawnByTheRead)
         params.add(QStringLiteral(":boletoTable"), table.boleto);
     {
-        db::Query q(c, drawnByTheRead ? drawingRead(sql) : sql, params);
+        db::Query q(c, drawnByTheRead ? drawingRead(sql) : sql, params, b.plan());
         if (!q.next())
             failNotFound(c, b.arguments);
         if (drawnByTheRead)
@@ -355,6 +357,14 @@ const FixedBoletoData* GenerationBatch::find(const GeneratorDescription& descrip
                                              const db::Connection& connection) const
 {
     return key_ && *key_ == keyOf(description, arguments, connection) ? &data_ : nullptr;
+}
+
+void GenerationBatch::keepPlans(db::Connection& connection)
+{
+    if (plans_ || connection.engine() != db::Engine::Postgres || connection.transactionDepth() > 0)
+        return;
+    plans_.emplace(connection);
+    plansConnection_ = &connection;
 }
 
 void GenerationBatch::keep(const GeneratorDescription& description, const BoletoArguments& arguments,
@@ -413,6 +423,9 @@ bool generateBoleto(const GeneratorDescription& description, const BoletoArgumen
 
     BoletoInProgress boleto{description, arguments, environment};
     boleto.insideCallersTransaction = environment.connection->transactionDepth() > 0;
+    // A generation that calls the bank after its commit runs statements of its own besides.
+    if (environment.batch && !description.afterCommit)
+        environment.batch->keepPlans(*environment.connection);
     try {
         const BancoBoleto& banco = bancoDoGerador(description);
         db::Transaction tx(*environment.connection);

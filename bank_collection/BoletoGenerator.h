@@ -84,6 +84,11 @@ struct BoletoInProgress : FixedBoletoData {
     int idBoletoArquivoRemessa = 0;
 
     ParametrosCedente cedente() const { return {cdAgencia, cdContaCedente, cdCarteira, cdConvenio}; }
+    // How this boleto's statements are planned (the batch's kept plans, or for their values).
+    db::Connection::Plan plan() const
+    {
+        return environment.batch ? environment.batch->plan(*environment.connection) : db::Connection::Plan::ForValues;
+    }
 };
 
 enum class PostalCodeRule {

@@ -44,6 +44,11 @@ struct BancoBoleto {
     QString insertProcedure() const { return QStringLiteral("SPI") + boleto; }
 };
 
+// The whole-row procedure's input that asks for the statement's one kept plan (true), where a
+// batch of boletos keeps the session's plans (GenerationBatch::keepPlans); without it the
+// statement is planned for its values.
+inline constexpr const char* kPlanoUnico = "@planoUnico";
+
 // The thirteen banks, in bank-id order.
 const std::vector<BancoBoleto>& bancosBoleto();
 // The bank of an id; nullptr for an id without boleto tables.

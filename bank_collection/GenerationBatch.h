@@ -1,16 +1,13 @@
 #pragma once
 
 #include "bank_collection/BoletoArguments.h"
+#include "platform/db/Connection.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <optional>
-
-namespace exq::db {
-class Connection;
-}
 
 namespace exq::boleto {
 
@@ -33,6 +30,11 @@ struct FixedBoletoData {
 // prefix, instruction lines and street takes them from here and reads only its invoice and the
 // server's time. A batch serves one action of the user; a setting changed meanwhile reaches
 // the next batch.
+//
+// On PostgreSQL a batch begun outside a transaction also keeps, while it lives, one plan for each
+// of its boletos' statements (the read of the invoice, the store of the row): their plans depend
+// on no value, and planning them anew for each boleto cost more than running them. The batch then
+// ends outside a transaction as well (see Connection::GenericPlans).
 class GenerationBatch {
 public:
     // What a boleto with these arguments can take from an earlier one; nullptr: nothing.
@@ -41,6 +43,15 @@ public:
     // Keeps what a committed boleto with these arguments read.
     void keep(const GeneratorDescription& description, const BoletoArguments& arguments,
               const db::Connection& connection, const FixedBoletoData& data);
+    // Keeps one plan for each statement of the boletos that follow on this connection, when it is
+    // PostgreSQL's and holds no transaction; does nothing otherwise, or when it does so already.
+    void keepPlans(db::Connection& connection);
+    // How the statements of a boleto on this connection are planned.
+    db::Connection::Plan plan(const db::Connection& connection) const
+    {
+        return plans_ && plansConnection_ == &connection ? db::Connection::Plan::Generic
+                                                         : db::Connection::Plan::ForValues;
+    }
 
 private:
     struct Key {
@@ -55,6 +66,8 @@ private:
                      const db::Connection& connection);
     std::optional<Key> key_;
     FixedBoletoData data_;
+    const db::Connection* plansConnection_ = nullptr;
+    std::optional<db::Connection::GenericPlans> plans_;
 };
 
 } // namespace exq::boleto

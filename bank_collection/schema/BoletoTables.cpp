@@ -255,7 +255,9 @@ void insertWithMovement(ProcedureCall& call, const BancoBoleto& t, const std::ve
     QVariant id;
     QVariant idMovimento;
     if (c.engine() == exq::db::Engine::Postgres) {
-        exq::db::Query q(c, sql.server, params);
+        const bool planoUnico = exq::db::asBool(call.in(QString::fromLatin1(exq::boleto::kPlanoUnico), false));
+        exq::db::Query q(c, sql.server, params,
+                         planoUnico ? exq::db::Connection::Plan::Generic : exq::db::Connection::Plan::ForValues);
         if (q.next()) {
             id = q.value(QStringLiteral("idBoleto"));
             idMovimento = q.value(QStringLiteral("idBoletoArquivoRemessa"));

@@ -684,6 +684,47 @@ TEST_P(BoletoGenerationTest, ABatchReadsTheSettingsAndTheAddressOncePerPayer)
     parametro(cedente, cedenteAntes);
 }
 
+// A batch keeps one plan for each of its boletos' statements on PostgreSQL while it lives and
+// gives the session back its plans for each run's values when it ends, also after a boleto of
+// it failed; the numbers go on without gaps or repeats either way.
+TEST_P(BoletoGenerationTest, ABatchKeepsItsPlansWhileItLivesAndNoLonger)
+{
+    const bool servidor = db().engine() == db::Engine::Postgres;
+    const auto modo = [this] { return db().scalar(QStringLiteral("SHOW plan_cache_mode")).toString(); };
+    const auto gera = [this](boleto::GenerationBatch& lote, int idFatura, QString& erro) {
+        return boleto::GerarBoletoUnificado(2,
+                                            {idFatura, idLogradouro_, true, QStringLiteral("Maria da Silva"), kCpf,
+                                             QStringLiteral("123"), 1, QStringLiteral("BOLETO ADM")},
+                                            lote, erro);
+    };
+    {
+        boleto::GenerationBatch lote;
+        QString erro;
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(gera(lote, fatura(QDate(2025, 4, i), Money::fromCents(1000 * i)), erro)) << erro.toStdString();
+            EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nnNossoNumero"), QString::number(i));
+            if (servidor) {
+                EXPECT_EQ(modo(), "force_generic_plan");
+            }
+            EXPECT_FALSE(gera(lote, 999999, erro));
+            EXPECT_EQ(erro, "A fatura 999999 não foi encontrada.");
+        }
+    }
+    if (servidor) {
+        EXPECT_EQ(modo(), "force_custom_plan");
+    }
+    QString erro;
+    ASSERT_TRUE(boleto::GerarBoletoUnificado(2,
+                                             {fatura(QDate(2025, 5, 1), Money::fromCents(500)), idLogradouro_, true,
+                                              QStringLiteral("Maria da Silva"), kCpf, QStringLiteral("123"), 1,
+                                              QStringLiteral("BOLETO ADM")},
+                                             erro))
+        << erro.toStdString();
+    EXPECT_EQ(ultimo(QStringLiteral("braBoleto")).texto("nnNossoNumero"), "4");
+    EXPECT_EQ(contaLinhas(QStringLiteral("braBoletoArquivoRemessa")), 4);
+}
+
 TEST_P(BoletoGenerationTest, EveryBoletoTableRefusesADuplicateOurNumber)
 {
     const int idFatura = fatura(QDate(2025, 4, 1), Money::fromCents(1000));
