@@ -4,7 +4,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
-#include "platform/db/MatchCounts.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -98,53 +97,6 @@ bool ehBuscaPorNome(const CriteriosListaVendas& c)
            (c.localizaPor == LocalizaVendaPor::NomeComprador || c.localizaPor == LocalizaVendaPor::Atendente);
 }
 
-// How many rows `linhas` gives, up to NomesComunsVendas.
-qint64 conta(db::Connection& conexao, const QString& linhas, const db::SqlParams& params)
-{
-    return conexao
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT %2) N")
-                    .arg(linhas, QString::number(NomesComunsVendas(conexao))),
-                params)
-        .toLongLong();
-}
-
-// SQLite: how many persons' names hold the text (up to NomesComunsVendas), from the name's
-// search indexes, which stop reading there: one character by its token in the characters'
-// index, a longer text by the phrase of its trigrams, each exactly the names that hold it. Two
-// characters: their tokens give the names that hold both anywhere, and only when that many do
-// are those names compared. The number is kept with the index's counts while no row changes
-// (MatchCounts), under a key no search of the index uses: a search repeated counts nothing.
-qint64 nomesPeloIndice(db::Connection& conexao, const QString& texto)
-{
-    const db::FoldedColumn nomes{QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")};
-    const QString dobrado = db::fold(texto);
-    const qsizetype tamanho = dobrado.toUcs4().size();
-    const bool trigramas = tamanho >= db::FoldedSearch::kIndexedLength;
-    const QString indice =
-        trigramas ? db::FoldedSearch::sqliteIndexTable(nomes) : db::FoldedSearch::sqliteCharacterTable(nomes);
-    QString frase = dobrado;
-    const QString consulta = trigramas ? u'"' + frase.replace(u'"', QStringLiteral("\"\"")) + u'"'
-                                       : db::FoldedSearch::characterTokens(dobrado);
-    QHash<QString, qlonglong>& contadas = db::MatchCounts::of(conexao, indice);
-    const QString chave = QStringLiteral("#nomes %1 %2").arg(NomesComunsVendas(conexao)).arg(consulta);
-    if (const auto contada = contadas.constFind(chave); contada != contadas.cend())
-        return *contada;
-    const db::SqlParams params{{QStringLiteral(":consulta"), consulta},
-                               {QStringLiteral(":busca"), db::likeContains(texto)}};
-    qint64 nomesAchados =
-        conta(conexao, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :consulta").arg(indice), params);
-    if (tamanho == 2 && nomesAchados >= NomesComunsVendas(conexao))
-        nomesAchados =
-            conta(conexao,
-                  QStringLiteral("SELECT 1 FROM (SELECT rowid AS chave FROM %1 WHERE %1 MATCH :consulta) L CROSS JOIN "
-                                 "tbgPessoa X ON X.idPessoa = L.chave WHERE %2 LIKE fnFold(:busca)%3")
-                      .arg(indice, db::FoldedSearch::folded(nomes.table, nomes.column, QStringLiteral("X")),
-                           conexao.dialect().likeEscape()),
-                  params);
-    contadas.insert(chave, nomesAchados);
-    return nomesAchados;
-}
-
 // SQLite: the name's condition on tbgPessoa X when the index narrows the text to its few
 // candidates, else empty. The index gives the candidates only when fewer than thousands of
 // names may hold the text (FoldedSearch: thousands of rows read in the list's own order find a
@@ -185,7 +137,9 @@ bool contaNome(db::Connection& conexao, const CriteriosListaVendas& c, QString* 
                 *noIndice = std::move(estreita);
             return false;
         }
-        return nomesPeloIndice(conexao, texto) >= comuns;
+        return db::FoldedSearch::sqliteRowsHolding(
+                   conexao, {QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")},
+                   texto, comuns) >= comuns;
     }
     const db::SqlCondition nome = db::FoldedSearch::contains(
         conexao, {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto});

@@ -4,7 +4,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
-#include "platform/db/MatchCounts.h"
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
@@ -208,50 +207,18 @@ db::SqlCondition nomeEstreitadoPeloIndice(db::Connection& conexao, const QString
 }
 
 // SQLite: whether at least kNomesComunsLocalizaOS persons' names hold the text, counted in the
-// name's search indexes, which stop reading there: a text of a trigram or more by the phrase of
-// its trigrams, one character by its token in the characters' index, each exactly the names that
-// hold it; two characters by their tokens, which give the names that hold both anywhere, and
-// only when that many do are those names compared. Reading the persons to tell it would read
-// every one of a common name (the index's candidates are gathered before the first is compared).
-// The number is kept with the index's counts while no row changes (MatchCounts), under a key no
-// search of the index uses: a search repeated counts nothing.
+// name's search indexes, which stop reading there (FoldedSearch::sqliteRowsHolding). Reading the
+// persons to tell it would read every one of a common name (the index's candidates are gathered
+// before the first is compared).
 bool nomeComumSqlite(db::Connection& conexao, const QString& texto)
 {
     const db::FoldedColumn nomes{kTabelaPessoa, QStringLiteral("idPessoa"), kNome};
-    const QString dobrado = db::fold(texto);
-    const qsizetype tamanho = dobrado.toUcs4().size();
-    const bool trigramas = tamanho >= db::FoldedSearch::kIndexedLength;
+    const qsizetype tamanho = db::fold(texto).toUcs4().size();
     // Every name holds the empty text: its persons are counted as before, by their names.
-    if (tamanho == 0 || (!trigramas && !db::FoldedSearch::charactersIndexed(nomes.table, nomes.column)))
+    if (tamanho == 0 ||
+        (tamanho < db::FoldedSearch::kIndexedLength && !db::FoldedSearch::charactersIndexed(nomes.table, nomes.column)))
         return false;
-    const QString indice =
-        trigramas ? db::FoldedSearch::sqliteIndexTable(nomes) : db::FoldedSearch::sqliteCharacterTable(nomes);
-    QString frase = dobrado;
-    const QString consulta = trigramas ? u'"' + frase.replace(u'"', QStringLiteral("\"\"")) + u'"'
-                                       : db::FoldedSearch::characterTokens(dobrado);
-    QHash<QString, qlonglong>& contadas = db::MatchCounts::of(conexao, indice);
-    const QString chave = QStringLiteral("#nomes %1 %2").arg(kNomesComunsLocalizaOS).arg(consulta);
-    auto contada = contadas.constFind(chave);
-    if (contada == contadas.cend()) {
-        const db::SqlParams params{{QStringLiteral(":consulta"), consulta},
-                                   {QStringLiteral(":nome"), db::likeContains(texto)}};
-        const auto conta = [&](const QString& linhas) {
-            return conexao
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT %2) N")
-                            .arg(linhas, QString::number(kNomesComunsLocalizaOS)),
-                        params)
-                .toLongLong();
-        };
-        qlonglong achados = conta(QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :consulta").arg(indice));
-        if (tamanho == 2 && achados >= kNomesComunsLocalizaOS)
-            achados = conta(QStringLiteral("SELECT 1 FROM (SELECT rowid AS chave FROM %1 WHERE %1 MATCH :consulta) L"
-                                           " CROSS JOIN tbgPessoa PN ON PN.idPessoa = L.chave WHERE %2 LIKE"
-                                           " fnFold(:nome)%3")
-                                .arg(indice, db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")),
-                                     conexao.dialect().likeEscape()));
-        contada = contadas.insert(chave, achados);
-    }
-    return *contada >= kNomesComunsLocalizaOS;
+    return db::FoldedSearch::sqliteRowsHolding(conexao, nomes, texto, kNomesComunsLocalizaOS) >= kNomesComunsLocalizaOS;
 }
 
 // SQLite's walk of a name that many persons hold: the rows of `t` newest first by their date's

@@ -588,6 +588,39 @@ QString FoldedSearch::postgresCharacterIndex(const FoldedColumn& column)
     return QStringLiteral("ixletras_%1_%2").arg(TableName(column.table).name, column.column).toLower();
 }
 
+qint64 FoldedSearch::sqliteRowsHolding(Connection& connection, const FoldedColumn& column, const QString& text,
+                                       qint64 cap)
+{
+    const QString foldedText = fold(text);
+    const qsizetype length = foldedText.toUcs4().size();
+    const bool byTrigrams = length >= kIndexedLength;
+    const QString index = byTrigrams ? sqliteIndexTable(column) : sqliteCharacterTable(column);
+    QString phrase = foldedText;
+    const QString query =
+        byTrigrams ? u'"' + phrase.replace(u'"', QStringLiteral("\"\"")) + u'"' : characterTokens(foldedText);
+    QHash<QString, qlonglong>& counts = MatchCounts::of(connection, index);
+    // Keyed by the folded text, not the index's query: two characters in either order ("ab", "ba")
+    // share their tokens but not their rows.
+    const QString countKey = QStringLiteral("#holding %1 %2").arg(cap).arg(foldedText);
+    if (const auto kept = counts.constFind(countKey); kept != counts.cend())
+        return *kept;
+    const SqlParams params{{QStringLiteral(":query"), query}, {QStringLiteral(":text"), likeContains(text)}};
+    const auto count = [&](const QString& rows) {
+        return connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT %2) N").arg(rows, QString::number(cap)), params)
+            .toLongLong();
+    };
+    qint64 found = count(QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH :query").arg(index));
+    if (length == 2 && found >= cap)
+        found =
+            count(QStringLiteral("SELECT 1 FROM (SELECT rowid AS rowKey FROM %1 WHERE %1 MATCH :query) L"
+                                 " CROSS JOIN %2 X ON X.%3 = L.rowKey WHERE %4 LIKE fnFold(:text)%5")
+                      .arg(index, column.table, column.key, folded(column.table, column.column, QStringLiteral("X")),
+                           connection.dialect().likeEscape()));
+    counts.insert(countKey, found);
+    return found;
+}
+
 QString FoldedSearch::characterTokens(const QString& folded)
 {
     QStringList tokens;

@@ -89,6 +89,15 @@ public:
     // character index's tokens: "u" and the code point in hexadecimal ("xax": "u78 u61"). The
     // SQLite function fnFoldedCharacters(text) gives those of fnFold(text) (Null for Null).
     static QString characterTokens(const QString& folded);
+    // SQLite: how many rows of a declared column hold `text` anywhere, without regard to case and
+    // accents, up to `cap`, from the column's search indexes, which stop reading there: a text of
+    // kIndexedLength characters or more by the phrase of its trigrams, a shorter one by its
+    // characters' tokens (two characters: the rows holding both anywhere, compared only when `cap`
+    // of them do). The number is kept with the index's counts (MatchCounts) while no row changes,
+    // under a key no search of the index uses: a search repeated counts nothing. `text` is not
+    // empty, and one shorter than a trigram needs the column's characters indexed.
+    static qint64 sqliteRowsHolding(Connection& connection, const FoldedColumn& column, const QString& text,
+                                    qint64 cap);
 
     // Adds the migration `migrationId` that keeps the words of declared columns in a table of
     // their own (wordTable): for each word of the folded text after the first, of at least

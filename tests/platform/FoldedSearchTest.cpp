@@ -942,6 +942,39 @@ TEST_P(FoldedSearchTest, AWalkOfTheWordsFindsTheRowsOfTheComparisonInTheColumnsO
     EXPECT_GT(confere("urna media", Anda::Sim), 5000U);
 }
 
+// How many rows hold a text, up to a cap, as SQLite's indexes count it: exactly the rows of the
+// comparison (up to the cap) for one character and for a trigram or more; for two characters the
+// rows that hold both anywhere, compared only when the cap is reached, so the count reaches the
+// cap exactly when that many rows hold the text. A count kept between calls follows a write.
+TEST_P(FoldedSearchTest, RowsHoldingATextAreCountedUpToTheCap)
+{
+    if (engine() != Engine::Sqlite)
+        GTEST_SKIP() << "the counts are SQLite's";
+    const FoldedColumn coluna{QStringLiteral("tstBusca"), QStringLiteral("idBusca"), QStringLiteral("nmBusca")};
+    insertAll();
+    std::vector<QString> textos = textosCurtos();
+    for (const Caso& caso : kCasos)
+        textos.push_back(QString::fromUtf8(caso.texto));
+    for (const QString& texto : textos) {
+        if (fold(texto).isEmpty())
+            continue;
+        const qint64 exatas = unindexed(texto).size();
+        for (const qint64 teto : {1, 2, 3, 1000}) {
+            SCOPED_TRACE(texto.toStdString() + " up to " + std::to_string(teto));
+            const qint64 contadas = FoldedSearch::sqliteRowsHolding(db(), coluna, texto, teto);
+            if (fold(texto).toUcs4().size() == 2) {
+                EXPECT_EQ(contadas >= teto, exatas >= teto);
+                EXPECT_GE(contadas, std::min(exatas, teto));
+            } else {
+                EXPECT_EQ(contadas, std::min(exatas, teto));
+            }
+        }
+    }
+    const qint64 antes = FoldedSearch::sqliteRowsHolding(db(), coluna, QStringLiteral("jose"), 1000);
+    insert(QStringLiteral("Josefa"));
+    EXPECT_EQ(FoldedSearch::sqliteRowsHolding(db(), coluna, QStringLiteral("jose"), 1000), antes + 1);
+}
+
 EXQ_INSTANTIATE_DB_TEST(FoldedSearchTest);
 
 } // namespace
