@@ -104,14 +104,11 @@ bool ehBuscaPorNome(const CriteriosListaVendas& c)
 // for it but what the condition itself counts (and keeps, as MatchCounts keeps it).
 db::SqlCondition nomeEstreitadoPeloIndice(db::Connection& conexao, const QString& texto)
 {
-    db::SqlCondition c = db::FoldedSearch::contains(conexao, {.table = QStringLiteral("tbgPessoa"),
-                                                              .column = QStringLiteral("nmPessoa"),
-                                                              .text = texto,
-                                                              .alias = QStringLiteral("X")});
-    // Only the index's candidates are read by MATCH; the comparison alone never is.
-    if (!c.sql.contains(QLatin1String(" MATCH ")))
-        return {};
-    return c;
+    return db::FoldedSearch::sqliteNarrowed(conexao, {.table = QStringLiteral("tbgPessoa"),
+                                                      .column = QStringLiteral("nmPessoa"),
+                                                      .text = texto,
+                                                      .alias = QStringLiteral("X")})
+        .value_or(db::SqlCondition{});
 }
 
 // Whether the name of a search by a person's name is common (see NomeComumDasVendas). On

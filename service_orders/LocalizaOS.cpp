@@ -198,12 +198,9 @@ db::SqlCondition nomeEstreitadoPeloIndice(db::Connection& conexao, const QString
 {
     if (curto(db::fold(texto)))
         return {};
-    db::SqlCondition c = db::FoldedSearch::contains(
-        conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")});
-    // Only the index's candidates are read by MATCH; the comparison alone never is.
-    if (!c.sql.contains(QLatin1String(" MATCH ")))
-        return {};
-    return c;
+    return db::FoldedSearch::sqliteNarrowed(
+               conexao, {.table = kTabelaPessoa, .column = kNome, .text = texto, .alias = QStringLiteral("P")})
+        .value_or(db::SqlCondition{});
 }
 
 // SQLite: whether at least kNomesComunsLocalizaOS persons' names hold the text, counted in the

@@ -781,6 +781,18 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
     return condition;
 }
 
+std::optional<SqlCondition> FoldedSearch::sqliteNarrowed(Connection& connection, const FoldedContains& search)
+{
+    if (connection.engine() != Engine::Sqlite)
+        return std::nullopt;
+    SqlCondition condition = contains(connection, search);
+    // The index's candidates come before the comparison; without them contains() is the
+    // comparison alone.
+    if (condition.sql == comparison(connection, search, ownerOf(search)).sql)
+        return std::nullopt;
+    return condition;
+}
+
 std::optional<FoldedWordWalk> FoldedSearch::walkWords(Connection& connection, const FoldedContains& search,
                                                       const QString& wordsAlias)
 {

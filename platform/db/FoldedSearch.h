@@ -89,6 +89,10 @@ public:
     // character index's tokens: "u" and the code point in hexadecimal ("xax": "u78 u61"). The
     // SQLite function fnFoldedCharacters(text) gives those of fnFold(text) (Null for Null).
     static QString characterTokens(const QString& folded);
+    // SQLite: contains()'s condition when the column's search index reads the few rows that may
+    // hold the text first (its trigrams, or for a shorter text its characters); none when the
+    // comparison reads the rows in the list's own order, and on PostgreSQL.
+    static std::optional<SqlCondition> sqliteNarrowed(Connection& connection, const FoldedContains& search);
     // SQLite: how many rows of a declared column hold `text` anywhere, without regard to case and
     // accents, up to `cap`, from the column's search indexes, which stop reading there: a text of
     // kIndexedLength characters or more by the phrase of its trigrams, a shorter one by its
