@@ -75,9 +75,11 @@ inline void report(const char* engine, const char* what, double ours, double flo
     std::printf("%-10s   floor: %s\n", engine, floorIs);
 }
 
-// The keys (the first column) of the rows a hand-written floor read, every value of every row
-// read as a list's model reads them. A query that fails prints why and gives no row.
-inline std::vector<qlonglong> floorKeys(db::Connection& c, const QString& sql, const db::SqlParams& params = {})
+// The keys (the column `keyColumn` names, else the first) of the rows a hand-written floor read,
+// every value of every row read as a list's model reads them. A query that fails prints why and
+// gives no row.
+inline std::vector<qlonglong> floorKeys(db::Connection& c, const QString& sql, const db::SqlParams& params = {},
+                                        const QString& keyColumn = {})
 {
     QSqlQuery q(c.database());
     q.setForwardOnly(true);
@@ -90,10 +92,12 @@ inline std::vector<qlonglong> floorKeys(db::Connection& c, const QString& sql, c
         return keys;
     }
     const int columns = q.record().count();
+    const int key = keyColumn.isEmpty() ? 0 : std::max(0, q.record().indexOf(keyColumn));
     while (q.next()) {
-        keys.push_back(q.value(0).toLongLong());
-        for (int column = 1; column < columns; ++column)
-            q.value(column);
+        keys.push_back(q.value(key).toLongLong());
+        for (int column = 0; column < columns; ++column)
+            if (column != key)
+                q.value(column);
     }
     return keys;
 }
@@ -121,8 +125,9 @@ public:
         const int key = keyColumn_.isEmpty() ? 0 : std::max(0, query_.record().indexOf(keyColumn_));
         while (query_.next()) {
             keys.push_back(query_.value(key).toLongLong());
-            for (int column = 1; column < columns; ++column)
-                query_.value(column);
+            for (int column = 0; column < columns; ++column)
+                if (column != key)
+                    query_.value(column);
         }
         query_.finish();
         return keys;

@@ -143,7 +143,7 @@ void mede(const char* engine, Connection& c, TfrmCadVenda& tela, const Busca& bu
     for (const Plano& plano : planos) {
         const QString sql =
             plano.pagina.isEmpty() ? nossa.sql() : comPagina(nossa, plano.pagina, TQueryLista::LimiteMaximo);
-        if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, plano.params)))
+        if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, plano.params, QStringLiteral("idVenda"))))
             continue;
         const auto [esteNosso, estePiso] = bench::compare(
             [&] { buscar(tela, busca); }, [&] { bench::bareRows(c, sql, plano.params, true); }, kRepeats);
@@ -192,7 +192,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         TelaDeVendas tela;
         tela.show();
         bench::sameRows(engine, "open the list", bench::listedKeys(*tela.QRY, QStringLiteral("idVenda")),
-                        bench::floorKeys(c, piso));
+                        bench::floorKeys(c, piso, {}, QStringLiteral("idVenda")));
         bench::timeOpening<TfrmCadVenda>(engine, c, piso, {}, "the latest 100 keys by the date index, then their rows",
                                          kRepeats);
         // The list refreshed on the open screen (its statement written and run, its rows in the

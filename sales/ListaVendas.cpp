@@ -12,11 +12,13 @@ namespace exq::sales {
 
 namespace {
 
+// The grid's columns first, in its order: the grid shows them where they stand, no column moved
+// when the list opens or is read again (each move lays the grid out anew).
 const char* const kColunas =
-    "SELECT V.idVenda, V.cdVenda, V.dtVenda, V.idOS, V.idFormaPagamento, V.vlTotalVenda, V.qtParcelas,"
-    " V.idUsuarioVende, V.idFilialVende, V.dsObservacao, V.idPessoa, V.nnEnderecoReside, V.dsComplementoReside,"
-    " V.idLogradouroReside, V.idRepresentante, V.idContrato, V.flVendaUsoFuturo, O.cdOS, P.flPessoaFisica,"
-    " PV.nmPessoa AS Atendente, P.nmPessoa AS Cliente, FP.nmFormaPagamento, F.nmFilial,"
+    "SELECT V.cdVenda, V.dtVenda, O.cdOS, PV.nmPessoa AS Atendente, P.nmPessoa AS Cliente, V.flVendaUsoFuturo,"
+    " V.idVenda, V.idOS, V.idFormaPagamento, V.vlTotalVenda, V.qtParcelas, V.idUsuarioVende, V.idFilialVende,"
+    " V.dsObservacao, V.idPessoa, V.nnEnderecoReside, V.dsComplementoReside, V.idLogradouroReside,"
+    " V.idRepresentante, V.idContrato, P.flPessoaFisica, FP.nmFormaPagamento, F.nmFilial,"
     " PR.nmPessoa AS Representante, F.idEmpresa, C.cdContrato";
 
 // Every join is a left one: a sale whose client, attendant or branch row went missing is still
