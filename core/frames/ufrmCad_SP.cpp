@@ -61,6 +61,12 @@ QString TfrmCad_SP::TituloLocalizar(const QString& titulo)
 
 void TfrmCad_SP::ReabreLista(bool PreencherCampos)
 {
+    AbreLista(PreencherCampos);
+    PosicionaNaPrimeira();
+}
+
+void TfrmCad_SP::AbreLista(bool PreencherCampos)
+{
     // The new rows replace the old ones in one reset of the grid, which keeps its columns, their
     // widths and the hidden ones; a list whose statement could not be written or run shows no
     // rows (Open empties it itself).
@@ -71,6 +77,10 @@ void TfrmCad_SP::ReabreLista(bool PreencherCampos)
         QRY->Close();
         throw;
     }
+}
+
+void TfrmCad_SP::PosicionaNaPrimeira()
+{
     if (!QRY->IsEmpty())
         dbg->setCurrentIndex(QRY->index(0, 0));
 }
@@ -98,9 +108,13 @@ void TfrmCad_SP::FormShow()
     cmbLocalizaPor->setCurrentIndex(cmbLocalizaPor->count() > 0 ? 0 : -1);
     RetornaDados();
     Operacao(TOperacao::b);
-    ReabreLista(false);
+    // The first row becomes current once the grid has its columns: a current row on a grid on
+    // screen lays the grid out at once, and laid out before its columns are hidden, placed and
+    // measured, it would be laid out again after them.
+    AbreLista(false);
     lblQtdResultado->clear();
     exq::lists::EmLote(dbg, [this] { SetVisible(); });
+    PosicionaNaPrimeira();
     AposFormShow();
     exq::frames::AplicaModoConsulta(this);
     EdtTextoLocaliza->setFocus();

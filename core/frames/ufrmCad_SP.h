@@ -82,6 +82,9 @@ protected:
     void FormClose(TCloseAction& action) override;
     // Runs MontaQry and opens QRY again (one reset of the grid), keeping it on its first row.
     void ReabreLista(bool PreencherCampos);
+    // ReabreLista in its two steps: the list opened again, then its first row made current.
+    void AbreLista(bool PreencherCampos);
+    void PosicionaNaPrimeira();
     void MostraQuantidade();
     // Runs a procedure and reads its Retorno; true when it is not -1.
     static bool Executa(exq::db::StoredProc& sp);
