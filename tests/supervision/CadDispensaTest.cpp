@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -341,7 +343,15 @@ TEST_P(CadDispensa, TheListShowsThirtyOpenOnesFirstAndTheLatestFirstWithinAStatu
         esperados << linhas[i].id;
     abre();
     EXPECT_EQ(listados(), esperados);
-    // The status filter: "Negada" alone; the first item adds no condition.
+    // The status filter: "Negada" alone; the first item adds no condition. Its statuses come by
+    // name after "-- TODOS OS STATUS --" when the user opens it.
+    tela->CmbStatusPesquisa->showPopup();
+    tela->CmbStatusPesquisa->hidePopup();
+    QStringList itens;
+    for (int i = 0; i < tela->CmbStatusPesquisa->count(); ++i)
+        itens << tela->CmbStatusPesquisa->itemText(i);
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("-- TODOS OS STATUS --"), QStringLiteral("Aberta"),
+                                  QStringLiteral("Negada"), QStringLiteral("Realizada")}));
     tela->CmbStatusPesquisa->setCurrentIndex(
         exq::lists::RetornaIndexComboBox(tela->CmbStatusPesquisa, exq::contracts::kStatusDispensaNegada));
     tela->CmbStatusPesquisaChange();
@@ -352,6 +362,36 @@ TEST_P(CadDispensa, TheListShowsThirtyOpenOnesFirstAndTheLatestFirstWithinAStatu
         EXPECT_EQ(tela->QRY->value(i, QStringLiteral("idStatusDispensa")).toInt(),
                   exq::contracts::kStatusDispensaNegada);
     EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: 12"));
+}
+
+// The status filter shows "-- TODOS OS STATUS --" as the screen opens; stepped through by keyboard
+// or wheel before it was ever opened, it steps through the statuses by name.
+TEST_P(CadDispensa, TheStatusFilterStepsThroughTheStatusesByKeyboardAndWheel)
+{
+    const auto passo = [](QComboBox& filtro, int vezes, bool roda) {
+        for (int i = 0; i < vezes; ++i) {
+            if (roda) {
+                QWheelEvent evento(QPointF(5, 5), filtro.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&filtro, &evento);
+            } else {
+                QKeyEvent evento(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QApplication::sendEvent(&filtro, &evento);
+            }
+        }
+    };
+    for (const bool roda : {false, true}) {
+        abre();
+        QComboBox& filtro = *tela->CmbStatusPesquisa;
+        EXPECT_EQ(filtro.currentText(), QStringLiteral("-- TODOS OS STATUS --"));
+        EXPECT_EQ(exq::lists::CbbChave(&filtro), 0);
+        passo(filtro, 1, roda);
+        EXPECT_EQ(filtro.currentText(), QStringLiteral("Aberta")) << roda;
+        passo(filtro, 2, roda);
+        EXPECT_EQ(filtro.currentText(), QStringLiteral("Realizada")) << roda;
+        EXPECT_EQ(exq::lists::CbbChave(&filtro), exq::contracts::kStatusDispensaRealizada) << roda;
+        EXPECT_EQ(filtro.count(), 4) << roda;
+    }
 }
 
 // With no waiver listed, the data page shows the reasons by name, the status "Aberta" and no

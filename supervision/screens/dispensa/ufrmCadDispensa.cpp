@@ -48,15 +48,57 @@ const bool direitosUfrmCadDispensa = [] {
 
 // The names a waiver's row shows, after its waiver D and contract C: a waiver is listed whatever
 // its contract's branch, regional or residence lack (the residence's names as vwEndereco gives
-// them).
+// them). The user's login is read from segUsuario itself: every user is a person (its key's
+// reference), so vwUsuario would give the same login after joining the person for nothing.
 const char* const kDetalhesDaDispensa = "LEFT JOIN audStatusDispensa S ON S.idStatusDispensa = D.idStatusDispensa\n"
                                         "LEFT JOIN audMotivo M ON M.idMotivo = D.idMotivo\n"
-                                        "LEFT JOIN vwUsuario U ON U.idUsuario = D.idUsuario\n"
+                                        "LEFT JOIN segUsuario U ON U.idPessoa = D.idUsuario\n"
                                         "LEFT JOIN tbgFilial F ON F.idFilial = C.idFilial\n"
                                         "LEFT JOIN tbgLogradouro L ON L.idLogradouro = C.idLogradouroReside\n"
                                         "LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro\n"
                                         "LEFT JOIN tbgCidade CI ON CI.idCidade = B.idCidade\n"
                                         "LEFT JOIN tbgEstado ES ON ES.idEstado = CI.idEstado";
+
+// The list's status filter: "-- TODOS OS STATUS --" from the start, the statuses read when the
+// user first opens it, steps through it by keyboard or wheel, or the screen picks one: a screen
+// opened to look at its list reads no status.
+class FiltroDeStatus final : public QComboBox {
+public:
+    explicit FiltroDeStatus(QWidget* parent) : QComboBox(parent) { addItem(QString::fromUtf8(kTodosOsStatus), 0); }
+
+    void Monta()
+    {
+        if (montado_)
+            return;
+        montado_ = true;
+        exq::lists::MontaCbb(QString::fromUtf8(kTodosOsStatus), QStringLiteral("idStatusDispensa"),
+                             QStringLiteral("nmStatusDispensa"), this,
+                             QStringLiteral("SELECT S.idStatusDispensa, S.nmStatusDispensa FROM audStatusDispensa S "
+                                            "ORDER BY S.nmStatusDispensa"));
+    }
+
+    void showPopup() override
+    {
+        Monta();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        Monta();
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        Monta();
+        QComboBox::wheelEvent(event);
+    }
+
+private:
+    static constexpr const char* kTodosOsStatus = "-- TODOS OS STATUS --";
+    bool montado_ = false;
+};
 
 } // namespace
 
@@ -75,16 +117,12 @@ TfrmCadDispensa::TfrmCadDispensa(QWidget* parent)
                               QStringLiteral("Regional"), QStringLiteral("Login"), QStringLiteral("Usuário")});
     // The list's status filter.
     auto* barra = qobject_cast<QHBoxLayout*>(PNL->layout());
-    CmbStatusPesquisa = new QComboBox(PNL);
+    CmbStatusPesquisa = new FiltroDeStatus(PNL);
     CmbStatusPesquisa->setObjectName(QStringLiteral("CmbStatusPesquisa"));
     if (barra) {
         barra->addWidget(new QLabel(QStringLiteral("Status:"), PNL));
         barra->addWidget(CmbStatusPesquisa);
     }
-    exq::lists::MontaCbb(QStringLiteral("-- TODOS OS STATUS --"), QStringLiteral("idStatusDispensa"),
-                         QStringLiteral("nmStatusDispensa"), CmbStatusPesquisa,
-                         QStringLiteral("SELECT S.idStatusDispensa, S.nmStatusDispensa FROM audStatusDispensa S "
-                                        "ORDER BY S.nmStatusDispensa"));
     connect(CmbStatusPesquisa, &QComboBox::activated, this, [this] { CmbStatusPesquisaChange(); });
     // "Opções": the status change.
     btnOpcoes = new QToolButton(ToolBar1);
@@ -147,6 +185,11 @@ bool TfrmCadDispensa::Ocupado()
         return false;
     Local->MSG_OK(QString::fromUtf8(kMsgOcupado), true);
     return true;
+}
+
+void TfrmCadDispensa::MontaStatusPesquisa()
+{
+    static_cast<FiltroDeStatus*>(CmbStatusPesquisa)->Monta();
 }
 
 void TfrmCadDispensa::CmbStatusPesquisaChange()
@@ -483,6 +526,8 @@ void TfrmCadDispensa::DecideAoIncluir()
 
 void TfrmCadDispensa::VoltaALista(bool primeiroStatus)
 {
+    if (primeiroStatus)
+        MontaStatusPesquisa();
     if (primeiroStatus && CmbStatusPesquisa->count() > 1) {
         CmbStatusPesquisa->setCurrentIndex(1);
         CmbStatusPesquisaChange();

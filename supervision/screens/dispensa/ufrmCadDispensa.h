@@ -68,6 +68,9 @@ public:
     void tbtCancelaClick() override;
     void tbtGravaClick() override;
     void tbtExcluiClick() override;
+    // The status filter's statuses, read the first time they are needed (the filter opened or
+    // stepped through, or a status picked by the screen).
+    void MontaStatusPesquisa();
     void CmbStatusPesquisaChange();
     void mniAlteraroStatusClick();
     void popOpcoesPopup();
