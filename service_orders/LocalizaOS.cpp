@@ -327,6 +327,7 @@ QString paraNaCurta(const QString& w)
 }
 
 QString comando(const Partes& p, bool venda, int linhas);
+QString naOrdemDasChaves(const Listadas& t, const QString& chaves, int linhas);
 
 // The rows of `q` from its current one on, with their columns from `primeira` on (the list's),
 // but a row whose first of them (the key) is Null: the row of a statement that found no page.
@@ -414,23 +415,27 @@ Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& col
                        " THEN (SELECT array_agg(K.%5 ORDER BY K.%6 DESC, K.%5 DESC) FROM (%7) K) END"
                        " AS lista FROM WA)")
             .arg(curta, pessoas, nComuns, para, t.chave, t.data, chavesOrdenadas(dasPessoas, t, kLimiteLocalizaOS));
-    const QStringList colunas{QStringLiteral("R.lidas"),
-                              QStringLiteral("R.achados"),
-                              QStringLiteral("CAST(R.chaves AS TEXT) AS chaves"),
-                              QStringLiteral("R.ultima"),
-                              QStringLiteral("R.ultimaSemData"),
-                              QStringLiteral("R.pessoas"),
-                              QStringLiteral("R.chavesDasPessoas"),
-                              QStringLiteral("CAST(R.lista AS TEXT) AS chavesDaLista")};
+    // The arrays of keys come in the first row alone (the one the code reads them from), read from
+    // R once that row is known: in every row of the page they would be copied through the page's
+    // sort, turned into text, sent and read again each time.
+    const QString naPrimeira = QStringLiteral(
+        "CASE WHEN row_number() OVER (ORDER BY PG.%1 DESC, PG.%2 DESC) = 1 THEN (SELECT %3 FROM R) END AS %4");
+    const QStringList colunas{
+        QStringLiteral("R.lidas"),
+        QStringLiteral("R.achados"),
+        naPrimeira.arg(t.data, t.chave, QStringLiteral("CAST(R.chaves AS TEXT)"), QStringLiteral("chaves")),
+        QStringLiteral("R.ultima"),
+        QStringLiteral("R.ultimaSemData"),
+        QStringLiteral("R.pessoas"),
+        naPrimeira.arg(t.data, t.chave, QStringLiteral("R.chavesDasPessoas"), QStringLiteral("chavesDasPessoas")),
+        naPrimeira.arg(t.data, t.chave, QStringLiteral("CAST(R.lista AS TEXT)"), QStringLiteral("chavesDaLista"))};
+    // The page's keys, in the list's order.
     const QString chavesDaPagina = QStringLiteral("CASE WHEN R.achados >= %1 THEN R.chaves%2 ELSE R.lista%2 END")
                                        .arg(QString::number(linhas), paginaDe);
-    Partes pagina;
-    pagina.de = QStringLiteral("FROM ") + t.comAlias();
-    pagina.condicao = QStringLiteral("%1.%2 = ANY (%3)").arg(t.alias, t.chave, chavesDaPagina);
     const QString sql = QStringLiteral("WITH %1 SELECT %2, PG.* FROM R LEFT JOIN LATERAL (%3) PG ON TRUE"
                                        " ORDER BY PG.%4 DESC, PG.%5 DESC")
                             .arg(comuns, colunas.join(QStringLiteral(", ")),
-                                 comando(pagina, t.tabela == kVendas.tabela, linhas), t.data, t.chave);
+                                 naOrdemDasChaves(t, chavesDaPagina, linhas), t.data, t.chave);
     // Its plan is the same for every text (the walk's fixed limit, the persons from the trigram
     // index or the characters' one, keys probed by the indexes), and planning it costs more than
     // a rare name's run.
@@ -686,32 +691,40 @@ Partes partesVenda(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plan
     return p;
 }
 
-// The statement of the parts, its page's keys read first under `linhas`.
-QString comando(const Partes& p, bool venda, int linhas)
+// The list's columns of the rows whose keys (and dates) `pagina` gives as PAG, in `ordem`.
+QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda)
 {
     if (venda) {
         return QStringLiteral("SELECT V.idVenda, V.cdVenda, V.dtVenda, OS.cdOS, P.nmPessoa AS nmSolicitante,"
                               " PF.cdCPF, PJ.cdCNPJ"
-                              " FROM (%1) PAG"
+                              " FROM %1"
                               " JOIN funVenda V ON V.idVenda = PAG.idVenda"
                               " JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
                               " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa"
                               " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa"
                               " LEFT JOIN funOS OS ON OS.idOS = V.idOS"
-                              " ORDER BY PAG.dtVenda DESC, PAG.idVenda DESC")
-            .arg(chavesOrdenadas(p, kVendas, linhas));
+                              " ORDER BY %2")
+            .arg(pagina, ordem);
     }
     return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, C.cdContrato, PS.nmPessoa AS nmSolicitante,"
                           " PF.nmPessoa AS nmFalecido, PSF.cdCPF, PSJ.cdCNPJ"
-                          " FROM (%1) PAG"
+                          " FROM %1"
                           " JOIN funOS OS ON OS.idOS = PAG.idOS"
                           " JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
                           " JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida"
                           " LEFT JOIN tbgPessoaFisica PSF ON PSF.idPessoa = OS.idPessoaSolicitante"
                           " LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante"
                           " LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato"
-                          " ORDER BY PAG.dtOS DESC, PAG.idOS DESC")
-        .arg(chavesOrdenadas(p, kOrdens, linhas));
+                          " ORDER BY %2")
+        .arg(pagina, ordem);
+}
+
+// The statement of the parts, its page's keys read first under `linhas`.
+QString comando(const Partes& p, bool venda, int linhas)
+{
+    const Listadas& t = venda ? kVendas : kOrdens;
+    return colunasDaLista(QStringLiteral("(%1) PAG").arg(chavesOrdenadas(p, t, linhas)),
+                          QStringLiteral("PAG.%1 DESC, PAG.%2 DESC").arg(t.data, t.chave), venda);
 }
 
 // The rows of `t` whose keys are bound as `parametro`: the text of an array, "[12,40]" (JSON)
@@ -729,6 +742,15 @@ Partes dasChaves(db::Engine engine, const Listadas& t, const QString& parametro,
     p.condicao = QStringLiteral("%1.%2 IN (SELECT PK.chave FROM unnest(CAST(%3 AS INTEGER[])) PK (chave))")
                      .arg(t.alias, t.chave, parametro);
     return p;
+}
+
+// PostgreSQL's rows of `t` whose keys the integer array `chaves` gives in the list's order, in
+// that order, at most `linhas`: each row read once by its key, and the joins keep the keys' order
+// (nothing is sorted); sorting by the rows' dates would read each row twice, once for its date.
+QString naOrdemDasChaves(const Listadas& t, const QString& chaves, int linhas)
+{
+    return colunasDaLista(QStringLiteral("unnest(%1) WITH ORDINALITY PAG (%2, n)").arg(chaves, t.chave),
+                          QStringLiteral("PAG.n LIMIT %1").arg(linhas), t.tabela == kVendas.tabela);
 }
 
 // The text of an array of keys as dasChaves binds it.
@@ -809,7 +831,10 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
             lePagina();
         r.emUmaEtapa = chaves.restante.isEmpty();
         const Partes restante = dasChaves(engine, t, QStringLiteral(":restante"), arranjo(engine, chaves.restante));
-        r.sqlDoRestante = comando(restante, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
+        r.sqlDoRestante = engine == db::Engine::Postgres
+                              ? naOrdemDasChaves(t, QStringLiteral("CAST(:restante AS INTEGER[])"),
+                                                 ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS))
+                              : comando(restante, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
         r.paramsDoRestante = restante.params;
         r.restanteLido = true;
         return r;
