@@ -112,7 +112,13 @@ inline QList<PlanoDeBusca> PessoasPrimeiro(db::Engine engine, const Paginadas& p
             como};
         if (curto)
             plano.params.add(QStringLiteral(":letras"), dobrado);
-        return {plano};
+        // The same statement also prepared once and run with its one plan kept for any text, as
+        // the dialog runs its own walk of the newest rows and the name's persons: planning it at
+        // each run costs a rare name more than reading its rows.
+        PlanoDeBusca mantido = plano;
+        mantido.nome += ", prepared once, one plan kept for any text";
+        mantido.mantido = true;
+        return {plano, mantido};
     }
     if (curto) {
         db::SqlParams params = como;
