@@ -143,7 +143,8 @@ void mede(const char* engine, Connection& c, TfrmCadVenda& tela, const Busca& bu
     for (const Plano& plano : planos) {
         const QString sql =
             plano.pagina.isEmpty() ? nossa.sql() : comPagina(nossa, plano.pagina, TQueryLista::LimiteMaximo);
-        if (!bench::sameRows(engine, busca.rotulo, nossas, bench::floorKeys(c, sql, plano.params, QStringLiteral("idVenda"))))
+        if (!bench::sameRows(engine, busca.rotulo, nossas,
+                             bench::floorKeys(c, sql, plano.params, QStringLiteral("idVenda"))))
             continue;
         const auto [esteNosso, estePiso] = bench::compare(
             [&] { buscar(tela, busca); }, [&] { bench::bareRows(c, sql, plano.params, true); }, kRepeats);
