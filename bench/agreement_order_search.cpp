@@ -6,8 +6,10 @@
 // rows).
 // Each beside its floor: for the names, the page's keys chosen by the faster of the plans an
 // expert writes by hand (the name's persons first, on PostgreSQL fenced and each one's newest
-// orders with an agreement read by the index under the page's LIMIT; or the orders with an
-// agreement walked, each person looked up by its key), then the same columns; for the others,
+// orders with an agreement read by the index under the page's LIMIT; the orders with an
+// agreement walked, each person looked up by its key; the newest orders walked by the date's
+// index, each tested for an agreement and its person compared; on PostgreSQL also the persons
+// and the agreements as semi-joins planned for the text), then the same columns; for the others,
 // the same statement run by the bare Qt driver. Each plan's time is printed; the floor's rows are
 // checked against the dialog's. Goal: each within 1.2x its floor. On PostgreSQL it prints the
 // plans.
@@ -52,7 +54,37 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, co
                        "WHERE %2%3")
             .arg(coluna, bench::kNomeDaPessoa, bench::NovasPrimeiro(bench::kOrdens, linhas)),
         {{QStringLiteral(":como"), likeContains(fold(texto))}}};
-    return bench::PessoasPrimeiro(engine, bench::kOrdens, coluna, texto, linhas, kTemAcordo) << porAcordos;
+    // The newest orders walked by the date's index, each tested for an agreement and its
+    // person's name compared, until the page is full: a common name fills it after a few
+    // thousand orders. On SQLite the agreement tested in the date's index entry, before the order's
+    // row is read (its key is in the entry). On PostgreSQL both tests fenced behind OFFSET 0, each
+    // probed by its key,
+    // so that the planner cannot turn them into joins that read every agreement or person first.
+    const db::SqlParams como{{QStringLiteral(":como"), likeContains(fold(texto))}};
+    bench::PlanoDeBusca novas{
+        "the newest orders walked by the date's index, each tested for an agreement and its person by its key",
+        engine == Engine::Sqlite
+            ? QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS INDEXED BY ixFunOS_dtOS WHERE OS.idOS IN (SELECT "
+                             "A.idOS FROM funAcordoOS A) AND EXISTS (SELECT 1 FROM tbgPessoa P WHERE P.idPessoa = "
+                             "OS.%1 AND %2)%3")
+                  .arg(coluna, bench::kNomeDaPessoa, bench::NovasPrimeiro(bench::kOrdens, linhas))
+            : QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS CROSS JOIN LATERAL (SELECT 1 FROM funAcordoOS A "
+                             "WHERE A.idOS = OS.idOS LIMIT 1) A CROSS JOIN LATERAL (SELECT P.nmPessoaDobrado FROM "
+                             "tbgPessoa P WHERE P.idPessoa = OS.%1 OFFSET 0) P WHERE %2%3")
+                  .arg(coluna, bench::kNomeDaPessoa, bench::NovasPrimeiro(bench::kOrdens, linhas)),
+        como};
+    QList<bench::PlanoDeBusca> planos =
+        bench::PessoasPrimeiro(engine, bench::kOrdens, coluna, texto, linhas, kTemAcordo) << porAcordos << novas;
+    // PostgreSQL: the name's persons and the orders with an agreement left to the planner, planned
+    // for the text (it hashes a common name's persons against the orders with an agreement).
+    if (engine == Engine::Postgres)
+        planos << bench::PlanoDeBusca{
+            "the name's persons and the orders with an agreement as semi-joins, planned for the text",
+            QStringLiteral("SELECT OS.idOS, OS.dtOS FROM funOS OS WHERE OS.%1 IN (SELECT P.idPessoa FROM tbgPessoa P "
+                           "WHERE %2) AND OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)%3")
+                .arg(coluna, bench::kNomeDaPessoa, bench::NovasPrimeiro(bench::kOrdens, linhas)),
+            como};
+    return planos;
 }
 
 void limpaAcordos(Connection& c)

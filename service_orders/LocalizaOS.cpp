@@ -115,6 +115,9 @@ struct Partes {
     bool planoDoTexto = false;
     // The first page's rows, when the statement that found their keys read them too.
     std::optional<db::ReadRows> paginaLida;
+    // SQLite: the rows are the newest walked by the date's index (caminhaSqlite), also among the
+    // orders with an agreement; the rest walks on after the page's last row.
+    bool caminhaNovas = false;
 };
 
 // The keys and dates of the parts' first `linhas` rows of `t`, newest first (the key breaks ties).
@@ -232,6 +235,7 @@ Partes caminhaSqlite(const db::Connection& conexao, const Listadas& t, const QSt
             .arg(coluna, db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")),
                  conexao.dialect().likeEscape());
     p.params.add(QStringLiteral(":nome"), db::likeContains(texto));
+    p.caminhaNovas = true;
     return p;
 }
 
@@ -841,7 +845,7 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
     }
     const auto restante = [&](bool ultimaSemData) {
         Partes depois = p;
-        if (b.comAcordo) {
+        if (b.comAcordo && !p.caminhaNovas) {
             // Among the orders that have an agreement the statement gathers (on PostgreSQL a
             // common name hashes its persons against the orders) and the page's last row bounds
             // few of them: the bound only turns the plan into a worse one (the orders read by
@@ -892,12 +896,12 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // SQLite reads the persons of a name from the trigram index faster than it walks
             // the orders or the sales, unless many hold it: then the newest orders (or sales)
             // fill the page long before those persons are read, and they are walked (the
-            // persons are not read). Among the orders that have an agreement every name's
-            // persons are read, and a text too short for that index that most names hold
-            // walks those orders.
+            // persons are not read); among the orders that have an agreement too, each order
+            // walked tested for one. Among those, a text too short for that index that most
+            // names hold and whose characters are not indexed walks the orders with one.
             const db::SqlCondition estreitado =
                 busca.comAcordo ? db::SqlCondition{} : nomeEstreitadoPeloIndice(conexao, busca.texto);
-            if (busca.comAcordo || !estreitado.sql.isEmpty() || !nomeComumSqlite(conexao, busca.texto)) {
+            if (!estreitado.sql.isEmpty() || !nomeComumSqlite(conexao, busca.texto)) {
                 plano.pessoas = pessoasDoNome(leitura, busca.texto, estreitado);
                 plano.caminha = busca.comAcordo && !plano.pessoas.lidas;
             }

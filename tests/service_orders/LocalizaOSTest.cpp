@@ -637,6 +637,74 @@ TEST_P(LocalizaOS, BothStepsListEveryOrderOfANameAtTheEdgeOfACommonName)
     EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("homonimo")), esperadas);
 }
 
+// A name's orders with an agreement, more than a page, behind the newest orders of another name,
+// on both sides of the count of persons that makes the name common (on SQLite the common one
+// walks the newest orders, the rest gathers those with an agreement): orders four to a date, the
+// ties broken by the key across the page's end; orders without a date, few and then more than a
+// page (those sort last on SQLite, first on PostgreSQL, so that the page ends on a row with a date
+// and on one without); some with two agreements, listed once; some of the name without one. The
+// first page and the rest list what the whole statement lists, in its order.
+TEST_P(LocalizaOS, ACommonNameAmongTheOrdersWithAnAgreementIsListedWholeInTwoSteps)
+{
+    const QList<int> homonimos = quaseComuns();
+    exq::test::OSRows r(db());
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    maisNovasDeOutro(outro, false);
+    const bool sqlite = engine() == exq::db::Engine::Sqlite;
+    const struct {
+        int comData;
+        int semData;
+    } casos[] = {{110, 20}, {10, 70}};
+    int primeiro = 30000;
+    for (const auto& caso : casos) {
+        const QString rotulo = QStringLiteral("%1 with a date, %2 without").arg(caso.comData).arg(caso.semData);
+        db().exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS IN (SELECT idOS FROM funOS WHERE cdOS >= 30000 "
+                                 "AND cdOS < 100000)"));
+        db().exec(QStringLiteral("DELETE FROM funOS WHERE cdOS >= 30000 AND cdOS < 100000"));
+        QStringList comData, semData; // with an agreement, newest first
+        const int total = caso.comData + caso.semData;
+        {
+            // Written oldest first (keys rise with the dates), those without a date last.
+            exq::db::Transaction tx(db());
+            for (int i = 0; i < total; ++i) {
+                const int cd = primeiro + i;
+                const bool semDataAqui = i >= caso.comData;
+                const int os = r.ordem(
+                    {.cdOS = cd,
+                     .dtOS = semDataAqui ? QDateTime()
+                                         : QDateTime(QDate(2019, 1, 1), QTime(8, 0)).addSecs(3600LL * (i / 4)),
+                     .idSolicitante = outro,
+                     .idFalecido = homonimos[static_cast<qsizetype>(i) * (homonimos.size() - 1) / (total - 1)]});
+                if (i % 5 == 2)
+                    continue;
+                for (int acordos = i % 10 == 1 ? 2 : 1; acordos > 0; --acordos)
+                    db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                                             "VALUES (:os, :dt, 1, 0)"),
+                              {{":os", os}, {":dt", QDateTime(QDate(2024, 7, 1), QTime(8, 0))}});
+                (semDataAqui ? semData : comData).prepend(QString::number(cd));
+            }
+            tx.commit();
+        }
+        primeiro += 1000;
+        const QStringList esperadas = sqlite ? comData + semData : semData + comData;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("homonimo"), true), esperadas) << rotulo;
+        // On SQLite a name not yet common reads its persons first; a common one reads nothing
+        // while its statements are made.
+        const auto rodados = [&] {
+            return exq::service_orders::MontaLocalizaOS(
+                       db(),
+                       {.comAcordo = true, .por = LocalizaOSPor::NomeFalecido, .texto = QStringLiteral("homonimo")})
+                .rodados.size();
+        };
+        EXPECT_TRUE(!sqlite || rodados() > 0) << rotulo;
+        const int comum = r.pessoa(QStringLiteral("Homônimo Comum"));
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("homonimo"), true), esperadas) << rotulo;
+        EXPECT_TRUE(!sqlite || rodados() == 0) << rotulo;
+        db().exec(QStringLiteral("DELETE FROM tbgPessoaFisica WHERE idPessoa = :p"), {{":p", comum}});
+        db().exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa = :p"), {{":p", comum}});
+    }
+}
+
 // Texts shorter than a trigram, read through the index of the characters each name holds as a
 // longer text is through its trigrams, or walked when most names hold them: one character and two
 // that few names hold, two that one person fewer than a common name's holds and then as many, and
