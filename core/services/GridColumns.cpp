@@ -13,12 +13,15 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
+#include <list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -286,11 +289,11 @@ private:
     // The width asked for, widened so that the title and the rows in view are not cut.
     int largura(int logical, int pedida) { return std::max({pedida, larguraDoTitulo(logical), conteudo(logical)}); }
 
-    // The header's width for the section's title, kept by title: each run of the query measures
-    // the columns again for their new rows, under the same titles. Kept only for a title alone
-    // (no size, font or icon of its own), and while the header's font, style, sort indicator and
-    // bounds stay those it was measured with.
-    int larguraDoTitulo(int logical)
+    // The header's width for the section's title, kept by title for every grid: each run of the
+    // query measures the columns again for their new rows, under the same titles, and a screen
+    // opened again shows the titles it showed. Kept only for a title alone (no size, font or icon
+    // of its own), under the header's font, style, sort indicator and bounds it was measured with.
+    int larguraDoTitulo(int logical) const
     {
         const QHeaderView* header = grid_->horizontalHeader();
         for (const int papel : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole})
@@ -298,29 +301,29 @@ private:
                 return header->sectionSizeHint(logical);
         const Cabecalho agora{header->font(), header->style(), header->isSortIndicatorShown(),
                               header->minimumSectionSize(), header->maximumSectionSize()};
-        if (!(agora == cabecalho_)) {
-            titulos_.clear();
-            cabecalho_ = agora;
-        }
+        QHash<QString, int>& titulos = guardadas<Cabecalho, QString>().sob(agora).larguras;
         const QString titulo = model_->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (const auto achada = titulos_.constFind(titulo); achada != titulos_.constEnd())
+        if (const auto achada = titulos.constFind(titulo); achada != titulos.constEnd())
             return *achada;
         const int largura = header->sectionSizeHint(logical);
-        titulos_.insert(titulo, largura);
+        if (titulos.size() >= kMedidasGuardadas)
+            titulos.clear();
+        titulos.insert(titulo, largura);
         return largura;
     }
 
-    // What the header's titles were measured under.
+    // What the header's titles were measured under. (A style let go is never taken for another
+    // one made later at its address: its widths are no longer found.)
     struct Cabecalho {
         QFont fonte;
-        const QStyle* estilo = nullptr;
+        QPointer<QStyle> estilo;
         bool indicador = false;
         int minima = 0;
         int maxima = 0;
         bool operator==(const Cabecalho& o) const
         {
-            return estilo == o.estilo && indicador == o.indicador && minima == o.minima && maxima == o.maxima &&
-                   fonte == o.fonte;
+            return estilo && estilo == o.estilo && indicador == o.indicador && minima == o.minima &&
+                   maxima == o.maxima && fonte == o.fonte;
         }
     };
 
@@ -344,7 +347,15 @@ private:
         grid_->ensurePolished();
         QStyleOptionViewItem opcoes;
         (grid_->*&Opcoes::initViewItemOption)(&opcoes);
-        QHash<std::pair<QString, int>, int>& medidas = medidasSob(opcoes);
+        auto& sob = guardadas<Vista, std::pair<QString, int>>().sob(vistaDe(opcoes));
+        QHash<std::pair<QString, int>, int>& medidas = sob.larguras;
+        // A cell's text follows from its value and its column's format alone (SqlGridModel::data).
+        bool lembra = true;
+        UltimaMedida agora{sob.serie, model_->formatsVersion(), topo, fundo, precisao, grid_->showGrid(), {}, {}, 0};
+        if (lembra)
+            if (const auto medida = ultimas_.constFind(logical);
+                medida != ultimas_.constEnd() && mesmasLinhas(*medida, agora, logical))
+                return medida->largura;
         int largura = 0;
         int lidas = 0;
         for (int visual = topo; visual <= fundo; ++visual) {
@@ -356,6 +367,12 @@ private:
                 return vista->sizeHintForColumn(logical);
             QAbstractItemDelegate* delegado = grid_->itemDelegateForIndex(indice);
             const std::optional<std::pair<QString, int>> chave = chaveDaMedida(delegado, indice);
+            if (lembra && delegado->metaObject() == &QStyledItemDelegate::staticMetaObject) {
+                agora.linhas.push_back(linha);
+                agora.valores.append(indice.data(Qt::EditRole));
+            } else {
+                lembra = false;
+            }
             int medida = 0;
             if (const auto achada = chave ? medidas.constFind(*chave) : medidas.constEnd();
                 achada != medidas.constEnd())
@@ -372,30 +389,105 @@ private:
             if (++lidas == precisao)
                 break;
         }
-        return grid_->showGrid() ? largura + 1 : largura;
-    }
-
-    // The widths of the texts measured under these options, kept from one run of the query to the
-    // next: a list read again, or a search that lists the same statuses, cities and branches,
-    // measures only the texts it has not measured. A change of font, style, icon size, wrapping,
-    // locale or direction (all that sizes a plain text's cell) measures them again.
-    QHash<std::pair<QString, int>, int>& medidasSob(const QStyleOptionViewItem& opcoes) const
-    {
-        const Vista agora{opcoes.font,           opcoes.widget ? opcoes.widget->style() : nullptr,
-                          opcoes.decorationSize, opcoes.features,
-                          opcoes.locale,         opcoes.direction,
-                          opcoes.textElideMode};
-        if (!(agora == vista_)) {
-            medidas_.clear();
-            vista_ = agora;
+        largura = grid_->showGrid() ? largura + 1 : largura;
+        if (lembra) {
+            agora.largura = largura;
+            ultimas_.insert(logical, std::move(agora));
+        } else {
+            ultimas_.remove(logical);
         }
-        return medidas_;
+        return largura;
     }
 
-    // What a plain text's cell was measured under.
+    // The last measure of a column's rows in view, by the model's column: the rows measured and
+    // their values as read, under the options, formats and bounds it was made with. A run of the
+    // query that brings the same values to the same rows (a list read again with nothing changed)
+    // shows them by the same texts: the column keeps the width without a text formatted or
+    // looked up again.
+    struct UltimaMedida {
+        quint64 opcoes = 0;   // the options' entry among Guardadas, by its serial number
+        quint64 formatos = 0; // SqlGridModel::formatsVersion
+        int topo = 0;
+        int fundo = 0;
+        int precisao = 0;
+        bool grade = false;
+        std::vector<int> linhas;
+        QVariantList valores;
+        int largura = 0;
+    };
+
+    // Whether the rows `agora` would measure (its bounds, options and formats) are those of
+    // `ultima`, each with the same value, of the same type, under the plain delegate.
+    bool mesmasLinhas(const UltimaMedida& ultima, const UltimaMedida& agora, int logical) const
+    {
+        if (ultima.opcoes != agora.opcoes || ultima.formatos != agora.formatos || ultima.topo != agora.topo ||
+            ultima.fundo != agora.fundo || ultima.precisao != agora.precisao || ultima.grade != agora.grade)
+            return false;
+        const QHeaderView* linhas = grid_->verticalHeader();
+        const QModelIndex raiz = grid_->rootIndex();
+        std::size_t lida = 0;
+        for (int visual = agora.topo; visual <= agora.fundo; ++visual) {
+            const int linha = linhas->logicalIndex(visual);
+            if (linhas->isSectionHidden(linha))
+                continue;
+            if (lida == ultima.linhas.size() || ultima.linhas[lida] != linha)
+                return false;
+            const QModelIndex indice = model_->index(linha, logical, raiz);
+            if (grid_->isPersistentEditorOpen(indice) ||
+                grid_->itemDelegateForIndex(indice)->metaObject() != &QStyledItemDelegate::staticMetaObject)
+                return false;
+            const QVariant valor = indice.data(Qt::EditRole);
+            const QVariant& antes = ultima.valores.at(static_cast<qsizetype>(lida));
+            if (valor.metaType() != antes.metaType() || valor != antes)
+                return false;
+            if (static_cast<int>(++lida) == agora.precisao)
+                break;
+        }
+        return lida == ultima.linhas.size();
+    }
+
+    // Widths measured under the options `Sob` (a cell's or a title's), by what was measured
+    // (`Chave`), kept for every grid of the program: a list read again, a search that lists the
+    // same statuses, cities and branches, or the same screen opened again measures only the texts
+    // no grid measured under the same options. Options seldom change: the widths of the last few
+    // are kept, those under other options are measured anew.
+    template <class Sob, class Chave> struct Guardadas {
+        struct Entrada {
+            Sob sob;
+            QHash<Chave, int> larguras;
+            quint64 serie = 0; // never the same for two entries
+        };
+        Entrada& sob(const Sob& agora)
+        {
+            for (auto it = entradas.begin(); it != entradas.end(); ++it)
+                if (it->sob == agora) {
+                    // The latest options first: a grid finds its own at once.
+                    if (it != entradas.begin())
+                        entradas.splice(entradas.begin(), entradas, it);
+                    return entradas.front();
+                }
+            if (entradas.size() >= kOpcoesGuardadas)
+                entradas.pop_back();
+            entradas.push_front({agora, {}, ++series});
+            return entradas.front();
+        }
+        std::list<Entrada> entradas;
+        quint64 series = 0;
+    };
+    static constexpr std::size_t kOpcoesGuardadas = 8;
+
+    // The program's widths, made for its first grid and never destroyed: a grid may be measured
+    // while the program ends.
+    template <class Sob, class Chave> static Guardadas<Sob, Chave>& guardadas()
+    {
+        static auto* todas = new Guardadas<Sob, Chave>;
+        return *todas;
+    }
+
+    // What a plain text's cell was measured under (a style let go, as for the titles, matches none).
     struct Vista {
         QFont fonte;
-        const QStyle* estilo = nullptr;
+        QPointer<QStyle> estilo;
         QSize icones;
         QStyleOptionViewItem::ViewItemFeatures recursos;
         QLocale local;
@@ -403,13 +495,24 @@ private:
         Qt::TextElideMode reticencias = Qt::ElideRight;
         bool operator==(const Vista& o) const
         {
-            return estilo == o.estilo && icones == o.icones && recursos == o.recursos && direcao == o.direcao &&
-                   reticencias == o.reticencias && local == o.local && fonte == o.fonte;
+            return estilo && estilo == o.estilo && icones == o.icones && recursos == o.recursos &&
+                   direcao == o.direcao && reticencias == o.reticencias && local == o.local && fonte == o.fonte;
         }
     };
 
-    // A bound on the widths kept: a grid that lists ever new texts measures afresh.
-    static constexpr qsizetype kMedidasGuardadas = 4096;
+    // What sizes a plain text's cell under these options: its font, style, icon size, wrapping,
+    // locale and direction.
+    static Vista vistaDe(const QStyleOptionViewItem& opcoes)
+    {
+        return {opcoes.font,           opcoes.widget ? opcoes.widget->style() : nullptr,
+                opcoes.decorationSize, opcoes.features,
+                opcoes.locale,         opcoes.direction,
+                opcoes.textElideMode};
+    }
+
+    // A bound on the widths kept under one set of options: grids that list ever new texts measure
+    // afresh.
+    static constexpr qsizetype kMedidasGuardadas = 16384;
 
     // The text and alignment that alone give the cell's width under the plain delegate; none when
     // another delegate draws it or a role that sizes it (its size, font, icon or check box) is set,
@@ -450,11 +553,8 @@ private:
     // Adds of an open batch not applied yet, and the columns among them added new or changed.
     bool pendente_ = false;
     QSet<QString> aMedir_;
-    QHash<QString, int> titulos_;
-    Cabecalho cabecalho_;
     mutable QHash<QString, int> colunasDoModelo_;
-    mutable QHash<std::pair<QString, int>, int> medidas_;
-    mutable Vista vista_;
+    mutable QHash<int, UltimaMedida> ultimas_;
 };
 
 } // namespace

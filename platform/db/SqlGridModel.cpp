@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <optional>
+#include <utility>
 
 namespace exq::db {
 
@@ -182,29 +183,36 @@ void SqlGridModel::clear()
 
 void SqlGridModel::applyPending()
 {
+    const QHash<int, QString> formatterNames = std::exchange(formatterNames_, {});
+    const QHash<int, Qt::Alignment> alignments = std::exchange(alignments_, {});
     formatters_.clear();
-    alignments_.clear();
     for (auto it = pendingFormatters_.cbegin(); it != pendingFormatters_.cend(); ++it) {
         const int column = columnOf(it.key());
-        if (column >= 0)
+        if (column >= 0) {
             formatters_.insert(column, it.value());
+            formatterNames_.insert(column, it.key());
+        }
     }
     for (auto it = pendingAlignments_.cbegin(); it != pendingAlignments_.cend(); ++it) {
         const int column = columnOf(it.key());
         if (column >= 0)
             alignments_.insert(column, it.value());
     }
+    if (formatterNames != formatterNames_ || alignments != alignments_)
+        ++formatsVersion_;
 }
 
 void SqlGridModel::setFormatter(const QString& column, Formatter formatter)
 {
     pendingFormatters_.insert(column, std::move(formatter));
+    ++formatsVersion_;
     applyPending();
 }
 
 void SqlGridModel::setAlignment(const QString& column, Qt::Alignment alignment)
 {
     pendingAlignments_.insert(column, alignment);
+    ++formatsVersion_;
     applyPending();
 }
 

@@ -44,6 +44,10 @@ public:
     void setFormatter(const QString& column, Formatter formatter);
     void setAlignment(const QString& column, Qt::Alignment alignment);
     int columnOf(const QString& column) const;
+    // Moves on whenever a column's display format or alignment may have changed: a formatter or an
+    // alignment set, or a run whose columns put them on other columns. Texts shown for the same
+    // values under the same version are the same texts.
+    quint64 formatsVersion() const { return formatsVersion_; }
     QVariant value(int row, const QString& column) const;
 
     // The columns shown (without values), and a row's values: those of the statement, or of
@@ -54,7 +58,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Final: a cell's text is its value as its column's format shows it, and no role but the
+    // text and the alignment has a value (the grids' widths are kept by that).
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const final;
     void clear() override;
 
 private:
@@ -89,6 +95,9 @@ private:
     QHash<int, Qt::Alignment> alignments_;
     QHash<QString, Formatter> pendingFormatters_;
     QHash<QString, Qt::Alignment> pendingAlignments_;
+    // The name of the formatter each column shows its values by (a key of pendingFormatters_).
+    QHash<int, QString> formatterNames_;
+    quint64 formatsVersion_ = 0;
     void applyPending();
 };
 

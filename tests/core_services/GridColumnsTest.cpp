@@ -7,9 +7,14 @@
 #include "tests/support/DbFixture.h"
 
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTableView>
 #include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 using namespace exq;
 using namespace exq::db;
@@ -414,6 +419,176 @@ TEST_P(GridColumns, RepeatedTextsGiveTheGridsOwnMeasure)
     confere("shown", 2);
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
     confere("scrolled", 3);
+}
+
+// Widths measured on one grid serve another only under the same options: a grid of the same
+// font and style shows the same widths, one in a larger font or under another style (also a style
+// made after the one measured under was let go) measures its rows and titles itself. The names
+// are wider than their title, the codes narrower than theirs.
+TEST_P(GridColumns, AnotherGridTakesTheWidthsOnlyUnderItsOwnFontAndStyle)
+{
+    // A style whose cells and titles take margins of their own.
+    class Margens final : public QProxyStyle {
+    public:
+        explicit Margens(int margem) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), margem_(margem) {}
+        int pixelMetric(PixelMetric metrica, const QStyleOption* opcao, const QWidget* widget) const override
+        {
+            if (metrica == PM_FocusFrameHMargin || metrica == PM_HeaderMargin)
+                return margem_;
+            return QProxyStyle::pixelMetric(metrica, opcao, widget);
+        }
+
+    private:
+        int margem_;
+    };
+    const QString sql = QStringLiteral("SELECT idGrade, nmGrade FROM tstGrade ORDER BY idGrade");
+    const struct {
+        const char* campo;
+        const char* titulo;
+    } colunas[] = {{"nmGrade", "N"}, {"idGrade", "Código do Registro da Sala"}};
+    // Each column's width, and the width the grid's own measures give it (its title's and its rows').
+    const auto larguras = [&](QTableView& g, const SqlGridModel& m) {
+        std::vector<std::pair<int, int>> r;
+        for (const auto& coluna : colunas) {
+            const int logical = m.columnOf(QString::fromLatin1(coluna.campo));
+            r.emplace_back(g.columnWidth(logical),
+                           std::max(g.horizontalHeader()->sectionSizeHint(logical),
+                                    static_cast<const QAbstractItemView&>(g).sizeHintForColumn(logical)));
+        }
+        return r;
+    };
+    const auto adiciona = [&](QTableView& g) {
+        for (const auto& coluna : colunas)
+            exq::lists::AdicionaColuna(QString::fromLatin1(coluna.campo), QString::fromUtf8(coluna.titulo), 1, &g,
+                                       TSemFormato);
+    };
+    adiciona(grid);
+    const std::vector<std::pair<int, int>> primeiras = larguras(grid, model);
+    for (const auto& [largura, propria] : primeiras)
+        ASSERT_EQ(largura, propria);
+
+    std::unique_ptr<QStyle> estilo;
+    const auto usa = [&](QTableView& g, int margem) {
+        estilo.reset();
+        estilo = std::make_unique<Margens>(margem);
+        g.setStyle(estilo.get());
+        g.horizontalHeader()->setStyle(estilo.get());
+    };
+    const struct {
+        const char* caso;
+        std::function<void(QTableView&)> prepara;
+    } casos[] = {
+        {"the same font and style", [](QTableView&) {}},
+        {"a larger font",
+         [](QTableView& g) {
+             QFont maior = g.font();
+             maior.setPointSizeF(maior.pointSizeF() * 3);
+             g.setFont(maior);
+             g.horizontalHeader()->setFont(maior);
+         }},
+        {"a style of wide margins", [&](QTableView& g) { usa(g, 24); }},
+        {"a style of narrow margins made after the wide one was let go", [&](QTableView& g) { usa(g, 0); }},
+    };
+    for (const auto& caso : casos) {
+        SqlGridModel outroModelo;
+        QTableView outra;
+        caso.prepara(outra);
+        outra.setModel(&outroModelo);
+        outroModelo.setSql(db(), sql);
+        adiciona(outra);
+        const std::vector<std::pair<int, int>> agora = larguras(outra, outroModelo);
+        for (std::size_t i = 0; i < agora.size(); ++i) {
+            EXPECT_EQ(agora[i].first, agora[i].second) << caso.caso << ": " << colunas[i].campo;
+            if (std::string_view(caso.caso) == "the same font and style")
+                EXPECT_EQ(agora[i].first, primeiras[i].first) << colunas[i].campo;
+            else
+                EXPECT_NE(agora[i].second, primeiras[i].second)
+                    << caso.caso << ": " << colunas[i].campo << ": the options were meant to change the width";
+        }
+    }
+}
+
+// A run of the query that brings the same values to the rows measured keeps the columns' widths
+// without formatting a text again; any change between runs that could change a text (a value, a
+// column's format, the columns' order under the formats, the font) has the columns measured.
+TEST_P(GridColumns, ARunOfTheSameValuesKeepsTheWidthsAndAnyChangeMeasuresThem)
+{
+    QString sql = QStringLiteral("SELECT idGrade, nmGrade, flAtivo AS a, flAtivo AS b FROM tstGrade ORDER BY idGrade");
+    const auto roda = [&] { model.setSql(db(), sql); };
+    roda();
+    int formatados = 0;
+    QString sim = QStringLiteral("Sim");
+    const auto formata = [&](const QVariant& v) {
+        ++formatados;
+        return v.toInt() != 0 ? sim : QStringLiteral("Não");
+    };
+    const QStringList campos{QStringLiteral("nmGrade"), QStringLiteral("a"), QStringLiteral("b")};
+    for (const QString& campo : campos)
+        exq::lists::AdicionaColuna(campo, campo.left(1), 1, &grid, TSemFormato);
+    model.setFormatter(QStringLiteral("a"), formata);
+    // Each column's width, and the one the grid's own measures give it.
+    const auto larguras = [&] {
+        std::vector<std::pair<int, int>> r;
+        for (const QString& campo : campos) {
+            const int logical = model.columnOf(campo);
+            r.emplace_back(grid.columnWidth(logical),
+                           std::max({1, grid.horizontalHeader()->sectionSizeHint(logical),
+                                     static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(logical)}));
+        }
+        return r;
+    };
+    const auto confere = [&](const char* quando) {
+        for (qsizetype i = 0; i < campos.size(); ++i) {
+            const auto [largura, propria] = larguras()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(largura, propria) << quando << ": " << qPrintable(campos[i]);
+        }
+    };
+    roda();
+    confere("measured");
+    const std::vector<std::pair<int, int>> antes = larguras();
+    formatados = 0;
+    roda();
+    EXPECT_EQ(formatados, 0) << "the same values read again are not formatted again";
+    EXPECT_EQ(larguras(), antes);
+
+    const struct {
+        const char* mudanca;
+        std::function<void()> muda;
+    } casos[] = {
+        {"a value measured",
+         [&] {
+             db().exec(QStringLiteral("UPDATE tstGrade SET nmGrade = 'Capela Mortuária Central' WHERE idGrade = 2"));
+         }},
+        {"a column's format",
+         [&] {
+             sim = QStringLiteral("Sim, sem dúvida alguma");
+             model.setFormatter(QStringLiteral("a"), formata);
+         }},
+        {"the order of the columns under their formats",
+         [&] {
+             sql = QStringLiteral("SELECT idGrade, nmGrade, flAtivo AS b, flAtivo AS a FROM tstGrade ORDER BY idGrade");
+         }},
+        {"the font",
+         [&] {
+             QFont maior = grid.font();
+             maior.setPointSizeF(maior.pointSizeF() * 2);
+             grid.setFont(maior);
+         }},
+    };
+    // The widths by the model's columns.
+    const auto porColuna = [&] {
+        std::vector<int> r;
+        for (int logical = 0; logical < model.columnCount(); ++logical)
+            r.push_back(grid.isColumnHidden(logical) ? 0 : grid.columnWidth(logical));
+        return r;
+    };
+    for (const auto& caso : casos) {
+        const std::vector<int> anteriores = porColuna();
+        caso.muda();
+        roda();
+        confere(caso.mudanca);
+        EXPECT_NE(porColuna(), anteriores) << caso.mudanca << ": meant to change a column's width";
+    }
 }
 
 TEST_P(GridColumns, UnknownColumnWithFormatIsRefused)
