@@ -327,11 +327,11 @@ inline void printPlan(db::Connection& c, const QString& sql, const db::SqlParams
             text.replace(name, QStringLiteral("$%1").arg(values.size()));
         }
         q.exec(QStringLiteral("PREPARE exq_plano_impresso AS ") + text);
-        q.exec(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+        // The session's mode set through the connection, which keeps track of it.
+        c.usePlan(db::Connection::Plan::Generic);
         q.exec(explain + QStringLiteral("EXECUTE exq_plano_impresso (%1)").arg(values.join(QStringLiteral(", "))));
         while (q.next())
             std::printf("    %s\n", qPrintable(q.value(0).toString()));
-        q.exec(QStringLiteral("RESET plan_cache_mode"));
         q.exec(QStringLiteral("DEALLOCATE exq_plano_impresso"));
         return;
     }

@@ -39,8 +39,8 @@ struct PlanoDeBusca {
     QString pagina;
     db::SqlParams params;
     // Prepared once and run again with its values, on PostgreSQL under the one plan it keeps for
-    // any value (set for each run and back, as the program runs a statement it plans so): a
-    // search repeated costs no planning, as the program's own kept statements do not.
+    // any value, in a session that plans so already: a search repeated costs no planning and no
+    // setting of the session, as the program's own kept statements run one after another do not.
     bool mantido = false;
 };
 
@@ -184,7 +184,6 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
     const std::vector<qlonglong> nossas = m.listadas();
     double piso = 1e300, nosso = 1e300;
     std::string qualPiso;
-    const bool postgres = c.engine() == db::Engine::Postgres;
     for (const PlanoDeBusca& plano : m.planos) {
         const QString sql = plano.pagina.isEmpty() ? m.sql : ComPagina(m.sql, plano.pagina);
         const db::SqlParams params = plano.pagina.isEmpty() ? m.params : plano.params;
@@ -194,8 +193,6 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
         mantida.setForwardOnly(true);
         bool preparada = false;
         const auto leMantida = [&] {
-            if (postgres)
-                QSqlQuery(c.database()).exec(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
             if (!preparada)
                 preparada = mantida.prepare(sql);
             for (const auto& [nome, valor] : params.items())
@@ -207,18 +204,23 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
                 for (int coluna = 0; coluna < colunas; ++coluna)
                     mantida.value(coluna);
             mantida.finish();
-            if (postgres)
-                QSqlQuery(c.database()).exec(QStringLiteral("RESET plan_cache_mode"));
         };
-        const auto [esteNosso, estePiso] = compare(
-            m.buscar,
-            [&] {
-                if (plano.mantido)
-                    leMantida();
-                else
-                    bareRows(c, sql, params, true);
-            },
-            repeats);
+        // In turns, as compare does. PostgreSQL's session is set as the floor's statement needs it
+        // (the one plan kept, or a plan for its values) before each of its runs, outside its time:
+        // a search leaves the session planning as its last statement needed.
+        double esteNosso = 1e300, estePiso = 1e300;
+        for (int vez = 0; vez < repeats; ++vez) {
+            esteNosso = std::min(esteNosso, best(m.buscar, 1));
+            c.usePlan(plano.mantido ? db::Connection::Plan::Generic : db::Connection::Plan::ForValues);
+            estePiso = std::min(estePiso, best(
+                                              [&] {
+                                                  if (plano.mantido)
+                                                      leMantida();
+                                                  else
+                                                      bareRows(c, sql, params, true);
+                                              },
+                                              1));
+        }
         std::printf("%-10s   plan %9.1f ms: %s\n", engine, estePiso, plano.nome.c_str());
         nosso = std::min(nosso, esteNosso);
         if (estePiso < piso) {

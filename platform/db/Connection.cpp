@@ -618,6 +618,8 @@ void Connection::openPostgres(const ConnectionSettings& settings)
         close();
         throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(settings.host, text));
     }
+    sessionPlans_ = SessionPlans::ForValues;
+    plansSetInTransaction_ = false;
     execPlain(QStringLiteral("SET client_min_messages = WARNING"));
     // No just-in-time compilation: this program's statements read pages and sums in tens of
     // milliseconds, while compiling one whose row estimate is high (a partial index read by a
@@ -959,17 +961,38 @@ const QString kPlansForValues = QStringLiteral("RESET plan_cache_mode");
 
 } // namespace
 
+void Connection::setSessionPlans(SessionPlans plans)
+{
+    if (engine_ != Engine::Postgres || !isOpen() || sessionPlans_ == plans)
+        return;
+    sessionPlans_ = SessionPlans::Unknown; // until the server took it
+    if (depth_ > 0)
+        plansSetInTransaction_ = true;
+    execPlain(plans == SessionPlans::Generic ? kGenericPlans : kPlansForValues);
+    sessionPlans_ = plans;
+}
+
+void Connection::usePlan(Plan plan)
+{
+    setSessionPlans(plan == Plan::Generic || genericPlanScopes_ > 0 ? SessionPlans::Generic : SessionPlans::ForValues);
+}
+
 Connection::GenericPlans::GenericPlans(Connection& connection) : connection_(connection)
 {
-    if (connection_.engine_ == Engine::Postgres && connection_.genericPlanScopes_ == 0 && connection_.isOpen())
-        connection_.execPlain(kGenericPlans);
+    if (connection_.genericPlanScopes_ == 0)
+        connection_.setSessionPlans(SessionPlans::Generic);
     ++connection_.genericPlanScopes_;
 }
 
 Connection::GenericPlans::~GenericPlans()
 {
-    if (--connection_.genericPlanScopes_ == 0 && connection_.engine_ == Engine::Postgres && connection_.isOpen())
-        QSqlQuery(connection_.database()).exec(kPlansForValues);
+    if (--connection_.genericPlanScopes_ > 0)
+        return;
+    try {
+        connection_.setSessionPlans(SessionPlans::ForValues);
+    } catch (const DbError&) {
+        // Refused in a transaction a failure ended: its rollback sets the mode back.
+    }
 }
 
 Connection::Lease Connection::run(const QString& sql, const SqlParams& params, Plan plan)
@@ -1020,17 +1043,20 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params, P
         }
     }
     Lease lease(this, query, entry);
-    // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement: when it
-    // is not the one this run needs (Generic outside a GenericPlans scope, ForValues inside one),
-    // set for this run alone, then back, also after a failure (in a transaction the failure's
-    // rollback undoes the SET; the setting back is refused until then).
-    const bool inScope = genericPlanScopes_ > 0;
-    const bool switches = engine_ == Engine::Postgres && (plan == Plan::Generic) != inScope;
-    if (switches)
-        execPlain(inScope ? kPlansForValues : kGenericPlans);
+    // The session's plan_cache_mode as this run needs it (see usePlan). Within a GenericPlans
+    // scope a run planned for its values sets it for itself alone, then back, also after a
+    // failure (in a transaction the failure's rollback undoes the setting; the setting back is
+    // refused until then).
+    const bool forItself = genericPlanScopes_ > 0 && plan != Plan::Generic && engine_ == Engine::Postgres;
+    setSessionPlans(plan == Plan::Generic ? SessionPlans::Generic : SessionPlans::ForValues);
     const auto back = qScopeGuard([&] {
-        if (switches)
-            QSqlQuery(database()).exec(inScope ? kGenericPlans : kPlansForValues);
+        if (!forItself)
+            return;
+        try {
+            setSessionPlans(SessionPlans::Generic);
+        } catch (const DbError&) {
+            // Refused in a transaction the failure ended: its rollback sets the mode back.
+        }
     });
     bindParameters(*query, params);
     if (!query->exec()) {
@@ -1355,6 +1381,7 @@ void Connection::commit()
             execPlain(QStringLiteral("COMMIT"));
         else if (!database().commit())
             throw DbError(database().lastError().text());
+        plansSetInTransaction_ = false; // committed: the session keeps the mode set
     } else {
         execPlain(QStringLiteral("RELEASE SAVEPOINT exq_sp_%1").arg(depth_ - 1));
     }
@@ -1366,6 +1393,11 @@ void Connection::rollback()
     if (depth_ == 0)
         return;
     --depth_;
+    // A rollback undoes a plan mode set since the transaction (or the savepoint) began.
+    if (plansSetInTransaction_) {
+        sessionPlans_ = SessionPlans::Unknown;
+        plansSetInTransaction_ = depth_ > 0;
+    }
     if (depth_ == 0) {
         if (engine_ == Engine::Sqlite) {
             // SQLite ends some failed transactions itself; then there is nothing to roll back.

@@ -136,13 +136,22 @@ public:
     // Prepares (or reuses) the statement, binds the parameters and runs it.
     Lease run(const QString& sql, const SqlParams& params, Plan plan = Plan::ForValues);
 
+    // PostgreSQL asks the session's plan_cache_mode at each run of a prepared statement, and
+    // setting it costs a round trip of its own. Outside a GenericPlans scope the session keeps the
+    // mode of the last statement run (a search that runs statements planned Generic one after
+    // another, or again, sets it once), and the connection sets it only before a run that needs
+    // the other one; it knows what the session holds, also after a rollback undid a setting.
+    // Code that runs a statement of its own (grid models) calls usePlan first: the session's mode
+    // as `plan` says (within a GenericPlans scope the scope's stays). On SQLite it does nothing.
+    void usePlan(Plan plan);
+
     // While it lives, PostgreSQL plans the connection's prepared statements Generic (see Plan):
     // a run of several such statements sets the session's mode once, instead of once for each,
     // and a statement run ForValues meanwhile still has its plan for its values. Code that keeps
     // a statement of its own (grid models) runs it in one to keep its plan. On SQLite it does
-    // nothing. Its end sets the mode back also when a statement failed; within a transaction
-    // that the failure ends, the rollback does (the scope lives inside the transaction, or
-    // around its whole life).
+    // nothing. Its end sets the session's own mode back, also when a statement failed; within a
+    // transaction that the failure ends, the rollback does (the scope lives inside the
+    // transaction, or around its whole life).
     class GenericPlans {
     public:
         explicit GenericPlans(Connection& connection);
@@ -163,6 +172,9 @@ private:
     const QHash<QString, int>& textLimits(const QString& table); // column (lower case) -> characters
     void release(QSqlQuery* query, CachedStatement* entry);
     void execPlain(const QString& sql);
+    // What the PostgreSQL session's plan_cache_mode is known to be.
+    enum class SessionPlans { ForValues, Generic, Unknown };
+    void setSessionPlans(SessionPlans plans);
 
 public:
     struct CachedStatement {
@@ -180,6 +192,9 @@ private:
     bool open_ = false;
     // The GenericPlans scopes alive (PostgreSQL's session plans Generic while there is one).
     int genericPlanScopes_ = 0;
+    SessionPlans sessionPlans_ = SessionPlans::ForValues;
+    // The mode was set within the open transaction: a rollback may have undone it.
+    bool plansSetInTransaction_ = false;
     std::unordered_map<QString, CachedStatement> cache_;
     QHash<QString, QHash<QString, int>> textLimits_; // by table, lower case
     QHash<QString, QSet<QString>> commonTrigrams_;   // by index table

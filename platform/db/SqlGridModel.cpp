@@ -46,6 +46,9 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
     const QString key = keyOf(connection, text);
     const bool reuse =
         keptPlanServes(connection, params, Connection::Plan::ForValues) && shown_.reusable(connection, key);
+    // Planned for its values, whatever the statement run before it left the session planning.
+    if (!params.isEmpty())
+        connection.usePlan(Connection::Plan::ForValues);
     beginResetModel();
     try {
         execute(shown_, connection, text, key, params, reuse);
@@ -82,6 +85,8 @@ int SqlGridModel::appendSql(Connection& connection, const QString& sql, const Sq
         std::optional<Connection::GenericPlans> generic;
         if (plan == Connection::Plan::Generic)
             generic.emplace(connection);
+        else if (!params.isEmpty())
+            connection.usePlan(Connection::Plan::ForValues);
         execute(appended_, connection, text, key, params,
                 keptPlanServes(connection, params, plan) && appended_.reusable(connection, key));
     }

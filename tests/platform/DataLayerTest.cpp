@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QThread>
+#include <functional>
+#include <vector>
 
 using namespace exq;
 using namespace exq::db;
@@ -625,9 +627,11 @@ TEST_P(DataLayer, GridModelAddsTheRowsOfASecondStatement)
 
 // A statement run with the plan the connection keeps for every value reads each run's own rows
 // on both engines. On PostgreSQL it is planned once, at its first run, and never for a run's
-// values; the same text run for its values is planned for them; and the session plans its other
-// statements as before, also after such a statement failed, in a transaction or outside one.
-TEST_P(DataLayer, AStatementWithAKeptPlanReadsEachRunsRowsAndLeavesTheSessionAsItWas)
+// values; the same text run for its values is planned for them; and the session keeps planning
+// Generic after it (the next such statement sets nothing), also after such a statement failed
+// outside a transaction, while in a transaction the failure's rollback gives the session its own
+// mode back.
+TEST_P(DataLayer, AStatementWithAKeptPlanReadsEachRunsRowsAndLeavesTheSessionPlanningSo)
 {
     for (const char* nome : {"a", "b", "c", "d", "e"})
         insertPessoa(QString::fromLatin1(nome));
@@ -652,17 +656,114 @@ TEST_P(DataLayer, AStatementWithAKeptPlanReadsEachRunsRowsAndLeavesTheSessionAsI
     const auto modo = [&] {
         return db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString();
     };
+    // The last statement ran for its values.
     EXPECT_EQ(modo(), kModoDaSessao);
-    // A run that fails (a value the statement cannot divide by) leaves the session's own mode.
+    EXPECT_EQ(nomes(QStringLiteral("c"), Connection::Plan::Generic), (QStringList{"c", "d", "e"}));
+    EXPECT_EQ(modo(), QStringLiteral("force_generic_plan"));
+    // A run that fails (a value the statement cannot divide by) leaves the mode it ran with.
     const QString falha = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa / :zero > 0");
-    EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
+    EXPECT_THROW(Query(db(), falha, {{":zero", 0}}), DbError);
     EXPECT_EQ(modo(), kModoDaSessao);
+    EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
+    EXPECT_EQ(modo(), QStringLiteral("force_generic_plan"));
+    EXPECT_EQ(nomes(QStringLiteral("e"), Connection::Plan::ForValues), QStringList{QStringLiteral("e")});
     {
         Transaction tx(db());
         EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
     }
     EXPECT_EQ(modo(), kModoDaSessao);
     EXPECT_EQ(nomes(QStringLiteral("d"), Connection::Plan::Generic), (QStringList{"d", "e"}));
+}
+
+// Each statement runs under the plan mode it asks for, whatever ran before it and however that
+// ended: the connection sets the session's mode only when it is not the one a run needs, and a
+// rollback that undid a mode set in its transaction (or its savepoint) is not taken for the mode
+// the session holds. Statements planned Generic one after another set it once.
+TEST_P(DataLayer, EachStatementRunsUnderThePlanModeItAsksForWhateverRanBefore)
+{
+    if (engine() != Engine::Postgres)
+        GTEST_SKIP() << "SQLite has no plan modes";
+    insertPessoa(QStringLiteral("a"));
+    const QString sonda =
+        QStringLiteral("SELECT current_setting('plan_cache_mode') AS modo WHERE CAST(:um AS INTEGER) = 1");
+    const auto rodaCom = [&](Connection::Plan plano) {
+        Query q(db(), sonda, {{":um", 1}}, plano);
+        return q.next() ? q.text(QStringLiteral("modo")) : QString();
+    };
+    const auto sessao = [&] {
+        return db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString();
+    };
+    const QString falha = QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa / :zero > 0");
+    const auto generica = [&] { rodaCom(Connection::Plan::Generic); };
+    const auto falhaGenerica = [&] {
+        EXPECT_THROW(Query(db(), falha, {{":zero", 0}}, Connection::Plan::Generic), DbError);
+    };
+    const struct {
+        const char* antes;
+        std::function<void()> roda;
+    } casos[] = {
+        {"nothing", [] {}},
+        {"a statement planned Generic", generica},
+        {"one planned Generic that failed", falhaGenerica},
+        {"one planned for its values", [&] { rodaCom(Connection::Plan::ForValues); }},
+        {"one planned Generic in a transaction committed",
+         [&] {
+             Transaction tx(db());
+             generica();
+             tx.commit();
+         }},
+        {"one planned Generic in a transaction rolled back",
+         [&] {
+             Transaction tx(db());
+             generica();
+         }},
+        {"one planned Generic that failed in a transaction",
+         [&] {
+             Transaction tx(db());
+             falhaGenerica();
+         }},
+        {"one planned Generic in a savepoint rolled back, its transaction committed",
+         [&] {
+             Transaction tx(db());
+             {
+                 Transaction ponto(db());
+                 generica();
+             }
+             tx.commit();
+         }},
+        {"one planned for its values in a savepoint rolled back after one planned Generic",
+         [&] {
+             Transaction tx(db());
+             generica();
+             {
+                 Transaction ponto(db());
+                 rodaCom(Connection::Plan::ForValues);
+             }
+             EXPECT_EQ(rodaCom(Connection::Plan::Generic), QStringLiteral("force_generic_plan"));
+             tx.commit();
+         }},
+        {"a scope of kept plans",
+         [&] {
+             const Connection::GenericPlans escopo(db());
+             generica();
+         }},
+    };
+    using P = Connection::Plan;
+    const std::vector<std::vector<P>> ordens{
+        {P::ForValues, P::Generic, P::ForValues}, {P::Generic, P::ForValues, P::Generic}, {P::Generic, P::Generic}};
+    for (const auto& caso : casos) {
+        for (const auto& ordem : ordens) {
+            caso.roda();
+            for (const P plano : ordem)
+                EXPECT_EQ(rodaCom(plano), plano == P::Generic ? QStringLiteral("force_generic_plan") : kModoDaSessao)
+                    << "after " << caso.antes;
+        }
+    }
+    // Run one after another, statements planned Generic leave the session so: the next sets nothing.
+    rodaCom(P::Generic);
+    EXPECT_EQ(sessao(), QStringLiteral("force_generic_plan"));
+    rodaCom(P::ForValues);
+    EXPECT_EQ(sessao(), kModoDaSessao);
 }
 
 // A scope of kept plans: its statements planned Generic read each run's own rows on both engines.
