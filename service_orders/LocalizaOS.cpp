@@ -519,8 +519,6 @@ std::optional<db::ReadRows> paginaLida(const Caminhada& curta, qsizetype quantas
 PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
-    // Both walks keep one plan for every text: the session's mode set once for the two.
-    const db::Connection::GenericPlans genericos(leitura.conexao);
     const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto);
     QStringList chaves = curta.chaves;
     if (chaves.size() < linhas) {
