@@ -177,11 +177,15 @@ QString replaceParameter(const QString& text, const QString& name, const QString
     return out.append(QStringView(text).sliced(copied));
 }
 
+bool followsTheTables(const QString& sql);
+
 } // namespace
 
 void readCurrentSchema(Connection& connection, const QString& sql)
 {
-    if (connection.engine() != Engine::Sqlite || !connection.isOpen())
+    // A statement that names its columns is prepared again by SQLite itself when it first runs,
+    // with the same columns (followsTheTables).
+    if (connection.engine() != Engine::Sqlite || !connection.isOpen() || !followsTheTables(sql))
         return;
     // A read of each file's own table of tables checks that file's schema cookie first.
     connection.scalar(QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1"));
@@ -803,7 +807,10 @@ bool schemaMovedSince(const Connection& connection, const QString& sql)
 QString schemaStamp(Connection& connection, const QString& sql)
 {
     QString stamp = QString::number(schemaChangesRun.load());
-    if (connection.engine() != Engine::Sqlite || !connection.isOpen())
+    // Another program's change reaches only a statement whose columns follow its tables: any other
+    // is prepared again by SQLite itself, with the same columns, and the files' cookies (a lock of
+    // each file for each run) are not looked at (followsTheTables).
+    if (connection.engine() != Engine::Sqlite || !connection.isOpen() || !followsTheTables(sql))
         return stamp;
     // Each file's schema cookie, read by the statement the connection keeps for that file: a
     // list or search run again pays a step of it, not a statement of the data layer's.

@@ -1030,6 +1030,58 @@ TEST_P(DataLayerOnDisk, GridModelFollowsAnotherConnectionsSchemaChange)
     outra.close();
 }
 
+// A list that names its columns, read again after another program's changes to its tables (a
+// column added or renamed beside those it reads, in the main file and in a catalog, a row added):
+// each run reads its own columns, every row under the right names.
+TEST_P(DataLayerOnDisk, GridModelOfNamedColumnsReadsOnAfterAnotherProgramsSchemaChange)
+{
+    Connection outra(QStringLiteral("exq_outro_programa_colunas"));
+    duasLinhasEmCadaArquivo(outra);
+    const auto outroPrograma = [&](const char* sql) {
+        QSqlQuery q(outra.database());
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql << ": " << errorText(q).toStdString();
+    };
+    const struct {
+        const char* sql;
+        const char* alteracao;
+        const char* linha;
+        QStringList nomes;
+    } casos[] = {
+        {"SELECT nmPessoa, idPessoa FROM tstPessoa WHERE nmPessoa >= :de ORDER BY nmPessoa",
+         "ALTER TABLE tstPessoa ADD COLUMN dsDaOutra VARCHAR(20)",
+         "INSERT INTO tstPessoa (nmPessoa) VALUES ('c')",
+         {"a", "b", "c"}},
+        {"SELECT nmPessoa, idPessoa FROM tstPessoa WHERE nmPessoa >= :de ORDER BY nmPessoa",
+         "ALTER TABLE tstPessoa RENAME COLUMN dtNascimento TO dtNasceu",
+         "INSERT INTO tstPessoa (nmPessoa) VALUES ('d')",
+         {"a", "b", "c", "d"}},
+        {"SELECT nmFuncionario AS nmPessoa, idFuncionario AS idPessoa FROM dbFolha.tstFuncionario "
+         "WHERE nmFuncionario >= :de ORDER BY nmFuncionario",
+         "ALTER TABLE dbFolha.tstFuncionario ADD COLUMN dsDaOutra VARCHAR(20)",
+         "INSERT INTO dbFolha.tstFuncionario (idFuncionario, nmFuncionario) VALUES (3, 'h')",
+         {"f", "g", "h"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.alteracao);
+        const QString sql = QString::fromLatin1(caso.sql);
+        SqlGridModel model;
+        model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+        model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+        outroPrograma(caso.alteracao);
+        outroPrograma(caso.linha);
+        model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+        EXPECT_EQ(model.columnCount(), 2);
+        EXPECT_EQ(nomesDaGrade(model), caso.nomes);
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_GT(model.value(row, QStringLiteral("idPessoa")).toLongLong(), 0);
+        // A list prepared anew after the change reads the same.
+        SqlGridModel nova;
+        nova.setSql(db(), sql, {{":de", QStringLiteral("a")}});
+        EXPECT_EQ(nomesDaGrade(nova), caso.nomes);
+    }
+    outra.close();
+}
+
 // The same change made by another program (no count of this one's schema changes moves): the
 // statements this connection keeps are prepared again, and a new column's text size is checked.
 TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
