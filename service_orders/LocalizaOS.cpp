@@ -6,7 +6,11 @@
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Query.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <optional>
@@ -239,6 +243,61 @@ Partes caminhaSqlite(const db::Connection& conexao, const Listadas& t, const QSt
     return p;
 }
 
+// PostgreSQL: a sample of the persons' folded names, taken once in a while for each database the
+// program reads (kAmostraDeNomes names or so, whole pages of the table at random, or every name of
+// a small table), to tell a rare name before walking: the walk of the newest rows stops without a
+// page for any name that fewer than one person in forty holds, and a name that fewer than one
+// sampled name in four hundred holds is left to its persons at once. A sample misses by chance
+// now and then; the rows found are the same either way, only the time differs.
+constexpr int kAmostraDeNomes = 4000;
+constexpr int kRaroNaAmostra = 400;
+constexpr int kAmostraValeMinutos = 30;
+
+struct AmostraDeNomes {
+    QStringList nomes;
+    QDeadlineTimer vale;
+};
+
+QStringList amostraDeNomes(db::Connection& conexao)
+{
+    static QMutex guarda;
+    static QHash<QString, AmostraDeNomes> amostras;
+    const QSqlDatabase base = conexao.database();
+    const QString chave =
+        QStringList{conexao.name(), base.hostName(), QString::number(base.port()), base.databaseName()}.join(u'\n');
+    const QMutexLocker trava(&guarda);
+    AmostraDeNomes& amostra = amostras[chave];
+    if (!amostra.vale.hasExpired())
+        return amostra.nomes;
+    const double linhas =
+        conexao
+            .scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('%1')").arg(kTabelaPessoa))
+            .toDouble();
+    const double porCento = linhas > kAmostraDeNomes ? 100.0 * kAmostraDeNomes / linhas : 100.0;
+    amostra.nomes.clear();
+    db::Query q(conexao,
+                QStringLiteral("SELECT %1 AS nome FROM tbgPessoa P TABLESAMPLE SYSTEM (%2)")
+                    .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("P")),
+                         QString::number(porCento, 'f', 6)),
+                {});
+    while (q.next())
+        amostra.nomes << q.text(QStringLiteral("nome"));
+    amostra.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
+    return amostra.nomes;
+}
+
+bool nomeRaroPostgres(db::Connection& conexao, const QString& texto)
+{
+    const QString dobrado = db::fold(texto);
+    if (dobrado.isEmpty())
+        return false;
+    const QStringList nomes = amostraDeNomes(conexao);
+    qsizetype com = 0;
+    for (const QString& nome : nomes)
+        com += nome.contains(dobrado) ? 1 : 0;
+    return com * kRaroNaAmostra < nomes.size();
+}
+
 // How a search by name reaches its orders: walking them (or those with an agreement), from the
 // keys of the name's persons read first, or (neither) gathering the orders of the persons the
 // statement itself finds. On PostgreSQL a name not limited to the orders with an agreement
@@ -247,6 +306,8 @@ Partes caminhaSqlite(const db::Connection& conexao, const Listadas& t, const QSt
 struct Plano {
     bool caminha = false;
     bool caminhaPrimeiro = false;
+    // With caminhaPrimeiro: the name is rarer than any walk stops for, and is not walked.
+    bool raro = false;
     PessoasDoNome pessoas;
 };
 
@@ -364,21 +425,28 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
 // the persons' rows, with the list's columns, each of its rows one of the page's (one Null row
 // when there is none): a name whose page it knows takes no further statement before the grid
 // shows it.
-Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
+// `caminhar` false: a name rarer than any walk stops for (nomeRaroPostgres) is not walked: the
+// statement's walk reads no row and tells that it stops, so that the persons are read at once.
+Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
+                         bool caminhar)
 {
     const Partes w = caminha(maisNovas(t, coluna, kCaminhadaCurtaLocalizaOS, false, false), coluna, texto);
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
     // Spaced: the driver would take ":50" for a parameter.
     const QString paginaDe = QStringLiteral("[1 : %1]").arg(linhas);
-    db::SqlParams params = w.params;
+    db::SqlParams params = caminhar ? w.params : db::SqlParams{};
     // The walk's order is "newest first, then the highest key", Nulls first; its reverse, the
     // last row read first.
-    const QString curta = QStringLiteral("SELECT COUNT(*) AS lidas, COUNT(*) FILTER (WHERE W.doNome) AS achados,"
-                                         " array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome)"
-                                         " AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
-                                         " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
-                                         " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
-                              .arg(t.chave, t.alias, t.data, w.condicao, w.de);
+    const QString curta = caminhar
+                              ? QStringLiteral("SELECT COUNT(*) AS lidas, COUNT(*) FILTER (WHERE W.doNome) AS achados,"
+                                               " array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome)"
+                                               " AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
+                                               " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
+                                               " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
+                                    .arg(t.chave, t.alias, t.data, w.condicao, w.de)
+                              : QStringLiteral("SELECT CAST(0 AS BIGINT) AS lidas, CAST(0 AS BIGINT) AS achados,"
+                                               " CAST(NULL AS INTEGER[]) AS chaves, CAST(NULL AS INTEGER) AS ultima,"
+                                               " FALSE AS ultimaSemData");
     const QString nComuns = QString::number(kNomesComunsLocalizaOS);
     // The name's persons, at most kNomesComunsLocalizaOS. A text too short for the trigram index
     // by the index of the characters the names hold, behind OFFSET 0, then compared: in the one
@@ -516,10 +584,11 @@ std::optional<db::ReadRows> paginaLida(const Caminhada& curta, qsizetype quantas
     return curta.pagina.rows.size() == quantas ? std::optional(curta.pagina) : std::nullopt;
 }
 
-PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
+PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
+                                bool caminhar)
 {
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
-    const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto);
+    const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto, caminhar);
     QStringList chaves = curta.chaves;
     if (chaves.size() < linhas) {
         // As paraNaCurta.
@@ -550,7 +619,7 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
                      const QString& texto)
 {
     if (plano.caminhaPrimeiro) {
-        const PaginaCaminhada pagina = paginaCaminhada(leitura, t, coluna, texto);
+        const PaginaCaminhada pagina = paginaCaminhada(leitura, t, coluna, texto, !plano.raro);
         if (!pagina.chaves.isEmpty()) {
             p = caminha(t.comAlias(), coluna, texto);
             p.chavesDaPagina = pagina.chaves;
@@ -910,6 +979,7 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
         } else {
             // A common name walks every order (or sale) newest first until the page is full.
             plano.caminhaPrimeiro = true;
+            plano.raro = nomeRaroPostgres(conexao, busca.texto);
         }
     }
     return monta(leitura, busca, plano);

@@ -610,6 +610,67 @@ TEST_P(LocalizaOS, TheShortWalkOfTheNewestRowsTellsWhetherTheWalkGoesOn)
     }
 }
 
+// Names that one person in a thousand holds, and names that many hold, among a thousand persons
+// of one family: on PostgreSQL a rare one is not walked through the newest rows (its persons are
+// read at once), a common one is. The rare name's orders (more than a page, two without a date,
+// two at the same instant) and sales sit behind more of another name than the walk reads; both
+// steps list every one, newest first, as the whole statement does.
+TEST_P(LocalizaOS, ARareNameIsNotWalkedAndListsItsRowsInOrder)
+{
+    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                             "SELECT 'Comum Pereira ' || CAST(i AS TEXT), 1 FROM N"),
+              {{":n", 1000}});
+    exq::test::OSRows r(db());
+    const int rara = r.pessoa(QStringLiteral("Ximena Raríssima"));
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    QStringList comData, semData, vendas; // newest first
+    {
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < 60; ++i) {
+            // The 31st at the instant of the 30th; the last two without a date.
+            const bool semDataAqui = i >= 58;
+            const QDateTime quando =
+                semDataAqui ? QDateTime()
+                            : QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(3600LL * (i == 30 ? 29 : i));
+            r.ordem({.cdOS = 9000 + i, .dtOS = quando, .idSolicitante = rara, .idFalecido = rara});
+            (semDataAqui ? semData : comData).prepend(QString::number(9000 + i));
+            if (!semDataAqui) {
+                venda(QString::number(8000 + i), quando, rara, 0);
+                vendas.prepend(QString::number(8000 + i));
+            }
+        }
+        tx.commit();
+    }
+    maisNovasDeOutro(outro, true);
+    const QStringList ordens = engine() == exq::db::Engine::Postgres ? semData + comData : comData + semData;
+    const struct {
+        const char* texto;
+        bool raro;
+        QStringList ordens;
+        QStringList vendas;
+    } casos[] = {
+        {"rarissima", true, ordens, vendas}, {"XIMENA RAR", true, ordens, vendas}, {"ximena", true, ordens, vendas},
+        {"nenhum nome", true, {}, {}},       {"comum pereira", false, {}, {}},     {"pereira 1", false, {}, {}},
+    };
+    // The walk's statement reads the newest rows under the short walk's limit.
+    const QString caminhada = QStringLiteral(" LIMIT %1)").arg(exq::service_orders::kCaminhadaCurtaLocalizaOS);
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromUtf8(caso.texto);
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, texto), caso.ordens) << caso.texto;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto), caso.ordens) << caso.texto;
+        EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, texto), caso.vendas) << caso.texto;
+        if (engine() != exq::db::Engine::Postgres)
+            continue;
+        for (const bool venda : {false, true}) {
+            const auto c = exq::service_orders::MontaLocalizaOS(
+                db(), {.venda = venda, .por = LocalizaOSPor::NomeSolicitante, .texto = texto});
+            ASSERT_FALSE(c.rodados.isEmpty()) << caso.texto;
+            EXPECT_EQ(c.rodados.first().sql.contains(caminhada), !caso.raro) << caso.texto << venda;
+        }
+    }
+}
+
 // More than a page of a name's orders, behind the newest of another name, on both sides of the
 // count of persons that makes the name common: the first page and the rest list every one, as
 // the whole statement does, with the keys of the persons read first (on SQLite all of them,
