@@ -252,6 +252,7 @@ Partes caminhaSqlite(const db::Connection& conexao, const Listadas& t, const QSt
 constexpr int kAmostraDeNomes = 4000;
 constexpr int kRaroNaAmostra = 400;
 constexpr int kAmostraValeMinutos = 30;
+constexpr int kAmostraDeNomesNoMaximo = 4 * kAmostraDeNomes;
 
 struct AmostraDeNomes {
     QStringList nomes;
@@ -275,10 +276,12 @@ QStringList amostraDeNomes(db::Connection& conexao)
             .toDouble();
     const double porCento = linhas > kAmostraDeNomes ? 100.0 * kAmostraDeNomes / linhas : 100.0;
     amostra.nomes.clear();
+    // Bounded: a table never analysed has no count of its rows (reltuples -1), and its whole
+    // table would be read and then compared at every search.
     db::Query q(conexao,
-                QStringLiteral("SELECT %1 AS nome FROM tbgPessoa P TABLESAMPLE SYSTEM (%2)")
+                QStringLiteral("SELECT %1 AS nome FROM tbgPessoa P TABLESAMPLE SYSTEM (%2) LIMIT %3")
                     .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("P")),
-                         QString::number(porCento, 'f', 6)),
+                         QString::number(porCento, 'f', 6), QString::number(kAmostraDeNomesNoMaximo)),
                 {});
     while (q.next())
         amostra.nomes << q.text(QStringLiteral("nome"));
