@@ -350,12 +350,12 @@ private:
         auto& sob = guardadas<Vista, std::pair<QString, int>>().sob(vistaDe(opcoes));
         QHash<std::pair<QString, int>, int>& medidas = sob.larguras;
         // A cell's text follows from its value and its column's format alone (SqlGridModel::data).
-        bool lembra = true;
         UltimaMedida agora{sob.serie, model_->formatsVersion(), topo, fundo, precisao, grid_->showGrid(), {}, {}, 0};
-        if (lembra)
-            if (const auto medida = ultimas_.constFind(logical);
-                medida != ultimas_.constEnd() && mesmasLinhas(*medida, agora, logical))
-                return medida->largura;
+        if (const auto medida = ultimas_.constFind(logical);
+            medida != ultimas_.constEnd() && mesmasLinhas(*medida, agora, logical))
+            return medida->largura;
+        // Whether every row measured is kept to be compared next time (the plain delegate's).
+        bool lembra = true;
         int largura = 0;
         int lidas = 0;
         for (int visual = topo; visual <= fundo; ++visual) {
