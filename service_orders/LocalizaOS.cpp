@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 #include <optional>
 
 namespace exq::service_orders {
@@ -256,10 +257,13 @@ constexpr int kAmostraDeNomesNoMaximo = 4 * kAmostraDeNomes;
 
 struct AmostraDeNomes {
     QStringList nomes;
+    // The persons the table held when the sample was taken, as the statistics tell (at least the
+    // sampled names).
+    double pessoas = 0;
     QDeadlineTimer vale;
 };
 
-QStringList amostraDeNomes(db::Connection& conexao)
+AmostraDeNomes amostraDeNomes(db::Connection& conexao)
 {
     static QMutex guarda;
     static QHash<QString, AmostraDeNomes> amostras;
@@ -269,7 +273,7 @@ QStringList amostraDeNomes(db::Connection& conexao)
     const QMutexLocker trava(&guarda);
     AmostraDeNomes& amostra = amostras[chave];
     if (!amostra.vale.hasExpired())
-        return amostra.nomes;
+        return amostra;
     const double linhas =
         conexao
             .scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('%1')").arg(kTabelaPessoa))
@@ -285,20 +289,37 @@ QStringList amostraDeNomes(db::Connection& conexao)
                 {});
     while (q.next())
         amostra.nomes << q.text(QStringLiteral("nome"));
+    amostra.pessoas = std::max(linhas, static_cast<double>(amostra.nomes.size()));
     amostra.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
-    return amostra.nomes;
+    return amostra;
+}
+
+// How often the sample's names hold a text (rare, common, or in between) on PostgreSQL.
+enum class FrequenciaDoNome { Rara, Media, Comum };
+
+// A name the sample says at least kComumNaAmostra times as many persons hold as make a name common
+// (kNomesComunsLocalizaOS) is common: counting its persons to tell it would read thousands of them
+// for nothing. The margin keeps a name near that count to the count that tells it.
+constexpr double kComumNaAmostra = 1.25;
+
+FrequenciaDoNome frequenciaPostgres(db::Connection& conexao, const QString& texto)
+{
+    const QString dobrado = db::fold(texto);
+    if (dobrado.isEmpty())
+        return FrequenciaDoNome::Media;
+    const AmostraDeNomes amostra = amostraDeNomes(conexao);
+    qsizetype com = 0;
+    for (const QString& nome : amostra.nomes)
+        com += nome.contains(dobrado) ? 1 : 0;
+    if (com * kRaroNaAmostra < amostra.nomes.size())
+        return FrequenciaDoNome::Rara;
+    const double estimadas = amostra.pessoas * static_cast<double>(com) / static_cast<double>(amostra.nomes.size());
+    return estimadas >= kComumNaAmostra * kNomesComunsLocalizaOS ? FrequenciaDoNome::Comum : FrequenciaDoNome::Media;
 }
 
 bool nomeRaroPostgres(db::Connection& conexao, const QString& texto)
 {
-    const QString dobrado = db::fold(texto);
-    if (dobrado.isEmpty())
-        return false;
-    const QStringList nomes = amostraDeNomes(conexao);
-    qsizetype com = 0;
-    for (const QString& nome : nomes)
-        com += nome.contains(dobrado) ? 1 : 0;
-    return com * kRaroNaAmostra < nomes.size();
+    return frequenciaPostgres(conexao, texto) == FrequenciaDoNome::Rara;
 }
 
 // How a search by name reaches its orders: walking them (or those with an agreement), from the
@@ -311,6 +332,9 @@ struct Plano {
     bool caminhaPrimeiro = false;
     // With caminhaPrimeiro: the name is rarer than any walk stops for, and is not walked.
     bool raro = false;
+    // With raro: only the persons' orders that have an agreement; a name that proves common
+    // after all is then left to the statement that compares its persons itself.
+    bool acordos = false;
     PessoasDoNome pessoas;
 };
 
@@ -429,9 +453,11 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
 // when there is none): a name whose page it knows takes no further statement before the grid
 // shows it.
 // `caminhar` false: a name rarer than any walk stops for (nomeRaroPostgres) is not walked: the
-// statement's walk reads no row and tells that it stops, so that the persons are read at once.
+// statement's walk reads no row and tells that it stops, so that the persons are read at once;
+// then `filtro`, when not empty, a condition on t's alias the persons' rows meet too (among the
+// orders, that they have an agreement).
 Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
-                         bool caminhar)
+                         bool caminhar, const QString& filtro = {})
 {
     const Partes w = caminha(maisNovas(t, coluna, kCaminhadaCurtaLocalizaOS, false, false), coluna, texto);
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
@@ -480,6 +506,8 @@ Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& col
     dasPessoas.de = QStringLiteral("FROM ") + t.comAlias();
     dasPessoas.condicao =
         coluna + QStringLiteral(" = ANY (CAST((SELECT array_agg(PE.idPessoa) FROM PE) AS INTEGER[]))");
+    if (!caminhar && !filtro.isEmpty())
+        dasPessoas.condicao += QStringLiteral(" AND ") + filtro;
     const QString para = paraNaCurta(QStringLiteral("WA"));
     // R is read once: each use of its columns would otherwise run their subqueries again.
     const QString comuns =
@@ -588,10 +616,10 @@ std::optional<db::ReadRows> paginaLida(const Caminhada& curta, qsizetype quantas
 }
 
 PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
-                                bool caminhar)
+                                bool caminhar, const QString& filtro = {})
 {
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
-    const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto, caminhar);
+    const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto, caminhar, filtro);
     QStringList chaves = curta.chaves;
     if (chaves.size() < linhas) {
         // As paraNaCurta.
@@ -613,6 +641,15 @@ PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QStri
     return {.chaves = u'{' + chaves.join(u',') + u'}', .linhas = paginaLida(curta, linhas)};
 }
 
+// The order OS has an agreement. On SQLite the unary plus keeps the agreements a test of each
+// order the other condition finds by its index: without it SQLite walks the order of every
+// agreement (tens of thousands) to find the few of a name, a CPF or a contract.
+QString temAcordo(db::Engine engine)
+{
+    return (engine == db::Engine::Sqlite ? QStringLiteral("+") : QString()) +
+           QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)");
+}
+
 // A search by name of the person `coluna` names (with t's alias), as the plan says: the walk of
 // `t` for a common name (on PostgreSQL also for a name whose first page the walk filled; on
 // SQLite a text too short for the index that most names hold), the persons' keys read first, or
@@ -622,7 +659,8 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
                      const QString& texto)
 {
     if (plano.caminhaPrimeiro) {
-        const PaginaCaminhada pagina = paginaCaminhada(leitura, t, coluna, texto, !plano.raro);
+        const PaginaCaminhada pagina = paginaCaminhada(leitura, t, coluna, texto, !plano.raro,
+                                                       plano.acordos ? temAcordo(leitura.conexao.engine()) : QString());
         if (!pagina.chaves.isEmpty()) {
             p = caminha(t.comAlias(), coluna, texto);
             p.chavesDaPagina = pagina.chaves;
@@ -630,7 +668,7 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
             return;
         }
         plano.pessoas = pagina.pessoas ? *pagina.pessoas : pessoasDoNome(leitura, texto);
-        plano.caminha = !plano.pessoas.lidas;
+        plano.caminha = !plano.pessoas.lidas && !plano.acordos;
         if (pagina.pessoas && plano.pessoas.lidas) {
             pessoaDasChaves(p, leitura.conexao.engine(), t.comAlias(), coluna, plano.pessoas);
             p.chavesLidas = pagina.chavesDasPessoas;
@@ -684,13 +722,9 @@ void acrescentaCondicao(Partes& p, const QString& condicao)
     p.condicao = p.condicao.isEmpty() ? condicao : p.condicao + QStringLiteral(" AND ") + condicao;
 }
 
-// Only the orders that have an agreement. On SQLite the unary plus keeps the agreements a test
-// of each order the other condition finds by its index: without it SQLite walks the order of
-// every agreement (tens of thousands) to find the few of a name, a CPF or a contract.
 void comAcordo(Partes& p, db::Engine engine)
 {
-    acrescentaCondicao(p, (engine == db::Engine::Sqlite ? QStringLiteral("+") : QString()) +
-                              QStringLiteral("OS.idOS IN (SELECT A.idOS FROM funAcordoOS A)"));
+    acrescentaCondicao(p, temAcordo(engine));
 }
 
 Partes partesDaOS(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
@@ -977,8 +1011,24 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             }
         } else if (busca.comAcordo) {
             // Among the orders that have an agreement the planner gathers a common name's
-            // persons (it hashes them against the orders, which costs less than probing each).
-            plano.pessoas = pessoasDoNome(leitura, busca.texto);
+            // persons (it hashes them against the orders, which costs less than probing each), in
+            // the statement that compares them itself: a name the sample of names tells common
+            // has them not counted first. A rare one has its persons and their orders with an
+            // agreement read at once, in one statement that keeps its plan, as the walk's does
+            // when it is not walked; a name in between has its persons counted, and read when
+            // fewer than common.
+            switch (frequenciaPostgres(conexao, busca.texto)) {
+            case FrequenciaDoNome::Rara:
+                plano.caminhaPrimeiro = true;
+                plano.raro = true;
+                plano.acordos = true;
+                break;
+            case FrequenciaDoNome::Media:
+                plano.pessoas = pessoasDoNome(leitura, busca.texto);
+                break;
+            case FrequenciaDoNome::Comum:
+                break;
+            }
         } else {
             // A common name walks every order (or sale) newest first until the page is full.
             plano.caminhaPrimeiro = true;

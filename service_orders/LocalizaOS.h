@@ -104,8 +104,9 @@ struct ConsultaLocalizaOS {
 };
 
 // Builds the statement. Reads the database only for a name: the keys of its persons (unless it
-// is common: on PostgreSQL as the walk of the newest rows tells, on SQLite as the count of its
-// persons in the name's search index does, kept while no row changes), which both
+// is common: on PostgreSQL as the walk of the newest rows tells, or among the orders with an
+// agreement as a sample of the persons' names does, on SQLite as the count of its persons in the
+// name's search index does, kept while no row changes), which both
 // steps of the list then bind instead of searching the name again, and a gathered list's keys
 // (see ConsultaLocalizaOS::restanteLido). Among the orders with an agreement a name gathers the
 // orders of its persons and keeps those with one; only a common text too short for the trigram

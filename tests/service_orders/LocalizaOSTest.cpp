@@ -128,10 +128,21 @@ protected:
                 EXPECT_EQ(c.rodados.first().plano, exq::db::Connection::Plan::Generic) << texto;
             }
             EXPECT_EQ(c.paginaLida.has_value(), !emEtapas.isEmpty()) << texto;
-        } else if (db().engine() == exq::db::Engine::Postgres && !c.rodados.isEmpty())
-            EXPECT_EQ(c.rodados.first().plano,
-                      comAcordo ? exq::db::Connection::Plan::ForValues : exq::db::Connection::Plan::Generic)
-                << texto;
+        } else if (postgres && comAcordo) {
+            // Among the orders with an agreement: a name the sample tells common runs nothing (its
+            // statement compares its persons itself, planned for the text, and the grid reads its
+            // page); one it tells rare reads its persons, their orders and the page in one
+            // statement planned once for every text; one in between counts its persons, planned
+            // for the text.
+            if (c.rodados.isEmpty())
+                EXPECT_FALSE(c.paginaLida.has_value()) << texto;
+            else
+                EXPECT_EQ(c.rodados.first().plano, c.rodados.first().sql.startsWith(QStringLiteral("WITH "))
+                                                       ? exq::db::Connection::Plan::Generic
+                                                       : exq::db::Connection::Plan::ForValues)
+                    << texto;
+        } else if (postgres && !c.rodados.isEmpty())
+            EXPECT_EQ(c.rodados.first().plano, exq::db::Connection::Plan::Generic) << texto;
         else
             EXPECT_NE(db().engine(), exq::db::Engine::Postgres) << texto;
         if (!c.emUmaEtapa && emEtapas.size() == pagina) {
@@ -764,6 +775,108 @@ TEST_P(LocalizaOS, ACommonNameAmongTheOrdersWithAnAgreementIsListedWholeInTwoSte
         db().exec(QStringLiteral("DELETE FROM tbgPessoaFisica WHERE idPessoa = :p"), {{":p", comum}});
         db().exec(QStringLiteral("DELETE FROM tbgPessoa WHERE idPessoa = :p"), {{":p", comum}});
     }
+}
+
+// Among the orders with an agreement a rare name and a common one, each told so (on PostgreSQL) by
+// a sample of the persons' names taken at the first search, and then each turned into the other
+// while that sample is kept: the rare name given as many more persons as make a name common (the
+// sample still tells it rare; its persons read come to the cap), the common one left to the few
+// persons that have orders, the others renamed (the sample still tells it common). The rare name has more than a
+// page of orders with an agreement behind the newest orders of another name: four to a date (the
+// ties cross the page's end), three without a date, some with two agreements, some without one.
+// Every case lists, in both steps, the orders with an agreement in the list's order.
+TEST_P(LocalizaOS, ANameAmongTheOrdersWithAnAgreementTurnedRareOrCommonListsTheSameOrders)
+{
+    const int comuns = exq::service_orders::kNomesComunsLocalizaOS * 3 / 2;
+    const QString insereNomes =
+        QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                       "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) SELECT :nome || CAST(i AS TEXT), 1 FROM N");
+    db().exec(insereNomes, {{":n", comuns}, {":nome", QStringLiteral("Comum Pereira ")}});
+    const bool postgres = engine() == exq::db::Engine::Postgres;
+    exq::test::OSRows r(db());
+    const int rara = r.pessoa(QStringLiteral("Ximena Raríssima"));
+    const int outro = r.pessoa(QStringLiteral("Outro Nome"));
+    maisNovasDeOutro(outro, false);
+    const auto acordo = [&](int os) {
+        db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                                 "VALUES (:os, :dt, 1, 0)"),
+                  {{":os", os}, {":dt", QDateTime(QDate(2024, 7, 1), QTime(8, 0))}});
+    };
+    QStringList comData, semData, comunsComAcordo; // newest first
+    {
+        exq::db::Transaction tx(db());
+        const int ordens = 80;
+        for (int i = 0; i < ordens; ++i) {
+            const bool semDataAqui = i >= ordens - 3;
+            const int os =
+                r.ordem({.cdOS = 9000 + i,
+                         .dtOS = semDataAqui ? QDateTime()
+                                             : QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(3600LL * (i / 4)),
+                         .idSolicitante = rara,
+                         .idFalecido = rara});
+            if (i % 5 == 2)
+                continue;
+            for (int acordos = i % 10 == 1 ? 2 : 1; acordos > 0; --acordos)
+                acordo(os);
+            (semDataAqui ? semData : comData).prepend(QString::number(9000 + i));
+        }
+        // Orders of six persons of the common name, one in two with an agreement.
+        exq::db::Query q(db(), QStringLiteral("SELECT idPessoa FROM tbgPessoa WHERE nmPessoa LIKE 'Comum Pereira %' "
+                                              "ORDER BY idPessoa LIMIT 6"));
+        for (int i = 0; q.next(); ++i) {
+            const int pessoa = static_cast<int>(q.integer(QStringLiteral("idPessoa")));
+            const int os = r.ordem({.cdOS = 8000 + i,
+                                    .dtOS = QDateTime(QDate(2021, 3, 1 + i), QTime(8, 0)),
+                                    .idSolicitante = pessoa,
+                                    .idFalecido = pessoa});
+            if (i % 2 == 0) {
+                acordo(os);
+                comunsComAcordo.prepend(QString::number(8000 + i));
+            }
+        }
+        tx.commit();
+    }
+    // The sample reads how many persons the statistics count.
+    db().exec(postgres ? QStringLiteral("ANALYZE tbgPessoa") : QStringLiteral("ANALYZE"));
+    const QStringList raras = postgres ? semData + comData : comData + semData;
+    // On PostgreSQL the statements run while the search is made: a name told rare reads its
+    // persons, their orders and the page in one kept statement first; one told common reads
+    // nothing.
+    const auto primeiro = [&](const QString& texto) {
+        const auto c = exq::service_orders::MontaLocalizaOS(
+            db(), {.comAcordo = true, .por = LocalizaOSPor::NomeFalecido, .texto = texto});
+        return c.rodados.isEmpty() ? QString() : c.rodados.first().sql;
+    };
+    const QString caminhada = QStringLiteral("WITH WA AS (");
+    const struct {
+        const char* quando;
+        const char* texto;
+        QStringList ordens;
+        bool lidoDeUmaVez; // PostgreSQL: its persons read first in the kept statement
+    } casos[] = {
+        {"rare", "rarissima", raras, true},
+        {"common", "comum pereira", comunsComAcordo, false},
+        {"rare, first page", "XIMENA RAR", raras, true},
+        {"nothing", "nenhum nome", {}, true},
+    };
+    const auto confere = [&](const char* quando, const char* textoUtf8, const QStringList& ordens, bool lido) {
+        const QString texto = QString::fromUtf8(textoUtf8);
+        const QString rotulo = QStringLiteral("%1: %2").arg(QString::fromUtf8(quando), texto);
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto, true), ordens) << rotulo;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, texto, true), ordens) << rotulo;
+        if (postgres) {
+            EXPECT_EQ(primeiro(texto).startsWith(caminhada), lido) << rotulo;
+        }
+    };
+    for (const auto& caso : casos)
+        confere(caso.quando, caso.texto, caso.ordens, caso.lidoDeUmaVez);
+    // The rare name becomes common, the common one rare; the sample is the one taken above.
+    db().exec(insereNomes,
+              {{":n", exq::service_orders::kNomesComunsLocalizaOS}, {":nome", QStringLiteral("Raríssima Homônima ")}});
+    db().exec(QStringLiteral("UPDATE tbgPessoa SET nmPessoa = 'Outra Pessoa' WHERE nmPessoa LIKE 'Comum Pereira %' "
+                             "AND NOT EXISTS (SELECT 1 FROM funOS OS WHERE OS.idPessoaFalecida = tbgPessoa.idPessoa)"));
+    confere("rare turned common", "rarissima", raras, true);
+    confere("common turned rare", "comum pereira", comunsComAcordo, false);
 }
 
 // Texts shorter than a trigram, read through the index of the characters each name holds as a
