@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/SchemaStamp.h"
 
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <optional>
@@ -120,11 +121,33 @@ int SqlGridModel::appendSql(Connection& connection, const QString& sql, const Sq
 
 void SqlGridModel::showRows(ReadRows rows)
 {
+    // The captions set stay when the columns do, as a statement's stay when it runs again: a list
+    // shown anew sets none of them again (each caption set lays the grid's header out anew).
+    QList<QVariant> captions;
+    const QSqlRecord shown = record();
+    bool sameColumns = shown.count() == rows.columns.count();
+    for (int i = 0; sameColumns && i < shown.count(); ++i)
+        sameColumns = shown.fieldName(i) == rows.columns.fieldName(i);
+    if (sameColumns) {
+        for (int i = 0; i < shown.count(); ++i) {
+            const QVariant caption = QSqlQueryModel::headerData(i, Qt::Horizontal, Qt::DisplayRole);
+            captions << (caption.typeId() == QMetaType::Int || caption.toString() == shown.fieldName(i) ? QVariant()
+                                                                                                        : caption);
+        }
+    }
     beginResetModel();
     QSqlQueryModel::clear();
     givenColumns_ = rows.columns;
     givenColumns_.clearValues();
     appendedRows_ = std::move(rows.rows);
+    {
+        // Within the reset, which tells the views of every caption.
+        const QSignalBlocker quiet(this);
+        for (int i = 0; i < captions.size(); ++i) {
+            if (captions[i].isValid())
+                QSqlQueryModel::setHeaderData(i, Qt::Horizontal, captions[i]);
+        }
+    }
     applyPending();
     endResetModel();
     // Kept for the next run; SQLite's read of a result not read to its end ends here.

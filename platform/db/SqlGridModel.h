@@ -39,7 +39,8 @@ public:
     int appendSql(Connection& connection, const QString& sql, const SqlParams& params = {},
                   Connection::Plan plan = Connection::Plan::ForValues);
     // Shows rows already read in one reset, as setSql shows a statement's (appendSql adds after
-    // them): rows that one statement read together with other values are not read again.
+    // them): rows that one statement read together with other values are not read again. The
+    // captions set stay when the columns are the same, as a statement's do when it runs again.
     void showRows(ReadRows rows);
     void setFormatter(const QString& column, Formatter formatter);
     void setAlignment(const QString& column, Qt::Alignment alignment);

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QThread>
 #include <functional>
@@ -907,6 +908,59 @@ TEST_P(DataLayer, StatementsRunForTheirValuesArePlannedForThemAtEveryRun)
     EXPECT_EQ(planosPreparados(QStringLiteral("SELECT nmPessoa FROM tstPessoa WHERE idPessoa = $1")),
               std::pair(genericas, 0LL));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString(), kModoDaSessao);
+}
+
+// Rows shown again with the same columns keep the captions set on them, without telling the
+// views of any caption but through the reset (a grid lays its header out at each caption set);
+// rows with other columns show their own field names, as rows shown first do.
+TEST_P(DataLayer, RowsShownAgainWithTheSameColumnsKeepTheirCaptions)
+{
+    const auto linhas = [](const QStringList& colunas, const QVariantList& linha) {
+        ReadRows r;
+        for (const QString& coluna : colunas)
+            r.columns.append(QSqlField(coluna, QMetaType(QMetaType::QString)));
+        r.rows << linha;
+        return r;
+    };
+    const auto titulos = [](const SqlGridModel& model) {
+        QStringList r;
+        for (int i = 0; i < model.columnCount(); ++i)
+            r << model.headerData(i, Qt::Horizontal).toString();
+        return r;
+    };
+    const QStringList colunas{QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")};
+    const struct {
+        const char* quando;
+        QStringList depois;
+        QStringList titulos;
+    } casos[] = {
+        {"the same columns", colunas, {QStringLiteral("idPessoa"), QStringLiteral("Nome")}},
+        {"another column", {QStringLiteral("idPessoa"), QStringLiteral("nmOutra")}, {"idPessoa", "nmOutra"}},
+        {"one column more",
+         colunas + QStringList{QStringLiteral("dtCadastro")},
+         {"idPessoa", "nmPessoa", "dtCadastro"}},
+        {"the columns in another order",
+         {QStringLiteral("nmPessoa"), QStringLiteral("idPessoa")},
+         {"nmPessoa", "idPessoa"}},
+    };
+    for (const auto& caso : casos) {
+        SqlGridModel model;
+        model.showRows(linhas(colunas, {1, QStringLiteral("Ana")}));
+        EXPECT_EQ(titulos(model), colunas) << caso.quando;
+        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
+        EXPECT_EQ(titulos(model), (QStringList{QStringLiteral("idPessoa"), QStringLiteral("Nome")})) << caso.quando;
+        QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QVariantList linha{2, QStringLiteral("Bia")};
+        while (linha.size() < caso.depois.size())
+            linha << QStringLiteral("x");
+        model.showRows(linhas(caso.depois, linha));
+        EXPECT_EQ(titulos(model), caso.titulos) << caso.quando;
+        EXPECT_EQ(avisos.count(), 0) << caso.quando;
+        EXPECT_EQ(resets.count(), 1) << caso.quando;
+        EXPECT_EQ(model.rowCount(), 1) << caso.quando;
+        EXPECT_EQ(model.data(model.index(0, 0)), linha.first()) << caso.quando;
+    }
 }
 
 // The second statement of a list planned Generic: each run adds its own rows on both engines; on
