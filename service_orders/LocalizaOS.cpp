@@ -126,11 +126,17 @@ struct Partes {
 };
 
 // The keys and dates of the parts' first `linhas` rows of `t`, newest first (the key breaks ties).
-QString chavesOrdenadas(const Partes& p, const Listadas& t, int linhas)
+// `limite` an expression (a number, or one worked out once before the first row).
+QString chavesOrdenadas(const Partes& p, const Listadas& t, const QString& limite)
 {
     const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
     return QStringLiteral("SELECT %1.%2, %1.%3 %4%5 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6")
-        .arg(t.alias, t.chave, t.data, p.de, onde, QString::number(linhas));
+        .arg(t.alias, t.chave, t.data, p.de, onde, limite);
+}
+
+QString chavesOrdenadas(const Partes& p, const Listadas& t, int linhas)
+{
+    return chavesOrdenadas(p, t, QString::number(linhas));
 }
 
 // The keys of the persons whose folded name holds the text, read once, so that neither step of
@@ -891,6 +897,69 @@ ChavesDaLista chavesDaLista(Leitura& leitura, const Partes& p, const Listadas& t
     return {chaves.mid(0, linhas), chaves.mid(linhas)};
 }
 
+// Among the orders with an agreement, the rest of a common name after the page's last row, when
+// that row has a date: the newest orders walked on after it, each tested for an agreement and its
+// person compared (`caminhada`), or the orders of the name's persons gathered and sorted
+// (`reunida`), each with the condition "after the page's last row" already. The walk's cost
+// grows with the orders it passes, the gathering's with the name's orders (or, on PostgreSQL,
+// with the table, which it scans): a name among whose orders with an agreement the page's walk
+// found its rows soon is walked on, one it found late gathered. How far the page's walk went is
+// the span from the newest order's date to the last row's: the whole list would walk
+// kLimiteLocalizaOS / a page's rows times that, and when that passes more than a quarter of the
+// span of every order's date, the rest is gathered. The statement chooses by itself: each way
+// under a LIMIT worked out once before the first row, the one not taken under LIMIT 0, which
+// reads nothing.
+QString restanteDeNomeComum(db::Engine engine, const Partes& caminhada, const Partes& reunida, db::SqlParams& params)
+{
+    const Listadas& t = kOrdens;
+    junta(params, caminhada.params);
+    junta(params, reunida.params);
+    const QString maisNova = QStringLiteral("(SELECT MAX(X.%1) FROM %2 X)").arg(t.data, t.tabela);
+    const QString maisVelha = QStringLiteral("(SELECT MIN(X.%1) FROM %2 X)").arg(t.data, t.tabela);
+    const QString ultima =
+        QStringLiteral("(SELECT UP.%1 FROM %2 UP WHERE UP.%3 = %4)").arg(t.data, t.tabela, t.chave, kUltimaDaPagina);
+    const int linhas = frames::ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS);
+    const QString vezes =
+        QString::number(4 * kLimiteLocalizaOS / frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
+    const QString longe = engine == db::Engine::Sqlite
+                              ? QStringLiteral("(julianday(%1) - julianday(%2)) * %4 > julianday(%1) - julianday(%3)")
+                                    .arg(maisNova, ultima, maisVelha, vezes)
+                              : QStringLiteral("EXTRACT(EPOCH FROM %1 - %2) * %4 > EXTRACT(EPOCH FROM %1 - %3)")
+                                    .arg(maisNova, ultima, maisVelha, vezes);
+    // Null (a date the engine cannot compare): walked, as the first page was. PostgreSQL tests a
+    // condition of no row's columns once, before the rows (a gate above the plan of its part), and
+    // each part keeps the page's LIMIT, after which the planner counts the rows its joins read; a
+    // LIMIT it cannot work out would make it count a tenth of the walk's orders.
+    QString chaves;
+    if (engine == db::Engine::Sqlite) {
+        const QString seLonge = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END");
+        chaves =
+            QStringLiteral("SELECT * FROM (%1) RC UNION ALL SELECT * FROM (%2) RR")
+                .arg(chavesOrdenadas(caminhada, t, seLonge.arg(longe, QStringLiteral("0"), QString::number(linhas))),
+                     chavesOrdenadas(reunida, t, seLonge.arg(longe, QString::number(linhas), QStringLiteral("0"))));
+    } else {
+        Partes perto = caminhada;
+        Partes distante = reunida;
+        acrescentaCondicao(perto, QStringLiteral("(%1) IS NOT TRUE").arg(longe));
+        acrescentaCondicao(distante, QStringLiteral("(%1) IS TRUE").arg(longe));
+        chaves = QStringLiteral("SELECT * FROM (%1) RC UNION ALL SELECT * FROM (%2) RR")
+                     .arg(chavesOrdenadas(perto, t, linhas), chavesOrdenadas(distante, t, linhas));
+    }
+    return colunasDaLista(QStringLiteral("(%1) PAG").arg(chaves),
+                          QStringLiteral("PAG.%1 DESC, PAG.%2 DESC").arg(t.data, t.chave), false);
+}
+
+bool porNome(const BuscaLocalizaOS& b)
+{
+    return b.por == LocalizaOSPor::NomeSolicitante || b.por == LocalizaOSPor::NomeFalecido;
+}
+
+QString colunaDoNome(LocalizaOSPor por)
+{
+    return por == LocalizaOSPor::NomeSolicitante ? QStringLiteral("idPessoaSolicitante")
+                                                 : QStringLiteral("idPessoaFalecida");
+}
+
 ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
 {
     db::Connection& conexao = leitura.conexao;
@@ -964,13 +1033,48 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
     };
     r.sqlDoRestante = restante(false);
     r.sqlDoRestanteSemData = restante(true);
+    if (b.comAcordo && porNome(b) && (p.caminhaNovas || p.planoDoTexto)) {
+        // A common name among the orders with an agreement: the rest after a row with a date
+        // walks on or gathers, as far as the page's walk went.
+        const db::Engine engine = conexao.engine();
+        const QString coluna = QStringLiteral("OS.") + colunaDoNome(b.por);
+        const QString apos = aposUltima(engine, t.tabela, t.alias, t.data, t.chave, false);
+        Partes caminhada;
+        Partes reunida;
+        if (engine == db::Engine::Sqlite) {
+            caminhada = p;
+            const db::SqlCondition doNome =
+                db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
+                                                     .column = kNome,
+                                                     .text = b.texto,
+                                                     .alias = QStringLiteral("PN"),
+                                                     .parameter = QStringLiteral(":nomeReunido"),
+                                                     .everyCandidate = true});
+            // The persons lead, each one's orders read by the index of the person column.
+            reunida.de = QStringLiteral("FROM tbgPessoa PN CROSS JOIN funOS OS ON %1 = PN.idPessoa").arg(coluna);
+            reunida.condicao = doNome.sql;
+            reunida.params = doNome.params;
+            comAcordo(reunida, engine);
+        } else {
+            // Each order's agreement and person probed by their keys, behind fences the planner
+            // does not turn into joins that read every agreement or person of the name first.
+            caminhada.de = QStringLiteral("FROM funOS OS CROSS JOIN LATERAL (SELECT 1 FROM funAcordoOS A"
+                                          " WHERE A.idOS = OS.idOS LIMIT 1) A CROSS JOIN LATERAL (SELECT %1 AS"
+                                          " dobrado FROM tbgPessoa PN WHERE PN.idPessoa = %2 OFFSET 0) PN")
+                               .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")), coluna);
+            caminhada.condicao = QStringLiteral("PN.dobrado LIKE :nomeCaminhado") + conexao.dialect().likeEscape();
+            caminhada.params.add(QStringLiteral(":nomeCaminhado"), db::likeContains(db::fold(b.texto)));
+            reunida.de = QStringLiteral("FROM (%1) %2").arg(chavesOrdenadas(p, t, kLimiteLocalizaOS), t.alias);
+            reunida.params = p.params;
+        }
+        acrescentaCondicao(caminhada, apos);
+        acrescentaCondicao(reunida, apos);
+        db::SqlParams params;
+        r.sqlDoRestante = restanteDeNomeComum(engine, caminhada, reunida, params);
+        r.paramsDoRestante = params;
+    }
     lePagina();
     return r;
-}
-
-bool porNome(const BuscaLocalizaOS& b)
-{
-    return b.por == LocalizaOSPor::NomeSolicitante || b.por == LocalizaOSPor::NomeFalecido;
 }
 
 } // namespace
@@ -986,7 +1090,8 @@ reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagin
     if (restanteLido)
         return {sqlDoRestante, paramsDoRestante, db::Connection::Plan::Generic};
     const bool semData = ultimaDaPagina.value(venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS")).isNull();
-    reports::ComandoSql c{semData ? sqlDoRestanteSemData : sqlDoRestante, params};
+    reports::ComandoSql c{semData ? sqlDoRestanteSemData : sqlDoRestante,
+                          semData || paramsDoRestante.isEmpty() ? params : paramsDoRestante};
     c.params.add(kUltimaDaPagina, ultimaDaPagina.value(venda ? QStringLiteral("idVenda") : QStringLiteral("idOS")));
     return c;
 }

@@ -97,7 +97,9 @@ struct ConsultaLocalizaOS {
     QString sqlPrimeiraPagina;
     db::SqlParams paramsPrimeiraPagina;
     // The rest after a last row with a date, and after one without (see Restante); with
-    // restanteLido, the rest's keys bound in paramsDoRestante.
+    // restanteLido, the rest's keys bound in paramsDoRestante. Otherwise both bind `params`,
+    // unless paramsDoRestante holds the values of the rest after a row with a date (a common
+    // name among the orders with an agreement, whose rest chooses between two ways).
     QString sqlDoRestante;
     db::SqlParams paramsDoRestante;
     QString sqlDoRestanteSemData;

@@ -715,21 +715,35 @@ TEST_P(LocalizaOS, BothStepsListEveryOrderOfANameAtTheEdgeOfACommonName)
 // ties broken by the key across the page's end; orders without a date, few and then more than a
 // page (those sort last on SQLite, first on PostgreSQL, so that the page ends on a row with a date
 // and on one without); some with two agreements, listed once; some of the name without one. The
-// first page and the rest list what the whole statement lists, in its order.
+// name's orders five years behind the newest, and then ten days behind them (before the
+// newest of the other name), where the orders go back twenty-three years: the rest of a common
+// name after a row with a date then gathers the name's orders, and then walks on. The first page
+// and the rest list what the whole statement lists, in its order.
 TEST_P(LocalizaOS, ACommonNameAmongTheOrdersWithAnAgreementIsListedWholeInTwoSteps)
 {
     const QList<int> homonimos = quaseComuns();
     exq::test::OSRows r(db());
     const int outro = r.pessoa(QStringLiteral("Outro Nome"));
     maisNovasDeOutro(outro, false);
+    r.ordem({.cdOS = 200000,
+             .dtOS = QDateTime(QDate(2001, 1, 1), QTime(8, 0)),
+             .idSolicitante = outro,
+             .idFalecido = outro});
     const bool sqlite = engine() == exq::db::Engine::Sqlite;
     const struct {
         int comData;
         int semData;
-    } casos[] = {{110, 20}, {10, 70}};
+        QDate desde; // the name's first order's date
+    } casos[] = {{110, 20, QDate(2019, 1, 1)},
+                 {10, 70, QDate(2019, 1, 1)},
+                 {110, 20, QDate(2024, 4, 24)},
+                 {10, 70, QDate(2024, 4, 24)}};
     int primeiro = 30000;
     for (const auto& caso : casos) {
-        const QString rotulo = QStringLiteral("%1 with a date, %2 without").arg(caso.comData).arg(caso.semData);
+        const QString rotulo = QStringLiteral("%1 with a date, %2 without, from %3")
+                                   .arg(caso.comData)
+                                   .arg(caso.semData)
+                                   .arg(caso.desde.toString(Qt::ISODate));
         db().exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS IN (SELECT idOS FROM funOS WHERE cdOS >= 30000 "
                                  "AND cdOS < 100000)"));
         db().exec(QStringLiteral("DELETE FROM funOS WHERE cdOS >= 30000 AND cdOS < 100000"));
@@ -743,8 +757,7 @@ TEST_P(LocalizaOS, ACommonNameAmongTheOrdersWithAnAgreementIsListedWholeInTwoSte
                 const bool semDataAqui = i >= caso.comData;
                 const int os = r.ordem(
                     {.cdOS = cd,
-                     .dtOS = semDataAqui ? QDateTime()
-                                         : QDateTime(QDate(2019, 1, 1), QTime(8, 0)).addSecs(3600LL * (i / 4)),
+                     .dtOS = semDataAqui ? QDateTime() : QDateTime(caso.desde, QTime(8, 0)).addSecs(3600LL * (i / 4)),
                      .idSolicitante = outro,
                      .idFalecido = homonimos[static_cast<qsizetype>(i) * (homonimos.size() - 1) / (total - 1)]});
                 if (i % 5 == 2)
