@@ -14,6 +14,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace exq::service_orders {
@@ -262,7 +263,11 @@ constexpr int kAmostraValeMinutos = 30;
 constexpr int kAmostraDeNomesNoMaximo = 4 * kAmostraDeNomes;
 
 struct AmostraDeNomes {
-    QStringList nomes;
+    // The sampled folded names in UTF-8, each ended by a NUL (no text the database stores holds
+    // one): the names that hold a text are found by one search of the whole sample, not one
+    // comparison of each name, which costs a rare name's search a tenth of its time.
+    QByteArray nomes;
+    qsizetype quantos = 0;
     // The persons the table held when the sample was taken, as the statistics tell (at least the
     // sampled names).
     double pessoas = 0;
@@ -286,6 +291,7 @@ AmostraDeNomes amostraDeNomes(db::Connection& conexao)
             .toDouble();
     const double porCento = linhas > kAmostraDeNomes ? 100.0 * kAmostraDeNomes / linhas : 100.0;
     amostra.nomes.clear();
+    amostra.quantos = 0;
     // Bounded: a table never analysed has no count of its rows (reltuples -1), and its whole
     // table would be read and then compared at every search.
     db::Query q(conexao,
@@ -293,11 +299,33 @@ AmostraDeNomes amostraDeNomes(db::Connection& conexao)
                     .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("P")),
                          QString::number(porCento, 'f', 6), QString::number(kAmostraDeNomesNoMaximo)),
                 {});
-    while (q.next())
-        amostra.nomes << q.text(QStringLiteral("nome"));
-    amostra.pessoas = std::max(linhas, static_cast<double>(amostra.nomes.size()));
+    while (q.next()) {
+        amostra.nomes += q.text(QStringLiteral("nome")).toUtf8();
+        amostra.nomes += '\0';
+        ++amostra.quantos;
+    }
+    amostra.pessoas = std::max(linhas, static_cast<double>(amostra.quantos));
     amostra.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
     return amostra;
+}
+
+// How many of the sample's names hold `texto` (UTF-8: a text's bytes are found where its
+// characters are).
+qsizetype nomesCom(const AmostraDeNomes& amostra, const QByteArray& texto)
+{
+    qsizetype com = 0;
+    const char* de = amostra.nomes.constData();
+    const char* const fim = de + amostra.nomes.size();
+    while (de < fim) {
+        const auto* achado = static_cast<const char*>(memmem(de, fim - de, texto.constData(), texto.size()));
+        if (achado == nullptr)
+            break;
+        ++com;
+        // On from the next name: each name counts once.
+        const auto* fimDoNome = static_cast<const char*>(std::memchr(achado, '\0', fim - achado));
+        de = fimDoNome == nullptr ? fim : fimDoNome + 1;
+    }
+    return com;
 }
 
 // How often the sample's names hold a text (rare, common, or in between) on PostgreSQL.
@@ -314,12 +342,10 @@ FrequenciaDoNome frequenciaPostgres(db::Connection& conexao, const QString& text
     if (dobrado.isEmpty())
         return FrequenciaDoNome::Media;
     const AmostraDeNomes amostra = amostraDeNomes(conexao);
-    qsizetype com = 0;
-    for (const QString& nome : amostra.nomes)
-        com += nome.contains(dobrado) ? 1 : 0;
-    if (com * kRaroNaAmostra < amostra.nomes.size())
+    const qsizetype com = nomesCom(amostra, dobrado.toUtf8());
+    if (com * kRaroNaAmostra < amostra.quantos)
         return FrequenciaDoNome::Rara;
-    const double estimadas = amostra.pessoas * static_cast<double>(com) / static_cast<double>(amostra.nomes.size());
+    const double estimadas = amostra.pessoas * static_cast<double>(com) / static_cast<double>(amostra.quantos);
     return estimadas >= kComumNaAmostra * kNomesComunsLocalizaOS ? FrequenciaDoNome::Comum : FrequenciaDoNome::Media;
 }
 
@@ -332,11 +358,11 @@ bool nomeRaroPostgres(db::Connection& conexao, const QString& texto)
 // keys of the name's persons read first, or (neither) gathering the orders of the persons the
 // statement itself finds. On PostgreSQL a name not limited to the orders with an agreement
 // (`caminhaPrimeiro`) is walked first for its first page, and its persons are read only when
-// that walk gives no full page.
+// that walk gives no full page; a name rarer than any walk stops for (`raro`) is not walked: its
+// persons and their rows are read at once (listaDoRaro).
 struct Plano {
     bool caminha = false;
     bool caminhaPrimeiro = false;
-    // With caminhaPrimeiro: the name is rarer than any walk stops for, and is not walked.
     bool raro = false;
     // With raro: only the persons' orders that have an agreement; a name that proves common
     // after all is then left to the statement that compares its persons itself.
@@ -426,6 +452,7 @@ QString paraNaCurta(const QString& w)
 
 QString comando(const Partes& p, bool venda, int linhas);
 QString naOrdemDasChaves(const Listadas& t, const QString& chaves, int linhas);
+QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda);
 
 // The rows of `q` from its current one on, with their columns from `primeira` on (the list's),
 // but a row whose first of them (the key) is Null: the row of a statement that found no page.
@@ -447,73 +474,64 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
     return r;
 }
 
+// PostgreSQL: the statement of the keys (idPessoa) of the name's persons, at most
+// kNomesComunsLocalizaOS, its values added to `params`. A text too short for the trigram index
+// finds them by the index of the characters the names hold, behind OFFSET 0, then compared: in
+// the one plan kept for every text the planner would also read the trigram index for the
+// comparison, which such a text reads whole.
+QString pessoasPostgres(db::Connection& conexao, const QString& texto, db::SqlParams& params)
+{
+    const QString nComuns = QString::number(kNomesComunsLocalizaOS);
+    if (curto(texto) && db::FoldedSearch::charactersIndexed(kTabelaPessoa, kNome)) {
+        const QString dobrado = db::fold(texto);
+        params.add(QStringLiteral(":letras"), dobrado);
+        params.add(QStringLiteral(":pessoa"), db::likeContains(dobrado));
+        return QStringLiteral("SELECT C.idPessoa FROM (SELECT P.idPessoa, %1 AS dobrado FROM tbgPessoa P"
+                              " WHERE string_to_array(%1, NULL) @> string_to_array(:letras, NULL) OFFSET 0) C"
+                              " WHERE C.dobrado LIKE :pessoa%2 LIMIT %3")
+            .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("P")), conexao.dialect().likeEscape(),
+                 nComuns);
+    }
+    const db::SqlCondition doNome = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
+                                                                         .column = kNome,
+                                                                         .text = texto,
+                                                                         .alias = QStringLiteral("P"),
+                                                                         .parameter = QStringLiteral(":pessoa")});
+    junta(params, doNome.params);
+    return QStringLiteral("SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2").arg(doNome.sql, nComuns);
+}
+
 // The first kCaminhadaCurtaLocalizaOS rows of the walk, every one read (a page's worth of the
 // name among them is a page already), and the last of them. When they tell that the walk stops
 // there, the same statement reads the name's persons, at most kNomesComunsLocalizaOS ("PE"), and
 // when fewer, the keys of their rows (each is read only when that walk stops: PostgreSQL runs an
-// uncorrelated subquery the first time its value is asked for). A text too short for the
-// trigram index finds its persons by the index of the characters the names hold (its statement,
-// and so its plan, is its own). The statement also reads the rows of the first page when it
-// knows their keys, the name's first among the walk's rows when they fill a page, else the first of
-// the persons' rows, with the list's columns, each of its rows one of the page's (one Null row
-// when there is none): a name whose page it knows takes no further statement before the grid
-// shows it.
-// `caminhar` false: a name rarer than any walk stops for (nomeRaroPostgres) is not walked: the
-// statement's walk reads no row and tells that it stops, so that the persons are read at once;
-// then `filtro`, when not empty, a condition on t's alias the persons' rows meet too (among the
-// orders, that they have an agreement).
-Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
-                         bool caminhar, const QString& filtro = {})
+// uncorrelated subquery the first time its value is asked for). The statement also reads the
+// rows of the first page when it knows their keys, the name's first among the walk's rows when
+// they fill a page, else the first of the persons' rows, with the list's columns, each of its
+// rows one of the page's (one Null row when there is none): a name whose page it knows takes no
+// further statement before the grid shows it.
+Caminhada caminhadaCurta(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const Partes w = caminha(maisNovas(t, coluna, kCaminhadaCurtaLocalizaOS, false, false), coluna, texto);
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
     // Spaced: the driver would take ":50" for a parameter.
     const QString paginaDe = QStringLiteral("[1 : %1]").arg(linhas);
-    db::SqlParams params = caminhar ? w.params : db::SqlParams{};
+    db::SqlParams params = w.params;
     // The walk's order is "newest first, then the highest key", Nulls first; its reverse, the
     // last row read first.
-    const QString curta = caminhar
-                              ? QStringLiteral("SELECT COUNT(*) AS lidas, COUNT(*) FILTER (WHERE W.doNome) AS achados,"
-                                               " array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome)"
-                                               " AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
-                                               " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
-                                               " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
-                                    .arg(t.chave, t.alias, t.data, w.condicao, w.de)
-                              : QStringLiteral("SELECT CAST(0 AS BIGINT) AS lidas, CAST(0 AS BIGINT) AS achados,"
-                                               " CAST(NULL AS INTEGER[]) AS chaves, CAST(NULL AS INTEGER) AS ultima,"
-                                               " FALSE AS ultimaSemData");
+    const QString curta = QStringLiteral("SELECT COUNT(*) AS lidas, COUNT(*) FILTER (WHERE W.doNome) AS achados,"
+                                         " array_agg(W.%1 ORDER BY W.%3 DESC, W.%1 DESC) FILTER (WHERE W.doNome)"
+                                         " AS chaves, (array_agg(W.%1 ORDER BY W.%3, W.%1))[1] AS ultima,"
+                                         " (array_agg(W.%3 IS NULL ORDER BY W.%3, W.%1))[1] AS ultimaSemData"
+                                         " FROM (SELECT %2.%1, %2.%3, %4 AS doNome %5) W")
+                              .arg(t.chave, t.alias, t.data, w.condicao, w.de);
     const QString nComuns = QString::number(kNomesComunsLocalizaOS);
-    // The name's persons, at most kNomesComunsLocalizaOS. A text too short for the trigram index
-    // by the index of the characters the names hold, behind OFFSET 0, then compared: in the one
-    // plan kept for every text the planner would also read the trigram index for the comparison,
-    // which such a text reads whole.
-    QString pessoas;
-    if (curto(texto) && db::FoldedSearch::charactersIndexed(kTabelaPessoa, kNome)) {
-        const QString dobrado = db::fold(texto);
-        pessoas = QStringLiteral("SELECT C.idPessoa FROM (SELECT P.idPessoa, %1 AS dobrado FROM tbgPessoa P"
-                                 " WHERE string_to_array(%1, NULL) @> string_to_array(:letras, NULL) OFFSET 0) C"
-                                 " WHERE C.dobrado LIKE :pessoa%2 LIMIT %3")
-                      .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("P")),
-                           leitura.conexao.dialect().likeEscape(), nComuns);
-        params.add(QStringLiteral(":letras"), dobrado);
-        params.add(QStringLiteral(":pessoa"), db::likeContains(dobrado));
-    } else {
-        const db::SqlCondition doNome =
-            db::FoldedSearch::contains(leitura.conexao, {.table = kTabelaPessoa,
-                                                         .column = kNome,
-                                                         .text = texto,
-                                                         .alias = QStringLiteral("P"),
-                                                         .parameter = QStringLiteral(":pessoa")});
-        junta(params, doNome.params);
-        pessoas = QStringLiteral("SELECT P.idPessoa FROM tbgPessoa P WHERE %1 LIMIT %2").arg(doNome.sql, nComuns);
-    }
+    const QString pessoas = pessoasPostgres(leitura.conexao, texto, params);
     // Their rows by the index of the person column, each person probed (an array's elements).
     Partes dasPessoas;
     dasPessoas.de = QStringLiteral("FROM ") + t.comAlias();
     dasPessoas.condicao =
         coluna + QStringLiteral(" = ANY (CAST((SELECT array_agg(PE.idPessoa) FROM PE) AS INTEGER[]))");
-    if (!caminhar && !filtro.isEmpty())
-        dasPessoas.condicao += QStringLiteral(" AND ") + filtro;
     const QString para = paraNaCurta(QStringLiteral("WA"));
     // R is read once: each use of its columns would otherwise run their subqueries again.
     const QString comuns =
@@ -621,11 +639,10 @@ std::optional<db::ReadRows> paginaLida(const Caminhada& curta, qsizetype quantas
     return curta.pagina.rows.size() == quantas ? std::optional(curta.pagina) : std::nullopt;
 }
 
-PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
-                                bool caminhar, const QString& filtro = {})
+PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto)
 {
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
-    const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto, caminhar, filtro);
+    const Caminhada curta = caminhadaCurta(leitura, t, coluna, texto);
     QStringList chaves = curta.chaves;
     if (chaves.size() < linhas) {
         // As paraNaCurta.
@@ -647,6 +664,68 @@ PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QStri
     return {.chaves = u'{' + chaves.join(u',') + u'}', .linhas = paginaLida(curta, linhas)};
 }
 
+// What PostgreSQL's statement of a rare name read: how many persons hold it (at most
+// kNomesComunsLocalizaOS; so many that their rows were not read), the keys of its list in the
+// list's order (the first page's, then the rest's), and the first page's rows with the list's
+// columns.
+struct ListaDoRaro {
+    int pessoas = 0;
+    QStringList chaves;
+    db::ReadRows pagina;
+};
+
+// PostgreSQL's list of a name rarer than any walk stops for (nomeRaroPostgres), in one statement
+// shaped as an expert writes it: the name's persons (pessoasPostgres) behind a fence the planner
+// does not cross, then each one's newest rows of `t` by the index on (person, date) under the
+// list's LIMIT (`coluna` naming the person, with t's alias; `filtro`, when not empty, a condition
+// on t's alias those rows meet), the newest of those in the list's order; no row of the list is
+// missing from its person's newest. It reads the first page's rows with the list's columns, and
+// in the first of them the keys of the rest. Its plan is kept for every text: planning it costs
+// more than its run. A name that proves common has no row read.
+ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
+                        const QString& filtro)
+{
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    db::SqlParams params;
+    const QString pessoas = pessoasPostgres(leitura.conexao, texto, params);
+    const QString ordem = QStringLiteral("%1 DESC, %2 DESC");
+    const QString noOrdemDe = ordem.arg(QStringLiteral("%1.") + t.data, QStringLiteral("%1.") + t.chave);
+    const QString limite = QString::number(kLimiteLocalizaOS);
+    const QString daPessoa =
+        QStringLiteral("SELECT %1.%2, %1.%3 FROM %4 WHERE %5 = PE.idPessoa%6 ORDER BY %7 LIMIT %8")
+            .arg(t.alias, t.chave, t.data, t.comAlias(), coluna,
+                 filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro, noOrdemDe.arg(t.alias), limite);
+    const QString lista = QStringLiteral("PE AS MATERIALIZED (%1), L AS MATERIALIZED (SELECT K.%2, K.%3 FROM PE"
+                                         " CROSS JOIN LATERAL (%4) K WHERE (SELECT COUNT(*) FROM PE) < %5"
+                                         " ORDER BY %6 LIMIT %7)")
+                              .arg(pessoas, t.chave, t.data, daPessoa, QString::number(kNomesComunsLocalizaOS),
+                                   noOrdemDe.arg(QStringLiteral("K")), limite);
+    // The rest's keys come in the first row alone: in every row of the page they would be
+    // copied through its sort, turned into text, sent and read again each time.
+    const QString sql =
+        QStringLiteral("WITH %1 SELECT N.pessoas, CASE WHEN row_number() OVER (ORDER BY %2) = 1 THEN"
+                       " (SELECT CAST(array_agg(R.%3 ORDER BY %4) AS TEXT) FROM (SELECT L.%3, L.%5 FROM L ORDER BY %6"
+                       " OFFSET %7) R) END AS restante, PG.* FROM (SELECT COUNT(*) AS pessoas FROM PE) N"
+                       " LEFT JOIN LATERAL (%8) PG ON TRUE ORDER BY %2")
+            .arg(lista, noOrdemDe.arg(QStringLiteral("PG")), t.chave, noOrdemDe.arg(QStringLiteral("R")), t.data,
+                 noOrdemDe.arg(QStringLiteral("L")))
+            .arg(QString::number(linhas),
+                 colunasDaLista(QStringLiteral("(SELECT L.%1, L.%2 FROM L ORDER BY %3 LIMIT %4) PAG")
+                                    .arg(t.chave, t.data, noOrdemDe.arg(QStringLiteral("L")), QString::number(linhas)),
+                                noOrdemDe.arg(QStringLiteral("PAG")), t.tabela == kVendas.tabela));
+    db::Query q = leitura.roda(sql, params, db::Connection::Plan::Generic);
+    q.next();
+    ListaDoRaro r;
+    r.pessoas = static_cast<int>(q.integer(QStringLiteral("pessoas")));
+    // "{12,40}", or Null when there is no rest.
+    const QString restante = q.text(QStringLiteral("restante"));
+    r.pagina = linhasDaLista(q, 2);
+    for (const QVariantList& linha : r.pagina.rows)
+        r.chaves << linha.value(0).toString();
+    r.chaves << restante.mid(1, restante.size() - 2).split(u',', Qt::SkipEmptyParts);
+    return r;
+}
+
 // The order OS has an agreement. On SQLite the unary plus keeps the agreements a test of each
 // order the other condition finds by its index: without it SQLite walks the order of every
 // agreement (tens of thousands) to find the few of a name, a CPF or a contract.
@@ -664,9 +743,25 @@ QString temAcordo(db::Engine engine)
 void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t, const QString& coluna,
                      const QString& texto)
 {
-    if (plano.caminhaPrimeiro) {
-        const PaginaCaminhada pagina = paginaCaminhada(leitura, t, coluna, texto, !plano.raro,
-                                                       plano.acordos ? temAcordo(leitura.conexao.engine()) : QString());
+    if (plano.raro) {
+        const ListaDoRaro rara =
+            listaDoRaro(leitura, t, coluna, texto, plano.acordos ? temAcordo(leitura.conexao.engine()) : QString());
+        if (rara.pessoas < kNomesComunsLocalizaOS) {
+            // The list's keys and its first page are read; the whole list's statement (the one
+            // step's, never run by the dialog) compares the persons itself.
+            p.condicao = pessoaComNome(leitura.conexao, coluna, texto, p.params);
+            p.nada = rara.pessoas == 0;
+            p.reune = true;
+            p.chavesLidas = rara.chaves;
+            p.paginaLida = rara.pagina;
+            return;
+        }
+        // Common after all: walked, or among the orders with an agreement compared by the
+        // statement itself, as a name whose persons were counted.
+        plano.pessoas = {.lidas = false, .quantas = rara.pessoas, .chaves = {}};
+        plano.caminha = !plano.acordos;
+    } else if (plano.caminhaPrimeiro) {
+        const PaginaCaminhada pagina = paginaCaminhada(leitura, t, coluna, texto);
         if (!pagina.chaves.isEmpty()) {
             p = caminha(t.comAlias(), coluna, texto);
             p.chavesDaPagina = pagina.chaves;
@@ -1119,12 +1214,11 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // persons (it hashes them against the orders, which costs less than probing each), in
             // the statement that compares them itself: a name the sample of names tells common
             // has them not counted first. A rare one has its persons and their orders with an
-            // agreement read at once, in one statement that keeps its plan, as the walk's does
-            // when it is not walked; a name in between has its persons counted, and read when
+            // agreement read at once, in one statement that keeps its plan, as a rare name's
+            // are among every order; a name in between has its persons counted, and read when
             // fewer than common.
             switch (frequenciaPostgres(conexao, busca.texto)) {
             case FrequenciaDoNome::Rara:
-                plano.caminhaPrimeiro = true;
                 plano.raro = true;
                 plano.acordos = true;
                 break;
@@ -1135,9 +1229,10 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
                 break;
             }
         } else {
-            // A common name walks every order (or sale) newest first until the page is full.
-            plano.caminhaPrimeiro = true;
+            // A common name walks every order (or sale) newest first until the page is full; a
+            // rare one has its persons and their rows read at once.
             plano.raro = nomeRaroPostgres(conexao, busca.texto);
+            plano.caminhaPrimeiro = !plano.raro;
         }
     }
     return monta(leitura, busca, plano);

@@ -622,10 +622,12 @@ TEST_P(LocalizaOS, TheShortWalkOfTheNewestRowsTellsWhetherTheWalkGoesOn)
 }
 
 // Names that one person in a thousand holds, and names that many hold, among a thousand persons
-// of one family: on PostgreSQL a rare one is not walked through the newest rows (its persons are
-// read at once), a common one is. The rare name's orders (more than a page, two without a date,
-// two at the same instant) and sales sit behind more of another name than the walk reads; both
-// steps list every one, newest first, as the whole statement does.
+// of one family: on PostgreSQL a rare one is not walked through the newest rows (its persons, the
+// list's keys and its first page are read at once, in one statement kept for every text, also for
+// a text shorter than a trigram), a common one is. The rare name's orders (more than a page, two
+// without a date, two at the same instant) and sales sit behind more of another name than the
+// walk reads; both steps list every one, newest first, as the whole statement does. Then the rare
+// name turns common, the sample still telling it rare: its rows are walked, the same rows.
 TEST_P(LocalizaOS, ARareNameIsNotWalkedAndListsItsRowsInOrder)
 {
     db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
@@ -662,24 +664,48 @@ TEST_P(LocalizaOS, ARareNameIsNotWalkedAndListsItsRowsInOrder)
         QStringList vendas;
     } casos[] = {
         {"rarissima", true, ordens, vendas}, {"XIMENA RAR", true, ordens, vendas}, {"ximena", true, ordens, vendas},
-        {"nenhum nome", true, {}, {}},       {"comum pereira", false, {}, {}},     {"pereira 1", false, {}, {}},
+        {"xi", true, ordens, vendas},        {"nenhum nome", true, {}, {}},        {"comum pereira", false, {}, {}},
+        {"pereira 1", false, {}, {}},
     };
     // The walk's statement reads the newest rows under the short walk's limit.
     const QString caminhada = QStringLiteral(" LIMIT %1)").arg(exq::service_orders::kCaminhadaCurtaLocalizaOS);
-    for (const auto& caso : casos) {
-        const QString texto = QString::fromUtf8(caso.texto);
-        EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, texto), caso.ordens) << caso.texto;
-        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto), caso.ordens) << caso.texto;
-        EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, texto), caso.vendas) << caso.texto;
+    // Each mode's searches; on PostgreSQL, for each, the statements run while it is made.
+    const auto confere = [&](const QString& texto, const QStringList& suasOrdens, const QStringList& suasVendas,
+                             const std::function<void(const exq::service_orders::ConsultaLocalizaOS&, bool)>& rodados) {
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, texto), suasOrdens) << texto;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto), suasOrdens) << texto;
+        EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, texto), suasVendas) << texto;
         if (engine() != exq::db::Engine::Postgres)
-            continue;
+            return;
         for (const bool venda : {false, true}) {
             const auto c = exq::service_orders::MontaLocalizaOS(
                 db(), {.venda = venda, .por = LocalizaOSPor::NomeSolicitante, .texto = texto});
-            ASSERT_FALSE(c.rodados.isEmpty()) << caso.texto;
-            EXPECT_EQ(c.rodados.first().sql.contains(caminhada), !caso.raro) << caso.texto << venda;
+            ASSERT_FALSE(c.rodados.isEmpty()) << texto;
+            rodados(c, venda);
         }
+    };
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromUtf8(caso.texto);
+        confere(texto, caso.ordens, caso.vendas, [&](const auto& c, bool venda) {
+            EXPECT_EQ(c.rodados.first().sql.contains(caminhada), !caso.raro) << caso.texto << venda;
+            // A rare name's persons, its list's keys and its first page: one statement, nothing
+            // else run before the grid shows the page.
+            if (caso.raro) {
+                EXPECT_EQ(c.rodados.size(), 1) << caso.texto << venda;
+                EXPECT_EQ(c.paginaLida.has_value(), !caso.ordens.isEmpty()) << caso.texto << venda;
+            }
+        });
     }
+    // As many more persons as make a name common hold the rare one now; the sample taken above
+    // still tells it rare: its statement reads no row, and the newest rows are walked.
+    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                             "SELECT 'Raríssima Homônima ' || CAST(i AS TEXT), 1 FROM N"),
+              {{":n", exq::service_orders::kNomesComunsLocalizaOS}});
+    confere(QStringLiteral("rarissima"), ordens, vendas, [&](const auto& c, bool venda) {
+        EXPECT_FALSE(c.rodados.first().sql.contains(caminhada)) << venda;
+        EXPECT_EQ(c.rodados.size(), 2) << venda;
+    });
 }
 
 // More than a page of a name's orders, behind the newest of another name, on both sides of the
@@ -860,7 +886,7 @@ TEST_P(LocalizaOS, ANameAmongTheOrdersWithAnAgreementTurnedRareOrCommonListsTheS
             db(), {.comAcordo = true, .por = LocalizaOSPor::NomeFalecido, .texto = texto});
         return c.rodados.isEmpty() ? QString() : c.rodados.first().sql;
     };
-    const QString caminhada = QStringLiteral("WITH WA AS (");
+    const QString deUmaVez = QStringLiteral("WITH PE AS MATERIALIZED (");
     const struct {
         const char* quando;
         const char* texto;
@@ -878,7 +904,7 @@ TEST_P(LocalizaOS, ANameAmongTheOrdersWithAnAgreementTurnedRareOrCommonListsTheS
         EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto, true), ordens) << rotulo;
         EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, texto, true), ordens) << rotulo;
         if (postgres) {
-            EXPECT_EQ(primeiro(texto).startsWith(caminhada), lido) << rotulo;
+            EXPECT_EQ(primeiro(texto).startsWith(deUmaVez), lido) << rotulo;
         }
     };
     for (const auto& caso : casos)
