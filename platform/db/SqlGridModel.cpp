@@ -58,6 +58,7 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
         setQuery(std::move(shown_.query));
         // The model's statement and this one are the same: kept for the next run.
         shown_.query = query();
+        rowsShown_ = query();
         if (lastError().isValid())
             throw DbError(lastError().text());
     } catch (...) {
@@ -136,6 +137,7 @@ void SqlGridModel::showRows(ReadRows rows)
         }
     }
     beginResetModel();
+    rowsShown_ = QSqlQuery();
     QSqlQueryModel::clear();
     givenColumns_ = rows.columns;
     givenColumns_.clearValues();
@@ -198,9 +200,15 @@ bool SqlGridModel::run(KeptStatement& kept, Connection& connection, const QStrin
     return kept.query.exec();
 }
 
+void SqlGridModel::queryChange()
+{
+    rowsShown_ = QSqlQuery();
+}
+
 void SqlGridModel::clear()
 {
     beginResetModel();
+    rowsShown_ = QSqlQuery();
     appendedRows_.clear();
     givenColumns_.clear();
     QSqlQueryModel::clear();
@@ -297,8 +305,12 @@ QVariant SqlGridModel::headerData(int section, Qt::Orientation orientation, int 
 QVariant SqlGridModel::cell(const QModelIndex& index) const
 {
     const qsizetype appended = index.row() - QSqlQueryModel::rowCount();
-    if (!index.isValid() || appended < 0)
+    if (!index.isValid() || appended < 0) {
+        // A row shown is one the model has fetched, so no read goes past them here.
+        if (index.isValid() && rowsShown_.isActive())
+            return rowsShown_.seek(index.row()) ? rowsShown_.value(index.column()) : QVariant();
         return QSqlQueryModel::data(index, Qt::EditRole);
+    }
     return appended < appendedRows_.size() ? appendedRows_[appended].value(index.column()) : QVariant();
 }
 

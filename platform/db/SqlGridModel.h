@@ -64,6 +64,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const final;
     void clear() override;
 
+protected:
+    // Any statement set on the model, ours or not, ends the reads of the one before.
+    void queryChange() override;
+
 private:
     // A prepared statement and the key it was prepared under (its schema's stamp and text).
     struct KeptStatement {
@@ -86,6 +90,11 @@ private:
     // apart, a list that alternates the two prepares neither again.
     KeptStatement shown_;
     KeptStatement appended_;
+    // The result the model shows, shared with it, while it is the statement of setSql: a cell is
+    // read from it straight (QSqlQueryModel::data first copies the column's field, value
+    // included, to ask whether it is generated, which costs more than the read itself, and
+    // every grid reads its cells again after each run to measure them). Null otherwise.
+    mutable QSqlQuery rowsShown_;
     // The rows of appendSql, after those of the statement shown (or of showRows).
     QList<QVariantList> appendedRows_;
     // The columns of the rows of showRows, which the model then shows without a statement;
