@@ -184,6 +184,9 @@ private:
         // Every add so far is applied here, a batch's too.
         pendente_ = false;
         aMedir_.clear();
+        // The cells' options are read again for each apply: the grid's font or style may have
+        // changed since the last one.
+        celulas_.reset();
         QHeaderView* header = grid_->horizontalHeader();
         // A grid on screen measures the rows in view alone; a hidden one, which has no view to
         // go by, its first rows. (A column's width goes by the horizontal header's precision.)
@@ -345,9 +348,13 @@ private:
         if (precisao != 0 && (topo != 0 || fundo != ultima))
             return vista->sizeHintForColumn(logical);
         grid_->ensurePolished();
-        QStyleOptionViewItem opcoes;
-        (grid_->*&Opcoes::initViewItemOption)(&opcoes);
-        auto& sob = guardadas<Vista, std::pair<QString, int>>().sob(vistaDe(opcoes));
+        if (!celulas_) {
+            celulas_.emplace();
+            (grid_->*&Opcoes::initViewItemOption)(&celulas_->opcoes);
+            celulas_->sob = &guardadas<Vista, std::pair<QString, int>>().sob(vistaDe(celulas_->opcoes));
+        }
+        const QStyleOptionViewItem& opcoes = celulas_->opcoes;
+        auto& sob = *celulas_->sob;
         QHash<std::pair<QString, int>, int>& medidas = sob.larguras;
         // A cell's text follows from its value and its column's format alone (SqlGridModel::data).
         UltimaMedida agora{sob.serie, model_->formatsVersion(), topo, fundo, precisao, grid_->showGrid(), {}, {}, 0};
@@ -547,6 +554,15 @@ private:
         using QTableView::initViewItemOption;
     };
 
+    // The options of the grid's cells and the widths kept under them, read once for all the
+    // columns one apply measures: the same for each column, and reading them (the grid's font,
+    // palette and style, then the kept options compared) cost as much as comparing a column's
+    // rows with its last measure.
+    struct Celulas {
+        QStyleOptionViewItem opcoes;
+        Guardadas<Vista, std::pair<QString, int>>::Entrada* sob = nullptr;
+    };
+
     QTableView* grid_;
     exq::db::SqlGridModel* model_;
     QList<Column> columns_;
@@ -555,6 +571,7 @@ private:
     QSet<QString> aMedir_;
     mutable QHash<QString, int> colunasDoModelo_;
     mutable QHash<int, UltimaMedida> ultimas_;
+    mutable std::optional<Celulas> celulas_;
 };
 
 } // namespace
