@@ -1,11 +1,12 @@
 #pragma once
 
 // The fair floor of opening a screen on its list: a bare Qt dialog holding the widgets the
-// screen shows once open (the same tree of the same Qt classes, with their texts, combo items,
-// tab pages and the list's visible columns), its table showing the same rows through Qt's own
-// query model, built, shown, its posted events run, and let go. What the screen costs beyond
-// it is the program's own: pages and menus built before anyone looks at them, rights passes,
-// statements written, columns formatted.
+// screen shows once open (the same tree of the same Qt classes, with their texts, icons, combo
+// items, tab pages, frames, the margins and spacing of their layouts and the list's visible
+// columns), its table showing the same rows through Qt's own query model, built, shown, its
+// posted events run, and let go. Laid out alike, its table has the room of the screen's and
+// shows as many rows. What the screen costs beyond it is the program's own: pages and menus
+// built before anyone looks at them, rights passes, statements written, columns formatted.
 #include "platform/db/Connection.h"
 #include "platform/db/SqlValue.h"
 
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -73,18 +75,28 @@ public:
     // the same widgets in the same places.
     QString shape() const { return shapeOf(root_); }
 
+    // The rows in view (whole or in part) in the screen's first table.
+    int rowsInView() const { return rowsInViewOf(root_); }
+
     // Builds the twin, its first table showing every row of `sql` through QSqlQueryModel, shows
     // it, runs its posted events and lets it go; gives the rows its table held. When `twinShape`
-    // is given, it receives the shape of the twin as shown, read as the screen was.
-    int open(db::Connection& c, const QString& sql, const db::SqlParams& params, QString* twinShape = nullptr) const
+    // is given, it receives the shape of the twin as shown, read as the screen was, and
+    // `twinRowsInView` the rows in view in its first table.
+    int open(db::Connection& c, const QString& sql, const db::SqlParams& params, QString* twinShape = nullptr,
+             int* twinRowsInView = nullptr) const
     {
         Twin twin{c, sql, params};
         std::unique_ptr<QWidget> window(make(root_, nullptr, twin));
         window->resize(size_);
         window->show();
         QApplication::processEvents();
-        if (twinShape)
-            *twinShape = shapeOf(read(*window));
+        if (twinShape || twinRowsInView) {
+            const Node shown = read(*window);
+            if (twinShape)
+                *twinShape = shapeOf(shown);
+            if (twinRowsInView)
+                *twinRowsInView = rowsInViewOf(shown);
+        }
         return twin.rows;
     }
 
@@ -104,6 +116,13 @@ private:
         bool separator = false;      // a toolbar's separator
         bool rowHeaders = true;      // a table's vertical header shown
         std::vector<Column> columns; // a table's columns shown
+        int rowsInView = -1;         // a table's rows in view
+        QIcon icon;                  // a button's
+        int toolButtonStyle = -1;    // a tool button's
+        int frameShape = -1;         // a frame's
+        bool laidOut = false;        // it has a layout of its own, with these margins and spacing
+        QMargins margins;
+        int spacing = -1;
         std::vector<Node> children;
     };
 
@@ -165,8 +184,23 @@ private:
             n.current = tabs->currentIndex();
         }
         n.horizontal = qobject_cast<const QHBoxLayout*>(w.layout()) != nullptr;
+        if (const QLayout* layout = w.layout()) {
+            n.laidOut = true;
+            n.margins = layout->contentsMargins();
+            n.spacing = layout->spacing();
+        }
+        if (const auto* button = qobject_cast<const QAbstractButton*>(&w))
+            n.icon = button->icon();
+        if (const auto* tool = qobject_cast<const QToolButton*>(&w))
+            n.toolButtonStyle = tool->toolButtonStyle();
+        if (const auto* frame = qobject_cast<const QFrame*>(&w))
+            n.frameShape = frame->frameShape();
         if (const auto* table = qobject_cast<const QTableView*>(&w)) {
             n.rowHeaders = table->verticalHeader()->isVisible();
+            if (table->model()) {
+                const int last = table->rowAt(table->viewport()->height() - 1);
+                n.rowsInView = last >= 0 ? last + 1 : table->model()->rowCount();
+            }
             const QHeaderView* header = table->horizontalHeader();
             const auto* model = qobject_cast<const QSqlQueryModel*>(table->model());
             for (int visual = 0; model && visual < header->count(); ++visual) {
@@ -215,6 +249,12 @@ private:
                 made = maker(parent);
         if (!n.text.isEmpty())
             made->setProperty(made->metaObject()->indexOfProperty("text") >= 0 ? "text" : "title", n.text);
+        if (auto* button = qobject_cast<QAbstractButton*>(made); button && !n.icon.isNull())
+            button->setIcon(n.icon);
+        if (auto* tool = qobject_cast<QToolButton*>(made); tool && n.toolButtonStyle >= 0)
+            tool->setToolButtonStyle(static_cast<Qt::ToolButtonStyle>(n.toolButtonStyle));
+        if (auto* frame = qobject_cast<QFrame*>(made); frame && n.frameShape >= 0)
+            frame->setFrameShape(static_cast<QFrame::Shape>(n.frameShape));
         if (auto* combo = qobject_cast<QComboBox*>(made))
             combo->addItems(n.items);
         if (auto* tabs = qobject_cast<QTabWidget*>(made)) {
@@ -239,6 +279,10 @@ private:
         } else if (!n.children.empty()) {
             QBoxLayout* layout = n.horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(made))
                                               : static_cast<QBoxLayout*>(new QVBoxLayout(made));
+            if (n.laidOut) {
+                layout->setContentsMargins(n.margins);
+                layout->setSpacing(n.spacing);
+            }
             for (const Node& child : n.children)
                 layout->addWidget(make(child, made, twin));
         }
@@ -275,6 +319,16 @@ private:
             model->setHeaderData(column, Qt::Horizontal, shown->title);
             table.setColumnWidth(column, shown->width);
         }
+    }
+
+    static int rowsInViewOf(const Node& n)
+    {
+        if (n.kind == &QTableView::staticMetaObject)
+            return n.rowsInView;
+        for (const Node& child : n.children)
+            if (const int rows = rowsInViewOf(child); rows >= 0)
+                return rows;
+        return -1;
     }
 
     static int count(const Node& n)

@@ -425,8 +425,11 @@ std::pair<double, double> timeOpening(const char* engine, db::Connection& c, con
     const Way* valid = nullptr;
     for (const Way& way : ways) {
         QString twinShape;
-        const int twinRows = bare->open(c, way.sql, way.params, &twinShape);
+        int twinInView = -1;
+        const int twinRows = bare->open(c, way.sql, way.params, &twinShape, &twinInView);
         if (twinShape == bare->shape() && twinRows == rows) {
+            std::printf("%-10s   rows in view: the screen's list %d, the bare dialog's %d\n", engine,
+                        bare->rowsInView(), twinInView);
             valid = &way;
             break;
         }
