@@ -97,17 +97,22 @@ inline QList<PlanoDeBusca> PessoasPrimeiro(db::Engine engine, const Paginadas& p
     const db::SqlParams como{{QStringLiteral(":como"), db::likeContains(dobrado)}};
     const bool curto = dobrado.toUcs4().size() < db::FoldedSearch::kIndexedLength;
     if (engine == db::Engine::Postgres) {
+        // A text shorter than a trigram: the persons that hold its characters behind a fence of
+        // their own, then compared; in the plan kept for any text the planner would otherwise
+        // also read the trigram index for the comparison, which such a text reads whole.
         PlanoDeBusca plano{
-            curto ? "the name's persons (index of the names' characters) fenced by OFFSET 0, then CROSS JOIN LATERAL "
-                    "each one's newest rows by the index on (person, date) under the page's LIMIT"
+            curto ? "the name's persons (index of the names' characters, fenced by OFFSET 0 before the comparison) "
+                    "fenced by OFFSET 0, then CROSS JOIN LATERAL each one's newest rows by the index on (person, "
+                    "date) under the page's LIMIT"
                   : "the name's persons (trigram index) fenced by OFFSET 0, then CROSS JOIN LATERAL each one's "
                     "newest rows by the index on (person, date) under the page's LIMIT",
-            QStringLiteral("%1 FROM (SELECT P.idPessoa FROM tbgPessoa P WHERE %2%3 OFFSET 0) P CROSS JOIN "
+            QStringLiteral("%1 FROM (SELECT P.idPessoa FROM %2 WHERE %3 OFFSET 0) P CROSS JOIN "
                            "LATERAL (%1 FROM %4 %5 WHERE %5.%6 = P.idPessoa%7%8) %5%8")
                 .arg(ChavesDaPagina(p),
-                     curto ? QStringLiteral("string_to_array(P.nmPessoaDobrado, NULL) @> "
-                                            "string_to_array(:letras, NULL) AND ")
-                           : QString(),
+                     curto ? QStringLiteral("(SELECT P.idPessoa, P.nmPessoaDobrado FROM tbgPessoa P WHERE "
+                                            "string_to_array(P.nmPessoaDobrado, NULL) @> "
+                                            "string_to_array(:letras, NULL) OFFSET 0) P")
+                           : QStringLiteral("tbgPessoa P"),
                      kNomeDaPessoa, QLatin1String(p.tabela), alias, coluna, eFiltro, novas),
             como};
         if (curto)
