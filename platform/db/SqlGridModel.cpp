@@ -122,13 +122,24 @@ int SqlGridModel::appendSql(Connection& connection, const QString& sql, const Sq
 
 void SqlGridModel::showRows(ReadRows rows)
 {
-    // The captions set stay when the columns do, as a statement's stay when it runs again: a list
-    // shown anew sets none of them again (each caption set lays the grid's header out anew).
-    QList<QVariant> captions;
     const QSqlRecord shown = record();
     bool sameColumns = shown.count() == rows.columns.count();
     for (int i = 0; sameColumns && i < shown.count(); ++i)
         sameColumns = shown.fieldName(i) == rows.columns.fieldName(i);
+    // After rows of showRows under the same columns only the rows change: the model holds no
+    // statement to let go, its captions stay as they are and the formats stay on their columns
+    // (clearing the model drops the captions, which then cost a round to be set back).
+    if (sameColumns && !givenColumns_.isEmpty()) {
+        beginResetModel();
+        givenColumns_ = rows.columns;
+        givenColumns_.clearValues();
+        appendedRows_ = std::move(rows.rows);
+        endResetModel();
+        return;
+    }
+    // The captions set stay when the columns do, as a statement's stay when it runs again: a list
+    // shown anew sets none of them again (each caption set lays the grid's header out anew).
+    QList<QVariant> captions;
     if (sameColumns) {
         for (int i = 0; i < shown.count(); ++i) {
             const QVariant caption = QSqlQueryModel::headerData(i, Qt::Horizontal, Qt::DisplayRole);

@@ -275,6 +275,17 @@ TEST_P(ListaEmDuasEtapas, AListOpenedAgainOrClosedDropsThePendingStep)
     QApplication::processEvents();
     EXPECT_EQ(ids(), (QList<int>{1, 2, 3}));
     EXPECT_EQ(completada.count(), 0);
+
+    // Rows given to the list by other means under the columns shown.
+    abreLidas(kLinhas);
+    exq::db::ReadRows outras;
+    outras.columns = lista_->record();
+    outras.rows << QVariantList{7, QStringLiteral("linha 7")};
+    lista_->Mostra(outras);
+    EXPECT_TRUE(etapas_->Completa());
+    QApplication::processEvents();
+    EXPECT_EQ(ids(), QList<int>{7});
+    EXPECT_EQ(completada.count(), 0);
 }
 
 } // namespace

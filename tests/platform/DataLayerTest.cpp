@@ -963,6 +963,68 @@ TEST_P(DataLayer, RowsShownAgainWithTheSameColumnsKeepTheirCaptions)
     }
 }
 
+// Rows shown again under the columns shown (by rows given before, or by a statement's): one
+// reset, the captions kept without a notice, each column's format still on it, the rows and their
+// fields by name those given last, and a second statement's rows added after them.
+TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
+{
+    const int idAna = insertPessoa(QStringLiteral("ana"));
+    const QString colunasDaConsulta = QStringLiteral("SELECT idPessoa, nmPessoa FROM tstPessoa");
+    // The columns as the engine names them, as rows read by a statement carry them.
+    const QSqlRecord colunas = Query(db(), colunasDaConsulta + QStringLiteral(" WHERE 1 = 0")).record();
+    const auto linhas = [&](const QList<int>& ids) {
+        ReadRows r{colunas, {}};
+        for (const int id : ids)
+            r.rows << QVariantList{id, QStringLiteral("nome %1").arg(id)};
+        return r;
+    };
+    // clang-format off
+    const struct {
+        const char* quando;
+        bool antesUmaConsulta;
+        QList<int> antes;
+        QList<int> depois;
+    } casos[] = {
+        {"fewer rows",               false, {1, 2, 3}, {4}},
+        {"more rows",                false, {1},       {4, 5, 6}},
+        {"no row after some",        false, {1, 2},    {}},
+        {"rows after none",          false, {},        {4, 5}},
+        {"after a statement's rows", true,  {},        {4, 5}},
+    };
+    // clang-format on
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.quando);
+        SqlGridModel model;
+        model.setFormatter(QStringLiteral("nmPessoa"), [](const QVariant& v) { return v.toString().toUpper(); });
+        if (caso.antesUmaConsulta)
+            model.setSql(db(), colunasDaConsulta);
+        else
+            model.showRows(linhas(caso.antes));
+        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
+        const quint64 formatos = model.formatsVersion();
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
+        model.showRows(linhas(caso.depois));
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(avisos.count(), 0);
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString().toLower(), QStringLiteral("idpessoa"));
+        EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+        EXPECT_EQ(model.formatsVersion(), formatos);
+        ASSERT_EQ(model.rowCount(), caso.depois.size());
+        for (int linha = 0; linha < model.rowCount(); ++linha) {
+            const int id = caso.depois.at(linha);
+            EXPECT_EQ(model.value(linha, QStringLiteral("idPessoa")).toInt(), id);
+            EXPECT_EQ(model.data(model.index(linha, 1)).toString(), QStringLiteral("NOME %1").arg(id));
+            EXPECT_EQ(model.data(model.index(linha, 1), Qt::EditRole).toString(), QStringLiteral("nome %1").arg(id));
+        }
+        EXPECT_EQ(model.appendSql(db(), colunasDaConsulta + QStringLiteral(" WHERE idPessoa = :id"), {{":id", idAna}}),
+                  1);
+        ASSERT_EQ(model.rowCount(), caso.depois.size() + 1);
+        EXPECT_EQ(model.value(model.rowCount() - 1, QStringLiteral("nmPessoa")).toString(), QStringLiteral("ana"));
+        EXPECT_EQ(model.data(model.index(model.rowCount() - 1, 1)).toString(), QStringLiteral("ANA"));
+    }
+}
+
 // The second statement of a list planned Generic: each run adds its own rows on both engines; on
 // PostgreSQL the list keeps it prepared from one run to the next (no statement prepared again),
 // planned once, and the session plans its other statements for their values afterwards.
