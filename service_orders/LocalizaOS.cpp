@@ -462,14 +462,20 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
     const QSqlRecord registro = q.record();
     for (int i = primeira; i < registro.count(); ++i)
         r.columns.append(registro.field(i));
+    // The record of the current row holds its values already: that row's are taken from it, not
+    // converted from the statement's text a second time.
+    bool doRegistro = true;
     do {
-        if (q.value(primeira).isNull())
-            continue;
-        QVariantList linha;
-        linha.reserve(registro.count() - primeira);
-        for (int i = primeira; i < registro.count(); ++i)
-            linha << q.value(i);
-        r.rows << linha;
+        const auto valor = [&](int i) { return doRegistro ? registro.value(i) : q.value(i); };
+        const bool semChave = valor(primeira).isNull();
+        if (!semChave) {
+            QVariantList linha;
+            linha.reserve(registro.count() - primeira);
+            for (int i = primeira; i < registro.count(); ++i)
+                linha << valor(i);
+            r.rows << linha;
+        }
+        doRegistro = false;
     } while (q.next());
     return r;
 }
