@@ -99,38 +99,51 @@ FtpTestServer::FtpTestServer(Tls tls, const QString& accountPassword)
         both.write(c.readAll() + k.readAll());
     }
 
-    port_ = freeLoopbackPort();
     const QString tlsLevel = tls == Tls::None      ? QStringLiteral("0")
                              : tls == Tls::Offered ? QStringLiteral("1")
                                                    : QStringLiteral("3");
-    QStringList args{QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(port_),
-                     QStringLiteral("-l"), QStringLiteral("puredb:") + base + QStringLiteral("/passwd.pdb"),
-                     QStringLiteral("-E"), // no anonymous sessions
-                     QStringLiteral("-H"), // no reverse look-ups
-                     QStringLiteral("-A"), // every account in its own home
-                     QStringLiteral("-Y"), tlsLevel};
-    if (tls != Tls::None)
-        args << QStringLiteral("-2") << base + QStringLiteral("/server.pem");
-    if (geteuid() != 0)
-        args << QStringLiteral("-u") << QString::number(getuid());
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(QStringLiteral("/usr/sbin/pure-ftpd"), args);
-    if (!server_.waitForStarted()) {
-        failure_ = QStringLiteral("pure-ftpd não iniciou (instale os pacotes de scripts/packages.d/net.txt)");
-        return;
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 10000) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
-        if (probe.waitForConnected(200) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("220"))
+    // A port found free can be taken by another test's server before pure-ftpd binds it, which
+    // then ends at once: another port is tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = freeLoopbackPort();
+        QStringList args{QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(port_),
+                         QStringLiteral("-l"), QStringLiteral("puredb:") + base + QStringLiteral("/passwd.pdb"),
+                         QStringLiteral("-E"), // no anonymous sessions
+                         QStringLiteral("-H"), // no reverse look-ups
+                         QStringLiteral("-A"), // every account in its own home
+                         QStringLiteral("-Y"), tlsLevel};
+        if (tls != Tls::None)
+            args << QStringLiteral("-2") << base + QStringLiteral("/server.pem");
+        if (geteuid() != 0)
+            args << QStringLiteral("-u") << QString::number(getuid());
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(QStringLiteral("/usr/sbin/pure-ftpd"), args);
+        if (!server_.waitForStarted()) {
+            failure_ = QStringLiteral("pure-ftpd não iniciou (instale os pacotes de scripts/packages.d/net.txt)");
             return;
-        if (server_.state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(50);
+        }
+        if (answers())
+            return;
+        if (server_.state() == QProcess::Running)
+            break; // it runs and does not answer: no other port would help
     }
     failure_ = QStringLiteral("pure-ftpd não respondeu na porta %1").arg(port_);
+}
+
+bool FtpTestServer::answers()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && server_.state() != QProcess::NotRunning) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port_));
+        // The greeting is this server's only while it still runs once greeted: one that could not
+        // bind the port ends at once, and the greeting came from the port's other holder.
+        if (probe.waitForConnected(200) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("220"))
+            return !server_.waitForFinished(200);
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 FtpTestServer::~FtpTestServer()

@@ -36,6 +36,8 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& args, const QByteArray& input = {});
+    // The server started on port_ greets a client there (and not another program holding it).
+    bool answers();
 
     QTemporaryDir dir_;
     QProcess server_;

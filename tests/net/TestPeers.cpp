@@ -1,7 +1,5 @@
 #include "tests/net/TestPeers.h"
 
-#include "tests/net/FtpTestServer.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,8 +102,9 @@ SmtpTestServer::SmtpTestServer(Tls tls)
         failure_ = QStringLiteral("a autoridade de teste não foi criada (openssl)");
         return;
     }
-    port_ = freeLoopbackPort();
-    QStringList arguments{script("smtp-peer.py"), QString::number(port_), dir_.filePath(QStringLiteral("caixa"))};
+    // Port 0: the server chooses a free one and says which; one chosen here could be taken by
+    // another test's server before this one binds it.
+    QStringList arguments{script("smtp-peer.py"), QStringLiteral("0"), dir_.filePath(QStringLiteral("caixa"))};
     if (tls == Tls::Required)
         arguments << pki_.file(QStringLiteral("server.pem")) << pki_.file(QStringLiteral("server.key"));
     // Debian's interpreter, where python3-aiosmtpd lives, whatever python3 the PATH names first.
@@ -114,6 +113,8 @@ SmtpTestServer::SmtpTestServer(Tls tls)
                                QStringLiteral("SMTP_PEER_PASSWORD=") + QLatin1String(kPassword)});
     if (!failure_.isEmpty())
         failure_ += QStringLiteral(" (instale os pacotes de scripts/packages.d/net.txt)");
+    else
+        port_ = process_.ready().toInt(); // the port it chose
 }
 
 net::MailServer SmtpTestServer::server() const

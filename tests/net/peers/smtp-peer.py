@@ -2,16 +2,21 @@
 
     python3 smtp-peer.py <port> <mail folder> [<certificate.pem> <key.pem>]
 
+Port 0 lets it choose a free one.
+
 With a certificate it requires STARTTLS before anything else and accepts AUTH (PLAIN or LOGIN)
 only inside TLS, for the account given in the environment (SMTP_PEER_USER, SMTP_PEER_PASSWORD);
 without one it is a plain server that offers no STARTTLS. Each message received is kept in the
 folder as <n>.eml, with <n>.envelope beside it ("MAIL FROM:<...>" and one "RCPT TO:<...>" line
 per recipient). A recipient whose address begins with "recusado@" is refused (550), so that a
-test can see a message refused after the login. Prints "pronto" when it listens; stops on SIGTERM.
+test can see a message refused after the login. Prints "pronto <port>" when it listens; stops on
+SIGTERM.
 """
 
+import errno
 import os
 import signal
+import socket
 import ssl
 import sys
 import threading
@@ -57,6 +62,28 @@ def account_check(user, password):
     return check
 
 
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def listening(handler, port, options):
+    """The controller started on `port`, or with port 0 on a free one: a port found free can be
+    taken by another program before the server binds it (the tests run side by side), and then
+    another one is tried."""
+    for _ in range(20):
+        controller = Controller(handler, hostname="127.0.0.1", port=port or free_port(), **options)
+        try:
+            controller.start()
+            return controller
+        except OSError as error:
+            controller.loop.close()
+            if port or error.errno != errno.EADDRINUSE:
+                raise
+    raise OSError(errno.EADDRINUSE, "no free port on 127.0.0.1")
+
+
 def main():
     port, folder = int(sys.argv[1]), sys.argv[2]
     os.makedirs(folder, exist_ok=True)
@@ -68,11 +95,10 @@ def main():
         password = os.environ.get("SMTP_PEER_PASSWORD", "").encode()
         options = dict(tls_context=context, require_starttls=True, auth_require_tls=True,
                        auth_required=True, authenticator=account_check(user, password))
-    controller = Controller(KeepInFolder(folder), hostname="127.0.0.1", port=port, **options)
-    controller.start()
+    controller = listening(KeepInFolder(folder), port, options)
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
-    print("pronto", flush=True)
+    print("pronto", controller.port, flush=True)
     stop.wait()
     controller.stop()
 
