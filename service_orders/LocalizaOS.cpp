@@ -775,7 +775,7 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
             return;
         }
         plano.pessoas = pagina.pessoas ? *pagina.pessoas : pessoasDoNome(leitura, texto);
-        plano.caminha = !plano.pessoas.lidas && !plano.acordos;
+        plano.caminha = !plano.pessoas.lidas;
         if (pagina.pessoas && plano.pessoas.lidas) {
             pessoaDasChaves(p, leitura.conexao.engine(), t.comAlias(), coluna, plano.pessoas);
             p.chavesLidas = pagina.chavesDasPessoas;

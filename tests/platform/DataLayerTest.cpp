@@ -1115,6 +1115,13 @@ protected:
                                  "(2, 'g')"));
         outra.open(testDatabase().settings());
     }
+
+    // A statement run by the other station's program.
+    static void outroPrograma(Connection& outra, const char* sql)
+    {
+        QSqlQuery q(outra.database());
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql << ": " << errorText(q).toStdString();
+    }
 };
 
 TEST_P(DataLayerOnDisk, GridModelFollowsAnotherConnectionsSchemaChange)
@@ -1153,10 +1160,6 @@ TEST_P(DataLayerOnDisk, GridModelOfNamedColumnsReadsOnAfterAnotherProgramsSchema
 {
     Connection outra(QStringLiteral("exq_outro_programa_colunas"));
     duasLinhasEmCadaArquivo(outra);
-    const auto outroPrograma = [&](const char* sql) {
-        QSqlQuery q(outra.database());
-        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql << ": " << errorText(q).toStdString();
-    };
     const struct {
         const char* sql;
         const char* alteracao;
@@ -1183,8 +1186,8 @@ TEST_P(DataLayerOnDisk, GridModelOfNamedColumnsReadsOnAfterAnotherProgramsSchema
         SqlGridModel model;
         model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
         model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
-        outroPrograma(caso.alteracao);
-        outroPrograma(caso.linha);
+        outroPrograma(outra, caso.alteracao);
+        outroPrograma(outra, caso.linha);
         model.setSql(db(), sql, {{":de", QStringLiteral("a")}});
         EXPECT_EQ(model.columnCount(), 2);
         EXPECT_EQ(nomesDaGrade(model), caso.nomes);
@@ -1204,10 +1207,6 @@ TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
 {
     Connection outra(QStringLiteral("exq_outro_programa"));
     duasLinhasEmCadaArquivo(outra);
-    const auto outroPrograma = [&](const char* alteracao) {
-        QSqlQuery q(outra.database());
-        ASSERT_TRUE(q.exec(QString::fromLatin1(alteracao))) << alteracao << ": " << errorText(q).toStdString();
-    };
     // The catalog as the text spells it, in any case.
     const struct {
         const char* sql;
@@ -1228,7 +1227,7 @@ TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
         const QString sql = QString::fromLatin1(caso.sql);
         Query(db(), sql, de).next();
         const int colunas = Query(db(), sql, de).columnCount();
-        outroPrograma(caso.alteracao);
+        outroPrograma(outra, caso.alteracao);
         Query q(db(), sql, de);
         EXPECT_EQ(q.columnCount(), colunas + 1);
         EXPECT_TRUE(q.hasColumn(QLatin1String(caso.nova)));
@@ -1243,7 +1242,7 @@ TEST_P(DataLayerOnDisk, KeptStatementsFollowAnotherProgramsSchemaChange)
     // A column another program added: a text longer than it takes is refused, not stored.
     const QString grava = QStringLiteral("UPDATE tstPessoa SET nmPessoa = :nm WHERE nmPessoa = :nm");
     db().exec(grava, {{":nm", QStringLiteral("a")}});
-    outroPrograma("ALTER TABLE tstPessoa ADD COLUMN dsApelido VARCHAR(5)");
+    outroPrograma(outra, "ALTER TABLE tstPessoa ADD COLUMN dsApelido VARCHAR(5)");
     EXPECT_THROW(db().exec(QStringLiteral("UPDATE tstPessoa SET dsApelido = :ap WHERE nmPessoa = :nm"),
                            {{":ap", QStringLiteral("longo demais")}, {":nm", QStringLiteral("a")}}),
                  DbError);
