@@ -181,6 +181,11 @@ struct MedidaDeBusca {
     QList<ComandoDaBusca> rodados = {};
 };
 
+// How long, at least, a search and its floor run in turns, in milliseconds, and in how many turns
+// at most.
+inline constexpr double kTempoDeMedidaMs = 100;
+inline constexpr int kMaisVezes = 1000;
+
 // Ours beside the fastest valid plan, with the rows listed (each plan's time printed, and which
 // one is the floor); on PostgreSQL the plans of what the search runs.
 inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca& m, int repeats)
@@ -213,20 +218,28 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
         // In turns, as compare does. PostgreSQL's session is set as the floor's statement needs it
         // (the one plan kept, or a plan for its values) before each of its runs, outside its time:
         // a search leaves the session planning as its last statement needed.
-        double esteNosso = 1e300, estePiso = 1e300;
-        for (int vez = 0; vez < repeats; ++vez) {
-            esteNosso = std::min(esteNosso, best(m.buscar, 1));
+        // A search of a tenth of a millisecond varies from one run to the next by more than the
+        // difference measured (the machine's other work, its caches): both sides run at least
+        // `repeats` times, and on in turns until they have run for kTempoDeMedidaMs, so that the
+        // fastest run of a short search is as sure as that of a long one.
+        double esteNosso = 1e300, estePiso = 1e300, gasto = 0;
+        int vezes = 0;
+        for (; vezes < repeats || (gasto < kTempoDeMedidaMs && vezes < kMaisVezes); ++vezes) {
+            const double rodada = best(m.buscar, 1);
             c.usePlan(plano.mantido ? db::Connection::Plan::Generic : db::Connection::Plan::ForValues);
-            estePiso = std::min(estePiso, best(
-                                              [&] {
-                                                  if (plano.mantido)
-                                                      leMantida();
-                                                  else
-                                                      bareRows(c, sql, params, true);
-                                              },
-                                              1));
+            const double rodadaDoPiso = best(
+                [&] {
+                    if (plano.mantido)
+                        leMantida();
+                    else
+                        bareRows(c, sql, params, true);
+                },
+                1);
+            esteNosso = std::min(esteNosso, rodada);
+            estePiso = std::min(estePiso, rodadaDoPiso);
+            gasto += rodada + rodadaDoPiso;
         }
-        std::printf("%-10s   plan %9.1f ms: %s\n", engine, estePiso, plano.nome.c_str());
+        std::printf("%-10s   plan %9.2f ms (%d runs each): %s\n", engine, estePiso, vezes, plano.nome.c_str());
         nosso = std::min(nosso, esteNosso);
         if (estePiso < piso) {
             piso = estePiso;
