@@ -5,6 +5,7 @@
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/Query.h"
+#include "service_orders/NomesAmostrados.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
@@ -14,7 +15,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
-#include <cstring>
+#include <memory>
 #include <optional>
 
 namespace exq::service_orders {
@@ -263,10 +264,8 @@ constexpr int kAmostraValeMinutos = 30;
 constexpr int kAmostraDeNomesNoMaximo = 4 * kAmostraDeNomes;
 
 struct AmostraDeNomes {
-    // The sampled folded names in UTF-8, each ended by a NUL (no text the database stores holds
-    // one): the names that hold a text are found by one search of the whole sample, not one
-    // comparison of each name, which costs a rare name's search a tenth of its time.
-    QByteArray nomes;
+    // The sampled folded names, shared: a search reads them while the next sample is taken.
+    std::shared_ptr<const NomesAmostrados> nomes = std::make_shared<NomesAmostrados>();
     qsizetype quantos = 0;
     // The persons the table held when the sample was taken, as the statistics tell (at least the
     // sampled names).
@@ -290,8 +289,6 @@ AmostraDeNomes amostraDeNomes(db::Connection& conexao)
             .scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('%1')").arg(kTabelaPessoa))
             .toDouble();
     const double porCento = linhas > kAmostraDeNomes ? 100.0 * kAmostraDeNomes / linhas : 100.0;
-    amostra.nomes.clear();
-    amostra.quantos = 0;
     // Bounded: a table never analysed has no count of its rows (reltuples -1), and its whole
     // table would be read and then compared at every search.
     db::Query q(conexao,
@@ -299,33 +296,14 @@ AmostraDeNomes amostraDeNomes(db::Connection& conexao)
                     .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("P")),
                          QString::number(porCento, 'f', 6), QString::number(kAmostraDeNomesNoMaximo)),
                 {});
-    while (q.next()) {
-        amostra.nomes += q.text(QStringLiteral("nome")).toUtf8();
-        amostra.nomes += '\0';
-        ++amostra.quantos;
-    }
+    auto nomes = std::make_shared<NomesAmostrados>();
+    while (q.next())
+        nomes->acrescenta(q.text(QStringLiteral("nome")).toUtf8());
+    amostra.quantos = nomes->quantos();
+    amostra.nomes = std::move(nomes);
     amostra.pessoas = std::max(linhas, static_cast<double>(amostra.quantos));
     amostra.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
     return amostra;
-}
-
-// How many of the sample's names hold `texto` (UTF-8: a text's bytes are found where its
-// characters are).
-qsizetype nomesCom(const AmostraDeNomes& amostra, const QByteArray& texto)
-{
-    qsizetype com = 0;
-    const char* de = amostra.nomes.constData();
-    const char* const fim = de + amostra.nomes.size();
-    while (de < fim) {
-        const auto* achado = static_cast<const char*>(memmem(de, fim - de, texto.constData(), texto.size()));
-        if (achado == nullptr)
-            break;
-        ++com;
-        // On from the next name: each name counts once.
-        const auto* fimDoNome = static_cast<const char*>(std::memchr(achado, '\0', fim - achado));
-        de = fimDoNome == nullptr ? fim : fimDoNome + 1;
-    }
-    return com;
 }
 
 // How often the sample's names hold a text (rare, common, or in between) on PostgreSQL.
@@ -342,7 +320,7 @@ FrequenciaDoNome frequenciaPostgres(db::Connection& conexao, const QString& text
     if (dobrado.isEmpty())
         return FrequenciaDoNome::Media;
     const AmostraDeNomes amostra = amostraDeNomes(conexao);
-    const qsizetype com = nomesCom(amostra, dobrado.toUtf8());
+    const qsizetype com = amostra.nomes->comTexto(dobrado.toUtf8());
     if (com * kRaroNaAmostra < amostra.quantos)
         return FrequenciaDoNome::Rara;
     const double estimadas = amostra.pessoas * static_cast<double>(com) / static_cast<double>(amostra.quantos);
