@@ -1039,120 +1039,168 @@ QString colunaDoNome(LocalizaOSPor por)
                                                  : QStringLiteral("idPessoaFalecida");
 }
 
+} // namespace
+
+// What a search's statements are made of, as MontaLocalizaOS found it.
+struct ConsultaLocalizaOS::Comandos {
+    db::Engine engine = db::Engine::Sqlite;
+    bool venda = false;
+    bool somenteComAcordo = false;
+    // The list's parts: its statement, and its rest after the page's last row.
+    Partes partes;
+    // A gathered list (Partes::reune): its keys, read once in its order while the statement was
+    // made. The statement gathers every row of the name's persons (read first, or among the
+    // orders that have an agreement) and sorts them before it gives its first: a page and a rest
+    // each of their own would gather them twice. The first page is the rows of its first keys,
+    // and the rest the rows of the others, whatever the page's last row.
+    std::optional<ChavesDaLista> chavesDaLista;
+    // A common name among the orders with an agreement: its rest after a row with a date walks
+    // on or gathers, as far as the page's walk went (restanteDeNomeComum). The order's column of
+    // the person, and on SQLite the name's condition for the gathering, as the index gave it
+    // while the statement was made.
+    bool nomeComumComAcordo = false;
+    QString colunaDoNome;
+    QString texto;
+    db::SqlCondition nomeReunido;
+
+    reports::ComandoSql primeiraPagina() const;
+    // The rest after the page's last row, whose key the caller binds as kUltimaDaPagina unless
+    // the list was gathered.
+    reports::ComandoSql restante(bool ultimaSemData) const;
+
+private:
+    const Listadas& listadas() const { return venda ? kVendas : kOrdens; }
+    reports::ComandoSql restanteDoNomeComum() const;
+};
+
+reports::ComandoSql ConsultaLocalizaOS::Comandos::primeiraPagina() const
+{
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    // The rows the walk found, or the gathered list's first, by their keys.
+    const QString chaves = chavesDaLista ? arranjo(engine, chavesDaLista->pagina) : partes.chavesDaPagina;
+    if (chavesDaLista || !chaves.isEmpty()) {
+        const Partes pagina = dasChaves(engine, listadas(), QStringLiteral(":pagina"), chaves);
+        return {comando(pagina, venda, linhas), pagina.params};
+    }
+    return {comando(partes, venda, linhas), partes.params};
+}
+
+reports::ComandoSql ConsultaLocalizaOS::Comandos::restante(bool ultimaSemData) const
+{
+    const Listadas& t = listadas();
+    const int linhas = frames::ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS);
+    if (chavesDaLista) {
+        // The rest's rows by their keys: the same plan for any keys (each probed by the primary key).
+        const Partes restante =
+            dasChaves(engine, t, QStringLiteral(":restante"), arranjo(engine, chavesDaLista->restante));
+        return {engine == db::Engine::Postgres
+                    ? naOrdemDasChaves(t, QStringLiteral("CAST(:restante AS INTEGER[])"), linhas)
+                    : comando(restante, venda, linhas),
+                restante.params, db::Connection::Plan::Generic};
+    }
+    if (nomeComumComAcordo && !ultimaSemData)
+        return restanteDoNomeComum();
+    Partes depois = partes;
+    if (somenteComAcordo && !partes.caminhaNovas) {
+        // Among the orders that have an agreement the statement gathers (on PostgreSQL a
+        // common name hashes its persons against the orders) and the page's last row bounds
+        // few of them: the bound only turns the plan into a worse one (the orders read by
+        // the date's index instead of in one scan). The rest reads the whole statement's
+        // rows, as it plans them, and keeps those after the page's last.
+        depois = Partes{};
+        depois.de = QStringLiteral("FROM (%1) %2").arg(chavesOrdenadas(partes, t, kLimiteLocalizaOS), t.alias);
+    }
+    acrescentaCondicao(depois, aposUltima(engine, t.tabela, t.alias, t.data, t.chave, ultimaSemData));
+    return {comando(depois, venda, linhas), partes.params};
+}
+
+reports::ComandoSql ConsultaLocalizaOS::Comandos::restanteDoNomeComum() const
+{
+    const Listadas& t = listadas();
+    const QString apos = aposUltima(engine, t.tabela, t.alias, t.data, t.chave, false);
+    Partes caminhada;
+    Partes reunida;
+    if (engine == db::Engine::Sqlite) {
+        caminhada = partes;
+        // The persons lead, each one's orders read by the index of the person column.
+        reunida.de = QStringLiteral("FROM tbgPessoa PN CROSS JOIN funOS OS ON %1 = PN.idPessoa").arg(colunaDoNome);
+        reunida.condicao = nomeReunido.sql;
+        reunida.params = nomeReunido.params;
+        comAcordo(reunida, engine);
+    } else {
+        // Each order's agreement and person probed by their keys, behind fences the planner
+        // does not turn into joins that read every agreement or person of the name first.
+        caminhada.de = QStringLiteral("FROM funOS OS CROSS JOIN LATERAL (SELECT 1 FROM funAcordoOS A"
+                                      " WHERE A.idOS = OS.idOS LIMIT 1) A CROSS JOIN LATERAL (SELECT %1 AS"
+                                      " dobrado FROM tbgPessoa PN WHERE PN.idPessoa = %2 OFFSET 0) PN")
+                           .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")), colunaDoNome);
+        caminhada.condicao =
+            QStringLiteral("PN.dobrado LIKE :nomeCaminhado") + db::Dialect::forEngine(engine).likeEscape();
+        caminhada.params.add(QStringLiteral(":nomeCaminhado"), db::likeContains(db::fold(texto)));
+        reunida.de = QStringLiteral("FROM (%1) %2").arg(chavesOrdenadas(partes, t, kLimiteLocalizaOS), t.alias);
+        reunida.params = partes.params;
+    }
+    acrescentaCondicao(caminhada, apos);
+    acrescentaCondicao(reunida, apos);
+    reports::ComandoSql c;
+    c.sql = restanteDeNomeComum(engine, caminhada, reunida, c.params);
+    return c;
+}
+
+namespace {
+
 ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plano)
 {
     db::Connection& conexao = leitura.conexao;
-    const Partes p = b.venda ? partesVenda(leitura, b, plano) : partesOS(leitura, b, plano);
+    const db::Engine engine = conexao.engine();
+    Partes p = b.venda ? partesVenda(leitura, b, plano) : partesOS(leitura, b, plano);
     ConsultaLocalizaOS r;
-    r.rodados = leitura.rodados;
-    if (p.nada)
+    if (p.nada) {
+        r.rodados = std::move(leitura.rodados);
         return r;
-    using frames::ListaEmEtapas;
+    }
     const Listadas& t = b.venda ? kVendas : kOrdens;
     r.sql = comando(p, b.venda, kLimiteLocalizaOS);
-    r.sqlPrimeiraPagina = comando(p, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
     r.params = p.params;
-    r.paramsPrimeiraPagina = p.params;
-    if (!p.chavesDaPagina.isEmpty()) {
-        // The rows the walk found, by their keys: the statement's first rows, not walked again.
-        const Partes pagina = dasChaves(conexao.engine(), t, QStringLiteral(":pagina"), p.chavesDaPagina);
-        r.sqlPrimeiraPagina = comando(pagina, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
-        r.paramsPrimeiraPagina = pagina.params;
-    }
-    r.venda = b.venda;
-    r.paginaLida = p.paginaLida;
+    r.paginaLida = std::move(p.paginaLida);
+    p.paginaLida.reset();
+    auto comandos = std::make_shared<ConsultaLocalizaOS::Comandos>();
+    comandos->engine = engine;
+    comandos->venda = b.venda;
+    comandos->somenteComAcordo = b.comAcordo;
     // On PostgreSQL the first page's rows are read here, with the one plan kept for any values
     // (its rows by their keys, each probed by the primary key; a code, a document or a contract by
     // its index; a walk by the date's), unless the statement that chose them read them: the grid
     // would plan its statement for its values at every search, which costs more than reading
     // those rows. A statement that compares the name's persons itself is left to the grid, planned
     // for the text, and so is a page without rows.
-    const auto lePagina = [&] {
-        if (conexao.engine() != db::Engine::Postgres || r.paginaLida || p.planoDoTexto)
-            return;
-        db::Query q = leitura.roda(r.sqlPrimeiraPagina, r.paramsPrimeiraPagina, db::Connection::Plan::Generic);
+    bool lePagina = engine == db::Engine::Postgres && !r.paginaLida && !p.planoDoTexto;
+    if (p.reune) {
+        // A gathered list: its keys read here, then the page's rows and the rest's by those keys.
+        comandos->chavesDaLista = chavesDaLista(leitura, p, t);
+        r.emUmaEtapa = comandos->chavesDaLista->restante.isEmpty();
+        lePagina = lePagina && !comandos->chavesDaLista->pagina.isEmpty();
+    } else if (b.comAcordo && porNome(b) && (p.caminhaNovas || p.planoDoTexto)) {
+        comandos->nomeComumComAcordo = true;
+        comandos->colunaDoNome = QStringLiteral("OS.") + colunaDoNome(b.por);
+        comandos->texto = b.texto;
+        if (engine == db::Engine::Sqlite)
+            comandos->nomeReunido = db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
+                                                                         .column = kNome,
+                                                                         .text = b.texto,
+                                                                         .alias = QStringLiteral("PN"),
+                                                                         .parameter = QStringLiteral(":nomeReunido"),
+                                                                         .everyCandidate = true});
+    }
+    comandos->partes = std::move(p);
+    r.comandos = comandos;
+    if (lePagina) {
+        const reports::ComandoSql pagina = comandos->primeiraPagina();
+        db::Query q = leitura.roda(pagina.sql, pagina.params, db::Connection::Plan::Generic);
         if (q.next())
             r.paginaLida = linhasDaLista(q, 0);
-        r.rodados = leitura.rodados;
-    };
-    // A gathered list: its keys read here, then the page's rows and the rest's by those keys.
-    if (p.reune) {
-        const ChavesDaLista chaves = chavesDaLista(leitura, p, t);
-        r.rodados = leitura.rodados;
-        const db::Engine engine = conexao.engine();
-        const Partes pagina = dasChaves(engine, t, QStringLiteral(":pagina"), arranjo(engine, chaves.pagina));
-        r.sqlPrimeiraPagina = comando(pagina, b.venda, ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS));
-        r.paramsPrimeiraPagina = pagina.params;
-        if (!chaves.pagina.isEmpty())
-            lePagina();
-        r.emUmaEtapa = chaves.restante.isEmpty();
-        const Partes restante = dasChaves(engine, t, QStringLiteral(":restante"), arranjo(engine, chaves.restante));
-        r.sqlDoRestante = engine == db::Engine::Postgres
-                              ? naOrdemDasChaves(t, QStringLiteral("CAST(:restante AS INTEGER[])"),
-                                                 ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS))
-                              : comando(restante, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
-        r.paramsDoRestante = restante.params;
-        r.restanteLido = true;
-        return r;
     }
-    const auto restante = [&](bool ultimaSemData) {
-        Partes depois = p;
-        if (b.comAcordo && !p.caminhaNovas) {
-            // Among the orders that have an agreement the statement gathers (on PostgreSQL a
-            // common name hashes its persons against the orders) and the page's last row bounds
-            // few of them: the bound only turns the plan into a worse one (the orders read by
-            // the date's index instead of in one scan). The rest reads the whole statement's
-            // rows, as it plans them, and keeps those after the page's last.
-            depois = Partes{};
-            depois.de = QStringLiteral("FROM (%1) %2").arg(chavesOrdenadas(p, t, kLimiteLocalizaOS), t.alias);
-            depois.params = p.params;
-        }
-        acrescentaCondicao(depois, aposUltima(conexao.engine(), t.tabela, t.alias, t.data, t.chave, ultimaSemData));
-        return comando(depois, b.venda, ListaEmEtapas::LinhasDoRestante(kLimiteLocalizaOS));
-    };
-    r.sqlDoRestante = restante(false);
-    r.sqlDoRestanteSemData = restante(true);
-    if (b.comAcordo && porNome(b) && (p.caminhaNovas || p.planoDoTexto)) {
-        // A common name among the orders with an agreement: the rest after a row with a date
-        // walks on or gathers, as far as the page's walk went.
-        const db::Engine engine = conexao.engine();
-        const QString coluna = QStringLiteral("OS.") + colunaDoNome(b.por);
-        const QString apos = aposUltima(engine, t.tabela, t.alias, t.data, t.chave, false);
-        Partes caminhada;
-        Partes reunida;
-        if (engine == db::Engine::Sqlite) {
-            caminhada = p;
-            const db::SqlCondition doNome =
-                db::FoldedSearch::contains(conexao, {.table = kTabelaPessoa,
-                                                     .column = kNome,
-                                                     .text = b.texto,
-                                                     .alias = QStringLiteral("PN"),
-                                                     .parameter = QStringLiteral(":nomeReunido"),
-                                                     .everyCandidate = true});
-            // The persons lead, each one's orders read by the index of the person column.
-            reunida.de = QStringLiteral("FROM tbgPessoa PN CROSS JOIN funOS OS ON %1 = PN.idPessoa").arg(coluna);
-            reunida.condicao = doNome.sql;
-            reunida.params = doNome.params;
-            comAcordo(reunida, engine);
-        } else {
-            // Each order's agreement and person probed by their keys, behind fences the planner
-            // does not turn into joins that read every agreement or person of the name first.
-            caminhada.de = QStringLiteral("FROM funOS OS CROSS JOIN LATERAL (SELECT 1 FROM funAcordoOS A"
-                                          " WHERE A.idOS = OS.idOS LIMIT 1) A CROSS JOIN LATERAL (SELECT %1 AS"
-                                          " dobrado FROM tbgPessoa PN WHERE PN.idPessoa = %2 OFFSET 0) PN")
-                               .arg(db::FoldedSearch::folded(kTabelaPessoa, kNome, QStringLiteral("PN")), coluna);
-            caminhada.condicao = QStringLiteral("PN.dobrado LIKE :nomeCaminhado") + conexao.dialect().likeEscape();
-            caminhada.params.add(QStringLiteral(":nomeCaminhado"), db::likeContains(db::fold(b.texto)));
-            reunida.de = QStringLiteral("FROM (%1) %2").arg(chavesOrdenadas(p, t, kLimiteLocalizaOS), t.alias);
-            reunida.params = p.params;
-        }
-        acrescentaCondicao(caminhada, apos);
-        acrescentaCondicao(reunida, apos);
-        db::SqlParams params;
-        r.sqlDoRestante = restanteDeNomeComum(engine, caminhada, reunida, params);
-        r.paramsDoRestante = params;
-    }
-    lePagina();
+    r.rodados = std::move(leitura.rodados);
     return r;
 }
 
@@ -1160,17 +1208,18 @@ ConsultaLocalizaOS monta(Leitura& leitura, const BuscaLocalizaOS& b, const Plano
 
 reports::ComandoSql ConsultaLocalizaOS::PrimeiraPagina() const
 {
-    return {sqlPrimeiraPagina, paramsPrimeiraPagina};
+    return comandos ? comandos->primeiraPagina() : reports::ComandoSql{};
 }
 
 reports::ComandoSql ConsultaLocalizaOS::Restante(const QSqlRecord& ultimaDaPagina) const
 {
-    // The rest's rows by their keys: the same plan for any keys (each probed by the primary key).
-    if (restanteLido)
-        return {sqlDoRestante, paramsDoRestante, db::Connection::Plan::Generic};
+    if (!comandos)
+        return {};
+    if (comandos->chavesDaLista)
+        return comandos->restante(false);
+    const bool venda = comandos->venda;
     const bool semData = ultimaDaPagina.value(venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS")).isNull();
-    reports::ComandoSql c{semData ? sqlDoRestanteSemData : sqlDoRestante,
-                          semData || paramsDoRestante.isEmpty() ? params : paramsDoRestante};
+    reports::ComandoSql c = comandos->restante(semData);
     c.params.add(kUltimaDaPagina, ultimaDaPagina.value(venda ? QStringLiteral("idVenda") : QStringLiteral("idOS")));
     return c;
 }

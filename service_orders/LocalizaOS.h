@@ -12,6 +12,7 @@
 #include "platform/db/SqlValue.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QSqlRecord;
@@ -70,8 +71,7 @@ struct ConsultaLocalizaOS {
 
     // The first page: the first rows of `sql`, in its order (on PostgreSQL, for a name whose
     // newest rows a walk found while the statement was made, those rows by their keys; for a
-    // gathered list, see restanteLido, the rows of its first keys); every row of `sql` with
-    // emUmaEtapa.
+    // gathered list, the rows of its first keys); every row of `sql` with emUmaEtapa.
     reports::ComandoSql PrimeiraPagina() const;
     // PrimeiraPagina's rows, when they were read while the statement was made (PostgreSQL: by the
     // statement that chose their keys, as a name's short walk, or else by PrimeiraPagina's own,
@@ -81,28 +81,19 @@ struct ConsultaLocalizaOS {
     // which may read the first page too, or its persons and the list's keys, then the first page
     // unless read already).
     QList<ComandoRodado> rodados;
-    // The rows of `sql` after the first page, given the page's last row (with restanteLido, by
-    // their keys, planned Generic).
+    // The rows of `sql` after the first page, given the page's last row. A gathered list's rest
+    // is the rows of its other keys, read while the statement was made, whatever that row
+    // (planned Generic).
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 
-    bool venda = false;
-    // The statement gathers every row of the name's persons (read first, or among the orders
-    // that have an agreement) and sorts them before it gives its first: a page and a rest each
-    // of their own would gather them twice. The list's keys are then read once, while the
-    // statement is made: the first page is the rows of its first keys, and the rest the rows of
-    // the others (restanteLido), whatever the page's last row. A list no longer than the page
-    // is read in one step (emUmaEtapa): there is no rest.
+    // A gathered list no longer than the page is read in one step: there is no rest.
     bool emUmaEtapa = false;
-    bool restanteLido = false;
-    QString sqlPrimeiraPagina;
-    db::SqlParams paramsPrimeiraPagina;
-    // The rest after a last row with a date, and after one without (see Restante); with
-    // restanteLido, the rest's keys bound in paramsDoRestante. Otherwise both bind `params`,
-    // unless paramsDoRestante holds the values of the rest after a row with a date (a common
-    // name among the orders with an agreement, whose rest chooses between two ways).
-    QString sqlDoRestante;
-    db::SqlParams paramsDoRestante;
-    QString sqlDoRestanteSemData;
+
+    // What the first page's and the rest's statements are made of: their texts are made only
+    // when asked for, as a list that fits its first page never reads the rest. Shared by the
+    // copies.
+    struct Comandos;
+    std::shared_ptr<const Comandos> comandos;
 };
 
 // Builds the statement. Reads the database only for a name: the keys of its persons (unless it
@@ -110,7 +101,7 @@ struct ConsultaLocalizaOS {
 // agreement as a sample of the persons' names does, on SQLite as the count of its persons in the
 // name's search index does, kept while no row changes), which both
 // steps of the list then bind instead of searching the name again, and a gathered list's keys
-// (see ConsultaLocalizaOS::restanteLido). Among the orders with an agreement a name gathers the
+// (see ConsultaLocalizaOS::Restante). Among the orders with an agreement a name gathers the
 // orders of its persons and keeps those with one; only a common text too short for the trigram
 // index walks those orders (SQLite) and compares each one's person.
 ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaOS& busca);

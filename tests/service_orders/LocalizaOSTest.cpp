@@ -1140,6 +1140,80 @@ TEST_P(LocalizaOS, TheTwoStepsListEveryRowOnceInOrder)
     }
 }
 
+// A contract, a CPF, a CNPJ and a name of more than a page of rows: the first page and then the
+// rest after its last row list every row of the whole statement, in its order, among every order,
+// the orders with an agreement (some have none, some two) and the sales. The page's last row has
+// a date in one case and none in the others, on both engines (rows without a date sort last on
+// SQLite, first on PostgreSQL); four rows share each date, so ties cross the page's end.
+TEST_P(LocalizaOS, ACodeADocumentOrANameOfMoreThanAPageIsListedWholeInTwoSteps)
+{
+    const struct {
+        int comData;
+        int semData;
+    } casos[] = {{80, 0}, {20, 60}, {30, 40}};
+    const bool sqlite = engine() == exq::db::Engine::Sqlite;
+    exq::test::OSRows r(db());
+    int codigo = 40000;
+    int n = 0;
+    for (const auto& caso : casos) {
+        ++n;
+        const QString nome = QStringLiteral("Documento Cheio %1").arg(n);
+        const QString cpfDele = QStringLiteral("3000000000%1").arg(n);
+        const QString cnpjDela = QStringLiteral("4455566600010%1").arg(n);
+        const QString codigoDoContrato = QStringLiteral("CHEIO-%1").arg(n);
+        const int pessoa = r.pessoa(nome);
+        cpf(pessoa, cpfDele);
+        const int empresa = r.pessoa(QStringLiteral("Empresa Cheia %1").arg(n), false);
+        db().exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = :c WHERE idPessoa = :p"),
+                  {{":c", cnpjDela}, {":p", empresa}});
+        const int contrato = r.contrato(codigoDoContrato);
+        // Each list newest first: the rows with a date, then those without (SQLite).
+        QStringList ordens[2], comAcordo[2], vendas[2], daEmpresa[2];
+        {
+            // Written oldest first (keys rise with the dates), those without a date last.
+            exq::db::Transaction tx(db());
+            const int total = caso.comData + caso.semData;
+            for (int i = 0; i < total; ++i) {
+                const bool semData = i >= caso.comData;
+                const QDateTime quando =
+                    semData ? QDateTime() : QDateTime(QDate(2022, 6, 1), QTime(8, 0)).addSecs(3600LL * (i / 4));
+                const int os = r.ordem({.cdOS = codigo,
+                                        .dtOS = quando,
+                                        .idSolicitante = pessoa,
+                                        .idFalecido = empresa,
+                                        .idContrato = contrato});
+                ordens[semData].prepend(QString::number(codigo));
+                if (i % 5 != 2) {
+                    for (int acordos = i % 10 == 1 ? 2 : 1; acordos > 0; --acordos)
+                        db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, dtAcordo, idStatusAcordo, vlDesconto) "
+                                                 "VALUES (:os, :dt, 1, 0)"),
+                                  {{":os", os}, {":dt", QDateTime(QDate(2024, 7, 1), QTime(8, 0))}});
+                    comAcordo[semData].prepend(QString::number(codigo));
+                }
+                r.ordem({.cdOS = codigo + 1, .dtOS = quando, .idSolicitante = empresa, .idFalecido = pessoa});
+                daEmpresa[semData].prepend(QString::number(codigo + 1));
+                venda(QString::number(codigo), quando, pessoa, 0);
+                vendas[semData].prepend(QString::number(codigo));
+                codigo += 2;
+            }
+            tx.commit();
+        }
+        const auto naOrdem = [&](const QStringList(&lista)[2]) {
+            return sqlite ? lista[0] + lista[1] : lista[1] + lista[0];
+        };
+        const QString rotulo = QStringLiteral("%1 with a date, %2 without").arg(caso.comData).arg(caso.semData);
+        EXPECT_EQ(busca(false, LocalizaOSPor::CodigoContrato, codigoDoContrato), naOrdem(ordens)) << rotulo;
+        EXPECT_EQ(busca(false, LocalizaOSPor::CPFSolicitante, cpfDele), naOrdem(ordens)) << rotulo;
+        EXPECT_EQ(busca(false, LocalizaOSPor::CNPJSolicitante, cnpjDela), naOrdem(daEmpresa)) << rotulo;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, nome), naOrdem(ordens)) << rotulo;
+        EXPECT_EQ(busca(false, LocalizaOSPor::CodigoContrato, codigoDoContrato, true), naOrdem(comAcordo)) << rotulo;
+        EXPECT_EQ(busca(false, LocalizaOSPor::CPFSolicitante, cpfDele, true), naOrdem(comAcordo)) << rotulo;
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeSolicitante, nome, true), naOrdem(comAcordo)) << rotulo;
+        EXPECT_EQ(busca(true, LocalizaOSPor::CPFSolicitante, cpfDele), naOrdem(vendas)) << rotulo;
+        EXPECT_EQ(busca(true, LocalizaOSPor::NomeSolicitante, nome), naOrdem(vendas)) << rotulo;
+    }
+}
+
 // A search started while the list of the one before is still filling shows its own rows alone:
 // the older rest is dropped, as it is when the mode changes.
 TEST_P(LocalizaOS, ASearchStartedWhileTheListFillsDoesNotMixRows)
