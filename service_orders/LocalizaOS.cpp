@@ -73,8 +73,10 @@ QString numero(const QString& texto)
 // characters may be capital letters), or empty when it is not one.
 QString documento(const QString& texto, bool cnpj)
 {
+    // Compiled once: compiling it costs more than the rest of a search's statements.
+    static const QRegularExpression mascara(QStringLiteral("[\\s./_-]"));
     QString t = texto.toUpper();
-    t.remove(QRegularExpression(QStringLiteral("[\\s./_-]")));
+    t.remove(mascara);
     static const QRegularExpression cpf(QStringLiteral("^\\d{11}$"));
     static const QRegularExpression cnpjValido(QStringLiteral("^[0-9A-Z]{12}\\d{2}$"));
     return (cnpj ? cnpjValido : cpf).match(t).hasMatch() ? t : QString();
