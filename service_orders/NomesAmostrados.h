@@ -26,7 +26,7 @@ private:
     // The names (in the order added) that hold a piece of one to three bytes, each once.
     const std::vector<int>* comPedaco(const char* de, qsizetype tamanho) const;
 
-    QByteArray nomes_;            // every name, each followed by a NUL
+    QByteArray nomes_;               // every name, each followed by a NUL
     std::vector<qsizetype> inicios_; // where each name starts in nomes_
     std::unordered_map<quint32, std::vector<int>> pedacos_;
 };

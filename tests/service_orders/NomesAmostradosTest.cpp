@@ -25,25 +25,25 @@ qsizetype contadosUmAUm(const QByteArrayList& nomes, const QByteArray& texto)
 
 TEST(NomesAmostrados, CountsTheNamesThatHoldATextEachOnce)
 {
-    const QByteArrayList nomes{"maria da silva", "ana anabela", "joao d'avila tavares", "conceição", "silva",
-                               "d'", "x"};
+    const QByteArrayList nomes{
+        "maria da silva", "ana anabela", "joao d'avila tavares", "conceição", "silva", "d'", "x"};
     const NomesAmostrados amostra = amostraDe(nomes);
     const struct {
         QByteArray texto;
         qsizetype com;
     } casos[] = {
-        {"", 7},                  // every name holds the empty text
-        {"a", 4},                 // one byte
+        {"", 7},  // every name holds the empty text
+        {"a", 4}, // one byte
         {"x", 1},
-        {"d'", 2},                // a pair, also a whole name
-        {"ana", 1},               // three bytes, twice in one name: counted once
-        {"silva", 2},             // longer than a piece: compared
+        {"d'", 2},    // a pair, also a whole name
+        {"ana", 1},   // three bytes, twice in one name: counted once
+        {"silva", 2}, // longer than a piece: compared
         {"d'avila tav", 1},
         {"sil", 2},
-        {"ção", 1},               // bytes of characters outside ASCII
-        {"silvad'", 0},           // the end of one name and the start of the next
-        {"vas", 0},               // three bytes no name holds
-        {"silvaria", 0},          // each three bytes in a row held by some name, the whole by none
+        {"ção", 1},      // bytes of characters outside ASCII
+        {"silvad'", 0},  // the end of one name and the start of the next
+        {"vas", 0},      // three bytes no name holds
+        {"silvaria", 0}, // each three bytes in a row held by some name, the whole by none
         {"q", 0},
         {"zz", 0},
     };
