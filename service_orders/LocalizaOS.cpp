@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStringBuilder>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -28,11 +29,24 @@ const QString kNome = QStringLiteral("nmPessoa");
 // The rows a search lists, newest first: a table, its alias, its key, its date (the key
 // breaks ties) and its index on (date, key).
 struct Listadas {
+    Listadas(QString tabela_, QString alias_, QString chave_, QString data_, QString indiceDaData_)
+        : tabela(std::move(tabela_)), alias(std::move(alias_)), chave(std::move(chave_)), data(std::move(data_)),
+          indiceDaData(std::move(indiceDaData_)),
+          selecaoDasChaves(QStringLiteral("SELECT %1.%2, %1.%3 ").arg(alias, chave, data)),
+          ordemDasChaves(QStringLiteral(" ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT ").arg(alias, chave, data)),
+          ordemDaPagina(QStringLiteral("PAG.%1 DESC, PAG.%2 DESC").arg(data, chave))
+    {
+    }
+
     QString tabela;
     QString alias;
     QString chave;
     QString data;
     QString indiceDaData;
+    // The pieces of the statements every search makes (chavesOrdenadas, comando), made once.
+    QString selecaoDasChaves;
+    QString ordemDasChaves;
+    QString ordemDaPagina;
 
     QString comAlias() const { return tabela + u' ' + alias; }
 };
@@ -133,9 +147,20 @@ struct Partes {
 // `limite` an expression (a number, or one worked out once before the first row).
 QString chavesOrdenadas(const Partes& p, const Listadas& t, const QString& limite)
 {
-    const QString onde = p.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.condicao;
-    return QStringLiteral("SELECT %1.%2, %1.%3 %4%5 ORDER BY %1.%3 DESC, %1.%2 DESC LIMIT %6")
-        .arg(t.alias, t.chave, t.data, p.de, onde, limite);
+    // Appended, not formatted: a search makes its first page's statement each time.
+    static const QString onde = QStringLiteral(" WHERE ");
+    QString r;
+    r.reserve(t.selecaoDasChaves.size() + p.de.size() + onde.size() + p.condicao.size() + t.ordemDasChaves.size() +
+              limite.size());
+    r += t.selecaoDasChaves;
+    r += p.de;
+    if (!p.condicao.isEmpty()) {
+        r += onde;
+        r += p.condicao;
+    }
+    r += t.ordemDasChaves;
+    r += limite;
+    return r;
 }
 
 QString chavesOrdenadas(const Partes& p, const Listadas& t, int linhas)
@@ -440,8 +465,10 @@ db::ReadRows linhasDaLista(db::Query& q, int primeira)
 {
     db::ReadRows r;
     const QSqlRecord registro = q.record();
-    for (int i = primeira; i < registro.count(); ++i)
-        r.columns.append(registro.field(i));
+    // The record's own fields, shared, unless some come before the list's.
+    r.columns = registro;
+    for (int i = 0; i < primeira; ++i)
+        r.columns.remove(0);
     // The record of the current row holds its values already: that row's are taken from it, not
     // converted from the statement's text a second time.
     bool doRegistro = true;
@@ -889,37 +916,40 @@ Partes partesVenda(Leitura& leitura, const BuscaLocalizaOS& b, const Plano& plan
 // The list's columns of the rows whose keys (and dates) `pagina` gives as PAG, in `ordem`.
 QString colunasDaLista(const QString& pagina, const QString& ordem, bool venda)
 {
+    // Joined, not formatted: a search makes its first page's statement each time.
     if (venda) {
         return QStringLiteral("SELECT V.idVenda, V.cdVenda, V.dtVenda, OS.cdOS, P.nmPessoa AS nmSolicitante,"
                               " PF.cdCPF, PJ.cdCNPJ"
-                              " FROM %1"
-                              " JOIN funVenda V ON V.idVenda = PAG.idVenda"
+                              " FROM ") %
+               pagina %
+               QStringLiteral(" JOIN funVenda V ON V.idVenda = PAG.idVenda"
                               " JOIN tbgPessoa P ON P.idPessoa = V.idPessoa"
                               " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = V.idPessoa"
                               " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = V.idPessoa"
                               " LEFT JOIN funOS OS ON OS.idOS = V.idOS"
-                              " ORDER BY %2")
-            .arg(pagina, ordem);
+                              " ORDER BY ") %
+               ordem;
     }
     return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, C.cdContrato, PS.nmPessoa AS nmSolicitante,"
                           " PF.nmPessoa AS nmFalecido, PSF.cdCPF, PSJ.cdCNPJ"
-                          " FROM %1"
-                          " JOIN funOS OS ON OS.idOS = PAG.idOS"
+                          " FROM ") %
+           pagina %
+           QStringLiteral(" JOIN funOS OS ON OS.idOS = PAG.idOS"
                           " JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante"
                           " JOIN tbgPessoa PF ON PF.idPessoa = OS.idPessoaFalecida"
                           " LEFT JOIN tbgPessoaFisica PSF ON PSF.idPessoa = OS.idPessoaSolicitante"
                           " LEFT JOIN tbgPessoaJuridica PSJ ON PSJ.idPessoa = OS.idPessoaSolicitante"
                           " LEFT JOIN cntContrato C ON C.idContrato = OS.idContrato"
-                          " ORDER BY %2")
-        .arg(pagina, ordem);
+                          " ORDER BY ") %
+           ordem;
 }
 
 // The statement of the parts, its page's keys read first under `linhas`.
 QString comando(const Partes& p, bool venda, int linhas)
 {
     const Listadas& t = venda ? kVendas : kOrdens;
-    return colunasDaLista(QStringLiteral("(%1) PAG").arg(chavesOrdenadas(p, t, linhas)),
-                          QStringLiteral("PAG.%1 DESC, PAG.%2 DESC").arg(t.data, t.chave), venda);
+    return colunasDaLista(QStringLiteral("(") % chavesOrdenadas(p, t, linhas) % QStringLiteral(") PAG"),
+                          t.ordemDaPagina, venda);
 }
 
 // The rows of `t` whose keys are bound as `parametro`: the text of an array, "[12,40]" (JSON)
