@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -75,25 +74,35 @@ struct Leitura {
     }
 };
 
+// Typed codes and documents are checked character by character: every search checks its text,
+// and a pattern's match cost more than making the statement.
+bool digito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // The digits of a typed code; empty when it holds anything else or is too long for a number.
 QString numero(const QString& texto)
 {
-    static const QRegularExpression digitos(QStringLiteral("^\\d{1,18}$"));
     const QString t = texto.trimmed();
-    return digitos.match(t).hasMatch() ? t : QString();
+    const bool valido = !t.isEmpty() && t.size() <= 18 && std::all_of(t.cbegin(), t.cend(), digito);
+    return valido ? t : QString();
 }
 
 // A CPF or CNPJ typed with or without its mask: what is stored (digits; a CNPJ's first twelve
-// characters may be capital letters), or empty when it is not one.
+// characters may be capital letters), or empty when it is not one. The mask's characters are
+// spaces and controls that separate ("\t" to "\r"), '.', '/', '_' and '-'.
 QString documento(const QString& texto, bool cnpj)
 {
-    // Compiled once: compiling it costs more than the rest of a search's statements.
-    static const QRegularExpression mascara(QStringLiteral("[\\s./_-]"));
     QString t = texto.toUpper();
-    t.remove(mascara);
-    static const QRegularExpression cpf(QStringLiteral("^\\d{11}$"));
-    static const QRegularExpression cnpjValido(QStringLiteral("^[0-9A-Z]{12}\\d{2}$"));
-    return (cnpj ? cnpjValido : cpf).match(t).hasMatch() ? t : QString();
+    t.removeIf([](QChar c) {
+        return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'.' || c == u'/' || c == u'_' || c == u'-';
+    });
+    const auto letraOuDigito = [](QChar c) { return digito(c) || (c >= u'A' && c <= u'Z'); };
+    const bool valido = cnpj ? t.size() == 14 && std::all_of(t.cbegin(), t.cbegin() + 12, letraOuDigito) &&
+                                   digito(t[12]) && digito(t[13])
+                             : t.size() == 11 && std::all_of(t.cbegin(), t.cend(), digito);
+    return valido ? t : QString();
 }
 
 // Texts too short for the trigram index: the index of the characters each name holds finds

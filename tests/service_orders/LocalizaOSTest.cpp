@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <functional>
+#include <span>
 
 using exq::service_orders::LocalizaOSPor;
 using exq::test::dialogs;
@@ -153,6 +154,21 @@ protected:
         return todos;
     }
 
+    // A search typed into the dialog (sale mode or not, its item of "Localizar por" and its text)
+    // and the codes it lists, in the list's order.
+    struct Caso {
+        bool venda;
+        LocalizaOSPor por;
+        const char* texto;
+        QStringList codigos;
+    };
+    void confere(std::span<const Caso> casos)
+    {
+        for (const Caso& c : casos)
+            EXPECT_EQ(busca(c.venda, c.por, QString::fromUtf8(c.texto)), c.codigos)
+                << (c.venda ? "Venda " : "OS ") << static_cast<int>(c.por) << " [" << c.texto << "]";
+    }
+
     // More orders than the cap, an hour apart, of one deceased; their applicants alternate
     // between two persons.
     void muitasOrdens()
@@ -232,12 +248,7 @@ protected:
 
 TEST_P(LocalizaOS, EachCriterionInBothModes)
 {
-    const struct {
-        bool venda;
-        LocalizaOSPor por;
-        const char* texto;
-        QStringList codigos;
-    } casos[] = {
+    const Caso casos[] = {
         {false, LocalizaOSPor::CodigoContrato, "C-001", {"101"}},
         {false, LocalizaOSPor::CodigoContrato, " C-001 ", {"101"}},
         {false, LocalizaOSPor::CodigoContrato, "C-001' OR '1'='1", {}},
@@ -281,9 +292,45 @@ TEST_P(LocalizaOS, EachCriterionInBothModes)
         {true, LocalizaOSPor::NomeSolicitante, "ri", {"7002"}},
         {true, LocalizaOSPor::NomeFalecido, "", {"7002", "7001"}},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(busca(c.venda, c.por, QString::fromUtf8(c.texto)), c.codigos)
-            << (c.venda ? "Venda " : "OS ") << static_cast<int>(c.por) << " [" << c.texto << "]";
+    confere(casos);
+}
+
+// A code is its digits alone (at most eighteen, spaces around them ignored); a CPF or a CNPJ is
+// read with or without its mask (spaces, line breaks and tabs, '.', '/', '_', '-') and a CNPJ's
+// letters in either case; any other character, or a wrong length, finds nothing.
+TEST_P(LocalizaOS, CodesAndDocumentsAreReadWithOrWithoutTheirMasks)
+{
+    exq::test::OSRows r(db());
+    const int alfanumerica = r.pessoa(QStringLiteral("Alfa Numérica"), false);
+    db().exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = '12ABC34501DE35' WHERE idPessoa = :p"),
+              {{":p", alfanumerica}});
+    r.ordem({.cdOS = 104,
+             .dtOS = QDateTime(QDate(2024, 5, 6), QTime(10, 0)),
+             .idSolicitante = alfanumerica,
+             .idFalecido = alfanumerica});
+    const Caso casos[] = {
+        {false, LocalizaOSPor::CodigoOSVenda, " 102 ", {"102"}},
+        {false, LocalizaOSPor::CodigoOSVenda, "000000000000000102", {"102"}},
+        {false, LocalizaOSPor::CodigoOSVenda, "0000000000000000102", {}},
+        {false, LocalizaOSPor::CodigoOSVenda, "+102", {}},
+        {false, LocalizaOSPor::CodigoOSVenda, "1 02", {}},
+        {false, LocalizaOSPor::CodigoOSVenda, "\uFF11\uFF10\uFF12", {}}, // full-width digits
+        {true, LocalizaOSPor::CodigoOSVenda, " 7002\n", {"7002"}},
+        {false, LocalizaOSPor::CPFSolicitante, " 529 982 247 25 ", {"101"}},
+        {false, LocalizaOSPor::CPFSolicitante, "529\t982\r\n247_25", {"101"}},
+        {false, LocalizaOSPor::CPFSolicitante, "529.982.247-2a", {}},
+        {false, LocalizaOSPor::CPFSolicitante, "529.982.247-255", {}},
+        {false, LocalizaOSPor::CPFSolicitante, "529,982,247-25", {}},
+        {true, LocalizaOSPor::CPFSolicitante, "529 982 247 25", {"7001"}},
+        {false, LocalizaOSPor::CNPJSolicitante, "12.ABC.345/01DE-35", {"104"}},
+        {false, LocalizaOSPor::CNPJSolicitante, "12.abc.345/01de-35", {"104"}},
+        {false, LocalizaOSPor::CNPJSolicitante, "12ABC34501DE35", {"104"}},
+        {false, LocalizaOSPor::CNPJSolicitante, "12ABC34501DEX5", {}},
+        {false, LocalizaOSPor::CNPJSolicitante, "12ABC34501DE3", {}},
+        {false, LocalizaOSPor::CNPJSolicitante, "12ABC34501D\u00C935", {}},
+        {false, LocalizaOSPor::CNPJSolicitante, "11 222 333 0001 81", {"102"}},
+    };
+    confere(casos);
 }
 
 TEST_P(LocalizaOS, TheRowCarriesWhatTheCallersRead)
