@@ -69,9 +69,11 @@ void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlP
             givenColumns_.clear();
             setQuery(QSqlQuery(connection.database()));
         }
+        ++columnsVersion_;
         endResetModel();
         throw;
     }
+    ++columnsVersion_;
     applyPending();
     endResetModel();
 }
@@ -122,21 +124,23 @@ int SqlGridModel::appendSql(Connection& connection, const QString& sql, const Sq
 
 void SqlGridModel::showRows(ReadRows rows)
 {
-    const QSqlRecord shown = record();
-    bool sameColumns = shown.count() == rows.columns.count();
-    for (int i = 0; sameColumns && i < shown.count(); ++i)
-        sameColumns = shown.fieldName(i) == rows.columns.fieldName(i);
+    QSqlRecord columns = std::move(rows.columns);
+    columns.clearValues();
     // After rows of showRows under the same columns only the rows change: the model holds no
     // statement to let go, its captions stay as they are and the formats stay on their columns
-    // (clearing the model drops the captions, which then cost a round to be set back).
-    if (sameColumns && !givenColumns_.isEmpty()) {
+    // (clearing the model drops the captions, which then cost a round to be set back). The
+    // columns are compared whole, without their values: asking a record for each field's name
+    // copies the field, value and all, which cost more than the reset itself.
+    if (!givenColumns_.isEmpty() && columns == givenColumns_) {
         beginResetModel();
-        givenColumns_ = rows.columns;
-        givenColumns_.clearValues();
         appendedRows_ = std::move(rows.rows);
         endResetModel();
         return;
     }
+    const QSqlRecord shown = record();
+    bool sameColumns = shown.count() == columns.count();
+    for (int i = 0; sameColumns && i < shown.count(); ++i)
+        sameColumns = shown.fieldName(i) == columns.fieldName(i);
     // The captions set stay when the columns do, as a statement's stay when it runs again: a list
     // shown anew sets none of them again (each caption set lays the grid's header out anew).
     QList<QVariant> captions;
@@ -150,9 +154,9 @@ void SqlGridModel::showRows(ReadRows rows)
     beginResetModel();
     rowsShown_ = QSqlQuery();
     QSqlQueryModel::clear();
-    givenColumns_ = rows.columns;
-    givenColumns_.clearValues();
+    givenColumns_ = std::move(columns);
     appendedRows_ = std::move(rows.rows);
+    ++columnsVersion_;
     {
         // Within the reset, which tells the views of every caption.
         const QSignalBlocker quiet(this);
@@ -223,6 +227,7 @@ void SqlGridModel::clear()
     appendedRows_.clear();
     givenColumns_.clear();
     QSqlQueryModel::clear();
+    ++columnsVersion_;
     endResetModel();
     // Kept for the next run; SQLite's read of a result not read to its end ends here.
     shown_.query.finish();

@@ -49,6 +49,10 @@ public:
     // alignment set, or a run whose columns put them on other columns. Texts shown for the same
     // values under the same version are the same texts.
     quint64 formatsVersion() const { return formatsVersion_; }
+    // Moves on whenever the columns are set anew (a statement run, rows shown under other columns,
+    // the model cleared), which may drop the captions set on them: while it stays, only the rows
+    // changed, and the captions and the formats stand as they were.
+    quint64 columnsVersion() const { return columnsVersion_; }
     QVariant value(int row, const QString& column) const;
 
     // The columns shown (without values), and a row's values: those of the statement, or of
@@ -108,6 +112,7 @@ private:
     // The name of the formatter each column shows its values by (a key of pendingFormatters_).
     QHash<int, QString> formatterNames_;
     quint64 formatsVersion_ = 0;
+    quint64 columnsVersion_ = 0;
     void applyPending();
 };
 

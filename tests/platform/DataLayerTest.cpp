@@ -915,10 +915,12 @@ TEST_P(DataLayer, StatementsRunForTheirValuesArePlannedForThemAtEveryRun)
 // rows with other columns show their own field names, as rows shown first do.
 TEST_P(DataLayer, RowsShownAgainWithTheSameColumnsKeepTheirCaptions)
 {
-    const auto linhas = [](const QStringList& colunas, const QVariantList& linha) {
+    const auto linhas = [](const QStringList& colunas, const QVariantList& linha,
+                           QMetaType::Type tipoDoNome = QMetaType::QString) {
         ReadRows r;
         for (const QString& coluna : colunas)
-            r.columns.append(QSqlField(coluna, QMetaType(QMetaType::QString)));
+            r.columns.append(
+                QSqlField(coluna, QMetaType(coluna == QStringLiteral("nmPessoa") ? tipoDoNome : QMetaType::QString)));
         r.rows << linha;
         return r;
     };
@@ -929,12 +931,19 @@ TEST_P(DataLayer, RowsShownAgainWithTheSameColumnsKeepTheirCaptions)
         return r;
     };
     const QStringList colunas{QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")};
+    // Only rows under the very same columns leave the columns' version where it was; under the
+    // same names with another type the captions stay all the same.
     const struct {
         const char* quando;
         QStringList depois;
         QStringList titulos;
+        QMetaType::Type tipoDoNome = QMetaType::QString;
     } casos[] = {
         {"the same columns", colunas, {QStringLiteral("idPessoa"), QStringLiteral("Nome")}},
+        {"the same names, one of another type",
+         colunas,
+         {QStringLiteral("idPessoa"), QStringLiteral("Nome")},
+         QMetaType::QByteArray},
         {"another column", {QStringLiteral("idPessoa"), QStringLiteral("nmOutra")}, {"idPessoa", "nmOutra"}},
         {"one column more",
          colunas + QStringList{QStringLiteral("dtCadastro")},
@@ -951,11 +960,18 @@ TEST_P(DataLayer, RowsShownAgainWithTheSameColumnsKeepTheirCaptions)
         EXPECT_EQ(titulos(model), (QStringList{QStringLiteral("idPessoa"), QStringLiteral("Nome")})) << caso.quando;
         QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        const quint64 colunasAntes = model.columnsVersion();
         QVariantList linha{2, QStringLiteral("Bia")};
         while (linha.size() < caso.depois.size())
             linha << QStringLiteral("x");
-        model.showRows(linhas(caso.depois, linha));
+        model.showRows(linhas(caso.depois, linha, caso.tipoDoNome));
         EXPECT_EQ(titulos(model), caso.titulos) << caso.quando;
+        EXPECT_EQ(model.columnsVersion() == colunasAntes,
+                  caso.depois == colunas && caso.tipoDoNome == QMetaType::QString)
+            << caso.quando;
+        if (caso.tipoDoNome != QMetaType::QString) {
+            EXPECT_EQ(model.record().field(1).metaType().id(), caso.tipoDoNome) << caso.quando;
+        }
         EXPECT_EQ(avisos.count(), 0) << caso.quando;
         EXPECT_EQ(resets.count(), 1) << caso.quando;
         EXPECT_EQ(model.rowCount(), 1) << caso.quando;
@@ -972,10 +988,16 @@ TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
     const QString colunasDaConsulta = QStringLiteral("SELECT idPessoa, nmPessoa FROM tstPessoa");
     // The columns as the engine names them, as rows read by a statement carry them.
     const QSqlRecord colunas = Query(db(), colunasDaConsulta + QStringLiteral(" WHERE 1 = 0")).record();
+    // As a statement's record standing on its first row, the columns may carry that row's values:
+    // they are the same columns all the same, and the model's columns keep no value.
     const auto linhas = [&](const QList<int>& ids) {
         ReadRows r{colunas, {}};
         for (const int id : ids)
             r.rows << QVariantList{id, QStringLiteral("nome %1").arg(id)};
+        if (!ids.isEmpty()) {
+            r.columns.setValue(0, ids.first());
+            r.columns.setValue(1, QStringLiteral("nome %1").arg(ids.first()));
+        }
         return r;
     };
     // clang-format off
@@ -1002,11 +1024,16 @@ TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
             model.showRows(linhas(caso.antes));
         model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
         const quint64 formatos = model.formatsVersion();
+        const quint64 colunasAntes = model.columnsVersion();
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
         model.showRows(linhas(caso.depois));
         EXPECT_EQ(resets.count(), 1);
         EXPECT_EQ(avisos.count(), 0);
+        // After a statement's rows the columns are set anew (its captions kept all the same).
+        EXPECT_EQ(model.columnsVersion() == colunasAntes, !caso.antesUmaConsulta);
+        for (int coluna = 0; coluna < model.record().count(); ++coluna)
+            EXPECT_TRUE(model.record().isNull(coluna)) << coluna;
         EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString().toLower(), QStringLiteral("idpessoa"));
         EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
         EXPECT_EQ(model.formatsVersion(), formatos);
@@ -1017,11 +1044,20 @@ TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
             EXPECT_EQ(model.data(model.index(linha, 1)).toString(), QStringLiteral("NOME %1").arg(id));
             EXPECT_EQ(model.data(model.index(linha, 1), Qt::EditRole).toString(), QStringLiteral("nome %1").arg(id));
         }
+        const quint64 antesDoAcrescimo = model.columnsVersion();
         EXPECT_EQ(model.appendSql(db(), colunasDaConsulta + QStringLiteral(" WHERE idPessoa = :id"), {{":id", idAna}}),
                   1);
         ASSERT_EQ(model.rowCount(), caso.depois.size() + 1);
         EXPECT_EQ(model.value(model.rowCount() - 1, QStringLiteral("nmPessoa")).toString(), QStringLiteral("ana"));
         EXPECT_EQ(model.data(model.index(model.rowCount() - 1, 1)).toString(), QStringLiteral("ANA"));
+
+        // Rows added keep the columns; a statement run, or the model cleared, sets them anew.
+        EXPECT_EQ(model.columnsVersion(), antesDoAcrescimo);
+        model.setSql(db(), colunasDaConsulta);
+        EXPECT_NE(model.columnsVersion(), antesDoAcrescimo);
+        const quint64 daConsulta = model.columnsVersion();
+        model.clear();
+        EXPECT_NE(model.columnsVersion(), daConsulta);
     }
 }
 
