@@ -92,6 +92,10 @@ TfrmLocalizaOS::TfrmLocalizaOS(QWidget* parent) : TfrmSimples(parent)
     connect(dbg->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) { qry->setRecNo(atual.row()); });
     etapas = new exq::frames::ListaEmEtapas(dbg, qry);
+    // Each mode's list has its own date column: both formats are set once and stay on the
+    // column of whichever list is shown.
+    qry->setFormatter(QStringLiteral("dtOS"), dataHora);
+    qry->setFormatter(QStringLiteral("dtVenda"), dataHora);
 }
 
 void TfrmLocalizaOS::FormShow()
@@ -134,23 +138,31 @@ void TfrmLocalizaOS::Localiza()
                                 .comAcordo = somenteComAcordo,
                                 .por = static_cast<LocalizaOSPor>(cmbLocalizaPor->currentIndex()),
                                 .texto = EdtTextoLocaliza->Texto()};
-    const ConsultaLocalizaOS consulta = MontaLocalizaOS(DM->ADOConnection1, busca);
-    qry->Clear();
+    MostraLista(busca, MontaLocalizaOS(DM->ADOConnection1, busca));
+}
+
+void TfrmLocalizaOS::MostraLista(const exq::service_orders::BuscaLocalizaOS& busca,
+                                 exq::service_orders::ConsultaLocalizaOS consulta)
+{
+    using exq::service_orders::kLimiteLocalizaOS;
     // The new rows replace the old ones in one reset of the grid, which keeps its columns; a
     // text that cannot be searched empties the list. The grid shows the first page as soon as
     // it is read; the rest of the list follows when the window is idle (a search started
     // meanwhile drops it).
     if (consulta.sql.isEmpty()) {
+        qry->Clear();
         qry->Close();
     } else {
-        qry->setFormatter(busca.venda ? QStringLiteral("dtVenda") : QStringLiteral("dtOS"), dataHora);
+        std::optional<exq::db::ReadRows> lida = std::move(consulta.paginaLida);
+        const exq::reports::ComandoSql pagina = lida ? exq::reports::ComandoSql{} : consulta.PrimeiraPagina();
+        // The search moves into the statement of the rest: nothing of it is copied.
         exq::frames::ListaEmEtapas::Restante restante;
         if (!consulta.emUmaEtapa)
-            restante = [consulta](const QSqlRecord& ultima) { return consulta.Restante(ultima); };
-        if (consulta.paginaLida)
-            etapas->Abre(*consulta.paginaLida, kLimiteLocalizaOS, std::move(restante));
+            restante = [consulta = std::move(consulta)](const QSqlRecord& ultima) { return consulta.Restante(ultima); };
+        if (lida)
+            etapas->Abre(std::move(*lida), kLimiteLocalizaOS, std::move(restante));
         else
-            etapas->Abre(consulta.PrimeiraPagina(), kLimiteLocalizaOS, std::move(restante));
+            etapas->Abre(pagina, kLimiteLocalizaOS, std::move(restante));
     }
     if (!qry->Active() || qry->IsEmpty()) {
         Local->MSG_OK(busca.venda ? QStringLiteral("Não foi localizada nenhuma Venda.")
@@ -167,6 +179,18 @@ void TfrmLocalizaOS::Localiza()
 void TfrmLocalizaOS::AjustaGrade()
 {
     const bool venda = ModoVenda();
+    // The grid's header keeps the key column hidden while its columns stay, and the widths
+    // (set again all the same: the user may have dragged them); the model keeps the captions
+    // while its columns stay, so they are set when the columns were set anew or the mode changed.
+    dbg->setColumnHidden(0, true);
+    dbg->setColumnWidth(3, 50);
+    dbg->setColumnWidth(4, 160);
+    if (!venda)
+        dbg->setColumnWidth(5, 160);
+    const std::pair<quint64, bool> titulada{qry->columnsVersion(), venda};
+    if (titulada_ == titulada)
+        return;
+    titulada_ = titulada;
     const QStringList titulos = venda ? QStringList{QStringLiteral("idVenda"),
                                                     QStringLiteral("Nº da Venda"),
                                                     QStringLiteral("Data da Venda"),
@@ -184,11 +208,6 @@ void TfrmLocalizaOS::AjustaGrade()
                                                     QStringLiteral("CNPJ do Solicitante")};
     for (int i = 0; i < titulos.size() && i < qry->columnCount(); ++i)
         qry->DefineTitulo(i, titulos[i]);
-    dbg->setColumnHidden(0, true);
-    dbg->setColumnWidth(3, 50);
-    dbg->setColumnWidth(4, 160);
-    if (!venda)
-        dbg->setColumnWidth(5, 160);
 }
 
 void TfrmLocalizaOS::BtnOKClick()

@@ -8,6 +8,9 @@
 
 #include <QComboBox>
 
+#include <optional>
+#include <utility>
+
 class QHBoxLayout;
 class QPushButton;
 class QTableView;
@@ -19,6 +22,10 @@ class RadioGroup;
 namespace frames {
 class ListaEmEtapas;
 } // namespace frames
+namespace service_orders {
+struct BuscaLocalizaOS;
+struct ConsultaLocalizaOS;
+} // namespace service_orders
 } // namespace exq
 
 class TfrmLocalizaOS : public TfrmSimples {
@@ -56,5 +63,11 @@ protected:
     bool somenteComAcordo = false;
 
 private:
+    // Shows the list `consulta` reads for `busca`, or says that it found nothing.
+    void MostraLista(const exq::service_orders::BuscaLocalizaOS& busca,
+                     exq::service_orders::ConsultaLocalizaOS consulta);
+    // Titles the columns, hides the key and sets the widths.
     void AjustaGrade();
+    // The model's columns (SqlGridModel::columnsVersion) and the mode the captions were set for.
+    std::optional<std::pair<quint64, bool>> titulada_;
 };

@@ -445,6 +445,100 @@ TEST_P(LocalizaOS, TheSaleModeSaysSoWhenNothingIsFoundAndEscCancels)
     EXPECT_EQ(tela.result(), mrCancel);
 }
 
+// Each search shows the grid as the first one did, whatever the search before it left: the
+// captions of the mode, the key column hidden, the widths (a column the user widened set back),
+// the dates formatted, the first row current and selected with the focus on the grid; after a
+// search that found the same rows, one that found none, and across a switch of mode and back.
+TEST_P(LocalizaOS, EverySearchShowsTheGridAsTheFirstOne)
+{
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    QApplication::processEvents();
+    const auto titulos = [&] {
+        QStringList r;
+        for (int coluna = 0; coluna < tela.qry->columnCount(); ++coluna)
+            r << tela.qry->headerData(coluna, Qt::Horizontal).toString();
+        return r;
+    };
+    const QStringList daOS{QStringLiteral("idOS"),
+                           QStringLiteral("Nº da OS"),
+                           QStringLiteral("Data da OS"),
+                           QStringLiteral("Contrato"),
+                           QStringLiteral("Nome do Solicitante"),
+                           QStringLiteral("Nome do Falecido"),
+                           QStringLiteral("CPF do Solicitante"),
+                           QStringLiteral("CNPJ do Solicitante")};
+    const QStringList daVenda{QStringLiteral("idVenda"),
+                              QStringLiteral("Nº da Venda"),
+                              QStringLiteral("Data da Venda"),
+                              QStringLiteral("OS"),
+                              QStringLiteral("Nome do Solicitante"),
+                              QStringLiteral("CPF do Solicitante"),
+                              QStringLiteral("CNPJ do Solicitante")};
+    const auto mostraComoAPrimeira = [&](const char* quando, bool venda, const QStringList& codigos,
+                                         const QString& data) {
+        SCOPED_TRACE(quando);
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+        EXPECT_EQ(listadas(tela, venda ? QStringLiteral("cdVenda") : QStringLiteral("cdOS")), codigos);
+        EXPECT_EQ(titulos(), venda ? daVenda : daOS);
+        EXPECT_TRUE(tela.dbg->isColumnHidden(0));
+        for (int coluna = 1; coluna < tela.qry->columnCount(); ++coluna)
+            EXPECT_FALSE(tela.dbg->isColumnHidden(coluna)) << coluna;
+        EXPECT_EQ(tela.dbg->columnWidth(3), 50);
+        EXPECT_EQ(tela.dbg->columnWidth(4), 160);
+        if (!venda) {
+            EXPECT_EQ(tela.dbg->columnWidth(5), 160);
+        }
+        EXPECT_EQ(tela.qry->data(tela.qry->index(0, 2)).toString(), data);
+        EXPECT_EQ(tela.dbg->currentIndex().row(), 0);
+        const QModelIndexList escolhidas = tela.dbg->selectionModel()->selectedRows();
+        ASSERT_EQ(escolhidas.size(), 1);
+        EXPECT_EQ(escolhidas.first().row(), 0);
+        EXPECT_EQ(tela.qry->RecNo(), 0);
+        EXPECT_TRUE(tela.dbg->hasFocus());
+    };
+    const QStringList conceicao{QStringLiteral("102"), QStringLiteral("101")};
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("conceicao"));
+    mostraComoAPrimeira("the first search", false, conceicao, QStringLiteral("03/05/2024 10:00"));
+    const int larguraDoContrato = tela.dbg->columnWidth(3);
+
+    // The user chooses the second row and widens a column; the same rows found again.
+    tela.dbg->selectRow(1);
+    tela.dbg->setColumnWidth(4, 300);
+    tela.BtnLocalizaClick();
+    mostraComoAPrimeira("the same rows again", false, conceicao, QStringLiteral("03/05/2024 10:00"));
+    EXPECT_EQ(tela.dbg->columnWidth(3), larguraDoContrato);
+
+    // Other rows, by another item: one order.
+    procura(tela, LocalizaOSPor::CodigoOSVenda, QStringLiteral("103"));
+    mostraComoAPrimeira("another item", false, {QStringLiteral("103")}, QStringLiteral("02/05/2024 10:00"));
+
+    // Nothing found (by a statement, or by a text no order number can match) says so and leaves
+    // the focus in the text; the next search shows its rows.
+    for (const QString& nenhuma : {QStringLiteral("999"), QStringLiteral("abc")}) {
+        SCOPED_TRACE(nenhuma.toStdString());
+        procura(tela, LocalizaOSPor::CodigoOSVenda, nenhuma);
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Não foi localizada nenhuma OS.")});
+        EXPECT_TRUE(tela.EdtTextoLocaliza->hasFocus());
+        EXPECT_EQ(tela.qry->rowCount(), 0);
+        dialogs().shown.clear();
+        procura(tela, LocalizaOSPor::CodigoOSVenda, QStringLiteral("101"));
+        mostraComoAPrimeira("after none", false, {QStringLiteral("101")}, QStringLiteral("01/05/2024 10:00"));
+    }
+
+    // The sale mode titles and sizes its own columns and formats its own date; back to orders,
+    // theirs again.
+    tela.rgExequorio->setItemIndex(1);
+    procura(tela, LocalizaOSPor::CodigoOSVenda, QStringLiteral("7001"));
+    mostraComoAPrimeira("the sale mode", true, {QStringLiteral("7001")}, QStringLiteral("04/05/2024 10:00"));
+    procura(tela, LocalizaOSPor::CodigoOSVenda, QStringLiteral("7002"));
+    mostraComoAPrimeira("another sale", true, {QStringLiteral("7002")}, QStringLiteral("05/05/2024 10:00"));
+    tela.rgExequorio->setItemIndex(0);
+    procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("conceicao"));
+    mostraComoAPrimeira("back to orders", false, conceicao, QStringLiteral("03/05/2024 10:00"));
+}
+
 // The reversal, sale and agreement screens open the dialog and read the chosen row.
 TEST_P(LocalizaOS, TheCallersGetTheChosenRow)
 {
