@@ -696,20 +696,18 @@ struct ListaDoRaro {
     db::ReadRows pagina;
 };
 
-// PostgreSQL's list of a name rarer than any walk stops for (nomeRaroPostgres), in one statement
-// shaped as an expert writes it: the name's persons (pessoasPostgres) behind a fence the planner
-// does not cross, then each one's newest rows of `t` by the index on (person, date) under the
-// list's LIMIT (`coluna` naming the person, with t's alias; `filtro`, when not empty, a condition
-// on t's alias those rows meet), the newest of those in the list's order; no row of the list is
-// missing from its person's newest. It reads the first page's rows with the list's columns, and
-// in the first of them the keys of the rest. Its plan is kept for every text: planning it costs
-// more than its run. A name that proves common has no row read.
-ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
-                        const QString& filtro)
+// The text of listaDoRaro's statement, the name's persons read by `pessoas`: the same for every
+// name whose persons are read alike, made once for each (a few microseconds at every search).
+QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString& filtro, const QString& pessoas)
 {
+    static QMutex guarda;
+    static QHash<QString, QString> feitos;
+    const QString chave = t.tabela % u'\n' % coluna % u'\n' % filtro % u'\n' % pessoas;
+    const QMutexLocker trava(&guarda);
+    QString& feito = feitos[chave];
+    if (!feito.isEmpty())
+        return feito;
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
-    db::SqlParams params;
-    const QString pessoas = pessoasPostgres(leitura.conexao, texto, params);
     const QString ordem = QStringLiteral("%1 DESC, %2 DESC");
     const QString noOrdemDe = ordem.arg(QStringLiteral("%1.") + t.data, QStringLiteral("%1.") + t.chave);
     const QString limite = QString::number(kLimiteLocalizaOS);
@@ -724,7 +722,7 @@ ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& colu
                                    noOrdemDe.arg(QStringLiteral("K")), limite);
     // The rest's keys come in the first row alone: in every row of the page they would be
     // copied through its sort, turned into text, sent and read again each time.
-    const QString sql =
+    feito =
         QStringLiteral("WITH %1 SELECT N.pessoas, CASE WHEN row_number() OVER (ORDER BY %2) = 1 THEN"
                        " (SELECT CAST(array_agg(R.%3 ORDER BY %4) AS TEXT) FROM (SELECT L.%3, L.%5 FROM L ORDER BY %6"
                        " OFFSET %7) R) END AS restante, PG.* FROM (SELECT COUNT(*) AS pessoas FROM PE) N"
@@ -735,6 +733,22 @@ ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& colu
                  colunasDaLista(QStringLiteral("(SELECT L.%1, L.%2 FROM L ORDER BY %3 LIMIT %4) PAG")
                                     .arg(t.chave, t.data, noOrdemDe.arg(QStringLiteral("L")), QString::number(linhas)),
                                 noOrdemDe.arg(QStringLiteral("PAG")), t.tabela == kVendas.tabela));
+    return feito;
+}
+
+// PostgreSQL's list of a name rarer than any walk stops for (nomeRaroPostgres), in one statement
+// shaped as an expert writes it: the name's persons (pessoasPostgres) behind a fence the planner
+// does not cross, then each one's newest rows of `t` by the index on (person, date) under the
+// list's LIMIT (`coluna` naming the person, with t's alias; `filtro`, when not empty, a condition
+// on t's alias those rows meet), the newest of those in the list's order; no row of the list is
+// missing from its person's newest. It reads the first page's rows with the list's columns, and
+// in the first of them the keys of the rest. Its plan is kept for every text: planning it costs
+// more than its run. A name that proves common has no row read.
+ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
+                        const QString& filtro)
+{
+    db::SqlParams params;
+    const QString sql = sqlDaListaDoRaro(t, coluna, filtro, pessoasPostgres(leitura.conexao, texto, params));
     db::Query q = leitura.roda(sql, params, db::Connection::Plan::Generic);
     q.next();
     ListaDoRaro r;
