@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMap>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlRecord>
@@ -398,10 +399,11 @@ TEST_P(LocalizaOS, TheDialogSearchesShowsAndClosesWithOKOnlyWithRows)
     EXPECT_EQ(tela.dbg->columnWidth(4), 160);
     EXPECT_EQ(tela.qry->data(tela.qry->index(0, 2)).toString(), QStringLiteral("03/05/2024 10:00"));
 
-    // The same search again: its rows reach the grid in one reset, under the same captions.
+    // The same search again: its rows reach the grid in one reset at most (none where the rows
+    // read with their keys replace as many in place), under the same captions.
     QSignalSpy resets(tela.qry, &QAbstractItemModel::modelReset);
     tela.BtnLocalizaClick();
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_LE(resets.count(), 1);
     ASSERT_EQ(tela.qry->rowCount(), 2);
     EXPECT_TRUE(tela.dbg->isColumnHidden(0));
     EXPECT_EQ(titulo(5), QStringLiteral("Nome do Falecido"));
@@ -1190,6 +1192,40 @@ TEST_P(LocalizaOS, ABroadSearchShowsItsFirstPageThenEveryRowInOrder)
     EXPECT_TRUE(tela.FormKeyDown(&enter));
     EXPECT_EQ(tela.result(), mrOk);
     EXPECT_EQ(tela.qry->FieldByName(QStringLiteral("cdOS")).toString(), todas[3]);
+}
+
+// A search whose page replaces as many rows of the one before (its rest still to come) shows the
+// grid from its first row, current and selected, as one whose rows reset the grid does, though
+// the grid was scrolled away from it.
+TEST_P(LocalizaOS, ASearchOfAsManyRowsShowsTheGridFromItsFirstRow)
+{
+    muitasOrdens();
+    const QStringList todas = busca(false, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.resize(760, 300);
+    tela.show();
+    QApplication::processEvents();
+    const int pagina = exq::frames::ListaEmEtapas::PrimeiraPagina;
+    for (const int primeiraAtual : {1, 0}) {
+        SCOPED_TRACE(primeiraAtual);
+        procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+        ASSERT_EQ(tela.qry->rowCount(), pagina);
+        if (!primeiraAtual)
+            tela.dbg->selectRow(7);
+        tela.dbg->verticalScrollBar()->setValue(tela.dbg->verticalScrollBar()->maximum());
+        ASSERT_GT(tela.dbg->verticalScrollBar()->value(), 0);
+        procura(tela, LocalizaOSPor::NomeFalecido, QStringLiteral("silva rep"));
+        EXPECT_EQ(listadas(tela), todas.mid(0, pagina));
+        EXPECT_EQ(tela.dbg->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(tela.dbg->currentIndex().row(), 0);
+        ASSERT_EQ(tela.dbg->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(tela.dbg->selectionModel()->selectedRows().first().row(), 0);
+        EXPECT_EQ(tela.qry->FieldByName(QStringLiteral("cdOS")).toString(), todas.first());
+        EXPECT_TRUE(tela.dbg->hasFocus());
+    }
+    esperaLista(tela);
+    EXPECT_EQ(listadas(tela), todas);
 }
 
 // OK on a row of the first page, before the rest arrives, closes with that row; the callers get
