@@ -10,14 +10,10 @@ namespace exq::frames {
 
 ListaEmEtapas::ListaEmEtapas(QTableView* grade, TQueryLista* lista) : QObject(grade), lista_(lista)
 {
-    // Rows shown in place of as many under the same columns reach the grid without a reset: the
-    // list opened says so all the same.
-    const auto abertaPorOutro = [this] {
+    connect(lista_, &QAbstractItemModel::modelReset, this, [this] {
         if (!lendo_)
             descartaRestante();
-    };
-    connect(lista_, &QAbstractItemModel::modelReset, this, abertaPorOutro);
-    connect(lista_, &TQueryLista::Aberta, this, abertaPorOutro);
+    });
 }
 
 void ListaEmEtapas::descartaRestante()

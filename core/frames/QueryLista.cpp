@@ -164,15 +164,9 @@ void TQueryLista::Mostra(exq::db::ReadRows linhas)
     ++abertura_;
     restantePendente_ = false;
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
-    const quint64 colunas = columnsVersion();
-    const int linhasAntes = rowCount();
     showRows(std::move(linhas));
-    // Rows that replaced as many where they stood leave the grid's current row where it was: the
-    // list's stays with it.
-    const bool noLugar = active_ && colunas == columnsVersion() && linhasAntes == rowCount();
     active_ = true;
-    if (!noLugar)
-        row_ = rowCount() > 0 ? 0 : -1;
+    row_ = rowCount() > 0 ? 0 : -1;
     Q_EMIT Aberta();
 }
 

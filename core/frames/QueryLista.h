@@ -75,9 +75,7 @@ public:
     // --- run by the frame ---
     void Open(); // throws exq::db::DbError; the current row becomes the first
     // Opens the list on rows already read (a statement that read them with other values), as
-    // Open does on its statement's: the current row becomes the first. As many rows as shown,
-    // under the same columns, replace them where they stand (SqlGridModel::showRows): the grid
-    // keeps its current row and selection, and the list its current row with it.
+    // Open does on its statement's: the current row becomes the first.
     void Mostra(exq::db::ReadRows linhas);
     // The rows of `sql` (the list's columns) after the list's rows, the current row kept; for a
     // list read in steps, planned as `plano` says. Throws exq::db::DbError (nothing added).

@@ -132,16 +132,6 @@ void SqlGridModel::showRows(ReadRows rows)
     // columns are compared whole, without their values: asking a record for each field's name
     // copies the field, value and all, which cost more than the reset itself.
     if (!givenColumns_.isEmpty() && columns == givenColumns_) {
-        // As many rows (a search by code or document finds one after another): each cell is
-        // replaced where it stands, which spares the views a reset, and the grid then clearing
-        // and setting again its current row and selection.
-        const qsizetype shownRows = appendedRows_.size();
-        if (rows.rows.size() == shownRows) {
-            appendedRows_ = std::move(rows.rows);
-            if (shownRows > 0)
-                Q_EMIT dataChanged(index(0, 0), index(static_cast<int>(shownRows) - 1, columnCount() - 1));
-            return;
-        }
         beginResetModel();
         appendedRows_ = std::move(rows.rows);
         endResetModel();

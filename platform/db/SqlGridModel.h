@@ -18,11 +18,11 @@ struct ReadRows {
 
 // The model behind every grid: the rows of one SQL text with bound parameters, read in
 // pages as the view scrolls. Columns may carry a display formatter (money, dates, flags);
-// values keep their raw form under Qt::EditRole. Each run's rows reach the view in one reset
-// (rows given in place of as many, see showRows, without one); the rows of a second statement
-// may follow them (appendSql) without one. The model keeps its prepared statements, one for each
-// of the two, and the same text run again (a list refreshed, a second search of the same kind)
-// only binds and runs it; on SQLite only while the schema stands (see SchemaStamp.h).
+// values keep their raw form under Qt::EditRole. Each run's rows reach the view in one reset;
+// the rows of a second statement may follow them (appendSql) without one. The model keeps its
+// prepared statements, one for each of the two, and the same text run again (a list refreshed,
+// a second search of the same kind) only binds and runs it; on SQLite only while the schema
+// stands (see SchemaStamp.h).
 class SqlGridModel : public QSqlQueryModel {
     Q_OBJECT
 public:
@@ -41,8 +41,6 @@ public:
     // Shows rows already read in one reset, as setSql shows a statement's (appendSql adds after
     // them): rows that one statement read together with other values are not read again. The
     // captions set stay when the columns are the same, as a statement's do when it runs again.
-    // As many rows as shown, under the very columns shown, replace them where they stand, with no
-    // reset (dataChanged over them all): the views keep their current row, selection and scroll.
     void showRows(ReadRows rows);
     void setFormatter(const QString& column, Formatter formatter);
     void setAlignment(const QString& column, Qt::Alignment alignment);

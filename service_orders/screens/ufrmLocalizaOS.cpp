@@ -173,12 +173,7 @@ void TfrmLocalizaOS::MostraLista(const exq::service_orders::BuscaLocalizaOS& bus
     }
     AjustaGrade();
     dbg->setFocus();
-    // Rows that replaced as many where they stood may have left the first row current: making it
-    // current then moves nothing, and the grid is scrolled to it here, as making it current does.
-    const bool primeiraJaAtual = dbg->currentIndex().row() == 0;
     dbg->selectRow(0);
-    if (primeiraJaAtual)
-        dbg->scrollTo(dbg->currentIndex());
 }
 
 void TfrmLocalizaOS::AjustaGrade()

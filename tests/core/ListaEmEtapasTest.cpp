@@ -214,59 +214,6 @@ TEST_P(ListaEmDuasEtapas, APageAlreadyReadOpensTheListAsItsStatementWould)
     EXPECT_TRUE(etapas_->Completa());
 }
 
-// A page given in place of as many rows under the same columns replaces them where they stand:
-// no reset, the grid keeps its current row, selection and scroll and the list its current row
-// with them, and the step pending for the rows before is dropped all the same, by the frame or
-// by other means.
-TEST_P(ListaEmDuasEtapas, APageInPlaceOfAsManyRowsKeepsTheGridAndDropsThePendingStep)
-{
-    QSignalSpy completada(etapas_, &ListaEmEtapas::Completada);
-    const int pagina = ListaEmEtapas::PrimeiraPagina;
-    // Lists of one page at most: no rest follows them.
-    abreLidas(kLinhas, pagina);
-    grade_->selectRow(40);
-    QApplication::processEvents();
-    const int rolagem = grade_->verticalScrollBar()->value();
-    EXPECT_GT(rolagem, 0);
-    QSignalSpy resets(lista_.get(), &QAbstractItemModel::modelReset);
-    QSignalSpy mudancas(lista_.get(), &QAbstractItemModel::dataChanged);
-    abreLidas(kLinhas - 10, pagina);
-    EXPECT_EQ(resets.count(), 0);
-    ASSERT_EQ(mudancas.count(), 1);
-    EXPECT_EQ(mudancas.first().at(0).toModelIndex(), lista_->index(0, 0));
-    EXPECT_EQ(mudancas.first().at(1).toModelIndex(), lista_->index(pagina - 1, 1));
-    EXPECT_EQ(ids(), decrescentes(kLinhas - 10, pagina));
-    EXPECT_EQ(grade_->currentIndex().row(), 40);
-    EXPECT_EQ(grade_->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(grade_->verticalScrollBar()->value(), rolagem);
-    EXPECT_EQ(lista_->RecNo(), 40);
-    EXPECT_EQ(lista_->FieldByName(QStringLiteral("id")).toInt(), kLinhas - 10 - 40);
-
-    // A page shown in place has its own rest follow it.
-    resets.clear();
-    abreLidas(kLinhas - 20);
-    EXPECT_EQ(resets.count(), 0);
-    EXPECT_FALSE(etapas_->Completa());
-    esperaCompleta();
-    EXPECT_EQ(ids(), decrescentes(kLinhas - 20, kLinhas - 20));
-    EXPECT_EQ(completada.count(), 1);
-
-    // Rows given by other means in place of a page whose rest is pending drop that rest.
-    abreLidas(kLinhas);
-    exq::db::ReadRows outras;
-    outras.columns = lista_->record();
-    for (int id = 1000; id < 1000 + pagina; ++id)
-        outras.rows << QVariantList{id, QStringLiteral("linha %1").arg(id)};
-    resets.clear();
-    lista_->Mostra(outras);
-    EXPECT_EQ(resets.count(), 0);
-    EXPECT_TRUE(etapas_->Completa());
-    QApplication::processEvents();
-    EXPECT_EQ(lista_->rowCount(), pagina);
-    EXPECT_EQ(lista_->value(0, QStringLiteral("id")).toInt(), 1000);
-    EXPECT_EQ(completada.count(), 1);
-}
-
 // The grid's current row stays on its record and its scroll where it was when the rest
 // arrives: its rows are added after the page's, the list is not read again. Rows another
 // station wrote between the two steps: one that sorts before the page's last row stays out (the

@@ -960,30 +960,27 @@ TEST_P(DataLayer, RowsShownAgainWithTheSameColumnsKeepTheirCaptions)
         EXPECT_EQ(titulos(model), (QStringList{QStringLiteral("idPessoa"), QStringLiteral("Nome")})) << caso.quando;
         QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        QSignalSpy mudancas(&model, &QAbstractItemModel::dataChanged);
         const quint64 colunasAntes = model.columnsVersion();
         QVariantList linha{2, QStringLiteral("Bia")};
         while (linha.size() < caso.depois.size())
             linha << QStringLiteral("x");
         model.showRows(linhas(caso.depois, linha, caso.tipoDoNome));
         EXPECT_EQ(titulos(model), caso.titulos) << caso.quando;
-        const bool mesmasColunas = caso.depois == colunas && caso.tipoDoNome == QMetaType::QString;
-        EXPECT_EQ(model.columnsVersion() == colunasAntes, mesmasColunas) << caso.quando;
+        EXPECT_EQ(model.columnsVersion() == colunasAntes,
+                  caso.depois == colunas && caso.tipoDoNome == QMetaType::QString)
+            << caso.quando;
         if (caso.tipoDoNome != QMetaType::QString) {
             EXPECT_EQ(model.record().field(1).metaType().id(), caso.tipoDoNome) << caso.quando;
         }
         EXPECT_EQ(avisos.count(), 0) << caso.quando;
-        // The one row under the very same columns replaces the one shown in place.
-        EXPECT_EQ(resets.count(), mesmasColunas ? 0 : 1) << caso.quando;
-        EXPECT_EQ(mudancas.count(), mesmasColunas ? 1 : 0) << caso.quando;
+        EXPECT_EQ(resets.count(), 1) << caso.quando;
         EXPECT_EQ(model.rowCount(), 1) << caso.quando;
         EXPECT_EQ(model.data(model.index(0, 0)), linha.first()) << caso.quando;
     }
 }
 
 // Rows shown again under the columns shown (by rows given before, or by a statement's): one
-// reset (none for as many rows given after rows given, replaced in place), the captions kept
-// without a notice, each column's format still on it, the rows and their
+// reset, the captions kept without a notice, each column's format still on it, the rows and their
 // fields by name those given last, and a second statement's rows added after them.
 TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
 {
@@ -1032,16 +1029,8 @@ TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
         const quint64 colunasAntes = model.columnsVersion();
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
-        QSignalSpy mudancas(&model, &QAbstractItemModel::dataChanged);
         model.showRows(linhas(caso.depois));
-        // As many rows replace those shown where they stand, every cell of them changed.
-        const bool noLugar = !caso.antesUmaConsulta && caso.antes.size() == caso.depois.size();
-        EXPECT_EQ(resets.count(), noLugar ? 0 : 1);
-        ASSERT_EQ(mudancas.count(), noLugar && !caso.depois.isEmpty() ? 1 : 0);
-        if (!mudancas.isEmpty()) {
-            EXPECT_EQ(mudancas.first().at(0).toModelIndex(), model.index(0, 0));
-            EXPECT_EQ(mudancas.first().at(1).toModelIndex(), model.index(caso.depois.size() - 1, 1));
-        }
+        EXPECT_EQ(resets.count(), 1);
         EXPECT_EQ(avisos.count(), 0);
         // After a statement's rows the columns are set anew (its captions kept all the same).
         EXPECT_EQ(model.columnsVersion() == colunasAntes, !caso.antesUmaConsulta);

@@ -399,11 +399,10 @@ TEST_P(LocalizaOS, TheDialogSearchesShowsAndClosesWithOKOnlyWithRows)
     EXPECT_EQ(tela.dbg->columnWidth(4), 160);
     EXPECT_EQ(tela.qry->data(tela.qry->index(0, 2)).toString(), QStringLiteral("03/05/2024 10:00"));
 
-    // The same search again: its rows reach the grid in one reset at most (none where the rows
-    // read with their keys replace as many in place), under the same captions.
+    // The same search again: its rows reach the grid in one reset, under the same captions.
     QSignalSpy resets(tela.qry, &QAbstractItemModel::modelReset);
     tela.BtnLocalizaClick();
-    EXPECT_LE(resets.count(), 1);
+    EXPECT_EQ(resets.count(), 1);
     ASSERT_EQ(tela.qry->rowCount(), 2);
     EXPECT_TRUE(tela.dbg->isColumnHidden(0));
     EXPECT_EQ(titulo(5), QStringLiteral("Nome do Falecido"));
@@ -1194,9 +1193,9 @@ TEST_P(LocalizaOS, ABroadSearchShowsItsFirstPageThenEveryRowInOrder)
     EXPECT_EQ(tela.qry->FieldByName(QStringLiteral("cdOS")).toString(), todas[3]);
 }
 
-// A search whose page replaces as many rows of the one before (its rest still to come) shows the
-// grid from its first row, current and selected, as one whose rows reset the grid does, though
-// the grid was scrolled away from it.
+// A search that lists as many rows as the one before (its rest still to come) shows the grid
+// from its first row, current and selected, though the grid was scrolled away from it and
+// another row was current.
 TEST_P(LocalizaOS, ASearchOfAsManyRowsShowsTheGridFromItsFirstRow)
 {
     muitasOrdens();
