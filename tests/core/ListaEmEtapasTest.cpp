@@ -288,6 +288,30 @@ TEST_P(ListaEmDuasEtapas, AListOpenedAgainOrClosedDropsThePendingStep)
     EXPECT_EQ(completada.count(), 0);
 }
 
+// A list ordered in steps whose rows fit its first page, opened again on as many rows (a registry
+// refreshed after a change): the grid shows no other row current or selected than the one the
+// list answers for.
+TEST_P(ListaEmDuasEtapas, AListOpenedAgainOnAsManyRowsAnswersForTheRowTheGridShows)
+{
+    lista_->Clear();
+    lista_->Add(QStringLiteral("SELECT id, nm FROM tmpEtapas WHERE id <= 30"));
+    lista_->OrdenaEmEtapas(QString(), QStringLiteral("id"));
+    lista_->Open();
+    QApplication::processEvents();
+    ASSERT_EQ(lista_->rowCount(), 30);
+    grade_->selectRow(12);
+    ASSERT_EQ(lista_->RecNo(), 12);
+    lista_->Open();
+    QApplication::processEvents();
+    ASSERT_EQ(lista_->rowCount(), 30);
+    const QModelIndex atual = grade_->currentIndex();
+    if (atual.isValid()) {
+        EXPECT_EQ(atual.row(), lista_->RecNo());
+    }
+    for (const QModelIndex& selecionada : grade_->selectionModel()->selectedRows())
+        EXPECT_EQ(selecionada.row(), lista_->RecNo());
+}
+
 } // namespace
 
 EXQ_INSTANTIATE_DB_TEST(ListaEmDuasEtapas);
