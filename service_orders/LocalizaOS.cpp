@@ -302,7 +302,6 @@ constexpr int kAmostraDeNomesNoMaximo = 4 * kAmostraDeNomes;
 struct AmostraDeNomes {
     // The sampled folded names, shared: a search reads them while the next sample is taken.
     std::shared_ptr<const NomesAmostrados> nomes = std::make_shared<NomesAmostrados>();
-    qsizetype quantos = 0;
     // The persons the table held when the sample was taken, as the statistics tell (at least the
     // sampled names).
     double pessoas = 0;
@@ -335,9 +334,8 @@ AmostraDeNomes amostraDeNomes(db::Connection& conexao)
     auto nomes = std::make_shared<NomesAmostrados>();
     while (q.next())
         nomes->acrescenta(q.text(QStringLiteral("nome")).toUtf8());
-    amostra.quantos = nomes->quantos();
+    amostra.pessoas = std::max(linhas, static_cast<double>(nomes->quantos()));
     amostra.nomes = std::move(nomes);
-    amostra.pessoas = std::max(linhas, static_cast<double>(amostra.quantos));
     amostra.vale = QDeadlineTimer(std::chrono::minutes(kAmostraValeMinutos));
     return amostra;
 }
@@ -357,9 +355,10 @@ FrequenciaDoNome frequenciaPostgres(db::Connection& conexao, const QString& text
         return FrequenciaDoNome::Media;
     const AmostraDeNomes amostra = amostraDeNomes(conexao);
     const qsizetype com = amostra.nomes->comTexto(dobrado.toUtf8());
-    if (com * kRaroNaAmostra < amostra.quantos)
+    const qsizetype quantos = amostra.nomes->quantos();
+    if (com * kRaroNaAmostra < quantos)
         return FrequenciaDoNome::Rara;
-    const double estimadas = amostra.pessoas * static_cast<double>(com) / static_cast<double>(amostra.quantos);
+    const double estimadas = amostra.pessoas * static_cast<double>(com) / static_cast<double>(quantos);
     return estimadas >= kComumNaAmostra * kNomesComunsLocalizaOS ? FrequenciaDoNome::Comum : FrequenciaDoNome::Media;
 }
 

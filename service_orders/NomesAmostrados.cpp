@@ -18,7 +18,6 @@ void NomesAmostrados::acrescenta(const QByteArray& nome)
     const int indice = static_cast<int>(inicios_.size());
     inicios_.push_back(nomes_.size());
     nomes_ += nome;
-    nomes_ += '\0';
     for (qsizetype tamanho = 1; tamanho <= kMaiorPedaco; ++tamanho)
         for (qsizetype i = 0; i + tamanho <= nome.size(); ++i) {
             std::vector<int>& nomes = pedacos_[chave(nome.constData() + i, tamanho)];
@@ -51,10 +50,9 @@ qsizetype NomesAmostrados::comTexto(const QByteArray& texto) const
         return static_cast<qsizetype>(candidatos->size());
     qsizetype com = 0;
     for (const int indice : *candidatos) {
-        const qsizetype de = inicios_[static_cast<size_t>(indice)];
-        const qsizetype ate = static_cast<size_t>(indice) + 1 < inicios_.size()
-                                  ? inicios_[static_cast<size_t>(indice) + 1] - 1
-                                  : nomes_.size() - 1;
+        const auto i = static_cast<size_t>(indice);
+        const qsizetype de = inicios_[i];
+        const qsizetype ate = i + 1 < inicios_.size() ? inicios_[i + 1] : nomes_.size();
         if (memmem(nomes_.constData() + de, static_cast<size_t>(ate - de), texto.constData(),
                    static_cast<size_t>(texto.size())) != nullptr)
             ++com;

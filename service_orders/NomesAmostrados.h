@@ -13,7 +13,6 @@ namespace exq::service_orders {
 // time, and a two-letter text several times that.
 class NomesAmostrados {
 public:
-    // Adds one name (no NUL inside: no text the database stores holds one).
     void acrescenta(const QByteArray& nome);
     qsizetype quantos() const { return static_cast<qsizetype>(inicios_.size()); }
     // How many names hold `texto` (UTF-8 bytes: a text's bytes are found where its characters are);
@@ -26,7 +25,7 @@ private:
     // The names (in the order added) that hold a piece of one to three bytes, each once.
     const std::vector<int>* comPedaco(const char* de, qsizetype tamanho) const;
 
-    QByteArray nomes_;               // every name, each followed by a NUL
+    QByteArray nomes_;               // every name, one after the other
     std::vector<qsizetype> inicios_; // where each name starts in nomes_
     std::unordered_map<quint32, std::vector<int>> pedacos_;
 };
