@@ -147,6 +147,9 @@ struct Partes {
     bool planoDoTexto = false;
     // The first page's rows, when the statement that found their keys read them too.
     std::optional<db::ReadRows> paginaLida;
+    // A gathered list whose every row that statement read: chavesLidas are the whole list's keys
+    // and paginaLida its rows, all of them its first page (the list has one step).
+    bool listaLida = false;
     // SQLite: the rows are the newest walked by the date's index (caminhaSqlite), also among the
     // orders with an agreement; the rest walks on after the page's last row.
     bool caminhaNovas = false;
@@ -686,13 +689,11 @@ PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QStri
 }
 
 // What PostgreSQL's statement of a rare name read: how many persons hold it (at most
-// kNomesComunsLocalizaOS; so many that their rows were not read), the keys of its list in the
-// list's order (the first page's, then the rest's), and the first page's rows with the list's
-// columns.
+// kNomesComunsLocalizaOS; so many that their rows were not read), and every row of its list
+// with the list's columns, in the list's order.
 struct ListaDoRaro {
     int pessoas = 0;
-    QStringList chaves;
-    db::ReadRows pagina;
+    db::ReadRows linhas;
 };
 
 // The text of listaDoRaro's statement, the name's persons read by `pessoas`: the same for every
@@ -706,7 +707,6 @@ QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString
     QString& feito = feitos[chave];
     if (!feito.isEmpty())
         return feito;
-    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
     const QString ordem = QStringLiteral("%1 DESC, %2 DESC");
     const QString noOrdemDe = ordem.arg(QStringLiteral("%1.") + t.data, QStringLiteral("%1.") + t.chave);
     const QString limite = QString::number(kLimiteLocalizaOS);
@@ -714,24 +714,15 @@ QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString
         QStringLiteral("SELECT %1.%2, %1.%3 FROM %4 WHERE %5 = PE.idPessoa%6 ORDER BY %7 LIMIT %8")
             .arg(t.alias, t.chave, t.data, t.comAlias(), coluna,
                  filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro, noOrdemDe.arg(t.alias), limite);
-    const QString lista = QStringLiteral("PE AS MATERIALIZED (%1), L AS MATERIALIZED (SELECT K.%2, K.%3 FROM PE"
-                                         " CROSS JOIN LATERAL (%4) K WHERE (SELECT COUNT(*) FROM PE) < %5"
-                                         " ORDER BY %6 LIMIT %7)")
-                              .arg(pessoas, t.chave, t.data, daPessoa, QString::number(kNomesComunsLocalizaOS),
+    // The persons counted before any row is read: a name that proves common reads none.
+    const QString lista = QStringLiteral("(SELECT K.%1, K.%2 FROM PE CROSS JOIN LATERAL (%3) K WHERE N.pessoas < %4"
+                                         " ORDER BY %5 LIMIT %6) PAG")
+                              .arg(t.chave, t.data, daPessoa, QString::number(kNomesComunsLocalizaOS),
                                    noOrdemDe.arg(QStringLiteral("K")), limite);
-    // The rest's keys come in the first row alone: in every row of the page they would be
-    // copied through its sort, turned into text, sent and read again each time.
-    feito =
-        QStringLiteral("WITH %1 SELECT N.pessoas, CASE WHEN row_number() OVER (ORDER BY %2) = 1 THEN"
-                       " (SELECT CAST(array_agg(R.%3 ORDER BY %4) AS TEXT) FROM (SELECT L.%3, L.%5 FROM L ORDER BY %6"
-                       " OFFSET %7) R) END AS restante, PG.* FROM (SELECT COUNT(*) AS pessoas FROM PE) N"
-                       " LEFT JOIN LATERAL (%8) PG ON TRUE ORDER BY %2")
-            .arg(lista, noOrdemDe.arg(QStringLiteral("PG")), t.chave, noOrdemDe.arg(QStringLiteral("R")), t.data,
-                 noOrdemDe.arg(QStringLiteral("L")))
-            .arg(QString::number(linhas),
-                 colunasDaLista(QStringLiteral("(SELECT L.%1, L.%2 FROM L ORDER BY %3 LIMIT %4) PAG")
-                                    .arg(t.chave, t.data, noOrdemDe.arg(QStringLiteral("L")), QString::number(linhas)),
-                                noOrdemDe.arg(QStringLiteral("PAG")), t.tabela == kVendas.tabela));
+    feito = QStringLiteral("WITH PE AS MATERIALIZED (%1) SELECT N.pessoas, PG.* FROM (SELECT COUNT(*) AS pessoas FROM"
+                           " PE) N LEFT JOIN LATERAL (%2) PG ON TRUE ORDER BY %3")
+                .arg(pessoas, colunasDaLista(lista, noOrdemDe.arg(QStringLiteral("PAG")), t.tabela == kVendas.tabela),
+                     noOrdemDe.arg(QStringLiteral("PG")));
     return feito;
 }
 
@@ -740,9 +731,11 @@ QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString
 // does not cross, then each one's newest rows of `t` by the index on (person, date) under the
 // list's LIMIT (`coluna` naming the person, with t's alias; `filtro`, when not empty, a condition
 // on t's alias those rows meet), the newest of those in the list's order; no row of the list is
-// missing from its person's newest. It reads the first page's rows with the list's columns, and
-// in the first of them the keys of the rest. Its plan is kept for every text: planning it costs
-// more than its run. A name that proves common has no row read.
+// missing from its person's newest. It reads every row of the list with the list's columns, in
+// one step: a rare name's list is short, and split into a page and the rest's keys, its rows would
+// be kept and sorted again for each (about a twentieth of the statement's time for the few rows
+// most rare names have). Its plan is kept for every text: planning it costs more than its run. A
+// name that proves common has no row read.
 ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
                         const QString& filtro)
 {
@@ -752,12 +745,7 @@ ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& colu
     q.next();
     ListaDoRaro r;
     r.pessoas = static_cast<int>(q.integer(QStringLiteral("pessoas")));
-    // "{12,40}", or Null when there is no rest.
-    const QString restante = q.text(QStringLiteral("restante"));
-    r.pagina = linhasDaLista(q, 2);
-    for (const QVariantList& linha : r.pagina.rows)
-        r.chaves << linha.value(0).toString();
-    r.chaves << restante.mid(1, restante.size() - 2).split(u',', Qt::SkipEmptyParts);
+    r.linhas = linhasDaLista(q, 1);
     return r;
 }
 
@@ -787,8 +775,12 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
             p.condicao = pessoaComNome(leitura.conexao, coluna, texto, p.params);
             p.nada = rara.pessoas == 0;
             p.reune = true;
-            p.chavesLidas = rara.chaves;
-            p.paginaLida = rara.pagina;
+            QStringList chaves;
+            for (const QVariantList& linha : rara.linhas.rows)
+                chaves << linha.value(0).toString();
+            p.chavesLidas = std::move(chaves);
+            p.paginaLida = rara.linhas;
+            p.listaLida = true;
             return;
         }
         // Common after all: walked, or among the orders with an agreement compared by the
@@ -1010,7 +1002,8 @@ QString arranjo(db::Engine engine, const QStringList& chaves)
 // The keys of a gathered list (Partes::reune), read once in the list's order: the first page's
 // and the rest's. Its rows are gathered and sorted before the first comes, so a page and a
 // rest each of their own would gather them twice, and one step would read every row's columns
-// before the grid shows any.
+// before the grid shows any. A list whose every row was read with its keys (Partes::listaLida)
+// has them all in its page.
 struct ChavesDaLista {
     QStringList pagina;
     QStringList restante;
@@ -1026,6 +1019,8 @@ ChavesDaLista chavesDaLista(Leitura& leitura, const Partes& p, const Listadas& t
         while (q.next())
             chaves << QString::number(q.integer(t.chave));
     }
+    if (p.listaLida)
+        return {chaves, {}};
     const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
     return {chaves.mid(0, linhas), chaves.mid(linhas)};
 }
@@ -1134,7 +1129,9 @@ reports::ComandoSql ConsultaLocalizaOS::Comandos::primeiraPagina() const
     const QString chaves = chavesDaLista ? arranjo(engine, chavesDaLista->pagina) : partes.chavesDaPagina;
     if (chavesDaLista || !chaves.isEmpty()) {
         const Partes pagina = dasChaves(engine, listadas(), QStringLiteral(":pagina"), chaves);
-        return {comando(pagina, venda, linhas), pagina.params};
+        // A list read whole in one step has every row in its first page.
+        const bool todas = chavesDaLista && chavesDaLista->pagina.size() > linhas;
+        return {comando(pagina, venda, todas ? kLimiteLocalizaOS : linhas), pagina.params};
     }
     return {comando(partes, venda, linhas), partes.params};
 }

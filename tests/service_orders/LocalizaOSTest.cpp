@@ -1125,11 +1125,11 @@ TEST_P(LocalizaOS, ShortTextsListTheRowsOfTheWholeStatementRareOrCommon)
         }
     };
     confere("below a common name: ");
-    r.pessoa(QStringLiteral("Homônimo Comum"));
-    confere("a common name: ");
 
-    // The dialog lists them, the rows after the first page read by their keys; searched again
-    // with the other text, the list runs that statement again as it kept it, planned once.
+    // The dialog lists the homonyms' rows, those after the first page read by their keys;
+    // searched again with another text, the list runs that statement again as it kept it,
+    // planned once. Kwame's rows, a name the persons' sample tells rare on PostgreSQL, are read
+    // whole with his persons: the grid shows them all at once, with no rest to read.
     const auto restantes = [&] {
         QMap<QString, QString> lidas;
         if (engine() != exq::db::Engine::Postgres)
@@ -1142,21 +1142,35 @@ TEST_P(LocalizaOS, ShortTextsListTheRowsOfTheWholeStatementRareOrCommon)
                                                      q.text(QStringLiteral("custom_plans"))));
         return lidas;
     };
-    const QMap<QString, QString> antes = restantes();
-    dialogs();
-    TfrmLocalizaOS tela;
-    tela.show();
-    for (const char* texto : {"K", "wá"}) {
-        procura(tela, LocalizaOSPor::NomeFalecido, QString::fromUtf8(texto));
-        esperaLista(tela);
-        EXPECT_EQ(listadas(tela), doKwame) << texto;
+    {
+        const QMap<QString, QString> antes = restantes();
+        dialogs();
+        TfrmLocalizaOS tela;
+        tela.show();
+        for (const char* texto : {"hô", "HOMÔN"}) {
+            procura(tela, LocalizaOSPor::NomeFalecido, QString::fromUtf8(texto));
+            EXPECT_EQ(tela.qry->rowCount(), exq::frames::ListaEmEtapas::PrimeiraPagina) << texto;
+            esperaLista(tela);
+            EXPECT_EQ(listadas(tela), doHomonimo) << texto;
+        }
+        QMap<QString, QString> novas = restantes();
+        for (const QString& nome : antes.keys())
+            novas.remove(nome);
+        if (engine() == exq::db::Engine::Postgres) {
+            EXPECT_EQ(novas.values(), QStringList{QStringLiteral("2/0")});
+        }
+        for (const char* texto : {"K", "wá"}) {
+            procura(tela, LocalizaOSPor::NomeFalecido, QString::fromUtf8(texto));
+            if (engine() == exq::db::Engine::Postgres) {
+                EXPECT_TRUE(tela.etapas->Completa()) << texto;
+            }
+            esperaLista(tela);
+            EXPECT_EQ(listadas(tela), doKwame) << texto;
+        }
     }
-    if (engine() != exq::db::Engine::Postgres)
-        return;
-    QMap<QString, QString> novas = restantes();
-    for (const QString& nome : antes.keys())
-        novas.remove(nome);
-    EXPECT_EQ(novas.values(), QStringList{QStringLiteral("2/0")});
+
+    r.pessoa(QStringLiteral("Homônimo Comum"));
+    confere("a common name: ");
 }
 
 // A broad search: the grid shows its first page at once, the rest when the window is idle: then
