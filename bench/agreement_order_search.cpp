@@ -168,6 +168,12 @@ void run(const char* engine, const ConnectionSettings& settings)
             },
             kRepeats);
     }
+    // The generated million orders go with the benchmark's own database: deleted here, row by
+    // row, they held the server for many minutes after the figures.
+    if (bench::ownPostgresDatabase(c)) {
+        c.close();
+        return;
+    }
     limpaAcordos(c);
     gerador.Limpa();
     c.close();

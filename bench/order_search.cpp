@@ -219,6 +219,12 @@ void run(const char* engine, const ConnectionSettings& settings)
             bench::printPlan(c, f.comando.sql, f.comando.params);
     }
     bench::report(engine, "both sheets' statements", totalNosso, totalPiso);
+    // The generated million orders go with the benchmark's own database: deleted here, row by
+    // row, they held the server for many minutes after the figures.
+    if (bench::ownPostgresDatabase(c)) {
+        c.close();
+        return;
+    }
     limpaOrdem(c);
     vendasGeradas.Limpa();
     gerador.Limpa();
