@@ -343,8 +343,14 @@ AmostraDeNomes amostraDeNomes(db::Connection& conexao)
     return amostra;
 }
 
-// How often the sample's names hold a text (rare, common, or in between) on PostgreSQL.
-enum class FrequenciaDoNome { Rara, Media, Comum };
+// How often the sample's names hold a text (rare, common, or in between) on PostgreSQL; among
+// the rare, those the sample tells held by so few persons (kPessoasDaListaInteira) that their
+// list is short.
+enum class FrequenciaDoNome { Poucas, Rara, Media, Comum };
+
+// Those persons' orders or sales are a few each: their list is read whole at once. On a table of
+// hundreds of thousands of persons, only a name no sampled name holds is told so.
+constexpr double kPessoasDaListaInteira = 25;
 
 // A name the sample says at least kComumNaAmostra times as many persons hold as make a name common
 // (kNomesComunsLocalizaOS) is common: counting its persons to tell it would read thousands of them
@@ -359,15 +365,15 @@ FrequenciaDoNome frequenciaPostgres(db::Connection& conexao, const QString& text
     const AmostraDeNomes amostra = amostraDeNomes(conexao);
     const qsizetype com = amostra.nomes->comTexto(dobrado.toUtf8());
     const qsizetype quantos = amostra.nomes->quantos();
-    if (com * kRaroNaAmostra < quantos)
-        return FrequenciaDoNome::Rara;
     const double estimadas = amostra.pessoas * static_cast<double>(com) / static_cast<double>(quantos);
+    if (com * kRaroNaAmostra < quantos)
+        return estimadas < kPessoasDaListaInteira ? FrequenciaDoNome::Poucas : FrequenciaDoNome::Rara;
     return estimadas >= kComumNaAmostra * kNomesComunsLocalizaOS ? FrequenciaDoNome::Comum : FrequenciaDoNome::Media;
 }
 
-bool nomeRaroPostgres(db::Connection& conexao, const QString& texto)
+bool raro(FrequenciaDoNome frequencia)
 {
-    return frequenciaPostgres(conexao, texto) == FrequenciaDoNome::Rara;
+    return frequencia == FrequenciaDoNome::Poucas || frequencia == FrequenciaDoNome::Rara;
 }
 
 // How a search by name reaches its orders: walking them (or those with an agreement), from the
@@ -380,6 +386,8 @@ struct Plano {
     bool caminha = false;
     bool caminhaPrimeiro = false;
     bool raro = false;
+    // With raro: the name's list is read whole in one step (FrequenciaDoNome::Poucas).
+    bool inteira = false;
     // With raro: only the persons' orders that have an agreement; a name that proves common
     // after all is then left to the statement that compares its persons itself.
     bool acordos = false;
@@ -689,20 +697,26 @@ PaginaCaminhada paginaCaminhada(Leitura& leitura, const Listadas& t, const QStri
 }
 
 // What PostgreSQL's statement of a rare name read: how many persons hold it (at most
-// kNomesComunsLocalizaOS; so many that their rows were not read), and every row of its list
-// with the list's columns, in the list's order.
+// kNomesComunsLocalizaOS; so many that their rows were not read), the keys of its list in the
+// list's order, and the rows it read with the list's columns: every row of the list (`inteira`),
+// or those of its first page.
 struct ListaDoRaro {
     int pessoas = 0;
+    QStringList chaves;
     db::ReadRows linhas;
+    bool inteira = false;
 };
 
-// The text of listaDoRaro's statement, the name's persons read by `pessoas`: the same for every
-// name whose persons are read alike, made once for each (a few microseconds at every search).
-QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString& filtro, const QString& pessoas)
+// The text of listaDoRaro's statement, the name's persons read by `pessoas`, the list read whole
+// or its first page and the rest's keys: the same for every name whose persons are read alike,
+// made once for each (a few microseconds at every search).
+QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString& filtro, const QString& pessoas,
+                         bool inteira)
 {
     static QMutex guarda;
     static QHash<QString, QString> feitos;
-    const QString chave = t.tabela % u'\n' % coluna % u'\n' % filtro % u'\n' % pessoas;
+    const QString chave =
+        t.tabela % u'\n' % coluna % u'\n' % filtro % u'\n' % pessoas % u'\n' % (inteira ? u'1' : u'0');
     const QMutexLocker trava(&guarda);
     QString& feito = feitos[chave];
     if (!feito.isEmpty())
@@ -710,42 +724,73 @@ QString sqlDaListaDoRaro(const Listadas& t, const QString& coluna, const QString
     const QString ordem = QStringLiteral("%1 DESC, %2 DESC");
     const QString noOrdemDe = ordem.arg(QStringLiteral("%1.") + t.data, QStringLiteral("%1.") + t.chave);
     const QString limite = QString::number(kLimiteLocalizaOS);
+    const QString comuns = QString::number(kNomesComunsLocalizaOS);
+    const bool venda = t.tabela == kVendas.tabela;
     const QString daPessoa =
         QStringLiteral("SELECT %1.%2, %1.%3 FROM %4 WHERE %5 = PE.idPessoa%6 ORDER BY %7 LIMIT %8")
             .arg(t.alias, t.chave, t.data, t.comAlias(), coluna,
                  filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro, noOrdemDe.arg(t.alias), limite);
-    // The persons counted before any row is read: a name that proves common reads none.
-    const QString lista = QStringLiteral("(SELECT K.%1, K.%2 FROM PE CROSS JOIN LATERAL (%3) K WHERE N.pessoas < %4"
-                                         " ORDER BY %5 LIMIT %6) PAG")
-                              .arg(t.chave, t.data, daPessoa, QString::number(kNomesComunsLocalizaOS),
-                                   noOrdemDe.arg(QStringLiteral("K")), limite);
-    feito = QStringLiteral("WITH PE AS MATERIALIZED (%1) SELECT N.pessoas, PG.* FROM (SELECT COUNT(*) AS pessoas FROM"
-                           " PE) N LEFT JOIN LATERAL (%2) PG ON TRUE ORDER BY %3")
-                .arg(pessoas, colunasDaLista(lista, noOrdemDe.arg(QStringLiteral("PAG")), t.tabela == kVendas.tabela),
-                     noOrdemDe.arg(QStringLiteral("PG")));
+    if (inteira) {
+        // The persons counted before any row is read: a name that proves common reads none.
+        const QString lista = QStringLiteral("(SELECT K.%1, K.%2 FROM PE CROSS JOIN LATERAL (%3) K WHERE N.pessoas < %4"
+                                             " ORDER BY %5 LIMIT %6) PAG")
+                                  .arg(t.chave, t.data, daPessoa, comuns, noOrdemDe.arg(QStringLiteral("K")), limite);
+        feito = QStringLiteral("WITH PE AS MATERIALIZED (%1) SELECT N.pessoas, NULL AS restante, PG.* FROM (SELECT"
+                               " COUNT(*) AS pessoas FROM PE) N LEFT JOIN LATERAL (%2) PG ON TRUE ORDER BY %3")
+                    .arg(pessoas, colunasDaLista(lista, noOrdemDe.arg(QStringLiteral("PAG")), venda),
+                         noOrdemDe.arg(QStringLiteral("PG")));
+        return feito;
+    }
+    const int linhas = frames::ListaEmEtapas::LinhasDaPagina(kLimiteLocalizaOS);
+    const QString lista =
+        QStringLiteral("PE AS MATERIALIZED (%1), L AS MATERIALIZED (SELECT K.%2, K.%3 FROM PE"
+                       " CROSS JOIN LATERAL (%4) K WHERE (SELECT COUNT(*) FROM PE) < %5"
+                       " ORDER BY %6 LIMIT %7)")
+            .arg(pessoas, t.chave, t.data, daPessoa, comuns, noOrdemDe.arg(QStringLiteral("K")), limite);
+    // The rest's keys come in the first row alone: in every row of the page they would be
+    // copied through its sort, turned into text, sent and read again each time.
+    feito =
+        QStringLiteral("WITH %1 SELECT N.pessoas, CASE WHEN row_number() OVER (ORDER BY %2) = 1 THEN"
+                       " (SELECT CAST(array_agg(R.%3 ORDER BY %4) AS TEXT) FROM (SELECT L.%3, L.%5 FROM L ORDER BY %6"
+                       " OFFSET %7) R) END AS restante, PG.* FROM (SELECT COUNT(*) AS pessoas FROM PE) N"
+                       " LEFT JOIN LATERAL (%8) PG ON TRUE ORDER BY %2")
+            .arg(lista, noOrdemDe.arg(QStringLiteral("PG")), t.chave, noOrdemDe.arg(QStringLiteral("R")), t.data,
+                 noOrdemDe.arg(QStringLiteral("L")))
+            .arg(QString::number(linhas),
+                 colunasDaLista(QStringLiteral("(SELECT L.%1, L.%2 FROM L ORDER BY %3 LIMIT %4) PAG")
+                                    .arg(t.chave, t.data, noOrdemDe.arg(QStringLiteral("L")), QString::number(linhas)),
+                                noOrdemDe.arg(QStringLiteral("PAG")), venda));
     return feito;
 }
 
-// PostgreSQL's list of a name rarer than any walk stops for (nomeRaroPostgres), in one statement
+// PostgreSQL's list of a name rarer than any walk stops for (FrequenciaDoNome), in one statement
 // shaped as an expert writes it: the name's persons (pessoasPostgres) behind a fence the planner
 // does not cross, then each one's newest rows of `t` by the index on (person, date) under the
 // list's LIMIT (`coluna` naming the person, with t's alias; `filtro`, when not empty, a condition
 // on t's alias those rows meet), the newest of those in the list's order; no row of the list is
-// missing from its person's newest. It reads every row of the list with the list's columns, in
-// one step: a rare name's list is short, and split into a page and the rest's keys, its rows would
-// be kept and sorted again for each (about a twentieth of the statement's time for the few rows
-// most rare names have). Its plan is kept for every text: planning it costs more than its run. A
-// name that proves common has no row read.
+// missing from its person's newest. A name of so few persons that its list is short (`inteira`)
+// has every row read with the list's columns, the list in one step. Any other has its list's
+// keys kept in the statement, its first page's rows read with the columns and, in the first of
+// them, the keys of the rest: its list may run to the cap, whose columns would take as long as
+// several pages before the grid shows the first. Keeping the keys costs that statement about a
+// twentieth of its time when the list is a few rows. Its plan is kept for every text: planning
+// it costs more than its run. A name that proves common has no row read.
 ListaDoRaro listaDoRaro(Leitura& leitura, const Listadas& t, const QString& coluna, const QString& texto,
-                        const QString& filtro)
+                        const QString& filtro, bool inteira)
 {
     db::SqlParams params;
-    const QString sql = sqlDaListaDoRaro(t, coluna, filtro, pessoasPostgres(leitura.conexao, texto, params));
+    const QString sql = sqlDaListaDoRaro(t, coluna, filtro, pessoasPostgres(leitura.conexao, texto, params), inteira);
     db::Query q = leitura.roda(sql, params, db::Connection::Plan::Generic);
     q.next();
     ListaDoRaro r;
+    r.inteira = inteira;
     r.pessoas = static_cast<int>(q.integer(QStringLiteral("pessoas")));
-    r.linhas = linhasDaLista(q, 1);
+    // "{12,40}", or Null when there is no rest.
+    const QString restante = q.text(QStringLiteral("restante"));
+    r.linhas = linhasDaLista(q, 2);
+    for (const QVariantList& linha : r.linhas.rows)
+        r.chaves << linha.value(0).toString();
+    r.chaves << restante.mid(1, restante.size() - 2).split(u',', Qt::SkipEmptyParts);
     return r;
 }
 
@@ -767,20 +812,17 @@ void porNomeDaPessoa(Partes& p, Leitura& leitura, Plano plano, const Listadas& t
                      const QString& texto)
 {
     if (plano.raro) {
-        const ListaDoRaro rara =
-            listaDoRaro(leitura, t, coluna, texto, plano.acordos ? temAcordo(leitura.conexao.engine()) : QString());
+        const ListaDoRaro rara = listaDoRaro(
+            leitura, t, coluna, texto, plano.acordos ? temAcordo(leitura.conexao.engine()) : QString(), plano.inteira);
         if (rara.pessoas < kNomesComunsLocalizaOS) {
             // The list's keys and its first page are read; the whole list's statement (the one
             // step's, never run by the dialog) compares the persons itself.
             p.condicao = pessoaComNome(leitura.conexao, coluna, texto, p.params);
             p.nada = rara.pessoas == 0;
             p.reune = true;
-            QStringList chaves;
-            for (const QVariantList& linha : rara.linhas.rows)
-                chaves << linha.value(0).toString();
-            p.chavesLidas = std::move(chaves);
+            p.chavesLidas = rara.chaves;
             p.paginaLida = rara.linhas;
-            p.listaLida = true;
+            p.listaLida = rara.inteira;
             return;
         }
         // Common after all: walked, or among the orders with an agreement compared by the
@@ -1301,9 +1343,11 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
             // agreement read at once, in one statement that keeps its plan, as a rare name's
             // are among every order; a name in between has its persons counted, and read when
             // fewer than common.
-            switch (frequenciaPostgres(conexao, busca.texto)) {
+            switch (const FrequenciaDoNome frequencia = frequenciaPostgres(conexao, busca.texto)) {
+            case FrequenciaDoNome::Poucas:
             case FrequenciaDoNome::Rara:
                 plano.raro = true;
+                plano.inteira = frequencia == FrequenciaDoNome::Poucas;
                 plano.acordos = true;
                 break;
             case FrequenciaDoNome::Media:
@@ -1315,7 +1359,9 @@ ConsultaLocalizaOS MontaLocalizaOS(db::Connection& conexao, const BuscaLocalizaO
         } else {
             // A common name walks every order (or sale) newest first until the page is full; a
             // rare one has its persons and their rows read at once.
-            plano.raro = nomeRaroPostgres(conexao, busca.texto);
+            const FrequenciaDoNome frequencia = frequenciaPostgres(conexao, busca.texto);
+            plano.raro = raro(frequencia);
+            plano.inteira = frequencia == FrequenciaDoNome::Poucas;
             plano.caminhaPrimeiro = !plano.raro;
         }
     }

@@ -86,8 +86,9 @@ struct ConsultaLocalizaOS {
     // (planned Generic).
     reports::ComandoSql Restante(const QSqlRecord& ultimaDaPagina) const;
 
-    // A gathered list no longer than the page, or a rare name's on PostgreSQL (its every row is
-    // read with its persons), is read in one step: there is no rest.
+    // A gathered list no longer than the page, or on PostgreSQL the list of a name the sample of
+    // names tells held by a few persons (its every row read with them), is read in one step:
+    // there is no rest.
     bool emUmaEtapa = false;
 
     // What the first page's and the rest's statements are made of: their texts are made only

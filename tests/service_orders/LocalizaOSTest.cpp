@@ -854,6 +854,67 @@ TEST_P(LocalizaOS, ARareNameIsNotWalkedAndListsItsRowsInOrder)
 // count of persons that makes the name common: the first page and the rest list every one, as
 // the whole statement does, with the keys of the persons read first (on SQLite all of them,
 // bound in one value) and with the name's orders walked.
+// On PostgreSQL the list of a rare name that the sample of names tells held by a few persons is
+// read whole with them, in one step; that of one held by more persons, whose list may run to the
+// cap, reads its first page with the keys of the rest, whose rows the grid reads when the window
+// is idle. Both list every row, in order.
+TEST_P(LocalizaOS, ARareNameOfAFewPersonsIsListedInOneStepOneOfMorePersonsInTwo)
+{
+    exq::test::OSRows r(db());
+    // The persons before the others: the sample reads the table in its order up to its cap, and
+    // holds them all. The others make thirty persons rare: fewer than one sampled name in 400.
+    QList<int> poucas, mais;
+    for (int i = 0; i < 2; ++i)
+        poucas << r.pessoa(QStringLiteral("Zuleica Poucas %1").arg(i));
+    for (int i = 0; i < 30; ++i)
+        mais << r.pessoa(QStringLiteral("Yolanda Mais %1").arg(i));
+    db().exec(QStringLiteral("WITH RECURSIVE N (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM N WHERE i < :n) "
+                             "INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) "
+                             "SELECT 'Comum Pereira ' || CAST(i AS TEXT), 1 FROM N"),
+              {{":n", 16000}});
+    // Sixty orders of each name, spread over its persons, an hour apart.
+    QStringList dePoucas, deMais; // newest first
+    {
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < 60; ++i) {
+            const QDateTime quando = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(3600LL * i);
+            r.ordem({.cdOS = 9000 + i, .dtOS = quando, .idSolicitante = poucas[i % 2], .idFalecido = poucas[i % 2]});
+            dePoucas.prepend(QString::number(9000 + i));
+            r.ordem({.cdOS = 9100 + i, .dtOS = quando, .idSolicitante = mais[i % 30], .idFalecido = mais[i % 30]});
+            deMais.prepend(QString::number(9100 + i));
+        }
+        tx.commit();
+    }
+    const bool postgres = engine() == exq::db::Engine::Postgres;
+    const int pagina = exq::frames::ListaEmEtapas::PrimeiraPagina;
+    dialogs();
+    TfrmLocalizaOS tela;
+    tela.show();
+    const struct {
+        const char* texto;
+        const QStringList& ordens;
+        bool umaEtapa;
+    } casos[] = {{"zuleica poucas", dePoucas, true}, {"YOLANDA MAIS", deMais, false}};
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromUtf8(caso.texto);
+        EXPECT_EQ(busca(false, LocalizaOSPor::NomeFalecido, texto), caso.ordens) << caso.texto;
+        if (postgres) {
+            const auto c =
+                exq::service_orders::MontaLocalizaOS(db(), {.por = LocalizaOSPor::NomeFalecido, .texto = texto});
+            EXPECT_EQ(c.emUmaEtapa, caso.umaEtapa) << caso.texto;
+            ASSERT_TRUE(c.paginaLida.has_value()) << caso.texto;
+            EXPECT_EQ(c.paginaLida->rows.size(), caso.umaEtapa ? caso.ordens.size() : pagina) << caso.texto;
+        }
+        procura(tela, LocalizaOSPor::NomeFalecido, texto);
+        if (postgres) {
+            EXPECT_EQ(tela.etapas->Completa(), caso.umaEtapa) << caso.texto;
+            EXPECT_EQ(tela.qry->rowCount(), caso.umaEtapa ? caso.ordens.size() : pagina) << caso.texto;
+        }
+        esperaLista(tela);
+        EXPECT_EQ(listadas(tela), caso.ordens) << caso.texto;
+    }
+}
+
 TEST_P(LocalizaOS, BothStepsListEveryOrderOfANameAtTheEdgeOfACommonName)
 {
     const QList<int> homonimos = quaseComuns();
