@@ -1211,6 +1211,21 @@ std::optional<Connection::WriteTarget::Table> writtenTable(const QString& sql)
     return target;
 }
 
+// Whether `sql` can be one that writeTarget reads a target from: a write, or a WITH that may hold
+// one. A read's text (thousands of them a second, some of a kilobyte) is then not looked up.
+bool mayWrite(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    const QStringView rest = QStringView(sql).mid(i);
+    for (const QLatin1String word : {QLatin1String("INSERT"), QLatin1String("UPDATE"), QLatin1String("WITH")}) {
+        if (rest.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 std::optional<Connection::WriteTarget> writeTarget(const QString& sql)
 {
     Connection::WriteTarget target;
@@ -1318,15 +1333,15 @@ void Connection::checkTexts(const QString& sql, const SqlParams& params)
         if (text.contains(QChar(u'\0')))
             throw DbError(
                 QStringLiteral("O campo \"%1\" contém um caractere nulo, que não é aceito.").arg(fieldName(name)));
-        if (!targetRead) {
+        if (!targetRead && mayWrite(sql)) {
             auto it = writeTargets_.find(sql);
             if (it == writeTargets_.end()) {
                 std::optional<WriteTarget> found = writeTarget(sql);
                 it = writeTargets_.emplace(sql, found ? std::make_shared<const WriteTarget>(*found) : nullptr).first;
             }
             target = it->second.get();
-            targetRead = true;
         }
+        targetRead = true;
         if (!target)
             continue;
         for (const WriteTarget::Table& written : target->tables) {

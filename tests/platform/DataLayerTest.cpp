@@ -303,6 +303,10 @@ TEST_P(DataLayer, TextsAreCheckedForNulAndForTheirColumnsLength)
         {QStringLiteral("UPDATE tbgFilial SET nmFilial = :novo WHERE nmFilial = :nm"),
          {{":novo", QString(70, u'a')}, {":nm", sixtyAccented}},
          QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 70.")},
+        // Written in lower case after a line break: still a write.
+        {QStringLiteral("\n  update tbgFilial set nmFilial = :novo where nmFilial = :nm"),
+         {{":novo", QString(71, u'a')}, {":nm", sixtyAccented}},
+         QStringLiteral("O campo \"nmFilial\" aceita no máximo 60 caracteres; foram informados 71.")},
         {insert,
          {{":nm", QStringLiteral("Matriz") + QChar(u'\0') + QStringLiteral("x")}},
          QStringLiteral("O campo \"nm\" contém um caractere nulo, que não é aceito.")},
