@@ -2,13 +2,14 @@
 
 #include "core/frames/QueryLista.h"
 
+#include <QItemSelectionModel>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
 
 namespace exq::frames {
 
-ListaEmEtapas::ListaEmEtapas(QTableView* grade, TQueryLista* lista) : QObject(grade), lista_(lista)
+ListaEmEtapas::ListaEmEtapas(QTableView* grade, TQueryLista* lista) : QObject(grade), grade_(grade), lista_(lista)
 {
     connect(lista_, &QAbstractItemModel::modelReset, this, [this] {
         if (!lendo_)
@@ -39,13 +40,29 @@ void ListaEmEtapas::Abre(const reports::ComandoSql& pagina, int limite, Restante
 
 void ListaEmEtapas::Abre(db::ReadRows pagina, int limite, Restante restante)
 {
+    // A reset would leave the grid without a current row and the list on its first: a grid on
+    // that row already answers for the same one when the rows only take the places of others. It
+    // shows them from the first, which it would scroll to when that row was made current anew.
+    const bool noInicio = gradeNoInicio();
+    const auto como = noInicio ? db::SqlGridModel::Shown::InPlaceWhenAsMany : db::SqlGridModel::Shown::InOneReset;
+    if (noInicio)
+        grade_->scrollToTop();
     abre(
         [&] {
             lista_->Clear();
             lista_->Limitar(limite);
-            lista_->Mostra(std::move(pagina));
+            lista_->Mostra(std::move(pagina), como);
         },
         limite, std::move(restante));
+}
+
+bool ListaEmEtapas::gradeNoInicio() const
+{
+    if (grade_->currentIndex().row() > 0)
+        return false;
+    const QItemSelection selecionadas = grade_->selectionModel()->selection();
+    return std::all_of(selecionadas.cbegin(), selecionadas.cend(),
+                       [](const QItemSelectionRange& faixa) { return faixa.bottom() <= 0; });
 }
 
 void ListaEmEtapas::abre(const std::function<void()>& lePagina, int limite, Restante restante)

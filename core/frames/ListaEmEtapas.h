@@ -41,7 +41,10 @@ public:
     // (TQueryLista::LimitadaPelaConsulta). Throws exq::db::DbError as TQueryLista::Open does.
     void Abre(const reports::ComandoSql& pagina, int limite, Restante restante);
     // Opens the list on the first page's rows already read (a statement that read them with
-    // other values): the same list as Abre on a statement that reads those rows.
+    // other values): the same list as Abre on a statement that reads those rows. When the grid
+    // is on the first row (or none) and shows as many rows under the same columns, the new ones
+    // take their places: the grid stays on its first row, scrolled to it, and is not laid out
+    // again.
     void Abre(db::ReadRows pagina, int limite, Restante restante);
     // The second step now, when it is pending (throws exq::db::DbError).
     void LerRestante();
@@ -54,10 +57,13 @@ Q_SIGNALS:
 
 private:
     void descartaRestante();
+    // The grid's current row and selection are the first row or none.
+    bool gradeNoInicio() const;
     // Opens the list as `lePagina` reads its first page, and leaves the rows after a full page
     // to the second step.
     void abre(const std::function<void()>& lePagina, int limite, Restante restante);
 
+    QTableView* grade_;
     TQueryLista* lista_;
     Restante restante_;
     // A reset of the list that this reader caused: it keeps the pending step.

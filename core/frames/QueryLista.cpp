@@ -159,12 +159,12 @@ bool TQueryLista::AbrePagina()
     return haMais;
 }
 
-void TQueryLista::Mostra(exq::db::ReadRows linhas)
+void TQueryLista::Mostra(exq::db::ReadRows linhas, Shown como)
 {
     ++abertura_;
     restantePendente_ = false;
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
-    showRows(std::move(linhas));
+    showRows(std::move(linhas), como);
     active_ = true;
     row_ = rowCount() > 0 ? 0 : -1;
     Q_EMIT Aberta();

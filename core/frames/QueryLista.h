@@ -75,8 +75,10 @@ public:
     // --- run by the frame ---
     void Open(); // throws exq::db::DbError; the current row becomes the first
     // Opens the list on rows already read (a statement that read them with other values), as
-    // Open does on its statement's: the current row becomes the first.
-    void Mostra(exq::db::ReadRows linhas);
+    // Open does on its statement's: the current row becomes the first. `como` says how the grid
+    // gets them (SqlGridModel::showRows); rows put in place leave the grid's current row where
+    // it was, so that the caller sets it to the first.
+    void Mostra(exq::db::ReadRows linhas, Shown como = Shown::InOneReset);
     // The rows of `sql` (the list's columns) after the list's rows, the current row kept; for a
     // list read in steps, planned as `plano` says. Throws exq::db::DbError (nothing added).
     void Acrescenta(const QString& sql, const exq::db::SqlParams& params,

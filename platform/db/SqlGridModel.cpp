@@ -122,7 +122,7 @@ int SqlGridModel::appendSql(Connection& connection, const QString& sql, const Sq
     return static_cast<int>(rows.size());
 }
 
-void SqlGridModel::showRows(ReadRows rows)
+void SqlGridModel::showRows(ReadRows rows, Shown how)
 {
     QSqlRecord columns = std::move(rows.columns);
     columns.clearValues();
@@ -132,6 +132,11 @@ void SqlGridModel::showRows(ReadRows rows)
     // columns are compared whole, without their values: asking a record for each field's name
     // copies the field, value and all, which cost more than the reset itself.
     if (!givenColumns_.isEmpty() && columns == givenColumns_) {
+        if (how == Shown::InPlaceWhenAsMany && !appendedRows_.isEmpty() && rows.rows.size() == appendedRows_.size()) {
+            appendedRows_ = std::move(rows.rows);
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+            return;
+        }
         beginResetModel();
         appendedRows_ = std::move(rows.rows);
         endResetModel();

@@ -18,8 +18,9 @@ struct ReadRows {
 
 // The model behind every grid: the rows of one SQL text with bound parameters, read in
 // pages as the view scrolls. Columns may carry a display formatter (money, dates, flags);
-// values keep their raw form under Qt::EditRole. Each run's rows reach the view in one reset;
-// the rows of a second statement may follow them (appendSql) without one. The model keeps its
+// values keep their raw form under Qt::EditRole. Each run's rows reach the view in one reset
+// (rows already read may take the places of as many, see showRows); the rows of a second
+// statement may follow them (appendSql) without one. The model keeps its
 // prepared statements, one for each of the two, and the same text run again (a list refreshed,
 // a second search of the same kind) only binds and runs it; on SQLite only while the schema
 // stands (see SchemaStamp.h).
@@ -38,10 +39,19 @@ public:
     // the next on PostgreSQL too, with its one plan.
     int appendSql(Connection& connection, const QString& sql, const SqlParams& params = {},
                   Connection::Plan plan = Connection::Plan::ForValues);
-    // Shows rows already read in one reset, as setSql shows a statement's (appendSql adds after
-    // them): rows that one statement read together with other values are not read again. The
-    // captions set stay when the columns are the same, as a statement's do when it runs again.
-    void showRows(ReadRows rows);
+    // How showRows hands the rows to the views.
+    enum class Shown {
+        // In one reset: the views lose their current row and selection.
+        InOneReset,
+        // As many rows as shown, under the same columns, take their places: the views keep their
+        // current row and selection and repaint the rows, without laying the grid out again.
+        // Other rows come in one reset.
+        InPlaceWhenAsMany,
+    };
+    // Shows rows already read, as setSql shows a statement's (appendSql adds after them): rows
+    // that one statement read together with other values are not read again. The captions set
+    // stay when the columns are the same, as a statement's do when it runs again.
+    void showRows(ReadRows rows, Shown how = Shown::InOneReset);
     void setFormatter(const QString& column, Formatter formatter);
     void setAlignment(const QString& column, Qt::Alignment alignment);
     int columnOf(const QString& column) const;

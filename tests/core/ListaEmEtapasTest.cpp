@@ -312,6 +312,53 @@ TEST_P(ListaEmDuasEtapas, AListOpenedAgainOnAsManyRowsAnswersForTheRowTheGridSho
         EXPECT_EQ(selecionada.row(), lista_->RecNo());
 }
 
+// A page already read of as many rows under the same columns takes the places of the rows shown
+// when the grid is on the first row or none, which a reset would leave the list on: the grid
+// keeps that row and is not reset. A grid on another row gets the rows in one reset, and in
+// every case the list answers for the row the grid shows.
+TEST_P(ListaEmDuasEtapas, APageAlreadyReadOfAsManyRowsTakesThePlacesOfThoseShownWhenTheGridIsOnTheFirst)
+{
+    const struct {
+        const char* quando;
+        int linhaDaGrade; // -1: none current
+        int ate;          // the second page's rows: those with an id at most this
+        bool noLugar;
+    } casos[] = {
+        {"on the first row", 0, 20, true},
+        {"on no row", -1, 20, true},
+        {"on the fourth row", 3, 20, false},
+        {"on the first row, fewer rows", 0, 5, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.quando);
+        // Pages of ten rows at most, with no rest.
+        abreLidas(10, 10);
+        ASSERT_EQ(lista_->rowCount(), 10);
+        if (caso.linhaDaGrade >= 0)
+            grade_->selectRow(caso.linhaDaGrade);
+        else
+            grade_->selectionModel()->clear();
+        QSignalSpy resets(lista_.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy mudancas(lista_.get(), &QAbstractItemModel::dataChanged);
+        abreLidas(caso.ate, 10);
+        EXPECT_EQ(resets.count(), caso.noLugar ? 0 : 1);
+        EXPECT_EQ(mudancas.count(), caso.noLugar ? 1 : 0);
+        EXPECT_EQ(ids(), decrescentes(caso.ate, std::min(caso.ate, 10))) << "the new rows, whichever way they came";
+        EXPECT_EQ(lista_->RecNo(), 0);
+        EXPECT_EQ(lista_->FieldByName(QStringLiteral("id")).toInt(), caso.ate);
+        const QModelIndex atual = grade_->currentIndex();
+        if (atual.isValid()) {
+            EXPECT_EQ(atual.row(), lista_->RecNo());
+        }
+        for (const QModelIndex& selecionada : grade_->selectionModel()->selectedRows())
+            EXPECT_EQ(selecionada.row(), lista_->RecNo());
+        if (caso.noLugar) {
+            EXPECT_EQ(atual.isValid(), caso.linhaDaGrade == 0) << "the grid stays where it was";
+        }
+        lista_->Close();
+    }
+}
+
 } // namespace
 
 EXQ_INSTANTIATE_DB_TEST(ListaEmDuasEtapas);

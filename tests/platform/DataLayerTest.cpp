@@ -956,36 +956,42 @@ TEST_P(DataLayer, RowsShownAgainWithTheSameColumnsKeepTheirCaptions)
          {QStringLiteral("nmPessoa"), QStringLiteral("idPessoa")},
          {"nmPessoa", "idPessoa"}},
     };
-    for (const auto& caso : casos) {
-        SqlGridModel model;
-        model.showRows(linhas(colunas, {1, QStringLiteral("Ana")}));
-        EXPECT_EQ(titulos(model), colunas) << caso.quando;
-        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
-        EXPECT_EQ(titulos(model), (QStringList{QStringLiteral("idPessoa"), QStringLiteral("Nome")})) << caso.quando;
-        QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        const quint64 colunasAntes = model.columnsVersion();
-        QVariantList linha{2, QStringLiteral("Bia")};
-        while (linha.size() < caso.depois.size())
-            linha << QStringLiteral("x");
-        model.showRows(linhas(caso.depois, linha, caso.tipoDoNome));
-        EXPECT_EQ(titulos(model), caso.titulos) << caso.quando;
-        EXPECT_EQ(model.columnsVersion() == colunasAntes,
-                  caso.depois == colunas && caso.tipoDoNome == QMetaType::QString)
-            << caso.quando;
-        if (caso.tipoDoNome != QMetaType::QString) {
-            EXPECT_EQ(model.record().field(1).metaType().id(), caso.tipoDoNome) << caso.quando;
+    // Asked to put as many rows in place, only rows under the very same columns are put so.
+    for (const auto como : {SqlGridModel::Shown::InOneReset, SqlGridModel::Shown::InPlaceWhenAsMany})
+        for (const auto& caso : casos) {
+            const bool noLugar = como == SqlGridModel::Shown::InPlaceWhenAsMany && caso.depois == colunas &&
+                                 caso.tipoDoNome == QMetaType::QString;
+            SCOPED_TRACE(noLugar ? "in place" : "in one reset");
+            SqlGridModel model;
+            model.showRows(linhas(colunas, {1, QStringLiteral("Ana")}));
+            EXPECT_EQ(titulos(model), colunas) << caso.quando;
+            model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
+            EXPECT_EQ(titulos(model), (QStringList{QStringLiteral("idPessoa"), QStringLiteral("Nome")})) << caso.quando;
+            QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
+            QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+            const quint64 colunasAntes = model.columnsVersion();
+            QVariantList linha{2, QStringLiteral("Bia")};
+            while (linha.size() < caso.depois.size())
+                linha << QStringLiteral("x");
+            model.showRows(linhas(caso.depois, linha, caso.tipoDoNome), como);
+            EXPECT_EQ(titulos(model), caso.titulos) << caso.quando;
+            EXPECT_EQ(model.columnsVersion() == colunasAntes,
+                      caso.depois == colunas && caso.tipoDoNome == QMetaType::QString)
+                << caso.quando;
+            if (caso.tipoDoNome != QMetaType::QString) {
+                EXPECT_EQ(model.record().field(1).metaType().id(), caso.tipoDoNome) << caso.quando;
+            }
+            EXPECT_EQ(avisos.count(), 0) << caso.quando;
+            EXPECT_EQ(resets.count(), noLugar ? 0 : 1) << caso.quando;
+            EXPECT_EQ(model.rowCount(), 1) << caso.quando;
+            EXPECT_EQ(model.data(model.index(0, 0)), linha.first()) << caso.quando;
         }
-        EXPECT_EQ(avisos.count(), 0) << caso.quando;
-        EXPECT_EQ(resets.count(), 1) << caso.quando;
-        EXPECT_EQ(model.rowCount(), 1) << caso.quando;
-        EXPECT_EQ(model.data(model.index(0, 0)), linha.first()) << caso.quando;
-    }
 }
 
 // Rows shown again under the columns shown (by rows given before, or by a statement's): one
-// reset, the captions kept without a notice, each column's format still on it, the rows and their
-// fields by name those given last, and a second statement's rows added after them.
+// reset, or when asked for and as many as shown under the same columns given before, one change of
+// every cell in place; the captions kept without a notice, each column's format still on it, the
+// rows and their fields by name those given last, and a second statement's rows added after them.
 TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
 {
     const int idAna = insertPessoa(QStringLiteral("ana"));
@@ -1020,51 +1026,67 @@ TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
         {"after a statement's rows", true,  {},        {4, 5}},
     };
     // clang-format on
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.quando);
-        SqlGridModel model;
-        model.setFormatter(QStringLiteral("nmPessoa"), [](const QVariant& v) { return v.toString().toUpper(); });
-        if (caso.antesUmaConsulta)
-            model.setSql(db(), colunasDaConsulta);
-        else
-            model.showRows(linhas(caso.antes));
-        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
-        const quint64 formatos = model.formatsVersion();
-        const quint64 colunasAntes = model.columnsVersion();
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
-        model.showRows(linhas(caso.depois));
-        EXPECT_EQ(resets.count(), 1);
-        EXPECT_EQ(avisos.count(), 0);
-        // After a statement's rows the columns are set anew (its captions kept all the same).
-        EXPECT_EQ(model.columnsVersion() == colunasAntes, !caso.antesUmaConsulta);
-        for (int coluna = 0; coluna < model.record().count(); ++coluna)
-            EXPECT_TRUE(model.record().isNull(coluna)) << coluna;
-        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString().toLower(), QStringLiteral("idpessoa"));
-        EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
-        EXPECT_EQ(model.formatsVersion(), formatos);
-        ASSERT_EQ(model.rowCount(), caso.depois.size());
-        for (int linha = 0; linha < model.rowCount(); ++linha) {
-            const int id = caso.depois.at(linha);
-            EXPECT_EQ(model.value(linha, QStringLiteral("idPessoa")).toInt(), id);
-            EXPECT_EQ(model.data(model.index(linha, 1)).toString(), QStringLiteral("NOME %1").arg(id));
-            EXPECT_EQ(model.data(model.index(linha, 1), Qt::EditRole).toString(), QStringLiteral("nome %1").arg(id));
-        }
-        const quint64 antesDoAcrescimo = model.columnsVersion();
-        EXPECT_EQ(model.appendSql(db(), colunasDaConsulta + QStringLiteral(" WHERE idPessoa = :id"), {{":id", idAna}}),
-                  1);
-        ASSERT_EQ(model.rowCount(), caso.depois.size() + 1);
-        EXPECT_EQ(model.value(model.rowCount() - 1, QStringLiteral("nmPessoa")).toString(), QStringLiteral("ana"));
-        EXPECT_EQ(model.data(model.index(model.rowCount() - 1, 1)).toString(), QStringLiteral("ANA"));
+    for (const auto como : {SqlGridModel::Shown::InOneReset, SqlGridModel::Shown::InPlaceWhenAsMany})
+        for (const auto& caso : casos) {
+            const bool noLugar = como == SqlGridModel::Shown::InPlaceWhenAsMany && !caso.antesUmaConsulta &&
+                                 !caso.antes.isEmpty() && caso.antes.size() == caso.depois.size();
+            SCOPED_TRACE(std::string(caso.quando) + (noLugar ? ", in place" : ", in one reset"));
+            SqlGridModel model;
+            model.setFormatter(QStringLiteral("nmPessoa"), [](const QVariant& v) { return v.toString().toUpper(); });
+            if (caso.antesUmaConsulta)
+                model.setSql(db(), colunasDaConsulta);
+            else
+                model.showRows(linhas(caso.antes));
+            model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
+            const quint64 formatos = model.formatsVersion();
+            const quint64 colunasAntes = model.columnsVersion();
+            QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+            QSignalSpy avisos(&model, &QAbstractItemModel::headerDataChanged);
+            QSignalSpy mudancas(&model, &QAbstractItemModel::dataChanged);
+            QSignalSpy linhasMudadas(&model, &QAbstractItemModel::rowsInserted);
+            model.showRows(linhas(caso.depois), como);
+            EXPECT_EQ(resets.count(), noLugar ? 0 : 1);
+            EXPECT_EQ(linhasMudadas.count(), 0);
+            if (noLugar) {
+                ASSERT_EQ(mudancas.count(), 1);
+                EXPECT_EQ(mudancas.first().at(0).value<QModelIndex>(), model.index(0, 0));
+                EXPECT_EQ(mudancas.first().at(1).value<QModelIndex>(),
+                          model.index(model.rowCount() - 1, model.columnCount() - 1));
+            } else {
+                EXPECT_EQ(mudancas.count(), 0);
+            }
+            EXPECT_EQ(avisos.count(), 0);
+            // After a statement's rows the columns are set anew (its captions kept all the same).
+            EXPECT_EQ(model.columnsVersion() == colunasAntes, !caso.antesUmaConsulta);
+            for (int coluna = 0; coluna < model.record().count(); ++coluna)
+                EXPECT_TRUE(model.record().isNull(coluna)) << coluna;
+            EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString().toLower(), QStringLiteral("idpessoa"));
+            EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+            EXPECT_EQ(model.formatsVersion(), formatos);
+            ASSERT_EQ(model.rowCount(), caso.depois.size());
+            for (int linha = 0; linha < model.rowCount(); ++linha) {
+                const int id = caso.depois.at(linha);
+                EXPECT_EQ(model.value(linha, QStringLiteral("idPessoa")).toInt(), id);
+                EXPECT_EQ(model.data(model.index(linha, 1)).toString(), QStringLiteral("NOME %1").arg(id));
+                EXPECT_EQ(model.data(model.index(linha, 1), Qt::EditRole).toString(),
+                          QStringLiteral("nome %1").arg(id));
+            }
+            const quint64 antesDoAcrescimo = model.columnsVersion();
+            EXPECT_EQ(
+                model.appendSql(db(), colunasDaConsulta + QStringLiteral(" WHERE idPessoa = :id"), {{":id", idAna}}),
+                1);
+            ASSERT_EQ(model.rowCount(), caso.depois.size() + 1);
+            EXPECT_EQ(model.value(model.rowCount() - 1, QStringLiteral("nmPessoa")).toString(), QStringLiteral("ana"));
+            EXPECT_EQ(model.data(model.index(model.rowCount() - 1, 1)).toString(), QStringLiteral("ANA"));
 
-        // Rows added keep the columns; a statement run, or the model cleared, sets them anew.
-        EXPECT_EQ(model.columnsVersion(), antesDoAcrescimo);
-        model.setSql(db(), colunasDaConsulta);
-        EXPECT_NE(model.columnsVersion(), antesDoAcrescimo);
-        const quint64 daConsulta = model.columnsVersion();
-        model.clear();
-        EXPECT_NE(model.columnsVersion(), daConsulta);
-    }
+            // Rows added keep the columns; a statement run, or the model cleared, sets them anew.
+            EXPECT_EQ(model.columnsVersion(), antesDoAcrescimo);
+            model.setSql(db(), colunasDaConsulta);
+            EXPECT_NE(model.columnsVersion(), antesDoAcrescimo);
+            const quint64 daConsulta = model.columnsVersion();
+            model.clear();
+            EXPECT_NE(model.columnsVersion(), daConsulta);
+        }
 }
 
 // The second statement of a list planned Generic: each run adds its own rows on both engines; on

@@ -399,10 +399,12 @@ TEST_P(LocalizaOS, TheDialogSearchesShowsAndClosesWithOKOnlyWithRows)
     EXPECT_EQ(tela.dbg->columnWidth(4), 160);
     EXPECT_EQ(tela.qry->data(tela.qry->index(0, 2)).toString(), QStringLiteral("03/05/2024 10:00"));
 
-    // The same search again: its rows reach the grid in one reset, under the same captions.
+    // The same search again: its rows reach the grid in one reset at most (rows the search read
+    // itself take the places of as many), under the same captions, the grid on its first row.
     QSignalSpy resets(tela.qry, &QAbstractItemModel::modelReset);
     tela.BtnLocalizaClick();
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_LE(resets.count(), 1);
+    EXPECT_EQ(tela.dbg->currentIndex().row(), 0);
     ASSERT_EQ(tela.qry->rowCount(), 2);
     EXPECT_TRUE(tela.dbg->isColumnHidden(0));
     EXPECT_EQ(titulo(5), QStringLiteral("Nome do Falecido"));
