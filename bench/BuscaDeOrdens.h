@@ -285,6 +285,9 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
     frm.show();
     for (const BuscaDoDialogo<Por>& busca : buscas) {
         frm.cmbLocalizaPor->setCurrentIndex(static_cast<int>(busca.por));
+        // Typed once, as the user types it before searching: the time is the search's, from
+        // "Localiza" to the rows in the grid (the edit laid its text out anew at each turn).
+        frm.EdtTextoLocaliza->setTexto(busca.texto);
         const auto nossa = consulta(busca);
         // On PostgreSQL the dialog reads such a page under the plan it keeps for any value, which a
         // floor that plans the statement at each run does not: the floor then also runs it so.
@@ -300,10 +303,7 @@ void MedeBuscasDoDialogo(const char* engine, db::Connection& c, Dialogo& frm, co
                      true});
             return planos;
         };
-        const auto procura = [&] {
-            frm.EdtTextoLocaliza->setTexto(busca.texto);
-            frm.Localiza();
-        };
+        const auto procura = [&] { frm.Localiza(); };
         const auto listadas = [&] { return listedKeys(*frm.qry, chave); };
         // What the search runs for its first page: the statements run while it was made (a
         // name's walks on PostgreSQL, which may read the page), then the page's own unless read.
