@@ -105,13 +105,19 @@ void keepOwnerOnly(const QString& file)
 // Schema changes this program has run, on any connection (see schemaStamp).
 std::atomic<quint64> schemaChangesRun{0};
 
-// CREATE, ALTER or DROP as the statement's first word (a table, view, index, trigger ...).
-bool changesSchema(const QString& sql)
+// The statement from its first word on.
+QStringView afterBlanks(const QString& sql)
 {
     qsizetype i = 0;
     while (i < sql.size() && sql[i].isSpace())
         ++i;
-    const QStringView rest = QStringView(sql).mid(i);
+    return QStringView(sql).mid(i);
+}
+
+// CREATE, ALTER or DROP as the statement's first word (a table, view, index, trigger ...).
+bool changesSchema(const QString& sql)
+{
+    const QStringView rest = afterBlanks(sql);
     for (const QLatin1String word : {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP")}) {
         if (rest.size() > word.size() && rest.startsWith(word, Qt::CaseInsensitive) && rest[word.size()].isSpace())
             return true;
@@ -759,10 +765,7 @@ bool followsTheTables(const QString& sql)
 {
     if (sql.contains(u'*'))
         return true;
-    qsizetype i = 0;
-    while (i < sql.size() && sql[i].isSpace())
-        ++i;
-    const QStringView rest = QStringView(sql).mid(i);
+    const QStringView rest = afterBlanks(sql);
     return rest.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive) ||
            rest.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive);
 }
@@ -1215,10 +1218,7 @@ std::optional<Connection::WriteTarget::Table> writtenTable(const QString& sql)
 // one. A read's text (thousands of them a second, some of a kilobyte) is then not looked up.
 bool mayWrite(const QString& sql)
 {
-    qsizetype i = 0;
-    while (i < sql.size() && sql[i].isSpace())
-        ++i;
-    const QStringView rest = QStringView(sql).mid(i);
+    const QStringView rest = afterBlanks(sql);
     for (const QLatin1String word : {QLatin1String("INSERT"), QLatin1String("UPDATE"), QLatin1String("WITH")}) {
         if (rest.startsWith(word, Qt::CaseInsensitive))
             return true;
