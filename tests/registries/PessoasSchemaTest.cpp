@@ -87,6 +87,12 @@ TEST_P(PessoasSchema, ViewsGiveEveryColumnForBothKindsOfPerson)
     EXPECT_EQ(valor(QStringLiteral("SELECT fnFold(nmPessoa) FROM tbgPessoa WHERE idPessoa = :id"), {{":id", maria}})
                   .toString(),
               QStringLiteral("joao c. muller"));
+    // PostgreSQL samples a thousand folded names for its plans of a name search.
+    if (engine() == exq::db::Engine::Postgres) {
+        EXPECT_EQ(conta(QStringLiteral("SELECT attstattarget FROM pg_attribute WHERE attrelid = "
+                                       "'tbgpessoa'::regclass AND attname = 'nmpessoadobrado'")),
+                  1000);
+    }
 
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM vwPessoaChar WHERE idPessoa IN (:a, :b)"),
                     {{":a", maria}, {":b", empresa}}),
