@@ -741,6 +741,16 @@ void FoldedSearch::store(const QString& migrationId, const QString& table, const
     Migrations::add({migrationId, QString(), postgres, sqlite});
 }
 
+void FoldedSearch::sampleStored(const QString& migrationId, const QString& table, const QString& column, int values)
+{
+    const QString stored = storedColumns().value(declarationKey(table, column));
+    if (stored.isEmpty())
+        throw DbError(QStringLiteral("A coluna %1.%2 não guarda o seu texto dobrado.").arg(table, column));
+    Migrations::add(
+        {migrationId, QString(),
+         QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET STATISTICS %3").arg(table, stored).arg(values)});
+}
+
 QString FoldedSearch::folded(const QString& table, const QString& column, const QString& owner)
 {
     const QString stored = storedColumns().value(declarationKey(table, column));

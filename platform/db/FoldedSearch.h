@@ -73,6 +73,11 @@ public:
     // virtual column (the folding is done in C++ and is cheap). Searches and `folded` use it
     // from then on; the rows they find stay those of the comparison above.
     static void store(const QString& migrationId, const QString& table, const QString& column, const QString& stored);
+    // Adds the migration `migrationId` that has PostgreSQL sample `values` folded texts of the
+    // column kept by `store` for its statistics, from which it guesses how many rows a searched
+    // text matches (the default hundred make that guess vary several times over between one
+    // ANALYZE and the next). SQLite keeps no such statistics.
+    static void sampleStored(const QString& migrationId, const QString& table, const QString& column, int values);
     // The SQL of the folded text of `owner.column` (`owner`: the table's name or alias in the
     // query): the stored column when there is one, fnFold(column) otherwise.
     static QString folded(const QString& table, const QString& column, const QString& owner);

@@ -372,14 +372,13 @@ const bool registeredPessoas = [] {
     exq::db::Migrations::add({QStringLiteral("20261215_2310_registries_pessoa_nome_por_chave"), QString(),
                               QStringLiteral("CREATE INDEX ixTbgPessoa_ChaveNome ON tbgPessoa (idPessoa)"
                                              " INCLUDE (nmPessoaDobrado)")});
-    // PostgreSQL plans a search for its name from the folded names' statistics. From the usual
-    // hundred names it samples, a common surname's share came out anywhere from one in fifty to
-    // one in eight from one ANALYZE to the next, and a low guess had the orders with an
-    // agreement of such a name gathered from every order (a first page in 0.3 s) instead of
-    // walked newest first (14 ms). A thousand names keep the guess within a tenth.
-    exq::db::Migrations::add(
-        {QStringLiteral("20261216_0530_registries_pessoa_nome_estatistica"), QString(),
-         QStringLiteral("ALTER TABLE tbgPessoa ALTER COLUMN nmPessoaDobrado SET STATISTICS 1000")});
+    // PostgreSQL plans a search by name from the folded names' statistics. From the usual hundred
+    // names it samples, a common surname's share came out anywhere from one in fifty to one in
+    // eight from one ANALYZE to the next, and a low guess had the orders with an agreement of
+    // such a name gathered from every order (a first page in 0.3 s) instead of walked newest
+    // first (14 ms). A thousand names keep the guess within a tenth.
+    exq::db::FoldedSearch::sampleStored(QStringLiteral("20261216_0530_registries_pessoa_nome_estatistica"),
+                                        QStringLiteral("tbgPessoa"), QStringLiteral("nmPessoa"), 1000);
     // The legal persons' list walks an index of their own table in trade-name order that holds
     // the folded company name too: a search by company name checks the index's entries as it
     // walks, without reading a row of either table for each company it passes. The trade name
