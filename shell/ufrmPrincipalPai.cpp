@@ -8,6 +8,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shell/mainwindow/Encerramento.h"
+#include "shell/mainwindow/SemDialogoModal.h"
 #include "shell/mainwindow/ufrmAtualizaCPF.h"
 #include "shell/mainwindow/ufrmPendencias.h"
 #include "shell/mainwindow/ufrmSolicitarTempoExtra.h"
@@ -654,7 +655,17 @@ void TfrmPrincipalPai::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && AtivacaoPendente() && Local->Logado)
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        QTimer::singleShot(0, this, [this] { AtivaSemDialogoAberto(); });
+}
+
+void TfrmPrincipalPai::AtivaSemDialogoAberto()
+{
+    // The checks open dialogs of their own: an activation that arrives inside another dialog's
+    // loop (a preview opened right after the window showed) waits until that dialog closes.
+    exq::mainwindow::QuandoSemDialogoModal(this, [this] {
+        if (AtivacaoPendente() && Local && Local->Logado)
+            FormActivate();
+    });
 }
 
 void TfrmPrincipalPai::resizeEvent(QResizeEvent* event)

@@ -114,7 +114,7 @@ public:
     bool FazerLoginClick();
     // First activation: protocols, pending-acceptance screens, limited use, CPF prompt; only
     // while PrimeiraExecucao (again after each login). A derived window runs this first, then
-    // its own checks.
+    // its own checks. An activation of the window calls it once no modal dialog is open.
     virtual void FormActivate();
     // One tick of the working-hours clock.
     void tmrRelogioTimer();
@@ -172,6 +172,8 @@ private:
     void PreencheRotulos();
     void PosicionaRotulos();
     void ChecagensDaPrimeiraAtivacao();
+    // FormActivate for an activation of the window, once no modal dialog is open.
+    void AtivaSemDialogoAberto();
     void AplicaDisponibilidade();
 
     std::unique_ptr<exq::mainwindow::RelogioExpediente> relogio_;

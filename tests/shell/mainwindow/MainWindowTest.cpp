@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -312,6 +313,43 @@ TEST_P(MainWindowFlowTest, RegisteredStartUpChecksRunInTheirOrderOncePerRun)
     outra.FormActivate();
     EXPECT_EQ(checagensFeitas, QStringList{QStringLiteral("primeira")} + todas);
     EXPECT_FALSE(outra.PrimeiraMensagem);
+}
+
+// The window's first activation may arrive inside another dialog's loop (a preview opened right
+// after the window showed, on a busy machine): its checks, which open dialogs of their own, wait
+// until that dialog closes, then run once.
+TEST_P(MainWindowFlowTest, AnActivationInsideAnotherDialogWaitsForItToClose)
+{
+    const QStringList todas = {QStringLiteral("primeira"), QStringLiteral("segunda"), QStringLiteral("terceira")};
+    checagensFeitas.clear();
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    j.show();
+    QDialog previa;
+    previa.setWindowTitle(QStringLiteral("Visualização"));
+    bool ativa = false;
+    QStringList comODialogoAberto;
+    QTimer::singleShot(0, &previa, [&] {
+        j.activateWindow();
+        QCoreApplication::processEvents();
+        ativa = j.isActiveWindow();
+        QCoreApplication::processEvents();
+        comODialogoAberto = checagensFeitas;
+        previa.reject();
+    });
+    previa.exec();
+    EXPECT_TRUE(ativa) << "the activation arrived inside the dialog's loop";
+    EXPECT_TRUE(comODialogoAberto.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checagensFeitas, todas);
+
+    // Later activations run nothing again.
+    previa.show();
+    QCoreApplication::processEvents();
+    previa.hide();
+    j.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checagensFeitas, todas);
 }
 
 // The watch's timer runs from the window's creation every ten minutes; its ticks run the
