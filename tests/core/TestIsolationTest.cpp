@@ -5,10 +5,16 @@
 // answer that test's dialog.
 #include "core/uClasses.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/VigiaDeModais.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QObject>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +42,55 @@ TEST(TestIsolation, TheNextTestRunsNoneOfThemAndFindsNoAnswer)
     EXPECT_TRUE(exq::test::dialogs().answers.isEmpty());
     EXPECT_TRUE(exq::test::dialogs().inputs.isEmpty());
     EXPECT_EQ(exq::test::dialogs().question(QStringLiteral("Confirmação"), QStringLiteral("Deseja?")), mrNo);
+}
+
+// A message box that no test expected would hold its test in its loop until the group's time
+// limit: the watch closes it once it stayed open past the limit, and the test fails, naming it.
+TEST(TestIsolation, AnUnexpectedMessageBoxIsClosedAndFailsItsTestNamingIt)
+{
+    using std::chrono::milliseconds;
+    const exq::test::VigiaDeModais vigia(milliseconds(300));
+    QElapsedTimer aberta;
+    QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação inesperada"), QStringLiteral("Deseja?"),
+                      QMessageBox::Yes | QMessageBox::No);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            aberta.start();
+            caixa.exec();
+        },
+        "QMessageBox 'Confirmação inesperada'");
+    EXPECT_FALSE(caixa.isVisible());
+    EXPECT_GE(aberta.elapsed(), 300);
+    // Well before the watch every test program runs would have closed it.
+    EXPECT_LT(aberta.elapsed(), exq::test::VigiaDeModais::kLimitePadrao.count() / 2);
+    EXPECT_EQ(vigia.fechados(), QStringList{QStringLiteral("QMessageBox 'Confirmação inesperada'")});
+}
+
+// A dialog whose own closing rules refuse to close (an edit that asks first, answered No) is
+// closed all the same, and a modal dialog a test leaves open is closed at its end, naming it.
+class Teimoso : public QDialog {
+public:
+    Teimoso() { setWindowTitle(QStringLiteral("Cadastro")); }
+    void reject() override {}
+};
+
+TEST(TestIsolation, ADialogThatRefusesToCloseIsClosedAllTheSame)
+{
+    const exq::test::VigiaDeModais vigia(std::chrono::milliseconds(100));
+    Teimoso dialogo;
+    EXPECT_NONFATAL_FAILURE(dialogo.exec(), "QDialog 'Cadastro'");
+    EXPECT_FALSE(dialogo.isVisible());
+}
+
+TEST(TestIsolation, AModalDialogLeftOpenIsClosedAndNamed)
+{
+    Teimoso dialogo;
+    dialogo.setModal(true);
+    dialogo.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialogo);
+    EXPECT_NONFATAL_FAILURE(exq::test::FechaModaisDeixadosAbertos(), "left a modal dialog open: QDialog 'Cadastro'");
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The main of every test program: an offscreen QApplication, a private working folder,
-// and the scripted dialog service, so that no test ever waits on a real window; no test
-// leaves queued work to the next.
+// and the scripted dialog service, so that no test ever waits on a real window; a modal
+// dialog no test expected is closed and fails its test instead of holding it until the
+// group's time limit; no test leaves queued work or open dialogs to the next.
 #include "core/Application.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/VigiaDeModais.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,6 +36,7 @@ class EachTestOnItsOwn : public ::testing::EmptyTestEventListener {
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        exq::test::FechaModaisDeixadosAbertos();
         QCoreApplication::removePostedEvents(nullptr, QEvent::MetaCall);
     }
 
@@ -64,6 +67,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const auto home = freshHome();
     TExequorioApplication app(argc, argv);
+    const exq::test::VigiaDeModais vigia;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestOnItsOwn);
     const int result = RUN_ALL_TESTS();
