@@ -69,6 +69,11 @@ protected:
         Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), QString());
         Local->dtServidor = QDateTime(QDate(2024, 3, 1), QTime(11, 0));
         Local->Nome = QStringLiteral("ADMINISTRADORA D'ÁVILA");
+        // The first activation's checks (the CPF prompt of an administrator without one) are the
+        // main window's own tests: the activation, which arrives when the platform delivers it,
+        // runs none of them here.
+        janela->PrimeiraExecucao = false;
+        janela->PrimeiraMensagem = false;
         janela->show();
     }
     void TearDown() override

@@ -316,6 +316,10 @@ protected:
         Local = nullptr;
         janela = std::make_unique<Janela>();
         janela->MontaMenus();
+        // The first activation's checks and prompts are the main window's own tests: here the
+        // window's activation, which arrives when the platform delivers it, runs none of them.
+        janela->PrimeiraExecucao = false;
+        janela->PrimeiraMensagem = false;
     }
     void TearDown() override
     {
@@ -670,9 +674,6 @@ void vigiaModais(QTimer& vigia, QSet<const QWidget*>& emUso, const std::function
 TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
 {
     exq::test::EntraComoPrimeiroAdministrador(db());
-    // A modal screen that closes activates the window, which then runs its first-activation
-    // checks: the CPF prompt there ignores Esc by design and is not an item of the walk.
-    Local->CPF = QStringLiteral("11144477735");
     Local->DesabilitaOperacoes(janela.get()); // as after the login
     janela->abreDeVerdade = true;
     janela->show();
@@ -792,7 +793,6 @@ void confereTela(QWidget* tela, const QRect& vista, QStringList& foraDeVista)
 TEST_P(Menu, EveryScreenFitsAMaximisedWindowOnA1366x768Monitor)
 {
     exq::test::EntraComoPrimeiroAdministrador(db());
-    Local->CPF = QStringLiteral("11144477735");
     Local->DesabilitaOperacoes(janela.get());
     janela->abreDeVerdade = true;
     // The room a maximised window has below its title bar and above a desktop panel.
