@@ -1,6 +1,8 @@
 // The program the crash tests kill at random points. "transacoes <file>" writes the main
 // file and a catalog in one transaction, over and over; "migracao <file>" runs the first
-// migration of a database whose steps each touch several catalogs.
+// migration of a database whose steps each touch several catalogs. Each says "pronto" once
+// its work is about to begin, so that the kills are timed from there and not from a start
+// whose length the machine's load decides.
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 
@@ -47,9 +49,9 @@ int main(int argc, char* argv[])
         Connection c(QStringLiteral("exq_crash"));
         if (mode == u"migracao") {
             registerSteps();
+            ready();
             c.open(ConnectionSettings::sqlite(file));
             upgradeSchema(c);
-            ready();
             return 0;
         }
         c.open(ConnectionSettings::sqlite(file));

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <random>
@@ -106,17 +107,20 @@ TEST(EmbeddedDatabaseCrash, AKilledFirstMigrationLeavesEveryRecordedStepWhole)
 {
     QTemporaryDir folder = crashFolder();
     const QString file = folder.filePath(QStringLiteral("migracao.sqlite"));
-    // How long a whole first migration takes, so the kills spread over all of it.
-    QElapsedTimer timer;
-    timer.start();
-    {
+    // How long a whole first migration takes from the child's word that it begins, so the
+    // kills spread over all of it; the slowest of a few runs, so that a run timed at a quiet
+    // moment does not leave the later ones' ends untouched.
+    int wholeRunUs = 0;
+    for (int run = 0; run < 3; ++run) {
+        removeDatabase(folder);
         QProcess child;
-        startChild(child, QStringLiteral("migracao"), file, false);
+        startChild(child, QStringLiteral("migracao"), file, true);
+        QElapsedTimer timer;
+        timer.start();
         ASSERT_TRUE(child.waitForFinished(30000));
+        wholeRunUs = std::max(wholeRunUs, static_cast<int>(timer.nsecsElapsed() / 1000));
         ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     }
-    const int wholeRunUs = static_cast<int>(timer.nsecsElapsed() / 1000);
-    removeDatabase(folder);
 
     std::mt19937 random(1212);
     std::uniform_int_distribution<int> delayUs(0, wholeRunUs);
@@ -124,7 +128,7 @@ TEST(EmbeddedDatabaseCrash, AKilledFirstMigrationLeavesEveryRecordedStepWhole)
     for (int kill_ = 0; kill_ < kKills; ++kill_) {
         removeDatabase(folder);
         QProcess child;
-        startChild(child, QStringLiteral("migracao"), file, false);
+        startChild(child, QStringLiteral("migracao"), file, true);
         QThread::usleep(static_cast<unsigned long>(delayUs(random)));
         kill(child);
         {
