@@ -3,9 +3,11 @@
 // With --preparar-banco it only prepares a database (schema and first administrator), with
 // --nova-senha-admin it only stores a new password for the administrator, with
 // --verificar-banco it only checks the database's integrity, with --provisionar-chave-api it
-// only stores the bank web API's certificate and key: none needs a display.
+// only stores the bank web API's certificate and key, with --executar-sql it only runs a file of
+// SQL statements (a deployment's rows): none needs a display.
 #include "bank_collection/Public.h"
 #include "core/Application.h"
+#include "core/services/ExecutaSql.h"
 #include "core/services/LoginServices.h"
 #include "core/services/PrimeiroAcesso.h"
 #include "core/uDM.h"
@@ -25,6 +27,7 @@ const char* const kAjuda =
     "       exequorio --preparar-banco [Servidor=<servidor>] [Database=<banco>]\n"
     "       exequorio --nova-senha-admin [Servidor=<servidor>] [Database=<banco>]\n"
     "       exequorio --verificar-banco [Servidor=<servidor>] [Database=<banco>]\n"
+    "       exequorio --executar-sql <arquivo.sql> [Servidor=<servidor>] [Database=<banco>]\n"
     "       exequorio --provisionar-chave-api Certificado=<arquivo PEM> Chave=<arquivo PEM>\n"
     "                 [Servidor=<servidor>] [Database=<banco>]\n"
     "\n"
@@ -40,6 +43,9 @@ const char* const kAjuda =
     "                        e mostrada uma vez), pela conta do banco em Implantacao.ini\n"
     "  --verificar-banco     verifica a integridade do banco (SQLite: integrity_check; PostgreSQL:\n"
     "                        amcheck) sem alterá-lo, pela conta do dono, e diz o que encontrou\n"
+    "  --executar-sql <arquivo.sql>  executa as instruções SQL do arquivo (UTF-8) pela conexão do\n"
+    "                        programa e pela conta do dono, numa só transação: a primeira que falha\n"
+    "                        é mostrada com a sua linha e nada do arquivo fica gravado\n"
     "  --provisionar-chave-api  grava o certificado e a chave do cliente da API do banco\n"
     "                        ([ApiItau] ClientId), a chave selada com o SegredoCliente, pela conta\n"
     "                        do dono do banco\n"
@@ -93,6 +99,8 @@ int main(int argc, char* argv[])
         return comandoSemJanela(argc, argv, exq::RedefineSenhaDoAdministrador);
     if (temOpcao(argc, argv, exq::kOpcaoVerificaBanco))
         return comandoSemJanela(argc, argv, exq::VerificaBancoPelaLinhaDeComando);
+    if (temOpcao(argc, argv, exq::kOpcaoExecutaSql))
+        return comandoSemJanela(argc, argv, exq::ExecutaSqlPelaLinhaDeComando);
     if (temOpcao(argc, argv, exq::boleto::webapi::kOpcaoProvisionaChaveApi))
         return comandoSemJanela(argc, argv, exq::boleto::webapi::ProvisionaChaveApiPelaLinhaDeComando);
     TExequorioApplication app(argc, argv);

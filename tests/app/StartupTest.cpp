@@ -300,8 +300,9 @@ TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
     const Resultado ajuda = roda({QStringLiteral("--help")}, ambiente());
     ASSERT_TRUE(ajuda.terminou);
     EXPECT_EQ(ajuda.codigo, 0);
-    for (const char* opcao : {"Login=", "Filial=", "Servidor=", "Database=", "--preparar-banco", "--nova-senha-admin",
-                              "--verificar-banco", "--provisionar-chave-api", "Certificado=", "Chave="})
+    for (const char* opcao :
+         {"Login=", "Filial=", "Servidor=", "Database=", "--preparar-banco", "--nova-senha-admin", "--verificar-banco",
+          "--executar-sql", "--provisionar-chave-api", "Certificado=", "Chave="})
         EXPECT_TRUE(ajuda.saida.contains(QString::fromUtf8(opcao))) << opcao;
 
     const Resultado errada = roda({QStringLiteral("--preparar")}, ambiente());

@@ -1,0 +1,197 @@
+// The deployment's rows from the group's other systems (branches, stock, plan services, banks),
+// loaded from a SQL file through the program's own connection: the search indexes' triggers
+// call the program's SQL functions, which a database's stock client does not have.
+#include "core/services/ExecutaSql.h"
+
+#include "core/services/PrimeiroAcesso.h"
+
+#include "core/Local.h"
+#include "core/uDM.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringDecoder>
+
+namespace exq {
+
+QList<InstrucaoSql> InstrucoesDoArquivoSql(const QString& texto)
+{
+    QList<InstrucaoSql> instrucoes;
+    QString atual;
+    int linha = 1;
+    int linhaDoInicio = 0; // 0: the statement has no word yet
+    enum class Em { Codigo, Aspas, AspasDuplas, Dolar, ComentarioDeLinha, ComentarioDeBloco } em = Em::Codigo;
+    const auto termina = [&] {
+        const QString instrucao = atual.trimmed();
+        if (!instrucao.isEmpty())
+            instrucoes.append({instrucao, linhaDoInicio});
+        atual.clear();
+        linhaDoInicio = 0;
+    };
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        const QChar seguinte = i + 1 < texto.size() ? texto[i + 1] : QChar();
+        if (c == u'\n')
+            ++linha;
+        switch (em) {
+        case Em::ComentarioDeLinha:
+            if (c == u'\n') {
+                em = Em::Codigo;
+                atual += c;
+            }
+            continue;
+        case Em::ComentarioDeBloco:
+            if (c == u'*' && seguinte == u'/') {
+                em = Em::Codigo;
+                ++i;
+                atual += u' '; // a comment between two words keeps them apart
+            }
+            continue;
+        case Em::Aspas:
+            if (c == u'\'')
+                em = Em::Codigo; // a doubled quote closes and opens again
+            atual += c;
+            continue;
+        case Em::AspasDuplas:
+            if (c == u'"')
+                em = Em::Codigo;
+            atual += c;
+            continue;
+        case Em::Dolar:
+            if (c == u'$' && seguinte == u'$') {
+                em = Em::Codigo;
+                atual += QStringLiteral("$$");
+                ++i;
+                continue;
+            }
+            atual += c;
+            continue;
+        case Em::Codigo:
+            break;
+        }
+        if (c == u'-' && seguinte == u'-') {
+            em = Em::ComentarioDeLinha;
+            ++i;
+            continue;
+        }
+        if (c == u'/' && seguinte == u'*') {
+            em = Em::ComentarioDeBloco;
+            ++i;
+            continue;
+        }
+        if (c == u';') {
+            termina();
+            continue;
+        }
+        if (linhaDoInicio == 0 && !c.isSpace())
+            linhaDoInicio = linha;
+        if (c == u'\'')
+            em = Em::Aspas;
+        else if (c == u'"')
+            em = Em::AspasDuplas;
+        else if (c == u'$' && seguinte == u'$') {
+            em = Em::Dolar;
+            atual += QStringLiteral("$$");
+            ++i;
+            continue;
+        }
+        atual += c;
+    }
+    termina();
+    return instrucoes;
+}
+
+namespace {
+
+// The file's text, or an empty optional with `erro` saying why not (missing, unreadable, not
+// UTF-8: the line of the first byte that is not).
+std::optional<QString> leArquivoUtf8(const QString& caminho, QString& erro)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        erro = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = arquivo.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8(bytes);
+    if (!utf8.hasError())
+        return texto;
+    int linha = 1;
+    for (const QByteArray& trecho : bytes.split('\n')) {
+        QStringDecoder daLinha(QStringDecoder::Utf8);
+        const QString lixo = daLinha(trecho);
+        if (daLinha.hasError())
+            break;
+        ++linha;
+    }
+    erro = QStringLiteral("O arquivo %1 não está em UTF-8 (primeiro caractere inválido na linha %2). Salve-o "
+                          "com a codificação UTF-8 e rode o comando de novo; nada foi gravado.")
+               .arg(caminho)
+               .arg(linha);
+    return std::nullopt;
+}
+
+// The file named after the option, or empty.
+QString arquivoDaOpcao(const QStringList& argumentos)
+{
+    const qsizetype i = argumentos.indexOf(QString::fromLatin1(kOpcaoExecutaSql));
+    if (i < 0 || i + 1 >= argumentos.size())
+        return {};
+    const QString arquivo = argumentos[i + 1];
+    return arquivo.startsWith(u'-') ? QString() : arquivo;
+}
+
+} // namespace
+
+int ExecutaSqlPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
+{
+    const QString caminho = arquivoDaOpcao(argumentos);
+    if (caminho.isEmpty()) {
+        erros << "Informe o arquivo: exequorio " << kOpcaoExecutaSql
+              << " <arquivo.sql> [Servidor=<servidor>] [Database=<banco>]" << Qt::endl;
+        return 2;
+    }
+    QString erro;
+    const std::optional<QString> texto = leArquivoUtf8(caminho, erro);
+    if (!texto) {
+        erros << erro << Qt::endl;
+        return 1;
+    }
+    const QList<InstrucaoSql> instrucoes = InstrucoesDoArquivoSql(*texto);
+    // The rest of the arguments name the database; the file's own name is not one of them.
+    QStringList doBanco = argumentos;
+    doBanco.removeAll(caminho);
+    return ComandoPelaContaDoDono(doBanco, saida, erros, [&] {
+        db::Connection& conexao = DM->ADOConnection1;
+        try {
+            db::Transaction tx(conexao);
+            for (const InstrucaoSql& instrucao : instrucoes) {
+                // As written: the file's text is the deployment's own, and a ":" in a literal
+                // is no parameter.
+                QSqlQuery q(conexao.database());
+                if (!q.exec(instrucao.texto)) {
+                    QString mensagem = q.lastError().databaseText().trimmed();
+                    if (mensagem.isEmpty())
+                        mensagem = q.lastError().text();
+                    erros << "Erro na linha " << instrucao.linha << " de " << caminho << ": " << mensagem << Qt::endl
+                          << "Nada do arquivo foi gravado." << Qt::endl;
+                    return 1;
+                }
+            }
+            tx.commit();
+        } catch (const std::exception& e) {
+            erros << "Não foi possível executar " << caminho << ": " << QString::fromUtf8(e.what()) << Qt::endl
+                  << "Nada do arquivo foi gravado." << Qt::endl;
+            return 1;
+        }
+        saida << instrucoes.size() << " instrução(ões) de " << caminho << " executada(s) no banco de dados "
+              << Local->DataBase << "." << Qt::endl;
+        return 0;
+    });
+}
+
+} // namespace exq
