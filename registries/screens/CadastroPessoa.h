@@ -31,6 +31,10 @@ protected:
     virtual void ColunasDaGrade() = 0;
     // The condition that limits the first list to ChaveID (then LocalizaID is cleared).
     void FiltraLocalizaID(const QString& coluna);
+    // A record is being typed (insert or edit). The leave checks of the document fields run only
+    // then: a save or cancel that takes the focus from a field has ended the typing, and the
+    // record it saved would be found as its own duplicate.
+    bool Digitando() const { return Op == TOperacao::i || Op == TOperacao::u; }
     // Another person already holds `numero` in `tabela`.`coluna`.
     bool DocumentoDeOutraPessoa(const QString& tabela, const QString& coluna, const QVariant& numero) const;
 

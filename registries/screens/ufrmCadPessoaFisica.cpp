@@ -413,7 +413,7 @@ bool TfrmCadPessoaFisica::ValidaCampos()
 
 void TfrmCadPessoaFisica::EdtCdCPFExit()
 {
-    if (EdtCdCPF->Vazio())
+    if (!Digitando() || EdtCdCPF->Vazio())
         return;
     if (!EdtCdCPF->Valido()) {
         Local->MSG_OK(kCpfInvalido, false);

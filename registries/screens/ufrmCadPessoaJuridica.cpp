@@ -216,7 +216,7 @@ void TfrmCadPessoaJuridica::tbtGravaClick()
 
 void TfrmCadPessoaJuridica::EdtCdCNPJExit()
 {
-    if (EdtCdCNPJ->Vazio())
+    if (!Digitando() || EdtCdCNPJ->Vazio())
         return;
     if (!EdtCdCNPJ->Valido()) {
         Local->MSG_OK(QStringLiteral("ATENÇÃO! O número do CNPJ é inválido!"), false);

@@ -353,6 +353,66 @@ TEST_P(PessoasScreens, CpfWarningsLeaveOutThePersonBeingEdited)
     EXPECT_TRUE(tela->EdtCdCPF->Vazio());
 }
 
+// A document typed and saved with the cursor still in its field: the save closes the data tab,
+// the field loses the focus and its leave check runs. The person just saved is no duplicate of
+// itself; a document another person holds still warns while it is typed.
+TEST_P(PessoasScreens, DocumentSavedWithTheCursorInItsFieldIsNoDuplicateOfItself)
+{
+    pessoaFisica(QStringLiteral("Outra"), QStringLiteral("11144477735"));
+    pessoaJuridica(QStringLiteral("Outra SA"), QStringLiteral("Outra SA"), QStringLiteral("11222333000181"));
+    auto digitaNoCampo = [](QWidget& tela, exq::MaskedEdit* campo, const QString& digitos) {
+        tela.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&tela));
+        campo->setFocus();
+        EXPECT_TRUE(campo->hasFocus());
+        campo->clear();
+        QTest::keyClicks(campo, digitos);
+    };
+
+    {
+        SCOPED_TRACE("natural person");
+        auto tela = novaPessoa(QStringLiteral("Carla Souza"));
+        digitaNoCampo(*tela, tela->EdtCdCPF, QStringLiteral("52998224725"));
+        tela->tbtGravaClick();
+        EXPECT_GT(idDe(QStringLiteral("Carla Souza")), 0);
+        EXPECT_EQ(tela->Op, TOperacao::b);
+        EXPECT_FALSE(tela->EdtCdCPF->hasFocus());
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+
+        // Edited and saved again the same way.
+        tela->tbtAlteraClick();
+        digitaNoCampo(*tela, tela->EdtCdCPF, QStringLiteral("52998224725"));
+        tela->tbtGravaClick();
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+
+        tela->tbtIncluiClick();
+        tela->EdtNmPessoa->setText(QStringLiteral("Repetida"));
+        digitaNoCampo(*tela, tela->EdtCdCPF, QStringLiteral("11144477735"));
+        tela->EdtNmPessoa->setFocus();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().lastMessage().contains(QStringLiteral("Este CPF já existe no Sistema!")));
+    }
+    {
+        SCOPED_TRACE("company");
+        exq::test::resetDialogs();
+        auto tela = abre<TfrmCadPessoaJuridica>();
+        tela->tbtIncluiClick();
+        tela->EdtNmPessoa->setText(QStringLiteral("Beta"));
+        tela->EdtNmRazaoSocial->setText(QStringLiteral("Beta SA"));
+        digitaNoCampo(*tela, tela->EdtCdCNPJ, QStringLiteral("11444777000161"));
+        tela->tbtGravaClick();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM vwPessoa WHERE cdCNPJ = '11444777000161'")), 1);
+        EXPECT_EQ(tela->Op, TOperacao::b);
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+
+        tela->tbtIncluiClick();
+        digitaNoCampo(*tela, tela->EdtCdCNPJ, QStringLiteral("11222333000181"));
+        tela->EdtNmPessoa->setFocus();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().lastMessage().contains(QStringLiteral("Este CNPJ já existe no Sistema!")));
+    }
+}
+
 TEST_P(PessoasScreens, BirthCityChosenThroughTheCityLookup)
 {
     const int ms = insere(QStringLiteral("INSERT INTO tbgEstado (sgEstado, nmEstado, flHomologado, idRegiao) "
