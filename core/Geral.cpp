@@ -313,7 +313,9 @@ int TGeral::CriaFormOf(const QString& className, const std::function<TfrmSimples
         for (qsizetype i = children.size() - 1; i >= 0; --i) {
             QWidget* screen = children[i]->widget();
             if (screen && className == QLatin1String(screen->metaObject()->className())) {
-                children[i]->showNormal();
+                // Back from minimised; a maximised or placed screen comes to the front as it is.
+                if (children[i]->isMinimized())
+                    children[i]->showNormal();
                 AreaMDI->setActiveSubWindow(children[i]);
                 return 0;
             }

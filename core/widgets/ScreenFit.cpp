@@ -213,6 +213,9 @@ QMdiSubWindow* MostraComoFilha(QMdiArea* area, QWidget* tela)
 {
     // The frame takes the screen's size once its pages that may not fit can scroll.
     PaginasRolaveis(tela);
+    // A new child opens in its own state, in front: left to itself the area would maximise it
+    // when the active child is maximised, and restore that one and its place.
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     QMdiSubWindow* frame = area->addSubWindow(tela);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(tela->windowTitle());

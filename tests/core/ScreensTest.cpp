@@ -130,6 +130,44 @@ TEST_F(Screens, OpeningTheSameScreenTwiceBringsTheFirstBack)
     EXPECT_EQ(area->activeSubWindow(), first->mdiSubWindow());
 }
 
+// Opening a screen leaves the others as they were: a maximised one stays maximised over the
+// whole area while the new one opens normal in front of it; brought back from the menu, an open
+// screen keeps its state unless it was minimised.
+TEST_F(Screens, OpeningAScreenKeepsTheOthersAsTheyWere)
+{
+    TfrmTesteTela* maximizada = nullptr;
+    Local->CriaForm(maximizada, false);
+    QMdiSubWindow* quadro = maximizada->mdiSubWindow();
+    quadro->showMaximized();
+    QApplication::processEvents();
+    const QRect inteira = quadro->geometry();
+    ASSERT_EQ(inteira, area->viewport()->rect());
+
+    TfrmTesteTelaFilha* nova = nullptr;
+    Local->CriaForm(nova, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(quadro->isMaximized());
+    EXPECT_EQ(quadro->geometry(), inteira);
+    EXPECT_FALSE(nova->mdiSubWindow()->isMaximized());
+    EXPECT_EQ(area->activeSubWindow(), nova->mdiSubWindow());
+
+    TfrmSimples* denovo = nullptr;
+    EXPECT_EQ(Local->CriaForm(QStringLiteral("TfrmTesteTela"), denovo, false), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(quadro->isMaximized()) << "brought back as it was";
+    EXPECT_EQ(quadro->geometry(), inteira);
+    EXPECT_EQ(area->activeSubWindow(), quadro);
+    const QRect lugarDaNova = nova->mdiSubWindow()->geometry();
+    EXPECT_FALSE(nova->mdiSubWindow()->isMaximized());
+
+    nova->mdiSubWindow()->showMinimized();
+    EXPECT_EQ(Local->CriaForm(QStringLiteral("TfrmTesteTelaFilha"), denovo, false), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(nova->mdiSubWindow()->isMinimized()) << "a minimised one is restored";
+    EXPECT_EQ(nova->mdiSubWindow()->geometry(), lugarDaNova);
+    EXPECT_TRUE(quadro->isMaximized());
+}
+
 TEST_F(Screens, ASubclassInstanceDoesNotCountAsOpen)
 {
     TfrmTesteTelaFilha* child = nullptr;

@@ -171,6 +171,56 @@ TEST_P(MonitoraOS, OpensWhereAnotherMonitorOfItsSectionWasClosed)
     EXPECT_EQ(frm->Janela()->geometry(), QRect(12, 20, 636, 300));
 }
 
+// Opening a monitor leaves the screens already open as they were: a maximised one stays
+// maximised over the whole work area, a normal one keeps its place and size. The monitor
+// stands at its own place at the side, in front.
+TEST_P(MonitoraOS, OpeningAMonitorKeepsTheOpenScreensAsTheyWere)
+{
+    struct Janela {
+        QMdiSubWindow* quadro;
+        Qt::WindowStates estado;
+        QRect lugar;
+    };
+    for (const char* monitor : {"TfrmMonitoraOS", "TfrmMonitoraVeiculo", "TfrmMonitoraLancamento"}) {
+        for (const bool maximizada : {true, false}) {
+            SCOPED_TRACE(std::string(monitor) + (maximizada ? " over a maximised screen" : " beside normal ones"));
+            TfrmSimples* frm = nullptr;
+            Local->CriaForm(QStringLiteral("TfrmCadPessoaFisica"), frm, false);
+            ASSERT_TRUE(frm && frm->parentWidget());
+            QMdiSubWindow* normal = qobject_cast<QMdiSubWindow*>(frm->parentWidget());
+            normal->setGeometry(20, 30, 500, 350);
+            Local->CriaForm(QStringLiteral("TfrmCadPessoaJuridica"), frm, false);
+            ASSERT_TRUE(frm && frm->parentWidget());
+            QMdiSubWindow* ativa = qobject_cast<QMdiSubWindow*>(frm->parentWidget());
+            if (maximizada)
+                ativa->showMaximized();
+            else
+                ativa->setGeometry(60, 70, 520, 360);
+            QApplication::processEvents();
+            ASSERT_EQ(ativa->isMaximized(), maximizada);
+            const QList<Janela> antes{{normal, normal->windowState(), normal->geometry()},
+                                      {ativa, ativa->windowState(), ativa->geometry()}};
+
+            Local->CriaForm(QString::fromLatin1(monitor), frm, false);
+            QApplication::processEvents();
+            auto* aberto = qobject_cast<exq::supervision::MonitorLateral*>(frm);
+            ASSERT_NE(aberto, nullptr);
+            for (const Janela& j : antes) {
+                SCOPED_TRACE(j.quadro->widget()->objectName().toStdString());
+                EXPECT_EQ(j.quadro->windowState() & ~Qt::WindowActive, j.estado & ~Qt::WindowActive);
+                EXPECT_EQ(j.quadro->geometry(), j.lugar);
+            }
+            EXPECT_FALSE(aberto->Janela()->isMaximized());
+            EXPECT_EQ(area->activeSubWindow(), aberto->Janela());
+            EXPECT_EQ(aberto->Janela()->geometry(), aberto->PosicaoPadrao(aberto->Janela()->width()));
+            area->closeAllSubWindows();
+            QApplication::processEvents();
+            Local->Ini->EraseSection(QStringLiteral("BarraLateral"));
+            Local->Ini->EraseSection(QStringLiteral("BarraLateralVeiculo"));
+        }
+    }
+}
+
 // Green up to three calendar days old, red after, whatever the time of day; out-of-area
 // orders in blue; only orders open or executed; newest first.
 TEST_P(MonitoraOS, BallsByCalendarDaysAndBlueOutOfAreaRows)
