@@ -135,6 +135,37 @@ std::optional<QString> leArquivoUtf8(const QString& caminho, QString& erro)
     return std::nullopt;
 }
 
+// Rows from another system keep that system's keys. On PostgreSQL a key written by hand leaves
+// its column's sequence behind, and the next row a screen inserts would take a key already used:
+// every sequence goes past the largest key of its column (never back), in the same transaction.
+// SQLite's AUTOINCREMENT counts from the largest key by itself.
+const char* const kSequenciasAposAsChaves = R"(DO $$
+DECLARE
+    c record;
+    maior bigint;
+    ultimo bigint;
+    chamada boolean;
+BEGIN
+    FOR c IN
+        SELECT n.nspname AS esquema, t.relname AS tabela, a.attname AS coluna,
+               pg_get_serial_sequence(quote_ident(n.nspname) || '.' || quote_ident(t.relname), a.attname) AS sequencia
+        FROM pg_class t
+        JOIN pg_namespace n ON n.oid = t.relnamespace
+        JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped
+        WHERE t.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema')
+          AND n.nspname NOT LIKE 'pg_toast%' AND has_table_privilege(t.oid, 'SELECT')
+    LOOP
+        CONTINUE WHEN c.sequencia IS NULL;
+        EXECUTE format('SELECT MAX(%I) FROM %I.%I', c.coluna, c.esquema, c.tabela) INTO maior;
+        CONTINUE WHEN maior IS NULL;
+        EXECUTE format('SELECT last_value, is_called FROM %s', c.sequencia) INTO ultimo, chamada;
+        IF maior > ultimo OR (maior = ultimo AND NOT chamada) THEN
+            PERFORM setval(c.sequencia, maior, true);
+        END IF;
+    END LOOP;
+END
+$$)";
+
 // The file named after the option, or empty.
 QString arquivoDaOpcao(const QStringList& argumentos)
 {
@@ -182,6 +213,8 @@ int ExecutaSqlPelaLinhaDeComando(const QStringList& argumentos, QTextStream& sai
                     return 1;
                 }
             }
+            if (conexao.engine() == db::Engine::Postgres)
+                conexao.execScript(QString::fromLatin1(kSequenciasAposAsChaves));
             tx.commit();
         } catch (const std::exception& e) {
             erros << "Não foi possível executar " << caminho << ": " << QString::fromUtf8(e.what()) << Qt::endl

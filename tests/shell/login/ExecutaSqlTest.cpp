@@ -114,6 +114,20 @@ TEST_P(ArquivoSql, SemicolonsInQuotesAndCommentsDoNotEndAStatement)
               1);
 }
 
+// Rows from another system keep their keys; a row a screen inserts afterwards takes the next one.
+TEST_P(ArquivoSql, KeysWrittenByTheFileAreNotGivenAgain)
+{
+    ASSERT_EQ(executa(arquivo("INSERT INTO estItem (idItem, nmItem, idTipoItem) VALUES (40, 'URNA', 1);\n"
+                              "INSERT INTO estItem (idItem, nmItem, idTipoItem) VALUES (7, 'VÉU', 1);\n")),
+              0)
+        << err.toStdString();
+    const int novo = DM->ADOConnection1
+                         .scalar(QStringLiteral("INSERT INTO estItem (nmItem, idTipoItem) VALUES ('COROA', 2) "
+                                                "RETURNING idItem"))
+                         .toInt();
+    EXPECT_EQ(novo, 41);
+}
+
 TEST_P(ArquivoSql, AFileThatIsNotUtf8IsRefusedWithAMessage)
 {
     // "URNA" and then "ÉBANO" in Latin-1 on the second line.
