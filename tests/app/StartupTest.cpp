@@ -144,6 +144,42 @@ TEST_F(Inicio, SetUpNeedsNoDisplayAndTellsTheFolderBesideTheProgram)
         QFileInfo::exists(QFileInfo(programa).path() + QStringLiteral("/Zuzuzorodiz/Exequorio/dbZuzuzorodiz.sqlite")));
 }
 
+// The set-up alone makes an empty database for a real deployment: none of the demonstration
+// deployment's rows, which only the file loaded after it brings (as scripts/run.sh does on a
+// machine without a database).
+TEST_F(Inicio, TheSetUpAloneLoadsNoDemonstrationRowsAndTheFileLoadsThem)
+{
+    QProcessEnvironment env = ambiente();
+    env.insert(QStringLiteral("EXQ_ADMIN_SENHA"), QStringLiteral("Forte#Senha2026"));
+    const Resultado preparo = roda({QStringLiteral("--preparar-banco")}, env);
+    ASSERT_EQ(preparo.codigo, 0) << preparo.erros.toStdString();
+
+    const QString arquivo = dados + QStringLiteral("/Zuzuzorodiz/Exequorio/dbZuzuzorodiz.sqlite");
+    const QStringList contagens{QStringLiteral("SELECT COUNT(*) FROM estItem"),
+                                QStringLiteral("SELECT COUNT(*) FROM funComponente"),
+                                QStringLiteral("SELECT COUNT(*) FROM cntServico"),
+                                QStringLiteral("SELECT COUNT(*) FROM proDestino"),
+                                QStringLiteral("SELECT COUNT(*) FROM dbFolha.folFuncionario"),
+                                QStringLiteral("SELECT COUNT(*) FROM tbgFormaPagamento WHERE idFormaPagamento <> 1"),
+                                QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE idBanco IS NOT NULL")};
+    const auto conta = [&] {
+        QList<int> n;
+        exq::db::Connection leitor(QStringLiteral("exq_leitor_demo"));
+        leitor.open(exq::db::ConnectionSettings::sqlite(arquivo));
+        for (const QString& sql : contagens)
+            n << leitor.scalar(sql).toInt();
+        return n;
+    };
+    EXPECT_EQ(conta(), QList<int>(contagens.size(), 0));
+
+    const QString demonstracao =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/implantacao-demonstracao.sql");
+    const Resultado carga = roda({QStringLiteral("--executar-sql"), demonstracao}, env);
+    ASSERT_EQ(carga.codigo, 0) << carga.erros.toStdString();
+    for (int n : conta())
+        EXPECT_GT(n, 0);
+}
+
 // The integrity check runs with the program's SQL functions (the folded-search indexes call
 // fnFold), changes nothing, and tells a damaged file from a sound one; a database that does
 // not exist is not created by it.
