@@ -1,5 +1,7 @@
 #include "supervision/ArmazenamentoOS.h"
 
+#include "core/services/ServidoresPermitidos.h"
+
 namespace exq::supervision {
 
 namespace {
@@ -21,6 +23,15 @@ exq::net::ObjectStoreSettings ArmazenamentoOS(const exq::DeploymentSettings& imp
     s.secretAccessKey = implantacao.text(QLatin1String(kArmazenamentoChaveSecreta));
     s.addressing = exq::net::ObjectStoreSettings::addressingFrom(texto(implantacao, kArmazenamentoEnderecamento));
     s.tls.caFile = texto(implantacao, kArmazenamentoCertificadoCA);
+    // The files are death certificates and documents of persons: they go only to a server
+    // this workstation permits, as payment data do.
+    const exq::ServidoresPermitidos permitidos(
+        [&implantacao](const QString& chave) { return implantacao.text(chave); });
+    const QString origem = s.endpoint.isEmpty()
+                               ? QStringLiteral("%1 e %2 em Implantacao.ini")
+                                     .arg(QLatin1String(kArmazenamentoRegiao), QLatin1String(kArmazenamentoBucket))
+                               : QLatin1String(kArmazenamentoServidor) + QStringLiteral(" em Implantacao.ini");
+    s.addressRefusal = [permitidos, origem](const QString& url) { return permitidos.recusa(url, origem); };
     return s;
 }
 

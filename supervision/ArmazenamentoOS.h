@@ -23,7 +23,8 @@ inline constexpr const char* kArmazenamentoEnderecamento = "ArmazenamentoOS/Ende
 // A PEM file of an extra authority for a store with a private certificate; empty: the system's.
 inline constexpr const char* kArmazenamentoCertificadoCA = "ArmazenamentoOS/CertificadoCA";
 
-// The client's settings as the deployment has them.
+// The client's settings as the deployment has them; every request goes only to an https
+// address on a server of Rede/ServidoresPermitidos, refused otherwise naming the setting.
 exq::net::ObjectStoreSettings ArmazenamentoOS(const exq::DeploymentSettings& implantacao);
 // The folder of the bucket that holds the orders' objects ("exequorio-os"); an object's key is
 // exq::net::objectKey(PastaArmazenamentoOS(...), stored name).

@@ -56,8 +56,13 @@ bool exibivel(const QString& servidor)
 void ServidoresPermitidos::semeiaEndereco(const QString& chave, const QString& padrao)
 {
     DeploymentSettings::seed(chave, padrao);
-    if (!padrao.isEmpty() && !enderecosPadrao().contains(padrao))
-        enderecosPadrao() << padrao;
+    permiteEnderecoPadrao(padrao);
+}
+
+void ServidoresPermitidos::permiteEnderecoPadrao(const QString& endereco)
+{
+    if (!endereco.isEmpty() && !enderecosPadrao().contains(endereco))
+        enderecosPadrao() << endereco;
 }
 
 ServidoresPermitidos::ServidoresPermitidos() : servidores_(servidoresPadrao()) {}

@@ -9,7 +9,8 @@ class TGeral;
 namespace exq {
 
 // Where the program may send payment and personal data (the bank's web API, the PIX web
-// service, the postal-code service, the group's web server): an https address, whose
+// service, the postal-code service, the group's web server and its protocols' folder, the
+// order files' object store): an https address, whose
 // certificate and host name the HTTP client always verifies, on a server that the
 // workstation's own Implantacao.ini permits. The list is the setting "Rede/ServidoresPermitidos"
 // (host names separated by blanks), written by the installer; while it is empty, the servers
@@ -23,6 +24,9 @@ public:
     // Seeds an address setting with its default value (as DeploymentSettings::seed does);
     // that value's server is permitted while the list is empty.
     static void semeiaEndereco(const QString& chave, const QString& padrao);
+    // An address that the default values of several settings make together (the order files'
+    // store: its region and bucket): its server is permitted while the list is empty.
+    static void permiteEnderecoPadrao(const QString& endereco);
 
     // The servers of the default values only.
     ServidoresPermitidos();

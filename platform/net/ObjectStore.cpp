@@ -114,17 +114,26 @@ QString ObjectStoreClient::refusal(const QString& key, bool needsKey) const
             .arg(settings_.bucket);
     const QString endpoint =
         settings_.endpoint.trimmed().isEmpty() ? providerEndpoint(settings_.region) : settings_.endpoint;
-    if (!parseEndpoint(endpoint))
+    const std::optional<Endpoint> parsed = parseEndpoint(endpoint);
+    if (!parsed)
         return QStringLiteral("o endereço do armazenamento na nuvem \"%1\" não é válido").arg(endpoint);
-    if (!needsKey)
-        return {};
-    bool keyOk = !key.isEmpty() && key.toUtf8().size() <= kMaxKeyBytes;
-    for (const QString& segment : key.split(u'/'))
-        keyOk = keyOk && segment != u"." && segment != u"..";
-    for (const QChar c : key)
-        keyOk = keyOk && c.category() != QChar::Other_Control;
-    if (!keyOk)
-        return QStringLiteral("o nome do objeto \"%1\" não é válido").arg(key.left(200));
+    if (needsKey) {
+        bool keyOk = !key.isEmpty() && key.toUtf8().size() <= kMaxKeyBytes;
+        for (const QString& segment : key.split(u'/'))
+            keyOk = keyOk && segment != u"." && segment != u"..";
+        for (const QChar c : key)
+            keyOk = keyOk && c.category() != QChar::Other_Control;
+        if (!keyOk)
+            return QStringLiteral("o nome do objeto \"%1\" não é válido").arg(key.left(200));
+    }
+    // The caller's check first, as its refusal names the setting the address came from.
+    if (settings_.addressRefusal) {
+        if (QString why = settings_.addressRefusal(address(needsKey ? key : QString())); !why.isEmpty())
+            return why;
+    }
+    // The files are personal data: never in clear, whoever asks.
+    if (parsed->scheme != u"https")
+        return QStringLiteral("o endereço do armazenamento na nuvem \"%1\" deve começar por https://").arg(endpoint);
     return {};
 }
 
@@ -132,6 +141,11 @@ QString ObjectStoreClient::url(const QString& key) const
 {
     if (!refusal(key, !key.isEmpty()).isEmpty())
         return {};
+    return address(key);
+}
+
+QString ObjectStoreClient::address(const QString& key) const
+{
     const QString text =
         settings_.endpoint.trimmed().isEmpty() ? providerEndpoint(settings_.region) : settings_.endpoint;
     const Endpoint endpoint = *parseEndpoint(text);
@@ -165,7 +179,10 @@ ObjectStoreResult failed(ObjectStoreResult::Failure failure, const QString& what
 {
     ObjectStoreResult result;
     result.failure = failure;
-    result.text = QStringLiteral("Não foi possível %1: %2.").arg(what, reason);
+    // A reason that is a sentence of its own (a refused address) brings its full stop.
+    result.text = QStringLiteral("Não foi possível %1: %2").arg(what, reason);
+    if (!result.text.endsWith(u'.'))
+        result.text += u'.';
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace exq::net {
 
@@ -16,7 +17,7 @@ struct ObjectStoreSettings {
     };
 
     // "https://s3.us-east-2.amazonaws.com" or "host[:port]" (then reached over https); empty:
-    // the provider's endpoint of `region`.
+    // the provider's endpoint of `region`. Only https: the files are personal data.
     QString endpoint;
     QString region;
     // Lower-case letters, digits, dots and hyphens, 3 to 63 characters: anything else is refused
@@ -29,6 +30,10 @@ struct ObjectStoreSettings {
     int connectTimeoutSeconds = 30;
     // A request that moves nothing for this long is abandoned; large files still have time.
     int stallSeconds = 60;
+    // Asked with the address of each request (the bucket's or an object's) before it is made:
+    // empty lets the request go; otherwise a whole sentence saying why that server may not
+    // receive it, and nothing is sent. Unset: any https address goes.
+    std::function<QString(const QString& url)> addressRefusal;
 
     // "host" or "caminho" (case ignored) as the deployment settings write them; anything else
     // is Host.
@@ -104,8 +109,11 @@ public:
     static QByteArray encodeKey(const QString& key);
 
 private:
-    // Empty when the settings and `key` can make a request; otherwise why not.
+    // Empty when the settings and `key` can make a request (the address permitted, see
+    // ObjectStoreSettings::addressRefusal); otherwise why not.
     QString refusal(const QString& key, bool needsKey) const;
+    // url() without the checks: for settings that refusal() found fit.
+    QString address(const QString& key) const;
     HttpOptions options() const;
     // `query`, when given, is sent as written after "?": its parameters sorted by name and their
     // values percent-encoded, which is the signature's canonical form of it.

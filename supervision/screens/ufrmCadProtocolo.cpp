@@ -5,6 +5,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/services/FtpServices.h"
 #include "core/services/ServidorWeb.h"
+#include "core/services/ServidoresPermitidos.h"
 #include "core/services/TamanhoArquivo.h"
 #include "core/uDM.h"
 #include "platform/app/BrazilianFormat.h"
@@ -194,6 +195,15 @@ QString TfrmCadProtocolo::PastaWebDosProtocolos()
     if (!pasta.endsWith(u'/'))
         pasta += u'/';
     return pasta;
+}
+
+QString TfrmCadProtocolo::RecusaDaPastaWeb(const QString& url)
+{
+    const bool propria = Local->Implantacao && !Local->Implantacao->text(p::kEnderecoWeb).trimmed().isEmpty();
+    if (!propria)
+        return RecusaDoServidorWeb(*Local, url);
+    return exq::ServidoresPermitidos::daSessao(*Local).recusa(url,
+                                                              p::kEnderecoWeb + QStringLiteral(" em Implantacao.ini"));
 }
 
 // --- list ---
@@ -687,7 +697,7 @@ void TfrmCadProtocolo::BaixaAnexo(TItemAnexo* item, const QString& pasta)
                                .arg(QFileInfo(destino).fileName())) != mrYes)
         return;
     const QString url = p::EnderecoDoAnexo(urlServidorHTTP, anexo.nmArquivo);
-    if (const QString recusa = RecusaDoServidorWeb(*Local, url); !recusa.isEmpty()) {
+    if (const QString recusa = RecusaDaPastaWeb(url); !recusa.isEmpty()) {
         Local->MSG_OK(QStringLiteral("ERRO: ") + recusa, true);
         return;
     }

@@ -101,6 +101,9 @@ public:
     // The protocols' web folder: the deployment setting, or the web server's address +
     // "/protocolo/".
     static QString PastaWebDosProtocolos();
+    // Empty when `url`, in that folder, may be asked for; otherwise why not, naming the setting
+    // the folder came from (the same permitted https servers as the web server's).
+    static QString RecusaDaPastaWeb(const QString& url);
 
 protected:
     void FormClose(TCloseAction& action) override;

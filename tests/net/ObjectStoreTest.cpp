@@ -270,6 +270,18 @@ TEST_F(ObjectStoreTest, SettingsThatCannotMakeARequestAreRefusedBeforeAnythingIs
          QStringLiteral("a.txt"), "endereço"},
         {"endereço ftp", [](ObjectStoreSettings& s) { s.endpoint = QStringLiteral("ftp://h"); },
          QStringLiteral("a.txt"), "endereço"},
+        {"endereço http",
+         [](ObjectStoreSettings& s) {
+             s.endpoint = QStringLiteral("http://127.0.0.1:%1").arg(exq::test::closedLoopbackPort());
+         },
+         QStringLiteral("a.txt"), "deve começar por https://"},
+        {"endereço recusado por quem chama",
+         [](ObjectStoreSettings& s) {
+             s.addressRefusal = [](const QString& url) {
+                 return url.endsWith(QStringLiteral("/a.txt")) ? QStringLiteral("servidor não permitido.") : QString();
+             };
+         },
+         QStringLiteral("a.txt"), "servidor não permitido."},
         {"nome com ..", [](ObjectStoreSettings&) {}, QStringLiteral("exequorio-os/../outro/a.txt"), "objeto"},
         {"nome com quebra", [](ObjectStoreSettings&) {}, QStringLiteral("a\nb.txt"), "objeto"},
     };

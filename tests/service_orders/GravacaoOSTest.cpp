@@ -4,6 +4,7 @@
 // once; the released amount reset when an old out-of-area order is loaded.
 #include "core/NumericEdits.h"
 #include "core/services/MaskedEdit.h"
+#include "core/services/ServidoresPermitidos.h"
 #include "core/services/TextServices.h"
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/Procedures.h"
@@ -545,6 +546,8 @@ protected:
               std::pair{kArmazenamentoChaveDeAcesso, QString::fromLatin1(exq::test::S3TestServer::kKeyId)},
               std::pair{kArmazenamentoChaveSecreta, QString::fromLatin1(exq::test::S3TestServer::kSecret)}})
             Local->Implantacao->setValue(QLatin1String(chave), valor);
+        // As the installer writes it for a deployment whose store is that server.
+        Local->Implantacao->setValue(exq::ServidoresPermitidos::kChave, QStringLiteral("127.0.0.1"));
     }
     QString arquivo(const QString& nome, const QByteArray& conteudo)
     {

@@ -242,6 +242,59 @@ TEST_P(AnexosProtocolo, ClosingDuringADownloadAsksAndYesStopsIt)
     EXPECT_FALSE(dialogs().messages().contains(QStringLiteral("Download concluído!")));
 }
 
+// The protocols' own web folder (Protocolo/EnderecoWeb) gets the web server's rule: an https
+// address on a permitted server, or nothing is asked and the refusal names that setting.
+TEST_P(AnexosProtocolo, TheProtocolsOwnWebFolderIsAskedOnlyOnAPermittedHttpsServer)
+{
+    const QString nome = QStringLiteral("101226143005-certidao.pdf");
+    db().exec(QStringLiteral("INSERT INTO proArquivoProtocolo (idProtocolo, nmArquivo, dsTamanho) "
+                             "VALUES (:p, :a, '3 bytes')"),
+              {{":p", idProtocolo}, {":a", nome}});
+    exq::test::LocalHttpServer::Route pdf;
+    pdf.body = "PDF";
+    publica(nome, pdf);
+    exq::test::LocalHttpServer claro;
+    claro.routePrefix("/", pdf);
+    ASSERT_TRUE(claro.listening());
+    const QString https = web->server().base();
+    struct Caso {
+        const char* oque;
+        QString pasta;
+        QString diz;
+    };
+    const Caso casos[] = {
+        {"http", claro.base() + QStringLiteral("/protocolo/"), QStringLiteral("o endereço deve começar por https://")},
+        {"outro servidor",
+         QString(https).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")) +
+             QStringLiteral("/protocolo/"),
+         QStringLiteral("o servidor localhost não está entre os servidores permitidos desta estação")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oque);
+        setEnv("EXQ_PROTOCOLO_ENDERECOWEB", c.pasta);
+        frm = std::make_unique<TfrmCadProtocolo>();
+        frm->show();
+        frm->dbgDblClick();
+        frm->pgcDados->setCurrentWidget(frm->tbsAnexos);
+        frm->MontaAnexos();
+        ASSERT_EQ(frm->lsvAnexos->topLevelItemCount(), 1);
+        frm->lsvAnexos->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QTemporaryDir destino;
+        dialogs().paths.enqueue(destino.path());
+        dialogs().shown.clear();
+        frm->btnDownloadClick();
+        const QStringList mensagens = dialogs().messages();
+        ASSERT_FALSE(mensagens.isEmpty());
+        EXPECT_TRUE(mensagens[0].startsWith(
+            QStringLiteral("ERRO: Endereço recusado (Protocolo/EnderecoWeb em Implantacao.ini): ")))
+            << mensagens[0].toStdString();
+        EXPECT_TRUE(mensagens[0].contains(c.diz)) << mensagens[0].toStdString();
+        EXPECT_TRUE(claro.requests().isEmpty());
+        EXPECT_TRUE(web->server().requests().isEmpty());
+        EXPECT_FALSE(QFile::exists(QDir(destino.path()).filePath(QStringLiteral("certidao.pdf"))));
+    }
+}
+
 EXQ_INSTANTIATE_DB_TEST(AnexosProtocolo);
 
 } // namespace

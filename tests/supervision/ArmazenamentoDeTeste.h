@@ -1,6 +1,8 @@
 #pragma once
 
-// The orders' storage settings pointed at the S3 stand-in, for the life of the overrides.
+// The orders' storage settings pointed at the S3 stand-in, for the life of the overrides, with
+// its server permitted as the installer permits a deployment's store.
+#include "core/services/ServidoresPermitidos.h"
 #include "supervision/ArmazenamentoOS.h"
 #include "tests/net/TestPeers.h"
 #include "tests/support/SettingsOverrides.h"
@@ -19,6 +21,7 @@ inline void ApontaArmazenamentoOS(SettingsOverrides& ambiente, const S3TestServe
     ambiente.set(s::kArmazenamentoChaveSecreta, QString::fromLatin1(S3TestServer::kSecret));
     ambiente.set(s::kArmazenamentoEnderecamento, QStringLiteral("caminho"));
     ambiente.set(s::kArmazenamentoCertificadoCA, loja.caFile());
+    ambiente.set(exq::ServidoresPermitidos::kChave, QStringLiteral("127.0.0.1"));
 }
 
 } // namespace exq::test
