@@ -40,7 +40,7 @@ const char* const kAjuda =
     "                        administrador (senha em EXQ_ADMIN_SENHA, ou gerada e mostrada uma vez);\n"
     "                        no PostgreSQL cria o banco quando a conta pode\n"
     "  --nova-senha-admin    grava uma nova senha para o usuário admin (EXQ_ADMIN_SENHA, ou gerada\n"
-    "                        e mostrada uma vez), pela conta do banco em Implantacao.ini\n"
+    "                        e mostrada uma vez), pela conta do dono do banco\n"
     "  --verificar-banco     verifica a integridade do banco (SQLite: integrity_check; PostgreSQL:\n"
     "                        amcheck) sem alterá-lo, pela conta do dono, e diz o que encontrou\n"
     "  --executar-sql <arquivo.sql>  executa as instruções SQL do arquivo (UTF-8) pela conexão do\n"

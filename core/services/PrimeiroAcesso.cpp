@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -172,11 +173,11 @@ bool abreSemAtualizar(QString& erro)
 }
 
 // The commands without window: the session object (when there is none), the working-folder
-// notice and the connection named by the command line, created on PostgreSQL when missing.
-// Runs `comando` on the open connection and gives its exit code. The set-up connects with the
-// schema owner's account and brings the schema up to date; the check opens the database as it
-// is, with the owner's account; other commands connect as a workstation does.
-enum class ComoDono { Nao, Sim, SemAtualizar };
+// notice and the connection named by the command line. Runs `comando` on the open connection
+// and gives its exit code. Every command connects with the schema owner's account: the set-up
+// and the owner's commands (Sim) create a missing PostgreSQL database and bring the schema up
+// to date; the check and the password recovery (SemAtualizar) open the database as it is.
+enum class ComoDono { Sim, SemAtualizar };
 int comandoNoBanco(const QStringList& argumentos, QTextStream& saida, QTextStream& erros, ComoDono dono,
                    const std::function<int()>& comando)
 {
@@ -205,16 +206,13 @@ int comandoNoBanco(const QStringList& argumentos, QTextStream& saida, QTextStrea
     Local->Servidor = p.temServidor ? p.Servidor : Local->ServidorPadrao();
     Local->DataBase = p.temDatabase && !p.Database.isEmpty() ? p.Database : QStringLiteral("dbZuzuzorodiz");
     QString erro;
-    const bool comoDono = dono == ComoDono::Sim;
     const auto conecta = [&] {
-        if (dono == ComoDono::SemAtualizar)
-            return abreSemAtualizar(erro);
-        return comoDono ? Local->PreparaBD(erro) : Local->ConectaBD(erro);
+        return dono == ComoDono::SemAtualizar ? abreSemAtualizar(erro) : Local->PreparaBD(erro);
     };
     bool conectado = conecta();
-    if (!conectado && !Local->Servidor.trimmed().isEmpty() && dono != ComoDono::SemAtualizar) {
+    if (!conectado && !Local->Servidor.trimmed().isEmpty() && dono == ComoDono::Sim) {
         try {
-            if (criaBancoPostgres(Local->ConfiguracaoDaConexao(comoDono), saida, erro))
+            if (criaBancoPostgres(Local->ConfiguracaoDaConexao(true), saida, erro))
                 conectado = conecta();
         } catch (const std::exception& e) {
             erro = QString::fromUtf8(e.what());
@@ -360,11 +358,39 @@ int VerificaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& 
     });
 }
 
+namespace {
+
+// On PostgreSQL the workstations' role may write segUsuario (a user changes his own password),
+// so the account is checked itself: only the schema's owner (or an account that has its
+// rights) replaces the administrator's password.
+void ExigeContaDonaDoEsquema(db::Connection& conexao)
+{
+    if (conexao.engine() != db::Engine::Postgres)
+        return;
+    if (conexao
+            .scalar(QStringLiteral("SELECT pg_has_role(c.relowner, 'USAGE') FROM pg_class c "
+                                   "WHERE c.oid = to_regclass('segusuario')"))
+            .toBool())
+        return;
+    const QString conta = conexao.scalar(QStringLiteral("SELECT current_user")).toString();
+    throw db::DbError(QStringLiteral("a conta %1 não é a dona do esquema do banco de dados. A senha do "
+                                     "administrador é trocada pela conta do dono: [PostgreSQL] UsuarioDono e "
+                                     "SenhaDono em Implantacao.ini (vazios: a conta das estações). Nada foi "
+                                     "alterado.")
+                          .arg(conta));
+}
+
+} // namespace
+
 int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
 {
-    return comandoNoBanco(argumentos, saida, erros, ComoDono::Nao, [&] {
+    // The owner's account, on the database as it is (none is created or migrated here), as
+    // the integrity check opens it.
+    return comandoNoBanco(argumentos, saida, erros, ComoDono::SemAtualizar, [&] {
         try {
             db::Connection& conexao = DM->ADOConnection1;
+            ExigeContaDonaDoEsquema(conexao);
+            db::checkSchema(conexao);
             const QString informada = secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador));
             const QString senha = informada.isEmpty() ? senhas::Aleatoria() : informada;
             const QString recusa = senhas::RecusaPelasRegras(senha, senhas::LeRegras(conexao));

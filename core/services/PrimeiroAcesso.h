@@ -41,7 +41,9 @@ int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& s
 // The recovery of a lost administrator password:
 // `exequorio --nova-senha-admin [Servidor=<host[:port]>] [Database=<name>]` stores a new password
 // for `admin` (from EXQ_ADMIN_SENHA, kept to the password rules, else generated and printed
-// once), through the deployment's database account. Gives the program's exit code.
+// once), through the schema owner's account, on an existing database whose schema is up to
+// date; on PostgreSQL any other account is refused and nothing changes. Gives the program's
+// exit code.
 inline constexpr const char* kOpcaoNovaSenhaAdmin = "--nova-senha-admin";
 int RedefineSenhaDoAdministrador(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
 // Runs an administrator's command of a subsystem on the database the command line names

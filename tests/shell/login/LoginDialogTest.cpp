@@ -292,6 +292,66 @@ TEST_P(DialogoDeLogin, NewAdministratorPasswordCommandReplacesTheLostOne)
     EXPECT_TRUE(Local->Fazer_Login(LoginAdministradorInicial(), QStringLiteral("Outra#Senha2027"), 0));
 }
 
+// On PostgreSQL the workstations' role may write the users' table, so the recovery checks the
+// account itself: a workstation account is refused and the password stays; the schema owner's
+// account, set beside the workstations' one, replaces it.
+TEST_P(DialogoDeLogin, NewAdministratorPasswordIsTheSchemaOwnersToSet)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "the embedded database has one owner";
+    const QString papel = QStringLiteral("exq_estacao_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    const QString conta = papel + QStringLiteral("_conta");
+    qputenv("EXQ_POSTGRESQL_PAPELESTACAO", papel.toUtf8());
+    const QStringList args{QStringLiteral("Servidor=") + servidor, QStringLiteral("Database=") + database};
+    QString out, err;
+    QTextStream saida(&out), erros(&err);
+    ASSERT_EQ(PreparaBancoPelaLinhaDeComando(args, saida, erros), 0) << err.toStdString();
+    db::Connection admin(QStringLiteral("exq_test_dono"));
+    admin.open(exq::test::TestDatabase::postgresSettings(database));
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2").arg(conta, papel));
+    struct Limpa {
+        db::Connection& admin;
+        QString papel, conta;
+        ~Limpa()
+        {
+            qunsetenv("EXQ_POSTGRESQL_PAPELESTACAO");
+            qunsetenv("EXQ_POSTGRESQL_USUARIODONO");
+            qputenv("EXQ_POSTGRESQL_USUARIO", qgetenv("EXQ_TEST_PG_USER"));
+            DM->ADOConnection1.close();
+            try {
+                admin.exec(QStringLiteral("DROP OWNED BY %1, %2").arg(papel, conta));
+                admin.exec(QStringLiteral("DROP ROLE %1").arg(conta));
+                admin.exec(QStringLiteral("DROP ROLE %1").arg(papel));
+            } catch (...) {
+            }
+        }
+    } limpa{admin, papel, conta};
+    const auto senhaGravada = [&] {
+        return admin
+            .scalar(QStringLiteral("SELECT dsSenha FROM segUsuario WHERE nmLogin = :login"),
+                    {{":login", LoginAdministradorInicial()}})
+            .toString();
+    };
+    const QString antes = senhaGravada();
+    qputenv(kVariavelSenhaAdministrador, "Outra#Senha2027");
+
+    qputenv("EXQ_POSTGRESQL_USUARIO", conta.toUtf8());
+    err.clear();
+    EXPECT_EQ(RedefineSenhaDoAdministrador(args, saida, erros), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("a conta %1 não é a dona do esquema do banco de dados").arg(conta)))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("UsuarioDono"))) << err.toStdString();
+    EXPECT_EQ(senhaGravada(), antes);
+
+    qputenv("EXQ_POSTGRESQL_USUARIODONO", qgetenv("EXQ_TEST_PG_USER"));
+    err.clear();
+    out.clear();
+    EXPECT_EQ(RedefineSenhaDoAdministrador(args, saida, erros), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Nova senha gravada para o usuário admin"))) << out.toStdString();
+    EXPECT_NE(senhaGravada(), antes);
+    EXPECT_TRUE(Local->Fazer_Login(LoginAdministradorInicial(), QStringLiteral("Outra#Senha2027"), 0));
+}
+
 // On PostgreSQL the set-up creates a database that is not there when the account may, and
 // otherwise says what the server's administrator runs.
 TEST_P(DialogoDeLogin, SetUpCommandCreatesAMissingPostgresDatabaseOrSaysWhatToRun)
