@@ -387,6 +387,116 @@ QList<int> LancaParcelas(db::Connection& conexao, qint64 idVenda, const QList<Pa
     return faturas;
 }
 
+Money TotalDaVenda(db::Connection& conexao, qint64 idVenda)
+{
+    return db::asMoney(
+        conexao.scalar(QStringLiteral("SELECT COALESCE(SUM(qtComponente * vlComponente - vlDesconto), 0) "
+                                      "FROM funComponenteVenda WHERE idVenda = :v"),
+                       {{QStringLiteral(":v"), idVenda}}));
+}
+
+namespace {
+
+// Locks the sale's row for the rest of the caller's transaction, so that a second workstation
+// writing instalments of the sale waits here until the first commits (SQLite's begin took the
+// writer lock already). The sale's code; a sale not there throws.
+qint64 travaVenda(db::Connection& conexao, qint64 idVenda)
+{
+    static const QString sql = QStringLiteral("SELECT cdVenda FROM funVenda WHERE idVenda = :v");
+    static const QString travando = sql + QStringLiteral(" FOR UPDATE");
+    const QVariant cdVenda =
+        conexao.scalar(conexao.engine() == db::Engine::Postgres ? travando : sql, {{QStringLiteral(":v"), idVenda}});
+    if (db::isNull(cdVenda))
+        throw db::DbError(QStringLiteral("Venda não encontrada."));
+    return cdVenda.toLongLong();
+}
+
+// The sale's live instalments as a list shows them: their sum and references.
+struct ParcelasAtuais {
+    Money vlSoma;
+    QStringList referencias;
+};
+
+ParcelasAtuais parcelasAtuais(db::Connection& conexao, qint64 idVenda)
+{
+    ParcelasAtuais atuais;
+    db::Query q(conexao,
+                QStringLiteral("SELECT F.cdReferencia, F.vlFatura FROM funFaturaVenda FV "
+                               "JOIN cntFatura F ON F.idFatura = FV.idFatura WHERE FV.idVenda = :v "
+                               "AND F.flExcluida = 0"),
+                {{QStringLiteral(":v"), idVenda}});
+    while (q.next()) {
+        atuais.vlSoma += q.money(QStringLiteral("vlFatura"));
+        atuais.referencias << q.text(QStringLiteral("cdReferencia")).trimmed();
+    }
+    return atuais;
+}
+
+} // namespace
+
+PlanoLancado GeraParcelasDaVenda(db::Connection& conexao, qint64 idVenda, PedidoDeParcelasVenda pedido,
+                                 const AutorDaParcela& autor)
+{
+    PlanoLancado plano;
+    db::Transaction tx(conexao);
+    pedido.cdVenda = travaVenda(conexao, idVenda);
+    if (QtdParcelasDaVenda(conexao, idVenda) > 0)
+        throw ParcelaRecusada(kMsgJaExistemParcelas);
+    const Money total = TotalDaVenda(conexao, idVenda);
+    if (total <= Money())
+        throw ParcelaRecusada(kMsgVendaSemValor);
+    if (total != pedido.vlTotal)
+        throw ParcelaRecusada(kMsgTotalAlterado);
+    const QString recusa = RecusaDoPedido(pedido);
+    if (!recusa.isEmpty())
+        throw ParcelaRecusada(recusa);
+    pedido.nnUltimoDocumento = UltimoDocumentoDaVenda(conexao, idVenda);
+    plano.parcelas = PlanejaParcelasVenda(pedido);
+    for (const ParcelaDaVenda& p : plano.parcelas)
+        plano.faturas.append(gravaParcela(conexao, idVenda, p, autor.nmLogin, p.flEntrada ? nullptr : &autor));
+    tx.commit();
+    return plano;
+}
+
+ParcelaIncluida IncluiParcelaNaVenda(db::Connection& conexao, qint64 idVenda, const InclusaoNaVenda& inclusao,
+                                     const AutorDaParcela& autor)
+{
+    db::Transaction tx(conexao);
+    const qint64 cdVenda = travaVenda(conexao, idVenda);
+    const ParcelasAtuais atuais = parcelasAtuais(conexao, idVenda);
+    if (atuais.vlSoma != inclusao.vlSomaListada ||
+        contracts::ProximaReferencia(atuais.referencias) != inclusao.cdReferencia)
+        throw ParcelaRecusada(kMsgParcelaAlterada);
+    const Money total = TotalDaVenda(conexao, idVenda);
+    if (total <= Money())
+        throw ParcelaRecusada(kMsgSemSaldoVendaZero);
+    if (atuais.vlSoma >= total)
+        throw ParcelaRecusada(kMsgSemSaldoCoberto);
+    if (inclusao.vlParcela <= Money())
+        throw db::DbError(QStringLiteral("O valor da parcela deve ser maior que zero."));
+    if (atuais.vlSoma + inclusao.vlParcela > total)
+        throw ParcelaRecusada(QStringLiteral("O valor da parcela passa do saldo a ser parcelado da Venda (%1).")
+                                  .arg((total - atuais.vlSoma).toString()));
+    ParcelaIncluida incluida;
+    ParcelaDaVenda& p = incluida.parcela;
+    p.cdReferencia = inclusao.cdReferencia;
+    p.dtVencimento = inclusao.dtVencimento;
+    p.vlParcela = inclusao.vlParcela;
+    p.idFormaPagamento = inclusao.idFormaPagamento;
+    p.flBoleto = inclusao.flBoleto;
+    if (inclusao.flGeraNumeroDocumento) {
+        bool ok = false;
+        p.nnDocumento =
+            contracts::ProximoNumeroDocumento(QString::number(cdVenda), UltimoDocumentoDaVenda(conexao, idVenda))
+                .toLongLong(&ok);
+        if (!ok)
+            throw db::DbError(QStringLiteral("O código da venda %1 não forma um número de documento.").arg(cdVenda));
+    }
+    incluida.idFatura = gravaParcela(conexao, idVenda, p, autor.nmLogin, &autor);
+    tx.commit();
+    return incluida;
+}
+
 namespace {
 
 // Where the boletos of a route go: the approved sale account of an inclusion (the cemetery

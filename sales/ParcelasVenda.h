@@ -7,6 +7,7 @@
 
 #include "platform/db/Money.h"
 #include "sales/CamposDaParcela.h"
+#include "sales/ParcelaRecusada.h"
 #include "sales/PlanoParcelasVenda.h"
 
 #include <QDate>
@@ -92,6 +93,57 @@ int InsereParcela(db::Connection& conexao, qint64 idVenda, const ParcelaDaVenda&
 // payment, in one transaction: all or, on a throw, nothing. Their invoice keys, in order.
 QList<int> LancaParcelas(db::Connection& conexao, qint64 idVenda, const QList<ParcelaDaVenda>& parcelas,
                          const AutorDaParcela& autor);
+
+// What refuses a new instalment or plan at its write (ParcelaRecusada), as the screen also
+// says it before its dialog.
+inline const QString kMsgJaExistemParcelas = QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de "
+                                                            "Serviço.\nFaça o lançamento manualmente.");
+inline const QString kMsgVendaSemValor = QStringLiteral("Não há saldo a ser pago. O valor total é Zero!");
+inline const QString kMsgSemSaldoVendaZero =
+    QStringLiteral("Não há saldo a ser parcelado! O valor total da Venda é zero.");
+inline const QString kMsgSemSaldoCoberto =
+    QStringLiteral("Não há saldo a ser parcelado! A soma das parcelas já cobre o valor total da Venda.");
+inline const QString kMsgTotalAlterado = QStringLiteral("O valor total da venda foi alterado por outro usuário.\n"
+                                                        "Confira os componentes e gere as parcelas novamente.");
+
+// The sale's total: the sum of its lines.
+Money TotalDaVenda(db::Connection& conexao, qint64 idVenda);
+
+// A plan as stored: its instalments in order with their invoice keys.
+struct PlanoLancado {
+    QList<ParcelaDaVenda> parcelas;
+    QList<int> faturas;
+};
+
+// "Gerar Parcelas" after its dialog: in one transaction, the sale's row locked so that a second
+// workstation waits, the sale is checked again (ParcelaRecusada: an instalment there already,
+// kMsgJaExistemParcelas; a total of nothing, kMsgVendaSemValor; a total other than the
+// request's, kMsgTotalAlterado), the highest document number read and the request laid out and
+// stored with the history's lines. Its boletos are the caller's, after this returns.
+PlanoLancado GeraParcelasDaVenda(db::Connection& conexao, qint64 idVenda, PedidoDeParcelasVenda pedido,
+                                 const AutorDaParcela& autor);
+
+// "Incluir Parcela" after its dialog: the instalment chosen and what the list showed when the
+// dialog opened.
+struct InclusaoNaVenda {
+    Money vlSomaListada;  // the sum of the listed instalments
+    QString cdReferencia; // the reference proposed from them
+    QDate dtVencimento;
+    Money vlParcela;
+    int idFormaPagamento = 0;
+    bool flGeraNumeroDocumento = false;
+    bool flBoleto = false;
+};
+struct ParcelaIncluida {
+    ParcelaDaVenda parcela;
+    int idFatura = 0;
+};
+// Stores the instalment in one transaction under the sale's row lock: the instalments' sum and
+// next reference are read again (another workstation's change since: kMsgParcelaAlterada), the
+// value must fit the total less that sum (kMsgSemSaldoVendaZero, kMsgSemSaldoCoberto, or the
+// balance left), and the document number continues the highest the sale holds then.
+ParcelaIncluida IncluiParcelaNaVenda(db::Connection& conexao, qint64 idVenda, const InclusaoNaVenda& inclusao,
+                                     const AutorDaParcela& autor);
 
 // Where the boleto of a new instalment goes: a generation takes the bank of the user's own
 // branch; an inclusion the approved sale account of the sale's branch, else the bank of the

@@ -189,6 +189,39 @@ int InsereParcela(db::Connection& conexao, int idResgate, const ParcelaDoResgate
     return idFatura;
 }
 
+ParcelaIncluidaNoResgate IncluiParcelaNoResgate(db::Connection& conexao, int idResgate, const ParcelaDoResgate& parcela,
+                                                bool numeraDocumento, const QString& nmLogin)
+{
+    db::Transaction tx(conexao);
+    // A second workstation on the redemption waits here until the first commits (SQLite's begin
+    // took the writer lock already).
+    static const QString sql = QStringLiteral("SELECT idResgate FROM funResgatePromissoria WHERE idResgate = :r");
+    static const QString travando = sql + QStringLiteral(" FOR UPDATE");
+    if (db::isNull(conexao.scalar(conexao.engine() == db::Engine::Postgres ? travando : sql,
+                                  {{QStringLiteral(":r"), idResgate}})))
+        throw db::DbError(QStringLiteral("O resgate não existe mais."));
+    QStringList referencias;
+    {
+        db::Query q(conexao,
+                    QStringLiteral("SELECT F.cdReferencia FROM funFaturaResgate FR JOIN cntFatura F ON F.idFatura = "
+                                   "FR.idFatura WHERE FR.idResgate = :r AND F.flExcluida = 0"),
+                    {{QStringLiteral(":r"), idResgate}});
+        while (q.next())
+            referencias << q.text(QStringLiteral("cdReferencia")).trimmed();
+    }
+    if (contracts::ProximaReferencia(referencias) != parcela.cdReferencia)
+        throw ParcelaRecusada(kMsgParcelaAlterada);
+    ParcelaDoResgate p = parcela;
+    p.nnDocumento.reset();
+    if (numeraDocumento)
+        p.nnDocumento = ProximoDocumentoDoResgate(conexao, idResgate);
+    ParcelaIncluidaNoResgate incluida;
+    incluida.idFatura = InsereParcela(conexao, idResgate, p, nmLogin);
+    incluida.nnDocumento = p.nnDocumento;
+    tx.commit();
+    return incluida;
+}
+
 void ExcluiParcelas(db::Connection& conexao, int idResgate, const QList<int>& idFaturas, const QString& nmLogin)
 {
     db::Transaction tx(conexao);

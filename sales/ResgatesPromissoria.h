@@ -10,6 +10,7 @@
 #include "platform/db/Money.h"
 #include "platform/db/SqlValue.h"
 #include "sales/CamposDaParcela.h"
+#include "sales/ParcelaRecusada.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -124,6 +125,19 @@ struct ParcelaDoResgate {
 // Stores the instalment's invoice (type 16) and its link in one transaction: both or, on a
 // throw (db::DbError with the reason), neither. The invoice's key.
 int InsereParcela(db::Connection& conexao, int idResgate, const ParcelaDoResgate& parcela, const QString& nmLogin);
+
+// "Incluir Parcela" after its dialog: the instalment stored in one transaction under the
+// redemption's row lock, so that a second workstation waits for the first. The next reference
+// is read again and must be `parcela`'s, the one proposed from the list (another
+// workstation's instalment since: ParcelaRecusada with kMsgParcelaAlterada, nothing stored);
+// when `numeraDocumento`, the document number is taken then, after the highest the redemption
+// holds (`parcela`'s own is not read). The invoice's key and the number given.
+struct ParcelaIncluidaNoResgate {
+    int idFatura = 0;
+    std::optional<qint64> nnDocumento;
+};
+ParcelaIncluidaNoResgate IncluiParcelaNoResgate(db::Connection& conexao, int idResgate, const ParcelaDoResgate& parcela,
+                                                bool numeraDocumento, const QString& nmLogin);
 
 // Deletes the instalments (invoice keys, the last first): each link, then its invoice, in one
 // transaction. An instalment paid meanwhile, or any error, throws and leaves them all.

@@ -142,13 +142,11 @@ void AbaParcelasVenda::btnGerarParcelasClick()
         return;
     }
     if (exq::sales::QtdParcelasDaVenda(DM->ADOConnection1, host_.ChaveDaVenda()) > 0) {
-        Local->MSG_OK(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\n"
-                                     "Faça o lançamento manualmente."),
-                      false);
+        Local->MSG_OK(exq::sales::kMsgJaExistemParcelas, false);
         return;
     }
     if (host_.TotalDaVenda() <= exq::Money()) {
-        Local->MSG_OK(QStringLiteral("Não há saldo a ser pago. O valor total é Zero!"), false);
+        Local->MSG_OK(exq::sales::kMsgVendaSemValor, false);
         host_.MostraComponentes();
         return;
     }
@@ -181,12 +179,16 @@ void AbaParcelasVenda::LancaParcelas(int TipoFaturaExequorio, int FormaPagamento
         Local->MSG_OK(recusa, true);
         return;
     }
-    QList<exq::sales::ParcelaDaVenda> parcelas;
-    QList<int> faturas;
+    // The checks made before the dialog are made again in the write, under the sale's lock: of
+    // two workstations generating at once, the second is refused there.
+    exq::sales::PlanoLancado plano;
     try {
-        pedido.nnUltimoDocumento = exq::sales::UltimoDocumentoDaVenda(DM->ADOConnection1, idVenda);
-        parcelas = exq::sales::PlanejaParcelasVenda(pedido);
-        faturas = exq::sales::LancaParcelas(DM->ADOConnection1, idVenda, parcelas, Autor());
+        plano = exq::sales::GeraParcelasDaVenda(DM->ADOConnection1, idVenda, pedido, Autor());
+    } catch (const exq::sales::ParcelaRecusada& e) {
+        Local->MSG_OK(e.text(), false);
+        MontaParcelas();
+        MostraPagina();
+        return;
     } catch (const std::exception& e) {
         Local->MSG_OK(QStringLiteral("Erro ao lançar as parcelas. Nenhuma parcela foi gravada.\n\n") +
                           QString::fromUtf8(e.what()),
@@ -196,7 +198,7 @@ void AbaParcelasVenda::LancaParcelas(int TipoFaturaExequorio, int FormaPagamento
     }
     // The boletos follow the commit, each in its generator's own transaction.
     for (const exq::sales::FalhaDoBoleto& falha : exq::sales::GeraBoletosDasParcelas(
-             DM->ADOConnection1, exq::sales::RotaBoleto::Geracao, *sacado, parcelas, faturas, Autor()))
+             DM->ADOConnection1, exq::sales::RotaBoleto::Geracao, *sacado, plano.parcelas, plano.faturas, Autor()))
         Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\n") + falha.Erro, true);
     MontaParcelas();
     MostraPagina();
@@ -216,10 +218,7 @@ void AbaParcelasVenda::btnIncluiParcClick()
         referencias << l.cdReferencia;
     }
     if (total <= exq::Money() || soma >= total) {
-        Local->MSG_OK(total <= exq::Money() ? QStringLiteral("Não há saldo a ser parcelado! O valor total da Venda é "
-                                                             "zero.")
-                                            : QStringLiteral("Não há saldo a ser parcelado! A soma das parcelas já "
-                                                             "cobre o valor total da Venda."),
+        Local->MSG_OK(total <= exq::Money() ? exq::sales::kMsgSemSaldoVendaZero : exq::sales::kMsgSemSaldoCoberto,
                       false);
         MostraPagina();
         return;
@@ -244,25 +243,29 @@ void AbaParcelasVenda::btnIncluiParcClick()
             const std::optional<TfrmEditaParcelas::FormaDePagamento> forma = dialogo.FormaEscolhida();
             if (!forma)
                 throw exq::db::DbError(QStringLiteral("A forma de pagamento é obrigatória."));
-            exq::sales::ParcelaDaVenda parcela;
-            parcela.cdReferencia = referencia;
-            parcela.dtVencimento = dialogo.Vencimento();
-            parcela.vlParcela = dialogo.EdtValor->Valor();
-            parcela.idFormaPagamento = forma->idFormaPagamento;
-            parcela.flBoleto = exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento);
-            if (forma->flGeraNumeroDocumento)
-                parcela.nnDocumento = exq::contracts::ProximoNumeroDocumento(
-                                          QString::number(sacado->cdVenda),
-                                          exq::sales::UltimoDocumentoDaVenda(DM->ADOConnection1, host_.ChaveDaVenda()))
-                                          .toLongLong();
-            const QList<int> faturas =
-                exq::sales::LancaParcelas(DM->ADOConnection1, host_.ChaveDaVenda(), {parcela}, Autor());
+            // The balance, the reference and the document number are taken again in the write,
+            // under the sale's lock: another workstation may have changed the list meanwhile.
+            exq::sales::InclusaoNaVenda inclusao;
+            inclusao.vlSomaListada = soma;
+            inclusao.cdReferencia = referencia;
+            inclusao.dtVencimento = dialogo.Vencimento();
+            inclusao.vlParcela = dialogo.EdtValor->Valor();
+            inclusao.idFormaPagamento = forma->idFormaPagamento;
+            inclusao.flGeraNumeroDocumento = forma->flGeraNumeroDocumento;
+            inclusao.flBoleto = exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento);
+            const exq::sales::ParcelaIncluida incluida =
+                exq::sales::IncluiParcelaNaVenda(DM->ADOConnection1, host_.ChaveDaVenda(), inclusao, Autor());
             QString erro;
-            if (parcela.flBoleto &&
+            if (incluida.parcela.flBoleto &&
                 !exq::sales::GeraBoletoDaParcela(DM->ADOConnection1, exq::sales::RotaBoleto::Inclusao, *sacado,
-                                                 faturas.first(), Autor(), erro))
+                                                 incluida.idFatura, Autor(), erro))
                 Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\n") + erro,
                               true);
+        } catch (const exq::sales::ParcelaRecusada& e) {
+            Local->MSG_OK(e.text(), false);
+            MontaParcelas();
+            MostraPagina();
+            return;
         } catch (const std::exception& e) {
             Local->MSG_OK(
                 QStringLiteral("Erro ao lançar a parcela %1.\n\n").arg(referencia) + QString::fromUtf8(e.what()), true);
@@ -305,6 +308,11 @@ void AbaParcelasVenda::btnExcluiParcClick()
 void AbaParcelasVenda::btnAlteraFormaPagamentoClick()
 {
     Monta();
+    // The button's state is not the right: a handler reached otherwise tests it again.
+    if (!exq::direitos::TemDireito(*Local, kDireitoFormaPagamento)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para alterar a forma de pagamento."), true);
+        return;
+    }
     if (linhas_.empty()) {
         Local->MSG_OK(QStringLiteral("Não há parcelas para Alterar!"), false);
         LsvParcelas->setFocus();

@@ -455,9 +455,8 @@ void TfrmCadResgatePromissoria::chbMarcarDesmarcarTodasClick()
     MarcaTodas(LsvParcelas, chbMarcarDesmarcarTodas->isChecked() ? Qt::Checked : Qt::Unchecked);
 }
 
-bool TfrmCadResgatePromissoria::InsereParcela(const QString& Referencia, std::optional<qint64> nnDocumento,
-                                              int idFormaPagamento, int idTipoFatura, exq::Money Valor,
-                                              const QDate& Vencimento)
+bool TfrmCadResgatePromissoria::InsereParcela(const QString& Referencia, bool GeraNumeroDocumento, int idFormaPagamento,
+                                              int idTipoFatura, exq::Money Valor, const QDate& Vencimento)
 {
     Q_UNUSED(idTipoFatura); // every instalment of a redemption is of the redemptions' type
     try {
@@ -466,9 +465,11 @@ bool TfrmCadResgatePromissoria::InsereParcela(const QString& Referencia, std::op
         p.dtVencimento = Vencimento;
         p.vlParcela = Valor;
         p.idFormaPagamento = idFormaPagamento;
-        p.nnDocumento = nnDocumento;
-        exq::sales::InsereParcela(DM->ADOConnection1, ChaveID, p, Local->nmLogin);
+        exq::sales::IncluiParcelaNoResgate(DM->ADOConnection1, ChaveID, p, GeraNumeroDocumento, Local->nmLogin);
         return true;
+    } catch (const exq::sales::ParcelaRecusada& e) {
+        Local->MSG_OK(e.text(), false);
+        return false;
     } catch (const std::exception& e) {
         Local->MSG_OK(QStringLiteral("Erro ao lançar a parcela %1.\n\n").arg(Referencia) + QString::fromUtf8(e.what()),
                       true);
@@ -495,19 +496,15 @@ void TfrmCadResgatePromissoria::BtnIncluirParcelaClick()
     dialogo.idFormaPagamento = 0;
     if (dialogo.exec() == mrOk) {
         const std::optional<TfrmEditaParcelas::FormaDePagamento> forma = dialogo.FormaEscolhida();
-        std::optional<qint64> documento;
-        try {
-            if (forma && forma->flGeraNumeroDocumento)
-                documento = exq::sales::ProximoDocumentoDoResgate(DM->ADOConnection1, ChaveID);
-            if (!forma)
-                throw exq::db::DbError(QStringLiteral("A forma de pagamento é obrigatória."));
-            InsereParcela(proposta.cdReferencia, documento, forma->idFormaPagamento, exq::sales::kTipoFaturaResgate,
-                          dialogo.EdtValor->Valor(), dialogo.Vencimento());
-        } catch (const std::exception& e) {
-            Local->MSG_OK(QStringLiteral("Erro ao lançar a parcela %1.\n\n").arg(proposta.cdReferencia) +
-                              QString::fromUtf8(e.what()),
+        if (!forma)
+            Local->MSG_OK(QStringLiteral("Erro ao lançar a parcela %1.\n\nA forma de pagamento é obrigatória.")
+                              .arg(proposta.cdReferencia),
                           true);
-        }
+        else
+            // The reference proposed before the dialog and the document number are checked and
+            // taken again in the write, under the redemption's lock.
+            InsereParcela(proposta.cdReferencia, forma->flGeraNumeroDocumento, forma->idFormaPagamento,
+                          exq::sales::kTipoFaturaResgate, dialogo.EdtValor->Valor(), dialogo.Vencimento());
     }
     MontaParcelas();
 }

@@ -107,9 +107,11 @@ public:
     void MontaFilial();
     void RetornaLogradouroReside();
     void MontaParcelas();
-    // Stores one instalment; false when it failed (the error shown).
-    bool InsereParcela(const QString& Referencia, std::optional<qint64> nnDocumento, int idFormaPagamento,
-                       int idTipoFatura, exq::Money Valor, const QDate& Vencimento);
+    // Stores one instalment, the reference as proposed from the list and, when
+    // `GeraNumeroDocumento`, the next document number taken in the write; false when it failed or
+    // another workstation changed the list meanwhile (the message shown).
+    bool InsereParcela(const QString& Referencia, bool GeraNumeroDocumento, int idFormaPagamento, int idTipoFatura,
+                       exq::Money Valor, const QDate& Vencimento);
     // Deletes the instalments (invoice keys, the last first) together; false when it failed (the
     // error shown, every one of them left).
     bool ExcluiParcela(const QList<int>& idFaturas);
