@@ -14,6 +14,7 @@
 #include "tests/registries/AoAbrir.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/sales/ParcelasFixture.h"
+#include "tests/support/Usuarios.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,10 +55,12 @@ protected:
         double entrada = 0; // 0: without
     };
     // "Geração das Faturas", when it opens, takes the choice and says OK (and Cancel when OK
-    // refused it, so that nothing waits).
-    void geraAoAbrir(const Geracao& g)
+    // refused it, so that nothing waits); `antes` runs while it is open, before its answer.
+    void geraAoAbrir(const Geracao& g, const std::function<void()>& antes = {})
     {
-        AoAbrirModal<TfrmGeracaoFatura>([g](TfrmGeracaoFatura* d) {
+        AoAbrirModal<TfrmGeracaoFatura>([g, antes](TfrmGeracaoFatura* d) {
+            if (antes)
+                antes();
             d->EdtQtdParcelas->setValor(g.qt);
             d->cmbFormaPagto->setCurrentIndex(d->cmbFormaPagto->findText(g.forma));
             d->EdtPrimeiroVencimento->setTexto(g.vencimento);
@@ -211,6 +214,57 @@ TEST_P(AbaParcelas, AlterarFormaDePagChangesTheTickedLines)
         EXPECT_EQ(aba->LsvParcelas->topLevelItem(i)->checkState(0), Qt::Checked);
     aba->MontaParcelas();
     EXPECT_EQ(aba->LsvParcelas->topLevelItem(0)->checkState(0), Qt::Checked);
+}
+
+// "Alterar Forma de Pag." tests its right when it acts, whatever the button shows: granted to
+// the first administrator by the first set-up, denied by a group, absent for a user in none.
+TEST_P(AbaParcelas, AlterarFormaDePagTestsItsRightWhenItActs)
+{
+    exq::sales::ParcelaDaVenda p;
+    p.cdReferencia = QStringLiteral("001");
+    p.dtVencimento = QDate(2025, 3, 10);
+    p.vlParcela = exq::Money::fromCents(50000);
+    p.idFormaPagamento = cartao;
+    exq::sales::ParcelaDaVenda q = p;
+    q.cdReferencia = QStringLiteral("002");
+    q.dtVencimento = QDate(2025, 4, 10);
+    exq::sales::LancaParcelas(db(), idVenda, {p, q}, autor());
+    const int escolhida = forma(QStringLiteral("PIX"), false);
+    const int filial = Local->idFilialUsuario;
+    const struct {
+        const char* caso;
+        std::function<void()> entra;
+        bool permitido;
+    } casos[] = {
+        {"granted", [] {}, true},
+        {"denied", [&] { exq::test::NegaOperacoes(db(), {AbaParcelasVenda::kDireitoFormaPagamento}); }, false},
+        {"absent", [&] { exq::test::EntraComoOutroUsuario(db(), filial, QStringLiteral("Xy#98765432abc")); }, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.entra();
+        exq::test::resetDialogs();
+        AbaParcelasVenda* aba = abre(idVenda);
+        EXPECT_EQ(aba->btnAlteraFormaPagamento->isEnabled(), c.permitido);
+        aba->LsvParcelas->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        db().exec(QStringLiteral("UPDATE funFaturaVenda SET idFormaPagamento = :c WHERE idVenda = :v"),
+                  {{":c", cartao}, {":v", idVenda}});
+        // Only a granted right opens the chooser: any other modal fails the test.
+        if (c.permitido)
+            AoAbrirModal<QDialog>([escolhida](QDialog* d) {
+                auto* combo = d->findChild<QComboBox*>(QStringLiteral("cmbFormaPagamento"));
+                combo->setCurrentIndex(combo->findData(escolhida, exq::KeyRole));
+                d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            });
+        // The handler itself, however it is reached.
+        aba->btnAlteraFormaPagamentoClick();
+        EXPECT_EQ(guardadas(idVenda)[1].idFormaPagamento, c.permitido ? escolhida : cartao);
+        if (!c.permitido) {
+            EXPECT_EQ(dialogs().messages(),
+                      QStringList{QStringLiteral("Usuário sem permissão para alterar a forma de pagamento.")});
+            EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+        }
+    }
 }
 
 TEST_P(AbaParcelas, TheReceiptOfTickedPaidInstalmentsListsEachWithTheSaleComponents)
@@ -466,6 +520,105 @@ TEST_P(AbaParcelas, GerarLinkPagamentosOpensTheSaleDialogWithTheClient)
     EXPECT_TRUE(visto.flPagamentos);
 }
 
+// The sale's page on this workstation while another works on the same sale on a connection of
+// its own (SQLite kept on disk, so that both open it).
+class AbaParcelasDuasEstacoes : public AbaParcelas {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+    void SetUp() override
+    {
+        AbaParcelas::SetUp();
+        if (IsSkipped())
+            return;
+        outra.open(testDatabase().settings());
+    }
+    // Closed before the test's database is dropped, which waits for its connections.
+    void TearDown() override
+    {
+        outra.close();
+        AbaParcelas::TearDown();
+    }
+    exq::db::Connection outra{QStringLiteral("outra_estacao")};
+};
+
+TEST_P(AbaParcelasDuasEstacoes, AGenerationElsewhereWhileTheDialogIsOpenRefusesThisOneAndShowsThatPlan)
+{
+    AbaParcelasVenda* aba = abre(idVenda);
+    const exq::sales::AutorDaParcela quem = autor();
+    exq::sales::PedidoDeParcelasVenda dela;
+    dela.vlTotal = exq::Money::fromCents(100000);
+    dela.qtParcelas = 2;
+    dela.idFormaPagamento = cartao;
+    dela.nmFormaPagamento = QStringLiteral("CARTÃO");
+    dela.idEspecie = especie;
+    dela.dtVenda = QDate(2025, 2, 20);
+    dela.dtPrimeiroVencimento = QDate(2025, 3, 10);
+    // Both passed the checks before their dialogs; the other answers its own first.
+    geraAoAbrir({.qt = 3, .vencimento = QStringLiteral("10/03/2025")},
+                [&] { exq::sales::GeraParcelasDaVenda(outra, idVenda, dela, quem); });
+    tela->Componentes->btnGerarParcelas->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{exq::sales::kMsgJaExistemParcelas});
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Information);
+    EXPECT_EQ(tela->pgcDados->currentWidget(), aba->Pagina());
+    EXPECT_EQ(coluna(0), (QStringList{"001", "002"}));
+    EXPECT_EQ(coluna(2), (QStringList{"500,00", "500,00"}));
+    EXPECT_EQ(coluna(3), (QStringList{"CARTÃO", "CARTÃO"}));
+    EXPECT_EQ(guardadas(idVenda).size(), 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM vwBoletoUnificado")), 0) << "no boleto of a refused plan";
+}
+
+TEST_P(AbaParcelasDuasEstacoes, AnInclusionElsewhereWhileTheDialogIsOpenRefusesThisOneAndTheListIsReadAgain)
+{
+    // 600,00 of the 1.000,00 laid out.
+    exq::sales::ParcelaDaVenda p;
+    p.cdReferencia = QStringLiteral("001");
+    p.dtVencimento = QDate(2025, 3, 10);
+    p.vlParcela = exq::Money::fromCents(30000);
+    p.idFormaPagamento = cartao;
+    exq::sales::ParcelaDaVenda q = p;
+    q.cdReferencia = QStringLiteral("002");
+    q.dtVencimento = QDate(2025, 4, 10);
+    exq::sales::LancaParcelas(db(), idVenda, {p, q}, autor());
+    AbaParcelasVenda* aba = abre(idVenda);
+    ASSERT_EQ(coluna(0), (QStringList{"001", "002"}));
+
+    const exq::sales::AutorDaParcela quem = autor();
+    exq::sales::InclusaoNaVenda dela;
+    dela.vlSomaListada = exq::Money::fromCents(60000);
+    dela.cdReferencia = QStringLiteral("003");
+    dela.dtVencimento = QDate(2025, 5, 10);
+    dela.vlParcela = exq::Money::fromCents(40000);
+    dela.idFormaPagamento = cartao;
+    exq::Money maximo;
+    AoAbrirModal<TfrmEditaParcelas>([&](TfrmEditaParcelas* d) {
+        maximo = d->vlMaximo;
+        // The other workstation lays out the balance while this dialog is open.
+        exq::sales::IncluiParcelaNaVenda(outra, idVenda, dela, quem);
+        d->cmbFormaPagamento->setCurrentIndex(d->cmbFormaPagamento->findData(boleto));
+        d->EdtValor->setValor(exq::Money::fromCents(40000));
+        d->btnOK->click();
+        if (d->isVisible())
+            d->btnCancelar->click();
+    });
+    aba->btnIncluiParc->click();
+    EXPECT_EQ(maximo, exq::Money::fromCents(40000));
+    EXPECT_EQ(dialogs().messages(), QStringList{exq::sales::kMsgParcelaAlterada});
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Information);
+    EXPECT_EQ(coluna(0), (QStringList{"001", "002", "003"}));
+    EXPECT_EQ(coluna(3), (QStringList{"CARTÃO", "CARTÃO", "CARTÃO"}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM vwBoletoUnificado")), 0) << "no boleto of a refused one";
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(F.vlFatura) FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = "
+                                   "FV.idFatura WHERE FV.idVenda = :v AND F.flExcluida = 0"),
+                    {{":v", idVenda}}),
+              100000);
+
+    // From the list read again, nothing is left to lay out.
+    exq::test::resetDialogs();
+    aba->btnIncluiParc->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{exq::sales::kMsgSemSaldoCoberto});
+}
+
 EXQ_INSTANTIATE_DB_TEST(AbaParcelas);
+EXQ_INSTANTIATE_DB_TEST(AbaParcelasDuasEstacoes);
 
 } // namespace

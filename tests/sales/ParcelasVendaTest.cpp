@@ -1,14 +1,20 @@
 // A sale's instalments in the database: the link procedures, a generation stored in one
 // transaction, the boleto of each route with its registration queued, the deletion with the
 // boletos' cancellation, and the change of payment form.
+#include "contracts/Public.h"
 #include "core/services/TextServices.h"
 #include "platform/db/Procedures.h"
 #include "tests/sales/ParcelasFixture.h"
+#include "tests/support/DuasEstacoes.h"
 
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using exq::Money;
 using exq::sales::ParcelaDaVenda;
@@ -721,6 +727,270 @@ TEST_P(ParcelasVenda, FormChangeAndDeletionLeaveTheRowsTheSingleProceduresLeave)
     }
 }
 
+// Two workstations on one sale, each on a connection of its own (SQLite kept on disk, so that
+// both open it): what one read before its dialog, the other may change before the first writes.
+class ParcelasVendaDuasEstacoes : public ParcelasVenda {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
+    // "Gerar Parcelas" as the screen asks it of the sale it listed: 100,00 down and three boleto
+    // instalments of the 1.000,00 total.
+    exq::sales::PedidoDeParcelasVenda pedido(qint64 venda, int idForma, const QString& nmForma)
+    {
+        exq::sales::PedidoDeParcelasVenda p;
+        p.vlTotal = exq::sales::TotalDaVenda(db(), venda);
+        p.vlEntrada = Money::fromCents(10000);
+        p.qtParcelas = 3;
+        p.idFormaPagamento = idForma;
+        p.nmFormaPagamento = nmForma;
+        p.idEspecie = especie;
+        p.dtVenda = QDate(2025, 2, 20);
+        p.dtPrimeiroVencimento = QDate(2025, 3, 10);
+        p.cdVenda = cdVenda(venda);
+        return p;
+    }
+    // "Incluir Parcela" of `centavos` from the sale's list as `conexao` reads it now.
+    static exq::sales::InclusaoNaVenda inclusao(exq::db::Connection& conexao, qint64 venda, qint64 centavos,
+                                                int idForma, bool numera)
+    {
+        exq::sales::InclusaoNaVenda i;
+        QStringList referencias;
+        for (const exq::sales::LinhaParcelaVenda& l : exq::sales::LeParcelasDaVenda(conexao, venda)) {
+            i.vlSomaListada += l.vlFatura;
+            referencias << l.cdReferencia;
+        }
+        i.cdReferencia = exq::contracts::ProximaReferencia(referencias);
+        i.dtVencimento = QDate(2025, 4, 10).addMonths(static_cast<int>(referencias.size()));
+        i.vlParcela = Money::fromCents(centavos);
+        i.idFormaPagamento = idForma;
+        i.flGeraNumeroDocumento = numera;
+        return i;
+    }
+    // Two instalments of 300,00 on the sale: 400,00 left.
+    void seiscentos(qint64 venda)
+    {
+        ParcelaDaVenda p;
+        p.idFormaPagamento = cartao;
+        p.vlParcela = Money::fromCents(30000);
+        p.cdReferencia = QStringLiteral("001");
+        p.dtVencimento = QDate(2025, 3, 10);
+        ParcelaDaVenda q = p;
+        q.cdReferencia = QStringLiteral("002");
+        q.dtVencimento = QDate(2025, 4, 10);
+        lanca(venda, {p, q});
+    }
+    // What the refusal of `escrita` says; empty when it wrote.
+    static QString recusa(const std::function<void()>& escrita)
+    {
+        try {
+            escrita();
+        } catch (const exq::sales::ParcelaRecusada& e) {
+            return e.text();
+        }
+        return {};
+    }
+    int linhaDaVenda(qint64 venda)
+    {
+        return static_cast<int>(
+            valor(QStringLiteral("SELECT MIN(idComponenteVenda) FROM funComponenteVenda WHERE idVenda = :v"),
+                  {{":v", venda}}));
+    }
+    // The other workstation gives the sale's line that discount, or removes it.
+    static void descontoNaLinha(exq::db::Connection& conexao, int linha, qint64 centavos)
+    {
+        exq::db::StoredProc sp(conexao, QString::fromLatin1(exq::sales::kSPUfunComponenteVendaDesconto));
+        sp.setParam(QStringLiteral("@idComponenteVenda"), linha).setParam(QStringLiteral("@vlDesconto"), centavos);
+        sp.ExecProc();
+        ASSERT_EQ(sp.Retorno(), 1);
+    }
+    static void removeLinha(exq::db::Connection& conexao, int linha)
+    {
+        exq::db::StoredProc sp(conexao, QString::fromLatin1(exq::sales::kSPDfunComponenteVenda));
+        sp.setParam(QStringLiteral("@idComponenteVenda"), linha);
+        sp.ExecProc();
+        ASSERT_EQ(sp.Retorno(), 1);
+    }
+    // The stored instalments' sum, and whether a reference or a document number repeats.
+    struct Resumo {
+        qint64 soma = 0;
+        bool repete = false;
+    };
+    Resumo resumo(qint64 venda)
+    {
+        Resumo r;
+        QStringList referencias;
+        QList<qint64> documentos;
+        for (const Guardada& g : guardadas(venda)) {
+            r.soma += g.vlFatura;
+            r.repete = r.repete || referencias.contains(g.cdReferencia) ||
+                       (g.nnDocumento != 0 && documentos.contains(g.nnDocumento));
+            referencias << g.cdReferencia;
+            documentos << g.nnDocumento;
+        }
+        return r;
+    }
+};
+
+TEST_P(ParcelasVendaDuasEstacoes, OfTwoGenerationsAtOnceOneLaysOutThePlanAndTheOtherIsRefused)
+{
+    // Both workstations listed the sale without instalments and had their dialogs answered.
+    const exq::sales::PedidoDeParcelasVenda p = pedido(idVenda, boleto, QStringLiteral("BOLETO BANCÁRIO"));
+    const exq::sales::AutorDaParcela quem = autor();
+    std::mutex mutex;
+    QList<exq::sales::PlanoLancado> planos;
+    QStringList recusas;
+    std::atomic<int> prontas = 0;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int) {
+            ++prontas;
+            while (prontas < 2)
+                std::this_thread::yield();
+            try {
+                exq::sales::PlanoLancado plano = exq::sales::GeraParcelasDaVenda(conn, idVenda, p, quem);
+                std::lock_guard lock(mutex);
+                planos << plano;
+            } catch (const exq::sales::ParcelaRecusada& e) {
+                std::lock_guard lock(mutex);
+                recusas << e.text();
+            }
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    ASSERT_EQ(planos.size(), 1);
+    EXPECT_EQ(recusas, QStringList{exq::sales::kMsgJaExistemParcelas});
+    const qint64 c = cdVenda(idVenda);
+    using G = Guardada;
+    EXPECT_EQ(guardadas(idVenda), (QList<G>{{"001", QDate(2025, 2, 20), 10000, especie, 0, 7, 0},
+                                            {"002", QDate(2025, 3, 10), 30000, boleto, c * 1000 + 1, 7, 0},
+                                            {"003", QDate(2025, 4, 10), 30000, boleto, c * 1000 + 2, 7, 0},
+                                            {"004", QDate(2025, 5, 10), 30000, boleto, c * 1000 + 3, 7, 0}}));
+    EXPECT_EQ(historicoVenda(idVenda).size(), 3);
+
+    // The boletos follow the winner's commit, its plan's alone.
+    const auto sacado = exq::sales::LeSacadoDaVenda(db(), idVenda);
+    ASSERT_TRUE(sacado.has_value());
+    EXPECT_TRUE(exq::sales::GeraBoletosDasParcelas(db(), RotaBoleto::Geracao, *sacado, planos[0].parcelas,
+                                                   planos[0].faturas, quem)
+                    .isEmpty());
+    QList<int> bancos;
+    for (const Guardada& g : guardadas(idVenda))
+        bancos << g.idBancoBoleto;
+    EXPECT_EQ(bancos, (QList<int>{0, kBradesco, kBradesco, kBradesco}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM vwBoletoUnificado")), 3);
+}
+
+// What the other workstation did after this one read the sale and before it wrote: each
+// generation or inclusion is refused with its reason and stores nothing.
+TEST_P(ParcelasVendaDuasEstacoes, AWriteFromWhatAnotherWorkstationChangedSinceIsRefused)
+{
+    exq::db::Connection outra(QStringLiteral("outra_estacao"));
+    outra.open(testDatabase().settings());
+    const exq::sales::AutorDaParcela quem = autor();
+    const struct {
+        const char* caso;
+        bool geracao; // else an inclusion of 400,00 after two instalments of 300,00
+        std::function<void(qint64 venda, int linha)> outraFaz;
+        QString mensagem; // empty: written
+    } casos[] = {
+        {"a generation, nothing changed", true, [](qint64, int) {}, QString()},
+        {"a generation after the other's", true,
+         [&](qint64 v, int) {
+             exq::sales::GeraParcelasDaVenda(outra, v, pedido(v, cartao, QStringLiteral("CARTÃO")), quem);
+         },
+         exq::sales::kMsgJaExistemParcelas},
+        {"a generation after a discount", true, [&](qint64, int l) { descontoNaLinha(outra, l, 10000); },
+         exq::sales::kMsgTotalAlterado},
+        {"a generation after the line's removal", true, [&](qint64, int l) { removeLinha(outra, l); },
+         exq::sales::kMsgVendaSemValor},
+        {"an inclusion, nothing changed", false, [](qint64, int) {}, QString()},
+        {"an inclusion after the other's", false,
+         [&](qint64 v, int) {
+             exq::sales::IncluiParcelaNaVenda(outra, v, inclusao(outra, v, 10000, cartao, false), quem);
+         },
+         exq::sales::kMsgParcelaAlterada},
+        {"an inclusion after a deletion", false,
+         [&](qint64 v, int) {
+             exq::sales::ExcluiParcelas(outra, v, {{exq::sales::LeParcelasDaVenda(outra, v).back().idFatura, 0, 0}},
+                                        quem);
+         },
+         exq::sales::kMsgParcelaAlterada},
+        {"an inclusion past the lowered total", false, [&](qint64, int l) { descontoNaLinha(outra, l, 20000); },
+         QStringLiteral("O valor da parcela passa do saldo a ser parcelado da Venda (200,00).")},
+        {"an inclusion after the line's removal", false, [&](qint64, int l) { removeLinha(outra, l); },
+         exq::sales::kMsgSemSaldoVendaZero},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const qint64 v = vendaCom(Local->idFilialUsuario, 100000);
+        if (!c.geracao)
+            seiscentos(v);
+        // What this workstation read before its dialog.
+        const exq::sales::PedidoDeParcelasVenda p = pedido(v, boleto, QStringLiteral("BOLETO BANCÁRIO"));
+        const exq::sales::InclusaoNaVenda i = inclusao(db(), v, 40000, boleto, true);
+        c.outraFaz(v, linhaDaVenda(v));
+        const QList<Guardada> antes = guardadas(v);
+        const QString dita = recusa([&] {
+            if (c.geracao)
+                exq::sales::GeraParcelasDaVenda(db(), v, p, quem);
+            else
+                exq::sales::IncluiParcelaNaVenda(db(), v, i, quem);
+        });
+        EXPECT_EQ(dita, c.mensagem);
+        if (c.mensagem.isEmpty()) {
+            EXPECT_EQ(resumo(v).soma, 100000);
+            EXPECT_FALSE(resumo(v).repete);
+        } else {
+            EXPECT_EQ(guardadas(v), antes);
+        }
+    }
+}
+
+// Each workstation includes instalments of 150,00 (the balance's rest at the end) from the list
+// as it reads it, with a form that numbers documents, until the total is laid out; a refusal has
+// it read the list again. However the two interleave, the total is never passed and no
+// reference or document number is given twice.
+TEST_P(ParcelasVendaDuasEstacoes, InclusionsFromTwoWorkstationsNeverPassTheTotalNorRepeatANumber)
+{
+    const int carne = forma(QStringLiteral("CARNÊ"), true);
+    const exq::sales::AutorDaParcela quem = autor();
+    const Money total = exq::sales::TotalDaVenda(db(), idVenda);
+    std::mutex mutex;
+    QStringList inesperadas;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int) {
+            for (int vez = 0; vez < 100; ++vez) {
+                exq::sales::InclusaoNaVenda i = inclusao(conn, idVenda, 15000, carne, true);
+                if (i.vlSomaListada >= total)
+                    return;
+                i.vlParcela = std::min(i.vlParcela, total - i.vlSomaListada);
+                try {
+                    exq::sales::IncluiParcelaNaVenda(conn, idVenda, i, quem);
+                } catch (const exq::sales::ParcelaRecusada& e) {
+                    if (e.text() != exq::sales::kMsgParcelaAlterada) {
+                        std::lock_guard lock(mutex);
+                        inesperadas << e.text();
+                    }
+                }
+            }
+            throw std::runtime_error("a workstation went on including");
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    EXPECT_TRUE(inesperadas.isEmpty()) << inesperadas.join(u'\n').toStdString();
+    const QList<Guardada> g = guardadas(idVenda);
+    ASSERT_EQ(g.size(), 7);
+    const qint64 c = cdVenda(idVenda);
+    for (int k = 0; k < g.size(); ++k) {
+        EXPECT_EQ(g[k].cdReferencia, QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(g[k].vlFatura, k < 6 ? 15000 : 10000);
+    }
+    QList<qint64> documentos;
+    for (const Guardada& x : g)
+        documentos << x.nnDocumento;
+    std::sort(documentos.begin(), documentos.end());
+    for (int k = 0; k < documentos.size(); ++k)
+        EXPECT_EQ(documentos[k], c * 1000 + k + 1);
+}
+
 EXQ_INSTANTIATE_DB_TEST(ParcelasVenda);
+EXQ_INSTANTIATE_DB_TEST(ParcelasVendaDuasEstacoes);
 
 } // namespace

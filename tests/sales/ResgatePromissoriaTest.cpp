@@ -9,11 +9,13 @@
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "sales/ResgatesPromissoria.h"
 #include "sales/screens/ufrmCadResgatePromissoria.h"
 #include "service_orders/Public.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ComponentesFixture.h"
+#include "tests/support/DuasEstacoes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
+#include <mutex>
 
 using exq::test::dialogs;
 using Por = exq::sales::LocalizaResgatePor;
@@ -197,10 +201,13 @@ protected:
         QDate minimo;
         exq::Money maximo;
     };
-    std::shared_ptr<Aberto> incluiAoAbrir(const Dialogo& escolha)
+    // `antes` runs while the dialog is open, before its answer (another workstation's work).
+    std::shared_ptr<Aberto> incluiAoAbrir(const Dialogo& escolha, const std::function<void()>& antes = {})
     {
         auto aberto = std::make_shared<Aberto>();
-        AoAbrirModal<TfrmEditaParcelas>([escolha, aberto](TfrmEditaParcelas* d) {
+        AoAbrirModal<TfrmEditaParcelas>([escolha, aberto, antes](TfrmEditaParcelas* d) {
+            if (antes)
+                antes();
             aberto->abriu = true;
             aberto->proposta = d->Vencimento();
             aberto->minimo = d->dtVencimentoMinimo;
@@ -695,6 +702,112 @@ TEST_P(Resgate, TheListShowsTheLatestHundredAndASearchTheNewestThousandWithTheWh
     EXPECT_EQ(listados().first(), QStringLiteral("101005"));
 }
 
+// Two workstations on one redemption, each on a connection of its own (SQLite kept on disk, so
+// that both open it).
+class ResgateDuasEstacoes : public Resgate {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
+    // "Incluir Parcela" of the numbering form from the list as `conexao` reads it now.
+    static exq::sales::ParcelaIncluidaNoResgate inclui(exq::db::Connection& conexao, int idResgate, int idForma,
+                                                       const QString& nmLogin)
+    {
+        const exq::sales::PropostaDeParcela proposta =
+            exq::sales::ProximaParcela(exq::sales::LeParcelasDoResgate(conexao, idResgate), QDate(2025, 3, 1));
+        return exq::sales::IncluiParcelaNoResgate(
+            conexao, idResgate,
+            {proposta.cdReferencia, proposta.dtVencimento, exq::Money::fromCents(10000), idForma, {}}, true, nmLogin);
+    }
+    // The redemption's document numbers, in order.
+    QList<qint64> documentos(int idResgate)
+    {
+        QList<qint64> numeros;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT nnDocumento FROM funFaturaResgate WHERE idResgate = :r "
+                                        "ORDER BY nnDocumento"),
+                         {{":r", idResgate}});
+        while (q.next())
+            numeros << q.integer(QStringLiteral("nnDocumento"));
+        return numeros;
+    }
+};
+
+TEST_P(ResgateDuasEstacoes, AnInstalmentIncludedMeanwhileElsewhereRefusesTheDialogsAndTheListIsReadAgain)
+{
+    const int id = resgate(cliente);
+    const qint64 cd = codigo(id).toLongLong();
+    abre();
+    posiciona(id);
+    exq::db::Connection outra(QStringLiteral("outra_estacao"));
+    outra.open(testDatabase().settings());
+    // As a workstation starts: on SQLite its connection makes its own views (the list reads one).
+    exq::db::checkSchema(outra);
+    // While this workstation's dialog is open, the other includes the redemption's first instalment.
+    const auto aberto =
+        incluiAoAbrir(escolha(carne, 25000), [&] { inclui(outra, id, carne, QStringLiteral("outro")); });
+    tela->BtnIncluirParcela->click();
+    ASSERT_TRUE(aberto->abriu);
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().lastMessage(), exq::sales::kMsgParcelaAlterada);
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Information);
+    EXPECT_EQ(coluna(0), QStringList{"001"});
+    EXPECT_EQ(coluna(2), QStringList{"100,00"}) << "the other's, and nothing of this one's";
+    EXPECT_EQ(documentos(id), QList<qint64>{cd * 1000 + 1});
+
+    // From the list read again, the next one goes in after it.
+    exq::test::resetDialogs();
+    incluiAoAbrir(escolha(carne, 25000));
+    tela->BtnIncluirParcela->click();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(coluna(0), (QStringList{"001", "002"}));
+    EXPECT_EQ(coluna(2), (QStringList{"100,00", "250,00"}));
+    EXPECT_EQ(documentos(id), (QList<qint64>{cd * 1000 + 1, cd * 1000 + 2}));
+}
+
+// Each workstation includes five instalments from the list as it reads it, reading it again after
+// a refusal: however the two interleave, no reference or document number is given twice.
+TEST_P(ResgateDuasEstacoes, InclusionsFromTwoWorkstationsNeverRepeatAReferenceOrADocument)
+{
+    const int id = resgate(cliente);
+    const qint64 cd = codigo(id).toLongLong();
+    const int forma = carne;
+    const QString nmLogin = Local->nmLogin;
+    std::mutex mutex;
+    QStringList inesperadas;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int) {
+            // As a workstation starts: on SQLite its connection makes its own views.
+            exq::db::checkSchema(conn);
+            int incluidas = 0;
+            for (int vez = 0; incluidas < 5; ++vez) {
+                if (vez == 100)
+                    throw std::runtime_error("a workstation could not include its instalments");
+                try {
+                    inclui(conn, id, forma, nmLogin);
+                    ++incluidas;
+                } catch (const exq::sales::ParcelaRecusada& e) {
+                    if (e.text() != exq::sales::kMsgParcelaAlterada) {
+                        std::lock_guard lock(mutex);
+                        inesperadas << e.text();
+                    }
+                }
+            }
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    EXPECT_TRUE(inesperadas.isEmpty()) << inesperadas.join(u'\n').toStdString();
+    QStringList referencias = guardadas(id);
+    std::sort(referencias.begin(), referencias.end());
+    QStringList esperadas;
+    QList<qint64> numeros;
+    for (int k = 1; k <= 10; ++k) {
+        esperadas << QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+        numeros << cd * 1000 + k;
+    }
+    EXPECT_EQ(referencias, esperadas);
+    EXPECT_EQ(documentos(id), numeros);
+}
+
 EXQ_INSTANTIATE_DB_TEST(Resgate);
+EXQ_INSTANTIATE_DB_TEST(ResgateDuasEstacoes);
 
 } // namespace
