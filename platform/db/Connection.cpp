@@ -572,6 +572,8 @@ void Connection::openSqlite(const ConnectionSettings& settings)
     db.setDatabaseName(settings.sqliteFile);
     if (!db.open()) {
         const QString text = db.lastError().text();
+        // The handle goes before the connection is removed, which it would keep in use.
+        db = QSqlDatabase();
         close();
         throw DbError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(settings.sqliteFile, text));
     }
@@ -625,6 +627,7 @@ void Connection::openPostgres(const ConnectionSettings& settings)
     db.setPassword(QString()); // the session keeps no database password once connected
     if (!opened) {
         const QString text = db.lastError().text();
+        db = QSqlDatabase(); // as for SQLite: nothing may hold the connection it removes
         close();
         throw DbError(QStringLiteral("Não foi possível conectar ao servidor %1: %2").arg(settings.host, text));
     }

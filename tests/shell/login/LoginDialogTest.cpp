@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -290,6 +291,57 @@ TEST_P(DialogoDeLogin, NewAdministratorPasswordCommandReplacesTheLostOne)
     EXPECT_FALSE(out.contains(QStringLiteral("Outra#Senha2027"))) << "a given password is never printed";
     EXPECT_FALSE(Local->Fazer_Login(LoginAdministradorInicial(), kSenhaAdmin, 0));
     EXPECT_TRUE(Local->Fazer_Login(LoginAdministradorInicial(), QStringLiteral("Outra#Senha2027"), 0));
+}
+
+// Qt warns when a connection is removed while a handle of it still lives. The set-up leaves
+// none behind, also where an attempt to open fails first: a PostgreSQL database still to be
+// created, an embedded file that cannot be opened.
+QStringList& mensagensDoQt()
+{
+    static QStringList mensagens;
+    return mensagens;
+}
+
+TEST_P(DialogoDeLogin, SetUpCommandRemovesNoConnectionThatIsStillInUse)
+{
+    mensagensDoQt().clear();
+    struct Captura {
+        QtMessageHandler anterior = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& texto) { mensagensDoQt() << texto; });
+        ~Captura() { qInstallMessageHandler(anterior); }
+    };
+    QString out, err;
+    QTextStream saida(&out), erros(&err);
+    const QString novo = QStringLiteral("exq_aviso_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    if (engine() == db::Engine::Postgres) {
+        {
+            Captura captura;
+            EXPECT_EQ(PreparaBancoPelaLinhaDeComando(
+                          {QStringLiteral("Servidor=") + servidor, QStringLiteral("Database=") + novo}, saida, erros),
+                      0)
+                << err.toStdString();
+        }
+        EXPECT_TRUE(out.contains(QStringLiteral("Banco de dados %1 criado").arg(novo))) << out.toStdString();
+        DM->ADOConnection1.close();
+        db::Connection admin(QStringLiteral("exq_test_aviso"));
+        admin.open(exq::test::TestDatabase::postgresSettings(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + novo);
+    } else {
+        // A folder where the embedded file should be: SQLite cannot open it.
+        ASSERT_TRUE(QDir().mkpath(Local->PastaTemporaria + novo + QStringLiteral(".sqlite")));
+        Captura captura;
+        EXPECT_EQ(PreparaBancoPelaLinhaDeComando({QStringLiteral("Servidor="), QStringLiteral("Database=") + novo},
+                                                 saida, erros),
+                  1);
+        EXPECT_EQ(PreparaBancoPelaLinhaDeComando({QStringLiteral("Servidor="), QStringLiteral("Database=") + database},
+                                                 saida, erros),
+                  0)
+            << err.toStdString();
+    }
+    for (const QString& mensagem : mensagensDoQt())
+        EXPECT_FALSE(mensagem.contains(QStringLiteral("removeDatabase")) ||
+                     mensagem.contains(QStringLiteral("still in use")))
+            << mensagem.toStdString();
 }
 
 // On PostgreSQL the workstations' role may write the users' table, so the recovery checks the
