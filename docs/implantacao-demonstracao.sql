@@ -29,7 +29,8 @@ UPDATE tbgFilial
    SET cdCNPJ = '10000000000145',          -- TEST VALUE: valid check digits, no real company
        cdTelefones = '(11) 3000-0000',
        cdTelefonesFilialPlantao = '(11) 3000-0001',
-       idBanco = 2                          -- boletos of this branch: Bradesco
+       idBanco = 2,                         -- boletos of this branch: Bradesco
+       flFilialPrestadoraServico = 1        -- it performs services (removals, preparation)
  WHERE nmFilial = 'MATRIZ';
 
 -- Its stock place (the stock system), where the items below are kept.
@@ -38,38 +39,47 @@ SELECT 'DEPÓSITO MATRIZ', idFilial FROM tbgFilial WHERE nmFilial = 'MATRIZ';
 
 ------------------------------------------------------------------------------------------------
 -- 2. The bank account of the boletos (the financial back office): the beneficiary the Bradesco
---    generator prints, read by name under "BOLETO ADM BRADESCO - ...".
+--    generator prints, read by name under "BOLETO ADM BRADESCO - ...". Parameters keep keys of
+--    their own: the program reads some parameters by key, and a parameter row added without one
+--    could take such a key (9242 below) and change what the screens do.
 --    Agency, account and wallet are TEST VALUES: replace them with the account the bank gave.
 ------------------------------------------------------------------------------------------------
-INSERT INTO cntParametro (nmParametro, vlTexto) VALUES
-    ('BOLETO ADM BRADESCO - Local de Pagamento', 'Pagável em qualquer banco até o vencimento'),
-    ('BOLETO ADM BRADESCO - Cedente', 'FUNERÁRIA DEMONSTRAÇÃO LTDA'),
-    ('BOLETO ADM BRADESCO - CNPJ do Cedente', '10.000.000/0001-45'),
-    ('BOLETO ADM BRADESCO - Cód. Agência', '0000-1'),          -- TEST VALUE
-    ('BOLETO ADM BRADESCO - Conta do Cedente', '0000001-9'),   -- TEST VALUE
-    ('BOLETO ADM BRADESCO - Carteira', '09'),                  -- TEST VALUE
-    ('BOLETO ADM BRADESCO - Endereço Cedente', 'RUA DAS ACÁCIAS, 100 - CENTRO - SÃO PAULO/SP'),
-    ('BOLETO ADM BRADESCO - Espécie Doc.', 'DM'),
-    ('BOLETO ADM BRADESCO - Aceite', 'N'),
-    ('BOLETO ADM BRADESCO - Instrucoes1', 'Não receber após 30 dias do vencimento.'),
-    ('BOLETO ADM BRADESCO - Instrucoes2', 'Após o vencimento, multa de 2%.'),
-    ('BOLETO ADM BRADESCO - Instrucoes3', ''),
-    ('BOLETO ADM BRADESCO - Instrucoes4', ''),
-    ('BOLETO ADM BRADESCO - Instrucoes5', ''),
-    ('BOLETO ADM BRADESCO - Instrucoes6', 'BOLETO DE DEMONSTRAÇÃO - NÃO PAGUE');
-INSERT INTO cntParametro (nmParametro, vlReal) VALUES ('BOLETO ADM BRADESCO - Num. Espécie Doc.', 2);
+INSERT INTO cntParametro (idParametro, nmParametro, vlTexto) VALUES
+    (9301, 'BOLETO ADM BRADESCO - Local de Pagamento', 'Pagável em qualquer banco até o vencimento'),
+    (9302, 'BOLETO ADM BRADESCO - Cedente', 'FUNERÁRIA DEMONSTRAÇÃO LTDA'),
+    (9303, 'BOLETO ADM BRADESCO - CNPJ do Cedente', '10.000.000/0001-45'),
+    (9304, 'BOLETO ADM BRADESCO - Cód. Agência', '0000-1'),          -- TEST VALUE
+    (9305, 'BOLETO ADM BRADESCO - Conta do Cedente', '0000001-9'),   -- TEST VALUE
+    (9306, 'BOLETO ADM BRADESCO - Carteira', '09'),                  -- TEST VALUE
+    (9307, 'BOLETO ADM BRADESCO - Endereço Cedente', 'RUA DAS ACÁCIAS, 100 - CENTRO - SÃO PAULO/SP'),
+    (9308, 'BOLETO ADM BRADESCO - Espécie Doc.', 'DM'),
+    (9309, 'BOLETO ADM BRADESCO - Aceite', 'N'),
+    (9310, 'BOLETO ADM BRADESCO - Instrucoes1', 'Não receber após 30 dias do vencimento.'),
+    (9311, 'BOLETO ADM BRADESCO - Instrucoes2', 'Após o vencimento, multa de 2%.'),
+    (9312, 'BOLETO ADM BRADESCO - Instrucoes3', ''),
+    (9313, 'BOLETO ADM BRADESCO - Instrucoes4', ''),
+    (9314, 'BOLETO ADM BRADESCO - Instrucoes5', ''),
+    (9315, 'BOLETO ADM BRADESCO - Instrucoes6', 'BOLETO DE DEMONSTRAÇÃO - NÃO PAGUE');
+INSERT INTO cntParametro (idParametro, nmParametro, vlReal) VALUES (9316, 'BOLETO ADM BRADESCO - Num. Espécie Doc.', 2);
 
 -- How many boletos an order or an agreement may have, and their smallest value (in reais).
-INSERT INTO cntParametro (nmParametro, vlReal) VALUES
-    ('BOLETO EXEQUORIO - Valor Minimo para geracao (Particular)', 50),
-    ('BOLETO EXEQUORIO - Valor Minimo para geracao (Associado)', 50),
-    ('BOLETO EXEQUORIO - Valor Minimo para geracao (Acordo de OS - Particular)', 50),
-    ('BOLETO EXEQUORIO - Valor Minimo para geracao (Acordo de OS - Associado)', 50);
-INSERT INTO cntParametro (nmParametro, vlInteger) VALUES
-    ('BOLETO EXEQUORIO - Qtd. Maxima de boletos por OS (Particular)', 12),
-    ('BOLETO EXEQUORIO - Qtd. Maxima de boletos por OS (Associado)', 12),
-    ('BOLETO EXEQUORIO - Qtd. Maxima de boletos (Acordo de OS - Particular)', 12),
-    ('BOLETO EXEQUORIO - Qtd. Maxima de boletos (Acordo de OS - Associado)', 12);
+INSERT INTO cntParametro (idParametro, nmParametro, vlReal) VALUES
+    (9321, 'BOLETO EXEQUORIO - Valor Minimo para geracao (Particular)', 50),
+    (9322, 'BOLETO EXEQUORIO - Valor Minimo para geracao (Associado)', 50),
+    (9323, 'BOLETO EXEQUORIO - Valor Minimo para geracao (Acordo de OS - Particular)', 50),
+    (9324, 'BOLETO EXEQUORIO - Valor Minimo para geracao (Acordo de OS - Associado)', 50);
+INSERT INTO cntParametro (idParametro, nmParametro, vlInteger) VALUES
+    (9325, 'BOLETO EXEQUORIO - Qtd. Maxima de boletos por OS (Particular)', 12),
+    (9326, 'BOLETO EXEQUORIO - Qtd. Maxima de boletos por OS (Associado)', 12),
+    (9327, 'BOLETO EXEQUORIO - Qtd. Maxima de boletos (Acordo de OS - Particular)', 12),
+    (9328, 'BOLETO EXEQUORIO - Qtd. Maxima de boletos (Acordo de OS - Associado)', 12);
+
+-- The limits of an order's death date, in days from the order's date: vlReal after it (0: not
+-- after the order), vlTexto before it, vlInteger before it for an order out of the area. The
+-- order screen reads them by the key [OrdemServico] ParametroLimitesFalecimento names (9242).
+INSERT INTO cntParametro (idParametro, nmParametro, dsParametro, vlReal, vlTexto, vlInteger) VALUES
+    (9242, 'OS - Limites da Data do Falecimento', 'Dias depois / antes da data da OS / antes, fora da área',
+     0, '30', 180);
 
 ------------------------------------------------------------------------------------------------
 -- 3. Payment forms (the financial back office). ESPÉCIE (key 1) comes with the first set-up;
@@ -140,20 +150,26 @@ SELECT F.idFuncionario, C.idCargo, '2024-01-02', (SELECT idFilial FROM tbgFilial
     OR (F.nmFuncionario = 'ADMINISTRADOR' AND C.nmCargo = 'GERENTE DE UNIDADE');
 
 ------------------------------------------------------------------------------------------------
--- 8. The executor of performed services (kept on the executors' registry screen; here for the
---    demonstration): a person of the group's own staff.
+-- 8. The fleet (the fleet system): the vehicle a removal uses. The services performed on an
+--    order are kept on their registry screen; here for the demonstration. Their executor is an
+--    active career of the payroll above. The executor of procedures (FunExecutante, a person
+--    of the staff) is kept on the executors' registry screen.
 ------------------------------------------------------------------------------------------------
+INSERT INTO frtModelo (nmModelo) VALUES ('FURGÃO FUNERÁRIO');
+INSERT INTO frtVeiculo (nnVeiculo, dsPlaca, idFilial, flInativo, idModelo)
+SELECT 'V-01', 'TST0A00', F.idFilial, 0, M.idModelo                -- TEST VALUE: no real plate
+  FROM tbgFilial F, frtModelo M WHERE F.nmFilial = 'MATRIZ' AND M.nmModelo = 'FURGÃO FUNERÁRIO';
+
+INSERT INTO funServicoPrestado (nmServicoPrestado, vlCusto, flTraslado, flExecutante, flUnico) VALUES
+    ('REMOÇÃO DO CORPO', 15000, 1, 1, 0),
+    ('TANATOPRAXIA', 30000, 0, 1, 1),
+    ('ORNAMENTAÇÃO DA URNA', 5000, 0, 1, 0);
+
 INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica, cdTelefones) VALUES ('CARLOS EXECUTANTE DEMONSTRAÇÃO', 1, '(11) 98888-0000');
 INSERT INTO tbgPessoaFisica (idPessoa, cdCPF)
 SELECT idPessoa, '10000000361' FROM tbgPessoa WHERE nmPessoa = 'CARLOS EXECUTANTE DEMONSTRAÇÃO';   -- TEST VALUE
 INSERT INTO FunExecutante (idPessoa, dsSetor, dsFuncao)
 SELECT idPessoa, 'OPERACIONAL', 'AGENTE FUNERÁRIO' FROM tbgPessoa WHERE nmPessoa = 'CARLOS EXECUTANTE DEMONSTRAÇÃO';
-
--- The services performed on an order (their registry screen keeps them; here for the demonstration).
-INSERT INTO funServicoPrestado (nmServicoPrestado, vlCusto, flExecutante, flUnico) VALUES
-    ('REMOÇÃO DO CORPO', 15000, 1, 0),
-    ('TANATOPRAXIA', 30000, 1, 1),
-    ('ORNAMENTAÇÃO DA URNA', 5000, 1, 0);
 
 ------------------------------------------------------------------------------------------------
 -- 9. Reference lists the order screen picks from (each has its registry screen; a deployment

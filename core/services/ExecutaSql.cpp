@@ -178,6 +178,39 @@ QString arquivoDaOpcao(const QStringList& argumentos)
 
 } // namespace
 
+int ExecutaArquivoSql(db::Connection& conexao, const QString& caminho, QString& erro)
+{
+    const std::optional<QString> texto = leArquivoUtf8(caminho, erro);
+    if (!texto)
+        return -1;
+    const QList<InstrucaoSql> instrucoes = InstrucoesDoArquivoSql(*texto);
+    try {
+        db::Transaction tx(conexao);
+        for (const InstrucaoSql& instrucao : instrucoes) {
+            // As written: the file's text is the deployment's own, and a ":" in a literal is
+            // no parameter.
+            QSqlQuery q(conexao.database());
+            if (!q.exec(instrucao.texto)) {
+                QString mensagem = q.lastError().databaseText().trimmed();
+                if (mensagem.isEmpty())
+                    mensagem = q.lastError().text();
+                erro = QStringLiteral("Erro na linha %1 de %2: %3\nNada do arquivo foi gravado.")
+                           .arg(instrucao.linha)
+                           .arg(caminho, mensagem);
+                return -1;
+            }
+        }
+        if (conexao.engine() == db::Engine::Postgres)
+            conexao.execScript(QString::fromLatin1(kSequenciasAposAsChaves));
+        tx.commit();
+    } catch (const std::exception& e) {
+        erro = QStringLiteral("Não foi possível executar %1: %2\nNada do arquivo foi gravado.")
+                   .arg(caminho, QString::fromUtf8(e.what()));
+        return -1;
+    }
+    return static_cast<int>(instrucoes.size());
+}
+
 int ExecutaSqlPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
 {
     const QString caminho = arquivoDaOpcao(argumentos);
@@ -186,43 +219,23 @@ int ExecutaSqlPelaLinhaDeComando(const QStringList& argumentos, QTextStream& sai
               << " <arquivo.sql> [Servidor=<servidor>] [Database=<banco>]" << Qt::endl;
         return 2;
     }
+    // A file that cannot be read or is not UTF-8 is refused before any database is opened.
     QString erro;
-    const std::optional<QString> texto = leArquivoUtf8(caminho, erro);
-    if (!texto) {
+    if (!leArquivoUtf8(caminho, erro)) {
         erros << erro << Qt::endl;
         return 1;
     }
-    const QList<InstrucaoSql> instrucoes = InstrucoesDoArquivoSql(*texto);
     // The rest of the arguments name the database; the file's own name is not one of them.
     QStringList doBanco = argumentos;
     doBanco.removeAll(caminho);
     return ComandoPelaContaDoDono(doBanco, saida, erros, [&] {
-        db::Connection& conexao = DM->ADOConnection1;
-        try {
-            db::Transaction tx(conexao);
-            for (const InstrucaoSql& instrucao : instrucoes) {
-                // As written: the file's text is the deployment's own, and a ":" in a literal
-                // is no parameter.
-                QSqlQuery q(conexao.database());
-                if (!q.exec(instrucao.texto)) {
-                    QString mensagem = q.lastError().databaseText().trimmed();
-                    if (mensagem.isEmpty())
-                        mensagem = q.lastError().text();
-                    erros << "Erro na linha " << instrucao.linha << " de " << caminho << ": " << mensagem << Qt::endl
-                          << "Nada do arquivo foi gravado." << Qt::endl;
-                    return 1;
-                }
-            }
-            if (conexao.engine() == db::Engine::Postgres)
-                conexao.execScript(QString::fromLatin1(kSequenciasAposAsChaves));
-            tx.commit();
-        } catch (const std::exception& e) {
-            erros << "Não foi possível executar " << caminho << ": " << QString::fromUtf8(e.what()) << Qt::endl
-                  << "Nada do arquivo foi gravado." << Qt::endl;
+        const int executadas = ExecutaArquivoSql(DM->ADOConnection1, caminho, erro);
+        if (executadas < 0) {
+            erros << erro << Qt::endl;
             return 1;
         }
-        saida << instrucoes.size() << " instrução(ões) de " << caminho << " executada(s) no banco de dados "
-              << Local->DataBase << "." << Qt::endl;
+        saida << executadas << " instrução(ões) de " << caminho << " executada(s) no banco de dados " << Local->DataBase
+              << "." << Qt::endl;
         return 0;
     });
 }

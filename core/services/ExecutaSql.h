@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace exq::db {
+class Connection;
+}
+
 namespace exq {
 
 // One statement of a SQL file and the line of the file it begins on.
@@ -17,6 +21,10 @@ struct InstrucaoSql {
 // $$ bodies and comments ("--" to the end of the line, "/* ... */"); the comments are left out,
 // and each statement keeps the line of its first word.
 QList<InstrucaoSql> InstrucoesDoArquivoSql(const QString& texto);
+
+// Runs the file's statements on `conexao` in one transaction (see below); gives how many ran, or
+// -1 with `erro` saying why nothing of the file was kept.
+int ExecutaArquivoSql(db::Connection& conexao, const QString& caminho, QString& erro);
 
 // `exequorio --executar-sql <arquivo> [Servidor=<host[:port]>] [Database=<name>]` runs the
 // file's statements (UTF-8) on that database through the program's own connection (its SQL

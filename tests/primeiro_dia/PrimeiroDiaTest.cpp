@@ -1,0 +1,402 @@
+// A new deployment's first day, on both engines: the real first set-up, the repository's
+// demonstration deployment loaded as a deployment loads its rows, and the main job done through
+// the real screens. A new service order with its applicant and deceased, components chosen
+// through the chooser, a performed service, instalments by boleto (stored with their lines), the
+// save, the order opened again, its sheet printed to PDF and read back, one instalment settled.
+// It fails the day any step of that job stops working for a new deployment.
+#include "core/Local.h"
+#include "core/NumericEdits.h"
+#include "core/services/ExecutaSql.h"
+#include "core/services/LoginServices.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/PrimeiroAcesso.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/MoneyEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
+#include "service_orders/screens/AbaComponentes.h"
+#include "service_orders/screens/AbaDetalhamento.h"
+#include "service_orders/screens/AbaOrdemServico.h"
+#include "service_orders/screens/AbaParcelas.h"
+#include "service_orders/screens/AbaRegistroObito.h"
+#include "service_orders/screens/AbaSolicitante.h"
+#include "service_orders/screens/ufrmBaixaRetroativa.h"
+#include "service_orders/screens/ufrmCadOS.h"
+#include "service_orders/screens/ufrmEscolherComponente.h"
+#include "service_orders/screens/ufrmEscolherServicoPrestado.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/registries/AoAbrir.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/service_orders/OSFixture.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SenhaGuardada.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+using exq::Money;
+using exq::test::dialogs;
+namespace rt = exq::test::report;
+
+namespace {
+
+// Monday 14 December 2026, ten in the morning, by the server's clock.
+const QDateTime kPrimeiroDia(QDate(2026, 12, 14), QTime(10, 0));
+
+// Runs `acao` on the first modal dialog with this title (dialogs of other modules are known by
+// their title and their controls' names).
+class QuandoAbrirJanela {
+public:
+    QuandoAbrirJanela(const QString& titulo, std::function<void(QDialog*)> acao)
+        : titulo_(titulo), acao_(std::move(acao))
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!janela || janela->windowTitle() != titulo_)
+                return;
+            timer_.stop();
+            abriu = true;
+            acao_(janela);
+        });
+        timer_.start();
+    }
+    bool abriu = false;
+
+private:
+    QString titulo_;
+    std::function<void(QDialog*)> acao_;
+    QTimer timer_;
+};
+
+class PrimeiroDia : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::resetDialogs();
+        // The first set-up, the deployment's file, then the first administrator's login: what a
+        // new deployment does before anyone works.
+        const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(db(), exq::test::senhaDoPrimeiroAdministrador(),
+                                                                        exq::test::formaArmazenadaGuardada);
+        ASSERT_TRUE(primeiro.criado);
+        QString erro;
+        const QString arquivo =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/implantacao-demonstracao.sql");
+        ASSERT_GT(exq::ExecutaArquivoSql(db(), arquivo, erro), 0) << erro.toStdString();
+        db().pinClock(kPrimeiroDia);
+        ASSERT_TRUE(Local->Fazer_Login(primeiro.login, exq::test::senhaDoPrimeiroAdministrador(), primeiro.idFilial));
+        Local->SelecionaOperacoes();
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        SessionTest::TearDown();
+    }
+
+    int chave(const QString& sql, const exq::db::SqlParams& params = {}) { return db().scalar(sql, params).toInt(); }
+    // A key of the demonstration deployment, by its name.
+    int daDemonstracao(const char* tabela, const char* coluna, const char* nomeColuna, const QString& nome)
+    {
+        const int id = chave(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 = :n")
+                                 .arg(QLatin1String(coluna), QLatin1String(tabela), QLatin1String(nomeColuna)),
+                             {{":n", nome}});
+        EXPECT_GT(id, 0) << tabela << " " << nome.toStdString();
+        return id;
+    }
+    int componenteDoItem(const QString& nmItem)
+    {
+        return chave(QStringLiteral("SELECT MIN(C.idComponente) FROM funComponente C JOIN estItem I ON I.idItem = "
+                                    "C.idItem WHERE I.nmItem = :n"),
+                     {{":n", nmItem}});
+    }
+    // The people of the order, as the person registry stores them.
+    int pessoa(const QString& nome, const QString& cpf)
+    {
+        const int id = exq::test::OSRows(db()).pessoa(nome);
+        db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = :c WHERE idPessoa = :p"),
+                  {{":c", cpf.isEmpty() ? QVariant() : QVariant(cpf)}, {":p", id}});
+        return id;
+    }
+    QStringList historico(int idOS)
+    {
+        QStringList linhas;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT dsHistorico FROM funHistoricoOS WHERE idOs = :id ORDER BY "
+                                        "idHistoricoOs"),
+                         {{":id", idOS}});
+        while (q.next())
+            linhas << q.text(QStringLiteral("dsHistorico"));
+        return linhas;
+    }
+    QString mensagens() const { return dialogs().messages().join(u'|'); }
+
+    std::unique_ptr<TfrmCadOS> frm;
+    QTemporaryDir pasta;
+};
+
+TEST_P(PrimeiroDia, TheMainJobOfANewDeployment)
+{
+    const int solicitante = pessoa(QStringLiteral("MARIA APARECIDA DEMONSTRAÇÃO"), QStringLiteral("10000000442"));
+    const int mae = pessoa(QStringLiteral("ROSA MARIA DEMONSTRAÇÃO"), QString());
+    const int falecido = pessoa(QStringLiteral("JOSÉ CARLOS DEMONSTRAÇÃO"), QStringLiteral("10000000523"));
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET dtNascimento = :n WHERE idPessoa = :p"),
+              {{":n", QDate(1941, 5, 20)}, {":p", falecido}});
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdRG = '12345678' WHERE idPessoa = :p"),
+              {{":p", solicitante}});
+    db().exec(QStringLiteral("UPDATE tbgPessoa SET cdTelefones = '(11) 96666-0000', dsEmail = 'maria@exemplo.com.br' "
+                             "WHERE idPessoa = :p"),
+              {{":p", solicitante}});
+    const int rua = daDemonstracao("tbgLogradouro", "idLogradouro", "nmLogradouro", QStringLiteral("RUA DAS ACÁCIAS"));
+    const int velorio =
+        daDemonstracao("tbgLogradouro", "idLogradouro", "nmLogradouro", QStringLiteral("AVENIDA DOS IPÊS"));
+    const int cidade = daDemonstracao("tbgCidade", "idCidade", "nmCidade", QStringLiteral("SÃO PAULO"));
+    const int estado = chave(QStringLiteral("SELECT idEstado FROM tbgCidade WHERE idCidade = :c"), {{":c", cidade}});
+
+    // --- A new order: applicant and deceased, saved and numbered.
+    frm = std::make_unique<TfrmCadOS>();
+    frm->show();
+    frm->tbtIncluiClick();
+    ASSERT_EQ(frm->Op, TOperacao::i) << mensagens().toStdString();
+    auto& e = frm->Estado;
+    auto* o = frm->Ordem;
+    o->chbFlAssociado->setChecked(false);
+    o->chbFlAssociadoClick();
+    o->cmbTipoOS->setChave(5); // PARTICULAR, which a new database starts with
+    o->cmbTipoOSClick();
+    o->rgTipoAtendimento->setItemIndex(1);
+    auto* s = frm->Solicitante;
+    e.Solicitante.idSolicitante = solicitante;
+    s->RetornaSolicitante();
+    e.Solicitante.idMaeSolicitante = mae;
+    s->RetornaMaeSolicitante();
+    e.Solicitante.idLogradouroSolicitante = rua;
+    s->RetornaEnderecoSolicitante();
+    s->EdtNnEndereco->setText(QStringLiteral("100"));
+    s->EdtDsComplemento->setText(QStringLiteral("CASA 2"));
+    e.Solicitante.idParentesco =
+        daDemonstracao("TbgParentesco", "idParentesco", "dsParentesco", QStringLiteral("FILHO(A)"));
+    s->MontaParentescos();
+    s->edtNmContato1->setText(QStringLiteral("PAULO"));
+    s->edtTelContato1->setText(QStringLiteral("(11) 97777-0000"));
+    // The order screen still takes the first entry of its lists (religions, professions...) as no
+    // choice: the deceased's are later entries of the deployment's lists.
+    auto* b = frm->Obito;
+    e.Obito.idPessoaFalecida = falecido;
+    b->RetornaFalecido();
+    b->EdtDtFalecimento->setValor(kPrimeiroDia.date().addDays(-1));
+    b->EdtHrFalecimento->setTexto(QStringLiteral("23:40"));
+    b->edtPeso->setValor(72.0);
+    b->edtAltura->setValor(1.70);
+    e.Obito.idReligiao = daDemonstracao("TbgReligiao", "idReligiao", "nmReligiao", QStringLiteral("EVANGÉLICA"));
+    b->MontaReligioes();
+    e.Obito.idProfissao = daDemonstracao("TbgProfissao", "idProfissao", "nmProfissao", QStringLiteral("COMERCIANTE"));
+    b->MontaProfissoes();
+    e.Obito.idEstadoCivil = daDemonstracao("TbgEstadoCivil", "idEstadoCivil", "dsEstadoCivil", QStringLiteral("VIÚVO"));
+    b->MontaEstadosCivis();
+    e.Obito.idCausaMorte =
+        daDemonstracao("FunCausaMorte", "idCausaMorte", "dsCausaMorte", QStringLiteral("INFARTO AGUDO DO MIOCÁRDIO"));
+    b->MontaCausasMorte();
+    e.Obito.idTipoAposentadoria = daDemonstracao("tbgTipoAposentadoria", "idTipoAposentadoria", "nmTipoAposentadoria",
+                                                 QStringLiteral("POR IDADE"));
+    b->MontaTiposAposentadoria();
+    b->edtLocalFalecimento->setText(QStringLiteral("HOSPITAL MUNICIPAL"));
+    e.Obito.idEstadoCorpo = estado;
+    e.Obito.idCidadeCorpo = cidade;
+    b->PosicionaLocalCorpo();
+    e.Obito.idLogradouroVelorio = velorio;
+    b->PosicionaEnderecoVelorio();
+    b->EdtNnEnderecoVelorio->setText(QStringLiteral("500"));
+    b->EdtDsComplementoVelorio->setText(QStringLiteral("CAPELA 1"));
+    b->edtLocalVelorio->setText(QStringLiteral("AO LADO DA ADMINISTRAÇÃO"));
+    e.Obito.idCemiterio =
+        daDemonstracao("FunCemiterio", "idCemiterio", "nmCemiterio", QStringLiteral("CEMITÉRIO MUNICIPAL DA PAZ"));
+    b->MontaCemiterios();
+    b->EdtDtSepultamento->setValor(kPrimeiroDia.date().addDays(1));
+    b->EdtHrSepultamento->setTexto(QStringLiteral("10:00"));
+    exq::test::resetDialogs();
+    frm->tbtGravaClick();
+    ASSERT_EQ(frm->Op, TOperacao::b) << mensagens().toStdString();
+    const int os = frm->ChaveID;
+    ASSERT_GT(os, 0);
+    const int numero = chave(QStringLiteral("SELECT cdOS FROM funOS WHERE idOS = :os"), {{":os", os}});
+    EXPECT_GT(numero, 0);
+
+    // --- Components through the chooser: an urn and a wreath of the demonstration's stock.
+    for (const QString& item : {QStringLiteral("URNA SEXTAVADA MÉDIA"), QStringLiteral("COROA DE FLORES NATURAIS")}) {
+        SCOPED_TRACE(item.toStdString());
+        const int componente = componenteDoItem(item);
+        ASSERT_GT(componente, 0);
+        exq::test::resetDialogs();
+        AoAbrir<exq::service_orders::TfrmEscolherComponente> escolhe(
+            [componente](exq::service_orders::TfrmEscolherComponente* c) {
+                const int linha = c->cmbComponente->findData(componente, exq::KeyRole);
+                if (linha < 0) {
+                    ADD_FAILURE() << "the chooser does not offer the component";
+                    c->reject();
+                    return;
+                }
+                c->cmbComponente->setCurrentIndex(linha);
+                if (c->cmbUsuario->isEnabled() && c->cmbUsuario->count() > 1)
+                    c->cmbUsuario->setCurrentIndex(1);
+                c->btnOK->click();
+                if (c->isVisible())
+                    c->reject();
+            });
+        frm->Componentes->btnIncluirComponenteClick();
+        ASSERT_TRUE(escolhe.abriu) << mensagens().toStdString();
+    }
+    EXPECT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM funComponenteOS WHERE idOS = :os"), {{":os", os}}), 2)
+        << mensagens().toStdString();
+    EXPECT_EQ(chave(QStringLiteral("SELECT SUM(vlComponente * qtComponente) FROM funComponenteOS WHERE idOS = :os"),
+                    {{":os", os}}),
+              180000 + 35000);
+
+    // --- A performed service with its executor, a career of the payroll.
+    const int tanatopraxia =
+        daDemonstracao("funServicoPrestado", "idServicoPrestado", "nmServicoPrestado", QStringLiteral("TANATOPRAXIA"));
+    const int carreira = chave(QStringLiteral("SELECT MIN(C.idCarreira) FROM dbFolha.folCarreira C JOIN "
+                                              "dbFolha.folFuncionario F ON F.idFuncionario = C.idFuncionario "
+                                              "WHERE F.nmFuncionario = 'ANA PAULA DEMONSTRAÇÃO'"));
+    exq::test::resetDialogs();
+    frm->pgcDados->setCurrentWidget(frm->tbsDetalhamento);
+    AoAbrir<exq::service_orders::TfrmEscolherServicoPrestado> presta(
+        [&](exq::service_orders::TfrmEscolherServicoPrestado* d) {
+            d->cmbServico->setChave(tanatopraxia);
+            d->cmbServicoChange();
+            d->V1.cmbExecutante->setChave(carreira);
+            d->btnSalvarClick();
+            if (d->isVisible())
+                d->reject();
+        });
+    frm->Detalhamento->btnIncluirServicoClick();
+    ASSERT_TRUE(presta.abriu) << mensagens().toStdString();
+    EXPECT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM funServicoPrestadoOS WHERE idOS = :os AND "
+                                   "idServicoPrestado = :s AND idCarreiraExecutante = :c"),
+                    {{":os", os}, {":s", tanatopraxia}, {":c", carreira}}),
+              1)
+        << mensagens().toStdString();
+
+    // --- "Gerar Parcelas": three instalments by boleto from the payment plan.
+    exq::test::resetDialogs();
+    frm->pgcDados->setCurrentWidget(frm->tbsParcelas);
+    QuandoAbrirJanela lanca(QStringLiteral("Visualizar Parcelas"),
+                            [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("btnLancar"))->click(); });
+    QuandoAbrirJanela plano(QStringLiteral("Plano de Pagamento"), [](QDialog* p) {
+        auto* linhas = p->findChild<QTreeWidget*>(QStringLiteral("lsvFormaDePagamento"));
+        for (int i = 0; i < linhas->topLevelItemCount(); ++i)
+            if (linhas->topLevelItem(i)->text(0) == QStringLiteral("BOLETO BANCÁRIO") &&
+                linhas->topLevelItem(i)->text(2) == QStringLiteral("3x")) {
+                linhas->setCurrentItem(linhas->topLevelItem(i));
+                p->findChild<QPushButton*>(QStringLiteral("btnVerParcelas"))->click();
+                return;
+            }
+        ADD_FAILURE() << "the payment plan offers no boleto in three instalments";
+        p->reject();
+    });
+    frm->Parcelas->btnGerarParcelasClick();
+    ASSERT_TRUE(plano.abriu) << mensagens().toStdString();
+    ASSERT_TRUE(lanca.abriu) << mensagens().toStdString();
+    EXPECT_FALSE(mensagens().contains(QStringLiteral("ERRO"))) << mensagens().toStdString();
+    ASSERT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM funFaturaOS WHERE idOS = :os"), {{":os", os}}), 3)
+        << mensagens().toStdString();
+    exq::db::Query boletos(db(),
+                           QStringLiteral("SELECT B.idFatura, B.dsLinhaDigitavel, B.cdCodBarras, B.cdCPFSacado, "
+                                          "B.vlDocumento FROM braBoleto B JOIN funFaturaOS FO ON FO.idFatura = "
+                                          "B.idFatura WHERE FO.idOS = :os ORDER BY B.dtVencimento"),
+                           {{":os", os}});
+    qint64 somaDosBoletos = 0;
+    int quantos = 0;
+    while (boletos.next()) {
+        ++quantos;
+        EXPECT_EQ(
+            boletos.text(QStringLiteral("dsLinhaDigitavel")).remove(QRegularExpression(QStringLiteral("\\D"))).size(),
+            47);
+        EXPECT_EQ(boletos.text(QStringLiteral("cdCodBarras")).trimmed().size(), 44);
+        EXPECT_EQ(boletos.text(QStringLiteral("cdCPFSacado")).trimmed(), QStringLiteral("10000000442"));
+        somaDosBoletos += boletos.money(QStringLiteral("vlDocumento")).cents();
+    }
+    EXPECT_EQ(quantos, 3);
+    EXPECT_EQ(somaDosBoletos, 180000 + 35000);
+
+    // --- Saved and opened again: what was done is there.
+    exq::test::resetDialogs();
+    frm.reset();
+    frm = std::make_unique<TfrmCadOS>();
+    frm->show();
+    bool achou = false;
+    for (int linha = 0; linha < frm->QRY->rowCount() && !achou; ++linha) {
+        frm->QRY->setRecNo(linha);
+        achou = frm->QRY->FieldByName(QStringLiteral("idOS")).toInt() == os;
+    }
+    ASSERT_TRUE(achou) << "the new order is not on the order list";
+    frm->dbgDblClick();
+    ASSERT_EQ(frm->ChaveID, os);
+    EXPECT_EQ(frm->Ordem->EdtCdOS->text(), QString::number(numero));
+    EXPECT_EQ(frm->Componentes->lsvComponentes->topLevelItemCount(), 2);
+    frm->pgcDados->setCurrentWidget(frm->tbsParcelas);
+    ASSERT_EQ(frm->Parcelas->Parcelas().size(), 3);
+    for (const exq::service_orders::TParcelaOS& p : frm->Parcelas->Parcelas()) {
+        EXPECT_EQ(p.idBancoBoleto, 2) << p.cdReferencia.toStdString();
+        EXPECT_FALSE(p.nnNossoNumero.isEmpty()) << p.cdReferencia.toStdString();
+    }
+    frm->pgcDados->setCurrentWidget(frm->tbsDetalhamento);
+    EXPECT_EQ(frm->Detalhamento->Linhas().size(), 1u);
+
+    // --- The order's sheet printed to PDF and read back.
+    {
+        const QString pdf = pasta.filePath(QStringLiteral("os.pdf"));
+        dialogs().paths.enqueue(pdf);
+        exq::test::FechaPrevias previas(
+            [](exq::report::ReportPreview& p) { p.exportAs(exq::report::ExportFormat::Pdf); });
+        QAction* imprimir = frm->mnuImprimir->findChild<QAction*>(QStringLiteral("ImprimirOrdemdeServio1"));
+        ASSERT_NE(imprimir, nullptr);
+        ASSERT_TRUE(imprimir->isEnabled());
+        imprimir->trigger();
+        ASSERT_EQ(previas.abertas, 1) << mensagens().toStdString();
+        const QString texto = rt::pdfText(pdf).simplified();
+        EXPECT_TRUE(texto.contains(QStringLiteral("MARIA APARECIDA DEMONSTRAÇÃO"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("JOSÉ CARLOS DEMONSTRAÇÃO"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("URNA SEXTAVADA MÉDIA"))) << texto.toStdString();
+    }
+
+    // --- The first instalment settled.
+    {
+        exq::test::resetDialogs();
+        TfrmBaixaRetroativa baixa;
+        baixa.show();
+        baixa.cmbTipo->setCurrentIndex(0);
+        baixa.EdtCdOs->setValor(numero);
+        baixa.EdtCdOs->setFocus();
+        QTest::keyClick(baixa.EdtCdOs, Qt::Key_Return);
+        ASSERT_EQ(baixa.LsvFaturas->topLevelItemCount(), 3) << mensagens().toStdString();
+        baixa.LsvFaturas->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        baixa.btnBaixar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Faturas Baixadas.")) << mensagens().toStdString();
+        EXPECT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+                                       "FO.idFatura WHERE FO.idOS = :os AND F.dtPago IS NOT NULL"),
+                        {{":os", os}}),
+                  1);
+    }
+}
+
+EXQ_INSTANTIATE_DB_TEST(PrimeiroDia);
+
+} // namespace
