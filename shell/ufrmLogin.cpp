@@ -17,9 +17,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -216,6 +218,49 @@ void TfrmLogin::selecionaConexao(int index)
     Local->DataBase = c.Database;
 }
 
+// The entry of the server and database the command line names (without Database=, the
+// default one). One that Config.ini does not list joins the list under its database's name:
+// the login connects to what was named, never to another database in its place. Neither
+// named: the first entry.
+int TfrmLogin::ConexaoDaLinhaDeComando()
+{
+    if (ParametroServidor.isEmpty() && ParametroDatabase.isEmpty())
+        return 0;
+    const QString database = ParametroDatabase.isEmpty() ? QStringLiteral("dbZuzuzorodiz") : ParametroDatabase;
+    for (int i = 0; i < conexoes_.size(); ++i) {
+        if (conexoes_[i].Servidor == ParametroServidor && conexoes_[i].Database == database)
+            return i;
+    }
+    // A section name of plain characters, not taken by another entry.
+    QString base = database;
+    base.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
+    if (base.isEmpty())
+        base = QStringLiteral("LinhaDeComando");
+    QString nome = base;
+    const auto tomado = [this](const QString& n) {
+        return std::any_of(conexoes_.cbegin(), conexoes_.cend(),
+                           [&n](const TConexao& c) { return c.NomeDaConexao.compare(n, Qt::CaseInsensitive) == 0; });
+    };
+    for (int n = 2; tomado(nome); ++n)
+        nome = base + u'-' + QString::number(n);
+    conexoes_.append(TConexao{nome, ParametroServidor, database});
+    cmbConexao->addItem(nome);
+    conexaoNova_ = static_cast<int>(conexoes_.size()) - 1;
+    return conexaoNova_;
+}
+
+// Once the named connection answered, Config.ini keeps it, so that the next login lists it.
+void TfrmLogin::GuardaConexaoNova(int index)
+{
+    if (index != conexaoNova_ || index < 0)
+        return;
+    const TConexao& c = conexoes_[index];
+    const QString secao = QStringLiteral("Conexao.") + c.NomeDaConexao;
+    Local->Ini->WriteString(secao, QStringLiteral("Servidor"), c.Servidor);
+    Local->Ini->WriteString(secao, QStringLiteral("Database"), c.Database);
+    conexaoNova_ = -1;
+}
+
 void TfrmLogin::FormActivate()
 {
     lblnmPrograma->setText(Local->nmSistema);
@@ -234,13 +279,7 @@ void TfrmLogin::FormActivate()
         setModalResult(mrCancel);
         return;
     }
-    int escolhida = 0;
-    for (int i = 0; i < conexoes_.size(); ++i) {
-        if (conexoes_[i].Servidor == ParametroServidor && conexoes_[i].Database == ParametroDatabase) {
-            escolhida = i;
-            break;
-        }
-    }
+    const int escolhida = ConexaoDaLinhaDeComando();
     cmbConexao->setCurrentIndex(escolhida);
     selecionaConexao(escolhida);
 
@@ -249,6 +288,7 @@ void TfrmLogin::FormActivate()
         setModalResult(mrCancel);
         return;
     }
+    GuardaConexaoNova(escolhida);
     if (!AposConectar())
         return;
 
@@ -339,6 +379,7 @@ void TfrmLogin::cmbConexaoChange(int index)
         return;
     selecionaConexao(index);
     if (Conecta(QStringLiteral("Localizando servidor: ") + conexoes_[index].NomeDaConexao)) {
+        GuardaConexaoNova(index);
         AposConectar();
         lblMensagens->setText(QStringLiteral("Digite seu login e senha para acesso ao sistema"));
     } else {

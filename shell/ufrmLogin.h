@@ -103,9 +103,14 @@ private:
     bool AposConectar();
     void cmbConexaoChange(int index);
     void selecionaConexao(int index);
+    int ConexaoDaLinhaDeComando();
+    void GuardaConexaoNova(int index);
     void pintaEntrar(double f);
 
     QList<TConexao> conexoes_;
+    // The entry the command line named and Config.ini did not list (-1: none); written to the
+    // file once it connects.
+    int conexaoNova_ = -1;
     QString LoginTemp;
     bool ativado_ = false;
 };

@@ -224,6 +224,79 @@ TEST_P(DialogoDeLogin, GeneratedAdministratorPasswordIsShownOnceAndWorks)
     EXPECT_TRUE(exq::test::dialogs().messages().isEmpty()) << "the password is shown only at the set-up";
 }
 
+// A command line naming a connection Config.ini does not list reaches what it names (the
+// PostgreSQL server, or the embedded file of that name), never another database in its place,
+// and Config.ini gains the entry, which the next login lists.
+TEST_P(DialogoDeLogin, CommandLineConnectionMissingFromConfigIsAddedAndReached)
+{
+    Local->Ini->EraseSection(QStringLiteral("Conexao.Teste"));
+    const auto embutidos = [] {
+        return QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.sqlite")}, QDir::Files);
+    };
+    const QStringList antes = embutidos();
+    {
+        TfrmLogin frm;
+        ASSERT_EQ(frm.Conexoes().size(), 1);
+        escolheTeste(frm);
+        frm.ParametroLogin = LoginAdministradorInicial();
+        frm.ParametroSenha = kSenhaAdmin;
+        frm.ParametroFilial = 1;
+        frm.exec();
+        EXPECT_TRUE(frm.FecharComOK) << exq::test::dialogs().messages().join(u'|').toStdString();
+        ASSERT_EQ(frm.Conexoes().size(), 2);
+        EXPECT_EQ(frm.cmbConexao->itemText(1), database);
+    }
+    EXPECT_EQ(Local->Servidor, servidor);
+    EXPECT_EQ(Local->DataBase, database);
+    EXPECT_EQ(Local->Conexao.NomeDaConexao, database);
+    EXPECT_EQ(DM->ADOConnection1.engine(), engine());
+    const QString secao = QStringLiteral("Conexao.") + database;
+    EXPECT_EQ(Local->Ini->ReadString(secao, QStringLiteral("Servidor")), servidor);
+    EXPECT_EQ(Local->Ini->ReadString(secao, QStringLiteral("Database")), database);
+    if (engine() == db::Engine::Postgres) {
+        EXPECT_EQ(embutidos(), antes) << "no embedded database was opened instead";
+    } else {
+        const QStringList depois = embutidos();
+        EXPECT_TRUE(depois.contains(database + QStringLiteral(".sqlite"))) << depois.join(u' ').toStdString();
+        EXPECT_FALSE(depois.contains(QStringLiteral("dbZuzuzorodiz.sqlite")));
+    }
+
+    // The next login lists it once and picks it again.
+    exq::test::resetDialogs();
+    TfrmLogin again;
+    escolheTeste(again);
+    again.ParametroLogin = LoginAdministradorInicial();
+    again.ParametroSenha = kSenhaAdmin;
+    again.ParametroFilial = 1;
+    EXPECT_EQ(again.Conexoes().size(), 2);
+    EXPECT_FALSE(again.cmbConexao->isHidden());
+    again.exec();
+    EXPECT_TRUE(again.FecharComOK);
+    EXPECT_EQ(Local->Conexao.NomeDaConexao, database);
+}
+
+// A named PostgreSQL database the server does not have is not reached, and nothing is opened
+// in its place: no embedded file, no entry in Config.ini.
+TEST_P(DialogoDeLogin, CommandLineConnectionThatDoesNotAnswerOpensNothingElse)
+{
+    if (engine() != db::Engine::Postgres)
+        GTEST_SKIP() << "an embedded database of the given name is created";
+    Local->Ini->EraseSection(QStringLiteral("Conexao.Teste"));
+    const QStringList antes = QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.sqlite")}, QDir::Files);
+    const QString ausente = QStringLiteral("exq_ausente_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    TfrmLogin frm;
+    frm.ParametroServidor = servidor;
+    frm.ParametroDatabase = ausente;
+    frm.EsperaAoConectarMs = 0;
+    frm.exec();
+    EXPECT_FALSE(frm.FecharComOK);
+    EXPECT_TRUE(
+        exq::test::dialogs().messages().contains(QStringLiteral("ERRO: Não foi possível conectar ao banco de dados.")))
+        << exq::test::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.sqlite")}, QDir::Files), antes);
+    EXPECT_FALSE(Local->Ini->SectionExists(QStringLiteral("Conexao.") + ausente));
+}
+
 TEST_P(DialogoDeLogin, ConnectionListShowsOnlyWithMoreThanOneEntry)
 {
     {
