@@ -1,12 +1,11 @@
 // What the debt-agreement screen reads of one service order (MontaDadosAcordo: the open total
-// with the applicant; MontaFaturasAcordo: the open instalments under the overdue rule), over
+// with the applicant; MontaFaturasAcordo: its open instalments), over
 // 1,000,000 orders with five instalments each (5,000,000 invoices, one in three settled, one in
 // fifty deleted), on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it)
 // on PostgreSQL, for 200 orders spread over the range. The floor: the bare driver running the
 // same bound SQL, prepared once, reading every value. Goal: within 1.2x the floor and well under
 // 50 ms an order. On PostgreSQL it prints the plans, which reach the invoices through the index of
 // the order's instalments (idOS).
-#include "bank_collection/Public.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
 #include "bench/ParcelasOS.h"
@@ -84,15 +83,13 @@ void run(const char* engine, const ConnectionSettings& settings)
     parcelas.Preenche(c);
 
     const QList<int> ordens = bench::OrdensEspalhadas(kOrdens);
-    const QDate hoje(2026, 12, 13);
-    const int dias = 30;
 
     QSqlQuery dados(c.database());
     dados.setForwardOnly(true);
     dados.prepare(service_orders::SqlDadosAcordo());
     QSqlQuery faturas(c.database());
     faturas.setForwardOnly(true);
-    faturas.prepare(service_orders::SqlFaturasAcordo(true));
+    faturas.prepare(service_orders::SqlFaturasAcordo());
 
     long achadasNossas = 0;
     long achadasPiso = 0;
@@ -121,14 +118,12 @@ void run(const char* engine, const ConnectionSettings& settings)
         [&] {
             linhasNossas = 0;
             for (int idOS : ordens)
-                linhasNossas += service_orders::MontaFaturasAcordo(c, idOS, hoje, dias).size();
+                linhasNossas += service_orders::MontaFaturasAcordo(c, idOS).size();
         },
         [&] {
             linhasPiso = 0;
             for (int idOS : ordens) {
                 faturas.bindValue(QStringLiteral(":os"), idOS);
-                faturas.bindValue(QStringLiteral(":filial"), boleto::kFilialComInstrucoesProprias);
-                faturas.bindValue(QStringLiteral(":limite"), db::toBindable(hoje.addDays(-dias)));
                 linhasPiso += LeTudo(faturas);
             }
         },
@@ -145,10 +140,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::printPlan(c, service_orders::SqlDadosAcordo(),
                          {{":os", ordens[1]}, {":ativo", service_orders::kStatusAcordoAtivo}});
         std::printf("%-10s   plan of MontaFaturas:\n", engine);
-        bench::printPlan(c, service_orders::SqlFaturasAcordo(true),
-                         {{":os", ordens[1]},
-                          {":filial", boleto::kFilialComInstrucoesProprias},
-                          {":limite", hoje.addDays(-dias).toString(Qt::ISODate)}});
+        bench::printPlan(c, service_orders::SqlFaturasAcordo(), {{":os", ordens[1]}});
     }
     parcelas.Limpa(c);
     c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = NULL WHERE idOS > 0"));

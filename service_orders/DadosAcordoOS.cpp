@@ -1,6 +1,5 @@
 #include "service_orders/DadosAcordoOS.h"
 
-#include "bank_collection/Public.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
@@ -97,26 +96,17 @@ std::optional<int> DiasVencidosAcordo(db::Connection& conexao)
     return dias.toInt();
 }
 
-QString SqlFaturasAcordo(bool comDiasVencidos)
+QString SqlFaturasAcordo()
 {
-    // Overdue by more than N days on day D: due before D − N.
-    const QString vencida = comDiasVencidos ? QStringLiteral("AO2.dtVencimento < :limite OR ") : QString();
     return QStringLiteral("SELECT AO.idFatura, AO.cdReferencia, AO.dtVencimento, AO.vlFatura "
                           "FROM vwFaturaComAcordoOS AO WHERE ") +
-           abertas(QStringLiteral("AO")) + QStringLiteral(" AND EXISTS (SELECT 1 FROM vwFaturaComAcordoOS AO2 WHERE ") +
-           abertas(QStringLiteral("AO2")) + QStringLiteral(" AND (") + vencida +
-           QStringLiteral("AO2.idFilialCadastro = :filial)) ORDER BY AO.dtVencimento, AO.cdReferencia, AO.idFatura");
+           abertas(QStringLiteral("AO")) + QStringLiteral(" ORDER BY AO.dtVencimento, AO.cdReferencia, AO.idFatura");
 }
 
-QList<FaturaAbertaAcordo> MontaFaturasAcordo(db::Connection& conexao, int idOS, const QDate& hoje,
-                                             std::optional<int> diasVencidos)
+QList<FaturaAbertaAcordo> MontaFaturasAcordo(db::Connection& conexao, int idOS)
 {
-    db::SqlParams parametros{{QStringLiteral(":os"), idOS},
-                             {QStringLiteral(":filial"), boleto::kFilialComInstrucoesProprias}};
-    if (diasVencidos)
-        parametros.add(QStringLiteral(":limite"), hoje.addDays(-*diasVencidos));
     QList<FaturaAbertaAcordo> faturas;
-    db::Query q(conexao, SqlFaturasAcordo(diasVencidos.has_value()), parametros);
+    db::Query q(conexao, SqlFaturasAcordo(), {{QStringLiteral(":os"), idOS}});
     while (q.next())
         faturas.append({static_cast<int>(q.integer(QStringLiteral("idFatura"))),
                         q.text(QStringLiteral("cdReferencia")).trimmed(), q.date(QStringLiteral("dtVencimento")),

@@ -64,14 +64,12 @@ inline constexpr int kParametroDiasVencidosAcordo = 741;
 // The days of that parameter; nothing when the row or its value is missing.
 std::optional<int> DiasVencidosAcordo(db::Connection& conexao);
 
-// The order's open instalments by due date, then reference, when at least one of them is overdue
-// by more than `diasVencidos` days on `hoje` (none counts as overdue without the parameter) or the
-// order was registered in the branch with instructions of its own; empty otherwise.
-QList<FaturaAbertaAcordo> MontaFaturasAcordo(db::Connection& conexao, int idOS, const QDate& hoje,
-                                             std::optional<int> diasVencidos);
+// The order's open instalments (live and unpaid) by due date, then reference: the debt the
+// agreement replaces, overdue or still to come, all of it.
+QList<FaturaAbertaAcordo> MontaFaturasAcordo(db::Connection& conexao, int idOS);
 
 // The SQL of the two reads, with their bound values, for the benchmark's comparison.
 QString SqlDadosAcordo();
-QString SqlFaturasAcordo(bool comDiasVencidos);
+QString SqlFaturasAcordo();
 
 } // namespace exq::service_orders

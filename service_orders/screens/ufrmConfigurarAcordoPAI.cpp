@@ -373,9 +373,10 @@ void TfrmConfigurarAcordoPAI::MontaFormaPagamento()
 void TfrmConfigurarAcordoPAI::MontaFaturas()
 {
     LSV->clear();
-    const QDate hoje = Local->DataServidor().date();
-    const auto faturas = exq::service_orders::MontaFaturasAcordo(
-        DM->ADOConnection1, idOS, hoje, exq::service_orders::DiasVencidosAcordo(DM->ADOConnection1));
+    // Every open instalment, overdue or to come: the list shows the debt the agreement replaces,
+    // which its total sums (an order none of whose instalments was overdue long enough listed
+    // nothing beside a total to pay).
+    const auto faturas = exq::service_orders::MontaFaturasAcordo(DM->ADOConnection1, idOS);
     for (const exq::service_orders::FaturaAbertaAcordo& f : faturas) {
         auto* item =
             new QTreeWidgetItem(LSV, {f.dtVencimento.toString(QStringLiteral("MM/yyyy")),

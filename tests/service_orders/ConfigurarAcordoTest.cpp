@@ -177,7 +177,7 @@ protected:
 
 } // namespace
 
-// The order's debt on the screen: the applicant, the open instalments under the overdue rule,
+// The order's debt on the screen: the applicant, its open instalments overdue or to come,
 // the totals and the ceiling of its age; the starting state of the fields.
 TEST_P(ConfigurarAcordo, LoadsTheOrdersDebt)
 {

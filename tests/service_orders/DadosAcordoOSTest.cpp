@@ -1,7 +1,6 @@
-// What the agreement reads of an order, on both engines: the open debt with the applicant, and the
-// open instalments under the overdue-days parameter and the branch with instructions of its own.
+// What the agreement reads of an order, on both engines: the open debt with the applicant, and its
+// open instalments, overdue or to come.
 #include "service_orders/DadosAcordoOS.h"
-#include "bank_collection/Public.h"
 #include "platform/db/Money.h"
 #include "service_orders/Public.h"
 #include "tests/service_orders/AcordoFixture.h"
@@ -36,10 +35,10 @@ protected:
         return o_->fatura(os, referencia, vencimento, centavos, excluida, pago);
     }
 
-    QStringList referencias(int os, const QDate& hoje, std::optional<int> dias)
+    QStringList referencias(int os)
     {
         QStringList r;
-        for (const FaturaAbertaAcordo& f : MontaFaturasAcordo(db(), os, hoje, dias))
+        for (const FaturaAbertaAcordo& f : MontaFaturasAcordo(db(), os))
             r << f.cdReferencia + QLatin1Char('/') + f.vlFatura.toString();
         return r;
     }
@@ -120,35 +119,29 @@ TEST_P(DadosAcordoOS, NoOpenDebt)
     EXPECT_FALSE(MontaDadosAcordo(db(), outra).has_value()) << "no street";
 }
 
-// All open instalments when one is overdue beyond the parameter's days (due before today less
-// the days), or the order was registered in the branch with instructions of its own; none
-// otherwise; deleted and paid ones never.
-TEST_P(DadosAcordoOS, OpenInstalmentsUnderTheOverdueRule)
+// Every open instalment of the order, overdue or to come, by due date: the debt the agreement
+// replaces, which an order none of whose instalments is overdue has too; deleted and paid ones
+// never, nor another order's.
+TEST_P(DadosAcordoOS, OpenInstalmentsOverdueOrToCome)
 {
     const QDate hoje(2026, 12, 13);
     fatura(os_, QStringLiteral("002"), hoje.addDays(20), 20000);
     fatura(os_, QStringLiteral("001"), hoje.addDays(-30), 10000);
     fatura(os_, QStringLiteral("000"), hoje.addDays(-90), 5000, true);
     fatura(os_, QStringLiteral("009"), hoje.addDays(-90), 7000, false, hoje.addDays(-80));
-    const QStringList todas{QStringLiteral("001/100,00"), QStringLiteral("002/200,00")};
-    struct Caso {
-        std::optional<int> dias;
-        QStringList esperadas;
-    };
-    for (const Caso& c : {Caso{29, todas}, Caso{30, {}}, Caso{0, todas}, Caso{std::nullopt, {}}, Caso{-25, todas}})
-        EXPECT_EQ(referencias(os_, hoje, c.dias), c.esperadas) << (c.dias ? *c.dias : -1);
+    EXPECT_EQ(referencias(os_), (QStringList{QStringLiteral("001/100,00"), QStringLiteral("002/200,00")}));
 
-    // Registered in the branch with instructions of its own: listed whatever the days.
-    db().exec(QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial) VALUES (:f, 'FILIAL 93')"),
-              {{":f", exq::boleto::kFilialComInstrucoesProprias}});
-    const int os93 = ordem(solicitante_, 0, exq::boleto::kFilialComInstrucoesProprias);
-    fatura(os93, QStringLiteral("001"), hoje.addDays(40), 1234);
-    EXPECT_EQ(referencias(os93, hoje, 30), QStringList{QStringLiteral("001/12,34")});
-    EXPECT_EQ(referencias(os93, hoje, std::nullopt), QStringList{QStringLiteral("001/12,34")});
+    // A new order with its instalments all to come, whatever the overdue-days parameter says.
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = :p"),
+              {{":p", kParametroDiasVencidosAcordo}});
+    const int nova = ordem(solicitante_);
+    fatura(nova, QStringLiteral("001"), hoje.addDays(30), 1234);
+    fatura(nova, QStringLiteral("002"), hoje.addDays(60), 1234);
+    EXPECT_EQ(referencias(nova), (QStringList{QStringLiteral("001/12,34"), QStringLiteral("002/12,34")}));
     // An order paid up has nothing to list.
-    const int quitada = ordem(solicitante_, 0, exq::boleto::kFilialComInstrucoesProprias);
+    const int quitada = ordem(solicitante_);
     fatura(quitada, QStringLiteral("001"), hoje.addDays(-100), 1234, false, hoje.addDays(-99));
-    EXPECT_TRUE(referencias(quitada, hoje, 0).isEmpty());
+    EXPECT_TRUE(referencias(quitada).isEmpty());
 }
 
 // The parameter row the first set-up writes has no value until someone sets one.
