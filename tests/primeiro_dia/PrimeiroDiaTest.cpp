@@ -22,8 +22,11 @@
 #include "service_orders/screens/AbaSolicitante.h"
 #include "service_orders/screens/ufrmBaixaRetroativa.h"
 #include "service_orders/screens/ufrmCadOS.h"
+#include "service_orders/screens/ufrmConfigurarAcordoPAI.h"
 #include "service_orders/screens/ufrmEscolherComponente.h"
 #include "service_orders/screens/ufrmEscolherServicoPrestado.h"
+#include "service_orders/screens/ufrmLocalizaOS.h"
+#include "supervision/screens/ufrmCadProtocolo.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/report/ReportTestSupport.h"
@@ -44,6 +47,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -394,6 +398,70 @@ TEST_P(PrimeiroDia, TheMainJobOfANewDeployment)
                                        "FO.idFatura WHERE FO.idOS = :os AND F.dtPago IS NOT NULL"),
                         {{":os", os}}),
                   1);
+    }
+
+    // --- A debt agreement on the order's two open instalments: executor and manager from the
+    //     payroll, boleto instalments, saved with their boletos.
+    {
+        exq::test::resetDialogs();
+        AoAbrir<TfrmLocalizaOS> escolhe([numero](TfrmLocalizaOS* busca) {
+            busca->EdtTextoLocaliza->setText(QString::number(numero));
+            busca->Localiza();
+            busca->BtnOKClick();
+            if (busca->isVisible())
+                busca->BtnCancelarClick();
+        });
+        TfrmConfigurarAcordoPAI acordo;
+        acordo.show();
+        ASSERT_TRUE(escolhe.abriu);
+        ASSERT_TRUE(acordo.BtnGravar->isVisible()) << mensagens().toStdString();
+        EXPECT_EQ(acordo.LSV->topLevelItemCount(), 2) << "the open instalments the agreement replaces";
+        const int ana = chave(QStringLiteral("SELECT idFuncionario FROM dbFolha.folFuncionario WHERE nmFuncionario = "
+                                             "'ANA PAULA DEMONSTRAÇÃO'"));
+        ASSERT_GE(acordo.CmbExecutante->findData(ana, exq::KeyRole), 0) << "the executor list";
+        acordo.CmbExecutante->setChave(ana);
+        ASSERT_GE(acordo.CmbGerente->findData(Local->idUsuario, exq::KeyRole), 0) << "the manager list";
+        acordo.CmbGerente->setChave(Local->idUsuario);
+        ASSERT_GE(acordo.CmbFormaPagamento->findData(4, exq::KeyRole), 0) << "the payment forms of agreements";
+        acordo.CmbFormaPagamento->setChave(4);
+        acordo.CmbFormaPagamentoEntrada->setChave(1);
+        acordo.EdtQtParcelas->setValor(2);
+        acordo.EdtPrimeiroVencimento->setTexto(QStringLiteral("20/01/2027"));
+        acordo.EdtDsAcordo->setText(QStringLiteral("ACORDO COM A FILHA"));
+        acordo.btnLancarFaturasClick();
+        ASSERT_TRUE(acordo.BtnGravar->isEnabled()) << mensagens().toStdString();
+        exq::test::resetDialogs();
+        acordo.BtnGravar->click();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Operação Concluída!")});
+        ASSERT_GT(acordo.idAcordo, 0);
+        EXPECT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM cntFatura F JOIN braBoleto B ON B.idFatura = F.idFatura "
+                                       "WHERE F.idAcordo = :a AND F.flExcluida = 0 AND B.dsLinhaDigitavel IS NOT NULL"),
+                        {{":a", acordo.idAcordo}}),
+                  2);
+    }
+
+    // --- An internal protocol to one of the desk's destinations.
+    {
+        exq::test::resetDialogs();
+        TfrmCadProtocolo protocolo;
+        protocolo.show();
+        protocolo.tbtIncluiClick();
+        ASSERT_EQ(protocolo.Op, TOperacao::i);
+        EXPECT_LT(protocolo.cmbDestino->findText(QStringLiteral("CENTRAL DE PROTOCOLOS (USO INTERNO)")), 0);
+        const int destino = protocolo.cmbDestino->findText(QStringLiteral("TECNOLOGIA DA INFORMAÇÃO"));
+        ASSERT_GT(destino, 0) << "the destination list";
+        protocolo.cmbDestino->setCurrentIndex(destino);
+        protocolo.cmbDestinoChange();
+        ASSERT_GT(protocolo.cmbAssunto->count(), 1) << "the subjects of the destination";
+        protocolo.cmbAssunto->setCurrentIndex(1);
+        protocolo.edtTelefone->setText(QStringLiteral("(11) 3000-0000"));
+        protocolo.edtTitulo->setText(QStringLiteral("IMPRESSORA DA RECEPÇÃO"));
+        protocolo.rchSolicitacao->setPlainText(QStringLiteral("A impressora da recepção não imprime as OS."));
+        protocolo.tbtGravaClick();
+        ASSERT_EQ(protocolo.Op, TOperacao::b) << mensagens().toStdString();
+        EXPECT_GT(chave(QStringLiteral("SELECT nnProtocolo FROM proProtocolo WHERE idProtocolo = :p"),
+                        {{":p", protocolo.ChaveID}}),
+                  0);
     }
 }
 
