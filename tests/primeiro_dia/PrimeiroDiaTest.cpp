@@ -2,10 +2,13 @@
 // demonstration deployment loaded as a deployment loads its rows, and the main job done through
 // the real screens. A new service order with its applicant and deceased, components chosen
 // through the chooser, a performed service, instalments by boleto (stored with their lines), the
-// save, the order opened again, its sheet printed to PDF and read back, one instalment settled.
-// It fails the day any step of that job stops working for a new deployment.
+// save, the order opened again, its sheet printed to PDF and read back, one instalment settled;
+// then a sale of components in boleto instalments, a budget, a debt agreement saved with its
+// boletos, and an internal protocol. It fails the day any step of that job stops working for a
+// new deployment.
 #include "core/Local.h"
 #include "core/NumericEdits.h"
+#include "core/frames/ufrmCad_SP.h"
 #include "core/services/ExecutaSql.h"
 #include "core/services/LoginServices.h"
 #include "core/services/MaskedEdit.h"
@@ -14,6 +17,13 @@
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
+#include "sales/screens/AbaComponentesOrcamento.h"
+#include "sales/screens/AbaComponentesVenda.h"
+#include "sales/screens/AbaParcelasVenda.h"
+#include "sales/screens/AbaRegistroVenda.h"
+#include "sales/screens/ufrmCadOrcamento.h"
+#include "sales/screens/ufrmCadVenda.h"
+#include "sales/screens/ufrmGeracaoFatura.h"
 #include "service_orders/screens/AbaComponentes.h"
 #include "service_orders/screens/AbaDetalhamento.h"
 #include "service_orders/screens/AbaOrdemServico.h"
@@ -39,6 +49,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -151,6 +162,39 @@ protected:
         return linhas;
     }
     QString mensagens() const { return dialogs().messages().join(u'|'); }
+    // The component chooser of sales and budgets, when it opens, takes the component with the
+    // first seller and says OK.
+    static void escolheComponenteAoAbrir(AoAbrir<QDialog>*& escolha, int idComponente)
+    {
+        escolha = new AoAbrir<QDialog>([idComponente](QDialog* c) {
+            auto* componente = c->findChild<QComboBox*>(QStringLiteral("cmbComponente"));
+            auto* vendedor = c->findChild<QComboBox*>(QStringLiteral("cmbUsuario"));
+            if (!componente || componente->findData(idComponente, exq::KeyRole) < 0) {
+                ADD_FAILURE() << "the chooser does not offer the component";
+                c->reject();
+                return;
+            }
+            componente->setCurrentIndex(componente->findData(idComponente, exq::KeyRole));
+            if (vendedor && vendedor->isEnabled() && vendedor->count() > 1)
+                vendedor->setCurrentIndex(1);
+            c->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            if (c->isVisible())
+                c->reject();
+        });
+    }
+    // A person's lookup opened by `abre`, answered with that person.
+    static bool escolhePessoa(int idPessoa, const std::function<void()>& abre)
+    {
+        AoAbrir<TfrmCad_SP> escolhe([idPessoa](TfrmCad_SP* t) {
+            t->ChaveID = idPessoa;
+            t->QRY->Close();
+            t->MontaQry(true);
+            t->QRY->Open();
+            t->btnOKClick();
+        });
+        abre();
+        return escolhe.abriu;
+    }
 
     std::unique_ptr<TfrmCadOS> frm;
     QTemporaryDir pasta;
@@ -398,6 +442,70 @@ TEST_P(PrimeiroDia, TheMainJobOfANewDeployment)
                                        "FO.idFatura WHERE FO.idOS = :os AND F.dtPago IS NOT NULL"),
                         {{":os", os}}),
                   1);
+    }
+
+    // --- A sale of components to the applicant, in two boleto instalments.
+    {
+        exq::test::resetDialogs();
+        TfrmCadVenda venda;
+        venda.show();
+        venda.tbtIncluiClick();
+        ASSERT_EQ(venda.Op, TOperacao::i);
+        venda.E.idPessoa = solicitante;
+        venda.E.idLogradouroReside = rua;
+        venda.Registro->RetornaLogradouroReside();
+        venda.Registro->EdtNnReside->setText(QStringLiteral("100"));
+        venda.Registro->EdtDtVenda->setValor(kPrimeiroDia.date());
+        venda.tbtGravaClick();
+        ASSERT_EQ(venda.Op, TOperacao::b) << mensagens().toStdString();
+        const qint64 idVenda = venda.ChaveID;
+        ASSERT_GT(idVenda, 0);
+        AoAbrir<QDialog>* escolha = nullptr;
+        escolheComponenteAoAbrir(escolha, componenteDoItem(QStringLiteral("KIT VELAS E CASTIÇAIS")));
+        std::unique_ptr<AoAbrir<QDialog>> dono(escolha);
+        venda.Componentes->btnIncluirComponenteClick();
+        ASSERT_TRUE(escolha->abriu) << mensagens().toStdString();
+        dono.reset();
+        ASSERT_EQ(venda.Componentes->lsvComponentes->topLevelItemCount(), 1) << mensagens().toStdString();
+        AoAbrir<TfrmGeracaoFatura> gera([](TfrmGeracaoFatura* d) {
+            d->EdtQtdParcelas->setValor(2);
+            d->cmbFormaPagto->setCurrentIndex(d->cmbFormaPagto->findText(QStringLiteral("BOLETO BANCÁRIO")));
+            d->EdtPrimeiroVencimento->setTexto(QStringLiteral("14/01/2027"));
+            d->BtnOK->click();
+            if (d->isVisible())
+                d->BtnCancelar->click();
+        });
+        venda.Componentes->btnGerarParcelas->click();
+        ASSERT_TRUE(gera.abriu) << mensagens().toStdString();
+        EXPECT_EQ(venda.Parcelas->LsvParcelas->topLevelItemCount(), 2) << mensagens().toStdString();
+        EXPECT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda FV JOIN braBoleto B ON B.idFatura = "
+                                       "FV.idFatura WHERE FV.idVenda = :v AND B.dsLinhaDigitavel IS NOT NULL"),
+                        {{":v", idVenda}}),
+                  2)
+            << mensagens().toStdString();
+    }
+
+    // --- A budget for another family: the person to be buried, the requester and an urn.
+    {
+        exq::test::resetDialogs();
+        const int titular = pessoa(QStringLiteral("LUIZ ORÇAMENTO DEMONSTRAÇÃO"), QString());
+        TfrmCadOrcamento orcamento;
+        orcamento.show();
+        orcamento.tbtIncluiClick();
+        ASSERT_TRUE(escolhePessoa(titular, [&orcamento] { orcamento.btnLocalizaFalecidoClick(); }));
+        ASSERT_TRUE(escolhePessoa(mae, [&orcamento] { orcamento.btnLocalizaSolicitanteClick(); }));
+        orcamento.tbtGravaClick();
+        ASSERT_EQ(orcamento.Op, TOperacao::b) << mensagens().toStdString();
+        ASSERT_GT(orcamento.ChaveID, 0);
+        AoAbrir<QDialog>* escolha = nullptr;
+        escolheComponenteAoAbrir(escolha, componenteDoItem(QStringLiteral("URNA LUXO VERNIZ")));
+        std::unique_ptr<AoAbrir<QDialog>> dono(escolha);
+        orcamento.Componentes->btnIncluirComponenteClick();
+        ASSERT_TRUE(escolha->abriu) << mensagens().toStdString();
+        EXPECT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM funComponenteOrcamento WHERE idOrcamento = :o"),
+                        {{":o", orcamento.ChaveID}}),
+                  1)
+            << mensagens().toStdString();
     }
 
     // --- A debt agreement on the order's two open instalments: executor and manager from the
