@@ -49,6 +49,16 @@ QString endereco(const QString& rua, const QString& numero)
         .arg(rua, numero);
 }
 
+// A contact as the sheet prints it, "name (kinship) phone", each part only when told; empty for
+// a contact without a name, whatever kinship or phone the order keeps for it.
+QString acompanhante(const QString& numero)
+{
+    return QStringLiteral("CASE WHEN TRIM(COALESCE(OS.nmContato%1, '')) = '' THEN '' ELSE TRIM(OS.nmContato%1)"
+                          " || COALESCE(' (' || NULLIF(TRIM(PC%1.dsParentesco), '') || ')', '')"
+                          " || COALESCE(' ' || NULLIF(TRIM(OS.cdTelefoneContato%1), ''), '') END")
+        .arg(numero);
+}
+
 // A measure of the deceased as text with two decimals ("70,50"), empty when not told.
 QString medida(const QString& coluna)
 {
@@ -112,12 +122,14 @@ ComandoSql PrincipalOS(int idOS)
                        " OS.vlCredito, OS.vlDesconto,"
                        " %2 AS EnderecoVelorio, EV.nmCidadeUF AS CidadeVelorio, OS.dsLocalVelorio AS ReferenciaVelorio,"
                        " PC1.dsParentesco AS ParentescoAcompanhante1, PC2.dsParentesco AS ParentescoAcompanhante2,"
-                       " OS.nmContato1, OS.nmContato2, OS.cdTelefoneContato1, OS.cdTelefoneContato2"
+                       " OS.nmContato1, OS.nmContato2, OS.cdTelefoneContato1, OS.cdTelefoneContato2,"
+                       " %4 AS Acompanhante1, %5 AS Acompanhante2"
                        " FROM funOS OS%3"
                        " LEFT JOIN tbgImagem IM ON IM.idImagem = E.idImagemLogomarca"
                        " WHERE OS.idOS = :idOS")
             .arg(colunasComuns(QStringLiteral("''")),
-                 endereco(QStringLiteral("EV"), QStringLiteral("OS.nnEnderecoVelorio")), kJuncoes),
+                 endereco(QStringLiteral("EV"), QStringLiteral("OS.nnEnderecoVelorio")), kJuncoes,
+                 acompanhante(QStringLiteral("1")), acompanhante(QStringLiteral("2"))),
         idOS);
 }
 

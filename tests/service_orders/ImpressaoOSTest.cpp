@@ -230,6 +230,68 @@ TEST_P(ImpressaoOS, WithoutValuesTheSheetHidesEveryAmount)
         EXPECT_FALSE(texto.contains(QString::fromUtf8(valor))) << valor;
 }
 
+// A contact prints as "name (kinship) phone", each part only when the order has it; a contact
+// without a name prints nothing, not even its label, whatever kinship the order keeps for it.
+TEST_P(ImpressaoOS, AContactPrintsWhatItHasAndAnEmptyOneNothing)
+{
+    const int filho =
+        db().scalar(
+                QStringLiteral("INSERT INTO TbgParentesco (dsParentesco) VALUES ('FILHO(A)') RETURNING idParentesco"))
+            .toInt();
+    struct Caso {
+        const char* nome;
+        QVariant nome1, parentesco1, telefone1, nome2, parentesco2, telefone2;
+        QStringList impressos;
+        int rotulos;
+    };
+    const QList<Caso> casos = {
+        {"the second contact empty with a kinship",
+         QStringLiteral("LUCIA"),
+         filho,
+         QStringLiteral("(85) 9999-0000"),
+         QStringLiteral("  "),
+         filho,
+         QString(),
+         {QStringLiteral("LUCIA (FILHO(A)) (85) 9999-0000")},
+         1},
+        {"both contacts, one without kinship nor phone",
+         QStringLiteral("LUCIA"),
+         QVariant(),
+         QStringLiteral("9999"),
+         QStringLiteral("PEDRO"),
+         filho,
+         QVariant(),
+         {QStringLiteral("LUCIA 9999"), QStringLiteral("PEDRO (FILHO(A))")},
+         2},
+        {"no contact at all", QVariant(), filho, QStringLiteral("9999"), QVariant(), QVariant(), QVariant(), {}, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db().exec(QStringLiteral("UPDATE funOS SET nmContato1 = :n1, idParentescoContato1 = :p1, "
+                                 "cdTelefoneContato1 = :t1, nmContato2 = :n2, idParentescoContato2 = :p2, "
+                                 "cdTelefoneContato2 = :t2 WHERE idOS = :os"),
+                  {{":n1", caso.nome1},
+                   {":p1", caso.parentesco1},
+                   {":t1", caso.telefone1},
+                   {":n2", caso.nome2},
+                   {":p2", caso.parentesco2},
+                   {":t2", caso.telefone2},
+                   {":os", os_}});
+        exq::test::FechaPrevias previas;
+        TfrmImpOS tela;
+        tela.Imprime(os_);
+        const QString texto = pdf(tela.relatorio());
+        for (const QString& impresso : caso.impressos)
+            EXPECT_TRUE(texto.contains(impresso)) << impresso.toStdString();
+        EXPECT_EQ(texto.count(QStringLiteral("Acompanhante:")), caso.rotulos);
+        EXPECT_FALSE(texto.contains(QStringLiteral("()")));
+        // The kinship kept for a contact without a name is not printed.
+        if (caso.rotulos < 2) {
+            EXPECT_EQ(texto.count(QStringLiteral("FILHO(A)")), caso.rotulos);
+        }
+    }
+}
+
 TEST_P(ImpressaoOS, WakeRoomFlagsFollowTheServicesNames)
 {
     // Without the gratitude room: only the first message; without any room: neither.
