@@ -77,12 +77,15 @@ Estado Calcula(const Fontes& f, const Contexto& ctx, int quantidade)
         } else {
             numero = f.prDescontoGrupo;
             e.grupo = true;
+            e.semDescontoDoGrupo = !f.prDescontoGrupo;
         }
     } else if (f.prDescontoPacote > 0) {
         numero = f.prDescontoPacote;
     } else if (f.prDescontoGrupo) {
         numero = f.prDescontoGrupo;
         e.grupo = true;
+    } else {
+        e.semDescontoDoGrupo = true;
     }
     if (numero) {
         if (f.flDescontoValor && !sempreporcentagem)
@@ -144,6 +147,13 @@ std::optional<Falha> ValidaEscolha(const Escolha& e)
         return Falha{QStringLiteral("A quantidade não pode ser menor do que 1"), QStringLiteral("edtQuantidade")};
     if (e.desconto < Money())
         return Falha{QStringLiteral("O valor do desconto não pode ser menor do que R$ 0,00"), desconto};
+    if (e.desconto > e.descontoQuantidade && !e.permissao && e.semDescontoDoGrupo)
+        return Falha{QStringLiteral("Nenhum desconto está definido em 'Desconto Por Grupo' para o seu grupo de usuário "
+                                    "e o componente '") +
+                         e.nomeComponente.trimmed() +
+                         QStringLiteral("'.\nPeça a quem administra o sistema que o cadastre em 'Desconto Por "
+                                        "Grupo', ou grave o componente sem desconto."),
+                     desconto};
     if (e.desconto > e.descontoQuantidade && !e.permissao)
         return Falha{QStringLiteral("O valor do desconto não pode ser maior que R$ ") +
                          e.descontoQuantidade.toPlainString().replace(QLatin1Char('.'), QLatin1Char(',')) +

@@ -44,6 +44,9 @@ struct Estado {
     Money desconto{};             // per unit
     Money descontoQuantidade{};   // the ceiling for the quantity
     bool grupo = false;           // the ceiling comes from the user's group: never pre-filled
+    // The ceiling had to come from the user's groups and none of them has a row for the
+    // component: the ceiling of 0 is a setting nobody made, not a discount refused.
+    bool semDescontoDoGrupo = false;
     bool descontoValor = false;   // the component's flDescontoValor
     bool liberado = false;        // the component's flDescontoLiberado
     bool edicaoHabilitada = true; // the discount edit
@@ -81,6 +84,8 @@ struct Escolha {
     Money desconto{};
     Money descontoQuantidade{};
     bool permissao = false;
+    bool semDescontoDoGrupo = false; // the state's
+    QString nomeComponente{};
     Money vlComponente{};
     bool descontoSemTeto = false; // the component whose "Desconto" is a value of its own
     bool vendedorEscolhido = false;

@@ -415,6 +415,8 @@ void TfrmEscolherComponente::btnOKClick()
     e.desconto = EdtVlDesconto->Valor();
     e.descontoQuantidade = Estado.descontoQuantidade;
     e.permissao = Permissao;
+    e.semDescontoDoGrupo = Estado.semDescontoDoGrupo;
+    e.nomeComponente = l->NomeComponente;
     e.vlComponente = l->vlComponente;
     e.descontoSemTeto = l->idComponente == ComponenteValor();
     e.vendedorEscolhido = TGeral::CbbChave(cmbUsuario) > 0;

@@ -422,6 +422,60 @@ TEST(RegraDesconto, OkChecksInTheirOrder)
                  })).has_value());
 }
 
+// A ceiling of zero because the user's groups have no row for the component is a setting nobody
+// made: the refusal names "Desconto Por Grupo" and the component instead of "R$ 0,00".
+TEST(RegraDesconto, AMissingGroupSettingIsNamedNotRefusedAsAZeroCeiling)
+{
+    const Money cem = R(10000);
+    struct Caso {
+        const char* nome;
+        Fontes f;
+        Contexto ctx;
+        bool semDescontoDoGrupo;
+    };
+    const Caso casos[] = {
+        {"plan services give nothing and no group row", {.vlComponente = cem}, {.comServicos = true}, true},
+        {"a private order without a package nor a group row", {.vlComponente = cem}, {}, true},
+        {"a private order: the plan service's discount does not count",
+         {.vlComponente = cem, .prDescontoServico = 9000},
+         {},
+         true},
+        {"a group row of zero is a ceiling the setting gives", {.vlComponente = cem, .prDescontoGrupo = 0}, {}, false},
+        {"a group row", {.vlComponente = cem, .prDescontoGrupo = 1000}, {.comServicos = true}, false},
+        {"the plan service's discount", {.vlComponente = cem, .prDescontoServico = 1500}, {.comServicos = true}, false},
+        {"the package's discount", {.vlComponente = cem, .prDescontoPacote = 500}, {}, false},
+        {"a discount released up to the whole value", {.vlComponente = cem, .flDescontoLiberado = true}, {}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Calcula(c.f, c.ctx, 1).semDescontoDoGrupo, c.semDescontoDoGrupo);
+    }
+
+    const Estado semGrupo = Calcula({.vlComponente = cem}, {}, 1);
+    const Escolha escolha{.idComponente = 7,
+                          .quantidade = 1,
+                          .desconto = R(500),
+                          .descontoQuantidade = semGrupo.descontoQuantidade,
+                          .semDescontoDoGrupo = semGrupo.semDescontoDoGrupo,
+                          .nomeComponente = QStringLiteral("Urna Luxo "),
+                          .vlComponente = cem,
+                          .vendedorEscolhido = true};
+    const auto falha = ValidaEscolha(escolha);
+    ASSERT_TRUE(falha.has_value());
+    EXPECT_EQ(falha->mensagem,
+              QStringLiteral("Nenhum desconto está definido em 'Desconto Por Grupo' para o seu grupo de usuário e o "
+                             "componente 'Urna Luxo'.\nPeça a quem administra o sistema que o cadastre em 'Desconto "
+                             "Por Grupo', ou grave o componente sem desconto."));
+    EXPECT_EQ(falha->controle, QStringLiteral("EdtVlDesconto"));
+    // Without a discount, or for a user who may pass the ceiling, nothing is missing.
+    Escolha semDesconto = escolha;
+    semDesconto.desconto = Money();
+    EXPECT_FALSE(ValidaEscolha(semDesconto).has_value());
+    Escolha livre = escolha;
+    livre.permissao = true;
+    EXPECT_FALSE(ValidaEscolha(livre).has_value());
+}
+
 TEST(RegraDesconto, CommissionableValue)
 {
     EXPECT_EQ(ValorComissao(true, false, false, R(10000), 2, R(500), R(3000)), R(19500));
