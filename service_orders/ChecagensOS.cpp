@@ -22,8 +22,14 @@ QDate data(const QString& texto)
     return lida ? lida->date() : QDate();
 }
 
-// Nothing chosen: no item, or the first one (a prompt, or the first name of a list without one).
-bool semEscolha(int indice)
+// Nothing chosen in a list read by its key: no item, or the entry that stands for none.
+bool semEscolha(int chave)
+{
+    return chave < 1;
+}
+
+// The cause of death: no item, or its prompt, which is always the first.
+bool semCausa(int indice)
 {
     return indice <= 0;
 }
@@ -89,7 +95,7 @@ std::vector<ChecagemOS> monta()
          .aba = kPrincipal,
          .campo = "rgTipoAtendimento",
          .rotulo = "rgTipoAtendimento"});
-    add({.recusa = [](R r) { return r.foraAtuacao && r.indiceIntermediador <= 0; },
+    add({.recusa = [](R r) { return r.foraAtuacao && semEscolha(r.idIntermediador); },
          .mensagem = "Informe o Intermediador da OS",
          .aba = kPrincipal,
          .campo = "cbbIntermediador",
@@ -158,23 +164,23 @@ std::vector<ChecagemOS> monta()
     };
     doCorpo([](R r) { return doFalecido(r) && r.peso <= 0; }, "O Campo 'Peso' é obrigatório!", "edtPeso");
     doCorpo([](R r) { return doFalecido(r) && r.altura <= 0; }, "O Campo 'Altura' é obrigatório!", "edtAltura");
-    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.indiceReligiao); }, "O Campo 'Religião' é obrigatório!",
+    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.idReligiao); }, "O Campo 'Religião' é obrigatório!",
             "cmbReligiao");
-    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.indiceCausaMorte); }, "O Campo 'Causa Morte' é obrigatório!",
+    doCorpo([](R r) { return doFalecido(r) && semCausa(r.indiceCausaMorte); }, "O Campo 'Causa Morte' é obrigatório!",
             "cmbCausaMorte");
-    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.indiceProfissao); }, "O Campo 'Profissão' é obrigatório!",
+    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.idProfissao); }, "O Campo 'Profissão' é obrigatório!",
             "cmbProfissao");
-    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.indiceEstadoCivil); },
-            "O Campo 'Estado Cívil' é obrigatório!", "cmbEstadoCivil");
+    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.idEstadoCivil); }, "O Campo 'Estado Cívil' é obrigatório!",
+            "cmbEstadoCivil");
     doCorpo([](R r) { return doFalecido(r) && !dataValida(r.dataNascimento); },
             "O Campo 'Data de Nascimento' é obrigatório!\nVerifique se a data é válida.", "EdtDtNascimento");
     doCorpo([](R r) { return doFalecido(r) && r.localCorpo.trimmed().isEmpty(); },
             "O Campo 'Endereço onde se Encontra o Corpo' é obrigatório!", "edtLocalFalecimento");
-    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.indiceEstadoCorpo); },
+    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.idEstadoCorpo); },
             "O Campo 'Estado onde se Encontra o Corpo' é obrigatório!", "cbbEstadoCorpo");
-    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.indiceCidadeCorpo); },
+    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.idCidadeCorpo); },
             "O Campo 'Cidade onde se Encontra o Corpo' é obrigatório!", "cbbCidadeCorpo");
-    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.indiceTipoAposentadoria); },
+    doCorpo([](R r) { return doFalecido(r) && semEscolha(r.idTipoAposentadoria); },
             "O Campo 'Tipo de Aposentadoria' é obrigatório!", "cmbTipoAposentadoria");
     // The applicant's documents: a natural person only.
     add({.recusa = [](R r) { return daPessoaFisica(r) && r.idMaeSolicitante == 0; },
@@ -198,7 +204,7 @@ std::vector<ChecagemOS> monta()
     const auto doSolicitante = [&add](bool (*recusa)(R), const char* mensagem, const char* campo) {
         add({.recusa = recusa, .mensagem = mensagem, .erro = true, .aba = kSolicitante, .campo = campo});
     };
-    doSolicitante([](R r) { return semEscolha(r.indiceLogradouroSolicitante); },
+    doSolicitante([](R r) { return semEscolha(r.idLogradouroSolicitante); },
                   "ERRO: É obrigatório a escolha do Logradouro do endereço do solicitante.",
                   "cmbLogradouroSolicitante");
     doSolicitante([](R r) { return r.numeroSolicitante.isEmpty(); },
@@ -233,7 +239,7 @@ std::vector<ChecagemOS> monta()
     const auto doVelorio = [&add](bool (*recusa)(R), const char* mensagem, const char* campo) {
         add({.recusa = recusa, .mensagem = mensagem, .aba = kObito, .campo = campo});
     };
-    doVelorio([](R r) { return comFalecido(r) && semEscolha(r.indiceLogradouroVelorio); },
+    doVelorio([](R r) { return comFalecido(r) && semEscolha(r.idLogradouroVelorio); },
               "O Campo 'Logradouro do Velório' é obrigatório!", "cmbLogradouroVelorio");
     doVelorio([](R r) { return comFalecido(r) && r.numeroVelorio.isEmpty(); },
               "O Campo 'Número do Velório' é obrigatório!", "EdtNnEnderecoVelorio");
@@ -247,7 +253,7 @@ std::vector<ChecagemOS> monta()
          .pagina = kMembro,
          .campo = "edtMembroCorpo",
          .rotulo = "lblMembroCorpo"});
-    add({.recusa = [](R r) { return comFalecido(r) && r.indiceCemiterio < 0; },
+    add({.recusa = [](R r) { return comFalecido(r) && semEscolha(r.idCemiterio); },
          .mensagem = "ERRO: É obrigatório a escolha do 'Cemitério' do Sepultamento.",
          .erro = true,
          .aba = kObito,
@@ -262,6 +268,13 @@ std::vector<ChecagemOS> monta()
          .aba = kObito,
          .campo = "EdtHrSepultamento",
          .rotulo = "lblHrSepultamento"});
+    // An order names its type: the type's list of a new order starts with none chosen, and the
+    // order's procedure refuses an order without one.
+    add({.recusa = [](R r) { return semEscolha(r.idTipoOS); },
+         .mensagem = "O Campo 'Tipo de OS' é obrigatório!",
+         .aba = kPrincipal,
+         .campo = "cmbTipoOS",
+         .rotulo = "LblTipoOS1"});
     return t;
 }
 

@@ -29,13 +29,16 @@ struct LimitesFalecimento {
 LimitesFalecimento CalculaLimites(const QDate& dataOS, const DiasLimiteFalecimento& dias);
 
 // The order as the screen shows it when "Grava" is pressed. Texts are the fields' texts (a
-// masked field's as its mask gives it); an index is the list's current index (-1: none).
+// masked field's as its mask gives it); a list gives the key of its chosen item (0: nothing
+// chosen, or an item that stands for no choice), the cause of death its index (its prompt's
+// key is a real cause's number, so only its place tells it apart).
 struct RetratoOS {
     // "Ordem de Servico".
     QString dataOS, horaOS;
     bool tipoAtendimentoEscolhido = false;
     bool foraAtuacao = false;
-    int indiceIntermediador = -1;
+    int idIntermediador = 0;
+    int idTipoOS = 0;
     bool doacao = false;
     QString justificativa;
     bool associado = false;
@@ -45,19 +48,20 @@ struct RetratoOS {
     bool paginaPessoaFisica = true;
     int idMaeSolicitante = 0;
     QString cpf, rg, telefone;
-    int indiceLogradouroSolicitante = -1;
+    int idLogradouroSolicitante = 0;
     QString numeroSolicitante, complementoSolicitante, nomeContato1, telefoneContato1;
     // "Registro de Óbito".
     bool membro = false;
     int idPessoaFalecida = 0;
     QString dataFalecimento, horaFalecimento, dataNascimento;
     double peso = 0, altura = 0;
-    int indiceReligiao = -1, indiceCausaMorte = -1, indiceProfissao = -1, indiceEstadoCivil = -1;
+    int idReligiao = 0, idProfissao = 0, idEstadoCivil = 0;
+    int indiceCausaMorte = -1;
     QString localCorpo;
-    int indiceEstadoCorpo = -1, indiceCidadeCorpo = -1, indiceTipoAposentadoria = -1;
-    int indiceLogradouroVelorio = -1;
+    int idEstadoCorpo = 0, idCidadeCorpo = 0, idTipoAposentadoria = 0;
+    int idLogradouroVelorio = 0;
     QString numeroVelorio, complementoVelorio, pontoReferencia, membroCorpo;
-    int indiceCemiterio = -1;
+    int idCemiterio = 0;
     QString dataSepultamento, horaSepultamento;
     // The limits of the date of death; none when the parameter row is missing (then no limit
     // applies).

@@ -114,10 +114,10 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estad
     chkOsForaAtuacao = Caixa(pagina, "chkOsForaAtuacao", QStringLiteral("OS Fora da Área de Atuação"));
     chkOSTerceirizada = Caixa(pagina, "chkOSTerceirizada", QStringLiteral("OS Prestada por Terceiros"));
     chkTrasladoAereo = Caixa(pagina, "chkTrasladoAereo", QStringLiteral("OS com serviço de Traslado Aéreo"));
-    lblIntermediador = Rotulo(pagina, "lblIntermediador", QStringLiteral("Intermediador"));
+    lblIntermediador = Rotulo(pagina, "lblIntermediador", QStringLiteral("Intermediador*"));
     cbbIntermediador = Lista(pagina, "cbbIntermediador");
     rgTipoAtendimento =
-        new exq::RadioGroup(QStringLiteral("Tipo de Atendimento"),
+        new exq::RadioGroup(QStringLiteral("Tipo de Atendimento*"),
                             {{QStringLiteral("Presencial"), 0}, {QStringLiteral("Por Telefone"), 1}}, pagina);
     rgTipoAtendimento->setObjectName(QStringLiteral("rgTipoAtendimento"));
     caixas->addWidget(chbFlAssociado, 0, 0);
@@ -196,7 +196,11 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estad
     // OSAssociado mirrors "OS de Associado".
     connect(chbFlAssociado, &QCheckBox::toggled, this, [this](bool marcado) { Estado.OSAssociado = marcado; });
     connect(chbFlAssociado, &QCheckBox::clicked, this, [this] { chbFlAssociadoClick(); });
-    connect(cmbTipoOS, &QComboBox::activated, this, [this] { cmbTipoOSClick(); });
+    // The type the user chose reaches the other tabs' captions, as the list's own choice does.
+    connect(cmbTipoOS, &QComboBox::activated, this, [this] {
+        cmbTipoOSClick();
+        Q_EMIT TipoOSMudou(TipoEscolhido());
+    });
     connect(edtCdContrato, &QLineEdit::textChanged, this,
             [this](const QString& numero) { Estado.cdContrato = numero; });
     connect(edtCdContrato, &QLineEdit::editingFinished, this, [this] {
@@ -296,8 +300,9 @@ void AbaOrdemServico::Retrata(RetratoOS& r) const
     r.horaOS = EdtHrOS->Texto();
     r.tipoAtendimentoEscolhido = rgTipoAtendimento->ItemIndex() >= 0;
     r.foraAtuacao = chkOsForaAtuacao->isChecked();
-    r.indiceIntermediador = cbbIntermediador->currentIndex();
-    r.doacao = Chave(cmbTipoOS) == TipoOSDoacao();
+    r.idIntermediador = Chave(cbbIntermediador);
+    r.idTipoOS = Chave(cmbTipoOS);
+    r.doacao = r.idTipoOS == TipoOSDoacao();
     r.justificativa = mmoJustificativa->toPlainText();
     r.associado = chbFlAssociado->isChecked();
     r.contrato = edtCdContrato->text();
@@ -344,7 +349,8 @@ void AbaOrdemServico::PreencheParametros(exq::db::StoredProc& p, bool inclusao) 
 
 void AbaOrdemServico::LimpaDestaques()
 {
-    for (QWidget* rotulo : std::initializer_list<QWidget*>{lblDtOS, lblHrOS, rgTipoAtendimento, lblCdContrato})
+    for (QWidget* rotulo :
+         std::initializer_list<QWidget*>{lblDtOS, lblHrOS, rgTipoAtendimento, lblCdContrato, LblTipoOS1})
         PintaRotulo(rotulo, Qt::black);
 }
 
@@ -445,8 +451,10 @@ void AbaOrdemServico::MontaTiposOS()
         primeiro = PrimeiroItem{QStringLiteral("Digite o contrato e escolha o falecido."), 0};
     PreencheLista(cmbTipoOS, sql, QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS"), Estado.idTipoOS, primeiro,
                   {{QStringLiteral(":assoc"), Estado.OSAssociado ? 1 : 0}});
-    // A type the list does not hold puts the list on its first item.
-    if (cmbTipoOS->currentIndex() < 0 && cmbTipoOS->count() > 0)
+    // A stored order whose type the list does not hold shows the list's first item. A new order
+    // shows none chosen until the user or the contract's rules choose one: the first name of the
+    // list is no default of the user's.
+    if (op != TOperacao::i && cmbTipoOS->currentIndex() < 0 && cmbTipoOS->count() > 0)
         cmbTipoOS->setCurrentIndex(0);
     if (op == TOperacao::i)
         cmbTipoOSClick();

@@ -125,9 +125,11 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     edtPeso = numero(TbsFalecido, "edtPeso");
     edtAltura = numero(TbsFalecido, "edtAltura");
     rotuloECampo(f, TbsFalecido, 8, 0, QStringLiteral("Tipo Falecido"), cmbTipoFalecido);
-    rotuloECampo(f, TbsFalecido, 8, 2, QStringLiteral("Tipo de Aposentadoria"), cmbTipoAposentadoria);
-    rotuloECampo(f, TbsFalecido, 8, 4, QStringLiteral("Peso"), edtPeso);
-    rotuloECampo(f, TbsFalecido, 8, 5, QStringLiteral("Altura"), edtAltura);
+    btnTipoAposentadoria = Botao(TbsFalecido, "btnTipoAposentadoria", QStringLiteral("..."));
+    rotuloECampo(f, TbsFalecido, 8, 2, QStringLiteral("Tipo de Aposentadoria*"), cmbTipoAposentadoria,
+                 btnTipoAposentadoria);
+    rotuloECampo(f, TbsFalecido, 8, 4, QStringLiteral("Peso*"), edtPeso);
+    rotuloECampo(f, TbsFalecido, 8, 5, QStringLiteral("Altura*"), edtAltura);
     chkSeguradoFalecido = Caixa(TbsFalecido, "chkSeguradoFalecido", QStringLiteral("Segurado Falecido"));
     f->addWidget(chkSeguradoFalecido, 10, 0);
     auto* localCorpo = new QGroupBox(QStringLiteral("Local Onde Se Encontra o Corpo"), TbsFalecido);
@@ -141,10 +143,10 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     f->addWidget(localCorpo, 11, 0, 1, 6);
 
     auto* m = new QGridLayout(TbsMembroCorpo);
-    lblPessoaMembro = Rotulo(TbsMembroCorpo, "lblPessoaMembro", QStringLiteral("Nome da Pessoa"));
+    lblPessoaMembro = Rotulo(TbsMembroCorpo, "lblPessoaMembro", QStringLiteral("Nome da Pessoa*"));
     EdtPessoaMembro = Edit(TbsMembroCorpo, "EdtPessoaMembro", 0, true);
     btnPessoaMembro = BotaoBusca(EdtPessoaMembro, "btnPessoaMembro");
-    lblMembroCorpo = Rotulo(TbsMembroCorpo, "lblMembroCorpo", QStringLiteral("Membro do corpo "));
+    lblMembroCorpo = Rotulo(TbsMembroCorpo, "lblMembroCorpo", QStringLiteral("Membro do corpo*"));
     edtMembroCorpo = Edit(TbsMembroCorpo, "edtMembroCorpo", 50);
     m->addWidget(lblPessoaMembro, 0, 0);
     m->addWidget(EdtPessoaMembro, 1, 0);
@@ -222,6 +224,7 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     connect(btnReligiao, &QPushButton::clicked, this, [this] { btnReligiaoClick(); });
     connect(btnProfissao, &QPushButton::clicked, this, [this] { btnProfissaoClick(); });
     connect(btnEstadoCivil, &QPushButton::clicked, this, [this] { btnEstadoCivilClick(); });
+    connect(btnTipoAposentadoria, &QPushButton::clicked, this, [this] { btnTipoAposentadoriaClick(); });
     connect(btnEnderecoVelorio, &QPushButton::clicked, this, [this] { btnEnderecoVelorioClick(); });
     connect(btnEndVelorio2, &QPushButton::clicked, this, [this] { btnEndVelorio2Click(); });
     // The keys of the reference rows follow the user's choice.
@@ -326,6 +329,9 @@ void AbaRegistroObito::Monta()
 void AbaRegistroObito::PreparaInclusao()
 {
     MontaTiposAposentadoria();
+    // The frame put every list on its first item: the cemetery list has no prompt, so its
+    // first cemetery would pass for the user's choice.
+    MontaCemiterios();
     GuardaEscolhas();
 }
 
@@ -338,20 +344,20 @@ void AbaRegistroObito::Retrata(RetratoOS& r) const
     r.dataNascimento = EdtDtNascimento->Texto();
     r.peso = edtPeso->Valor();
     r.altura = edtAltura->Valor();
-    r.indiceReligiao = cmbReligiao->currentIndex();
+    r.idReligiao = Chave(cmbReligiao);
     r.indiceCausaMorte = cmbCausaMorte->currentIndex();
-    r.indiceProfissao = cmbProfissao->currentIndex();
-    r.indiceEstadoCivil = cmbEstadoCivil->currentIndex();
+    r.idProfissao = Chave(cmbProfissao);
+    r.idEstadoCivil = Chave(cmbEstadoCivil);
     r.localCorpo = edtLocalFalecimento->text();
-    r.indiceEstadoCorpo = corpo->estado->currentIndex();
-    r.indiceCidadeCorpo = corpo->cidade->currentIndex();
-    r.indiceTipoAposentadoria = cmbTipoAposentadoria->currentIndex();
-    r.indiceLogradouroVelorio = velorio->logradouro->currentIndex();
+    r.idEstadoCorpo = Chave(corpo->estado);
+    r.idCidadeCorpo = Chave(corpo->cidade);
+    r.idTipoAposentadoria = Chave(cmbTipoAposentadoria);
+    r.idLogradouroVelorio = Chave(velorio->logradouro);
     r.numeroVelorio = EdtNnEnderecoVelorio->text();
     r.complementoVelorio = EdtDsComplementoVelorio->text();
     r.pontoReferencia = edtLocalVelorio->text();
     r.membroCorpo = edtMembroCorpo->text();
-    r.indiceCemiterio = cmbCemiterio->currentIndex();
+    r.idCemiterio = Chave(cmbCemiterio);
     r.dataSepultamento = EdtDtSepultamento->Texto();
     r.horaSepultamento = EdtHrSepultamento->Texto();
 }
@@ -475,13 +481,15 @@ void AbaRegistroObito::btnNmPessoaFalecidaClick()
         }
         return;
     }
+    // As the applicant's: the person search opens on its list (a person chosen before, or the
+    // deceased of an edit, alone in it); a new person is registered from there.
     const TOperacao op = Host.Operacao();
     exq::registries::ConsultaDePessoa c;
     if (op == TOperacao::u) {
         c.idPessoa = Estado.idPessoaFalecida;
         c.bloqueiaIdentidade = true;
-    } else if (op == TOperacao::i) {
-        c.incluir = true;
+    } else if (op == TOperacao::i && Estado.idPessoaFalecida > 0) {
+        c.idPessoa = Estado.idPessoaFalecida;
     }
     const auto chave = EscolhePessoaViva(c);
     if (!chave || *chave == 0)
@@ -560,6 +568,14 @@ void AbaRegistroObito::btnProfissaoClick()
 void AbaRegistroObito::btnEstadoCivilClick()
 {
     EscolheNoRegistro(QStringLiteral("TfrmCadEstadoCivil"), Estado.idEstadoCivil, [this] { MontaEstadosCivis(); });
+}
+
+void AbaRegistroObito::btnTipoAposentadoriaClick()
+{
+    if (const auto escolhido = Host.ConsultaRegistro(QStringLiteral("TfrmCadTipoAposentadoria")))
+        Estado.idTipoAposentadoria = *escolhido;
+    // Filled again in any case: a type registered there and not chosen is offered all the same.
+    MontaTiposAposentadoria();
 }
 
 void AbaRegistroObito::btnEnderecoVelorioClick()

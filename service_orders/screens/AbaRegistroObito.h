@@ -55,6 +55,7 @@ public:
     QLineEdit* edtBoletimOcorrencia = nullptr;
     exq::QueryCombo* cmbTipoFalecido = nullptr;
     exq::QueryCombo* cmbTipoAposentadoria = nullptr;
+    QPushButton* btnTipoAposentadoria = nullptr;
     TFloatEdt* edtPeso = nullptr;
     TFloatEdt* edtAltura = nullptr;
     QCheckBox* chkSeguradoFalecido = nullptr;
@@ -88,7 +89,8 @@ public:
     void Carrega(const TQueryLista& linha) override;
     // The lists, the wakes' and the body's places, and the deceased's page with its person.
     void Monta() override;
-    // A new order: the retirement types and the lists' choices as the clearing left them.
+    // A new order: the retirement types, no cemetery, and the lists' choices as the clearing
+    // left them.
     void PreparaInclusao() override;
     // The death, the body's place, the deceased, the wake and the burial the save checks.
     void Retrata(RetratoOS& retrato) const override;
@@ -138,6 +140,7 @@ public:
     void btnReligiaoClick();
     void btnProfissaoClick();
     void btnEstadoCivilClick();
+    void btnTipoAposentadoriaClick();
     void btnEnderecoVelorioClick();
     void btnEndVelorio2Click();
 

@@ -132,7 +132,7 @@ void AbaSolicitante::Retrata(RetratoOS& r) const
     r.cpf = edtCPFSolicitante->Valor().toString();
     r.rg = edtRGSolicitante->text();
     r.telefone = edtTelefone->text();
-    r.indiceLogradouroSolicitante = endereco->logradouro->currentIndex();
+    r.idLogradouroSolicitante = Chave(endereco->logradouro);
     r.numeroSolicitante = EdtNnEndereco->text();
     r.complementoSolicitante = EdtDsComplemento->text();
     r.nomeContato1 = edtNmContato1->text();
@@ -150,7 +150,8 @@ void AbaSolicitante::PreencheParametros(exq::db::StoredProc& p, bool) const
     p.setParam(QStringLiteral("@dsComplementoEndereco"), EdtDsComplemento->text());
     p.setParam(QStringLiteral("@idParentescoSolicitante"), Chave(cmbParentesco));
     p.setParam(QStringLiteral("@idParentescoContato1"), Chave(cmbParentescoContato1));
-    p.setParam(QStringLiteral("@idParentescoContato2"), Chave(cmbParentescoContato2));
+    // The second contact may be left out: no kinship is stored as Null.
+    p.setParam(QStringLiteral("@idParentescoContato2"), chaveOuNulo(Chave(cmbParentescoContato2)));
     p.setParam(QStringLiteral("@nmContato1"), edtNmContato1->text());
     p.setParam(QStringLiteral("@nmContato2"), edtNmContato2->text());
     p.setParam(QStringLiteral("@cdTelefoneContato1"), edtTelContato1->text());
@@ -212,7 +213,7 @@ void AbaSolicitante::MontaParentescos()
 {
     exq::service_orders::MontaParentescos(cmbParentesco, Estado.idParentesco);
     exq::service_orders::MontaParentescos(cmbParentescoContato1, Estado.idParentescoContato1);
-    exq::service_orders::MontaParentescos(cmbParentescoContato2, Estado.idParentescoContato2);
+    exq::service_orders::MontaParentescos(cmbParentescoContato2, Estado.idParentescoContato2, true);
 }
 
 void AbaSolicitante::cmbLogradouroSolicitanteClick()

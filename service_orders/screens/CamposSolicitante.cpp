@@ -28,7 +28,7 @@ PaginasDoSolicitante MontaPaginasDoSolicitante(QWidget* pai)
     p.edtRGSolicitante = Edit(f, "edtRGSolicitante", 20);
     p.cmbParentesco = Lista(f, "cmbParentesco");
     p.btnParentesco = Botao(f, "btnParentesco", QStringLiteral("..."));
-    p.lblNmMaeSolicitante = Rotulo(f, "lblNmMaeSolicitante", QStringLiteral("Nome da Mãe do Solicitante"));
+    p.lblNmMaeSolicitante = Rotulo(f, "lblNmMaeSolicitante", QStringLiteral("Nome da Mãe do Solicitante*"));
     p.edtNmMaeSolicitante = Edit(f, "edtNmMaeSolicitante", 0, true);
     p.btnMaeSolicitante = BotaoBusca(p.edtNmMaeSolicitante, "btnMaeSolicitante");
     p.edtTelefone = Edit(f, "edtTelefone", 100);

@@ -4,6 +4,13 @@
 
 namespace exq::service_orders {
 
+namespace {
+
+// The entry of a list that may be left without a choice.
+const PrimeiroItem kNenhum{QString(), 0};
+
+} // namespace
+
 void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& campoChave, const QString& campoTexto,
                    int chave, const std::optional<PrimeiroItem>& primeiro, const exq::db::SqlParams& params)
 {
@@ -17,7 +24,7 @@ void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& ca
     }
     const bool bloqueado = combo->blockSignals(true);
     if (chave < 1)
-        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        combo->setCurrentIndex(primeiro && combo->count() > 0 ? 0 : -1);
     else if (!combo->setChave(chave))
         combo->setCurrentIndex(-1);
     combo->blockSignals(bloqueado);
@@ -26,26 +33,32 @@ void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& ca
 void MontaReligioes(exq::QueryCombo* combo, int idReligiao)
 {
     PreencheLista(combo, QStringLiteral("SELECT idReligiao, nmReligiao FROM TbgReligiao ORDER BY nmReligiao"),
-                  QStringLiteral("idReligiao"), QStringLiteral("nmReligiao"), idReligiao);
+                  QStringLiteral("idReligiao"), QStringLiteral("nmReligiao"), idReligiao, kNenhum);
 }
 
 void MontaProfissoes(exq::QueryCombo* combo, int idProfissao)
 {
     PreencheLista(combo, QStringLiteral("SELECT idProfissao, nmProfissao FROM TbgProfissao ORDER BY nmProfissao"),
-                  QStringLiteral("idProfissao"), QStringLiteral("nmProfissao"), idProfissao);
+                  QStringLiteral("idProfissao"), QStringLiteral("nmProfissao"), idProfissao, kNenhum);
 }
 
 void MontaEstadosCivis(exq::QueryCombo* combo, int idEstadoCivil)
 {
     PreencheLista(combo,
                   QStringLiteral("SELECT idEstadoCivil, dsEstadoCivil FROM TbgEstadoCivil ORDER BY dsEstadoCivil"),
-                  QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil"), idEstadoCivil);
+                  QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil"), idEstadoCivil, kNenhum);
 }
 
-void MontaParentescos(exq::QueryCombo* combo, int idParentesco)
+void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional)
 {
     PreencheLista(combo, QStringLiteral("SELECT idParentesco, dsParentesco FROM TbgParentesco ORDER BY dsParentesco"),
-                  QStringLiteral("idParentesco"), QStringLiteral("dsParentesco"), idParentesco);
+                  QStringLiteral("idParentesco"), QStringLiteral("dsParentesco"), idParentesco,
+                  opcional ? std::optional<PrimeiroItem>(kNenhum) : std::nullopt);
+    if (!opcional && idParentesco < 1 && combo->count() > 0) {
+        const bool bloqueado = combo->blockSignals(true);
+        combo->setCurrentIndex(0);
+        combo->blockSignals(bloqueado);
+    }
 }
 
 } // namespace exq::service_orders

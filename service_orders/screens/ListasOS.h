@@ -1,8 +1,10 @@
 #pragma once
 
 // The reference lists of the order screen. Each is cleared and filled from its query, texts
-// trimmed, the key kept beside each item; a key below 1 selects the first item, another the
-// item with that key (none when the list does not hold it).
+// trimmed, the key kept beside each item; a key below 1 selects the first item when it stands
+// for no choice (a prompt) and nothing otherwise, so that no row of the list is taken for the
+// user's choice; another key selects the item with that key (none when the list does not hold
+// it).
 #include "core/widgets/QueryCombo.h"
 
 #include <QString>
@@ -19,11 +21,14 @@ void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& ca
                    int chave, const std::optional<PrimeiroItem>& primeiro = std::nullopt,
                    const exq::db::SqlParams& params = {});
 
-// The religions, professions and marital states (no first item).
+// The religions, professions and marital states, each after an empty entry (key 0) that
+// stands for no choice: the first row is a choice like the others.
 void MontaReligioes(exq::QueryCombo* combo, int idReligiao);
 void MontaProfissoes(exq::QueryCombo* combo, int idProfissao);
 void MontaEstadosCivis(exq::QueryCombo* combo, int idEstadoCivil);
-// The kinships (no first item).
-void MontaParentescos(exq::QueryCombo* combo, int idParentesco);
+// The kinships. Of a person the order must name (the applicant, the first contact) the list
+// has no empty entry and, without a key, shows its first kinship; of one it may leave out (the
+// second contact) it starts with an empty entry (key 0).
+void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional = false);
 
 } // namespace exq::service_orders

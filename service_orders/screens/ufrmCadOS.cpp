@@ -43,6 +43,7 @@
 #include "service_orders/screens/ufrmHistoricoFaturaAdm.h"
 #include "supervision/Public.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +51,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -237,7 +239,7 @@ public:
 
     void RefazBusca() override { tela_->RefazBusca(); }
     void RelerOrdem() override { tela_->RelerOrdem(); }
-    void Cancela() override { tela_->tbtCancelaClick(); }
+    void Cancela() override { tela_->AbandonaEdicao(); }
 
 private:
     QPoint posicao() const { return exq::frames::PosicaoDaConsulta(tela_, 25, 25); }
@@ -670,6 +672,7 @@ void TfrmCadOS::tbtIncluiClick()
     tbtImprimir->setEnabled(false);
     tbtOpcoes->setEnabled(false);
     Habilita();
+    camposAoEditar_ = RetratoDosCampos();
 }
 
 void TfrmCadOS::tbtAlteraClick()
@@ -691,9 +694,40 @@ void TfrmCadOS::tbtAlteraClick()
         tbtOpcoes->setEnabled(false);
     }
     Habilita();
+    camposAoEditar_ = RetratoDosCampos();
+}
+
+QStringList TfrmCadOS::RetratoDosCampos() const
+{
+    QStringList campos;
+    for (const QWidget* aba : {tbsPrincipal, tbsSolicitante, TbsRegistroDeObito}) {
+        for (const QWidget* w : aba->findChildren<QWidget*>()) {
+            QString valor;
+            if (const auto* linha = qobject_cast<const QLineEdit*>(w))
+                valor = linha->text();
+            else if (const auto* texto = qobject_cast<const QPlainTextEdit*>(w))
+                valor = texto->toPlainText();
+            else if (const auto* lista = qobject_cast<const QComboBox*>(w))
+                valor = QString::number(lista->currentIndex()) + QLatin1Char(':') + lista->currentText();
+            else if (const auto* marca = qobject_cast<const QAbstractButton*>(w); marca && marca->isCheckable())
+                valor = marca->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+            else
+                continue;
+            campos << w->objectName() + QLatin1Char('=') + valor;
+        }
+    }
+    return campos;
 }
 
 void TfrmCadOS::tbtCancelaClick()
+{
+    const bool editando = Op == TOperacao::i || Op == TOperacao::u;
+    if (editando && RetratoDosCampos() != camposAoEditar_ && !exq::frames::PodeDescartarEdicao(Op))
+        return;
+    AbandonaEdicao();
+}
+
+void TfrmCadOS::AbandonaEdicao()
 {
     TfrmCad_SPMestreDetalhe::tbtCancelaClick();
     tbtImprimir->setEnabled(true);

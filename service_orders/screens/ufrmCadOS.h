@@ -111,7 +111,11 @@ public:
     // --- toolbar and tabs ---
     void tbtIncluiClick() override;
     void tbtAlteraClick() override;
+    // "Cancela": an insert or edit in which something was typed or chosen is dropped only when
+    // the user confirms it.
     void tbtCancelaClick() override;
+    // The insert or edit dropped without asking (the contract's rules abandon it).
+    void AbandonaEdicao();
     void tbtGravaClick() override;
     void tbsDadosShow() override;
     void tbsPrincipalShow();
@@ -186,6 +190,10 @@ private:
     void ZeraValorLiberado();
     void AplicaAbaSinistro();
     void CarregaCertidao();
+    // What the order's first three tabs show, taken when an insert or edit starts, so that
+    // "Cancela" knows whether anything was typed since.
+    QStringList RetratoDosCampos() const;
+    QStringList camposAoEditar_;
     // The claim tab shows (the tabs at rest follow it).
     bool abaSinistro_ = false;
     // The save in progress started as an insert.

@@ -76,12 +76,14 @@ TEST_P(TravaDoTipo, FollowsTheStateAndTheRightToChooseTheType)
 
         frm->tbtIncluiClick();
         confere("insert, plan member", pode ? livre : automatico, pode, pode ? janela : face, true);
+        // No type is taken for the user's: the prompt, or nothing until one is chosen.
         EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(),
-                  pode ? QStringLiteral("PLANO") : QStringLiteral("Digite o contrato e escolha o falecido."));
+                  pode ? QString() : QStringLiteral("Digite o contrato e escolha o falecido."));
         frm->Ordem->chbFlAssociado->click();
         confere("insert, private", livre, true, janela, true);
-        EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(), QStringLiteral("PARTICULAR"));
-        frm->tbtCancelaClick();
+        EXPECT_EQ(frm->Ordem->cmbTipoOS->currentIndex(), -1);
+        EXPECT_EQ(frm->Ordem->cmbTipoOS->count(), 1);
+        frm->AbandonaEdicao();
 
         mostra(ordens_[1]);
         frm->tbtAlteraClick();

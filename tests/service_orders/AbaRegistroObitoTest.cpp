@@ -114,6 +114,102 @@ TEST_P(ObitoDaOS, ARegistryLookupGivesItsKeyBackAndCancelChangesNothing)
     frm->tbtCancelaClick();
 }
 
+// Every field the save requires carries the mark the others carry.
+TEST_P(ObitoDaOS, TheFieldsTheSaveRequiresAreMarked)
+{
+    abre();
+    QStringList rotulos;
+    for (const QLabel* rotulo : frm->Obito->TbsFalecido->findChildren<QLabel*>())
+        rotulos << rotulo->text();
+    for (const char* marcado : {"Tipo de Aposentadoria*", "Peso*", "Altura*", "Religião*", "Data de Nascimento*"})
+        EXPECT_TRUE(rotulos.contains(QString::fromUtf8(marcado))) << marcado;
+    EXPECT_EQ(frm->Obito->lblPessoaMembro->text(), QStringLiteral("Nome da Pessoa*"));
+    EXPECT_EQ(frm->Obito->lblMembroCorpo->text(), QStringLiteral("Membro do corpo*"));
+    EXPECT_EQ(frm->Solicitante->lblNmMaeSolicitante->text(), QStringLiteral("Nome da Mãe do Solicitante*"));
+}
+
+// "..." beside the retirement type opens its registry; the list is filled again when the
+// lookup closes, with the type chosen there, or with a type registered there and not chosen.
+TEST_P(ObitoDaOS, TheRetirementTypeIsPickedInItsRegistryAndItsListFollows)
+{
+    const auto tipo = [this](const char* nome) {
+        return db()
+            .scalar(QStringLiteral("INSERT INTO tbgTipoAposentadoria (nmTipoAposentadoria) VALUES (:n) "
+                                   "RETURNING idTipoAposentadoria"),
+                    {{":n", QString::fromUtf8(nome)}})
+            .toInt();
+    };
+    const int idade = tipo("POR IDADE");
+    abre();
+    mostra(os_);
+    frm->tbtAlteraClick();
+    auto* lista = frm->Obito->cmbTipoAposentadoria;
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(frm->Obito->btnTipoAposentadoria->text(), QStringLiteral("..."));
+    // Registered in the lookup, which is then closed without a choice.
+    {
+        AoAbrir<TfrmCad_SP> cancela([&](TfrmCad_SP* tela) {
+            tipo("POR INVALIDEZ");
+            tela->reject();
+        });
+        frm->Obito->btnTipoAposentadoria->click();
+        EXPECT_TRUE(cancela.abriu);
+    }
+    EXPECT_EQ(lista->count(), 3);
+    EXPECT_NE(lista->findText(QStringLiteral("POR INVALIDEZ")), -1);
+    EXPECT_EQ(lista->currentIndex(), 0) << "no type was chosen";
+    // Chosen in the lookup.
+    {
+        AoAbrir<TfrmCad_SP> escolhe([&](TfrmCad_SP* tela) {
+            for (int linha = 0; linha < tela->QRY->rowCount(); ++linha) {
+                tela->QRY->setRecNo(linha);
+                if (tela->QRY->FieldByName(QStringLiteral("idTipoAposentadoria")).toInt() == idade)
+                    break;
+            }
+            tela->btnOKClick();
+        });
+        frm->Obito->btnTipoAposentadoria->click();
+        EXPECT_TRUE(escolhe.abriu);
+    }
+    EXPECT_EQ(frm->Estado.Obito.idTipoAposentadoria, idade);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("POR IDADE"));
+    frm->AbandonaEdicao();
+}
+
+// The deceased's person lookup opens as the applicant's: on the search list, not on a blank
+// registration form (a new person is registered from the list).
+TEST_P(ObitoDaOS, TheDeceasedsLookupOpensOnTheSearchListAsTheApplicantsDoes)
+{
+    abre();
+    frm->tbtIncluiClick();
+    frm->Ordem->chbFlAssociado->click();
+    ASSERT_FALSE(frm->Estado.Ordem.OSAssociado);
+    struct Caso {
+        const char* nome;
+        std::function<void()> clica;
+    };
+    const QList<Caso> casos = {
+        {"applicant", [this] { frm->Solicitante->btnSolicitante->click(); }},
+        {"deceased", [this] { frm->Obito->btnNmPessoaFalecida->click(); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TOperacao aoAbrir = TOperacao::i;
+        bool naLista = false;
+        AoAbrir<TfrmCad_SP> olha([&](TfrmCad_SP* tela) {
+            aoAbrir = tela->Op;
+            naLista = tela->PGC->currentWidget() == tela->tbsLista;
+            tela->reject();
+        });
+        caso.clica();
+        ASSERT_TRUE(olha.abriu);
+        EXPECT_EQ(aoAbrir, TOperacao::b);
+        EXPECT_TRUE(naLista);
+    }
+    EXPECT_EQ(frm->Estado.Obito.idPessoaFalecida, 0);
+    frm->AbandonaEdicao();
+}
+
 TEST_P(ObitoDaOS, TheBurialMayNotBeLaterThan72HoursAfterTheDeath)
 {
     abre();

@@ -278,7 +278,12 @@ TEST_P(BarraDaTela, InsertCancelAndTheButtonsOfLaterWork)
     EXPECT_EQ(frm->Obito->PgcMembro->currentWidget(), frm->Obito->TbsMembroCorpo);
     EXPECT_EQ(frm->Obito->lblEnderecoVelorio->text(), QStringLiteral("Endereço do Local do Membro  e Sepultamento"));
 
+    // The order became one of a body part: dropping it is asked first.
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrYes);
     frm->tbtCancelaClick();
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Deseja cancelar as alterações?"));
     EXPECT_FALSE(visivelNaBarra(*frm, frm->tbtMembro));
     EXPECT_TRUE(frm->tbtImprimir->isEnabled());
     EXPECT_EQ(frm->PGC->currentWidget(), frm->tbsLista);
@@ -397,13 +402,24 @@ TEST_P(BarraDaTela, TheOrderTypeReachesTheComponentsAndServicesTabs)
     QSignalSpy tipo(frm->Ordem, &exq::service_orders::AbaOrdemServico::TipoOSMudou);
     frm->tbtIncluiClick();
     ASSERT_FALSE(tipo.isEmpty());
+    // A new order has no type until one is chosen (or the contract's rules decide it).
+    EXPECT_EQ(frm->Ordem->cmbTipoOS->currentIndex(), -1);
+    EXPECT_EQ(frm->Componentes->lblTipoOs->text(), QString());
+    const auto escolhe = [this](const QString& nome) {
+        auto* lista = frm->Ordem->cmbTipoOS;
+        lista->setCurrentIndex(lista->findText(nome));
+        Q_EMIT lista->activated(lista->currentIndex());
+    };
+    escolhe(QStringLiteral("PLANO"));
     EXPECT_EQ(frm->Componentes->lblTipoOs->text(), QStringLiteral("PLANO"));
     EXPECT_EQ(frm->Servicos->lblTiposOsForaAtuacao->text(), QStringLiteral("PLANO"));
     frm->Ordem->chbFlAssociado->click();
+    EXPECT_EQ(tipo.last().at(0).toString(), QString());
+    escolhe(QStringLiteral("PARTICULAR"));
     EXPECT_EQ(tipo.last().at(0).toString(), QStringLiteral("PARTICULAR"));
     EXPECT_EQ(frm->Componentes->lblTipoOs->text(), QStringLiteral("PARTICULAR"));
     EXPECT_EQ(frm->Servicos->lblTiposOsForaAtuacao->text(), QStringLiteral("PARTICULAR"));
-    frm->tbtCancelaClick();
+    frm->AbandonaEdicao();
 }
 
 // A plan member's deceased needs the contract first: the first tab comes forward.
@@ -531,7 +547,9 @@ TEST_P(CargaDaTela, ANewOrdersKeysAreTheItemsItsListsShow)
         SCOPED_TRACE(lista->objectName().toStdString());
         EXPECT_EQ(chave, Chave(lista));
     }
-    EXPECT_GT(e.Obito.idReligiao, 0);
+    // The lists a new order may leave without a choice start on their empty entry or prompt.
+    EXPECT_EQ(e.Obito.idReligiao, 0);
+    EXPECT_EQ(e.Obito.idCemiterio, 0);
     EXPECT_EQ(e.Obito.idCausaMorte, 10);
     frm->tbtCancelaClick();
 }

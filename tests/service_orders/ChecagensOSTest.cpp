@@ -18,14 +18,15 @@ RetratoOS valido()
     r.dataOS = QStringLiteral("10/05/2024");
     r.horaOS = QStringLiteral("14:30");
     r.tipoAtendimentoEscolhido = true;
-    r.indiceIntermediador = 0;
+    r.idIntermediador = 0;
+    r.idTipoOS = 3;
     r.idSolicitante = 11;
     r.paginaPessoaFisica = true;
     r.idMaeSolicitante = 12;
     r.cpf = QStringLiteral("52998224725");
     r.rg = QStringLiteral("123456");
     r.telefone = QStringLiteral("3333-4444");
-    r.indiceLogradouroSolicitante = 1;
+    r.idLogradouroSolicitante = 21;
     r.numeroSolicitante = QStringLiteral("100");
     r.complementoSolicitante = QStringLiteral("AP 1");
     r.nomeContato1 = QStringLiteral("LUCIA");
@@ -38,14 +39,16 @@ RetratoOS valido()
     r.dataNascimento = QStringLiteral("04/03/1950");
     r.peso = 70.5;
     r.altura = 1.72;
-    r.indiceReligiao = r.indiceCausaMorte = r.indiceProfissao = r.indiceEstadoCivil = 1;
+    // The first row of a list is a choice like any other: its key is what counts.
+    r.idReligiao = r.idProfissao = r.idEstadoCivil = 1;
+    r.indiceCausaMorte = 1;
     r.localCorpo = QStringLiteral("HOSPITAL");
-    r.indiceEstadoCorpo = r.indiceCidadeCorpo = r.indiceTipoAposentadoria = 1;
-    r.indiceLogradouroVelorio = 1;
+    r.idEstadoCorpo = r.idCidadeCorpo = r.idTipoAposentadoria = 1;
+    r.idLogradouroVelorio = 22;
     r.numeroVelorio = QStringLiteral("5");
     r.complementoVelorio = QStringLiteral("SALA 2");
     r.pontoReferencia = QStringLiteral("PERTO DA PRAÇA");
-    r.indiceCemiterio = 0;
+    r.idCemiterio = 5;
     r.dataSepultamento = QStringLiteral("11/05/2024");
     r.horaSepultamento = QStringLiteral("10:00");
     r.limites = DiasLimiteFalecimento{0, 3, 30};
@@ -82,26 +85,25 @@ const QList<Caso>& casos()
         {11, "O Campo 'Data do Falecimento' está acima da Data Limite Retroativo!\nData Limite: 30/04/2024", false,
          [](RetratoOS& r) {
              r.foraAtuacao = true;
-             r.indiceIntermediador = 1;
+             r.idIntermediador = 1;
              r.limites = DiasLimiteFalecimento{0, 30, 10};
              r.dataFalecimento = QStringLiteral("29/04/2024");
          }},
         {12, "O Campo 'Peso' é obrigatório!", false, [](RetratoOS& r) { r.peso = 0; }},
         {13, "O Campo 'Altura' é obrigatório!", false, [](RetratoOS& r) { r.altura = -1; }},
-        {14, "O Campo 'Religião' é obrigatório!", false, [](RetratoOS& r) { r.indiceReligiao = 0; }},
+        {14, "O Campo 'Religião' é obrigatório!", false, [](RetratoOS& r) { r.idReligiao = 0; }},
         {15, "O Campo 'Causa Morte' é obrigatório!", false, [](RetratoOS& r) { r.indiceCausaMorte = -1; }},
-        {16, "O Campo 'Profissão' é obrigatório!", false, [](RetratoOS& r) { r.indiceProfissao = 0; }},
-        {17, "O Campo 'Estado Cívil' é obrigatório!", false, [](RetratoOS& r) { r.indiceEstadoCivil = 0; }},
+        {16, "O Campo 'Profissão' é obrigatório!", false, [](RetratoOS& r) { r.idProfissao = 0; }},
+        {17, "O Campo 'Estado Cívil' é obrigatório!", false, [](RetratoOS& r) { r.idEstadoCivil = 0; }},
         {18, "O Campo 'Data de Nascimento' é obrigatório!\nVerifique se a data é válida.", false,
          [](RetratoOS& r) { r.dataNascimento.clear(); }},
         {19, "O Campo 'Endereço onde se Encontra o Corpo' é obrigatório!", false,
          [](RetratoOS& r) { r.localCorpo = QStringLiteral("   "); }},
         {20, "O Campo 'Estado onde se Encontra o Corpo' é obrigatório!", false,
-         [](RetratoOS& r) { r.indiceEstadoCorpo = 0; }},
+         [](RetratoOS& r) { r.idEstadoCorpo = 0; }},
         {21, "O Campo 'Cidade onde se Encontra o Corpo' é obrigatório!", false,
-         [](RetratoOS& r) { r.indiceCidadeCorpo = 0; }},
-        {22, "O Campo 'Tipo de Aposentadoria' é obrigatório!", false,
-         [](RetratoOS& r) { r.indiceTipoAposentadoria = 0; }},
+         [](RetratoOS& r) { r.idCidadeCorpo = 0; }},
+        {22, "O Campo 'Tipo de Aposentadoria' é obrigatório!", false, [](RetratoOS& r) { r.idTipoAposentadoria = 0; }},
         {23, "O Campo 'Nome da Mãe do Solicitante' é obrigatório!", false,
          [](RetratoOS& r) { r.idMaeSolicitante = 0; }},
         {24, "O CPF do Solicitante é Obrigatório!", false, [](RetratoOS& r) { r.cpf.clear(); }},
@@ -109,7 +111,7 @@ const QList<Caso>& casos()
         {26, "O RG do Solicitante é Obrigatório!", false, [](RetratoOS& r) { r.rg.clear(); }},
         {27, "O Telefone do Solicitante é Obrigatório!", false, [](RetratoOS& r) { r.telefone.clear(); }},
         {28, "ERRO: É obrigatório a escolha do Logradouro do endereço do solicitante.", true,
-         [](RetratoOS& r) { r.indiceLogradouroSolicitante = 0; }},
+         [](RetratoOS& r) { r.idLogradouroSolicitante = 0; }},
         {29, "ERRO: É obrigatório o número Logradouro do endereço do solicitante.", true,
          [](RetratoOS& r) { r.numeroSolicitante.clear(); }},
         {30, "ERRO: É obrigatório o Complemento Logradouro do endereço do solicitante.", true,
@@ -126,8 +128,7 @@ const QList<Caso>& casos()
              r.idPessoaFalecida = 0;
          }},
         {35, "O Campo 'Nome do Falecido' é obrigatório!", false, [](RetratoOS& r) { r.idPessoaFalecida = 0; }},
-        {36, "O Campo 'Logradouro do Velório' é obrigatório!", false,
-         [](RetratoOS& r) { r.indiceLogradouroVelorio = 0; }},
+        {36, "O Campo 'Logradouro do Velório' é obrigatório!", false, [](RetratoOS& r) { r.idLogradouroVelorio = 0; }},
         {37, "O Campo 'Número do Velório' é obrigatório!", false, [](RetratoOS& r) { r.numeroVelorio.clear(); }},
         {38, "O Campo 'Complemento do Velório' é obrigatório!", false,
          [](RetratoOS& r) { r.complementoVelorio.clear(); }},
@@ -135,19 +136,20 @@ const QList<Caso>& casos()
          [](RetratoOS& r) { r.pontoReferencia.clear(); }},
         {40, "O Campo 'Membro do corpo' é obrigatório!", false, [](RetratoOS& r) { r.membro = true; }},
         {41, "ERRO: É obrigatório a escolha do 'Cemitério' do Sepultamento.", true,
-         [](RetratoOS& r) { r.indiceCemiterio = -1; }},
+         [](RetratoOS& r) { r.idCemiterio = 0; }},
         {42, "ERRO: É obrigatório uma data válida para o campo 'Data do Sepultamento' !", false,
          [](RetratoOS& r) { r.dataSepultamento = QStringLiteral("  /  /    "); }},
         {43, "ERRO: É obrigatório uma hora válida para o Campo 'Hora do Sepultamento'!", false,
          [](RetratoOS& r) { r.horaSepultamento = QStringLiteral("99:99"); }},
+        {44, "O Campo 'Tipo de OS' é obrigatório!", false, [](RetratoOS& r) { r.idTipoOS = 0; }},
     };
     return lista;
 }
 
-TEST(ChecagensOS, TheTableHoldsTheFortyThreeChecksInTheirOrder)
+TEST(ChecagensOS, TheTableHoldsItsChecksInTheirOrder)
 {
     const auto& tabela = ChecagensOS();
-    ASSERT_EQ(tabela.size(), 43u);
+    ASSERT_EQ(tabela.size(), static_cast<size_t>(casos().size()));
     for (size_t i = 0; i < tabela.size(); ++i) {
         EXPECT_EQ(tabela[i].numero, static_cast<int>(i) + 1);
         EXPECT_NE(tabela[i].aba, nullptr);
@@ -158,7 +160,6 @@ TEST(ChecagensOS, TheTableHoldsTheFortyThreeChecksInTheirOrder)
 
 TEST(ChecagensOS, EachCheckRefusesAloneWithItsMessageAndIcon)
 {
-    ASSERT_EQ(casos().size(), 43);
     for (const Caso& caso : casos()) {
         SCOPED_TRACE(caso.numero);
         RetratoOS r = valido();
@@ -192,9 +193,10 @@ TEST(ChecagensOS, SkipsOfABodyPartACompanyAndAnOrderWithoutItsDeceased)
     membro.horaFalecimento.clear();
     membro.dataNascimento.clear();
     membro.peso = membro.altura = 0;
-    membro.indiceReligiao = membro.indiceCausaMorte = membro.indiceProfissao = membro.indiceEstadoCivil = -1;
+    membro.idReligiao = membro.idProfissao = membro.idEstadoCivil = 0;
+    membro.indiceCausaMorte = -1;
     membro.localCorpo.clear();
-    membro.indiceEstadoCorpo = membro.indiceCidadeCorpo = membro.indiceTipoAposentadoria = -1;
+    membro.idEstadoCorpo = membro.idCidadeCorpo = membro.idTipoAposentadoria = 0;
     EXPECT_FALSE(PrimeiraFalha(membro).has_value());
 
     // A company applicant: no mother, CPF, RG nor phone.
@@ -209,8 +211,8 @@ TEST(ChecagensOS, SkipsOfABodyPartACompanyAndAnOrderWithoutItsDeceased)
     // Without a deceased the wake and the burial wait; the deceased's name is asked.
     RetratoOS semFalecido = valido();
     semFalecido.idPessoaFalecida = 0;
-    semFalecido.indiceLogradouroVelorio = -1;
-    semFalecido.indiceCemiterio = -1;
+    semFalecido.idLogradouroVelorio = 0;
+    semFalecido.idCemiterio = 0;
     semFalecido.dataSepultamento.clear();
     EXPECT_EQ(PrimeiraFalha(semFalecido)->checagem->numero, 35);
 }
@@ -230,14 +232,14 @@ TEST(ChecagensOS, DeathDateLimitsAtTheirEdgesAndWithoutTheParameterRow)
         RetratoOS r = valido();
         r.dataFalecimento = QString::fromLatin1(l.data);
         r.foraAtuacao = l.fora;
-        r.indiceIntermediador = 1;
+        r.idIntermediador = 1;
         const auto falha = PrimeiraFalha(r);
         EXPECT_EQ(falha ? falha->checagem->numero : 0, l.recusa);
     }
     // The out-of-area limit refuses what the retroactive one lets by.
     RetratoOS fora = valido();
     fora.foraAtuacao = true;
-    fora.indiceIntermediador = 1;
+    fora.idIntermediador = 1;
     fora.limites = DiasLimiteFalecimento{2, 10, 5};
     fora.dataFalecimento = QStringLiteral("05/05/2024");
     EXPECT_FALSE(PrimeiraFalha(fora).has_value());

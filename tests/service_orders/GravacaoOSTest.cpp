@@ -283,6 +283,20 @@ TEST_P(GravaDaTela, ARefusedCheckShowsWhereItBelongs)
          QStringLiteral("O Campo 'Religião' é obrigatório!"), Icon::Information,
          [](TfrmCadOS& f) { return f.Obito->TbsFalecido; },
          [](TfrmCadOS& f) -> QWidget* { return f.Obito->cmbReligiao; }, [](TfrmCadOS&) -> QWidget* { return nullptr; }},
+        {"tipo de aposentadoria", [](TfrmCadOS& f) { f.Obito->cmbTipoAposentadoria->setCurrentIndex(0); },
+         QStringLiteral("O Campo 'Tipo de Aposentadoria' é obrigatório!"), Icon::Information,
+         [](TfrmCadOS& f) { return f.Obito->TbsFalecido; },
+         [](TfrmCadOS& f) -> QWidget* { return f.Obito->cmbTipoAposentadoria; },
+         [](TfrmCadOS&) -> QWidget* { return nullptr; }},
+        {"cemitério", [](TfrmCadOS& f) { f.Obito->cmbCemiterio->setCurrentIndex(-1); },
+         QStringLiteral("ERRO: É obrigatório a escolha do 'Cemitério' do Sepultamento."), Icon::Error,
+         [](TfrmCadOS& f) { return f.TbsRegistroDeObito; },
+         [](TfrmCadOS& f) -> QWidget* { return f.Obito->cmbCemiterio; },
+         [](TfrmCadOS&) -> QWidget* { return nullptr; }},
+        {"tipo de OS", [](TfrmCadOS& f) { f.Ordem->cmbTipoOS->setCurrentIndex(-1); },
+         QStringLiteral("O Campo 'Tipo de OS' é obrigatório!"), Icon::Information,
+         [](TfrmCadOS& f) { return f.tbsPrincipal; }, [](TfrmCadOS& f) -> QWidget* { return f.Ordem->cmbTipoOS; },
+         [](TfrmCadOS& f) -> QWidget* { return f.Ordem->LblTipoOS1; }},
         {"mãe", [](TfrmCadOS& f) { f.Estado.Solicitante.idMaeSolicitante = 0; },
          QStringLiteral("O Campo 'Nome da Mãe do Solicitante' é obrigatório!"), Icon::Information,
          [](TfrmCadOS& f) { return f.Solicitante->TbsPessoaFisica; },
@@ -320,7 +334,7 @@ TEST_P(GravaDaTela, ARefusedCheckShowsWhereItBelongs)
     abre();
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        frm->tbtCancelaClick();
+        frm->AbandonaEdicao();
         preenche();
         frm->pgcDados->setCurrentIndex(0);
         caso.muda(*frm);
@@ -345,6 +359,113 @@ TEST_P(GravaDaTela, ARefusedCheckShowsWhereItBelongs)
         if (QWidget* rotulo = caso.rotulo(*frm)) {
             EXPECT_EQ(rotulo->palette().color(QPalette::WindowText), QColor(Qt::red));
         }
+    }
+    EXPECT_EQ(ordens(), 0);
+}
+
+// A list's first row is a choice like the others: with one religion, one profession and one
+// marital status registered, the order takes them and saves.
+TEST_P(GravaDaTela, TheOnlyRowOfAListIsAChoiceThatSaves)
+{
+    for (const char* sql :
+         {"DELETE FROM TbgReligiao WHERE idReligiao <> :r", "DELETE FROM TbgProfissao WHERE idProfissao <> :p",
+          "DELETE FROM TbgEstadoCivil WHERE idEstadoCivil <> :e"})
+        db().exec(QString::fromLatin1(sql), {{":r", religiao_}, {":p", profissao_}, {":e", estadoCivil_}});
+    abre();
+    preenche();
+    for (exq::QueryCombo* lista : {frm->Obito->cmbReligiao, frm->Obito->cmbProfissao, frm->Obito->cmbEstadoCivil}) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        ASSERT_EQ(lista->count(), 2) << "the empty entry and the one row";
+        EXPECT_EQ(lista->currentIndex(), 1);
+    }
+    grava();
+    ASSERT_EQ(frm->Op, TOperacao::b) << dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(campo("idTipoOS").toInt(), tipo_);
+    exq::db::Query p(db(),
+                     QStringLiteral("SELECT idReligiao, idProfissao, idEstadoCivil FROM tbgPessoaFisica "
+                                    "WHERE idPessoa = :p"),
+                     {{QStringLiteral(":p"), falecido_}});
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.integer(QStringLiteral("idReligiao")), religiao_);
+    EXPECT_EQ(p.integer(QStringLiteral("idProfissao")), profissao_);
+    EXPECT_EQ(p.integer(QStringLiteral("idEstadoCivil")), estadoCivil_);
+}
+
+// A new order offers no choice its user did not make: the religion, profession and marital
+// status on their empty entry, no cemetery and, for a private order too, no order type (the
+// first by name is a donation here).
+TEST_P(GravaDaTela, ANewOrderShowsNoChoiceTheUserDidNotMake)
+{
+    insere(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS, flAssociado) VALUES ('DOAÇÃO', 0) RETURNING idTipoOS"));
+    abre();
+    mostra(os_);
+    frm->tbtIncluiClick();
+    ASSERT_EQ(frm->Op, TOperacao::i);
+    for (exq::QueryCombo* lista : {frm->Obito->cmbReligiao, frm->Obito->cmbProfissao, frm->Obito->cmbEstadoCivil}) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        EXPECT_EQ(lista->currentIndex(), 0);
+        EXPECT_TRUE(lista->currentText().isEmpty());
+        EXPECT_TRUE(exq::db::isNull(lista->Chave()) || lista->Chave().toInt() == 0);
+    }
+    EXPECT_EQ(frm->Obito->cmbCemiterio->currentIndex(), -1);
+    EXPECT_EQ(frm->Ordem->cmbTipoOS->currentIndex(), -1) << "plan member's types";
+    frm->Ordem->chbFlAssociado->click();
+    ASSERT_FALSE(frm->Ordem->chbFlAssociado->isChecked());
+    EXPECT_EQ(frm->Ordem->cmbTipoOS->count(), 2);
+    EXPECT_EQ(frm->Ordem->cmbTipoOS->currentIndex(), -1) << "private types";
+    EXPECT_EQ(frm->Estado.Ordem.idTipoOS, 0);
+    EXPECT_FALSE(frm->Ordem->mmoJustificativa->isVisibleTo(frm->tbsPrincipal));
+    frm->AbandonaEdicao();
+}
+
+// "Cancela" drops an insert or edit in which nothing was typed at once; one in which something
+// was typed or chosen only when the user confirms it, as the registries ask.
+TEST_P(GravaDaTela, CancelaAsksBeforeDroppingWhatWasTyped)
+{
+    struct Caso {
+        const char* nome;
+        bool edicao;
+        std::function<void(TfrmCadOS&)> muda;
+        bool pergunta;
+    };
+    const QList<Caso> casos = {
+        {"a new order left as it came", false, [](TfrmCadOS&) {}, false},
+        {"a new order with a contact's name", false,
+         [](TfrmCadOS& f) { f.Solicitante->edtNmContato1->setText(QStringLiteral("LUCIA")); }, true},
+        {"a new order with a religion chosen", false, [](TfrmCadOS& f) { f.Obito->cmbReligiao->setCurrentIndex(1); },
+         true},
+        {"a new order marked by telephone", false, [](TfrmCadOS& f) { f.Ordem->rgTipoAtendimento->setItemIndex(0); },
+         true},
+        {"an edit left as it came", true, [](TfrmCadOS&) {}, false},
+        {"an edit with another burial time", true,
+         [](TfrmCadOS& f) { f.Obito->EdtHrSepultamento->setTexto(QStringLiteral("11:30")); }, true},
+    };
+    abre();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mostra(os_);
+        if (caso.edicao)
+            frm->tbtAlteraClick();
+        else
+            frm->tbtIncluiClick();
+        const TOperacao editando = frm->Op;
+        ASSERT_TRUE(editando == TOperacao::i || editando == TOperacao::u);
+        caso.muda(*frm);
+        exq::test::resetDialogs();
+        if (caso.pergunta) {
+            // "Não" keeps the work on the screen; "Sim" drops it.
+            dialogs().answers.enqueue(mrNo);
+            frm->tbtCancelaClick();
+            ASSERT_EQ(dialogs().shown.size(), 1);
+            EXPECT_EQ(dialogs().shown[0].kind, QStringLiteral("question"));
+            EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Deseja cancelar as alterações?"));
+            EXPECT_EQ(frm->Op, editando);
+            dialogs().answers.enqueue(mrYes);
+        }
+        frm->tbtCancelaClick();
+        EXPECT_EQ(dialogs().shown.size(), caso.pergunta ? 2 : 0);
+        EXPECT_EQ(frm->Op, TOperacao::b);
+        EXPECT_EQ(frm->PGC->currentWidget(), frm->tbsLista);
     }
     EXPECT_EQ(ordens(), 0);
 }
@@ -483,7 +604,7 @@ TEST_P(GravaDaTela, ACompanyApplicantBecomesAPartnerOnce)
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         if (vez > 0)
-            frm->tbtCancelaClick();
+            frm->AbandonaEdicao();
         preenche();
         frm->Solicitante->PgcPessoa->setCurrentWidget(frm->Solicitante->TbsPessoaJuridica);
         frm->Estado.Solicitante.idSolicitante = empresa;
