@@ -162,17 +162,25 @@ void TfrmPlanoDePagamento::btnVerParcelasClick()
     }
     const LinhaDoPlano linha = linhas_.at(item->data(0, Qt::UserRole).toInt());
     flExigeCPF = linha.flExigeCPF;
-    exq::db::Query especie(DM->ADOConnection1,
-                           QStringLiteral("SELECT idFormaPagamento, nmFormaPagamento FROM tbgFormaPagamento "
-                                          "WHERE fnFold(nmFormaPagamento) = fnFold(:nome) ORDER BY idFormaPagamento"),
-                           {{QStringLiteral(":nome"), QStringLiteral("ESPÉCIE")}});
-    if (!especie.next()) {
-        Local->MSG_OK(QStringLiteral("ERRO: Não foi encontrada a forma de pagamento 'Espécie'. Contacte a ZPK."), true);
-        return;
+    // The cash form read and its statement ended before the dialog: a statement left open keeps
+    // SQLite's read lock, and no other workstation could commit while the instalments are shown.
+    int idEspecie = 0;
+    QString nmEspecie;
+    {
+        exq::db::Query especie(
+            DM->ADOConnection1,
+            QStringLiteral("SELECT idFormaPagamento, nmFormaPagamento FROM tbgFormaPagamento "
+                           "WHERE fnFold(nmFormaPagamento) = fnFold(:nome) ORDER BY idFormaPagamento"),
+            {{QStringLiteral(":nome"), QStringLiteral("ESPÉCIE")}});
+        if (!especie.next()) {
+            Local->MSG_OK(QStringLiteral("ERRO: Não foi encontrada a forma de pagamento 'Espécie'. Contacte a ZPK."),
+                          true);
+            return;
+        }
+        idEspecie = static_cast<int>(especie.integer(QStringLiteral("idFormaPagamento")));
+        nmEspecie = especie.text(QStringLiteral("nmFormaPagamento")).trimmed();
     }
-    const QList<TParcela> parcelas = exq::contracts::MontaParcelas(
-        linha, dtOS, static_cast<int>(especie.integer(QStringLiteral("idFormaPagamento"))),
-        especie.text(QStringLiteral("nmFormaPagamento")).trimmed());
+    const QList<TParcela> parcelas = exq::contracts::MontaParcelas(linha, dtOS, idEspecie, nmEspecie);
     TfrmPlanoDePagamento_Parcelas dialogo(this);
     dialogo.Carrega(parcelas, exq::contracts::PrimeiroVencimento(linha, dtOS));
     if (dialogo.exec() != QDialog::Accepted)
