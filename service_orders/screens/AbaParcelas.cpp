@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "registries/Public.h"
+#include "service_orders/GravaParcelasOS.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/ChavesOS.h"
 #include "service_orders/screens/ControlesOS.h"
@@ -341,9 +342,6 @@ struct AbaParcelas::OrdemDasParcelas {
     QDate dtOS;
     int idStatusOS = 0;
     bool flAssociado = false;
-    // The boleto's bank: the destination branch's, or its own approved account (0: none).
-    int idBanco = 0;
-    int idContaBancaria = 0;
     exq::boleto::BoletoArguments pagador;
 };
 
@@ -374,28 +372,21 @@ AbaParcelas::OrdemDasParcelas AbaParcelas::LeOrdem() const
     exq::db::Query q(
         DM->ADOConnection1,
         QStringLiteral("SELECT O.cdOS, O.dtOS, O.idStatusOS, O.idFilialDestino, O.idLogradouroSolicitante, "
-                       "O.nnEnderecoSolicitante, COALESCE(T.flAssociado, 0) AS flAssociado, FL.idBanco, "
+                       "O.nnEnderecoSolicitante, COALESCE(T.flAssociado, 0) AS flAssociado, "
                        "P.flPessoaFisica, P.nmPessoa, CASE WHEN P.flPessoaFisica = 1 THEN PF.cdCPF ELSE PJ.cdCNPJ END "
-                       "AS cdCPFCNPJ, (SELECT MIN(CB.idContaBancaria) FROM finContaBancaria CB "
-                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = CB.idContaBancaria "
-                       "AND CT.idTipoFatura = :tipo "
-                       "JOIN finContaBancariaFilial CF ON CF.idContaBancaria = CB.idContaBancaria "
-                       "AND CF.idFilial = O.idFilialDestino WHERE CB.flHomologada = 1) AS idContaBancaria "
+                       "AS cdCPFCNPJ "
                        "FROM funOS O LEFT JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS "
-                       "LEFT JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino "
                        "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante "
                        "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaSolicitante "
                        "LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = O.idPessoaSolicitante "
                        "WHERE O.idOS = :id"),
-        {{QStringLiteral(":id"), o.idOS}, {QStringLiteral(":tipo"), kTipoFaturaOS}});
+        {{QStringLiteral(":id"), o.idOS}});
     if (!q.next())
         return o;
     o.cdOS = q.text(QStringLiteral("cdOS")).trimmed();
     o.dtOS = q.dateTime(QStringLiteral("dtOS")).date();
     o.idStatusOS = static_cast<int>(q.integer(QStringLiteral("idStatusOS")));
     o.flAssociado = q.flag(QStringLiteral("flAssociado"));
-    o.idBanco = static_cast<int>(q.integer(QStringLiteral("idBanco")));
-    o.idContaBancaria = static_cast<int>(q.integer(QStringLiteral("idContaBancaria")));
     o.pagador.idFatura = 0;
     o.pagador.idLogradouro = static_cast<int>(q.integer(QStringLiteral("idLogradouroSolicitante")));
     o.pagador.flPessoaFisica = q.flag(QStringLiteral("flPessoaFisica"));
@@ -434,24 +425,8 @@ bool AbaParcelas::VencidaHaMaisDe90Dias(const TParcelaOS& parcela) const
 int AbaParcelas::InsereParcela(const QString& cdReferencia, const QString& nnDocumento, int idFormaPagamento,
                                int idTipoFatura, exq::Money vlFatura, const QDate& dtVencimento)
 {
-    exq::db::StoredProc fatura(DM->ADOConnection1, QStringLiteral("SPIcntFatura"));
-    exq::contracts::CamposDaFatura campos;
-    campos.cdReferencia = cdReferencia;
-    campos.dtVencimento = dtVencimento;
-    campos.vlFatura = QVariant::fromValue(vlFatura);
-    campos.flPlano = false;
-    campos.idTipoFatura = idTipoFatura;
-    exq::contracts::preencheFatura(fatura, campos, Local->nmLogin);
-    executa(fatura, QStringLiteral("A fatura da parcela %1 não foi gravada.").arg(cdReferencia));
-    const int idFatura = fatura.output(QStringLiteral("idFatura")).toInt();
-
-    exq::db::StoredProc link(DM->ADOConnection1, QString::fromLatin1(kSPIfunFaturaOS));
-    link.setParam(QStringLiteral("@idFatura"), idFatura)
-        .setParam(QStringLiteral("@idOS"), Host.idOS())
-        .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento)
-        .setParam(QStringLiteral("@nnDocumento"), nnDocumento.trimmed().isEmpty() ? QVariant() : QVariant(nnDocumento));
-    executa(link, QStringLiteral("A parcela %1 não foi ligada à OS.").arg(cdReferencia));
-    return link.output(QStringLiteral("idFatura")).toInt();
+    return InsereParcelaDaOS(DM->ADOConnection1, Host.idOS(), cdReferencia, nnDocumento, idFormaPagamento, idTipoFatura,
+                             vlFatura, dtVencimento, Local->nmLogin);
 }
 
 void AbaParcelas::ExcluiParcela(int idFatura)
@@ -507,16 +482,10 @@ bool AbaParcelas::ValidaDadosCobranca()
     return true;
 }
 
-void AbaParcelas::GeraBoleto(const OrdemDasParcelas& ordem, int idFatura)
+QList<FalhaBoletoDaOS> AbaParcelas::GeraBoletos(const OrdemDasParcelas& ordem,
+                                                const QList<ParcelaDaOSGravada>& parcelas)
 {
-    exq::boleto::BoletoArguments argumentos = ordem.pagador;
-    argumentos.idFatura = idFatura;
-    QString erro;
-    const bool gerado = ordem.idContaBancaria == 0
-                            ? exq::boleto::GerarBoletoUnificado(ordem.idBanco, argumentos, erro)
-                            : exq::boleto::GerarBoletoSantanderCemiterio(argumentos, ordem.idContaBancaria, erro);
-    if (!gerado)
-        Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n") + erro, true);
+    return GeraBoletosDasParcelasOS(DM->ADOConnection1, parcelas, ordem.pagador.idFilialEmite, ordem.pagador);
 }
 
 void AbaParcelas::btnGerarParcelasClick()
@@ -548,16 +517,16 @@ void AbaParcelas::btnGerarParcelasClick()
     if (plano.flExigeCPF && !ValidaDadosCobranca())
         return;
 
-    // The plan's instalments all or none; their boletos after, each in its generator's own
-    // transaction.
-    QList<std::pair<int, exq::contracts::TParcela>> lancadasAgora;
+    // The plan's instalments all or none, the order taken and its instalments counted again: a
+    // plan another workstation launched while this one was on screen refuses this one. Their
+    // boletos after the commit, each in its generator's own transaction.
+    QList<ParcelaDaOSGravada> lancadasAgora;
     try {
-        exq::db::Transaction tx(DM->ADOConnection1);
-        for (const exq::contracts::TParcela& p : plano.Parcelas)
-            lancadasAgora.append({InsereParcela(p.cdReferencia, QString(), p.idFormaPagamento, kTipoFaturaOS,
-                                                p.vlParcela, p.dtVencimento),
-                                  p});
-        tx.commit();
+        lancadasAgora = LancaPlanoDaOS(DM->ADOConnection1, ordem.idOS, plano.Parcelas, Local->nmLogin);
+    } catch (const ParcelasRecusadas& e) {
+        Local->MSG_OK(e.text(), true);
+        MontaParcelas();
+        return;
     } catch (const std::exception& e) {
         Local->MSG_OK(QStringLiteral("Erro ao lançar parcelas.\r\n\r\n") + erroDe(e), true);
         MontaParcelas();
@@ -565,9 +534,10 @@ void AbaParcelas::btnGerarParcelasClick()
     }
     for (int i = 0; i < lancadasAgora.size(); ++i)
         Host.InsereHistoricoOS(QStringLiteral("INCLUSÃO DE PARCELA(S) NA OS: %1").arg(ordem.idOS));
-    for (const auto& [idFatura, p] : lancadasAgora)
-        if (exq::contracts::EhFormaDeBoleto(p.nmFormaPagamento))
-            GeraBoleto(ordem, idFatura);
+    // One message for the batch, naming the instalments left without a boleto and why.
+    const QString semBoleto = MensagemBoletosNaoGerados(GeraBoletos(ordem, lancadasAgora));
+    if (!semBoleto.isEmpty())
+        Local->MSG_OK(semBoleto, true);
     MontaParcelas();
 }
 
@@ -616,49 +586,47 @@ void AbaParcelas::btnIncluirParcelaClick()
     const exq::Money valor = dialogo.EdtValor->Valor();
 
     if (exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento)) {
-        const exq::contracts::LimitesDeBoleto limites =
-            exq::contracts::LeLimitesDeBoleto(DM->ADOConnection1, ordem.flAssociado);
-        if (boletos >= limites.qtMaximaBoletos) {
-            Local->MSG_OK(QStringLiteral("ERRO: Só é permitido lançar até %1 boletos.").arg(limites.qtMaximaBoletos),
-                          true);
-            return;
-        }
-        if (boletos >= 1 && valor < limites.vlMinimoBoleto) {
-            Local->MSG_OK(QStringLiteral("ERRO: O valor mínimo para lançamento de boletos é R$ ") +
-                              exq::formatDecimal(limites.vlMinimoBoleto.toDouble(), 2),
-                          true);
+        const QString recusa = RecusaDosLimitesDeBoleto(
+            exq::contracts::LeLimitesDeBoleto(DM->ADOConnection1, ordem.flAssociado), boletos, valor);
+        if (!recusa.isEmpty()) {
+            Local->MSG_OK(recusa, true);
             return;
         }
     }
     if (forma->flExigeCPF && !ValidaDadosCobranca())
         return;
 
-    int idFatura = 0;
+    // Written under the order's lock, the balance, the boleto limits, the reference and the
+    // document number read again: another workstation may have launched instalments while the
+    // dialog was open.
+    ParcelaAIncluirNaOS nova;
+    nova.idOS = ordem.idOS;
+    nova.cdOS = ordem.cdOS;
+    nova.flAssociado = ordem.flAssociado;
+    nova.vlTotal = vlTotal;
+    nova.dtVencimento = dialogo.Vencimento();
+    nova.vlFatura = valor;
+    nova.idFormaPagamento = forma->idFormaPagamento;
+    nova.nmFormaPagamento = forma->nmFormaPagamento;
+    nova.flGeraNumeroDocumento = forma->flGeraNumeroDocumento;
+    ParcelaDaOSGravada gravada;
     try {
-        exq::db::Transaction tx(DM->ADOConnection1);
-        QString documento;
-        if (forma->flGeraNumeroDocumento) {
-            QStringList guardados;
-            exq::db::Query q(DM->ADOConnection1,
-                             QStringLiteral("SELECT nnDocumento FROM funFaturaOS WHERE idOS = :id AND nnDocumento IS "
-                                            "NOT NULL"),
-                             {{QStringLiteral(":id"), ordem.idOS}});
-            while (q.next())
-                guardados << q.text(QStringLiteral("nnDocumento"));
-            documento =
-                exq::contracts::ProximoNumeroDocumento(ordem.cdOS, exq::contracts::MaiorNumeroDocumento(guardados));
-        }
-        idFatura =
-            InsereParcela(referencia, documento, forma->idFormaPagamento, kTipoFaturaOS, valor, dialogo.Vencimento());
-        tx.commit();
+        gravada = IncluiParcelaNaOS(DM->ADOConnection1, nova, Local->nmLogin);
+    } catch (const ParcelasRecusadas& e) {
+        Local->MSG_OK(e.text(), true);
+        MontaParcelas();
+        return;
     } catch (const std::exception& e) {
         Local->MSG_OK(QStringLiteral("Erro ao lançar a parcela %1.\r\n\r\n").arg(referencia) + erroDe(e), true);
         MontaParcelas();
         return;
     }
     Host.InsereHistoricoOS(QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(ordem.idOS));
-    if (exq::contracts::EhFormaDeBoleto(forma->nmFormaPagamento))
-        GeraBoleto(ordem, idFatura);
+    const QList<FalhaBoletoDaOS> falhas = GeraBoletos(ordem, {gravada});
+    if (!falhas.isEmpty())
+        Local->MSG_OK(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n") +
+                          falhas.first().erro,
+                      true);
     MontaParcelas();
 }
 
@@ -720,25 +688,14 @@ void AbaParcelas::btnExcluirParcelaClick()
         return;
     }
 
-    // The run's boletos and invoices, all or none; the history after.
+    // The run's boletos and invoices, all or none, under the order's lock and looked at again (a
+    // settlement, an agreement or another workstation's deletion or inclusion meanwhile
+    // refuses it); the history after.
+    QList<int> faturas;
+    for (int i = static_cast<int>(marcadas.size()) - 1; i >= bloco.inicio; --i)
+        faturas << Parcela(LsvParcelas->topLevelItem(i)).idFatura;
     try {
-        exq::db::Transaction tx(DM->ADOConnection1);
-        for (int i = static_cast<int>(marcadas.size()) - 1; i >= bloco.inicio; --i) {
-            const TParcelaOS& p = Parcela(LsvParcelas->topLevelItem(i));
-            // Another user may have settled it, put it in an agreement or removed it meanwhile.
-            exq::db::Query atual(DM->ADOConnection1,
-                                 QStringLiteral("SELECT 1 FROM cntFatura WHERE idFatura = :id AND flExcluida = 0 AND "
-                                                "dtPago IS NULL AND idAcordo IS NULL"),
-                                 {{QStringLiteral(":id"), p.idFatura}});
-            if (!atual.next())
-                throw exq::db::DbError(QStringLiteral("A parcela %1 foi alterada por outro usuário. Consulte as "
-                                                      "parcelas novamente.")
-                                           .arg(p.cdReferencia));
-            if (p.idBoleto != 0)
-                exq::boleto::CancelarBoletoUnificadoOuLanca(p.idBancoBoleto, p.idBoleto);
-            ExcluiParcela(p.idFatura);
-        }
-        tx.commit();
+        ExcluiParcelasDaOS(DM->ADOConnection1, ordem.idOS, faturas, Local->nmLogin);
     } catch (const std::exception& e) {
         Local->MSG_OK(QStringLiteral("Erro ao excluir parcelas.\r\n\r\n") + erroDe(e), true);
         MontaParcelas();

@@ -2,6 +2,7 @@
 
 // The tab "Parcelas" of the order screen: the order's instalments and payment links.
 #include "platform/db/Money.h"
+#include "service_orders/GravaParcelasOS.h"
 #include "service_orders/screens/AbaOS.h"
 
 #include <QDate>
@@ -90,8 +91,8 @@ public:
     void PreparaInclusao() override;
 
     // Stores one instalment: the invoice (type `idTipoFatura`), then its link to the order with
-    // the payment method and document number (empty: none). The new invoice's key; a refusal
-    // or an error throws, for the caller's transaction to undo.
+    // the payment method and document number (empty: none), on the session's connection. The new
+    // invoice's key; a refusal or an error throws, for the caller's transaction to undo.
     int InsereParcela(const QString& cdReferencia, const QString& nnDocumento, int idFormaPagamento, int idTipoFatura,
                       exq::Money vlFatura, const QDate& dtVencimento);
     // Removes one instalment's invoice; a refusal or an error throws.
@@ -130,9 +131,9 @@ private:
     OrdemDasParcelas LeOrdem() const;
     // Refuses an action the user has no right to, or on an order that is not open.
     bool PodeAlterar(qint64 direito, const QString& acao, const OrdemDasParcelas& ordem);
-    // Generates the boleto of a new instalment at the order's bank (or its branch's own account)
-    // after the instalment was committed; a failure is shown and the instalment stays.
-    void GeraBoleto(const OrdemDasParcelas& ordem, int idFatura);
+    // Generates the boletos of new instalments at the destination branch's bank (or its own
+    // account) after they were committed; the instalments left without one, with the reason.
+    QList<FalhaBoletoDaOS> GeraBoletos(const OrdemDasParcelas& ordem, const QList<ParcelaDaOSGravada>& parcelas);
     // An instalment due more than 90 whole days before the server's date.
     bool VencidaHaMaisDe90Dias(const TParcelaOS& parcela) const;
     // Shows the tab with the list focused.

@@ -1,15 +1,21 @@
 // The four actions of the tab "Parcelas": a payment plan launched at once, one instalment added
 // within the balance and the boleto limits, a run of instalments deleted from the end, and the
 // payment method changed; each with its rights, checks, transaction and boletos.
+#include "platform/db/Schema.h"
+#include "service_orders/GravaParcelasOS.h"
 #include "service_orders/screens/AbaSolicitante.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ParcelasFixture.h"
+#include "tests/support/DuasEstacoes.h"
 #include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
+#include <atomic>
+#include <memory>
 
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/MoneyEdit.h"
@@ -480,16 +486,56 @@ TEST_P(AcoesDasParcelas, AMethodThatNeedsTheCpfAsksForTheCepFirst)
 TEST_P(AcoesDasParcelas, ABoletoThatCannotBeGeneratedLeavesItsInstalmentWithTheMessage)
 {
     total(100000);
-    // The destination branch has no bank: the dispatch refuses it.
+    // The destination branch has no bank: the boleto is refused, and the message says so.
     db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = NULL"));
+    const QString filial = db().scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"),
+                                       {{":f", Local->idFilialUsuario}})
+                               .toString()
+                               .trimmed();
     abreParcelas();
     exq::test::resetDialogs();
     ASSERT_TRUE(inclui(boleto_, QStringLiteral("10/10/2024"), 1000));
-    EXPECT_TRUE(
-        dialogs().messages().contains(QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\n")));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("ERRO: Não foi possível gerar um boleto para esta parcela.\r\nA filial %1 não "
+                                         "tem banco de boletos cadastrado.")
+                              .arg(filial)});
     EXPECT_EQ(guardadas(), QStringList{QStringLiteral("001=10.00")});
     EXPECT_EQ(aba()->Parcelas().first().idBoleto, 0);
     EXPECT_EQ(historico(), QStringList{QStringLiteral("INCLUSÃO DE PARCELA NA OS: %1").arg(os_)});
+}
+
+TEST_P(AcoesDasParcelas, APlanWhoseBoletosCannotBeGeneratedSaysWhyOnceNamingTheInstalments)
+{
+    total(90000);
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idBanco = NULL"));
+    db().exec(QStringLiteral("UPDATE tbgFilial SET nmFilial = 'MATRIZ' WHERE idFilial = :f"),
+              {{":f", Local->idFilialUsuario}});
+    abreParcelas();
+    exq::test::resetDialogs();
+    ASSERT_TRUE(gera(QStringLiteral("Boleto Bancário"), 3));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("ERRO: Não foi possível gerar um boleto para as parcelas 001, 002 e 003.\r\n"
+                                         "A filial MATRIZ não tem banco de boletos cadastrado.")});
+    EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+    // The instalments stay, without boleto.
+    EXPECT_EQ(guardadas(),
+              (QStringList{QStringLiteral("001=300.00"), QStringLiteral("002=300.00"), QStringLiteral("003=300.00")}));
+    for (const exq::service_orders::TParcelaOS& p : aba()->Parcelas())
+        EXPECT_EQ(p.idBoleto, 0);
+}
+
+// The one message of a batch's failures: the instalments named, and the reason once when they
+// share it, else each with its own.
+TEST(MensagemBoletosNaoGerados, NamesTheInstalmentsAndTheirReasons)
+{
+    using exq::service_orders::MensagemBoletosNaoGerados;
+    EXPECT_EQ(MensagemBoletosNaoGerados({}), QString());
+    EXPECT_EQ(MensagemBoletosNaoGerados({{QStringLiteral("002"), QStringLiteral("Sem banco.")}}),
+              QStringLiteral("ERRO: Não foi possível gerar um boleto para a parcela 002.\r\nSem banco."));
+    EXPECT_EQ(MensagemBoletosNaoGerados({{QStringLiteral("001"), QStringLiteral("CEP inválido.")},
+                                         {QStringLiteral("003"), QStringLiteral("Tempo esgotado.")}}),
+              QStringLiteral("ERRO: Não foi possível gerar um boleto para as parcelas 001 e 003.\r\n"
+                             "Parcela 001: CEP inválido.\r\nParcela 003: Tempo esgotado."));
 }
 
 // --- the boletos at the bank ---
@@ -771,5 +817,296 @@ TEST_P(AcoesDasParcelas, TheMethodChangeRefusesPaidAndLongOverdueRowsAndIsAllOrN
 }
 
 EXQ_INSTANTIATE_DB_TEST(AcoesDasParcelas);
+
+// --- two workstations on one order ---
+
+class ParcelasEmDuasEstacoes : public AcoesDasParcelas {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
+    // The other workstation's connection to the same database.
+    exq::db::Connection& outra()
+    {
+        if (!outra_) {
+            outra_ = std::make_unique<exq::db::Connection>(QStringLiteral("outra_estacao"));
+            outra_->open(testDatabase().settings());
+            estacao(*outra_);
+        }
+        return *outra_;
+    }
+    // A workstation's connection as the program opens it: on SQLite the views are its own.
+    static void estacao(exq::db::Connection& conn) { exq::db::checkSchema(conn); }
+    // A plan of `n` card instalments of `centavos` each, a month apart.
+    QList<exq::contracts::TParcela> plano(int n, qint64 centavos) const
+    {
+        QList<exq::contracts::TParcela> l;
+        for (int i = 1; i <= n; ++i)
+            l.append({QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QDate(2024, 10, 10).addMonths(i - 1),
+                      Money::fromCents(centavos), false, cartao_, QStringLiteral("CARTÃO")});
+        return l;
+    }
+    // One instalment of `centavos` by a form that numbers its documents, as a workstation adds it.
+    exq::service_orders::ParcelaAIncluirNaOS inclusao(qint64 centavos, const QDate& vencimento = QDate(2024, 12, 1))
+    {
+        exq::service_orders::ParcelaAIncluirNaOS p;
+        p.idOS = os_;
+        p.cdOS = QStringLiteral("321");
+        p.vlTotal = Money::fromCents(100000);
+        p.dtVencimento = vencimento;
+        p.vlFatura = Money::fromCents(centavos);
+        p.idFormaPagamento = carne_;
+        p.nmFormaPagamento = QStringLiteral("CARNÊ");
+        p.flGeraNumeroDocumento = true;
+        return p;
+    }
+    // The order's links not removed: reference and document number, by due date.
+    QStringList documentos()
+    {
+        QStringList l;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT F.cdReferencia, FO.nnDocumento FROM funFaturaOS FO JOIN cntFatura F ON "
+                                        "F.idFatura = FO.idFatura WHERE FO.idOS = :o AND F.flExcluida = 0 "
+                                        "ORDER BY F.dtVencimento, F.cdReferencia"),
+                         {{":o", os_}});
+        while (q.next())
+            l << q.text(QStringLiteral("cdReferencia")) + QLatin1Char('/') + q.text(QStringLiteral("nnDocumento"));
+        return l;
+    }
+    Money somaGuardada()
+    {
+        Money soma;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT F.vlFatura FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+                                        "FO.idFatura WHERE FO.idOS = :o AND F.flExcluida = 0"),
+                         {{":o", os_}});
+        while (q.next())
+            soma += q.money(QStringLiteral("vlFatura"));
+        return soma;
+    }
+    std::unique_ptr<exq::db::Connection> outra_;
+    int carne_ = 0;
+
+    void SetUp() override
+    {
+        AcoesDasParcelas::SetUp();
+        if (IsSkipped())
+            return;
+        carne_ = forma(QStringLiteral("CARNÊ"), true);
+    }
+};
+
+TEST_P(ParcelasEmDuasEstacoes, APlanConfirmedAfterTheOtherWorkstationsIsRefused)
+{
+    total(100000);
+    abreParcelas();
+    exq::test::resetDialogs();
+    // Both saw an order without instalments; the other workstation launches its plan while this
+    // one's is on screen.
+    ASSERT_TRUE(gera(QStringLiteral("CARTÃO"), 3, [&] {
+        exq::service_orders::LancaPlanoDaOS(outra(), os_, plano(2, 50000), QStringLiteral("OUTRO"));
+    }));
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de "
+                                                               "Serviço.\r\nFaça o lançamento manualmente.")})
+        << dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=500.00"), QStringLiteral("002=500.00")}));
+    EXPECT_EQ(aba()->LsvParcelas->topLevelItemCount(), 2);
+    EXPECT_TRUE(historico().isEmpty());
+}
+
+TEST_P(ParcelasEmDuasEstacoes, TwoWorkstationsGeneratingAtOnceLaunchOnePlan)
+{
+    std::atomic<int> recusadas = 0;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+            ParcelasEmDuasEstacoes::estacao(conn);
+            try {
+                exq::service_orders::LancaPlanoDaOS(conn, os_, plano(estacao + 1, 10000 * estacao),
+                                                    QStringLiteral("ESTACAO%1").arg(estacao));
+            } catch (const exq::service_orders::ParcelasRecusadas& e) {
+                EXPECT_EQ(e.text(), QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço."
+                                                   "\r\nFaça o lançamento manualmente."));
+                ++recusadas;
+            }
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    EXPECT_EQ(recusadas, 1);
+    // One workstation's plan whole: two of 100.00 or three of 200.00.
+    const QStringList l = guardadas();
+    EXPECT_TRUE(
+        l == (QStringList{QStringLiteral("001=100.00"), QStringLiteral("002=100.00")}) ||
+        l == (QStringList{QStringLiteral("001=200.00"), QStringLiteral("002=200.00"), QStringLiteral("003=200.00")}))
+        << l.join(u' ').toStdString();
+}
+
+TEST_P(ParcelasEmDuasEstacoes, AnInclusionConfirmedAfterTheOtherWorkstationsKeepsToTheBalanceAndNumbersAfterIt)
+{
+    total(100000);
+    abreParcelas();
+    // The dialog opened with the whole total free; meanwhile the other workstation launched 700.00.
+    const auto confirma = [&](qint64 centavos, qint64 daOutra) {
+        exq::test::resetDialogs();
+        Money maximo;
+        AoAbrir<TfrmEditaParcelas> responde([&](TfrmEditaParcelas* d) {
+            maximo = d->vlMaximo;
+            exq::service_orders::IncluiParcelaNaOS(outra(), inclusao(daOutra), QStringLiteral("OUTRO"));
+            d->cmbFormaPagamento->setCurrentIndex(d->cmbFormaPagamento->findData(carne_));
+            d->EdtVencimento->setTexto(QStringLiteral("10/01/2025"));
+            d->EdtValor->setValor(Money::fromCents(centavos));
+            d->btnOK->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        aba()->btnIncluirParcelaClick();
+        EXPECT_TRUE(responde.abriu);
+        return maximo;
+    };
+    EXPECT_EQ(confirma(40000, 70000), Money::fromCents(100000));
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("O valor da parcela passa do saldo a ser parcelado, que agora é de R$ 300,00: "
+                                         "outro usuário lançou parcelas nesta OS. A lista foi atualizada.")});
+    EXPECT_EQ(documentos(), QStringList{QStringLiteral("001/321001")});
+    EXPECT_EQ(aba()->LsvParcelas->topLevelItemCount(), 1);
+
+    // Within the balance left: stored after the other's, neither reference nor document repeated.
+    EXPECT_EQ(confirma(10000, 10000), Money::fromCents(30000));
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(documentos(),
+              (QStringList{QStringLiteral("001/321001"), QStringLiteral("002/321002"), QStringLiteral("003/321003")}));
+    EXPECT_EQ(somaGuardada(), Money::fromCents(90000));
+}
+
+TEST_P(ParcelasEmDuasEstacoes, TwoWorkstationsIncludingAtOnceKeepToTheTotalAndNeverRepeatANumber)
+{
+    // Ten inclusions of 150.00 on a total of 1000.00: six fit.
+    std::atomic<int> recusadas = 0;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+            ParcelasEmDuasEstacoes::estacao(conn);
+            for (int i = 0; i < 5; ++i) {
+                try {
+                    exq::service_orders::IncluiParcelaNaOS(conn, inclusao(15000, QDate(2024, 12, 1).addDays(i)),
+                                                           QStringLiteral("ESTACAO%1").arg(estacao));
+                } catch (const exq::service_orders::ParcelasRecusadas&) {
+                    ++recusadas;
+                }
+            }
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    EXPECT_EQ(recusadas, 4);
+    EXPECT_EQ(somaGuardada(), Money::fromCents(90000));
+    QSet<QString> referencias, numeros;
+    for (const QString& d : documentos()) {
+        referencias.insert(d.section(u'/', 0, 0));
+        numeros.insert(d.section(u'/', 1, 1));
+    }
+    EXPECT_EQ(referencias, (QSet<QString>{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003"),
+                                          QStringLiteral("004"), QStringLiteral("005"), QStringLiteral("006")}));
+    EXPECT_EQ(numeros, (QSet<QString>{QStringLiteral("321001"), QStringLiteral("321002"), QStringLiteral("321003"),
+                                      QStringLiteral("321004"), QStringLiteral("321005"), QStringLiteral("321006")}));
+}
+
+TEST_P(ParcelasEmDuasEstacoes, ADeletionAfterTheOtherWorkstationSettledOrAddedIsRefused)
+{
+    total(1000000);
+    struct Caso {
+        const char* nome;
+        std::function<void(int ultima)> outraEstacao;
+        QString recusa;
+    };
+    const QList<Caso> casos{
+        {"the last one settled",
+         [&](int ultima) {
+             outra().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = vlFatura WHERE idFatura = :f"),
+                          {{":d", kHoje}, {":f", ultima}});
+         },
+         QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas marcadas. Não é permitido "
+                        "excluir parcelas pagas.\r\n") +
+             exq::service_orders::kParcelaAlteradaPorOutro},
+        {"one added after it",
+         [&](int) {
+             auto p = inclusao(1000, QDate(2025, 6, 1));
+             p.vlTotal = Money::fromCents(1000000);
+             exq::service_orders::IncluiParcelaNaOS(outra(), p, QStringLiteral("OUTRO"));
+         },
+         exq::service_orders::kParcelaAlteradaPorOutro},
+        {"already deleted there",
+         [&](int ultima) { exq::service_orders::ExcluiParcelasDaOS(outra(), os_, {ultima}, QStringLiteral("OUTRO")); },
+         exq::service_orders::kParcelaAlteradaPorOutro},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        parcela(QStringLiteral("001"), QDate(2024, 10, 10), 10000, cartao_);
+        const int ultima = parcela(QStringLiteral("002"), QDate(2024, 11, 10), 10000, cartao_);
+        abreParcelas();
+        marca({0, 1});
+        // The list on screen was read before.
+        c.outraEstacao(ultima);
+        EXPECT_FALSE(exclui());
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Erro ao excluir parcelas.\r\n\r\n") + c.recusa});
+        EXPECT_TRUE(historico().isEmpty());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE flExcluida = 0 AND idFatura IN "
+                                             "(SELECT idFatura FROM funFaturaOS WHERE idOS = :o)"),
+                              {{":o", os_}})
+                      .toInt(),
+                  aba()->LsvParcelas->topLevelItemCount());
+        frm.reset();
+    }
+}
+
+TEST_P(ParcelasEmDuasEstacoes, OfTwoWorkstationsDeletingTheLastTwoInstalmentsOnlyOneDoes)
+{
+    QList<int> faturas;
+    for (int i = 1; i <= 4; ++i)
+        faturas << parcela(QStringLiteral("00%1").arg(i), QDate(2024, 10, 10).addMonths(i), 10000, cartao_);
+    std::atomic<int> excluiram = 0, recusadas = 0;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+            ParcelasEmDuasEstacoes::estacao(conn);
+            try {
+                exq::service_orders::ExcluiParcelasDaOS(conn, os_, {faturas[3], faturas[2]},
+                                                        QStringLiteral("ESTACAO%1").arg(estacao));
+                ++excluiram;
+            } catch (const exq::service_orders::ParcelasRecusadas& e) {
+                EXPECT_EQ(e.text(), exq::service_orders::kParcelaAlteradaPorOutro);
+                ++recusadas;
+            }
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    EXPECT_EQ(excluiram, 1);
+    EXPECT_EQ(recusadas, 1);
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=100.00"), QStringLiteral("002=100.00")}));
+}
+
+TEST_P(ParcelasEmDuasEstacoes, ADeletionRacingASettlementNeverDeletesAPaidInstalment)
+{
+    parcela(QStringLiteral("001"), QDate(2024, 10, 10), 10000, cartao_);
+    const int ultima = parcela(QStringLiteral("002"), QDate(2024, 11, 10), 10000, cartao_);
+    // A settlement that pays only an invoice still there, beside the deletion.
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+            ParcelasEmDuasEstacoes::estacao(conn);
+            if (estacao == 1) {
+                try {
+                    exq::service_orders::ExcluiParcelasDaOS(conn, os_, {ultima}, QStringLiteral("ESTACAO1"));
+                } catch (const exq::service_orders::ParcelasRecusadas&) {
+                }
+                return;
+            }
+            exq::db::Transaction tx(conn);
+            conn.exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = vlFatura WHERE idFatura = :f "
+                                     "AND flExcluida = 0"),
+                      {{":d", kHoje}, {":f", ultima}});
+            tx.commit();
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    // Either deleted unpaid or paid and kept.
+    exq::db::Query q(db(), QStringLiteral("SELECT flExcluida, dtPago FROM cntFatura WHERE idFatura = :f"),
+                     {{":f", ultima}});
+    ASSERT_TRUE(q.next());
+    EXPECT_NE(q.integer(QStringLiteral("flExcluida")) == 1, !exq::db::isNull(q.value(QStringLiteral("dtPago"))));
+}
+
+EXQ_INSTANTIATE_DB_TEST(ParcelasEmDuasEstacoes);
 
 } // namespace

@@ -1,0 +1,319 @@
+#include "service_orders/GravaParcelasOS.h"
+
+#include "bank_collection/Public.h"
+#include "contracts/Public.h"
+#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/Public.h"
+
+#include <QSet>
+
+namespace exq::service_orders {
+
+namespace {
+
+const QString kStatus =
+    QStringLiteral("Não é possível %1 parcelas quando a OS está com o status definido como EXECUTADA ou CONCLUÍDA.");
+
+void executa(db::StoredProc& procedimento, const QString& erro)
+{
+    procedimento.ExecProc();
+    if (procedimento.Retorno() != 1)
+        throw db::DbError(erro);
+}
+
+// Takes the order for the caller's transaction and refuses it unless it is open. On PostgreSQL
+// the order's row is locked until the commit; on SQLite the transaction holds the writer lock
+// from its begin.
+void tomaOrdemAberta(db::Connection& conexao, int idOS, const QString& acao)
+{
+    QString sql = QStringLiteral("SELECT idStatusOS FROM funOS WHERE idOS = :os");
+    if (conexao.engine() == db::Engine::Postgres)
+        sql += QStringLiteral(" FOR UPDATE");
+    const QVariant status = conexao.scalar(sql, {{QStringLiteral(":os"), idOS}});
+    if (db::isNull(status))
+        throw ParcelasRecusadas(
+            QStringLiteral("A OS não foi encontrada. Ela pode ter sido excluída por outro usuário."));
+    if (status.toInt() != kOSAberta)
+        throw ParcelasRecusadas(kStatus.arg(acao));
+}
+
+// The order's instalments not removed, in the list's order.
+struct ParcelaGuardada {
+    int idFatura = 0;
+    QString cdReferencia;
+    Money vlFatura;
+    QString nmFormaPagamento;
+    bool paga = false;
+    bool comAcordo = false;
+};
+
+QList<ParcelaGuardada> parcelasGuardadas(db::Connection& conexao, int idOS)
+{
+    QList<ParcelaGuardada> parcelas;
+    db::Query q(conexao,
+                QStringLiteral("SELECT F.idFatura, F.cdReferencia, F.vlFatura, F.dtPago, F.idAcordo, "
+                               "FP.nmFormaPagamento FROM funFaturaOS FO "
+                               "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
+                               "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+                               "WHERE FO.idOS = :os ORDER BY F.dtVencimento, F.cdReferencia, FO.idFatura"),
+                {{QStringLiteral(":os"), idOS}});
+    while (q.next())
+        parcelas.append(
+            {static_cast<int>(q.integer(QStringLiteral("idFatura"))), q.text(QStringLiteral("cdReferencia")).trimmed(),
+             q.money(QStringLiteral("vlFatura")), q.text(QStringLiteral("nmFormaPagamento")).trimmed(),
+             !db::isNull(q.value(QStringLiteral("dtPago"))), !db::isNull(q.value(QStringLiteral("idAcordo")))});
+    return parcelas;
+}
+
+// The order's largest document number among all its links, the removed instalments' too.
+qint64 maiorDocumento(db::Connection& conexao, int idOS)
+{
+    QStringList documentos;
+    db::Query q(conexao,
+                QStringLiteral("SELECT nnDocumento FROM funFaturaOS WHERE idOS = :os AND nnDocumento IS NOT NULL"),
+                {{QStringLiteral(":os"), idOS}});
+    while (q.next())
+        documentos << q.text(QStringLiteral("nnDocumento"));
+    return contracts::MaiorNumeroDocumento(documentos);
+}
+
+// The reason a branch gives no boleto, as the sale's instalments give it.
+QString semBanco(db::Connection& conexao, int idFilial)
+{
+    const QVariant nome = conexao.scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"),
+                                         {{QStringLiteral(":f"), idFilial}});
+    if (db::isNull(nome))
+        return QStringLiteral("A OS não tem filial de destino para a emissão de boletos.");
+    return QStringLiteral("A filial %1 não tem banco de boletos cadastrado.").arg(nome.toString().trimmed());
+}
+
+// "002", "002 e 003", "002, 003 e 004".
+QString emSequencia(const QStringList& nomes)
+{
+    if (nomes.size() <= 1)
+        return nomes.value(0);
+    return QStringList(nomes.begin(), nomes.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+           nomes.last();
+}
+
+} // namespace
+
+QString RecusaDosLimitesDeBoleto(const contracts::LimitesDeBoleto& limites, int boletos, Money vlFatura)
+{
+    if (boletos >= limites.qtMaximaBoletos)
+        return QStringLiteral("ERRO: Só é permitido lançar até %1 boletos.").arg(limites.qtMaximaBoletos);
+    // The first boleto of an order is not held to the minimum.
+    if (boletos >= 1 && vlFatura < limites.vlMinimoBoleto)
+        return QStringLiteral("ERRO: O valor mínimo para lançamento de boletos é R$ ") +
+               formatDecimal(limites.vlMinimoBoleto.toDouble(), 2);
+    return QString();
+}
+
+int InsereParcelaDaOS(db::Connection& conexao, int idOS, const QString& cdReferencia, const QString& nnDocumento,
+                      int idFormaPagamento, int idTipoFatura, Money vlFatura, const QDate& dtVencimento,
+                      const QString& nmLogin)
+{
+    db::StoredProc fatura(conexao, QStringLiteral("SPIcntFatura"));
+    contracts::CamposDaFatura campos;
+    campos.cdReferencia = cdReferencia;
+    campos.dtVencimento = dtVencimento;
+    campos.vlFatura = QVariant::fromValue(vlFatura);
+    campos.flPlano = false;
+    campos.idTipoFatura = idTipoFatura;
+    contracts::preencheFatura(fatura, campos, nmLogin);
+    executa(fatura, QStringLiteral("A fatura da parcela %1 não foi gravada.").arg(cdReferencia));
+    const int idFatura = fatura.output(QStringLiteral("idFatura")).toInt();
+
+    db::StoredProc link(conexao, QString::fromLatin1(kSPIfunFaturaOS));
+    link.setParam(QStringLiteral("@idFatura"), idFatura)
+        .setParam(QStringLiteral("@idOS"), idOS)
+        .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento)
+        .setParam(QStringLiteral("@nnDocumento"), nnDocumento.trimmed().isEmpty() ? QVariant() : QVariant(nnDocumento));
+    executa(link, QStringLiteral("A parcela %1 não foi ligada à OS.").arg(cdReferencia));
+    return link.output(QStringLiteral("idFatura")).toInt();
+}
+
+QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, const QList<contracts::TParcela>& parcelas,
+                                         const QString& nmLogin)
+{
+    QList<ParcelaDaOSGravada> gravadas;
+    db::Transaction tx(conexao);
+    tomaOrdemAberta(conexao, idOS, QStringLiteral("gerar"));
+    // Another workstation's plan, launched while this one's was on screen, is the order's.
+    if (!parcelasGuardadas(conexao, idOS).isEmpty())
+        throw ParcelasRecusadas(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
+                                               "Faça o lançamento manualmente."));
+    for (const contracts::TParcela& p : parcelas)
+        gravadas.append({InsereParcelaDaOS(conexao, idOS, p.cdReferencia, QString(), p.idFormaPagamento, kTipoFaturaOS,
+                                           p.vlParcela, p.dtVencimento, nmLogin),
+                         p.cdReferencia, contracts::EhFormaDeBoleto(p.nmFormaPagamento)});
+    tx.commit();
+    return gravadas;
+}
+
+ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncluirNaOS& parcela,
+                                     const QString& nmLogin)
+{
+    db::Transaction tx(conexao);
+    tomaOrdemAberta(conexao, parcela.idOS, QStringLiteral("incluir"));
+    Money soma;
+    int boletos = 0;
+    QStringList referencias;
+    for (const ParcelaGuardada& p : parcelasGuardadas(conexao, parcela.idOS)) {
+        soma += p.vlFatura;
+        boletos += contracts::EhFormaDeBoleto(p.nmFormaPagamento) ? 1 : 0;
+        referencias << p.cdReferencia;
+    }
+    if (parcela.vlTotal <= soma)
+        throw ParcelasRecusadas(
+            QStringLiteral("Não há saldo a ser parcelado! A soma das parcelas já cobre o valor total da OS."));
+    const Money saldo = parcela.vlTotal - soma;
+    if (parcela.vlFatura > saldo)
+        throw ParcelasRecusadas(QStringLiteral("O valor da parcela passa do saldo a ser parcelado, que agora é de R$ "
+                                               "%1: outro usuário lançou parcelas nesta OS. A lista foi atualizada.")
+                                    .arg(formatDecimal(saldo.toDouble(), 2)));
+    const bool boleto = contracts::EhFormaDeBoleto(parcela.nmFormaPagamento);
+    if (boleto) {
+        const QString recusa = RecusaDosLimitesDeBoleto(contracts::LeLimitesDeBoleto(conexao, parcela.flAssociado),
+                                                        boletos, parcela.vlFatura);
+        if (!recusa.isEmpty())
+            throw ParcelasRecusadas(recusa);
+    }
+    ParcelaDaOSGravada gravada;
+    gravada.cdReferencia = contracts::ProximaReferencia(referencias);
+    gravada.boleto = boleto;
+    const QString documento =
+        parcela.flGeraNumeroDocumento
+            ? contracts::ProximoNumeroDocumento(parcela.cdOS, maiorDocumento(conexao, parcela.idOS))
+            : QString();
+    gravada.idFatura =
+        InsereParcelaDaOS(conexao, parcela.idOS, gravada.cdReferencia, documento, parcela.idFormaPagamento,
+                          kTipoFaturaOS, parcela.vlFatura, parcela.dtVencimento, nmLogin);
+    tx.commit();
+    return gravada;
+}
+
+void ExcluiParcelasDaOS(db::Connection& conexao, int idOS, const QList<int>& faturas, const QString& nmLogin)
+{
+    db::Transaction tx(conexao);
+    tomaOrdemAberta(conexao, idOS, QStringLiteral("excluir"));
+    if (conexao.engine() == db::Engine::Postgres && !faturas.isEmpty()) {
+        // A settlement that writes the invoice waits for this deletion, and this one for it.
+        db::Query trava(conexao,
+                        QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura IN (:faturas) "
+                                       "ORDER BY idFatura FOR UPDATE"),
+                        {{QStringLiteral(":faturas"), QVariant::fromValue(db::SqlList::of(faturas))}});
+        while (trava.next()) {
+        }
+    }
+    const QList<ParcelaGuardada> guardadas = parcelasGuardadas(conexao, idOS);
+    // The run must still end the list, the last first: an instalment another user added after
+    // it, or one of it already removed, leaves it no longer the one the user ticked.
+    const qsizetype inicio = guardadas.size() - faturas.size();
+    if (inicio < 0)
+        throw ParcelasRecusadas(kParcelaAlteradaPorOutro);
+    for (qsizetype i = 0; i < faturas.size(); ++i) {
+        const ParcelaGuardada& p = guardadas[guardadas.size() - 1 - i];
+        if (p.idFatura != faturas[i])
+            throw ParcelasRecusadas(kParcelaAlteradaPorOutro);
+        if (p.paga)
+            throw ParcelasRecusadas(QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas pagas "
+                                                   "marcadas. Não é permitido excluir parcelas pagas.\r\n") +
+                                    kParcelaAlteradaPorOutro);
+        if (p.comAcordo)
+            throw ParcelasRecusadas(QStringLiteral("Erro: Não é possível efetuar a exclusão porque há parcelas com "
+                                                   "Acordo. Não é permitido excluir parcelas com Acordo.\r\n") +
+                                    kParcelaAlteradaPorOutro);
+    }
+    for (const int idFatura : faturas) {
+        // The invoice's latest boleto as stored now, by its key as a value (the view reaches each
+        // bank's index on idFatura only so).
+        db::Query b(conexao, QStringLiteral("SELECT idBoleto, idBancoBoleto FROM vwUltimoBoletoUnificado "
+                                            "WHERE idFatura = %1")
+                                 .arg(idFatura));
+        if (b.next() && b.integer(QStringLiteral("idBoleto")) > 0)
+            boleto::CancelarBoletoUnificadoOuLanca(static_cast<int>(b.integer(QStringLiteral("idBancoBoleto"))),
+                                                   static_cast<int>(b.integer(QStringLiteral("idBoleto"))));
+        db::StoredProc exclui(conexao, QStringLiteral("SPDcntFatura"));
+        exclui.setParam(QStringLiteral("@idFatura"), idFatura).setParam(QStringLiteral("@nmLoginConectado"), nmLogin);
+        executa(exclui, QStringLiteral("A fatura %1 não foi excluída.").arg(idFatura));
+    }
+    tx.commit();
+}
+
+QList<FalhaBoletoDaOS> GeraBoletosDasParcelasOS(db::Connection& conexao, const QList<ParcelaDaOSGravada>& parcelas,
+                                                int idFilialDestino, boleto::BoletoArguments pagador)
+{
+    QList<FalhaBoletoDaOS> falhas;
+    bool algum = false;
+    for (const ParcelaDaOSGravada& p : parcelas)
+        algum = algum || p.boleto;
+    if (!algum)
+        return falhas;
+    // One route for every instalment: the branch's approved account for the order's invoices,
+    // else its bank.
+    const QVariant conta = conexao.scalar(
+        QStringLiteral("SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
+                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
+                       "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
+                       "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial WHERE C.flHomologada = 1"),
+        {{QStringLiteral(":tipo"), kTipoFaturaOS}, {QStringLiteral(":filial"), idFilialDestino}});
+    const QVariant banco = db::isNull(conta)
+                               ? conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
+                                                {{QStringLiteral(":f"), idFilialDestino}})
+                               : QVariant();
+    const QString semDestino = db::isNull(conta) && db::isNull(banco) ? semBanco(conexao, idFilialDestino) : QString();
+    pagador.idFilialEmite = idFilialDestino;
+    pagador.Prefixo = QStringLiteral("BOLETO ADM");
+    // One payer and one bank: the bank's settings and the payer's address are read with the
+    // first boleto, and each next one reads only its invoice.
+    boleto::GenerationBatch lote;
+    for (const ParcelaDaOSGravada& p : parcelas) {
+        if (!p.boleto)
+            continue;
+        pagador.idFatura = p.idFatura;
+        QString erro = semDestino;
+        bool gerou = false;
+        try {
+            if (!db::isNull(conta)) {
+                gerou = boleto::GerarBoletoSantanderCemiterio(pagador, conta.toInt(), erro);
+            } else if (!db::isNull(banco)) {
+                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, lote, erro);
+                if (!gerou && erro.isEmpty())
+                    erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
+            }
+        } catch (const std::exception& e) {
+            gerou = false;
+            erro = QString::fromStdString(e.what());
+        }
+        if (!gerou)
+            falhas.append({p.cdReferencia, erro});
+    }
+    return falhas;
+}
+
+QString MensagemBoletosNaoGerados(const QList<FalhaBoletoDaOS>& falhas)
+{
+    if (falhas.isEmpty())
+        return QString();
+    QStringList referencias;
+    QSet<QString> motivos;
+    for (const FalhaBoletoDaOS& f : falhas) {
+        referencias << f.cdReferencia;
+        motivos.insert(f.erro);
+    }
+    QString texto = falhas.size() == 1 ? QStringLiteral("ERRO: Não foi possível gerar um boleto para a parcela %1.")
+                                       : QStringLiteral("ERRO: Não foi possível gerar um boleto para as parcelas %1.");
+    texto = texto.arg(emSequencia(referencias)) + QStringLiteral("\r\n");
+    if (motivos.size() == 1)
+        return texto + falhas.first().erro;
+    QStringList linhas;
+    for (const FalhaBoletoDaOS& f : falhas)
+        linhas << QStringLiteral("Parcela %1: %2").arg(f.cdReferencia, f.erro);
+    return texto + linhas.join(QStringLiteral("\r\n"));
+}
+
+} // namespace exq::service_orders

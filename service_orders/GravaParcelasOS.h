@@ -1,0 +1,108 @@
+#pragma once
+
+// The writes of an order's instalments apart from screens: a payment plan launched, one
+// instalment added, a run of instalments deleted from the end. Each takes the order for its
+// transaction (the order's row locked on PostgreSQL; SQLite's writer lock, taken when the
+// transaction begins, already queues them) and looks again, inside it, at what the screen read
+// before its dialog: two workstations on one order wait for each other, and the second sees the
+// first's instalments. The boletos of the new instalments are generated after the commit, since
+// a generator may call the bank over the network.
+
+#include "bank_collection/Public.h"
+#include "contracts/Public.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace exq::service_orders {
+
+// What the order held when the write looked again made it refuse: the text is the user's
+// message as it stands. Nothing was written.
+class ParcelasRecusadas : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
+// The message of an instalment another user settled, removed or put in an agreement while the
+// list was on screen.
+inline const QString kParcelaAlteradaPorOutro =
+    QStringLiteral("A parcela foi alterada por outro usuário; a lista foi atualizada.");
+
+// An instalment as written: its invoice, its reference and whether its payment form takes a
+// boleto (the form's name holds "BOLETO").
+struct ParcelaDaOSGravada {
+    int idFatura = 0;
+    QString cdReferencia;
+    bool boleto = false;
+};
+
+// Stores one instalment of the order inside the caller's transaction: the invoice (type
+// `idTipoFatura`) through SPIcntFatura, then its link through SPIfunFaturaOS with the payment
+// form and document number (empty: none). The invoice's key; a refusal throws db::DbError.
+int InsereParcelaDaOS(db::Connection& conexao, int idOS, const QString& cdReferencia, const QString& nnDocumento,
+                      int idFormaPagamento, int idTipoFatura, Money vlFatura, const QDate& dtVencimento,
+                      const QString& nmLogin);
+
+// Launches the plan's instalments in order, all or none, on an open order that has no
+// instalment: ParcelasRecusadas when the order is not open or has one (another workstation's
+// plan), any other failure as db::DbError.
+QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, const QList<contracts::TParcela>& parcelas,
+                                         const QString& nmLogin);
+
+// The refusal of one more boleto instalment of `vlFatura` on an order that has `boletos` of them
+// (at most the maximum count; from the second on, at least the minimum value); empty when the
+// limits allow it.
+QString RecusaDosLimitesDeBoleto(const contracts::LimitesDeBoleto& limites, int boletos, Money vlFatura);
+
+// One instalment to add, as the dialog gave it.
+struct ParcelaAIncluirNaOS {
+    int idOS = 0;
+    QString cdOS;             // the first document number is the order number followed by "001"
+    bool flAssociado = false; // chooses the boleto limits
+    Money vlTotal;            // the order's total, which the instalments may not pass
+    QDate dtVencimento;
+    Money vlFatura;
+    int idFormaPagamento = 0;
+    QString nmFormaPagamento;
+    bool flGeraNumeroDocumento = false;
+};
+
+// Adds the instalment to an open order, its reference after the largest one stored and its
+// document number (when its form numbers them) after the order's largest, both read under the
+// lock: ParcelasRecusadas when the order is not open, when the instalments stored leave no
+// balance or less than the value, or when a boleto passes the limits (at most the maximum
+// count; from the second on, at least the minimum value).
+ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncluirNaOS& parcela,
+                                     const QString& nmLogin);
+
+// Deletes the order's instalments `faturas` (invoice keys, the last first), which must still be
+// the last ones of its list, unpaid and out of any agreement; each invoice's latest boleto is
+// cancelled first (deleted when the bank never saw it, else its cancellation queued). All or
+// none: ParcelasRecusadas when one of those no longer holds or the order is not open. The boleto
+// cancellation runs on the session's connection: with boletos, `conexao` must be it.
+void ExcluiParcelasDaOS(db::Connection& conexao, int idOS, const QList<int>& faturas, const QString& nmLogin);
+
+// An instalment left without its boleto, and why.
+struct FalhaBoletoDaOS {
+    QString cdReferencia;
+    QString erro;
+};
+
+// Generates the boletos of the written instalments whose form takes one: through the approved
+// account of the order's destination branch for the order's invoice type when it has one (the
+// cemetery generator), otherwise through the branch's bank by the dispatch under "BOLETO ADM".
+// `pagador` is the payer (its invoice is set per instalment). Call it after the commit. The
+// instalments left without a boleto, in order, each with the reason ("A filial MATRIZ não tem
+// banco de boletos cadastrado.").
+QList<FalhaBoletoDaOS> GeraBoletosDasParcelasOS(db::Connection& conexao, const QList<ParcelaDaOSGravada>& parcelas,
+                                                int idFilialDestino, boleto::BoletoArguments pagador);
+
+// The one message of a batch's failures: the instalments named, then the reason when they
+// share one, else each with its own. Empty when none failed.
+QString MensagemBoletosNaoGerados(const QList<FalhaBoletoDaOS>& falhas);
+
+} // namespace exq::service_orders
