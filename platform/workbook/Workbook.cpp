@@ -1,6 +1,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include "platform/db/Money.h"
+#include "platform/db/SqlValue.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +13,34 @@ namespace exq::workbook {
 size_t qHash(const CellStyle& s, size_t seed)
 {
     return qHashMulti(seed, s.fontColor.value_or(0x1000000), s.fill.value_or(0x1000000), s.fontSize, s.bold,
-                      s.numberFormat);
+                      s.numberFormat, s.fontName, static_cast<int>(s.alignment));
+}
+
+namespace {
+
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+} // namespace
+
+bool CellRange::overlaps(const CellRange& other) const
+{
+    return firstRow <= other.lastRow && other.firstRow <= lastRow && firstColumn <= other.lastColumn &&
+           other.firstColumn <= lastColumn;
+}
+
+QString CellRange::reference() const
+{
+    return QStringLiteral("%1%2:%3%4")
+        .arg(columnLetters(firstColumn))
+        .arg(firstRow + 1)
+        .arg(columnLetters(lastColumn))
+        .arg(lastRow + 1);
 }
 
 Workbook::Workbook(const QString& fileName, Options options) : fileName_(fileName), options_(options)
@@ -60,6 +88,21 @@ lxw_color_t lxwColor(quint32 rgb)
     return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
 }
 
+uint8_t lxwAlignment(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Left:
+        return LXW_ALIGN_LEFT;
+    case Alignment::Center:
+        return LXW_ALIGN_CENTER;
+    case Alignment::Right:
+        return LXW_ALIGN_RIGHT;
+    case Alignment::General:
+        break;
+    }
+    return LXW_ALIGN_NONE;
+}
+
 } // namespace
 
 lxw_format* Workbook::format(const CellStyle& style)
@@ -81,6 +124,10 @@ lxw_format* Workbook::format(const CellStyle& style)
         format_set_bold(f);
     if (!style.numberFormat.isEmpty())
         format_set_num_format(f, style.numberFormat.toUtf8().constData());
+    if (!style.fontName.isEmpty())
+        format_set_font_name(f, style.fontName.toUtf8().constData());
+    if (style.alignment != Alignment::General)
+        format_set_align(f, lxwAlignment(style.alignment));
     formats_.insert(style, f);
     return f;
 }
@@ -110,8 +157,59 @@ lxw_datetime toLxw(const QDate& d, const QTime& t)
 
 } // namespace
 
-void Sheet::write(int row, int column, const QVariant& value, const CellStyle& style)
+CellStyle Sheet::withSheetStyle(const CellStyle& style) const
 {
+    CellStyle full = style;
+    if (full.fontName.isEmpty())
+        full.fontName = fontName_;
+    if (full.alignment == Alignment::General)
+        full.alignment = alignment_;
+    return full;
+}
+
+void Sheet::setSheetStyle(const QString& fontName, Alignment alignment)
+{
+    fontName_ = fontName;
+    alignment_ = alignment;
+}
+
+void Sheet::setPaper(Paper paper)
+{
+    worksheet_set_paper(sheet_, static_cast<uint8_t>(paper));
+}
+
+void Sheet::merge(const CellRange& range, const QVariant& value, const CellStyle& style)
+{
+    if (range.firstRow < 0 || range.firstColumn < 0 || range.lastRow < range.firstRow ||
+        range.lastColumn < range.firstColumn)
+        throw WorkbookError(QStringLiteral("Intervalo de células inválido para mesclar (linha %1, coluna %2).")
+                                .arg(range.firstRow + 1)
+                                .arg(range.firstColumn + 1));
+    if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn) {
+        write(range.firstRow, range.firstColumn, value, style);
+        return;
+    }
+    for (const CellRange& earlier : merged_)
+        if (earlier.overlaps(range))
+            throw WorkbookError(QStringLiteral("As células mescladas %1 se sobrepõem às células mescladas %2.")
+                                    .arg(range.reference(), earlier.reference()));
+    // A text goes in with the range; any other value is written over its first cell after, as
+    // its type asks (rows in order still hold for a range of one row).
+    const bool text = value.metaType().id() == QMetaType::QString || db::isNull(value);
+    const QByteArray first = text ? value.toString().toUtf8() : QByteArray();
+    check(worksheet_merge_range(sheet_, static_cast<lxw_row_t>(range.firstRow),
+                                static_cast<lxw_col_t>(range.firstColumn), static_cast<lxw_row_t>(range.lastRow),
+                                static_cast<lxw_col_t>(range.lastColumn), first.constData(),
+                                book_.format(withSheetStyle(style))),
+          range.firstRow, range.firstColumn);
+    merged_.push_back(range);
+    if (!text)
+        write(range.firstRow, range.firstColumn, value, style);
+}
+
+void Sheet::write(int row, int column, const QVariant& value, const CellStyle& cellStyle)
+{
+    const CellStyle style = withSheetStyle(cellStyle);
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(column);
     if (row < 0 || column < 0)
@@ -146,12 +244,13 @@ void Sheet::write(int row, int column, const QVariant& value, const CellStyle& s
     check(error, row, column);
 }
 
-void Sheet::writeFormula(int row, int column, const QString& formula, const CellStyle& style)
+void Sheet::writeFormula(int row, int column, const QString& formula, const CellStyle& cellStyle)
 {
     if (!formula.trimmed().startsWith(QLatin1Char('='))) {
-        write(row, column, formula, style);
+        write(row, column, formula, cellStyle);
         return;
     }
+    const CellStyle style = withSheetStyle(cellStyle);
     if (row < 0 || column < 0)
         check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, row, column);
     check(worksheet_write_formula(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
@@ -162,7 +261,7 @@ void Sheet::writeFormula(int row, int column, const QString& formula, const Cell
 void Sheet::setColumnWidth(int column, double width)
 {
     const auto c = static_cast<lxw_col_t>(column);
-    check(worksheet_set_column(sheet_, c, c, width, nullptr), 0, column);
+    check(worksheet_set_column(sheet_, c, c, width, book_.format(withSheetStyle({}))), 0, column);
 }
 
 } // namespace exq::workbook

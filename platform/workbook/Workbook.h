@@ -21,13 +21,18 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// Where a cell's content sits across the cell; General: texts to the left, numbers to the right.
+enum class Alignment { General, Left, Center, Right };
+
 // How one cell looks. Colours are 0xRRGGBB; an empty optional keeps the sheet's default.
 struct CellStyle {
     std::optional<quint32> fontColor;
     std::optional<quint32> fill;
     double fontSize = 0; // 0: the workbook's default size
     bool bold = false;
-    QString numberFormat; // in the file's own notation, e.g. "#,##0.00" or "@"
+    QString numberFormat;                     // in the file's own notation, e.g. "#,##0.00" or "@"
+    QString fontName;                         // empty: the sheet's font (Sheet::setSheetStyle), else the workbook's
+    Alignment alignment = Alignment::General; // General: the sheet's alignment
 
     bool operator==(const CellStyle&) const = default;
 };
@@ -40,6 +45,20 @@ struct WorkbookOptions {
     bool constantMemory = false;
 };
 
+// The paper a sheet prints on, by the file's own numbers.
+enum class Paper { Default = 0, Letter = 1, A4 = 9 };
+
+// A block of cells shown as one; rows and columns count from 0, both ends included.
+struct CellRange {
+    int firstRow = 0;
+    int firstColumn = 0;
+    int lastRow = 0;
+    int lastColumn = 0;
+
+    bool overlaps(const CellRange& other) const;
+    QString reference() const; // "G5:K5"
+};
+
 // One worksheet. Rows and columns count from 0. In a constant-memory workbook rows must be
 // written in order: a cell behind a row already written is refused with an error instead
 // of being dropped silently.
@@ -50,15 +69,28 @@ public:
     // A formula in the file's notation ("=SUM(A1:A3)"); a text not starting with "=" is
     // written as a value.
     void writeFormula(int row, int column, const QString& formula, const CellStyle& style = {});
+    // Cells shown as one, holding `value` in the style given. A range of one cell is that
+    // cell written plainly; a range that overlaps one merged before is refused (the file would
+    // not open).
+    void merge(const CellRange& range, const QVariant& value, const CellStyle& style = {});
     void setColumnWidth(int column, double width);
+    // The font name and alignment of every cell of the sheet whose own style names none, and of
+    // the columns given a width: what a spreadsheet program does when a whole sheet is set to a
+    // font and an alignment. Set it before writing cells.
+    void setSheetStyle(const QString& fontName, Alignment alignment);
+    void setPaper(Paper paper);
 
 private:
     friend class Workbook;
     Sheet(Workbook& book, lxw_worksheet* sheet) : book_(book), sheet_(sheet) {}
     void check(int error, int row, int column) const;
+    CellStyle withSheetStyle(const CellStyle& style) const;
 
     Workbook& book_;
     lxw_worksheet* sheet_;
+    QString fontName_;
+    Alignment alignment_ = Alignment::General;
+    std::vector<CellRange> merged_;
 };
 
 // An .xlsx file being written. Each distinct CellStyle becomes one format of the file,

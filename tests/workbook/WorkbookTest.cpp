@@ -1,4 +1,5 @@
 #include "platform/workbook/Workbook.h"
+#include "platform/db/Money.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/workbook/XlsxReader.h"
@@ -67,6 +68,82 @@ TEST(Workbook, CellsOutsideTheSheetAndUnwritableFilesAreErrors)
     Workbook lost(dir.path() + QStringLiteral("/nao/existe/x.xlsx"));
     lost.addSheet().write(0, 0, 1);
     EXPECT_THROW(lost.close(), WorkbookError);
+}
+
+TEST(Workbook, MergedRangesHoldTheirValueAndRefuseToOverlap)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/m.xlsx");
+    {
+        Workbook book(file);
+        auto& sheet = book.addSheet(QStringLiteral("Custos Detalhados"));
+        CellStyle centred;
+        centred.bold = true;
+        centred.alignment = exq::workbook::Alignment::Center;
+        sheet.merge({4, 6, 4, 10}, QStringLiteral("Detalhamento dos Custos"), centred);
+        sheet.merge({0, 0, 1, 1}, QVariant::fromValue(exq::Money::fromCents(920)), {}); // a number, two rows
+        sheet.merge({7, 2, 7, 2}, QStringLiteral("uma célula"));                        // one cell is no merge
+        try {
+            sheet.merge({3, 9, 5, 12}, QStringLiteral("sobreposta"));
+            FAIL() << "an overlapping range was taken";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("As células mescladas J4:M6 se sobrepõem às células mescladas G5:K5."));
+        }
+        EXPECT_THROW(sheet.merge({2, 2, 1, 2}, QStringLiteral("invertida")), WorkbookError);
+        book.close();
+    }
+    exq::test::XlsxReader r(file);
+    ASSERT_TRUE(r.failure().isEmpty()) << r.failure().toStdString();
+    EXPECT_EQ(r.mergedRanges(), (QStringList{QStringLiteral("G5:K5"), QStringLiteral("A1:B2")}));
+    EXPECT_EQ(r.cell(QStringLiteral("G5")).value, QStringLiteral("Detalhamento dos Custos"));
+    EXPECT_EQ(r.cell(QStringLiteral("G5")).horizontal, QStringLiteral("center"));
+    EXPECT_TRUE(r.cell(QStringLiteral("K5")).bold); // the whole range takes the style
+    EXPECT_EQ(r.cell(QStringLiteral("A1")).type, QString());
+    EXPECT_EQ(r.cell(QStringLiteral("A1")).value.toDouble(), 9.2);
+    EXPECT_EQ(r.cell(QStringLiteral("C8")).value, QStringLiteral("uma célula"));
+}
+
+TEST(Workbook, TheSheetsFontAlignmentAndPaperReachEveryCell)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/s.xlsx");
+    {
+        Workbook book(file);
+        auto& sheet = book.addSheet(QStringLiteral("Importador Monest"));
+        sheet.setSheetStyle(QStringLiteral("Tahoma"), exq::workbook::Alignment::Left);
+        sheet.setPaper(exq::workbook::Paper::A4);
+        sheet.write(0, 0, QStringLiteral("sem estilo"));
+        CellStyle own;
+        own.fontName = QStringLiteral("Calibri");
+        own.alignment = exq::workbook::Alignment::Right;
+        own.bold = true;
+        sheet.write(0, 1, 12.5, own);
+        sheet.writeFormula(0, 2, QStringLiteral("=B1*2"));
+        sheet.setColumnWidth(3, 20);
+        book.close();
+    }
+    exq::test::XlsxReader r(file);
+    ASSERT_TRUE(r.failure().isEmpty()) << r.failure().toStdString();
+    EXPECT_EQ(r.paperSize(), QStringLiteral("9"));
+    for (const char* ref : {"A1", "C1"}) {
+        EXPECT_EQ(r.cell(QString::fromLatin1(ref)).fontName, QStringLiteral("Tahoma")) << ref;
+        EXPECT_EQ(r.cell(QString::fromLatin1(ref)).horizontal, QStringLiteral("left")) << ref;
+    }
+    EXPECT_EQ(r.cell(QStringLiteral("B1")).fontName, QStringLiteral("Calibri"));
+    EXPECT_EQ(r.cell(QStringLiteral("B1")).horizontal, QStringLiteral("right"));
+    EXPECT_EQ(r.columnFontName(4), QStringLiteral("Tahoma")); // the empty cells of a sized column
+    EXPECT_GE(r.columnWidth(4), 20);
+
+    // A sheet left to itself names neither and prints on the default paper.
+    const QString plainFile = dir.path() + QStringLiteral("/p.xlsx");
+    {
+        Workbook book(plainFile);
+        book.addSheet().write(0, 0, QStringLiteral("x"));
+        book.close();
+    }
+    exq::test::XlsxReader plain(plainFile);
+    EXPECT_EQ(plain.paperSize(), QString());
+    EXPECT_EQ(plain.cell(QStringLiteral("A1")).horizontal, QString());
 }
 
 TEST(Workbook, FinishedFilesOpenThroughTheInjectedOpener)

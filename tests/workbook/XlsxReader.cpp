@@ -12,11 +12,13 @@ struct Font {
     double size = 0;
     bool bold = false;
     QString color;
+    QString name;
 };
 struct Xf {
     int numFmtId = 0;
     int fontId = 0;
     int fillId = 0;
+    QString horizontal;
 };
 
 QString builtinFormat(int id)
@@ -42,10 +44,10 @@ QByteArray XlsxReader::part(const QString& name) const
     return unzip.readAllStandardOutput();
 }
 
-XlsxReader::XlsxReader(const QString& fileName) : fileName_(fileName)
+XlsxReader::XlsxReader(const QString& fileName, int sheetNumber) : fileName_(fileName)
 {
     const QByteArray styles = part(QStringLiteral("xl/styles.xml"));
-    const QByteArray sheet = part(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray sheet = part(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetNumber));
     if (styles.isEmpty() || sheet.isEmpty()) {
         failure_ = QStringLiteral("não foi possível ler %1 com unzip (pacote unzip)").arg(fileName);
         return;
@@ -76,13 +78,17 @@ XlsxReader::XlsxReader(const QString& fileName) : fileName_(fileName)
                 fonts.last().bold = true;
             else if (section == u"fonts" && n == u"color")
                 fonts.last().color = a.value(QLatin1String("rgb")).toString();
+            else if (section == u"fonts" && n == u"name")
+                fonts.last().name = a.value(QLatin1String("val")).toString();
             else if (section == u"fills" && n == u"fill")
                 fills.append(QString());
             else if (section == u"fills" && n == u"fgColor")
                 fills.last() = a.value(QLatin1String("rgb")).toString();
             else if (section == u"cellXfs" && n == u"xf")
                 xfs.append(Xf{a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("fontId")).toInt(),
-                              a.value(QLatin1String("fillId")).toInt()});
+                              a.value(QLatin1String("fillId")).toInt(), QString()});
+            else if (section == u"cellXfs" && n == u"alignment")
+                xfs.last().horizontal = a.value(QLatin1String("horizontal")).toString();
         }
     }
     xfCount_ = static_cast<int>(xfs.size());
@@ -112,6 +118,8 @@ XlsxReader::XlsxReader(const QString& fileName) : fileName_(fileName)
             c.bold = font.bold;
             c.fontColor = font.color;
             c.fill = fills.value(xf.fillId);
+            c.fontName = font.name;
+            c.horizontal = xf.horizontal;
             cells_.insert(ref, c);
         } else if (x.name() == u"v") {
             Cell& c = cells_[ref];
@@ -122,6 +130,18 @@ XlsxReader::XlsxReader(const QString& fileName) : fileName_(fileName)
             cells_[ref].value = x.readElementText();
         } else if (x.name() == u"f") {
             cells_[ref].formula = x.readElementText();
+        } else if (x.name() == u"mergeCell") {
+            merged_.append(x.attributes().value(QLatin1String("ref")).toString());
+        } else if (x.name() == u"pageSetup") {
+            paperSize_ = x.attributes().value(QLatin1String("paperSize")).toString();
+        } else if (x.name() == u"col") {
+            const auto a = x.attributes();
+            const Xf xf = xfs.value(a.value(QLatin1String("style")).toInt());
+            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c) {
+                widths_.insert(c, a.value(QLatin1String("width")).toDouble());
+                if (a.hasAttribute(QLatin1String("style")))
+                    columnFonts_.insert(c, fonts.value(xf.fontId).name);
+            }
         }
     }
 }
