@@ -26,12 +26,12 @@ enum class Alignment { General, Left, Center, Right };
 
 // How one cell looks. Colours are 0xRRGGBB; an empty optional keeps the sheet's default.
 struct CellStyle {
-    std::optional<quint32> fontColor;
-    std::optional<quint32> fill;
+    std::optional<quint32> fontColor{};
+    std::optional<quint32> fill{};
     double fontSize = 0; // 0: the workbook's default size
     bool bold = false;
-    QString numberFormat;                     // in the file's own notation, e.g. "#,##0.00" or "@"
-    QString fontName;                         // empty: the sheet's font (Sheet::setSheetStyle), else the workbook's
+    QString numberFormat{};                   // in the file's own notation, e.g. "#,##0.00" or "@"
+    QString fontName{};                       // empty: the sheet's font (Sheet::setSheetStyle), else the workbook's
     Alignment alignment = Alignment::General; // General: the sheet's alignment
 
     bool operator==(const CellStyle&) const = default;
