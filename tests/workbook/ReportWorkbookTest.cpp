@@ -1,5 +1,6 @@
 #include "core/services/ReportWorkbook.h"
 #include "core/Local.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Money.h"
 #include "platform/report/Dataset.h"
 #include "platform/workbook/DesktopOpener.h"
@@ -398,6 +399,12 @@ TEST_P(ReportWorkbookExport, FailuresToWriteOrOpenAreShownAndSayWhy)
     EXPECT_EQ(exq::excel::exportReportSheet(QStringLiteral("Pessoas"), wrong, again), QString());
     EXPECT_EQ(exq::test::dialogs().lastMessage(),
               QStringLiteral("A coluna dsEmail da planilha \"Pessoas\" não está no resultado da consulta."));
+    EXPECT_EQ(everyFile(Local->PastaTemporaria), before);
+    EXPECT_EQ(opened_, QStringList());
+
+    // A statement the database refuses goes on to the program's handler, leaving no file.
+    exq::report::QueryDataset refused(db(), QStringLiteral("SELECT nmPessoa FROM tbgPessoaQueNaoExiste"));
+    EXPECT_THROW(exq::excel::exportReportSheet(QStringLiteral("Pessoas"), sheet(), refused), exq::db::DbError);
     EXPECT_EQ(everyFile(Local->PastaTemporaria), before);
     EXPECT_EQ(opened_, QStringList());
 }
