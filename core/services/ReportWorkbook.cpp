@@ -217,12 +217,16 @@ void openReportWorkbook(const QString& path)
                                 .arg(QDir::toNativeSeparators(path)));
 }
 
-QString exportReportSheet(const QString& baseName, const ReportSheet& sheet, exq::report::Dataset& rows)
+QString exportReportSheet(const QString& baseName, const ReportSheet& sheet, exq::report::Dataset& rows,
+                          const std::optional<WhenEmpty>& whenEmpty)
 {
     QString path;
     try {
         ReportWorkbook book(baseName);
-        book.addSheet(sheet, rows);
+        if (book.addSheet(sheet, rows) == 0 && whenEmpty) {
+            Local->MSG_OK(whenEmpty->message, whenEmpty->errorIcon);
+            return {}; // the workbook is dropped unsaved
+        }
         path = book.save();
         openReportWorkbook(path);
     } catch (const WorkbookError& error) {

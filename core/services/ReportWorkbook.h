@@ -104,10 +104,18 @@ private:
 // WorkbookError when the program cannot be started; the file stays where it is.
 void openReportWorkbook(const QString& path);
 
+// What an export says when its statement gives no row; no file is written then.
+struct WhenEmpty {
+    QString message{};
+    bool errorIcon = false;
+};
+
 // The whole road of an "Excel" button for one sheet: written in the working folder, saved and
 // opened. A failure to write or to open is shown, saying why (error icon). Returns the file's
 // path once saved (also when it could not be opened), else an empty text. An error of the
-// database goes on to the program's handler, and leaves no file either.
-QString exportReportSheet(const QString& baseName, const ReportSheet& sheet, exq::report::Dataset& rows);
+// database goes on to the program's handler, and leaves no file either. With `whenEmpty`, a
+// statement without rows shows its message instead of a workbook of headers alone.
+QString exportReportSheet(const QString& baseName, const ReportSheet& sheet, exq::report::Dataset& rows,
+                          const std::optional<WhenEmpty>& whenEmpty = {});
 
 } // namespace exq::excel

@@ -409,6 +409,31 @@ TEST_P(ReportWorkbookExport, FailuresToWriteOrOpenAreShownAndSayWhy)
     EXPECT_EQ(opened_, QStringList());
 }
 
+TEST_P(ReportWorkbookExport, AStatementWithoutRowsSaysSoWhenTheScreenAsksAndWritesNothing)
+{
+    recordRows();
+    pessoa_ = -1; // nobody
+    const QStringList before = everyFile(Local->PastaTemporaria);
+    exq::report::QueryDataset none = statement();
+    EXPECT_EQ(exq::excel::exportReportSheet(QStringLiteral("Importador Monest"), sheet(), none,
+                                            exq::excel::WhenEmpty{QStringLiteral("Nenhum Registro localizado!")}),
+              QString());
+    ASSERT_EQ(exq::test::dialogs().shown.size(), 1);
+    EXPECT_EQ(exq::test::dialogs().shown.first().text, QStringLiteral("Nenhum Registro localizado!"));
+    EXPECT_EQ(exq::test::dialogs().shown.first().icon, exq::DialogService::Icon::Information);
+    EXPECT_EQ(everyFile(Local->PastaTemporaria), before);
+    EXPECT_EQ(opened_, QStringList());
+
+    // Without it, the sheet of headers alone is written and opened.
+    exq::report::QueryDataset stillNone = statement();
+    const QString path = exq::excel::exportReportSheet(QStringLiteral("Importador Monest"), sheet(), stillNone);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened_, QStringList{path});
+    XlsxReader r(path);
+    EXPECT_EQ(r.cell(QStringLiteral("A1")).value, QStringLiteral("Nome"));
+    EXPECT_FALSE(r.has(QStringLiteral("A2")));
+}
+
 EXQ_INSTANTIATE_DB_TEST(ReportWorkbookExport);
 
 } // namespace
