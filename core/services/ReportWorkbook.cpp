@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace exq::excel {
@@ -98,6 +99,27 @@ CellValue cellValue(const QVariant& raw, ColumnKind kind)
     }
     const QString text = raw.toString().trimmed();
     return {text, text};
+}
+
+// Gives the written file the name `to`, never over a file of that name: 0, or the error number
+// (EEXIST when the name is taken).
+int nameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    // A second name for the same file is refused when the name is taken, and the file appears
+    // under it whole.
+    if (::link(from.constData(), to.constData()) == 0)
+        return 0;
+    const int failure = errno;
+    if (failure != EPERM && failure != EOPNOTSUPP && failure != ENOSYS)
+        return failure;
+    // A file system without second names (a shared or removable folder): a rename, after a
+    // look that the name is free.
+    struct stat existing {};
+    if (::lstat(to.constData(), &existing) == 0)
+        return EEXIST;
+    if (::rename(from.constData(), to.constData()) == 0)
+        return 0;
+    return errno;
 }
 
 void writeHeadings(exq::workbook::Sheet& target, const ReportSheet& sheet)
@@ -191,18 +213,15 @@ QString ReportWorkbook::save()
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     const QDir folder(folder_);
     for (int attempt = 1;; ++attempt) {
-        const QString name = attempt == 1 ? QStringLiteral("%1 %2.xlsx").arg(baseName_, stamp)
-                                          : QStringLiteral("%1 %2 (%3).xlsx").arg(baseName_, stamp).arg(attempt);
+        const QString name = attempt == 1
+                                 ? QStringLiteral("%1 %2.xlsx").arg(baseName_, stamp)
+                                 : QStringLiteral("%1 %2 (%3).xlsx").arg(baseName_, stamp, QString::number(attempt));
         const QString path = folder.filePath(name);
-        // A second name for the written file, refused when the name is taken: no file of the
-        // folder is ever replaced, and the file appears whole.
-        const QByteArray written = QFile::encodeName(part_.fileName());
-        const QByteArray named = QFile::encodeName(path);
-        if (::link(written.constData(), named.constData()) == 0) {
-            part_.remove();
+        const int failure = nameWithoutReplacing(QFile::encodeName(part_.fileName()), QFile::encodeName(path));
+        if (failure == 0) {
+            part_.remove(); // its other name; the file stays under the new one
             return path;
         }
-        const int failure = errno;
         if (failure != EEXIST || attempt >= 1000)
             throw WorkbookError(
                 QStringLiteral("Não foi possível gravar a planilha %1: %2")

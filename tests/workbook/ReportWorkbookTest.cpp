@@ -269,15 +269,20 @@ TEST_F(ReportWorkbookTest, TwoWorkbooksOfOneMomentKeepTheirOwnFiles)
 {
     QStringList saved;
     for (int i = 0; i < 3; ++i) {
-        ReportWorkbook book(QStringLiteral("Componentes"), dir.path());
+        // Characters the file systems refuse give way to blanks; the rest stays as written.
+        ReportWorkbook book(QStringLiteral("Componentes 10/2024: %1"), dir.path());
         exq::report::MemoryDataset rows({QStringLiteral("n")}, {{i}});
         book.addSheet(ReportSheet{.columns = {{QStringLiteral("n"), QStringLiteral("N"), ColumnKind::Number}}}, rows);
         saved.append(book.save());
     }
     saved.removeDuplicates();
     ASSERT_EQ(saved.size(), 3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(QFileInfo(saved[i]).fileName().startsWith(QStringLiteral("Componentes 10 2024 %1 ")))
+            << saved[i].toStdString();
+        EXPECT_EQ(QFileInfo(saved[i]).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
         EXPECT_EQ(XlsxReader(saved[i]).cell(QStringLiteral("A2")).value, QString::number(i));
+    }
 }
 
 // The road of a report screen's "Excel" button, on the rows of a real statement of either
