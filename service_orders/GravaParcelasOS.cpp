@@ -40,6 +40,20 @@ void tomaOrdemAberta(db::Connection& conexao, int idOS, const QString& acao)
         throw ParcelasRecusadas(kStatus.arg(acao));
 }
 
+// Locks the invoices for the caller's transaction on PostgreSQL: a settlement that writes one
+// waits for this transaction, and this one for it.
+void travaFaturas(db::Connection& conexao, const QString& faturas, const QList<int>& chaves)
+{
+    if (conexao.engine() != db::Engine::Postgres || chaves.isEmpty())
+        return;
+    db::Query trava(conexao,
+                    QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura IN (%1) ORDER BY idFatura FOR UPDATE")
+                        .arg(faturas),
+                    {{QStringLiteral(":chaves"), QVariant::fromValue(db::SqlList::of(chaves))}});
+    while (trava.next()) {
+    }
+}
+
 // The order's instalments not removed, in the list's order.
 struct ParcelaGuardada {
     int idFatura = 0;
@@ -200,15 +214,7 @@ void ExcluiParcelasDaOS(db::Connection& conexao, int idOS, const QList<int>& fat
 {
     db::Transaction tx(conexao);
     tomaOrdemAberta(conexao, idOS, QStringLiteral("excluir"));
-    if (conexao.engine() == db::Engine::Postgres && !faturas.isEmpty()) {
-        // A settlement that writes the invoice waits for this deletion, and this one for it.
-        db::Query trava(conexao,
-                        QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura IN (:faturas) "
-                                       "ORDER BY idFatura FOR UPDATE"),
-                        {{QStringLiteral(":faturas"), QVariant::fromValue(db::SqlList::of(faturas))}});
-        while (trava.next()) {
-        }
-    }
+    travaFaturas(conexao, QStringLiteral(":chaves"), faturas);
     const QList<ParcelaGuardada> guardadas = parcelasGuardadas(conexao, idOS);
     // The run must still end the list, the last first: an instalment another user added after
     // it, or one of it already removed, leaves it no longer the one the user ticked.
@@ -240,6 +246,32 @@ void ExcluiParcelasDaOS(db::Connection& conexao, int idOS, const QList<int>& fat
         db::StoredProc exclui(conexao, QStringLiteral("SPDcntFatura"));
         exclui.setParam(QStringLiteral("@idFatura"), idFatura).setParam(QStringLiteral("@nmLoginConectado"), nmLogin);
         executa(exclui, QStringLiteral("A fatura %1 não foi excluída.").arg(idFatura));
+    }
+    tx.commit();
+}
+
+void AlteraFormaPagamentoDasParcelasOS(db::Connection& conexao, int idOS, const QList<int>& idFaturaOS,
+                                       int idFormaPagamento)
+{
+    db::Transaction tx(conexao);
+    travaFaturas(conexao, QStringLiteral("SELECT idFatura FROM funFaturaOS WHERE idFaturaOS IN (:chaves)"), idFaturaOS);
+    for (const int link : idFaturaOS) {
+        db::Query q(conexao,
+                    QStringLiteral("SELECT F.dtPago FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                   "AND F.flExcluida = 0 WHERE FO.idFaturaOS = :l AND FO.idOS = :os"),
+                    {{QStringLiteral(":l"), link}, {QStringLiteral(":os"), idOS}});
+        if (!q.next())
+            throw ParcelasRecusadas(kParcelaAlteradaPorOutro);
+        if (!db::isNull(q.value(QStringLiteral("dtPago"))))
+            throw ParcelasRecusadas(
+                QStringLiteral("Erro: Não é possível alterar forma de pagamento. Existe(m) parcela(s) paga(s).\r\n") +
+                kParcelaAlteradaPorOutro);
+    }
+    for (const int link : idFaturaOS) {
+        db::StoredProc altera(conexao, QString::fromLatin1(kSPUfunFaturaOSFormaPagamento));
+        altera.setParam(QStringLiteral("@idFaturaOS"), link)
+            .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento);
+        executa(altera, QStringLiteral("A forma de pagamento da parcela não foi alterada."));
     }
     tx.commit();
 }

@@ -86,6 +86,12 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
 // cancellation runs on the session's connection: with boletos, `conexao` must be it.
 void ExcluiParcelasDaOS(db::Connection& conexao, int idOS, const QList<int>& faturas, const QString& nmLogin);
 
+// Gives the instalments (links' keys, in the order given) the payment form, all or none, in any
+// status of the order: ParcelasRecusadas when one was settled or removed meanwhile. The form
+// changes neither invoices nor boletos.
+void AlteraFormaPagamentoDasParcelasOS(db::Connection& conexao, int idOS, const QList<int>& idFaturaOS,
+                                       int idFormaPagamento);
+
 // An instalment left without its boleto, and why.
 struct FalhaBoletoDaOS {
     QString cdReferencia;

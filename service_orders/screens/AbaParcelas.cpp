@@ -735,11 +735,12 @@ void AbaParcelas::btnAlteraFormaPagamentoClick()
     }
     const std::optional<int> forma = exq::contracts::EscolheFormaDePagamento(Host.Tela());
     if (forma) {
+        // Looked at again when written: an instalment settled or removed meanwhile refuses all.
+        QList<int> links;
+        for (auto p = marcadas.crbegin(); p != marcadas.crend(); ++p)
+            links << p->idFaturaOS;
         try {
-            exq::db::Transaction tx(DM->ADOConnection1);
-            for (auto p = marcadas.crbegin(); p != marcadas.crend(); ++p)
-                AlterarFormaPagamento(*forma, p->idFaturaOS);
-            tx.commit();
+            AlteraFormaPagamentoDasParcelasOS(DM->ADOConnection1, Host.idOS(), links, *forma);
             Host.InsereHistoricoOS(
                 QStringLiteral("ALTERAÇÃO DE FORMA DE PAGAMENTO PARCELA(S) NA OS: %1").arg(Host.idOS()));
         } catch (const std::exception& e) {

@@ -834,8 +834,13 @@ protected:
         }
         return *outra_;
     }
-    // A workstation's connection as the program opens it: on SQLite the views are its own.
-    static void estacao(exq::db::Connection& conn) { exq::db::checkSchema(conn); }
+    // A workstation's connection as the program opens it: on SQLite the views are temporary, its
+    // own, made by the schema's check.
+    static void estacao(exq::db::Connection& conn)
+    {
+        if (conn.engine() == exq::db::Engine::Sqlite)
+            exq::db::checkSchema(conn);
+    }
     // A plan of `n` card instalments of `centavos` each, a month apart.
     QList<exq::contracts::TParcela> plano(int n, qint64 centavos) const
     {
@@ -892,6 +897,12 @@ protected:
         if (IsSkipped())
             return;
         carne_ = forma(QStringLiteral("CARNÊ"), true);
+    }
+    // The other workstation leaves before the test's database goes.
+    void TearDown() override
+    {
+        outra_.reset();
+        AcoesDasParcelas::TearDown();
     }
 };
 
@@ -1105,6 +1116,35 @@ TEST_P(ParcelasEmDuasEstacoes, ADeletionRacingASettlementNeverDeletesAPaidInstal
                      {{":f", ultima}});
     ASSERT_TRUE(q.next());
     EXPECT_NE(q.integer(QStringLiteral("flExcluida")) == 1, !exq::db::isNull(q.value(QStringLiteral("dtPago"))));
+}
+
+TEST_P(ParcelasEmDuasEstacoes, AMethodChangeAfterTheOtherWorkstationSettledIsRefused)
+{
+    total(100000);
+    const int pix = forma(QStringLiteral("PIX"));
+    parcela(QStringLiteral("001"), QDate(2024, 10, 10), 10000, cartao_);
+    const int segunda = parcela(QStringLiteral("002"), QDate(2024, 11, 10), 10000, cartao_);
+    abreParcelas();
+    marca({0, 1});
+    exq::test::resetDialogs();
+    // The choice is on screen when the other workstation settles the second instalment.
+    AoAbrirJanela escolhe(QStringLiteral("Forma de Pagamento"), [&](QDialog* d) {
+        outra().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = vlFatura WHERE idFatura = :f"),
+                     {{":d", kHoje}, {":f", segunda}});
+        auto* formas = d->findChild<QComboBox*>(QStringLiteral("cmbFormaPagamento"));
+        formas->setCurrentIndex(formas->findData(pix));
+        d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    aba()->btnAlteraFormaPagamentoClick();
+    ASSERT_TRUE(escolhe.abriu);
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Aconteceu um erro ao tentar Modificar a forma de Pagamento: \r\n\r\n"
+                                         "Erro: Não é possível alterar forma de pagamento. Existe(m) parcela(s) "
+                                         "paga(s).\r\n") +
+                          exq::service_orders::kParcelaAlteradaPorOutro});
+    EXPECT_EQ(formas(), QStringList(2, QStringLiteral("CARTÃO")));
+    EXPECT_TRUE(historico().isEmpty());
+    EXPECT_TRUE(aba()->Parcelas().last().Pago());
 }
 
 EXQ_INSTANTIATE_DB_TEST(ParcelasEmDuasEstacoes);
