@@ -40,8 +40,9 @@ void tomaOrdemAberta(db::Connection& conexao, int idOS, const QString& acao)
         throw ParcelasRecusadas(kStatus.arg(acao));
 }
 
-// Locks the invoices for the caller's transaction on PostgreSQL: a settlement that writes one
-// waits for this transaction, and this one for it.
+// Locks the invoices `faturas` gives (the list ":chaves" itself, or a SELECT of invoice keys over
+// it) for the caller's transaction on PostgreSQL: a settlement that writes one waits for this
+// transaction, and this one for it.
 void travaFaturas(db::Connection& conexao, const QString& faturas, const QList<int>& chaves)
 {
     if (conexao.engine() != db::Engine::Postgres || chaves.isEmpty())
