@@ -365,6 +365,7 @@ TEST_P(PrimeiroDia, TheMainJobOfANewDeployment)
     EXPECT_FALSE(mensagens().contains(QStringLiteral("ERRO"))) << mensagens().toStdString();
     ASSERT_EQ(chave(QStringLiteral("SELECT COUNT(*) FROM funFaturaOS WHERE idOS = :os"), {{":os", os}}), 3)
         << mensagens().toStdString();
+    EXPECT_EQ(frm->Parcelas->LsvParcelas->topLevelItemCount(), 3) << "the tab lists what it generated";
     exq::db::Query boletos(db(),
                            QStringLiteral("SELECT B.idFatura, B.dsLinhaDigitavel, B.cdCodBarras, B.cdCPFSacado, "
                                           "B.vlDocumento FROM braBoleto B JOIN funFaturaOS FO ON FO.idFatura = "
