@@ -251,7 +251,8 @@ std::optional<OSLocalizada> LocalizaOS(bool venda = false, QWidget* parent = nul
 // @nmLoginConectado; out @idEstorno) refuses with -1 an invoice that is not there, removed or
 // open, of no order or sale, with a later instalment of its order or sale paid, or a reason
 // shorter than kMinimoMotivoEstorno characters; otherwise it records the reversal and opens the
-// invoice again through SPUcntFatura, its lines unpaid, in one transaction.
+// invoice again through SPUcntFatura, its lines unpaid, in one transaction, checked and written
+// under the locks of TravaParcela (service_orders/PagamentoDaParcela.h).
 inline constexpr const char* kCntEstorno = "cntEstorno";
 inline constexpr const char* kSPNcntEstorno = "SPNcntEstorno";
 inline constexpr int kMinimoMotivoEstorno = 20;

@@ -99,12 +99,18 @@ void insereFatura(ProcedureCall& call)
 }
 
 // An update names its row; a row that is not there answers -1. A removed invoice stays
-// removed: only the removal and the reactivation procedures touch flExcluida.
+// removed: only the removal and the reactivation procedures touch flExcluida. A write that
+// settles (@dtPago given) touches only a live invoice still open, in the same statement: of two
+// desks settling one invoice, the second waits for the first's row and then answers -1, and
+// the first settlement's payer, branch and moment stay.
 void alteraFatura(ProcedureCall& call)
 {
     SqlParams params = camposDaFatura(call);
     params.add(QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura")));
-    const int linhas = call.exec(exq::contracts::alteracaoDaFaturaSql(), params);
+    params.add(QStringLiteral(":quita"), exq::db::isNull(momento(call, QStringLiteral("@dtPago"))) ? 0 : 1);
+    const int linhas = call.exec(exq::contracts::alteracaoDaFaturaSql() +
+                                     QStringLiteral(" AND (:quita = 0 OR (dtPago IS NULL AND flExcluida = 0))"),
+                                 params);
     call.setRetorno(linhas > 0 ? 1 : -1);
     if (linhas > 0)
         copiaDeSeguranca(call, entrada(call, QStringLiteral("@idFatura")), QStringLiteral("U"));

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
+#include "service_orders/PagamentoDaParcela.h"
 #include "service_orders/Public.h"
 
 namespace {
@@ -27,9 +28,14 @@ void estorna(ProcedureCall& call)
     if (comentario.size() < exq::service_orders::kMinimoMotivoEstorno)
         return exq::db::refuse(call, QStringLiteral("O motivo do estorno deve ser digitado com pelo menos 20 "
                                                     "caracteres!"));
+    if (exq::db::isNull(idFatura))
+        return exq::db::refuse(call, QStringLiteral("Fatura não encontrada."));
+    // Checked and written under the locks of its order or sale and of the invoice: of two
+    // reversals of one settlement the second waits, then finds the invoice open and is refused.
+    exq::service_orders::TravaParcela(call.db(), idFatura.toInt());
     exq::db::Query fatura(call.db(), QStringLiteral("SELECT * FROM cntFatura WHERE idFatura = :id"),
                           {{QStringLiteral(":id"), idFatura}});
-    if (exq::db::isNull(idFatura) || !fatura.next())
+    if (!fatura.next())
         return exq::db::refuse(call, QStringLiteral("Fatura não encontrada."));
     if (fatura.flag(QStringLiteral("flExcluida")) || fatura.isNull(QStringLiteral("dtPago")))
         return exq::db::refuse(call, QStringLiteral("A fatura não está paga."));

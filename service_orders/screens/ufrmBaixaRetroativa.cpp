@@ -8,9 +8,9 @@
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "platform/app/BrazilianFormat.h"
-#include "platform/db/ProcedureRefusal.h"
-#include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/PagamentoDaParcela.h"
 #include "service_orders/screens/ControlesOS.h"
 #include "service_orders/screens/ufrmDocumentosDaBaixa.h"
 
@@ -28,18 +28,6 @@
 EXQ_REGISTER_SCREEN(TfrmBaixaRetroativa)
 
 namespace {
-
-// A procedure's run that must have written its row: a refusal fails the invoice as an error does.
-void executa(exq::db::StoredProc& sp, const QString& referencia)
-{
-    sp.ExecProc();
-    if (sp.Retorno() == -1) {
-        const QString motivo = exq::db::refusalReason(sp);
-        throw exq::db::DbError(
-            QStringLiteral("%1 recusou a baixa da fatura %2%3")
-                .arg(sp.name(), referencia, motivo.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + motivo));
-    }
-}
 
 QString lista(const QStringList& referencias)
 {
@@ -167,14 +155,17 @@ void TfrmBaixaRetroativa::MontaFaturas()
     const QVariant codigo = Venda() ? QVariant(QString::number(EdtCdOs->Valor())) : QVariant(EdtCdOs->Valor());
     exq::db::Query q(DM->ADOConnection1,
                      QStringLiteral("SELECT F.idFatura, F.idContrato, F.idAcordo, F.idTipoFatura, F.cdReferencia, "
-                                    "F.dtVencimento, F.vlFatura, P.nmPessoa FROM ") +
-                         origem +
+                                    "F.dtVencimento, F.vlFatura, P.nmPessoa, ") +
+                         (Venda() ? QStringLiteral("V.idVenda") : QStringLiteral("O.idOS")) +
+                         QStringLiteral(" AS idOrigem FROM ") + origem +
                          QStringLiteral(" AND F.flExcluida = 0 AND F.dtPago IS NULL "
                                         "ORDER BY F.dtVencimento, F.cdReferencia, F.idFatura"),
                      {{QStringLiteral(":cd"), codigo}});
     while (q.next()) {
         Fatura f;
         f.idFatura = static_cast<int>(q.integer(QStringLiteral("idFatura")));
+        f.venda = Venda();
+        f.idOrigem = q.integer(QStringLiteral("idOrigem"));
         f.idContrato = q.value(QStringLiteral("idContrato"));
         f.idAcordo = q.value(QStringLiteral("idAcordo"));
         f.idTipoFatura = q.value(QStringLiteral("idTipoFatura"));
@@ -192,6 +183,11 @@ void TfrmBaixaRetroativa::MontaFaturas()
 
 void TfrmBaixaRetroativa::btnBaixarClick()
 {
+    // The menu item is not enough: the right is tested again where the settlement is made.
+    if (!Local->TemDireito(kDireito)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para fazer a Baixa Retroativa."), true);
+        return;
+    }
     const QDate dia = EdtDtBaixa->Valor().toDate();
     if (!dia.isValid()) {
         Local->MSG_OK(QStringLiteral("A Data digitada é inválida"), true);
@@ -202,7 +198,7 @@ void TfrmBaixaRetroativa::btnBaixarClick()
     bool alguma = false;
     for (int i = 0; i < LsvFaturas->topLevelItemCount(); ++i) {
         if (marcada(i) && i > 0 && !marcada(i - 1)) {
-            Local->MSG_OK(QStringLiteral("Não é possível baixar faturas deixando anteriores abertas"), false);
+            Local->MSG_OK(QString::fromUtf8(exq::service_orders::kAnterioresAbertas), false);
             LsvFaturas->setFocus();
             return;
         }
@@ -224,6 +220,11 @@ void TfrmBaixaRetroativa::btnBaixarClick()
     if (chkDocumentos->isChecked()) {
         try {
             RegistraDocumentos();
+        } catch (const exq::service_orders::ParcelaAlterada& alterada) {
+            Local->MSG_OK(alterada.text(), true);
+            MontaFaturas();
+            btnBaixar->setEnabled(LsvFaturas->topLevelItemCount() > 0);
+            return;
         } catch (const exq::db::DbError& erro) {
             Local->MSG_OK(QStringLiteral("Não foi possível registrar os documentos: %1\nNENHUMA FATURA FOI BAIXADA!")
                               .arg(erro.text()),
@@ -234,10 +235,11 @@ void TfrmBaixaRetroativa::btnBaixarClick()
     }
     if (podebaixar) {
         // Oldest first, each invoice with its lines in a transaction of its own: the first that
-        // fails stops the run, and those settled before it stay settled.
+        // fails or changed at another desk stops the run, and those settled before it stay settled.
         QStringList baixadas;
         QStringList abertas;
         QString falha;
+        bool alterada = false;
         for (int i = 0; i < faturas_.size(); ++i) {
             if (!marcada(i))
                 continue;
@@ -246,24 +248,33 @@ void TfrmBaixaRetroativa::btnBaixarClick()
                 abertas << fatura.cdReferencia;
                 continue;
             }
-            exq::db::Connection& conn = DM->ADOConnection1;
             try {
-                exq::db::Transaction transacao(conn);
-                BaixaFaturaRetroativa(fatura, dia);
-                BaixaServicosFatura(fatura);
-                transacao.commit();
-                baixadas << fatura.cdReferencia;
+                switch (BaixaFaturaRetroativa(fatura, dia)) {
+                case exq::service_orders::ResultadoBaixaRetroativa::Baixada:
+                    baixadas << fatura.cdReferencia;
+                    continue;
+                case exq::service_orders::ResultadoBaixaRetroativa::Alterada:
+                    falha = QString::fromUtf8(exq::service_orders::kParcelaAlterada);
+                    break;
+                case exq::service_orders::ResultadoBaixaRetroativa::AnteriorAberta:
+                    falha = QString::fromUtf8(exq::service_orders::kAnterioresAbertas);
+                    break;
+                }
+                alterada = true;
             } catch (const exq::db::DbError& erro) {
                 falha = erro.text();
-                abertas << fatura.cdReferencia;
             }
+            abertas << fatura.cdReferencia;
         }
         if (falha.isEmpty())
             Local->MSG_OK(QStringLiteral("Faturas Baixadas."), false);
+        else if (alterada && baixadas.isEmpty())
+            // Nothing was written: the user reads why, on the list read again.
+            Local->MSG_OK(falha, falha != QString::fromUtf8(exq::service_orders::kAnterioresAbertas));
         else
-            Local->MSG_OK(QStringLiteral("Não foi possível concluir a baixa: %1\n\nFaturas baixadas: %2\n"
-                                         "Faturas que continuam abertas: %3")
-                              .arg(falha, lista(baixadas), lista(abertas)),
+            Local->MSG_OK((alterada ? falha : QStringLiteral("Não foi possível concluir a baixa: %1").arg(falha)) +
+                              QStringLiteral("\n\nFaturas baixadas: %1\nFaturas que continuam abertas: %2")
+                                  .arg(lista(baixadas), lista(abertas)),
                           true);
     }
     MontaFaturas();
@@ -288,7 +299,24 @@ void TfrmBaixaRetroativa::RegistraDocumentos()
     dialogo->flDataRetroativa = true;
     dialogo->dtPagamento = QDateTime(EdtDtBaixa->Valor().toDate(), QTime(0, 0));
     if (dialogo->exec() == mrOk) {
+        // The documents pay the invoices as listed: one settled, removed or repriced at another
+        // desk meanwhile refuses them, checked under the invoices' locks with the write.
+        exq::db::Connection& conn = DM->ADOConnection1;
+        exq::db::Transaction transacao(conn);
+        for (const Fatura& fatura : faturas_) {
+            if (!idFaturas.contains(fatura.idFatura))
+                continue;
+            exq::service_orders::TravaParcela(conn, fatura.idFatura);
+            const QVariant aberta =
+                conn.scalar(QStringLiteral("SELECT 1 FROM cntFatura WHERE idFatura = :id AND dtPago IS NULL "
+                                           "AND flExcluida = 0 AND vlFatura = :vl"),
+                            {{QStringLiteral(":id"), fatura.idFatura},
+                             {QStringLiteral(":vl"), QVariant::fromValue(fatura.vlFatura)}});
+            if (exq::db::isNull(aberta))
+                throw exq::service_orders::ParcelaAlterada();
+        }
         dialogo->GravaPagamentos(soma, idFaturas);
+        transacao.commit();
         podebaixar = true;
     } else {
         Local->MSG_OK(QStringLiteral("A opção 'Registrar Documentos' está marcada, mas não foi registrado nenhum "
@@ -297,59 +325,21 @@ void TfrmBaixaRetroativa::RegistraDocumentos()
     }
 }
 
-void TfrmBaixaRetroativa::BaixaFaturaRetroativa(const Fatura& fatura, const QDate& dia)
+exq::service_orders::ResultadoBaixaRetroativa TfrmBaixaRetroativa::BaixaFaturaRetroativa(const Fatura& fatura,
+                                                                                         const QDate& dia)
 {
-    // The chosen day at the server's time of day.
-    const QDateTime momento(dia, Local->DataServidor().time());
-    exq::db::Connection& conn = DM->ADOConnection1;
-    // Read again inside the transaction: another station may have settled or removed it since the
-    // list was read.
-    exq::db::Query atual(conn, QStringLiteral("SELECT dtPago, flExcluida FROM cntFatura WHERE idFatura = :id"),
-                         {{QStringLiteral(":id"), fatura.idFatura}});
-    if (!atual.next() || !atual.isNull(QStringLiteral("dtPago")) || atual.flag(QStringLiteral("flExcluida")))
-        throw exq::db::DbError(
-            QStringLiteral("a fatura %1 já foi baixada ou excluída por outro usuário.").arg(fatura.cdReferencia));
     const Usuario& usuario = usuarios_[CmbUsuario->currentIndex()];
-    exq::contracts::CamposDaFatura campos;
-    campos.idContrato = fatura.idContrato;
-    campos.idAcordo = fatura.idAcordo;
-    campos.idTipoFatura = fatura.idTipoFatura;
-    campos.cdReferencia = fatura.cdReferencia;
-    campos.dtVencimento = fatura.dtVencimento;
-    campos.vlFatura = QVariant::fromValue(fatura.vlFatura);
-    campos.flPlano = false;
-    campos.dtPago = momento;
-    campos.vlDesconto = QVariant::fromValue(exq::Money());
-    campos.vlPago = QVariant::fromValue(fatura.vlFatura);
-    campos.idPessoaBaixa = usuario.idPessoa;
-    campos.idFilialBaixa = usuario.idFilial > 0 ? QVariant(usuario.idFilial) : QVariant();
-    exq::db::StoredProc sp(conn, QStringLiteral("dbo.SPUcntFatura"));
-    sp.setParam(QStringLiteral("@idFatura"), fatura.idFatura);
-    exq::contracts::preencheFatura(sp, campos, Local->nmLogin);
-    executa(sp, fatura.cdReferencia);
-}
-
-void TfrmBaixaRetroativa::BaixaServicosFatura(const Fatura& fatura)
-{
-    exq::db::Connection& conn = DM->ADOConnection1;
-    // Each line takes the plan service's current value.
-    exq::db::Query q(conn,
-                     QStringLiteral("SELECT SF.idServico, S.vlServico FROM cntServico S "
-                                    "JOIN cntServicoFatura SF ON SF.idServico = S.idServico "
-                                    "WHERE SF.idFatura = :id AND S.flAtivo = 1 "
-                                    "ORDER BY S.flIrredutivel DESC, S.nnPrioridade"),
-                     {{QStringLiteral(":id"), fatura.idFatura}});
-    QList<QPair<QVariant, exq::Money>> linhas;
-    while (q.next())
-        linhas << qMakePair(q.value(QStringLiteral("idServico")), q.money(QStringLiteral("vlServico")));
-    for (const auto& [idServico, valor] : linhas) {
-        exq::db::StoredProc sp(conn, QStringLiteral("dbo.SPUcntServicoFatura"));
-        sp.setParam(QStringLiteral("@idServico"), idServico)
-            .setParam(QStringLiteral("@idFatura"), fatura.idFatura)
-            .setParam(QStringLiteral("@vlServico"), QVariant::fromValue(valor))
-            .setParam(QStringLiteral("@vlPago"), QVariant::fromValue(valor));
-        executa(sp, fatura.cdReferencia);
-    }
+    exq::service_orders::BaixaRetroativaDaParcela baixa;
+    baixa.idFatura = fatura.idFatura;
+    baixa.venda = fatura.venda;
+    baixa.idOrigem = fatura.idOrigem;
+    baixa.vlFatura = fatura.vlFatura;
+    // The chosen day at the server's time of day.
+    baixa.momento = QDateTime(dia, Local->DataServidor().time());
+    baixa.idPessoaBaixa = usuario.idPessoa;
+    baixa.idFilialBaixa = usuario.idFilial > 0 ? QVariant(usuario.idFilial) : QVariant();
+    baixa.nmLogin = Local->nmLogin;
+    return exq::service_orders::BaixaParcelaRetroativa(DM->ADOConnection1, baixa);
 }
 
 bool TfrmBaixaRetroativa::FormKeyDown(QKeyEvent* event)

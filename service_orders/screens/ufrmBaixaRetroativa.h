@@ -5,6 +5,7 @@
 // they were paid ("Documentos da Baixa").
 #include "core/ufrmSimples.h"
 #include "platform/db/Money.h"
+#include "service_orders/PagamentoDaParcela.h"
 
 #include <QDate>
 #include <QList>
@@ -59,6 +60,8 @@ private:
     // An open instalment of the list, as read.
     struct Fatura {
         int idFatura = 0;
+        bool venda = false;  // of a sale, else of an order
+        qint64 idOrigem = 0; // its order's idOS or its sale's idVenda
         QVariant idContrato, idAcordo, idTipoFatura;
         QString cdReferencia;
         QDate dtVencimento;
@@ -73,8 +76,8 @@ private:
     void MontaUsuarios();
     void MontaFaturas();
     void RegistraDocumentos();
-    void BaixaFaturaRetroativa(const Fatura& fatura, const QDate& dia);
-    void BaixaServicosFatura(const Fatura& fatura);
+    // Settles the invoice with its lines, unless it changed at another desk since it was listed.
+    exq::service_orders::ResultadoBaixaRetroativa BaixaFaturaRetroativa(const Fatura& fatura, const QDate& dia);
     bool Venda() const;
 
     QList<Fatura> faturas_;

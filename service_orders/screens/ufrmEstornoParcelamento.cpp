@@ -202,6 +202,11 @@ bool TfrmEstornoParcelamento::UltimaPaga(QTreeWidgetItem* item) const
 
 void TfrmEstornoParcelamento::btnEstornoClick()
 {
+    // The menu item is not enough: the right is tested again where the reversal is made.
+    if (!Local->TemDireito(kDireito)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para estornar parcelas."), true);
+        return;
+    }
     QTreeWidgetItem* item = LsvParcelamento->currentItem();
     if (!item || !item->isSelected()) {
         Local->MSG_OK(QStringLiteral("Selecione a última parcela paga para efetuar o estorno."), true);

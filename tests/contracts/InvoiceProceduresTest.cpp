@@ -3,6 +3,7 @@
 #include "contracts/Referencia.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 #include "tests/contracts/ContractsFixture.h"
 #include "tests/support/DbFixture.h"
 
@@ -133,6 +134,67 @@ TEST_P(InvoiceProcedures, RetornoIsMinusOneForAMissingRow)
     EXPECT_EQ(linha(QStringLiteral("SPUcntServicoFatura"), id, servico + 1, 20.0), -1);
     EXPECT_EQ(linha(QStringLiteral("SPDcntServicoFatura"), id, servico + 1), -1);
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntServicoFatura")), 1);
+}
+
+// A write that settles touches only a live invoice still open: settling one already paid or
+// removed answers -1 and the first settlement's payer, branch and moment stay. A write without a
+// payment moment (an edit of an open one, the reopening of a reversal) is not held back.
+TEST_P(InvoiceProcedures, SettlingAnInvoiceAlreadyPaidOrRemovedAnswersMinusOne)
+{
+    const QDateTime primeira(QDate(2025, 3, 10), QTime(9, 0));
+    const auto quita = [&](int id, const QDateTime& quando, int pessoa) {
+        StoredProc sp(db(), QStringLiteral("dbo.SPUcntFatura"));
+        faturaParams(sp, id, QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+        sp.setParam(QStringLiteral("@dtPago"), quando)
+            .setParam(QStringLiteral("@vlPago"), 50.0)
+            .setParam(QStringLiteral("@idPessoaBaixa"), pessoa)
+            .setParam(QStringLiteral("@idFilialBaixa"), pessoa);
+        sp.ExecProc();
+        return sp.Retorno();
+    };
+    const auto reabre = [&](int id) {
+        StoredProc sp(db(), QStringLiteral("dbo.SPUcntFatura"));
+        faturaParams(sp, id, QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+        sp.ExecProc();
+        return sp.Retorno();
+    };
+    const auto baixa = [&](int id) {
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT dtPago, idPessoaBaixa, idFilialBaixa FROM cntFatura "
+                                        "WHERE idFatura = :id"),
+                         {{":id", id}});
+        EXPECT_TRUE(q.next());
+        return QStringLiteral("%1 %2 %3")
+            .arg(q.dateTime(QStringLiteral("dtPago")).toString(Qt::ISODate))
+            .arg(q.integer(QStringLiteral("idPessoaBaixa")))
+            .arg(q.integer(QStringLiteral("idFilialBaixa")));
+    };
+    const QString primeiraBaixa = primeira.toString(Qt::ISODate) + QStringLiteral(" 7 7");
+
+    const int paga = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    ASSERT_EQ(quita(paga, primeira, 7), 1);
+    EXPECT_EQ(quita(paga, primeira.addDays(1), 8), -1);
+    EXPECT_EQ(baixa(paga), primeiraBaixa);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK WHERE idFatura = :id AND cdOperacao = 'U'"),
+                       {{":id", paga}}),
+              1);
+    // Reopened, it may be settled again.
+    EXPECT_EQ(reabre(paga), 1);
+    EXPECT_EQ(quita(paga, primeira.addDays(2), 8), 1);
+
+    const int removida = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    StoredProc exclui(db(), QStringLiteral("SPDcntFatura"));
+    exclui.setParam(QStringLiteral("@idFatura"), removida)
+        .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("maria"));
+    exclui.ExecProc();
+    ASSERT_EQ(exclui.Retorno(), 1);
+    EXPECT_EQ(quita(removida, primeira, 7), -1);
+    EXPECT_TRUE(exq::db::isNull(
+        db().scalar(QStringLiteral("SELECT dtPago FROM cntFatura WHERE idFatura = :id"), {{":id", removida}})));
+
+    // An open one edited without a payment stays open and is written.
+    const int aberta = insere(QStringLiteral("03/2025"), QDate(2025, 3, 10), 50.0);
+    EXPECT_EQ(reabre(aberta), 1);
 }
 
 TEST_P(InvoiceProcedures, LinesAreWrittenChangedAndRemovedByTheirPair)

@@ -8,14 +8,17 @@
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
+#include "service_orders/PagamentoDaParcela.h"
 #include "service_orders/screens/ufrmBaixaRetroativa.h"
 #include "service_orders/screens/ufrmDocumentosDaBaixa.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/DuasEstacoes.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/PlanoSqlite.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <atomic>
 
 using exq::Money;
 using exq::test::dialogs;
@@ -226,6 +230,91 @@ TEST_P(BaixaRetroativa, SaleMode)
     EXPECT_TRUE(linhas().isEmpty());
 }
 
+// "Baixar" tests its right again: a user denied it, or never granted it, settles nothing.
+TEST_P(BaixaRetroativa, TheSettlementNeedsItsRightAtTheButton)
+{
+    enum class Acesso { Concedido, Negado, Ausente };
+    for (const Acesso direito : {Acesso::Concedido, Acesso::Negado, Acesso::Ausente}) {
+        SCOPED_TRACE(static_cast<int>(direito));
+        if (direito == Acesso::Negado)
+            exq::test::NegaOperacoes(db(), {TfrmBaixaRetroativa::kDireito});
+        if (direito == Acesso::Ausente)
+            exq::test::EntraComoOutroUsuario(db(), Local->idFilialUsuario, exq::test::senhaDoPrimeiroAdministrador());
+        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        parcelas({1000});
+        abre();
+        lista(501);
+        marca({0});
+        exq::test::resetDialogs();
+        frm->btnBaixar->click();
+        if (direito == Acesso::Concedido) {
+            EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Faturas Baixadas.")});
+            EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE dtPago IS NOT NULL")), 1);
+            db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL"));
+        } else {
+            EXPECT_EQ(dialogs().messages(),
+                      QStringList{QStringLiteral("Usuário sem permissão para fazer a Baixa Retroativa.")});
+            EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+            EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE dtPago IS NOT NULL")), 0);
+        }
+        frm.reset();
+    }
+}
+
+// What changed at another desk after the list was read is checked again with the write: an
+// instalment settled, removed or repriced there, or an older one reversed there, stops the run
+// with nothing written, and the list is read again.
+TEST_P(BaixaRetroativa, AnInstalmentChangedAtAnotherDeskIsNotSettledAndTheListIsReadAgain)
+{
+    struct Caso {
+        const char* nome;
+        const char* mudanca; // binds :f, the instalment `alvo`
+        int alvo;
+        QString mensagem;
+    };
+    const QString alterada = QStringLiteral("A parcela foi alterada por outro usuário; a lista foi atualizada.");
+    const Caso casos[] = {
+        {"settled", "UPDATE cntFatura SET dtPago = '2025-03-01 10:00:00.000', vlPago = vlFatura WHERE idFatura = :f", 1,
+         alterada},
+        {"removed", "UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f", 1, alterada},
+        {"repriced", "UPDATE cntFatura SET vlFatura = vlFatura + 1 WHERE idFatura = :f", 1, alterada},
+        {"an older one reversed", "UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f", 0,
+         QStringLiteral("Não é possível baixar faturas deixando anteriores abertas")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        const QList<int> ids = parcelas({1000, 2000, 3000});
+        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = '2025-01-09 10:00:00.000', vlPago = 1000 "
+                                 "WHERE idFatura = :f"),
+                  {{":f", ids[0]}});
+        abre();
+        lista(501);
+        ASSERT_EQ(linhas().size(), 2);
+        marca({0, 1});
+        // Another desk, after the list was read.
+        db().exec(QString::fromLatin1(c.mudanca), {{":f", ids[c.alvo]}});
+        exq::test::resetDialogs();
+        frm->btnBaixar->click();
+        EXPECT_EQ(dialogs().messages(), QStringList{c.mensagem});
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE flExcluida = 0 AND dtPago IS NOT NULL "
+                                          "AND dtPago > '2025-03-01 10:00:00.000'")),
+                  0);
+        // The list as it stands now.
+        QStringList esperadas;
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT cdReferencia FROM cntFatura WHERE flExcluida = 0 AND dtPago IS NULL "
+                                        "ORDER BY dtVencimento"));
+        while (q.next())
+            esperadas << q.text(QStringLiteral("cdReferencia"));
+        QStringList listadas;
+        for (int i = 0; i < frm->LsvFaturas->topLevelItemCount(); ++i)
+            listadas << frm->LsvFaturas->topLevelItem(i)->text(0);
+        EXPECT_EQ(listadas, esperadas);
+        frm.reset();
+    }
+}
+
 // The user's combo lists the users by name; on SQLite, with no statistics gathered, the few
 // users drive the join instead of a walk of every person in name order.
 TEST_P(BaixaRetroativa, TheUsersAreListedByNameWithoutWalkingEveryPerson)
@@ -409,6 +498,31 @@ TEST_P(BaixaComDocumentos, ACancelledDialogWritesNothing)
     EXPECT_TRUE(pagas().isEmpty());
 }
 
+// The documents pay the invoices as listed: one settled at another desk while the dialog was
+// open refuses them, and nothing is stored or settled.
+TEST_P(BaixaComDocumentos, DocumentsForAnInstalmentSettledMeanwhileAreRefused)
+{
+    const QList<int> ids = parcelas({10000, 5000});
+    abre();
+    lista(501);
+    marca({0, 1});
+    baixa([&](TfrmDocumentosDaBaixa* d) {
+        tipo(d, QStringLiteral("CHEQUE"));
+        valor(d, 100);
+        d->btnAdicionar->click();
+        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = '2025-03-05 09:00:00.000', vlPago = vlFatura "
+                                 "WHERE idFatura = :f"),
+                  {{":f", ids[1]}});
+        d->btnOK->click();
+    });
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("A parcela foi alterada por outro usuário; a lista foi atualizada."));
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgPagamento")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgPagamentoDoc")), 0);
+    EXPECT_EQ(pagas(), QStringList{QStringLiteral("002")});
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("001 R$ 100,00 10/01/2025")});
+}
+
 // The second of three invoices fails, by an error or by a refusal of its procedure: the first
 // stays settled, the others open, the user reads which, and the documents stay recorded.
 TEST_P(BaixaComDocumentos, AFailureHalfwayKeepsWhatWasSettledAndTheDocuments)
@@ -434,8 +548,20 @@ TEST_P(BaixaComDocumentos, AFailureHalfwayKeepsWhatWasSettledAndTheDocuments)
                                    "EXECUTE FUNCTION fnSegura()")
                         .arg(ids[1]));
         } else {
-            // Removed at another station after the list was read.
-            db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f"), {{":f", ids[1]}});
+            // Removed at another station while the run goes, once the documents are stored.
+            if (engine() == exq::db::Engine::Sqlite)
+                db().exec(QStringLiteral("CREATE TRIGGER trRemove AFTER INSERT ON tbgFaturaPagamento "
+                                         "WHEN NEW.idFatura = %1 BEGIN UPDATE cntFatura SET flExcluida = 1 "
+                                         "WHERE idFatura = NEW.idFatura; END")
+                              .arg(ids[1]));
+            else
+                db().execScript(
+                    QStringLiteral("CREATE FUNCTION fnRemove() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                   "BEGIN IF NEW.idFatura = %1 THEN UPDATE cntFatura SET flExcluida = 1 "
+                                   "WHERE idFatura = NEW.idFatura; END IF; RETURN NEW; END $$;"
+                                   "CREATE TRIGGER trRemove AFTER INSERT ON tbgFaturaPagamento FOR EACH ROW "
+                                   "EXECUTE FUNCTION fnRemove()")
+                        .arg(ids[1]));
         }
         baixa([](TfrmDocumentosDaBaixa* d) {
             tipo(d, QStringLiteral("CHEQUE"));
@@ -461,13 +587,85 @@ TEST_P(BaixaComDocumentos, AFailureHalfwayKeepsWhatWasSettledAndTheDocuments)
                 db().exec(QStringLiteral("DROP TRIGGER trSegura"));
             else
                 db().execScript(QStringLiteral("DROP TRIGGER trSegura ON cntFatura; DROP FUNCTION fnSegura()"));
+        } else {
+            if (engine() == exq::db::Engine::Sqlite)
+                db().exec(QStringLiteral("DROP TRIGGER trRemove"));
+            else
+                db().execScript(
+                    QStringLiteral("DROP TRIGGER trRemove ON tbgFaturaPagamento; DROP FUNCTION fnRemove()"));
         }
         db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL"));
         frm.reset();
     }
 }
 
+// Two workstations on one database, each on its own connection.
+class BaixaRetroativaEmDuasEstacoes : public BaixaRetroativa {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(BaixaRetroativaEmDuasEstacoes, OfTwoDesksSettlingOneInstalmentTheSecondSeesTheFirstsSettlement)
+{
+    const int id = parcelas({5000, 7000})[0];
+    exq::test::OSRows r(db());
+    const int filialBeto = r.filial(QStringLiteral("Filial Sul"));
+    const int beto = r.pessoa(QStringLiteral("Beto Caixa"));
+    db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) VALUES (:p, 'beto', :f)"),
+              {{":p", beto}, {":f", filialBeto}});
+    struct Estacao {
+        QString login;
+        int pessoa;
+        int filial;
+        QDateTime momento;
+    };
+    const Estacao estacoes[] = {
+        {QStringLiteral("ana"), ana_, filialAna_, QDateTime(QDate(2025, 1, 10), QTime(15, 42))},
+        {QStringLiteral("beto"), beto, filialBeto, QDateTime(QDate(2025, 1, 12), QTime(8, 5))},
+    };
+    std::atomic<int> baixadas = 0, alteradas = 0;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int n) {
+            const Estacao& e = estacoes[n - 1];
+            exq::service_orders::BaixaRetroativaDaParcela baixa;
+            baixa.idFatura = id;
+            baixa.idOrigem = idOS_;
+            baixa.vlFatura = Money::fromCents(5000);
+            baixa.momento = e.momento;
+            baixa.idPessoaBaixa = e.pessoa;
+            baixa.idFilialBaixa = e.filial;
+            baixa.nmLogin = e.login;
+            switch (exq::service_orders::BaixaParcelaRetroativa(conn, baixa)) {
+            case exq::service_orders::ResultadoBaixaRetroativa::Baixada:
+                ++baixadas;
+                break;
+            case exq::service_orders::ResultadoBaixaRetroativa::Alterada:
+                ++alteradas;
+                break;
+            case exq::service_orders::ResultadoBaixaRetroativa::AnteriorAberta:
+                break;
+            }
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    EXPECT_EQ(baixadas, 1);
+    EXPECT_EQ(alteradas, 1);
+    // The winner's payer, branch and moment, all of one desk.
+    exq::db::Query q(db(), QStringLiteral("SELECT * FROM cntFatura WHERE idFatura = :f"), {{":f", id}});
+    ASSERT_TRUE(q.next());
+    const QString autor = q.text(QStringLiteral("nmLoginAlteracao"));
+    const Estacao& vencedora = autor == QStringLiteral("ana") ? estacoes[0] : estacoes[1];
+    EXPECT_EQ(autor, vencedora.login);
+    EXPECT_EQ(q.dateTime(QStringLiteral("dtPago")), vencedora.momento);
+    EXPECT_EQ(q.integer(QStringLiteral("idPessoaBaixa")), vencedora.pessoa);
+    EXPECT_EQ(q.integer(QStringLiteral("idFilialBaixa")), vencedora.filial);
+    EXPECT_EQ(
+        contagem(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK WHERE cdOperacao = 'U' AND idFatura = %1").arg(id)),
+        1);
+    EXPECT_EQ(pagas(), QStringList{QStringLiteral("001")});
+}
+
 EXQ_INSTANTIATE_DB_TEST(BaixaRetroativa);
 EXQ_INSTANTIATE_DB_TEST(BaixaComDocumentos);
+EXQ_INSTANTIATE_DB_TEST(BaixaRetroativaEmDuasEstacoes);
 
 } // namespace

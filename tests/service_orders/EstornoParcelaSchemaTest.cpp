@@ -3,9 +3,13 @@
 #include "contracts/Public.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "service_orders/PagamentoDaParcela.h"
 #include "service_orders/Public.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/DuasEstacoes.h"
+
+#include <atomic>
 
 namespace {
 
@@ -56,9 +60,14 @@ protected:
 
     StoredProc estorno(int idFatura, const QString& motivo = QStringLiteral("Pagamento lançado em duplicidade"))
     {
-        StoredProc sp(db(), QStringLiteral("dbo.SPNcntEstorno"));
+        return estornoEm(db(), idFatura, motivo);
+    }
+    StoredProc estornoEm(exq::db::Connection& conn, int idFatura,
+                         const QString& motivo = QStringLiteral("Pagamento lançado em duplicidade"))
+    {
+        StoredProc sp(conn, QStringLiteral("dbo.SPNcntEstorno"));
         sp.setParam(QStringLiteral("@idEstorno"), QVariant())
-            .setParam(QStringLiteral("@dtEstorno"), db().serverNow())
+            .setParam(QStringLiteral("@dtEstorno"), QDateTime(QDate(2025, 2, 1), QTime(9, 0)))
             .setParam(QStringLiteral("@dsComentario"), motivo)
             .setParam(QStringLiteral("@idAutorizado"), 4)
             .setParam(QStringLiteral("@idFatura"), idFatura)
@@ -196,6 +205,70 @@ TEST_P(EstornoParcelaSchema, TheOrdersInvoicesIncludeThoseOfItsAgreements)
     EXPECT_EQ(vistas, (QList<int>{ids[0], ids[1], doAcordo}));
 }
 
+// Two workstations on one database, each on its own connection.
+class EstornoEmDuasEstacoes : public EstornoParcelaSchema {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(EstornoEmDuasEstacoes, TwoReversalsOfOneSettlementRecordOne)
+{
+    for (const bool venda : {false, true}) {
+        SCOPED_TRACE(venda ? "sale" : "order");
+        const QList<int> ids = parcelas(QStringLiteral("PPA"), venda);
+        std::atomic<int> aceitos = 0, recusados = 0;
+        const QStringList falhas =
+            exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int) {
+                (estornoEm(conn, ids[1]).Retorno() == 1 ? aceitos : recusados)++;
+            });
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+        EXPECT_EQ(aceitos, 1);
+        EXPECT_EQ(recusados, 1);
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntEstorno WHERE idFatura = %1").arg(ids[1])), 1);
+        EXPECT_EQ(
+            contagem(
+                QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idFatura = %1 AND dtPago IS NULL").arg(ids[1])),
+            1);
+        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+    }
+}
+
+// The reversal of the last paid instalment and the back-dated settlement of the next one, at
+// once: either the reversal comes first and the settlement, finding an older one open, is
+// refused, or the settlement comes first and the reversal, finding a later one paid, is.
+TEST_P(EstornoEmDuasEstacoes, AReversalAndTheSettlementOfTheNextInstalmentNeverBothHappen)
+{
+    const QList<int> ids = parcelas(QStringLiteral("PPA"));
+    std::atomic<int> estornado = -1;
+    std::atomic<int> baixa = -1;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+            if (estacao == 1) {
+                estornado = estornoEm(conn, ids[1]).Retorno();
+                return;
+            }
+            exq::service_orders::BaixaRetroativaDaParcela b;
+            b.idFatura = ids[2];
+            b.idOrigem = idOS_;
+            b.vlFatura = Money::fromCents(10000);
+            b.momento = QDateTime(QDate(2025, 3, 9), QTime(10, 0));
+            b.idPessoaBaixa = 9;
+            b.nmLogin = QStringLiteral("caixa");
+            baixa = static_cast<int>(exq::service_orders::BaixaParcelaRetroativa(conn, b));
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+    const bool estornou = estornado == 1;
+    const bool baixou = baixa == static_cast<int>(exq::service_orders::ResultadoBaixaRetroativa::Baixada);
+    EXPECT_NE(estornou, baixou) << "reversal " << estornado << ", settlement " << baixa;
+    if (estornou) {
+        EXPECT_EQ(baixa, static_cast<int>(exq::service_orders::ResultadoBaixaRetroativa::AnteriorAberta));
+    }
+    // No paid instalment after an open one: 002 and 003 open, or all three paid.
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE dtPago IS NULL")), estornou ? 2 : 0);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntEstorno")), estornou ? 1 : 0);
+}
+
 EXQ_INSTANTIATE_DB_TEST(EstornoParcelaSchema);
+EXQ_INSTANTIATE_DB_TEST(EstornoEmDuasEstacoes);
 
 } // namespace

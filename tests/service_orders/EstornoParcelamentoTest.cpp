@@ -14,6 +14,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Usuarios.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +212,34 @@ TEST_P(EstornoParcelamento, AStaleChoiceIsRefusedByTheServer)
     EXPECT_EQ(estorna(0), QStringList{QStringLiteral("Erro na tentativa de Estorno!")});
     EXPECT_EQ(estornos(), 0);
     EXPECT_EQ(colunas(1)[5], QStringLiteral("01/04/2025")) << "the list is read again";
+}
+
+// "Estornar Parcela" tests its right again: a user denied it, or never granted it, reverses
+// nothing.
+TEST_P(EstornoParcelamento, TheReversalNeedsItsRightAtTheButton)
+{
+    enum class Acesso { Concedido, Negado, Ausente };
+    for (const Acesso direito : {Acesso::Concedido, Acesso::Negado, Acesso::Ausente}) {
+        SCOPED_TRACE(static_cast<int>(direito));
+        if (direito == Acesso::Negado)
+            exq::test::NegaOperacoes(db(), {TfrmEstornoParcelamento::kDireito});
+        if (direito == Acesso::Ausente)
+            exq::test::EntraComoOutroUsuario(db(), Local->idFilialUsuario, exq::test::senhaDoPrimeiroAdministrador());
+        db().exec(QStringLiteral("DELETE FROM funFaturaOS"));
+        parcelas(QStringLiteral("PA"));
+        abre(QStringLiteral("601"));
+        const qlonglong antes = estornos();
+        if (direito == Acesso::Concedido) {
+            EXPECT_EQ(estorna(0), QStringList{QStringLiteral("Estorno efetivado!")});
+            EXPECT_EQ(estornos(), antes + 1);
+        } else {
+            EXPECT_EQ(estorna(0), QStringList{QStringLiteral("Usuário sem permissão para estornar parcelas.")});
+            EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
+            EXPECT_EQ(estornos(), antes);
+            EXPECT_EQ(colunas(0)[5], QStringLiteral("08/01/2025"));
+        }
+        frm.reset();
+    }
 }
 
 TEST_P(EstornoParcelamento, TheReversedInstalmentIsOpenInBaixaRetroativa)

@@ -12,6 +12,7 @@
 #include "tests/service_orders/ComponentesFixture.h"
 #include "tests/supervision/TelaDeExclusao.h"
 #include "tests/support/DuasEstacoes.h"
+#include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -530,6 +531,35 @@ TEST_P(ExclusaoOS, RequestsAreAnsweredOnceOnTheScreen)
     EXPECT_EQ(tela->idOS, bia);
     EXPECT_FALSE(tela->btnGravar->isEnabled());
     EXPECT_EQ(tela->QRY->FieldByName(QStringLiteral("nmStatus")).toString(), QStringLiteral("ATENDIDA"));
+}
+
+// "Gravar" tests the right of "Solicitações de Exclusão de OS" again: a supervisor denied it, or
+// never granted it, answers nothing and the order stays.
+TEST_P(ExclusaoOS, AnsweringNeedsTheRightAtTheButton)
+{
+    enum class Acesso { Concedido, Negado, Ausente };
+    for (const Acesso direito : {Acesso::Concedido, Acesso::Negado, Acesso::Ausente}) {
+        SCOPED_TRACE(static_cast<int>(direito));
+        if (direito == Acesso::Negado)
+            exq::test::NegaOperacoes(db(), {TfrmExclusaoOS::kDireito});
+        if (direito == Acesso::Ausente)
+            exq::test::EntraComoOutroUsuario(db(), Local->idFilialUsuario, QStringLiteral("Outra#2025"));
+        const int os = ordem(40 + static_cast<int>(direito), QStringLiteral("Dora"));
+        const int pedido1 = solicita(os);
+        abre();
+        mostra(pedido1);
+        exq::test::resetDialogs();
+        grava(true);
+        const bool concedido = direito == Acesso::Concedido;
+        EXPECT_EQ(dialogs().messages(),
+                  QStringList{concedido
+                                  ? QStringLiteral("Os Excluída Com Sucesso!")
+                                  : QStringLiteral("Usuário sem permissão para atender solicitações de exclusão.")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM funOS WHERE idOS = :os"), {{":os", os}}),
+                  concedido ? 0 : 1);
+        EXPECT_EQ(pedido(pedido1).atendida, concedido);
+        tela.reset();
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(ExclusaoOS);

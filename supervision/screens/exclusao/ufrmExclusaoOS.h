@@ -11,6 +11,8 @@ class TfrmExclusaoOS : public TfrmExclusaoSolicitacao {
 public:
     explicit TfrmExclusaoOS(QWidget* parent = nullptr);
 
+    // "Solicitações de Exclusão de OS": the menu item's right, which answering needs.
+    static constexpr qint64 kDireito = 113052080;
     // The rows the list shows when not searching.
     static constexpr int kLinhasDaLista = 100;
 
@@ -27,6 +29,7 @@ public:
 
 protected:
     ChavesDaResposta Chaves() const override;
+    qint64 DireitoDeAtender() const override { return kDireito; }
     QString RespostaDeferida() const override;
     QString MensagemIndeferida() const override;
     QString MensagemDeferida() const override;

@@ -160,6 +160,11 @@ void TfrmExclusaoSolicitacao::btnGravarClick()
 {
     if (!QRY->Active() || QRY->IsEmpty() || Atendida())
         return;
+    // The menu item is not enough: the right is tested again where the answer is recorded.
+    if (!Local->TemDireito(DireitoDeAtender())) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para atender solicitações de exclusão."), true);
+        return;
+    }
     const bool deferido = rgDeferir->ItemIndex() != 1;
     const QString justificativa = edtIndeferir->toPlainText().trimmed();
     if (!deferido && justificativa.isEmpty()) {

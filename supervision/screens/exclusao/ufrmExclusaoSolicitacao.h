@@ -67,6 +67,9 @@ protected:
     virtual ChavesDaResposta Chaves() const = 0;
     // Runs the screen's procedure for the request on screen; its Retorno.
     int AtendeSolicitacao(bool deferido, const QVariant& justificativa);
+    // The right to answer the screen's requests, tested again when the answer is recorded (0:
+    // none needed).
+    virtual qint64 DireitoDeAtender() const { return 0; }
     // The answer of a granted request, and the messages after each answer.
     virtual QString RespostaDeferida() const = 0;
     virtual QString MensagemIndeferida() const = 0;
