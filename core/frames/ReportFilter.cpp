@@ -19,6 +19,63 @@ ComandoSql ComandoSql::expandido() const
     return aberto;
 }
 
+namespace {
+
+// A name of the form ":w<n>" that no value of the statement has.
+QString nomeLivre(const exq::db::SqlParams& params, int& proximo)
+{
+    for (;;) {
+        const QString nome = QStringLiteral(":w%1").arg(++proximo);
+        bool tomado = false;
+        for (const auto& [existente, valor] : params.items())
+            tomado = tomado || existente.compare(nome, Qt::CaseInsensitive) == 0;
+        if (!tomado)
+            return nome;
+    }
+}
+
+// Each "?" of the text takes the next value, bound under a free name.
+QString ligaValores(const QString& texto, const QVariantList& valores, qsizetype& usado, exq::db::SqlParams& params,
+                    int& proximo)
+{
+    QString saida;
+    for (const QChar c : texto) {
+        if (c != u'?') {
+            saida += c;
+            continue;
+        }
+        if (usado >= valores.size())
+            throw exq::db::DbError(QStringLiteral("Faltam valores para a consulta externa: %1").arg(texto));
+        const QString nome = nomeLivre(params, proximo);
+        params.add(nome, valores.at(usado++));
+        saida += nome;
+    }
+    return saida;
+}
+
+} // namespace
+
+ComandoSql envolve(const ComandoSql& detalhe, const TabelaDerivada& externo)
+{
+    if (externo.alias.trimmed().isEmpty())
+        throw exq::db::DbError(QStringLiteral("Uma tabela derivada precisa de um nome."));
+    ComandoSql c{{}, detalhe.params, detalhe.plano};
+    qsizetype usado = 0;
+    int proximo = 0;
+    const QString selecao = ligaValores(externo.selecao, externo.valores, usado, c.params, proximo);
+    const QString fim = ligaValores(externo.fim, externo.valores, usado, c.params, proximo);
+    if (usado != externo.valores.size())
+        throw exq::db::DbError(QStringLiteral("Sobram valores para a consulta externa: %1").arg(externo.fim));
+    // The detail on lines of its own: a comment on its last line ends there.
+    QString interno = detalhe.sql;
+    if (!interno.endsWith(u'\n'))
+        interno += u'\n';
+    c.sql = selecao + QStringLiteral("\nFROM (\n") + interno + QStringLiteral(") ") + externo.alias;
+    if (!fim.isEmpty())
+        c.sql += u'\n' + fim;
+    return c;
+}
+
 QString ReportFilter::novoNome()
 {
     return QStringLiteral(":f%1").arg(++proximo_);

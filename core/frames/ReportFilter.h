@@ -29,6 +29,27 @@ struct Condicao {
     QVariantList valores;
 };
 
+// An outer statement that reads a detail statement's rows as a derived table, to group or rank
+// them: selecao + " FROM (" + the detail + ") " + alias + fim. Both texts may hold "?" where a
+// value of the outer statement goes, in order (selecao first): a HAVING bound, a ranking's
+// limit. PostgreSQL wants every derived table named, hence the alias.
+struct TabelaDerivada {
+    QString selecao;
+    QString alias = QStringLiteral("X");
+    QString fim;
+    QVariantList valores;
+};
+
+// The detail as the derived table of the outer statement, so that a summary or a ranking sees
+// exactly the rows of its list:
+//   ComandoSql lista = filtro.comando("SELECT SP.nmServicoPrestado, OS.idOS FROM ...");
+//   ComandoSql resumo = envolve(lista, {"SELECT X.nmServicoPrestado, COUNT(*) AS Qtd", "X",
+//                                       "GROUP BY X.nmServicoPrestado HAVING COUNT(*) > ?", {1}});
+// The detail's text appears once and its values stay bound once, under their names; each value
+// of the outer statement takes a name none of the detail's has. A wrapped statement may be
+// wrapped again (a ranking over a grouping). The plan is the detail's.
+ComandoSql envolve(const ComandoSql& detalhe, const TabelaDerivada& externo);
+
 // The optional conditions of a report statement, built from the screen's filters: one
 // " AND ..." line per filter in force, every value bound under a name of its own. The same
 // filter may close several statements (a list and its summary), so that all see the same rows.

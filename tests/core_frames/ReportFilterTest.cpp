@@ -11,6 +11,7 @@
 using exq::reports::ComandoSql;
 using exq::reports::Condicao;
 using exq::reports::ReportFilter;
+using exq::reports::TabelaDerivada;
 
 namespace {
 
@@ -66,6 +67,21 @@ protected:
             numeros << int(q.integer(QStringLiteral("cdOS")));
         return numeros;
     }
+
+    // Every row of a statement, its columns as texts, in the statement's order.
+    QStringList linhas(const QString& sql, const exq::db::SqlParams& params)
+    {
+        QStringList saida;
+        exq::db::Query q(db(), sql, params);
+        while (q.next()) {
+            QStringList colunas;
+            for (int i = 0; i < q.columnCount(); ++i)
+                colunas << (exq::db::isNull(q.value(i)) ? QStringLiteral("<nulo>") : q.value(i).toString());
+            saida << colunas.join(u'|');
+        }
+        return saida;
+    }
+    QStringList linhas(const ComandoSql& c) { return linhas(c.sql, c.params); }
 
     static QDateTime instante(const char* texto)
     {
@@ -206,6 +222,92 @@ TEST_P(ReportFilterTest, OneFilterClosesAListAndItsSummaryAlike)
         linhas << q.text(QStringLiteral("nmFilial")) + u'=' + QString::number(q.integer(QStringLiteral("Qtd")));
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("D'ÁVILA=2"), QStringLiteral("NORTE=2")}));
     EXPECT_EQ(ordens(filtro), (QList<int>{3, 4, 5, 6}));
+}
+
+// A detail read by a grouping and by a ranking over that grouping gives the rows of the same
+// statements written out whole: a date, a list of keys, a text, a whole number and a date-time
+// bound, the number 2 used twice (a status in the detail, a count in the outer HAVING).
+TEST_P(ReportFilterTest, AWrappedDetailGivesTheRowsOfTheStatementWrittenOut)
+{
+    const QDate primeiro(2024, 3, 1);
+    ReportFilter filtro;
+    filtro.periodo(QStringLiteral("OS.dtOS"), primeiro, primeiro.addDays(1))
+        .chaves(QStringLiteral("OS.idFilialDestino"), {centro_, davila_, norte_})
+        .condicao({QStringLiteral("F.nmFilial <> ?"), {QStringLiteral("D'OUTRA")}})
+        .condicao({QStringLiteral("(OS.idStatusOS <= ? OR OS.dtOS >= ?)"), {2, instante("01/03/2024 18:00")}});
+    const ComandoSql detalhe =
+        filtro.comando(QStringLiteral("SELECT F.nmFilial, OS.cdOS, OS.dtOS, OS.idStatusOS FROM tstOrdem OS"
+                                      " JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"),
+                       QStringLiteral("ORDER BY OS.cdOS"));
+    // Each value under a name of its own, as the data layer binds them.
+    const exq::db::SqlParams valores = {
+        {":ini", primeiro},
+        {":fim", primeiro.addDays(2)},
+        {":fil", QVariant::fromValue(exq::db::SqlList::of(QList<int>{centro_, davila_, norte_}))},
+        {":nome", QStringLiteral("D'OUTRA")},
+        {":st", 2},
+        {":hora", instante("01/03/2024 18:00")},
+        {":minimo", 2}};
+    const QString origem = QStringLiteral(
+        " FROM tstOrdem OS JOIN tbgFilial F ON F.idFilial = OS.idFilialDestino"
+        " WHERE OS.dtOS >= :ini AND OS.dtOS < :fim AND OS.idFilialDestino IN (:fil) AND F.nmFilial <> :nome"
+        " AND (OS.idStatusOS <= :st OR OS.dtOS >= :hora)"
+        " GROUP BY F.nmFilial HAVING COUNT(*) >= :minimo");
+
+    const ComandoSql resumo =
+        exq::reports::envolve(detalhe, {QStringLiteral("SELECT X.nmFilial, COUNT(*) AS Qtd, MAX(X.cdOS) AS Ultima"),
+                                        QStringLiteral("X"),
+                                        QStringLiteral("GROUP BY X.nmFilial HAVING COUNT(*) >= ? ORDER BY X.nmFilial"),
+                                        {2}});
+    const QStringList esperado = linhas(QStringLiteral("SELECT F.nmFilial, COUNT(*) AS Qtd, MAX(OS.cdOS) AS Ultima") +
+                                            origem + QStringLiteral(" ORDER BY F.nmFilial"),
+                                        valores);
+    EXPECT_EQ(linhas(resumo), esperado) << resumo.sql.toStdString();
+    // NORTE keeps one order (the evening one): below the count.
+    EXPECT_EQ(esperado, (QStringList{QStringLiteral("CENTRO|2|8"), QStringLiteral("D'ÁVILA|2|4")}));
+    // The detail's text once, its values once each.
+    EXPECT_EQ(resumo.sql.count(QStringLiteral("FROM tstOrdem")), 1) << resumo.sql.toStdString();
+    EXPECT_EQ(resumo.params.items().size(), filtro.parametros().items().size() + 1);
+
+    // A ranking over the grouping: wrapped again, with a value of its own.
+    const ComandoSql ranking =
+        exq::reports::envolve(resumo, {QStringLiteral("SELECT R.nmFilial, R.Qtd, R.Ultima - ? AS Distancia"),
+                                       QStringLiteral("R"),
+                                       QStringLiteral("ORDER BY R.Ultima DESC"),
+                                       {4}});
+    const QStringList esperadoRanking =
+        linhas(QStringLiteral("SELECT F.nmFilial, COUNT(*) AS Qtd, MAX(OS.cdOS) - :menos AS Distancia") + origem +
+                   QStringLiteral(" ORDER BY MAX(OS.cdOS) DESC"),
+               [&] {
+                   exq::db::SqlParams p = valores;
+                   p.add(QStringLiteral(":menos"), 4);
+                   return p;
+               }());
+    EXPECT_EQ(linhas(ranking), esperadoRanking) << ranking.sql.toStdString();
+    EXPECT_EQ(esperadoRanking, (QStringList{QStringLiteral("CENTRO|2|4"), QStringLiteral("D'ÁVILA|2|0")}));
+}
+
+// A detail written by hand may already hold a name the outer values would take: theirs go
+// around it, and a missing alias or a count of values that does not match is refused.
+TEST_P(ReportFilterTest, TheOuterValuesNeverTakeANameOfTheDetail)
+{
+    const ComandoSql detalhe{QStringLiteral("SELECT OS.cdOS, OS.idStatusOS FROM tstOrdem OS WHERE OS.idStatusOS = :w1"),
+                             {{":w1", 1}}};
+    const ComandoSql c = exq::reports::envolve(
+        detalhe,
+        {QStringLiteral("SELECT COUNT(*) AS Qtd"), QStringLiteral("d"), QStringLiteral("WHERE d.cdOS > ?"), {2}});
+    EXPECT_EQ(linhas(c), QStringList{QStringLiteral("2")}) << c.sql.toStdString();
+    ASSERT_EQ(c.params.items().size(), 2);
+    EXPECT_EQ(c.params.items()[1].first, QStringLiteral(":w2"));
+
+    EXPECT_THROW(exq::reports::envolve(detalhe, {QStringLiteral("SELECT COUNT(*)"), QString(), {}, {}}),
+                 exq::db::DbError);
+    EXPECT_THROW(
+        exq::reports::envolve(
+            detalhe, {QStringLiteral("SELECT COUNT(*)"), QStringLiteral("d"), QStringLiteral("WHERE d.cdOS > ?"), {}}),
+        exq::db::DbError);
+    EXPECT_THROW(exq::reports::envolve(detalhe, {QStringLiteral("SELECT COUNT(*)"), QStringLiteral("d"), {}, {1}}),
+                 exq::db::DbError);
 }
 
 EXQ_INSTANTIATE_DB_TEST(ReportFilterTest);
