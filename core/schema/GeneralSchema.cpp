@@ -139,6 +139,11 @@ const bool registeredGeneralSchema = [] {
                        "ALTER TABLE frtVeiculo ADD COLUMN flInativo SMALLINT NOT NULL DEFAULT 0;"
                        "ALTER TABLE frtVeiculo ADD COLUMN idModelo INTEGER REFERENCES frtModelo (idModelo)"),
     });
+    // A regional out of use: the report filters no longer list it.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_0920_core_regional_desativada"),
+        QStringLiteral("ALTER TABLE tbgRegional ADD COLUMN flDesativada SMALLINT NOT NULL DEFAULT 0"),
+    });
     // The person views (vwPessoa) belong to the person registries.
     return true;
 }();

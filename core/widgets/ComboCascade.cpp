@@ -9,10 +9,21 @@ ComboCascade::ComboCascade(QObject* parent) : QObject(parent) {}
 void ComboCascade::adiciona(QueryCombo* combo, const QString& sql, const QString& campoChave, const QString& campoTexto,
                             const QString& parametroPai)
 {
-    const int nivel = niveis();
-    niveis_.append({combo, sql, campoChave, campoTexto, parametroPai});
+    niveis_.append({combo, sql, campoChave, campoTexto, parametroPai, {}});
+    liga(niveis() - 1);
+}
+
+void ComboCascade::adiciona(QueryCombo* combo, MontaConsulta monta, const QString& campoChave,
+                            const QString& campoTexto)
+{
+    niveis_.append({combo, {}, campoChave, campoTexto, {}, std::move(monta)});
+    liga(niveis() - 1);
+}
+
+void ComboCascade::liga(int nivel)
+{
     // Only the user's choice refills here: posiciona refills in its own order.
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, nivel] {
+    connect(niveis_.at(nivel).combo, &QComboBox::currentIndexChanged, this, [this, nivel] {
         if (!posicionando_)
             recarregaAbaixo(nivel);
     });
@@ -21,6 +32,14 @@ void ComboCascade::adiciona(QueryCombo* combo, const QString& sql, const QString
 void ComboCascade::preenche(int nivel)
 {
     const Nivel& n = niveis_.at(nivel);
+    if (n.monta) {
+        QList<QVariant> acima;
+        for (int i = 0; i < nivel; ++i)
+            acima << niveis_.at(i).combo->Chave();
+        const Consulta c = n.monta(acima);
+        n.combo->Preenche(c.sql, c.params, n.campoChave, n.campoTexto);
+        return;
+    }
     if (nivel == 0) {
         n.combo->Preenche(n.sql, {}, n.campoChave, n.campoTexto);
         return;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace exq {
 
@@ -29,6 +30,19 @@ public:
     // the key chosen above as `parametroPai`.
     void adiciona(QueryCombo* combo, const QString& sql, const QString& campoChave, const QString& campoTexto,
                   const QString& parametroPai = QStringLiteral(":pai"));
+    // The statement of a level built from the keys chosen in every level above it, from the top
+    // (Null where nothing is chosen): a level whose rows several levels above narrow, each only
+    // when it has a choice, as the place filters of the reports (company, regional,
+    // administrative branch, branch).
+    struct Consulta {
+        QString sql;
+        exq::db::SqlParams params;
+    };
+    using MontaConsulta = std::function<Consulta(const QList<QVariant>& chavesAcima)>;
+    // Adds the next level, its statement built at each refill. Unlike a level bound to its
+    // parent's key, it is filled whatever is chosen above.
+    void adiciona(QueryCombo* combo, MontaConsulta monta, const QString& campoChave, const QString& campoTexto);
+
     // Fills the first level, and the levels below it from its first entry.
     void inicia();
     // Chooses a key per level from the top, refilling each level below as it goes. A key that
@@ -50,7 +64,9 @@ private:
         QString campoChave;
         QString campoTexto;
         QString parametroPai;
+        MontaConsulta monta;
     };
+    void liga(int nivel);
     void recarregaAbaixo(int nivel);
     void preenche(int nivel);
     QList<Nivel> niveis_;
