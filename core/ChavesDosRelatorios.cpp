@@ -1,0 +1,43 @@
+#include "core/ChavesDosRelatorios.h"
+
+#include "core/Local.h"
+#include "platform/app/DeploymentSettings.h"
+#include "platform/app/IntegerSetting.h"
+
+#include <limits>
+
+namespace exq::reports {
+
+namespace {
+
+constexpr int kServicoForaDasOrdensDoSistema = 1393;
+const QString kFormasSemCorteDeAtrasoDoSistema = QStringLiteral("18,22");
+
+const bool semeadoChavesDosRelatorios = [] {
+    exq::DeploymentSettings::seed(QLatin1String(kChaveServicoForaDasOrdens), kServicoForaDasOrdensDoSistema);
+    exq::DeploymentSettings::seed(QLatin1String(kChaveFormasSemCorteDeAtraso), kFormasSemCorteDeAtrasoDoSistema);
+    return true;
+}();
+
+} // namespace
+
+int ServicoForaDasOrdens()
+{
+    if (!Local || !Local->Implantacao)
+        return kServicoForaDasOrdensDoSistema;
+    return exq::integerSetting(*Local->Implantacao, QLatin1String(kChaveServicoForaDasOrdens), 1,
+                               std::numeric_limits<int>::max());
+}
+
+QList<int> FormasPagamentoSemCorteDeAtraso()
+{
+    if (Local && Local->Implantacao) {
+        const QList<int> formas =
+            exq::integerListSetting(*Local->Implantacao, QLatin1String(kChaveFormasSemCorteDeAtraso));
+        if (!formas.isEmpty())
+            return formas;
+    }
+    return exq::integerList(kFormasSemCorteDeAtrasoDoSistema);
+}
+
+} // namespace exq::reports
