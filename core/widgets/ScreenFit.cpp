@@ -1,5 +1,6 @@
 #include "core/widgets/ScreenFit.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
