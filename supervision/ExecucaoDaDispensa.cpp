@@ -4,6 +4,7 @@
 #include "platform/app/IntegerSetting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "supervision/DecisaoDaDispensa.h"
@@ -155,7 +156,7 @@ void DecisaoDaDispensa::DispensaFaturas(const DispensaADecidir& d)
         db::StoredProc baixa(c_, QStringLiteral("SPaudDispensaFatura"));
         baixa.setParam(QStringLiteral("@idFatura"), fatura);
         baixa.setParam(QStringLiteral("@dtPago"), dtPago);
-        baixa.setParam(QStringLiteral("@vlPago"), 0.0);
+        baixa.setParam(QStringLiteral("@vlPago"), QVariant::fromValue(Money()));
         baixa.setParam(QStringLiteral("@idPessoaBaixa"), d.idUsuario);
         baixa.setParam(QStringLiteral("@idFilialBaixa"), d.idFilialUsuario);
         baixa.setParam(QStringLiteral("@nmLoginConectado"), d.nmLogin);
@@ -165,7 +166,7 @@ void DecisaoDaDispensa::DispensaFaturas(const DispensaADecidir& d)
 
         struct Linha {
             int idServico;
-            qint64 vlServico;
+            Money vlServico;
         };
         QList<Linha> linhas;
         {
@@ -175,15 +176,16 @@ void DecisaoDaDispensa::DispensaFaturas(const DispensaADecidir& d)
                                        " ORDER BY S.flIrredutivel DESC, S.nnPrioridade, S.idServico"),
                         {{":fatura", fatura}});
             while (q.next())
-                linhas.append({static_cast<int>(q.integer(QStringLiteral("idServico"))),
-                               q.money(QStringLiteral("vlServico")).cents()});
+                linhas.append(
+                    {static_cast<int>(q.integer(QStringLiteral("idServico"))), q.money(QStringLiteral("vlServico"))});
         }
         for (const Linha& l : linhas) {
             db::StoredProc sp(c_, QStringLiteral("SPUcntServicoFatura"));
             sp.setParam(QStringLiteral("@idFatura"), fatura);
             sp.setParam(QStringLiteral("@idServico"), l.idServico);
-            sp.setParam(QStringLiteral("@vlServico"), static_cast<double>(l.vlServico) / 100.0);
-            sp.setParam(QStringLiteral("@vlPago"), 0.0);
+            // The line's value goes back as the cents it was read in.
+            sp.setParam(QStringLiteral("@vlServico"), QVariant::fromValue(l.vlServico));
+            sp.setParam(QStringLiteral("@vlPago"), QVariant::fromValue(Money()));
             sp.ExecProc();
             if (sp.Retorno() == -1)
                 throw ErroDaDecisao(QString::fromUtf8(kMsgErroNasFaturas));

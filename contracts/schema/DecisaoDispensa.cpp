@@ -3,6 +3,7 @@
 // with an expected value) and the variables of each reason, all kept by each installation and
 // read here; and the outcomes of the variables stored when a waiver is executed.
 #include "contracts/Dispensas.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
@@ -28,21 +29,45 @@ void spiVariavelDispensa(ProcedureCall& c)
     c.out(QStringLiteral("idVariavelDispensa"), id.toInt());
 }
 
+// An amount handed to a procedure, exact to the cent: a Money as it is, whole reais, or a decimal
+// text as typed ("0,30", "1234567.89"). A floating-point number is refused: its cents may
+// already be lost.
+qlonglong centavosDaDispensa(const ProcedureCall& c, const QString& nome)
+{
+    const QVariant v = c.in(nome);
+    if (v.typeId() == qMetaTypeId<exq::Money>())
+        return v.value<exq::Money>().cents();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.toLongLong() * 100;
+    case QMetaType::QString:
+        if (const std::optional<exq::Money> m = exq::Money::parse(v.toString()))
+            return m->cents();
+        break;
+    default:
+        break;
+    }
+    throw exq::db::DbError(QStringLiteral("%1: valor inválido: %2").arg(nome, v.toString()));
+}
+
 // An invoice waived: settled with the value given (0) by the user and branch given. An invoice
 // already paid or removed is refused with Retorno -1: of two auditors at once, the second
 // changes nothing.
 void spDispensaFatura(ProcedureCall& c)
 {
-    const int linhas = c.exec(
-        QStringLiteral("UPDATE cntFatura SET dtPago = :pago, vlPago = :valor, idPessoaBaixa = :pessoa,"
-                       " idFilialBaixa = :filial, nmLoginAlteracao = :login, dtAlteracao = fnDataServidor()"
-                       " WHERE idFatura = :fatura AND dtPago IS NULL AND flExcluida = 0"),
-        {{":pago", exq::db::asDateTime(c.in(QStringLiteral("@dtPago")))},
-         {":valor", static_cast<qlonglong>(exq::Money::fromDouble(c.in(QStringLiteral("@vlPago")).toDouble()).cents())},
-         {":pessoa", c.in(QStringLiteral("@idPessoaBaixa"), QVariant())},
-         {":filial", c.in(QStringLiteral("@idFilialBaixa"), QVariant())},
-         {":login", c.in(QStringLiteral("@nmLoginConectado"), QVariant())},
-         {":fatura", c.in(QStringLiteral("@idFatura"))}});
+    const int linhas =
+        c.exec(QStringLiteral("UPDATE cntFatura SET dtPago = :pago, vlPago = :valor, idPessoaBaixa = :pessoa,"
+                              " idFilialBaixa = :filial, nmLoginAlteracao = :login, dtAlteracao = fnDataServidor()"
+                              " WHERE idFatura = :fatura AND dtPago IS NULL AND flExcluida = 0"),
+               {{":pago", exq::db::asDateTime(c.in(QStringLiteral("@dtPago")))},
+                {":valor", centavosDaDispensa(c, QStringLiteral("@vlPago"))},
+                {":pessoa", c.in(QStringLiteral("@idPessoaBaixa"), QVariant())},
+                {":filial", c.in(QStringLiteral("@idFilialBaixa"), QVariant())},
+                {":login", c.in(QStringLiteral("@nmLoginConectado"), QVariant())},
+                {":fatura", c.in(QStringLiteral("@idFatura"))}});
     c.setRetorno(linhas > 0 ? 1 : -1);
 }
 

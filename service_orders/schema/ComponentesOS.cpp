@@ -3,8 +3,10 @@
 // (vwComponenteOS). Money columns hold cents. The stock system fills idMovimento when it
 // registers a write-off; a line or sub-line with a movement is no longer removed.
 #include "core/TabelasDaOS.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
 
 namespace {
@@ -128,6 +130,19 @@ void spuComponenteOSDesconto(ProcedureCall& c)
     c.setRetorno(linhas == 1 ? 1 : -1);
 }
 
+// The tick of the list of commissioned components: an amount of any cents but none, or a flag.
+// Read exactly: a Money of one centavo is ticked.
+bool comissaoMarcada(const QVariant& v)
+{
+    if (v.typeId() == qMetaTypeId<exq::Money>())
+        return v.value<exq::Money>() != exq::Money();
+    if (v.typeId() == QMetaType::QString) {
+        const std::optional<exq::Money> valor = exq::Money::parse(v.toString());
+        return valor && *valor != exq::Money();
+    }
+    return exq::db::asBool(v);
+}
+
 // Two callers: the allowance dialog sends the allowance, its user, the seller and, for a cost
 // component, the cost and its author; the list of commissioned components sends the line and its
 // tick in @vlComissiona, which goes to flComissao.
@@ -137,7 +152,7 @@ void spuComponenteOSComissiona(ProcedureCall& c)
     int linhas = 0;
     if (!c.has(QStringLiteral("@idUsuarioComissiona"))) {
         linhas = c.exec(QStringLiteral("UPDATE funComponenteOS SET flComissao = :fl WHERE idComponenteOs = :id"),
-                        {{":fl", c.in(QStringLiteral("@vlComissiona")).toDouble() != 0 ? 1 : 0}, {":id", id}});
+                        {{":fl", comissaoMarcada(c.in(QStringLiteral("@vlComissiona"))) ? 1 : 0}, {":id", id}});
     } else {
         linhas = c.exec(QStringLiteral("UPDATE funComponenteOS SET vlComissao = :com, idUsuarioComissiona = :usu, "
                                        "idUsuarioVenda = :venda, idFilialVenda = :filial, vlCusto = :custo, "

@@ -4,11 +4,13 @@
 #include "contracts/Dispensas.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/SqlValue.h"
 #include "tests/contracts/ContractsFixture.h"
 #include "tests/support/DbFixture.h"
 
 #include <QThread>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace exq;
@@ -210,6 +212,53 @@ TEST_P(DispensaProcedures, TheSpecialAuthorisationIsStoredWithItsAuthorAndNote)
     sp.setParam(QStringLiteral("@idDispensa"), id + 1000);
     sp.ExecProc();
     EXPECT_EQ(sp.Retorno(), -1);
+}
+
+// The waiver's settlement stores the amount it is given to the cent: a Money as it is, whole
+// reais, a decimal text as typed; a floating-point amount is refused and writes nothing.
+TEST_P(DispensaProcedures, TheSettlementStoresItsAmountToTheCent)
+{
+    test::ContractRows linhas(db());
+    struct Caso {
+        const char* nome;
+        QVariant valor;
+        std::optional<qint64> centavos; // empty: refused
+    };
+    const QList<Caso> casos = {
+        {"Money past a double's digits", QVariant::fromValue(Money::fromCents(12345678901234565)), 12345678901234565},
+        {"Money ending in 5 cents", QVariant::fromValue(Money::fromCents(105)), 105},
+        {"text with thousands", QStringLiteral("1.234.567,89"), 123456789},
+        {"text of 0,10 + 0,20", QStringLiteral("0,30"), 30},
+        {"whole reais", 7, 700},
+        {"floating point", 0.1 + 0.2, std::nullopt},
+        {"not a number", QStringLiteral("trinta"), std::nullopt},
+    };
+    int mes = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++mes;
+        const int id = linhas.faturaPlano(contrato, QStringLiteral("%1/2027").arg(mes, 2, 10, QLatin1Char('0')),
+                                          QDate(2027, mes, 10), Money::fromCents(5000));
+        db::StoredProc sp(db(), QStringLiteral("SPaudDispensaFatura"));
+        sp.setParam(QStringLiteral("@idFatura"), id)
+            .setParam(QStringLiteral("@dtPago"), QDateTime(QDate(2026, 12, 13), QTime(9, 0)))
+            .setParam(QStringLiteral("@vlPago"), c.valor)
+            .setParam(QStringLiteral("@idPessoaBaixa"), 7)
+            .setParam(QStringLiteral("@idFilialBaixa"), 1)
+            .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("auditor"));
+        if (!c.centavos) {
+            EXPECT_THROW(sp.ExecProc(), db::DbError);
+        } else {
+            sp.ExecProc();
+            EXPECT_EQ(sp.Retorno(), 1);
+        }
+        const QVariant pago =
+            db().scalar(QStringLiteral("SELECT vlPago FROM cntFatura WHERE idFatura = :f"), {{":f", id}});
+        if (c.centavos)
+            EXPECT_EQ(db::asMoney(pago).cents(), *c.centavos);
+        else
+            EXPECT_TRUE(db::isNull(pago));
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(DispensaProcedures);

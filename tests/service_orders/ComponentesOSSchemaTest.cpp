@@ -1,6 +1,7 @@
 // The order's component lines and stored sub-components: the three procedures and the view of
 // lines and sub-lines with their stock movements.
 #include "platform/db/DbError.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "service_orders/Public.h"
 #include "tests/service_orders/ComponentesFixture.h"
@@ -67,6 +68,36 @@ TEST_P(ComponentesOSSchema, SubComponentProceduresWriteOneRowAndSayWhenTheyDidNo
     spi.setParam(QStringLiteral("@qtSubComponenteOs"), 0);
     EXPECT_THROW(spi.ExecProc(), exq::db::DbError);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funSubComponenteOs")), 0);
+}
+
+// The list of commissioned components ticks a line with any amount but none, read to the cent,
+// or with a flag.
+TEST_P(ComponentesOSSchema, TheCommissionTickIsAnyAmountButNone)
+{
+    const int linhaOS = linha(ordem(), componente(QStringLiteral("Urna"), 100000));
+    struct Caso {
+        const char* nome;
+        QVariant valor;
+        int flComissao;
+    };
+    const QList<Caso> casos = {
+        {"one centavo", QVariant::fromValue(exq::Money::fromCents(1)), 1},
+        {"no amount", QVariant::fromValue(exq::Money()), 0},
+        {"text of one centavo", QStringLiteral("0,01"), 1},
+        {"text of none", QStringLiteral("0,00"), 0},
+        {"ticked", true, 1},
+        {"not ticked", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        StoredProc sp(db(), QString::fromLatin1(exq::service_orders::kSPUfunComponenteOSComissiona));
+        sp.setParam(QStringLiteral("@idComponenteOS"), linhaOS).setParam(QStringLiteral("@vlComissiona"), c.valor);
+        sp.ExecProc();
+        EXPECT_EQ(sp.Retorno(), 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT flComissao FROM funComponenteOS WHERE idComponenteOs = :l"),
+                        {{":l", linhaOS}}),
+                  c.flComissao);
+    }
 }
 
 TEST_P(ComponentesOSSchema, SaleLinesHaveTheirTable)

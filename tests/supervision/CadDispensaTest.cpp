@@ -1725,6 +1725,32 @@ TEST_P(ExecucaoDispensa, ANewWaiverIsDecidedAtOnceByItsVariables)
     EXPECT_FALSE(tela->DispensaGravada);
 }
 
+// The waived lines are written back at their value to the cent, where a trip through floating
+// point strays: a sum such as 0,10 + 0,20, a million and more, amounts ending in 5 cents, and one
+// with more digits than a double holds.
+TEST_P(ExecucaoDispensa, TheWaivedLinesKeepTheirValuesToTheCent)
+{
+    const QList<std::pair<int, qint64>> linhas = {{f1, 30}, {f2, 123456789}, {f3, 105}, {f4, 12345678901234565}};
+    for (const auto& [fatura, centavos] : linhas)
+        db().exec(QStringLiteral("UPDATE cntServicoFatura SET vlServico = :v WHERE idFatura = :f"),
+                  {{":v", centavos}, {":f", fatura}});
+    efetua(aberta({f1, f2, f3, f4}, motivo));
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Dispensa efetuada com sucesso!")});
+    EXPECT_EQ(pagas(), (QList<int>{f1, f2, f3, f4}));
+    for (const auto& [fatura, centavos] : linhas) {
+        SCOPED_TRACE(centavos);
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT SF.vlServico, SF.vlPago, F.vlPago AS vlPagoFatura FROM cntServicoFatura"
+                                        " SF JOIN cntFatura F ON F.idFatura = SF.idFatura WHERE SF.idFatura = :f"),
+                         {{":f", fatura}});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.money(QStringLiteral("vlServico")).cents(), centavos);
+        EXPECT_EQ(q.money(QStringLiteral("vlPago")), exq::Money());
+        EXPECT_FALSE(q.isNull(QStringLiteral("vlPago")));
+        EXPECT_EQ(q.money(QStringLiteral("vlPagoFatura")), exq::Money());
+    }
+}
+
 TEST_P(ExecucaoDispensa, TheRegenerationFollowsTheCommitAndItsFailureLeavesTheWaiverDone)
 {
     regras(db(), motivo, QStringLiteral("flAtualizarFaturas = 1"));
