@@ -198,6 +198,11 @@ bool PodeDescartarEdicao(TOperacao op)
 {
     if (op != TOperacao::i && op != TOperacao::u)
         return true;
+    return ConfirmaDescarteDasAlteracoes();
+}
+
+bool ConfirmaDescarteDasAlteracoes()
+{
     return Local->MSG_SIM_NAO(QStringLiteral("Deseja cancelar as alterações?")) == mrYes;
 }
 

@@ -210,6 +210,9 @@ bool GravaPelaOperacao(Tela* tela, TOperacao op, Insere insere, Altera altera)
 
 // Closing in the middle of an insert or an edit would lose it: the user is asked first.
 bool PodeDescartarEdicao(TOperacao op);
+// The question itself, for a screen that is not a registry but holds typed work: true when the
+// user answers that the changes may go.
+bool ConfirmaDescarteDasAlteracoes();
 
 // After a cancel the data tab shows the stored record again, or nothing when the list is empty.
 template <class Tela> void MostraRegistroGuardado(Tela* tela)

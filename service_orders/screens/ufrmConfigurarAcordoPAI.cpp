@@ -4,6 +4,7 @@
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/CadastroComum.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/RightsServices.h"
 #include "core/services/TextServices.h"
@@ -229,6 +230,31 @@ bool TfrmConfigurarAcordoPAI::FormKeyDown(QKeyEvent* event)
     return TfrmSimples::FormKeyDown(event);
 }
 
+void TfrmConfigurarAcordoPAI::FormClose(TCloseAction& action)
+{
+    if (PropostaAlterada() && !exq::frames::ConfirmaDescarteDasAlteracoes())
+        action = TCloseAction::caNone;
+}
+
+QStringList TfrmConfigurarAcordoPAI::ValoresDaProposta() const
+{
+    QStringList valores;
+    for (const exq::QueryCombo* combo :
+         {CmbFiliais, CmbExecutante, CmbGerente, CmbFormaPagamentoEntrada, CmbFormaPagamento})
+        valores << QString::number(combo->currentIndex()) + QLatin1Char(':') + QString::number(Chave(combo));
+    for (const QLineEdit* campo :
+         std::initializer_list<const QLineEdit*>{EdtDsAcordo, EdtDsObservacao, EdtDtAcordo, EdtPrimeiroVencimento,
+                                                 EdtDataEntrada, EdtValorEntrada, EdtValorDesconto, EdtQtParcelas})
+        valores << campo->text();
+    return valores;
+}
+
+bool TfrmConfigurarAcordoPAI::PropostaAlterada() const
+{
+    // No order, or the agreement saved: the fields are disabled and hold nothing to lose.
+    return habilitado_ && ValoresDaProposta() != propostaCarregada_;
+}
+
 bool TfrmConfigurarAcordoPAI::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == EdtValorDesconto && evento->type() == QEvent::FocusOut && isVisible())
@@ -254,6 +280,7 @@ void TfrmConfigurarAcordoPAI::CarregaOS(int idOSEscolhida)
     HabilitaComponentes(true);
     MontaDados();
     PreparaJanela();
+    propostaCarregada_ = ValoresDaProposta();
 }
 
 void TfrmConfigurarAcordoPAI::HabilitaComponentes(bool Habilita)
@@ -566,7 +593,8 @@ void TfrmConfigurarAcordoPAI::BtnGravarClick()
         MostraRecusa(*recusa);
         return;
     }
-    GravaAcordo();
+    if (!GravaAcordo())
+        return;
     HabilitaComponentes(false);
     btnImprimirBoleto->setEnabled(true);
     btnLink->setEnabled(true);
@@ -602,11 +630,11 @@ bool TfrmConfigurarAcordoPAI::ValidaDadosCobranca()
     return true;
 }
 
-void TfrmConfigurarAcordoPAI::GravaAcordo()
+bool TfrmConfigurarAcordoPAI::GravaAcordo()
 {
     idAcordo = 0;
     if (!ValidaDadosCobranca())
-        return;
+        return false;
     dtAcordo = QDateTime(exq::db::asDate(EdtDtAcordo->Valor()), Local->DataServidor().time());
     exq::service_orders::AcordoAGravar a;
     a.idOS = idOS;
@@ -627,7 +655,7 @@ void TfrmConfigurarAcordoPAI::GravaAcordo()
         gravado = exq::service_orders::GravaAcordoOS(DM->ADOConnection1, a);
     } catch (const std::exception& erro) {
         Local->MSG_OK(QString::fromStdString(erro.what()), true);
-        return;
+        return false;
     }
     idAcordo = gravado.idAcordo;
 
@@ -641,7 +669,7 @@ void TfrmConfigurarAcordoPAI::GravaAcordo()
         exq::service_orders::GeraBoletosDoAcordo(DM->ADOConnection1, gravado, idFilialDestino, pagador);
     if (falhas.isEmpty()) {
         Local->MSG_OK(QStringLiteral("Operação Concluída!"), false);
-        return;
+        return true;
     }
     QStringList linhas;
     for (const exq::service_orders::FalhaBoletoAcordo& f : falhas)
@@ -649,6 +677,7 @@ void TfrmConfigurarAcordoPAI::GravaAcordo()
     Local->MSG_OK(QStringLiteral("O acordo foi gravado, mas %1 parcela(s) ficaram sem boleto:\n\n").arg(falhas.size()) +
                       linhas.join(QLatin1Char('\n')),
                   true);
+    return true;
 }
 
 namespace {

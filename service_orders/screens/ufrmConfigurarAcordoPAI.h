@@ -21,7 +21,7 @@ class QueryCombo;
 // The user picks an order, sees its open instalments and their total, chooses the executor
 // and the manager, a down payment, a discount within the ceiling of the discount table, the
 // count, the first due date and the payment methods, and "&Lançar Faturas" lists the proposed
-// instalments. An MDI child; Esc closes it.
+// instalments. An MDI child; Esc closes it, asking first when a proposal was changed and not saved.
 class TfrmConfigurarAcordoPAI : public TfrmSimples {
     Q_OBJECT
 public:
@@ -110,13 +110,15 @@ public:
     void btnLancarFaturasClick();
     void InsereFaturaNaLista(const QList<exq::contracts::TParcela>& parcelas);
     // "&Gravar": the executor, the manager, a listed instalment, the agreement's date and the
-    // listing's checks again, then the save; the screen then shows the agreement's instalments
-    // as written, for printing and the payment link.
+    // listing's checks again, then the save; once it committed, the screen shows the agreement's
+    // instalments as written, for printing and the payment link. A refused save leaves the
+    // proposal as it was, to be mended and saved again.
     void BtnGravarClick();
     // The applicant's postal code (asked for when it has not 8 digits) and CPF or CNPJ.
     bool ValidaDadosCobranca();
-    // The billing check, the agreement written in one transaction, then its boletos.
-    void GravaAcordo();
+    // The billing check, the agreement written in one transaction, then its boletos. True once
+    // the agreement is committed; false, with the reason shown, when nothing was written.
+    bool GravaAcordo();
     // The agreement's instalments as written, each with its invoice and boleto.
     void MontaFaturasDoAcordo();
     // Its query, of the order (:os) and the agreement (:acordo), the boletos sought at `bancos`;
@@ -140,6 +142,8 @@ public:
 
 protected:
     void FormShow() override;
+    // A changed proposal not yet saved is thrown away only when the user says so.
+    void FormClose(TCloseAction& action) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
@@ -149,8 +153,14 @@ private:
     void DesfazLista();
     // Shows a refusal of the listing's checks and takes the user to its field.
     void MostraRecusa(const exq::service_orders::RecusaAcordo& recusa);
+    // What the user may type or choose for the proposal, as it stands now.
+    QStringList ValoresDaProposta() const;
+    // The proposal differs from the one the order was loaded with, and is not saved.
+    bool PropostaAlterada() const;
     // The instalments listed, as computed: what the save writes.
     QList<exq::contracts::TParcela> parcelasListadas_;
+    // The proposal's values just after the order was loaded.
+    QStringList propostaCarregada_;
     bool carregando_ = false;
     bool habilitado_ = false; // an order is loaded
 };

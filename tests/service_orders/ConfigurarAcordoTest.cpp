@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 using exq::Money;
@@ -535,9 +536,11 @@ TEST_P(ConfigurarAcordo, TheBillingCheckComesFirst)
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE flExcluida = 1")), 0);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE idBoleto = :b"), {{":b", velho}}), 1);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM braBoletoArquivoRemessa WHERE cdMovimento = '02'")), 0);
-        // As after a save: only another order, with nothing listed.
-        EXPECT_EQ(habilitados(), (QStringList{"btnImprimirBoleto", "btnLink", "btnOutraOS"}));
-        EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 0);
+        // The proposal stays as it was, to be saved again; nothing to print.
+        EXPECT_TRUE(frm->BtnGravar->isEnabled());
+        EXPECT_FALSE(frm->btnImprimirBoleto->isEnabled());
+        EXPECT_FALSE(frm->btnLink->isEnabled());
+        EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 4);
     }
 
     // A valid CNPJ passes, and the old boleto goes with the save.
@@ -547,6 +550,160 @@ TEST_P(ConfigurarAcordo, TheBillingCheckComesFirst)
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Operação Concluída!")});
     EXPECT_GT(frm->idAcordo, 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM braBoleto WHERE idBoleto = :b"), {{":b", velho}}), 0);
+}
+
+// A refused save leaves the screen as it was before "&Gravar": the proposal's fields editable,
+// its instalments listed and "&Gravar" on, nothing to print nor link, whatever refused it (the
+// postal-code dialog cancelled, an invalid CPF or CNPJ, the order's debt changed since it was
+// read). A save that commits turns the screen to the agreement written.
+TEST_P(ConfigurarAcordo, ARefusedSaveKeepsTheProposalEditable)
+{
+    equipe();
+    const auto solicitante = [this](const QString& cep, const QString& cpf) {
+        db().exec(QStringLiteral("UPDATE tbgLogradouro SET cdCEP = :c WHERE idLogradouro = :l"),
+                  {{":c", cep}, {":l", o_->rua}});
+        db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = :c WHERE idPessoa = :p"),
+                  {{":c", cpf}, {":p", o_->solicitante}});
+    };
+    const auto juridica = [this](const QString& cnpj) {
+        db().exec(QStringLiteral("DELETE FROM tbgPessoaFisica WHERE idPessoa = :p"), {{":p", o_->solicitante}});
+        db().exec(QStringLiteral("INSERT INTO tbgPessoaJuridica (idPessoa, cdCNPJ) VALUES (:p, :c)"),
+                  {{":p", o_->solicitante}, {":c", cnpj}});
+    };
+    struct Caso {
+        const char* porque;
+        std::function<void()> antesDeAbrir;
+        std::function<void()> antesDeGravar;
+        const char* mensagem; // the beginning of the first message
+    };
+    const QList<Caso> casos = {
+        {"the postal-code dialog cancelled",
+         [&] { solicitante(QStringLiteral("1301-000"), QStringLiteral("52998224725")); }, [] {},
+         "Para efeitos de cobrança, é obrigatório o fornecimento do CEP"},
+        {"an invalid CPF", [&] { solicitante(QStringLiteral("13010-000"), QStringLiteral("11144477734")); }, [] {},
+         "Para efeitos de cobrança, é obrigatório o fornecimento do CPF/CNP"},
+        {"the order paid meanwhile", [&] { solicitante(QStringLiteral("13010-000"), QStringLiteral("52998224725")); },
+         [this] {
+             db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = :d, vlPago = 60000 WHERE idFatura = :f"),
+                       {{":d", QDateTime(QDate(2026, 12, 13), QTime(14, 0))}, {":f", aVencer_}});
+         },
+         "As faturas em aberto da OS mudaram desde que foram lidas."},
+        {"an invalid CNPJ",
+         [&] {
+             db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f"),
+                       {{":f", aVencer_}});
+             juridica(QStringLiteral("11222333000180"));
+         },
+         [] {}, "Para efeitos de cobrança, é obrigatório o fornecimento do CNPJ"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        c.antesDeAbrir();
+        listado(boleto_);
+        c.antesDeGravar();
+        const QStringList antes = habilitados();
+        AoAbrir<QDialog> cep([](QDialog* d) { d->reject(); });
+        frm->BtnGravar->click();
+        EXPECT_TRUE(dialogs().messages().value(0).startsWith(QString::fromUtf8(c.mensagem)))
+            << dialogs().messages().join(u'|').toStdString();
+        EXPECT_EQ(frm->idAcordo, 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS")), 0);
+        EXPECT_EQ(habilitados(), antes);
+        EXPECT_TRUE(frm->BtnGravar->isEnabled());
+        EXPECT_TRUE(frm->EdtQtParcelas->isEnabled());
+        EXPECT_FALSE(frm->btnImprimirBoleto->isEnabled());
+        EXPECT_FALSE(frm->btnLink->isEnabled());
+        EXPECT_EQ(frm->EdtValorEntrada->Valor(), Money::fromCents(10000));
+        EXPECT_EQ(frm->EdtQtParcelas->Valor(), 3);
+        EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 4);
+    }
+
+    // Mended (a valid CNPJ), the save commits and the screen turns to what was written.
+    db().exec(QStringLiteral("UPDATE tbgPessoaJuridica SET cdCNPJ = '11222333000181' WHERE idPessoa = :p"),
+              {{":p", o_->solicitante}});
+    listado(boleto_);
+    frm->BtnGravar->click();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Operação Concluída!")});
+    EXPECT_GT(frm->idAcordo, 0);
+    EXPECT_EQ(habilitados(), (QStringList{"btnImprimirBoleto", "btnLink", "btnOutraOS"}));
+}
+
+// Esc, or closing the window, with a proposal changed since the order was loaded asks before it
+// is thrown away: No keeps the screen and what was typed, Yes closes it. Nothing is asked for a
+// proposal left as loaded, nor after a save that committed; a refused save still asks.
+TEST_P(ConfigurarAcordo, ClosingAChangedProposalAsksFirst)
+{
+    equipe();
+    const QString pergunta = QStringLiteral("Deseja cancelar as alterações?");
+    const auto perguntas = [] {
+        QStringList r;
+        for (const auto& s : dialogs().shown)
+            if (s.kind == QLatin1String("question"))
+                r << s.text;
+        return r;
+    };
+
+    abre(o_->cdOS);
+    dialogs().shown.clear();
+    QTest::keyClick(frm.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    EXPECT_FALSE(frm->isVisible());
+
+    struct Mudanca {
+        const char* campo;
+        std::function<void()> muda;
+    };
+    const QList<Mudanca> mudancas = {
+        {"history", [this] { frm->EdtDsAcordo->setText(QStringLiteral("Acordo com a filha")); }},
+        {"down payment", [this] { frm->EdtValorEntrada->setValor(Money::fromCents(10000)); }},
+        {"instalment count", [this] { frm->EdtQtParcelas->setValor(3); }},
+        {"first due date", [this] { frm->EdtPrimeiroVencimento->setTexto(QStringLiteral("10/01/2027")); }},
+        {"manager", [this] { frm->CmbGerente->setChave(100); }},
+        {"instalments' payment form", [this] { frm->CmbFormaPagamento->setChave(dinheiro_); }},
+    };
+    for (const Mudanca& m : mudancas) {
+        SCOPED_TRACE(m.campo);
+        abre(o_->cdOS);
+        m.muda();
+        const QStringList digitado = {frm->EdtDsAcordo->text(),       frm->EdtValorEntrada->text(),
+                                      frm->EdtQtParcelas->text(),     frm->EdtPrimeiroVencimento->text(),
+                                      frm->CmbGerente->currentText(), frm->CmbFormaPagamento->currentText()};
+        dialogs().shown.clear();
+        QTest::keyClick(frm.get(), Qt::Key_Escape);
+        EXPECT_EQ(perguntas(), QStringList{pergunta});
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_EQ((QStringList{frm->EdtDsAcordo->text(), frm->EdtValorEntrada->text(), frm->EdtQtParcelas->text(),
+                               frm->EdtPrimeiroVencimento->text(), frm->CmbGerente->currentText(),
+                               frm->CmbFormaPagamento->currentText()}),
+                  digitado);
+        dialogs().shown.clear();
+        dialogs().answers.enqueue(mrYes);
+        frm->close();
+        EXPECT_EQ(perguntas(), QStringList{pergunta});
+        EXPECT_FALSE(frm->isVisible());
+    }
+
+    // A refused save (an invalid CPF) keeps a proposal that is still to be asked about.
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '11144477734' WHERE idPessoa = :p"),
+              {{":p", o_->solicitante}});
+    listado(boleto_);
+    frm->BtnGravar->click();
+    EXPECT_EQ(frm->idAcordo, 0);
+    dialogs().shown.clear();
+    frm->close();
+    EXPECT_EQ(perguntas(), QStringList{pergunta});
+    EXPECT_TRUE(frm->isVisible());
+
+    // Saved: nothing left to lose.
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '52998224725' WHERE idPessoa = :p"),
+              {{":p", o_->solicitante}});
+    listado(boleto_);
+    frm->BtnGravar->click();
+    ASSERT_GT(frm->idAcordo, 0);
+    dialogs().shown.clear();
+    QTest::keyClick(frm.get(), Qt::Key_Escape);
+    EXPECT_TRUE(perguntas().isEmpty());
+    EXPECT_FALSE(frm->isVisible());
 }
 
 // A postal code given in the dialog lets the save go on.
