@@ -16,9 +16,6 @@ namespace exq::boleto {
 namespace {
 
 const QString kTabela = QStringLiteral("sanBoletoCemiterio");
-// Characters of the table's PIX columns.
-constexpr int kLarguraQrCode = 400;
-constexpr int kLarguraUrlQrCode = 100;
 const QString kArquivoDiagnostico = QStringLiteral("BoletoSantanderCemiterioVenda.sql");
 
 // A parameter row's value by name (the first row of that name).
@@ -327,8 +324,8 @@ void geraComPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArgum
     dados.dsMensagemPix = l.dsMensagemPix;
     const RespostaPIX pix = SolicitaPIXWebService(l.dsURLWebServicePIX, PreencheTBoleto(dados), opcoesPIX(origem, amb));
 
-    const TextosPix textos{textoPix(pix.codQrCode, kLarguraQrCode, "O código"),
-                           textoPix(pix.codUrlQrCode, kLarguraUrlQrCode, "O endereço")};
+    const TextosPix textos{textoPix(pix.codQrCode, kLarguraCodigoPix, "O código"),
+                           textoPix(pix.codUrlQrCode, kLarguraLocalPix, "O endereço")};
     db::Transaction tx(conn);
     armazena(conn, nn, l, c, origem, a, QStringLiteral("PX"), amb.idUsuario, textos);
     tx.commit();

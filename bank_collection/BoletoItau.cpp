@@ -1,6 +1,8 @@
 #include "bank_collection/BoletoItau.h"
 
+#include "bank_collection/BoletoArithmetic.h"
 #include "bank_collection/BoletoGenerators.h"
+#include "bank_collection/BoletoTables.h"
 #include "bank_collection/webapi/BoletoPIX.h"
 #include "core/services/RightsServices.h"
 #include "platform/app/DeploymentSettings.h"
@@ -80,15 +82,51 @@ void markRegistered(BoletoInProgress& b)
     runProcedure(sp);
 }
 
-// A registration the bank really made carries its barcode and typeable line, all digits.
-QString missingBankCodes(const TBoletoPIX& pix)
+// Why the bank's answer is not this boleto's, or nothing when it is and may replace the
+// computed codes: a barcode and a typeable line all digits, the barcode the bank's own (341) with
+// its general check digit right, the boleto's due-date factor and amount, the line that barcode's,
+// and PIX texts that fit their columns. A reply that fails any of these is not kept: the boleto
+// stays queued with its own codes.
+QString answerRefusal(const TBoletoPIX& pix, const BoletoInProgress& b)
 {
-    static const QRegularExpression barcode(QStringLiteral("^[0-9]{44}$"));
-    static const QRegularExpression line(QStringLiteral("^[0-9]{47}$"));
-    if (barcode.match(pix.CodigoBarras).hasMatch() && line.match(pix.LinhaDigitavelNumerica).hasMatch())
-        return {};
-    return QStringLiteral("a resposta do banco não traz o código de barras de 44 dígitos e a linha digitável de 47 "
-                          "dígitos");
+    static const QRegularExpression barcodeDigits(QStringLiteral("^[0-9]{44}$"));
+    static const QRegularExpression lineDigits(QStringLiteral("^[0-9]{47}$"));
+    const QString& barras = pix.CodigoBarras;
+    if (!barcodeDigits.match(barras).hasMatch() || !lineDigits.match(pix.LinhaDigitavelNumerica).hasMatch())
+        return QStringLiteral("a resposta do banco não traz o código de barras de 44 dígitos e a linha digitável de "
+                              "47 dígitos");
+    const QString banco = CodigoBanco(Banco::Itau);
+    if (!barras.startsWith(banco))
+        return QStringLiteral("o código de barras devolvido é do banco %1, não do Itaú (%2)")
+            .arg(barras.left(3), banco);
+    if (barras.mid(4, 1) != CalculaDACCodigoBarras(barras.left(4) + barras.mid(5)))
+        return QStringLiteral("o dígito verificador geral do código de barras devolvido (%1) não confere")
+            .arg(barras.mid(4, 1));
+    try {
+        const QString fator = CalculaFatorVencimento(b.dtVencimento);
+        if (barras.mid(5, 4) != fator)
+            return QStringLiteral("o fator de vencimento do código de barras devolvido (%1) não é o do boleto (%2)")
+                .arg(barras.mid(5, 4), fator);
+        const QString valor = MontaCampoValor(b.vlBoleto);
+        if (barras.mid(9, 10) != valor)
+            return QStringLiteral("o valor do código de barras devolvido (%1 centavos) não é o do boleto (%2)")
+                .arg(QString::number(barras.mid(9, 10).toLongLong()), b.vlBoleto.toString());
+        QString linha = MontaLinhaDigitavel(Banco::Itau, barras, b.cdContaCedente);
+        linha.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (linha != pix.LinhaDigitavelNumerica)
+            return QStringLiteral("a linha digitável devolvida não corresponde ao código de barras devolvido");
+    } catch (const ErroBoleto& e) {
+        return QStringLiteral("o código de barras devolvido não serve a este boleto: ") + e.mensagem();
+    }
+    if (pix.CodQrcode.size() > kLarguraCodigoPix)
+        return QStringLiteral("o código PIX devolvido tem %1 caracteres; cabem %2")
+            .arg(pix.CodQrcode.size())
+            .arg(kLarguraCodigoPix);
+    if (pix.CodUrlQrCode.size() > kLarguraLocalPix)
+        return QStringLiteral("o endereço do PIX devolvido tem %1 caracteres; cabem %2")
+            .arg(pix.CodUrlQrCode.size())
+            .arg(kLarguraLocalPix);
+    return {};
 }
 
 // Runs after the commit with the switch on; the boleto is queued as "01" already. Whatever
@@ -104,7 +142,7 @@ bool registerWithPix(BoletoInProgress& b, QString& Erro)
         pix.PostBoletoPIX();
         if (!pix.PostBoletoPIXResult) {
             reason = pix.GetTokenError.isEmpty() ? pix.PostBoletoPIXError : pix.GetTokenError;
-        } else if (reason = missingBankCodes(pix); reason.isEmpty()) {
+        } else if (reason = answerRefusal(pix, b); reason.isEmpty()) {
             try {
                 db::Transaction tx(*b.environment.connection);
                 storeBankAnswer(pix, b);

@@ -14,6 +14,12 @@ namespace exq::boleto {
 
 struct GeneratorDescription;
 
+// Characters of the PIX texts a boleto table keeps (`pix`): the payment code and its location.
+// A text the bank or the service returns longer than these is refused, never cut: a code cut
+// short could not be paid.
+inline constexpr int kLarguraCodigoPix = 400;
+inline constexpr int kLarguraLocalPix = 100;
+
 struct BancoBoleto {
     int idBanco = 0;               // 2 Bradesco, 3 Itaú, 4 Banco do Brasil, 5 Santander, ...
     QString nome;                  // BancoBoleto of the views, "BRADESCO"

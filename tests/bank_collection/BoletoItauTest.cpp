@@ -3,6 +3,7 @@
 // falling back to "01" whenever the bank refuses, is slow or cannot be reached. The bank is a
 // loopback stand-in that demands the test's client certificate.
 #include "bank_collection/BoletoItau.h"
+#include "bank_collection/BoletoArithmetic.h"
 #include "core/Local.h"
 #include "core/services/Diagnostico.h"
 #include "platform/db/Query.h"
@@ -27,14 +28,33 @@ using exq::Money;
 using exq::test::BankApiPeer;
 using exq::test::LocalHttpServer;
 
-const char* const kLinha = "34191090080001234567815000012345678901234567890";
-const char* const kBarras = "34196901234567890123456789012345678901234567";
+// The codes the bank answers for a boleto: a barcode of the beneficiary the fixture sets up
+// (agency 1500, account 12345-8, carteira 109) under the bank's own our-number, with the boleto's
+// due date and amount, and its typeable line (as the bank sends it, digits only, and formatted).
+struct CodigosDoBanco {
+    QString barras, linha, linhaFormatada;
+};
 
-QByteArray accepted(const QByteArray& qrcode)
+CodigosDoBanco codigosDoBanco(const QDate& vencimento, Money valor, std::int64_t nossoNumero = 12345678)
+{
+    using namespace exq::boleto;
+    const QString conta = QStringLiteral("12345-8");
+    const ParametrosCedente cedente{QStringLiteral("1500"), conta, QStringLiteral("109"), QString()};
+    CodigosDoBanco c;
+    c.barras = MontaCodigoBarras(Banco::Itau, CalculaFatorVencimento(vencimento),
+                                 MontaCampoLivre(Banco::Itau, cedente, nossoNumero), valor);
+    c.linhaFormatada = MontaLinhaDigitavel(Banco::Itau, c.barras, conta);
+    c.linha = c.linhaFormatada;
+    c.linha.remove(u'.').remove(u' ');
+    return c;
+}
+
+QByteArray accepted(const CodigosDoBanco& codigos, const QByteArray& qrcode)
 {
     return R"({"data":{"dado_boleto":{"dados_individuais_boleto":[{"texto_seu_numero":"x","numero_nosso_numero":"1",)"
            R"("numero_linha_digitavel":")" +
-           QByteArray(kLinha) + R"(","codigo_barras":")" + kBarras + R"("}]},"dados_qrcode":)" + qrcode + "}}";
+           codigos.linha.toLatin1() + R"(","codigo_barras":")" + codigos.barras.toLatin1() + R"("}]},"dados_qrcode":)" +
+           qrcode + "}}";
 }
 
 class BoletoItauTest : public exq::test::BoletoTest {
@@ -60,6 +80,7 @@ protected:
             parametro(p + QStringLiteral(" - Instrucoes%1").arg(i), QStringLiteral("Instrução %1 Itaú").arg(i));
         chaveItau(1);
         idFatura_ = fatura(kAgora.date().addDays(10), Money::fromCents(15000));
+        codigos_ = codigosDoBanco(kAgora.date().addDays(10), Money::fromCents(15000));
     }
 
     void pointAt(const BankApiPeer& bank)
@@ -140,6 +161,7 @@ protected:
 
     BankApiPeer peer;
     int idFatura_ = 0;
+    CodigosDoBanco codigos_; // the bank's codes for idFatura_ as set up
 };
 
 TEST_P(BoletoItauTest, WithTheSwitchOffTheBoletoWaitsForARemittanceFile)
@@ -163,17 +185,19 @@ TEST_P(BoletoItauTest, AcceptedRegistrationKeepsTheBanksTextsOnAPixMovement)
     peer.server().onRequest(
         [&](const LocalHttpServer::Request&) { keyFiles += exq::test::filesHolding(fingerprint, folders); });
     peer.server().script(BankApiPeer::kTokenPath, {BankApiPeer::tokenReply("tok-itau", "3600")});
-    peer.server().script(BankApiPeer::kRegistrationPath,
-                         {BankApiPeer::reply(200, accepted(R"({"emv":"00020101PIX","location":"pix.banco/abc"})")),
-                          BankApiPeer::reply(200, accepted("null"))});
+    const CodigosDoBanco segundo = codigosDoBanco(kAgora.date().addDays(20), Money::fromCents(990), 7);
+    peer.server().script(
+        BankApiPeer::kRegistrationPath,
+        {BankApiPeer::reply(200, accepted(codigos_, R"({"emv":"00020101PIX","location":"pix.banco/abc"})")),
+         BankApiPeer::reply(200, accepted(segundo, "null"))});
     QString erro;
     ASSERT_TRUE(geraItau(erro)) << erro.toStdString();
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     Estado e = ultimo();
     EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
     EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
-    EXPECT_EQ(e.cdCodBarras, QString::fromLatin1(kBarras));
-    EXPECT_EQ(e.dsLinhaDigitavel, QStringLiteral("34191.09008 00012.345678 15000.012345 6 78901234567890"));
+    EXPECT_EQ(e.cdCodBarras, codigos_.barras);
+    EXPECT_EQ(e.dsLinhaDigitavel, codigos_.linhaFormatada);
     EXPECT_EQ(e.codQrCode.toString(), QStringLiteral("00020101PIX"));
     EXPECT_EQ(e.codUrlQrCode.toString(), QStringLiteral("pix.banco/abc"));
 
@@ -199,7 +223,7 @@ TEST_P(BoletoItauTest, AcceptedRegistrationKeepsTheBanksTextsOnAPixMovement)
     EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
     EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
     EXPECT_TRUE(e.codQrCode.toString().isEmpty());
-    EXPECT_EQ(e.cdCodBarras, QString::fromLatin1(kBarras));
+    EXPECT_EQ(e.cdCodBarras, segundo.barras);
     EXPECT_EQ(peer.requestsTo(BankApiPeer::kTokenPath).size(), 1);
     EXPECT_EQ(peer.requestsTo(BankApiPeer::kRegistrationPath).value(1).clientCommonName,
               QStringLiteral("Cliente de Teste"));
@@ -209,7 +233,7 @@ TEST_P(BoletoItauTest, AcceptedRegistrationKeepsTheBanksTextsOnAPixMovement)
 
 TEST_P(BoletoItauTest, EveryRefusalOrSilenceFallsBackToTheRemittanceQueue)
 {
-    LocalHttpServer::Route slow = BankApiPeer::reply(200, accepted("null"));
+    LocalHttpServer::Route slow = BankApiPeer::reply(200, accepted(codigos_, "null"));
     slow.delayMs = 3000;
     auto script = [this](const LocalHttpServer::Route& answer) {
         peer.server().script(BankApiPeer::kRegistrationPath, {answer});
@@ -276,7 +300,7 @@ TEST_P(BoletoItauTest, AMissingOrEmptySwitchStoresNothing)
 TEST_P(BoletoItauTest, AnAnswerThatCannotBeStoredKeepsTheBoletoQueuedAndSaysWhatFailed)
 {
     peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
-    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted("null"))});
+    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted(codigos_, "null"))});
     failUpdatesOf(QStringLiteral("itauBoletoArquivoRemessa"), QStringLiteral("NEW.cdMovimento = 'PX'"));
     QString erro;
     EXPECT_TRUE(geraItau(erro));
@@ -284,7 +308,7 @@ TEST_P(BoletoItauTest, AnAnswerThatCannotBeStoredKeepsTheBoletoQueuedAndSaysWhat
     const Estado e = ultimo();
     EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
     EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
-    EXPECT_NE(e.cdCodBarras, QString::fromLatin1(kBarras)) << "the bank's texts were kept without their movement";
+    EXPECT_NE(e.cdCodBarras, codigos_.barras) << "the bank's texts were kept without their movement";
     EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), 1);
 }
 
@@ -299,12 +323,13 @@ TEST_P(BoletoItauTest, RepliesWithoutTheBanksCodesAndMissingSettingsAreRecordedA
     auto script = [this](const QByteArray& body) {
         peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, body)});
     };
+    const QByteArray barras = codigos_.barras.toLatin1(), linha = codigos_.linha.toLatin1();
     const QByteArray partial =
-        R"({"data":{"dado_boleto":{"dados_individuais_boleto":[{"codigo_barras":")" + QByteArray(kBarras) + R"("}]}}})";
-    QByteArray shortBarcode = accepted("null");
-    shortBarcode.replace(kBarras, QByteArray(kBarras).left(43));
-    QByteArray lettersInLine = accepted("null");
-    lettersInLine.replace(kLinha, QByteArray(kLinha).left(46) + "X");
+        R"({"data":{"dado_boleto":{"dados_individuais_boleto":[{"codigo_barras":")" + barras + R"("}]}}})";
+    QByteArray shortBarcode = accepted(codigos_, "null");
+    shortBarcode.replace(barras, barras.left(43));
+    QByteArray lettersInLine = accepted(codigos_, "null");
+    lettersInLine.replace(linha, linha.left(46) + "X");
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -354,13 +379,120 @@ TEST_P(BoletoItauTest, RepliesWithoutTheBanksCodesAndMissingSettingsAreRecordedA
     }
 }
 
+// A reply of status 200 is kept only when it is this boleto's. Zeros with a made-up PIX code,
+// another bank's barcode, the amount or due-date factor of another boleto, a wrong general check
+// digit, a line that is not the barcode's, a PIX code or location longer than its column: the
+// boleto stays queued "01" with its own barcode and line, the reason in the diagnostics. The
+// boleto's own reply, its PIX texts as long as their columns, still registers it "PX".
+TEST_P(BoletoItauTest, OnlyAReplyThatIsTheBoletosOwnReplacesItsCodes)
+{
+    const QString diagnostico = Local->PastaTemporaria + QString::fromLatin1(exq::diagnostico::kArquivo);
+    QFile::remove(diagnostico);
+    peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
+    exq::test::EntraComoPrimeiroAdministrador(db());
+    const QDate vencimento = kAgora.date().addDays(10);
+    const QByteArray pix = R"({"emv":"00020101PIX","location":"pix.banco/abc"})";
+    const auto pixDe = [](int codigo, int local) {
+        return R"({"emv":")" + QByteArray(codigo, 'E') + R"(","location":")" + QByteArray(local, 'L') + R"("})";
+    };
+    // The barcode with its general check digit made again for the digits it now has.
+    const auto comDigitoGeral = [](QString barras) {
+        barras.replace(4, 1, exq::boleto::CalculaDACCodigoBarras(barras.left(4) + barras.mid(5)));
+        return barras;
+    };
+    struct Caso {
+        const char* name;
+        // The reply for the boleto of `valor` whose own codes at the bank are `proprio`.
+        std::function<QByteArray(const CodigosDoBanco& proprio, Money valor)> resposta;
+        const char* reason;
+    };
+    const QList<Caso> cases = {
+        {"zeros com PIX inventado",
+         [](const CodigosDoBanco&, Money) {
+             return accepted({QString(44, u'0'), QString(47, u'0'), QString()},
+                             R"({"emv":"00020101021226PIXINVENTADO","location":"pix.inventado/x"})");
+         },
+         "não do Itaú (341)"},
+        {"código de outro banco",
+         [&](const CodigosDoBanco& proprio, Money) {
+             return accepted({comDigitoGeral(QStringLiteral("237") + proprio.barras.mid(3)), proprio.linha, {}}, pix);
+         },
+         "do banco 237"},
+        {"valor de outro boleto",
+         [&](const CodigosDoBanco&, Money valor) {
+             return accepted(codigosDoBanco(vencimento, valor + Money::fromCents(1)), pix);
+         },
+         "o valor do código de barras"},
+        {"vencimento de outro boleto",
+         [&](const CodigosDoBanco&, Money valor) {
+             return accepted(codigosDoBanco(vencimento.addDays(1), valor), pix);
+         },
+         "o fator de vencimento"},
+        {"dígito geral errado",
+         [&](const CodigosDoBanco& proprio, Money) {
+             QString barras = proprio.barras;
+             barras[4] = QChar(u'0' + (barras[4].digitValue() + 1) % 10);
+             return accepted({barras, proprio.linha, {}}, pix);
+         },
+         "dígito verificador geral"},
+        {"linha de outro código",
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             return accepted({proprio.barras, codigosDoBanco(vencimento, valor, 87654321).linha, {}}, pix);
+         },
+         "linha digitável devolvida não corresponde"},
+        {"código PIX longo", [&](const CodigosDoBanco& proprio, Money) { return accepted(proprio, pixDe(401, 10)); },
+         "código PIX"},
+        {"endereço PIX longo", [&](const CodigosDoBanco& proprio, Money) { return accepted(proprio, pixDe(10, 101)); },
+         "endereço do PIX"},
+    };
+    int boletos = 0;
+    for (const Caso& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Money valor = Money::fromCents(2000 + boletos);
+        const QByteArray resposta = c.resposta(codigosDoBanco(vencimento, valor), valor);
+        peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, resposta)});
+        QString erro;
+        ASSERT_TRUE(geraItau(erro, fatura(vencimento, valor))) << erro.toStdString();
+        EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        EXPECT_EQ(contaLinhas(QStringLiteral("itauBoleto")), ++boletos);
+        const Estado e = ultimo();
+        EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
+        EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
+        EXPECT_TRUE(exq::db::isNull(e.codQrCode));
+        EXPECT_TRUE(exq::db::isNull(e.codUrlQrCode));
+        // The program's own codes, those of its own our-number.
+        const CodigosDoBanco proprios = codigosDoBanco(vencimento, valor, e.nnNossoNumero.toLongLong());
+        EXPECT_EQ(e.cdCodBarras, proprios.barras);
+        EXPECT_EQ(e.dsLinhaDigitavel, proprios.linhaFormatada);
+        QFile log(diagnostico);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString last = QString::fromUtf8(log.readAll()).trimmed().section(u'\n', -1);
+        EXPECT_TRUE(last.contains(QString::fromUtf8(c.reason))) << last.toStdString();
+        EXPECT_TRUE(last.contains(QString::number(e.idBoleto))) << last.toStdString();
+    }
+
+    // The boleto's own reply, its PIX texts filling their columns: registered with them.
+    const Money valor = Money::fromCents(3000);
+    const CodigosDoBanco proprio = codigosDoBanco(vencimento, valor);
+    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted(proprio, pixDe(400, 100)))});
+    QString erro;
+    ASSERT_TRUE(geraItau(erro, fatura(vencimento, valor))) << erro.toStdString();
+    const Estado e = ultimo();
+    EXPECT_EQ(e.cdMovimento, QStringLiteral("PX"));
+    EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
+    EXPECT_EQ(e.cdCodBarras, proprio.barras);
+    EXPECT_EQ(e.dsLinhaDigitavel, proprio.linhaFormatada);
+    EXPECT_EQ(e.codQrCode.toString(), QString(400, u'E'));
+    EXPECT_EQ(e.codUrlQrCode.toString(), QString(100, u'L'));
+}
+
 // With PIX on, the generation refuses to run inside its caller's transaction: the bank would
 // keep a boleto the caller's rollback can still erase. With PIX off nothing goes to the bank,
 // and the boleto joins the caller's transaction.
 TEST_P(BoletoItauTest, WithPixItRefusesToRunInsideTheCallersTransaction)
 {
     peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
-    peer.server().route(BankApiPeer::kRegistrationPath, BankApiPeer::reply(200, accepted("null")));
+    peer.server().route(BankApiPeer::kRegistrationPath, BankApiPeer::reply(200, accepted(codigos_, "null")));
     QString erro;
     {
         exq::db::Transaction tx(db());
@@ -411,7 +543,7 @@ TEST_P(BoletoItauKillTest, AProgramKilledDuringTheBanksCallLeavesABoletoTheRemit
     peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
     setting("ApiItau/TempoLimite", QStringLiteral("60")); // the child waits far beyond the kill
     // The bank would accept, but answers only long after the kill.
-    LocalHttpServer::Route stalled = BankApiPeer::reply(200, accepted("null"));
+    LocalHttpServer::Route stalled = BankApiPeer::reply(200, accepted(codigos_, "null"));
     stalled.delayMs = 120000;
     peer.server().script(BankApiPeer::kRegistrationPath, {stalled});
     std::atomic<bool> calling{false};
@@ -440,7 +572,7 @@ TEST_P(BoletoItauKillTest, AProgramKilledDuringTheBanksCallLeavesABoletoTheRemit
     EXPECT_EQ(e.cdMovimento, QStringLiteral("01"));
     EXPECT_TRUE(exq::db::isNull(e.idArquivoRemessa));
     EXPECT_TRUE(e.cdCodBarras.startsWith(QStringLiteral("3419"))) << e.cdCodBarras.toStdString();
-    EXPECT_NE(e.cdCodBarras, QString::fromLatin1(kBarras));
+    EXPECT_NE(e.cdCodBarras, codigos_.barras);
     EXPECT_TRUE(exq::db::isNull(e.codQrCode));
     EXPECT_EQ(contaLinhas(QStringLiteral("itauBoletoArquivoRemessa")), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM itauBoletoArquivoRemessa WHERE idBoleto = :id "
@@ -450,7 +582,9 @@ TEST_P(BoletoItauKillTest, AProgramKilledDuringTheBanksCallLeavesABoletoTheRemit
               1);
 
     // Nothing the killed program held stands in the way of the next boleto.
-    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted("null"))});
+    peer.server().script(
+        BankApiPeer::kRegistrationPath,
+        {BankApiPeer::reply(200, accepted(codigosDoBanco(kAgora.date().addDays(20), Money::fromCents(990)), "null"))});
     QString erro;
     ASSERT_TRUE(geraItau(erro, fatura(kAgora.date().addDays(20), Money::fromCents(990)))) << erro.toStdString();
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
