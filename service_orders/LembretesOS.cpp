@@ -67,7 +67,8 @@ QString SqlOSValores(const exq::db::Connection& db)
 {
     // The net total sums each order's lines, instalments and agreement apart, so that neither
     // multiplies the other.
-    return QStringLiteral("SELECT ") + db.dialect().stringAgg(QStringLiteral("X.cdOS"), QStringLiteral("', '")) +
+    return QStringLiteral("SELECT ") +
+           db.dialect().stringAgg(QStringLiteral("X.cdOS"), QStringLiteral("', '"), QStringLiteral("X.cdOS")) +
            QStringLiteral(" AS cdOS_list FROM (SELECT O.cdOS FROM funOS O "
                           "JOIN vwTotalLiquidoOS T ON T.idOS = O.idOS "
                           "WHERE O.idUsuarioCadastro = :usuario AND O.idOS > :primeira AND O.idTipoOS <> :tipo "

@@ -29,8 +29,9 @@ public:
         return QStringLiteral("CAST(julianday(substr(%2, 1, 10)) - julianday(substr(%1, 1, 10)) AS INTEGER)")
             .arg(from, to);
     }
-    QString stringAgg(const QString& expression, const QString& separator) const override
+    QString stringAgg(const QString& expression, const QString& separator, const QString&) const override
     {
+        // The order is the subquery's: group_concat takes the rows as they are read.
         return QStringLiteral("group_concat(%1, %2)").arg(expression, separator);
     }
     QString weekday(const QString& timestamp) const override
@@ -80,9 +81,10 @@ public:
     {
         return QStringLiteral("(CAST(%2 AS DATE) - CAST(%1 AS DATE))").arg(from, to);
     }
-    QString stringAgg(const QString& expression, const QString& separator) const override
+    QString stringAgg(const QString& expression, const QString& separator, const QString& orderBy) const override
     {
-        return QStringLiteral("string_agg(CAST(%1 AS TEXT), %2)").arg(expression, separator);
+        return QStringLiteral("string_agg(CAST(%1 AS TEXT), %2%3)")
+            .arg(expression, separator, orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy);
     }
     QString weekday(const QString& timestamp) const override
     {

@@ -28,8 +28,13 @@ public:
     virtual QString dateOf(const QString& timestamp) const = 0;
     // Whole days from `from` to `to` (dates or timestamps).
     virtual QString daysBetween(const QString& from, const QString& to) const = 0;
-    // Texts of a group joined by a separator (a string literal or a bound parameter).
-    virtual QString stringAgg(const QString& expression, const QString& separator) const = 0;
+    // Texts of a group joined by a separator (a string literal or a bound parameter). With
+    // `orderBy`, in that order: PostgreSQL orders inside the aggregate (it keeps no order of a
+    // subquery's); SQLite joins the rows in the order it reads them, so the rows must come from
+    // a subquery ordered by the same key:
+    //   "SELECT " + d.stringAgg("X.cdOS", "', '", "X.cdOS") + " FROM (SELECT ... ORDER BY O.cdOS) X"
+    virtual QString stringAgg(const QString& expression, const QString& separator,
+                              const QString& orderBy = QString()) const = 0;
     // The weekday of a date or timestamp expression numbered as the system stores it:
     // 1 Sunday, 2 Monday, ..., 7 Saturday.
     virtual QString weekday(const QString& timestamp) const = 0;

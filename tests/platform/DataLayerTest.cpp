@@ -479,13 +479,31 @@ TEST_P(DataLayer, DialectHelpersAgree)
               QStringList{QStringLiteral("manha")});
     db().exec(QStringLiteral("DELETE FROM tstPessoa"));
 
-    insertPessoa(QStringLiteral("a"));
-    insertPessoa(QStringLiteral("b"));
+    // Written out of order: the texts come in the order asked for, on both engines.
+    for (const char* nome : {"d", "a", "e", "c", "b"})
+        insertPessoa(QString::fromLatin1(nome));
     const QString joined =
-        db().scalar(QStringLiteral("SELECT ") + d.stringAgg(QStringLiteral("nmPessoa"), QStringLiteral("', '")) +
+        db().scalar(QStringLiteral("SELECT ") +
+                    d.stringAgg(QStringLiteral("X.nmPessoa"), QStringLiteral("', '"), QStringLiteral("X.nmPessoa")) +
                     QStringLiteral(" FROM (SELECT nmPessoa FROM tstPessoa ORDER BY nmPessoa) X"))
             .toString();
-    EXPECT_EQ(joined, QStringLiteral("a, b"));
+    EXPECT_EQ(joined, QStringLiteral("a, b, c, d, e"));
+    const QString descending =
+        db().scalar(
+                QStringLiteral("SELECT ") +
+                d.stringAgg(QStringLiteral("X.nmPessoa"), QStringLiteral("', '"), QStringLiteral("X.nmPessoa DESC")) +
+                QStringLiteral(" FROM (SELECT nmPessoa FROM tstPessoa ORDER BY nmPessoa DESC) X"))
+            .toString();
+    EXPECT_EQ(descending, QStringLiteral("e, d, c, b, a"));
+    // PostgreSQL orders inside the aggregate itself, with no ordered subquery to lean on.
+    if (engine() == Engine::Postgres) {
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT ") +
+                        d.stringAgg(QStringLiteral("nmPessoa"), QStringLiteral("', '"), QStringLiteral("nmPessoa")) +
+                        QStringLiteral(" FROM tstPessoa"))
+                .toString(),
+            QStringLiteral("a, b, c, d, e"));
+    }
 }
 
 TEST_P(DataLayer, GridModelShowsRowsWithFormats)

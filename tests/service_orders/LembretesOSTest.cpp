@@ -176,6 +176,22 @@ TEST_P(ValoresOS, TheUsersOrdersShortOfTheirNetTotalAreListedByCode)
     EXPECT_TRUE(dialogs().lastMessage().contains(QStringLiteral(":\n\n12\n\n")));
 }
 
+// The codes come in their own order whatever order the orders were written in: keys and codes
+// that run apart.
+TEST_P(ValoresOS, TheCodesAreListedInTheirOrderWhateverOrderTheyWereWritten)
+{
+    int id = 66950;
+    for (const int cdOS : {50, 7, 31, 2, 19, 44, 3, 28, 11, 36}) {
+        const int os = ordem({.idOS = id++, .cdOS = cdOS, .idUsuarioCadastro = usuario});
+        db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente) "
+                                 "VALUES (:os, :c, 1, 10000)"),
+                  {{":os", os}, {":c", componente}});
+    }
+    l::VerificaOSValores();
+    EXPECT_TRUE(dialogs().lastMessage().contains(QStringLiteral(":\n\n2, 3, 7, 11, 19, 28, 31, 36, 44, 50\n\n")))
+        << dialogs().lastMessage().toStdString();
+}
+
 class ForaDeAtuacao : public LembretesOS {
 protected:
     void abertas(int quantas)
