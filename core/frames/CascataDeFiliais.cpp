@@ -29,7 +29,7 @@ CascataDeFiliais::CascataDeFiliais(const Listas& listas, QObject* parent) : QObj
         const char* texto;
     } niveis[] = {
         {listas.empresas, Papel::Empresa, "-- TODAS AS EMPRESAS --", "idEmpresa", "nmRazaoSocial"},
-        {listas.coordenadores, Papel::Coordenador, "-- TODOS OS COORDENADORES --", "idCoordenador", "nmPessoa"},
+        {listas.coordenadores, Papel::Coordenador, "-- TODAS OS COORDENADORES --", "idCoordenador", "nmPessoa"},
         {listas.regionais, Papel::Regional, "-- TODAS AS REGIONAIS --", "idRegional", "nmRegional"},
         {listas.filiaisAdministrativas, Papel::FilialAdministrativa, "-- TODAS AS FILIAIS ADM. --",
          "idFilialAdministrativa", "nmFilialAdministrativa"},
