@@ -154,6 +154,40 @@ TEST_P(Combos, CascadeTakesOnlyKeysThatBelongTogether)
     EXPECT_EQ(cascata.posiciona({mt, cuiaba, porto}), 3);
 }
 
+// A level built from every key above it lists its rows whatever is chosen there: an "all" entry
+// above narrows nothing, a choice narrows it, and the level returns to its own "all" entry.
+TEST_P(Combos, ALevelBuiltFromTheKeysAboveListsAllUntilOneIsChosen)
+{
+    estados.setEntradaNula(QStringLiteral("-- TODOS --"));
+    cidades.setEntradaNula(QStringLiteral("-- TODAS --"));
+    QList<QList<QVariant>> pedidos;
+    cascata.adiciona(&estados, QStringLiteral("SELECT idEstado, sgEstado FROM tstEstado ORDER BY sgEstado"),
+                     QStringLiteral("idEstado"), QStringLiteral("sgEstado"));
+    cascata.adiciona(
+        &cidades,
+        [&](const QList<QVariant>& acima) {
+            pedidos << acima;
+            ComboCascade::Consulta c{QStringLiteral("SELECT idCidade, nmCidade FROM tstCidade"), {}};
+            if (!exq::db::isNull(acima.value(0))) {
+                c.sql += QStringLiteral(" WHERE idEstado = :e");
+                c.params.add(QStringLiteral(":e"), acima.value(0));
+            }
+            c.sql += QStringLiteral(" ORDER BY nmCidade");
+            return c;
+        },
+        QStringLiteral("idCidade"), QStringLiteral("nmCidade"));
+    cascata.inicia();
+    EXPECT_EQ(textos(cidades), (QStringList{"-- TODAS --", "Campinas", "Cuiabá", "Sinop"}));
+
+    ASSERT_TRUE(estados.setChave(mt));
+    EXPECT_EQ(textos(cidades), (QStringList{"-- TODAS --", "Cuiabá", "Sinop"}));
+    ASSERT_TRUE(cidades.setChave(sinop));
+    estados.setChave(QVariant());
+    EXPECT_TRUE(exq::db::isNull(cidades.Chave()));
+    EXPECT_EQ(textos(cidades), (QStringList{"-- TODAS --", "Campinas", "Cuiabá", "Sinop"}));
+    EXPECT_EQ(pedidos, (QList<QList<QVariant>>{{QVariant()}, {QVariant(mt)}, {QVariant()}}));
+}
+
 EXQ_INSTANTIATE_DB_TEST(Combos);
 
 } // namespace
