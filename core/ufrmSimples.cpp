@@ -163,24 +163,36 @@ bool TfrmSimples::FormKeyDown(QKeyEvent*)
 
 void TfrmSimples::showEvent(QShowEvent* event)
 {
+    // Moved by its opener before showing: the window keeps that place.
+    const bool colocadaPeloChamador = testAttribute(Qt::WA_Moved);
     QDialog::showEvent(event);
-    if (property(kAberta).toBool())
-        return;
-    setProperty(kAberta, true);
-    // Pages that do not fit the room the screen gets scroll (its first polish or an MDI child's
-    // opener did this already); a window of its own keeps inside its monitor.
-    exq::screen::PaginasRolaveis(this);
-    if (isWindow()) {
+    const bool primeiraVez = !property(kAberta).toBool();
+    if (primeiraVez) {
+        setProperty(kAberta, true);
+        // Pages that do not fit the room the screen gets scroll (its first polish or an MDI
+        // child's opener did this already); a window of its own keeps inside its monitor.
+        exq::screen::PaginasRolaveis(this);
+        if (isWindow()) {
+            if (const QScreen* monitor = screen())
+                exq::screen::CabeEm(this, monitor->availableGeometry());
+        }
+        // A window of its own is at least as wide as its title and the title bar's buttons.
+        if (isWindow()) {
+            const int larguraDoTitulo = fontMetrics().horizontalAdvance(windowTitle()) + kEspacoDosBotoesDoTitulo;
+            if (width() < larguraDoTitulo && maximumWidth() >= larguraDoTitulo)
+                resize(larguraDoTitulo, height());
+        }
+    }
+    // A dialog opens centred over the window it belongs to; one whose window is not on screen
+    // (the main window while the login runs) opens centred on its monitor instead of where
+    // that hidden window would stand.
+    if (isWindow() && !colocadaPeloChamador && !event->spontaneous() &&
+        (!parentWidget() || !parentWidget()->window()->isVisible())) {
         if (const QScreen* monitor = screen())
-            exq::screen::CabeEm(this, monitor->availableGeometry());
+            exq::screen::CentraEm(this, monitor->availableGeometry());
     }
-    // A window of its own is at least as wide as its title and the title bar's buttons.
-    if (isWindow()) {
-        const int larguraDoTitulo = fontMetrics().horizontalAdvance(windowTitle()) + kEspacoDosBotoesDoTitulo;
-        if (width() < larguraDoTitulo && maximumWidth() >= larguraDoTitulo)
-            resize(larguraDoTitulo, height());
-    }
-    FormShow();
+    if (primeiraVez)
+        FormShow();
 }
 
 void TfrmSimples::closeEvent(QCloseEvent* event)

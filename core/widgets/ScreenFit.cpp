@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace exq::screen {
 
@@ -208,6 +209,15 @@ void CabeEm(QWidget* janela, const QRect& espaco)
     canto.setY(std::clamp(canto.y(), espaco.top(), std::max(espaco.top(), espaco.bottom() - g.height() + 1)));
     if (canto != g.topLeft())
         janela->move(canto);
+}
+
+void CentraEm(QWidget* janela, const QRect& espaco)
+{
+    if (espaco.isEmpty())
+        return;
+    QRect g = janela->frameGeometry();
+    g.moveCenter(espaco.center());
+    janela->move(std::max(g.left(), espaco.left()), std::max(g.top(), espaco.top()));
 }
 
 QMdiSubWindow* MostraComoFilha(QMdiArea* area, QWidget* tela)

@@ -33,6 +33,10 @@ void PaginasRolaveis(QWidget* tela);
 // The window's size bounded to the room given, moved so that it lies inside it.
 void CabeEm(QWidget* janela, const QRect& espaco);
 
+// The window, frame included, moved to the middle of the room given (its top left kept inside
+// the room when the window is larger).
+void CentraEm(QWidget* janela, const QRect& espaco);
+
 // Shows the screen as a new child of the MDI area, beside any other of its class: its pages
 // scroll where they do not fit, the frame bears the screen's title, fits the area and is freed
 // when closed.

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -166,6 +167,41 @@ TEST_F(Screens, OpeningAScreenKeepsTheOthersAsTheyWere)
     EXPECT_FALSE(nova->mdiSubWindow()->isMinimized()) << "a minimised one is restored";
     EXPECT_EQ(nova->mdiSubWindow()->geometry(), lugarDaNova);
     EXPECT_TRUE(quadro->isMaximized());
+}
+
+// A window of its own opens centred over the window it belongs to, or on its monitor when that
+// window is not on screen or there is none; a place its opener gave it stays.
+TEST_F(Screens, AWindowOfItsOwnOpensCentredUnlessPlaced)
+{
+    QWidget escondida;
+    escondida.setGeometry(0, 0, 200, 150);
+    const QRect monitor = area->screen()->availableGeometry();
+    for (QWidget* dono : {&escondida, static_cast<QWidget*>(nullptr)}) {
+        SCOPED_TRACE(dono ? "owner not on screen" : "no owner");
+        TfrmTesteTela janela;
+        janela.setParent(dono, Qt::Dialog);
+        janela.resize(300, 200);
+        janela.show();
+        EXPECT_LE((janela.frameGeometry().center() - monitor.center()).manhattanLength(), 2);
+    }
+    {
+        SCOPED_TRACE("owner on screen");
+        area->setGeometry(QRect(monitor.topLeft() + QPoint(10, 20), QSize(400, 300)));
+        TfrmTesteTela janela;
+        janela.setParent(area, Qt::Dialog);
+        janela.resize(200, 100);
+        janela.show();
+        EXPECT_LE((janela.frameGeometry().center() - area->frameGeometry().center()).manhattanLength(), 2);
+    }
+    {
+        SCOPED_TRACE("placed by its opener");
+        TfrmTesteTela janela;
+        janela.setParent(&escondida, Qt::Dialog);
+        janela.resize(300, 200);
+        janela.move(monitor.topLeft() + QPoint(25, 30));
+        janela.show();
+        EXPECT_EQ(janela.pos(), monitor.topLeft() + QPoint(25, 30));
+    }
 }
 
 TEST_F(Screens, ASubclassInstanceDoesNotCountAsOpen)

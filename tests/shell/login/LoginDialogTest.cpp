@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -295,6 +297,25 @@ TEST_P(DialogoDeLogin, CommandLineConnectionThatDoesNotAnswerOpensNothingElse)
         << exq::test::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.sqlite")}, QDir::Files), antes);
     EXPECT_FALSE(Local->Ini->SectionExists(QStringLiteral("Conexao.") + ausente));
+}
+
+// The login opens in the middle of the screen's free area: also while the main window that
+// owns it is still being made and not on screen, and without an owner.
+TEST_P(DialogoDeLogin, OpensCentredOnTheScreen)
+{
+    QMainWindow principal;
+    for (QWidget* dono : {static_cast<QWidget*>(&principal), static_cast<QWidget*>(nullptr)}) {
+        SCOPED_TRACE(dono ? "owned by the hidden main window" : "without an owner");
+        TfrmLogin frm(dono);
+        frm.show();
+        ASSERT_NE(frm.screen(), nullptr);
+        const QRect area = frm.screen()->availableGeometry();
+        const QRect janela = frm.frameGeometry();
+        EXPECT_LE(std::abs(janela.center().x() - area.center().x()), 1) << janela.x() << " in " << area.width();
+        EXPECT_LE(std::abs(janela.center().y() - area.center().y()), 1) << janela.y() << " in " << area.height();
+        EXPECT_TRUE(area.contains(janela));
+        frm.hide();
+    }
 }
 
 TEST_P(DialogoDeLogin, ConnectionListShowsOnlyWithMoreThanOneEntry)
