@@ -162,7 +162,7 @@ QString textoDoPercentual(qint64 percentual)
 
 QString textoDoValor(Money valor)
 {
-    return textoDoPercentual(valor.cents());
+    return valor.toString();
 }
 
 std::optional<qint64> lePercentual(const QString& texto)

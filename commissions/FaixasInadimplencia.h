@@ -57,7 +57,7 @@ CalculoDaMeta MetaPeloValor(Money valor, Money total, const ValoresPorFaixa& div
 
 // A percentage in hundredths written "#0.00" with a decimal comma ("12,50").
 QString textoDoPercentual(qint64 percentual);
-// An amount as the lists show it: two decimals, decimal comma, no thousands separator ("1250,00").
+// An amount as the lists show it, in the program's one money format ("1.250,00").
 QString textoDoValor(Money valor);
 // The typed "Meta (%)" in hundredths: "12,5" or "12.50" gives 1250; empty when not a number.
 std::optional<qint64> lePercentual(const QString& texto);

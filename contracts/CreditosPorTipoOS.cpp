@@ -92,12 +92,7 @@ Money EmCentavos(const Decimal& numero)
 
 QString DuasCasas(Money valor)
 {
-    const qint64 c = valor.cents();
-    const qint64 a = c < 0 ? -c : c;
-    return QStringLiteral("%1%2,%3")
-        .arg(c < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    return valor.toString();
 }
 
 const QList<Fator>& Fatores()

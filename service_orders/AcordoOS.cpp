@@ -88,7 +88,7 @@ std::optional<RecusaAcordo> ChecaLancamentoAcordo(const PropostaAcordo& p, const
         return RecusaAcordo{QStringLiteral("Data da Entrada inválida!"), true, CampoAcordo::DataEntrada};
     if (p.formaParcelasDeBoleto && p.qtParcelas > 1 && limites.vlMinimoBoleto > parcela)
         return RecusaAcordo{QStringLiteral("ERRO: O valor mínimo de boleto para %1 é R$ %2")
-                                .arg(quem, formatDecimal(limites.vlMinimoBoleto.toDouble(), 2)),
+                                .arg(quem, limites.vlMinimoBoleto.toString()),
                             true, CampoAcordo::QtParcelas};
     return std::nullopt;
 }

@@ -21,7 +21,7 @@ QList<int> ChavesDeServicos(const QString& idServicos)
 
 QString TextoDoComponente(const QString& nome, Money valor)
 {
-    return nome + QStringLiteral(" - ") + valor.toPlainString().replace(QLatin1Char('.'), QLatin1Char(','));
+    return nome + QStringLiteral(" - ") + valor.toString();
 }
 
 QString ItemComponente::textoCombo() const

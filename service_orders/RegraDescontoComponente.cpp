@@ -156,8 +156,7 @@ std::optional<Falha> ValidaEscolha(const Escolha& e)
                      desconto};
     if (e.desconto > e.descontoQuantidade && !e.permissao)
         return Falha{QStringLiteral("O valor do desconto não pode ser maior que R$ ") +
-                         e.descontoQuantidade.toPlainString().replace(QLatin1Char('.'), QLatin1Char(',')) +
-                         QStringLiteral("."),
+                         e.descontoQuantidade.toString() + QStringLiteral("."),
                      desconto};
     if (!e.descontoSemTeto && e.desconto > vezes(e.vlComponente, e.quantidade))
         return Falha{

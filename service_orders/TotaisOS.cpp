@@ -1,6 +1,6 @@
 #include "service_orders/TotaisOS.h"
 
-#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
 
 #include <cstdlib>
 
@@ -35,7 +35,7 @@ Money Metade(Money valor)
 
 QString TextoDeValor(Money valor)
 {
-    return formatDecimal(valor.toDouble(), 2);
+    return valor.toString();
 }
 
 } // namespace exq::service_orders

@@ -44,8 +44,8 @@ TotaisOS CalculaTotais(const EntradaDeTotais& entrada);
 // the amount less this one, so the two add up to the whole.
 Money Metade(Money valor);
 
-// An amount as the components tab writes it: two decimals, decimal comma, no thousands
-// separator ("1234,56", "-0,50").
+// An amount as the components tab writes it: the program's money format ("1.234,56",
+// "-0,50").
 QString TextoDeValor(Money valor);
 
 } // namespace exq::service_orders

@@ -5,7 +5,7 @@
 #include "core/uDM.h"
 #include "core/widgets/BotoesOkCancelar.h"
 #include "core/widgets/MoneyEdit.h"
-#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 
@@ -130,10 +130,9 @@ void TfrmConfiguraComissionamento::FormShow()
     nmComponente = q.text(QStringLiteral("nmComponente")).trimmed();
     lblnmComponente->setText(nmComponente);
     lblTipoServico->setText(q.text(QStringLiteral("nmTipoOS")).trimmed());
-    lblCredito->setText(exq::formatDecimal(q.money(QStringLiteral("vlCredito")).toDouble(), 2));
+    lblCredito->setText(q.money(QStringLiteral("vlCredito")).toString());
     flCustoComissao = q.flag(QStringLiteral("flCustoComissao"));
-    lblvlPlano->setText(comPlano ? exq::formatDecimal(q.money(QStringLiteral("vlServico")).toDouble(), 2)
-                                 : QStringLiteral("Particular"));
+    lblvlPlano->setText(comPlano ? q.money(QStringLiteral("vlServico")).toString() : QStringLiteral("Particular"));
     escolheUsuario(static_cast<int>(q.integer(QStringLiteral("idUsuarioComissiona"))));
     if (flCustoComissao) {
         Label1->setText(QStringLiteral("Valor do Custo (R$):"));

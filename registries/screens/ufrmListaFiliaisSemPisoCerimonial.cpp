@@ -2,7 +2,7 @@
 
 #include "core/ScreenRegistry.h"
 #include "core/uDM.h"
-#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "registries/screens/ListaDetalhe.h"
@@ -69,10 +69,9 @@ void TfrmListaFiliaisSemPisoCerimonial::MontaLista()
     lsvFiliais->clear();
     exq::db::Query q(DM->ADOConnection1, sql);
     while (q.next()) {
-        exq::registries::AdicionaLinha(
-            lsvFiliais, q.value(QStringLiteral("idFilial")).toInt(),
-            {q.value(QStringLiteral("nmFilial")).toString().trimmed(),
-             exq::formatDecimal(exq::db::asMoney(q.value(QStringLiteral("vlPisoCerimonial"))).toDouble(), 2)});
+        exq::registries::AdicionaLinha(lsvFiliais, q.value(QStringLiteral("idFilial")).toInt(),
+                                       {q.value(QStringLiteral("nmFilial")).toString().trimmed(),
+                                        exq::db::asMoney(q.value(QStringLiteral("vlPisoCerimonial"))).toString()});
     }
 }
 

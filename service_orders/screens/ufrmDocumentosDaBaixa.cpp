@@ -6,7 +6,7 @@
 #include "core/uDM.h"
 #include "core/widgets/MoneyEdit.h"
 #include "core/widgets/QueryCombo.h"
-#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
@@ -181,8 +181,8 @@ void TfrmDocumentosDaBaixa::CmbFormaPagamentoChange()
 
 void TfrmDocumentosDaBaixa::MostraValores()
 {
-    LblValorTotal->setText(exq::formatDecimal(vlTotal.toDouble(), 2));
-    LblValorRestante->setText(exq::formatDecimal(vlRestante.toDouble(), 2));
+    LblValorTotal->setText(vlTotal.toString());
+    LblValorRestante->setText(vlRestante.toString());
 }
 
 void TfrmDocumentosDaBaixa::btnAdicionarClick()

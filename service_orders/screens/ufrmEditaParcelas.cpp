@@ -6,7 +6,7 @@
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "core/widgets/MoneyEdit.h"
-#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/screens/ChavesOS.h"
@@ -132,8 +132,7 @@ void TfrmEditaParcelas::btnOKClick()
     if (valor <= exq::Money())
         return recusa(QStringLiteral("ERRO: O valor deve ser maior que zero."), EdtValor);
     if (valor > vlMaximo)
-        return recusa(QStringLiteral("ERRO: O valor deve ser no máximo ") + exq::formatDecimal(vlMaximo.toDouble(), 2),
-                      EdtValor);
+        return recusa(QStringLiteral("ERRO: O valor deve ser no máximo ") + vlMaximo.toString(), EdtValor);
     if (!forma) {
         // A method is required to store the instalment.
         Local->MSG_OK(QStringLiteral("ERRO: Selecione a forma de pagamento."), true);

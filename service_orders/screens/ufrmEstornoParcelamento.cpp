@@ -41,7 +41,7 @@ QString nossoNumero(const QString& documento)
 
 QString valor(const exq::db::Query& q, const QString& coluna)
 {
-    return q.isNull(coluna) ? kAberta : exq::formatDecimal(q.money(coluna).toDouble(), 2);
+    return q.isNull(coluna) ? kAberta : q.money(coluna).toString();
 }
 
 } // namespace

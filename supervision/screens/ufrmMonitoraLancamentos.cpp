@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 using exq::supervision::ColunaDoMonitor;
 using exq::supervision::ConfiguracaoDoMonitor;
@@ -22,16 +21,10 @@ namespace {
 
 constexpr int kLargura = 636;
 
-// An amount kept in centavos as the list shows it, 1234,50: written from the whole centavos,
-// never through a binary float.
+// An amount kept in centavos as the list shows it, 1.234,50: the program's money format.
 QString valor(const QVariant& centavos)
 {
-    const qlonglong c = centavos.toLongLong();
-    const qulonglong absoluto = c < 0 ? 0 - static_cast<qulonglong>(c) : static_cast<qulonglong>(c);
-    char texto[32];
-    const int tamanho =
-        std::snprintf(texto, sizeof texto, "%s%llu,%02llu", c < 0 ? "-" : "", absoluto / 100, absoluto % 100);
-    return QString::fromLatin1(texto, tamanho);
+    return exq::Money::fromCents(centavos.toLongLong()).toString();
 }
 
 ConfiguracaoDoMonitor configuracao()

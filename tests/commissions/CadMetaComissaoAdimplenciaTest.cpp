@@ -131,7 +131,7 @@ TEST_P(CadMeta, ANewMonthIsCheckedCreatedAndItsPeriodsListed)
     EXPECT_TRUE(tela->lsv->isVisible());
     EXPECT_EQ(linhas(tela->lsv), (QList<QStringList>{{"01/01/1900", "31/03/2019", "> 5 ANOS", "1", "200,00"},
                                                      {"01/05/2021", "31/03/2022", "2 ANOS", "1", "500,00"},
-                                                     {"01/05/2023", "30/01/2024", "60 DIAS", "1", "1000,00"}}));
+                                                     {"01/05/2023", "30/01/2024", "60 DIAS", "1", "1.000,00"}}));
     EXPECT_EQ(tela->vlTotal, R(170000));
     EXPECT_TRUE(tela->pgcDados->isTabVisible(1)) << "the goal pages once the month is saved";
 
@@ -154,7 +154,7 @@ TEST_P(CadMeta, TheGoalPageTurnsAPercentageOrAnAmountIntoTheGoalsOfEveryRegional
     mostraMes(tela.get());
     EXPECT_EQ(tela->edtCompetencia->text(), QStringLiteral("03/2024"));
     tela->pgcDados->setCurrentWidget(tela->tsMeta);
-    EXPECT_EQ(tela->edtTotal->text(), QStringLiteral("1700,00"));
+    EXPECT_EQ(tela->edtTotal->text(), QStringLiteral("1.700,00"));
     EXPECT_EQ(tela->edtMetaPR->text(), QStringLiteral("0,00"));
 
     struct Recusa {
@@ -202,7 +202,7 @@ TEST_P(CadMeta, TheGoalPageTurnsAPercentageOrAnAmountIntoTheGoalsOfEveryRegional
     tela->PGC->setCurrentWidget(tela->tbsLista);
     mostraMes(tela.get());
     tela->pgcDados->setCurrentWidget(tela->tsMeta);
-    EXPECT_EQ(tela->edtTotal->text(), QStringLiteral("1700,00"));
+    EXPECT_EQ(tela->edtTotal->text(), QStringLiteral("1.700,00"));
     EXPECT_EQ(tela->edtMetaPR->text(), QStringLiteral("59,00"));
     EXPECT_EQ(tela->edtMetaVl->Valor(), R(100000));
 }
@@ -286,7 +286,7 @@ TEST_P(EditaIntervalos, ARegionalsBandsUpToTheGoalAreAcceptedAndPassedOnToItsBra
     auto tela = abre();
     mostraMes(tela.get());
     tela->pgcDados->setCurrentWidget(tela->tsMeta);
-    ASSERT_EQ(tela->lblTotalRegional->text(), QStringLiteral("Total das Regionais: R$ 9000,00"));
+    ASSERT_EQ(tela->lblTotalRegional->text(), QStringLiteral("Total das Regionais: R$ 9.000,00"));
     seleciona(tela->lvPeriodoRegionais, QStringLiteral("NORTE"));
     bool viu = false;
     noEditor([&](TfrmEditaIntervalos* editor) {
@@ -311,7 +311,7 @@ TEST_P(EditaIntervalos, ARegionalsBandsUpToTheGoalAreAcceptedAndPassedOnToItsBra
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Dados Alterados com Sucesso"));
     EXPECT_EQ(regionalNorte(), reais({3000, 0, 0, 0, 0, 1000}));
     EXPECT_EQ(linha(tela->lvPeriodoRegionais->topLevelItem(0)),
-              (QStringList{"NORTE", "1000,00", "0,00", "0,00", "0,00", "0,00", "3000,00"}));
+              (QStringList{"NORTE", "1.000,00", "0,00", "0,00", "0,00", "0,00", "3.000,00"}));
     // 3.000,00 of NORTE's 30.000,00 debt is 10 %; NORTE owes nothing over five years: 0 there.
     EXPECT_EQ(metaDe(QStringLiteral("Filial"), QStringLiteral("idFilial"), a), reais({1000}));
     EXPECT_EQ(metaDe(QStringLiteral("Filial"), QStringLiteral("idFilial"), b), reais({2000}));
@@ -341,7 +341,7 @@ TEST_P(EditaIntervalos, ABranchsLimitIsItsRegionalsGoalInTheSameMonth)
     tela->lsvPeriodoFiliaisDblClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Dados Alterados com Sucesso"));
     EXPECT_EQ(metaDe(QStringLiteral("Filial"), QStringLiteral("idFilial"), b).at(0), R(150000));
-    EXPECT_EQ(linhas(tela->lsvPeriodoFiliais).at(1).last(), QStringLiteral("1500,00")) << "the branches relisted";
+    EXPECT_EQ(linhas(tela->lsvPeriodoFiliais).at(1).last(), QStringLiteral("1.500,00")) << "the branches relisted";
     EXPECT_EQ(regionalNorte(), reais({3000})) << "a branch's edit leaves its regional alone";
 }
 

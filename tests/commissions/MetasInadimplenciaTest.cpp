@@ -91,7 +91,7 @@ TEST(MetasAritmetica, GoalFromThePercentageOrTheAmountWithItsRefusals)
     EXPECT_FALSE(lePercentual(QStringLiteral("12,345")).has_value());
     EXPECT_FALSE(lePercentual(QStringLiteral("abc")).has_value());
     EXPECT_EQ(textoDoPercentual(1100), QStringLiteral("11,00"));
-    EXPECT_EQ(textoDoValor(R(125000)), QStringLiteral("1250,00"));
+    EXPECT_EQ(textoDoValor(R(125000)), QStringLiteral("1.250,00"));
 }
 
 TEST(MetasAritmetica, PeriodListDatesForMonthsEndingOnThe28thTo31stAndLeapYears)

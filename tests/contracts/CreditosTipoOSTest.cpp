@@ -59,7 +59,7 @@ TEST(CreditosPorTipoOS, NumbersAreReadTheBrazilianWayAndKeptExact)
         EXPECT_EQ(c::Texto(*lido), QString::fromUtf8(k.mostrado));
         EXPECT_EQ(c::EmCentavos(*lido).cents(), k.centavos);
     }
-    EXPECT_EQ(c::DuasCasas(Money::fromCents(123450)), QStringLiteral("1234,50"));
+    EXPECT_EQ(c::DuasCasas(Money::fromCents(123450)), QStringLiteral("1.234,50"));
     EXPECT_EQ(c::DuasCasas(Money::fromCents(-5)), QStringLiteral("-0,05"));
 }
 

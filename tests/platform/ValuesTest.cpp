@@ -59,9 +59,29 @@ TEST(MoneyValue, ParsesTheWaysAmountsAreTyped)
 
 TEST(MoneyValue, FormatsInBrazilianAndPlainForms)
 {
-    EXPECT_EQ(Money::fromCents(123456789).toString(), QStringLiteral("1.234.567,89"));
-    EXPECT_EQ(Money::fromCents(-5).toString(), QStringLiteral("-0,05"));
-    EXPECT_EQ(Money::fromCents(100).toString(), QStringLiteral("1,00"));
+    // The one form every screen shows money in: a dot between thousands, two decimals.
+    const struct {
+        std::int64_t cents;
+        const char* text;
+    } casos[] = {
+        {0, "0,00"},
+        {5, "0,05"},
+        {-5, "-0,05"},
+        {100, "1,00"},
+        {99999, "999,99"},
+        {100000, "1.000,00"},
+        {150000, "1.500,00"},
+        {-150050, "-1.500,50"},
+        {123456789, "1.234.567,89"},
+        {-100000000, "-1.000.000,00"},
+        {100000000000, "1.000.000.000,00"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Money::fromCents(c.cents).toString(), QString::fromLatin1(c.text)) << c.cents;
+        // What a screen shows, typed back, is the same amount.
+        EXPECT_EQ(Money::parse(QString::fromLatin1(c.text)), Money::fromCents(c.cents)) << c.text;
+    }
+    EXPECT_EQ(formatCurrency(Money::fromCents(-150050)), QStringLiteral("-R$ 1.500,50"));
     EXPECT_EQ(Money::fromCents(-123456).toPlainString(), QStringLiteral("-1234.56"));
     EXPECT_EQ((Money::fromCents(10) + Money::fromCents(20)).cents(), 30);
     EXPECT_EQ(Money::fromDouble(0.1 + 0.2).cents(), 30);

@@ -49,10 +49,10 @@ TEST_P(FiliaisSemPiso, FiltersListEachManagedBranchOnce)
     EXPECT_TRUE(tela.rdbSemPiso->isChecked());
     EXPECT_EQ(linhas(tela), (QStringList{QStringLiteral("BAIRRO|0,00"), QStringLiteral("CENTRO|0,00")}));
     tela.rdbComPiso->click();
-    EXPECT_EQ(linhas(tela), QStringList{QStringLiteral("ZONA SUL|1234,50")});
+    EXPECT_EQ(linhas(tela), QStringList{QStringLiteral("ZONA SUL|1.234,50")});
     tela.rdbTodas->click();
     EXPECT_EQ(linhas(tela), (QStringList{QStringLiteral("BAIRRO|0,00"), QStringLiteral("CENTRO|0,00"),
-                                         QStringLiteral("ZONA SUL|1234,50")}));
+                                         QStringLiteral("ZONA SUL|1.234,50")}));
 }
 
 EXQ_INSTANTIATE_DB_TEST(FiliaisSemPiso);

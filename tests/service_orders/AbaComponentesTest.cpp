@@ -213,6 +213,21 @@ TEST_P(AbaComponentesTest, TotalsCountQuantitiesAndADonationShowsZeros)
     }
 }
 
+// Amounts of a thousand and more show with the thousands dot, as the catalog shows the
+// component's value: the line's value, discount and total, and the tab's totals.
+TEST_P(AbaComponentesTest, AmountsShowWithTheThousandsSeparatorAsInTheCatalog)
+{
+    const int urna = componente(QStringLiteral("URNA"), 150000);
+    const int os = ordemDoTipo(5);
+    const int l = linha(os, urna, 2, 150000);
+    db().exec(QStringLiteral("UPDATE funComponenteOS SET vlDesconto = 123456 WHERE idComponenteOs = :l"), {{":l", l}});
+    AbaComponentes* aba = abre(os);
+    EXPECT_EQ(legendas(aba->lsvComponentes, 2), QStringList{QStringLiteral("1.500,00")});
+    EXPECT_EQ(legendas(aba->lsvComponentes, 3), QStringList{QStringLiteral("1.234,56")});
+    EXPECT_EQ(legendas(aba->lsvComponentes, 4), QStringList{QStringLiteral("1.765,44")});
+    EXPECT_EQ(aba->lblSubTotal->text(), QStringLiteral("1.765,44"));
+}
+
 TEST_P(AbaComponentesTest, ALinesDiscountIsStoredAndNoted)
 {
     const int urna = componente(QStringLiteral("URNA"), 10000, QStringLiteral("flDescontoLiberado = 1"));

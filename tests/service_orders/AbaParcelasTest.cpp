@@ -225,7 +225,7 @@ TEST_P(EditaParcelasTest, TheOkChecksDateMinimumCashLimitAndValue)
         {"21/05/2024", 0, 100, QString()},
         {"10/06/2024", 0, 0, QStringLiteral("ERRO: O valor deve ser maior que zero.")},
         {"10/06/2024", 0, -5, QStringLiteral("ERRO: O valor deve ser maior que zero.")},
-        {"10/06/2024", 0, 150001, QStringLiteral("ERRO: O valor deve ser no máximo 1500,00")},
+        {"10/06/2024", 0, 150001, QStringLiteral("ERRO: O valor deve ser no máximo 1.500,00")},
         {"10/06/2024", 0, 150000, QString()},
     };
     for (const Caso& c : casos) {

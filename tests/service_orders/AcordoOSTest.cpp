@@ -170,7 +170,7 @@ TEST(AcordoOS, ChecksOfListingInOrder)
              p.flAssociado = false;
              l.vlMinimoBoleto = reais(1000);
          },
-         RecusaAcordo{QStringLiteral("ERRO: O valor mínimo de boleto para particular é R$ 1000,00"), true,
+         RecusaAcordo{QStringLiteral("ERRO: O valor mínimo de boleto para particular é R$ 1.000,00"), true,
                       CampoAcordo::QtParcelas}},
         {"the base instalment 333,33 is what the minimum sees",
          [](auto&, auto& l) { l.vlMinimoBoleto = reais(333.33); }, std::nullopt},

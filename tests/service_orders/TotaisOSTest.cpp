@@ -68,9 +68,9 @@ TEST(TotaisOS, HalvesRoundAwayFromZeroAndTheOtherHalfMakesUpTheWhole)
     }
 }
 
-TEST(TotaisOS, AmountsAreWrittenWithTwoDecimalsAndNoThousandsSeparator)
+TEST(TotaisOS, AmountsAreWrittenInTheProgramsMoneyFormat)
 {
-    EXPECT_EQ(so::TextoDeValor(R(123456)), QStringLiteral("1234,56"));
+    EXPECT_EQ(so::TextoDeValor(R(123456)), QStringLiteral("1.234,56"));
     EXPECT_EQ(so::TextoDeValor(R(-50)), QStringLiteral("-0,50"));
     EXPECT_EQ(so::TextoDeValor(R(0)), QStringLiteral("0,00"));
     EXPECT_EQ(so::ValorDaLinha(3, R(1001), R(3)), R(3000));
