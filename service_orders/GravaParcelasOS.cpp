@@ -2,7 +2,7 @@
 
 #include "bank_collection/Public.h"
 #include "contracts/Public.h"
-#include "platform/app/BrazilianFormat.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
@@ -123,7 +123,7 @@ QString RecusaDosLimitesDeBoleto(const contracts::LimitesDeBoleto& limites, int 
     // The first boleto of an order is not held to the minimum.
     if (boletos >= 1 && vlFatura < limites.vlMinimoBoleto)
         return QStringLiteral("ERRO: O valor mínimo para lançamento de boletos é R$ ") +
-               formatDecimal(limites.vlMinimoBoleto.toDouble(), 2);
+               limites.vlMinimoBoleto.toString();
     return QString();
 }
 
@@ -189,7 +189,7 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
     if (parcela.vlFatura > saldo)
         throw ParcelasRecusadas(QStringLiteral("O valor da parcela passa do saldo a ser parcelado, que agora é de R$ "
                                                "%1: outro usuário lançou parcelas nesta OS. A lista foi atualizada.")
-                                    .arg(formatDecimal(saldo.toDouble(), 2)));
+                                    .arg(saldo.toString()));
     const bool boleto = contracts::EhFormaDeBoleto(parcela.nmFormaPagamento);
     if (boleto) {
         const QString recusa = RecusaDosLimitesDeBoleto(contracts::LeLimitesDeBoleto(conexao, parcela.flAssociado),

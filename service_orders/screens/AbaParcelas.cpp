@@ -68,10 +68,10 @@ int posicao(const QSqlRecord& campos, const QString& coluna)
     return i;
 }
 
-// An amount as the list shows it, from its cents: 1234,50 without thousands separator.
+// An amount as the list shows it: the program's money format, 1.234,50.
 QString valorDaLista(exq::Money valor)
 {
-    return valor.toPlainString().replace(u'.', u',');
+    return valor.toString();
 }
 
 // Empty values show as one blank.

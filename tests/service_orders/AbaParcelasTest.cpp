@@ -119,7 +119,7 @@ TEST_P(ParcelasTest, TheListShowsEachInstalmentWithItsBoletoSettlementAndAgreeme
                                    .toString()
                                    .trimmed();
     const QStringList esperadas[] = {
-        {"001", "10/06/2024", "1234,56", "DINHEIRO", " ", " ", "", "09/06/2024", "1234,00", Local->nmLogin.trimmed(),
+        {"001", "10/06/2024", "1.234,56", "DINHEIRO", " ", " ", "", "09/06/2024", "1.234,00", Local->nmLogin.trimmed(),
          QStringLiteral("ADMINISTRADOR"), nomeFilial, "Não"},
         {"002", "10/07/2024", "33,34", "BOLETO BANCÁRIO", "321001", "222", "BRADESCO", " ", " ", "", "", " ", "Não"},
         {"003", "10/08/2024", "33,33", "BOLETO BANCÁRIO", "321002", " ", "", " ", " ", "", "", " ", "Sim"},
