@@ -47,7 +47,7 @@ QString nomeDaFilial(int idFilial)
 
 QString dinheiro(const QVariant& centavos)
 {
-    return exq::formatDecimal(exq::db::asMoney(centavos).toDouble(), 2);
+    return exq::db::asMoney(centavos).toString();
 }
 
 } // namespace

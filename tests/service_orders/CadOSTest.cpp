@@ -463,7 +463,7 @@ TEST_P(CargaDaTela, AFullOrderFillsItsTabs)
     EXPECT_EQ(frm->Ordem->EdtCdOS->text(), QStringLiteral("321"));
     EXPECT_EQ(frm->Ordem->EdtDtOS->Texto(), QStringLiteral("10/05/2024"));
     EXPECT_EQ(frm->Ordem->EdtHrOS->Texto(), QStringLiteral("14:30"));
-    EXPECT_EQ(frm->Ordem->EdtVlCredito->text(), QStringLiteral("1500,50"));
+    EXPECT_EQ(frm->Ordem->EdtVlCredito->text(), QStringLiteral("1.500,50"));
     EXPECT_EQ(frm->Ordem->edtDsComentario->toPlainText(), QStringLiteral("OBS 1"));
     EXPECT_EQ(frm->Ordem->rgTipoAtendimento->ItemIndex(), 1);
     EXPECT_EQ(frm->Ordem->cmbTipoOS->currentText(), QStringLiteral("PARTICULAR"));
