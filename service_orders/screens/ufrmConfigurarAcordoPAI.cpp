@@ -405,9 +405,8 @@ void TfrmConfigurarAcordoPAI::MontaFaturas()
     // nothing beside a total to pay).
     const auto faturas = exq::service_orders::MontaFaturasAcordo(DM->ADOConnection1, idOS);
     for (const exq::service_orders::FaturaAbertaAcordo& f : faturas) {
-        auto* item =
-            new QTreeWidgetItem(LSV, {f.dtVencimento.toString(QStringLiteral("MM/yyyy")),
-                                      exq::formatDate(f.dtVencimento), exq::formatDecimal(f.vlFatura.toDouble(), 2)});
+        auto* item = new QTreeWidgetItem(LSV, {f.dtVencimento.toString(QStringLiteral("MM/yyyy")),
+                                               exq::formatDate(f.dtVencimento), f.vlFatura.toString()});
         item->setData(0, Qt::UserRole, f.idFatura);
     }
 }
@@ -547,8 +546,7 @@ void TfrmConfigurarAcordoPAI::InsereFaturaNaLista(const QList<exq::contracts::TP
     int i = 0;
     for (const exq::contracts::TParcela& parcela : parcelas) {
         auto* item = new QTreeWidgetItem(LSVFaturasDoAcordo, {exq::formatDate(parcela.dtVencimento),
-                                                              exq::formatDecimal(parcela.vlParcela.toDouble(), 2),
-                                                              parcela.nmFormaPagamento});
+                                                              parcela.vlParcela.toString(), parcela.nmFormaPagamento});
         // The down payment keeps 0, instalment i keeps i.
         item->setData(0, Qt::UserRole, parcela.flEntrada ? 0 : ++i);
     }
@@ -784,8 +782,7 @@ void TfrmConfigurarAcordoPAI::MontaFaturasDoAcordo()
         QList<QTreeWidgetItem*> itens;
         while (q.next()) {
             auto* item = new QTreeWidgetItem(QStringList{
-                exq::formatDate(q.date(QStringLiteral("dtVencimento"))),
-                exq::formatDecimal(q.money(QStringLiteral("vlFatura")).toDouble(), 2),
+                exq::formatDate(q.date(QStringLiteral("dtVencimento"))), q.money(QStringLiteral("vlFatura")).toString(),
                 q.text(QStringLiteral("nmFormaPagamento")).trimmed(), q.text(QStringLiteral("idBoletoVerificado"))});
             item->setData(0, Qt::UserRole, q.integer(QStringLiteral("idFatura")));
             item->setData(IndexColunaIdBoleto, Qt::UserRole, q.integer(QStringLiteral("idBancoBoleto")));
