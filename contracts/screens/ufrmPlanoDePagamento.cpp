@@ -138,11 +138,11 @@ void TfrmPlanoDePagamento::CalculaPlano()
     lsvFormaDePagamento->clear();
     for (qsizetype i = 0; i < linhas_.size(); ++i) {
         const LinhaDoPlano& linha = linhas_[i];
-        auto* item =
-            new QTreeWidgetItem(lsvFormaDePagamento, {linha.nmFormaPagamento, linha.vlEntrada.toString(),
-                                                      QStringLiteral("%1x").arg(linha.qtParcelas),
-                                                      linha.vlParcela.toString(), linha.vlTotal.toString(),
-                                                      linha.flExigeCPF ? QStringLiteral("1") : QStringLiteral("0")});
+        auto* item = new QTreeWidgetItem(lsvFormaDePagamento,
+                                         {linha.nmFormaPagamento, linha.vlEntrada.toString(),
+                                          QStringLiteral("%1x").arg(linha.qtParcelas), linha.vlParcela.toString(),
+                                          linha.vlTotal.toString(),
+                                          linha.flExigeCPF ? QStringLiteral("Sim") : QStringLiteral("Não")});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
         for (int c = 1; c <= 4; ++c)
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);

@@ -112,9 +112,9 @@ TEST_P(PlanoDePagamentoDialogs, OffersEachMethodsSplitsWithinTheBoletoLimits)
               QStringList({QStringLiteral("BOLETO BANCÁRIO"), QStringLiteral("CARTÃO"), QStringLiteral("ESPÉCIE")}));
     const QList<QStringList> todas = linhas(plano->lsvFormaDePagamento);
     ASSERT_EQ(todas.size(), 8 + 3 + 1) << "400,00 in boletos of at least 50,00: 1x to 8x";
-    EXPECT_EQ(todas[0], QStringList({"BOLETO BANCÁRIO", "0,00", "1x", "400,00", "400,00", "1"}));
-    EXPECT_EQ(todas[7], QStringList({"BOLETO BANCÁRIO", "0,00", "8x", "50,00", "400,00", "1"}));
-    EXPECT_EQ(todas[10], QStringList({"CARTÃO", "0,00", "3x", "133,33", "400,00", "0"}));
+    EXPECT_EQ(todas[0], QStringList({"BOLETO BANCÁRIO", "0,00", "1x", "400,00", "400,00", "Sim"}));
+    EXPECT_EQ(todas[7], QStringList({"BOLETO BANCÁRIO", "0,00", "8x", "50,00", "400,00", "Sim"}));
+    EXPECT_EQ(todas[10], QStringList({"CARTÃO", "0,00", "3x", "133,33", "400,00", "Não"}));
     EXPECT_EQ(plano->lsvFormaDePagamento->currentItem(), plano->lsvFormaDePagamento->topLevelItem(0));
     EXPECT_EQ(plano->lsvFormaDePagamento->headerItem()->text(5), QStringLiteral("Exige CPF"));
 
@@ -131,7 +131,7 @@ TEST_P(PlanoDePagamentoDialogs, AStoredBoletoLimitOfZeroStillOffersOneBoleto)
               {{":n", chave::kMaximoAssociado}});
     auto plano = abrePlano(400.00);
     EXPECT_EQ(linhas(plano->lsvFormaDePagamento).first(),
-              QStringList({"BOLETO BANCÁRIO", "0,00", "1x", "400,00", "400,00", "1"}));
+              QStringList({"BOLETO BANCÁRIO", "0,00", "1x", "400,00", "400,00", "Sim"}));
     EXPECT_EQ(item(plano->lsvFormaDePagamento, QStringLiteral("BOLETO BANCÁRIO"), QStringLiteral("2x")), nullptr);
 }
 
@@ -142,7 +142,7 @@ TEST_P(PlanoDePagamentoDialogs, EnterInTheDownPaymentRecalculatesAndAnImpossible
     plano->edtVlEntrada->setValor(Money::fromCents(10000));
     QTest::keyClick(plano->edtVlEntrada, Qt::Key_Return);
     EXPECT_EQ(linha(item(plano->lsvFormaDePagamento, QStringLiteral("CARTÃO"), QStringLiteral("3x"))),
-              QStringList({"CARTÃO", "100,00", "3x", "300,00", "1.000,00", "0"}));
+              QStringList({"CARTÃO", "100,00", "3x", "300,00", "1.000,00", "Não"}));
     EXPECT_TRUE(dialogs().shown.isEmpty());
 
     const QList<QStringList> antes = linhas(plano->lsvFormaDePagamento);

@@ -744,6 +744,18 @@ TEST_P(RegistryFrames, CancelAndTheRegistrySpecificChecks)
               (QStringList{QStringLiteral("Informe o Nome da Forma de Pagamento."),
                            QStringLiteral("A quantidade máxima de parcelas não pode ser menor que 1.")}));
     EXPECT_EQ(conta(QStringLiteral("tbgFormaPagamento")), formas);
+    // The list's flags read "Sim" or "Não", never the stored 1 or 0.
+    forma.cancela();
+    db().exec(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, flExigeCPF, qtMaximaDeParcelas) "
+                             "VALUES ('CREDIARIO', 1, 3)"));
+    forma.localiza(QStringLiteral("CREDIARIO"));
+    ASSERT_EQ(forma.qry()->rowCount(), 1);
+    const int exigeCpf = forma.qry()->columnOf(QStringLiteral("flExigeCPF"));
+    ASSERT_GE(exigeCpf, 0);
+    EXPECT_EQ(forma.qry()->index(0, exigeCpf).data().toString(), QStringLiteral("Sim"));
+    db().exec(QStringLiteral("UPDATE tbgFormaPagamento SET flExigeCPF = 0 WHERE nmFormaPagamento = 'CREDIARIO'"));
+    forma.localiza(QStringLiteral("CREDIARIO"));
+    EXPECT_EQ(forma.qry()->index(0, exigeCpf).data().toString(), QStringLiteral("Não"));
 
     exq::test::resetDialogs();
     Tela banco = abre(QStringLiteral("TfrmCadBanco"));
