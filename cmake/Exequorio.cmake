@@ -279,9 +279,11 @@ set(EXQ_TEST_GROUP_TIMEOUT 900)
 # suites whose cases each need a process of their own (say why beside it). The module defaults to the one named
 # by the test folder's first part (tests/registries/... tests exq_registries), else the kernel.
 # PROGRAM links every module, for tests of what the whole program holds (the menu's screens).
+# ACROSS names further modules whose screens the test drives from inside, for a test of one job
+# that runs through several modules (the first day of a new deployment).
 # GUI tests run offscreen; database tests read EXQ_TEST_PG (see tests/README).
 function(exq_add_gtest name)
-  cmake_parse_arguments(ARG "PROGRAM" "MODULE" "SOURCES;LABELS;LIBS;CASE_PROCESSES" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM" "MODULE" "SOURCES;LABELS;LIBS;CASE_PROCESSES;ACROSS" ${ARGN})
   if(NOT ARG_MODULE)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" area "${rel}")
@@ -315,6 +317,10 @@ function(exq_add_gtest name)
   else()
     set(module_folder "")
   endif()
+  foreach(across ${ARG_ACROSS})
+    get_target_property(across_folder ${across} EXQ_FOLDER)
+    list(APPEND module_folder "${across_folder}/")
+  endforeach()
   exq_public_headers(public_headers ${mods})
   exq_allow_includes(${test_folder} platform/ core/ tests/ ${module_folder} ${public_headers})
   exq_add_test_groups(${name} LABELS ${ARG_LABELS} CASES ${ARG_CASE_PROCESSES})
