@@ -3,6 +3,7 @@
 // What every database benchmark shares: timing, the report line, and running one measure on
 // SQLite and, when EXQ_TEST_PG names a server (scripts/bench.sh sets it), on PostgreSQL.
 #include "bench/BareScreen.h"
+#include "bench/Escala.h"
 #include "core/DialogService.h"
 #include "core/Local.h"
 #include "core/uDM.h"

@@ -222,6 +222,10 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
         // difference measured (the machine's other work, its caches): both sides run at least
         // `repeats` times, and on in turns until they have run for kTempoDeMedidaMs, so that the
         // fastest run of a short search is as sure as that of a long one.
+        // SQLite keeps no plan apart from its statement: the floor prepares its statement once and
+        // runs it again, as the dialog's data layer keeps its statements prepared; preparing it
+        // anew at each run timed SQLite's parse and plan of a long statement, not the search.
+        const bool umaVez = plano.mantido || c.engine() == db::Engine::Sqlite;
         double esteNosso = 1e300, estePiso = 1e300, gasto = 0;
         int vezes = 0;
         for (; vezes < repeats || (gasto < kTempoDeMedidaMs && vezes < kMaisVezes); ++vezes) {
@@ -229,7 +233,7 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
             c.usePlan(plano.mantido ? db::Connection::Plan::Generic : db::Connection::Plan::ForValues);
             const double rodadaDoPiso = best(
                 [&] {
-                    if (plano.mantido)
+                    if (umaVez)
                         leMantida();
                     else
                         bareRows(c, sql, params, true);
@@ -239,11 +243,13 @@ inline void MedeBusca(const char* engine, db::Connection& c, const MedidaDeBusca
             estePiso = std::min(estePiso, rodadaDoPiso);
             gasto += rodada + rodadaDoPiso;
         }
-        std::printf("%-10s   plan %9.2f ms (%d runs each): %s\n", engine, estePiso, vezes, plano.nome.c_str());
+        const std::string nome =
+            plano.nome + (umaVez && !plano.mantido ? std::string(", prepared once") : std::string());
+        std::printf("%-10s   plan %9.2f ms (%d runs each): %s\n", engine, estePiso, vezes, nome.c_str());
         nosso = std::min(nosso, esteNosso);
         if (estePiso < piso) {
             piso = estePiso;
-            qualPiso = plano.nome;
+            qualPiso = nome;
         }
     }
     char rotulo[96];

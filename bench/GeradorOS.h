@@ -3,6 +3,7 @@
 // Service orders in bulk for the benchmarks: persons with Brazilian names, contracts, branches
 // and orders spread over ten years, written by the database itself in a few statements.
 // Every row it writes has a key from its own range, so it clears its rows and no others.
+#include "bench/Escala.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 
@@ -12,10 +13,11 @@
 
 namespace exq::bench {
 
+// The full size, scaled to the run's (bench/Escala.h).
 struct TamanhoOS {
-    int ordens = 1000000;
-    int pessoas = 600000;
-    int contratos = 300000;
+    int ordens = escalado(1000000);
+    int pessoas = escalado(600000);
+    int contratos = escalado(300000);
     int filiais = 50;
 };
 
@@ -55,6 +57,8 @@ public:
     // The first order's date; the others follow every 315 seconds (ten years for a million).
     static QDateTime Inicio() { return QDateTime(QDate(2015, 1, 1), QTime(0, 0)); }
     static constexpr int kSegundosEntreOrdens = 315;
+    // At a smaller size the orders stand further apart: they still span ten years.
+    static int SegundosEntreOrdens() { return static_cast<int>(std::lround(kSegundosEntreOrdens / escala())); }
 
     void Limpa()
     {
@@ -107,10 +111,10 @@ public:
                     .arg(t_.filiais)
                     .arg(numeros(t_.contratos)));
         const QString data = pg ? QStringLiteral("(TIMESTAMP '2015-01-01 00:00:00' + N.i * %1 * INTERVAL '1 second')")
-                                      .arg(kSegundosEntreOrdens)
+                                      .arg(SegundosEntreOrdens())
                                 : QStringLiteral("(datetime('2015-01-01 00:00:00', '+' || (N.i * %1) || ' seconds') || "
                                                  "'.000')")
-                                      .arg(kSegundosEntreOrdens);
+                                      .arg(SegundosEntreOrdens());
         // Seven orders in ten come from a contract; applicants and deceased are spread over
         // the persons by two different steps.
         c_.exec(QStringLiteral("INSERT INTO funOS (idOS, cdOS, dtOS, idStatusOS, idPessoaSolicitante, "

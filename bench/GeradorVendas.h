@@ -11,7 +11,7 @@
 namespace exq::bench {
 
 struct TamanhoVendas {
-    int vendas = 1000000;
+    int vendas = escalado(1000000);
     int atendentes = 200;
 };
 
@@ -47,9 +47,9 @@ public:
                      .arg(t_.vendas);
         const QString data =
             pg ? QStringLiteral("(TIMESTAMP '2015-01-01 00:00:00' + N.i * %1 * INTERVAL '1 second')")
-                     .arg(GeradorOS::kSegundosEntreOrdens)
+                     .arg(GeradorOS::SegundosEntreOrdens())
                : QStringLiteral("(datetime('2015-01-01 00:00:00', '+' || (N.i * %1) || ' seconds') || '.000')")
-                     .arg(GeradorOS::kSegundosEntreOrdens);
+                     .arg(GeradorOS::SegundosEntreOrdens());
         db::Transaction tx(c_);
         c_.exec(QStringLiteral("INSERT INTO funVenda (idVenda, cdVenda, dtVenda, idOS, idPessoa, idUsuarioVende, "
                                "idFilialVende, vlTotalVenda, qtParcelas, flVendaUsoFuturo) "
@@ -78,47 +78,6 @@ private:
     db::Connection& c_;
     TamanhoOS os_;
     TamanhoVendas t_;
-};
-
-// A sales benchmark's database: the connection opened and brought up to date, then GeradorOS's
-// 100,000 orders (and their persons and branches) and the generator's sales written afresh;
-// both cleared and the connection closed at the end.
-class BancoDeVendas {
-public:
-    explicit BancoDeVendas(db::Connection& c, const db::ConnectionSettings& settings)
-        : c_(abre(c, settings)), ordens_(c, tamanho), vendas_(c, tamanho)
-    {
-        vendas_.Limpa();
-        ordens_.Limpa();
-        ordens_.Preenche();
-        vendas_.Preenche();
-    }
-    ~BancoDeVendas()
-    {
-        vendas_.Limpa();
-        ordens_.Limpa();
-        c_.close();
-    }
-    BancoDeVendas(const BancoDeVendas&) = delete;
-    BancoDeVendas& operator=(const BancoDeVendas&) = delete;
-
-    const TamanhoOS tamanho = [] {
-        TamanhoOS t;
-        t.ordens = 100000;
-        return t;
-    }();
-
-private:
-    static db::Connection& abre(db::Connection& c, const db::ConnectionSettings& settings)
-    {
-        c.open(settings);
-        db::upgradeSchema(c);
-        return c;
-    }
-
-    db::Connection& c_;
-    GeradorOS ordens_;
-    GeradorVendas vendas_;
 };
 
 } // namespace exq::bench

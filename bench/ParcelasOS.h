@@ -4,6 +4,7 @@
 // order, a month apart from the order's date, each linked to its order (funFaturaOS) and, when
 // asked, with its Bradesco boleto. Every invoice has a key above the first one given, so they
 // clear their rows and no others.
+#include "bench/GeradorOS.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 
@@ -80,12 +81,13 @@ struct ParcelasOS {
     }
 };
 
-// The keys of `quantas` orders spread over the generated million.
+// The keys of `quantas` orders spread over the generated million (at the run's size).
 inline QList<int> OrdensEspalhadas(int quantas)
 {
+    const int geradas = TamanhoOS{}.ordens;
     QList<int> ordens;
     for (int i = 0; i < quantas; ++i)
-        ordens << 1 + (i * 4999) % 1000000;
+        ordens << 1 + (i * 4999) % geradas;
     return ordens;
 }
 

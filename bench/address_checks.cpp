@@ -30,7 +30,7 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kStreets = 1000000;
+const int kStreets = bench::escalado(1000000);
 constexpr int kBigNeighbourhoodStreets = 5000;
 constexpr int kCities = 1000;
 constexpr int kNeighbourhoodsPerCity = 200;

@@ -13,6 +13,7 @@
 // the same statement run by the bare Qt driver. Each plan's time is printed; the floor's rows are
 // checked against the dialog's. Goal: each within 1.2x its floor. On PostgreSQL it prints the
 // plans.
+#include "bench/BaseDeBench.h"
 #include "bench/BuscaDeOrdens.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
@@ -38,7 +39,9 @@ constexpr int kRepeats = 5;
 // second one.
 constexpr int kPasso = 20;
 const QString kComAcordo = QStringLiteral("(CAST(OS.idOS AS BIGINT) * 7919) % 1000003 % 20 = 3");
-constexpr int kOrdem = 654314; // (654314 * 7919) % 1000003 % 20 == 3: it has an agreement
+// The order searched by its number: the first with an agreement from this one on (654314 itself
+// at the full size: (654314 * 7919) % 1000003 % 20 == 3).
+const int kDesdeAOrdem = bench::escalado(654314);
 
 const QString kTemAcordo = QStringLiteral("EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = OS.idOS)");
 
@@ -87,11 +90,6 @@ QList<bench::PlanoDeBusca> planosDoNome(Engine engine, const QString& coluna, co
     return planos;
 }
 
-void limpaAcordos(Connection& c)
-{
-    c.exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS > :k"), {{":k", bench::GeradorOS::kPrimeiraOS}});
-}
-
 // The agreements: one order in twenty, spread over the ten years, some with two, and the orders
 // of the rare surname.
 void preencheAcordos(Connection& c)
@@ -119,18 +117,19 @@ void preencheAcordos(Connection& c)
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone; the agreements of
+    // its own.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
-    limpaAcordos(c);
-    gerador.Limpa();
-    gerador.Preenche();
     preencheAcordos(c);
     std::printf("%-10s %d agreements on %d orders\n", engine,
                 c.scalar(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS")).toInt(),
                 c.scalar(QStringLiteral("SELECT COUNT(DISTINCT idOS) FROM funAcordoOS")).toInt());
     bench::CpfParaTodos(c);
+    const int ordemComAcordo =
+        c.scalar(QStringLiteral("SELECT MIN(OS.idOS) FROM funOS OS WHERE OS.idOS >= :desde AND ") + kComAcordo,
+                 {{":desde", kDesdeAOrdem}})
+            .toInt();
     // The statements and the dialog end before the connection closes: a statement that outlived
     // its connection would be finalised on a driver already gone.
     {
@@ -138,13 +137,13 @@ void run(const char* engine, const ConnectionSettings& settings)
                     QStringLiteral("SELECT PF.cdCPF, C.cdContrato FROM funOS OS JOIN tbgPessoaFisica PF ON "
                                    "PF.idPessoa = OS.idPessoaSolicitante LEFT JOIN cntContrato C ON C.idContrato = "
                                    "OS.idContrato WHERE OS.cdOS = :cd"),
-                    {{":cd", kOrdem}});
+                    {{":cd", ordemComAcordo}});
         ordem.next();
         const QString cpf = ordem.text(QStringLiteral("cdCPF"));
         const QString contrato = ordem.text(QStringLiteral("cdContrato"));
 
         const QList<bench::BuscaDoDialogo<LocalizaOSPor>> buscas = {
-            {"order number", LocalizaOSPor::CodigoOSVenda, QString::number(kOrdem)},
+            {"order number", LocalizaOSPor::CodigoOSVenda, QString::number(ordemComAcordo)},
             {"contract code", LocalizaOSPor::CodigoContrato, contrato},
             {"applicant's CPF", LocalizaOSPor::CPFSolicitante, cpf},
             {"applicant, rare name", LocalizaOSPor::NomeSolicitante, QStringLiteral("d'avila tav"),
@@ -168,14 +167,6 @@ void run(const char* engine, const ConnectionSettings& settings)
             },
             kRepeats);
     }
-    // The generated million orders go with the benchmark's own database: deleted here, row by
-    // row, they held the server for many minutes after the figures.
-    if (bench::ownPostgresDatabase(c)) {
-        c.close();
-        return;
-    }
-    limpaAcordos(c);
-    gerador.Limpa();
     c.close();
 }
 

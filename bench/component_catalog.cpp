@@ -32,7 +32,7 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kComponentes = 1000000;
+const int kComponentes = bench::escalado(1000000);
 constexpr int kRepeats = 5;
 // Runs of each hand-written way when the fastest is sought (then timed kRepeats times beside ours).
 constexpr int kRepeatsDoPiso = 3;

@@ -7,8 +7,8 @@
 // empty window, beside the same bound count run by the bare Qt driver with the indexes in place.
 // Goal: within 1.2x the floor, the two-day refresh well under a second; on PostgreSQL the count's
 // plan is printed.
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Schema.h"
 #include "supervision/ConsultasDosMonitores.h"
@@ -29,22 +29,6 @@ constexpr int kGrupo = 13;
 class GeradorContingencia {
 public:
     explicit GeradorContingencia(Connection& c) : c_(c) {}
-
-    void Limpa()
-    {
-        Transaction tx(c_);
-        const QString filial = QString::number(bench::GeradorOS::kPrimeiraFilial);
-        c_.exec(QStringLiteral("DELETE FROM funContingencia WHERE idFilial > %1").arg(filial));
-        c_.exec(QStringLiteral("UPDATE tbgFilial SET idCoordenador = NULL WHERE idFilial > %1").arg(filial));
-        c_.exec(QStringLiteral("DELETE FROM tbgCoordenador WHERE idPessoaFisica IN (SELECT idPessoa FROM segUsuario "
-                               "WHERE nmLogin = :login)"),
-                {{":login", kLogin}});
-        c_.exec(QStringLiteral("DELETE FROM segUsuarioGrupo WHERE idPessoa IN (SELECT idPessoa FROM segUsuario "
-                               "WHERE nmLogin = :login)"),
-                {{":login", kLogin}});
-        c_.exec(QStringLiteral("DELETE FROM segUsuario WHERE nmLogin = :login"), {{":login", kLogin}});
-        tx.commit();
-    }
 
     // Returns the supervisor.
     int Preenche()
@@ -138,14 +122,10 @@ void mede(const char* engine, const char* rotulo, TfrmMonitoraOSAbertas& frm, st
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
     GeradorContingencia contingencia(c);
-    contingencia.Limpa();
-    gerador.Limpa();
-    gerador.Preenche();
     Local->idUsuario = contingencia.Preenche();
     {
         TfrmMonitoraOSAbertas frm;
@@ -154,8 +134,6 @@ void run(const char* engine, const ConnectionSettings& settings)
         mede(engine, "two days", frm, ultimo.addDays(-1), ultimo, c);
         mede(engine, "no window", frm, std::nullopt, std::nullopt, c);
     }
-    contingencia.Limpa();
-    gerador.Limpa();
     c.close();
 }
 

@@ -34,8 +34,8 @@ constexpr qint64 kChave = 5000000; // keys of the rows this benchmark adds start
 constexpr int kRegionais = 20;
 constexpr int kFiliais = 500;
 constexpr int kFiliaisDaPrimeira = 100;
-constexpr int kOrdens = 1000000;
-constexpr int kFaturas = 3000000;
+const int kOrdens = bench::escalado(1000000);
+const int kFaturas = bench::escalado(3000000);
 const QDate kMes(2024, 3, 1);
 constexpr qint64 kPercentual = 1250; // 12,5 %
 

@@ -30,12 +30,12 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kOrders = 1000000;
+const int kOrders = bench::escalado(1000000);
 constexpr int kBranches = 100;
 constexpr int kServices = 20;
 constexpr int kRepeats = 3;
 // The orders spread over three years from 01/01/2022, one every ~95 seconds.
-constexpr qint64 kSecondsApart = 3LL * 365 * 86400 / kOrders;
+const qint64 kSecondsApart = 3LL * 365 * 86400 / kOrders;
 
 QString numbers(const Connection& c, qint64 last)
 {

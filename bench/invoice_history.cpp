@@ -23,7 +23,7 @@ namespace so = exq::service_orders;
 
 namespace {
 
-constexpr int kOrdens = 1000000;
+const int kOrdens = bench::escalado(1000000);
 constexpr int kRepeats = 5;
 constexpr int kAmostra = 200;
 constexpr qint64 kPrimeiraFatura = 60000000;

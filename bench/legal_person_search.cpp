@@ -29,7 +29,7 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = bench::escalado(1000000);
 constexpr int kRepeats = 5;
 constexpr int kPorRazaoSocial = 1; // the search bar's second choice
 

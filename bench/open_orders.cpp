@@ -5,8 +5,8 @@
 // the floor: the same query written by hand (NOT EXISTS for the agreements) run by the bare Qt
 // driver, prepared once, over the same indexes. Goal: within 1.5x the floor, one warning well
 // under 100 ms. On PostgreSQL it prints the plan of each.
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/RegrasContrato.h"
@@ -25,15 +25,6 @@ constexpr int kChaves = 200;
 constexpr int kPrimeiraFatura = 50000000;
 // The server's time of the warnings: the orders span 2015 to 2024.
 const QDateTime kAgora(QDate(2024, 6, 15), QTime(10, 0));
-
-void LimpaParcelas(Connection& c)
-{
-    Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM funFaturaAcordoOS WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    c.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    tx.commit();
-}
 
 // Three instalments an order, due 30, 60 and 90 days after it: one in four paid, one in fifty
 // deleted, one in twenty in an agreement. Every person gets a CPF of its key.
@@ -116,22 +107,18 @@ private:
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
-    LimpaParcelas(c);
-    gerador.Limpa();
-    gerador.Preenche();
     PreencheParcelas(c);
 
     // Contracts and applicants spread over the whole range.
     QList<int> contratos;
     QStringList cpfs;
     for (int i = 0; i < kChaves; ++i) {
-        contratos << bench::GeradorOS::kPrimeiroContrato + 1 + (i * 1499) % 300000;
-        cpfs << QStringLiteral("%1").arg(bench::GeradorOS::kPrimeiraPessoa + 1 + (i * 2999) % 600000, 11, 10,
-                                         QLatin1Char('0'));
+        contratos << bench::GeradorOS::kPrimeiroContrato + 1 + (i * 1499) % bench::TamanhoOS{}.contratos;
+        cpfs << QStringLiteral("%1").arg(
+            bench::GeradorOS::kPrimeiraPessoa + 1 + (i * 2999) % bench::TamanhoOS{}.pessoas, 11, 10, QLatin1Char('0'));
     }
     for (const bool porContrato : {true, false}) {
         const char* rotulo = porContrato ? "open orders by contract" : "open orders by CPF";
@@ -168,8 +155,6 @@ void run(const char* engine, const ConnectionSettings& settings)
                               {":ate", toBindable(kAgora.date())},
                               {":desde", toBindable(kAgora.date().addMonths(-60))}});
     }
-    LimpaParcelas(c);
-    gerador.Limpa();
     DM->ADOConnection1.close();
 }
 

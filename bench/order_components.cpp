@@ -22,12 +22,12 @@ namespace {
 
 const int kVendas = qEnvironmentVariableIntValue("EXQ_BENCH_VENDAS") > 0
                         ? qEnvironmentVariableIntValue("EXQ_BENCH_VENDAS")
-                        : 1000000;
+                        : bench::escalado(1000000);
 const int kLinhas = qEnvironmentVariableIntValue("EXQ_BENCH_LINHAS") > 0
                         ? qEnvironmentVariableIntValue("EXQ_BENCH_LINHAS")
-                        : 5000000;
-constexpr int kPessoas = 100000;
-constexpr int kContratos = 100000;
+                        : bench::escalado(5000000);
+const int kPessoas = bench::escalado(100000);
+const int kContratos = bench::escalado(100000);
 constexpr int kLinhasPorOS = 100;
 constexpr int kRepeats = 7;
 

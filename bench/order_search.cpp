@@ -13,8 +13,8 @@
 // is full), then the same columns; for the others, the same statement run by the bare Qt driver.
 // Each plan's time is printed; the floor's rows are checked against the dialog's.
 // Goal: each within 1.2x its floor and under 50 ms. On PostgreSQL it prints the plans.
+#include "bench/BaseDeBench.h"
 #include "bench/BuscaDeOrdens.h"
-#include "bench/GeradorVendas.h"
 #include "core/frames/QueryLista.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
@@ -37,7 +37,7 @@ using exq::service_orders::LocalizaOSPor;
 namespace {
 
 constexpr int kRepeats = 5;
-constexpr int kOrdem = 654321;
+const int kOrdem = bench::escalado(654321);
 
 // The plans of a name: the name's persons first (bench::PessoasPrimeiro); or the rows of
 // `p` newest first by their date's index, each person looked up by its key (on PostgreSQL behind
@@ -132,16 +132,9 @@ void preparaOrdem(Connection& c)
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders and sales from the benchmark base, copied for this benchmark alone.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Vendas);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
-    bench::GeradorVendas vendasGeradas(c, {});
-    limpaOrdem(c);
-    vendasGeradas.Limpa();
-    gerador.Limpa();
-    gerador.Preenche();
-    vendasGeradas.Preenche();
     bench::CpfParaTodos(c);
     const QString cpf = c.scalar(QStringLiteral("SELECT PF.cdCPF FROM funOS OS JOIN tbgPessoaFisica PF ON "
                                                 "PF.idPessoa = OS.idPessoaSolicitante WHERE OS.cdOS = :cd"),
@@ -219,15 +212,6 @@ void run(const char* engine, const ConnectionSettings& settings)
             bench::printPlan(c, f.comando.sql, f.comando.params);
     }
     bench::report(engine, "both sheets' statements", totalNosso, totalPiso);
-    // The generated million orders go with the benchmark's own database: deleted here, row by
-    // row, they held the server for many minutes after the figures.
-    if (bench::ownPostgresDatabase(c)) {
-        c.close();
-        return;
-    }
-    limpaOrdem(c);
-    vendasGeradas.Limpa();
-    gerador.Limpa();
     c.close();
 }
 

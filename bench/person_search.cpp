@@ -37,7 +37,7 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = bench::escalado(1000000);
 constexpr int kRepeats = 5;
 
 void fill(Connection& c)

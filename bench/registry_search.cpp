@@ -33,7 +33,7 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = bench::escalado(1000000);
 constexpr int kRepeats = 5;
 
 const QString kColunas = QStringLiteral("SELECT idCausaMorte, dsCausaMorte, flNatural FROM FunCausaMorte N ");

@@ -359,11 +359,11 @@ void run(const char* engine, const ConnectionSettings& settings)
     c.open(settings);
     upgradeSchema(c);
     bench::TamanhoOS tamanho;
-    tamanho.ordens = 100000;
+    tamanho.ordens = bench::escalado(100000);
     bench::TamanhoVendas tamanhoVendas;
     tamanhoVendas.vendas = qEnvironmentVariableIntValue("EXQ_BENCH_VENDAS") > 0
                                ? qEnvironmentVariableIntValue("EXQ_BENCH_VENDAS")
-                               : 100000;
+                               : bench::escalado(100000);
     bench::GeradorOS ordens(c, tamanho);
     bench::GeradorVendas vendas(c, tamanho, tamanhoVendas);
     limpa(c);

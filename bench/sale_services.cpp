@@ -26,11 +26,11 @@ namespace {
 
 constexpr int kCarreiras = 50000;
 constexpr int kVeiculos = 5000;
-constexpr int kReservas = 1000000; // in each of the sale and order tables
+const int kReservas = bench::escalado(1000000); // in each of the sale and order tables
 constexpr int kPorOS = 10;
-constexpr int kCatalogo = 200;     // sub-components of the measured component
-constexpr int kVendidos = 1000000; // sold sub-components in all
-constexpr int kPrimeira = 1000000; // keys of the rows this benchmark adds start above it
+constexpr int kCatalogo = 200;                  // sub-components of the measured component
+const int kVendidos = bench::escalado(1000000); // sold sub-components in all
+constexpr int kPrimeira = 1000000;              // keys of the rows this benchmark adds start above it
 constexpr int kConsultas = 200;
 constexpr int kRepeats = 7;
 

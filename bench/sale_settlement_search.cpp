@@ -12,8 +12,8 @@
 // The painting of the window, which the floor does not do, is measured apart: ours with the
 // window painted as well (a millisecond or two of text layout, the whole of a small search's
 // time on the offscreen platform).
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorVendas.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/Query.h"
 #include "sales/BaixaParcelasVenda.h"
@@ -159,7 +159,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     Connection& c = DM->ADOConnection1;
 
     // A client with a CPF, the deceased of an order with a sale.
-    const qint64 venda = bench::GeradorVendas::kPrimeiraVenda + 654320;
+    const qint64 venda = bench::GeradorVendas::kPrimeiraVenda + bench::escalado(654320);
     c.exec(QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = '52998224725' "
                           "WHERE idPessoa = (SELECT idPessoa FROM funVenda WHERE idVenda = :v)"),
            {{":v", venda}});
@@ -197,8 +197,8 @@ void run(const char* engine, const ConnectionSettings& settings)
         TfrmImpFichaDeVenda ficha;
         ficha.show();
         const Busca buscas[] = {
-            {"form: sale number", TfrmImpFichaDeVenda::NumeroVenda, QStringLiteral("654321")},
-            {"form: order number", TfrmImpFichaDeVenda::NumeroOS, QStringLiteral("65432")},
+            {"form: sale number", TfrmImpFichaDeVenda::NumeroVenda, QString::number(bench::escalado(654321))},
+            {"form: order number", TfrmImpFichaDeVenda::NumeroOS, QString::number(bench::escalado(65432))},
             {"form: client's CPF", TfrmImpFichaDeVenda::CpfCliente, QStringLiteral("529.982.247-25")},
             {"form: client, common name", TfrmImpFichaDeVenda::NomeCliente, QStringLiteral("silva")},
             {"form: client, rare name", TfrmImpFichaDeVenda::NomeCliente, QStringLiteral("d'avila tav")},

@@ -16,8 +16,9 @@
 // the Bloom filter a join builds over every name first), then the same columns; the count by the
 // searched keys' index alone. The floor's rows are checked against the screen's. Goal: each
 // within 1.2x its floor, the list well under a second. On PostgreSQL it prints our plans.
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorVendas.h"
+#include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
 #include "sales/ListaVendas.h"
 #include "sales/screens/ufrmCadVenda.h"
@@ -74,8 +75,24 @@ QList<Plano> planosDoNome(Connection& c, const QString& tabela, const QString& c
                                           "WHERE X.%2 = V.%3 OFFSET 0) X WHERE %4%5"))
                         .arg(tabela, chave, coluna, busca.sql, QLatin1String(kNovasPrimeiro)),
                     porChaves.contagem, busca.params};
+    // For a common name the best walk compares each person's stored folded name: the text is
+    // folded once, here, and no candidate set of the index is built for a name that thousands
+    // of persons hold (the walk above asks the index for every candidate first).
+    const QString dobrado = FoldedSearch::folded(tabela, campo, QStringLiteral("X"));
+    const SqlParams como{{QStringLiteral(":como"), likeContains(fold(texto))}};
+    Plano caminhando{"sales newest first, each name by its key, its stored folded text compared",
+                     (c.engine() == Engine::Sqlite
+                          ? QStringLiteral("SELECT V.idVenda FROM funVenda V INDEXED BY ixFunVenda_data WHERE "
+                                           "EXISTS (SELECT 1 FROM %1 X WHERE X.%2 = V.%3 AND %4 LIKE :como%5)%6")
+                          : QStringLiteral("SELECT V.idVenda FROM funVenda V CROSS JOIN LATERAL (SELECT %4 AS dobrado "
+                                           "FROM %1 X WHERE X.%2 = V.%3 OFFSET 0) X WHERE X.dobrado LIKE :como%5%6"))
+                         .arg(tabela, chave, coluna, dobrado, c.dialect().likeEscape(), QLatin1String(kNovasPrimeiro)),
+                     QStringLiteral("SELECT COUNT(*) FROM funVenda V WHERE V.%1 IN (SELECT X.%2 FROM %3 X WHERE %4 "
+                                    "LIKE :como%5)")
+                         .arg(coluna, chave, tabela, dobrado, c.dialect().likeEscape()),
+                     como};
     if (c.engine() != Engine::Postgres)
-        return {porChaves, porVendas};
+        return {porChaves, porVendas, caminhando};
     Plano porPessoa{"each name's newest sales by (key, date), the newest of those",
                     QStringLiteral("SELECT S.idVenda FROM %1 X CROSS JOIN LATERAL (SELECT S.idVenda, S.dtVenda FROM "
                                    "funVenda S WHERE S.%2 = X.%3 ORDER BY S.dtVenda DESC, S.idVenda DESC LIMIT %4) S "
@@ -84,7 +101,7 @@ QList<Plano> planosDoNome(Connection& c, const QString& tabela, const QString& c
                         .arg(TQueryLista::LimiteMaximo)
                         .arg(busca.sql),
                     porChaves.contagem, busca.params};
-    return {porChaves, porVendas, porPessoa};
+    return {porChaves, porVendas, caminhando, porPessoa};
 }
 
 // The sale screen, its list read again on the open screen as its opening reads it.
@@ -212,9 +229,9 @@ void run(const char* engine, const ConnectionSettings& settings)
                                        {{":p", bench::GeradorVendas::Atendente(banco.tamanho, 17)}})
                                   .toString();
     const Busca buscas[] = {
-        {"sale code", LocalizaVendaPor::CodigoVenda, QStringLiteral("654321")},
+        {"sale code", LocalizaVendaPor::CodigoVenda, QString::number(bench::escalado(654321))},
         {"day", LocalizaVendaPor::DataVenda, QStringLiteral("15/03/2020")},
-        {"order number", LocalizaVendaPor::NumeroOS, QStringLiteral("65432")},
+        {"order number", LocalizaVendaPor::NumeroOS, QString::number(bench::escalado(65432))},
         {"client, rare name", LocalizaVendaPor::NomeComprador, QStringLiteral("d'avila tav")},
         {"client, common name", LocalizaVendaPor::NomeComprador, QStringLiteral("silva")},
         // Shorter than a trigram: the rare surname's first letter and apostrophe, and a letter

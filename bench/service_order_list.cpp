@@ -14,8 +14,8 @@
 // screen's, and the list's two steps against the one statement that reads the whole list.
 // Goal: each first page within 1.5x its floor and within 50 ms, the list well under a second.
 // On PostgreSQL it prints the plans of the first page and of the rows after it.
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/Fold.h"
 #include "platform/db/Schema.h"
@@ -142,12 +142,9 @@ SqlParams juntos(const SqlParams& a, const SqlParams& b)
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
-    gerador.Limpa();
-    gerador.Preenche();
 
     // (a) the list as the screen opens it.
     service_orders::CriteriosListaOS lista;
@@ -170,12 +167,12 @@ void run(const char* engine, const ConnectionSettings& settings)
         QString texto;
     };
     const Busca buscas[] = {
-        {"Nº da OS", LocalizaPor::NumeroOS, QStringLiteral("654321")},
+        {"Nº da OS", LocalizaPor::NumeroOS, QString::number(bench::escalado(654321))},
         {"applicant, rare name", LocalizaPor::NomeSolicitante, QStringLiteral("irene guimaraes guimaraes")},
         {"applicant, common name", LocalizaPor::NomeSolicitante, QStringLiteral("maria")},
         {"deceased, rare name", LocalizaPor::NomeFalecido, QStringLiteral("irene guimaraes guimaraes")},
         {"deceased, common name", LocalizaPor::NomeFalecido, QStringLiteral("jose")},
-        {"contract code", LocalizaPor::CodigoContrato, QStringLiteral("123457")},
+        {"contract code", LocalizaPor::CodigoContrato, QString::number(bench::escalado(123457))},
         {"a busy day", LocalizaPor::DataOS, diaCheio.toString(QStringLiteral("dd/MM/yyyy"))},
         {"branch, one", LocalizaPor::FilialDestino, QStringLiteral("filial 23")},
         {"branch, many", LocalizaPor::FilialDestino, QStringLiteral("filial 0")},
@@ -260,7 +257,6 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, pisos(TQueryLista::PrimeiraPagina),
                              QStringLiteral("idOS"), kRepeats);
     }
-    gerador.Limpa();
     c.close();
 }
 

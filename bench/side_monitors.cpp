@@ -12,8 +12,8 @@
 // the same rows checked; they show what the kept sums save. Goal: each within 1.2x its floor;
 // the open-orders and vehicle refreshes well under a second. The launch query's time is printed,
 // and its plan on both engines.
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "supervision/ConsultasDosMonitores.h"
@@ -88,31 +88,6 @@ private:
 class GeradorMonitores {
 public:
     explicit GeradorMonitores(Connection& c) : c_(c) {}
-
-    void Limpa()
-    {
-        Transaction tx(c_);
-        // Every order goes right after (GeradorOS::Limpa): its sums need not follow its lines.
-        SemGatilhosDasSomas semSomas(c_, "del");
-        c_.exec(QStringLiteral("DELETE FROM funServicoPrestadoOS WHERE idOS > 0"));
-        c_.exec(QStringLiteral("DELETE FROM funComponenteOS WHERE idOS > 0"));
-        c_.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idOS > 0"));
-        c_.exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS > 0"));
-        for (const char* tabela : {"cntFatura WHERE idFatura", "funComponente WHERE idComponente",
-                                   "funServicoPrestado WHERE idServicoPrestado", "dbFolha.folCarreira WHERE idCarreira",
-                                   "dbFolha.folFuncionario WHERE idFuncionario", "frtVeiculo WHERE idVeiculo"})
-            c_.exec(QStringLiteral("DELETE FROM %1 > :k").arg(QLatin1String(tabela)), {{":k", kPrimeiraChave}});
-        // The supervisor's person goes with the order benchmark's persons.
-        c_.exec(QStringLiteral("DELETE FROM segVisibilidadeFilial WHERE idUsuario IN (SELECT idPessoa FROM segUsuario "
-                               "WHERE nmLogin = :login)"),
-                {{":login", kLogin}});
-        c_.exec(QStringLiteral("DELETE FROM segUsuario WHERE nmLogin = :login"), {{":login", kLogin}});
-        c_.exec(QStringLiteral("UPDATE tbgFilial SET idRegional = NULL WHERE idRegional > :k"),
-                {{":k", kPrimeiraChave}});
-        c_.exec(QStringLiteral("DELETE FROM tbgRegional WHERE idRegional > :k"), {{":k", kPrimeiraChave}});
-        semSomas.Religa();
-        tx.commit();
-    }
 
     // Returns the user who sees every branch.
     int Preenche(int ordens)
@@ -310,14 +285,10 @@ void mede(const char* engine, const char* rotulo, exq::supervision::MonitorLater
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
     GeradorMonitores monitores(c);
-    monitores.Limpa();
-    gerador.Limpa();
-    gerador.Preenche();
     Local->idUsuario = monitores.Preenche(bench::TamanhoOS{}.ordens);
 
     {
@@ -378,10 +349,10 @@ void run(const char* engine, const ConnectionSettings& settings)
                 std::printf("    %s\n", qPrintable(plano.text(QStringLiteral("detail"))));
         }
         // An order a real short (one in 200), found by its number.
-        const monitores::Consulta uma = monitores::Lancamentos(Local->idUsuario, 654201);
+        const monitores::Consulta uma = monitores::Lancamentos(Local->idUsuario, bench::escalado(654201));
         const auto [nosso, piso] = bench::compare(
             [&] {
-                frm.edtLocalizar->setText(QStringLiteral("654201"));
+                frm.edtLocalizar->setText(QString::number(bench::escalado(654201)));
                 frm.btnLocalizarClick();
             },
             [&] { bench::floorKeys(c, uma.sql, uma.params); }, kTurnos);
@@ -389,8 +360,6 @@ void run(const char* engine, const ConnectionSettings& settings)
         std::snprintf(rotulo, sizeof rotulo, "launches, one number (%d row)", frm.Modelo->rowCount());
         bench::report(engine, rotulo, nosso, piso, "the same bound SQL prepared anew by the bare driver");
     }
-    monitores.Limpa();
-    gerador.Limpa();
     c.close();
 }
 

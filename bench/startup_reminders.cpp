@@ -6,8 +6,8 @@
 // beside the floor: the same bound SQL run bare by the Qt driver, prepared once, over the same
 // indexes. Goal: within 1.2x each, and the four checks together well under a second. On
 // PostgreSQL it prints the plan of each.
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "ceremonial/Public.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -33,26 +33,6 @@ constexpr int kPrimeiroComponente = 900000;
 // The server's time of the checks: the orders span 2015 to 2024.
 const QDateTime kAgora(QDate(2020, 6, 1), QTime(10, 0));
 const int kFilial = bench::GeradorOS::kPrimeiraFilial + 7;
-
-void Limpa(Connection& c)
-{
-    Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM funDocumentoSinistro WHERE idOS > 0"));
-    c.exec(QStringLiteral("DELETE FROM cntServicoDocumento WHERE idServico IN (SELECT idServico FROM funComponente "
-                          "WHERE idComponente > :k)"),
-           {{":k", kPrimeiroComponente}});
-    c.exec(QStringLiteral("DELETE FROM funAnaliseSinistro WHERE idOS > 0"));
-    c.exec(QStringLiteral("DELETE FROM funAnaliseOS WHERE idOS > 0"));
-    c.exec(QStringLiteral("DELETE FROM funComponenteVenda WHERE idComponente > :k"), {{":k", kPrimeiroComponente}});
-    c.exec(QStringLiteral("DELETE FROM funVenda WHERE idOS > 0"));
-    c.exec(QStringLiteral("DELETE FROM funSubComponenteOs WHERE idSubComponente > :k"), {{":k", kPrimeiroComponente}});
-    c.exec(QStringLiteral("DELETE FROM funComponenteOS WHERE idComponente > :k"), {{":k", kPrimeiroComponente}});
-    c.exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS > 0"));
-    c.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura > :k"), {{":k", kPrimeiraFatura}});
-    c.exec(QStringLiteral("DELETE FROM funComponente WHERE idComponente > :k"), {{":k", kPrimeiroComponente}});
-    tx.commit();
-}
 
 // Ten components, the first two ceremonial (execution 3 days, lead 5; execution 1 day, lead 2),
 // each on a plan service of its own; the order's service requires three documents for a natural
@@ -190,13 +170,9 @@ void mede(const char* engine, const char* oQue, Connection& c, const QString& sq
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
-    Limpa(c);
-    gerador.Limpa();
-    gerador.Preenche();
     Preenche(c);
     c.pinClock(kAgora);
     Local->idUsuario = kUsuario;
@@ -276,8 +252,6 @@ void run(const char* engine, const ConnectionSettings& settings)
         vigia);
 
     c.unpinClock();
-    Limpa(c);
-    gerador.Limpa();
     DM->ADOConnection1.close();
 }
 

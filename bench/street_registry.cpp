@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kCidades = 200;
 constexpr int kBairrosPorCidade = 100;
-constexpr int kRuas = 1000000;
+const int kRuas = bench::escalado(1000000);
 constexpr int kRepeats = 5;
 
 // The integers 0..n-1 as a row source on either engine.

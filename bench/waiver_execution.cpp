@@ -33,8 +33,8 @@ namespace dispensa = exq::supervision::dispensa;
 namespace {
 
 constexpr int kRepeats = 5;
-constexpr int kFaturasAlheias = 500000; // two boletos each: 1,000,000 boletos
-constexpr int kDebitosPorBanco = 50000; // 200,000 debits
+const int kFaturasAlheias = bench::escalado(500000); // two boletos each: 1,000,000 boletos
+const int kDebitosPorBanco = bench::escalado(50000); // 200,000 debits
 constexpr int kPrimeiraAlheia = 70000000;
 constexpr int kMeses = 36;
 constexpr int kDispensadas = 12;

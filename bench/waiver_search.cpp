@@ -31,7 +31,7 @@ using namespace exq::db;
 namespace {
 
 constexpr int kRepeats = 5;
-constexpr int kDispensas = 200000;
+const int kDispensas = bench::escalado(200000);
 constexpr int kMotivos = 40;
 constexpr int kUsuarios = 20;
 constexpr int kPrimeiroLogradouro = 5000000;
@@ -381,8 +381,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     Connection& c = DM->ADOConnection1;
     bench::TamanhoOS tamanho;
     tamanho.ordens = 1;
-    tamanho.pessoas = 1000000;
-    tamanho.contratos = 300000;
+    tamanho.pessoas = bench::escalado(1000000);
+    tamanho.contratos = bench::escalado(300000);
     bench::GeradorOS gerador(c, tamanho);
     limpa(c);
     gerador.Limpa();
