@@ -14,8 +14,8 @@
 // run draws its our-numbers from a counter set to a start of its own, and each floor's rows are
 // checked against ours. Goal: within 1.5x floor (a).
 #include "bank_collection/Public.h"
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "bench/ParcelasOS.h"
 #include "bench/SemeiaBoletos.h"
 #include "contracts/Public.h"
@@ -72,9 +72,11 @@ struct Fases {
 // range; each run takes one that no other run touched.
 QList<int> OrdensDoBench(int quantas)
 {
+    // A multiple of the 50 branches apart, at the run's size.
+    const int passo = std::max(50, bench::escalado(19950) / 50 * 50);
     QList<int> ordens;
     for (int i = 0; i < quantas; ++i)
-        ordens << 1000 + i * 19950; // a multiple of the 50 branches apart
+        ordens << 1000 + i * passo;
     return ordens;
 }
 
@@ -538,49 +540,20 @@ bool MesmasLinhas(const char* engine, const char* piso, const QStringList& nossa
     return false;
 }
 
-// Removes what the saves wrote on the orders, before their instalments and the orders go.
-void Limpa(Connection& c, const QList<int>& ordens)
-{
-    QStringList chaves;
-    for (int idOS : ordens)
-        chaves << QString::number(idOS);
-    const QString acordos =
-        QStringLiteral("SELECT idAcordo FROM funAcordoOS WHERE idOS IN (%1)").arg(chaves.join(QStringLiteral(", ")));
-    const QString faturas = QStringLiteral("SELECT idFatura FROM cntFatura WHERE idAcordo IN (%1)").arg(acordos);
-    Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM braBoletoArquivoRemessa WHERE idBoleto IN (SELECT idBoleto FROM braBoleto "
-                          "WHERE idFatura IN (%1))")
-               .arg(faturas));
-    c.exec(QStringLiteral("DELETE FROM braBoleto WHERE idFatura IN (%1)").arg(faturas));
-    c.exec(QStringLiteral("DELETE FROM funFaturaAcordoOS WHERE idAcordo IN (%1)").arg(acordos));
-    c.exec(QStringLiteral("DELETE FROM funFaturaSubstituidaAcordoOS WHERE idAcordo IN (%1)").arg(acordos));
-    c.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFatura IN (%1)").arg(faturas));
-    c.exec(QStringLiteral("DELETE FROM cntFaturaBAK WHERE idFatura IN (%1)").arg(faturas));
-    c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idAcordo IN (%1)").arg(acordos));
-    c.exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS IN (%1)").arg(chaves.join(QStringLiteral(", "))));
-    c.exec(QStringLiteral("DELETE FROM funHistoricoOS WHERE idOs IN (%1)").arg(chaves.join(QStringLiteral(", "))));
-    c.exec(
-        QStringLiteral("DELETE FROM funHistoricoCobrancaOS WHERE idOS IN (%1)").arg(chaves.join(QStringLiteral(", "))));
-    tx.commit();
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone; the instalments of
+    // its own.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
     const bool pg = c.engine() == Engine::Postgres;
     Local->idUsuario = kUsuario;
     Local->nmLogin = kLogin;
-    bench::GeradorOS gerador(c);
     const int idForma = c.scalar(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, flAcordoOS, "
                                                 "flDesativado, flGeraNumeroDocumento, flExequorio) VALUES "
                                                 "('BOLETO BANCÁRIO', 1, 0, 1, 1) RETURNING idFormaPagamento"))
                             .toInt();
     const bench::ParcelasOS parcelas = Parcelas(idForma);
-    parcelas.Limpa(c);
-    gerador.Limpa();
-    gerador.Preenche();
     parcelas.Preenche(c);
     bench::semeiaBeneficiarios(c);
     const int bairro = bench::semeiaBairro(c);
@@ -785,17 +758,6 @@ void run(const char* engine, const ConnectionSettings& settings)
     c.unpinClock();
     if (pg)
         c.exec(QStringLiteral("DROP TABLE exqRelogioDeTeste"));
-    // The generated millions go with the benchmark's own database: deleted here, each instalment
-    // moving its order's kept sums, they held the server for many minutes after the figures.
-    if (bench::ownPostgresDatabase(c)) {
-        c.close();
-        return;
-    }
-    Limpa(c, ordens);
-    parcelas.Limpa(c);
-    c.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :r"), {{":r", rua}});
-    c.exec(QStringLiteral("DELETE FROM tbgFormaPagamento WHERE idFormaPagamento = :f"), {{":f", idForma}});
-    gerador.Limpa();
     c.close();
 }
 

@@ -144,7 +144,7 @@ void run(const char* engine, const ConnectionSettings& settings)
     upgradeSchema(c);
     const int n = qEnvironmentVariableIntValue("EXQ_BENCH_BOLETOS") > 0
                       ? qEnvironmentVariableIntValue("EXQ_BENCH_BOLETOS")
-                      : 10000;
+                      : exq::bench::escalado(10000);
     povoa(c, n);
     c.execScript(QStringLiteral("ANALYZE"));
     struct Membro {

@@ -6,8 +6,8 @@
 // same bound SQL, prepared once, reading every value. Goal: within 1.2x the floor and well under
 // 50 ms an order. On PostgreSQL it prints the plans, which reach the invoices through the index of
 // the order's instalments (idOS).
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "bench/ParcelasOS.h"
 #include "platform/db/Schema.h"
 #include "service_orders/DadosAcordoOS.h"
@@ -55,14 +55,11 @@ long LeTudo(QSqlQuery& q)
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone; the instalments of
+    // its own.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
     const bench::ParcelasOS parcelas = Parcelas();
-    parcelas.Limpa(c);
-    gerador.Limpa();
-    gerador.Preenche();
     // A street of the address tree for every applicant.
     const int estado = c.scalar(QStringLiteral("SELECT MIN(idEstado) FROM tbgEstado")).toInt();
     const int cidade = c.scalar(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES ('CAMPINAS', :e) "
@@ -142,12 +139,6 @@ void run(const char* engine, const ConnectionSettings& settings)
         std::printf("%-10s   plan of MontaFaturas:\n", engine);
         bench::printPlan(c, service_orders::SqlFaturasAcordo(), {{":os", ordens[1]}});
     }
-    parcelas.Limpa(c);
-    c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = NULL WHERE idOS > 0"));
-    c.exec(QStringLiteral("DELETE FROM tbgLogradouro WHERE idLogradouro = :r"), {{":r", rua}});
-    c.exec(QStringLiteral("DELETE FROM tbgBairro WHERE idBairro = :b"), {{":b", bairro}});
-    c.exec(QStringLiteral("DELETE FROM tbgCidade WHERE idCidade = :c"), {{":c", cidade}});
-    gerador.Limpa();
     DM->ADOConnection1.close();
 }
 

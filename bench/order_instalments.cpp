@@ -6,8 +6,8 @@
 // order's links and invoices by idOS (the settling user straight from the users and persons by key), then the latest
 // boleto of each invoice by idFatura (vwUltimoBoletoUnificado, by equality), reading every value. Goal: within 1.2x the
 // floor and under 50 ms an order. On PostgreSQL it prints the plans of ours and of the floor.
+#include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
-#include "bench/GeradorOS.h"
 #include "bench/ParcelasOS.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/Schema.h"
@@ -78,14 +78,11 @@ const QString kPisoBoletos = QStringLiteral("SELECT idFatura, idBoleto, idBancoB
 
 void run(const char* engine, const ConnectionSettings& settings)
 {
-    DM->ADOConnection1.open(settings);
-    upgradeSchema(DM->ADOConnection1);
+    // The orders from the benchmark base, copied for this benchmark alone; the instalments of
+    // its own.
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    bench::GeradorOS gerador(c);
     bench::ParcelasOS parcelasOS = Parcelas();
-    parcelasOS.Limpa(c);
-    gerador.Limpa();
-    gerador.Preenche();
     const int idForma = c.scalar(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento, flExequorio) "
                                                 "VALUES ('BOLETO BANCÁRIO', 1) RETURNING idFormaPagamento"))
                             .toInt();
@@ -153,9 +150,6 @@ void run(const char* engine, const ConnectionSettings& settings)
         bench::printPlan(c, kPisoParcelas, {{":idOS", ordens[0]}});
         bench::printPlan(c, kPisoBoletos, {{":f", kPrimeiraFatura + (ordens[0] - 1) * 3 + 1}});
     }
-    parcelasOS.Limpa(c);
-    c.exec(QStringLiteral("DELETE FROM tbgFormaPagamento WHERE idFormaPagamento = :f"), {{":f", idForma}});
-    gerador.Limpa();
     DM->ADOConnection1.close();
 }
 
