@@ -22,7 +22,7 @@ using namespace exq::service_orders;
 
 namespace {
 
-const int kComponentes = bench::escalado(100000);
+constexpr int kComponentes = 100000;
 constexpr int kRepeats = 5;
 
 struct Dados {
