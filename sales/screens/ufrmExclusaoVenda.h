@@ -11,6 +11,8 @@ class TfrmExclusaoVenda : public TfrmExclusaoSolicitacao {
 public:
     explicit TfrmExclusaoVenda(QWidget* parent = nullptr);
 
+    // "Solicitações de Exclusão de Venda": the menu item's right, which answering needs.
+    static constexpr qint64 kDireito = 113052093;
     // The rows the list shows when not searching.
     static constexpr int kLinhasDaLista = 100;
 
@@ -26,6 +28,7 @@ public:
 
 protected:
     ChavesDaResposta Chaves() const override;
+    qint64 DireitoDeAtender() const override { return kDireito; }
     QString RespostaDeferida() const override;
     QString MensagemIndeferida() const override;
     QString MensagemDeferida() const override;

@@ -6,6 +6,7 @@
 #include "sales/screens/ufrmExclusaoVenda.h"
 #include "tests/sales/VendaFixture.h"
 #include "tests/supervision/TelaDeExclusao.h"
+#include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,35 @@ TEST_P(ExclusaoVenda, RequestsAreListedSearchedAndAnsweredOnce)
     EXPECT_EQ(tela->edtIndeferir->toPlainText(), QStringLiteral("Venda já paga"));
     EXPECT_FALSE(tela->btnGravar->isEnabled());
     EXPECT_FALSE(tela->edtIndeferir->isEnabled());
+}
+
+// The menu item is not enough: the answer tests the right again, granted by the first set-up,
+// denied to the user's group, or absent for a user the set-up did not give it.
+TEST_P(ExclusaoVenda, AnsweringNeedsTheRightAtTheButton)
+{
+    enum class Acesso { Concedido, Negado, Ausente };
+    exq::test::OSRows r = linhas();
+    for (const Acesso direito : {Acesso::Concedido, Acesso::Negado, Acesso::Ausente}) {
+        SCOPED_TRACE(static_cast<int>(direito));
+        if (direito == Acesso::Negado)
+            exq::test::NegaOperacoes(db(), {TfrmExclusaoVenda::kDireito});
+        if (direito == Acesso::Ausente)
+            exq::test::EntraComoOutroUsuario(db(), Local->idFilialUsuario, QStringLiteral("Outra#2025"));
+        const qint64 v = venda(r.pessoa(QStringLiteral("Dora %1").arg(static_cast<int>(direito))));
+        const int pedido = solicita(v, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        abre();
+        mostra(pedido);
+        exq::test::resetDialogs();
+        tela->btnGravarClick();
+        const bool concedido = direito == Acesso::Concedido;
+        EXPECT_EQ(dialogs().messages(),
+                  QStringList{concedido
+                                  ? QStringLiteral("Venda Excluída Com Sucesso!")
+                                  : QStringLiteral("Usuário sem permissão para atender solicitações de exclusão.")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM funVenda WHERE idVenda = :v"), {{":v", v}}),
+                  concedido ? 0 : 1);
+        tela.reset();
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(ExclusaoVenda);
