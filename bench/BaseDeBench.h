@@ -22,6 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -152,14 +153,34 @@ public:
             AbreSqlite(c, settings, partes, engine);
     }
 
-    // The template's name: its size and its parts.
+    // The template's name: its size, its parts and the schema that made it (a program whose
+    // steps or views changed makes a template of its own; a copy is checked, not upgraded).
+    // Short: PostgreSQL cuts a name at 63 characters.
     static QString Nome(Partes partes)
+    {
+        static const QString esquema = [] {
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            for (const db::Migration& m : db::Migrations::ordered()) {
+                hash.addData(m.id.toUtf8());
+                hash.addData(m.sql.toUtf8());
+                hash.addData(m.postgresSql.toUtf8());
+                hash.addData(m.sqliteSql.toUtf8());
+            }
+            for (const db::View& v : db::Views::all())
+                hash.addData(v.select.toUtf8());
+            return QString::fromLatin1(hash.result().toHex().left(10));
+        }();
+        return QStringLiteral("exq_base_%1_p%2_%3").arg(nomeDaEscala()).arg(partes).arg(esquema);
+    }
+
+    // The parts, as the prints name them.
+    static QString NomesDasPartes(Partes partes)
     {
         QStringList nomes;
         for (const ParteDaBase& p : PartesDaBase())
             if (partes & p.parte)
                 nomes << QLatin1String(p.nome);
-        return QStringLiteral("exq_base_%1_%2").arg(nomeDaEscala(), nomes.join(u'_'));
+        return nomes.join(QStringLiteral(", "));
     }
 
 private:
@@ -171,7 +192,8 @@ private:
         for (const ParteDaBase& p : PartesDaBase())
             if (partes & p.parte)
                 p.preenche(c);
-        std::printf("%-10s base %s filled: %.1f s\n", engine, qPrintable(Nome(partes)), timer.nsecsElapsed() / 1e9);
+        std::printf("%-10s base %s (%s) filled: %.1f s\n", engine, qPrintable(Nome(partes)),
+                    qPrintable(NomesDasPartes(partes)), timer.nsecsElapsed() / 1e9);
     }
 
     // The files of a SQLite database: its main file, then each catalog's beside it, named as the
