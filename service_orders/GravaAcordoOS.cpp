@@ -281,53 +281,11 @@ AcordoGravado GravaAcordoOS(db::Connection& conexao, const AcordoAGravar& acordo
 QList<FalhaBoletoAcordo> GeraBoletosDoAcordo(db::Connection& conexao, const AcordoGravado& acordo, int idFilialDestino,
                                              boleto::BoletoArguments pagador)
 {
-    QList<FalhaBoletoAcordo> falhas;
-    bool algum = false;
+    QList<ParcelaParaBoleto> comBoleto;
     for (const ParcelaGravada& p : acordo.parcelas)
-        algum = algum || p.boleto;
-    if (!algum)
-        return falhas;
-    // One route for every instalment: the branch's approved account for the order's invoices,
-    // else its bank.
-    const QVariant conta = conexao.scalar(
-        QStringLiteral("SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
-                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
-                       "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
-                       "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial WHERE C.flHomologada = 1"),
-        {{QStringLiteral(":tipo"), kTipoFaturaAcordo}, {QStringLiteral(":filial"), idFilialDestino}});
-    const QVariant banco = db::isNull(conta)
-                               ? conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
-                                                {{QStringLiteral(":f"), idFilialDestino}})
-                               : QVariant();
-    pagador.idFilialEmite = idFilialDestino;
-    pagador.Prefixo = QStringLiteral("BOLETO ADM");
-    // One payer and one bank: the bank's settings and the payer's address are read with the
-    // first boleto, and each next one reads only its invoice.
-    boleto::GenerationBatch lote;
-    for (const ParcelaGravada& p : acordo.parcelas) {
-        if (!p.boleto)
-            continue;
-        pagador.idFatura = p.idFatura;
-        QString erro;
-        bool gerou = false;
-        try {
-            if (!db::isNull(conta)) {
-                gerou = boleto::GerarBoletoSantanderCemiterio(pagador, conta.toInt(), erro);
-            } else if (db::isNull(banco)) {
-                erro = QStringLiteral("A filial de destino da OS não tem banco de boletos.");
-            } else {
-                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, lote, erro);
-                if (!gerou && erro.isEmpty())
-                    erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
-            }
-        } catch (const std::exception& e) {
-            gerou = false;
-            erro = QString::fromStdString(e.what());
-        }
-        if (!gerou)
-            falhas.append({p.cdReferencia, erro});
-    }
-    return falhas;
+        if (p.boleto)
+            comBoleto.append({p.idFatura, p.cdReferencia});
+    return GeraBoletosPelaFilial(conexao, comBoleto, idFilialDestino, std::move(pagador));
 }
 
 } // namespace exq::service_orders

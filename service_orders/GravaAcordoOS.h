@@ -10,6 +10,7 @@
 #include "bank_collection/Public.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "service_orders/BoletosDasParcelas.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -66,17 +67,10 @@ inline const QString kHistoricoAcordoOS = QStringLiteral("Acordo de OS");
 // followed by "001".
 AcordoGravado GravaAcordoOS(db::Connection& conexao, const AcordoAGravar& acordo);
 
-// An instalment left without its boleto, and why.
-struct FalhaBoletoAcordo {
-    QString cdReferencia;
-    QString erro;
-};
+using FalhaBoletoAcordo = FalhaDeBoleto;
 
-// Generates the boletos of the written instalments whose form takes one: through the approved
-// account of the destination branch for the order's invoice type when it has one (the
-// cemetery generator), otherwise through the branch's bank by the dispatch under "BOLETO ADM".
-// `pagador` is the payer (its invoice is set per instalment). Call it after the save has
-// committed. The instalments left without a boleto, in order.
+// Generates the boletos of the written instalments whose form takes one (GeraBoletosPelaFilial).
+// Call it after the save has committed.
 QList<FalhaBoletoAcordo> GeraBoletosDoAcordo(db::Connection& conexao, const AcordoGravado& acordo, int idFilialDestino,
                                              boleto::BoletoArguments pagador);
 

@@ -8,8 +8,6 @@
 #include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
 
-#include <QSet>
-
 namespace exq::service_orders {
 
 namespace {
@@ -93,25 +91,6 @@ qint64 maiorDocumento(db::Connection& conexao, int idOS)
     while (q.next())
         documentos << q.text(QStringLiteral("nnDocumento"));
     return contracts::MaiorNumeroDocumento(documentos);
-}
-
-// The reason a branch gives no boleto, as the sale's instalments give it.
-QString semBanco(db::Connection& conexao, int idFilial)
-{
-    const QVariant nome = conexao.scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"),
-                                         {{QStringLiteral(":f"), idFilial}});
-    if (db::isNull(nome))
-        return QStringLiteral("A OS não tem filial de destino para a emissão de boletos.");
-    return QStringLiteral("A filial %1 não tem banco de boletos cadastrado.").arg(nome.toString().trimmed());
-}
-
-// "002", "002 e 003", "002, 003 e 004".
-QString emSequencia(const QStringList& nomes)
-{
-    if (nomes.size() <= 1)
-        return nomes.value(0);
-    return QStringList(nomes.begin(), nomes.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
-           nomes.last();
 }
 
 } // namespace
@@ -280,73 +259,11 @@ void AlteraFormaPagamentoDasParcelasOS(db::Connection& conexao, int idOS, const 
 QList<FalhaBoletoDaOS> GeraBoletosDasParcelasOS(db::Connection& conexao, const QList<ParcelaDaOSGravada>& parcelas,
                                                 int idFilialDestino, boleto::BoletoArguments pagador)
 {
-    QList<FalhaBoletoDaOS> falhas;
-    bool algum = false;
+    QList<ParcelaParaBoleto> comBoleto;
     for (const ParcelaDaOSGravada& p : parcelas)
-        algum = algum || p.boleto;
-    if (!algum)
-        return falhas;
-    // One route for every instalment: the branch's approved account for the order's invoices,
-    // else its bank.
-    const QVariant conta = conexao.scalar(
-        QStringLiteral("SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
-                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
-                       "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
-                       "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial WHERE C.flHomologada = 1"),
-        {{QStringLiteral(":tipo"), kTipoFaturaOS}, {QStringLiteral(":filial"), idFilialDestino}});
-    const QVariant banco = db::isNull(conta)
-                               ? conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
-                                                {{QStringLiteral(":f"), idFilialDestino}})
-                               : QVariant();
-    const QString semDestino = db::isNull(conta) && db::isNull(banco) ? semBanco(conexao, idFilialDestino) : QString();
-    pagador.idFilialEmite = idFilialDestino;
-    pagador.Prefixo = QStringLiteral("BOLETO ADM");
-    // One payer and one bank: the bank's settings and the payer's address are read with the
-    // first boleto, and each next one reads only its invoice.
-    boleto::GenerationBatch lote;
-    for (const ParcelaDaOSGravada& p : parcelas) {
-        if (!p.boleto)
-            continue;
-        pagador.idFatura = p.idFatura;
-        QString erro = semDestino;
-        bool gerou = false;
-        try {
-            if (!db::isNull(conta)) {
-                gerou = boleto::GerarBoletoSantanderCemiterio(pagador, conta.toInt(), erro);
-            } else if (!db::isNull(banco)) {
-                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, lote, erro);
-                if (!gerou && erro.isEmpty())
-                    erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
-            }
-        } catch (const std::exception& e) {
-            gerou = false;
-            erro = QString::fromStdString(e.what());
-        }
-        if (!gerou)
-            falhas.append({p.cdReferencia, erro});
-    }
-    return falhas;
-}
-
-QString MensagemBoletosNaoGerados(const QList<FalhaBoletoDaOS>& falhas)
-{
-    if (falhas.isEmpty())
-        return QString();
-    QStringList referencias;
-    QSet<QString> motivos;
-    for (const FalhaBoletoDaOS& f : falhas) {
-        referencias << f.cdReferencia;
-        motivos.insert(f.erro);
-    }
-    QString texto = falhas.size() == 1 ? QStringLiteral("ERRO: Não foi possível gerar um boleto para a parcela %1.")
-                                       : QStringLiteral("ERRO: Não foi possível gerar um boleto para as parcelas %1.");
-    texto = texto.arg(emSequencia(referencias)) + QStringLiteral("\r\n");
-    if (motivos.size() == 1)
-        return texto + falhas.first().erro;
-    QStringList linhas;
-    for (const FalhaBoletoDaOS& f : falhas)
-        linhas << QStringLiteral("Parcela %1: %2").arg(f.cdReferencia, f.erro);
-    return texto + linhas.join(QStringLiteral("\r\n"));
+        if (p.boleto)
+            comBoleto.append({p.idFatura, p.cdReferencia});
+    return GeraBoletosPelaFilial(conexao, comBoleto, idFilialDestino, std::move(pagador));
 }
 
 } // namespace exq::service_orders

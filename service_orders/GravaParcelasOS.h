@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Money.h"
+#include "service_orders/BoletosDasParcelas.h"
 
 #include <QDate>
 #include <QList>
@@ -92,23 +93,10 @@ void ExcluiParcelasDaOS(db::Connection& conexao, int idOS, const QList<int>& fat
 void AlteraFormaPagamentoDasParcelasOS(db::Connection& conexao, int idOS, const QList<int>& idFaturaOS,
                                        int idFormaPagamento);
 
-// An instalment left without its boleto, and why.
-struct FalhaBoletoDaOS {
-    QString cdReferencia;
-    QString erro;
-};
+using FalhaBoletoDaOS = FalhaDeBoleto;
 
-// Generates the boletos of the written instalments whose form takes one: through the approved
-// account of the order's destination branch for the order's invoice type when it has one (the
-// cemetery generator), otherwise through the branch's bank by the dispatch under "BOLETO ADM".
-// `pagador` is the payer (its invoice is set per instalment). Call it after the commit. The
-// instalments left without a boleto, in order, each with the reason ("A filial MATRIZ não tem
-// banco de boletos cadastrado.").
+// Generates the boletos of the written instalments whose form takes one (GeraBoletosPelaFilial).
 QList<FalhaBoletoDaOS> GeraBoletosDasParcelasOS(db::Connection& conexao, const QList<ParcelaDaOSGravada>& parcelas,
                                                 int idFilialDestino, boleto::BoletoArguments pagador);
-
-// The one message of a batch's failures: the instalments named, then the reason when they
-// share one, else each with its own. Empty when none failed.
-QString MensagemBoletosNaoGerados(const QList<FalhaBoletoDaOS>& falhas);
 
 } // namespace exq::service_orders

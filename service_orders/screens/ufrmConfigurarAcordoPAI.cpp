@@ -669,12 +669,10 @@ bool TfrmConfigurarAcordoPAI::GravaAcordo()
         Local->MSG_OK(QStringLiteral("Operação Concluída!"), false);
         return true;
     }
-    QStringList linhas;
-    for (const exq::service_orders::FalhaBoletoAcordo& f : falhas)
-        linhas << QStringLiteral("Parcela %1: %2").arg(f.cdReferencia, f.erro);
-    Local->MSG_OK(QStringLiteral("O acordo foi gravado, mas %1 parcela(s) ficaram sem boleto:\n\n").arg(falhas.size()) +
-                      linhas.join(QLatin1Char('\n')),
-                  true);
+    Local->MSG_OK(
+        QStringLiteral("O acordo foi gravado, mas %1 parcela(s) ficaram sem boleto.\r\n\r\n").arg(falhas.size()) +
+            exq::service_orders::MensagemBoletosNaoGerados(falhas),
+        true);
     return true;
 }
 

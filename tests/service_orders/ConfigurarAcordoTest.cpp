@@ -741,10 +741,13 @@ TEST_P(ConfigurarAcordo, ABranchWithoutBankLeavesTheInstalmentsWithoutBoleto)
     listado(boleto_);
     frm->BtnGravar->click();
     EXPECT_EQ(dialogs().messages(),
-              QStringList{QStringLiteral("O acordo foi gravado, mas 3 parcela(s) ficaram sem boleto:\n\n"
-                                         "Parcela 002: A filial de destino da OS não tem banco de boletos.\n"
-                                         "Parcela 003: A filial de destino da OS não tem banco de boletos.\n"
-                                         "Parcela 004: A filial de destino da OS não tem banco de boletos.")});
+              QStringList{QStringLiteral("O acordo foi gravado, mas 3 parcela(s) ficaram sem boleto.\r\n\r\n"
+                                         "ERRO: Não foi possível gerar um boleto para as parcelas 002, 003 e 004.\r\n"
+                                         "A filial %1 não tem banco de boletos cadastrado.")
+                              .arg(db().scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"),
+                                               {{":f", o_->filial}})
+                                       .toString()
+                                       .trimmed())});
     EXPECT_EQ(dialogs().shown.value(0).icon, exq::DialogService::Icon::Error);
     EXPECT_GT(frm->idAcordo, 0);
     EXPECT_EQ(frm->LSVFaturasDoAcordo->topLevelItemCount(), 4);

@@ -404,7 +404,12 @@ TEST_P(GravaAcordo, InstalmentsLeftWithoutBoletoAreNamed)
         QString erro;
     };
     const Caso casos[] = {
-        {"no bank", QVariant(), false, QStringLiteral("A filial de destino da OS não tem banco de boletos.")},
+        {"no bank", QVariant(), false,
+         QStringLiteral("A filial %1 não tem banco de boletos cadastrado.")
+             .arg(
+                 db().scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"), {{":f", o_->filial}})
+                     .toString()
+                     .trimmed())},
         {"unknown bank", 99, false, QStringLiteral("O banco 99 não emite boletos por este programa.")},
         {"the beneficiary is missing", kBradesco, true, QString()},
     };

@@ -1,0 +1,101 @@
+#include "service_orders/BoletosDasParcelas.h"
+
+#include "contracts/Public.h"
+#include "platform/db/SqlValue.h"
+#include "service_orders/Public.h"
+
+#include <QSet>
+
+namespace exq::service_orders {
+
+namespace {
+
+// The reason a branch gives no boleto, as the sale's instalments give it.
+QString semBanco(db::Connection& conexao, int idFilial)
+{
+    const QVariant nome = conexao.scalar(QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idFilial = :f"),
+                                         {{QStringLiteral(":f"), idFilial}});
+    if (db::isNull(nome))
+        return QStringLiteral("A OS não tem filial de destino para a emissão de boletos.");
+    return QStringLiteral("A filial %1 não tem banco de boletos cadastrado.").arg(nome.toString().trimmed());
+}
+
+// "002", "002 e 003", "002, 003 e 004".
+QString emSequencia(const QStringList& nomes)
+{
+    if (nomes.size() <= 1)
+        return nomes.value(0);
+    return QStringList(nomes.begin(), nomes.end() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+           nomes.last();
+}
+
+} // namespace
+
+QList<FalhaDeBoleto> GeraBoletosPelaFilial(db::Connection& conexao, const QList<ParcelaParaBoleto>& parcelas,
+                                           int idFilialDestino, boleto::BoletoArguments pagador)
+{
+    QList<FalhaDeBoleto> falhas;
+    if (parcelas.isEmpty())
+        return falhas;
+    // One route for every instalment: the branch's approved account for the order's invoices,
+    // else its bank.
+    const QVariant conta = conexao.scalar(
+        QStringLiteral("SELECT MIN(C.idContaBancaria) FROM finContaBancaria C "
+                       "JOIN finContaBancariaTipoFatura CT ON CT.idContaBancaria = C.idContaBancaria "
+                       "AND CT.idTipoFatura = :tipo JOIN finContaBancariaFilial CF ON "
+                       "CF.idContaBancaria = C.idContaBancaria AND CF.idFilial = :filial WHERE C.flHomologada = 1"),
+        {{QStringLiteral(":tipo"), kTipoFaturaOS}, {QStringLiteral(":filial"), idFilialDestino}});
+    const QVariant banco = db::isNull(conta)
+                               ? conexao.scalar(QStringLiteral("SELECT idBanco FROM tbgFilial WHERE idFilial = :f"),
+                                                {{QStringLiteral(":f"), idFilialDestino}})
+                               : QVariant();
+    const QString semDestino = db::isNull(conta) && db::isNull(banco) ? semBanco(conexao, idFilialDestino) : QString();
+    pagador.idFilialEmite = idFilialDestino;
+    pagador.Prefixo = QStringLiteral("BOLETO ADM");
+    // One payer and one bank: the bank's settings and the payer's address are read with the
+    // first boleto, and each next one reads only its invoice.
+    boleto::GenerationBatch lote;
+    for (const ParcelaParaBoleto& p : parcelas) {
+        pagador.idFatura = p.idFatura;
+        QString erro = semDestino;
+        bool gerou = false;
+        try {
+            if (!db::isNull(conta)) {
+                gerou = boleto::GerarBoletoSantanderCemiterio(pagador, conta.toInt(), erro);
+            } else if (!db::isNull(banco)) {
+                gerou = boleto::GerarBoletoUnificado(banco.toInt(), pagador, lote, erro);
+                if (!gerou && erro.isEmpty())
+                    erro = QStringLiteral("O banco %1 não emite boletos por este programa.").arg(banco.toInt());
+            }
+        } catch (const std::exception& e) {
+            gerou = false;
+            erro = QString::fromStdString(e.what());
+        }
+        if (!gerou)
+            falhas.append({p.cdReferencia, erro});
+    }
+    return falhas;
+}
+
+QString MensagemBoletosNaoGerados(const QList<FalhaDeBoleto>& falhas)
+{
+    if (falhas.isEmpty())
+        return QString();
+    QStringList referencias;
+    QSet<QString> motivos;
+    for (const FalhaDeBoleto& f : falhas) {
+        referencias << f.cdReferencia;
+        motivos.insert(f.erro);
+    }
+    QString texto = falhas.size() == 1 ? QStringLiteral("ERRO: Não foi possível gerar um boleto para a parcela %1.")
+                                       : QStringLiteral("ERRO: Não foi possível gerar um boleto para as parcelas %1.");
+    texto = texto.arg(emSequencia(referencias)) + QStringLiteral("\r\n");
+    if (motivos.size() == 1)
+        return texto + falhas.first().erro;
+    QStringList linhas;
+    for (const FalhaDeBoleto& f : falhas)
+        linhas << QStringLiteral("Parcela %1: %2").arg(f.cdReferencia, f.erro);
+    return texto + linhas.join(QStringLiteral("\r\n"));
+}
+
+} // namespace exq::service_orders
