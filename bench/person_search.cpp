@@ -137,12 +137,23 @@ FloorQuery floorNameOrder(Connection& c, const QString& texto, int pagina)
 std::vector<FloorQuery> floorsTrigrams(Connection& c, const QString& texto, const QStringList& partesRaras, int pagina)
 {
     const QString dobrado = fold(texto);
-    if (c.engine() == Engine::Postgres)
+    if (c.engine() == Engine::Postgres) {
+        const SqlParams padrao{{QStringLiteral(":padrao"), likeContains(dobrado)}};
+        // The planner may still walk the name index under the LIMIT, taking the matches for
+        // spread over the names: read first, behind a fence, they can only be sorted after.
+        const QString cercadas =
+            QStringLiteral("WITH M AS MATERIALIZED (SELECT idPessoa FROM tbgPessoa WHERE flPessoaFisica = 1 AND "
+                           "nmPessoaDobrado LIKE :padrao%1) ")
+                .arg(c.dialect().likeEscape()) +
+            kColunas.arg(QStringLiteral("JOIN M ON M.idPessoa = P.idPessoa"), QString()).arg(pagina);
         return {
             {kColunas.arg(QString(), QStringLiteral("AND P.nmPessoaDobrado LIKE :padrao") + c.dialect().likeEscape())
                  .arg(pagina),
-             {{QStringLiteral(":padrao"), likeContains(dobrado)}},
-             QStringLiteral("the trigram GIN index on the stored folded name, the matches sorted")}};
+             padrao, QStringLiteral("the trigram GIN index on the stored folded name, the matches sorted")},
+            {cercadas, padrao,
+             QStringLiteral("the trigram GIN index on the stored folded name read first (a MATERIALIZED CTE), the "
+                            "matches sorted")}};
+    }
     return bench::trigramFloors(c,
                                 FoldedSearch::sqliteIndexTable({QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"),
                                                                 QStringLiteral("nmPessoa")}),

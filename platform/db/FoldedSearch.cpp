@@ -450,6 +450,36 @@ SqlCondition comparison(Connection& connection, const FoldedContains& search, co
     return condition;
 }
 
+// Whether a folded text has two words or more of kIndexedLength characters or more.
+bool severalWords(const QString& folded)
+{
+    qsizetype words = 0;
+    for (const QString& word : folded.split(u' ', Qt::SkipEmptyParts))
+        if (word.toUcs4().size() >= FoldedSearch::kIndexedLength)
+            ++words;
+    return words >= 2;
+}
+
+// PostgreSQL: the keys of the rows holding the text, read through the trigram index once for the
+// statement (an array the planner cannot push the query's order into), then `compared` on the
+// owner's rows found by their keys. The array's size is unknown to the planner, which takes it
+// for a few keys and reads them by the key's index.
+SqlCondition keysFirst(Connection& connection, const FoldedColumn& column, const FoldedContains& search,
+                       const SqlCondition& compared)
+{
+    FoldedContains inner = search;
+    inner.alias = QStringLiteral("Chaves_");
+    inner.parameter = search.parameter + QStringLiteral("_chaves");
+    const SqlCondition found = comparison(connection, inner, inner.alias);
+    SqlCondition condition;
+    condition.sql = QStringLiteral("(%1.%2 = ANY (ARRAY(SELECT %3.%2 FROM %4 %3 WHERE %5)) AND %6)")
+                        .arg(ownerOf(search), column.key, inner.alias, search.table, found.sql, compared.sql);
+    condition.params = compared.params;
+    for (const auto& [name, value] : found.params.items())
+        condition.params.add(name, value);
+    return condition;
+}
+
 // SQLite: the trigram index's query for the rows that may hold a text of at least
 // kIndexedLength characters, when reading them first serves (they are few, or every candidate is
 // asked for); empty when the comparison in the list's own order serves better.
@@ -777,7 +807,8 @@ SqlCondition FoldedSearch::contains(Connection& connection, const FoldedContains
         return withCharacters(connection, *found, search, owner, distinctCharacters(folded), condition);
     }
     if (connection.engine() != Engine::Sqlite)
-        return condition;
+        return search.wordsKeysFirst && severalWords(folded) ? keysFirst(connection, *found, search, condition)
+                                                             : condition;
     const QString match = sqliteCandidates(connection, *found, search);
     if (match.isEmpty())
         return condition;

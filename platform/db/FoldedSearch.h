@@ -37,6 +37,13 @@ struct FoldedContains {
     // its own order fills no page sooner. Not for a text shorter than a trigram: characters that
     // many rows hold leave nearly every row a candidate, and the comparison alone costs less.
     bool everyCandidate = false;
+    // PostgreSQL: a text of several words (kIndexedLength characters or more each) reads the keys
+    // of the rows holding it first, through the trigram index, and the query's other tables and
+    // its order after. For a list read in the searched column's order: its words may each be on
+    // many rows yet rarely side by side, and the rows holding a first name all sit in one stretch
+    // of that order, so a walk in it until the page is full may pass most of the table first.
+    // The owner (alias) exposes the declared key under its name.
+    bool wordsKeysFirst = false;
 };
 
 // A "contains" search read in its column's own order through the column's words (indexWords).

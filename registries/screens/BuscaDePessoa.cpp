@@ -31,11 +31,13 @@ void FiltraCNPJ(TQueryLista& qry, const QString& coluna, const QString& texto)
     qry.Bind(QStringLiteral(":busca"), cnpj);
 }
 
-void FiltraNomeDaPessoa(TQueryLista& qry, const QString& alias, const QString& texto)
+void FiltraNomeDaPessoa(TQueryLista& qry, const QString& alias, const QString& texto, bool listaDePessoas)
 {
-    qry.AddCondition(exq::db::FoldedSearch::contains(
-        DM->ADOConnection1,
-        {.table = QStringLiteral("tbgPessoa"), .column = QStringLiteral("nmPessoa"), .text = texto, .alias = alias}));
+    qry.AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
+                                                                          .column = QStringLiteral("nmPessoa"),
+                                                                          .text = texto,
+                                                                          .alias = alias,
+                                                                          .wordsKeysFirst = listaDePessoas}));
 }
 
 void FiltraRazaoSocial(TQueryLista& qry, const QString& alias, const QString& texto)
@@ -43,7 +45,8 @@ void FiltraRazaoSocial(TQueryLista& qry, const QString& alias, const QString& te
     qry.AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoaJuridica"),
                                                                           .column = QStringLiteral("nmRazaoSocial"),
                                                                           .text = texto,
-                                                                          .alias = alias}));
+                                                                          .alias = alias,
+                                                                          .wordsKeysFirst = true}));
 }
 
 void FiltraChave(TQueryLista& qry, const QString& coluna, int chave, bool aplica)

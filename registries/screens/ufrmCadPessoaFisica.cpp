@@ -200,12 +200,12 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
         case PorNome:
             // On the listed row itself (the view's name is the person's own), so that a scan in
             // name order stops once the page is full.
-            QRY->AddCondition(
-                exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
-                                                                     .column = QStringLiteral("nmPessoa"),
-                                                                     .text = digitado,
-                                                                     .alias = QStringLiteral("P"),
-                                                                     .parameter = QStringLiteral(":nome")}));
+            QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
+                                                                                   .column = QStringLiteral("nmPessoa"),
+                                                                                   .text = digitado,
+                                                                                   .alias = QStringLiteral("P"),
+                                                                                   .parameter = QStringLiteral(":nome"),
+                                                                                   .wordsKeysFirst = true}));
             break;
         case PorNomeSocial:
             exq::registries::FiltraContem(*QRY, QStringLiteral("P.dsNomeSocial"), digitado);

@@ -97,7 +97,7 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
         const QString digitado = EdtTextoLocaliza->text();
         switch (cmbLocalizaPor->currentIndex()) {
         case PorNomeFantasia:
-            exq::registries::FiltraNomeDaPessoa(*QRY, QStringLiteral("P"), digitado);
+            exq::registries::FiltraNomeDaPessoa(*QRY, QStringLiteral("P"), digitado, true);
             break;
         case PorRazaoSocial:
             exq::registries::FiltraRazaoSocial(*QRY, QStringLiteral("J"), digitado);

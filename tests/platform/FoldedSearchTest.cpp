@@ -108,17 +108,18 @@ protected:
         return out;
     }
 
-    SqlCondition searchOf(const QString& texto, bool everyCandidate = false)
+    SqlCondition searchOf(const QString& texto, bool everyCandidate = false, bool wordsKeysFirst = false)
     {
         return FoldedSearch::contains(db(), {.table = QStringLiteral("tstBusca"),
                                              .column = QStringLiteral("nmBusca"),
                                              .text = texto,
-                                             .everyCandidate = everyCandidate});
+                                             .everyCandidate = everyCandidate,
+                                             .wordsKeysFirst = wordsKeysFirst});
     }
 
-    QSet<int> indexed(const QString& texto, bool everyCandidate = false)
+    QSet<int> indexed(const QString& texto, bool everyCandidate = false, bool wordsKeysFirst = false)
     {
-        const SqlCondition c = searchOf(texto, everyCandidate);
+        const SqlCondition c = searchOf(texto, everyCandidate, wordsKeysFirst);
         return ids(QStringLiteral("SELECT idBusca AS id FROM tstBusca WHERE ") + c.sql, c.params);
     }
 
@@ -145,6 +146,7 @@ TEST_P(FoldedSearchTest, FindsExactlyTheRowsOfTheUnindexedComparison)
         const QSet<int> reference = unindexed(texto);
         EXPECT_EQ(reference.size(), caso.esperadas);
         EXPECT_EQ(indexed(texto), reference);
+        EXPECT_EQ(indexed(texto, false, true), reference);
     }
 }
 
@@ -392,7 +394,19 @@ TEST_P(FoldedSearchTest, TextsOfCommonAndRareTrigramsFindExactlyTheirRows)
         EXPECT_EQ(reference.size(), caso.esperadas);
         EXPECT_EQ(indexed(texto), reference);
         EXPECT_EQ(indexed(texto, true), reference);
+        EXPECT_EQ(indexed(texto, false, true), reference);
     }
+    // A text of several words read keys first: only where asked for, on PostgreSQL, and only
+    // when two of its words reach a trigram.
+    const auto keysFirst = [&](const char* texto, bool asked) {
+        return searchOf(QString::fromUtf8(texto), false, asked).sql.contains(QStringLiteral("ARRAY("));
+    };
+    const bool postgres = engine() == Engine::Postgres;
+    EXPECT_EQ(keysFirst("linha 5555 repetida", true), postgres);
+    EXPECT_EQ(keysFirst("ÇÃO 5555", true), postgres);
+    EXPECT_FALSE(keysFirst("linha 5555 repetida", false));
+    EXPECT_FALSE(keysFirst("a 5555 r", true));
+    EXPECT_FALSE(keysFirst("repetida", true));
     if (engine() == Engine::Sqlite) {
         // Every trigram of the text is on every row, yet no row holds the text: counting its
         // phrase tells so, and the index serves the search instead of a comparison of every row.

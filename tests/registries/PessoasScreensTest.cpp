@@ -287,6 +287,74 @@ TEST_P(PessoasScreens, ListShowsOnlyNaturalPersonsLocatesOnceAndSearches)
     EXPECT_EQ(tela->QRY->FieldByName(QStringLiteral("nmPessoa")).toString(), QStringLiteral("Bruno Costa"));
 }
 
+// Two common words side by side are read by the keys of the rows holding them first (on
+// PostgreSQL); the lists show the same rows in the same order as the plain comparison, their
+// first page and the rest after it, with names repeated across the page's end.
+TEST_P(PessoasScreens, SearchesOfSeveralCommonWordsListTheComparisonsRowsInOrder)
+{
+    const char* const primeiros[] = {"Maria", "MARIA", "Márcia", "Ana Maria"};
+    const char* const sobrenomes[] = {"Silva", "Sílva Costa", "Souza", "da Silva"};
+    for (int i = 0; i < 320; ++i) {
+        const QString nome = QStringLiteral("%1 %2").arg(QString::fromUtf8(primeiros[i % 4]),
+                                                         QString::fromUtf8(sobrenomes[(i / 4) % 4]));
+        pessoaFisica(i % 3 == 0 ? nome : nome + QStringLiteral(" %1").arg(i % 7));
+        pessoaJuridica(nome + QStringLiteral(" Ltda"), QStringLiteral("Razão ") + nome);
+    }
+    const auto esperadas = [&](const QString& consulta) {
+        QStringList ids;
+        exq::db::Query q(db(), consulta);
+        while (q.next())
+            ids << q.value("idPessoa").toString();
+        return ids;
+    };
+    const struct {
+        const char* texto;
+        int item;
+        const char* consulta;
+    } casos[] = {
+        {"maria silva", 0,
+         "SELECT idPessoa FROM vwPessoa WHERE flPessoaFisica = 1 AND fnFold(nmPessoa) LIKE '%maria silva%' "
+         "ORDER BY nmPessoaOriginal, idPessoa"},
+        {"MARIA SÍLVA COSTA", 0,
+         "SELECT idPessoa FROM vwPessoa WHERE flPessoaFisica = 1 AND fnFold(nmPessoa) LIKE '%maria silva costa%' "
+         "ORDER BY nmPessoaOriginal, idPessoa"},
+        {"maria da silva", 0,
+         "SELECT idPessoa FROM vwPessoa WHERE flPessoaFisica = 1 AND fnFold(nmPessoa) LIKE '%maria da silva%' "
+         "ORDER BY nmPessoaOriginal, idPessoa"},
+    };
+    auto tela = abre<TfrmCadPessoaFisica>();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QStringList todas = esperadas(QString::fromUtf8(caso.consulta));
+        ASSERT_GT(todas.size(), TQueryLista::PrimeiraPagina);
+        localiza(*tela, QString::fromUtf8(caso.texto), caso.item);
+        EXPECT_EQ(nomes(*tela, "idPessoa"), todas.mid(0, TQueryLista::PrimeiraPagina));
+        tela->QRY->LerRestante();
+        EXPECT_EQ(nomes(*tela, "idPessoa"), todas);
+        EXPECT_EQ(tela->QRY->RecordCount(), todas.size());
+    }
+    const struct {
+        const char* texto;
+        int item;
+        const char* condicao;
+    } empresas[] = {
+        {"maria silva", 0, "fnFold(P.nmPessoa) LIKE '%maria silva%'"},
+        {"razao maria silva", 1, "fnFold(J.nmRazaoSocial) LIKE '%razao maria silva%'"},
+    };
+    auto telaDeEmpresas = abre<TfrmCadPessoaJuridica>();
+    for (const auto& caso : empresas) {
+        SCOPED_TRACE(caso.texto);
+        const QStringList todas = esperadas(
+            QStringLiteral("SELECT P.idPessoa FROM tbgPessoa P JOIN tbgPessoaJuridica J ON J.idPessoa = P.idPessoa "
+                           "WHERE P.flPessoaFisica = 0 AND %1 ORDER BY P.nmPessoa, P.idPessoa")
+                .arg(QString::fromUtf8(caso.condicao)));
+        ASSERT_GT(todas.size(), TQueryLista::PrimeiraPagina);
+        localiza(*telaDeEmpresas, QString::fromUtf8(caso.texto), caso.item);
+        telaDeEmpresas->QRY->LerRestante();
+        EXPECT_EQ(nomes(*telaDeEmpresas, "idPessoa"), todas);
+    }
+}
+
 TEST_P(PessoasScreens, OpenerPreparesTheScreenAndReadsTheChosenRow)
 {
     const int ana = pessoaFisica(QStringLiteral("Ana Lima"));
