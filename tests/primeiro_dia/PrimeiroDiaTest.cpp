@@ -73,32 +73,6 @@ namespace {
 // Monday 14 December 2026, ten in the morning, by the server's clock.
 const QDateTime kPrimeiroDia(QDate(2026, 12, 14), QTime(10, 0));
 
-// Runs `acao` on the first modal dialog with this title (dialogs of other modules are known by
-// their title and their controls' names).
-class QuandoAbrirJanela {
-public:
-    QuandoAbrirJanela(const QString& titulo, std::function<void(QDialog*)> acao)
-        : titulo_(titulo), acao_(std::move(acao))
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!janela || janela->windowTitle() != titulo_)
-                return;
-            timer_.stop();
-            abriu = true;
-            acao_(janela);
-        });
-        timer_.start();
-    }
-    bool abriu = false;
-
-private:
-    QString titulo_;
-    std::function<void(QDialog*)> acao_;
-    QTimer timer_;
-};
-
 class PrimeiroDia : public exq::test::SessionTest {
 protected:
     void SetUp() override
@@ -345,9 +319,9 @@ TEST_P(PrimeiroDia, TheMainJobOfANewDeployment)
     // --- "Gerar Parcelas": three instalments by boleto from the payment plan.
     exq::test::resetDialogs();
     frm->pgcDados->setCurrentWidget(frm->tbsParcelas);
-    QuandoAbrirJanela lanca(QStringLiteral("Visualizar Parcelas"),
-                            [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("btnLancar"))->click(); });
-    QuandoAbrirJanela plano(QStringLiteral("Plano de Pagamento"), [](QDialog* p) {
+    AoAbrirJanela lanca(QStringLiteral("Visualizar Parcelas"),
+                        [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("btnLancar"))->click(); });
+    AoAbrirJanela plano(QStringLiteral("Plano de Pagamento"), [](QDialog* p) {
         auto* linhas = p->findChild<QTreeWidget*>(QStringLiteral("lsvFormaDePagamento"));
         for (int i = 0; i < linhas->topLevelItemCount(); ++i)
             if (linhas->topLevelItem(i)->text(0) == QStringLiteral("BOLETO BANCÁRIO") &&

@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "service_orders/Public.h"
 #include "service_orders/screens/AbaParcelas.h"
+#include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ExtrasFixture.h"
 
 #include <QApplication>
@@ -15,31 +16,6 @@
 #include <QDialog>
 #include <QTimer>
 #include <functional>
-
-// Runs `acao` on the first modal dialog with this title: the dialogs of other modules, known by
-// their title and their controls' names.
-class AoAbrirJanela {
-public:
-    AoAbrirJanela(const QString& titulo, std::function<void(QDialog*)> acao) : titulo_(titulo), acao_(std::move(acao))
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!janela || janela->windowTitle() != titulo_)
-                return;
-            timer_.stop();
-            abriu = true;
-            acao_(janela);
-        });
-        timer_.start();
-    }
-    bool abriu = false;
-
-private:
-    QString titulo_;
-    std::function<void(QDialog*)> acao_;
-    QTimer timer_;
-};
 
 class ParcelasDaOS : public ExtrasDaOS {
 protected:
