@@ -39,6 +39,7 @@
 #include "supervision/screens/ufrmCadProtocolo.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/registries/AoAbrir.h"
+#include "tests/registries/EscolhePessoa.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
@@ -155,19 +156,6 @@ protected:
             if (c->isVisible())
                 c->reject();
         });
-    }
-    // A person's lookup opened by `abre`, answered with that person.
-    static bool escolhePessoa(int idPessoa, const std::function<void()>& abre)
-    {
-        AoAbrir<TfrmCad_SP> escolhe([idPessoa](TfrmCad_SP* t) {
-            t->ChaveID = idPessoa;
-            t->QRY->Close();
-            t->MontaQry(true);
-            t->QRY->Open();
-            t->btnOKClick();
-        });
-        abre();
-        return escolhe.abriu;
     }
 
     std::unique_ptr<TfrmCadOS> frm;
@@ -467,8 +455,8 @@ TEST_P(PrimeiroDia, TheMainJobOfANewDeployment)
         TfrmCadOrcamento orcamento;
         orcamento.show();
         orcamento.tbtIncluiClick();
-        ASSERT_TRUE(escolhePessoa(titular, [&orcamento] { orcamento.btnLocalizaFalecidoClick(); }));
-        ASSERT_TRUE(escolhePessoa(mae, [&orcamento] { orcamento.btnLocalizaSolicitanteClick(); }));
+        ASSERT_TRUE(EscolhePessoa(titular, [&orcamento] { orcamento.btnLocalizaFalecidoClick(); }));
+        ASSERT_TRUE(EscolhePessoa(mae, [&orcamento] { orcamento.btnLocalizaSolicitanteClick(); }));
         orcamento.tbtGravaClick();
         ASSERT_EQ(orcamento.Op, TOperacao::b) << mensagens().toStdString();
         ASSERT_GT(orcamento.ChaveID, 0);

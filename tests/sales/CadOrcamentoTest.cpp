@@ -14,6 +14,7 @@
 #include "sales/screens/ufrmCadOrcamento.h"
 #include "service_orders/Public.h"
 #include "tests/registries/AoAbrir.h"
+#include "tests/registries/EscolhePessoa.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
@@ -109,19 +110,6 @@ protected:
         tela->show();
         return *tela;
     }
-    // Answers the person registry opened by `abre` with that person.
-    static bool escolhePessoa(int idPessoa, const std::function<void()>& abre)
-    {
-        AoAbrir<TfrmCad_SP> escolhe([idPessoa](TfrmCad_SP* t) {
-            t->ChaveID = idPessoa;
-            t->QRY->Close();
-            t->MontaQry(true);
-            t->QRY->Open();
-            t->btnOKClick();
-        });
-        abre();
-        return escolhe.abriu;
-    }
     bool escolheContrato(const QString& cd)
     {
         AoAbrir<TfrmLocalizaContrato> escolhe([cd](TfrmLocalizaContrato* b) {
@@ -185,19 +173,19 @@ TEST_P(CadOrcamento, APrivateClientADeadPersonRefusedAndTheRequestersOpenInvoice
     fatura(os2, false, false);
 
     abre().tbtIncluiClick();
-    ASSERT_TRUE(escolhePessoa(particular, [this] { tela->btnLocalizaFalecidoClick(); }));
+    ASSERT_TRUE(EscolhePessoa(particular, [this] { tela->btnLocalizaFalecidoClick(); }));
     EXPECT_EQ(tela->edtNmFalecido->text(), QStringLiteral("DIANA PARTICULAR"));
-    ASSERT_TRUE(escolhePessoa(morto, [this] { tela->btnLocalizaFalecidoClick(); }));
+    ASSERT_TRUE(EscolhePessoa(morto, [this] { tela->btnLocalizaFalecidoClick(); }));
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Esta pessoa já está falecida."));
     EXPECT_EQ(tela->idPessoaFalecida, particular);
     EXPECT_EQ(tela->edtNmFalecido->text(), QStringLiteral("DIANA PARTICULAR"));
 
     exq::test::resetDialogs();
-    ASSERT_TRUE(escolhePessoa(solicitante, [this] { tela->btnLocalizaSolicitanteClick(); }));
+    ASSERT_TRUE(EscolhePessoa(solicitante, [this] { tela->btnLocalizaSolicitanteClick(); }));
     EXPECT_EQ(dialogs().messages(),
               QStringList({QStringLiteral("O Solicitante possui 2 Faturas Abertas da OS 321\r\n"),
                            QStringLiteral("O Solicitante possui 1 Faturas Abertas da OS 400\r\n")}));
-    ASSERT_TRUE(escolhePessoa(morto, [this] { tela->btnLocalizaSolicitanteClick(); }));
+    ASSERT_TRUE(EscolhePessoa(morto, [this] { tela->btnLocalizaSolicitanteClick(); }));
     EXPECT_EQ(tela->idPessoaSolicitante, solicitante);
     EXPECT_EQ(tela->edtNmSolicitante->text(), QStringLiteral("EDUARDO SOLICITANTE"));
 

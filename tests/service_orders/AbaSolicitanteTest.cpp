@@ -41,7 +41,7 @@ TEST_P(SolicitanteDaOS, ADeadPersonIsRefusedAndTheApplicantStays)
     mostra(os_);
     frm->tbtAlteraClick();
     // The applicant's lookup opens on the applicant; the user picks the deceased instead.
-    EXPECT_TRUE(escolhePessoa(falecido_, [this] { frm->Solicitante->btnSolicitanteClick(); }));
+    EXPECT_TRUE(EscolhePessoa(falecido_, [this] { frm->Solicitante->btnSolicitanteClick(); }));
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Esta pessoa já está falecida."));
     EXPECT_EQ(frm->Estado.Solicitante.idSolicitante, solicitante_);
     EXPECT_EQ(frm->Solicitante->edtNmSolicitante->text(), QStringLiteral("CARLOS ALBERTO"));

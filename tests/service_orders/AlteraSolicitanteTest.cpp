@@ -149,8 +149,8 @@ TEST_P(AlteraSolicitante, ADeadPersonLeavesKeyAndFieldsUnchanged)
     int chave = -1;
     QString nome;
     ASSERT_TRUE(altera([&](TfrmAlterarSolicitanteOS* d) {
-        EXPECT_TRUE(escolhePessoa(novo_, [d] { d->btnSolicitanteClick(); }));
-        EXPECT_TRUE(escolhePessoa(falecido_, [d] { d->btnSolicitanteClick(); }));
+        EXPECT_TRUE(EscolhePessoa(novo_, [d] { d->btnSolicitanteClick(); }));
+        EXPECT_TRUE(EscolhePessoa(falecido_, [d] { d->btnSolicitanteClick(); }));
         chave = d->idSolicitante;
         nome = d->edtNmSolicitante->text();
         d->setModalResult(mrCancel);
@@ -185,7 +185,7 @@ TEST_P(AlteraSolicitante, ChoosingTheApplicantTellsItsOpenInvoices)
     mostra(os_);
     ASSERT_TRUE(altera([&](TfrmAlterarSolicitanteOS* d) {
         exq::test::resetDialogs();
-        EXPECT_TRUE(escolhePessoa(solicitante_, [d] { d->btnSolicitanteClick(); }));
+        EXPECT_TRUE(EscolhePessoa(solicitante_, [d] { d->btnSolicitanteClick(); }));
         d->setModalResult(mrCancel);
     }));
     EXPECT_EQ(dialogs().messages(),

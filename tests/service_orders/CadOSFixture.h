@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "service_orders/screens/ufrmCadOS.h"
 #include "tests/registries/AoAbrir.h"
+#include "tests/registries/EscolhePessoa.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
@@ -54,20 +55,6 @@ protected:
         ASSERT_EQ(frm->ChaveID, idOS);
     }
     exq::test::OSRows linhas() { return exq::test::OSRows(db()); }
-    // Runs a person's lookup through `abre` and answers it with that person; false when no
-    // lookup opened.
-    static bool escolhePessoa(int idPessoa, const std::function<void()>& abre)
-    {
-        AoAbrir<TfrmCad_SP> escolhe([idPessoa](TfrmCad_SP* tela) {
-            tela->ChaveID = idPessoa;
-            tela->QRY->Close();
-            tela->MontaQry(true);
-            tela->QRY->Open();
-            tela->btnOKClick();
-        });
-        abre();
-        return escolhe.abriu;
-    }
     std::unique_ptr<TfrmCadOS> frm;
 };
 

@@ -509,7 +509,7 @@ TEST_P(CargaDaTela, TheApplicantChoiceReachesTheInstalmentsTab)
     frm->tbtAlteraClick();
     QSignalSpy escolhido(frm->Solicitante, &exq::service_orders::AbaSolicitante::SolicitanteEscolhido);
     for (const int pessoa : {mae_, falecido_})
-        ASSERT_TRUE(escolhePessoa(pessoa, [this] { frm->Solicitante->btnSolicitanteClick(); }));
+        ASSERT_TRUE(EscolhePessoa(pessoa, [this] { frm->Solicitante->btnSolicitanteClick(); }));
     EXPECT_EQ(escolhido.count(), 2);
     EXPECT_TRUE(QObject::disconnect(frm->Solicitante, &exq::service_orders::AbaSolicitante::SolicitanteEscolhido,
                                     frm->Parcelas,
