@@ -144,6 +144,18 @@ const bool registeredGeneralSchema = [] {
         QStringLiteral("20261216_0920_core_regional_desativada"),
         QStringLiteral("ALTER TABLE tbgRegional ADD COLUMN flDesativada SMALLINT NOT NULL DEFAULT 0"),
     });
+    // The fleet's makes, and what the reports read of a vehicle besides: its make, the city of
+    // its plate and the fleet it belongs to (1: the company's own vehicles, which the vehicle
+    // reports list; the others are hired).
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1100_core_veiculo_marca"),
+        QStringLiteral("CREATE TABLE frtMarca ("
+                       " idMarca {{ID}},"
+                       " nmMarca VARCHAR(60) NOT NULL);"
+                       "ALTER TABLE frtVeiculo ADD COLUMN idMarca INTEGER REFERENCES frtMarca (idMarca);"
+                       "ALTER TABLE frtVeiculo ADD COLUMN idCidadePlaca INTEGER;"
+                       "ALTER TABLE frtVeiculo ADD COLUMN idTipoFrota INTEGER NOT NULL DEFAULT 1"),
+    });
     // The person views (vwPessoa) belong to the person registries.
     return true;
 }();

@@ -22,6 +22,23 @@ QString ultimaCarreira(const QString& schema)
         .arg(schema);
 }
 
+// The same with the employee's name, which the team lists show.
+QString ultimaCarreiraComNome(const QString& schema)
+{
+    return QStringLiteral("DROP VIEW dbFolha.vwUltimaCarreiraFuncionario;"
+                          "CREATE VIEW dbFolha.vwUltimaCarreiraFuncionario AS "
+                          "SELECT F.idFuncionario, F.nmFuncionario, C.idCarreira, C.idCargo, C.idCargoNivel, "
+                          "COALESCE(CG.flExigeHorarioExpediente, 0) AS flExigeHorarioExpediente, "
+                          "F.idUsuario, F.idHorarioDeTrabalho "
+                          "FROM %1folFuncionario F "
+                          "LEFT JOIN (SELECT idCarreira, idFuncionario, idCargo, idCargoNivel, "
+                          "ROW_NUMBER() OVER (PARTITION BY idFuncionario ORDER BY dtInicioCarreira DESC, idCarreira "
+                          "DESC) AS nnOrdem "
+                          "FROM %1folCarreira) C ON C.idFuncionario = F.idFuncionario AND C.nnOrdem = 1 "
+                          "LEFT JOIN %1folCargo CG ON CG.idCargo = C.idCargo")
+        .arg(schema);
+}
+
 // The careers still running (no end date), with the employee's name and how the career is
 // paid: by the hour (flPorHora) and whether a third of the base salary applies
 // (flTercoSalarioBase). Kept in the catalog as vwUltimaCarreiraFuncionario is.
@@ -144,6 +161,12 @@ const bool registeredPayrollSchema = [] {
             carreiraAtivaGerente(QStringLiteral("dbFolha.")),
         QStringLiteral("CREATE INDEX dbFolha.ixFolCarreiraFilial ON folCarreira (idFilial);") +
             carreiraAtivaComFilial(QString()) + QStringLiteral(";") + carreiraAtivaGerente(QString()),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1100_core_ultima_carreira_nome"),
+        QString(),
+        ultimaCarreiraComNome(QStringLiteral("dbFolha.")),
+        ultimaCarreiraComNome(QString()),
     });
     return true;
 }();

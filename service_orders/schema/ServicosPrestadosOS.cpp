@@ -47,6 +47,12 @@ const bool registeredServicosPrestadosOS = [] {
         QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_VeiculoPeriodo"
                        " ON funServicoPrestadoOS (idVeiculo, dtHrInicioVeiculo, dtHrFimVeiculo)"),
     });
+    // A team member's services, as executor or as assistant.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1100_service_orders_servico_equipe"),
+        QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_Executante ON funServicoPrestadoOS (idCarreiraExecutante);"
+                       "CREATE INDEX ixFunServicoPrestadoOS_Ajudante ON funServicoPrestadoOS (idCarreiraAjudante)"),
+    });
     // The dialog's values, one row per vehicle; the change leaves who and when it was included.
     const QStringList colunas = {
         QStringLiteral("dsDe"),
