@@ -68,6 +68,10 @@ const bool registeredHistoricoCobranca = [] {
         tabelas += tabela(dono);
     tabelas.chop(1);
     exq::db::Migrations::add({QStringLiteral("20261213_1701_contracts_historico_cobranca"), tabelas});
+    // The history of a period reads the orders' notes by their date alone.
+    exq::db::Migrations::add({QStringLiteral("20261216_1110_contracts_historico_cobranca_os_data"),
+                              QStringLiteral("CREATE INDEX ixfunHistoricoCobrancaOS_data ON funHistoricoCobrancaOS "
+                                             "(dtHistoricoCobranca)")});
     for (const Dono& dono : kDonos)
         exq::db::ProcedureRegistry::add(
             {QLatin1String(dono.procedimento), [&dono](ProcedureCall& call) { insereNota(call, dono); }});
