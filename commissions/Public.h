@@ -1,6 +1,7 @@
 #pragma once
 
 // What other subsystems use of commissions (the order screen calls its services directly).
+#include "commissions/ChavesComissao.h"
 #include "platform/db/Money.h"
 
 #include <QString>
@@ -9,6 +10,18 @@
 class QWidget;
 
 namespace exq::commissions {
+
+// The commission registries other modules read (and the ceremonial band screen writes through
+// their procedures): the ceremonial functions (cerTipoFuncao, seen by the bands as the view
+// funFuncaoCerimonial), the band types and bands, the commission groups, the agreement table and
+// the commission of each ceremonial component per function (vlComissao in cents).
+inline constexpr const char* kCerTipoFuncao = "cerTipoFuncao";
+inline constexpr const char* kFunFuncaoCerimonial = "funFuncaoCerimonial";
+inline constexpr const char* kFunTipoComissaoCerimonial = "funTipoComissaoCerimonial";
+inline constexpr const char* kFunComissaoCerimonial = "funComissaoCerimonial";
+inline constexpr const char* kFunGrupoComissao = "funGrupoComissao";
+inline constexpr const char* kFunComissaoAcordo = "funComissaoAcordo";
+inline constexpr const char* kCerComissaoComponente = "cerComissaoComponente";
 
 // "Ajuda de Custo Componente": the cost allowance of one line of an order (a row of
 // funComponenteOS), stored by the dialog itself through SPUfunComponenteOSComissiona.

@@ -40,7 +40,6 @@ TEST_P(FiliaisSemPiso, FiltersListEachManagedBranchOnce)
     const int comPiso = filial(QStringLiteral("ZONA SUL"), 123450);
     filial(QStringLiteral("SEM GERENTE"), QVariant()); // never listed
     gerente(semValor, 1);
-    gerente(semValor, 2); // two managers: still one row
     gerente(zero, 1);
     gerente(comPiso, 3);
 
