@@ -17,6 +17,11 @@ inline constexpr const char* kFunComponenteVenda = "funComponenteVenda";
 // bigint).
 inline constexpr const char* kFunVenda = "funVenda";
 inline constexpr const char* kFunFaturaVenda = "funFaturaVenda";
+// What each sale is worth beside what its instalments launched and paid, one row per sale:
+// idVenda, cdVenda, dtVenda, idFilialVende, idOS (the order it belongs to, if any), vlVenda
+// (vlTotalVenda), VlLancado (the instalments not deleted) and vlPago (what those have paid),
+// all in centavos.
+inline constexpr const char* kVwFunVenda_Valores = "vwfunVenda_Valores";
 // The sale's history (idHistoricoVenda, idVenda, idUsuario, dsHistorico, dtHistorico), its notes
 // (idObsDetalhamentoVenda, idVenda, dsObsDetalhamentoVenda, dtCadastroObs, idUsuarioCadastro) and
 // the requests to delete it (idSolicitacaoVenda, idVenda, idUsuarioSolicitacao, dsMotivo,

@@ -109,6 +109,14 @@ inline constexpr const char* kVwTotalLiquidoOSAgrupado = "vwTotalLiquidoOSAgrupa
 // idFilialDestino, vlTotal and vlLancado. A partial index of funOS by dtOS holds these orders
 // (and those launched below their lines less their own credits): a window by dtOS reads only them.
 inline constexpr const char* kVwLancamentoAbaixoOS = "vwLancamentoAbaixoOS";
+// What each order is worth beside what was launched and paid for it, one row per order: idOS,
+// cdOS, dtOS, idFilialCadastro, idFilialDestino, idTipoOS, vlOS (the component lines), VlLancado
+// (the instalments not deleted, agreement ones included), vlCredito, vlCreditoTaxaDoExequorio,
+// vlDesconto and vlPago (what those instalments have paid), all in centavos.
+inline constexpr const char* kVwOS_Valores = "vwOS_Valores";
+// fnFormaPagamentoOS(idOS): the names of the payment methods of the order's instalments not
+// deleted, each once, in name order, joined by ", "; Null without instalments.
+inline constexpr const char* kFnFormaPagamentoOS = "fnFormaPagamentoOS";
 
 // Debt agreements of an order (funAcordoOS: idAcordo, idOS, dtAcordo, dsAcordo, dsObservacao,
 // idUsuario who registered it, idUsuarioExecutante or idFuncionarioExecutante with

@@ -24,6 +24,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP INDEX ixTbgPessoa_NomeDobrado;"
         "DROP VIEW vwComponenteOS;"
         "DROP VIEW vwTotalLiquidoOS;"
+        "DROP VIEW vwOS_Valores;"
         "DROP VIEW vwTotalLiquidoOSAgrupado;"
         "DROP VIEW vwLancamentoAbaixoOS;"
         "DROP VIEW vwFaturaComAcordoOS;"

@@ -1,0 +1,65 @@
+// What each order is worth beside what was launched and paid for it, as the value reports read
+// it (vwOS_Valores), and the names of the payment methods of its instalments
+// (fnFormaPagamentoOS).
+//
+// The view reads the sums the order keeps in its own row (vlSomaComponentes: quantity times
+// unit value less the line's discount; vlSomaLancada: the instalments not deleted, agreement
+// ones included), so a month of orders reads no line and no invoice for them. Only the amount
+// paid is summed per row, from the order's own links to its invoices: never a grouping over
+// every invoice.
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Schema.h"
+#include "service_orders/Public.h"
+
+namespace {
+
+// The paid instalments not deleted of funOS O; an instalment without a payment date adds
+// nothing, whatever its paid amount holds.
+const QString kPagoDaOrdem =
+    QStringLiteral("COALESCE((SELECT SUM(F.vlPago) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                   "WHERE FO.idOS = O.idOS AND F.flExcluida = 0 AND F.dtPago IS NOT NULL), 0)");
+
+QString valoresDaOrdem()
+{
+    return QStringLiteral("SELECT O.idOS, O.cdOS, O.dtOS, O.idFilialCadastro, O.idFilialDestino, O.idTipoOS, "
+                          "O.vlSomaComponentes AS vlOS, O.vlSomaLancada AS VlLancado, "
+                          "COALESCE(O.vlCredito, 0) AS vlCredito, "
+                          "COALESCE(O.vlCreditoTaxaDoExequorio, 0) AS vlCreditoTaxaDoExequorio, "
+                          "COALESCE(O.vlDesconto, 0) AS vlDesconto, ") +
+           kPagoDaOrdem + QStringLiteral(" AS vlPago FROM funOS O");
+}
+
+// The distinct names of the methods of the order's instalments not deleted, in name order,
+// joined by ", " (%1: the order's key as the engine's function reads its argument).
+QString formasDaOrdem(exq::db::Engine engine)
+{
+    const exq::db::Dialect& d = exq::db::Dialect::forEngine(engine);
+    return QStringLiteral("SELECT ") +
+           d.stringAgg(QStringLiteral("P.nm"), QStringLiteral("', '"), QStringLiteral("P.nm")) +
+           QStringLiteral(" FROM (SELECT DISTINCT FP.nmFormaPagamento AS nm FROM funFaturaOS FO "
+                          "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
+                          "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+                          "WHERE FO.idOS = %1 ORDER BY FP.nmFormaPagamento) P");
+}
+
+const bool registeredValoresOS = [] {
+    exq::db::Views::add({QString::fromLatin1(exq::service_orders::kVwOS_Valores), valoresDaOrdem()});
+    exq::db::SqlFunctions::add({
+        .name = QString::fromLatin1(exq::service_orders::kFnFormaPagamentoOS),
+        .argc = 1,
+        .body = {},
+        .deterministic = false,
+        .query = formasDaOrdem(exq::db::Engine::Sqlite).arg(QStringLiteral("?1")),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1120_service_orders_formas_de_pagamento_os"),
+        QString(),
+        QStringLiteral("CREATE OR REPLACE FUNCTION fnFormaPagamentoOS(INTEGER) RETURNS TEXT LANGUAGE sql STABLE AS "
+                       "$$ %1 $$")
+            .arg(formasDaOrdem(exq::db::Engine::Postgres).arg(QStringLiteral("$1"))),
+    });
+    return true;
+}();
+
+} // namespace
