@@ -2,6 +2,8 @@
 
 #include "platform/db/Connection.h"
 
+#include <QRegularExpression>
+
 namespace exq::reports {
 
 ComandoSql ComandoSql::expandido() const
@@ -32,6 +34,14 @@ QString nomeLivre(const exq::db::SqlParams& params, int& proximo)
         if (!tomado)
             return nome;
     }
+}
+
+bool temNome(const exq::db::SqlParams& params, const QString& nome)
+{
+    for (const auto& [existente, valor] : params.items())
+        if (existente.compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // Each "?" of the text takes the next value, bound under a free name.
@@ -73,6 +83,40 @@ ComandoSql envolve(const ComandoSql& detalhe, const TabelaDerivada& externo)
     c.sql = selecao + QStringLiteral("\nFROM (\n") + interno + QStringLiteral(") ") + externo.alias;
     if (!fim.isEmpty())
         c.sql += u'\n' + fim;
+    return c;
+}
+
+ComandoSql uniaoTotal(const QList<ComandoSql>& partes)
+{
+    ComandoSql c;
+    if (partes.isEmpty())
+        return c;
+    c.plano = partes.first().plano;
+    int proximo = 0;
+    for (const ComandoSql& parte : partes) {
+        QString texto = parte.sql;
+        for (const auto& [nome, valor] : parte.params.items()) {
+            if (!temNome(c.params, nome)) {
+                c.params.add(nome, valor);
+                continue;
+            }
+            // A name neither the whole nor this part has; the name alone is replaced, not a
+            // longer one it begins (":f1" in ":f12").
+            QString livre;
+            do
+                livre = nomeLivre(c.params, proximo);
+            while (temNome(parte.params, livre));
+            texto.replace(QRegularExpression(QRegularExpression::escape(nome) + QStringLiteral("(?![A-Za-z0-9_])"),
+                                             QRegularExpression::CaseInsensitiveOption),
+                          livre);
+            c.params.add(livre, valor);
+        }
+        if (!texto.endsWith(u'\n'))
+            texto += u'\n';
+        if (!c.sql.isEmpty())
+            c.sql += QStringLiteral("UNION ALL\n");
+        c.sql += texto;
+    }
     return c;
 }
 

@@ -50,6 +50,13 @@ struct TabelaDerivada {
 // wrapped again (a ranking over a grouping). The plan is the detail's.
 ComandoSql envolve(const ComandoSql& detalhe, const TabelaDerivada& externo);
 
+// The rows of each part one after the other (UNION ALL), as a report lists orders and sales
+// together, each part closed by a filter of its own. A part's value whose name an earlier part
+// took is bound under a free name, so each part keeps its own values. The plan is the first
+// part's. Neither part ends in an ORDER BY: the whole is ordered by whoever reads it (the list
+// by its columns' names, a summary not at all).
+ComandoSql uniaoTotal(const QList<ComandoSql>& partes);
+
 // The optional conditions of a report statement, built from the screen's filters: one
 // " AND ..." line per filter in force, every value bound under a name of its own. The same
 // filter may close several statements (a list and its summary), so that all see the same rows.

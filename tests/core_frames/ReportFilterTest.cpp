@@ -310,6 +310,31 @@ TEST_P(ReportFilterTest, TheOuterValuesNeverTakeANameOfTheDetail)
                  exq::db::DbError);
 }
 
+// Orders and sales listed together: each part closed by a filter of its own, whose values
+// take the same names. Each part keeps its own values, a name being renamed whole (":f1" but
+// not the ":f12" it begins), and the union wraps as any detail.
+TEST_P(ReportFilterTest, AUnionKeepsTheValuesOfEachPart)
+{
+    const QDate dia(2024, 3, 1);
+    ReportFilter primeira;
+    primeira.periodo(QStringLiteral("OS.dtOS"), dia, dia).escolha(QStringLiteral("OS.idStatusOS"), 2);
+    ReportFilter segunda;
+    segunda
+        .condicao(
+            {QStringLiteral("OS.cdOS NOT IN (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), {1, 2, 3, 4, 5, 6, 7, 90, 91, 92, 93}})
+        .escolha(QStringLiteral("OS.idStatusOS"), 1);
+    const QString origem = QStringLiteral("SELECT OS.cdOS, OS.idStatusOS FROM tstOrdem OS");
+    const ComandoSql uniao = exq::reports::uniaoTotal({primeira.comando(origem), segunda.comando(origem)});
+    ASSERT_EQ(uniao.params.items().size(), 15) << uniao.sql.toStdString();
+    EXPECT_EQ(linhas(uniao.sql + QStringLiteral("ORDER BY cdOS"), uniao.params),
+              (QStringList{QStringLiteral("3|2"), QStringLiteral("4|2"), QStringLiteral("8|1")}))
+        << uniao.sql.toStdString();
+    const ComandoSql soma = exq::reports::envolve(
+        uniao, {QStringLiteral("SELECT COUNT(*) AS Qtd, SUM(X.cdOS) AS Soma"), QStringLiteral("X"), {}, {}});
+    EXPECT_EQ(linhas(soma), QStringList{QStringLiteral("3|15")}) << soma.sql.toStdString();
+    EXPECT_TRUE(exq::reports::uniaoTotal({}).sql.isEmpty());
+}
+
 EXQ_INSTANTIATE_DB_TEST(ReportFilterTest);
 
 } // namespace
