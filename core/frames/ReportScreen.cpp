@@ -171,14 +171,18 @@ void ReportScreen::Visualizar()
     if (!ConfereDatas() || !ConfereFiltros())
         return;
     ColetaFiltros();
+    Apresenta([this] { return MontaConsultas(); });
+}
 
+void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
+{
     auto relatorio = std::make_unique<exq::report::Report>();
     relatorio_.reset();
     // The busy window stays up while the statements run and the report is prepared; it is
     // gone before the preview shows.
     Aguarde aguarde(TextoAguarde());
     try {
-        for (const Consulta& consulta : MontaConsultas()) {
+        for (const Consulta& consulta : consultas()) {
             const ComandoSql dump = consulta.comando.expandido();
             Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
             relatorio->bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace exq {
@@ -96,10 +97,15 @@ protected:
     static QString TextoPeriodo(const QString& inicio, const QString& fim);
     // A refused field: the message, then the focus back in it.
     void Recusa(QWidget* campo, const QString& mensagem, bool iconeDeErro);
+    // The period fields' check, as Visualizar runs it first: a screen whose lists are built
+    // on the screen (and printed from them) runs it before it builds one.
+    bool ConfereDatas();
+    // The run's second half, from the statements on: dumps and binds them, loads the template,
+    // sets the variables, hides pages and shows the preview. A screen that prints what it
+    // listed before passes that list's statement.
+    void Apresenta(const std::function<QList<Consulta>()>& consultas);
 
 private:
-    bool ConfereDatas();
-
     exq::MaskedEdit* dtInicio_ = nullptr;
     exq::MaskedEdit* dtFim_ = nullptr;
     ChecagemDeDatas checagem_;
