@@ -147,7 +147,8 @@ QList<exq::report::ExportFormat> TfrmListaPresenca::FormatosDeExportacao() const
 
 bool TfrmListaPresenca::FormKeyDown(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && dbg->hasFocus()) {
+    // Enter acts on the grid when the grid holds the window's focus.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == dbg) {
         BtnOKClick();
         return true;
     }

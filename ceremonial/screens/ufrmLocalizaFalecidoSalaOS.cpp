@@ -135,7 +135,8 @@ bool TfrmLocalizaFalecidoSalaOS::FormKeyDown(QKeyEvent* event)
         setModalResult(mrCancel);
         return true;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && dbg->hasFocus()) {
+    // Enter acts on the grid when the grid holds the window's focus.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == dbg) {
         BtnOKClick();
         return true;
     }

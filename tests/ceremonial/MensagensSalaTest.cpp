@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
 #include <memory>
 
 using exq::test::dialogs;
@@ -95,8 +94,6 @@ TEST_P(MensagensSala, TheFinderSearchesEachCriterion)
 {
     TfrmLocalizaFalecidoSalaOS dialogo;
     dialogo.show();
-    dialogo.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Localizar Falecido"));
     struct Caso {
         exq::salas::LocalizaFalecidoPor por;
@@ -147,7 +144,7 @@ TEST_P(MensagensSala, TheFinderSearchesEachCriterion)
     EXPECT_EQ(valores.mid(2),
               (QStringList{QStringLiteral("C-0042"), QStringLiteral("Conceição O'Neil"), QStringLiteral("JOÃO D'ÁVILA"),
                            QStringLiteral("2"), QStringLiteral("CENTRO")}));
-    EXPECT_TRUE(dialogo.dbg->hasFocus());
+    EXPECT_EQ(dialogo.focusWidget(), dialogo.dbg);
 }
 
 // The chosen occupation's labels and messages (an order in two rooms), ticking all and none,
@@ -269,7 +266,7 @@ TEST_P(MensagensSala, AWakeWithoutEntriesListsNothing)
         d->EdtTextoLocaliza->setText(QStringLiteral("lúcia"));
         d->BtnLocaliza->click();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        ASSERT_TRUE(d->dbg->hasFocus());
+        ASSERT_EQ(d->focusWidget(), d->dbg);
         QApplication::sendEvent(d->dbg, &enter);
     }));
     EXPECT_EQ(mensagens->lblFalecido->text(), QStringLiteral("Ana Lúcia"));
@@ -287,8 +284,6 @@ TEST_P(MensagensSala, TheAttendanceListSpansEveryRoomOfTheOrder)
     visitante(daAna, QStringLiteral("Visitante da Ana"), QString(), QString());
     lista = std::make_unique<TfrmListaPresenca>();
     lista->show();
-    lista->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(lista.get()));
     EXPECT_EQ(lista->windowTitle(), QStringLiteral("Lista de Presença"));
     EXPECT_EQ(lista->BtnOK->text(), QStringLiteral("Visualizar"));
 
@@ -343,7 +338,7 @@ TEST_P(MensagensSala, TheAttendanceListSpansEveryRoomOfTheOrder)
         p.exportAs(exq::report::ExportFormat::Xlsx);
     });
     // Enter in the grid prints the row under the cursor.
-    ASSERT_TRUE(lista->dbg->hasFocus());
+    ASSERT_EQ(lista->focusWidget(), lista->dbg);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(lista->dbg, &enter);
     ASSERT_EQ(previas.abertas, 1) << dialogs().lastMessage().toStdString();
