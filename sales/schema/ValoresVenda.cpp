@@ -7,11 +7,12 @@
 
 namespace {
 
-// The instalments not deleted of funVenda V; `soma` is what each adds.
+// The instalments not deleted of funVenda V; `soma` is what each adds. Whole cents on both
+// engines (PostgreSQL sums integers as decimals).
 QString somaDasParcelas(const QString& soma, const QString& condicao = {})
 {
-    return QStringLiteral("COALESCE((SELECT SUM(%1) FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = "
-                          "FV.idFatura WHERE FV.idVenda = V.idVenda AND F.flExcluida = 0%2), 0)")
+    return QStringLiteral("CAST(COALESCE((SELECT SUM(%1) FROM funFaturaVenda FV JOIN cntFatura F ON F.idFatura = "
+                          "FV.idFatura WHERE FV.idVenda = V.idVenda AND F.flExcluida = 0%2), 0) AS BIGINT)")
         .arg(soma, condicao);
 }
 

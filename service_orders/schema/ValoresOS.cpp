@@ -15,10 +15,11 @@
 namespace {
 
 // The paid instalments not deleted of funOS O; an instalment without a payment date adds
-// nothing, whatever its paid amount holds.
+// nothing, whatever its paid amount holds. Cents stay whole numbers on PostgreSQL, whose sums of
+// integers are decimals.
 const QString kPagoDaOrdem =
-    QStringLiteral("COALESCE((SELECT SUM(F.vlPago) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
-                   "WHERE FO.idOS = O.idOS AND F.flExcluida = 0 AND F.dtPago IS NOT NULL), 0)");
+    QStringLiteral("CAST(COALESCE((SELECT SUM(F.vlPago) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+                   "FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0 AND F.dtPago IS NOT NULL), 0) AS BIGINT)");
 
 QString valoresDaOrdem()
 {
