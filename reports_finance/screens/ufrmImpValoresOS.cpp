@@ -1,0 +1,250 @@
+#include "reports_finance/screens/ufrmImpValoresOS.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/report/Report.h"
+#include "reports_finance/screens/RegionalEFiliais.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImprValoresOS)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::ReportFilter;
+using exq::reports::TabelaDerivada;
+
+// An order's net total: its lines less its discount, fee credit and credit.
+const QString kTotalDaOrdem = QStringLiteral("O.vlOS - (O.vlDesconto + O.vlCreditoTaxaDoExequorio + O.vlCredito)");
+
+// The order type as the list shows it: plan members' orders as "ASSOCIADO".
+const QString kTipoDaOrdem = QStringLiteral("CASE WHEN T.flAssociado = 1 THEN 'ASSOCIADO' ELSE T.nmTipoOS END");
+
+QString parteDasOrdens()
+{
+    return QStringLiteral("SELECT CAST(O.cdOS AS BIGINT) AS cdOS, fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
+                          "       O.vlOS AS VlOS, O.VlLancado, O.vlCredito, O.vlCreditoTaxaDoExequorio, O.vlPago,\n"
+                          "       O.vlDesconto, ") +
+           kTotalDaOrdem + QStringLiteral(" AS vlTotal,\n       ") + kTotalDaOrdem +
+           QStringLiteral(" - O.VlLancado AS vlDiferenca,\n       FI.nmFilial, ") + kTipoDaOrdem +
+           QStringLiteral(" AS nmTipoOS, 'ORDEM DE SERVIÇO' AS Tipo\n"
+                          "FROM vwOS_Valores O\n"
+                          "JOIN tbgFilial FI ON O.idFilialCadastro = FI.idFilial\n"
+                          "JOIN funTipoOS T ON O.idTipoOS = T.idTipoOS\n");
+}
+
+// A sale of no order is "PARTICULAR".
+QString parteDasVendas()
+{
+    return QStringLiteral("SELECT CAST(O.cdVenda AS BIGINT) AS cdOS, fnFormataData(O.dtVenda, 'dd/MM/yyyy') AS dtOS,\n"
+                          "       O.vlVenda AS VlOS, O.VlLancado, 0 AS vlCredito, 0 AS vlCreditoTaxaDoExequorio,\n"
+                          "       O.vlPago, 0 AS vlDesconto, O.vlVenda AS vlTotal, O.vlVenda - O.VlLancado AS "
+                          "vlDiferenca,\n"
+                          "       FI.nmFilial, COALESCE(") +
+           kTipoDaOrdem +
+           QStringLiteral(", 'PARTICULAR') AS nmTipoOS, 'VENDA DE COMPONENTE' AS Tipo\n"
+                          "FROM vwfunVenda_Valores O\n"
+                          "JOIN tbgFilial FI ON O.idFilialVende = FI.idFilial\n"
+                          "LEFT JOIN funOS OS ON O.idOS = OS.idOS\n"
+                          "LEFT JOIN funTipoOS T ON OS.idTipoOS = T.idTipoOS\n");
+}
+
+// The instalments not deleted of the period's orders, and of its sales, per payment method.
+const QString kPorFormaDasOrdens =
+    QStringLiteral("SELECT FT.nmFormaPagamento, SUM(F.vlFatura) AS vlLancado,\n"
+                   "       SUM(CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END) AS vlPago\n"
+                   "FROM funOS O\n"
+                   "JOIN tbgFilial FI ON O.idFilialCadastro = FI.idFilial\n"
+                   "JOIN funTipoOS T ON O.idTipoOS = T.idTipoOS\n"
+                   "JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+                   "JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+                   "JOIN tbgFormaPagamento FT ON FT.idFormaPagamento = FO.idFormaPagamento\n");
+const QString kPorFormaDasVendas =
+    QStringLiteral("SELECT FT.nmFormaPagamento, SUM(F.vlFatura) AS vlLancado,\n"
+                   "       SUM(CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END) AS vlPago\n"
+                   "FROM funVenda O\n"
+                   "JOIN tbgFilial FI ON O.idFilialVende = FI.idFilial\n"
+                   "JOIN funFaturaVenda FO ON FO.idVenda = O.idVenda\n"
+                   "JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+                   "JOIN tbgFormaPagamento FT ON FT.idFormaPagamento = FO.idFormaPagamento\n");
+const QString kPorForma = QStringLiteral("GROUP BY FT.nmFormaPagamento\n");
+
+} // namespace
+
+TfrmImprValoresOS::TfrmImprValoresOS(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImprValoresOS"));
+    setWindowTitle(QStringLiteral("Vendas de Os's"));
+
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    CmbRegional = new QComboBox(this);
+    CmbRegional->setObjectName(QStringLiteral("CmbRegional"));
+    cmbFilialP = new QComboBox(this);
+    cmbFilialP->setObjectName(QStringLiteral("cmbFilialP"));
+    cbbFilialR = new QComboBox(this);
+    cbbFilialR->setObjectName(QStringLiteral("cbbFilialR"));
+    for (QComboBox* lista : {CmbRegional, cmbFilialP, cbbFilialR})
+        lista->setMinimumWidth(320);
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* grade = new QGridLayout;
+    grade->addWidget(new QLabel(QStringLiteral("Período de:"), this), 0, 0);
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(edtDtIni);
+    periodo->addWidget(new QLabel(QStringLiteral("a"), this));
+    periodo->addWidget(edtDtFim);
+    periodo->addStretch();
+    grade->addLayout(periodo, 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Regional:"), this), 1, 0);
+    grade->addWidget(CmbRegional, 1, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 2, 0);
+    grade->addWidget(cmbFilialP, 2, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Filial Recebedora:"), this), 3, 0);
+    grade->addWidget(cbbFilialR, 3, 1);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(grade);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    lugares = new exq::reports_finance::RegionalEFiliais(CmbRegional, cmbFilialP, cbbFilialR, false, this);
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImprValoresOS::PrimeiraExibicao()
+{
+    // The month of the server's date.
+    const QDate hoje = Local->dtServidor.date();
+    const QDate primeiro(hoje.year(), hoje.month(), 1);
+    edtDtIni->setTexto(primeiro.toString(QStringLiteral("dd/MM/yyyy")));
+    edtDtFim->setTexto(primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    edtDtIni->setFocus();
+    lugares->Monta();
+}
+
+void TfrmImprValoresOS::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+QString TfrmImprValoresOS::TextoAguarde() const
+{
+    return QStringLiteral("Gerando relatório...\nAguarde...");
+}
+
+QList<exq::report::ExportFormat> TfrmImprValoresOS::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Xlsx};
+}
+
+ComandoSql TfrmImprValoresOS::Detalhe() const
+{
+    ReportFilter ordens;
+    ordens.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("FI.idRegional"), lugares->Regional())
+        .escolha(QStringLiteral("O.idFilialCadastro"), lugares->Prestadora())
+        .escolha(QStringLiteral("O.idFilialDestino"), lugares->Recebedora());
+    // A sale has only its selling branch: both branch lists choose it.
+    ReportFilter vendas;
+    vendas.periodo(QStringLiteral("O.dtVenda"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("FI.idRegional"), lugares->Regional())
+        .escolha(QStringLiteral("FI.idFilial"), lugares->Prestadora())
+        .escolha(QStringLiteral("FI.idFilial"), lugares->Recebedora());
+    return exq::reports::uniaoTotal({ordens.comando(parteDasOrdens()), vendas.comando(parteDasVendas())});
+}
+
+ComandoSql TfrmImprValoresOS::MontaRelatorio() const
+{
+    ComandoSql lista = Detalhe();
+    lista.sql += QStringLiteral("ORDER BY nmFilial, cdOS, Tipo\n");
+    return lista;
+}
+
+ComandoSql TfrmImprValoresOS::MontaResumoFilial() const
+{
+    // VlOS sums the net totals; QtdPendente counts the orders and sales still to launch.
+    return exq::reports::envolve(
+        Detalhe(), TabelaDerivada{QStringLiteral("SELECT X.nmFilial, CAST(SUM(X.vlTotal) AS BIGINT) AS VlOS,\n"
+                                                 "       CAST(SUM(X.VlLancado) AS BIGINT) AS VlLancado,\n"
+                                                 "       CAST(SUM(X.vlDiferenca) AS BIGINT) AS vlDiferenca,\n"
+                                                 "       COUNT(CASE WHEN X.vlDiferenca > 0 THEN 1 END) AS QtdPendente"),
+                                  QStringLiteral("X"),
+                                  QStringLiteral("GROUP BY X.nmFilial\nORDER BY X.nmFilial"),
+                                  {}});
+}
+
+ComandoSql TfrmImprValoresOS::MontaResumoFormaPagamento() const
+{
+    const exq::reports::Condicao viva{QStringLiteral("F.flExcluida = ?"), {0}};
+    ReportFilter ordens;
+    ordens.condicao(viva)
+        .periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("FI.idRegional"), lugares->Regional())
+        .escolha(QStringLiteral("O.idFilialCadastro"), lugares->Prestadora())
+        .escolha(QStringLiteral("O.idFilialDestino"), lugares->Recebedora());
+    ReportFilter vendas;
+    vendas.condicao(viva)
+        .periodo(QStringLiteral("O.dtVenda"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("FI.idRegional"), lugares->Regional())
+        .escolha(QStringLiteral("FI.idFilial"), lugares->Prestadora())
+        .escolha(QStringLiteral("FI.idFilial"), lugares->Recebedora());
+    const ComandoSql partes = exq::reports::uniaoTotal(
+        {ordens.comando(kPorFormaDasOrdens, kPorForma), vendas.comando(kPorFormaDasVendas, kPorForma)});
+    // Orders and sales added per method.
+    const ComandoSql porForma = exq::reports::envolve(
+        partes, TabelaDerivada{QStringLiteral("SELECT T.nmFormaPagamento, CAST(SUM(T.vlLancado) AS BIGINT) AS "
+                                              "vlLancado,\n"
+                                              "       CAST(SUM(T.vlPago) AS BIGINT) AS vlPago"),
+                               QStringLiteral("T"),
+                               QStringLiteral("GROUP BY T.nmFormaPagamento"),
+                               {}});
+    // Each method's share of the period's totals; a total of 0 leaves the share empty.
+    return exq::reports::envolve(
+        porForma,
+        TabelaDerivada{QStringLiteral("SELECT X.nmFormaPagamento, X.vlLancado, X.vlPago,\n"
+                                      "       CAST(SUM(X.vlLancado) OVER () AS BIGINT) AS vlTotal,\n"
+                                      "       X.vlLancado * 100.0 / NULLIF(SUM(X.vlLancado) OVER (), 0) AS "
+                                      "Porcentagem,\n"
+                                      "       CAST(SUM(X.vlPago) OVER () AS BIGINT) AS vlTotalPago,\n"
+                                      "       X.vlPago * 100.0 / NULLIF(SUM(X.vlPago) OVER (), 0) AS PorcentagemPago"),
+                       QStringLiteral("X"),
+                       QStringLiteral("ORDER BY Porcentagem DESC, X.nmFormaPagamento"),
+                       {}});
+}
+
+QList<TfrmImprValoresOS::Consulta> TfrmImprValoresOS::MontaConsultas()
+{
+    return {
+        {QStringLiteral("frxDBDataset1"), QStringLiteral("Vendas de Os's - MontaQry.sql"), MontaRelatorio()},
+        {QStringLiteral("ResumoFilial"), QStringLiteral("Vendas de Os's - Resumo Filial.sql"), MontaResumoFilial()},
+        {QStringLiteral("ResumoFormaPagamento"), QStringLiteral("Vendas de Os's - Resumo Forma Pagamento.sql"),
+         MontaResumoFormaPagamento()},
+    };
+}
+
+void TfrmImprValoresOS::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("FilialP"), Report::quoted(cmbFilialP->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialR"), Report::quoted(cbbFilialR->currentText()));
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(CmbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("De:  ") + edtDtIni->Texto() +
+                                                                    QStringLiteral("   até   ") + edtDtFim->Texto()));
+}
