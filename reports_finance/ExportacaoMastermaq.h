@@ -1,0 +1,49 @@
+#pragma once
+
+// The accounting export: the service orders of a selection written as the three files the
+// outside accounting system imports (SRC.txt, FMVIM.txt, FMVI2.txt), line n of each for the
+// same order, in the order of the orders' numbers. Reads the database, writes the folder; no
+// widgets, no session.
+
+#include "core/frames/ReportFilter.h"
+#include "reports_finance/RegistrosMastermaq.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace exq::db {
+class Connection;
+class Query;
+} // namespace exq::db
+
+namespace exq::reports_finance {
+
+// The file names, in the order of their lines' writers.
+QStringList ArquivosMastermaq();
+
+struct FiltroMastermaq {
+    // The orders' dates, whole days; none: every date.
+    std::optional<QDate> de;
+    std::optional<QDate> ate;
+    std::optional<qlonglong> cdOS;
+    // The branch where the orders were registered; Null: every branch.
+    QVariant idFilialCadastro;
+};
+
+// One row per order, ordered by its number. With `limite`, one page of the rows: those after
+// the number `depoisDe` (every row when empty), at most `limite` of them.
+exq::reports::ComandoSql ConsultaMastermaq(const FiltroMastermaq& filtro, std::optional<qlonglong> depoisDe = {},
+                                           int limite = 0);
+
+// The order of the current row of the statement above.
+OrdemExportada OrdemDaLinha(const exq::db::Query& linha);
+
+// Writes the three files into `pasta`, replacing those of the same names only once all three
+// are whole; gives the number of orders. An order the layout cannot hold (see RecusaDaOrdem)
+// or a file that cannot be written throws ErroDeGravacao and leaves the folder as it was; a
+// database error throws exq::db::DbError, likewise.
+int ExportaMastermaq(exq::db::Connection& conexao, const FiltroMastermaq& filtro, const QString& pasta);
+
+} // namespace exq::reports_finance
