@@ -1,8 +1,11 @@
 #include "reports_finance/ExportacaoMastermaq.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Query.h"
+#include "platform/db/DbError.h"
 #include "reports_finance/ArquivosEmConjunto.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace exq::reports_finance {
 
@@ -11,24 +14,44 @@ namespace {
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 
-// Rows a page of PostgreSQL holds: its whole result comes at once, and pages keep the memory
-// the same whatever the number of orders.
-constexpr int kLinhasPorPagina = 10000;
-
 // Both totals count only the live instalments (a deleted one, or one an agreement replaced, is
 // marked deleted and kept): the first is the sum the order keeps of them, the second the part
-// paid by a cash method.
-const QString kSelecao = QStringLiteral(
-    "SELECT O.idOS, O.cdOS, O.dsNotaFiscal, O.dtOS, P.nmPessoa, PF.idPessoa AS idPF, PF.cdCPF, PJ.cdCNPJ,"
-    " E.nmLogradouro, E.nmCidade, E.cdCEP, E.sgEstado, O.vlSomaLancada AS vlTotalOS,"
-    " COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura"
-    " WHERE FO.idOS = O.idOS AND F.flExcluida = 0 AND FO.idFormaPagamento IN"
-    " (SELECT FP.idFormaPagamento FROM tbgFormaPagamento FP WHERE FP.flAvista = 1)), 0) AS vlTotalAvista"
-    " FROM funOS O"
-    " LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante"
-    " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaSolicitante"
-    " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = O.idPessoaSolicitante"
-    " LEFT JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante");
+// paid by a cash method. The street, city and state are those vwEndereco gives, read from the
+// address tables themselves: SQLite cannot merge a view of outer joins into the right side of
+// an outer join and would scan the whole view for every order.
+const QString kSelecao =
+    QStringLiteral("SELECT O.cdOS, O.dsNotaFiscal, O.dtOS, P.nmPessoa, PF.idPessoa AS idPF, PF.cdCPF, PJ.cdCNPJ,"
+                   " L.nmLogradouro, C.nmCidade, L.cdCEP, E.sgEstado, O.vlSomaLancada AS vlTotalOS,"
+                   " COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura"
+                   " WHERE FO.idOS = O.idOS AND F.flExcluida = 0 AND FO.idFormaPagamento IN"
+                   " (SELECT FP.idFormaPagamento FROM tbgFormaPagamento FP WHERE FP.flAvista = 1)), 0) AS vlTotalAvista"
+                   " FROM funOS O"
+                   " LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante"
+                   " LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaSolicitante"
+                   " LEFT JOIN tbgPessoaJuridica PJ ON PJ.idPessoa = O.idPessoaSolicitante"
+                   " LEFT JOIN tbgLogradouro L ON L.idLogradouro = O.idLogradouroSolicitante"
+                   " LEFT JOIN tbgBairro B ON B.idBairro = L.idBairro"
+                   " LEFT JOIN tbgCidade C ON C.idCidade = B.idCidade"
+                   " LEFT JOIN tbgEstado E ON E.idEstado = C.idEstado");
+
+// The columns of kSelecao, in its order.
+struct ColunaExportada {
+    enum : int {
+        cdOS,
+        dsNotaFiscal,
+        dtOS,
+        nmPessoa,
+        idPF,
+        cdCPF,
+        cdCNPJ,
+        nmLogradouro,
+        nmCidade,
+        cdCEP,
+        sgEstado,
+        vlTotalOS,
+        vlTotalAvista
+    };
+};
 
 ReportFilter filtros(const FiltroMastermaq& filtro)
 {
@@ -42,6 +65,33 @@ ReportFilter filtros(const FiltroMastermaq& filtro)
     return f;
 }
 
+QString texto(const QSqlQuery& q, int c)
+{
+    const QVariant v = q.value(c);
+    return exq::db::isNull(v) ? QString() : v.toString();
+}
+
+OrdemExportada ordemDaLinha(const QSqlQuery& q)
+{
+    using C = ColunaExportada;
+    OrdemExportada o;
+    if (!exq::db::isNull(q.value(C::cdOS)))
+        o.cdOS = QString::number(q.value(C::cdOS).toLongLong());
+    o.dsNotaFiscal = texto(q, C::dsNotaFiscal);
+    o.dtOS = exq::db::asDateTime(q.value(C::dtOS));
+    o.nmPessoa = texto(q, C::nmPessoa);
+    o.nmLogradouro = texto(q, C::nmLogradouro);
+    o.nmCidade = texto(q, C::nmCidade);
+    o.cdCEP = texto(q, C::cdCEP);
+    o.sgEstado = texto(q, C::sgEstado);
+    o.temPessoaFisica = !exq::db::isNull(q.value(C::idPF));
+    o.cdCPF = texto(q, C::cdCPF);
+    o.cdCNPJ = texto(q, C::cdCNPJ);
+    o.vlTotalOS = exq::db::asMoney(q.value(C::vlTotalOS));
+    o.vlTotalAvista = exq::db::asMoney(q.value(C::vlTotalAvista));
+    return o;
+}
+
 // The records of one order into the three files; an order the layout cannot hold stops all.
 void escreveOrdem(ArquivosEmConjunto& arquivos, const OrdemExportada& ordem)
 {
@@ -52,17 +102,6 @@ void escreveOrdem(ArquivosEmConjunto& arquivos, const OrdemExportada& ordem)
     arquivos.escreve(2, LinhaWindows1252(RegistroFMVI2(ordem)));
 }
 
-// An order without a number has no place in the files; the pages, which go by the numbers,
-// would not even meet it.
-void recusaOrdemSemNumero(exq::db::Connection& conexao, const FiltroMastermaq& filtro)
-{
-    ReportFilter f = filtros(filtro);
-    f.condicao({QStringLiteral("O.cdOS IS NULL"), {}});
-    const ComandoSql c = f.comando(QStringLiteral("SELECT O.idOS FROM funOS O"), QStringLiteral("LIMIT 1"));
-    if (!exq::db::isNull(conexao.scalar(c.sql, c.params)))
-        throw ErroDeGravacao(RecusaDaOrdem(OrdemExportada{}).value() + QStringLiteral(" Nenhum arquivo foi gravado."));
-}
-
 } // namespace
 
 QStringList ArquivosMastermaq()
@@ -70,73 +109,34 @@ QStringList ArquivosMastermaq()
     return {QStringLiteral("SRC.txt"), QStringLiteral("FMVIM.txt"), QStringLiteral("FMVI2.txt")};
 }
 
-ComandoSql ConsultaMastermaq(const FiltroMastermaq& filtro, std::optional<qlonglong> depoisDe, int limite)
+ComandoSql ConsultaMastermaq(const FiltroMastermaq& filtro)
 {
-    ReportFilter f = filtros(filtro);
-    if (depoisDe)
-        f.condicao({QStringLiteral("O.cdOS > ?"), {*depoisDe}});
-    QString fim = QStringLiteral("ORDER BY O.cdOS");
-    if (limite > 0)
-        fim += QStringLiteral(" LIMIT %1").arg(limite);
-    return f.comando(kSelecao, fim);
-}
-
-OrdemExportada OrdemDaLinha(const exq::db::Query& linha)
-{
-    OrdemExportada o;
-    if (!linha.isNull(QStringLiteral("cdOS")))
-        o.cdOS = QString::number(linha.integer(QStringLiteral("cdOS")));
-    o.dsNotaFiscal = linha.text(QStringLiteral("dsNotaFiscal"));
-    o.dtOS = linha.dateTime(QStringLiteral("dtOS"));
-    o.nmPessoa = linha.text(QStringLiteral("nmPessoa"));
-    o.nmLogradouro = linha.text(QStringLiteral("nmLogradouro"));
-    o.nmCidade = linha.text(QStringLiteral("nmCidade"));
-    o.cdCEP = linha.text(QStringLiteral("cdCEP"));
-    o.sgEstado = linha.text(QStringLiteral("sgEstado"));
-    o.temPessoaFisica = !linha.isNull(QStringLiteral("idPF"));
-    o.cdCPF = linha.text(QStringLiteral("cdCPF"));
-    o.cdCNPJ = linha.text(QStringLiteral("cdCNPJ"));
-    o.vlTotalOS = linha.money(QStringLiteral("vlTotalOS"));
-    o.vlTotalAvista = linha.money(QStringLiteral("vlTotalAvista"));
-    return o;
+    return filtros(filtro).comando(kSelecao, QStringLiteral("ORDER BY O.cdOS"));
 }
 
 int ExportaMastermaq(exq::db::Connection& conexao, const FiltroMastermaq& filtro, const QString& pasta)
 {
     ArquivosEmConjunto arquivos(pasta, ArquivosMastermaq());
+    // A statement of its own, read forward: SQLite steps through it as the rows are asked for
+    // and PostgreSQL sends them one at a time, so the memory stays the same whatever the number
+    // of orders (the connection's readers take a PostgreSQL result whole). One statement sees
+    // one state of the database. Nothing else runs on the connection while it is read.
+    const ComandoSql c = ConsultaMastermaq(filtro);
+    conexao.usePlan(exq::db::Connection::Plan::ForValues);
+    QSqlQuery q(conexao.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(exq::db::expandListParameters(c.sql, c.params)))
+        throw exq::db::DbError(exq::db::errorText(q));
+    exq::db::bindParameters(q, c.params);
+    if (!q.exec())
+        throw exq::db::DbError(exq::db::errorText(q));
     int ordens = 0;
-    if (conexao.engine() == exq::db::Engine::Sqlite) {
-        // SQLite reads forward as the rows are asked for, and one statement sees one state.
-        recusaOrdemSemNumero(conexao, filtro);
-        const ComandoSql c = ConsultaMastermaq(filtro);
-        exq::db::Query q(conexao, c.sql, c.params);
-        while (q.next()) {
-            escreveOrdem(arquivos, OrdemDaLinha(q));
-            ++ordens;
-        }
-    } else {
-        // The pages see one state of the database, as a single statement would.
-        exq::db::Transaction leitura(conexao);
-        if (conexao.transactionDepth() == 1)
-            conexao.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-        recusaOrdemSemNumero(conexao, filtro);
-        std::optional<qlonglong> ultimo;
-        for (;;) {
-            const ComandoSql c = ConsultaMastermaq(filtro, ultimo, kLinhasPorPagina);
-            exq::db::Query q(conexao, c.sql, c.params);
-            int naPagina = 0;
-            while (q.next()) {
-                const OrdemExportada ordem = OrdemDaLinha(q);
-                escreveOrdem(arquivos, ordem);
-                ultimo = q.integer(QStringLiteral("cdOS"));
-                ++naPagina;
-            }
-            ordens += naPagina;
-            if (naPagina < kLinhasPorPagina)
-                break;
-        }
-        leitura.commit();
+    while (q.next()) {
+        escreveOrdem(arquivos, ordemDaLinha(q));
+        ++ordens;
     }
+    if (q.lastError().isValid())
+        throw exq::db::DbError(exq::db::errorText(q));
     arquivos.conclui();
     return ordens;
 }

@@ -15,8 +15,7 @@
 
 namespace exq::db {
 class Connection;
-class Query;
-} // namespace exq::db
+}
 
 namespace exq::reports_finance {
 
@@ -32,13 +31,8 @@ struct FiltroMastermaq {
     QVariant idFilialCadastro;
 };
 
-// One row per order, ordered by its number. With `limite`, one page of the rows: those after
-// the number `depoisDe` (every row when empty), at most `limite` of them.
-exq::reports::ComandoSql ConsultaMastermaq(const FiltroMastermaq& filtro, std::optional<qlonglong> depoisDe = {},
-                                           int limite = 0);
-
-// The order of the current row of the statement above.
-OrdemExportada OrdemDaLinha(const exq::db::Query& linha);
+// One row per order, ordered by its number.
+exq::reports::ComandoSql ConsultaMastermaq(const FiltroMastermaq& filtro);
 
 // Writes the three files into `pasta`, replacing those of the same names only once all three
 // are whole; gives the number of orders. An order the layout cannot hold (see RecusaDaOrdem)

@@ -6,6 +6,7 @@
 #include "core/frames/DateChecks.h"
 #include "core/services/InputServices.h"
 #include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/DbError.h"
@@ -23,6 +24,16 @@
 #include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmExportacaoMastermaq)
+
+namespace {
+// The menu item's right, tested again by "Exportar": the files carry every requester's CPF or
+// CNPJ. Registered here too, so that the export knows it in a program without the menu.
+constexpr qint64 kDireitoExportacaoMastermaq = 104300000;
+const bool registradoExportacaoMastermaq = [] {
+    exq::direitos::RegistraOperacao(kDireitoExportacaoMastermaq, QStringLiteral("Exportação Exequorio / Mastermaq"));
+    return true;
+}();
+} // namespace
 
 TfrmExportacaoMastermaq::TfrmExportacaoMastermaq(QWidget* parent) : TfrmSimples(parent)
 {
@@ -116,6 +127,11 @@ void TfrmExportacaoMastermaq::Recusa(QWidget* campo, const QString& mensagem)
 
 void TfrmExportacaoMastermaq::btn2Click()
 {
+    // The menu item is not enough: the right is tested again where the files are written.
+    if (!Local->TemDireito(kDireitoExportacaoMastermaq)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para exportar as informações para a Mastermaq."), true);
+        return;
+    }
     // Both dates must hold dates, whether or not the switch applies them.
     const auto mensagens = exq::reports::mensagensDeData(exq::reports::LinhaDeDatas::D);
     if (!exq::reports::DataValida(*medtDe, false))

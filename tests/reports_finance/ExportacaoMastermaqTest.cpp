@@ -5,9 +5,12 @@
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
 #include "reports_finance/screens/ufrmExportacaoMastermaq.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -48,6 +51,8 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(pasta.isValid());
+        // The first administrator of the real first set-up holds the export's right.
+        exq::test::EntraComoPrimeiroAdministrador(db());
         for (const char* nome : {"NORTE", "CENTRO"})
             filial[QString::fromLatin1(nome)] =
                 id(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES (:n) RETURNING idFilial"),
@@ -207,11 +212,17 @@ TEST_P(ExportacaoMastermaq, OpensWithTheSwitchTickedAndEveryBranch)
     EXPECT_TRUE(tela->medtDe->isEnabled());
     EXPECT_TRUE(tela->medtDe->Vazio());
     EXPECT_TRUE(tela->medtAte->Vazio());
-    ASSERT_EQ(tela->cbbCmbFilialOrigem->count(), 3);
+    // Every branch by name, the first set-up's among them.
+    QStringList filiais{QStringLiteral("-- SEM FILTRO POR FILIAL PRESTADORA --")};
+    exq::db::Query nomes(db(), QStringLiteral("SELECT nmFilial FROM tbgFilial ORDER BY nmFilial"));
+    while (nomes.next())
+        filiais << nomes.text(QStringLiteral("nmFilial")).trimmed();
+    ASSERT_GE(filiais.size(), 3);
+    QStringList combo;
+    for (int i = 0; i < tela->cbbCmbFilialOrigem->count(); ++i)
+        combo << tela->cbbCmbFilialOrigem->itemText(i);
+    EXPECT_EQ(combo, filiais);
     EXPECT_EQ(tela->cbbCmbFilialOrigem->currentIndex(), 0);
-    EXPECT_EQ(tela->cbbCmbFilialOrigem->itemText(0), QStringLiteral("-- SEM FILTRO POR FILIAL PRESTADORA --"));
-    EXPECT_EQ(tela->cbbCmbFilialOrigem->itemText(1), QStringLiteral("CENTRO"));
-    EXPECT_EQ(tela->cbbCmbFilialOrigem->itemText(2), QStringLiteral("NORTE"));
 
     tela->chbFiltrarPorData->setChecked(false);
     EXPECT_FALSE(tela->medtDe->isEnabled());
@@ -347,6 +358,16 @@ TEST_P(ExportacaoMastermaq, ChecksBeforeAnythingRuns)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funOS")).toInt(), 5);
 }
 
+TEST_P(ExportacaoMastermaq, AUserDeniedTheRightWritesNothing)
+{
+    antigos();
+    exq::test::NegaOperacoes(db(), {104300000});
+    exporta();
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Usuário sem permissão para exportar as informações para a Mastermaq.")});
+    esperaAntigos();
+}
+
 TEST_P(ExportacaoMastermaq, NoFolderWritesNothing)
 {
     const QStringList antes = QDir::current().entryList(QDir::Files);
@@ -368,7 +389,12 @@ TEST_P(ExportacaoMastermaq, AFailureLeavesEveryFileAsItWas)
                                                       "da Mastermaq. Nenhum arquivo foi gravado."));
     esperaAntigos();
     EXPECT_EQ(conteudo().size(), 3);
-    db().exec(QStringLiteral("UPDATE funOS SET cdOS = 1004 WHERE cdOS = 123456789"));
+    // An order without a number, wherever the engine sorts it.
+    db().exec(QStringLiteral("UPDATE funOS SET cdOS = NULL WHERE cdOS = 123456789"));
+    tela->btn2->click();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Há uma OS sem número na seleção. Nenhum arquivo foi gravado."));
+    esperaAntigos();
+    db().exec(QStringLiteral("UPDATE funOS SET cdOS = 1004 WHERE cdOS IS NULL"));
 
     // FMVIM.txt cannot be replaced (a folder holds the name): SRC.txt, renamed before it, comes back.
     ASSERT_TRUE(QFile::remove(pasta.filePath(QStringLiteral("FMVIM.txt"))));

@@ -622,6 +622,10 @@ TEST_P(Menu, OpeningARegisteredScreenTwiceGivesOneWindow)
     EXPECT_EQ(janela->mdiArea()->activeSubWindow(), primeira);
 }
 
+// The screens on which Esc does nothing (the accounting export, which a stray Esc must not close
+// in the middle of choosing its folder and filters).
+const QSet<QString> kEscNaoFecha{QStringLiteral("TfrmExportacaoMastermaq")};
+
 // Presses every enabled button of a screen's toolbar, each from rest (an insert or edit it
 // starts is cancelled), then presses Esc on the screen.
 void usaEFechaComEsc(TfrmSimples* tela)
@@ -701,6 +705,11 @@ TEST_P(Menu, FirstAdministratorWalksEveryEnabledItem)
             ASSERT_NE(tela, nullptr);
             EXPECT_EQ(QString::fromLatin1(tela->metaObject()->className()), item.Classe());
             usaEFechaComEsc(tela);
+            // A screen that keeps Esc for nothing stays open; it is closed as its window is.
+            if (kEscNaoFecha.contains(item.Classe())) {
+                EXPECT_FALSE(janela->mdiArea()->subWindowList().isEmpty()) << "Esc did nothing";
+                tela->Close();
+            }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(janela->mdiArea()->subWindowList().isEmpty()) << "Esc closed the screen";

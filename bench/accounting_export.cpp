@@ -1,0 +1,177 @@
+// The accounting export over the benchmark base (1,000,000 orders over ten years with 3,000,000
+// instalments, every one by a cash method here, a street on each order and a CPF on each
+// person), on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on
+// PostgreSQL: the three files for every order (the date switch off), for one branch's orders
+// and for one month's, beside the floor: the same bound statement read once through the bare Qt
+// driver, every column of every row, plus a buffered write of the same bytes into three files
+// made durable. Goal: at most 1.2x. Prints the plan of each statement and the process's peak memory during each export,
+// which must not grow with the orders.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "platform/db/Schema.h"
+#include "reports_finance/ExportacaoMastermaq.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace exq;
+using namespace exq::db;
+using namespace exq::reports_finance;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kRuas = 500;
+
+// What the base lacks for this export, added to this benchmark's copy: a cash method for the
+// instalments' method (0), streets in one city for the orders, CPFs for the persons.
+void Completa(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento, flAvista) "
+                          "VALUES (0, 'DINHEIRO', 1)"));
+    const int estado =
+        c.scalar(QStringLiteral("SELECT idEstado FROM tbgEstado WHERE sgEstado = 'SP' ORDER BY idEstado LIMIT 1"))
+            .toInt();
+    const int cidade = c.scalar(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES ('SÃO PAULO', :e) "
+                                               "RETURNING idCidade"),
+                                {{":e", estado}})
+                           .toInt();
+    const int bairro =
+        c.scalar(QStringLiteral("INSERT INTO tbgBairro (nmBairro, idCidade) VALUES ('SÉ', :c) RETURNING idBairro"),
+                 {{":c", cidade}})
+            .toInt();
+    const int primeiraRua =
+        c.scalar(QStringLiteral("SELECT COALESCE(MAX(idLogradouro), 0) FROM tbgLogradouro")).toInt();
+    c.exec(QStringLiteral("INSERT INTO tbgLogradouro (idLogradouro, nmLogradouro, cdCEP, idBairro) "
+                          "SELECT %1 + N.i, 'RUA DA AVENIDA NÚMERO ' || CAST(N.i AS TEXT), '01001-000', :b FROM (%2) N")
+               .arg(primeiraRua)
+               .arg(bench::numbers(c, kRuas)),
+           {{":b", bairro}});
+    c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = %1 + 1 + idOS % %2, dsNotaFiscal = "
+                          "CAST(idOS AS VARCHAR(30)) WHERE idOS > 0")
+               .arg(primeiraRua)
+               .arg(kRuas));
+    c.exec(pg ? QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = lpad(CAST(idPessoa AS TEXT), 11, '0') "
+                               "WHERE idPessoa > :k")
+              : QStringLiteral("UPDATE tbgPessoaFisica SET cdCPF = substr('00000000000' || idPessoa, -11) "
+                               "WHERE idPessoa > :k"),
+           {{":k", bench::GeradorOS::kPrimeiraPessoa}});
+    tx.commit();
+    if (pg) {
+        for (const char* tabela : {"funOS", "tbgPessoaFisica", "tbgLogradouro", "tbgFormaPagamento"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s streets, CPFs and the cash method added: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+                timer.nsecsElapsed() / 1e9);
+}
+
+// The process's peak resident memory since the last reset, in kB (Linux: VmHWM, reset through
+// clear_refs).
+long picoKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void zeraPico()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The floor's read: the statement of every order at once through the bare driver.
+int leituraNua(Connection& c, const reports::ComandoSql& comando)
+{
+    return bench::bareRows(c, comando.sql, comando.params, true);
+}
+
+// The floor's write: the bytes of each file, buffered, then made durable.
+void escritaNua(const QString& pasta, const QList<QByteArray>& arquivos)
+{
+    const QStringList nomes = ArquivosMastermaq();
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        std::FILE* f = std::fopen(QFile::encodeName(QDir(pasta).filePath(nomes[i])).constData(), "wb");
+        std::fwrite(arquivos[i].constData(), 1, static_cast<size_t>(arquivos[i].size()), f);
+        std::fflush(f);
+        ::fsync(::fileno(f));
+        std::fclose(f);
+    }
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas);
+    Connection& c = DM->ADOConnection1;
+    Completa(c);
+
+    struct Caso {
+        const char* rotulo;
+        FiltroMastermaq filtro;
+    };
+    FiltroMastermaq mes;
+    mes.de = QDate(2020, 6, 1);
+    mes.ate = QDate(2020, 6, 30);
+    FiltroMastermaq filial;
+    filial.idFilialCadastro = bench::GeradorOS::kPrimeiraFilial + 7;
+    const Caso casos[] = {{"every order", {}}, {"one branch", filial}, {"one month", mes}};
+
+    QTemporaryDir nossa;
+    QTemporaryDir piso;
+    for (const Caso& caso : casos) {
+        const reports::ComandoSql inteira = ConsultaMastermaq(caso.filtro);
+        std::printf("%-10s plan, %s:\n", engine, caso.rotulo);
+        bench::printPlan(c, inteira.sql, inteira.params);
+
+        zeraPico();
+        const long antes = picoKb();
+        int ordens = 0;
+        const double nosso = bench::best([&] { ordens = ExportaMastermaq(c, caso.filtro, nossa.path()); }, 1);
+        const long pico = picoKb();
+
+        QList<QByteArray> bytes;
+        for (const QString& nome : ArquivosMastermaq()) {
+            QFile f(QDir(nossa.path()).filePath(nome));
+            f.open(QIODevice::ReadOnly);
+            bytes << f.readAll();
+        }
+        int lidas = 0;
+        const auto [ours, floor] = bench::compare([&] { ordens = ExportaMastermaq(c, caso.filtro, nossa.path()); },
+                                                  [&] {
+                                                      lidas = leituraNua(c, inteira);
+                                                      escritaNua(piso.path(), bytes);
+                                                  },
+                                                  kRepeats);
+        const QString rotulo = QStringLiteral("%1 (%2 orders)").arg(QLatin1String(caso.rotulo)).arg(ordens);
+        bench::report(engine, qPrintable(rotulo), std::min(ours, nosso), floor,
+                      "the same statement read once by the bare driver, every column, plus a buffered, "
+                      "synced write of the same bytes");
+        std::printf("%-10s   %d rows read bare; %.1f MB written; peak memory during the first export %ld kB "
+                    "(%ld kB before it)\n",
+                    engine, lidas, (bytes[0].size() + bytes[1].size() + bytes[2].size()) / 1e6, pico, antes);
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
