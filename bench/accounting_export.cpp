@@ -25,7 +25,7 @@ using namespace exq::reports_finance;
 
 namespace {
 
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
 constexpr int kRuas = 500;
 
 // What the base lacks for this export, added to this benchmark's copy: a cash method for the

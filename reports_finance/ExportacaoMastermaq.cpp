@@ -65,6 +65,24 @@ ReportFilter filtros(const FiltroMastermaq& filtro)
     return f;
 }
 
+// The order's day and time of day as stored, without a time zone: a SQLite text is read digit
+// by digit (building a local date-time asks the system's zone for every row).
+void instanteDaOrdem(const QVariant& valor, OrdemExportada& o)
+{
+    if (valor.typeId() == QMetaType::QString) {
+        const QString t = valor.toString();
+        const auto n = [&t](int de, int tamanho) { return QStringView(t).mid(de, tamanho).toInt(); };
+        if (t.size() >= 19 && t[4] == u'-' && t[7] == u'-' && t[13] == u':' && t[16] == u':') {
+            o.dtOS = QDate(n(0, 4), n(5, 2), n(8, 2));
+            o.hrOS = QTime(n(11, 2), n(14, 2), n(17, 2));
+            return;
+        }
+    }
+    const QDateTime lido = exq::db::asDateTime(valor);
+    o.dtOS = lido.date();
+    o.hrOS = lido.time();
+}
+
 QString texto(const QSqlQuery& q, int c)
 {
     const QVariant v = q.value(c);
@@ -78,7 +96,7 @@ OrdemExportada ordemDaLinha(const QSqlQuery& q)
     if (!exq::db::isNull(q.value(C::cdOS)))
         o.cdOS = QString::number(q.value(C::cdOS).toLongLong());
     o.dsNotaFiscal = texto(q, C::dsNotaFiscal);
-    o.dtOS = exq::db::asDateTime(q.value(C::dtOS));
+    instanteDaOrdem(q.value(C::dtOS), o);
     o.nmPessoa = texto(q, C::nmPessoa);
     o.nmLogradouro = texto(q, C::nmLogradouro);
     o.nmCidade = texto(q, C::nmCidade);

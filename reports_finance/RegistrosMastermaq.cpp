@@ -2,6 +2,8 @@
 
 #include "core/services/TextServices.h"
 
+#include <cstdio>
+
 namespace exq::reports_finance {
 
 namespace {
@@ -23,20 +25,25 @@ QString codigo(const OrdemExportada& ordem)
     return CompletaString(ordem.cdOS.trimmed(), kDigitosDoCodigo, u'0', false);
 }
 
-// The order's date (yyyymmdd) or time (hh:mm:ss); blanks for an order without a date.
-QString instante(const OrdemExportada& ordem, const QString& formato)
-{
-    return CompletaString(ordem.dtOS.isValid() ? ordem.dtOS.toString(formato) : QString(), 8, u' ', true);
-}
-
+// The order's date (yyyymmdd) and time (hh:mm:ss); blanks for an order without a date. Written
+// digit by digit: a million orders format them a few million times.
 QString data(const OrdemExportada& ordem)
 {
-    return instante(ordem, QStringLiteral("yyyyMMdd"));
+    if (!ordem.dtOS.isValid())
+        return brancos(8);
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%04d%02d%02d", ordem.dtOS.year() % 10000, ordem.dtOS.month(), ordem.dtOS.day());
+    return QString::fromLatin1(texto, 8);
 }
 
 QString hora(const OrdemExportada& ordem)
 {
-    return instante(ordem, QStringLiteral("HH:mm:ss"));
+    if (!ordem.dtOS.isValid())
+        return brancos(8);
+    const QTime h = ordem.hrOS.isValid() ? ordem.hrOS : QTime(0, 0);
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%02d:%02d:%02d", h.hour(), h.minute(), h.second());
+    return QString::fromLatin1(texto, 8);
 }
 
 bool cabe(exq::Money valor)
@@ -109,8 +116,10 @@ QString RegistroFMVIM(const OrdemExportada& ordem)
     r += brancos(6 + 2);
     r += codigo(ordem);
     r += QStringLiteral("00");
-    r += data(ordem);
-    r += data(ordem);
+    const QString dia = data(ordem);
+    const QString instante = hora(ordem);
+    r += dia;
+    r += dia;
     r += QString(5 + 10 + 3 + 3, u'0');
     r += ValorMastermaq(ordem.vlTotalOS);
     r += ValorMastermaq(ordem.vlTotalAvista);
@@ -118,10 +127,10 @@ QString RegistroFMVIM(const OrdemExportada& ordem)
     r += CompletaString(ordem.sgEstado.trimmed(), 2, u' ', false);
     r += brancos(1 + 1);
     r += brancos(8 + 13 + 3 + 50 + 13 + 13 + 13 + 13 + 1 + 13 + 70);
-    r += hora(ordem);
-    r += hora(ordem);
+    r += instante;
+    r += instante;
     r += brancos(1);
-    r += data(ordem);
+    r += dia;
     r += brancos(1);
     return r;
 }
@@ -138,11 +147,12 @@ QString ValorMastermaq(exq::Money valor)
 
 QByteArray LinhaWindows1252(const QString& registro)
 {
-    QByteArray linha;
-    linha.reserve(registro.size() + 2);
+    QByteArray linha(registro.size() + 2, Qt::Uninitialized);
+    char* saida = linha.data();
     for (const QChar c : registro)
-        linha += byteWindows1252(c.unicode());
-    linha += "\r\n";
+        *saida++ = byteWindows1252(c.unicode());
+    *saida++ = '\r';
+    *saida = '\n';
     return linha;
 }
 

@@ -8,8 +8,9 @@
 #include "platform/db/Money.h"
 
 #include <QByteArray>
-#include <QDateTime>
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <optional>
 
 namespace exq::reports_finance {
@@ -26,7 +27,9 @@ inline constexpr int kLarguraDoValor = 13;
 struct OrdemExportada {
     QString cdOS; // the order's number as text; empty when the order has none
     QString dsNotaFiscal;
-    QDateTime dtOS;
+    // The stored instant of the order, its day and its time of day; no day: blanks in their place.
+    QDate dtOS;
+    QTime hrOS;
     QString nmPessoa;
     QString nmLogradouro;
     QString nmCidade;

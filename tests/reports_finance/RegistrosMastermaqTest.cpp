@@ -21,7 +21,8 @@ OrdemExportada ordemBase()
     OrdemExportada o;
     o.cdOS = QStringLiteral("4567");
     o.dsNotaFiscal = QStringLiteral("NF77");
-    o.dtOS = QDateTime(QDate(2024, 3, 9), QTime(7, 8, 9, 500));
+    o.dtOS = QDate(2024, 3, 9);
+    o.hrOS = QTime(7, 8, 9, 500);
     o.nmPessoa = QStringLiteral("ANA");
     o.nmLogradouro = QStringLiteral("RUA UM");
     o.nmCidade = QStringLiteral("CAMPINAS");
@@ -156,10 +157,14 @@ const CasoDeCampo kCampos[] = {
     {"BlankRun", {}, Arquivo::FMVIM, 106, 317, brancos(212)},
     {"Times", {}, Arquivo::FMVIM, 318, 333, QByteArray("07:08:0907:08:09")},
     {"ThirdDate", {}, Arquivo::FMVIM, 334, 343, QByteArray(" 20240309 ")},
-    {"NoDate", [](auto& o) { o.dtOS = QDateTime(); }, Arquivo::FMVIM, 28, 43, brancos(16)},
-    {"NoTime", [](auto& o) { o.dtOS = QDateTime(); }, Arquivo::FMVIM, 318, 343, brancos(26)},
-    {"Midnight", [](auto& o) { o.dtOS = QDateTime(QDate(2024, 12, 31), QTime(0, 0)); }, Arquivo::FMVIM, 318, 325,
-     QByteArray("00:00:00")},
+    {"NoDate", [](auto& o) { o.dtOS = QDate(); }, Arquivo::FMVIM, 28, 43, brancos(16)},
+    {"NoTime", [](auto& o) { o.dtOS = QDate(); }, Arquivo::FMVIM, 318, 343, brancos(26)},
+    {"Midnight",
+     [](auto& o) {
+         o.dtOS = QDate(2024, 12, 31);
+         o.hrOS = QTime(0, 0);
+     },
+     Arquivo::FMVIM, 318, 325, QByteArray("00:00:00")},
     // FMVI2.txt
     {"Complement", {}, Arquivo::FMVI2, 1, 9, QByteArray("S00004567")},
     {"ComplementCode1", [](auto& o) { o.cdOS = QStringLiteral("1"); }, Arquivo::FMVI2, 1, 9, QByteArray("S00000001")},
