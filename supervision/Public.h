@@ -9,6 +9,8 @@
 #include "supervision/ForaAtuacaoOS.h"
 #include "supervision/ImpressoesOS.h"
 #include "supervision/MesaSinistro.h"
+// The order screen opened on one order, as the monitors' and reports' double clicks open it.
+#include "supervision/screens/AberturaDaOS.h"
 #include "supervision/screens/ufrmAssociarArquivo.h"
 #include "supervision/screens/ufrmOpcaoAnalise.h"
 #include "supervision/screens/ufrmVerArquivosNaNuvem.h"

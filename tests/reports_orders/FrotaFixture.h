@@ -98,6 +98,37 @@ protected:
         linha({1002, "TRASLADO", "ABC1234", "CENTRO", "02/03/2024 15:00", "02/03/2024 14:30", 0});
     }
 
+    // The team of the follow-up, beside the fleet: ANA D'ÁVILA, an attendant with three careers
+    // (the latest chosen in the list) whose user registered
+    // - order 99 opened on 28/02/2024 08:00 at CENTRO for PORTO: a CORTEJO from CENTRO, 28/02
+    //   09:00 to 10:00, typed executor "BELTRANO";
+    // - order 100 opened on 03/03/2024 09:00 at CENTRO for PORTO: a TRASLADO by JOÃO from CENTRO
+    //   across midnight, 03/03 23:00 to 04/03 01:00; a CORTEJO from PORTO, 03/03 10:00 to 11:00,
+    //   typed executor "FULANO"; a TRASLADO by PEDRO from CENTRO, 03/03 12:00 to 13:00.
+    void equipe()
+    {
+        const int usuario = pessoa(QStringLiteral("ANA D'ÁVILA"));
+        db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (:p, 'ana')"), {{":p", usuario}});
+        const int ana =
+            id(QStringLiteral("INSERT INTO dbFolha.folFuncionario (nmFuncionario, idUsuario) VALUES (:n, :u)"
+                              " RETURNING idFuncionario"),
+               {{":n", QStringLiteral("ANA D'ÁVILA")}, {":u", usuario}});
+        novaCarreiraDe(ana, QDate(2018, 1, 1));
+        novaCarreiraDe(ana, QDate(2019, 1, 1));
+        carreira[QStringLiteral("ANA")] = novaCarreiraDe(ana, QDate(2021, 1, 1));
+        const int falecido = pessoa(QStringLiteral("ANTÔNIO FALECIDO"));
+        os[99] = ordem(99, QStringLiteral("28/02/2024 08:00"), QStringLiteral("CENTRO"), QStringLiteral("PORTO"),
+                       falecido, falecido, usuario);
+        os[100] = ordem(100, QStringLiteral("03/03/2024 09:00"), QStringLiteral("CENTRO"), QStringLiteral("PORTO"),
+                        falecido, falecido, usuario);
+        linha({99, "CORTEJO", "NOV0001", "CENTRO", "28/02/2024 09:00", "28/02/2024 10:00", 3, nullptr, nullptr,
+               "BELTRANO"});
+        linha({100, "TRASLADO", "ABC1234", "CENTRO", "03/03/2024 23:00", "04/03/2024 01:00", 8, "JOÃO"});
+        linha({100, "CORTEJO", "BRA2E19", "PORTO", "03/03/2024 10:00", "03/03/2024 11:00", 2, nullptr, nullptr,
+               "FULANO"});
+        linha({100, "TRASLADO", "BRA2E19", "CENTRO", "03/03/2024 12:00", "03/03/2024 13:00", 9, "PEDRO"});
+    }
+
     struct Veiculo {
         const char* placa;
         const char* marca;
@@ -160,7 +191,7 @@ protected:
     }
 
     int ordem(int cdOS, const QString& quando, const QString& cadastro, const QString& destino, int falecido,
-              int solicitante)
+              int solicitante, int usuario = 0)
     {
         return id(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idStatusOS, idPessoaFalecida, idPessoaSolicitante,"
                                  " idFilialCadastro, idFilialDestino, idUsuarioCadastro)"
@@ -171,7 +202,7 @@ protected:
                    {":sol", solicitante},
                    {":cad", filial.value(cadastro)},
                    {":dest", filial.value(destino)},
-                   {":u", admin}});
+                   {":u", usuario ? usuario : admin}});
     }
 
     // An employee with one running career; `usuario`: the system user the employee is.

@@ -1,0 +1,303 @@
+#include "reports_orders/screens/ufrmAcompanhamentoEquipeServico.h"
+
+#include "core/Application.h"
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/frames/CascataDeFiliais.h"
+#include "core/services/MaskedEdit.h"
+#include "core/uDM.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "service_orders/Public.h"
+#include "supervision/Public.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmAcompanhamentoEquipeServico)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::ReportFilter;
+
+const QString kFormatoDataHora = QStringLiteral("dd/MM/yyyy HH:mm");
+
+QString textoDe(const QDateTime& instante)
+{
+    return instante.isValid() ? instante.toString(kFormatoDataHora) : QString();
+}
+
+} // namespace
+
+TfrmAcompanhamentoEquipeServico::TfrmAcompanhamentoEquipeServico(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmAcompanhamentoEquipeServico"));
+    setWindowTitle(QStringLiteral("Acompanhamento da Equipe de Serviço"));
+
+    cmbExecutante = new exq::QueryCombo(this);
+    cmbExecutante->setObjectName(QStringLiteral("cmbExecutante"));
+    cmbExecutante->setEntradaNula(QStringLiteral("--  ESCOLHA O EXECUTANTE/AJUDANTE  --"));
+    cmbExecutante->setMinimumWidth(320);
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    CmbRegional = new exq::QueryCombo(this);
+    CmbRegional->setObjectName(QStringLiteral("CmbRegional"));
+    cmbFilialPrestadora = new exq::QueryCombo(this);
+    cmbFilialPrestadora->setObjectName(QStringLiteral("cmbFilialPrestadora"));
+    cmbFilialPrestadora->setEntradaNula(QStringLiteral("-- SEM FILTRO POR FILIAL --"));
+    cmbFilialRecebedora = new exq::QueryCombo(this);
+    cmbFilialRecebedora->setObjectName(QStringLiteral("cmbFilialRecebedora"));
+    cmbFilialRecebedora->setEntradaNula(QStringLiteral("-- SEM FILTRO POR FILIAL --"));
+    rbFiltroData =
+        new exq::RadioGroup(QStringLiteral("Filtrar por:"),
+                            {{QStringLiteral("Data do Serviço"), 0}, {QStringLiteral("Data da OS"), 1}}, this);
+    rbFiltroData->setObjectName(QStringLiteral("rbFiltroData"));
+    rbFiltroData->setItemIndex(0);
+    btnAtualizarLista = new QPushButton(QStringLiteral("&Atualizar Lista"), this);
+    btnAtualizarLista->setObjectName(QStringLiteral("btnAtualizarLista"));
+    btnAtualizarLista->setAutoDefault(false);
+    btnImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnImprimir->setAutoDefault(false);
+    LSV = new QTreeWidget(this);
+    LSV->setObjectName(QStringLiteral("LSV"));
+    LSV->setRootIsDecorated(false);
+    LSV->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LSV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LSV->setHeaderLabels({QStringLiteral("Data da OS"), QStringLiteral("Cód. OS"), QStringLiteral("Filial Recebedora"),
+                          QStringLiteral("Filial Prestadora"), QStringLiteral("Serviço"), QStringLiteral("Dt. Início"),
+                          QStringLiteral("Dt. Fim")});
+    LSV->headerItem()->setTextAlignment(CodOS, Qt::AlignRight | Qt::AlignVCenter);
+    LSV->setMinimumSize(900, 320);
+    LSV->installEventFilter(this);
+    // Dates in time order and the order number as a number, whatever their text.
+    exq::EnableListViewSort(LSV,
+                            {exq::SortKind::DateTime, exq::SortKind::Number, exq::SortKind::Text, exq::SortKind::Text,
+                             exq::SortKind::Text, exq::SortKind::DateTime, exq::SortKind::DateTime},
+                            OrdenarPelaColuna);
+
+    auto* filtros = new QGridLayout;
+    filtros->addWidget(new QLabel(QStringLiteral("Executante, Ajudante ou Atendente:"), this), 0, 0);
+    filtros->addWidget(cmbExecutante, 0, 1, 1, 3);
+    filtros->addWidget(new QLabel(QStringLiteral("Período de:"), this), 1, 0);
+    filtros->addWidget(edtDtIni, 1, 1);
+    filtros->addWidget(new QLabel(QStringLiteral("a"), this), 1, 2);
+    filtros->addWidget(edtDtFim, 1, 3);
+    filtros->addWidget(new QLabel(QStringLiteral("Regional:"), this), 2, 0);
+    filtros->addWidget(CmbRegional, 2, 1, 1, 3);
+    filtros->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 3, 0);
+    filtros->addWidget(cmbFilialPrestadora, 3, 1, 1, 3);
+    filtros->addWidget(new QLabel(QStringLiteral("Filial Recebedora:"), this), 4, 0);
+    filtros->addWidget(cmbFilialRecebedora, 4, 1, 1, 3);
+    filtros->addWidget(rbFiltroData, 0, 4, 3, 1);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnAtualizarLista);
+    botoes->addWidget(btnImprimir);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(filtros);
+    tela->addLayout(botoes);
+    tela->addWidget(LSV);
+
+    exq::reports::CascataDeFiliais::Listas listas;
+    listas.regionais = CmbRegional;
+    listas.filiais = {cmbFilialPrestadora, cmbFilialRecebedora};
+    lugares_ = new exq::reports::CascataDeFiliais(listas, this);
+
+    // Empty dates are refused as invalid ones: the statement needs both.
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
+    connect(btnAtualizarLista, &QPushButton::clicked, this, [this] { btnAtualizarListaClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(LSV, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* linha) { LSVDblClick(linha); });
+}
+
+void TfrmAcompanhamentoEquipeServico::PrimeiraExibicao()
+{
+    OrdenarPelaColuna = {};
+    // Each employee by the latest career.
+    cmbExecutante->Preenche(QStringLiteral("SELECT idCarreira, nmFuncionario FROM dbFolha.vwUltimaCarreiraFuncionario"
+                                           " WHERE idCarreira IS NOT NULL ORDER BY nmFuncionario"),
+                            {}, QStringLiteral("idCarreira"), QStringLiteral("nmFuncionario"));
+    lugares_->Monta();
+    // The month of the server's date.
+    const QDate hoje = Local->dtServidor.date();
+    const QDate primeiro(hoje.year(), hoje.month(), 1);
+    edtDtIni->setTexto(primeiro.toString(QStringLiteral("dd/MM/yyyy")));
+    edtDtFim->setTexto(primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+bool TfrmAcompanhamentoEquipeServico::ConfereFiltros()
+{
+    if (cmbExecutante->currentIndex() <= 0) {
+        Recusa(cmbExecutante, QStringLiteral("Selecione um Executante/Ajudante!"), false);
+        return false;
+    }
+    return true;
+}
+
+void TfrmAcompanhamentoEquipeServico::ColetaFiltros()
+{
+    carreira_ = cmbExecutante->Chave().toInt();
+    regional_ = lugares_->Regional();
+    prestadora_ = lugares_->Filial(0);
+    recebedora_ = lugares_->Filial(1);
+    pelaDataDaOS_ = rbFiltroData->ItemIndex() == 1;
+}
+
+ComandoSql TfrmAcompanhamentoEquipeServico::MontaQry() const
+{
+    // The member as executor or assistant of the service, or as the employee whose user
+    // registered the order (any of the employee's careers): each service once.
+    ReportFilter filtro;
+    filtro.condicao({QStringLiteral("(SPO.idCarreiraExecutante = ? OR SPO.idCarreiraAjudante = ?"
+                                    " OR EXISTS (SELECT 1 FROM dbFolha.folFuncionario FC"
+                                    " JOIN dbFolha.folCarreira CC ON CC.idFuncionario = FC.idFuncionario"
+                                    " WHERE FC.idUsuario = O.idUsuarioCadastro AND CC.idCarreira = ?))"),
+                     {carreira_, carreira_, carreira_}});
+    if (pelaDataDaOS_)
+        filtro.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal());
+    else
+        // The start of the vehicle bounds the start, its end the end: a service running past
+        // the end date is left out.
+        filtro.condicao({QStringLiteral("SPO.dtHrInicioVeiculo >= ?"), {DataInicial()}})
+            .condicao({QStringLiteral("SPO.dtHrFimVeiculo < ?"), {DataFinal().addDays(1)}});
+    filtro.escolha(QStringLiteral("F.idRegional"), regional_)
+        .escolha(QStringLiteral("F.idFilial"), prestadora_)
+        .escolha(QStringLiteral("FR.idFilial"), recebedora_);
+    return filtro.comando(
+        QStringLiteral(
+            "SELECT SPO.idServicoPrestadoOS, SPO.idServicoPrestado, SPO.idOS, SPO.idFilialPrestadora,\n"
+            "       SPO.idCarreiraExecutante, SPO.idCarreiraAjudante, SPO.dtHrInicioVeiculo,\n"
+            "       SPO.dtHrFimVeiculo, O.dtOS, O.cdOS, F.nmFilial AS Prestadora, FR.nmFilial AS Recebedora,\n"
+            "       SP.nmServicoPrestado, COALESCE(FE.nmFuncionario, SPO.nmExecutante) AS Executa,\n"
+            "       FA.nmFuncionario AS Auxilia,\n"
+            "       (SELECT MIN(FC.nmFuncionario) FROM dbFolha.folFuncionario FC"
+            " WHERE FC.idUsuario = O.idUsuarioCadastro) AS Atendente\n"
+            "FROM funServicoPrestadoOS SPO\n"
+            "JOIN ") +
+            QLatin1String(exq::service_orders::kFunOS) +
+            QStringLiteral(" O ON O.idOS = SPO.idOS\n"
+                           "JOIN tbgFilial F ON F.idFilial = SPO.idFilialPrestadora\n"
+                           "JOIN tbgFilial FR ON FR.idFilial = O.idFilialDestino\n"
+                           "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
+                           "JOIN segUsuario U ON U.idPessoa = SPO.idUsuarioCadastro\n"
+                           "LEFT JOIN dbFolha.folCarreira CA ON CA.idCarreira = SPO.idCarreiraAjudante\n"
+                           "LEFT JOIN dbFolha.folFuncionario FA ON FA.idFuncionario = CA.idFuncionario\n"
+                           "LEFT JOIN dbFolha.folCarreira CE ON CE.idCarreira = SPO.idCarreiraExecutante\n"
+                           "LEFT JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"),
+        QStringLiteral("ORDER BY O.dtOS, F.nmFilial, FR.nmFilial, SPO.idServicoPrestadoOS\n"));
+}
+
+void TfrmAcompanhamentoEquipeServico::PreencheLista(const ComandoSql& comando)
+{
+    exq::db::Query q(DM->ADOConnection1, comando.sql, comando.params);
+    LSV->setSortingEnabled(false);
+    LSV->clear();
+    QList<QTreeWidgetItem*> linhas;
+    while (q.next()) {
+        auto* linha = new exq::SortableItem;
+        const QDateTime dtOS = q.dateTime(QStringLiteral("dtOS"));
+        const QDateTime inicio = q.dateTime(QStringLiteral("dtHrInicioVeiculo"));
+        const QDateTime fim = q.dateTime(QStringLiteral("dtHrFimVeiculo"));
+        const int cdOS = q.integer(QStringLiteral("cdOS"));
+        linha->setText(DataOS, textoDe(dtOS));
+        linha->setData(DataOS, Qt::UserRole, q.integer(QStringLiteral("idOS")));
+        linha->setText(CodOS, QString::number(cdOS));
+        linha->setTextAlignment(CodOS, Qt::AlignRight | Qt::AlignVCenter);
+        linha->setText(FilialRecebedora, q.text(QStringLiteral("Recebedora")));
+        linha->setText(FilialPrestadora, q.text(QStringLiteral("Prestadora")));
+        linha->setText(Servico, q.text(QStringLiteral("nmServicoPrestado")));
+        linha->setText(DtInicio, textoDe(inicio));
+        linha->setText(DtFim, textoDe(fim));
+        exq::SetSortValue(linha, DataOS, dtOS);
+        exq::SetSortValue(linha, CodOS, cdOS);
+        exq::SetSortValue(linha, DtInicio, inicio);
+        exq::SetSortValue(linha, DtFim, fim);
+        linhas << linha;
+    }
+    LSV->addTopLevelItems(linhas);
+    // The column the user sorted by last keeps its order.
+    LSV->setSortingEnabled(true);
+    LSV->sortItems(OrdenarPelaColuna.column, OrdenarPelaColuna.order);
+}
+
+void TfrmAcompanhamentoEquipeServico::btnAtualizarListaClick()
+{
+    if (!ConfereDatas() || !ConfereFiltros())
+        return;
+    ColetaFiltros();
+    try {
+        PreencheLista(MontaQry());
+    } catch (const exq::db::DbError& erro) {
+        TExequorioApplication::MostraErro(erro.text());
+    }
+}
+
+void TfrmAcompanhamentoEquipeServico::btnImprimirClick()
+{
+    Visualizar();
+}
+
+QList<TfrmAcompanhamentoEquipeServico::Consulta> TfrmAcompanhamentoEquipeServico::MontaConsultas()
+{
+    const ComandoSql comando = MontaQry();
+    PreencheLista(comando);
+    return {
+        {QStringLiteral("Relatorio"), QStringLiteral("Acompanhamento da Equipe de Serviço - MontaQry.sql"), comando}};
+}
+
+void TfrmAcompanhamentoEquipeServico::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Executante"), Report::quoted(cmbExecutante->currentText()));
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(CmbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialPrestadora"), Report::quoted(cmbFilialPrestadora->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialRecebedora"), Report::quoted(cmbFilialRecebedora->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(QStringLiteral("Período: De  ") + edtDtIni->Texto() + QStringLiteral(" até ") +
+                                         edtDtFim->Texto()));
+}
+
+exq::report::ExportSettings TfrmAcompanhamentoEquipeServico::ConfiguracaoDeExportacao() const
+{
+    exq::report::ExportSettings s;
+    s.pdfCreator = QStringLiteral("Exequorio");
+    s.rtfCreator = QStringLiteral("Exequorio");
+    return s;
+}
+
+bool TfrmAcompanhamentoEquipeServico::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Entering the list with rows selects its first row.
+    if (objeto == LSV && evento->type() == QEvent::FocusIn && LSV->topLevelItemCount() > 0 && !LSV->currentItem()) {
+        LSV->setCurrentItem(LSV->topLevelItem(0));
+        LSV->topLevelItem(0)->setSelected(true);
+    }
+    return ReportScreen::eventFilter(objeto, evento);
+}
+
+void TfrmAcompanhamentoEquipeServico::LSVDblClick(QTreeWidgetItem* linha)
+{
+    if (!linha)
+        return;
+    // The order screen opens only for whom the menu would open it.
+    if (!Local->TemDireito(kDireitoOrdens)) {
+        Local->MSG_OK(QStringLiteral("Sem permissão para abrir o Cadastro de Ordens de Serviço!"), false);
+        return;
+    }
+    exq::supervision::AbreOSNaLista(linha->data(DataOS, Qt::UserRole).toInt());
+}
