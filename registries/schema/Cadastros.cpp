@@ -84,6 +84,16 @@ const bool registeredCadastros = [] {
             nome.table, nome.column, nome.column + QStringLiteral("Dobrado"));
     // A text of a letter or two is found through the characters each name holds.
     exq::db::FoldedSearch::indexCharacters(QStringLiteral("20261215_2300_registries_nome_letras"), nomes);
+    // The subject of an after-service call without complaint (the deployment setting
+    // "PosServico/AssuntoSemReclamacao" names it), when the registry has no row 9 yet.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1105_registries_assunto_sem_reclamacao"),
+        QStringLiteral("INSERT INTO funTipoAssunto (idTipoAssunto, nmTipoAssunto) SELECT 9, 'ELOGIO' "
+                       "WHERE NOT EXISTS (SELECT 1 FROM funTipoAssunto WHERE idTipoAssunto = 9)"),
+        // A number given by hand leaves the identity behind; the next new subject comes after it.
+        QStringLiteral("SELECT setval(pg_get_serial_sequence('funtipoassunto', 'idtipoassunto'), "
+                       "(SELECT MAX(idTipoAssunto) FROM funTipoAssunto))"),
+    });
     return true;
 }();
 

@@ -124,6 +124,10 @@ protected:
              "SELECT idRegistroPosServico, :pergunta FROM funRegistroPosServico WHERE idOS = :os",
              "SELECT COUNT(*) FROM tbgRespostaScript R JOIN funRegistroPosServico P "
              "ON P.idRegistroPosServico = R.idRegistroPosServico WHERE P.idOS = :os"},
+            {"funPosOS", "INSERT INTO funPosOS (idOS) VALUES (:os)", "SELECT COUNT(*) FROM funPosOS WHERE idOS = :os"},
+            {"funRespostaPosOS",
+             "INSERT INTO funRespostaPosOS (idPosOS, idPerguntaPosOS) SELECT idPosOS, 1 FROM funPosOS WHERE idOS = :os",
+             "SELECT COUNT(*) FROM funRespostaPosOS R JOIN funPosOS P ON P.idPosOS = R.idPosOS WHERE P.idOS = :os"},
             {"funComponenteOS",
              "INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto, "
              "flUnirComponente, flComissao) VALUES (:os, :componente, 1, 100, 0, 0, 0)",
@@ -278,7 +282,7 @@ TEST_P(ExclusaoOS, EveryTableWithAnOrderColumnGoesWithTheOrderOrIsKept)
     };
     for (const auto& [filha, mae] :
          {std::pair{"funSubComponenteOs", "funComponenteOS"}, std::pair{"tbgRespostaScript", "funRegistroPosServico"},
-          std::pair{"funHistoricoAnaliseSinistro", "funAnaliseSinistro"},
+          std::pair{"funRespostaPosOS", "funPosOS"}, std::pair{"funHistoricoAnaliseSinistro", "funAnaliseSinistro"},
           std::pair{"funFaturaAcordoOS", "funAcordoOS"}}) {
         SCOPED_TRACE(filha);
         EXPECT_GE(posicao(filha), 0);
