@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/ufrmSimples.h"
+#include "platform/db/Connection.h"
+
+#include <QVariant>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+class TIntegerEdt;
+
+namespace exq {
+class MaskedEdit;
+}
+namespace exq::db {
+class SqlGridModel;
+}
+
+// "Solicitação Pós-Serviço": the orders of a period to call after the funeral, with the state of
+// their call. A double click opens the call; the popup menu reopens a call in edit mode or
+// prints a concluded one. The list reads a page at a time as it is scrolled, its count from the
+// server.
+class TfrmSolicitacaoPosServico : public TfrmSimples {
+    Q_OBJECT
+public:
+    explicit TfrmSolicitacaoPosServico(QWidget* parent = nullptr);
+
+    // The codes of the popup menu, and of reopening a concluded call.
+    static constexpr qint64 kDireitoAlterar = 113052232;
+    static constexpr qint64 kDireitoImprimir = 113052241;
+    static constexpr qint64 kDireitoAlterarConcluido = 113052237;
+    // The rows of one page of the list.
+    static constexpr int kLinhasDaPagina = 50;
+
+    // The items of "Filtrar por:", in their order.
+    enum Filtro { Todas, NaoAtendidas, Atendidas, EmAtendimento, Rejeitadas, PorOS, TipoReclamacaoPendente };
+
+    bool flPermiteAlterarConcluido = false;
+
+    QComboBox* cbbRegional = nullptr;
+    QComboBox* cbbFilial = nullptr;
+    QComboBox* cbbFiltrarPor = nullptr;
+    QLabel* lblFiltro = nullptr;
+    exq::MaskedEdit* edtDtInicio = nullptr;
+    exq::MaskedEdit* edtDtFim = nullptr;
+    QLabel* lblAte = nullptr;
+    TIntegerEdt* edtOS = nullptr;
+    QPushButton* btnAtualizar = nullptr;
+    QTableView* LSV = nullptr;
+    QLabel* lblQuantidade = nullptr;
+    QMenu* pmLista = nullptr;
+    QAction* AlterarSolicitao1 = nullptr;
+    QAction* ImprimirAtendimento1 = nullptr;
+
+    void btnAtualizarClick();
+    void cbbFiltrarPorChange();
+    void cbbRegionalChange();
+    void LSVDblClick();
+    void AlterarSolicitao1Click();
+    void ImprimirAtendimento1Click();
+    void MontaLista();
+    // Reads the page after the rows shown, when there is one; the list does it as it is scrolled
+    // to its end. False when every row is shown.
+    bool LerProximaPagina();
+
+    // The rows shown and the value of a row's column (idOS, cdOS, idPosOS, idPosOSStatus,
+    // flAtendimento, nmStatus, dsConstaOS...).
+    int Linhas() const;
+    QVariant Valor(int linha, const QString& coluna) const;
+    // The number of rows of the list, counted by the server.
+    int Quantidade() const { return quantidade_; }
+    // The image of a call's status in the list and its legend: 0 "Não Atendida", 1 "Atendida",
+    // 2 "Pendente", 3 the unanswered and rejected calls; other statuses keep image 0.
+    static int ImagemDoStatus(int status);
+    // The colour of a call some screen holds open.
+    static QColor CorEmAtendimento();
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    struct Consulta {
+        QString sql;
+        exq::db::SqlParams params;
+    };
+    // The list's conditions as the controls stand (bound), after "WHERE 1 = 1".
+    Consulta Condicoes() const;
+    // The rows after the given (cdOS, idOS) in the list's order, a page at most.
+    Consulta Pagina(const QVariant& depoisDoCd, const QVariant& depoisDoId) const;
+    void MontaRegional();
+    void MontaFilial();
+    int LinhaSelecionada() const;
+    void AbreAtendimento(int linha, bool alterando);
+    void MontaAtendimentoImpressao(int idOS);
+
+    exq::db::SqlGridModel* modelo_ = nullptr;
+    Consulta condicoes_;
+    int quantidade_ = 0;
+    bool completa_ = true;
+};
