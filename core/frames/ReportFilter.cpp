@@ -122,7 +122,7 @@ ComandoSql uniaoTotal(const QList<ComandoSql>& partes)
 
 QString ReportFilter::novoNome()
 {
-    return QStringLiteral(":f%1").arg(++proximo_);
+    return QStringLiteral(":%1%2").arg(prefixo_).arg(++proximo_);
 }
 
 ReportFilter& ReportFilter::linha(const QString& texto)

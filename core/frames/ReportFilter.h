@@ -65,6 +65,10 @@ ComandoSql uniaoTotal(const QList<ComandoSql>& partes);
 //   ComandoSql c = f.comando("SELECT ... FROM funOS OS ...", "ORDER BY OS.cdOS");
 class ReportFilter {
 public:
+    // The values are bound as ":<prefixo><n>"; a statement closed by two filters (an inner part
+    // and the outer one) gives each a prefix of its own.
+    explicit ReportFilter(const QString& prefixo = QStringLiteral("f")) : prefixo_(prefixo) {}
+
     // Whole days: from the start day on, up to the day after the end day, exclusive. The
     // column may be a DATE or a date-time column.
     ReportFilter& periodo(const QString& coluna, const QDate& inicio, const QDate& fim);
@@ -97,6 +101,7 @@ private:
     QString novoNome();
     ReportFilter& linha(const QString& texto);
     ReportFilter& limites(const QString& coluna, const QVariant& inicio, const QVariant& fimExclusivo);
+    QString prefixo_;
     exq::db::SqlParams params_;
     QString linhas_;
     int proximo_ = 0;
