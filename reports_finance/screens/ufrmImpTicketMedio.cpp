@@ -1,0 +1,365 @@
+#include "reports_finance/screens/ufrmImpTicketMedio.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/ListServices.h"
+#include "core/services/MaskedEdit.h"
+#include "core/uDM.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/db/Dialect.h"
+#include "platform/report/Report.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpTicketMedio)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+using exq::reports::ReportFilter;
+using exq::reports::TabelaDerivada;
+
+// "Filtro por OS": "Todas", "Convencional", "De Membro".
+const QList<Condicao> kFiltroPorOS = {
+    {},
+    {QStringLiteral("O.flOSDeMembro = ?"), {0}},
+    {QStringLiteral("O.flOSDeMembro = ?"), {1}},
+};
+
+exq::CheckList* novaLista(const char* nome, QWidget* pai)
+{
+    auto* lista = new exq::CheckList(pai);
+    lista->setObjectName(QString::fromLatin1(nome));
+    lista->setMinimumSize(220, 100);
+    lista->setMaximumHeight(120);
+    return lista;
+}
+
+QCheckBox* novaMarcaTodos(const char* nome, exq::CheckList* lista, QWidget* pai)
+{
+    auto* marca = new QCheckBox(QStringLiteral("Marcar / Desmarcar Todos"), pai);
+    marca->setObjectName(QString::fromLatin1(nome));
+    QObject::connect(marca, &QCheckBox::toggled, lista, [lista](bool marcado) { lista->MarcaTodos(marcado); });
+    return marca;
+}
+
+// The caption of a list: `todas` when nothing or every item is ticked, else the ticked names.
+QString legenda(const exq::CheckList* lista, const QString& todas)
+{
+    const QStringList valores = exq::lists::RetornaValoresCheckList(lista, 0);
+    return valores.value(2) == QLatin1String("1") ? todas : valores.value(1);
+}
+
+// The figures of a grouping over the detail X: the billed total, the orders (with a sale or
+// not), the average ticket (the total over every order, those without instalments counting
+// 0, to the cent) and the share of orders that sold something.
+const QString kFigurasDoGrupo =
+    QStringLiteral("CAST(SUM(X.vlLancado) AS BIGINT) AS Total, COUNT(X.cdOS) AS Qtd,\n"
+                   "       CAST(ROUND(SUM(X.vlLancado) * 1.0 / COUNT(X.cdOS)) AS BIGINT) AS Ticket,\n"
+                   "       SUM(X.OSVenda) AS QTdOSVenda, SUM(X.OSVenda) * 100.0 / COUNT(X.cdOS) AS Performace");
+
+} // namespace
+
+TfrmImpTicketMedio::TfrmImpTicketMedio(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpTicketMedio"));
+    setWindowTitle(QStringLiteral("Relatório de Ticket Médio"));
+
+    clbEmpresa = novaLista("clbEmpresa", this);
+    clbRegional = novaLista("clbRegional", this);
+    clbFilialAdmP = novaLista("clbFilialAdmP", this);
+    clbFilialAdmR = novaLista("clbFilialAdmR", this);
+    clbTipoOS = novaLista("clbTipoOS", this);
+    clbCausaMorte = novaLista("clbCausaMorte", this);
+    clbAtendente = novaLista("clbAtendente", this);
+    chkEmpresa = novaMarcaTodos("chkEmpresa", clbEmpresa, this);
+    chkRegional = novaMarcaTodos("chkRegional", clbRegional, this);
+    chkFilialAdmAtendente = novaMarcaTodos("chkFilialAdmAtendente", clbFilialAdmP, this);
+    chkFilialAdmAtendimento = novaMarcaTodos("chkFilialAdmAtendimento", clbFilialAdmR, this);
+    chkTodosTIpo = novaMarcaTodos("chkTodosTIpo", clbTipoOS, this);
+    chkCausaMorte = novaMarcaTodos("chkCausaMorte", clbCausaMorte, this);
+    chkMarcaTodosAtendente = novaMarcaTodos("chkMarcaTodosAtendente", clbAtendente, this);
+    rgFiltroOS = new exq::RadioGroup(
+        QStringLiteral("Filtro por OS"),
+        {{QStringLiteral("Todas"), 0}, {QStringLiteral("Convencional"), 1}, {QStringLiteral("De Membro"), 2}}, this);
+    rgFiltroOS->setObjectName(QStringLiteral("rgFiltroOS"));
+    rgFiltroOS->setItemIndex(0);
+    RgTipo = new exq::RadioGroup(
+        QStringLiteral("Tipo Relatório"),
+        {{QStringLiteral("Tudo"), 0}, {QStringLiteral("Analítico"), 1}, {QStringLiteral("Resumo"), 2}}, this);
+    RgTipo->setObjectName(QStringLiteral("RgTipo"));
+    RgTipo->setItemIndex(Tudo);
+    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
+    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* listas = new QGridLayout;
+    const struct {
+        const char* rotulo;
+        exq::CheckList* lista;
+        QCheckBox* todos;
+    } colunas[] = {{"Empresa", clbEmpresa, chkEmpresa},
+                   {"Regional:", clbRegional, chkRegional},
+                   {"Filial Administrativa Atendente", clbFilialAdmP, chkFilialAdmAtendente},
+                   {"Filial Administrativa Atendimento", clbFilialAdmR, chkFilialAdmAtendimento},
+                   {"Tipo de OS", clbTipoOS, chkTodosTIpo},
+                   {"Causa Morte", clbCausaMorte, chkCausaMorte},
+                   {"Atendente", clbAtendente, chkMarcaTodosAtendente}};
+    int posicao = 0;
+    for (const auto& c : colunas) {
+        const int linha = (posicao / 4) * 3;
+        const int coluna = posicao % 4;
+        listas->addWidget(new QLabel(QString::fromUtf8(c.rotulo), this), linha, coluna);
+        listas->addWidget(c.lista, linha + 1, coluna);
+        listas->addWidget(c.todos, linha + 2, coluna);
+        ++posicao;
+    }
+
+    auto* datas = new QGridLayout;
+    datas->addWidget(new QLabel(QStringLiteral("Falecidos do dia:"), this), 0, 0);
+    datas->addWidget(medtDtIni, 0, 1);
+    datas->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 1, 0);
+    datas->addWidget(medtDtFim, 1, 1);
+    auto* opcoes = new QHBoxLayout;
+    opcoes->addLayout(datas);
+    opcoes->addWidget(rgFiltroOS);
+    opcoes->addWidget(RgTipo);
+    opcoes->addStretch();
+    opcoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(listas);
+    tela->addLayout(opcoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpTicketMedio::PrimeiraExibicao()
+{
+    // The month of the server's date.
+    const QDate hoje = Local->dtServidor.date();
+    const QDate primeiro(hoje.year(), hoje.month(), 1);
+    medtDtIni->setTexto(primeiro.toString(QStringLiteral("dd/MM/yyyy")));
+    medtDtFim->setTexto(primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    clbEmpresa->setFocus();
+    MontaListas();
+}
+
+void TfrmImpTicketMedio::MontaListas()
+{
+    clbEmpresa->Preenche(QStringLiteral("SELECT idEmpresa, nmRazaoSocial FROM tbgEmpresa WHERE flDesativado = 0"
+                                        " ORDER BY nmRazaoSocial"),
+                         {}, QStringLiteral("idEmpresa"), QStringLiteral("nmRazaoSocial"));
+    clbRegional->Preenche(QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"), {},
+                          QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+    for (exq::CheckList* lista : {clbFilialAdmP, clbFilialAdmR})
+        lista->Preenche(QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM "
+                                       "tbgFilialAdministrativa ORDER BY nmFilialAdministrativa"),
+                        {}, QStringLiteral("idFilialAdministrativa"), QStringLiteral("nmFilialAdministrativa"));
+    clbTipoOS->Preenche(QStringLiteral("SELECT idTipoOS, nmTipoOS FROM funTipoOS ORDER BY nmTipoOS"), {},
+                        QStringLiteral("idTipoOS"), QStringLiteral("nmTipoOS"));
+    clbCausaMorte->Preenche(
+        QStringLiteral("SELECT idCausaMorte, dsCausaMorte FROM FunCausaMorte ORDER BY dsCausaMorte"), {},
+        QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte"));
+    clbAtendente->Preenche(QStringLiteral("SELECT idUsuario, Usuario FROM vwUsuario WHERE dtInativo IS NULL"
+                                          " ORDER BY nmLogin"),
+                           {}, QStringLiteral("idUsuario"), QStringLiteral("Usuario"));
+}
+
+void TfrmImpTicketMedio::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpTicketMedio::ColetaFiltros()
+{
+    idTiposOS = exq::lists::ChavesClbLista(clbTipoOS);
+    idAtendente = exq::lists::ChavesClbLista(clbAtendente);
+    idCausaMorte = exq::lists::ChavesClbLista(clbCausaMorte);
+    idEmpresa = exq::lists::ChavesClbLista(clbEmpresa);
+    Empresa = legenda(clbEmpresa, QStringLiteral("TODAS AS EMPRESAS"));
+    idFilialAdmP = exq::lists::ChavesClbLista(clbFilialAdmP);
+    FilialAdmAtendente = legenda(clbFilialAdmP, QStringLiteral("TODAS AS FILIAIS ADM ATENDENTE"));
+    idFilialAdmR = exq::lists::ChavesClbLista(clbFilialAdmR);
+    FilialAdmAtendimento = legenda(clbFilialAdmR, QStringLiteral("TODAS AS FILIAIS ADM ATENDIMENTO"));
+    idRegional = exq::lists::ChavesClbLista(clbRegional);
+    Regional = legenda(clbRegional, QStringLiteral("TODAS AS REGIONAIS"));
+    tipoDaRun = RgTipo->ItemIndex();
+}
+
+ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
+{
+    const exq::db::Dialect& dialeto = DM->ADOConnection1.dialect();
+    // The orders of the period by their reference date: a member's order by its own date, any
+    // other by the deceased's date of death. Each part reads its own index; a condition on the
+    // choice of the two would read every order.
+    ReportFilter membros(QStringLiteral("m"));
+    membros.condicao({QStringLiteral("O.flOSDeMembro = ?"), {1}})
+        .periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal());
+    ReportFilter falecidos(QStringLiteral("c"));
+    falecidos.condicao({QStringLiteral("(O.flOSDeMembro IS NULL OR O.flOSDeMembro <> ?)"), {1}})
+        .periodo(QStringLiteral("PF.dtFalecimento"), DataInicial(), DataFinal());
+    const ComandoSql periodo = exq::reports::uniaoTotal(
+        {membros.comando(QStringLiteral("SELECT O.idOS, O.dtOS AS dtReferencia FROM funOS O")),
+         falecidos.comando(QStringLiteral("SELECT O.idOS, PF.dtFalecimento AS dtReferencia FROM funOS O\n"
+                                          "JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida"))});
+    // Per order, its instalments not deleted, its agreements' included: how many, billed, paid and
+    // the last payment, in one grouping over the period's orders.
+    const ComandoSql figuras = exq::reports::envolve(
+        periodo,
+        TabelaDerivada{
+            QStringLiteral(
+                "SELECT R.idOS, R.dtReferencia, COUNT(FA.idFatura) AS QtdLancado,\n"
+                "       CAST(SUM(FA.vlFatura) AS BIGINT) AS vlLancado,\n"
+                "       CAST(SUM(CASE WHEN FA.dtPago IS NULL THEN 0 ELSE FA.vlPago END) AS BIGINT) AS vlPago,\n"
+                "       MAX(FA.dtPago) AS UltPago"),
+            QStringLiteral("R"),
+            QStringLiteral("LEFT JOIN vwFaturaComAcordoOS FA ON FA.idOS = R.idOS AND FA.flExcluida = 0\n"
+                           "GROUP BY R.idOS, R.dtReferencia"),
+            {}});
+
+    ReportFilter filtro;
+    filtro.opcao(kFiltroPorOS, rgFiltroOS->ItemIndex())
+        .chaves(QStringLiteral("FAC.idEmpresa"), idEmpresa)
+        .se(!idRegional.isEmpty(), {QStringLiteral("(FAC.idRegional IN (?) OR FAD.idRegional IN (?))"),
+                                    {QVariant::fromValue(exq::db::SqlList::of(idRegional)),
+                                     QVariant::fromValue(exq::db::SqlList::of(idRegional))}})
+        .chaves(QStringLiteral("FAC.idFilialAdministrativa"), idFilialAdmP)
+        .chaves(QStringLiteral("FAD.idFilialAdministrativa"), idFilialAdmR)
+        .chaves(QStringLiteral("O.idTipoOS"), idTiposOS)
+        .chaves(QStringLiteral("O.idCausaMorte"), idCausaMorte)
+        // Orders with a component credited to one of the attendants.
+        .se(!idAtendente.isEmpty(), {QStringLiteral("EXISTS (SELECT 1 FROM funComponenteOS COO WHERE COO.idOS = "
+                                                    "O.idOS AND COO.idUsuarioComissiona IN (?))"),
+                                     {QVariant::fromValue(exq::db::SqlList::of(idAtendente))}});
+
+    QString selecao =
+        QStringLiteral("SELECT O.cdOS, T.nmTipoOS, COALESCE(C.cdContrato, '') AS cdContrato, U.nmUsuario AS nmPessoa,\n"
+                       "       U.idUsuario, FAC.nmFilialAdministrativa AS FilialAdmAtendente,\n"
+                       "       FAD.nmFilialAdministrativa AS FilialAdmAtendimento, FC.nmFilial,\n"
+                       "       COALESCE(G.vlPago, 0) AS vlPago, COALESCE(G.vlLancado, 0) AS vlLancado,\n"
+                       "       G.QtdLancado, COALESCE(fnFormataData(G.UltPago, 'dd/MM/yyyy'), '') AS UltPago,\n"
+                       "       CASE WHEN G.vlLancado > 0 THEN 1 ELSE 0 END AS OSVenda, ") +
+        dialeto.dateOf(QStringLiteral("G.dtReferencia")) + QStringLiteral(" AS dtOS, R.nmRegional");
+    if (comFormas)
+        selecao += QStringLiteral(",\n       fnFormaPagamentoOS(O.idOS) AS nmFormaPagamento");
+    // The attendant is the user who registered the order; the administrative branches are those
+    // of the attendant's branch and of the branch that serves the order, whose regional it is.
+    const QString fontes =
+        QStringLiteral("\nJOIN funOS O ON O.idOS = G.idOS\n"
+                       "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                       "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                       "JOIN vwUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
+                       "JOIN tbgFilial FC ON FC.idFilial = U.idFilial\n"
+                       "JOIN tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = FC.idFilialAdministrativa\n"
+                       "JOIN tbgFilial FD ON FD.idFilial = O.idFilialDestino\n"
+                       "JOIN tbgFilialAdministrativa FAD ON FAD.idFilialAdministrativa = FD.idFilialAdministrativa\n"
+                       "JOIN tbgRegional R ON R.idRegional = FD.idRegional\n");
+    ComandoSql detalhe = exq::reports::envolve(figuras, TabelaDerivada{selecao, QStringLiteral("G"), fontes, {}});
+    const ComandoSql condicoes = filtro.comando(QString());
+    detalhe.sql += condicoes.sql;
+    for (const auto& [nome, valor] : condicoes.params.items())
+        detalhe.params.add(nome, valor);
+    return detalhe;
+}
+
+ComandoSql TfrmImpTicketMedio::MontaRelatorio() const
+{
+    ComandoSql lista = Detalhe(true);
+    lista.sql += QStringLiteral("ORDER BY FAD.nmFilialAdministrativa, O.cdOS\n");
+    return lista;
+}
+
+ComandoSql TfrmImpTicketMedio::Agrupa(const QString& chaves, const QString& agrupamento, const QString& ordem) const
+{
+    return exq::reports::envolve(
+        Detalhe(false),
+        TabelaDerivada{QStringLiteral("SELECT ") + chaves + QStringLiteral(",\n       ") + kFigurasDoGrupo,
+                       QStringLiteral("X"),
+                       QStringLiteral("GROUP BY ") + agrupamento + QStringLiteral("\nORDER BY ") + ordem,
+                       {}});
+}
+
+ComandoSql TfrmImpTicketMedio::MontaRankingFilial() const
+{
+    return Agrupa(QStringLiteral("X.FilialAdmAtendente"), QStringLiteral("X.FilialAdmAtendente"),
+                  QStringLiteral("X.FilialAdmAtendente"));
+}
+
+ComandoSql TfrmImpTicketMedio::MontaRankingAtendente() const
+{
+    // By the attendant's key: two attendants of one name stay apart.
+    return Agrupa(QStringLiteral("X.idUsuario, X.nmPessoa"), QStringLiteral("X.idUsuario, X.nmPessoa"),
+                  QStringLiteral("X.nmPessoa, X.idUsuario"));
+}
+
+ComandoSql TfrmImpTicketMedio::MontaResumoRegional() const
+{
+    return Agrupa(QStringLiteral("X.nmRegional"), QStringLiteral("X.nmRegional"), QStringLiteral("X.nmRegional"));
+}
+
+ComandoSql TfrmImpTicketMedio::MontaResumoDiario() const
+{
+    return Agrupa(QStringLiteral("fnFormataData(X.dtOS, 'dd/MM/yyyy') AS dtOS"), QStringLiteral("X.dtOS"),
+                  QStringLiteral("X.dtOS"));
+}
+
+QList<TfrmImpTicketMedio::Consulta> TfrmImpTicketMedio::MontaConsultas()
+{
+    QList<Consulta> consultas;
+    if (tipoDaRun != Resumo) {
+        consultas << Consulta{QStringLiteral("frxDBDataset1"), QStringLiteral("Exequorio_TicketMedio.SQL"),
+                              MontaRelatorio()}
+                  << Consulta{QStringLiteral("RankingFilial"), QStringLiteral("Exequorio_TicketMedioRakingFilial.SQL"),
+                              MontaRankingFilial()}
+                  << Consulta{QStringLiteral("RankingAtendente"),
+                              QStringLiteral("Exequorio_TicketMedioRakingAtendente.SQL"), MontaRankingAtendente()};
+    }
+    if (tipoDaRun != Analitico) {
+        consultas << Consulta{QStringLiteral("ResumoRegional"),
+                              QStringLiteral("Exequorio_TicketMedioResumoRegional.SQL"), MontaResumoRegional()}
+                  << Consulta{QStringLiteral("ResumoDiario"), QStringLiteral("Exequorio_TicketMedioResumoDiario.SQL"),
+                              MontaResumoDiario()};
+    }
+    return consultas;
+}
+
+void TfrmImpTicketMedio::OcultaPaginas(exq::report::Report& relatorio)
+{
+    // The analytic pages are the first three of the template, the summary page the fourth.
+    if (tipoDaRun == Analitico)
+        relatorio.hidePage(3);
+    if (tipoDaRun == Resumo)
+        for (int pagina : {0, 1, 2})
+            relatorio.hidePage(pagina);
+}
+
+void TfrmImpTicketMedio::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("FilialP"),
+                          Report::quoted(QStringLiteral("Filial ADM Atendente: ") + FilialAdmAtendente));
+    relatorio.setVariable(QStringLiteral("FilialR"),
+                          Report::quoted(QStringLiteral("Filial ADM Atendimento: ") + FilialAdmAtendimento));
+    relatorio.setVariable(QStringLiteral("Empresa"), Report::quoted(QStringLiteral("Empresa: ") + Empresa));
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(QStringLiteral("Regional: ") + Regional));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(TextoPeriodo(medtDtIni->Texto(), medtDtFim->Texto())));
+}
+
+QList<exq::report::ExportFormat> TfrmImpTicketMedio::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Xlsx};
+}
