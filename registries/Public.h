@@ -82,6 +82,7 @@ struct ConsultaDePessoa {
     bool incluir = false;            // opens ready for a new person
     bool bloqueiaIdentidade = false; // natural persons: name, CPF, RG and death date locked
     bool consulta = false;           // search only
+    bool cpfObrigatorio = false;     // natural persons: one saved there must carry a valid CPF
     std::optional<QPoint> posicao;
 };
 std::optional<int> ConsultaPessoaFisica(const ConsultaDePessoa& consulta);

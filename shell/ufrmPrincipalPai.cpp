@@ -715,6 +715,12 @@ void TfrmPrincipalPai::CadastroDeProtocoloClick()
     Local->CriaForm(QStringLiteral("TfrmCadProtocolo"), frm, false);
 }
 
+void TfrmPrincipalPai::CadastroDeCerimonialistaClick()
+{
+    TfrmSimples* frm = nullptr;
+    Local->CriaForm(QStringLiteral("TfrmCadCerimonialista"), frm, false);
+}
+
 void TfrmPrincipalPai::ReiniciarProgramaClick()
 {
     if (Local->MSG_SIM_NAO(QStringLiteral("Deseja reiniciar o aplicativo?")) != mrYes)

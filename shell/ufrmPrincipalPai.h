@@ -124,6 +124,8 @@ public:
     void AlteraMinhaSenhaClick();
     void ProtocolosConcluidosClick();
     void CadastroDeProtocoloClick();
+    // The ceremonialist registry, by a handler no menu item calls; opened as the menu opens screens.
+    void CadastroDeCerimonialistaClick();
     void ReiniciarProgramaClick();
     void InstalarVersaoClick(int posicao);
     void CalculadoraClick();

@@ -26,7 +26,7 @@ void travaGerencia(ProcedureCall& c, const char* tabela)
 bool usuarioExiste(ProcedureCall& c, const QVariant& usuario)
 {
     return !exq::db::isNull(usuario) && usuario.toInt() > 0 &&
-           !exq::db::isNull(c.scalar(QStringLiteral("SELECT idUsuario FROM vwUsuario WHERE idUsuario = :u"),
+           !exq::db::isNull(c.scalar(QStringLiteral("SELECT idPessoa FROM segUsuario WHERE idPessoa = :u"),
                                      {{QStringLiteral(":u"), usuario.toInt()}}));
 }
 

@@ -39,6 +39,7 @@ std::optional<int> ConsultaPessoaFisica(const ConsultaDePessoa& c)
         QStringLiteral("TfrmCadPessoaFisica"),
         [&c](TfrmCadPessoaFisica& tela) {
             prepara(tela, c);
+            tela.flCPFObrigatorio = c.cpfObrigatorio;
             if (c.bloqueiaIdentidade) {
                 for (QWidget* campo :
                      {static_cast<QWidget*>(tela.EdtDtFalecimento), static_cast<QWidget*>(tela.EdtNmPessoa),

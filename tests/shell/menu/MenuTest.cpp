@@ -622,6 +622,20 @@ TEST_P(Menu, OpeningARegisteredScreenTwiceGivesOneWindow)
     EXPECT_EQ(janela->mdiArea()->activeSubWindow(), primeira);
 }
 
+// The ceremonialist registry has a handler of the main window that no menu item calls: it opens
+// the screen by its class name, as the menu does, once.
+TEST_P(Menu, CeremonialistHandlerOpensItsRegistryOnce)
+{
+    entra({}, {});
+    janela->abreDeVerdade = true;
+    janela->show();
+    janela->CadastroDeCerimonialistaClick();
+    janela->CadastroDeCerimonialistaClick();
+    ASSERT_EQ(janela->mdiArea()->subWindowList().size(), 1);
+    EXPECT_STREQ(janela->mdiArea()->subWindowList().constFirst()->widget()->metaObject()->className(),
+                 "TfrmCadCerimonialista");
+}
+
 // The screens on which Esc does nothing (the accounting export, which a stray Esc must not close
 // in the middle of choosing its folder and filters).
 const QSet<QString> kEscNaoFecha{QStringLiteral("TfrmExportacaoMastermaq")};
