@@ -39,11 +39,12 @@
 namespace exq::bench {
 
 enum Parte : unsigned {
-    Ordens = 1,  // GeradorOS: 1,000,000 orders over ten years, their persons, contracts, branches
-    Faturas = 2, // three instalments an order (3,000,000), one in ten overdue
-    Vendas = 4,  // GeradorVendas: 1,000,000 sales
-    Acordos = 8, // 100,000 debt agreements, one order in ten
-    Notas = 16,  // 500,000 collection notes on the orders
+    Ordens = 1,      // GeradorOS: 1,000,000 orders over ten years, their persons, contracts, branches
+    Faturas = 2,     // three instalments an order (3,000,000), one in ten overdue
+    Vendas = 4,      // GeradorVendas: 1,000,000 sales
+    Acordos = 8,     // 100,000 debt agreements, one order in ten
+    Notas = 16,      // 500,000 collection notes on the orders
+    PosServico = 32, // 300,000 after-service calls and 500,000 compliments and complaints
 };
 using Partes = unsigned;
 
@@ -63,6 +64,8 @@ struct ParteDaBase {
     Partes precisa;
     std::function<void(db::Connection&)> preenche;
 };
+
+inline void PreenchePosServico(db::Connection& c);
 
 // The parts in the order they are filled (a part after those it needs).
 inline const std::vector<ParteDaBase>& PartesDaBase()
@@ -118,8 +121,65 @@ inline const std::vector<ParteDaBase>& PartesDaBase()
              std::printf("%-10s filled %d collection notes: %.1f s\n", pg ? "PostgreSQL" : "SQLite", escalado(500000),
                          timer.nsecsElapsed() / 1e9);
          }},
+        {PosServico, "after-service", Ordens, [](db::Connection& c) { PreenchePosServico(c); }},
     };
     return partes;
+}
+
+// The after-service part: the branches in five regionals, three orders in ten with a call (one in
+// nine concluded, some rescheduled a week on, one in a hundred held open), and 500,000 notes on
+// the orders by a step prime to their count, under the subject of no complaint or one of four
+// complaint types.
+inline void PreenchePosServico(db::Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == db::Engine::Postgres;
+    const int ordens = TamanhoOS{}.ordens;
+    const QString finalizado =
+        pg ? QStringLiteral("OS.dtOS + INTERVAL '3 days'") : QStringLiteral("datetime(OS.dtOS, '+3 days') || '.000'");
+    const QString reagendado =
+        pg ? QStringLiteral("OS.dtOS + INTERVAL '7 days'") : QStringLiteral("datetime(OS.dtOS, '+7 days') || '.000'");
+    const QString numeros = pg ? QStringLiteral("SELECT i FROM generate_series(1, %1) AS g (i)").arg(escalado(500000))
+                               : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                                "FROM n WHERE i < %1) SELECT i FROM n")
+                                     .arg(escalado(500000));
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) VALUES (5001, 'REGIONAL 1'), "
+                          "(5002, 'REGIONAL 2'), (5003, 'REGIONAL 3'), (5004, 'REGIONAL 4'), (5005, 'REGIONAL 5')"));
+    c.exec(QStringLiteral("UPDATE tbgFilial SET idRegional = 5001 + idFilial % 5 WHERE idFilial > :k"),
+           {{":k", GeradorOS::kPrimeiraFilial}});
+    c.exec(QStringLiteral("INSERT INTO funTipoAssunto (idTipoAssunto, nmTipoAssunto) VALUES (5001, 'ATRASO'), "
+                          "(5002, 'ATENDIMENTO'), (5003, 'VELÓRIO'), (5004, 'FLORES')"));
+    c.exec(QStringLiteral("INSERT INTO funPosOS (idOS, idUsuario, dtIniciado, dtFinalizado, flAtendimento, "
+                          "idPosOSStatus, idTipoAssunto, dtReagendado, dsReagendadoRejeicao) "
+                          "SELECT OS.idOS, 1, OS.dtOS, CASE WHEN OS.idOS % 9 = 1 THEN %1 END, "
+                          "CASE WHEN OS.idOS % 100 = 3 THEN 1 ELSE 0 END, "
+                          "CASE WHEN OS.idOS % 9 = 0 THEN NULL ELSE OS.idOS % 9 END, "
+                          "CASE WHEN OS.idOS % 9 = 1 THEN CASE WHEN OS.idOS % 4 = 0 THEN 9 "
+                          "WHEN OS.idOS % 4 = 1 THEN 5001 + OS.idOS % 4 END END, "
+                          "CASE WHEN OS.idOS % 9 = 8 THEN %2 END, CASE WHEN OS.idOS % 9 IN (6, 8) THEN 'VIAGEM' END "
+                          "FROM funOS OS WHERE OS.idOS > :k AND OS.idOS % 10 < 3")
+               .arg(finalizado, reagendado),
+           {{":k", GeradorOS::kPrimeiraOS}});
+    c.exec(QStringLiteral("INSERT INTO funInformacaoExtra (idOS, idTipoAssunto, dsInformacao, vlNota) "
+                          "SELECT %1 + 1 + (CAST(N.i AS BIGINT) * 7919) % %2, "
+                          "CASE WHEN N.i % 5 < 3 THEN 9 ELSE 5001 + N.i % 4 END, 'OBSERVAÇÃO DA FAMÍLIA', N.i % 11 "
+                          "FROM (%3) N")
+               .arg(GeradorOS::kPrimeiraOS)
+               .arg(ordens)
+               .arg(numeros));
+    tx.commit();
+    if (pg) {
+        c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('funtipoassunto', 'idtipoassunto'), "
+                              "(SELECT MAX(idTipoAssunto) FROM funTipoAssunto))"));
+        for (const char* tabela : {"tbgRegional", "tbgFilial", "funPosOS", "funInformacaoExtra", "funTipoAssunto"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s filled the after-service calls and %d notes: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+                escalado(500000), timer.nsecsElapsed() / 1e9);
 }
 
 // The parts asked for with every part they hang on.
