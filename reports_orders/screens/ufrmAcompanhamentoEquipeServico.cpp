@@ -172,8 +172,10 @@ ComandoSql TfrmAcompanhamentoEquipeServico::MontaQry() const
         filtro.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal());
     else
         // The start of the vehicle bounds the start, its end the end: a service running past
-        // the end date is left out.
-        filtro.condicao({QStringLiteral("SPO.dtHrInicioVeiculo >= ?"), {DataInicial()}})
+        // the end date is left out. A service starting after the period is none of its own,
+        // also when its end was typed before its start; so bounded, the start's index reads the
+        // period's stretch only.
+        filtro.periodo(QStringLiteral("SPO.dtHrInicioVeiculo"), DataInicial(), DataFinal())
             .condicao({QStringLiteral("SPO.dtHrFimVeiculo < ?"), {DataFinal().addDays(1)}});
     filtro.escolha(QStringLiteral("F.idRegional"), regional_)
         .escolha(QStringLiteral("F.idFilial"), prestadora_)

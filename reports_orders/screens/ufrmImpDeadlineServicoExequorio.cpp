@@ -159,8 +159,11 @@ ComandoSql TfrmImpDeadlineServicoExequorio::MontaRelatorio(bool ordenado) const
     // filters read the order's registering branch (FF); the branch, administrative branch and
     // regional listed are the service's providing branch's. The order's kilometres and its
     // first transfer are taken over the rows that pass the filters.
+    // A transfer that starts after the period is none of its transfers, also when its end was
+    // typed before its start: bounding the start on both sides reads the period's stretch of
+    // the start's index only.
     ReportFilter filtro;
-    filtro.condicao({QStringLiteral("SO.dtHrInicioVeiculo >= ?"), {DataInicial()}})
+    filtro.periodo(QStringLiteral("SO.dtHrInicioVeiculo"), DataInicial(), DataFinal())
         .condicao({QStringLiteral("SO.dtHrFimVeiculo < ?"), {DataFinal().addDays(1)}})
         .condicao({QStringLiteral("SP.flTraslado = ?"), {1}});
     if (numeroOS_ > 0)

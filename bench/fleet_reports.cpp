@@ -1,0 +1,319 @@
+// The fleet, transfer, team and stock reports over the benchmark base (1,000,000 orders over ten
+// years) with the fleet at work on them (bench/GeradorFrota.h: about 2,000,000 service lines with
+// vehicle times, 500 vehicles, components partly not written off), on SQLite and (when
+// EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL, for one month and one
+// year:
+//   (a) each statement of the vehicle-use and deadline reports, built by its screen and read
+//       whole as the report reads it, beside the same bound SQL read whole through the bare
+//       driver (goal: at most 1.2x); the deadline's list also without its two elapsed-time texts
+//       (fnCalculaTempo), to show what they cost; PostgreSQL's plan of each month's statement;
+//   (b) the preview's first page of both reports (the report prepared from its statements and
+//       its preview shown) beside a hand-written query of the same rows read bare (goal: 1.5x),
+//       with the process's peak memory in each, which must not grow from the month to the year;
+//   (c) the team follow-up's list and the pending write-off list filled on their screens beside
+//       their statements read bare (goal: 1.5x);
+//   (d) the month's deadline written to PDF, with its time and peak memory.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorFrota.h"
+#include "core/frames/ReportScreen.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "reports_orders/screens/ufrmAcompanhamentoEquipeServico.h"
+#include "reports_orders/screens/ufrmImpDeadlineServicoExequorio.h"
+#include "reports_orders/screens/ufrmImpPendenciasOS.h"
+#include "reports_orders/screens/ufrmImpVeiculosOS.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+
+struct Periodo {
+    const char* rotulo;
+    const char* inicio;
+    const char* fim;
+};
+const Periodo kPeriodos[] = {{"month", "01/06/2020", "30/06/2020"}, {"year", "01/01/2020", "31/12/2020"}};
+
+long picoKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void zeraPico()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Every value of every row, as a report's dataset reads them.
+int leTudo(Connection& c, const reports::ComandoSql& comando)
+{
+    Query q(c, comando.sql, comando.params);
+    int linhas = 0;
+    const int colunas = q.columnCount();
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            q.value(i);
+        ++linhas;
+    }
+    return linhas;
+}
+
+// A statement built by its screen and read whole, beside the same SQL read bare.
+void compara(const char* engine, Connection& c, const QString& rotulo,
+             const std::function<reports::ComandoSql()>& monta, bool plano)
+{
+    reports::ComandoSql comando;
+    int linhas = 0;
+    const auto [ours, bare] = bench::compare(
+        [&] {
+            comando = monta();
+            linhas = leTudo(c, comando);
+        },
+        [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+    bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(rotulo).arg(linhas)), ours, bare);
+    if (plano && c.engine() == Engine::Postgres)
+        bench::printPlan(c, comando.sql, comando.params);
+}
+
+// The template beside the program, or in the tree's folder one above the benchmarks.
+void carrega(report::Report& r, const QString& nome)
+{
+    if (r.load(nome + QStringLiteral(".fr3")))
+        return;
+    const QDir aqui(QCoreApplication::applicationDirPath());
+    for (const char* pasta : {"../Relatorios", "../../Relatorios"})
+        if (const QString caminho = aqui.filePath(QStringLiteral("%1/%2.xml").arg(QLatin1String(pasta), nome));
+            QFile::exists(caminho)) {
+            r.loadFile(caminho);
+            return;
+        }
+}
+
+// The report of the screen's statements prepared and its preview shown, as "Visualizar" shows
+// it; gives the milliseconds and the pages.
+double previa(const QString& modelo, const QList<reports::ReportScreen::Consulta>& consultas,
+              const QStringList& variaveis, const QStringList& ocultas, int* paginas)
+{
+    QElapsedTimer timer;
+    timer.start();
+    report::Report r;
+    for (const auto& consulta : consultas)
+        r.bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
+    carrega(r, modelo);
+    for (const QString& v : variaveis)
+        r.setVariable(v, report::Report::quoted(QStringLiteral("bench")));
+    for (const QString& p : ocultas)
+        r.hidePage(p);
+    report::ReportPreview preview(r);
+    preview.show();
+    QApplication::processEvents();
+    *paginas = preview.pageCount();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The vehicle-use screen's statements as a run builds them.
+class Veiculos : public TfrmImpVeiculosOS {
+public:
+    using TfrmImpVeiculosOS::MontaConsultas;
+};
+class Deadline : public TfrmImpDeadlineServicoExequorio {
+public:
+    using TfrmImpDeadlineServicoExequorio::MontaConsultas;
+};
+
+const QStringList kVariaveisComuns = {QStringLiteral("Aplicacao"), QStringLiteral("Copyright"),
+                                      QStringLiteral("Usuario"), QStringLiteral("Periodo")};
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
+    Connection& c = DM->ADOConnection1;
+    bench::GeradorFrota(c).Preenche();
+    Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
+
+    Veiculos veiculos;
+    veiculos.show();
+    Deadline deadline;
+    deadline.show();
+    for (const Periodo& p : kPeriodos) {
+        const QString rotulo = QLatin1String(p.rotulo);
+        const bool mes = rotulo == QLatin1String("month");
+        veiculos.EdtDtIni->setTexto(QString::fromLatin1(p.inicio));
+        veiculos.EdtDtFim->setTexto(QString::fromLatin1(p.fim));
+        deadline.medtDtIni->setTexto(QString::fromLatin1(p.inicio));
+        deadline.medtDtFim->setTexto(QString::fromLatin1(p.fim));
+        veiculos.chkVeiculosNaoUsados->setChecked(false);
+        compara(
+            engine, c, QStringLiteral("vehicles list, ") + rotulo,
+            [&] {
+                veiculos.ColetaFiltros();
+                return veiculos.MontaRelatorio();
+            },
+            mes);
+        compara(
+            engine, c, QStringLiteral("vehicles count, ") + rotulo,
+            [&] {
+                veiculos.ColetaFiltros();
+                return veiculos.MontaResumo();
+            },
+            mes);
+        compara(
+            engine, c, QStringLiteral("vehicles not used, ") + rotulo,
+            [&] {
+                veiculos.ColetaFiltros();
+                return veiculos.MontaVeiculosNaoUsados();
+            },
+            mes);
+        compara(
+            engine, c, QStringLiteral("deadline list, ") + rotulo,
+            [&] {
+                deadline.ColetaFiltros();
+                return deadline.MontaRelatorio();
+            },
+            mes);
+        compara(
+            engine, c, QStringLiteral("deadline summary, ") + rotulo,
+            [&] {
+                deadline.ColetaFiltros();
+                return deadline.MontaResumo();
+            },
+            mes);
+        // The list without its two elapsed-time texts, read bare: what those texts cost.
+        deadline.ColetaFiltros();
+        reports::ComandoSql semTempo = deadline.MontaRelatorio();
+        semTempo.sql.replace(QStringLiteral("fnCalculaTempo(SO.dtHrInicioVeiculo, SO.dtHrFimVeiculo)"),
+                             QStringLiteral("NULL"));
+        semTempo.sql.replace(QStringLiteral("fnCalculaTempo(OS.dtOS, MIN(SO.dtHrInicioVeiculo) OVER (PARTITION BY "
+                                            "SO.idOS))"),
+                             QStringLiteral("MIN(SO.dtHrInicioVeiculo) OVER (PARTITION BY SO.idOS)"));
+        const double bareSemTempo =
+            bench::best([&] { bench::bareRows(c, semTempo.sql, semTempo.params, true); }, kRepeats);
+        std::printf("%-10s deadline list, %s, without fnCalculaTempo, bare: %.2f ms\n", engine, p.rotulo, bareSemTempo);
+
+        // The previews' first page, beside the hand-written query of the same rows.
+        for (const bool ehDeadline : {false, true}) {
+            const QList<reports::ReportScreen::Consulta> consultas =
+                ehDeadline ? deadline.MontaConsultas() : veiculos.MontaConsultas();
+            const reports::ComandoSql detalhe = consultas.first().comando;
+            zeraPico();
+            int paginas = 0;
+            double nossa = 1e300;
+            for (int i = 0; i < kRepeats; ++i)
+                nossa = std::min(
+                    nossa,
+                    previa(ehDeadline ? QStringLiteral("DeadlineServicoExequorio") : QStringLiteral("VeiculosOS"),
+                           consultas,
+                           kVariaveisComuns +
+                               (ehDeadline
+                                    ? QStringList{QStringLiteral("Regional"), QStringLiteral("FilialAdm"),
+                                                  QStringLiteral("FilialPrestadora"),
+                                                  QStringLiteral("FilialRecebedora"), QStringLiteral("ServicoPrestado"),
+                                                  QStringLiteral("Veiculo"), QStringLiteral("Aviso")}
+                                    : QStringList{QStringLiteral("Regional"), QStringLiteral("FilialP"),
+                                                  QStringLiteral("FilialR")}),
+                           ehDeadline ? QStringList() : QStringList{QStringLiteral("Page2")}, &paginas));
+            const long pico = picoKb();
+            const double piso = bench::best(
+                [&] {
+                    for (const auto& consulta : consultas)
+                        bench::bareRows(c, consulta.comando.sql, consulta.comando.params, true);
+                },
+                kRepeats);
+            bench::report(engine,
+                          qPrintable(QStringLiteral("%1 preview, %2 (%3 pages)")
+                                         .arg(QLatin1String(ehDeadline ? "deadline" : "vehicles"), rotulo)
+                                         .arg(paginas)),
+                          nossa, piso, "the report's statements read bare, every column of every row");
+            std::printf("%-10s   peak memory during the previews %ld kB\n", engine, pico);
+            Q_UNUSED(detalhe);
+        }
+    }
+
+    // The follow-up's list for the busiest executor, and the pending write-offs, on their screens.
+    TfrmAcompanhamentoEquipeServico equipe;
+    equipe.show();
+    equipe.cmbExecutante->setChave(bench::GeradorFrota::kPrimeiro + 1);
+    TfrmImpPendenciasOS pendencias;
+    pendencias.show();
+    for (const Periodo& p : kPeriodos) {
+        equipe.edtDtIni->setTexto(QString::fromLatin1(p.inicio));
+        equipe.edtDtFim->setTexto(QString::fromLatin1(p.fim));
+        equipe.ColetaFiltros();
+        const reports::ComandoSql lista = equipe.MontaQry();
+        const auto [ours, bare] = bench::compare([&] { equipe.btnAtualizarListaClick(); },
+                                                 [&] { bench::bareRows(c, lista.sql, lista.params, true); }, kRepeats);
+        bench::report(engine,
+                      qPrintable(QStringLiteral("team list, %1 (%2 rows)")
+                                     .arg(QLatin1String(p.rotulo))
+                                     .arg(equipe.LSV->topLevelItemCount())),
+                      ours, bare);
+        if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
+            bench::printPlan(c, lista.sql, lista.params);
+
+        pendencias.edtInicial->setTexto(QString::fromLatin1(p.inicio));
+        pendencias.edtFinal->setTexto(QString::fromLatin1(p.fim));
+        pendencias.btnVisualizarClick();
+        const reports::ComandoSql pendentes = pendencias.MontaRelatorio();
+        const auto [nossa, nua] =
+            bench::compare([&] { pendencias.btnVisualizarClick(); },
+                           [&] { bench::bareRows(c, pendentes.sql, pendentes.params, true); }, kRepeats);
+        bench::report(engine,
+                      qPrintable(QStringLiteral("pending list, %1 (%2 orders)")
+                                     .arg(QLatin1String(p.rotulo))
+                                     .arg(pendencias.LSV->topLevelItemCount())),
+                      nossa, nua);
+        if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
+            bench::printPlan(c, pendentes.sql, pendentes.params);
+    }
+
+    // The month's deadline to PDF.
+    deadline.medtDtIni->setTexto(QStringLiteral("01/06/2020"));
+    deadline.medtDtFim->setTexto(QStringLiteral("30/06/2020"));
+    deadline.ColetaFiltros();
+    report::Report r;
+    for (const auto& consulta : deadline.MontaConsultas())
+        r.bindQuery(consulta.dataset, c, consulta.comando.sql, consulta.comando.params);
+    carrega(r, QStringLiteral("DeadlineServicoExequorio"));
+    for (const char* nome : {"Aplicacao", "Copyright", "Usuario", "Periodo", "Regional", "FilialAdm",
+                             "FilialPrestadora", "FilialRecebedora", "ServicoPrestado", "Veiculo", "Aviso"})
+        r.setVariable(QString::fromLatin1(nome), report::Report::quoted(QStringLiteral("bench")));
+    QTemporaryDir pasta;
+    zeraPico();
+    const long antes = picoKb();
+    QElapsedTimer timer;
+    timer.start();
+    r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("deadline.pdf")));
+    std::printf("%-10s month's deadline to PDF: %.2f s, peak memory %ld kB (%ld kB before)\n", engine,
+                timer.nsecsElapsed() / 1e9, picoKb(), antes);
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
