@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "platform/app/DeploymentSettings.h"
+#include "platform/net/Mailer.h"
 
 namespace exq::ceremonial {
 
@@ -12,6 +13,7 @@ constexpr int kAssuntoSemReclamacaoDoSistema = 9;
 
 const bool semeadoChavesPosServico = [] {
     exq::DeploymentSettings::seed(kAssuntoSemReclamacao, kAssuntoSemReclamacaoDoSistema);
+    exq::net::seedMailAccount(QLatin1String(kContaPosVenda));
     return true;
 }();
 
@@ -24,6 +26,11 @@ int AssuntoSemReclamacao()
     bool ok = false;
     const int valor = Local->Implantacao->value(kAssuntoSemReclamacao).toInt(&ok);
     return ok && valor > 0 ? valor : kAssuntoSemReclamacaoDoSistema;
+}
+
+QString SecaoContaPosVenda(int idEmpresa)
+{
+    return QLatin1String(kContaPosVenda) + QString::number(idEmpresa);
 }
 
 } // namespace exq::ceremonial

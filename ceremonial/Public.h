@@ -35,7 +35,7 @@ inline constexpr const char* kSPIfunPosOS = "SPIfunPosOS";
 inline constexpr const char* kSPUfunPosOS = "SPUfunPosOS";
 // @idPosOS, @idPerguntaPosOS, @flResposta, @dsObservacao, @vlNota: replaces the question's answer.
 inline constexpr const char* kSPIfunRespostaPosOS = "SPIfunRespostaPosOS";
-// @idOS, @idTipoAssunto.
+// @idOS, @idTipoAssunto (Null: none again).
 inline constexpr const char* kSPUPosOS_TipoReclamacao = "SPUPosOS_TipoReclamacao";
 // @idOS, @dtReagendado (Null for a rejection), @dsReagendadoRejeicao.
 inline constexpr const char* kSPUfunPosOS_ReagendarRejeitar = "SPUfunPosOS_ReagendarRejeitar";

@@ -97,12 +97,14 @@ void spiRespostaPosOS(ProcedureCall& c)
     c.setRetorno(1);
 }
 
-// The call's subject: a complaint type, or the subject of a call without complaint. Retorno -1
-// when the order has no call or the subject does not exist.
+// The call's subject: a complaint type, or the subject of a call without complaint; Null takes
+// it back to none (a complaint whose e-mail did not go). Retorno -1 when the order has no call
+// or the subject does not exist.
 void spuTipoReclamacao(ProcedureCall& c)
 {
-    const QVariant assunto = c.in(QStringLiteral("@idTipoAssunto"));
-    if (!existe(c, QStringLiteral("SELECT COUNT(*) FROM funTipoAssunto WHERE idTipoAssunto = :id"), assunto)) {
+    const QVariant assunto = c.in(QStringLiteral("@idTipoAssunto"), QVariant());
+    if (!exq::db::isNull(assunto) &&
+        !existe(c, QStringLiteral("SELECT COUNT(*) FROM funTipoAssunto WHERE idTipoAssunto = :id"), assunto)) {
         c.setRetorno(-1);
         return;
     }
@@ -162,6 +164,16 @@ const bool registeredPosOS = [] {
             " dsObservacao TEXT,"
             " vlNota INTEGER);"
             "CREATE UNIQUE INDEX uxFunRespostaPosOS_Pergunta ON funRespostaPosOS (idPosOS, idPerguntaPosOS)"),
+    });
+    // The fixed recipients of the complaints of after-service calls: a regional's, or every
+    // regional's when it names none.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1155_ceremonial_email_script"),
+        QStringLiteral("CREATE TABLE tbgEmailScript ("
+                       " idEmailScript {{ID}},"
+                       " dsEmail VARCHAR(150) NOT NULL,"
+                       " idRegional INTEGER REFERENCES tbgRegional (idRegional));"
+                       "CREATE INDEX ixTbgEmailScript_Regional ON tbgEmailScript (idRegional)"),
     });
     using namespace exq::ceremonial;
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunPosOS), spiPosOS});

@@ -4,6 +4,7 @@
 #include "ceremonial/screens/ufrmRejeicaoReagendarPosOS.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
@@ -12,12 +13,17 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
+#include "platform/net/Mailer.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 #include "service_orders/Public.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -232,13 +238,12 @@ TfrmAtendimentoPosServico::TfrmAtendimentoPosServico(QWidget* parent) : TfrmSimp
     btnSalvarSemEnvio->setObjectName(QStringLiteral("btnSalvarSemEnvio"));
     btnSalvarSemEnvio->setAutoDefault(false);
     connect(btnSalvarSemEnvio, &QPushButton::clicked, this, [this] { btnSalvarSemEnvioClick(); });
+    connect(btnSalvarTipo, &QPushButton::clicked, this, [this] { btnSalvarTipoClick(); });
     rodape->addWidget(btnSalvarSemEnvio, 1, 3);
     coluna->addLayout(rodape);
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblTipoReclamacao, cbbTipoReclamacao, btnSalvarTipo, btnSalvarSemEnvio})
         w->setVisible(false);
-    // The e-mail of a complaint is not sent by this program yet: the button shows, unusable.
-    btnSalvarTipo->setEnabled(false);
     MarcaNota(std::nullopt);
     resize(820, 640);
 }
@@ -292,6 +297,7 @@ void TfrmAtendimentoPosServico::FormShow()
         IniciaAtendimento();
     }
     EnviaRespostasEmail = false;
+    CarregaConfiguracaoEmail();
 }
 
 bool TfrmAtendimentoPosServico::MontaDadosCliente()
@@ -493,6 +499,7 @@ void TfrmAtendimentoPosServico::BloqueiaEdicao()
         Local->TemDireito(kDireitoTipoReclamacao)) {
         lblTipoReclamacao->setEnabled(true);
         cbbTipoReclamacao->setEnabled(true);
+        btnSalvarTipo->setEnabled(true);
     }
 }
 
@@ -678,7 +685,7 @@ void TfrmAtendimentoPosServico::AtualizaTipoReclamacao(int assunto)
     idTipoReclamacao = assunto;
 }
 
-void TfrmAtendimentoPosServico::GravaElogioReclamacao(int assunto)
+int TfrmAtendimentoPosServico::GravaElogioReclamacao(int assunto)
 {
     exq::db::StoredProc sp(BancoPosOS(), QString::fromLatin1(exq::service_orders::kSPIfunInformacaoExtra));
     sp.setParam(QStringLiteral("@idOS"), idOS)
@@ -691,6 +698,7 @@ void TfrmAtendimentoPosServico::GravaElogioReclamacao(int assunto)
         .setParam(QStringLiteral("@vlNota"), vlNota && !chkSemNota->isChecked() ? QVariant(*vlNota) : QVariant())
         .setParam(QStringLiteral("@idFilial"), idFilial > 0 ? QVariant(idFilial) : QVariant());
     ExecutaPassoPosOS(sp, QStringLiteral("Erro ao inserir Elogios e Reclamações"));
+    return sp.output(QStringLiteral("@idInforExtra")).toInt();
 }
 
 // --- the complaint type of a concluded call, in edit mode ---
@@ -719,6 +727,324 @@ void TfrmAtendimentoPosServico::btnSalvarSemEnvioClick()
     }
     finalizado = true;
     Close();
+}
+
+// --- the complaint e-mail ---
+
+namespace {
+
+// The message's five lines, each padded to 95 characters.
+QString CorpoEmailPosOS()
+{
+    const char* linhas[] = {
+        " Prezados(as), segue em anexo documento em PDF para análise, referente ao relato de <br />",
+        " insatisfação do(a) cliente de sua filial. <br />",
+        " Solicito que o gestor entre em contato com o(a) reclamante, para compreender melhor <br />",
+        " a sua insatisfação e assim saná-la. Gerando desta forma, a eficácia na nossa prestação <br />",
+        " de serviço exequorio e a satisfação plena dos nossos associados <br />"};
+    QString corpo;
+    for (const char* linha : linhas)
+        corpo += QString::fromUtf8(linha).leftJustified(95, QLatin1Char(' ')) + QLatin1Char('\n');
+    return corpo;
+}
+
+} // namespace
+
+void TfrmAtendimentoPosServico::CarregaConfiguracaoEmail()
+{
+    ListaDosEmailsDestinatarios.clear();
+    idEmpresa = 0;
+    nmFantasia.clear();
+    dsHost.clear();
+    dsPorta = 0;
+    dsEmailPosVenda.clear();
+    idRegionalFilial_ = 0;
+    try {
+        exq::db::Query q(BancoPosOS(),
+                         QStringLiteral("SELECT E.idEmpresa, E.nmFantasia, E.dsPorta, E.dsHost, E.dsEmailPosVenda, "
+                                        "F.idRegional, F.dsEmailPosServico FROM funOS OS "
+                                        "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro "
+                                        "LEFT JOIN tbgEmpresa E ON E.idEmpresa = F.idEmpresa WHERE OS.idOS = :os"),
+                         {{":os", idOS}});
+        if (q.next()) {
+            if (const QString filial = q.value(QStringLiteral("dsEmailPosServico")).toString().trimmed();
+                !filial.isEmpty())
+                ListaDosEmailsDestinatarios << filial;
+            idEmpresa = q.value(QStringLiteral("idEmpresa")).toInt();
+            nmFantasia = q.value(QStringLiteral("nmFantasia")).toString().trimmed();
+            dsHost = q.value(QStringLiteral("dsHost")).toString().trimmed();
+            dsPorta = q.value(QStringLiteral("dsPorta")).toString().trimmed().toInt();
+            dsEmailPosVenda = q.value(QStringLiteral("dsEmailPosVenda")).toString().trimmed();
+            idRegionalFilial_ = q.value(QStringLiteral("idRegional")).toInt();
+        }
+        // A company without its own values takes the deployment's after-sales mailbox.
+        const exq::net::MailAccount padrao =
+            exq::net::mailAccountFrom(*Local->Implantacao, QLatin1String(exq::ceremonial::kContaPosVenda));
+        if (dsHost.isEmpty())
+            dsHost = padrao.server.host;
+        if (dsPorta <= 0)
+            dsPorta = padrao.server.port > 0 ? padrao.server.port : 587;
+        if (dsEmailPosVenda.isEmpty())
+            dsEmailPosVenda = padrao.address;
+        exq::db::Query gerente(
+            BancoPosOS(),
+            QStringLiteral("SELECT G.dsEmailGerente, G.dsEmailSupervisor FROM cerGerenteServicoFilial GF "
+                           "JOIN cerGerenteServico G ON G.idGerenteServico = GF.idGerenteServico "
+                           "WHERE GF.idFilial = :f ORDER BY GF.idGerenteServicoFilial"),
+            {{":f", idFilial}});
+        if (gerente.next())
+            for (const char* coluna : {"dsEmailGerente", "dsEmailSupervisor"})
+                if (const QString email = gerente.value(QString::fromLatin1(coluna)).toString().trimmed();
+                    !email.isEmpty())
+                    ListaDosEmailsDestinatarios << email;
+        // Every regional's recipients, and the branch's regional's; a branch without a regional
+        // gets only the first.
+        exq::db::Query script(BancoPosOS(),
+                              QStringLiteral("SELECT dsEmail FROM tbgEmailScript WHERE idRegional IS NULL "
+                                             "OR idRegional = :r ORDER BY idEmailScript"),
+                              {{":r", idRegionalFilial_ > 0 ? QVariant(idRegionalFilial_) : QVariant()}});
+        while (script.next())
+            if (const QString email = script.value(QStringLiteral("dsEmail")).toString().trimmed(); !email.isEmpty())
+                ListaDosEmailsDestinatarios << email;
+    } catch (const exq::db::DbError& e) {
+        Local->MSG_OK(QStringLiteral("Erro na configuração de e-mail: ") + e.text(), false);
+    }
+}
+
+QString TfrmAtendimentoPosServico::NomeDoPdf(int idOS, const QString& cliente)
+{
+    // The applicant's name as a plain base name: no separator, no control character, no dot
+    // leading it.
+    QString nome;
+    for (const QChar c : cliente.trimmed())
+        nome +=
+            (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char('_') : c;
+    nome.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return QString::number(idOS) + QLatin1Char('-') + nome + QStringLiteral(".pdf");
+}
+
+bool TfrmAtendimentoPosServico::MontaRelatorio(QStringList& campos, std::vector<QVector<QVariant>>& linhas)
+{
+    const QString sql = QStringLiteral(
+        "SELECT OS.idOS, OS.cdOS, U.nmLogin, PO.dtIniciado, PO.dtFinalizado, ST.nmStatus, TA.nmTipoAssunto, "
+        "R.idPerguntaPosOS, PO.idPosOS, R.dsObservacao, "
+        "CASE WHEN R.idRespostaPosOS IS NULL THEN NULL WHEN R.flResposta = 1 THEN 'Sim' ELSE 'Não' END AS Resposta, "
+        "R.idRespostaPosOS, R.vlNota, S.nmPessoa AS nmCliente, F.nmPessoa AS nmFalecido, FI.nmFilial, "
+        "CASE R.idPerguntaPosOS WHEN 1 THEN 'Nome Confere?' "
+        "WHEN 2 THEN 'A - Senhor(a), em relação ao atendimento dos nossos colaboradores, o(a) senhor(a) está "
+        "satisfeito(a) da forma que foi atendido(a)?' "
+        "WHEN 3 THEN 'B - Em relação ao tempo de atendimento, o(a) senhor(a) está satisfeito(a)?' "
+        "WHEN 4 THEN 'C - Senhor(a), em relação ao Serviço executado e a assistência prestada durante o velório, "
+        "o(a) senhor(a) está satisfeito(a)?' "
+        "WHEN 5 THEN 'D - O(a) senhor(a) consegueria citar algo em que devemos melhorar no nosso serviço e "
+        "assistência?' "
+        "WHEN 6 THEN 'E - Senhor(a), para finalizar, em uma escala de 0 a 10, qual a nota que o(a) senhor(a) "
+        "atribui à qualidade do nosso serviço?' ELSE '' END AS nmPergunta "
+        "FROM funOS OS "
+        "LEFT JOIN funPosOS PO ON PO.idOS = OS.idOS "
+        "LEFT JOIN funRespostaPosOS R ON R.idPosOS = PO.idPosOS "
+        "LEFT JOIN vwUsuario U ON U.idUsuario = PO.idUsuario "
+        "LEFT JOIN funPOSOSStatus ST ON ST.idPosOSStatus = PO.idPosOSStatus "
+        "LEFT JOIN funTipoAssunto TA ON TA.idTipoAssunto = PO.idTipoAssunto "
+        "LEFT JOIN tbgPessoa S ON S.idPessoa = OS.idPessoaSolicitante "
+        "LEFT JOIN tbgPessoa F ON F.idPessoa = OS.idPessoaFalecida "
+        "LEFT JOIN tbgFilial FI ON FI.idFilial = OS.idFilialCadastro "
+        "WHERE OS.idOS = :os ORDER BY R.idPerguntaPosOS");
+    const exq::db::SqlParams params{{":os", idOS}};
+    Local->SalvaTextoSQL(sql, QStringLiteral("PosServicoOS_Relatorio.SQL"), QString(), params);
+    try {
+        exq::db::Query q(BancoPosOS(), sql, params);
+        campos.clear();
+        for (int i = 0; i < q.record().count(); ++i)
+            campos << q.record().fieldName(i);
+        while (q.next()) {
+            QVector<QVariant> linha;
+            for (int i = 0; i < campos.size(); ++i)
+                linha << q.value(i);
+            linhas.push_back(std::move(linha));
+        }
+    } catch (const exq::db::DbError&) {
+        Local->MSG_OK(QStringLiteral("Erro ao montar consulta do relatório."), false);
+        return false;
+    }
+    if (linhas.empty()) {
+        Local->MSG_OK(QStringLiteral("Nenhum registro encontrado para essa OS."), false);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmAtendimentoPosServico::EnviaEmailInsatisfacao(const QStringList& campos, std::vector<QVector<QVariant>> linhas,
+                                                       const QString& tipo)
+{
+    int colunaCd = 0;
+    while (colunaCd < campos.size() && campos[colunaCd].compare(QStringLiteral("cdOS"), Qt::CaseInsensitive) != 0)
+        ++colunaCd;
+    const QString cdOS = linhas.front().value(colunaCd).toString().trimmed();
+    // The PDF, written whole under a name of its own and readable by its owner only, then put in
+    // place of an older one of the same order.
+    const QString pasta = Local->PastaTemporaria;
+    QDir().mkpath(pasta);
+    const QString arquivo = QDir(pasta).filePath(NomeDoPdf(idOS, Cliente));
+    const QString parcial = arquivo + QStringLiteral(".parcial");
+    try {
+        exq::report::Report relatorio;
+        relatorio.load(QStringLiteral("Rel_Insatisfacao_AtendimentoPosServico.fr3"),
+                       exq::report::MissingTemplate::Error);
+        relatorio.bindRows(QStringLiteral("PosServico"), campos, std::move(linhas));
+        exq::reports::ReportScreen::DefineVariaveisComuns(relatorio);
+        QFile::remove(parcial);
+        if (!relatorio.exportTo(exq::report::ExportFormat::Pdf, parcial))
+            throw exq::report::ReportError(QStringLiteral("O PDF do atendimento não foi gravado."));
+        QFile::setPermissions(parcial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(arquivo);
+        if (!QFile::rename(parcial, arquivo))
+            throw exq::report::ReportError(QStringLiteral("O PDF do atendimento não foi gravado em ") + arquivo);
+    } catch (const exq::report::ReportError& erro) {
+        QFile::remove(parcial);
+        Local->MSG_OK(QStringLiteral("Erro ao alterar o Tipo de Reclamação! \n") + erro.message(), true);
+        return false;
+    }
+
+    // The account: the company's server, port and sender (the login), its password from the
+    // deployment (the company's own account, else the after-sales one).
+    const exq::net::MailAccount padrao =
+        exq::net::mailAccountFrom(*Local->Implantacao, QLatin1String(exq::ceremonial::kContaPosVenda));
+    const exq::net::MailAccount daEmpresa =
+        exq::net::mailAccountFrom(*Local->Implantacao, exq::ceremonial::SecaoContaPosVenda(idEmpresa));
+    exq::net::MailServer servidor = daEmpresa.server.password.isEmpty() ? padrao.server : daEmpresa.server;
+    servidor.host = dsHost;
+    servidor.port = dsPorta;
+    servidor.user = dsEmailPosVenda;
+    if (servidor.tls.caFile.isEmpty())
+        servidor.tls.caFile = padrao.server.tls.caFile;
+
+    const QString assunto =
+        QStringLiteral("Script do Atendimento Pós Serviço - ") + nmFantasia + QStringLiteral(" | OS : ") + cdOS;
+    exq::net::MailMessage mensagem;
+    mensagem.from = {dsEmailPosVenda, assunto};
+    mensagem.replyTo = dsEmailPosVenda;
+    mensagem.to = ListaDosEmailsDestinatarios;
+    mensagem.subject = assunto;
+    mensagem.body = CorpoEmailPosOS();
+    mensagem.bodyType = QByteArrayLiteral("text/html");
+    mensagem.charset = QByteArrayLiteral("utf-8");
+    exq::net::MailAttachment anexo;
+    anexo.filePath = arquivo;
+    anexo.fileName = QFileInfo(arquivo).fileName();
+    anexo.contentType = QByteArrayLiteral("application/pdf");
+    mensagem.attachments << anexo;
+    const exq::net::MailResult r = exq::net::Mailer(servidor).send(mensagem);
+    if (r.failedAt == exq::net::MailResult::Step::Connect) {
+        Local->MSG_OK(QStringLiteral("Erro na conexão ou autenticação: ") + r.text, true);
+        return false;
+    }
+    if (!r.ok()) {
+        Local->MSG_OK(QStringLiteral("Erro ao Enviar Email ") + tipo +
+                          QStringLiteral(": Atenção, falha de comunicação a mensagem não pode ser enviada."),
+                      true);
+        return false;
+    }
+    Local->MSG_OK(QStringLiteral("Email ") + tipo + QStringLiteral(" Enviado com Sucesso!"), false);
+    return true;
+}
+
+void TfrmAtendimentoPosServico::btnSalvarTipoClick()
+{
+    if (!Alterando && !Local->TemDireito(kDireitoTipoReclamacao))
+        return;
+    EnviaRespostasEmail = Local->CbbChave(cbbTipoReclamacao) > 0;
+    if (SalvareEnviarEmail(true)) {
+        finalizado = true;
+        Close();
+    }
+}
+
+bool TfrmAtendimentoPosServico::SalvareEnviarEmail(bool ReclacamoEnvio)
+{
+    // (1) What the message needs, checked before anything is written.
+    QStringList faltam;
+    if (dsHost.isEmpty())
+        faltam << QStringLiteral("o servidor");
+    if (dsEmailPosVenda.isEmpty())
+        faltam << QStringLiteral("o remetente");
+    if (!faltam.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Erro na configuração de e-mail: falta ") + faltam.join(QStringLiteral(" e ")) +
+                          QLatin1Char('.'),
+                      false);
+        return false;
+    }
+    if (!Local->ValidaEmail(dsEmailPosVenda)) {
+        Local->MSG_OK(
+            QStringLiteral("ATENÇÃO! E-mail inválido!\nE-mail inválido, verifique as configurações de e-mail!"), true);
+        return false;
+    }
+    const int escolhido = Local->CbbChave(cbbTipoReclamacao);
+    if (ReclacamoEnvio && escolhido <= 0) {
+        Local->MSG_OK(QStringLiteral("Selecione um Tipo de Reclamação para continuar!"), true);
+        cbbTipoReclamacao->setFocus();
+        return false;
+    }
+    QStringList destinatarios;
+    for (const QString& email : std::as_const(ListaDosEmailsDestinatarios))
+        if (Local->ValidaEmail(email) && !destinatarios.contains(email, Qt::CaseInsensitive))
+            destinatarios << email;
+    ListaDosEmailsDestinatarios = destinatarios;
+    if (destinatarios.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Erro na configuração de e-mail: nenhum destinatário válido para a filial da OS."),
+                      false);
+        return false;
+    }
+    VerificaReclamacao();
+    const QVariant anterior = Local->Volte(QStringLiteral("SELECT idTipoAssunto FROM funPosOS WHERE idOS = :os"),
+                                           QStringLiteral("idTipoAssunto"), {{":os", idOS}});
+    idTipoReclamacao = ReclacamoEnvio ? escolhido : 0;
+    const int assunto = idTipoReclamacao > 0 ? idTipoReclamacao : exq::ceremonial::AssuntoSemReclamacao();
+    const QString tipo = cbbTipoReclamacao->currentText();
+
+    // (2) The subject and the note, and the report's rows with them, in one short transaction.
+    int nota = 0;
+    QStringList campos;
+    std::vector<QVector<QVariant>> linhas;
+    try {
+        exq::db::Transaction tx(BancoPosOS());
+        AtualizaTipoReclamacao(assunto);
+        if (!Alterando)
+            nota = GravaElogioReclamacao(assunto);
+        if (!MontaRelatorio(campos, linhas))
+            return false; // the transaction rolls back
+        tx.commit();
+    } catch (const FalhaDoPassoPosOS& falha) {
+        Local->MSG_OK(falha.mensagem, true);
+        return false;
+    } catch (const exq::db::DbError& e) {
+        Local->MSG_OK(QStringLiteral("Erro ao alterar o Tipo de Reclamação! \n") + e.text(), true);
+        return false;
+    }
+    // (3) The PDF and the message, no transaction open while the server answers.
+    if (!EnviaRespostasEmail || EnviaEmailInsatisfacao(campos, std::move(linhas), tipo))
+        return true;
+    // (4) Not sent: what (2) wrote goes.
+    try {
+        exq::db::Transaction tx(BancoPosOS());
+        exq::db::StoredProc volta(BancoPosOS(), QString::fromLatin1(exq::ceremonial::kSPUPosOS_TipoReclamacao));
+        volta.setParam(QStringLiteral("@idOS"), idOS).setParam(QStringLiteral("@idTipoAssunto"), anterior);
+        volta.ExecProc();
+        if (nota > 0) {
+            exq::db::StoredProc apaga(BancoPosOS(), QString::fromLatin1(exq::service_orders::kSPDfunInformacaoExtra));
+            apaga.setParam(QStringLiteral("@idInforExtra"), nota);
+            apaga.ExecProc();
+        }
+        tx.commit();
+    } catch (const exq::db::DbError& e) {
+        Local->MSG_OK(QStringLiteral("Erro ao alterar o Tipo de Reclamação! \n") + e.text(), true);
+        return false;
+    }
+    idTipoReclamacao = exq::db::isNull(anterior) ? 0 : anterior.toInt();
+    Local->MSG_OK(QStringLiteral("Erro ao alterar o Tipo de Reclamação! \n"
+                                 "Atenção, falha de comunicação a mensagem não pode ser enviada."),
+                  true);
+    return false;
 }
 
 EXQ_REGISTER_SCREEN(TfrmAtendimentoPosServico)

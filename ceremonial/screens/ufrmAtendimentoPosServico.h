@@ -5,7 +5,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -42,6 +46,14 @@ public:
     QString Cliente;
     int idFilial = 0;
     int idFilialAdministrativa = 0;
+    // The complaint e-mail's settings, made anew at each opening (the password is read from the
+    // deployment at the sending, never kept here).
+    int idEmpresa = 0;
+    QString nmFantasia;
+    QString dsHost;
+    int dsPorta = 0;
+    QString dsEmailPosVenda;
+    QStringList ListaDosEmailsDestinatarios;
     // The grade of question 6 as chosen (never read back from its label); none while the label
     // asks for one or reads "SEM NOTA".
     std::optional<int> vlNota;
@@ -74,6 +86,13 @@ public:
 
     void btnFinalizarClick();
     void btnSalvarSemEnvioClick();
+    void btnSalvarTipoClick();
+    // The complaint type saved and the call's report mailed; false when nothing was kept.
+    bool SalvareEnviarEmail(bool ReclacamoEnvio);
+    // The sender, server and recipients of the complaint e-mail (at every opening).
+    void CarregaConfiguracaoEmail();
+    // The name the call's PDF is written under in the working folder.
+    static QString NomeDoPdf(int idOS, const QString& cliente);
     void Panel0Click(int nota);
     void chkSemNotaClick();
     void lblTelefoneSolicitanteDblClick();
@@ -118,8 +137,16 @@ private:
     void GravaRespostas();
     void GravaResposta(int pergunta, bool sim, const QString& observacao, const QVariant& nota);
     void AtualizaTipoReclamacao(int assunto);
-    void GravaElogioReclamacao(int assunto);
+    // The new note's key.
+    int GravaElogioReclamacao(int assunto);
 
+    // The report's rows of the call (dataset "PosServico"); false when the order is missing or
+    // the query failed, with the message shown.
+    bool MontaRelatorio(QStringList& campos, std::vector<QVector<QVariant>>& linhas);
+    // Writes the PDF and sends the message; false with the messages shown.
+    bool EnviaEmailInsatisfacao(const QStringList& campos, std::vector<QVector<QVariant>> linhas, const QString& tipo);
+
+    int idRegionalFilial_ = 0;
     QString dtOSTexto_;
     QString falecido_;
     QString telefones_;

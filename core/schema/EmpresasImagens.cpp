@@ -34,6 +34,16 @@ const bool registeredEmpresasImagens = [] {
                        "ALTER TABLE tbgEmpresa ADD COLUMN nmPlano VARCHAR(100);"
                        "ALTER TABLE tbgFilial ADD COLUMN idImagemLogo INTEGER REFERENCES tbgImagem (idImagem)"),
     });
+    // The after-sales mailbox of each company (its server, port and sender; the password is a
+    // deployment secret, never a column) and the branch's after-service address, which the
+    // complaints of after-service calls are mailed from and to.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1150_core_email_pos_venda"),
+        QStringLiteral("ALTER TABLE tbgEmpresa ADD COLUMN dsHost VARCHAR(100);"
+                       "ALTER TABLE tbgEmpresa ADD COLUMN dsPorta VARCHAR(10);"
+                       "ALTER TABLE tbgEmpresa ADD COLUMN dsEmailPosVenda VARCHAR(150);"
+                       "ALTER TABLE tbgFilial ADD COLUMN dsEmailPosServico VARCHAR(150)"),
+    });
     // The branch's duty phones, which the boletos print under its usual ones.
     exq::db::Migrations::add({
         QStringLiteral("20261213_1945_core_filial_telefones_plantao"),

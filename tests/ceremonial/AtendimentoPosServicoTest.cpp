@@ -160,7 +160,7 @@ TEST_P(AtendimentoPosServico, ConcludedAndFinishedCallsOpenReadOnlyEditModeEdita
         EXPECT_EQ(tela->Paineis[3]->isEnabled(), caso.editavel);
         EXPECT_EQ(tela->cbbTipoReclamacao->isVisible(), caso.parteReclamacao);
         EXPECT_EQ(tela->btnSalvarTipo->isVisible(), caso.parteReclamacao);
-        EXPECT_FALSE(tela->btnSalvarTipo->isEnabled()) << "the e-mail is not sent yet";
+        EXPECT_EQ(tela->btnSalvarTipo->isEnabled(), caso.alterando) << "a subject is recorded";
         EXPECT_EQ(estado().flAtendimento, 0) << "a finished call is not held open";
         tela->Close();
         EXPECT_EQ(estado().status.toInt(), caso.status) << "closing it writes nothing";
@@ -176,10 +176,12 @@ TEST_P(AtendimentoPosServico, TheComplaintTypeIsOfferedOnlyUnderItsRight)
     resposta(c, 6, true, QString(), 3);
     abre();
     EXPECT_TRUE(tela->cbbTipoReclamacao->isEnabled()) << "granted";
+    EXPECT_TRUE(tela->btnSalvarTipo->isEnabled());
     tela.reset();
     exq::test::NegaOperacoes(db(), {103027010});
     abre();
     EXPECT_FALSE(tela->cbbTipoReclamacao->isEnabled()) << "denied";
+    EXPECT_FALSE(tela->btnSalvarTipo->isEnabled());
     tela.reset();
     exq::test::EntraComoOutroUsuario(db(), filial, QStringLiteral("Outra#Senha1"));
     abre();

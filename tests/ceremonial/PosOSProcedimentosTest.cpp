@@ -153,7 +153,10 @@ TEST_P(PosOSProcedimentos, UpdatesRefuseWhatDoesNotExist)
         return sp.Retorno();
     };
     EXPECT_EQ(assunto(12345), -1);
-    EXPECT_EQ(assunto(QVariant()), -1);
+    EXPECT_EQ(assunto(9), 1);
+    EXPECT_EQ(assunto(QVariant()), 1) << "back to none";
+    EXPECT_TRUE(
+        db().scalar(QStringLiteral("SELECT idTipoAssunto FROM funPosOS WHERE idOS = :os"), {{":os", os}}).isNull());
     EXPECT_EQ(assunto(9), 1);
 
     const auto motivo = [&](const QString& texto) {

@@ -1,0 +1,267 @@
+// The complaint e-mail of an after-service call on both engines, against the SMTP stand-in on
+// loopback (STARTTLS required, the test authority): the message as received with the call's
+// PDF, the recipients, the settings, and the failures that leave nothing recorded.
+#include "ceremonial/screens/ufrmAtendimentoPosServico.h"
+#include "tests/ceremonial/PosServicoFixture.h"
+#include "tests/net/TestPeers.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/SettingsOverrides.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+using exq::test::dialogs;
+using exq::test::SmtpTestServer;
+
+namespace {
+
+class EmailPosServico : public exq::test::PosServicoFixture {
+protected:
+    void SetUp() override
+    {
+        PosServicoFixture::SetUp();
+        if (IsSkipped())
+            return;
+        correio = std::make_unique<SmtpTestServer>();
+        ASSERT_TRUE(correio->failure().isEmpty()) << correio->failure().toStdString();
+        empresa = insere(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial, nmFantasia, dsHost, dsPorta, "
+                                        "dsEmailPosVenda) VALUES ('LUMIVELA LTDA', 'LUMIVELA', '127.0.0.1', :p, :e) "
+                                        "RETURNING idEmpresa"),
+                         {{":p", QString::number(correio->port())}, {":e", QLatin1String(SmtpTestServer::kUser)}});
+        db().exec(QStringLiteral("UPDATE tbgFilial SET idEmpresa = :e, dsEmailPosServico = 'filial@exequorio.test' "
+                                 "WHERE idFilial = :f"),
+                  {{":e", empresa}, {":f", filial}});
+        conta(QStringLiteral("Senha"), QLatin1String(SmtpTestServer::kPassword));
+        conta(QStringLiteral("CertificadoCA"), correio->server().tls.caFile);
+        const int gerente = pessoa(QStringLiteral("GERENTE"));
+        const int g = insere(QStringLiteral("INSERT INTO cerGerenteServico (idUsuario, idRegional, idSupervisor, "
+                                            "idCoordenador, dsEmailGerente, dsEmailSupervisor) VALUES (:p, :r, :p, :p, "
+                                            "'gerente@exequorio.test', 'supervisor@exequorio.test') "
+                                            "RETURNING idGerenteServico"),
+                             {{":p", gerente}, {":r", regional}});
+        db().exec(QStringLiteral("INSERT INTO cerGerenteServicoFilial (idGerenteServico, idFilial) VALUES (:g, :f)"),
+                  {{":g", g}, {":f", filial}});
+        const int outra =
+            insere(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES ('SUL') RETURNING idRegional"));
+        db().exec(QStringLiteral("INSERT INTO tbgEmailScript (dsEmail, idRegional) VALUES "
+                                 "('script@exequorio.test', :r), ('todas@exequorio.test', NULL), "
+                                 "('outra@exequorio.test', :o)"),
+                  {{":r", regional}, {":o", outra}});
+        atraso = assunto(QStringLiteral("ATRASO"));
+        os = ordem({.cdOS = 321, .dia = hoje.addDays(-2), .solicitante = pessoa(QStringLiteral("JOSÉ DA SILVA"))});
+        const int c = chamada(os, {.status = 1, .finalizada = true});
+        resposta(c, 1, true, QStringLiteral("confere"));
+        resposta(c, 3, false, QStringLiteral("demoraram duas horas"));
+        resposta(c, 6, true, QStringLiteral("regular"), 4);
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        ambiente.clear();
+        correio.reset();
+        PosServicoFixture::TearDown();
+    }
+    void conta(const QString& chave, const QString& valor)
+    {
+        ambiente.set(QLatin1String(exq::ceremonial::kContaPosVenda) + u'/' + chave, valor);
+    }
+    TfrmAtendimentoPosServico* abre(bool alterando = false)
+    {
+        tela = std::make_unique<TfrmAtendimentoPosServico>();
+        tela->idOS = os;
+        tela->Alterando = alterando;
+        tela->show();
+        return tela.get();
+    }
+    void envia()
+    {
+        tela->cbbTipoReclamacao->setCurrentIndex(tela->cbbTipoReclamacao->findData(atraso));
+        tela->btnSalvarTipoClick();
+    }
+    QVariant assuntoGravado()
+    {
+        return db().scalar(QStringLiteral("SELECT idTipoAssunto FROM funPosOS WHERE idOS = :os"), {{":os", os}});
+    }
+    int notas() { return conta(QStringLiteral("SELECT COUNT(*) FROM funInformacaoExtra")); }
+    using PosServicoFixture::conta;
+
+    std::unique_ptr<SmtpTestServer> correio;
+    exq::test::SettingsOverrides ambiente;
+    std::unique_ptr<TfrmAtendimentoPosServico> tela;
+    int empresa = 0, atraso = 0, os = 0;
+};
+
+TEST_P(EmailPosServico, TheComplaintIsMailedWithTheCallsPdfToTheBranchItsManagersAndTheScriptRecipients)
+{
+    abre();
+    ASSERT_TRUE(tela->btnSalvarTipo->isEnabled());
+    envia();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Email ATRASO Enviado com Sucesso!")});
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_EQ(assuntoGravado().toInt(), atraso);
+    exq::db::Query n(db(), QStringLiteral("SELECT idTipoInclusao, idTipoAssunto, vlNota FROM funInformacaoExtra"));
+    ASSERT_TRUE(n.next());
+    EXPECT_EQ(n.value(QStringLiteral("idTipoInclusao")).toInt(), 2);
+    EXPECT_EQ(n.value(QStringLiteral("idTipoAssunto")).toInt(), atraso);
+
+    ASSERT_EQ(correio->messages().size(), 1);
+    const QString envelope = QString::fromUtf8(correio->envelopes().first());
+    EXPECT_TRUE(envelope.contains(QStringLiteral("MAIL FROM:<") + QLatin1String(SmtpTestServer::kUser)));
+    QStringList destinos;
+    for (const QString& linha : envelope.split(u'\n'))
+        if (linha.startsWith(QStringLiteral("RCPT TO:<")))
+            destinos << linha.mid(9).section(u'>', 0, 0);
+    EXPECT_EQ(destinos, (QStringList{"filial@exequorio.test", "gerente@exequorio.test", "supervisor@exequorio.test",
+                                     "script@exequorio.test", "todas@exequorio.test"}));
+    const QByteArray mensagem = correio->messages().first();
+    EXPECT_TRUE(mensagem.contains("Reply-To: <" + QByteArray(SmtpTestServer::kUser) + ">"))
+        << mensagem.left(600).constData();
+    EXPECT_TRUE(mensagem.contains("text/html")) << mensagem.left(600).constData();
+    EXPECT_TRUE(mensagem.contains("application/pdf"));
+    // The subject as the recipient reads it.
+    QString assunto;
+    for (const QByteArray& palavra : mensagem.mid(mensagem.indexOf("\nSubject: ") + 10).split('\n').mid(0, 2))
+        assunto += QString::fromUtf8(QByteArray::fromBase64(palavra.trimmed().mid(10).chopped(2)));
+    EXPECT_EQ(assunto, QStringLiteral("Script do Atendimento Pós Serviço - LUMIVELA | OS : 321"));
+
+    // The PDF stays in the working folder, with the new subject and one block per answer.
+    const QString pdf = QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(QFile::permissions(pdf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    const QString texto = exq::test::report::pdfText(pdf).simplified();
+    for (const char* esperado :
+         {"Dados do Atendimento", "321", "JOSÉ DA SILVA", "FALECIDO 321", "Concluído", "ATRASO", "CENTRO", "Respostas",
+          "Nome Confere?", "Resposta: Sim", "B - Em relação ao tempo de atendimento", "Resposta: Não",
+          "demoraram duas horas", "Nota: 4", "regular"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+// What the recipients come from: the branch's address, its manager row, the script rows of its
+// regional and of every regional.
+TEST_P(EmailPosServico, RecipientsByBranchManagerAndRegional)
+{
+    abre();
+    EXPECT_EQ(tela->ListaDosEmailsDestinatarios,
+              (QStringList{"filial@exequorio.test", "gerente@exequorio.test", "supervisor@exequorio.test",
+                           "script@exequorio.test", "todas@exequorio.test"}));
+    tela.reset();
+    // A branch without its address, its manager, or a regional: the rows of every regional.
+    db().exec(QStringLiteral("UPDATE tbgFilial SET dsEmailPosServico = NULL, idRegional = NULL WHERE idFilial = :f"),
+              {{":f", filial}});
+    db().exec(QStringLiteral("DELETE FROM cerGerenteServicoFilial"));
+    abre();
+    EXPECT_EQ(tela->ListaDosEmailsDestinatarios, QStringList{"todas@exequorio.test"});
+    // An address with a line break is left out of the envelope.
+    db().exec(QStringLiteral("UPDATE tbgEmailScript SET dsEmail = :e WHERE idRegional IS NULL"),
+              {{":e", QStringLiteral("todas@exequorio.test\r\nBcc: x@y.test")}});
+    db().exec(QStringLiteral("INSERT INTO tbgEmailScript (dsEmail) VALUES ('ultima@exequorio.test')"));
+    tela.reset();
+    abre();
+    envia();
+    ASSERT_EQ(correio->envelopes().size(), 1);
+    EXPECT_FALSE(correio->envelopes().first().contains("x@y.test"));
+    EXPECT_TRUE(correio->envelopes().first().contains("RCPT TO:<ultima@exequorio.test>"));
+}
+
+TEST_P(EmailPosServico, TheSettingsComeFromTheCompanyElseTheDeployment)
+{
+    db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsHost = NULL, dsPorta = NULL, dsEmailPosVenda = NULL"));
+    abre();
+    EXPECT_EQ(tela->dsPorta, 587);
+    EXPECT_TRUE(tela->dsHost.isEmpty());
+    envia();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Erro na configuração de e-mail: falta o servidor e o remetente."));
+    EXPECT_TRUE(assuntoGravado().isNull());
+    EXPECT_EQ(notas(), 0);
+    tela.reset();
+    conta(QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+    conta(QStringLiteral("Porta"), QString::number(correio->port()));
+    conta(QStringLiteral("Endereco"), QLatin1String(SmtpTestServer::kUser));
+    exq::test::resetDialogs();
+    abre();
+    EXPECT_EQ(tela->dsHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(tela->dsPorta, correio->port());
+    envia();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Email ATRASO Enviado com Sucesso!"));
+    EXPECT_EQ(correio->messages().size(), 1);
+}
+
+// A message that does not go leaves neither the subject nor the note.
+TEST_P(EmailPosServico, AFailedSendingLeavesNothingRecorded)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString primeira;
+    };
+    std::unique_ptr<SmtpTestServer> semTls;
+    const Caso casos[] = {
+        {"wrong password", [&] { conta(QStringLiteral("Senha"), QStringLiteral("errada")); },
+         QStringLiteral("Erro na conexão ou autenticação: ")},
+        {"untrusted certificate", [&] { conta(QStringLiteral("CertificadoCA"), QString()); },
+         QStringLiteral("Erro na conexão ou autenticação: ")},
+        {"no STARTTLS",
+         [&] {
+             semTls = std::make_unique<SmtpTestServer>(SmtpTestServer::Tls::Plain);
+             db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(semTls->port())}});
+         },
+         QStringLiteral("Erro na conexão ou autenticação: ")},
+        {"no server on the port", [&] { db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = '1'")); },
+         QStringLiteral("Erro na conexão ou autenticação: ")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exq::test::resetDialogs();
+        caso.prepara();
+        abre();
+        envia();
+        ASSERT_FALSE(dialogs().messages().isEmpty());
+        EXPECT_TRUE(dialogs().messages().first().startsWith(caso.primeira))
+            << dialogs().messages().first().toStdString();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Erro ao alterar o Tipo de Reclamação! \n"
+                                                          "Atenção, falha de comunicação a mensagem não pode ser "
+                                                          "enviada."));
+        EXPECT_TRUE(tela->isVisible());
+        EXPECT_TRUE(assuntoGravado().isNull());
+        EXPECT_EQ(notas(), 0);
+        EXPECT_TRUE(correio->messages().isEmpty());
+        tela.reset();
+        conta(QStringLiteral("Senha"), QLatin1String(SmtpTestServer::kPassword));
+        conta(QStringLiteral("CertificadoCA"), correio->server().tls.caFile);
+        db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(correio->port())}});
+    }
+}
+
+TEST_P(EmailPosServico, ThePdfsNameIsAPlainBaseName)
+{
+    struct Caso {
+        QString cliente, nome;
+    };
+    for (const Caso& caso : {Caso{QStringLiteral("ANA/../SOUZA"), QStringLiteral("7-ANA___SOUZA.pdf")},
+                             Caso{QStringLiteral(".."), QStringLiteral("7-_.pdf")},
+                             Caso{QStringLiteral(" CONCEIÇÃO\tÁVILA "), QStringLiteral("7-CONCEIÇÃO_ÁVILA.pdf")}})
+        EXPECT_EQ(TfrmAtendimentoPosServico::NomeDoPdf(7, caso.cliente), caso.nome) << caso.cliente.toStdString();
+    // A second complaint of the order replaces the file.
+    abre(true);
+    envia();
+    const QString pdf = QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QDateTime primeira = QFileInfo(pdf).lastModified();
+    tela.reset();
+    abre(true);
+    envia();
+    EXPECT_EQ(correio->messages().size(), 2);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.pdf*")}).size(), 1);
+    EXPECT_GE(QFileInfo(pdf).lastModified(), primeira);
+}
+
+EXQ_INSTANTIATE_DB_TEST(EmailPosServico);
+
+} // namespace
