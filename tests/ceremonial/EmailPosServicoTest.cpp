@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <functional>
 #include <memory>
 
@@ -128,6 +130,29 @@ TEST_P(EmailPosServico, TheComplaintIsMailedWithTheCallsPdfToTheBranchItsManager
     for (const QByteArray& palavra : mensagem.mid(mensagem.indexOf("\nSubject: ") + 10).split('\n').mid(0, 2))
         assunto += QString::fromUtf8(QByteArray::fromBase64(palavra.trimmed().mid(10).chopped(2)));
     EXPECT_EQ(assunto, QStringLiteral("Script do Atendimento Pós Serviço - LUMIVELA | OS : 321"));
+    // The HTML part, quoted-printable in UTF-8: five lines, each padded to 95 characters.
+    QByteArray qp = mensagem.mid(mensagem.indexOf("text/html"));
+    qp = qp.mid(qp.indexOf("\r\n\r\n") + 4);
+    qp = qp.left(qp.indexOf("\r\n--"));
+    qp.replace("=\r\n", "");
+    QByteArray bytes;
+    for (int i = 0; i < qp.size(); ++i) {
+        if (qp[i] == '=' && i + 2 < qp.size()) {
+            bytes += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            bytes += qp[i];
+        }
+    }
+    const QStringList linhas =
+        QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 5) << bytes.constData();
+    EXPECT_EQ(linhas[0], QStringLiteral(" Prezados(as), segue em anexo documento em PDF para análise, referente ao "
+                                        "relato de <br />")
+                             .leftJustified(95, u' '));
+    for (const QString& linha : linhas)
+        EXPECT_EQ(linha.size(), 95) << linha.toStdString();
+    EXPECT_TRUE(linhas[3].startsWith(QStringLiteral(" a sua insatisfação e assim saná-la.")));
 
     // The PDF stays in the working folder, with the new subject and one block per answer.
     const QString pdf = QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os));
@@ -236,6 +261,40 @@ TEST_P(EmailPosServico, AFailedSendingLeavesNothingRecorded)
         conta(QStringLiteral("CertificadoCA"), correio->server().tls.caFile);
         db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(correio->port())}});
     }
+}
+
+// A concluded call whose answers were lost still gives its report: the heading and one empty
+// block.
+TEST_P(EmailPosServico, ACallWithoutAnswersGivesOneEmptyBlock)
+{
+    db().exec(QStringLiteral("DELETE FROM funRespostaPosOS"));
+    db().exec(QStringLiteral("UPDATE funPosOS SET idTipoAssunto = NULL"));
+    abre(true);
+    envia();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Email ATRASO Enviado com Sucesso!"));
+    const QString pdf = QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os));
+    const QString texto = exq::test::report::pdfText(pdf).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tipo Assunto: ATRASO"))) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("Resposta:")), 1) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("Observação:")), 1) << texto.toStdString();
+}
+
+// A server that accepts the connection and never answers ends the sending at the account's time
+// limit, and nothing stays recorded.
+TEST_P(EmailPosServico, AServerThatNeverAnswersLeavesNothingRecorded)
+{
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+    db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(mudo.serverPort())}});
+    conta(QStringLiteral("TempoLimite"), QStringLiteral("2"));
+    abre();
+    envia();
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    EXPECT_TRUE(dialogs().messages().first().startsWith(QStringLiteral("Erro na conexão ou autenticação: ")))
+        << dialogs().messages().first().toStdString();
+    EXPECT_TRUE(assuntoGravado().isNull());
+    EXPECT_EQ(notas(), 0);
+    EXPECT_TRUE(tela->isVisible());
 }
 
 TEST_P(EmailPosServico, ThePdfsNameIsAPlainBaseName)
