@@ -1,5 +1,12 @@
 #pragma once
 
-// What other modules use of the service-order reports: nothing yet. The base every report
-// screen derives from (ReportScreen, ReportFilter, the date checks) is the kernel's, in
-// core/frames.
+// What other modules use of the service-order reports. The base every report screen derives
+// from (ReportScreen, ReportFilter, the date checks) is the kernel's, in core/frames.
+
+namespace exq::reports_orders {
+
+// The observations written on the orders (idOS, dsObservacao, idUsuario, dtObservacao): a view
+// over the order screen's notes.
+inline constexpr const char* kFunObsInforExtra = "funObsInforExtra";
+
+} // namespace exq::reports_orders

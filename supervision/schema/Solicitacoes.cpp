@@ -121,6 +121,11 @@ const bool registeredSolicitacoes = [] {
         QStringLiteral("UPDATE funSolicitacao SET idStatus = CASE WHEN dtAtendida IS NULL THEN 1 ELSE 2 END "
                        "WHERE idStatus IS NULL"),
     });
+    // The report of the requests reads them by the day they were filed.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1150_supervision_solicitacao_data"),
+        QStringLiteral("CREATE INDEX ixFunSolicitacao_Data ON funSolicitacao (dtSolicitacao)"),
+    });
     exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::supervision::kSPIfunSolicitacao), spiSolicitacao});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(exq::supervision::kSP_Deleta_OS), spDeletaOS, true});
     // The requests record what happened to the order: they stay when it goes.

@@ -1,0 +1,203 @@
+#include "reports_orders/screens/ufrmImpObservacoesOS.h"
+
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+#include "reports_orders/Public.h"
+#include "service_orders/Public.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmObservacoesOS)
+
+namespace {
+
+int chaveObservacoesOS(const exq::QueryCombo* combo)
+{
+    const QVariant chave = combo->Chave();
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+exq::QueryCombo* novoComboObservacoesOS(const char* nome, const char* todas, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QString::fromUtf8(todas));
+    combo->setMinimumWidth(280);
+    return combo;
+}
+
+} // namespace
+
+TfrmObservacoesOS::TfrmObservacoesOS(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmObservacoesOS"));
+    setWindowTitle(QStringLiteral("Observações OS"));
+
+    edtInicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtInicio->setObjectName(QStringLiteral("edtInicio"));
+    edtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtFim->setObjectName(QStringLiteral("edtFim"));
+    cbbEmpresa = novoComboObservacoesOS("cbbEmpresa", "-- TODAS AS EMPRESAS --", this);
+    cbbCoordenador = novoComboObservacoesOS("cbbCoordenador", "-- TODOS OS COORDENADORES --", this);
+    cbbFilialAdministrativa = novoComboObservacoesOS("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", this);
+    cbbFilial = novoComboObservacoesOS("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Início"), this), 0, 0);
+    campos->addWidget(edtInicio, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Fim"), this), 0, 2);
+    campos->addWidget(edtFim, 0, 3);
+    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {{"Empresa", cbbEmpresa},
+                                                                {"Coordenador", cbbCoordenador},
+                                                                {"Filial Administrativa", cbbFilialAdministrativa},
+                                                                {"Filial", cbbFilial}};
+    int linha = 1;
+    for (const auto& [rotulo, combo] : rotulos) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(combo, linha, 1, 1, 3);
+        ++linha;
+    }
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Both dates are needed: an empty one is refused like a wrong one.
+    DefineDatas(edtInicio, edtFim, {exq::reports::LinhaDeDatas::L, false, true});
+    // A company refills the administrative branches and the branches; an administrative branch
+    // the branches. The coordinator acts on the lists at the next of those changes.
+    connect(cbbEmpresa, &QComboBox::currentIndexChanged, this, [this] {
+        MontaFiliaisAdministrativas();
+        MontaFiliais();
+    });
+    connect(cbbFilialAdministrativa, &QComboBox::currentIndexChanged, this, [this] { MontaFiliais(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmObservacoesOS::PrimeiraExibicao()
+{
+    // The dates start empty.
+    MontaEmpresas();
+    MontaCoordenadores();
+    MontaFiliaisAdministrativas();
+    MontaFiliais();
+    edtInicio->setFocus();
+}
+
+void TfrmObservacoesOS::MontaEmpresas()
+{
+    cbbEmpresa->Preenche(QStringLiteral("SELECT idEmpresa, nmRazaoSocial FROM tbgEmpresa WHERE flDesativado = 0"
+                                        " ORDER BY nmRazaoSocial"),
+                         {}, QStringLiteral("idEmpresa"), QStringLiteral("nmRazaoSocial"));
+}
+
+void TfrmObservacoesOS::MontaCoordenadores()
+{
+    cbbCoordenador->Preenche(QStringLiteral("SELECT CO.idCoordenador, PE.nmPessoa FROM tbgCoordenador CO"
+                                            " JOIN tbgPessoa PE ON PE.idPessoa = CO.idPessoaFisica"
+                                            " WHERE CO.flAtivo = 1 ORDER BY PE.nmPessoa"),
+                             {}, QStringLiteral("idCoordenador"), QStringLiteral("nmPessoa"));
+}
+
+void TfrmObservacoesOS::MontaFiliaisAdministrativas()
+{
+    exq::reports::ReportFilter filtro;
+    filtro.escolha(QStringLiteral("idEmpresa"), chaveObservacoesOS(cbbEmpresa))
+        .escolha(QStringLiteral("idCoordenador"), chaveObservacoesOS(cbbCoordenador));
+    const exq::reports::ComandoSql c =
+        filtro.comando(QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa"
+                                      " FROM tbgFilialAdministrativa"),
+                       QStringLiteral(" ORDER BY nmFilialAdministrativa"));
+    cbbFilialAdministrativa->Preenche(c.sql, c.params, QStringLiteral("idFilialAdministrativa"),
+                                      QStringLiteral("nmFilialAdministrativa"));
+}
+
+void TfrmObservacoesOS::MontaFiliais()
+{
+    exq::reports::ReportFilter filtro;
+    filtro.escolha(QStringLiteral("idEmpresa"), chaveObservacoesOS(cbbEmpresa))
+        .escolha(QStringLiteral("idCoordenador"), chaveObservacoesOS(cbbCoordenador))
+        .escolha(QStringLiteral("idFilialAdministrativa"), chaveObservacoesOS(cbbFilialAdministrativa));
+    const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"),
+                                                      QStringLiteral(" ORDER BY nmFilial"));
+    cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmObservacoesOS::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmObservacoesOS::ColetaFiltros()
+{
+    empresa_ = chaveObservacoesOS(cbbEmpresa);
+    coordenador_ = chaveObservacoesOS(cbbCoordenador);
+    filialAdministrativa_ = chaveObservacoesOS(cbbFilialAdministrativa);
+    filial_ = chaveObservacoesOS(cbbFilial);
+}
+
+exq::reports::ComandoSql TfrmObservacoesOS::MontaRelatorio() const
+{
+    // One row per observation, under the order's receiving branch; an order without
+    // observations gives none.
+    exq::reports::ReportFilter filtro;
+    filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("FI.idEmpresa"), empresa_)
+        .escolha(QStringLiteral("FI.idCoordenador"), coordenador_)
+        .escolha(QStringLiteral("FA.idFilialAdministrativa"), filialAdministrativa_)
+        .escolha(QStringLiteral("FI.idFilial"), filial_);
+    return filtro.comando(
+        QStringLiteral("SELECT OS.cdOS, OS.dtOS, FA.nmFilialAdministrativa, FI.nmFilial, IE.dsObservacao,"
+                       " US.nmLogin, US.nmUsuario\n"
+                       "FROM ") +
+            QLatin1String(exq::service_orders::kFunOS) +
+            QStringLiteral(" OS\n"
+                           "JOIN tbgFilial FI ON FI.idFilial = OS.idFilialDestino\n"
+                           "JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = FI.idFilialAdministrativa\n"
+                           "JOIN ") +
+            QLatin1String(exq::reports_orders::kFunObsInforExtra) +
+            QStringLiteral(" IE ON IE.idOS = OS.idOS\n"
+                           "JOIN vwUsuario US ON US.idUsuario = IE.idUsuario\n"),
+        QStringLiteral("ORDER BY FA.nmFilialAdministrativa, FI.nmFilial, OS.dtOS, US.nmUsuario, OS.idOS,"
+                       " IE.dtObservacao\n"));
+}
+
+QList<TfrmObservacoesOS::Consulta> TfrmObservacoesOS::MontaConsultas()
+{
+    return {{QStringLiteral("Relatorio"), QStringLiteral("Observações OS - MontaRelatorio.sql"), MontaRelatorio()}};
+}
+
+void TfrmObservacoesOS::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("De: ") + edtInicio->Texto() +
+                                                                    QStringLiteral(" até ") + edtFim->Texto()));
+    relatorio.setVariable(QStringLiteral("Empresa"),
+                          Report::quoted(QStringLiteral("Empresa: ") + cbbEmpresa->currentText()));
+    relatorio.setVariable(QStringLiteral("Coordenador"),
+                          Report::quoted(QStringLiteral("Coordenador: ") + cbbCoordenador->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialAdministrativa"),
+                          Report::quoted(QStringLiteral("Filial Adm.: ") + cbbFilialAdministrativa->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"),
+                          Report::quoted(QStringLiteral("Filial: ") + cbbFilial->currentText()));
+}
+
+QString TfrmObservacoesOS::TextoAguarde() const
+{
+    return QStringLiteral("Gerando relatório...\nAguarde...");
+}
