@@ -14,6 +14,13 @@
 // screen's, and the list's two steps against the one statement that reads the whole list.
 // Goal: each first page within 1.5x its floor and within 50 ms, the list well under a second.
 // On PostgreSQL it prints the plans of the first page and of the rows after it.
+// Beside those, the list's own statements as a bare program runs them: each prepared once and
+// run again with one plan kept for every value (on PostgreSQL the generic plan). The list opened
+// again on the open screen, each whole search and each first page are timed against them (goal
+// on PostgreSQL: within 1.3x); a first page that reads its keys first (a name's or a branch's
+// beginning) against its two statements so. On PostgreSQL each statement is also timed planned
+// for its values at each run and with the one plan kept, for the rare and the common texts: the
+// list keeps a plan for every value only where that plan is as good.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "core/frames/QueryLista.h"
@@ -30,6 +37,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 using namespace exq;
 using namespace exq::db;
@@ -132,6 +141,94 @@ QString comPagina(const service_orders::ListaOSMontada& m, const Plano& plano)
     return linhas.join(QLatin1Char('\n'));
 }
 
+// A statement prepared once and run by the bare driver, every value read, planned as `plano`
+// says on PostgreSQL: Generic keeps one plan for every value, ForValues plans each run for its
+// values (the session's mode set through the connection, which keeps track of it).
+class Preparada {
+public:
+    Preparada(Connection& c, const QString& sql, const SqlParams& params)
+        : c_(c), q_(std::make_shared<bench::PreparedOnce>(c, sql, params, QStringLiteral("idOS")))
+    {
+    }
+    std::vector<qlonglong> run(Connection::Plan plano = Connection::Plan::Generic) const
+    {
+        c_.usePlan(plano);
+        return q_->run();
+    }
+
+private:
+    Connection& c_;
+    std::shared_ptr<bench::PreparedOnce> q_;
+};
+
+// The statements of a search as the screen writes them, each prepared once: its first page (its
+// keys, then their columns, when it reads its keys first) and the rows after it.
+struct EtapasPreparadas {
+    std::optional<Preparada> pagina;
+    std::optional<Preparada> colunas; // the page's columns for its keys
+    std::optional<Preparada> restante;
+    // The first page's rows (at most PrimeiraPagina), planned as `plano` says.
+    std::vector<qlonglong> lePagina(Connection::Plan plano = Connection::Plan::Generic) const
+    {
+        std::vector<qlonglong> linhas = pagina->run(plano);
+        if (colunas)
+            linhas = colunas->run(plano);
+        if (linhas.size() > static_cast<size_t>(TQueryLista::PrimeiraPagina))
+            linhas.resize(TQueryLista::PrimeiraPagina);
+        return linhas;
+    }
+    std::vector<qlonglong> leTudo(Connection::Plan plano = Connection::Plan::Generic) const
+    {
+        std::vector<qlonglong> linhas = lePagina(plano);
+        if (restante) {
+            const std::vector<qlonglong> resto = restante->run(plano);
+            linhas.insert(linhas.end(), resto.begin(), resto.end());
+        }
+        return linhas;
+    }
+};
+
+EtapasPreparadas preparaEtapas(Connection& c, service_orders::CriteriosListaOS criterios,
+                               const std::vector<qlonglong>& listadas)
+{
+    EtapasPreparadas e;
+    criterios.limite = TQueryLista::PrimeiraPagina + 1;
+    const service_orders::ListaOSMontada primeira = service_orders::MontaListaOS(criterios);
+    if (primeira.chaves.isEmpty()) {
+        e.pagina.emplace(c, primeira.sql(), primeira.params);
+    } else {
+        e.pagina.emplace(c, primeira.chaves, primeira.paramsDasChaves);
+        QList<qlonglong> chaves;
+        for (size_t i = 0; i < listadas.size() && i < static_cast<size_t>(TQueryLista::PrimeiraPagina); ++i)
+            chaves << listadas[i];
+        const service_orders::ColunasDasOS colunas = service_orders::ColunasDasChaves(c.engine(), chaves);
+        e.colunas.emplace(c, colunas.sql, colunas.params);
+    }
+    if (listadas.size() > static_cast<size_t>(TQueryLista::PrimeiraPagina)) {
+        const qlonglong ultima = listadas[TQueryLista::PrimeiraPagina - 1];
+        criterios.limite = TQueryLista::LimiteMaximo - TQueryLista::PrimeiraPagina;
+        criterios.aposIdOS = ultima;
+        criterios.aposSemData =
+            c.scalar(QStringLiteral("SELECT dtOS FROM funOS WHERE idOS = :id"), {{QStringLiteral(":id"), ultima}})
+                .isNull();
+        const service_orders::ListaOSMontada restante = service_orders::MontaListaOS(criterios);
+        e.restante.emplace(c, restante.sql(), restante.params);
+    }
+    return e;
+}
+
+// On PostgreSQL: a statement planned for its values at each run against the one plan kept.
+void comparaPlanos(const char* engine, const char* what, Connection& c, const std::function<void(Connection::Plan)>& le)
+{
+    if (c.engine() != Engine::Postgres)
+        return;
+    le(Connection::Plan::Generic); // the generic plan made once
+    const auto [porValor, mantido] =
+        bench::compare([&] { le(Connection::Plan::ForValues); }, [&] { le(Connection::Plan::Generic); }, kRepeats);
+    std::printf("%-10s   plans, %-30s for its values %7.2f ms  one kept %7.2f ms  kept/for values %.3f\n", engine, what,
+                porValor, mantido, mantido / porValor);
+}
+
 SqlParams juntos(const SqlParams& a, const SqlParams& b)
 {
     SqlParams todos = a;
@@ -158,6 +255,22 @@ void run(const char* engine, const ConnectionSettings& settings)
         },
         [&] { bench::bareRows(c, sqlPrimeira, primeira.params, true); }, kRepeats);
     bench::report(engine, "open the list (25 newest)", abrir, abrirBare);
+    {
+        // The list opened again on the open screen, against its statement prepared once.
+        TfrmCadOS aberta;
+        aberta.show();
+        const auto reabrir = [&] { aberta.QRY->Open(); };
+        reabrir();
+        const Preparada mantida(c, aberta.QRY->SQL(), aberta.QRY->Params());
+        if (bench::sameRows(engine, "open the list", bench::listedKeys(*aberta.QRY, QStringLiteral("idOS")),
+                            mantida.run())) {
+            const auto [nosso, piso] = bench::compare(
+                reabrir, [&] { mantida.run(); }, kRepeats);
+            bench::report(engine, "open the list on the screen", nosso, piso,
+                          "its statement prepared once, one plan kept, bare driver");
+        }
+        comparaPlanos(engine, "open the list", c, [&](Connection::Plan plano) { mantida.run(plano); });
+    }
 
     // (b) the searches.
     const QDate diaCheio = bench::GeradorOS::Inicio().date().addDays(1200);
@@ -256,6 +369,38 @@ void run(const char* engine, const ConnectionSettings& settings)
         // of the rows after it, on PostgreSQL).
         bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, pisos(TQueryLista::PrimeiraPagina),
                              QStringLiteral("idOS"), kRepeats);
+
+        // The same statements as a bare program runs them: each prepared once, one plan kept.
+        buscar();
+        const std::vector<qlonglong> listadas = bench::listedKeys(*frm.QRY, QStringLiteral("idOS"));
+        const EtapasPreparadas etapas = preparaEtapas(c, criterios, listadas);
+        const char* comoPagina = etapas.colunas
+                                     ? "its keys first, then their columns, each prepared once, one plan kept"
+                                     : "its statement prepared once, one plan kept";
+        if (bench::sameRows(engine, busca.rotulo, listadas, etapas.leTudo())) {
+            const auto [nossaLista, pisoLista] = bench::compare(
+                buscar, [&] { etapas.leTudo(); }, kRepeats);
+            std::snprintf(rotulo, sizeof rotulo, "%s, its statements", busca.rotulo);
+            bench::report(engine, rotulo, nossaLista, pisoLista,
+                          "the page and the rest, each prepared once, one plan kept");
+            const auto pagina = [&] {
+                frm.EdtTextoLocaliza->setText(busca.texto);
+                frm.BtnLocalizaClick();
+            };
+            const auto [nossaPagina, pisoPagina] = bench::compare(
+                pagina, [&] { etapas.lePagina(); }, kRepeats);
+            frm.QRY->LerRestante();
+            std::snprintf(rotulo, sizeof rotulo, "%s, first page", busca.rotulo);
+            bench::report(engine, rotulo, nossaPagina, pisoPagina, comoPagina);
+        }
+        comparaPlanos(engine, etapas.colunas ? "first page's keys" : "first page", c,
+                      [&](Connection::Plan plano) { etapas.pagina->run(plano); });
+        if (etapas.colunas)
+            comparaPlanos(engine, "first page's columns", c,
+                          [&](Connection::Plan plano) { etapas.colunas->run(plano); });
+        if (etapas.restante)
+            comparaPlanos(engine, "rows after the first page", c,
+                          [&](Connection::Plan plano) { etapas.restante->run(plano); });
     }
     c.close();
 }

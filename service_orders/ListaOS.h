@@ -47,12 +47,32 @@ struct ListaOSMontada {
     QString recusa;
     QStringList linhas; // the page with its columns, ordered
     db::SqlParams params;
+    // The page's keys alone (idOS, dtOS), in the list's order, and their values: for the first
+    // page of a search by a name's or a branch's beginning, which reads them first and then its
+    // columns for those keys (ColunasDasChaves). Empty for the other lists.
+    QString chaves;
+    db::SqlParams paramsDasChaves;
+    // How PostgreSQL plans these statements (the page, its keys, the rows after it): one plan
+    // kept for every value where it serves every value as well as a plan for each (see
+    // db::Connection::Plan). The page's columns by their keys keep one plan always.
+    db::Connection::Plan plano = db::Connection::Plan::ForValues;
     QString contagem; // the rows of the whole result (beyond the page)
     db::SqlParams paramsContagem;
     QString sql() const { return linhas.join(QLatin1Char('\n')); }
 };
 
 ListaOSMontada MontaListaOS(const CriteriosListaOS& criterios);
+
+// The columns of the orders whose keys are given, in the list's order: the page of `chaves`
+// read. The statement has `kChavesDaPagina` slots for up to as many keys, so that one prepared
+// statement serves every page; the slots left over repeat the last key (all Null without a key:
+// the columns without a row).
+inline constexpr int kChavesDaPagina = 50;
+struct ColunasDasOS {
+    QString sql;
+    db::SqlParams params;
+};
+ColunasDasOS ColunasDasChaves(db::Engine engine, const QList<qlonglong>& chaves);
 
 // Whether at least `kNomesComuns` persons have a name that begins with `texto` (without regard
 // to case and accents): read from the folded name's index, it stops at that many.

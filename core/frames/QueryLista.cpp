@@ -36,6 +36,23 @@ bool ComparavelExato(const QVariant& valor)
     return tipo != QMetaType::Double && tipo != QMetaType::Float;
 }
 
+// Reads the rows of `q`, every value, up to `ate` rows; whether a row follows them.
+bool LeLinhas(exq::db::Query& q, exq::db::ReadRows& linhas, int ate)
+{
+    linhas.columns = q.record();
+    const int colunas = linhas.columns.count();
+    while (q.next()) {
+        if (linhas.rows.size() == ate)
+            return true;
+        QVariantList linha;
+        linha.reserve(colunas);
+        for (int coluna = 0; coluna < colunas; ++coluna)
+            linha << q.value(coluna);
+        linhas.rows << linha;
+    }
+    return false;
+}
+
 } // namespace
 
 TQueryLista::TQueryLista(QObject* parent) : exq::db::SqlGridModel(parent) {}
@@ -48,9 +65,11 @@ void TQueryLista::Clear()
     limite_ = 0;
     limitadaPelaConsulta_ = false;
     emEtapas_ = false;
+    plano_ = exq::db::Connection::Plan::ForValues;
     ordemDoRestante_.clear();
     chaveDoRestante_.clear();
     restanteDaTela_ = nullptr;
+    colunasDasChaves_ = nullptr;
 }
 
 void TQueryLista::ContinuaApos(const QString& ordem, const QString& chave)
@@ -101,7 +120,7 @@ void TQueryLista::Open()
             setSql(DM->ADOConnection1,
                    limitadaPelaConsulta_ ? SQL()
                                          : SQL() + QStringLiteral("\nLIMIT ") + QString::number(limiteAplicado_),
-                   params_);
+                   params_, plano_);
             while (canFetchMore())
                 fetchMore();
         }
@@ -135,25 +154,26 @@ bool TQueryLista::AbrePagina()
     // not keep the statement's result to copy each row out of it again.
     exq::db::ReadRows pagina;
     bool haMais = false;
-    {
+    if (restanteDaTela_ && colunasDasChaves_) {
+        QList<qlonglong> chaves;
+        {
+            exq::db::Query q(DM->ADOConnection1, SQL(), params_, plano_);
+            while (!haMais && q.next()) {
+                haMais = chaves.size() == PrimeiraPagina;
+                if (!haMais)
+                    chaves << q.value(0).toLongLong();
+            }
+        }
+        const auto [sql, params] = colunasDasChaves_(chaves);
+        exq::db::Query q(DM->ADOConnection1, sql, params, exq::db::Connection::Plan::Generic);
+        LeLinhas(q, pagina, PrimeiraPagina);
+    } else {
         // The cap is a number of the program, never typed text.
         exq::db::Query q(DM->ADOConnection1,
                          restanteDaTela_ ? SQL()
                                          : SQL() + QStringLiteral("\nLIMIT ") + QString::number(PrimeiraPagina + 1),
-                         params_);
-        pagina.columns = q.record();
-        const int colunas = pagina.columns.count();
-        while (q.next()) {
-            if (pagina.rows.size() == PrimeiraPagina) {
-                haMais = true;
-                break;
-            }
-            QVariantList linha;
-            linha.reserve(colunas);
-            for (int coluna = 0; coluna < colunas; ++coluna)
-                linha << q.value(coluna);
-            pagina.rows << linha;
-        }
+                         params_, plano_);
+        haMais = LeLinhas(q, pagina, PrimeiraPagina);
     }
     showRows(std::move(pagina));
     return haMais;
@@ -180,7 +200,7 @@ void TQueryLista::LerRestante()
     for (const LeituraDoRestante& leitura : std::as_const(restante_)) {
         if (faltam <= 0)
             break;
-        faltam -= appendSql(DM->ADOConnection1, SqlDaLeitura(leitura, faltam), leitura.params);
+        faltam -= appendSql(DM->ADOConnection1, SqlDaLeitura(leitura, faltam), leitura.params, plano_);
     }
 }
 

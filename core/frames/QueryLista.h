@@ -69,6 +69,20 @@ public:
     // the rest cannot be written from (pages of several tables merged): each table then goes on
     // after the page's last row on its own.
     void PaginaComRestante(Restante restante) { restanteDaTela_ = std::move(restante); }
+    // The statement of a page's rows given their keys (in the list's order; none for an empty
+    // page: its columns without a row), and its values.
+    using ColunasDasChaves = std::function<std::pair<QString, exq::db::SqlParams>(const QList<qlonglong>& chaves)>;
+    // For a list read with PaginaComRestante whose SQL reads only the keys of its first page (the
+    // first column, PrimeiraPagina keys and one more, in the list's order): the page's rows are
+    // read by the statement `colunas` gives for the page's keys, its columns for those keys alone.
+    // That statement, whose keys are found through their index whatever they are, keeps one plan
+    // for every value (Generic): its joins, the dearest part of the page to plan, are planned once.
+    void ChavesPrimeiro(ColunasDasChaves colunas) { colunasDasChaves_ = std::move(colunas); }
+    // How PostgreSQL plans the list's statements (see exq::db::Connection::Plan): Generic for a
+    // list whose statements are served as well by one plan for every value, which each run then
+    // only binds and runs (the statements of its rest too). Clear sets it back to ForValues.
+    void Planeja(exq::db::Connection::Plan plano) { plano_ = plano; }
+    exq::db::Connection::Plan Plano() const { return plano_; }
     QString SQL() const { return linhas_.join(QLatin1Char('\n')); }
     const exq::db::SqlParams& Params() const { return params_; }
 
@@ -130,10 +144,12 @@ private:
     int limiteAplicado_ = 0;
     bool limitadaPelaConsulta_ = false;
     bool emEtapas_ = false;
+    exq::db::Connection::Plan plano_ = exq::db::Connection::Plan::ForValues;
     bool restantePendente_ = false;
     QString ordemDoRestante_;
     QString chaveDoRestante_;
     Restante restanteDaTela_;
+    ColunasDasChaves colunasDasChaves_;
     // The second step's statements, written when the page was read: each reads on after the
     // one before while rows are still missing.
     QList<LeituraDoRestante> restante_;

@@ -34,25 +34,30 @@ bool keptPlanServes(const Connection& connection, const SqlParams& params, Conne
 
 } // namespace
 
-void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlParams& params)
+void SqlGridModel::setSql(Connection& connection, const QString& sql, const SqlParams& params, Connection::Plan plan)
 {
     const QString text = expandListParameters(sql, params);
     // The model keeps its own statement: it reads on as the grid scrolls, after the
     // connection's cached statements have moved on. The same text run again only binds and runs
-    // it (SQLite saves the parse; on PostgreSQL only a text without values, see keptPlanServes),
+    // it (SQLite saves the parse; on PostgreSQL only a text without values or planned Generic,
+    // see keptPlanServes),
     // but never a statement of a connection closed since (its driver gone), nor one prepared
     // before the schema changed: SQLite's driver keeps the columns it read when it prepared and
     // would read a changed table's rows into rows of the old size. So the statement is kept
     // under its text and the schema's stamp as they were just before it was prepared.
     const QString key = keyOf(connection, text);
-    const bool reuse =
-        keptPlanServes(connection, params, Connection::Plan::ForValues) && shown_.reusable(connection, key);
-    // Planned for its values, whatever the statement run before it left the session planning.
-    if (!params.isEmpty())
-        connection.usePlan(Connection::Plan::ForValues);
+    const bool reuse = keptPlanServes(connection, params, plan) && shown_.reusable(connection, key);
     beginResetModel();
     try {
-        execute(shown_, connection, text, key, params, reuse);
+        {
+            // Planned as asked, whatever the statement run before it left the session planning.
+            std::optional<Connection::GenericPlans> generic;
+            if (plan == Connection::Plan::Generic)
+                generic.emplace(connection);
+            else if (!params.isEmpty())
+                connection.usePlan(Connection::Plan::ForValues);
+            execute(shown_, connection, text, key, params, reuse);
+        }
         appendedRows_.clear();
         givenColumns_.clear();
         setQuery(std::move(shown_.query));

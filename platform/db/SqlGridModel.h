@@ -30,8 +30,10 @@ public:
     using Formatter = std::function<QString(const QVariant&)>;
 
     explicit SqlGridModel(QObject* parent = nullptr);
-    // Runs the query; throws DbError when it fails.
-    void setSql(Connection& connection, const QString& sql, const SqlParams& params = {});
+    // Runs the query; throws DbError when it fails. Planned Generic (see Connection::Plan), the
+    // statement with values is kept from one run to the next on PostgreSQL too, with its one plan.
+    void setSql(Connection& connection, const QString& sql, const SqlParams& params = {},
+                Connection::Plan plan = Connection::Plan::ForValues);
     // Runs `sql`, whose columns are those shown, and adds its rows after the rows shown (the
     // statement of setSql is read to its end first): the view keeps its rows, its current row
     // and its scroll. Returns the rows added; throws DbError when it fails (nothing is added).

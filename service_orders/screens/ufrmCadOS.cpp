@@ -522,10 +522,16 @@ void TfrmCadOS::MontaQry(bool PreencherCampos)
         QRY->Limitar(1);
         return;
     }
-    for (const QString& linha : m.linhas)
-        QRY->Add(linha);
-    for (const auto& [nome, valor] : m.params.items())
+    // A search by a name's or a branch's beginning reads its page's keys first, then their columns.
+    const bool chavesPrimeiro = busca && !m.chaves.isEmpty();
+    if (chavesPrimeiro)
+        QRY->Add(m.chaves);
+    else
+        for (const QString& linha : m.linhas)
+            QRY->Add(linha);
+    for (const auto& [nome, valor] : (chavesPrimeiro ? m.paramsDasChaves : m.params).items())
         QRY->Bind(nome, valor);
+    QRY->Planeja(m.plano);
     QRY->Limitar(busca ? 0 : c.limite);
     // The page's keys are read under that same cap and joined one to one with their columns.
     QRY->LimitadaPelaConsulta();
@@ -536,6 +542,12 @@ void TfrmCadOS::MontaQry(bool PreencherCampos)
             c.aposSemData = ultima.value(QStringLiteral("dtOS")).isNull();
             const exq::service_orders::ListaOSMontada restante = exq::service_orders::MontaListaOS(c);
             return std::pair{restante.sql(), restante.params};
+        });
+    static_assert(exq::service_orders::kChavesDaPagina == TQueryLista::PrimeiraPagina);
+    if (chavesPrimeiro)
+        QRY->ChavesPrimeiro([engine = c.engine](const QList<qlonglong>& chaves) {
+            exq::service_orders::ColunasDasOS colunas = exq::service_orders::ColunasDasChaves(engine, chaves);
+            return std::pair{std::move(colunas.sql), std::move(colunas.params)};
         });
     Local->SalvaTextoSQL(m.sql(), QStringLiteral("OS - MontaQry.sql"), QString(), m.params);
 }

@@ -1107,6 +1107,41 @@ TEST_P(DataLayer, RowsShownAgainUnderTheSameColumnsReplaceTheRowsShown)
         }
 }
 
+// The statement a list shows, planned Generic: each run shows its own rows on both engines; on
+// PostgreSQL the list keeps it prepared from one run to the next (no statement prepared again),
+// planned once, and the session plans its other statements for their values afterwards.
+TEST_P(DataLayer, GridModelKeepsTheStatementItShowsPlannedOnceFromOneRunToTheNext)
+{
+    for (const char* nome : {"a", "b", "c", "d", "e"})
+        insertPessoa(QString::fromLatin1(nome));
+    const QString ate =
+        QStringLiteral("SELECT nmPessoa, vlCredito FROM tstPessoa WHERE nmPessoa <= :ate ORDER BY nmPessoa");
+    SqlGridModel model;
+    const auto preparadas = [this] {
+        Query q(db(), QStringLiteral("SELECT generic_plans, custom_plans FROM pg_prepared_statements "
+                                     "WHERE strpos(statement, 'WHERE nmPessoa <= $1') > 0"));
+        QStringList r;
+        while (q.next())
+            r << QStringLiteral("%1/%2").arg(q.text(QStringLiteral("generic_plans")),
+                                             q.text(QStringLiteral("custom_plans")));
+        return r;
+    };
+    const struct {
+        const char* ate;
+        QStringList nomes;
+    } casos[] = {{"b", {"a", "b"}}, {"d", {"a", "b", "c", "d"}}, {"0", {}}, {"e", {"a", "b", "c", "d", "e"}}};
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        model.setSql(db(), ate, {{":ate", QString::fromLatin1(casos[i].ate)}}, Connection::Plan::Generic);
+        EXPECT_EQ(nomesDaGrade(model), casos[i].nomes) << casos[i].ate;
+        if (engine() == Engine::Postgres) {
+            EXPECT_EQ(preparadas(), QStringList{QStringLiteral("%1/0").arg(i + 1)}) << casos[i].ate;
+        }
+    }
+    if (engine() == Engine::Postgres) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting('plan_cache_mode')")).toString(), kModoDaSessao);
+    }
+}
+
 // The second statement of a list planned Generic: each run adds its own rows on both engines; on
 // PostgreSQL the list keeps it prepared from one run to the next (no statement prepared again),
 // planned once, and the session plans its other statements for their values afterwards.

@@ -298,6 +298,80 @@ TEST_P(ListaOS, TheRowsAfterAPageAreThoseOfOneReadInItsOrder)
     }
 }
 
+// A search by a name's or a branch's beginning reads its first page's keys, then their columns:
+// the same rows, every column alike, in the same order as the one statement that reads the page
+// whole, for a text most names begin, a few, none and the empty text, by each plan of a name;
+// with the page's ties at one minute, a time below the second and orders without a date, a page
+// of one key (its slots repeating it) and a page of none (the columns without a row).
+TEST_P(ListaOS, AFirstPageReadByItsKeysHoldsTheRowsOfTheWholeStatement)
+{
+    exq::test::OSRows r(db());
+    const int marta = r.pessoa(QStringLiteral("MARTA LIMA"));
+    const int mario = r.pessoa(QStringLiteral("Mário Reis"));
+    const int rui = r.pessoa(QStringLiteral("RUI MATOS"));
+    const int norte = r.filial(QStringLiteral("NORTE"));
+    const int contrato = r.contrato(QStringLiteral("778"), norte);
+    const int pessoas[] = {marta, mario, rui};
+    for (int i = 0; i < 60; ++i) {
+        QDateTime quando(QDate(2024, 7, 1 + i / 6), QTime(9, 0, 0, i == 13 ? 500 : 0));
+        if (i % 7 == 3)
+            quando = QDateTime();
+        r.ordem({4000 + i, quando, pessoas[i % 3], pessoas[(i + 1) % 3], i % 2 ? contrato : 0, i % 4 ? norte : 0, 0});
+    }
+    struct Caso {
+        LocalizaPor por;
+        QString texto;
+    };
+    const QList<Caso> casos = {
+        {LocalizaPor::NomeSolicitante, QStringLiteral("mar")}, {LocalizaPor::NomeSolicitante, QStringLiteral("RUI")},
+        {LocalizaPor::NomeSolicitante, QStringLiteral("zz")},  {LocalizaPor::NomeSolicitante, QString()},
+        {LocalizaPor::NomeFalecido, QStringLiteral("mário")},  {LocalizaPor::NomeFalecido, QStringLiteral("jo")},
+        {LocalizaPor::FilialDestino, QStringLiteral("nor")},   {LocalizaPor::FilialDestino, QStringLiteral("cent")},
+        {LocalizaPor::FilialDestino, QStringLiteral("x")},
+    };
+    // Every column of every row, in the statement's order.
+    const auto linhas = [&](const QString& sql, const exq::db::SqlParams& params) {
+        QList<QVariantList> lidas;
+        exq::db::Query q(db(), sql, params);
+        while (q.next()) {
+            QVariantList linha;
+            for (int c = 0; c < q.columnCount(); ++c)
+                linha << q.value(c);
+            lidas << linha;
+        }
+        return lidas;
+    };
+    const auto nomesDasColunas = [&](const QString& sql, const exq::db::SqlParams& params) {
+        const QSqlRecord colunas = exq::db::Query(db(), sql, params).record();
+        QStringList nomes;
+        for (int c = 0; c < colunas.count(); ++c)
+            nomes << colunas.fieldName(c);
+        return nomes;
+    };
+    for (const bool nomeComum : {false, true}) {
+        for (const Caso& caso : casos) {
+            for (const int limite : {exq::service_orders::kChavesDaPagina, 1}) {
+                SCOPED_TRACE(caso.texto.toStdString() + " page " + std::to_string(limite) +
+                             (nomeComum ? " (walking the orders)" : ""));
+                const ListaOSMontada m = busca(caso.por, caso.texto, limite, nomeComum);
+                ASSERT_FALSE(m.chaves.isEmpty());
+                QList<qlonglong> chaves;
+                exq::db::Query q(db(), m.chaves, m.paramsDasChaves);
+                while (q.next())
+                    chaves << q.value(0).toLongLong();
+                const exq::service_orders::ColunasDasOS colunas =
+                    exq::service_orders::ColunasDasChaves(engine(), chaves);
+                const QList<QVariantList> inteira = linhas(m.sql(), m.params);
+                EXPECT_EQ(linhas(colunas.sql, colunas.params), inteira);
+                EXPECT_EQ(nomesDasColunas(colunas.sql, colunas.params), nomesDasColunas(m.sql(), m.params));
+            }
+        }
+    }
+    // The other searches and the list itself read their page in one statement.
+    EXPECT_TRUE(busca(LocalizaPor::NumeroOS, QStringLiteral("4001"), 51).chaves.isEmpty());
+    EXPECT_TRUE(monta({}).chaves.isEmpty());
+}
+
 TEST_P(ListaOS, OpenedOnOneOrderListsItAlone)
 {
     CriteriosListaOS c;
