@@ -10,7 +10,7 @@
 // - 5002, of "MARIA D'OESTE LTDA" (no SMS, no phones, CNPJ), at D'OESTE: an own instalment
 //   exactly 90 days late (not enough) and two agreement instalments, due yesterday (past its
 //   day: in default at once) and tomorrow.
-// - 5003, received at SUL and registered at the hidden branch OCULTA, 200 days late.
+// - 5003, received at SUL and registered at CENTRO, 200 days late.
 // - 5004, wholly at OCULTA (the user does not see it), 200 days late, with a note.
 // - 5005, at CENTRO, an agreement instalment due today only: not yet in default.
 #include "core/Local.h"
@@ -108,7 +108,7 @@ protected:
         parcelaDeAcordo(os5002, QDate(2024, 6, 10), 5000, QDate(2024, 6, 14), 5500);
         parcelaDeAcordo(os5002, QDate(2024, 6, 16), 5000, QDate(2024, 6, 16), 5500);
 
-        os5003 = ordem(5003, joao, falecido, "SUL", "OCULTA", ruaJoao, 0);
+        os5003 = ordem(5003, joao, falecido, "SUL", "CENTRO", ruaJoao, 0);
         parcela(os5003, QDate(2023, 11, 28), 20000);
 
         os5004 = ordem(5004, joao, falecido, "OCULTA", "OCULTA", ruaJoao, 0);

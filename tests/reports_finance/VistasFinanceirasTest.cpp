@@ -78,7 +78,7 @@ TEST_P(VistasFinanceiras, AnOrderRowCarriesTheKeysTheReportsRead)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(QStringLiteral("cdOS")), 5003);
     EXPECT_EQ(q.integer(QStringLiteral("idFilialDestino")), filial.value(QStringLiteral("SUL")));
-    EXPECT_EQ(q.integer(QStringLiteral("idFilialCadastro")), filial.value(QStringLiteral("OCULTA")));
+    EXPECT_EQ(q.integer(QStringLiteral("idFilialCadastro")), filial.value(QStringLiteral("CENTRO")));
     EXPECT_EQ(q.integer(QStringLiteral("idUsuarioCadastro")), admin);
     EXPECT_EQ(q.integer(QStringLiteral("idPessoaSolicitante")), joao);
     EXPECT_EQ(q.text(QStringLiteral("nnEnderecoSolicitante")), QStringLiteral("12"));

@@ -1,0 +1,237 @@
+#include "reports_finance/Inadimplencia.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlValue.h"
+
+namespace exq::reports_finance {
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+using exq::reports::ReportFilter;
+
+// Which instalments a part reads: the order's own or those of its debt agreements.
+enum class Parte { Propria, Acordo };
+// Which statement the part belongs to: the report (and its ranking and notes) or the sheet.
+enum class Destino { Relatorio, Planilha };
+
+// An instalment still owed: not deleted, not paid.
+const QString kAberta = QStringLiteral("F.flExcluida = 0 AND F.dtPago IS NULL");
+
+// The order has an open own instalment more than N days late (due before today - N), or an
+// open agreement instalment past its due day (due before today): what puts it in default.
+QString emAtraso(Parte parte)
+{
+    if (parte == Parte::Propria)
+        return QStringLiteral("EXISTS (SELECT 1 FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
+                              " WHERE FA.idOS = O.idOS AND FV.flExcluida = 0 AND FV.dtPago IS NULL"
+                              " AND FV.dtVencimento < :limiteAtraso"
+                              " AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AV WHERE AV.idFatura = FV.idFatura))");
+    return QStringLiteral("EXISTS (SELECT 1 FROM funFaturaOS FA JOIN cntFatura FV ON FV.idFatura = FA.idFatura"
+                          " JOIN funFaturaAcordoOS AV ON AV.idFatura = FV.idFatura"
+                          " WHERE FA.idOS = O.idOS AND FV.flExcluida = 0 AND FV.dtPago IS NULL"
+                          " AND FV.dtVencimento < :hoje)");
+}
+
+// The filters every part of every statement shares: places, address, attendant, phones.
+ReportFilter filtrosComuns(const FiltrosInadimplencia& f)
+{
+    ReportFilter r;
+    r.escolha(QStringLiteral("FL.idEmpresa"), f.empresa)
+        .escolha(QStringLiteral("FL.idCoordenador"), f.coordenador)
+        .chaves(QStringLiteral("FL.idRegional"), f.regionais)
+        .chaves(QStringLiteral("FL.idFilialAdministrativa"), f.filiaisAdministrativas);
+    if (f.filiais.isEmpty()) {
+        r.condicao({QStringLiteral("1 = 0"), {}});
+    } else {
+        const QVariant lista = QVariant::fromValue(exq::db::SqlList::of(f.filiais));
+        r.condicao({QStringLiteral("(O.idFilialDestino IN (?) OR O.idFilialCadastro IN (?))"), {lista, lista}});
+    }
+    r.escolha(QStringLiteral("E.idCidade"), f.cidade)
+        .escolha(QStringLiteral("E.idBairro"), f.bairro)
+        .escolha(QStringLiteral("E.idDistrito"), f.distrito)
+        .escolha(QStringLiteral("O.idUsuarioCadastro"), f.atendente)
+        .se(f.comFoneSMS, {QStringLiteral("LENGTH(P.cdFoneSMS) = 11"), {}})
+        .se(f.semFoneSMS, {QStringLiteral("P.cdFoneSMS IS NULL"), {}})
+        .se(f.comTelefone, {QStringLiteral("P.cdTelefones IS NOT NULL"), {}});
+    return r;
+}
+
+// The days every rule compares with, bound once.
+exq::db::SqlParams diasDaRegra(const FiltrosInadimplencia& f)
+{
+    exq::db::SqlParams p;
+    p.add(QStringLiteral(":hoje"), f.hoje);
+    p.add(QStringLiteral(":limiteAtraso"), f.hoje.addDays(-f.diasVencidos));
+    p.add(QStringLiteral(":cincoAnos"), f.hoje.addYears(-5));
+    p.add(QStringLiteral(":faixaMaior"), QStringLiteral("VENCIDA > %1 Dias").arg(f.diasVencidos));
+    p.add(QStringLiteral(":faixaMenor"), QStringLiteral("VENCIDA < %1 Dias").arg(f.diasVencidos));
+    p.add(QStringLiteral(":de"), f.de);
+    if (f.ate.isValid())
+        p.add(QStringLiteral(":ateExclusivo"), f.ate.addDays(1));
+    return p;
+}
+
+// The due-date conditions of a part: from `de`, up to `ate`; without `ate`, no bound in the
+// report and before today in the sheet; own instalments of five years ago or earlier only
+// when asked for.
+QString vencimentos(const FiltrosInadimplencia& f, Parte parte, Destino destino)
+{
+    const QString coluna =
+        parte == Parte::Propria ? QStringLiteral("F.dtVencimento") : QStringLiteral("AO.dtVencimento");
+    QString s = QStringLiteral(" AND %1 >= :de\n").arg(coluna);
+    if (f.ate.isValid())
+        s += QStringLiteral(" AND %1 < :ateExclusivo\n").arg(coluna);
+    else if (destino == Destino::Planilha)
+        s += QStringLiteral(" AND %1 < :hoje\n").arg(coluna);
+    if (parte == Parte::Propria && !f.incluir5Anos)
+        s += QStringLiteral(" AND F.dtVencimento > :cincoAnos\n");
+    return s;
+}
+
+QString origens(Parte parte, bool pessoaCompleta)
+{
+    QString s = QStringLiteral("FROM vwOS O\n"
+                               "JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+                               "JOIN funFaturaOS FO ON FO.idOS = O.idOS\n"
+                               "JOIN cntFatura F ON F.idFatura = FO.idFatura\n");
+    if (parte == Parte::Acordo)
+        s += QStringLiteral("JOIN funFaturaAcordoOS AO ON AO.idFatura = F.idFatura\n");
+    s += QStringLiteral("JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante\n");
+    s += pessoaCompleta ? QStringLiteral("JOIN vwPessoa P ON P.idPessoa = O.idPessoaSolicitante\n")
+                        : QStringLiteral("JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n");
+    s += QStringLiteral("JOIN tbgPessoa PF ON PF.idPessoa = O.idPessoaFalecida\n");
+    if (!pessoaCompleta)
+        s += QStringLiteral("LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                            "LEFT JOIN tbgPessoa PC ON PC.idPessoa = C.idPessoa\n");
+    return s;
+}
+
+QString condicoesDaParte(const FiltrosInadimplencia& f, Parte parte, Destino destino, const ReportFilter& comuns)
+{
+    QString s = QStringLiteral("WHERE ") + kAberta + u'\n';
+    if (parte == Parte::Propria)
+        s += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS AX WHERE AX.idFatura = F.idFatura)\n");
+    s += QStringLiteral(" AND ") + emAtraso(parte) + u'\n';
+    s += vencimentos(f, parte, destino);
+    return s + comuns.texto();
+}
+
+QString parteDoRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Parte parte,
+                         const ReportFilter& comuns)
+{
+    const bool propria = parte == Parte::Propria;
+    const QString vencimento = propria ? QStringLiteral("F.dtVencimento") : QStringLiteral("AO.dtVencimento");
+    const QString faixa = propria ? QStringLiteral("CASE WHEN F.dtVencimento <= :cincoAnos THEN 'VENCIDA > 5 ANOS'"
+                                                   " WHEN F.dtVencimento >= :hoje THEN 'A VENCER'"
+                                                   " WHEN F.dtVencimento < :limiteAtraso THEN :faixaMaior"
+                                                   " ELSE :faixaMenor END")
+                                  : QStringLiteral("'ACORDO VENCIDO'");
+    return QStringLiteral("SELECT O.idOS, O.cdOS, F.idFatura, %1 AS dtVencimento, %2 AS vlFatura, F.cdReferencia,\n"
+                          "       %3 AS qtdDiasVencidos, FL.nmFilial, E.nmLogradouro, O.nnEnderecoSolicitante,\n"
+                          "       O.dsComplementoEndereco, E.cdCEP, E.nmBairro, E.nmCidade, E.sgEstado, E.nmDistrito,\n"
+                          "       E.CidadeDistrito, E.EstadoDistrito, E.SiglaEstadoDistrito, O.idPessoaSolicitante,\n"
+                          "       P.nmPessoa, P.cdTelefones, %4 AS nmTipoAtraso, PF.nmPessoa AS nmFalecido,\n"
+                          "       C.cdContrato, PC.nmPessoa AS nmTitular\n")
+               .arg(vencimento, propria ? QStringLiteral("F.vlFatura") : QStringLiteral("AO.vlFaturaAcordo"),
+                    d.daysBetween(vencimento, QStringLiteral(":hoje")), faixa) +
+           origens(parte, false) + condicoesDaParte(f, parte, Destino::Relatorio, comuns);
+}
+
+QString parteDaPlanilha(const FiltrosInadimplencia& f, Parte parte, const ReportFilter& comuns)
+{
+    const bool propria = parte == Parte::Propria;
+    return QStringLiteral("SELECT P.nmPessoa, COALESCE(formatarCPF(P.cdCPF), formatarCNPJ(P.cdCNPJ)) AS cdCPF_CNPJ,\n"
+                          "       F.vlFatura, F.dtVencimento, F.cdReferencia,\n"
+                          "       '%1' || CASE WHEN COALESCE(F.idTipoFatura, 0) < 10 THEN '0' ELSE '' END\n"
+                          "         || CAST(COALESCE(F.idTipoFatura, 0) AS VARCHAR(12))"
+                          " || CAST(F.idFatura AS VARCHAR(12)) AS cdIdentificado,\n"
+                          "       formatarCelular(P.cdFoneSMS) AS TelefoneUm, P.cdTelefones AS TelefoneDois,"
+                          " P.dsEmail, '' AS dsEmailDois,\n"
+                          "       E.cdCEP, E.nmLogradouro, O.nnEnderecoSolicitante AS nnEndereco,"
+                          " O.dsComplementoEndereco AS dsComplemento,\n"
+                          "       E.nmBairro, E.nmCidade, E.sgEstado, O.cdOS AS cdContrato, FL.nmFilial,"
+                          " O.dtOS AS dtAdesao, %2 AS idTipo, F.idFatura AS idFatura\n")
+               .arg(propria ? QStringLiteral("OSV") : QStringLiteral("OSA"),
+                    propria ? QStringLiteral("0") : QStringLiteral("1")) +
+           origens(parte, true) + condicoesDaParte(f, parte, Destino::Planilha, comuns);
+}
+
+// Both parts, each row an instalment with its key: UNION ALL keeps two equal instalments of
+// one order, which a UNION would merge into one and so understate the debt.
+ComandoSql uniao(const exq::db::Dialect& d, const FiltrosInadimplencia& f, Destino destino, const QString& fim)
+{
+    const ReportFilter comuns = filtrosComuns(f);
+    ComandoSql c;
+    if (destino == Destino::Relatorio)
+        c.sql = parteDoRelatorio(d, f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
+                parteDoRelatorio(d, f, Parte::Acordo, comuns);
+    else
+        c.sql = parteDaPlanilha(f, Parte::Propria, comuns) + QStringLiteral("UNION ALL\n") +
+                parteDaPlanilha(f, Parte::Acordo, comuns);
+    c.sql += fim;
+    c.params = diasDaRegra(f);
+    for (const auto& [nome, valor] : comuns.parametros().items())
+        c.params.add(nome, valor);
+    return c;
+}
+
+} // namespace
+
+std::optional<int> DiasVencidos(exq::db::Connection& conn)
+{
+    const QVariant v = conn.scalar(QStringLiteral("SELECT vlInteger FROM cntParametro WHERE idParametro = :p"),
+                                   {{QStringLiteral(":p"), kParametroDiasVencidos}});
+    if (exq::db::isNull(v))
+        return std::nullopt;
+    return v.toInt();
+}
+
+ComandoSql ConsultaDetalhe(const exq::db::Dialect& d, const FiltrosInadimplencia& f)
+{
+    return uniao(d, f, Destino::Relatorio, {});
+}
+
+ComandoSql ConsultaRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& f)
+{
+    return exq::reports::envolve(
+        ConsultaDetalhe(d, f),
+        {QStringLiteral("SELECT X.*, CASE WHEN LEAD(X.cdOS, 1, 0) OVER (ORDER BY X.cdOS, X.dtVencimento, X.idFatura)"
+                        " = X.cdOS THEN 0 ELSE 1 END AS flUltimaDaOS"),
+         QStringLiteral("X"),
+         QStringLiteral("ORDER BY X.cdOS, X.dtVencimento, X.idFatura"),
+         {}});
+}
+
+ComandoSql ConsultaRanking(const exq::db::Dialect& d, const FiltrosInadimplencia& f)
+{
+    const QString ordem = f.rankingAlfabetico ? QStringLiteral("ORDER BY X.nmFilial")
+                                              : QStringLiteral("ORDER BY vlTotalFaturas DESC, X.nmFilial");
+    return exq::reports::envolve(ConsultaDetalhe(d, f),
+                                 {QStringLiteral("SELECT X.nmFilial, SUM(X.vlFatura) AS vlTotalFaturas,"
+                                                 " COUNT(X.cdOS) AS qtdOS"),
+                                  QStringLiteral("X"),
+                                  QStringLiteral("GROUP BY X.nmFilial\n") + ordem,
+                                  {}});
+}
+
+ComandoSql ConsultaNotas(const exq::db::Dialect& d, const FiltrosInadimplencia& f)
+{
+    return exq::reports::envolve(
+        ConsultaDetalhe(d, f), {QStringLiteral("SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca,"
+                                               " CO.dtHistoricoCobranca, CO.idUsuario\n"
+                                               "FROM funHistoricoCobrancaOS CO JOIN funOS O ON O.idOS = CO.idOS\n"
+                                               "WHERE CO.idOS IN (SELECT X.idOS"),
+                                QStringLiteral("X"),
+                                QStringLiteral(")\nORDER BY O.cdOS, CO.dtHistoricoCobranca, CO.idHistoricoCobranca"),
+                                {}});
+}
+
+ComandoSql ConsultaPlanilha(const exq::db::Dialect& d, const FiltrosInadimplencia& f)
+{
+    return uniao(d, f, Destino::Planilha, QStringLiteral("ORDER BY idTipo, cdContrato, dtVencimento, idFatura\n"));
+}
+
+} // namespace exq::reports_finance

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/frames/ReportFilter.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace exq::db {
+class Connection;
+class Dialect;
+} // namespace exq::db
+
+// The delinquency of service orders: which open instalments put an order in default, their
+// delay bands, and the statements of the report, its ranking, its collection notes and the
+// collector's sheet. Every rule compares a stored due date with a day bound once from the
+// server's clock, so the due-date index and the orders' keys serve it.
+namespace exq::reports_finance {
+
+// The days after the due date beyond which an own instalment puts its order in default.
+inline constexpr int kParametroDiasVencidos = 741;
+// Lets a user list own instalments due five years ago or earlier.
+inline constexpr qint64 kDireitoInadimplencia5Anos = 113052085;
+
+// The filters of a run, as the screen collected them; 0 or an empty list narrows nothing.
+struct FiltrosInadimplencia {
+    QDate hoje;           // the server's date
+    int diasVencidos = 0; // parameter 741
+    bool incluir5Anos = false;
+    int empresa = 0;
+    int coordenador = 0;
+    QList<int> regionais;
+    QList<int> filiaisAdministrativas;
+    // The branches an order's receiving or registering branch must be one of: those ticked, or
+    // every branch listed for the user when none is. An empty list finds nothing.
+    QList<int> filiais;
+    int cidade = 0;
+    int bairro = 0;
+    int distrito = 0;
+    int atendente = 0;
+    QDate de;  // the first due day listed
+    QDate ate; // the last one; invalid: no bound (report), before today (sheet)
+    bool comFoneSMS = true;
+    bool semFoneSMS = false;
+    bool comTelefone = false;
+    bool rankingAlfabetico = false;
+};
+
+// The value of parameter 741, or nothing when its row is missing or holds no value.
+std::optional<int> DiasVencidos(exq::db::Connection& conn);
+
+// The report's rows as they are read by the ranking and the notes: both parts, unordered.
+exq::reports::ComandoSql ConsultaDetalhe(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
+// The open instalments of the orders in default, own and agreement ones (one row each, with
+// idFatura), ordered by order and due date; flUltimaDaOS marks each order's last row, under
+// which its notes print.
+exq::reports::ComandoSql ConsultaRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
+// The branches by their open total (or by name), over the report's rows; qtdOS counts rows.
+exq::reports::ComandoSql ConsultaRanking(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
+// The collection notes of the orders the report lists, by order and date.
+exq::reports::ComandoSql ConsultaNotas(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
+// The collector's sheet: own rows first, then agreement rows, by order and due date.
+exq::reports::ComandoSql ConsultaPlanilha(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
+
+} // namespace exq::reports_finance
