@@ -7,6 +7,7 @@
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -187,9 +188,10 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
             Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
             relatorio->bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
         }
-        // A template missing from the installation leaves the report empty: the preview shows
-        // no page.
-        relatorio->load(Modelo());
+        // A template missing from the installation leaves the report empty (the preview shows
+        // no page), unless the screen cannot go on without it.
+        relatorio->load(Modelo(),
+                        ModeloExigido() ? exq::report::MissingTemplate::Error : exq::report::MissingTemplate::Empty);
         DefineVariaveisComuns(*relatorio);
         DefineVariaveis(*relatorio);
         OcultaPaginas(*relatorio);
@@ -202,6 +204,10 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
         relatorio_.reset();
         aguarde.Fecha();
         TExequorioApplication::MostraErro(erro.text());
+    } catch (const exq::report::ReportError& erro) {
+        relatorio_.reset();
+        aguarde.Fecha();
+        Local->MSG_OK(erro.message(), true);
     }
 }
 

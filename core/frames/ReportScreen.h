@@ -68,6 +68,9 @@ protected:
     virtual void PrimeiraExibicao() {}
     // The template's name, as "Falecidos.fr3".
     virtual QString Modelo() const = 0;
+    // A screen whose template must be there: a missing one stops the run with its message
+    // ("O modelo de relatório ... não foi encontrado.") instead of an empty preview.
+    virtual bool ModeloExigido() const { return false; }
     // Checks after the dates, in the screen's order: a failure calls Recusa and gives false.
     virtual bool ConfereFiltros() { return true; }
     // Copies the ticked keys of the check lists into the screen's fields.
