@@ -1,0 +1,169 @@
+#include "reports_finance/screens/ufrmImpHistoricoCobrancaOS.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpHistoricoCobrancaOS)
+
+namespace {
+
+int chaveDe(const exq::QueryCombo* combo)
+{
+    const QVariant chave = combo->Chave();
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+exq::QueryCombo* comboDoHistorico(const char* nome, const QString& semFiltro, QWidget* pai)
+{
+    auto* c = new exq::QueryCombo(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->setEntradaNula(semFiltro);
+    c->setMinimumWidth(320);
+    return c;
+}
+
+} // namespace
+
+TfrmImpHistoricoCobrancaOS::TfrmImpHistoricoCobrancaOS(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpHistoricoCobrancaOS"));
+    setWindowTitle(QStringLiteral("Histórico de Cobrança de OS"));
+    cbbFilialAdm = comboDoHistorico("cbbFilialAdm", QStringLiteral("-- SEM FILTRO POR FILIAL ADMINISTRATIVA --"), this);
+    CmbFilialRecebedora = comboDoHistorico("CmbFilialRecebedora", QStringLiteral("-- SEM FILTRO POR FILIAL --"), this);
+    CmbUsuario = comboDoHistorico("CmbUsuario", QStringLiteral("-- SEM FILTRO POR USUÁRIO --"), this);
+    edtDe = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDe->setObjectName(QStringLiteral("edtDe"));
+    edtAte = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtAte->setObjectName(QStringLiteral("edtAte"));
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* grade = new QGridLayout;
+    grade->addWidget(new QLabel(QStringLiteral("Filial Administrativa"), this), 0, 0);
+    grade->addWidget(cbbFilialAdm, 0, 1, 1, 3);
+    grade->addWidget(new QLabel(QStringLiteral("Filial Recebedora"), this), 1, 0);
+    grade->addWidget(CmbFilialRecebedora, 1, 1, 1, 3);
+    grade->addWidget(new QLabel(QStringLiteral("Usuário"), this), 2, 0);
+    grade->addWidget(CmbUsuario, 2, 1, 1, 3);
+    grade->addWidget(new QLabel(QStringLiteral("Do Dia"), this), 3, 0);
+    grade->addWidget(edtDe, 3, 1);
+    grade->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), 3, 2);
+    grade->addWidget(edtAte, 3, 3);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(grade);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(edtDe, edtAte, {exq::reports::LinhaDeDatas::D});
+    connect(cbbFilialAdm, &QComboBox::activated, this, [this] {
+        MontaFiliais();
+        MontaUsuarios();
+    });
+    connect(CmbFilialRecebedora, &QComboBox::activated, this, [this] { MontaUsuarios(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+}
+
+void TfrmImpHistoricoCobrancaOS::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    cbbFilialAdm->Preenche(QStringLiteral("SELECT F.idFilialAdministrativa, F.nmFilialAdministrativa"
+                                          " FROM tbgFilialAdministrativa F ORDER BY F.nmFilialAdministrativa"),
+                           {}, QStringLiteral("idFilialAdministrativa"), QStringLiteral("nmFilialAdministrativa"));
+    MontaFiliais();
+    MontaUsuarios();
+    cbbFilialAdm->setFocus();
+}
+
+void TfrmImpHistoricoCobrancaOS::MontaFiliais()
+{
+    QString sql = QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F");
+    exq::db::SqlParams params;
+    if (const int adm = chaveDe(cbbFilialAdm)) {
+        sql += QStringLiteral(" WHERE F.idFilialAdministrativa = :adm");
+        params.add(QStringLiteral(":adm"), adm);
+    }
+    CmbFilialRecebedora->Preenche(sql + QStringLiteral(" ORDER BY F.nmFilial"), params, QStringLiteral("idFilial"),
+                                  QStringLiteral("nmFilial"));
+}
+
+void TfrmImpHistoricoCobrancaOS::MontaUsuarios()
+{
+    // Inactive users stay: their notes are still in the history.
+    QString sql = QStringLiteral("SELECT U.idPessoa, TRIM(U.nmLogin) || ' - ' || TRIM(P.nmPessoa) AS Usuario"
+                                 " FROM segUsuario U JOIN tbgPessoa P ON U.idPessoa = P.idPessoa"
+                                 " JOIN tbgFilial F ON U.idFilial = F.idFilial WHERE 1 = 1");
+    exq::db::SqlParams params;
+    if (const int adm = chaveDe(cbbFilialAdm)) {
+        sql += QStringLiteral(" AND F.idFilialAdministrativa = :adm");
+        params.add(QStringLiteral(":adm"), adm);
+    }
+    if (const int filial = chaveDe(CmbFilialRecebedora)) {
+        sql += QStringLiteral(" AND U.idFilial = :filial");
+        params.add(QStringLiteral(":filial"), filial);
+    }
+    CmbUsuario->Preenche(sql + QStringLiteral(" ORDER BY U.nmLogin"), params, QStringLiteral("idPessoa"),
+                         QStringLiteral("Usuario"));
+}
+
+bool TfrmImpHistoricoCobrancaOS::ConfereFiltros()
+{
+    if (DataInicial() > DataFinal()) {
+        Recusa(edtDe, QStringLiteral("A data inicial não pode ser maior que a final."), true);
+        return false;
+    }
+    return true;
+}
+
+exq::reports::ComandoSql TfrmImpHistoricoCobrancaOS::MontaHistorico() const
+{
+    // A note is listed also when its order has no requester or street, or its author is no
+    // longer a user: the history keeps every note of the period.
+    exq::reports::ReportFilter filtro;
+    filtro.periodo(QStringLiteral("CO.dtHistoricoCobranca"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("O.idFilialDestino"), chaveDe(CmbFilialRecebedora))
+        .escolha(QStringLiteral("FL.idFilialAdministrativa"), chaveDe(cbbFilialAdm))
+        .escolha(QStringLiteral("CO.idUsuario"), chaveDe(CmbUsuario));
+    return filtro.comando(
+        QStringLiteral("SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca,"
+                       " CO.dtHistoricoCobranca, CO.idUsuario,\n"
+                       "       FL.nmFilial, E.nmLogradouro, O.nnEnderecoSolicitante, O.dsComplementoEndereco,"
+                       " E.cdCEP, E.nmBairro,\n"
+                       "       E.nmCidade, E.sgEstado, E.nmDistrito, E.CidadeDistrito, E.EstadoDistrito,"
+                       " E.SiglaEstadoDistrito,\n"
+                       "       O.idPessoaSolicitante, P.nmPessoa, P.cdTelefones, U.nmLogin\n"
+                       "FROM funHistoricoCobrancaOS CO\n"
+                       "JOIN vwOS O ON O.idOS = CO.idOS\n"
+                       "LEFT JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+                       "LEFT JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante\n"
+                       "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
+                       "LEFT JOIN segUsuario U ON U.idPessoa = CO.idUsuario\n"),
+        QStringLiteral("ORDER BY O.cdOS, CO.dtHistoricoCobranca, CO.idHistoricoCobranca\n"));
+}
+
+QList<TfrmImpHistoricoCobrancaOS::Consulta> TfrmImpHistoricoCobrancaOS::MontaConsultas()
+{
+    return {{QStringLiteral("frxDBDataset1_HistoricoCobranca"),
+             QStringLiteral("Histórico de Cobrança de OS - qryHistoricoCobranca.sql"), MontaHistorico()}};
+}
+
+void TfrmImpHistoricoCobrancaOS::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(CmbFilialRecebedora->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("Período: De  ") + edtDe->Texto() +
+                                                                    QStringLiteral(" até ") + edtAte->Texto()));
+}

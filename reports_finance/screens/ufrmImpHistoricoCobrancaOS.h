@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/frames/ReportScreen.h"
+
+#include <QList>
+#include <QString>
+
+class QPushButton;
+
+namespace exq {
+class MaskedEdit;
+class QueryCombo;
+} // namespace exq
+
+// "Histórico de Cobrança de OS": the collection notes written on service orders in a period,
+// with the order, its receiving branch, the requester's name, phones and address and the
+// login of the note's author.
+class TfrmImpHistoricoCobrancaOS : public exq::reports::ReportScreen {
+    Q_OBJECT
+public:
+    explicit TfrmImpHistoricoCobrancaOS(QWidget* parent = nullptr);
+
+    exq::QueryCombo* cbbFilialAdm;
+    exq::QueryCombo* CmbFilialRecebedora;
+    exq::QueryCombo* CmbUsuario;
+    exq::MaskedEdit* edtDe;
+    exq::MaskedEdit* edtAte;
+    QPushButton* btnVisualizar;
+
+    void MontaFiliais();
+    void MontaUsuarios();
+    // The statement of a run.
+    exq::reports::ComandoSql MontaHistorico() const;
+
+protected:
+    void PrimeiraExibicao() override;
+    QString Modelo() const override { return QStringLiteral("HistoricoCobrancaOS.fr3"); }
+    bool ModeloExigido() const override { return true; }
+    bool ConfereFiltros() override;
+    QList<Consulta> MontaConsultas() override;
+    void DefineVariaveis(exq::report::Report& relatorio) override;
+};
