@@ -1,0 +1,237 @@
+#include "reports_finance/screens/ufrmImpVendaDeComponentes.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/frames/CascataDeFiliais.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+#include "registries/Public.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpVendaDeComponentes)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+using exq::reports::ReportFilter;
+
+// "Todos", "Em Aberto", "Pago".
+const QList<Condicao> kStatus = {
+    {},
+    {QStringLiteral("F.dtPago IS NULL"), {}},
+    {QStringLiteral("F.dtPago IS NOT NULL"), {}},
+};
+
+// The sale with its instalments, their payment method, the buyer's city and the selling branch;
+// `componentes` adds the sale's component lines.
+QString origem(bool componentes)
+{
+    return QStringLiteral("FROM funVenda V\n"
+                          "LEFT JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda\n"
+                          "LEFT JOIN tbgFormaPagamento P ON P.idFormaPagamento = FV.idFormaPagamento\n"
+                          "LEFT JOIN cntFatura F ON F.idFatura = FV.idFatura\n") +
+           (componentes ? QStringLiteral("LEFT JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
+                                         "LEFT JOIN ") +
+                              QLatin1String(exq::registries::kVwComponente) +
+                              QStringLiteral(" C ON C.idComponente = CV.idComponente\n")
+                        : QString()) +
+           QStringLiteral("LEFT JOIN ") + QLatin1String(exq::registries::kVwEndereco) +
+           QStringLiteral(" E ON E.idLogradouro = V.idLogradouroReside\n"
+                          "LEFT JOIN tbgCidade CA ON CA.idCidade = E.idCidade\n"
+                          "JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende\n");
+}
+
+} // namespace
+
+TfrmImpVendaDeComponentes::TfrmImpVendaDeComponentes(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpVendaDeComponentes"));
+    setWindowTitle(QStringLiteral("Venda de Componentes"));
+
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    cbbStatus = new QComboBox(this);
+    cbbStatus->setObjectName(QStringLiteral("cbbStatus"));
+    cbbStatus->addItems({QStringLiteral("Todos"), QStringLiteral("Em Aberto"), QStringLiteral("Pago")});
+    const auto combo = [this](const char* nome, const char* todos) {
+        auto* c = new exq::QueryCombo(this);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setEntradaNula(QString::fromUtf8(todos));
+        c->setMinimumWidth(300);
+        return c;
+    };
+    CmbEmpresa = combo("CmbEmpresa", "-- TODAS AS EMPRESAS --");
+    CmbRegional = combo("CmbRegional", "-- TODAS AS REGIONAIS --");
+    cbbFilialAdm = combo("cbbFilialAdm", "-- SEM FILTRO POR FILIAL ADM--");
+    cmbFilial = combo("cmbFilial", "-- SEM FILTRO POR FILIAL --");
+    cbbCidade = combo("cbbCidade", "-- TODAS AS CIDADES --");
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* periodo = new QGroupBox(QStringLiteral("Informe o período:"), this);
+    auto* datas = new QHBoxLayout(periodo);
+    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
+    datas->addWidget(edtDtIni);
+    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
+    datas->addWidget(edtDtFim);
+    auto* campos = new QGridLayout;
+    const std::pair<const char*, QComboBox*> listas[] = {
+        {"Status:", cbbStatus},     {"Empresa:", CmbEmpresa},
+        {"Regional:", CmbRegional}, {"Filial Administrativa:", cbbFilialAdm},
+        {"Filial:", cmbFilial},     {"Cidade:", cbbCidade}};
+    int linha = 0;
+    for (const auto& [rotulo, lista] : listas) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(lista, linha++, 1);
+    }
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addWidget(periodo);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The selling branch's company, regional and administrative branch narrow the branches.
+    exq::reports::CascataDeFiliais::Listas cascata;
+    cascata.empresas = CmbEmpresa;
+    cascata.regionais = CmbRegional;
+    cascata.filiaisAdministrativas = cbbFilialAdm;
+    cascata.filiais = {cmbFilial};
+    lugares_ = new exq::reports::CascataDeFiliais(cascata, this);
+
+    // Empty dates are refused as invalid ones: the statements need both.
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpVendaDeComponentes::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    lugares_->Monta();
+    cbbCidade->Preenche(QStringLiteral("SELECT C.idCidade, RTRIM(C.nmCidade) || ' - ' || RTRIM(E.sgEstado) AS "
+                                       "nmCidadeUF FROM tbgCidade C JOIN tbgEstado E ON E.idEstado = C.idEstado"
+                                       " ORDER BY E.sgEstado, C.nmCidade"),
+                        {}, QStringLiteral("idCidade"), QStringLiteral("nmCidadeUF"));
+}
+
+void TfrmImpVendaDeComponentes::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpVendaDeComponentes::ColetaFiltros()
+{
+    idStatus = cbbStatus->currentIndex();
+    idEmpresa = lugares_->Empresa();
+    idRegional = lugares_->Regional();
+    idFilialAdm = lugares_->FilialAdministrativa();
+    idFilial = lugares_->Filial();
+    idCidade = cbbCidade->Chave().toInt();
+}
+
+ReportFilter TfrmImpVendaDeComponentes::Filtros() const
+{
+    ReportFilter filtro;
+    filtro.escolha(QStringLiteral("FL.idEmpresa"), idEmpresa)
+        .escolha(QStringLiteral("FL.idRegional"), idRegional)
+        .escolha(QStringLiteral("FL.idFilial"), idFilial)
+        .escolha(QStringLiteral("FL.idFilialAdministrativa"), idFilialAdm)
+        .escolha(QStringLiteral("CA.idCidade"), idCidade)
+        .opcao(kStatus, idStatus)
+        .periodo(QStringLiteral("V.dtVenda"), DataInicial(), DataFinal());
+    return filtro;
+}
+
+ComandoSql TfrmImpVendaDeComponentes::MontaRelatorio() const
+{
+    // Each component line once per instalment of its sale. PRIMEIRAPARCELA marks the line's
+    // first row and TOTALLINHA carries its total there alone, so that a sum counts each line
+    // once whatever the number of instalments.
+    return Filtros().comando(
+        QStringLiteral("SELECT V.cdVenda AS CDVENDA, C.nmComponente AS COMPONENTE, V.dtVenda AS DTVENDA,\n"
+                       "       F.dtVencimento AS DTVENCIMENTO, F.dtPago AS DTPAGO, CV.vlComponente AS VLCOMPONENTE,\n"
+                       "       C.vlComponente AS VLCOMPONENTECATALOGO, CV.qtComponente AS QTCOMPONENTE,\n"
+                       "       CV.vlDesconto AS VLDESCONTO,\n"
+                       "       SUM(CV.qtComponente * CV.vlComponente - CV.vlDesconto) AS TOTALCOMPONENTE,\n"
+                       "       COALESCE(F.vlPago, 0) AS VLPAGO, P.nmFormaPagamento,\n"
+                       "       CASE WHEN ROW_NUMBER() OVER (PARTITION BY V.idVenda, CV.idComponenteVenda\n"
+                       "            ORDER BY F.dtVencimento, FV.idFatura) = 1 THEN 1 ELSE 0 END AS PRIMEIRAPARCELA,\n"
+                       "       CASE WHEN ROW_NUMBER() OVER (PARTITION BY V.idVenda, CV.idComponenteVenda\n"
+                       "            ORDER BY F.dtVencimento, FV.idFatura) = 1\n"
+                       "            THEN SUM(CV.qtComponente * CV.vlComponente - CV.vlDesconto) ELSE 0 END AS "
+                       "TOTALLINHA\n") +
+            origem(true),
+        QStringLiteral("GROUP BY V.idVenda, V.cdVenda, CV.idComponenteVenda, C.nmComponente, V.dtVenda, F.vlPago,\n"
+                       "         FV.idFatura, F.dtVencimento, F.dtPago, C.vlComponente, CV.vlComponente,\n"
+                       "         CV.qtComponente, CV.vlDesconto, P.nmFormaPagamento\n"
+                       "ORDER BY V.dtVenda, V.cdVenda, CV.idComponenteVenda, F.dtVencimento, FV.idFatura\n"));
+}
+
+ComandoSql TfrmImpVendaDeComponentes::MontaResumo() const
+{
+    // Each sale once per component, under the branch of the user who sold it.
+    return Filtros().comando(QStringLiteral("SELECT COALESCE(FU.nmFilial, 'NÃO INFORMADA!') AS nmFilial,\n"
+                                            "       COALESCE(C.nmComponente, 'NÃO INFORMADO!') AS nmComponente,\n"
+                                            "       COUNT(DISTINCT V.idVenda) AS qtdVenda\n") +
+                                 origem(true) +
+                                 QStringLiteral("LEFT JOIN segUsuario U ON U.idPessoa = V.idUsuarioVende\n"
+                                                "LEFT JOIN tbgFilial FU ON FU.idFilial = U.idFilial\n"),
+                             QStringLiteral("GROUP BY FU.nmFilial, C.nmComponente\nORDER BY nmFilial, nmComponente\n"));
+}
+
+ComandoSql TfrmImpVendaDeComponentes::MontaResumoPagamento() const
+{
+    // Each instalment's paid amount once: the sale's instalments alone, without its lines.
+    ReportFilter filtro = Filtros();
+    filtro.condicao({QStringLiteral("F.idFatura IS NOT NULL"), {}});
+    return filtro.comando(QStringLiteral("SELECT P.nmFormaPagamento, SUM(F.vlPago) AS vlTotal\n") + origem(false),
+                          QStringLiteral("GROUP BY P.nmFormaPagamento\nORDER BY P.nmFormaPagamento\n"));
+}
+
+QList<TfrmImpVendaDeComponentes::Consulta> TfrmImpVendaDeComponentes::MontaConsultas()
+{
+    return {
+        {QStringLiteral("frxDBDataset1"), QStringLiteral("Venda de Componentes - Relatório.sql"), MontaRelatorio()},
+        {QStringLiteral("frxDBDataset2"), QStringLiteral("Venda de Componentes - Resumo.sql"), MontaResumo()},
+        {QStringLiteral("frxDBDataset3"), QStringLiteral("Venda de Componentes - Resumo Pagamento.sql"),
+         MontaResumoPagamento()},
+    };
+}
+
+QString TfrmImpVendaDeComponentes::StatusPago() const
+{
+    switch (idStatus) {
+    case EmAberto:
+        return QStringLiteral("EM ABERTO");
+    case Pago:
+        return QStringLiteral("EFETUADO");
+    default:
+        return QStringLiteral("TODOS");
+    }
+}
+
+void TfrmImpVendaDeComponentes::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Empresa"), Report::quoted(CmbEmpresa->currentText()));
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(CmbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cmbFilial->currentText()));
+    relatorio.setVariable(QStringLiteral("Cidade"), Report::quoted(cbbCidade->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(edtDtIni->Texto() + QStringLiteral(" ao dia ") + edtDtFim->Texto()));
+    relatorio.setVariable(QStringLiteral("StatusPago"), Report::quoted(StatusPago()));
+}
