@@ -1,0 +1,265 @@
+// The component-sales and sale-services reports over the benchmark base (1,000,000 orders and
+// 1,000,000 sales over ten years), one sale in five (200,000) given two component lines and one
+// to three instalments (nine in ten paid) and one in 25 a service, on SQLite and (when EXQ_TEST_PG
+// names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) the three component-sales statements for a month and a year, and the services' detail
+//       and count for a month, built by their screens and read whole as the report reads them,
+//       beside the same bound SQL read whole through the bare driver (goal: at most 1.2x), with
+//       PostgreSQL's plans of the month's statements;
+//   (b) the component-sales preview's first page for a month and a year (the report prepared
+//       from its statements and the preview shown) beside its statements read bare (goal:
+//       1.5x), with the process's peak memory, which must not grow from the month to the year;
+//   (c) the year's component sales written to PDF, with its time and peak memory.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "reports_finance/screens/ufrmImpServicosDasVendas.h"
+#include "reports_finance/screens/ufrmImpVendaDeComponentes.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kPrimeiro = 8000;
+constexpr qint64 kPrimeiraFatura = 90000000;
+
+long picoKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void zeraPico()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// What the sales of the base lack for these reports, added to this benchmark's copy.
+void Completa(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const qint64 venda = bench::GeradorVendas::kPrimeiraVenda;
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO estItem (idItem, nmItem, vlVenda) SELECT %1 + i, 'COMPONENTE ' || CAST(i AS "
+                          "TEXT), 1000 * i FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 20)));
+    c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idItem) SELECT %1 + i, %1 + i FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 20)));
+    const int forma = c.scalar(QStringLiteral("SELECT MIN(idFormaPagamento) FROM tbgFormaPagamento")).toInt();
+    for (int k = 0; k < 2; ++k)
+        c.exec(
+            QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                           "vlDesconto) SELECT idVenda, %1 + 1 + (idVenda + %2) % 20, 1 + %2, 5000 + (idVenda % 7) * "
+                           "1000, %2 * 500 FROM funVenda WHERE idVenda > %3 AND idVenda % 5 = 0")
+                .arg(kPrimeiro)
+                .arg(k)
+                .arg(venda));
+    const QString vencimento = pg ? QStringLiteral("CAST(V.dtVenda AS DATE) + 30 * (%1 + 1)")
+                                  : QStringLiteral("date(V.dtVenda, '+' || (30 * (%1 + 1)) || ' days')");
+    const QString pago =
+        pg ? QStringLiteral("V.dtVenda + INTERVAL '1 day' * 30 * (%1 + 1)")
+           : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', V.dtVenda, '+' || (30 * (%1 + 1)) || ' days')");
+    for (int k = 0; k < 3; ++k) {
+        c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, dtVencimento, dtPago, vlFatura, vlPago) "
+                              "SELECT %1 + (V.idVenda - %2) * 3 + %3, %4, CASE WHEN V.idVenda % 10 <> 5 THEN %5 END, "
+                              "10000, CASE WHEN V.idVenda % 10 <> 5 THEN 10000 END FROM funVenda V "
+                              "WHERE V.idVenda > %2 AND V.idVenda % 5 = 0 AND V.idVenda % 3 >= %3")
+                   .arg(kPrimeiraFatura)
+                   .arg(venda)
+                   .arg(k)
+                   .arg(vencimento.arg(k), pago.arg(k)));
+        c.exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) "
+                              "SELECT V.idVenda, %1 + (V.idVenda - %2) * 3 + %3, %4 FROM funVenda V "
+                              "WHERE V.idVenda > %2 AND V.idVenda % 5 = 0 AND V.idVenda % 3 >= %3")
+                   .arg(kPrimeiraFatura)
+                   .arg(venda)
+                   .arg(k)
+                   .arg(forma));
+    }
+    c.exec(QStringLiteral("INSERT INTO funServicoPrestado (idServicoPrestado, nmServicoPrestado, vlCusto) VALUES "
+                          "(%1, 'TRASLADO DA VENDA', 15000)")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("INSERT INTO funServicoPrestadoVenda (idVenda, idServicoPrestado, idFilialPrestadora, "
+                          "nmExecutante, dsDe, dsPara, qtServicoPrestado) SELECT idVenda, %1, idFilialVende, "
+                          "'EXECUTANTE', 'HOSPITAL', 'CEMITÉRIO', 10 FROM funVenda WHERE idVenda > %2 "
+                          "AND idVenda % 25 = 0")
+               .arg(kPrimeiro)
+               .arg(venda));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela : {"funComponenteVenda", "cntFatura", "funFaturaVenda", "funServicoPrestadoVenda"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s %lld component lines, %lld instalments, %lld services added to the sales: %.1f s\n",
+                pg ? "PostgreSQL" : "SQLite",
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funComponenteVenda")).toLongLong(),
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda")).toLongLong(),
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funServicoPrestadoVenda")).toLongLong(),
+                timer.nsecsElapsed() / 1e9);
+}
+
+int leTudo(Connection& c, const reports::ComandoSql& comando)
+{
+    Query q(c, comando.sql, comando.params);
+    int linhas = 0;
+    const int colunas = q.columnCount();
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            q.value(i);
+        ++linhas;
+    }
+    return linhas;
+}
+
+void compara(const char* engine, Connection& c, const QString& rotulo,
+             const std::function<reports::ComandoSql()>& monta, bool plano)
+{
+    reports::ComandoSql comando;
+    int linhas = 0;
+    const auto [ours, bare] = bench::compare(
+        [&] {
+            comando = monta();
+            linhas = leTudo(c, comando);
+        },
+        [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+    bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(rotulo).arg(linhas)), ours, bare);
+    if (plano && c.engine() == Engine::Postgres)
+        bench::printPlan(c, comando.sql, comando.params);
+}
+
+void carrega(report::Report& r, const QString& nome)
+{
+    if (r.load(nome + QStringLiteral(".fr3")))
+        return;
+    const QDir aqui(QCoreApplication::applicationDirPath());
+    for (const char* pasta : {"../Relatorios", "../../Relatorios"})
+        if (const QString caminho = aqui.filePath(QStringLiteral("%1/%2.xml").arg(QLatin1String(pasta), nome));
+            QFile::exists(caminho)) {
+            r.loadFile(caminho);
+            return;
+        }
+}
+
+// The component sales' report bound to the screen's statements, with its variables.
+void prepara(report::Report& r, TfrmImpVendaDeComponentes& tela)
+{
+    r.bindQuery(QStringLiteral("frxDBDataset1"), DM->ADOConnection1, tela.MontaRelatorio().sql,
+                tela.MontaRelatorio().params);
+    r.bindQuery(QStringLiteral("frxDBDataset2"), DM->ADOConnection1, tela.MontaResumo().sql, tela.MontaResumo().params);
+    r.bindQuery(QStringLiteral("frxDBDataset3"), DM->ADOConnection1, tela.MontaResumoPagamento().sql,
+                tela.MontaResumoPagamento().params);
+    carrega(r, QStringLiteral("VendaDeComponentes"));
+    for (const char* nome :
+         {"Aplicacao", "Copyright", "Usuario", "Empresa", "Regional", "Filial", "Cidade", "Periodo", "StatusPago"})
+        r.setVariable(QString::fromLatin1(nome), report::Report::quoted(QStringLiteral("bench")));
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Vendas);
+    Connection& c = DM->ADOConnection1;
+    Completa(c);
+    Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
+
+    TfrmImpVendaDeComponentes vendas;
+    vendas.show();
+    TfrmImpServicosDasVendas servicos;
+    servicos.show();
+    const struct {
+        const char* rotulo;
+        const char* inicio;
+        const char* fim;
+    } periodos[] = {{"month", "01/06/2020", "30/06/2020"}, {"year", "01/01/2020", "31/12/2020"}};
+    for (const auto& p : periodos) {
+        const QString rotulo = QLatin1String(p.rotulo);
+        const bool mes = rotulo == QLatin1String("month");
+        vendas.edtDtIni->setTexto(QString::fromLatin1(p.inicio));
+        vendas.edtDtFim->setTexto(QString::fromLatin1(p.fim));
+        vendas.ColetaFiltros();
+        compara(
+            engine, c, QStringLiteral("sales detail, ") + rotulo, [&] { return vendas.MontaRelatorio(); }, mes);
+        compara(
+            engine, c, QStringLiteral("sales per component, ") + rotulo, [&] { return vendas.MontaResumo(); }, mes);
+        compara(
+            engine, c, QStringLiteral("sales per method, ") + rotulo, [&] { return vendas.MontaResumoPagamento(); },
+            mes);
+        if (mes) {
+            servicos.edtDtIni->setTexto(QString::fromLatin1(p.inicio));
+            servicos.edtDtFim->setTexto(QString::fromLatin1(p.fim));
+            servicos.ColetaFiltros();
+            compara(
+                engine, c, QStringLiteral("services detail, month"), [&] { return servicos.MontaRelatorio(); }, true);
+            compara(
+                engine, c, QStringLiteral("services count, month"), [&] { return servicos.MontaResumo(); }, true);
+        }
+        // The preview's first page: the report prepared and its preview shown.
+        zeraPico();
+        int paginas = 0;
+        const double nossa = bench::best(
+            [&] {
+                report::Report r;
+                prepara(r, vendas);
+                report::ReportPreview preview(r);
+                preview.show();
+                QApplication::processEvents();
+                paginas = preview.pageCount();
+            },
+            kRepeats);
+        const long pico = picoKb();
+        const double piso = bench::best(
+            [&] {
+                for (const reports::ComandoSql& cmd :
+                     {vendas.MontaRelatorio(), vendas.MontaResumo(), vendas.MontaResumoPagamento()})
+                    bench::bareRows(c, cmd.sql, cmd.params, true);
+            },
+            kRepeats);
+        bench::report(engine, qPrintable(QStringLiteral("sales preview, %1 (%2 pages)").arg(rotulo).arg(paginas)),
+                      nossa, piso, "the report's three statements read bare, every column of every row");
+        std::printf("%-10s   peak memory during the previews %ld kB\n", engine, pico);
+    }
+
+    // The year's component sales to PDF.
+    report::Report r;
+    prepara(r, vendas);
+    QTemporaryDir pasta;
+    zeraPico();
+    const long antes = picoKb();
+    QElapsedTimer timer;
+    timer.start();
+    r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("vendas.pdf")));
+    std::printf("%-10s year's component sales to PDF: %.2f s, peak memory %ld kB (%ld kB before)\n", engine,
+                timer.nsecsElapsed() / 1e9, picoKb(), antes);
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
