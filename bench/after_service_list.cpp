@@ -56,11 +56,12 @@ QString PisoPagina(bool naoAtendidas)
                           "nmTipoAssunto, OS.idOS, PO.idPosOS, COALESCE(PO.idPosOSStatus, 0) AS idPosOSStatus, "
                           "COALESCE(PO.flAtendimento, 0) AS flAtendimento, PO.idTipoAssunto ") +
            kPeriodo + (naoAtendidas ? QStringLiteral("AND PO.dtFinalizado IS NULL ") : QString()) +
-           QStringLiteral("ORDER BY OS.cdOS, OS.idOS LIMIT 50), "
-                          "notas AS (SELECT IE.idOS, COUNT(*) AS QtdInforOS FROM funInformacaoExtra IE "
-                          "JOIN pagina G ON G.idOS = IE.idOS AND G.idTipoAssunto = IE.idTipoAssunto GROUP BY IE.idOS) "
-                          "SELECT G.*, COALESCE(N.QtdInforOS, 0) AS QtdInforOS FROM pagina G "
-                          "LEFT JOIN notas N ON N.idOS = G.idOS ORDER BY G.cdOS, G.idOS");
+           QStringLiteral(
+               "ORDER BY OS.cdOS, OS.idOS LIMIT 50), "
+               "notas AS (SELECT G.idOS, COUNT(*) AS QtdInforOS FROM pagina G CROSS JOIN funInformacaoExtra IE "
+               "WHERE IE.idOS = G.idOS AND IE.idTipoAssunto = G.idTipoAssunto GROUP BY G.idOS) "
+               "SELECT G.*, COALESCE(N.QtdInforOS, 0) AS QtdInforOS FROM pagina G "
+               "LEFT JOIN notas N ON N.idOS = G.idOS ORDER BY G.cdOS, G.idOS");
 }
 
 QString PisoContagem(bool naoAtendidas)
@@ -143,12 +144,12 @@ void run(const char* engine, const ConnectionSettings& settings)
             std::printf("%-10s   %d orders listed, first page of %d\n", engine, tela.Quantidade(), tela.Linhas());
         }
     }
-    if (c.engine() == Engine::Postgres) {
-        const SqlParams valores{{":ini", QDateTime(QDate(2020, 6, 1), QTime(0, 0))},
-                                {":fim", QDateTime(QDate(2020, 7, 1), QTime(0, 0))}};
-        std::printf("%-10s plan of the month's first page:\n", engine);
+    {
+        const SqlParams valores{{":ini", QDateTime(QDate(2020, 6, 15), QTime(0, 0))},
+                                {":fim", QDateTime(QDate(2020, 6, 16), QTime(0, 0))}};
+        std::printf("%-10s plan of the day's first page:\n", engine);
         bench::printPlan(c, PisoPagina(false), valores);
-        std::printf("%-10s plan of the month's count:\n", engine);
+        std::printf("%-10s plan of the day's count:\n", engine);
         bench::printPlan(c, PisoContagem(false), valores);
     }
 

@@ -733,6 +733,12 @@ void TfrmAtendimentoPosServico::btnSalvarSemEnvioClick()
 
 namespace {
 
+// A mail account of the deployment; none while the session has no deployment settings.
+exq::net::MailAccount ContaDaImplantacao(const QString& secao)
+{
+    return Local->Implantacao ? exq::net::mailAccountFrom(*Local->Implantacao, secao) : exq::net::MailAccount{};
+}
+
 // The message's five lines, each padded to 95 characters.
 QString CorpoEmailPosOS()
 {
@@ -778,8 +784,7 @@ void TfrmAtendimentoPosServico::CarregaConfiguracaoEmail()
             idRegionalFilial_ = q.value(QStringLiteral("idRegional")).toInt();
         }
         // A company without its own values takes the deployment's after-sales mailbox.
-        const exq::net::MailAccount padrao =
-            exq::net::mailAccountFrom(*Local->Implantacao, QLatin1String(exq::ceremonial::kContaPosVenda));
+        const exq::net::MailAccount padrao = ContaDaImplantacao(QLatin1String(exq::ceremonial::kContaPosVenda));
         if (dsHost.isEmpty())
             dsHost = padrao.server.host;
         if (dsPorta <= 0)
@@ -908,10 +913,8 @@ bool TfrmAtendimentoPosServico::EnviaEmailInsatisfacao(const QStringList& campos
 
     // The account: the company's server, port and sender (the login), its password from the
     // deployment (the company's own account, else the after-sales one).
-    const exq::net::MailAccount padrao =
-        exq::net::mailAccountFrom(*Local->Implantacao, QLatin1String(exq::ceremonial::kContaPosVenda));
-    const exq::net::MailAccount daEmpresa =
-        exq::net::mailAccountFrom(*Local->Implantacao, exq::ceremonial::SecaoContaPosVenda(idEmpresa));
+    const exq::net::MailAccount padrao = ContaDaImplantacao(QLatin1String(exq::ceremonial::kContaPosVenda));
+    const exq::net::MailAccount daEmpresa = ContaDaImplantacao(exq::ceremonial::SecaoContaPosVenda(idEmpresa));
     exq::net::MailServer servidor = daEmpresa.server.password.isEmpty() ? padrao.server : daEmpresa.server;
     servidor.host = dsHost;
     servidor.port = dsPorta;

@@ -356,7 +356,8 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(const QVar
                                                                       const QVariant& depoisDoId) const
 {
     // The page's rows first; their notes of the call's subject are then counted once per
-    // order, in one grouped join over the page alone.
+    // order, in one grouped join over the page alone, read from the page's orders by the
+    // notes' index (a cross join keeps SQLite from reading every note to probe the page).
     Consulta c = condicoes_;
     QString depois;
     if (depoisDoCd.isValid()) {
@@ -377,8 +378,8 @@ TfrmSolicitacaoPosServico::Consulta TfrmSolicitacaoPosServico::Pagina(const QVar
             "PO.idTipoAssunto ") +
         c.sql + depois +
         QStringLiteral("ORDER BY OS.cdOS, OS.idOS LIMIT :linhas), "
-                       "notas AS (SELECT IE.idOS, COUNT(*) AS QtdInforOS FROM funInformacaoExtra IE "
-                       "JOIN pagina G ON G.idOS = IE.idOS AND G.idTipoAssunto = IE.idTipoAssunto GROUP BY IE.idOS) "
+                       "notas AS (SELECT G.idOS, COUNT(*) AS QtdInforOS FROM pagina G CROSS JOIN funInformacaoExtra IE "
+                       "WHERE IE.idOS = G.idOS AND IE.idTipoAssunto = G.idTipoAssunto GROUP BY G.idOS) "
                        "SELECT G.dtOS, G.cdOS, G.nmCliente, G.dsTelefones, G.nmFilial, G.nmStatus, G.nmTipoAssunto, "
                        "CASE WHEN COALESCE(N.QtdInforOS, 0) > 0 THEN 'SIM' ELSE 'NÃO' END AS dsConstaOS, "
                        "G.idOS, G.idPosOS, G.idPosOSStatus, G.flAtendimento, COALESCE(N.QtdInforOS, 0) AS QtdInforOS "
