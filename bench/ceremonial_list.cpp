@@ -102,7 +102,8 @@ QString PisoLista(const QString& titular)
            QStringLiteral("ORDER BY CE.dtCadastro DESC, CE.idCerimonial DESC LIMIT 20");
 }
 
-// The screen's statement as it writes it (one EXISTS over the management rows), for its plan.
+// The screen's statement as it writes it (its branches in one subquery over the management
+// rows), for its plan.
 QString ConsultaDaTela(const QString& titular)
 {
     QString sql = PisoLista(titular);
@@ -110,10 +111,10 @@ QString ConsultaDaTela(const QString& titular)
                                "cerGerenteServicoFilial GF ON GF.idGerenteServico = G.idGerenteServico WHERE "
                                "G.idUsuario = :u OR G.idSupervisor = :u OR G.idCoordenador = :u) OR "
                                "CE.idUsuarioCadastro = :u) "),
-                QStringLiteral("WHERE (CE.idUsuarioCadastro = :u OR EXISTS (SELECT 1 FROM cerGerenteServicoFilial GF "
-                               "JOIN cerGerenteServico G ON G.idGerenteServico = GF.idGerenteServico "
-                               "WHERE GF.idFilial = CE.idFilial AND (G.idUsuario = :u OR G.idSupervisor = :u "
-                               "OR G.idCoordenador = :u))) "));
+                QStringLiteral("WHERE (CE.idUsuarioCadastro = :u OR CE.idFilial IN (SELECT GF.idFilial "
+                               "FROM cerGerenteServico G JOIN cerGerenteServicoFilial GF "
+                               "ON GF.idGerenteServico = G.idGerenteServico WHERE G.idUsuario = :u "
+                               "OR G.idSupervisor = :u OR G.idCoordenador = :u)) "));
     return sql;
 }
 

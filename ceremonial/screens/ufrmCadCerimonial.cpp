@@ -208,13 +208,13 @@ void TfrmCadCerimonial::MontaQry(bool PreencherCampos)
         "LEFT JOIN tbgPessoa PO ON PO.idPessoa = OS.idPessoaSolicitante "
         "JOIN tbgFilial F ON F.idFilial = CE.idFilial WHERE 1 = 1"));
     // Without the right to see them all: what the user registered and what the branches whose
-    // management names him hold (one EXISTS, so the newest rows are still read by their index).
+    // management names him hold. The branches are read once, in one subquery over the management
+    // rows, so the newest rows are still read by their index and each is tested against a set.
     if (!Local->TemDireito(kDireitoTodosOsCerimoniais)) {
-        QRY->Add(
-            QStringLiteral("AND (CE.idUsuarioCadastro = :autor OR EXISTS (SELECT 1 FROM cerGerenteServicoFilial GF "
-                           "JOIN cerGerenteServico G ON G.idGerenteServico = GF.idGerenteServico "
-                           "WHERE GF.idFilial = CE.idFilial AND (G.idUsuario = :gerente "
-                           "OR G.idSupervisor = :supervisor OR G.idCoordenador = :coordenador)))"));
+        QRY->Add(QStringLiteral("AND (CE.idUsuarioCadastro = :autor OR CE.idFilial IN (SELECT GF.idFilial "
+                                "FROM cerGerenteServico G JOIN cerGerenteServicoFilial GF "
+                                "ON GF.idGerenteServico = G.idGerenteServico WHERE G.idUsuario = :gerente "
+                                "OR G.idSupervisor = :supervisor OR G.idCoordenador = :coordenador))"));
         for (const char* papel : {":autor", ":gerente", ":supervisor", ":coordenador"})
             QRY->Bind(QLatin1String(papel), Local->idUsuario);
     }

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <mutex>
 
@@ -380,6 +381,55 @@ TEST_P(CadCerimonial, SaveChecksAndTheQuestionThatKeepsTheOrder)
                   .toInt());
     EXPECT_EQ(tela.cmbComponente->currentText(), QStringLiteral("URNA CERIMONIAL"));
     EXPECT_TRUE(tela.pnlVenda->isVisibleTo(&tela));
+}
+
+// The order is picked in the order screen with its toolbar hidden, the sale in the sale screen;
+// the pick fills the number, the date, the branch and the components.
+TEST_P(CadCerimonial, OrderAndSaleArePickedInTheirOwnScreens)
+{
+    TfrmCadCerimonial tela;
+    tela.show();
+    tela.tbtIncluiClick();
+    const auto escolhe = [](const QString& classe, const QString& chave, int id, bool* barraOculta) {
+        return AoAbrir<TfrmCad_SP>([=](TfrmCad_SP* registro) {
+            EXPECT_STREQ(registro->metaObject()->className(), qPrintable(classe));
+            if (barraOculta)
+                *barraOculta = registro->ToolBar1->isHidden();
+            for (int linha = 0; linha < registro->QRY->rowCount(); ++linha) {
+                registro->QRY->setRecNo(linha);
+                if (registro->QRY->FieldByName(chave).toInt() == id) {
+                    registro->dbg->setCurrentIndex(registro->QRY->index(linha, 0));
+                    break;
+                }
+            }
+            registro->btnOKClick();
+        });
+    };
+    bool barraOculta = false;
+    {
+        auto ordem = escolhe(QStringLiteral("TfrmCadOS"), QStringLiteral("idOS"), os, &barraOculta);
+        tela.EdtNumeroRightButtonClick();
+        ASSERT_TRUE(ordem.abriu);
+    }
+    EXPECT_TRUE(barraOculta);
+    EXPECT_EQ(tela.idOS, os);
+    EXPECT_EQ(tela.EdtNumero->text(), QStringLiteral("4321"));
+    EXPECT_EQ(tela.edtDt->text(), QStringLiteral("03/11/2026"));
+    EXPECT_EQ(tela.idFilial, centro);
+    EXPECT_EQ(tela.cmbComponente->count(), 3);
+
+    tela.rbVenda->click();
+    EXPECT_TRUE(tela.EdtNumero->text().isEmpty());
+    EXPECT_EQ(tela.idOS, 0);
+    {
+        auto daVenda = escolhe(QStringLiteral("TfrmCadVenda"), QStringLiteral("idVenda"), venda, nullptr);
+        tela.EdtNumeroRightButtonClick();
+        ASSERT_TRUE(daVenda.abriu);
+    }
+    EXPECT_EQ(tela.idVenda, venda);
+    EXPECT_EQ(tela.EdtNumero->text(), QStringLiteral("7700"));
+    EXPECT_EQ(tela.edtDt->text(), QStringLiteral("10/11/2026"));
+    EXPECT_EQ(tela.idFilial, norte);
 }
 
 // A refused save on the Yes path (an order without a destination branch) shows the frame's
