@@ -57,7 +57,8 @@ void exq::excel::AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteud
 }
 
 void exq::excel::AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, bool flFormula,
-                                exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior)
+                                exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior,
+                                std::optional<double> Resultado)
 {
     exq::workbook::CellStyle style;
     style.fontSize = 10;
@@ -66,5 +67,8 @@ void exq::excel::AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo,
     style.fill = rgb(corInterior);
     if (Dinheiro)
         style.numberFormat = FormatoDinheiro;
-    put(Planilha, Linha, Coluna, Conteudo, flFormula, style);
+    if (flFormula && Resultado)
+        Planilha.writeFormula(Linha - 1, Coluna - 1, Conteudo.toString(), style, *Resultado);
+    else
+        put(Planilha, Linha, Coluna, Conteudo, flFormula, style);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <optional>
 
 namespace exq::workbook {
 class Sheet;
@@ -27,9 +28,11 @@ void AddCabecalhoExcel(int Linha, int Coluna, const QVariant& Conteudo, exq::wor
 // Data cell: font size 9 on white (odd rows) or light grey (even rows).
 void AddConteudoExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, exq::workbook::Sheet& Planilha,
                       bool ConteudoTexto, bool flFormula);
-// Total cell: bold, font size 10, chosen font colour and fill.
+// Total cell: bold, font size 10, chosen font colour and fill. A formula may carry the value it
+// gives (`Resultado`), kept in the file for a reader that does not recalculate.
 void AddRodapeExcel(int Linha, int Coluna, const QVariant& Conteudo, bool Dinheiro, bool flFormula,
-                    exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior);
+                    exq::workbook::Sheet& Planilha, TColor corFonte, TColor corInterior,
+                    std::optional<double> Resultado = std::nullopt);
 
 // The money format in the file's notation: a Brazilian Excel shows it as "R$ ###.##0,00".
 inline const QString FormatoDinheiro = QStringLiteral("\"R$ \"###,##0.00");

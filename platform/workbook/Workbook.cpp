@@ -258,6 +258,20 @@ void Sheet::writeFormula(int row, int column, const QString& formula, const Cell
           row, column);
 }
 
+void Sheet::writeFormula(int row, int column, const QString& formula, const CellStyle& cellStyle, double result)
+{
+    if (!formula.trimmed().startsWith(QLatin1Char('='))) {
+        write(row, column, formula, cellStyle);
+        return;
+    }
+    const CellStyle style = withSheetStyle(cellStyle);
+    if (row < 0 || column < 0)
+        check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, row, column);
+    check(worksheet_write_formula_num(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                      formula.trimmed().toUtf8().constData(), book_.format(style), result),
+          row, column);
+}
+
 void Sheet::setColumnWidth(int column, double width)
 {
     const auto c = static_cast<lxw_col_t>(column);

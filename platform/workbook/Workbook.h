@@ -69,6 +69,9 @@ public:
     // A formula in the file's notation ("=SUM(A1:A3)"); a text not starting with "=" is
     // written as a value.
     void writeFormula(int row, int column, const QString& formula, const CellStyle& style = {});
+    // The same with the value the formula gives, kept in the file: a reader that does not
+    // recalculate shows it.
+    void writeFormula(int row, int column, const QString& formula, const CellStyle& style, double result);
     // Cells shown as one, holding `value` in the style given. A range of one cell is that
     // cell written plainly; a range that overlaps one merged before is refused (the file would
     // not open).
