@@ -217,6 +217,32 @@ TEST_P(EmailPosServico, TheSettingsComeFromTheCompanyElseTheDeployment)
     EXPECT_EQ(correio->messages().size(), 1);
 }
 
+// Without a valid sender, or without one valid recipient, nothing is written or sent.
+TEST_P(EmailPosServico, NothingIsWrittenWithoutAValidSenderOrRecipient)
+{
+    db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsEmailPosVenda = 'pos venda@exequorio'"));
+    abre();
+    envia();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("ATENÇÃO! E-mail inválido!\nE-mail inválido, verifique as configurações de e-mail!"));
+    EXPECT_TRUE(assuntoGravado().isNull());
+    tela.reset();
+    db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsEmailPosVenda = :e"),
+              {{":e", QLatin1String(SmtpTestServer::kUser)}});
+    db().exec(QStringLiteral("UPDATE tbgFilial SET dsEmailPosServico = 'filial sem arroba'"));
+    db().exec(QStringLiteral("DELETE FROM cerGerenteServicoFilial"));
+    db().exec(QStringLiteral("UPDATE tbgEmailScript SET dsEmail = 'x@y'"));
+    exq::test::resetDialogs();
+    abre();
+    envia();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Erro na configuração de e-mail: nenhum destinatário válido para a filial da OS."));
+    EXPECT_TRUE(assuntoGravado().isNull());
+    EXPECT_EQ(notas(), 0);
+    EXPECT_TRUE(correio->messages().isEmpty());
+    EXPECT_TRUE(tela->isVisible());
+}
+
 // A message that does not go leaves neither the subject nor the note.
 TEST_P(EmailPosServico, AFailedSendingLeavesNothingRecorded)
 {
