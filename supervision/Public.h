@@ -27,6 +27,10 @@ namespace exq::supervision {
 inline constexpr const char* kFunSolicitacao = "funSolicitacao";
 inline constexpr const char* kSPIfunSolicitacao = "SPIfunSolicitacao";
 
+// The contingency alerts of the branches (idFilial, qtSuportada, qtAberta, qtAlerta, dtHistorico,
+// dtOS, dsTipoAlerta "LARANJA" or "VERMELHO"), written outside this program.
+inline constexpr const char* kFunHistoricoContingencia = "funHistoricoContingencia";
+
 // Claim analyses of orders and the history of their status changes.
 inline constexpr const char* kFunAnaliseSinistro = "funAnaliseSinistro";
 inline constexpr const char* kFunSinistroStatus = "funSinistroStatus";

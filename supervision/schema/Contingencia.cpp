@@ -98,6 +98,22 @@ const bool registeredContingencia = [] {
                        " dsEmailAlerta VARCHAR(70));"
                        "CREATE UNIQUE INDEX uxFunContingencia_Filial ON funContingencia (idFilial)"),
     });
+    // The alerts raised when a branch's open orders reach its alert threshold ("LARANJA") or
+    // the number it supports ("VERMELHO"), written outside this program and read by the
+    // contingency history.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1215_supervision_historico_contingencia"),
+        QStringLiteral("CREATE TABLE funHistoricoContingencia ("
+                       " idHistoricoContingencia {{ID}},"
+                       " idFilial INTEGER NOT NULL REFERENCES tbgFilial (idFilial),"
+                       " qtSuportada INTEGER,"
+                       " qtAberta INTEGER,"
+                       " qtAlerta INTEGER,"
+                       " dtHistorico {{DATETIME}} NOT NULL,"
+                       " dtOS {{DATETIME}},"
+                       " dsTipoAlerta VARCHAR(20));"
+                       "CREATE INDEX ixFunHistoricoContingencia_Data ON funHistoricoContingencia (dtHistorico)"),
+    });
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIfunContingencia"), insere});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUfunContingencia"), altera});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPDfunContingencia"), exclui});

@@ -1,0 +1,178 @@
+#include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
+
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+#include "service_orders/Public.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoLancamentoOS)
+
+namespace {
+
+int chaveMonitoramentoLancamento(const exq::QueryCombo* combo)
+{
+    const QVariant chave = combo->Chave();
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+exq::QueryCombo* novoComboMonitoramentoLancamento(const char* nome, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QStringLiteral("-- TODAS --"));
+    combo->setMinimumWidth(260);
+    return combo;
+}
+
+} // namespace
+
+TfrmImpMonitoramentoLancamentoOS::TfrmImpMonitoramentoLancamentoOS(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpMonitoramentoLancamentoOS"));
+    setWindowTitle(QStringLiteral("Monitoramento de Lançamento"));
+
+    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
+    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
+    cbbRegiao = novoComboMonitoramentoLancamento("cbbRegiao", this);
+    cbbFilialAdm = novoComboMonitoramentoLancamento("cbbFilialAdm", this);
+    CmbFilialPrestadora = novoComboMonitoramentoLancamento("CmbFilialPrestadora", this);
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Data Inicial:"), this), 0, 0);
+    campos->addWidget(medtDtIni, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Data Final:"), this), 0, 2);
+    campos->addWidget(medtDtFim, 0, 3);
+    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {
+        {"Região:", cbbRegiao}, {"Filial Administrativa", cbbFilialAdm}, {"Filial Recebedora:", CmbFilialPrestadora}};
+    int linha = 1;
+    for (const auto& [rotulo, combo] : rotulos) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(combo, linha, 1, 1, 3);
+        ++linha;
+    }
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
+    // A region puts the administrative branch back on its first item and refills the branches;
+    // an administrative branch refills the branches.
+    connect(cbbRegiao, &QComboBox::currentIndexChanged, this, [this] {
+        MontaFiliaisAdm();
+        MontaFiliais();
+    });
+    connect(cbbFilialAdm, &QComboBox::currentIndexChanged, this, [this] { MontaFiliais(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpMonitoramentoLancamentoOS::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    MontaFiliaisAdm();
+    MontaFiliais();
+    const QSignalBlocker bloqueio(cbbRegiao);
+    cbbRegiao->Preenche(QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"), {},
+                        QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+}
+
+void TfrmImpMonitoramentoLancamentoOS::MontaFiliaisAdm()
+{
+    // Every administrative branch, whatever the region.
+    const QSignalBlocker bloqueio(cbbFilialAdm);
+    cbbFilialAdm->Preenche(QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM "
+                                          "tbgFilialAdministrativa ORDER BY nmFilialAdministrativa"),
+                           {}, QStringLiteral("idFilialAdministrativa"), QStringLiteral("nmFilialAdministrativa"));
+}
+
+void TfrmImpMonitoramentoLancamentoOS::MontaFiliais()
+{
+    exq::reports::ReportFilter filtro;
+    filtro.escolha(QStringLiteral("idRegional"), chaveMonitoramentoLancamento(cbbRegiao))
+        .escolha(QStringLiteral("idFilialAdministrativa"), chaveMonitoramentoLancamento(cbbFilialAdm));
+    const exq::reports::ComandoSql c =
+        filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
+    CmbFilialPrestadora->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpMonitoramentoLancamentoOS::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpMonitoramentoLancamentoOS::ColetaFiltros()
+{
+    regiao_ = chaveMonitoramentoLancamento(cbbRegiao);
+    filialAdm_ = chaveMonitoramentoLancamento(cbbFilialAdm);
+    filial_ = chaveMonitoramentoLancamento(CmbFilialPrestadora);
+}
+
+exq::reports::ComandoSql TfrmImpMonitoramentoLancamentoOS::MontaQRY() const
+{
+    // The orders launched below their net total (credits, the order's own discount and its
+    // agreement's discount taken away), from the sums the order keeps. The value and the
+    // difference shown are measured before the order's own discount. Donations are never listed;
+    // the three filters read the receiving branch.
+    exq::reports::ReportFilter filtro;
+    filtro.periodo(QStringLiteral("L.dtOS"), DataInicial(), DataFinal())
+        .condicao({QStringLiteral("O.idTipoOS <> ?"), {exq::service_orders::TipoOSDoacao()}})
+        .escolha(QStringLiteral("FI.idRegional"), regiao_)
+        .escolha(QStringLiteral("FI.idFilialAdministrativa"), filialAdm_)
+        .escolha(QStringLiteral("L.idFilialDestino"), filial_);
+    return filtro.comando(QStringLiteral("SELECT L.vlTotal + COALESCE(O.vlDesconto, 0) AS vlTotal, L.vlLancado,\n"
+                                         "       L.vlTotal + COALESCE(O.vlDesconto, 0) - L.vlLancado AS vlDiferenca,"
+                                         " L.cdOS, FI.nmFilial, L.dtOS, L.idOS\n"
+                                         "FROM ") +
+                              QLatin1String(exq::service_orders::kVwLancamentoAbaixoOS) +
+                              QStringLiteral(" L\n"
+                                             "JOIN ") +
+                              QLatin1String(exq::service_orders::kFunOS) +
+                              QStringLiteral(" O ON O.idOS = L.idOS\n"
+                                             "LEFT JOIN tbgFilial FI ON L.idFilialDestino = FI.idFilial\n"),
+                          QStringLiteral("ORDER BY FI.nmFilial, L.dtOS, L.idOS\n"));
+}
+
+QList<TfrmImpMonitoramentoLancamentoOS::Consulta> TfrmImpMonitoramentoLancamentoOS::MontaConsultas()
+{
+    return {{QStringLiteral("Principal"), QStringLiteral("Monitoramento de Lançamento - MontaQRY.sql"), MontaQRY()}};
+}
+
+void TfrmImpMonitoramentoLancamentoOS::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cbbRegiao->currentText()));
+    relatorio.setVariable(QStringLiteral("FiltroPrestadora"), Report::quoted(CmbFilialPrestadora->currentText()));
+    relatorio.setVariable(QStringLiteral("txtDtInicial"), Report::quoted(medtDtIni->Texto()));
+    relatorio.setVariable(QStringLiteral("txtDtFinal"), Report::quoted(medtDtFim->Texto()));
+}
+
+QList<exq::report::ExportFormat> TfrmImpMonitoramentoLancamentoOS::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Xlsx};
+}
+
+exq::report::ExportSettings TfrmImpMonitoramentoLancamentoOS::ConfiguracaoDeExportacao() const
+{
+    exq::report::ExportSettings s;
+    s.pdfAuthor = QStringLiteral("FastReport");
+    return s;
+}

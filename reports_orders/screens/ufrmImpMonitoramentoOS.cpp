@@ -1,0 +1,169 @@
+#include "reports_orders/screens/ufrmImpMonitoramentoOS.h"
+
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+#include "registries/Public.h"
+#include "service_orders/Public.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoOS)
+
+namespace {
+
+int chaveMonitoramentoOS(const exq::QueryCombo* combo)
+{
+    const QVariant chave = combo->Chave();
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+exq::QueryCombo* novoComboMonitoramentoOS(const char* nome, const char* todas, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QString::fromUtf8(todas));
+    combo->setMinimumWidth(260);
+    return combo;
+}
+
+} // namespace
+
+TfrmImpMonitoramentoOS::TfrmImpMonitoramentoOS(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpMonitoramentoOS"));
+    setWindowTitle(QStringLiteral("Monitoramento de OS"));
+
+    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
+    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
+    cbbRegiao = novoComboMonitoramentoOS("cbbRegiao", "-- TODAS --", this);
+    CmbFilialPrestadora = novoComboMonitoramentoOS("CmbFilialPrestadora", "-- TODAS --", this);
+    CmbFilialRecebedora = novoComboMonitoramentoOS("CmbFilialRecebedora", "-- TODAS --", this);
+    cbbStatus = novoComboMonitoramentoOS("cbbStatus", "-- TODOS --", this);
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Data Inicial:"), this), 0, 0);
+    campos->addWidget(medtDtIni, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Data Final:"), this), 0, 2);
+    campos->addWidget(medtDtFim, 0, 3);
+    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {{"Região:", cbbRegiao},
+                                                                {"Filial Prestadora:", CmbFilialPrestadora},
+                                                                {"Filial Recebedora:", CmbFilialRecebedora},
+                                                                {"Status OS", cbbStatus}};
+    int linha = 1;
+    for (const auto& [rotulo, combo] : rotulos) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(combo, linha, 1, 1, 3);
+        ++linha;
+    }
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
+    // A region refills both branch lists with its branches.
+    connect(cbbRegiao, &QComboBox::currentIndexChanged, this, [this] { MontaFiliais(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpMonitoramentoOS::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    MontaFiliais();
+    cbbRegiao->Preenche(QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"), {},
+                        QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+    cbbStatus->Preenche(QStringLiteral("SELECT idStatusOS, nmStatusOS FROM ") +
+                            QLatin1String(exq::registries::kFunStatusOS) + QStringLiteral(" ORDER BY nmStatusOS"),
+                        {}, QStringLiteral("idStatusOS"), QStringLiteral("nmStatusOS"));
+}
+
+void TfrmImpMonitoramentoOS::MontaFiliais()
+{
+    exq::reports::ReportFilter filtro;
+    filtro.escolha(QStringLiteral("idRegional"), chaveMonitoramentoOS(cbbRegiao));
+    const exq::reports::ComandoSql c =
+        filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
+    for (exq::QueryCombo* lista : {CmbFilialPrestadora, CmbFilialRecebedora})
+        lista->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpMonitoramentoOS::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpMonitoramentoOS::ColetaFiltros()
+{
+    regiao_ = chaveMonitoramentoOS(cbbRegiao);
+    prestadora_ = chaveMonitoramentoOS(CmbFilialPrestadora);
+    recebedora_ = chaveMonitoramentoOS(CmbFilialRecebedora);
+    status_ = chaveMonitoramentoOS(cbbStatus);
+}
+
+exq::reports::ComandoSql TfrmImpMonitoramentoOS::MontaQRY() const
+{
+    // The region is the providing branch's.
+    exq::reports::ReportFilter filtro;
+    filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("OS.idStatusOS"), status_)
+        .escolha(QStringLiteral("FP.idRegional"), regiao_)
+        .escolha(QStringLiteral("OS.idFilialCadastro"), prestadora_)
+        .escolha(QStringLiteral("OS.idFilialDestino"), recebedora_);
+    return filtro.comando(QStringLiteral("SELECT OS.idOS, OS.dtOS, OS.cdOS, FR.nmFilial AS Recebedora,"
+                                         " FP.nmFilial AS Prestadora, S.nmStatusOS, OS.idFilialDestino,"
+                                         " OS.idFilialCadastro\n"
+                                         "FROM ") +
+                              QLatin1String(exq::service_orders::kFunOS) +
+                              QStringLiteral(" OS\n"
+                                             "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
+                                             "JOIN tbgFilial FP ON FP.idFilial = OS.idFilialCadastro\n"
+                                             "JOIN ") +
+                              QLatin1String(exq::registries::kFunStatusOS) +
+                              QStringLiteral(" S ON S.idStatusOS = OS.idStatusOS\n"),
+                          QStringLiteral("ORDER BY OS.dtOS DESC, OS.idOS DESC\n"));
+}
+
+QList<TfrmImpMonitoramentoOS::Consulta> TfrmImpMonitoramentoOS::MontaConsultas()
+{
+    return {{QStringLiteral("Principal"), QStringLiteral("Monitoramento de OS - MontaQRY.sql"), MontaQRY()}};
+}
+
+void TfrmImpMonitoramentoOS::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cbbRegiao->currentText()));
+    relatorio.setVariable(QStringLiteral("FiltroPrestadora"), Report::quoted(CmbFilialPrestadora->currentText()));
+    relatorio.setVariable(QStringLiteral("FiltroRecebedora"), Report::quoted(CmbFilialRecebedora->currentText()));
+    relatorio.setVariable(QStringLiteral("txtDtInicial"), Report::quoted(medtDtIni->Texto()));
+    relatorio.setVariable(QStringLiteral("txtDtFinal"), Report::quoted(medtDtFim->Texto()));
+}
+
+QList<exq::report::ExportFormat> TfrmImpMonitoramentoOS::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Xlsx};
+}
+
+exq::report::ExportSettings TfrmImpMonitoramentoOS::ConfiguracaoDeExportacao() const
+{
+    exq::report::ExportSettings s;
+    s.pdfAuthor = QStringLiteral("FastReport");
+    s.pdfCreator = QStringLiteral("FastReport");
+    return s;
+}
