@@ -165,6 +165,44 @@ QString formatFixed(double value, int decimals, bool grouped)
     return (value < 0 && !zero) ? QLatin1Char('-') + out : out;
 }
 
+// A date or date-time in the stored text form ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss[.zzz]", a 'T'
+// or a blank between), formatted from its digits: a local date-time built for every cell of a
+// report asks the system's zone each time, which costs more than the rest of the page. Empty
+// when the text is not such a date, or not a real one.
+QString formatStoredDate(const QString& s, const QString& format)
+{
+    const auto digits = [&s](qsizetype from, qsizetype count, int& out) {
+        out = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (i >= s.size() || !s[i].isDigit())
+                return false;
+            out = out * 10 + s[i].digitValue();
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    const qsizetype n = s.size();
+    if (n < 10 || !digits(0, 4, y) || s[4] != u'-' || !digits(5, 2, mo) || s[7] != u'-' || !digits(8, 2, d))
+        return {};
+    if (n > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || n < 19 || !digits(11, 2, h) || s[13] != u':' || !digits(14, 2, mi) ||
+            s[16] != u':' || !digits(17, 2, sec))
+            return {};
+        if (n > 19 && (n != 23 || s[19] != u'.' || !digits(20, 3, ms)))
+            return {};
+    }
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec, ms))
+        return {};
+    const auto two = [](int x) { return QStringLiteral("%1").arg(x, 2, 10, QLatin1Char('0')); };
+    const QString dia = two(d) + u'/' + two(mo) + u'/' + QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+    const QString hora = two(h) + u':' + two(mi);
+    if (format == QLatin1String("date"))
+        return dia;
+    if (format == QLatin1String("time"))
+        return hora;
+    return dia + u' ' + hora;
+}
+
 } // namespace
 
 QString formatValue(const QVariant& v, const QString& format)
@@ -172,6 +210,9 @@ QString formatValue(const QVariant& v, const QString& format)
     if (format.isEmpty() || v.isNull())
         return toText(v);
     if (format == QLatin1String("date") || format == QLatin1String("datetime") || format == QLatin1String("time")) {
+        if (v.typeId() == QMetaType::QString)
+            if (const QString texto = formatStoredDate(v.toString().trimmed(), format); !texto.isEmpty())
+                return texto;
         const QDateTime d = toDateTime(v);
         if (!d.isValid())
             return toText(v);

@@ -94,6 +94,26 @@ TEST(ExpressionValues, FormatsFollowBrazilianConventions)
     EXPECT_EQ(formatValue(QStringLiteral("2024-03-01 08:30:00.000"), QStringLiteral("datetime")),
               QStringLiteral("01/03/2024 08:30"));
     EXPECT_EQ(formatValue(QDate(2024, 2, 29), QStringLiteral("date")), QStringLiteral("29/02/2024"));
+    // Dates as SQLite stores them, read from their text in every form the engine reads.
+    const struct {
+        const char* texto;
+        const char* formato;
+        const char* esperado;
+    } guardadas[] = {
+        {"2024-03-01 08:30:59.999", "time", "08:30"},
+        {"2024-03-01T23:05:00", "datetime", "01/03/2024 23:05"},
+        {"2024-03-01", "datetime", "01/03/2024 00:00"},
+        {" 2024-12-31 ", "date", "31/12/2024"},
+        // Not a real date, or not a date: the text as it is.
+        {"2024-02-30", "date", "2024-02-30"},
+        {"2024-03-01 25:00:00", "datetime", "2024-03-01 25:00:00"},
+        {"01/03/2024", "date", "01/03/2024"},
+        {"2024-03-01 23:05", "datetime", "2024-03-01 23:05"},
+    };
+    for (const auto& g : guardadas)
+        EXPECT_EQ(formatValue(QString::fromLatin1(g.texto), QString::fromLatin1(g.formato)),
+                  QString::fromLatin1(g.esperado))
+            << g.texto;
     EXPECT_EQ(formatValue(QVariant(), QStringLiteral("cents")), QString());
 }
 
