@@ -10,6 +10,7 @@
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 #include "supervision/Public.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 EXQ_REGISTER_SCREEN(TfrmAcompanhamentoEquipeServico)
 
@@ -30,11 +32,41 @@ namespace {
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 
-const QString kFormatoDataHora = QStringLiteral("dd/MM/yyyy HH:mm");
+// An instant of a row as the list shows it and the key it sorts by (milliseconds from a fixed
+// day; an empty one sorts first).
+struct Instante {
+    QString texto;
+    qint64 chave = std::numeric_limits<qint64>::min();
+};
 
-QString textoDe(const QDateTime& instante)
+Instante instante(const QDate& dia, const QTime& hora)
 {
-    return instante.isValid() ? instante.toString(kFormatoDataHora) : QString();
+    return {dia.toString(QStringLiteral("dd/MM/yyyy")) + u' ' + hora.toString(QStringLiteral("HH:mm")),
+            dia.toJulianDay() * 86400000LL + hora.msecsSinceStartOfDay()};
+}
+
+// SQLite gives the stored text "yyyy-MM-dd HH:mm:ss.zzz", read from its digits: a local date-time
+// built for each cell asks the system's zone every time. PostgreSQL gives a date-time.
+Instante instante(const QVariant& valor)
+{
+    if (exq::db::isNull(valor))
+        return {};
+    if (valor.typeId() == QMetaType::QString) {
+        const QString s = valor.toString();
+        const auto numero = [&s](qsizetype de, qsizetype n) {
+            bool ok = false;
+            const int v = s.mid(de, n).toInt(&ok);
+            return ok ? v : -1;
+        };
+        if (s.size() >= 19 && s[4] == u'-' && s[7] == u'-' && s[13] == u':' && s[16] == u':') {
+            const QDate dia(numero(0, 4), numero(5, 2), numero(8, 2));
+            const QTime hora(numero(11, 2), numero(14, 2), numero(17, 2), s.size() >= 23 ? numero(20, 3) : 0);
+            if (dia.isValid() && hora.isValid())
+                return instante(dia, hora);
+        }
+    }
+    const QDateTime lido = exq::db::asDateTime(valor);
+    return lido.isValid() ? instante(lido.date(), lido.time()) : Instante{};
 }
 
 } // namespace
@@ -82,10 +114,11 @@ TfrmAcompanhamentoEquipeServico::TfrmAcompanhamentoEquipeServico(QWidget* parent
     LSV->headerItem()->setTextAlignment(CodOS, Qt::AlignRight | Qt::AlignVCenter);
     LSV->setMinimumSize(900, 320);
     LSV->installEventFilter(this);
-    // Dates in time order and the order number as a number, whatever their text.
+    // Dates in time order (by their instants' keys) and the order number as a number, whatever
+    // their text.
     exq::EnableListViewSort(LSV,
-                            {exq::SortKind::DateTime, exq::SortKind::Number, exq::SortKind::Text, exq::SortKind::Text,
-                             exq::SortKind::Text, exq::SortKind::DateTime, exq::SortKind::DateTime},
+                            {exq::SortKind::Number, exq::SortKind::Number, exq::SortKind::Text, exq::SortKind::Text,
+                             exq::SortKind::Text, exq::SortKind::Number, exq::SortKind::Number},
                             OrdenarPelaColuna);
 
     auto* filtros = new QGridLayout;
@@ -212,23 +245,23 @@ void TfrmAcompanhamentoEquipeServico::PreencheLista(const ComandoSql& comando)
     QList<QTreeWidgetItem*> linhas;
     while (q.next()) {
         auto* linha = new exq::SortableItem;
-        const QDateTime dtOS = q.dateTime(QStringLiteral("dtOS"));
-        const QDateTime inicio = q.dateTime(QStringLiteral("dtHrInicioVeiculo"));
-        const QDateTime fim = q.dateTime(QStringLiteral("dtHrFimVeiculo"));
+        const Instante dtOS = instante(q.value(QStringLiteral("dtOS")));
+        const Instante inicio = instante(q.value(QStringLiteral("dtHrInicioVeiculo")));
+        const Instante fim = instante(q.value(QStringLiteral("dtHrFimVeiculo")));
         const int cdOS = q.integer(QStringLiteral("cdOS"));
-        linha->setText(DataOS, textoDe(dtOS));
+        linha->setText(DataOS, dtOS.texto);
         linha->setData(DataOS, Qt::UserRole, q.integer(QStringLiteral("idOS")));
         linha->setText(CodOS, QString::number(cdOS));
         linha->setTextAlignment(CodOS, Qt::AlignRight | Qt::AlignVCenter);
         linha->setText(FilialRecebedora, q.text(QStringLiteral("Recebedora")));
         linha->setText(FilialPrestadora, q.text(QStringLiteral("Prestadora")));
         linha->setText(Servico, q.text(QStringLiteral("nmServicoPrestado")));
-        linha->setText(DtInicio, textoDe(inicio));
-        linha->setText(DtFim, textoDe(fim));
-        exq::SetSortValue(linha, DataOS, dtOS);
+        linha->setText(DtInicio, inicio.texto);
+        linha->setText(DtFim, fim.texto);
+        exq::SetSortValue(linha, DataOS, dtOS.chave);
         exq::SetSortValue(linha, CodOS, cdOS);
-        exq::SetSortValue(linha, DtInicio, inicio);
-        exq::SetSortValue(linha, DtFim, fim);
+        exq::SetSortValue(linha, DtInicio, inicio.chave);
+        exq::SetSortValue(linha, DtFim, fim.chave);
         linhas << linha;
     }
     LSV->addTopLevelItems(linhas);
