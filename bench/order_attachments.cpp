@@ -95,8 +95,11 @@ void compara(const char* engine, Connection& c, const QString& rotulo,
         },
         kRepeats);
     bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(rotulo).arg(linhas)), ours, bare);
-    if (plano && c.engine() == Engine::Postgres)
-        bench::printPlan(c, comando.sql, comando.params);
+    if (plano && c.engine() == Engine::Postgres) {
+        // Each list of keys spelled out, as the driver binds them.
+        const reports::ComandoSql nu = comando.expandido();
+        bench::printPlan(c, nu.sql, nu.params);
+    }
 }
 
 // The template beside the program, or in the tree's folder one above the benchmarks.
