@@ -1,5 +1,6 @@
 #include "reports_finance/screens/ufrmImpServicoDpvat.h"
 
+#include "core/Application.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
@@ -7,6 +8,7 @@
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/QueryCombo.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 
@@ -324,6 +326,10 @@ void TfrmImpServicoDpvat::btnExcelClick()
         caminho = livro.save();
     } catch (const exq::workbook::WorkbookError& erro) {
         Local->MSG_OK(erro.text(), true);
+        return;
+    } catch (const exq::db::DbError& erro) {
+        // The run ends at the failing statement, as the report's does; no file is left.
+        TExequorioApplication::MostraErro(erro.text());
         return;
     }
     try {
