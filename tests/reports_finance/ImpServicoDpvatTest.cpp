@@ -327,6 +327,25 @@ TEST_P(ImpServicoDpvat, AFolderThatTakesNoFileOpensNothing)
     EXPECT_TRUE(Local->LCarregando.isNull());
 }
 
+TEST_P(ImpServicoDpvat, AStatementTheDatabaseRefusesLeavesNoSheet)
+{
+    int abertos = 0;
+    exq::workbook::setDesktopOpener([&abertos](const QUrl&) {
+        ++abertos;
+        return true;
+    });
+    db().exec(QStringLiteral("ALTER TABLE FunCausaMorte RENAME TO FunCausaMorteGuardada"));
+    const QStringList antes = QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden);
+    tela->btnExcel->click();
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_TRUE(dialogs().shown[0].text.startsWith(QStringLiteral("ACONTECEU UM ERRO")))
+        << dialogs().shown[0].text.toStdString();
+    EXPECT_EQ(abertos, 0);
+    EXPECT_TRUE(Local->LCarregando.isNull());
+    EXPECT_EQ(QDir(Local->PastaTemporaria).entryList(QDir::Files | QDir::Hidden), antes);
+    db().exec(QStringLiteral("ALTER TABLE FunCausaMorteGuardada RENAME TO FunCausaMorte"));
+}
+
 EXQ_INSTANTIATE_DB_TEST(ImpServicoDpvat);
 
 } // namespace
