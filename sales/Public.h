@@ -22,6 +22,13 @@ inline constexpr const char* kFunFaturaVenda = "funFaturaVenda";
 // (vlTotalVenda), VlLancado (the instalments not deleted) and vlPago (what those have paid),
 // all in centavos.
 inline constexpr const char* kVwFunVenda_Valores = "vwfunVenda_Valores";
+// Each commissioned user's share of a sale, one row per sale and user who is the commissioned user
+// (idUsuarioComissiona) of one of its lines: idVenda, idUsuario, vlTotal (the sale's live
+// instalments as invoiced, in centavos), vlPercentual (the user's share, the shares of a sale
+// adding up to 1) and the share's two whole sums vlParteUsuario over vlBaseComissionada (the value
+// in centavos of his lines over that of all lines with such a user; 1 over the number of users
+// when those lines are worth nothing), for exact products.
+inline constexpr const char* kVwFunPercentualComissaoVenda = "vwFunPercentualComissaoVenda";
 // The sale's history (idHistoricoVenda, idVenda, idUsuario, dsHistorico, dtHistorico), its notes
 // (idObsDetalhamentoVenda, idVenda, dsObsDetalhamentoVenda, dtCadastroObs, idUsuarioCadastro) and
 // the requests to delete it (idSolicitacaoVenda, idVenda, idUsuarioSolicitacao, dsMotivo,

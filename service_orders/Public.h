@@ -117,6 +117,13 @@ inline constexpr const char* kVwOS_Valores = "vwOS_Valores";
 // fnFormaPagamentoOS(idOS): the names of the payment methods of the order's instalments not
 // deleted, each once, in name order, joined by ", "; Null without instalments.
 inline constexpr const char* kFnFormaPagamentoOS = "fnFormaPagamentoOS";
+// Each commissioned user's share of an order, one row per order and user who is the commissioned
+// user (idUsuarioComissiona) of one of its component lines: idOS, idUsuario, vlTotal (the order's
+// live instalments as invoiced, in centavos), vlPercentual (the user's share, the shares of an
+// order adding up to 1) and the share's two whole sums vlParteUsuario over vlBaseComissionada (the
+// value in centavos of his lines over that of all lines with such a user; 1 over the number of
+// users when those lines are worth nothing), for exact products.
+inline constexpr const char* kVwFunPercentualComissao = "vwFunPercentualComissao";
 
 // Debt agreements of an order (funAcordoOS: idAcordo, idOS, dtAcordo, dsAcordo, dsObservacao,
 // idUsuario who registered it, idUsuarioExecutante or idFuncionarioExecutante with

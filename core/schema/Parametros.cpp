@@ -33,6 +33,21 @@ const bool registeredParametros = [] {
         QStringLiteral("SELECT setval(pg_get_serial_sequence('cntparametro', 'idparametro'), "
                        "(SELECT MAX(idParametro) FROM cntParametro))"),
     });
+    // The premium rates of the attendants and of component sales, as fractions of the amount:
+    // without a value until the company sets them (the premium reports stop and say which).
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1240_core_parametros_premiacao"),
+        QStringLiteral("INSERT INTO cntParametro (idParametro, nmParametro, dsParametro) VALUES "
+                       "(571, 'PREMIACAO - Taxa A Vista', 'Fração do valor pago que a parcela paga à vista "
+                       "rende de prêmio'),"
+                       "(572, 'PREMIACAO - Taxa Demais', 'Fração do valor pago que as demais parcelas rendem de "
+                       "prêmio'),"
+                       "(573, 'PREMIACAO - Taxa A Vista Cerimonial', 'Fração da ajuda de custo de um componente "
+                       "cerimonial paga à vista'),"
+                       "(574, 'PREMIACAO - Taxa Demais Cerimonial', 'Fração da ajuda de custo de um componente "
+                       "cerimonial nas demais formas de pagamento') "
+                       "ON CONFLICT (idParametro) DO NOTHING"),
+    });
     // The parameter registry's list searches the names.
     exq::db::FoldedSearch::declare(
         QStringLiteral("20261212_1555_registries_parametro_search"),

@@ -1,0 +1,204 @@
+#include "commissions/Premiacao.h"
+
+#include <QLocale>
+#include <cmath>
+#include <stdexcept>
+
+namespace exq::commissions {
+
+namespace {
+
+// 128 bits: amount × allowance × rate × share of realistic sizes fit without loss.
+__extension__ typedef __int128 Inteiro;
+
+Inteiro multiplica(Inteiro a, Inteiro b)
+{
+    Inteiro r = 0;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw std::overflow_error("premium product out of range");
+    return r;
+}
+
+Inteiro potenciaDeDez(int casas)
+{
+    Inteiro p = 1;
+    for (int i = 0; i < casas; ++i)
+        p = multiplica(p, 10);
+    return p;
+}
+
+Inteiro absoluto(Inteiro v)
+{
+    return v < 0 ? -v : v;
+}
+
+Inteiro mdc(Inteiro a, Inteiro b)
+{
+    a = absoluto(a);
+    b = absoluto(b);
+    while (b != 0) {
+        const Inteiro r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
+// An exact fraction kept reduced, so that the products of realistic amounts stay in range.
+struct Fracao {
+    Inteiro num = 0;
+    Inteiro den = 1;
+
+    Fracao vezes(Inteiro n, Inteiro d) const
+    {
+        const Fracao f{num, den};
+        const Inteiro g1 = mdc(f.num, d);
+        const Inteiro g2 = mdc(n, f.den);
+        const Inteiro a = g1 == 0 ? f.num : f.num / g1;
+        const Inteiro dd = g1 == 0 ? d : d / g1;
+        const Inteiro b = g2 == 0 ? n : n / g2;
+        const Inteiro fd = g2 == 0 ? f.den : f.den / g2;
+        Fracao r{multiplica(a, b), multiplica(fd, dd)};
+        if (r.den < 0) {
+            r.num = -r.num;
+            r.den = -r.den;
+        }
+        return r;
+    }
+    // Rounded half away from zero.
+    qint64 arredondado() const
+    {
+        const Inteiro q = absoluto(num) / den;
+        const Inteiro r = absoluto(num) % den;
+        const Inteiro inteiro = 2 * r >= den ? q + 1 : q;
+        return static_cast<qint64>(num < 0 ? -inteiro : inteiro);
+    }
+};
+
+} // namespace
+
+std::optional<Taxa> Taxa::doValor(double valor)
+{
+    if (!std::isfinite(valor))
+        return std::nullopt;
+    return doTexto(QString::number(valor, 'f', QLocale::FloatingPointShortest));
+}
+
+std::optional<Taxa> Taxa::doTexto(const QString& texto)
+{
+    QString t = texto.trimmed();
+    bool negativo = false;
+    if (t.startsWith(QLatin1Char('-'))) {
+        negativo = true;
+        t.remove(0, 1);
+    }
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    QString digitos = ponto < 0 ? t : t.left(ponto) + t.mid(ponto + 1);
+    int casas = ponto < 0 ? 0 : int(t.size() - ponto - 1);
+    if (digitos.isEmpty() || digitos.size() > 18)
+        return std::nullopt;
+    for (const QChar c : digitos)
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    // Trailing zeros after the point say nothing.
+    while (casas > 0 && digitos.endsWith(QLatin1Char('0'))) {
+        digitos.chop(1);
+        --casas;
+    }
+    bool ok = false;
+    const qint64 n = digitos.isEmpty() ? 0 : digitos.toLongLong(&ok);
+    if (!digitos.isEmpty() && !ok)
+        return std::nullopt;
+    return Taxa{negativo ? -n : n, casas};
+}
+
+QString Taxa::percentualComoTexto() const
+{
+    // × 100 moves the point two places.
+    const int c = casas >= 2 ? casas - 2 : 0;
+    qint64 n = numerador;
+    for (int i = casas; i < 2; ++i)
+        n *= 10;
+    const bool negativo = n < 0;
+    QString digitos = QString::number(negativo ? -n : n);
+    if (c > 0) {
+        digitos = digitos.rightJustified(c + 1, QLatin1Char('0'));
+        digitos.insert(digitos.size() - c, QLatin1Char('.'));
+        while (digitos.endsWith(QLatin1Char('0')))
+            digitos.chop(1);
+        if (digitos.endsWith(QLatin1Char('.')))
+            digitos.chop(1);
+    }
+    return negativo ? QLatin1Char('-') + digitos : digitos;
+}
+
+Money aplica(Money valor, const Taxa& taxa, const Parte& parte)
+{
+    const Fracao f =
+        Fracao{valor.cents(), 1}.vezes(taxa.numerador, potenciaDeDez(taxa.casas)).vezes(parte.parte, parte.base);
+    return Money::fromCents(f.arredondado());
+}
+
+bool CertidaoEmOrdem(std::optional<int> flAnexoCertidao)
+{
+    return !flAnexoCertidao || *flAnexoCertidao == 1;
+}
+
+Premio PremioAtendente(const ParcelaPaga& p, const RegrasAtendente& regras)
+{
+    static const QString kOk = QStringLiteral("FORMA DE PAGAMENTO OK");
+    if (!CertidaoEmOrdem(p.flAnexoCertidao))
+        return {Money(), QStringLiteral("SEM ANEXO CERTIDÃO")};
+    if (p.diasAposVencimento > regras.diasTolerancia && p.dtPago >= kInicioCorteAtraso &&
+        p.idFormaPagamento != regras.formaSemCorte1 && p.idFormaPagamento != regras.formaSemCorte2)
+        return {Money(), QStringLiteral("EXCEDEU PRAZO")};
+    if (p.flAvista == 1 && p.diasAposOrdem <= kDiasPagamentoAvista)
+        return {aplica(p.vlPago, regras.avista, p.parte), kOk};
+    if (p.flAvista == 1)
+        return {aplica(p.vlPago, regras.outras, p.parte),
+                p.idFormaPagamento == regras.formaAvistaSemAviso
+                    ? kOk
+                    : QStringLiteral("COMISSIONADO ") + regras.outras.percentualComoTexto() + QStringLiteral(" %")};
+    if (p.flAvista == 0)
+        return {aplica(p.vlPago, regras.outras, p.parte), kOk};
+    return {};
+}
+
+std::optional<Taxa> TaxaDaVenda(std::optional<int> flAvista, std::optional<int> flCerimonial, const RegrasVenda& regras)
+{
+    if (!flAvista || (*flAvista != 0 && *flAvista != 1))
+        return std::nullopt;
+    const bool cerimonial = flCerimonial == 1;
+    if (*flAvista == 1)
+        return cerimonial ? regras.avistaCerimonial : regras.avista;
+    return cerimonial ? regras.outrasCerimonial : regras.outras;
+}
+
+Money PremioComponenteVenda(const ComponentePago& c, const RegrasVenda& regras)
+{
+    const std::optional<Taxa> taxa = TaxaDaVenda(c.flAvista, c.flCerimonial, regras);
+    if (!taxa || !c.vlComissao || c.vlTotal.cents() == 0)
+        return Money();
+    const Fracao f = Fracao{c.vlPago.cents(), 1}
+                         .vezes(1, c.vlTotal.cents())
+                         .vezes(c.vlComissao->cents(), 1)
+                         .vezes(taxa->numerador, potenciaDeDez(taxa->casas))
+                         .vezes(c.parte.parte, c.parte.base);
+    return Money::fromCents(f.arredondado());
+}
+
+QString RegraDaVenda(std::optional<int> flAvista, int diasAposVenda)
+{
+    if (flAvista == 1 && diasAposVenda > kDiasPagamentoAvista)
+        return QStringLiteral("ERRO NA FORMA DE PAGAMENTO");
+    return QStringLiteral("FORMA DE PAGAMENTO OK");
+}
+
+std::optional<int> inteiroOuNulo(const QVariant& valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return std::nullopt;
+    return valor.toInt();
+}
+
+} // namespace exq::commissions
