@@ -689,7 +689,8 @@ int TfrmAtendimentoPosServico::GravaElogioReclamacao(int assunto)
 {
     exq::db::StoredProc sp(BancoPosOS(), QString::fromLatin1(exq::service_orders::kSPIfunInformacaoExtra));
     sp.setParam(QStringLiteral("@idOS"), idOS)
-        .setParam(QStringLiteral("@idTipoInclusao"), Reclamacao ? 2 : 1)
+        .setParam(QStringLiteral("@idTipoInclusao"),
+                  Reclamacao ? exq::ceremonial::TipoInclusaoReclamacao() : exq::ceremonial::TipoInclusaoElogio())
         .setParam(QStringLiteral("@idTipoAssunto"), assunto)
         .setParam(QStringLiteral("@nmCliente"), Cliente)
         .setParam(QStringLiteral("@dsInformacao"), dsObservacaoNota->toPlainText())

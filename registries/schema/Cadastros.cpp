@@ -94,6 +94,19 @@ const bool registeredCadastros = [] {
         QStringLiteral("SELECT setval(pg_get_serial_sequence('funtipoassunto', 'idtipoassunto'), "
                        "(SELECT MAX(idTipoAssunto) FROM funTipoAssunto))"),
     });
+    // The inclusion types a finished after-service call writes its note with (1 compliment,
+    // 2 complaint; the deployment settings "PosServico/TipoInclusaoElogio" and
+    // "PosServico/TipoInclusaoReclamacao" name them), each when the registry has no such row yet.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1230_registries_tipos_inclusao"),
+        QStringLiteral("INSERT INTO FunTipoInclusao (idTipoInclusao, nmTipoInclusao) SELECT 1, 'ELOGIO' "
+                       "WHERE NOT EXISTS (SELECT 1 FROM FunTipoInclusao WHERE idTipoInclusao = 1);"
+                       "INSERT INTO FunTipoInclusao (idTipoInclusao, nmTipoInclusao) SELECT 2, 'RECLAMAÇÃO' "
+                       "WHERE NOT EXISTS (SELECT 1 FROM FunTipoInclusao WHERE idTipoInclusao = 2)"),
+        // Numbers given by hand leave the identity behind; the next new type comes after them.
+        QStringLiteral("SELECT setval(pg_get_serial_sequence('funtipoinclusao', 'idtipoinclusao'), "
+                       "(SELECT MAX(idTipoInclusao) FROM FunTipoInclusao))"),
+    });
     return true;
 }();
 

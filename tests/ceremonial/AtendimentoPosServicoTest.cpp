@@ -5,6 +5,7 @@
 #include "ceremonial/screens/ufrmRejeicaoReagendarPosOS.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/BoundChoices.h"
+#include "platform/app/DeploymentSettings.h"
 #include "tests/ceremonial/PosServicoFixture.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/support/Usuarios.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <memory>
+#include <utility>
 
 using exq::test::dialogs;
 
@@ -268,6 +270,49 @@ TEST_P(AtendimentoPosServico, FinishingWritesByStatusGradeAndComplaint)
             EXPECT_FALSE(n.next());
         }
     }
+}
+
+// On the first day, with nothing registered by hand, a finished compliment writes its note with the
+// inclusion type the set-up created; a deployment that numbers its types otherwise names its own.
+TEST_P(AtendimentoPosServico, AFreshDatabaseFinishesAComplimentWithTheSeededInclusionType)
+{
+    auto tipoDaNota = [&] {
+        exq::db::Query n(db(), QStringLiteral("SELECT IE.idTipoInclusao, TI.nmTipoInclusao FROM funInformacaoExtra IE "
+                                              "JOIN FunTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao"));
+        return n.next() ? std::pair{n.value(QStringLiteral("idTipoInclusao")).toInt(),
+                                    n.value(QStringLiteral("nmTipoInclusao")).toString()}
+                        : std::pair{0, QString()};
+    };
+    auto finalizaElogio = [&] {
+        db().exec(QStringLiteral("DELETE FROM funInformacaoExtra"));
+        db().exec(QStringLiteral("DELETE FROM funRespostaPosOS"));
+        db().exec(QStringLiteral("DELETE FROM funPosOS"));
+        exq::test::resetDialogs();
+        abre();
+        escolheStatus(1);
+        tela->Panel0Click(9);
+        tela->dsObservacaoNota->setPlainText(QStringLiteral("muito bem atendida"));
+        tela->rgMelhorar->setValor(0);
+        tela->btnFinalizarClick();
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join(u'|').toStdString();
+        EXPECT_FALSE(tela->isVisible());
+        EXPECT_EQ(notas(), 1);
+    };
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT nmTipoInclusao FROM FunTipoInclusao WHERE idTipoInclusao = 2")).toString(),
+        QStringLiteral("RECLAMAÇÃO"));
+
+    finalizaElogio();
+    EXPECT_EQ(tipoDaNota(), (std::pair{1, QStringLiteral("ELOGIO")}));
+
+    // A type registered afterwards takes a key after the seeded ones.
+    const int daCasa = insere(QStringLiteral("INSERT INTO FunTipoInclusao (nmTipoInclusao) VALUES ('ELOGIO DA CASA') "
+                                             "RETURNING idTipoInclusao"));
+    EXPECT_GT(daCasa, 2);
+    Local->Implantacao->setValue(QStringLiteral("PosServico/TipoInclusaoElogio"), daCasa);
+    finalizaElogio();
+    Local->Implantacao->setValue(QStringLiteral("PosServico/TipoInclusaoElogio"), 1);
+    EXPECT_EQ(tipoDaNota(), (std::pair{daCasa, QStringLiteral("ELOGIO DA CASA")}));
 }
 
 TEST_P(AtendimentoPosServico, EditModeSavesTheAnswersAgainWithoutANewNote)

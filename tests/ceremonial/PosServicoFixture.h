@@ -26,9 +26,7 @@ protected:
         db().pinClock(agora);
         EntraComoPrimeiroAdministrador(db());
         regional = insere(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES ('NORTE') RETURNING idRegional"));
-        // The kinds of note a call writes, as the deployment registers them (1 compliment, 2 complaint).
-        db().exec(QStringLiteral("INSERT INTO FunTipoInclusao (idTipoInclusao, nmTipoInclusao) VALUES (1, 'ELOGIO'), "
-                                 "(2, 'RECLAMAÇÃO')"));
+        // The kinds of note a call writes (1 compliment, 2 complaint) are the first set-up's own.
         filial = insere(QStringLiteral("INSERT INTO tbgFilial (nmFilial, idRegional) VALUES ('CENTRO', :r) "
                                        "RETURNING idFilial"),
                         {{":r", regional}});

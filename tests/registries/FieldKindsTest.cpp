@@ -329,7 +329,8 @@ TEST_P(FieldKinds, SearchesByEqualTextBySubQueryAndOverTheJoin)
 // The inclusion types keep their colour in the notation later screens read as a font colour.
 TEST_P(FieldKinds, InclusionTypeColourKeepsTheSystemsNotation)
 {
-    db().exec(QStringLiteral("INSERT INTO FunTipoInclusao (nmTipoInclusao, dsCor) VALUES ('ELOGIO', 'clGreen')"));
+    // The first set-up's compliment type (ELOGIO), given a colour.
+    db().exec(QStringLiteral("UPDATE FunTipoInclusao SET dsCor = 'clGreen' WHERE nmTipoInclusao = 'ELOGIO'"));
     std::unique_ptr<TfrmSimples> frm(ScreenRegistry::create(QStringLiteral("TfrmCadTipoInclusao")));
     auto* t = dynamic_cast<TfrmCadReferencia*>(frm.get());
     ASSERT_NE(t, nullptr);
@@ -355,11 +356,11 @@ TEST_P(FieldKinds, InclusionTypeColourKeepsTheSystemsNotation)
     t->tbtGravaClick();
     EXPECT_TRUE(exq::db::isNull(corGuardada(QStringLiteral("SEM COR"))));
     t->tbtIncluiClick();
-    static_cast<QLineEdit*>(t->cadastro.controleNome())->setText(QStringLiteral("RECLAMAÇÃO"));
+    static_cast<QLineEdit*>(t->cadastro.controleNome())->setText(QStringLiteral("QUEIXA"));
     cor->setCurrentIndex(cor->findText(QStringLiteral("Red")));
     t->tbtGravaClick();
-    EXPECT_EQ(corGuardada(QStringLiteral("RECLAMAÇÃO")).toString(), QStringLiteral("clRed"));
-    EXPECT_EQ(exq::StringToColor(corGuardada(QStringLiteral("RECLAMAÇÃO")).toString()), QColor(255, 0, 0));
+    EXPECT_EQ(corGuardada(QStringLiteral("QUEIXA")).toString(), QStringLiteral("clRed"));
+    EXPECT_EQ(exq::StringToColor(corGuardada(QStringLiteral("QUEIXA")).toString()), QColor(255, 0, 0));
     EXPECT_EQ(dialogs().messages(), QStringList());
 }
 

@@ -5,6 +5,7 @@
 #include "core/NumericEdits.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 #include "service_orders/screens/ufrmCadInformacaoExtra.h"
 #include "service_orders/screens/ufrmScript.h"
 #include "tests/service_orders/ComponentesFixture.h"
@@ -33,8 +34,15 @@ protected:
                                               "RETURNING idTipoAssunto"))
                        .toInt();
     }
+    // An inclusion type with its colour: the first set-up's own (ELOGIO, RECLAMAÇÃO) coloured,
+    // another registered.
     int tipo(const QString& nome, const QString& cor)
     {
+        const QVariant semeado = db().scalar(
+            QStringLiteral("UPDATE FunTipoInclusao SET dsCor = :c WHERE nmTipoInclusao = :n RETURNING idTipoInclusao"),
+            {{":n", nome}, {":c", cor}});
+        if (!exq::db::isNull(semeado))
+            return semeado.toInt();
         return db()
             .scalar(QStringLiteral("INSERT INTO FunTipoInclusao (nmTipoInclusao, dsCor) VALUES (:n, :c) "
                                    "RETURNING idTipoInclusao"),

@@ -4,6 +4,7 @@
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
 #include "service_orders/RegrasPosServico.h"
 #include "service_orders/screens/DialogosOS.h"
 #include "service_orders/screens/ufrmCadInformacaoExtra.h"
@@ -203,8 +204,15 @@ protected:
         reclamacao_ = tipo(QStringLiteral("RECLAMAÇÃO"), QStringLiteral("$000000FF"));
         db().exec(QStringLiteral("INSERT INTO funTipoAssunto (nmTipoAssunto) VALUES ('VELÓRIO')"));
     }
+    // An inclusion type with its colour: the first set-up's own (ELOGIO, RECLAMAÇÃO) coloured,
+    // another registered.
     int tipo(const QString& nome, const QString& cor)
     {
+        const QVariant semeado = db().scalar(
+            QStringLiteral("UPDATE FunTipoInclusao SET dsCor = :c WHERE nmTipoInclusao = :n RETURNING idTipoInclusao"),
+            {{":n", nome}, {":c", cor}});
+        if (!exq::db::isNull(semeado))
+            return semeado.toInt();
         return db()
             .scalar(QStringLiteral("INSERT INTO FunTipoInclusao (nmTipoInclusao, dsCor) VALUES (:n, :c) "
                                    "RETURNING idTipoInclusao"),
