@@ -184,8 +184,11 @@ void ReportScreen::Apresenta(const std::function<QList<Consulta>()>& consultas)
     Aguarde aguarde(TextoAguarde());
     try {
         for (const Consulta& consulta : consultas()) {
-            const ComandoSql dump = consulta.comando.expandido();
-            Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
+            // A statement without a file name is not dumped.
+            if (!consulta.arquivo.isEmpty()) {
+                const ComandoSql dump = consulta.comando.expandido();
+                Local->SalvaTextoSQL(dump.sql, consulta.arquivo, QString(), dump.params);
+            }
             relatorio->bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
         }
         // A template missing from the installation leaves the report empty (the preview shows

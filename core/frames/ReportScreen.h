@@ -41,7 +41,8 @@ public:
     // The variables every template of the system reads: "Aplicacao" (the program's title and
     // version), "Copyright" and "Usuario" (the user's name), each quoted.
     static void DefineVariaveisComuns(exq::report::Report& relatorio);
-    // One statement of a run: the dataset the template reads it as, the dump's file name.
+    // One statement of a run: the dataset the template reads it as, the dump's file name
+    // (empty: not dumped).
     struct Consulta {
         QString dataset;
         QString arquivo;

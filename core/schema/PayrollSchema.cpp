@@ -102,6 +102,18 @@ QString carreiraAtivaGerente(const QString& schema)
         .arg(schema);
 }
 
+// The position's name of each job level held by a career: the reports print it by level.
+QString cargoNivel(const QString& schema)
+{
+    return QStringLiteral("CREATE VIEW dbFolha.vwCargoNivel AS "
+                          "SELECT C.idCargoNivel, MIN(CG.nmCargo) AS Cargo "
+                          "FROM %1folCarreira C "
+                          "JOIN %1folCargo CG ON CG.idCargo = C.idCargo "
+                          "WHERE C.idCargoNivel IS NOT NULL "
+                          "GROUP BY C.idCargoNivel")
+        .arg(schema);
+}
+
 const bool registeredPayrollSchema = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1310_core_payroll"),
@@ -167,6 +179,17 @@ const bool registeredPayrollSchema = [] {
         QString(),
         ultimaCarreiraComNome(QStringLiteral("dbFolha.")),
         ultimaCarreiraComNome(QString()),
+    });
+    // What the allowance reports join: the work schedule a career follows and its position's
+    // name by job level (one row per level).
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1230_core_escala_cargo_nivel"),
+        QStringLiteral("CREATE TABLE dbFolha.folEscalaPonto ("
+                       " idEscala {{ID}},"
+                       " nmEscala VARCHAR(60));"
+                       "ALTER TABLE dbFolha.folCarreira ADD COLUMN idEscala INTEGER"),
+        cargoNivel(QStringLiteral("dbFolha.")),
+        cargoNivel(QString()),
     });
     return true;
 }();

@@ -57,6 +57,13 @@ const bool registeredServicosPrestados = [] {
             " ON funServicoPrestadoComissaoPorHora (idServicoPrestado, nnDiaSemana, hrInicio)"),
     });
 
+    // A service whose allowance the reports print without the commission group's reducer.
+    // Nothing of the program writes it yet: it is set in the database.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1230_registries_servico_desconsidera_redutor"),
+        QStringLiteral("ALTER TABLE funServicoPrestado ADD COLUMN flDesconsideraRedutor SMALLINT NOT NULL DEFAULT 0"),
+    });
+
     exq::db::TableProcedures servico{QStringLiteral("funServicoPrestado"),
                                      QStringLiteral("idServicoPrestado"),
                                      {QStringLiteral("nmServicoPrestado"),

@@ -1,0 +1,352 @@
+#include "commissions/screens/ufrmImpComissao.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
+#include "core/widgets/ComboCascade.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpComissaoExecutante)
+EXQ_REGISTER_SCREEN(TfrmImpComissaoAuxiliar)
+EXQ_REGISTER_SCREEN(TfrmImpComissaoTanatopraxista)
+EXQ_REGISTER_SCREEN(TfrmImpComissaoDiaria)
+
+namespace exq::commissions {
+
+namespace {
+
+// The death-certificate rule: a service of an order whose certificate flag is neither Null
+// nor 1 earns nothing.
+QString seCertidao(const QString& valor)
+{
+    return QStringLiteral("CASE WHEN OS.flAnexoCertidao IS NULL OR OS.flAnexoCertidao = 1 THEN %1 ELSE 0 END")
+        .arg(valor);
+}
+
+} // namespace
+
+const MembroAjudaDeCusto& MembroExecutante()
+{
+    static const MembroAjudaDeCusto membro{
+        QStringLiteral("frmImpComissaoExecutante"),
+        QStringLiteral("Ajuda de Custo por Execução"),
+        QStringLiteral("cmbExecutante"),
+        QStringLiteral("Executante:"),
+        QStringLiteral("flTanato = 0 AND flDiaria = 0"),
+        QStringLiteral("SP.flTanato = 0 AND SP.flDiaria = 0"),
+        // Only here a zeroed allowance earns nothing.
+        seCertidao(QStringLiteral("CASE WHEN SPO.flComissaoZerada = 1 THEN 0 ELSE SPO.vlComissaoExecutante END")) +
+            QStringLiteral(" AS vlComissaoExecutante"),
+        QStringLiteral("SPO.idCarreiraExecutante"),
+        QStringLiteral("idExecutante"),
+        QStringLiteral("Executante"),
+        QStringLiteral(", SP.flDesconsideraRedutor"),
+        false,
+        true,
+        GrupoComissao::Executantes,
+        false,
+        114000064,
+        QStringLiteral("ComissaoExecutante.sql"),
+        QStringLiteral("ComissaoExecutante.fr3"),
+        QStringLiteral("Executor"),
+    };
+    return membro;
+}
+
+const MembroAjudaDeCusto& MembroAuxiliar()
+{
+    // The assistants are listed under their own names: the person is the assistant's career.
+    static const MembroAjudaDeCusto membro{
+        QStringLiteral("frmImpComissaoAuxiliar"),
+        QStringLiteral("Ajuda de Custo Por Auxiliar"),
+        QStringLiteral("cmbAjudante"),
+        QStringLiteral("Ajudante:"),
+        QStringLiteral("flDiaria = 0"),
+        QStringLiteral("SP.flAjudaDeCustoAuxiliar = 1 AND SP.flDiaria = 0"),
+        seCertidao(QStringLiteral("SPO.vlComissaoAjudante")) + QStringLiteral(" AS vlComissaoAjudante"),
+        QStringLiteral("SPO.idCarreiraAjudante"),
+        QStringLiteral("idAuxilia"),
+        QStringLiteral("Auxilia"),
+        QString(),
+        false,
+        true,
+        GrupoComissao::Auxiliares,
+        false,
+        114000065,
+        QString(),
+        QStringLiteral("ComissaoAuxiliar.fr3"),
+        QStringLiteral("Ajudante"),
+    };
+    return membro;
+}
+
+const MembroAjudaDeCusto& MembroTanatopraxista()
+{
+    static const MembroAjudaDeCusto membro{
+        QStringLiteral("frmImpComissaoTanatopraxista"),
+        QStringLiteral("Ajuda de Custo Tanatopraxista"),
+        QStringLiteral("cmbExecutante"),
+        QStringLiteral("Executante:"),
+        QStringLiteral("flTanato = 1"),
+        QStringLiteral("SP.flTanato = 1 AND SP.flAjudaDeCustoTanatopraxista = 1"),
+        seCertidao(QStringLiteral("SPO.vlComissaoExecutante")) + QStringLiteral(" AS vlComissaoExecutante"),
+        QStringLiteral("SPO.idCarreiraExecutante"),
+        QStringLiteral("idExecutante"),
+        QStringLiteral("Executante"),
+        QStringLiteral(", TOS.nmTipoOS"),
+        true,
+        true,
+        GrupoComissao::Tanatopraxistas,
+        true,
+        114000066,
+        QString(),
+        QStringLiteral("ComissaoTanatopraxista.fr3"),
+        QStringLiteral("Executor"),
+    };
+    return membro;
+}
+
+const MembroAjudaDeCusto& MembroDiaria()
+{
+    static const MembroAjudaDeCusto membro{
+        QStringLiteral("frmImpComissaoDiaria"),
+        QStringLiteral("Ajuda de Custo Serviços Diárias"),
+        QStringLiteral("cmbExecutante"),
+        QStringLiteral("Executante:"),
+        QStringLiteral("flDiaria = 1"),
+        QStringLiteral("SP.flDiaria = 1"),
+        seCertidao(QStringLiteral("SPO.vlComissaoExecutante")) + QStringLiteral(" AS vlComissaoExecutante"),
+        QStringLiteral("SPO.idCarreiraExecutante"),
+        QStringLiteral("idExecutante"),
+        QStringLiteral("Executante"),
+        QStringLiteral(", TOS.nmTipoOS"),
+        true,
+        false,
+        std::nullopt,
+        false,
+        0,
+        QString(),
+        QStringLiteral("ComissaoDiaria.fr3"),
+        QStringLiteral("Diaria"),
+    };
+    return membro;
+}
+
+QString TextoDoRedutor(Money redutor, bool inteiro)
+{
+    // The same text on every workstation; integer division cuts toward zero.
+    if (inteiro)
+        return QString::number(redutor.cents() / 100);
+    return redutor.toString();
+}
+
+} // namespace exq::commissions
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::ReportFilter;
+
+int chave(const exq::QueryCombo* combo)
+{
+    return combo->Chave().toInt();
+}
+
+} // namespace
+
+TfrmImpComissao::TfrmImpComissao(const exq::commissions::MembroAjudaDeCusto& membro, QWidget* parent)
+    : ReportScreen(parent), membro_(membro)
+{
+    setObjectName(membro_.objeto);
+    setWindowTitle(membro_.titulo);
+
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    const auto combo = [this](const QString& nome, const char* todos) {
+        auto* c = new exq::QueryCombo(this);
+        c->setObjectName(nome);
+        c->setEntradaNula(QString::fromUtf8(todos));
+        c->setMinimumWidth(300);
+        return c;
+    };
+    cmbPessoa = combo(membro_.comboPessoa, "-- TODOS");
+    CmbRegional = combo(QStringLiteral("CmbRegional"), "-- TODAS AS REGIONAIS");
+    cbbFilialAdm = combo(QStringLiteral("cbbFilialAdm"), "-- SEM FILTRO POR FILIAL ADM");
+    cmbFilial = combo(QStringLiteral("cmbFilial"), "-- SEM FILTRO POR FILIAL");
+    cbbServicoPrestado = combo(QStringLiteral("cbbServicoPrestado"), "-- SEM FILTRO POR SERVIÇO");
+    chkRedutor = nullptr;
+    if (membro_.grupo) {
+        chkRedutor = new QCheckBox(QStringLiteral("Zerar Redutor"), this);
+        chkRedutor->setObjectName(QStringLiteral("chkRedutor"));
+    }
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Informe o período:"), this), 0, 0, 1, 4);
+    campos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), 1, 0);
+    campos->addWidget(edtDtIni, 1, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), 1, 2);
+    campos->addWidget(edtDtFim, 1, 3);
+    const std::pair<QString, exq::QueryCombo*> listas[] = {{membro_.rotuloPessoa, cmbPessoa},
+                                                           {QStringLiteral("Regional:"), CmbRegional},
+                                                           {QStringLiteral("Filial Administrativa:"), cbbFilialAdm},
+                                                           {QStringLiteral("Filial:"), cmbFilial},
+                                                           {QStringLiteral("Serviços Prestado:"), cbbServicoPrestado}};
+    int linha = 2;
+    for (const auto& [rotulo, lista] : listas) {
+        campos->addWidget(new QLabel(rotulo, this), linha, 0);
+        campos->addWidget(lista, linha++, 1, 1, 3);
+    }
+    if (chkRedutor)
+        campos->addWidget(chkRedutor, linha++, 1, 1, 3);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    // A regional narrows the administrative branches and the branches; an administrative
+    // branch narrows the branches.
+    lugares_ = new exq::ComboCascade(this);
+    lugares_->adiciona(CmbRegional,
+                       QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"),
+                       QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+    lugares_->adiciona(
+        cbbFilialAdm,
+        [](const QList<QVariant>& acima) {
+            ReportFilter filtro;
+            filtro.escolha(QStringLiteral("idRegional"), acima.value(0).toInt());
+            const ComandoSql c = filtro.comando(
+                QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
+                QStringLiteral("ORDER BY nmFilialAdministrativa"));
+            return exq::ComboCascade::Consulta{c.sql, c.params};
+        },
+        QStringLiteral("idFilialAdministrativa"), QStringLiteral("nmFilialAdministrativa"));
+    lugares_->adiciona(
+        cmbFilial,
+        [](const QList<QVariant>& acima) {
+            ReportFilter filtro;
+            filtro.escolha(QStringLiteral("idRegional"), acima.value(0).toInt())
+                .escolha(QStringLiteral("idFilialAdministrativa"), acima.value(1).toInt());
+            const ComandoSql c = filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"),
+                                                QStringLiteral("ORDER BY nmFilial"));
+            return exq::ComboCascade::Consulta{c.sql, c.params};
+        },
+        QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+}
+
+void TfrmImpComissao::PrimeiraExibicao()
+{
+    // An employee with two open careers is listed twice.
+    cmbPessoa->Preenche(QStringLiteral("SELECT F.idFuncionario, F.nmFuncionario FROM dbFolha.folCarreira C"
+                                       " JOIN dbFolha.folFuncionario F ON F.idFuncionario = C.idFuncionario"
+                                       " WHERE C.dtFim IS NULL ORDER BY F.nmFuncionario"),
+                        {}, QStringLiteral("idFuncionario"), QStringLiteral("nmFuncionario"));
+    lugares_->inicia();
+    cbbServicoPrestado->Preenche(QStringLiteral("SELECT idServicoPrestado, nmServicoPrestado FROM funServicoPrestado"
+                                                " WHERE ") +
+                                     membro_.servicosLista + QStringLiteral(" ORDER BY nmServicoPrestado"),
+                                 {}, QStringLiteral("idServicoPrestado"), QStringLiteral("nmServicoPrestado"));
+    const QDate hoje = Local->dtServidor.date();
+    edtDtIni->setTexto(QDate(hoje.year(), hoje.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
+    edtDtFim->setTexto(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    // Granted and not denied.
+    if (chkRedutor)
+        chkRedutor->setEnabled(exq::direitos::TemDireito(*Local, membro_.direitoZerar));
+    edtDtIni->setFocus();
+}
+
+void TfrmImpComissao::ColetaFiltros()
+{
+    pessoa_ = chave(cmbPessoa);
+    regional_ = chave(CmbRegional);
+    filialAdm_ = chave(cbbFilialAdm);
+    filial_ = chave(cmbFilial);
+    servico_ = chave(cbbServicoPrestado);
+    redutor_ = LeRedutor();
+}
+
+QString TfrmImpComissao::LeRedutor() const
+{
+    if (!membro_.grupo)
+        return {};
+    // The right is asked again: the box may have been ticked before it was taken away.
+    if (chkRedutor->isChecked() && exq::direitos::TemDireito(*Local, membro_.direitoZerar))
+        return QStringLiteral("0");
+    const QVariant valor = Local->Volte(
+        QStringLiteral("SELECT vlRedutor FROM funGrupoComissao WHERE idGrupoComissao = :g"),
+        QStringLiteral("vlRedutor"), {{QStringLiteral(":g"), exq::commissions::ChaveGrupoComissao(*membro_.grupo)}});
+    return exq::commissions::TextoDoRedutor(exq::db::asMoney(valor), membro_.redutorInteiro);
+}
+
+ComandoSql TfrmImpComissao::MontaRelatorio() const
+{
+    ReportFilter filtro;
+    filtro.periodo(QStringLiteral("SPO.dtCadastro"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("F.idRegional"), regional_)
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), filialAdm_)
+        .escolha(QStringLiteral("OS.idFilialCadastro"), filial_)
+        .escolha(QStringLiteral("SP.idServicoPrestado"), servico_)
+        .escolha(QStringLiteral("CE.idFuncionario"), pessoa_);
+    // A performed service without its person's career, or whose career lacks a job level or a
+    // branch, is not listed.
+    QString sql =
+        QStringLiteral("SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SP.nmServicoPrestado%1,\n"
+                       "       %2,\n"
+                       "       CE.idCarreira AS %3, FE.nmFuncionario AS %4, CN.Cargo, FF.nmFilial\n"
+                       "FROM funServicoPrestadoOS SPO\n"
+                       "JOIN funOS OS ON OS.idOS = SPO.idOS\n"
+                       "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
+                       "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
+                       "     AND %5\n")
+            .arg(membro_.colunasExtras, membro_.valor, membro_.idPessoa, membro_.nomePessoa, membro_.servicosRelatorio);
+    if (membro_.tipoOS)
+        sql += QStringLiteral("JOIN funTipoOS TOS ON TOS.idTipoOS = OS.idTipoOS\n");
+    sql += QStringLiteral("JOIN dbFolha.folCarreira CE ON CE.idCarreira = %1\n").arg(membro_.carreira);
+    if (membro_.escala)
+        sql += QStringLiteral("LEFT JOIN dbFolha.folEscalaPonto E ON E.idEscala = CE.idEscala\n");
+    sql += QStringLiteral("JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
+                          "JOIN dbFolha.vwCargoNivel CN ON CN.idCargoNivel = CE.idCargoNivel\n"
+                          "JOIN tbgFilial FF ON FF.idFilial = CE.idFilial\n");
+    return filtro.comando(
+        sql, QStringLiteral("ORDER BY %1, SPO.dtCadastro, SPO.idServicoPrestadoOS\n").arg(membro_.nomePessoa));
+}
+
+QList<TfrmImpComissao::Consulta> TfrmImpComissao::MontaConsultas()
+{
+    return {{membro_.dataset, membro_.dump, MontaRelatorio()}};
+}
+
+void TfrmImpComissao::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    relatorio.setVariable(QStringLiteral("Executante"), Report::quoted(cmbPessoa->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(TextoPeriodo(DataInicial().toString(formato), DataFinal().toString(formato))));
+    if (membro_.grupo)
+        relatorio.setVariable(QStringLiteral("Redutor"), Report::quoted(redutor_));
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(CmbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialAdm"), Report::quoted(cbbFilialAdm->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cmbFilial->currentText()));
+    relatorio.setVariable(QStringLiteral("Servico"), Report::quoted(cbbServicoPrestado->currentText()));
+}
