@@ -25,6 +25,13 @@ namespace exq::commissions {
 
 namespace {
 
+const bool registered = [] {
+    exq::direitos::RegistraOperacao(114000064, QStringLiteral("Ajuda de Custo por Execução: Zerar Redutor"));
+    exq::direitos::RegistraOperacao(114000065, QStringLiteral("Ajuda de Custo Por Auxiliar: Zerar Redutor"));
+    exq::direitos::RegistraOperacao(114000066, QStringLiteral("Ajuda de Custo Tanatopraxista: Zerar Redutor"));
+    return true;
+}();
+
 // The death-certificate rule: a service of an order whose certificate flag is neither Null
 // nor 1 earns nothing.
 QString seCertidao(const QString& valor)
