@@ -1,0 +1,133 @@
+#include "commissions/PremiacaoAtendente.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlValue.h"
+
+#include <QDateTime>
+
+namespace exq::commissions {
+
+namespace {
+
+// PostgreSQL gives unquoted names in lower case.
+int posicaoDe(const QStringList& campos, const QString& nome)
+{
+    for (int i = 0; i < campos.size(); ++i)
+        if (campos[i].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The statement's rows, each completed by the premium rules.
+class DatasetPremiacaoAtendente : public exq::report::Dataset {
+public:
+    DatasetPremiacaoAtendente(exq::db::Connection& conexao, const ComandoPremiacao& comando, RegrasAtendente regras)
+        : consulta_(conexao, comando.sql, comando.params), regras_(std::move(regras))
+    {
+    }
+    void open() override
+    {
+        consulta_.open();
+        campos_ = consulta_.fields();
+        posicao_ = {};
+        for (const char* nome : {"flAnexoCertidao", "nnDiasAposVencimento", "nnDiasAposOrdem", "dtPago",
+                                 "idFormaPagamento", "flAvista", "vlPago", "vlParteUsuario", "vlBaseComissionada"})
+            posicao_.push_back(posicaoDe(campos_, QString::fromLatin1(nome)));
+        campos_ << QStringLiteral("vlComissao") << QStringLiteral("dsFormaPagamento");
+    }
+    QStringList fields() const override { return campos_; }
+    bool next(exq::report::Row& linha) override
+    {
+        if (!consulta_.next(linha))
+            return false;
+        auto v = [&](int i) { return linha.value(posicao_[i]); };
+        ParcelaPaga p;
+        p.flAnexoCertidao = inteiroOuNulo(v(0));
+        p.diasAposVencimento = v(1).toInt();
+        p.diasAposOrdem = v(2).toInt();
+        p.dtPago = v(3).toDateTime().date();
+        if (!p.dtPago.isValid())
+            p.dtPago = v(3).toDate();
+        p.idFormaPagamento = v(4).toInt();
+        p.flAvista = inteiroOuNulo(v(5));
+        p.vlPago = exq::db::asMoney(v(6));
+        p.parte = {v(7).toLongLong(), qMax<qint64>(1, v(8).toLongLong())};
+        const Premio premio = PremioAtendente(p, regras_);
+        linha << QVariant::fromValue(premio.valor) << premio.regra;
+        return true;
+    }
+
+private:
+    exq::report::QueryDataset consulta_;
+    RegrasAtendente regras_;
+    QStringList campos_;
+    std::vector<int> posicao_;
+};
+
+} // namespace
+
+ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, const FiltroPremiacaoAtendente& filtro)
+{
+    const exq::db::Dialect& d = conexao.dialect();
+    ComandoPremiacao c;
+    c.sql = QStringLiteral(
+                "SELECT U.idUsuario, U.nmUsuario, OS.idOS, OS.cdOS, OS.dtOS, F.cdReferencia, F.dtPago, F.vlPago,\n"
+                "       PG.idFormaPagamento, PG.nmFormaPagamento, PG.flAvista, OS.vlCredito, OS.vlDesconto,\n"
+                "       OS.vlCreditoTaxaDoExequorio, CA.Cargo, FCA.nmFilial, OS.flAnexoCertidao,\n       ") +
+            d.daysBetween(QStringLiteral("F.dtVencimento"), QStringLiteral("F.dtPago")) +
+            QStringLiteral(" AS nnDiasAposVencimento,\n       ") +
+            d.daysBetween(QStringLiteral("OS.dtOS"), QStringLiteral("F.dtPago")) +
+            QStringLiteral(
+                " AS nnDiasAposOrdem,\n"
+                "       PC.vlParteUsuario, PC.vlBaseComissionada, PC.vlPercentual,\n"
+                // An order without components counts 1,00 (the templates divide by it).
+                "       COALESCE(CT.vlTotalComponente, 100) AS vlTotalComponenteOS,\n"
+                "       CASE WHEN CT.vlTotalComissao IS NULL THEN COALESCE(CT.vlTotalComponente, 100)\n"
+                "            ELSE CT.vlTotalComissao END AS vlTotalComissaoOS\n"
+                "FROM cntFatura F\n"
+                "JOIN funFaturaOS FOS ON FOS.idFatura = F.idFatura\n"
+                "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FOS.idFormaPagamento\n"
+                "JOIN funOS OS ON OS.idOS = FOS.idOS\n"
+                "JOIN vwFunPercentualComissao PC ON PC.idOS = OS.idOS\n"
+                "JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+                "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
+                // One career per user: the first of his active ones.
+                "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva\n"
+                "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idUsuario\n"
+                "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira\n"
+                "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial\n"
+                "LEFT JOIN (SELECT CO.idOS, CAST(SUM(CO.qtComponente * CO.vlComponente - CO.vlDesconto) AS BIGINT)\n"
+                "                  AS vlTotalComponente, CAST(SUM(CO.vlComissao) AS BIGINT) AS vlTotalComissao\n"
+                "           FROM funComponenteOS CO GROUP BY CO.idOS) CT ON CT.idOS = OS.idOS\n"
+                "WHERE F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim\n"
+                "  AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS FA WHERE FA.idFatura = F.idFatura)\n");
+    c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
+    c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
+    const struct {
+        int chave;
+        const char* condicao;
+        const char* nome;
+    } filtros[] = {{filtro.idCoordenador, "FL.idCoordenador = :coordenador", ":coordenador"},
+                   {filtro.idEmpresa, "FL.idEmpresa = :empresa", ":empresa"},
+                   {filtro.idRegional, "FL.idRegional = :regional", ":regional"},
+                   {filtro.idFilial, "OS.idFilialCadastro = :filial", ":filial"},
+                   {filtro.idFilialAtendente, "U.idFilial = :filialAtendente", ":filialAtendente"},
+                   {filtro.idUsuario, "PC.idUsuario = :usuario", ":usuario"}};
+    for (const auto& f : filtros)
+        if (f.chave > 0) {
+            c.sql += QStringLiteral("  AND ") + QString::fromLatin1(f.condicao) + QLatin1Char('\n');
+            c.params.add(QString::fromLatin1(f.nome), f.chave);
+        }
+    c.sql += QStringLiteral("ORDER BY U.nmUsuario, F.dtPago, U.idUsuario, F.idFatura");
+    return c;
+}
+
+std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendente(exq::db::Connection& conexao,
+                                                              const FiltroPremiacaoAtendente& filtro,
+                                                              const RegrasAtendente& regras)
+{
+    return std::make_unique<DatasetPremiacaoAtendente>(conexao, ComandoPremiacaoAtendente(conexao, filtro), regras);
+}
+
+} // namespace exq::commissions

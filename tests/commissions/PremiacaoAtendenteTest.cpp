@@ -1,0 +1,154 @@
+// The attendant premium rows: which paid instalments count, and the premium each one earns, read
+// from the database on both engines.
+#include "commissions/PremiacaoAtendente.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+
+namespace {
+
+using exq::Money;
+using namespace exq::commissions;
+
+int posicao(const QStringList& campos, const QString& nome)
+{
+    for (int i = 0; i < campos.size(); ++i)
+        if (campos[i].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+class PremiacaoAtendenteDados : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        atendente_ = exq::test::EntraComoPrimeiroAdministrador(db());
+        filial_ = db().scalar(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('CENTRO') RETURNING idFilial"))
+                      .toInt();
+        componente_ = db().scalar(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (NULL) RETURNING "
+                                                 "idComponente"))
+                          .toInt();
+        for (const auto& [id, avista] :
+             std::vector<std::pair<int, QVariant>>{{903, 0}, {904, 1}, {918, 0}, {930, QVariant()}})
+            db().exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento, flAvista) "
+                                     "VALUES (:id, :nm, :av)"),
+                      {{QStringLiteral(":id"), id},
+                       {QStringLiteral(":nm"), QStringLiteral("FORMA %1").arg(id)},
+                       {QStringLiteral(":av"), avista}});
+    }
+
+    int ordem(int codigo, const QDate& data, const QVariant& certidao)
+    {
+        const int os = db().scalar(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialCadastro, flAnexoCertidao) "
+                                                  "VALUES (:c, :d, :f, :cert) RETURNING idOS"),
+                                   {{QStringLiteral(":c"), codigo},
+                                    {QStringLiteral(":d"), QDateTime(data, QTime(9, 0))},
+                                    {QStringLiteral(":f"), filial_},
+                                    {QStringLiteral(":cert"), certidao}})
+                           .toInt();
+        db().exec(
+            QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                           "idUsuarioComissiona) VALUES (:os, :c, 1, 500000, :u)"),
+            {{QStringLiteral(":os"), os}, {QStringLiteral(":c"), componente_}, {QStringLiteral(":u"), atendente_}});
+        return os;
+    }
+
+    struct Parcela {
+        QDate vencimento;
+        QDateTime pago;
+        qint64 centavos;
+        int forma;
+        bool excluida = false;
+        bool deAcordo = false;
+    };
+    void parcela(int os, const Parcela& p)
+    {
+        const int f = db().scalar(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, "
+                                                 "vlPago, flExcluida) VALUES ('001', :v, :p, :vl, :vl, :ex) "
+                                                 "RETURNING idFatura"),
+                                  {{QStringLiteral(":v"), p.vencimento},
+                                   {QStringLiteral(":p"), p.pago},
+                                   {QStringLiteral(":vl"), p.centavos},
+                                   {QStringLiteral(":ex"), p.excluida ? 1 : 0}})
+                          .toInt();
+        db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, idFormaPagamento) VALUES (:f, :os, :fp)"),
+                  {{QStringLiteral(":f"), f}, {QStringLiteral(":os"), os}, {QStringLiteral(":fp"), p.forma}});
+        if (p.deAcordo)
+            db().exec(QStringLiteral("INSERT INTO funFaturaAcordoOS (idFatura, idAcordo) VALUES (:f, 1)"),
+                      {{QStringLiteral(":f"), f}});
+    }
+
+    int atendente_ = 0;
+    int filial_ = 0;
+    int componente_ = 0;
+};
+
+TEST_P(PremiacaoAtendenteDados, ThePaidInstalmentsOfThePeriodEachWithItsPremiumAndRule)
+{
+    const QDate marco(2024, 3, 1);
+    const int os = ordem(7001, marco, QVariant());
+    const int semCertidao = ordem(7002, marco, 0);
+    auto dia = [&](int d, int hora = 10) { return QDateTime(QDate(2024, 3, d), QTime(hora, 0)); };
+    parcela(os, {marco, dia(11), 100000, 904});                                      // cash on the tenth day
+    parcela(os, {marco, dia(12), 100000, 904});                                      // cash on the eleventh day
+    parcela(os, {QDate(2024, 2, 10), dia(13), 100000, 903});                         // 32 days late
+    parcela(os, {QDate(2024, 2, 12), dia(14), 100000, 903});                         // 31 days late: still in time
+    parcela(os, {QDate(2024, 1, 1), dia(15), 100000, 918});                          // late, method never cut
+    parcela(os, {marco, dia(16), 100, 903});                                         // 1,5 cent: 2
+    parcela(os, {marco, dia(17), 99, 903});                                          // 1,485 cent: 1
+    parcela(os, {marco, dia(18), 100000, 930});                                      // cash flag unset
+    parcela(os, {marco, dia(31, 23), 100000, 903});                                  // the period's last hour
+    parcela(os, {marco, QDateTime(QDate(2024, 4, 1), QTime(0, 0)), 100000, 903});    // after it
+    parcela(os, {marco, QDateTime(QDate(2024, 2, 29), QTime(23, 59)), 100000, 903}); // before it
+    parcela(os, {marco, dia(19), 100000, 903, true});                                // deleted
+    parcela(os, {marco, dia(20), 100000, 903, false, true});                         // of a debt agreement
+    parcela(semCertidao, {marco, dia(21), 100000, 903});
+
+    const RegrasAtendente regras{.diasTolerancia = 31,
+                                 .avista = *Taxa::doTexto(QStringLiteral("0.02")),
+                                 .outras = *Taxa::doTexto(QStringLiteral("0.015")),
+                                 // This deployment numbers the method never cut for lateness 918.
+                                 .formaSemCorte1 = 918};
+    FiltroPremiacaoAtendente filtro{.inicio = marco, .fim = QDate(2024, 3, 31)};
+    auto dados = DadosPremiacaoAtendente(db(), filtro, regras);
+    dados->open();
+    const QStringList campos = dados->fields();
+    const int cdOS = posicao(campos, QStringLiteral("cdOS"));
+    const int valor = posicao(campos, QStringLiteral("vlComissao"));
+    const int regra = posicao(campos, QStringLiteral("dsFormaPagamento"));
+    const int total = posicao(campos, QStringLiteral("vlTotalComponenteOS"));
+    ASSERT_GE(cdOS, 0);
+    ASSERT_GE(total, 0);
+    QStringList obtido;
+    exq::report::Row linha;
+    while (dados->next(linha)) {
+        obtido << QStringLiteral("%1 %2 %3")
+                      .arg(linha.value(cdOS).toInt())
+                      .arg(linha.value(valor).value<Money>().cents())
+                      .arg(linha.value(regra).toString());
+        EXPECT_EQ(linha.value(total).toLongLong(), 500000);
+    }
+    const QStringList esperado = {
+        QStringLiteral("7001 2000 FORMA DE PAGAMENTO OK"),
+        QStringLiteral("7001 1500 COMISSIONADO 1.5 %"),
+        QStringLiteral("7001 0 EXCEDEU PRAZO"),
+        QStringLiteral("7001 1500 FORMA DE PAGAMENTO OK"),
+        QStringLiteral("7001 1500 FORMA DE PAGAMENTO OK"),
+        QStringLiteral("7001 2 FORMA DE PAGAMENTO OK"),
+        QStringLiteral("7001 1 FORMA DE PAGAMENTO OK"),
+        QStringLiteral("7001 0 "),
+        QStringLiteral("7002 0 SEM ANEXO CERTIDÃO"),
+        QStringLiteral("7001 1500 FORMA DE PAGAMENTO OK"),
+    };
+    EXPECT_EQ(obtido.join(QLatin1Char('\n')).toStdString(), esperado.join(QLatin1Char('\n')).toStdString());
+
+    // The order's registering branch and the user filter.
+    filtro.idFilial = filial_ + 1000;
+    auto nenhum = DadosPremiacaoAtendente(db(), filtro, regras);
+    nenhum->open();
+    EXPECT_FALSE(nenhum->next(linha));
+}
+
+EXQ_INSTANTIATE_DB_TEST(PremiacaoAtendenteDados);
+
+} // namespace
