@@ -217,21 +217,47 @@ ComandoSql ConsultaRanking(const exq::db::Dialect& d, const FiltrosInadimplencia
                                   {}});
 }
 
-ComandoSql ConsultaNotas(const exq::db::Dialect& d, const FiltrosInadimplencia& f)
+ComandoSql ConsultaNotasDaOS()
 {
-    return exq::reports::envolve(
-        ConsultaDetalhe(d, f), {QStringLiteral("SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca,"
-                                               " CO.dtHistoricoCobranca, CO.idUsuario\n"
-                                               "FROM funHistoricoCobrancaOS CO JOIN funOS O ON O.idOS = CO.idOS\n"
-                                               "WHERE CO.idOS IN (SELECT X.idOS"),
-                                QStringLiteral("X"),
-                                QStringLiteral(")\nORDER BY O.cdOS, CO.dtHistoricoCobranca, CO.idHistoricoCobranca"),
-                                {}});
+    // Run again under each row of the report with that row's order and mark: only under an
+    // order's last row does it read the order's notes, by the index on the order's key.
+    return {QStringLiteral("SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca,"
+                           " CO.dtHistoricoCobranca, CO.idUsuario\n"
+                           "FROM funHistoricoCobrancaOS CO JOIN funOS O ON O.idOS = CO.idOS\n"
+                           "WHERE CO.idOS = :idOS AND :flUltimaDaOS = 1\n"
+                           "ORDER BY CO.dtHistoricoCobranca, CO.idHistoricoCobranca\n"),
+            {{QStringLiteral(":idOS"), 0}, {QStringLiteral(":flUltimaDaOS"), 0}},
+            exq::db::Connection::Plan::Generic};
 }
 
 ComandoSql ConsultaPlanilha(const exq::db::Dialect& d, const FiltrosInadimplencia& f)
 {
     return uniao(d, f, Destino::Planilha, QStringLiteral("ORDER BY idTipo, cdContrato, dtVencimento, idFatura\n"));
+}
+
+ComandoSql ConsultaHistoricoCobranca(const QDate& de, const QDate& ate, int filialRecebedora, int filialAdministrativa,
+                                     int usuario)
+{
+    ReportFilter filtro;
+    filtro.periodo(QStringLiteral("CO.dtHistoricoCobranca"), de, ate)
+        .escolha(QStringLiteral("O.idFilialDestino"), filialRecebedora)
+        .escolha(QStringLiteral("FL.idFilialAdministrativa"), filialAdministrativa)
+        .escolha(QStringLiteral("CO.idUsuario"), usuario);
+    return filtro.comando(
+        QStringLiteral("SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca,"
+                       " CO.dtHistoricoCobranca, CO.idUsuario,\n"
+                       "       FL.nmFilial, E.nmLogradouro, O.nnEnderecoSolicitante, O.dsComplementoEndereco,"
+                       " E.cdCEP, E.nmBairro,\n"
+                       "       E.nmCidade, E.sgEstado, E.nmDistrito, E.CidadeDistrito, E.EstadoDistrito,"
+                       " E.SiglaEstadoDistrito,\n"
+                       "       O.idPessoaSolicitante, P.nmPessoa, P.cdTelefones, U.nmLogin\n"
+                       "FROM funHistoricoCobrancaOS CO\n"
+                       "JOIN vwOS O ON O.idOS = CO.idOS\n"
+                       "LEFT JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
+                       "LEFT JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante\n"
+                       "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
+                       "LEFT JOIN segUsuario U ON U.idPessoa = CO.idUsuario\n"),
+        QStringLiteral("ORDER BY O.cdOS, CO.dtHistoricoCobranca, CO.idHistoricoCobranca\n"));
 }
 
 } // namespace exq::reports_finance

@@ -58,9 +58,20 @@ exq::reports::ComandoSql ConsultaDetalhe(const exq::db::Dialect& d, const Filtro
 exq::reports::ComandoSql ConsultaRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
 // The branches by their open total (or by name), over the report's rows; qtdOS counts rows.
 exq::reports::ComandoSql ConsultaRanking(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
-// The collection notes of the orders the report lists, by order and date.
-exq::reports::ComandoSql ConsultaNotas(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
+// The collection notes of one order of the report, by date, read under the order's last row
+// (:idOS, :flUltimaDaOS, bound by the template from the report's row).
+exq::reports::ComandoSql ConsultaNotasDaOS();
 // The collector's sheet: own rows first, then agreement rows, by order and due date.
 exq::reports::ComandoSql ConsultaPlanilha(const exq::db::Dialect& d, const FiltrosInadimplencia& f);
+
+} // namespace exq::reports_finance
+
+namespace exq::reports_finance {
+
+// The collection notes written on orders in whole days, by the order's receiving branch, its
+// administrative branch and the note's author (0: any). A note is listed also when its order
+// has no requester or street, or its author is no longer a user.
+exq::reports::ComandoSql ConsultaHistoricoCobranca(const QDate& de, const QDate& ate, int filialRecebedora,
+                                                   int filialAdministrativa, int usuario);
 
 } // namespace exq::reports_finance

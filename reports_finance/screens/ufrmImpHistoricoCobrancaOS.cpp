@@ -6,6 +6,7 @@
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
+#include "reports_finance/Inadimplencia.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -130,28 +131,8 @@ bool TfrmImpHistoricoCobrancaOS::ConfereFiltros()
 
 exq::reports::ComandoSql TfrmImpHistoricoCobrancaOS::MontaHistorico() const
 {
-    // A note is listed also when its order has no requester or street, or its author is no
-    // longer a user: the history keeps every note of the period.
-    exq::reports::ReportFilter filtro;
-    filtro.periodo(QStringLiteral("CO.dtHistoricoCobranca"), DataInicial(), DataFinal())
-        .escolha(QStringLiteral("O.idFilialDestino"), chaveDe(CmbFilialRecebedora))
-        .escolha(QStringLiteral("FL.idFilialAdministrativa"), chaveDe(cbbFilialAdm))
-        .escolha(QStringLiteral("CO.idUsuario"), chaveDe(CmbUsuario));
-    return filtro.comando(
-        QStringLiteral("SELECT O.cdOS, CO.idHistoricoCobranca, CO.idOS, CO.dsHistoricoCobranca,"
-                       " CO.dtHistoricoCobranca, CO.idUsuario,\n"
-                       "       FL.nmFilial, E.nmLogradouro, O.nnEnderecoSolicitante, O.dsComplementoEndereco,"
-                       " E.cdCEP, E.nmBairro,\n"
-                       "       E.nmCidade, E.sgEstado, E.nmDistrito, E.CidadeDistrito, E.EstadoDistrito,"
-                       " E.SiglaEstadoDistrito,\n"
-                       "       O.idPessoaSolicitante, P.nmPessoa, P.cdTelefones, U.nmLogin\n"
-                       "FROM funHistoricoCobrancaOS CO\n"
-                       "JOIN vwOS O ON O.idOS = CO.idOS\n"
-                       "LEFT JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino\n"
-                       "LEFT JOIN vwEndereco E ON E.idLogradouro = O.idLogradouroSolicitante\n"
-                       "LEFT JOIN tbgPessoa P ON P.idPessoa = O.idPessoaSolicitante\n"
-                       "LEFT JOIN segUsuario U ON U.idPessoa = CO.idUsuario\n"),
-        QStringLiteral("ORDER BY O.cdOS, CO.dtHistoricoCobranca, CO.idHistoricoCobranca\n"));
+    return exq::reports_finance::ConsultaHistoricoCobranca(DataInicial(), DataFinal(), chaveDe(CmbFilialRecebedora),
+                                                           chaveDe(cbbFilialAdm), chaveDe(CmbUsuario));
 }
 
 QList<TfrmImpHistoricoCobrancaOS::Consulta> TfrmImpHistoricoCobrancaOS::MontaConsultas()

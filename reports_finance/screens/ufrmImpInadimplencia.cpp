@@ -418,7 +418,7 @@ QList<TfrmImpInadimplencia::Consulta> TfrmImpInadimplencia::MontaConsultas()
     if (rg1->ItemIndex() == 0)
         consultas << Consulta{QStringLiteral("frxDBDataset1_HistoricoCobranca"),
                               QStringLiteral("Relatório de Inadimplência - HistoricoCobranca.sql"),
-                              exq::reports_finance::ConsultaNotas(d, filtros_)};
+                              exq::reports_finance::ConsultaNotasDaOS()};
     return consultas;
 }
 

@@ -177,20 +177,20 @@ TEST_P(Inadimplencia, TheRankingSumsEachBranchsRowsByTotalOrByName)
     EXPECT_EQ(ranking(true), (QStringList{"CENTRO 70000 7", "D'OESTE 11000 2", "SUL 20000 1"}));
 }
 
-TEST_P(Inadimplencia, TheNotesAreThoseOfTheListedOrdersByDate)
+TEST_P(Inadimplencia, AnOrdersNotesAreReadUnderItsLastRowByDate)
 {
-    const auto notas = [&](const FiltrosInadimplencia& f) {
-        return linhas(exq::reports_finance::ConsultaNotas(db().dialect(), f), [](exq::db::Query& q) {
+    const auto notas = [&](int idOS, int ultima) {
+        exq::reports::ComandoSql c = exq::reports_finance::ConsultaNotasDaOS();
+        c.params = {{":idOS", idOS}, {":flUltimaDaOS", ultima}};
+        return linhas(c, [](exq::db::Query& q) {
             return QStringLiteral("%1 %2")
                 .arg(q.integer(QStringLiteral("cdOS")))
                 .arg(q.text(QStringLiteral("dsHistoricoCobranca")));
         });
     };
-    // Once each, though its order has many rows; the hidden order's note never.
-    EXPECT_EQ(notas(filtros()), (QStringList{"5001 Ligação sem resposta", "5001 Cliente prometeu pagar"}));
-    FiltrosInadimplencia f = filtros();
-    f.filiais = {filial.value(QStringLiteral("D'OESTE"))};
-    EXPECT_TRUE(notas(f).isEmpty());
+    EXPECT_EQ(notas(os5001, 1), (QStringList{"5001 Ligação sem resposta", "5001 Cliente prometeu pagar"}));
+    EXPECT_TRUE(notas(os5001, 0).isEmpty()) << "under the order's other rows";
+    EXPECT_TRUE(notas(os5002, 1).isEmpty());
 
     // The last row of each order carries the mark its notes print under.
     QStringList marcas =

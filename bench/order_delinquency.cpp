@@ -1,0 +1,210 @@
+// The order delinquency report over the benchmark base (1,000,000 orders with 3,000,000
+// instalments, one in ten overdue; 100,000 agreements, each here with one open instalment; and
+// 500,000 collection notes), on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh
+// sets it) on PostgreSQL: the report, notes and sheet statements for the screen's defaults and
+// for a year of due dates, and the history of a month, each read through the data layer beside
+// the same bound statement read by the bare Qt driver, every column of every row. Goal: at most
+// 1.2x. Prints the PostgreSQL plans, and the time and peak memory of the "Analítico" PDF and of
+// the collector's sheet for every order in default.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "core/services/ReportWorkbook.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/report/Dataset.h"
+#include "platform/report/Report.h"
+#include "reports_finance/Inadimplencia.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+using namespace exq::reports_finance;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kRuas = 500;
+constexpr int kFiliais = 50;
+
+// What the base lacks for this report, added to this benchmark's copy: the requesters' streets,
+// an open instalment of each agreement (due forty days after it) and parameter 741.
+void Completa(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    Transaction tx(c);
+    const int estado = c.scalar(QStringLiteral("SELECT MIN(idEstado) FROM tbgEstado")).toInt();
+    const int cidade = c.scalar(QStringLiteral("INSERT INTO tbgCidade (nmCidade, idEstado) VALUES ('SÃO PAULO', :e) "
+                                               "RETURNING idCidade"),
+                                {{":e", estado}})
+                           .toInt();
+    const int bairro =
+        c.scalar(QStringLiteral("INSERT INTO tbgBairro (nmBairro, idCidade) VALUES ('SÉ', :c) RETURNING idBairro"),
+                 {{":c", cidade}})
+            .toInt();
+    const int primeiraRua =
+        c.scalar(QStringLiteral("SELECT COALESCE(MAX(idLogradouro), 0) FROM tbgLogradouro")).toInt();
+    c.exec(QStringLiteral("INSERT INTO tbgLogradouro (idLogradouro, nmLogradouro, cdCEP, idBairro) "
+                          "SELECT %1 + N.i, 'RUA ' || CAST(N.i AS TEXT), '01001-000', :b FROM (%2) N")
+               .arg(primeiraRua)
+               .arg(bench::numbers(c, kRuas)),
+           {{":b", bairro}});
+    c.exec(QStringLiteral("UPDATE funOS SET idLogradouroSolicitante = %1 + 1 + idOS % %2, nnEnderecoSolicitante = '10'"
+                          " WHERE idOS > 0")
+               .arg(primeiraRua)
+               .arg(kRuas));
+    const qint64 primeiraFatura = c.scalar(QStringLiteral("SELECT MAX(idFatura) FROM cntFatura")).toLongLong();
+    const QString vence = pg ? QStringLiteral("CAST(A.dtAcordo + INTERVAL '40 days' AS DATE)")
+                             : QStringLiteral("date(A.dtAcordo, '+40 days')");
+    c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, idTipoFatura, "
+                          "flExcluida, idAcordo) SELECT %1 + A.idAcordo, '01/2020', %2, 5000, 4, 0, A.idAcordo "
+                          "FROM funAcordoOS A")
+               .arg(primeiraFatura)
+               .arg(vence));
+    c.exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) SELECT %1 + A.idAcordo, A.idOS FROM funAcordoOS A")
+               .arg(primeiraFatura));
+    c.exec(QStringLiteral("INSERT INTO funFaturaAcordoOS (idFatura, idAcordo, dtVencimento, vlFaturaAcordo) "
+                          "SELECT %1 + A.idAcordo, A.idAcordo, %2, 5500 FROM funAcordoOS A")
+               .arg(primeiraFatura)
+               .arg(vence));
+    c.exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 90 WHERE idParametro = 741"));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela : {"funOS", "cntFatura", "funFaturaOS", "funFaturaAcordoOS", "tbgLogradouro"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s streets, agreement instalments and parameter 741 added: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+                timer.nsecsElapsed() / 1e9);
+}
+
+long picoKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void zeraPico()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Ours: every column of every row through the data layer's reader.
+int leitura(Connection& c, const reports::ComandoSql& comando)
+{
+    exq::db::Query q(c, comando.sql, comando.params);
+    int linhas = 0;
+    while (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            (void)q.value(i);
+        ++linhas;
+    }
+    return linhas;
+}
+
+void mede(const char* engine, Connection& c, const char* rotulo, const reports::ComandoSql& comando)
+{
+    std::printf("%-10s plan, %s:\n", engine, rotulo);
+    bench::printPlan(c, comando.sql, comando.params);
+    int linhas = 0;
+    int nuas = 0;
+    // The bare driver knows no lists: the floor binds each key of a list on its own.
+    const reports::ComandoSql aberto = comando.expandido();
+    const auto [ours, floor] =
+        bench::compare([&] { linhas = leitura(c, comando); },
+                       [&] { nuas = bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
+    const QString texto = QStringLiteral("%1 (%2 rows, bare %3)").arg(QLatin1String(rotulo)).arg(linhas).arg(nuas);
+    bench::report(engine, qPrintable(texto), ours, floor, "the same bound statement read by the bare driver");
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings,
+                             bench::Ordens | bench::Faturas | bench::Acordos | bench::Notas);
+    Connection& c = DM->ADOConnection1;
+    Completa(c);
+    const Dialect& d = c.dialect();
+
+    FiltrosInadimplencia padrao;
+    padrao.hoje = c.serverNow().date();
+    padrao.diasVencidos = 90;
+    padrao.de = padrao.hoje;
+    padrao.comFoneSMS = false;
+    for (int i = 1; i <= kFiliais; ++i)
+        padrao.filiais << bench::GeradorOS::kPrimeiraFilial + i;
+    FiltrosInadimplencia ano = padrao;
+    ano.de = QDate(2020, 1, 1);
+    ano.ate = QDate(2020, 12, 31);
+    FiltrosInadimplencia tudo = padrao;
+    tudo.de = QDate(2000, 1, 1);
+
+    mede(engine, c, "report, defaults", ConsultaRelatorio(d, padrao));
+    mede(engine, c, "report, a year", ConsultaRelatorio(d, ano));
+    mede(engine, c, "ranking, a year", ConsultaRanking(d, ano));
+    {
+        reports::ComandoSql notas = ConsultaNotasDaOS();
+        notas.params = {{":idOS", bench::GeradorOS::kPrimeiraOS + 15}, {":flUltimaDaOS", 1}};
+        mede(engine, c, "notes of one order", notas);
+    }
+    mede(engine, c, "sheet, defaults", ConsultaPlanilha(d, padrao));
+    mede(engine, c, "sheet, a year", ConsultaPlanilha(d, ano));
+    mede(engine, c, "history, a month", ConsultaHistoricoCobranca(QDate(2020, 6, 1), QDate(2020, 6, 30), 0, 0, 0));
+
+    QTemporaryDir pasta;
+    for (const auto& [rotulo, filtro] : {std::pair{"a year", ano}, std::pair{"every order in default", tudo}}) {
+        zeraPico();
+        const long antes = picoKb();
+        QElapsedTimer timer;
+        timer.start();
+        exq::report::Report r;
+        const reports::ComandoSql linhas = ConsultaRelatorio(d, filtro);
+        const reports::ComandoSql notas = ConsultaNotasDaOS();
+        r.bindQuery(QStringLiteral("frxDBDataset1_Maior90"), c, linhas.sql, linhas.params);
+        r.bindQuery(QStringLiteral("frxDBDataset1_HistoricoCobranca"), c, notas.sql, notas.params);
+        r.load(QStringLiteral("InadimplenciaOS_Analitico.fr3"), exq::report::MissingTemplate::Error);
+        for (const char* nome : {"Aplicacao", "Copyright", "Usuario", "Coordenador", "Empresa", "Filial", "Cidade",
+                                 "Bairro", "Distrito", "Periodo", "Exibe5Anos"})
+            r.setVariable(QString::fromLatin1(nome), exq::report::Report::quoted(QString()));
+        const bool feito = r.exportTo(exq::report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("a.pdf")));
+        std::printf("%-10s \"Analítico\" PDF, %s: %s in %.1f s, peak memory %ld kB (%ld kB before)\n", engine, rotulo,
+                    feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, picoKb(), antes);
+    }
+    {
+        zeraPico();
+        const long antes = picoKb();
+        QElapsedTimer timer;
+        timer.start();
+        const reports::ComandoSql comando = ConsultaPlanilha(d, tudo);
+        exq::report::QueryDataset linhas(c, comando.sql, comando.params);
+        exq::excel::ReportWorkbook livro(QStringLiteral("Importador Monest"), pasta.path());
+        exq::excel::ReportSheet folha{.name = QStringLiteral("Importador Monest"), .headerRow = 12};
+        for (const char* campo : {"nmPessoa", "cdCPF_CNPJ", "vlFatura", "dtVencimento", "cdReferencia",
+                                  "cdIdentificado", "TelefoneUm", "TelefoneDois", "dsEmail", "dsEmailDois", "cdCEP",
+                                  "nmLogradouro", "nnEndereco", "dsComplemento", "nmBairro", "nmCidade", "sgEstado"})
+            folha.columns << exq::excel::ReportColumn{QString::fromLatin1(campo), QString::fromLatin1(campo)};
+        const int escritas = livro.addSheet(folha, linhas);
+        livro.save();
+        std::printf("%-10s sheet of every order in default: %d rows in %.1f s, peak memory %ld kB (%ld kB before)\n",
+                    engine, escritas, timer.nsecsElapsed() / 1e9, picoKb(), antes);
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
