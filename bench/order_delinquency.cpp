@@ -106,8 +106,11 @@ int leitura(Connection& c, const reports::ComandoSql& comando)
 {
     exq::db::Query q(c, comando.sql, comando.params);
     int linhas = 0;
+    int colunas = -1;
     while (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
+        if (colunas < 0)
+            colunas = q.record().count();
+        for (int i = 0; i < colunas; ++i)
             (void)q.value(i);
         ++linhas;
     }
