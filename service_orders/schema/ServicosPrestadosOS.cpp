@@ -53,6 +53,11 @@ const bool registeredServicosPrestadosOS = [] {
         QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_Executante ON funServicoPrestadoOS (idCarreiraExecutante);"
                        "CREATE INDEX ixFunServicoPrestadoOS_Ajudante ON funServicoPrestadoOS (idCarreiraAjudante)"),
     });
+    // The allowance reports read the services performed in a period of registration.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1245_service_orders_servico_cadastro"),
+        QStringLiteral("CREATE INDEX ixFunServicoPrestadoOS_Cadastro ON funServicoPrestadoOS (dtCadastro)"),
+    });
     // The dialog's values, one row per vehicle; the change leaves who and when it was included.
     const QStringList colunas = {
         QStringLiteral("dsDe"),
