@@ -119,12 +119,12 @@ int leitura(Connection& c, const reports::ComandoSql& comando)
 
 void mede(const char* engine, Connection& c, const char* rotulo, const reports::ComandoSql& comando)
 {
+    // The bare driver and EXPLAIN know no lists: each key of a list is bound on its own.
+    const reports::ComandoSql aberto = comando.expandido();
     std::printf("%-10s plan, %s:\n", engine, rotulo);
-    bench::printPlan(c, comando.sql, comando.params);
+    bench::printPlan(c, aberto.sql, aberto.params);
     int linhas = 0;
     int nuas = 0;
-    // The bare driver knows no lists: the floor binds each key of a list on its own.
-    const reports::ComandoSql aberto = comando.expandido();
     const auto [ours, floor] =
         bench::compare([&] { linhas = leitura(c, comando); },
                        [&] { nuas = bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
