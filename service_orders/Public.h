@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "service_orders/PremioServicoPrestado.h"
 
@@ -117,6 +118,9 @@ inline constexpr const char* kVwOS_Valores = "vwOS_Valores";
 // fnFormaPagamentoOS(idOS): the names of the payment methods of the order's instalments not
 // deleted, each once, in name order, joined by ", "; Null without instalments.
 inline constexpr const char* kFnFormaPagamentoOS = "fnFormaPagamentoOS";
+// The same text as a correlated sub-select over the order whose key `chaveDaOrdem` gives ("O.idOS"),
+// for a list of many orders: SQLite runs a function of a query statement by statement, row by row.
+QString FormasDePagamentoDaOS(exq::db::Engine engine, const QString& chaveDaOrdem);
 // Each commissioned user's share of an order, one row per order and user who is the commissioned
 // user (idUsuarioComissiona) of one of its component lines: idOS, idUsuario, vlTotal (the order's
 // live instalments as invoiced, in centavos), vlPercentual (the user's share, the shares of an

@@ -8,6 +8,7 @@
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/Dialect.h"
 #include "platform/report/Report.h"
+#include "service_orders/Public.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -199,39 +200,48 @@ void TfrmImpTicketMedio::ColetaFiltros()
     tipoDaRun = RgTipo->ItemIndex();
 }
 
-ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
+// The orders of the period by their reference date: a member's order by its own date, any other
+// by the deceased's date of death. Each part reads its own index; a condition on the choice of
+// the two would read every order. The values take names of their own (`sufixo`): the statement
+// reads the period twice.
+ComandoSql TfrmImpTicketMedio::OrdensDoPeriodo(const QString& sufixo) const
 {
-    const exq::db::Dialect& dialeto = DM->ADOConnection1.dialect();
-    // The orders of the period by their reference date: a member's order by its own date, any
-    // other by the deceased's date of death. Each part reads its own index; a condition on the
-    // choice of the two would read every order.
-    ReportFilter membros(QStringLiteral("m"));
+    ReportFilter membros(QStringLiteral("m") + sufixo);
     membros.condicao({QStringLiteral("O.flOSDeMembro = ?"), {1}})
         .periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal());
-    ReportFilter falecidos(QStringLiteral("c"));
+    ReportFilter falecidos(QStringLiteral("c") + sufixo);
     falecidos.condicao({QStringLiteral("(O.flOSDeMembro IS NULL OR O.flOSDeMembro <> ?)"), {1}})
         .periodo(QStringLiteral("PF.dtFalecimento"), DataInicial(), DataFinal());
-    const ComandoSql periodo = exq::reports::uniaoTotal(
+    return exq::reports::uniaoTotal(
         {membros.comando(QStringLiteral("SELECT O.idOS, O.dtOS AS dtReferencia FROM funOS O")),
          falecidos.comando(QStringLiteral("SELECT O.idOS, PF.dtFalecimento AS dtReferencia FROM funOS O\n"
                                           "JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida"))});
-    // Per order, its instalments not deleted, its agreements' included: how many, billed, paid and
-    // the last payment, in one grouping over the period's orders.
+}
+
+ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
+{
+    const exq::db::Dialect& dialeto = DM->ADOConnection1.dialect();
+    // Per order of the period with instalments not deleted (its agreements' included): how many,
+    // billed, paid and the last payment, in one grouping over those orders. The orders join it
+    // from the left, so that one without instalments counts with nothing billed.
     const ComandoSql figuras = exq::reports::envolve(
-        periodo,
+        OrdensDoPeriodo(QStringLiteral("g")),
         TabelaDerivada{
             QStringLiteral(
-                "SELECT R.idOS, R.dtReferencia, COUNT(FA.idFatura) AS QtdLancado,\n"
+                "SELECT FA.idOS, COUNT(FA.idFatura) AS QtdLancado,\n"
                 "       CAST(SUM(FA.vlFatura) AS BIGINT) AS vlLancado,\n"
                 "       CAST(SUM(CASE WHEN FA.dtPago IS NULL THEN 0 ELSE FA.vlPago END) AS BIGINT) AS vlPago,\n"
                 "       MAX(FA.dtPago) AS UltPago"),
             QStringLiteral("R"),
-            QStringLiteral("LEFT JOIN vwFaturaComAcordoOS FA ON FA.idOS = R.idOS AND FA.flExcluida = 0\n"
-                           "GROUP BY R.idOS, R.dtReferencia"),
+            QStringLiteral("JOIN vwFaturaComAcordoOS FA ON FA.idOS = R.idOS AND FA.flExcluida = 0\n"
+                           "GROUP BY FA.idOS"),
             {}});
 
+    // The period's orders drive the statement (SQLite keeps the order of a CROSS JOIN: left to
+    // itself, it walked every order of the attendants' branches).
     ReportFilter filtro;
-    filtro.opcao(kFiltroPorOS, rgFiltroOS->ItemIndex())
+    filtro.condicao({QStringLiteral("O.idOS = R.idOS"), {}})
+        .opcao(kFiltroPorOS, rgFiltroOS->ItemIndex())
         .chaves(QStringLiteral("FAC.idEmpresa"), idEmpresa)
         .se(!idRegional.isEmpty(), {QStringLiteral("(FAC.idRegional IN (?) OR FAD.idRegional IN (?))"),
                                     {QVariant::fromValue(exq::db::SqlList::of(idRegional)),
@@ -250,28 +260,39 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
                        "       U.idUsuario, FAC.nmFilialAdministrativa AS FilialAdmAtendente,\n"
                        "       FAD.nmFilialAdministrativa AS FilialAdmAtendimento, FC.nmFilial,\n"
                        "       COALESCE(G.vlPago, 0) AS vlPago, COALESCE(G.vlLancado, 0) AS vlLancado,\n"
-                       "       G.QtdLancado, COALESCE(fnFormataData(G.UltPago, 'dd/MM/yyyy'), '') AS UltPago,\n"
+                       "       COALESCE(G.QtdLancado, 0) AS QtdLancado,\n"
+                       "       COALESCE(fnFormataData(G.UltPago, 'dd/MM/yyyy'), '') AS UltPago,\n"
                        "       CASE WHEN G.vlLancado > 0 THEN 1 ELSE 0 END AS OSVenda, ") +
-        dialeto.dateOf(QStringLiteral("G.dtReferencia")) + QStringLiteral(" AS dtOS, R.nmRegional");
+        dialeto.dateOf(QStringLiteral("R.dtReferencia")) + QStringLiteral(" AS dtOS, RG.nmRegional");
     if (comFormas)
-        selecao += QStringLiteral(",\n       fnFormaPagamentoOS(O.idOS) AS nmFormaPagamento");
+        selecao += QStringLiteral(",\n       ") +
+                   exq::service_orders::FormasDePagamentoDaOS(DM->ADOConnection1.engine(), QStringLiteral("O.idOS")) +
+                   QStringLiteral(" AS nmFormaPagamento");
+    const ComandoSql periodo = OrdensDoPeriodo(QStringLiteral("o"));
     // The attendant is the user who registered the order; the administrative branches are those
     // of the attendant's branch and of the branch that serves the order, whose regional it is.
-    const QString fontes =
-        QStringLiteral("\nJOIN funOS O ON O.idOS = G.idOS\n"
-                       "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
-                       "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
-                       "JOIN vwUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
-                       "JOIN tbgFilial FC ON FC.idFilial = U.idFilial\n"
-                       "JOIN tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = FC.idFilialAdministrativa\n"
-                       "JOIN tbgFilial FD ON FD.idFilial = O.idFilialDestino\n"
-                       "JOIN tbgFilialAdministrativa FAD ON FAD.idFilialAdministrativa = FD.idFilialAdministrativa\n"
-                       "JOIN tbgRegional R ON R.idRegional = FD.idRegional\n");
-    ComandoSql detalhe = exq::reports::envolve(figuras, TabelaDerivada{selecao, QStringLiteral("G"), fontes, {}});
+    ComandoSql detalhe{selecao + QStringLiteral("\nFROM (\n") + periodo.sql +
+                           QStringLiteral(") R\n"
+                                          "CROSS JOIN funOS O\n"
+                                          "LEFT JOIN (\n") +
+                           figuras.sql +
+                           QStringLiteral("\n) G ON G.idOS = O.idOS\n"
+                                          "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
+                                          "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                                          "JOIN vwUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
+                                          "JOIN tbgFilial FC ON FC.idFilial = U.idFilial\n"
+                                          "JOIN tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = "
+                                          "FC.idFilialAdministrativa\n"
+                                          "JOIN tbgFilial FD ON FD.idFilial = O.idFilialDestino\n"
+                                          "JOIN tbgFilialAdministrativa FAD ON FAD.idFilialAdministrativa = "
+                                          "FD.idFilialAdministrativa\n"
+                                          "JOIN tbgRegional RG ON RG.idRegional = FD.idRegional"),
+                       periodo.params};
     const ComandoSql condicoes = filtro.comando(QString());
     detalhe.sql += condicoes.sql;
-    for (const auto& [nome, valor] : condicoes.params.items())
-        detalhe.params.add(nome, valor);
+    for (const ComandoSql* parte : {&figuras, &condicoes})
+        for (const auto& [nome, valor] : parte->params.items())
+            detalhe.params.add(nome, valor);
     return detalhe;
 }
 

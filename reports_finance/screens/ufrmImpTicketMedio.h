@@ -71,6 +71,7 @@ protected:
 
 private:
     void MontaListas();
+    exq::reports::ComandoSql OrdensDoPeriodo(const QString& sufixo) const;
     exq::reports::ComandoSql Detalhe(bool comFormas) const;
     // One grouping of the detail: its key columns (as selected), grouping and order.
     exq::reports::ComandoSql Agrupa(const QString& chaves, const QString& agrupamento, const QString& ordem) const;

@@ -31,19 +31,6 @@ QString valoresDaOrdem()
            kPagoDaOrdem + QStringLiteral(" AS vlPago FROM funOS O");
 }
 
-// The distinct names of the methods of the order's instalments not deleted, in name order,
-// joined by ", " (%1: the order's key as the engine's function reads its argument).
-QString formasDaOrdem(exq::db::Engine engine)
-{
-    const exq::db::Dialect& d = exq::db::Dialect::forEngine(engine);
-    return QStringLiteral("SELECT ") +
-           d.stringAgg(QStringLiteral("P.nm"), QStringLiteral("', '"), QStringLiteral("P.nm")) +
-           QStringLiteral(" FROM (SELECT DISTINCT FP.nmFormaPagamento AS nm FROM funFaturaOS FO "
-                          "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
-                          "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-                          "WHERE FO.idOS = %1 ORDER BY FP.nmFormaPagamento) P");
-}
-
 const bool registeredValoresOS = [] {
     exq::db::Views::add({QString::fromLatin1(exq::service_orders::kVwOS_Valores), valoresDaOrdem()});
     exq::db::SqlFunctions::add({
@@ -51,16 +38,30 @@ const bool registeredValoresOS = [] {
         .argc = 1,
         .body = {},
         .deterministic = false,
-        .query = formasDaOrdem(exq::db::Engine::Sqlite).arg(QStringLiteral("?1")),
+        .query = QStringLiteral("SELECT ") +
+                 exq::service_orders::FormasDePagamentoDaOS(exq::db::Engine::Sqlite, QStringLiteral("?1")),
     });
     exq::db::Migrations::add({
         QStringLiteral("20261216_1120_service_orders_formas_de_pagamento_os"),
         QString(),
         QStringLiteral("CREATE OR REPLACE FUNCTION fnFormaPagamentoOS(INTEGER) RETURNS TEXT LANGUAGE sql STABLE AS "
                        "$$ %1 $$")
-            .arg(formasDaOrdem(exq::db::Engine::Postgres).arg(QStringLiteral("$1"))),
+            .arg(QStringLiteral("SELECT ") +
+                 exq::service_orders::FormasDePagamentoDaOS(exq::db::Engine::Postgres, QStringLiteral("$1"))),
     });
     return true;
 }();
 
 } // namespace
+
+QString exq::service_orders::FormasDePagamentoDaOS(exq::db::Engine engine, const QString& chaveDaOrdem)
+{
+    const exq::db::Dialect& d = exq::db::Dialect::forEngine(engine);
+    return QStringLiteral("(SELECT ") +
+           d.stringAgg(QStringLiteral("P.nm"), QStringLiteral("', '"), QStringLiteral("P.nm")) +
+           QStringLiteral(" FROM (SELECT DISTINCT FP.nmFormaPagamento AS nm FROM funFaturaOS FO "
+                          "JOIN cntFatura F ON F.idFatura = FO.idFatura AND F.flExcluida = 0 "
+                          "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+                          "WHERE FO.idOS = %1 ORDER BY FP.nmFormaPagamento) P)")
+               .arg(chaveDaOrdem);
+}

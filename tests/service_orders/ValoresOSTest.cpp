@@ -103,6 +103,13 @@ TEST_P(ValoresDaOrdem, LinesCreditsAndDiscountBesideWhatWasLaunchedAndPaid)
     while (q.next())
         lidas << q.value(0).toString() + u' ' + q.value(1).toString();
     EXPECT_EQ(lidas, (QStringList{QStringLiteral("10 BOLETO, DINHEIRO, PIX"), QStringLiteral("11 CARTÃO")}));
+    // The correlated sub-select a list of many orders reads gives the same.
+    exq::db::Query lista(db(), QStringLiteral("SELECT O.cdOS, %1 FROM funOS O ORDER BY O.cdOS")
+                                   .arg(so::FormasDePagamentoDaOS(db().engine(), QStringLiteral("O.idOS"))));
+    QStringList daLista;
+    while (lista.next())
+        daLista << lista.value(0).toString() + u' ' + lista.value(1).toString();
+    EXPECT_EQ(daLista, lidas);
 }
 
 } // namespace
