@@ -237,11 +237,8 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
                            "GROUP BY FA.idOS"),
             {}});
 
-    // The period's orders drive the statement (SQLite keeps the order of a CROSS JOIN: left to
-    // itself, it walked every order of the attendants' branches).
     ReportFilter filtro;
-    filtro.condicao({QStringLiteral("O.idOS = R.idOS"), {}})
-        .opcao(kFiltroPorOS, rgFiltroOS->ItemIndex())
+    filtro.opcao(kFiltroPorOS, rgFiltroOS->ItemIndex())
         .chaves(QStringLiteral("FAC.idEmpresa"), idEmpresa)
         .se(!idRegional.isEmpty(), {QStringLiteral("(FAC.idRegional IN (?) OR FAD.idRegional IN (?))"),
                                     {QVariant::fromValue(exq::db::SqlList::of(idRegional)),
@@ -271,22 +268,29 @@ ComandoSql TfrmImpTicketMedio::Detalhe(bool comFormas) const
     const ComandoSql periodo = OrdensDoPeriodo(QStringLiteral("o"));
     // The attendant is the user who registered the order; the administrative branches are those
     // of the attendant's branch and of the branch that serves the order, whose regional it is.
+    // The period's orders drive the statement, then each order's row and what it joins. SQLite
+    // keeps the order of CROSS JOINs; left to itself, without statistics of the period's orders,
+    // it read them again for every attendant and branch.
+    const QString junta =
+        DM->ADOConnection1.engine() == exq::db::Engine::Sqlite ? QStringLiteral("CROSS JOIN") : QStringLiteral("JOIN");
     ComandoSql detalhe{selecao + QStringLiteral("\nFROM (\n") + periodo.sql +
                            QStringLiteral(") R\n"
-                                          "CROSS JOIN funOS O\n"
-                                          "LEFT JOIN (\n") +
+                                          "%1 funOS O ON O.idOS = R.idOS\n"
+                                          "LEFT JOIN (\n")
+                               .arg(junta) +
                            figuras.sql +
                            QStringLiteral("\n) G ON G.idOS = O.idOS\n"
                                           "LEFT JOIN cntContrato C ON C.idContrato = O.idContrato\n"
-                                          "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
-                                          "JOIN vwUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
-                                          "JOIN tbgFilial FC ON FC.idFilial = U.idFilial\n"
-                                          "JOIN tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = "
+                                          "%1 funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                                          "%1 vwUsuario U ON U.idPessoa = O.idUsuarioCadastro\n"
+                                          "%1 tbgFilial FC ON FC.idFilial = U.idFilial\n"
+                                          "%1 tbgFilialAdministrativa FAC ON FAC.idFilialAdministrativa = "
                                           "FC.idFilialAdministrativa\n"
-                                          "JOIN tbgFilial FD ON FD.idFilial = O.idFilialDestino\n"
-                                          "JOIN tbgFilialAdministrativa FAD ON FAD.idFilialAdministrativa = "
+                                          "%1 tbgFilial FD ON FD.idFilial = O.idFilialDestino\n"
+                                          "%1 tbgFilialAdministrativa FAD ON FAD.idFilialAdministrativa = "
                                           "FD.idFilialAdministrativa\n"
-                                          "JOIN tbgRegional RG ON RG.idRegional = FD.idRegional"),
+                                          "%1 tbgRegional RG ON RG.idRegional = FD.idRegional")
+                               .arg(junta),
                        periodo.params};
     const ComandoSql condicoes = filtro.comando(QString());
     detalhe.sql += condicoes.sql;
