@@ -25,6 +25,7 @@ TEST_P(SchemaOS, TheFirstShapeOfTheOrdersUpgradesWithItsRows)
         "DROP VIEW vwComponenteOS;"
         "DROP VIEW vwTotalLiquidoOS;"
         "DROP VIEW vwOS_Valores;"
+        "DROP VIEW vwFunPercentualComissao;"
         "DROP VIEW vwTotalLiquidoOSAgrupado;"
         "DROP VIEW vwLancamentoAbaixoOS;"
         "DROP VIEW vwFaturaComAcordoOS;"
