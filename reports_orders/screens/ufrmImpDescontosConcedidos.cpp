@@ -1,0 +1,227 @@
+#include "reports_orders/screens/ufrmImpDescontosConcedidos.h"
+
+#include "core/ScreenRegistry.h"
+#include "core/frames/CascataDeFiliais.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+#include "registries/Public.h"
+#include "service_orders/Public.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpDescontosConcedidos)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::ReportFilter;
+
+// The order's component lines, with the registering branch the filters narrow.
+QString origemComponentes()
+{
+    return QStringLiteral("FROM ") + QLatin1String(exq::service_orders::kFunOS) +
+           QStringLiteral(" O\nJOIN funComponenteOS CO ON CO.idOS = O.idOS\nJOIN ") +
+           QLatin1String(exq::registries::kVwComponente) +
+           QStringLiteral(" C ON C.idComponente = CO.idComponente\n"
+                          "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n");
+}
+
+// The order's instalments that stand (not deleted), with their payment method.
+QString origemPagamentos()
+{
+    return QStringLiteral("FROM ") + QLatin1String(exq::service_orders::kFunOS) + QStringLiteral(" O\nJOIN ") +
+           QLatin1String(exq::service_orders::kFunFaturaOS) + QStringLiteral(" FO ON FO.idOS = O.idOS\nJOIN ") +
+           QLatin1String(exq::service_orders::kVwFaturaComAcordoOS) +
+           QStringLiteral(" F ON F.idFatura = FO.idFatura AND F.idOS = FO.idOS AND F.flExcluida = 0\n"
+                          "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+                          "JOIN tbgFilial FI ON FI.idFilial = O.idFilialCadastro\n");
+}
+
+// The value of a line: its quantity times its unit value.
+const QString kValorDaLinha = QStringLiteral("(CO.qtComponente * CO.vlComponente)");
+
+} // namespace
+
+TfrmImpDescontosConcedidos::TfrmImpDescontosConcedidos(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpDescontosConcedidos"));
+    setWindowTitle(QStringLiteral("Relatório - Descontos Concedidos"));
+
+    const auto combo = [this](const char* nome, const char* todos) {
+        auto* c = new exq::QueryCombo(this);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setEntradaNula(QString::fromUtf8(todos));
+        c->setMinimumWidth(300);
+        return c;
+    };
+    cbbEmpresa = combo("cbbEmpresa", "TODOS AS EMPRESAS");
+    cbbRegional = combo("cbbRegional", "TODOS AS REGIONAIS");
+    cbbFilialAdm = combo("cbbFilialAdm", "TODOS AS FILIAIS ADM");
+    cbbFilial = combo("cbbFilial", "TODOS AS FILIAIS");
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    const std::pair<const char*, QWidget*> listas[] = {{"Empresa:", cbbEmpresa},
+                                                       {"Regional:", cbbRegional},
+                                                       {"Filial Administrativa:", cbbFilialAdm},
+                                                       {"Filial Prestadora:", cbbFilial}};
+    int linha = 0;
+    for (const auto& [rotulo, lista] : listas) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(lista, linha++, 1, 1, 3);
+    }
+    campos->addWidget(new QLabel(QStringLiteral("OS do Dia:"), this), linha, 0);
+    campos->addWidget(edtDtIni, linha, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), linha, 2);
+    campos->addWidget(edtDtFim, linha, 3);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    exq::reports::CascataDeFiliais::Listas cascata;
+    cascata.empresas = cbbEmpresa;
+    cascata.regionais = cbbRegional;
+    cascata.filiaisAdministrativas = cbbFilialAdm;
+    cascata.filiais = {cbbFilial};
+    lugares_ = new exq::reports::CascataDeFiliais(cascata, this);
+
+    // An empty date is refused as an invalid one, with the information icon.
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpDescontosConcedidos::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    lugares_->Monta();
+}
+
+void TfrmImpDescontosConcedidos::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpDescontosConcedidos::ColetaFiltros()
+{
+    idEmpresa = lugares_->Empresa();
+    idRegional = lugares_->Regional();
+    idFilialAdm = lugares_->FilialAdministrativa();
+    idFilial = lugares_->Filial();
+}
+
+ReportFilter TfrmImpDescontosConcedidos::Filtros(const QString& prefixo) const
+{
+    ReportFilter filtro(prefixo);
+    filtro.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("FI.idEmpresa"), idEmpresa)
+        .escolha(QStringLiteral("FI.idRegional"), idRegional)
+        .escolha(QStringLiteral("FI.idFilialAdministrativa"), idFilialAdm)
+        .escolha(QStringLiteral("FI.idFilial"), idFilial);
+    return filtro;
+}
+
+ComandoSql TfrmImpDescontosConcedidos::MontaComponenteOS() const
+{
+    // Every component of the orders, with or without discount. The percentage relates the
+    // discount to the line's value (quantity times unit value).
+    return Filtros().comando(
+        QStringLiteral("SELECT O.idOS, O.dtOS, O.cdOS, C.nmComponente, CO.qtComponente, CO.vlComponente, "
+                       "CO.vlDesconto,\n"
+                       "       CASE WHEN ") +
+            kValorDaLinha + QStringLiteral(" = 0 THEN 0 ELSE ROUND(CO.vlDesconto * 100.0 / ") + kValorDaLinha +
+            QStringLiteral(", 2) END AS prDesconto,\n"
+                           "       COALESCE(U.nmUsuario, 'Sem Informação') AS nmUsuario, O.vlCredito, "
+                           "O.vlCreditoTaxaDoExequorio, FI.nmFilial\n") +
+            origemComponentes() + QStringLiteral("LEFT JOIN vwUsuario U ON U.idUsuario = CO.idUsuarioVenda\n"),
+        QStringLiteral("ORDER BY FI.nmFilial, O.idOS, CO.idComponenteOs\n"));
+}
+
+ComandoSql TfrmImpDescontosConcedidos::MontaValoresOS() const
+{
+    return Filtros().comando(QStringLiteral("SELECT O.idOS, O.cdOS, SUM(F.vlFatura) AS vlFatura, FP.nmFormaPagamento, "
+                                            "FI.nmFilial\n") +
+                                 origemPagamentos(),
+                             QStringLiteral("GROUP BY O.idFilialCadastro, O.idOS, O.cdOS, FP.nmFormaPagamento, "
+                                            "FI.nmFilial\nORDER BY FI.nmFilial, O.idOS, FP.nmFormaPagamento\n"));
+}
+
+ComandoSql TfrmImpDescontosConcedidos::MontaResumoComponente() const
+{
+    // Per component: its lines, their discounts and values, the discount per line (in whole
+    // cents) and the discounts' share of the lines' value.
+    return Filtros().comando(
+        QStringLiteral("SELECT C.nmComponente, COUNT(O.idOS) AS Qtd, SUM(CO.vlDesconto) AS vlDesconto,\n"
+                       "       SUM(") +
+            kValorDaLinha +
+            QStringLiteral(") AS vlComponente,\n"
+                           "       CAST(ROUND(SUM(CO.vlDesconto) * 1.0 / COUNT(O.idOS), 0) AS BIGINT) AS "
+                           "VlMediaDesconto,\n"
+                           "       CASE WHEN SUM(") +
+            kValorDaLinha + QStringLiteral(") = 0 THEN 0 ELSE ROUND(SUM(CO.vlDesconto) * 100.0 / SUM(") +
+            kValorDaLinha + QStringLiteral("), 2) END AS prDescontoMedio\n") + origemComponentes(),
+        QStringLiteral("GROUP BY C.nmComponente\nORDER BY C.nmComponente\n"));
+}
+
+ComandoSql TfrmImpDescontosConcedidos::MontaResumoFormaPagamento() const
+{
+    // Each method's share of all methods' total, over the same orders; none when that total is 0.
+    const ReportFilter todos = Filtros(QStringLiteral("t"));
+    const ReportFilter grupo = Filtros();
+    exq::db::SqlParams params = todos.parametros();
+    for (const auto& [nome, valor] : grupo.parametros().items())
+        params.add(nome, valor);
+    ComandoSql comando;
+    comando.sql = QStringLiteral("SELECT FP.nmFormaPagamento, SUM(F.vlFatura) AS vlFatura, COUNT(F.idFatura) AS Qtd,\n"
+                                 "       CAST(ROUND(SUM(F.vlFatura) * 1.0 / COUNT(F.idFatura), 0) AS BIGINT) AS "
+                                 "VlMedio,\n"
+                                 "       ROUND(SUM(F.vlFatura) * 100.0 / NULLIF((SELECT SUM(F.vlFatura) ") +
+                  origemPagamentos() + QStringLiteral(" WHERE 1 = 1") + todos.texto() +
+                  QStringLiteral("), 0), 2) AS prTotal\n") + origemPagamentos() + QStringLiteral(" WHERE 1 = 1") +
+                  grupo.texto() + QStringLiteral("\nGROUP BY FP.nmFormaPagamento\nORDER BY FP.nmFormaPagamento\n");
+    comando.params = params;
+    return comando;
+}
+
+QList<TfrmImpDescontosConcedidos::Consulta> TfrmImpDescontosConcedidos::MontaConsultas()
+{
+    return {
+        {QStringLiteral("ListaComponente"), QStringLiteral("DescontosConcedidos_ListaComponente.sql"),
+         MontaComponenteOS()},
+        {QStringLiteral("ListaFormaPagamento"), QStringLiteral("DescontosConcedidos_ListaFormaPagamento.sql"),
+         MontaValoresOS()},
+        {QStringLiteral("ResumoComponente"), QStringLiteral("DescontosConcedidos_ResumoComponente.sql"),
+         MontaResumoComponente()},
+        {QStringLiteral("ResumoFormaPagamento"), QStringLiteral("DescontosConcedidos_ResumoFormaPagamento.sql"),
+         MontaResumoFormaPagamento()},
+    };
+}
+
+void TfrmImpDescontosConcedidos::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Empresa"),
+                          Report::quoted(QStringLiteral("Empresa: ") + cbbEmpresa->currentText()));
+    relatorio.setVariable(QStringLiteral("Regional"),
+                          Report::quoted(QStringLiteral("Regional: ") + cbbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialAdm"),
+                          Report::quoted(QStringLiteral("Filial ADM: ") + cbbFilialAdm->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"),
+                          Report::quoted(QStringLiteral("Filial: ") + cbbFilial->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(TextoPeriodo(edtDtIni->Texto(), edtDtFim->Texto())));
+}
