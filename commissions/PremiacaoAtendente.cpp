@@ -54,7 +54,7 @@ public:
         p.vlPago = exq::db::asMoney(v(6));
         p.parte = {v(7).toLongLong(), qMax<qint64>(1, v(8).toLongLong())};
         const Premio premio = PremioAtendente(p, regras_);
-        linha << QVariant::fromValue(premio.valor) << premio.regra;
+        linha << QVariant(qint64(premio.valor.cents())) << premio.regra;
         return true;
     }
 

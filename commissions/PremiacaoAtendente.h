@@ -38,7 +38,7 @@ struct ComandoPremiacao {
 // debt agreement, per attendant of the order's share, in attendant and payment order.
 ComandoPremiacao ComandoPremiacaoAtendente(const exq::db::Connection& conexao, const FiltroPremiacaoAtendente& filtro);
 
-// The statement's rows with vlComissao (cents) and dsFormaPagamento after its columns.
+// The statement's rows with vlComissao (whole cents) and dsFormaPagamento after its columns.
 std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendente(exq::db::Connection& conexao,
                                                               const FiltroPremiacaoAtendente& filtro,
                                                               const RegrasAtendente& regras);

@@ -1,13 +1,24 @@
 // The attendant premium rows: which paid instalments count, and the premium each one earns, read
 // from the database on both engines.
 #include "commissions/PremiacaoAtendente.h"
+#include "commissions/screens/ufrmImpComissaoAtendente.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/report/Report.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Usuarios.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
 using exq::Money;
 using namespace exq::commissions;
+using exq::test::FechaPrevias;
 
 int posicao(const QStringList& campos, const QString& nome)
 {
@@ -124,7 +135,7 @@ TEST_P(PremiacaoAtendenteDados, ThePaidInstalmentsOfThePeriodEachWithItsPremiumA
     while (dados->next(linha)) {
         obtido << QStringLiteral("%1 %2 %3")
                       .arg(linha.value(cdOS).toInt())
-                      .arg(linha.value(valor).value<Money>().cents())
+                      .arg(linha.value(valor).toLongLong())
                       .arg(linha.value(regra).toString());
         EXPECT_EQ(linha.value(total).toLongLong(), 500000);
     }
@@ -147,6 +158,77 @@ TEST_P(PremiacaoAtendenteDados, ThePaidInstalmentsOfThePeriodEachWithItsPremiumA
     auto nenhum = DadosPremiacaoAtendente(db(), filtro, regras);
     nenhum->open();
     EXPECT_FALSE(nenhum->next(linha));
+}
+
+// The screen: a rate without a value stops it; otherwise the report, with its premiums, to PDF.
+TEST_P(PremiacaoAtendenteDados, TheReportStopsOnAMissingRateAndPrintsThePremiums)
+{
+    const int os = ordem(7001, QDate(2024, 3, 1), QVariant());
+    parcela(os, {QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 5), QTime(10, 0)), 100000, 904});
+    parcela(os, {QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 20), QTime(10, 0)), 100000, 903});
+    db().exec(QStringLiteral("UPDATE funGrupoComissao SET vlRedutor = 1275"));
+    auto abre = [] {
+        std::unique_ptr<TfrmImpComissaoAtendente> tela(qobject_cast<TfrmImpComissaoAtendente*>(
+            ScreenRegistry::create(QStringLiteral("TfrmImpComissaoAtendente"))));
+        tela->show();
+        tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+        tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+        return tela;
+    };
+    {
+        auto tela = abre();
+        ASSERT_TRUE(tela);
+        exq::test::resetDialogs();
+        FechaPrevias previas;
+        tela->btnVisualizar->click();
+        ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
+        EXPECT_TRUE(exq::test::dialogs().messages().first().contains(QStringLiteral("571")));
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.02 WHERE idParametro = 571"));
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.015 WHERE idParametro = 572"));
+    {
+        auto tela = abre();
+        exq::test::resetDialogs();
+        FechaPrevias previas;
+        tela->btnVisualizar->click();
+        ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
+        EXPECT_TRUE(exq::test::dialogs().messages().first().contains(QStringLiteral("741")));
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741"));
+    auto tela = abre();
+    // The first administrator holds "Zerar Redutor".
+    ASSERT_TRUE(tela->chkRedutor->isEnabled());
+    exq::test::resetDialogs();
+    FechaPrevias previas;
+    tela->btnVisualizar->click();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_EQ(previas.abertas, 1);
+    EXPECT_EQ(tela->Redutor(), QStringLiteral("12,75"));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("premiacao.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    const QString texto = exq::test::report::pdfText(pdf);
+    for (const char* esperado : {"Premiação por Atendente", "01/03/2024 até 31/03/2024", "7001", "20,00", "15,00",
+                                 "35,00", "FORMA DE PAGAMENTO OK", "Redutor: 12,75"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+
+    tela->chkRedutor->setChecked(true);
+    FechaPrevias outra;
+    tela->btnVisualizar->click();
+    EXPECT_EQ(tela->Redutor(), QStringLiteral("0"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    EXPECT_TRUE(exq::test::report::pdfText(pdf).contains(QStringLiteral("Redutor: Sem Redutor")));
+
+    // Denied through a second group: the box stays off, and a tick left on does not zero it.
+    exq::test::NegaOperacoes(db(), {TfrmImpComissaoAtendente::kDireitoZerarRedutor});
+    auto negada = abre();
+    EXPECT_FALSE(negada->chkRedutor->isEnabled());
+    negada->chkRedutor->setChecked(true);
+    FechaPrevias terceira;
+    negada->btnVisualizar->click();
+    EXPECT_EQ(negada->Redutor(), QStringLiteral("12,75"));
 }
 
 EXQ_INSTANTIATE_DB_TEST(PremiacaoAtendenteDados);
