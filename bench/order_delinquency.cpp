@@ -148,8 +148,9 @@ void run(const char* engine, const ConnectionSettings& settings)
     for (int i = 1; i <= kFiliais; ++i)
         padrao.filiais << bench::GeradorOS::kPrimeiraFilial + i;
     FiltrosInadimplencia ano = padrao;
-    ano.de = QDate(2020, 1, 1);
-    ano.ate = QDate(2020, 12, 31);
+    // A year within the last five, where own instalments are listed too.
+    ano.de = QDate(2023, 1, 1);
+    ano.ate = QDate(2023, 12, 31);
     FiltrosInadimplencia tudo = padrao;
     tudo.de = QDate(2000, 1, 1);
 
