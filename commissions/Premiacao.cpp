@@ -194,6 +194,14 @@ QString RegraDaVenda(std::optional<int> flAvista, int diasAposVenda)
     return QStringLiteral("FORMA DE PAGAMENTO OK");
 }
 
+int PosicaoDoCampo(const QStringList& campos, const QString& nome)
+{
+    for (int i = 0; i < campos.size(); ++i)
+        if (campos[i].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 std::optional<int> inteiroOuNulo(const QVariant& valor)
 {
     if (valor.isNull() || !valor.isValid())

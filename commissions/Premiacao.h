@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -113,6 +114,10 @@ Money PremioComponenteVenda(const ComponentePago& componente, const RegrasVenda&
 QString RegraDaVenda(std::optional<int> flAvista, int diasAposVenda);
 // An order whose certificate flag is neither unset nor 1 releases nothing.
 bool CertidaoEmOrdem(std::optional<int> flAnexoCertidao);
+
+// The position of a column among a statement's (PostgreSQL gives unquoted names in lower case);
+// -1 when absent.
+int PosicaoDoCampo(const QStringList& campos, const QString& nome);
 
 // A nullable integer column as the rules take it.
 std::optional<int> inteiroOuNulo(const QVariant& valor);

@@ -10,15 +10,6 @@ namespace exq::commissions {
 
 namespace {
 
-// PostgreSQL gives unquoted names in lower case.
-int posicaoDe(const QStringList& campos, const QString& nome)
-{
-    for (int i = 0; i < campos.size(); ++i)
-        if (campos[i].compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 // The statement's rows, each completed by the premium rules.
 class DatasetPremiacaoAtendente : public exq::report::Dataset {
 public:
@@ -33,7 +24,7 @@ public:
         posicao_ = {};
         for (const char* nome : {"flAnexoCertidao", "nnDiasAposVencimento", "nnDiasAposOrdem", "dtPago",
                                  "idFormaPagamento", "flAvista", "vlPago", "vlParteUsuario", "vlBaseComissionada"})
-            posicao_.push_back(posicaoDe(campos_, QString::fromLatin1(nome)));
+            posicao_.push_back(PosicaoDoCampo(campos_, QString::fromLatin1(nome)));
         campos_ << QStringLiteral("vlComissao") << QStringLiteral("dsFormaPagamento");
     }
     QStringList fields() const override { return campos_; }

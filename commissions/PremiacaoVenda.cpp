@@ -1,0 +1,173 @@
+#include "commissions/PremiacaoVenda.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlValue.h"
+
+#include <QDateTime>
+
+namespace exq::commissions {
+
+namespace {
+
+const QStringList kCamposDaSaida = {QStringLiteral("idUsuario"),        QStringLiteral("nmUsuario"),
+                                    QStringLiteral("cdVenda"),          QStringLiteral("cdReferencia"),
+                                    QStringLiteral("dtPago"),           QStringLiteral("vlPago"),
+                                    QStringLiteral("nmFormaPagamento"), QStringLiteral("vlCom"),
+                                    QStringLiteral("dsFormaPagamento"), QStringLiteral("Cargo"),
+                                    QStringLiteral("nmFilial"),         QStringLiteral("vlComissao")};
+
+// The statement's component rows, summed per user and instalment as they come (the statement
+// orders them so).
+class DatasetPremiacaoVenda : public exq::report::Dataset {
+public:
+    DatasetPremiacaoVenda(exq::db::Connection& conexao, const ComandoPremiacao& comando, RegrasVenda regras)
+        : consulta_(conexao, comando.sql, comando.params), regras_(std::move(regras))
+    {
+    }
+    void open() override
+    {
+        consulta_.open();
+        const QStringList campos = consulta_.fields();
+        auto pos = [&](const char* nome) { return PosicaoDoCampo(campos, QString::fromLatin1(nome)); };
+        p_ = {pos("idUsuario"),
+              pos("nmUsuario"),
+              pos("cdVenda"),
+              pos("cdReferencia"),
+              pos("dtPago"),
+              pos("vlPago"),
+              pos("nmFormaPagamento"),
+              pos("vlComissao"),
+              pos("Cargo"),
+              pos("nmFilial"),
+              pos("idFatura"),
+              pos("flAnexoCertidao"),
+              pos("flAvista"),
+              pos("flCerimonial"),
+              pos("vlTotal"),
+              pos("vlParteUsuario"),
+              pos("vlBaseComissionada"),
+              pos("nnDiasAposVenda")};
+        temPendente_ = consulta_.next(pendente_);
+    }
+    QStringList fields() const override { return kCamposDaSaida; }
+    bool next(exq::report::Row& linha) override
+    {
+        if (!temPendente_)
+            return false;
+        const exq::report::Row primeira = pendente_;
+        auto v = [](const exq::report::Row& r, int i) { return r.value(i); };
+        qint64 allowances = 0;
+        qint64 premio = 0;
+        exq::report::Row atual = primeira;
+        do {
+            atual = pendente_;
+            const QVariant comissao = v(atual, p_.vlComissao);
+            ComponentePago c;
+            if (!exq::db::isNull(comissao)) {
+                c.vlComissao = exq::db::asMoney(comissao);
+                allowances += c.vlComissao->cents();
+            }
+            c.flCerimonial = inteiroOuNulo(v(atual, p_.flCerimonial));
+            c.flAvista = inteiroOuNulo(v(atual, p_.flAvista));
+            c.vlPago = exq::db::asMoney(v(atual, p_.vlPago));
+            c.vlTotal = exq::db::asMoney(v(atual, p_.vlTotal));
+            c.parte = {v(atual, p_.vlParteUsuario).toLongLong(),
+                       qMax<qint64>(1, v(atual, p_.vlBaseComissionada).toLongLong())};
+            premio += PremioComponenteVenda(c, regras_).cents();
+            temPendente_ = consulta_.next(pendente_);
+        } while (temPendente_ && mesmoGrupo(primeira, pendente_));
+        if (!CertidaoEmOrdem(inteiroOuNulo(v(primeira, p_.flAnexoCertidao))))
+            premio = 0;
+        linha = {v(primeira, p_.idUsuario),
+                 v(primeira, p_.nmUsuario),
+                 v(primeira, p_.cdVenda),
+                 v(primeira, p_.cdReferencia),
+                 v(primeira, p_.dtPago),
+                 v(primeira, p_.vlPago),
+                 v(primeira, p_.nmFormaPagamento),
+                 QVariant(allowances),
+                 RegraDaVenda(inteiroOuNulo(v(primeira, p_.flAvista)), v(primeira, p_.nnDiasAposVenda).toInt()),
+                 v(primeira, p_.Cargo),
+                 v(primeira, p_.nmFilial),
+                 QVariant(premio)};
+        return true;
+    }
+
+private:
+    bool mesmoGrupo(const exq::report::Row& a, const exq::report::Row& b) const
+    {
+        return a.value(p_.idUsuario) == b.value(p_.idUsuario) && a.value(p_.idFatura) == b.value(p_.idFatura);
+    }
+
+    struct Posicoes {
+        int idUsuario, nmUsuario, cdVenda, cdReferencia, dtPago, vlPago, nmFormaPagamento, vlComissao, Cargo, nmFilial,
+            idFatura, flAnexoCertidao, flAvista, flCerimonial, vlTotal, vlParteUsuario, vlBaseComissionada,
+            nnDiasAposVenda;
+    };
+
+    exq::report::QueryDataset consulta_;
+    RegrasVenda regras_;
+    Posicoes p_{};
+    exq::report::Row pendente_;
+    bool temPendente_ = false;
+};
+
+} // namespace
+
+ComandoPremiacao ComandoPremiacaoVenda(const exq::db::Connection& conexao, const FiltroPremiacaoVenda& filtro)
+{
+    const exq::db::Dialect& d = conexao.dialect();
+    ComandoPremiacao c;
+    c.sql =
+        QStringLiteral("SELECT U.idUsuario, U.nmUsuario, V.idVenda, V.cdVenda, V.dtVenda, F.idFatura, F.cdReferencia,\n"
+                       "       F.dtPago, F.vlPago, CV.vlComissao, OS.flAnexoCertidao, PG.idFormaPagamento,\n"
+                       "       PG.nmFormaPagamento, PG.flAvista, C.flCerimonial, CA.Cargo, FCA.nmFilial, PC.vlTotal,\n"
+                       "       PC.vlParteUsuario, PC.vlBaseComissionada,\n       ") +
+        d.daysBetween(QStringLiteral("V.dtVenda"), QStringLiteral("F.dtPago")) +
+        QStringLiteral(" AS nnDiasAposVenda\n"
+                       "FROM cntFatura F\n"
+                       "JOIN funFaturaVenda FV ON FV.idFatura = F.idFatura\n"
+                       "JOIN tbgFormaPagamento PG ON PG.idFormaPagamento = FV.idFormaPagamento\n"
+                       "JOIN funVenda V ON V.idVenda = FV.idVenda\n"
+                       "LEFT JOIN funOS OS ON OS.idOS = V.idOS\n"
+                       "JOIN funComponenteVenda CV ON CV.idVenda = V.idVenda\n"
+                       "JOIN vwComponente C ON C.idComponente = CV.idComponente\n"
+                       "JOIN vwFunPercentualComissaoVenda PC ON PC.idVenda = V.idVenda\n"
+                       "JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+                       "JOIN tbgFilial FL ON FL.idFilial = CV.idFilialVenda\n"
+                       "LEFT JOIN (SELECT idUsuario, MIN(idCarreira) AS idCarreira FROM dbFolha.vwCarreiraAtiva\n"
+                       "           GROUP BY idUsuario) CU ON CU.idUsuario = U.idUsuario\n"
+                       "LEFT JOIN dbFolha.vwCarreiraAtiva CA ON CA.idCarreira = CU.idCarreira\n"
+                       "LEFT JOIN tbgFilial FCA ON FCA.idFilial = CA.idFilial\n"
+                       "WHERE F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim\n"
+                       "  AND CV.idUsuarioComissiona IS NOT NULL\n");
+    c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
+    c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
+    const struct {
+        int chave;
+        const char* condicao;
+        const char* nome;
+    } filtros[] = {{filtro.idCoordenador, "FL.idCoordenador = :coordenador", ":coordenador"},
+                   {filtro.idEmpresa, "FL.idEmpresa = :empresa", ":empresa"},
+                   {filtro.idRegional, "FL.idRegional = :regional", ":regional"},
+                   {filtro.idFilial, "V.idFilialVende = :filial", ":filial"},
+                   {filtro.idFilialAtendente, "U.idFilial = :filialAtendente", ":filialAtendente"},
+                   {filtro.idUsuario, "V.idUsuarioVende = :usuario", ":usuario"},
+                   {filtro.idUsuarioPremia, "CV.idUsuarioComissiona = :premiado", ":premiado"}};
+    for (const auto& f : filtros)
+        if (f.chave > 0) {
+            c.sql += QStringLiteral("  AND ") + QString::fromLatin1(f.condicao) + QLatin1Char('\n');
+            c.params.add(QString::fromLatin1(f.nome), f.chave);
+        }
+    c.sql += QStringLiteral("ORDER BY U.nmUsuario, U.idUsuario, F.dtPago, F.idFatura");
+    return c;
+}
+
+std::unique_ptr<exq::report::Dataset> DadosPremiacaoVenda(exq::db::Connection& conexao,
+                                                          const FiltroPremiacaoVenda& filtro, const RegrasVenda& regras)
+{
+    return std::make_unique<DatasetPremiacaoVenda>(conexao, ComandoPremiacaoVenda(conexao, filtro), regras);
+}
+
+} // namespace exq::commissions

@@ -1,0 +1,144 @@
+// The component-sale premium rows: each paid instalment of a sale releases its part of every
+// commissioned component's weighted allowance to each sharing user, read on both engines.
+#include "commissions/PremiacaoVenda.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+
+namespace {
+
+using namespace exq::commissions;
+
+class PremiacaoVendaDados : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        vendedor_ = exq::test::EntraComoPrimeiroAdministrador(db());
+        filial_ = insere(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('CENTRO') RETURNING idFilial"));
+        outraFilial_ = insere(QStringLiteral("INSERT INTO tbgFilial (nmFilial) VALUES ('PORTO') RETURNING idFilial"));
+        comum_ = insere(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (NULL) RETURNING idComponente"));
+        const int velorio = insere(QStringLiteral("INSERT INTO cntServico (dsServico, flCerimonial) VALUES "
+                                                  "('VELÓRIO', 1) RETURNING idServico"));
+        cerimonial_ = insere(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (%1) RETURNING "
+                                            "idComponente")
+                                 .arg(velorio));
+        for (const auto& [id, avista] : std::vector<std::pair<int, int>>{{903, 0}, {904, 1}})
+            db().exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento, flAvista) "
+                                     "VALUES (:id, :nm, :av)"),
+                      {{QStringLiteral(":id"), id},
+                       {QStringLiteral(":nm"), QStringLiteral("FORMA %1").arg(id)},
+                       {QStringLiteral(":av"), avista}});
+    }
+
+    int insere(const QString& sql) { return db().scalar(sql).toInt(); }
+
+    int venda(int codigo, const QVariant& certidaoDaOrdem, int filialDaVenda)
+    {
+        QVariant os;
+        if (certidaoDaOrdem.isValid())
+            os = db().scalar(QStringLiteral("INSERT INTO funOS (cdOS, flAnexoCertidao) VALUES (:c, :f) RETURNING idOS"),
+                             {{QStringLiteral(":c"), codigo}, {QStringLiteral(":f"), certidaoDaOrdem}});
+        return db()
+            .scalar(QStringLiteral("INSERT INTO funVenda (cdVenda, dtVenda, idOS, idUsuarioVende, idFilialVende) "
+                                   "VALUES (:c, :d, :os, :u, :f) RETURNING idVenda"),
+                    {{QStringLiteral(":c"), codigo},
+                     {QStringLiteral(":d"), QDateTime(QDate(2024, 3, 1), QTime(9, 0))},
+                     {QStringLiteral(":os"), os},
+                     {QStringLiteral(":u"), vendedor_},
+                     {QStringLiteral(":f"), filialDaVenda}})
+            .toInt();
+    }
+    void componente(int v, int catalogo, qint64 valor, const QVariant& comissao, const QVariant& usuario)
+    {
+        db().exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                                 "vlComissao, idUsuarioComissiona, idFilialVenda) VALUES (:v, :c, 1, :vl, :com, :u, "
+                                 ":f)"),
+                  {{QStringLiteral(":v"), v},
+                   {QStringLiteral(":c"), catalogo},
+                   {QStringLiteral(":vl"), valor},
+                   {QStringLiteral(":com"), comissao},
+                   {QStringLiteral(":u"), usuario},
+                   {QStringLiteral(":f"), filial_}});
+    }
+    void parcela(int v, int dia, qint64 valor, int forma, bool excluida = false)
+    {
+        const int f = db().scalar(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, "
+                                                 "vlPago, flExcluida) VALUES (:r, :v, :p, :vl, :vl, :ex) "
+                                                 "RETURNING idFatura"),
+                                  {{QStringLiteral(":r"), QStringLiteral("%1").arg(dia, 3, 10, QLatin1Char('0'))},
+                                   {QStringLiteral(":v"), QDate(2024, 3, 1)},
+                                   {QStringLiteral(":p"), QDateTime(QDate(2024, 3, dia), QTime(10, 0))},
+                                   {QStringLiteral(":vl"), valor},
+                                   {QStringLiteral(":ex"), excluida ? 1 : 0}})
+                          .toInt();
+        db().exec(
+            QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) VALUES (:v, :f, :fp)"),
+            {{QStringLiteral(":v"), v}, {QStringLiteral(":f"), f}, {QStringLiteral(":fp"), forma}});
+    }
+    // "cdVenda reference allowances premium rule" per row.
+    QStringList linhas(const FiltroPremiacaoVenda& filtro)
+    {
+        const RegrasVenda regras{*Taxa::doTexto(QStringLiteral("0.5")), *Taxa::doTexto(QStringLiteral("1")),
+                                 *Taxa::doTexto(QStringLiteral("0.3")), *Taxa::doTexto(QStringLiteral("0.4"))};
+        auto dados = DadosPremiacaoVenda(db(), filtro, regras);
+        dados->open();
+        const QStringList campos = dados->fields();
+        auto pos = [&](const char* n) { return PosicaoDoCampo(campos, QString::fromLatin1(n)); };
+        QStringList r;
+        exq::report::Row linha;
+        while (dados->next(linha))
+            r << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(linha.value(pos("cdVenda")).toString(), linha.value(pos("cdReferencia")).toString().trimmed())
+                     .arg(linha.value(pos("vlCom")).toLongLong())
+                     .arg(linha.value(pos("vlComissao")).toLongLong())
+                     .arg(linha.value(pos("dsFormaPagamento")).toString());
+        return r;
+    }
+
+    int vendedor_ = 0;
+    int filial_ = 0;
+    int outraFilial_ = 0;
+    int comum_ = 0;
+    int cerimonial_ = 0;
+};
+
+TEST_P(PremiacaoVendaDados, EachPaidInstalmentReleasesItsPartOfEachComponent)
+{
+    // 1.000,00 invoiced in two live instalments (a deleted one counts for nothing): an ordinary
+    // component with 100,00 of allowance, a ceremonial one with 50,00, one without a user.
+    const int v = venda(8001, QVariant(), filial_);
+    componente(v, comum_, 60000, 10000, vendedor_);
+    componente(v, cerimonial_, 40000, 5000, vendedor_);
+    componente(v, comum_, 99900, 99900, QVariant());
+    parcela(v, 5, 50000, 904);
+    parcela(v, 20, 50000, 903);
+    parcela(v, 21, 30000, 903, true);
+    // Two components of 0,01 each, half of the sale paid: 0,5 cent each, rounded before the sum.
+    const int meio = venda(8002, 1, outraFilial_);
+    componente(meio, comum_, 50, 1, vendedor_);
+    componente(meio, comum_, 50, 1, vendedor_);
+    parcela(meio, 12, 50, 903);
+    // A sale whose order lacks the death certificate releases nothing.
+    const int semCertidao = venda(8003, 0, filial_);
+    componente(semCertidao, comum_, 10000, 10000, vendedor_);
+    parcela(semCertidao, 13, 10000, 904);
+
+    FiltroPremiacaoVenda filtro{.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)};
+    const QStringList todas = {
+        QStringLiteral("8001 005 15000 3250 FORMA DE PAGAMENTO OK"),
+        QStringLiteral("8002 012 2 2 FORMA DE PAGAMENTO OK"),
+        QStringLiteral("8003 013 10000 0 ERRO NA FORMA DE PAGAMENTO"),
+        QStringLiteral("8001 020 15000 6000 FORMA DE PAGAMENTO OK"),
+    };
+    EXPECT_EQ(linhas(filtro).join(QLatin1Char('\n')).toStdString(), todas.join(QLatin1Char('\n')).toStdString());
+    // The sale's branch.
+    filtro.idFilial = outraFilial_;
+    EXPECT_EQ(linhas(filtro), QStringList{todas[1]});
+    // The period.
+    filtro = {.inicio = QDate(2024, 3, 6), .fim = QDate(2024, 3, 19)};
+    EXPECT_EQ(linhas(filtro), (QStringList{todas[1], todas[2]}));
+}
+
+EXQ_INSTANTIATE_DB_TEST(PremiacaoVendaDados);
+
+} // namespace
