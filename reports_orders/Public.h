@@ -9,4 +9,8 @@ namespace exq::reports_orders {
 // over the order screen's notes.
 inline constexpr const char* kFunObsInforExtra = "funObsInforExtra";
 
+// The sub-components of the orders' component lines (idComponenteOS, idOS, idSubComponente,
+// qtSubComponenteOS): a view over the lines and their sub-components.
+inline constexpr const char* kVwfunSubComponenteOs = "vwfunSubComponenteOs";
+
 } // namespace exq::reports_orders
