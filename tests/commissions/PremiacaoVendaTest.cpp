@@ -1,12 +1,23 @@
 // The component-sale premium rows: each paid instalment of a sale releases its part of every
 // commissioned component's weighted allowance to each sharing user, read on both engines.
 #include "commissions/PremiacaoVenda.h"
+#include "commissions/screens/ufrmImpComissaoVendaComponente.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/report/Report.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
 using namespace exq::commissions;
+using exq::test::FechaPrevias;
 
 class PremiacaoVendaDados : public exq::test::SessionTest {
 protected:
@@ -137,6 +148,50 @@ TEST_P(PremiacaoVendaDados, EachPaidInstalmentReleasesItsPartOfEachComponent)
     // The period.
     filtro = {.inicio = QDate(2024, 3, 6), .fim = QDate(2024, 3, 19)};
     EXPECT_EQ(linhas(filtro), (QStringList{todas[1], todas[2]}));
+}
+
+TEST_P(PremiacaoVendaDados, TheReportStopsOnAMissingRateAndPrintsWhatEachInstalmentReleases)
+{
+    const int v = venda(8001, QVariant(), filial_);
+    componente(v, comum_, 60000, 10000, vendedor_);
+    componente(v, cerimonial_, 40000, 5000, vendedor_);
+    parcela(v, 5, 50000, 904);
+    parcela(v, 20, 50000, 903);
+    auto abre = [] {
+        std::unique_ptr<TfrmImpComissaoVendaComponente> tela(qobject_cast<TfrmImpComissaoVendaComponente*>(
+            ScreenRegistry::create(QStringLiteral("TfrmImpComissaoVendaComponente"))));
+        tela->show();
+        tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+        tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+        return tela;
+    };
+    for (const auto& [id, taxa] : {std::pair{571, 0.5}, std::pair{572, 1.0}, std::pair{574, 0.4}})
+        db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = :v WHERE idParametro = :id"),
+                  {{QStringLiteral(":v"), taxa}, {QStringLiteral(":id"), id}});
+    {
+        auto tela = abre();
+        ASSERT_TRUE(tela);
+        exq::test::resetDialogs();
+        FechaPrevias previas;
+        tela->btnVisualizar->click();
+        ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
+        EXPECT_TRUE(exq::test::dialogs().messages().first().contains(QStringLiteral("573")));
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.3 WHERE idParametro = 573"));
+    auto tela = abre();
+    exq::test::resetDialogs();
+    FechaPrevias previas;
+    tela->btnVisualizar->click();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_EQ(previas.abertas, 1);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("venda.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    const QString texto = exq::test::report::pdfText(pdf);
+    for (const char* esperado : {"Premiação Venda de Componentes", "Período: de 01/03/2024 a 31/03/2024", "8001",
+                                 "150,00", "32,50", "60,00", "92,50", "FORMA DE PAGAMENTO OK"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(PremiacaoVendaDados);
