@@ -122,3 +122,96 @@ std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendente(exq::db::Connectio
 }
 
 } // namespace exq::commissions
+
+namespace exq::commissions {
+
+namespace {
+
+class DatasetPremiacaoDetalhada : public exq::report::Dataset {
+public:
+    DatasetPremiacaoDetalhada(exq::db::Connection& conexao, const ComandoPremiacao& comando)
+        : consulta_(conexao, comando.sql, comando.params)
+    {
+    }
+    void open() override
+    {
+        consulta_.open();
+        campos_ = consulta_.fields();
+        posicao_.clear();
+        for (const char* nome : {"idUsuario", "vlComissaoLinha", "idUsuarioComissiona", "flAnexoCertidao",
+                                 "vlParteUsuario", "vlBaseComissionada"})
+            posicao_.push_back(PosicaoDoCampo(campos_, QString::fromLatin1(nome)));
+        campos_ << QStringLiteral("vlComissaoInformada") << QStringLiteral("vlComissao")
+                << QStringLiteral("comissionar");
+    }
+    QStringList fields() const override { return campos_; }
+    bool next(exq::report::Row& linha) override
+    {
+        if (!consulta_.next(linha))
+            return false;
+        auto v = [&](int i) { return linha.value(posicao_[i]); };
+        const bool certidao = CertidaoEmOrdem(inteiroOuNulo(v(3)));
+        const Money comissao = exq::db::isNull(v(1)) ? Money() : exq::db::asMoney(v(1));
+        const bool dele = !exq::db::isNull(v(2)) && v(2).toLongLong() == v(0).toLongLong();
+        const Money parte = aplica(comissao, Taxa{1, 0}, Parte{v(4).toLongLong(), qMax<qint64>(1, v(5).toLongLong())});
+        linha << QVariant(qint64(certidao && dele ? comissao.cents() : 0))
+              << QVariant(qint64(certidao ? parte.cents() : 0))
+              << (certidao && comissao != Money() ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
+        return true;
+    }
+
+private:
+    exq::report::QueryDataset consulta_;
+    QStringList campos_;
+    std::vector<int> posicao_;
+};
+
+} // namespace
+
+ComandoPremiacao ComandoPremiacaoAtendenteDetalhado(const FiltroPremiacaoAtendente& filtro)
+{
+    ComandoPremiacao c;
+    c.sql = QStringLiteral(
+        "SELECT U.idUsuario, U.nmUsuario, OS.idOS, OS.cdOS, fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
+        "       CO.vlComponente, CO.vlDesconto, CO.qtComponente * (CO.vlComponente - CO.vlDesconto) AS vlTotal,\n"
+        "       OS.vlCredito, S.dsServico, CO.vlComissao AS vlComissaoLinha, CO.idUsuarioComissiona,\n"
+        "       OS.flAnexoCertidao, PC.vlParteUsuario, PC.vlBaseComissionada\n"
+        "FROM vwFunPercentualComissao PC\n"
+        "JOIN vwUsuario U ON U.idUsuario = PC.idUsuario\n"
+        "JOIN funOS OS ON OS.idOS = PC.idOS\n"
+        "JOIN tbgFilial FL ON FL.idFilial = OS.idFilialCadastro\n"
+        "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
+        "JOIN funComponente C ON C.idComponente = CO.idComponente\n"
+        "JOIN cntServico S ON S.idServico = C.idServico\n"
+        // Only live instalments count as paid.
+        "WHERE OS.idOS IN (SELECT FO.idOS FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura\n"
+        "                  WHERE F.flExcluida = 0 AND F.dtPago >= :inicio AND F.dtPago < :depoisDoFim\n"
+        "                    AND NOT EXISTS (SELECT 1 FROM funFaturaAcordoOS FA WHERE FA.idFatura = F.idFatura))\n");
+    c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
+    c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
+    const struct {
+        int chave;
+        const char* condicao;
+        const char* nome;
+    } filtros[] = {{filtro.idCoordenador, "FL.idCoordenador = :coordenador", ":coordenador"},
+                   {filtro.idEmpresa, "FL.idEmpresa = :empresa", ":empresa"},
+                   {filtro.idRegional, "FL.idRegional = :regional", ":regional"},
+                   {filtro.idFilial, "OS.idFilialCadastro = :filial", ":filial"},
+                   {filtro.idFilialAtendente, "U.idFilial = :filialAtendente", ":filialAtendente"},
+                   {filtro.idUsuario, "OS.idUsuarioCadastro = :usuario", ":usuario"}};
+    for (const auto& f : filtros)
+        if (f.chave > 0) {
+            c.sql += QStringLiteral("  AND ") + QString::fromLatin1(f.condicao) + QLatin1Char('\n');
+            c.params.add(QString::fromLatin1(f.nome), f.chave);
+        }
+    c.sql += QStringLiteral("ORDER BY U.nmUsuario, OS.cdOS, OS.dtOS, U.idUsuario, CO.idComponenteOs");
+    return c;
+}
+
+std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendenteDetalhado(exq::db::Connection& conexao,
+                                                                       const FiltroPremiacaoAtendente& filtro)
+{
+    return std::make_unique<DatasetPremiacaoDetalhada>(conexao, ComandoPremiacaoAtendenteDetalhado(filtro));
+}
+
+} // namespace exq::commissions

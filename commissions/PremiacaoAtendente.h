@@ -44,3 +44,17 @@ std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendente(exq::db::Connectio
                                                               const RegrasAtendente& regras);
 
 } // namespace exq::commissions
+
+namespace exq::commissions {
+
+// The detailed report: one row per attendant of an order's share and component line of the
+// orders with a live instalment (not of a debt agreement) paid in the period; "Usuário:" filters
+// the order's registering user. After the statement's columns: vlComissaoInformada (the line's
+// allowance when the attendant is its commissioned user), vlComissao (the allowance times the
+// attendant's share, to the cent) and comissionar ("SIM" when the line has an allowance), all 0 or
+// "NÃO" for an order without the death certificate.
+ComandoPremiacao ComandoPremiacaoAtendenteDetalhado(const FiltroPremiacaoAtendente& filtro);
+std::unique_ptr<exq::report::Dataset> DadosPremiacaoAtendenteDetalhado(exq::db::Connection& conexao,
+                                                                       const FiltroPremiacaoAtendente& filtro);
+
+} // namespace exq::commissions

@@ -160,6 +160,63 @@ TEST_P(PremiacaoAtendenteDados, ThePaidInstalmentsOfThePeriodEachWithItsPremiumA
     EXPECT_FALSE(nenhum->next(linha));
 }
 
+// The detailed rows: the orders with a live instalment paid in the period, each component line
+// with its allowance by commissioned user.
+TEST_P(PremiacaoAtendenteDados, TheDetailedRowsOfTheOrdersPaidInThePeriod)
+{
+    const int servico =
+        db().scalar(QStringLiteral("INSERT INTO cntServico (dsServico) VALUES ('TRASLADO') RETURNING idServico"))
+            .toInt();
+    const int catalogo = db().scalar(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING "
+                                                    "idComponente"),
+                                     {{QStringLiteral(":s"), servico}})
+                             .toInt();
+    auto linha = [&](int os, const QVariant& comissao) {
+        db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                                 "vlComissao, idUsuarioComissiona) VALUES (:os, :c, 1, 100000, :com, :u)"),
+                  {{QStringLiteral(":os"), os},
+                   {QStringLiteral(":c"), catalogo},
+                   {QStringLiteral(":com"), comissao},
+                   {QStringLiteral(":u"), atendente_}});
+    };
+    const QDate marco(2024, 3, 1);
+    const QDateTime pago(QDate(2024, 3, 10), QTime(10, 0));
+    const int paga = ordem(7101, marco, QVariant());
+    linha(paga, 3000);
+    linha(paga, QVariant());
+    parcela(paga, {marco, pago, 1000, 903});
+    const int soExcluida = ordem(7102, marco, QVariant());
+    linha(soExcluida, 3000);
+    parcela(soExcluida, {marco, pago, 1000, 903, true});
+    const int soDeAcordo = ordem(7103, marco, QVariant());
+    linha(soDeAcordo, 3000);
+    parcela(soDeAcordo, {marco, pago, 1000, 903, false, true});
+    const int semCertidao = ordem(7104, marco, 0);
+    linha(semCertidao, 3000);
+    parcela(semCertidao, {marco, pago, 1000, 903});
+
+    auto dados = DadosPremiacaoAtendenteDetalhado(db(), {.inicio = marco, .fim = QDate(2024, 3, 31)});
+    dados->open();
+    const QStringList campos = dados->fields();
+    QStringList obtido;
+    exq::report::Row r;
+    while (dados->next(r))
+        obtido << QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(r.value(posicao(campos, QStringLiteral("cdOS"))).toInt())
+                      .arg(r.value(posicao(campos, QStringLiteral("dtOS"))).toString())
+                      .arg(r.value(posicao(campos, QStringLiteral("vlComissaoInformada"))).toLongLong())
+                      .arg(r.value(posicao(campos, QStringLiteral("vlComissao"))).toLongLong())
+                      .arg(r.value(posicao(campos, QStringLiteral("comissionar"))).toString());
+    // Each order's own first line (ordem() adds one of 5.000,00 without a service) is not listed:
+    // the report reads the service of each line.
+    const QStringList esperado = {
+        QStringLiteral("7101 01/03/2024 3000 3000 SIM"),
+        QStringLiteral("7101 01/03/2024 0 0 NÃO"),
+        QStringLiteral("7104 01/03/2024 0 0 NÃO"),
+    };
+    EXPECT_EQ(obtido.join(QLatin1Char('\n')).toStdString(), esperado.join(QLatin1Char('\n')).toStdString());
+}
+
 // The screen: a rate without a value stops it; otherwise the report, with its premiums, to PDF.
 TEST_P(PremiacaoAtendenteDados, TheReportStopsOnAMissingRateAndPrintsThePremiums)
 {
