@@ -2,11 +2,27 @@
 // the competence's days (end exclusive), a line's own selling branch before the order's
 // receiving branch, sub-components at their catalogue value, the registered ceremonial ("Sim",
 // "Não", also for a sub-component), the deployment's service left out of the orders only, a
-// branch without manager left out, and the quarters.
+// branch without manager left out, and the quarters; the screen over them: the competence's month,
+// each ordering, the summary, the statistics against each floor (none for a floor of 0), the
+// statistics page printed only when asked, and a bad competence.
 #include "reports_orders/VendasCerimoniais.h"
+#include "core/Local.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 #include "reports_orders/Public.h"
+#include "reports_orders/screens/ufrmImpOSVendaCerimonial.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <functional>
 
 #include <QDateTime>
 #include <algorithm>
@@ -14,6 +30,7 @@
 namespace {
 
 using exq::reports_orders::FiltroCerimonial;
+using exq::test::FechaPrevias;
 
 // Regional NORTE with branches CENTRO and LESTE under its manager and OESTE under none;
 // ceremonial services MISSA (R$ 100,00), COROA (R$ 15,00) and TAXA (the deployment's 1393), and
@@ -223,5 +240,123 @@ TEST_P(VendasCerimoniais, TheYearPerBranchAndQuarter)
 }
 
 EXQ_INSTANTIATE_DB_TEST(VendasCerimoniais);
+
+// The screen over the same world, competence 02/2024, CENTRO's floor R$ 200,00 and LESTE's 0.
+class OSVendaCerimonial : public VendasCerimoniais {
+protected:
+    void SetUp() override
+    {
+        VendasCerimoniais::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        db().exec(QStringLiteral("UPDATE tbgFilial SET vlPisoCerimonial = 20000 WHERE idFilial = :f"),
+                  {{":f", centro}});
+        db().exec(QStringLiteral("UPDATE tbgFilial SET vlPisoCerimonial = 0 WHERE idFilial = :f"), {{":f", leste}});
+        Local->Ini->WriteString(QStringLiteral("ZPK"), QStringLiteral("CaminhoSalvarTextoSQL"), QString());
+        Local->dtServidor = QDateTime(QDate(2024, 2, 20), QTime(11, 0));
+        tela = std::make_unique<TfrmImpOSVendaCerimonial>();
+        tela->show();
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        VendasCerimoniais::TearDown();
+    }
+    QStringList rodar(const std::function<exq::reports::ComandoSql()>& comando,
+                      const std::function<QString(exq::db::Query&)>& linha)
+    {
+        tela->ColetaFiltros();
+        const exq::reports::ComandoSql c = comando();
+        exq::db::Query q(db(), c.sql, c.params);
+        QStringList saida;
+        while (q.next())
+            saida << linha(q);
+        return saida;
+    }
+    static QString pct(exq::db::Query& q, const QString& coluna)
+    {
+        const QVariant v = q.value(coluna);
+        return v.isNull() ? QStringLiteral("-") : QString::number(v.toDouble(), 'f', 2);
+    }
+    std::unique_ptr<TfrmImpOSVendaCerimonial> tela;
+};
+
+TEST_P(OSVendaCerimonial, TheMonthOrderedAndItsStatisticsAgainstTheFloor)
+{
+    EXPECT_EQ(tela->medtDtIni->Texto(), QStringLiteral("02/2024"));
+    EXPECT_EQ(tela->lstFilial->count(), 2) << "the branches under a manager";
+    tela->ColetaFiltros();
+    EXPECT_EQ(tela->dtIni, QDate(2024, 2, 1));
+    EXPECT_EQ(tela->dtFim, QDate(2024, 2, 29));
+    const auto codigos = [&] {
+        return rodar(
+            [&] { return tela->MontaQRY(); },
+            [](exq::db::Query& q) { return q.text(QStringLiteral("cd")) + u' ' + q.text(QStringLiteral("nmFilial")); });
+    };
+    tela->rgOrdenacao->setItemIndex(1);
+    EXPECT_EQ(codigos().first(), QStringLiteral("OS: 10 CENTRO"));
+    EXPECT_EQ(codigos().last(), QStringLiteral("Venda: 20 LESTE"));
+    tela->rgOrdenacao->setItemIndex(2);
+    EXPECT_EQ(codigos().first().left(6), QStringLiteral("OS: 10")) << "COROA first";
+    EXPECT_EQ(rodar([&] { return tela->MontaQRYResumo(); },
+                    [](exq::db::Query& q) {
+                        return QStringLiteral("%1 %2")
+                            .arg(q.text(QStringLiteral("nmComponente")))
+                            .arg(q.integer(QStringLiteral("Qtd")));
+                    }),
+              (QStringList{QStringLiteral("COROA 3"), QStringLiteral("MISSA 3"), QStringLiteral("TAXA 1")}));
+    // CENTRO: 320,00 in February against 200,00; the year 550,00 (520,00 in the first quarter);
+    // LESTE's floor of 0 gives no percentages.
+    EXPECT_EQ(rodar([&] { return tela->MontaEstatistica(); },
+                    [](exq::db::Query& q) {
+                        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(q.text(QStringLiteral("nmFilial")))
+                            .arg(q.integer(QStringLiteral("Ano")))
+                            .arg(q.integer(QStringLiteral("TotalVendido")))
+                            .arg(pct(q, QStringLiteral("MediaMes")))
+                            .arg(q.integer(QStringLiteral("MediaMensalAnual")))
+                            .arg(pct(q, QStringLiteral("1Trimestre")), pct(q, QStringLiteral("2Trimestre")),
+                                 pct(q, QStringLiteral("4Trimestre")), pct(q, QStringLiteral("Anual")));
+                    }),
+              (QStringList{QStringLiteral("CENTRO 2024 32000 160.00 4583 86.67 5.00 0.00 22.92"),
+                           QStringLiteral("LESTE 2024 7000 - 583 - - - -")}));
+    EXPECT_EQ(rodar([&] { return tela->MontaEstatisticaFilialAdm(); },
+                    [](exq::db::Query& q) {
+                        return QStringLiteral("%1 %2 %3")
+                            .arg(q.integer(QStringLiteral("vlPisoCerimonial")))
+                            .arg(q.integer(QStringLiteral("TotalVendido")))
+                            .arg(pct(q, QStringLiteral("MediaMes")));
+                    }),
+              QStringList{QStringLiteral("20000 39000 195.00")});
+}
+
+TEST_P(OSVendaCerimonial, TheStatisticsPageOnlyWhenAskedAndABadCompetenceStops)
+{
+    for (const bool estatistica : {false, true}) {
+        SCOPED_TRACE(estatistica);
+        tela->chkestatistica->setChecked(estatistica);
+        FechaPrevias previas;
+        tela->btnVisualizarClick();
+        EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+        ASSERT_EQ(previas.abertas, 1);
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("cerimonial.pdf"));
+        ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+        const QString texto = exq::test::report::pdfText(pdf);
+        for (const char* esperado : {"OS e Venda de Serviço Cerimonial", "Competência: 02/2024",
+                                     "Filial: Todas as Filiais", "Venda: 21", "Resumo por Serviço"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("Estatística por Filial")), estatistica) << texto.toStdString();
+    }
+    exq::test::resetDialogs();
+    tela->medtDtIni->setTexto(QStringLiteral("13/2024"));
+    FechaPrevias previas;
+    tela->btnVisualizarClick();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList{QStringLiteral("Data inicial inválida.")});
+    EXPECT_EQ(previas.abertas, 0);
+}
+
+EXQ_INSTANTIATE_DB_TEST(OSVendaCerimonial);
 
 } // namespace

@@ -1,0 +1,318 @@
+#include "reports_orders/screens/ufrmImpOSVendaCerimonial.h"
+
+#include "core/ChavesDosRelatorios.h"
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpOSVendaCerimonial)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports_orders::FiltroCerimonial;
+
+// A branch under a service manager, of the manager's regional when one is chosen.
+const QString kDeGerente =
+    QStringLiteral("EXISTS (SELECT 1 FROM cerGerenteServicoFilial GSF JOIN cerGerenteServico GS "
+                   "ON GS.idGerenteServico = GSF.idGerenteServico WHERE GSF.idFilial = F.idFilial "
+                   "AND (:regional = 0 OR GS.idRegional = :regionalEscolhida))");
+
+// A share of a floor in percent; none when the floor is 0 or missing.
+QString percentual(const QString& valor, const QString& piso)
+{
+    return QStringLiteral("CASE WHEN COALESCE(%2, 0) = 0 THEN NULL ELSE ROUND(%1 * 100.0 / (%2), 2) END")
+        .arg(valor, piso);
+}
+
+void junta(exq::db::SqlParams& destino, const exq::db::SqlParams& origem)
+{
+    for (const auto& [nome, valor] : origem.items())
+        destino.add(nome, valor);
+}
+
+} // namespace
+
+TfrmImpOSVendaCerimonial::TfrmImpOSVendaCerimonial(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpOSVendaCerimonial"));
+    setWindowTitle(QStringLiteral("OS e Venda de Serviço Cerimonial"));
+
+    medtDtIni = new exq::MaskedEdit(QStringLiteral("!99/9999;1;_"), this);
+    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
+    cbbRegional = new exq::QueryCombo(this);
+    cbbRegional->setObjectName(QStringLiteral("cbbRegional"));
+    cbbRegional->setEntradaNula(QStringLiteral("--SEM FILTRO POR REGIONAL --"));
+    cbbFilialAdm = new exq::QueryCombo(this);
+    cbbFilialAdm->setObjectName(QStringLiteral("cbbFilialAdm"));
+    cbbFilialAdm->setEntradaNula(QStringLiteral("--SEM FILTRO POR FILIAL ADM --"));
+    lstFilial = new exq::CheckList(this);
+    lstFilial->setObjectName(QStringLiteral("lstFilial"));
+    lstFilial->setMinimumSize(300, 150);
+    chkTodas = new QCheckBox(QStringLiteral("Selecionar Todas"), this);
+    chkTodas->setObjectName(QStringLiteral("chkTodas"));
+    rgCerimonial = new exq::RadioGroup(
+        QStringLiteral("Cerimonial Cadastrado  "),
+        {{QStringLiteral("Todos"), 0}, {QStringLiteral("Sim"), 1}, {QStringLiteral("Não"), 2}}, this);
+    rgCerimonial->setObjectName(QStringLiteral("rgCerimonial"));
+    rgCerimonial->setItemIndex(0);
+    rgOrdenacao = new exq::RadioGroup(
+        QStringLiteral("Ordenar Por  "),
+        {{QStringLiteral("Data"), 0}, {QStringLiteral("Filial"), 1}, {QStringLiteral("Serviço"), 2}}, this);
+    rgOrdenacao->setObjectName(QStringLiteral("rgOrdenacao"));
+    rgOrdenacao->setItemIndex(0);
+    chkestatistica = new QCheckBox(QStringLiteral("Exibir Estatistica"), this);
+    chkestatistica->setObjectName(QStringLiteral("chkestatistica"));
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Competência:"), this), 0, 0);
+    campos->addWidget(medtDtIni, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Regional"), this), 1, 0);
+    campos->addWidget(cbbRegional, 1, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Filial Administrativa"), this), 2, 0);
+    campos->addWidget(cbbFilialAdm, 2, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Filial:"), this), 3, 0);
+    campos->addWidget(lstFilial, 3, 1);
+    campos->addWidget(chkTodas, 4, 1);
+    auto* opcoes = new QHBoxLayout;
+    opcoes->addWidget(rgCerimonial);
+    opcoes->addWidget(rgOrdenacao);
+    opcoes->addWidget(chkestatistica);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(opcoes);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cbbRegional, &QComboBox::activated, this, [this] {
+        MontaFilialAdm();
+        MontaFilialPrestadora();
+    });
+    connect(cbbFilialAdm, &QComboBox::activated, this, [this] { MontaFilialPrestadora(); });
+    connect(chkTodas, &QCheckBox::clicked, this, [this](bool marcado) { lstFilial->MarcaTodos(marcado); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpOSVendaCerimonial::PrimeiraExibicao()
+{
+    medtDtIni->setTexto(Local->dtServidor.date().toString(QStringLiteral("MM/yyyy")));
+    medtDtIni->setFocus();
+    // Each regional of a manager once.
+    cbbRegional->Preenche(QStringLiteral("SELECT R.idRegional, R.nmRegional FROM tbgRegional R WHERE EXISTS "
+                                         "(SELECT 1 FROM cerGerenteServico GS WHERE GS.idRegional = R.idRegional) "
+                                         "ORDER BY R.nmRegional"),
+                          {}, QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+    MontaFilialAdm();
+    MontaFilialPrestadora();
+}
+
+void TfrmImpOSVendaCerimonial::MontaFilialAdm()
+{
+    cbbFilialAdm->Preenche(
+        QStringLiteral("SELECT FA.idFilialAdministrativa, FA.nmFilialAdministrativa "
+                       "FROM tbgFilialAdministrativa FA WHERE EXISTS (SELECT 1 FROM tbgFilial F "
+                       "WHERE F.idFilialAdministrativa = FA.idFilialAdministrativa AND ") +
+            kDeGerente + QStringLiteral(") ORDER BY FA.nmFilialAdministrativa"),
+        {{":regional", cbbRegional->Chave().toInt()}, {":regionalEscolhida", cbbRegional->Chave().toInt()}},
+        QStringLiteral("idFilialAdministrativa"), QStringLiteral("nmFilialAdministrativa"));
+}
+
+void TfrmImpOSVendaCerimonial::MontaFilialPrestadora()
+{
+    // Each branch once, however many managers it has.
+    lstFilial->Preenche(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F WHERE F.flDesativada = 0 "
+                                       "AND (:adm = 0 OR F.idFilialAdministrativa = :admEscolhida) AND ") +
+                            kDeGerente + QStringLiteral(" ORDER BY F.nmFilial"),
+                        {{":adm", cbbFilialAdm->Chave().toInt()},
+                         {":admEscolhida", cbbFilialAdm->Chave().toInt()},
+                         {":regional", cbbRegional->Chave().toInt()},
+                         {":regionalEscolhida", cbbRegional->Chave().toInt()}},
+                        QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+    chkTodas->setChecked(false);
+}
+
+void TfrmImpOSVendaCerimonial::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+bool TfrmImpOSVendaCerimonial::ConfereFiltros()
+{
+    const QDate dia = QDate::fromString(QStringLiteral("01/") + medtDtIni->Texto(), QStringLiteral("dd/MM/yyyy"));
+    if (!dia.isValid()) {
+        Recusa(medtDtIni, QStringLiteral("Data inicial inválida."), true);
+        return false;
+    }
+    return true;
+}
+
+void TfrmImpOSVendaCerimonial::ColetaFiltros()
+{
+    dtIni = QDate::fromString(QStringLiteral("01/") + medtDtIni->Texto(), QStringLiteral("dd/MM/yyyy"));
+    dtFim = dtIni.isValid() ? dtIni.addMonths(1).addDays(-1) : QDate();
+    idFilial = Local->ChavesClbLista(lstFilial);
+    QStringList nomes;
+    for (int i = 0; i < lstFilial->count(); ++i)
+        if (lstFilial->item(i)->checkState() == Qt::Checked)
+            nomes << lstFilial->item(i)->text();
+    nmFilial = nomes.join(QStringLiteral(", "));
+}
+
+FiltroCerimonial TfrmImpOSVendaCerimonial::Filtro() const
+{
+    FiltroCerimonial f;
+    f.inicio = dtIni;
+    f.fimExclusivo = dtFim.addDays(1);
+    f.regional = cbbRegional->Chave().toInt();
+    f.filialAdministrativa = cbbFilialAdm->Chave().toInt();
+    f.filiais = idFilial;
+    f.cadastrado = static_cast<FiltroCerimonial::Cadastrado>(rgCerimonial->ItemIndex());
+    f.servicoForaDasOrdens = exq::reports::ServicoForaDasOrdens();
+    return f;
+}
+
+ComandoSql TfrmImpOSVendaCerimonial::MontaQRY() const
+{
+    static const QString ordens[] = {QStringLiteral(" ORDER BY X.dt, X.cd"),
+                                     QStringLiteral(" ORDER BY X.nmFilial, X.dt, X.cd"),
+                                     QStringLiteral(" ORDER BY X.nmComponente, X.dt, X.cd")};
+    const int ordem = qBound(0, rgOrdenacao->ItemIndex(), 2);
+    return exq::reports::envolve(exq::reports_orders::SelecaoCerimonial(Filtro()),
+                                 {QStringLiteral("SELECT X.cd, X.dt, X.nmComponente, X.vlComponente, X.qtComponente, "
+                                                 "X.idFilial, X.nmFilial, X.flCerimonial"),
+                                  QStringLiteral("X"),
+                                  ordens[ordem],
+                                  {}});
+}
+
+ComandoSql TfrmImpOSVendaCerimonial::MontaQRYResumo() const
+{
+    return exq::reports::envolve(exq::reports_orders::SelecaoCerimonial(Filtro()),
+                                 {QStringLiteral("SELECT X.nmComponente, SUM(X.qtComponente) AS Qtd"),
+                                  QStringLiteral("X"),
+                                  QStringLiteral(" GROUP BY X.nmComponente ORDER BY X.nmComponente"),
+                                  {}});
+}
+
+QString TfrmImpOSVendaCerimonial::PorFilial(const ComandoSql& mes, const ComandoSql& ano) const
+{
+    return QStringLiteral("SELECT FI.idFilial, FI.nmFilial, FI.idFilialAdministrativa, FI.vlPisoCerimonial, "
+                          "SUM(X.vlComponente) AS TotalVendido, T.vlTotal, T.PrimeiroTrimestre, "
+                          "T.SegundoTrimestre, T.TerceiroTrimestre, T.QuartoTrimestre FROM (") +
+           mes.sql + QStringLiteral(") X JOIN tbgFilial FI ON FI.idFilial = X.idFilial JOIN (") + ano.sql +
+           QStringLiteral(") T ON T.idFilial = FI.idFilial GROUP BY FI.idFilial, FI.nmFilial, "
+                          "FI.idFilialAdministrativa, FI.vlPisoCerimonial, T.vlTotal, T.PrimeiroTrimestre, "
+                          "T.SegundoTrimestre, T.TerceiroTrimestre, T.QuartoTrimestre");
+}
+
+ComandoSql TfrmImpOSVendaCerimonial::MontaEstatistica() const
+{
+    // A branch without sales in the month has no row; a floor of 0 or none gives no percentages.
+    const int ano = dtIni.year();
+    const ComandoSql mes = exq::reports_orders::SelecaoCerimonial(Filtro());
+    const ComandoSql t = exq::reports_orders::TabelaVendidoCerimonialPeriodoFilial(
+        QDate(ano, 1, 1), QDate(ano + 1, 1, 1), exq::reports::ServicoForaDasOrdens());
+    ComandoSql c;
+    c.sql = QStringLiteral(
+                "SELECT Z.idFilial, Z.nmFilial, CAST(:ano AS INTEGER) AS Ano, Z.vlPisoCerimonial, Z.TotalVendido, ") +
+            percentual(QStringLiteral("Z.TotalVendido"), QStringLiteral("Z.vlPisoCerimonial")) +
+            QStringLiteral(" AS MediaMes, CAST(ROUND(Z.vlTotal / 12.0, 0) AS BIGINT) AS MediaMensalAnual, ") +
+            percentual(QStringLiteral("Z.PrimeiroTrimestre"), QStringLiteral("Z.vlPisoCerimonial * 3")) +
+            QStringLiteral(" AS \"1Trimestre\", ") +
+            percentual(QStringLiteral("Z.SegundoTrimestre"), QStringLiteral("Z.vlPisoCerimonial * 3")) +
+            QStringLiteral(" AS \"2Trimestre\", ") +
+            percentual(QStringLiteral("Z.TerceiroTrimestre"), QStringLiteral("Z.vlPisoCerimonial * 3")) +
+            QStringLiteral(" AS \"3Trimestre\", ") +
+            percentual(QStringLiteral("Z.QuartoTrimestre"), QStringLiteral("Z.vlPisoCerimonial * 3")) +
+            QStringLiteral(" AS \"4Trimestre\", ") +
+            percentual(QStringLiteral("Z.vlTotal"), QStringLiteral("Z.vlPisoCerimonial * 12")) +
+            QStringLiteral(" AS Anual FROM (") + PorFilial(mes, t) + QStringLiteral(") Z ORDER BY Z.idFilial");
+    c.params = mes.params;
+    junta(c.params, t.params);
+    c.params.add(QStringLiteral(":ano"), ano);
+    return c;
+}
+
+ComandoSql TfrmImpOSVendaCerimonial::MontaEstatisticaFilialAdm() const
+{
+    const int ano = dtIni.year();
+    const ComandoSql mes = exq::reports_orders::SelecaoCerimonial(Filtro());
+    const ComandoSql t = exq::reports_orders::TabelaVendidoCerimonialPeriodoFilial(
+        QDate(ano, 1, 1), QDate(ano + 1, 1, 1), exq::reports::ServicoForaDasOrdens());
+    const QString piso = QStringLiteral("SUM(COALESCE(Z.vlPisoCerimonial, 0))");
+    ComandoSql c;
+    c.sql = QStringLiteral("SELECT Z.idFilialAdministrativa, (SELECT FA.nmFilialAdministrativa FROM "
+                           "tbgFilialAdministrativa FA WHERE FA.idFilialAdministrativa = Z.idFilialAdministrativa) "
+                           "AS nmFilialAdministrativa, CAST(:ano AS INTEGER) AS Ano, ") +
+            piso + QStringLiteral(" AS vlPisoCerimonial, SUM(Z.TotalVendido) AS TotalVendido, ") +
+            percentual(QStringLiteral("SUM(Z.TotalVendido)"), piso) +
+            QStringLiteral(" AS MediaMes, CAST(ROUND(SUM(Z.vlTotal) / 12.0, 0) AS BIGINT) AS MediaMensalAnual, ") +
+            percentual(QStringLiteral("SUM(Z.PrimeiroTrimestre)"), piso + QStringLiteral(" * 3")) +
+            QStringLiteral(" AS \"1Trimestre\", ") +
+            percentual(QStringLiteral("SUM(Z.SegundoTrimestre)"), piso + QStringLiteral(" * 3")) +
+            QStringLiteral(" AS \"2Trimestre\", ") +
+            percentual(QStringLiteral("SUM(Z.TerceiroTrimestre)"), piso + QStringLiteral(" * 3")) +
+            QStringLiteral(" AS \"3Trimestre\", ") +
+            percentual(QStringLiteral("SUM(Z.QuartoTrimestre)"), piso + QStringLiteral(" * 3")) +
+            QStringLiteral(" AS \"4Trimestre\", ") +
+            percentual(QStringLiteral("SUM(Z.vlTotal)"), piso + QStringLiteral(" * 12")) +
+            QStringLiteral(" AS Anual FROM (") + PorFilial(mes, t) +
+            QStringLiteral(") Z GROUP BY Z.idFilialAdministrativa ORDER BY Z.idFilialAdministrativa");
+    c.params = mes.params;
+    junta(c.params, t.params);
+    c.params.add(QStringLiteral(":ano"), ano);
+    return c;
+}
+
+QList<TfrmImpOSVendaCerimonial::Consulta> TfrmImpOSVendaCerimonial::MontaConsultas()
+{
+    QList<Consulta> consultas = {
+        {QStringLiteral("Principal"), QStringLiteral("Exequorio_OSeVendaCerimonial_MontaQry.SQL"), MontaQRY()},
+        {QStringLiteral("Resumo"), QStringLiteral("Exequorio_OSeVendaCerimonial_MontaResumo.SQL"), MontaQRYResumo()},
+    };
+    if (chkestatistica->isChecked()) {
+        consultas << Consulta{QStringLiteral("EstatisticaFilial"),
+                              QStringLiteral("Exequorio_OSeVendaCerimonial_MontaResumoEstatistica.SQL"),
+                              MontaEstatistica()}
+                  << Consulta{QStringLiteral("EstatisticaFilialADM"),
+                              QStringLiteral("Exequorio_OSeVendaCerimonial_MontaResumoEstatisticaFilialADM.SQL"),
+                              MontaEstatisticaFilialAdm()};
+    }
+    return consultas;
+}
+
+void TfrmImpOSVendaCerimonial::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(QStringLiteral("Competência: ") + medtDtIni->Texto()));
+    relatorio.setVariable(QStringLiteral("FilialAdm"),
+                          Report::quoted(QStringLiteral("Filial ADM: ") + cbbFilialAdm->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"),
+                          Report::quoted(QStringLiteral("Filial: ") +
+                                         (nmFilial.isEmpty() ? QStringLiteral("Todas as Filiais") : nmFilial)));
+    relatorio.setVariable(QStringLiteral("SubReport"),
+                          Report::quoted(chkestatistica->isChecked() ? QStringLiteral("0") : QStringLiteral("1")));
+}
+
+void TfrmImpOSVendaCerimonial::OcultaPaginas(exq::report::Report& relatorio)
+{
+    if (!chkestatistica->isChecked())
+        relatorio.hidePage(kPaginaEstatistica);
+}
