@@ -2,6 +2,7 @@
 // from the database on both engines.
 #include "commissions/PremiacaoAtendente.h"
 #include "commissions/screens/ufrmImpComissaoAtendente.h"
+#include "commissions/screens/ufrmImpComissaoAtendenteDetalhado.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/report/Report.h"
@@ -215,6 +216,27 @@ TEST_P(PremiacaoAtendenteDados, TheDetailedRowsOfTheOrdersPaidInThePeriod)
         QStringLiteral("7104 01/03/2024 0 0 NÃO"),
     };
     EXPECT_EQ(obtido.join(QLatin1Char('\n')).toStdString(), esperado.join(QLatin1Char('\n')).toStdString());
+
+    // The screen, to PDF.
+    std::unique_ptr<TfrmImpComissaoAtendenteDetalhado> tela(qobject_cast<TfrmImpComissaoAtendenteDetalhado*>(
+        ScreenRegistry::create(QStringLiteral("TfrmImpComissaoAtendenteDetalhado"))));
+    ASSERT_TRUE(tela);
+    tela->show();
+    tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+    tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+    exq::test::resetDialogs();
+    FechaPrevias previas;
+    tela->btnVisualizar->click();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_EQ(previas.abertas, 1);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("detalhado.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    const QString texto = exq::test::report::pdfText(pdf);
+    for (const char* esperadoNoPdf : {"Premiação por Atendente (detalhado)", "01/03/2024", "7101", "TRASLADO", "30,00",
+                                      "SIM", "--TODAS AS REGIONAIS"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperadoNoPdf))) << esperadoNoPdf << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("7102")));
 }
 
 // The screen: a rate without a value stops it; otherwise the report, with its premiums, to PDF.
