@@ -1,0 +1,202 @@
+// The ceremonial-sales, discount and service-sale statements over the benchmark base (orders,
+// their instalments and the component sales) with five component lines an order, of which one
+// in ten ceremonial, a line or two a sale, the branches under ten service managers with their
+// ceremonial floors, on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets
+// it) on PostgreSQL, for one month and one year: each statement built by its screen and read
+// whole, beside the same bound SQL read whole through the bare driver (goal: at most 1.2x), with
+// PostgreSQL's plans of the month.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorOS.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
+#include "reports_orders/screens/ufrmImpDescontosConcedidos.h"
+#include "reports_orders/screens/ufrmImpMonitoramentoVendaServico.h"
+#include "reports_orders/screens/ufrmImpOSVendaCerimonial.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <functional>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kPrimeiro = 930000;
+
+struct Periodo {
+    const char* rotulo;
+    const char* inicio;
+    const char* fim;
+};
+const Periodo kPeriodos[] = {{"month", "01/06/2020", "30/06/2020"}, {"year", "01/01/2020", "31/12/2020"}};
+
+void Preenche(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const QString primeiraFilial = QString::number(bench::GeradorOS::kPrimeiraFilial);
+    Transaction tx(c);
+    // Ten services, the tenth ceremonial, each a component.
+    c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flCerimonial) SELECT %1 + i, "
+                          "'SERVIÇO ' || CAST(i AS TEXT), 1000 * i, CASE WHEN i = 10 THEN 1 ELSE 0 END FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 10)));
+    c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idServico) SELECT %1 + i, %1 + i FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 10)));
+    // The seller of the lines: a user of the benchmark's own.
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) SELECT MAX(idPessoa), 'vendedor.bench' FROM "
+                          "tbgPessoa"));
+    const QString vendedor =
+        c.scalar(QStringLiteral("SELECT idPessoa FROM segUsuario WHERE nmLogin = 'vendedor.bench'")).toString();
+    // Five lines an order: one in ten ceremonial, a discount on every third, a seller on most.
+    c.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto, "
+                          "vlComissao, idUsuarioVenda, idFilialVenda) SELECT O.idOS, %1 + 1 + (O.idOS * 5 + N.i) % 10, "
+                          "1 + N.i % 3, 10000, CASE WHEN N.i % 3 = 0 THEN 500 ELSE 0 END, 0, "
+                          "CASE WHEN O.idOS % 7 = 0 THEN NULL ELSE %2 END, "
+                          "CASE WHEN N.i = 5 THEN O.idFilialCadastro ELSE NULL END FROM funOS O, (%3) N "
+                          "WHERE O.idOS > %4")
+               .arg(kPrimeiro)
+               .arg(vendedor.isEmpty() ? QStringLiteral("NULL") : vendedor)
+               .arg(bench::numbers(c, 5))
+               .arg(bench::GeradorOS::kPrimeiraOS));
+    c.exec(
+        QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                       "vlDesconto, idUsuarioVenda, idFilialVenda) SELECT V.idVenda, %1 + 1 + (V.idVenda * 3 + N.i) "
+                       "% 10, 1, 5000, 0, %2, V.idFilialVende FROM funVenda V, (%3) N WHERE N.i <= 1 + V.idVenda % 2")
+            .arg(kPrimeiro)
+            .arg(vendedor.isEmpty() ? QStringLiteral("NULL") : vendedor)
+            .arg(bench::numbers(c, 2)));
+    // Three payment methods over the instalments.
+    c.exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento) SELECT %1 + i, "
+                          "'FORMA ' || CAST(i AS TEXT) FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 3)));
+    c.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = %1 + 1 + idFatura % 3").arg(kPrimeiro));
+    // Ten regionals, each with its manager; the branches under them, each with its floor.
+    c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + i, 'REGIONAL ' || "
+                          "CAST(i AS TEXT) FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 10)));
+    const QString pessoa = c.scalar(QStringLiteral("SELECT MIN(idPessoa) FROM tbgPessoa")).toString();
+    c.exec(QStringLiteral("INSERT INTO cerGerenteServico (idGerenteServico, idUsuario, idRegional, idSupervisor, "
+                          "idCoordenador) SELECT %1 + i, %2, %1 + i, %2, %2 FROM (%3) N")
+               .arg(kPrimeiro)
+               .arg(pessoa)
+               .arg(bench::numbers(c, 10)));
+    c.exec(QStringLiteral("INSERT INTO cerGerenteServicoFilial (idGerenteServico, idFilial) SELECT %1 + 1 + "
+                          "F.idFilial % 10, F.idFilial FROM tbgFilial F WHERE F.idFilial > %2")
+               .arg(kPrimeiro)
+               .arg(primeiraFilial));
+    c.exec(QStringLiteral("UPDATE tbgFilial SET vlPisoCerimonial = 500000, idRegional = %1 + 1 + idFilial % 10 "
+                          "WHERE idFilial > %2")
+               .arg(kPrimeiro)
+               .arg(primeiraFilial));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela : {"funOS", "funComponenteOS", "funComponenteVenda", "funVenda", "funFaturaOS",
+                                   "cntFatura", "tbgFilial", "cerGerenteServicoFilial", "funComponente"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s filled %lld order lines, %lld sale lines: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funComponenteOS")).toLongLong(),
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funComponenteVenda")).toLongLong(),
+                timer.nsecsElapsed() / 1e9);
+}
+
+int leTudo(Connection& c, const reports::ComandoSql& comando)
+{
+    Query q(c, comando.sql, comando.params);
+    int linhas = 0;
+    const int colunas = q.columnCount();
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            q.value(i);
+        ++linhas;
+    }
+    return linhas;
+}
+
+void mede(const char* engine, Connection& c, const QString& nome, bool plano,
+          const std::function<reports::ComandoSql()>& monta)
+{
+    reports::ComandoSql comando;
+    int linhas = 0;
+    const auto [ours, bare] = bench::compare(
+        [&] {
+            comando = monta();
+            linhas = leTudo(c, comando);
+        },
+        [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+    bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(nome).arg(linhas)), ours, bare);
+    if (plano && c.engine() == Engine::Postgres)
+        bench::printPlan(c, comando.sql, comando.params);
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
+    Connection& c = DM->ADOConnection1;
+    Preenche(c);
+    Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
+
+    TfrmImpOSVendaCerimonial cerimonial;
+    cerimonial.show();
+    cerimonial.medtDtIni->setTexto(QStringLiteral("06/2020"));
+    cerimonial.chkestatistica->setChecked(true);
+    cerimonial.ColetaFiltros();
+    mede(engine, c, QStringLiteral("ceremonial month, rows"), true, [&] {
+        cerimonial.ColetaFiltros();
+        return cerimonial.MontaQRY();
+    });
+    mede(engine, c, QStringLiteral("ceremonial month, branch statistics with the year's table"), true, [&] {
+        cerimonial.ColetaFiltros();
+        return cerimonial.MontaEstatistica();
+    });
+    mede(engine, c, QStringLiteral("ceremonial month, administrative statistics"), false, [&] {
+        cerimonial.ColetaFiltros();
+        return cerimonial.MontaEstatisticaFilialAdm();
+    });
+
+    TfrmImpDescontosConcedidos descontos;
+    descontos.show();
+    TfrmImpMonitoramentoVendaServicos monitoramento;
+    monitoramento.show();
+    for (const Periodo& p : kPeriodos) {
+        const bool mes = QLatin1String(p.rotulo) == QLatin1String("month");
+        const QString rotulo = QLatin1String(p.rotulo);
+        for (MaskedEdit* e : {descontos.edtDtIni, monitoramento.edtDtIni})
+            e->setTexto(QString::fromLatin1(p.inicio));
+        for (MaskedEdit* e : {descontos.edtDtFim, monitoramento.edtDtFim})
+            e->setTexto(QString::fromLatin1(p.fim));
+        const std::pair<const char*, std::function<reports::ComandoSql()>> comandos[] = {
+            {"discount lines", [&] { return descontos.MontaComponenteOS(); }},
+            {"discount payments", [&] { return descontos.MontaValoresOS(); }},
+            {"discount per component", [&] { return descontos.MontaResumoComponente(); }},
+            {"discount per payment method", [&] { return descontos.MontaResumoFormaPagamento(); }},
+            {"sale monitoring lines", [&] { return monitoramento.MontaAnalitico(); }},
+            {"sale monitoring per branch", [&] { return monitoramento.MontaSintetico(); }},
+        };
+        for (const auto& [nome, monta] : comandos)
+            mede(engine, c, QString::fromLatin1(nome) + QStringLiteral(", ") + rotulo, mes, [&] {
+                descontos.ColetaFiltros();
+                monitoramento.ColetaFiltros();
+                return monta();
+            });
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
