@@ -152,16 +152,18 @@ QString aMao(bool auxiliar, const Periodo& p)
         auxiliar ? QStringLiteral("SPO.vlComissaoAjudante") : QStringLiteral("SPO.vlComissaoExecutante");
     const QString tipos = auxiliar ? QStringLiteral("SP.flAjudaDeCustoAuxiliar = 1 AND SP.flDiaria = 0")
                                    : QStringLiteral("SP.flTanato = 0 AND SP.flDiaria = 0");
-    return QStringLiteral("SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SP.nmServicoPrestado, %1 AS valor, "
+    return QStringLiteral("WITH SPO AS MATERIALIZED (SELECT * FROM funServicoPrestadoOS WHERE dtCadastro >= '%4' "
+                          "AND dtCadastro < '%5') "
+                          "SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SP.nmServicoPrestado, %1 AS valor, "
                           "CE.idCarreira, FE.nmFuncionario AS nome, CN.Cargo, FF.nmFilial "
-                          "FROM funServicoPrestadoOS SPO JOIN funOS OS ON OS.idOS = SPO.idOS "
+                          "FROM SPO JOIN funOS OS ON OS.idOS = SPO.idOS "
                           "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro "
                           "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado AND %2 "
                           "JOIN dbFolha.folCarreira CE ON CE.idCarreira = %3 "
                           "JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario "
                           "JOIN dbFolha.vwCargoNivel CN ON CN.idCargoNivel = CE.idCargoNivel "
                           "JOIN tbgFilial FF ON FF.idFilial = CE.idFilial "
-                          "WHERE SPO.dtCadastro >= '%4' AND SPO.dtCadastro < '%5' ORDER BY nome, SPO.dtCadastro")
+                          "ORDER BY nome, SPO.dtCadastro")
         .arg(valor, tipos, pessoa, QLatin1String(p.de), QLatin1String(p.ate));
 }
 

@@ -307,9 +307,13 @@ QString TfrmImpComissao::LeRedutor() const
 
 ComandoSql TfrmImpComissao::MontaRelatorio() const
 {
+    // The services of the period are read first, by their registration date: left to itself,
+    // SQLite's planner walks the employees by name (the report's order) through every service
+    // each one performed.
+    ReportFilter periodo(QStringLiteral("p"));
+    periodo.periodo(QStringLiteral("dtCadastro"), DataInicial(), DataFinal());
     ReportFilter filtro;
-    filtro.periodo(QStringLiteral("SPO.dtCadastro"), DataInicial(), DataFinal())
-        .escolha(QStringLiteral("F.idRegional"), regional_)
+    filtro.escolha(QStringLiteral("F.idRegional"), regional_)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), filialAdm_)
         .escolha(QStringLiteral("OS.idFilialCadastro"), filial_)
         .escolha(QStringLiteral("SP.idServicoPrestado"), servico_)
@@ -317,10 +321,15 @@ ComandoSql TfrmImpComissao::MontaRelatorio() const
     // A performed service without its person's career, or whose career lacks a job level or a
     // branch, is not listed.
     QString sql =
-        QStringLiteral("SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SP.nmServicoPrestado%1,\n"
+        QStringLiteral("WITH SPO AS MATERIALIZED (\n"
+                       "    SELECT * FROM funServicoPrestadoOS\n"
+                       "    WHERE 1 = 1\n") +
+        periodo.texto() +
+        QStringLiteral(")\n"
+                       "SELECT OS.cdOS, SPO.dtCadastro, SPO.idServicoPrestadoOS, SP.nmServicoPrestado%1,\n"
                        "       %2,\n"
                        "       CE.idCarreira AS %3, FE.nmFuncionario AS %4, CN.Cargo, FF.nmFilial\n"
-                       "FROM funServicoPrestadoOS SPO\n"
+                       "FROM SPO\n"
                        "JOIN funOS OS ON OS.idOS = SPO.idOS\n"
                        "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro\n"
                        "JOIN funServicoPrestado SP ON SP.idServicoPrestado = SPO.idServicoPrestado\n"
@@ -334,8 +343,11 @@ ComandoSql TfrmImpComissao::MontaRelatorio() const
     sql += QStringLiteral("JOIN dbFolha.folFuncionario FE ON FE.idFuncionario = CE.idFuncionario\n"
                           "JOIN dbFolha.vwCargoNivel CN ON CN.idCargoNivel = CE.idCargoNivel\n"
                           "JOIN tbgFilial FF ON FF.idFilial = CE.idFilial\n");
-    return filtro.comando(
+    ComandoSql comando = filtro.comando(
         sql, QStringLiteral("ORDER BY %1, SPO.dtCadastro, SPO.idServicoPrestadoOS\n").arg(membro_.nomePessoa));
+    for (const auto& [nome, valor] : periodo.parametros().items())
+        comando.params.add(nome, valor);
+    return comando;
 }
 
 QList<TfrmImpComissao::Consulta> TfrmImpComissao::MontaConsultas()
