@@ -89,7 +89,7 @@ void marca(QListWidget* lista, const QString& texto)
 
 TEST_P(ParametrosEDpvat, NumberedRowsAreSeededAndNewParametersComeAfterThem)
 {
-    for (int numero : {741, 8915, 8979, 9044, 9239}) {
+    for (int numero : {571, 572, 573, 574, 741, 8915, 8979, 9044, 9239}) {
         SCOPED_TRACE(numero);
         EXPECT_FALSE(valor(QStringLiteral("nmParametro"), numero).toString().isEmpty());
         // No value until someone sets one: the readers see what a missing row gave them.
@@ -147,7 +147,7 @@ TEST_P(RegistroDeParametros, InsertStoresEveryTypedValueWithTheLoggedUserAsAutho
 {
     Registro t;
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Cadastro de Parâmetros"));
-    EXPECT_EQ(t->QRY->rowCount(), 7); // the seeded rows and the password rules
+    EXPECT_EQ(t->QRY->rowCount(), 11); // the seeded rows (the premium rates among them) and the password rules
     t->tbtIncluiClick();
     ASSERT_EQ(t->Op, TOperacao::i);
     t.preenche(QStringLiteral("BOLETO - Valor Minimo"), QStringLiteral("05/03/2026"));
