@@ -21,6 +21,7 @@
 #include "platform/db/Schema.h"
 #include "registries/screens/ufrmCadPessoaFisica.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -235,6 +237,53 @@ bool confere(const char* engine, const char* what, const TQueryLista& lista, Con
     return bench::sameRows(engine, what, a, b) && mesmosNomes;
 }
 
+// The whole result's count of a search whose page the cap cut, as the screen shows it: counted
+// off the window's thread from the click's return until "Qtd.:" shows, beside its floor, the same
+// count straight from the name's search index (the trigram phrase on SQLite, the GIN index on the
+// stored folded name on PostgreSQL). Meanwhile the window's thread runs its events in slices,
+// and the longest slice (the rest of the list read, the count shown) is the longest the screen
+// stops answering after the first page. Goal: under 50 ms.
+void timeCount(const char* engine, Connection& c, TfrmCadPessoaFisica& frm, const QString& texto)
+{
+    const QString dobrado = fold(texto);
+    const QString piso =
+        c.engine() == Engine::Sqlite
+            ? QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 MATCH :frase")
+                  .arg(FoldedSearch::sqliteIndexTable(
+                      {QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")}))
+            : QStringLiteral(
+                  "SELECT COUNT(*) FROM tbgPessoa WHERE flPessoaFisica = 1 AND nmPessoaDobrado LIKE :padrao") +
+                  c.dialect().likeEscape();
+    const SqlParams pisoParams = c.engine() == Engine::Sqlite
+                                     ? SqlParams{{QStringLiteral(":frase"), bench::ftsPhrase(dobrado)}}
+                                     : SqlParams{{QStringLiteral(":padrao"), likeContains(dobrado)}};
+    double maisOcupada = 0;
+    const auto conta = [&] {
+        frm.EdtTextoLocaliza->setText(texto);
+        frm.BtnLocalizaClick();
+        while (!frm.lblQtdResultado->text().startsWith(QStringLiteral("Qtd.: "))) {
+            QElapsedTimer fatia;
+            fatia.start();
+            QApplication::processEvents();
+            const double ms = fatia.nsecsElapsed() / 1e6;
+            maisOcupada = std::max(maisOcupada, ms);
+            if (ms < 1)
+                QThread::usleep(200);
+        }
+    };
+    const auto [nossa, chao] = bench::compare(
+        conta, [&] { c.scalar(piso, pisoParams); }, kRepeats);
+    const QString esperado = QStringLiteral("Qtd.: ") + c.scalar(piso, pisoParams).toString();
+    if (frm.lblQtdResultado->text() != esperado)
+        std::printf("%-10s   FLOOR INVALID for the count: ours %s, floor %s\n", engine,
+                    qPrintable(frm.lblQtdResultado->text()), qPrintable(esperado));
+    bench::report(engine, "  count in the background", nossa, chao,
+                  c.engine() == Engine::Sqlite ? "the trigram phrase's rows counted in the FTS5 index"
+                                               : "the trigram GIN index on the stored folded name, rows counted");
+    std::printf("%-10s   window's thread busy at most %.1f ms at a time after the first page (goal: under 50 ms)\n",
+                engine, maisOcupada);
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -289,6 +338,8 @@ void run(const char* engine, const ConnectionSettings& settings)
             f.sql = porNomeEChave(f.sql);
         bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, primeiraPagina, QStringLiteral("idPessoa"),
                              kRepeats);
+        if (busca.comum)
+            timeCount(engine, c, frm, busca.texto);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaFisica"));
     DM->ADOConnection1.close();

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QTreeView>
 #include <cstdio>
 #include <tuple>
@@ -58,10 +59,15 @@ double mede(const char* engine, Connection& c, const QString& rotulo, const std:
             const std::function<int()>& linhas, const QLabel& quantidade, const QString& pagina,
             const QString& contagem, const SqlParams& params)
 {
-    // The queued count runs; the paint the search asked for waits.
+    // The count, from a thread of its own, comes as a queued call; the paint the search asked
+    // for waits.
     const auto contada = [&] {
         nossa();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        for (int vez = 0; vez < 1000000 && !quantidade.text().startsWith(QStringLiteral("Qtd.: ")); ++vez) {
+            QThread::usleep(100);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
     };
     const auto pintada = [&] {
         nossa();

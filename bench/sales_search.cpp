@@ -174,7 +174,10 @@ void mede(const char* engine, Connection& c, TfrmCadVenda& tela, const Busca& bu
             const auto [nossoComConta, contagem] = bench::compare(
                 [&] {
                     buscar(tela, busca);
-                    QCoreApplication::processEvents();
+                    // The count comes from a thread of its own, as a queued call.
+                    for (int vez = 0;
+                         vez < 1000000 && !tela.lblQtdResultado->text().startsWith(QStringLiteral("Qtd.: ")); ++vez)
+                        QCoreApplication::processEvents();
                 },
                 [&] { c.scalar(plano.contagem, plano.params); }, kRepeats);
             nossoContado = std::min(nossoContado, nossoComConta);

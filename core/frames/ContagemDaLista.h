@@ -1,14 +1,25 @@
 #pragma once
 
+#include "platform/db/SqlValue.h"
+
+#include <QString>
+
 #include <functional>
 
 class QLabel;
 
 namespace exq::frames {
 
-// "Qtd.: n" on a list's count label. `cortada` says the cap cut the page, so that counting
-// reads every matching row: then the count follows once the page is on screen (the label
-// stays empty meanwhile), and a newer list drops a count still pending.
-void MostraQuantidade(QLabel* rotulo, bool cortada, const std::function<int()>& conta);
+// "Qtd.: n" on a list's count label, for a list whose rows read are its whole result.
+void MostraQuantidade(QLabel* rotulo, int linhas);
+
+// "Qtd.: n" on a list's count label, for a list whose page may not hold its whole result:
+// `contagem` (with `params`) counts it on a connection of its own, off the window's thread, and
+// the number shows when it comes (`aoContar` gets it too). The label stays empty meanwhile; a
+// newer list on the label, or the label's end, drops a count still running, and a count that
+// fails leaves it empty. A database no other connection reaches (SQLite in memory), or a list
+// read within a transaction, is counted once the page is on screen, on the window's thread.
+void MostraQuantidade(QLabel* rotulo, const QString& contagem, const exq::db::SqlParams& params,
+                      std::function<void(int)> aoContar = {});
 
 } // namespace exq::frames

@@ -306,13 +306,17 @@ void TQueryLista::Close()
 int TQueryLista::RecordCount()
 {
     LerRestante();
-    const int lidas = rowCount();
-    if (!active_ || limite_ > 0 || lidas < limiteAplicado_)
-        return lidas;
-    const QVariant total = DM->ADOConnection1.scalar(
-        contagem_.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM (\n") + SQL() + QStringLiteral("\n) Q") : contagem_,
-        params_);
-    return total.toInt();
+    const auto contagem = ContagemDoResultado();
+    return contagem ? DM->ADOConnection1.scalar(contagem->first, contagem->second).toInt() : rowCount();
+}
+
+std::optional<std::pair<QString, exq::db::SqlParams>> TQueryLista::ContagemDoResultado() const
+{
+    if (!active_ || limite_ > 0 || (!restantePendente_ && rowCount() < limiteAplicado_))
+        return std::nullopt;
+    return std::pair{contagem_.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM (\n") + SQL() + QStringLiteral("\n) Q")
+                                         : contagem_,
+                     params_};
 }
 
 void TQueryLista::DefineTitulo(int coluna, const QString& titulo)

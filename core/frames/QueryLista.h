@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The list query of a registry screen (QRY): the screen's MontaQry writes its SQL line by line
@@ -109,6 +110,10 @@ public:
     bool IsEmpty() const { return rowCount() == 0; }
     // Rows of the whole result (beyond the cap too).
     int RecordCount();
+    // The statement that counts the whole result, with its values, while the rows read may not
+    // be all of it (a list read up to the cap that reached it, or whose rest is still to be
+    // read); none when they are.
+    std::optional<std::pair<QString, exq::db::SqlParams>> ContagemDoResultado() const;
     // The caption of a column, set only when it changes: a grid's header measures every caption
     // again after each one set, laying its text out anew. The captions stay from one run of the
     // list to the next (a failed run clears them).

@@ -88,10 +88,11 @@ void TfrmCad_SP::PosicionaNaPrimeira()
 void TfrmCad_SP::MostraQuantidade()
 {
     // A list read up to the cap may have more rows, and one read in steps has rows still to
-    // come: counting them then follows the page.
-    exq::frames::MostraQuantidade(lblQtdResultado,
-                                  QRY->rowCount() >= TQueryLista::LimiteMaximo || QRY->RestantePendente(),
-                                  [this] { return QRY->Active() ? QRY->RecordCount() : QRY->rowCount(); });
+    // come: they are counted off the window's thread, and the number follows the page.
+    if (const auto contagem = QRY->ContagemDoResultado())
+        exq::frames::MostraQuantidade(lblQtdResultado, contagem->first, contagem->second);
+    else
+        exq::frames::MostraQuantidade(lblQtdResultado, QRY->rowCount());
 }
 
 bool TfrmCad_SP::Executa(exq::db::StoredProc& sp)

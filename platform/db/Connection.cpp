@@ -537,6 +537,9 @@ const QStringList& Connection::catalogs()
     return names;
 }
 
+// Kept beside the connection for another one opened like it (BackgroundScalar.h).
+void noteConnectionSettings(const Connection* connection, const ConnectionSettings* settings);
+
 const Dialect& Connection::dialect() const
 {
     return Dialect::forEngine(engine_);
@@ -556,6 +559,7 @@ void Connection::open(const ConnectionSettings& settings)
     else
         openPostgres(settings);
     open_ = true;
+    noteConnectionSettings(this, &settings);
 }
 
 void Connection::openSqlite(const ConnectionSettings& settings)
@@ -870,6 +874,7 @@ void detachLeasedStatements(std::unordered_map<QString, Connection::CachedStatem
 void Connection::close()
 {
     open_ = false;
+    noteConnectionSettings(this, nullptr);
     commonTrigrams_.clear();
     MatchCounts::forget(this);
     forgetSchemaSeen(this);

@@ -255,12 +255,10 @@ void TfrmBaixaParcelasVenda::BtnLocalizarOSClick()
     }
     const int linhas = static_cast<int>(linhasLidas.size());
     vendas_->Substitui(std::move(linhasLidas));
-    const QString contagem = busca.contagem;
-    const exq::db::SqlParams params = busca.params;
-    const bool cortada = linhas >= exq::sales::kVendasDaBaixa;
-    exq::frames::MostraQuantidade(lblQtdResultado, cortada, [contagem, params, cortada, linhas] {
-        return cortada ? DM->ADOConnection1.scalar(contagem, params).toInt() : linhas;
-    });
+    if (linhas >= exq::sales::kVendasDaBaixa)
+        exq::frames::MostraQuantidade(lblQtdResultado, busca.contagem, busca.params);
+    else
+        exq::frames::MostraQuantidade(lblQtdResultado, linhas);
 }
 
 void TfrmBaixaParcelasVenda::lsvOsDblClick()

@@ -95,8 +95,10 @@ void TfrmLocalizaVenda::Localiza()
     qry->DefineTitulo(4, QStringLiteral("Nome da Pessoa"));
     dbg->setColumnWidth(3, 50);
     dbg->setColumnWidth(4, 160);
-    exq::frames::MostraQuantidade(lblQtdResultado, qry->rowCount() >= TQueryLista::LimiteMaximo,
-                                  [this] { return qry->RecordCount(); });
+    if (const auto contagem = qry->ContagemDoResultado())
+        exq::frames::MostraQuantidade(lblQtdResultado, contagem->first, contagem->second);
+    else
+        exq::frames::MostraQuantidade(lblQtdResultado, qry->rowCount());
     if (qry->IsEmpty()) {
         Local->MSG_OK(QStringLiteral("Não foi localizada nenhuma OS."), false);
         EdtTextoLocaliza->setFocus();

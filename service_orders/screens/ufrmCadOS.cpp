@@ -655,15 +655,15 @@ void TfrmCadOS::BtnLocalizaClick()
         return;
     }
     exq::frames::BuscaEmEstadoL([this](TOperacao op) { Op = op; }, [this] { ReabreLista(false); });
-    // The list holds the newest; the count tells the whole result. It follows the rows after the
-    // first page, when any are still to be read, and counts on the server only a list the cap cut.
-    exq::frames::MostraQuantidade(
-        lblQtdResultado, QRY->RestantePendente() || QRY->rowCount() >= c.limite, [this, limite = c.limite, m] {
-            QRY->LerRestante();
-            const int lidas = QRY->rowCount();
-            qtdUltimaBusca_ = lidas < limite ? lidas : DM->ADOConnection1.scalar(m.contagem, m.paramsContagem).toInt();
-            return qtdUltimaBusca_;
-        });
+    // The list holds the newest; the count tells the whole result. When rows may follow the first
+    // page it is counted off the window's thread, and the number follows the page.
+    if (QRY->RestantePendente() || QRY->rowCount() >= c.limite) {
+        exq::frames::MostraQuantidade(lblQtdResultado, m.contagem, m.paramsContagem,
+                                      [this](int total) { qtdUltimaBusca_ = total; });
+    } else {
+        qtdUltimaBusca_ = QRY->rowCount();
+        exq::frames::MostraQuantidade(lblQtdResultado, qtdUltimaBusca_);
+    }
     SetVisible();
 }
 

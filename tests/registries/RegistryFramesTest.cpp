@@ -13,6 +13,7 @@
 #include "registries/Cadastros.h"
 #include "tests/registries/RegistrySession.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EsperaContagens.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -429,7 +430,7 @@ TEST_P(RegistryFrames, ASearchShowsItsFirstPageAtOnceAndTheRestFollows)
         EXPECT_EQ(t.qry()->RestantePendente(), emEtapas);
         EXPECT_EQ(t.sp->lblQtdResultado->text(), emEtapas ? QString() : QStringLiteral("Qtd.: %1").arg(caso.linhas));
         EXPECT_EQ(listadas(t), esperadas.mid(0, pagina));
-        QCoreApplication::processEvents();
+        exq::test::EsperaContagens();
         EXPECT_FALSE(t.qry()->RestantePendente());
         EXPECT_EQ(listadas(t), esperadas);
         EXPECT_EQ(t.sp->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(caso.linhas));

@@ -19,6 +19,7 @@
 #include "service_orders/screens/PendentesOS.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/EsperaContagens.h"
 #include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
@@ -147,7 +148,7 @@ TEST_P(ListaDaTela, ASearchListsTheCapAndCountsTheWholeResult)
     EXPECT_FALSE(frm->QRY->SQL().section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("LIMIT")));
     // The page is there before the count, which follows the rest.
     EXPECT_EQ(frm->lblQtdResultado->text(), QString());
-    QCoreApplication::processEvents();
+    exq::test::EsperaContagens();
     EXPECT_EQ(frm->QRY->rowCount(), 1000);
     EXPECT_EQ(frm->lblQtdResultado->text(), QStringLiteral("Qtd.: 1001"));
     // Ties of the date: the higher key first, the page and the rest in one run of keys.
@@ -192,7 +193,7 @@ TEST_P(ListaDaTela, ANewSearchWhileTheRestIsPendingNeverMixesRows)
         busca(1, caso.primeira);
         ASSERT_TRUE(frm->QRY->RestantePendente());
         busca(1, caso.segunda);
-        QCoreApplication::processEvents();
+        exq::test::EsperaContagens();
         EXPECT_FALSE(frm->QRY->RestantePendente());
         EXPECT_EQ(numeros(), caso.esperado);
         EXPECT_EQ(frm->lblQtdResultado->text(), caso.quantidade);

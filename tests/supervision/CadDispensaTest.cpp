@@ -19,6 +19,7 @@
 #include "tests/contracts/DispensaRows.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/DuasEstacoes.h"
+#include "tests/support/EsperaContagens.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -687,7 +688,7 @@ TEST_P(CadDispensa, TheCountOfALongSearchIsReadOnTheServer)
     tela->BtnLocalizaClick();
     // The page is on screen first; its count follows.
     EXPECT_EQ(tela->QRY->rowCount(), TQueryLista::LimiteMaximo);
-    QCoreApplication::processEvents();
+    exq::test::EsperaContagens();
     EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(27 * 38));
 }
 

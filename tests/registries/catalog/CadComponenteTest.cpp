@@ -8,6 +8,7 @@
 #include "registries/screens/ufrmDuplicarComponente.h"
 #include "tests/registries/catalog/CatalogoFixture.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/EsperaContagens.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -337,7 +338,7 @@ TEST_P(CadComponente, SearchOverTheCapListsTheFirstThousandAndCountsEveryMatch)
                       QStringLiteral("CAIXA %1").arg(primeiro + linha * passo))
                 << linha;
         // The count of a list the cap cut follows its page.
-        QCoreApplication::processEvents();
+        exq::test::EsperaContagens();
         EXPECT_EQ(frm->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(caso.quantidade));
         EXPECT_EQ(frm->QRY->RecordCount(), caso.quantidade);
     }

@@ -1,0 +1,242 @@
+// A list's count, on both engines: counted on a connection of its own off the window's thread,
+// shown when it comes, dropped for a newer list even when it ends after the newer one's, and
+// a label closed while its count runs leaves no connection behind.
+#include "core/frames/ContagemDaLista.h"
+#include "core/frames/QueryLista.h"
+#include "platform/db/BackgroundScalar.h"
+#include "tests/support/DbFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QThread>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Counts whose answer the worker holds until the test lets it go: a count made slow without a
+// timer.
+class ContagemRetida {
+public:
+    explicit ContagemRetida(QString marca) : marca_(std::move(marca))
+    {
+        exq::db::BackgroundScalar::beforeAnswer() = [this](const QString& sql) {
+            std::unique_lock lock(mutex_);
+            threads_ << QThread::currentThread();
+            if (!sql.contains(marca_))
+                return;
+            ++retidas_;
+            mudou_.notify_all();
+            mudou_.wait(lock, [this] { return solta_; });
+        };
+    }
+    ~ContagemRetida()
+    {
+        solta();
+        exq::db::BackgroundScalar::cancelAndWaitAll();
+        exq::db::BackgroundScalar::beforeAnswer() = nullptr;
+    }
+    ContagemRetida(const ContagemRetida&) = delete;
+    ContagemRetida& operator=(const ContagemRetida&) = delete;
+
+    void esperaRetida()
+    {
+        std::unique_lock lock(mutex_);
+        mudou_.wait(lock, [this] { return retidas_ > 0; });
+    }
+    void solta()
+    {
+        const std::lock_guard lock(mutex_);
+        solta_ = true;
+        mudou_.notify_all();
+    }
+    QList<QThread*> threads()
+    {
+        const std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    QString marca_;
+    std::mutex mutex_;
+    std::condition_variable mudou_;
+    int retidas_ = 0;
+    bool solta_ = false;
+    QList<QThread*> threads_;
+};
+
+// Warnings Qt gives while a test runs (a connection removed while still in use, a thread
+// destroyed while running).
+class AvisosDoQt {
+public:
+    AvisosDoQt() { anterior_ = qInstallMessageHandler(&AvisosDoQt::guarda); }
+    ~AvisosDoQt() { qInstallMessageHandler(anterior_); }
+    AvisosDoQt(const AvisosDoQt&) = delete;
+    AvisosDoQt& operator=(const AvisosDoQt&) = delete;
+    static QStringList& avisos()
+    {
+        static QStringList lista;
+        return lista;
+    }
+
+private:
+    static void guarda(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+    {
+        if (tipo != QtDebugMsg && tipo != QtInfoMsg)
+            avisos() << texto;
+    }
+    QtMessageHandler anterior_ = nullptr;
+};
+
+QStringList ConexoesDeFundo()
+{
+    return QSqlDatabase::connectionNames().filter(QStringLiteral("exq_background"));
+}
+
+class ContagemDaListaTest : public exq::test::SessionTest {
+protected:
+    static constexpr int kLinhas = TQueryLista::LimiteMaximo + 5;
+
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        AvisosDoQt::avisos().clear();
+        db().exec(QStringLiteral("CREATE TABLE tmpContagem (id INTEGER NOT NULL PRIMARY KEY, nm VARCHAR(20))"));
+        exq::db::Transaction tx(db());
+        for (int i = 1; i <= kLinhas; ++i)
+            db().exec(QStringLiteral("INSERT INTO tmpContagem (id, nm) VALUES (:id, :nm)"),
+                      {{":id", i}, {":nm", i % 2 ? QStringLiteral("impar") : QStringLiteral("par")}});
+        tx.commit();
+        rotulo_ = std::make_unique<QLabel>();
+    }
+
+    void TearDown() override
+    {
+        rotulo_.reset();
+        exq::db::BackgroundScalar::cancelAndWaitAll();
+        SessionTest::TearDown();
+    }
+
+    // Runs the window's thread until `pronto` holds (a few seconds at most: a guard, not a
+    // measure).
+    static bool esperaAte(const std::function<bool()>& pronto)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pronto() && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pronto();
+    }
+
+    static bool semContagens()
+    {
+        return esperaAte([] { return exq::db::BackgroundScalar::running() == 0 && ConexoesDeFundo().isEmpty(); });
+    }
+
+    void conta(const QString& nome, const QString& marca = {})
+    {
+        exq::frames::MostraQuantidade(
+            rotulo_.get(), QStringLiteral("SELECT COUNT(*) FROM tmpContagem WHERE nm = :nm ") + marca, {{":nm", nome}});
+    }
+
+    std::unique_ptr<QLabel> rotulo_;
+};
+
+TEST_P(ContagemDaListaTest, TheCountFollowsThePageFromAnotherThreadAndConnection)
+{
+    AvisosDoQt avisos;
+    ContagemRetida retida(QStringLiteral("/* retida */"));
+    conta(QStringLiteral("par"), QStringLiteral("/* retida */"));
+    // The window's thread is free while the count runs: the label waits, empty.
+    retida.esperaRetida();
+    QApplication::processEvents();
+    EXPECT_TRUE(rotulo_->text().isEmpty());
+    EXPECT_EQ(ConexoesDeFundo().size(), 1);
+    retida.solta();
+    EXPECT_TRUE(esperaAte([this] { return !rotulo_->text().isEmpty(); }));
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas / 2));
+    ASSERT_EQ(retida.threads().size(), 1);
+    EXPECT_NE(retida.threads().constFirst(), QThread::currentThread());
+    EXPECT_TRUE(semContagens());
+    EXPECT_TRUE(AvisosDoQt::avisos().isEmpty()) << AvisosDoQt::avisos().join(u'\n').toStdString();
+}
+
+TEST_P(ContagemDaListaTest, ANewerListDropsTheCountOfTheOneBeforeEvenWhenItEndsLater)
+{
+    ContagemRetida retida(QStringLiteral("/* primeira */"));
+    conta(QStringLiteral("par"), QStringLiteral("/* primeira */"));
+    retida.esperaRetida();
+    conta(QStringLiteral("impar"));
+    EXPECT_TRUE(esperaAte([this] { return !rotulo_->text().isEmpty(); }));
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas - kLinhas / 2));
+    // The first one ends now, after the second: its number never shows.
+    retida.solta();
+    EXPECT_TRUE(semContagens());
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas - kLinhas / 2));
+
+    // A list that holds its whole result drops a count still running, too.
+    ContagemRetida outra(QStringLiteral("/* outra */"));
+    conta(QStringLiteral("par"), QStringLiteral("/* outra */"));
+    outra.esperaRetida();
+    exq::frames::MostraQuantidade(rotulo_.get(), 7);
+    outra.solta();
+    EXPECT_TRUE(semContagens());
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: 7"));
+}
+
+TEST_P(ContagemDaListaTest, ALabelClosedWhileItsCountRunsLeavesNoConnection)
+{
+    AvisosDoQt avisos;
+    {
+        ContagemRetida retida(QStringLiteral("/* retida */"));
+        conta(QStringLiteral("par"), QStringLiteral("/* retida */"));
+        retida.esperaRetida();
+        rotulo_.reset();
+        retida.solta();
+        EXPECT_TRUE(semContagens());
+    }
+    EXPECT_TRUE(AvisosDoQt::avisos().isEmpty()) << AvisosDoQt::avisos().join(u'\n').toStdString();
+    // The program's own connection goes on as before.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tmpContagem")).toInt(), kLinhas);
+}
+
+TEST_P(ContagemDaListaTest, AListCutByTheCapCountsItsWholeResultAndOneThatHoldsItDoesNot)
+{
+    TQueryLista lista;
+    lista.Add(QStringLiteral("SELECT id, nm FROM tmpContagem WHERE id > :de ORDER BY id"));
+    lista.Bind(QStringLiteral(":de"), 0);
+    lista.Open();
+    const auto contagem = lista.ContagemDoResultado();
+    ASSERT_TRUE(contagem.has_value());
+    exq::frames::MostraQuantidade(rotulo_.get(), contagem->first, contagem->second);
+    EXPECT_TRUE(esperaAte([this] { return !rotulo_->text().isEmpty(); }));
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas));
+
+    lista.Bind(QStringLiteral(":de"), kLinhas - 3);
+    lista.Open();
+    EXPECT_FALSE(lista.ContagemDoResultado().has_value());
+    EXPECT_EQ(lista.rowCount(), 3);
+    EXPECT_TRUE(semContagens());
+}
+
+// A count that fails (a statement the database refuses) leaves the label empty, with no dialog.
+TEST_P(ContagemDaListaTest, ACountThatFailsShowsNothing)
+{
+    exq::frames::MostraQuantidade(rotulo_.get(), QStringLiteral("SELECT COUNT(*) FROM tmpNaoExiste"), {});
+    EXPECT_TRUE(semContagens());
+    QApplication::processEvents();
+    EXPECT_TRUE(rotulo_->text().isEmpty());
+}
+
+} // namespace
+
+EXQ_INSTANTIATE_DB_TEST(ContagemDaListaTest);
