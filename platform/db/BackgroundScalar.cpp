@@ -152,7 +152,8 @@ void cancelJob(Connection& origin, BackgroundJob& job)
         // Held under the lock, so that the worker's session cannot have ended (and its process
         // number gone to another session) before the cancel reaches it.
         try {
-            origin.scalar(QStringLiteral("SELECT pg_cancel_backend(CAST(:processo AS INTEGER))"), {{":processo", job.backend}});
+            origin.scalar(QStringLiteral("SELECT pg_cancel_backend(CAST(:processo AS INTEGER))"),
+                          {{":processo", job.backend}});
         } catch (const std::exception&) {
             // Not cancelled: the statement runs to its end and its value is dropped.
         }
