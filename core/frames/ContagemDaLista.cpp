@@ -84,7 +84,7 @@ void MostraQuantidade(QLabel* rotulo, const QString& contagem, const exq::db::Sq
         });
         return;
     }
-    auto* conta = new exq::db::BackgroundScalar(DM->ADOConnection1, *settings, contagem, params, rotulo);
+    auto* conta = new exq::db::BackgroundScalar(*settings, contagem, params, rotulo);
     conta->setObjectName(QLatin1String(kContagem));
     QObject::connect(conta, &exq::db::BackgroundScalar::answered, rotulo, [conta, mostra](const QVariant& total) {
         conta->deleteLater();

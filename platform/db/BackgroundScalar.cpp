@@ -1,6 +1,7 @@
 #include "platform/db/BackgroundScalar.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -66,7 +68,7 @@ struct BackgroundJob {
     QMutex mutex;
     bool cancelled = false;
     sqlite3* sqlite = nullptr;
-    qint64 backend = 0; // PostgreSQL: the worker session's process
+    PGcancel* postgres = nullptr; // libpq's cancel request for the worker's session
 };
 
 namespace {
@@ -98,6 +100,31 @@ sqlite3* sqliteOf(const Connection& connection)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+// A cancel request for the session: sent from any thread, it needs neither the session nor
+// another connection (libpq opens one of its own to the server).
+PGcancel* postgresCancelOf(const Connection& connection)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    // Qt's driver names the handle by libpq's struct tag.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        throw DbError(QStringLiteral("O driver PostgreSQL não expôs sua conexão."));
+    PGcancel* cancel = PQgetCancel(*static_cast<PGconn* const*>(handle.data()));
+    if (!cancel)
+        throw DbError(QStringLiteral("O PostgreSQL não deu como cancelar a contagem."));
+    return cancel;
+}
+
+// Under the job's lock: interrupts the statement running, if any.
+void interruptLocked(BackgroundJob& job)
+{
+    if (job.sqlite)
+        sqlite3_interrupt(job.sqlite);
+    if (job.postgres) {
+        char error[256];
+        PQcancel(job.postgres, error, sizeof error); // not cancelled: the value is dropped anyway
+    }
+}
+
 // The worker: opens its connection, runs the statement unless cancelled, closes and removes the
 // connection. Gives the value, or the error's text in `error`.
 QVariant runJob(BackgroundJob& job, QString& error, bool& ok)
@@ -109,16 +136,17 @@ QVariant runJob(BackgroundJob& job, QString& error, bool& ok)
     try {
         if (!cancelledJob(job)) {
             connection.open(job.settings);
+            prepareFurtherConnection(connection);
             sqlite3* sqlite = nullptr;
-            qint64 backend = 0;
+            PGcancel* postgres = nullptr;
             if (job.settings.engine == Engine::Sqlite)
                 sqlite = sqliteOf(connection);
             else
-                backend = connection.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                postgres = postgresCancelOf(connection);
             {
                 const QMutexLocker lock(&job.mutex);
                 job.sqlite = sqlite;
-                job.backend = backend;
+                job.postgres = postgres;
             }
             if (!cancelledJob(job)) {
                 value = connection.scalar(job.sql, job.params);
@@ -134,30 +162,21 @@ QVariant runJob(BackgroundJob& job, QString& error, bool& ok)
         // Nothing interrupts the connection once it begins to close.
         const QMutexLocker lock(&job.mutex);
         job.sqlite = nullptr;
-        job.backend = 0;
+        if (job.postgres)
+            PQfreeCancel(job.postgres);
+        job.postgres = nullptr;
     }
     connection.close();
     return value;
 }
 
-void cancelJob(Connection& origin, BackgroundJob& job)
+void cancelJob(BackgroundJob& job)
 {
     const QMutexLocker lock(&job.mutex);
     if (job.cancelled)
         return;
     job.cancelled = true;
-    if (job.sqlite)
-        sqlite3_interrupt(job.sqlite);
-    if (job.backend > 0 && origin.isOpen() && origin.engine() == Engine::Postgres) {
-        // Held under the lock, so that the worker's session cannot have ended (and its process
-        // number gone to another session) before the cancel reaches it.
-        try {
-            origin.scalar(QStringLiteral("SELECT pg_cancel_backend(CAST(:processo AS INTEGER))"),
-                          {{":processo", job.backend}});
-        } catch (const std::exception&) {
-            // Not cancelled: the statement runs to its end and its value is dropped.
-        }
-    }
+    interruptLocked(job);
 }
 
 void waitAtExit()
@@ -167,9 +186,8 @@ void waitAtExit()
 
 } // namespace
 
-BackgroundScalar::BackgroundScalar(Connection& origin, ConnectionSettings settings, QString sql, SqlParams params,
-                                   QObject* parent)
-    : QObject(parent), origin_(origin), job_(std::make_shared<BackgroundJob>())
+BackgroundScalar::BackgroundScalar(ConnectionSettings settings, QString sql, SqlParams params, QObject* parent)
+    : QObject(parent), job_(std::make_shared<BackgroundJob>())
 {
     static const bool exitHook = [] {
         qAddPostRoutine(waitAtExit);
@@ -216,7 +234,7 @@ BackgroundScalar::~BackgroundScalar()
 
 void BackgroundScalar::cancel()
 {
-    cancelJob(origin_, *job_);
+    cancelJob(*job_);
 }
 
 int BackgroundScalar::running()
@@ -226,14 +244,9 @@ int BackgroundScalar::running()
 
 void BackgroundScalar::cancelAndWaitAll()
 {
-    // The jobs are cancelled without their origin: a PostgreSQL statement then runs to its end.
     const QHash<QThread*, Worker> all = std::exchange(workers(), {});
-    for (auto it = all.cbegin(); it != all.cend(); ++it) {
-        const QMutexLocker lock(&it.value().job->mutex);
-        it.value().job->cancelled = true;
-        if (it.value().job->sqlite)
-            sqlite3_interrupt(it.value().job->sqlite);
-    }
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        cancelJob(*it.value().job);
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         it.key()->wait();
         delete it.value().relay;

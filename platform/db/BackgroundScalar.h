@@ -24,15 +24,13 @@ struct BackgroundJob;
 // thread of its own, so that the thread that asked for it (the window's) never waits for it.
 // The value comes back as `answered` on the asking thread, or `failed` with the error's text.
 // Destroyed or cancelled first, it says nothing: its statement is interrupted (SQLite:
-// sqlite3_interrupt; PostgreSQL: pg_cancel_backend sent through `origin`) or, when it ends
-// anyway, its value is dropped; the thread closes and removes its connection on its way out.
+// sqlite3_interrupt; PostgreSQL: libpq's cancel request) or, when it ends anyway, its value is
+// dropped; the thread closes and removes its connection on its way out.
 class BackgroundScalar : public QObject {
     Q_OBJECT
 public:
-    // Starts at once. `origin`: the asking thread's connection to the same database, through which
-    // a PostgreSQL statement is cancelled; it must outlive this object.
-    BackgroundScalar(Connection& origin, ConnectionSettings settings, QString sql, SqlParams params,
-                     QObject* parent = nullptr);
+    // Starts at once.
+    BackgroundScalar(ConnectionSettings settings, QString sql, SqlParams params, QObject* parent = nullptr);
     ~BackgroundScalar() override;
     BackgroundScalar(const BackgroundScalar&) = delete;
     BackgroundScalar& operator=(const BackgroundScalar&) = delete;
@@ -53,7 +51,6 @@ Q_SIGNALS:
     void failed(const QString& message);
 
 private:
-    Connection& origin_;
     std::shared_ptr<BackgroundJob> job_;
 };
 

@@ -456,4 +456,18 @@ void checkSchema(Connection& connection)
     underUpgradeLock(connection, checkLocked);
 }
 
+void prepareFurtherConnection(Connection& connection)
+{
+    if (connection.engine() == Engine::Sqlite)
+        createViews(
+            connection,
+            [] {
+                std::vector<const View*> views;
+                for (const View& v : viewList())
+                    views.push_back(&v);
+                return views;
+            }(),
+            true);
+}
+
 } // namespace exq::db

@@ -91,4 +91,9 @@ void upgradeSchema(Connection& connection);
 // database, and runs the synchronisers. Changes no schema.
 void checkSchema(Connection& connection);
 
+// What a further connection to a database already upgraded or checked needs before it reads
+// as the program's own does: on SQLite the views, which live in each connection (they span
+// the attached files); nothing on PostgreSQL. Writes nothing to the database.
+void prepareFurtherConnection(Connection& connection);
+
 } // namespace exq::db

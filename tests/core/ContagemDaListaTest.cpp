@@ -44,10 +44,12 @@ public:
     ContagemRetida(const ContagemRetida&) = delete;
     ContagemRetida& operator=(const ContagemRetida&) = delete;
 
+    // A count that never reaches the worker's hook (it failed) fails the test, not hangs it.
     void esperaRetida()
     {
         std::unique_lock lock(mutex_);
-        mudou_.wait(lock, [this] { return retidas_ > 0; });
+        ASSERT_TRUE(mudou_.wait_for(lock, std::chrono::seconds(30), [this] { return retidas_ > 0; }))
+            << "the count never ran";
     }
     void solta()
     {
@@ -207,6 +209,35 @@ TEST_P(ContagemDaListaTest, ALabelClosedWhileItsCountRunsLeavesNoConnection)
     EXPECT_TRUE(AvisosDoQt::avisos().isEmpty()) << AvisosDoQt::avisos().join(u'\n').toStdString();
     // The program's own connection goes on as before.
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tmpContagem")).toInt(), kLinhas);
+}
+
+// A count that would run for a long while is interrupted in the database when its label
+// closes, not left to run to its end: SQLite's interrupt, PostgreSQL's cancel request (sent
+// once the server shows the statement running).
+TEST_P(ContagemDaListaTest, ALabelClosedInterruptsItsLongCountInTheDatabase)
+{
+    const bool pg = db().engine() == exq::db::Engine::Postgres;
+    const QString longa =
+        pg ? QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_sleep(20)) AS s /* longa */")
+           : QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000000) "
+                            "SELECT COUNT(*) FROM n /* longa */");
+    exq::frames::MostraQuantidade(rotulo_.get(), longa, {});
+    const auto rodando = [this] {
+        // The driver runs it as EXECUTE of a prepared statement: known by what it waits on. The
+        // view is read anew each time (within a transaction it keeps its first reading).
+        db().scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
+                                          "AND datname = current_database() AND pid <> pg_backend_pid()"))
+                   .toInt() == 1;
+    };
+    if (pg) {
+        ASSERT_TRUE(esperaAte(rodando));
+    }
+    rotulo_.reset();
+    EXPECT_TRUE(semContagens());
+    if (pg) {
+        EXPECT_FALSE(rodando());
+    }
 }
 
 TEST_P(ContagemDaListaTest, AListCutByTheCapCountsItsWholeResultAndOneThatHoldsItDoesNot)
