@@ -62,6 +62,7 @@ void TQueryLista::Clear()
     linhas_.clear();
     params_ = exq::db::SqlParams();
     contagem_.clear();
+    parametrosDaContagem_.reset();
     limite_ = 0;
     limitadaPelaConsulta_ = false;
     emEtapas_ = false;
@@ -316,7 +317,7 @@ std::optional<std::pair<QString, exq::db::SqlParams>> TQueryLista::ContagemDoRes
         return std::nullopt;
     return std::pair{contagem_.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM (\n") + SQL() + QStringLiteral("\n) Q")
                                          : contagem_,
-                     params_};
+                     parametrosDaContagem_.value_or(params_)};
 }
 
 void TQueryLista::DefineTitulo(int coluna, const QString& titulo)

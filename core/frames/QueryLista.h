@@ -37,6 +37,12 @@ public:
     // whose SQL reads only the page it shows (its keys first). Without it, the count wraps the
     // list's SQL.
     void ContarCom(const QString& sql) { contagem_ = sql; }
+    // The same, with values of its own (a count read through another index than the list's).
+    void ContarCom(const QString& sql, exq::db::SqlParams params)
+    {
+        contagem_ = sql;
+        parametrosDaContagem_ = std::move(params);
+    }
     // The SQL caps its rows itself at the list's limit (its page's keys read first under a
     // LIMIT of their own, joined one to one with their columns): Open adds no second LIMIT
     // around it, which would only cost PostgreSQL's planner time.
@@ -145,6 +151,7 @@ private:
     QStringList linhas_;
     exq::db::SqlParams params_;
     QString contagem_;
+    std::optional<exq::db::SqlParams> parametrosDaContagem_;
     int limite_ = 0;
     int limiteAplicado_ = 0;
     bool limitadaPelaConsulta_ = false;

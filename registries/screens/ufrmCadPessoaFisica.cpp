@@ -197,16 +197,20 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
     if (Op == TOperacao::l) {
         const QString digitado = EdtTextoLocaliza->text();
         switch (cmbLocalizaPor->currentIndex()) {
-        case PorNome:
+        case PorNome: {
             // On the listed row itself (the view's name is the person's own), so that a scan in
             // name order stops once the page is full.
-            QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoa"),
-                                                                                   .column = QStringLiteral("nmPessoa"),
-                                                                                   .text = digitado,
-                                                                                   .alias = QStringLiteral("P"),
-                                                                                   .parameter = QStringLiteral(":nome"),
-                                                                                   .wordsKeysFirst = true}));
+            const exq::db::FoldedContains busca{.table = QStringLiteral("tbgPessoa"),
+                                                .column = QStringLiteral("nmPessoa"),
+                                                .text = digitado,
+                                                .alias = QStringLiteral("P"),
+                                                .parameter = QStringLiteral(":nome"),
+                                                .wordsKeysFirst = true};
+            QRY->AddCondition(exq::db::FoldedSearch::contains(DM->ADOConnection1, busca));
+            if (!PreencherCampos && !LocalizaID)
+                ContaPeloIndiceDoNome(busca);
             break;
+        }
         case PorNomeSocial:
             exq::registries::FiltraContem(*QRY, QStringLiteral("P.dsNomeSocial"), digitado);
             break;
@@ -232,6 +236,18 @@ void TfrmCadPessoaFisica::MontaQry(bool PreencherCampos)
     else
         QRY->Add(QStringLiteral("ORDER BY P.nmPessoaOriginal"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 20);
+}
+
+void TfrmCadPessoaFisica::ContaPeloIndiceDoNome(exq::db::FoldedContains busca)
+{
+    // The list holds one row per natural person whose name holds the text (its joins add none):
+    // counted through the name's search index alone, never in the name order that fills a page.
+    busca.everyCandidate = true;
+    busca.wordsKeysFirst = false;
+    busca.parameter = QStringLiteral(":contaNome");
+    const exq::db::SqlCondition noIndice = exq::db::FoldedSearch::contains(DM->ADOConnection1, busca);
+    QRY->ContarCom(QStringLiteral("SELECT COUNT(*) FROM tbgPessoa P WHERE P.flPessoaFisica = 1 AND ") + noIndice.sql,
+                   noIndice.params);
 }
 
 void TfrmCadPessoaFisica::RetornaDados()

@@ -2,6 +2,8 @@
 
 #include "registries/screens/CadastroPessoa.h"
 
+#include "platform/db/FoldedSearch.h"
+
 class QPushButton;
 class QToolButton;
 class QFormLayout;
@@ -84,6 +86,7 @@ private:
     // Opens a reference registry beside the screen; on a choice the list takes its key.
     void ConsultaReferencia(const QString& classe, exq::QueryCombo* lista, int& chave);
     QToolButton* BotaoDaLista(const QString& objectName, QWidget* lista);
+    void ContaPeloIndiceDoNome(exq::db::FoldedContains busca);
 
     exq::ComboCascade* Naturalidade = nullptr;
     QFormLayout* Formulario = nullptr;

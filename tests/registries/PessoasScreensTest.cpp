@@ -15,6 +15,7 @@
 #include "registries/screens/ufrmUltimoDesejo.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/registries/PessoasFixture.h"
+#include "tests/support/EsperaContagens.h"
 #include "tests/support/PlanoSqlite.h"
 
 #include <QComboBox>
@@ -352,6 +353,41 @@ TEST_P(PessoasScreens, SearchesOfSeveralCommonWordsListTheComparisonsRowsInOrder
         localiza(*telaDeEmpresas, QString::fromUtf8(caso.texto), caso.item);
         telaDeEmpresas->QRY->LerRestante();
         EXPECT_EQ(nomes(*telaDeEmpresas, "idPessoa"), todas);
+    }
+}
+
+// A name held by more natural persons than the list shows: the label counts every one of them,
+// read through the name's search index, and neither the companies nor the persons whose name
+// holds only part of the text.
+TEST_P(PessoasScreens, ASearchBeyondTheCapCountsEveryNaturalPersonWhoseNameHoldsTheText)
+{
+    constexpr int kMarias = TQueryLista::LimiteMaximo + 7;
+    {
+        exq::db::Transaction tx(db());
+        for (int i = 0; i < kMarias; ++i)
+            pessoaFisica(
+                QStringLiteral("%1 Sílva %2").arg(i % 2 ? QStringLiteral("Maria") : QStringLiteral("MARIA")).arg(i));
+        pessoaFisica(QStringLiteral("Maria Silvana"));
+        pessoaFisica(QStringLiteral("Maria Souza Silva"));
+        pessoaJuridica(QStringLiteral("Maria Silva Funerária"), QStringLiteral("Maria Silva Ltda"));
+        tx.commit();
+    }
+    const struct {
+        const char* texto;
+        int total;
+    } casos[] = {
+        {"maria silva", kMarias + 1},                       // "Maria Silvana" holds it too
+        {"MARIA SÍLVA 1", 1 + 10 + 100 + (kMarias - 1000)}, // 1, 1x, 1xx, 1xxx
+        {"silva", kMarias + 2},
+        {"souza silva", 1},
+    };
+    auto tela = abre<TfrmCadPessoaFisica>();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        localiza(*tela, QString::fromUtf8(caso.texto));
+        exq::test::EsperaContagens();
+        EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: %1").arg(caso.total));
+        EXPECT_EQ(tela->QRY->RecordCount(), caso.total);
     }
 }
 
