@@ -8,6 +8,7 @@
 // which must not grow with the orders.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/RelatorioDeBench.h"
 #include "platform/db/Schema.h"
 #include "reports_finance/ExportacaoMastermaq.h"
 
@@ -76,26 +77,6 @@ void Completa(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
-// The process's peak resident memory since the last reset, in kB (Linux: VmHWM, reset through
-// clear_refs).
-long picoKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zeraPico()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // The floor's read: the statement of every order at once through the bare driver.
 int leituraNua(Connection& c, const reports::ComandoSql& comando)
 {
@@ -139,11 +120,11 @@ void run(const char* engine, const ConnectionSettings& settings)
         std::printf("%-10s plan, %s:\n", engine, caso.rotulo);
         bench::printPlan(c, inteira.sql, inteira.params);
 
-        zeraPico();
-        const long antes = picoKb();
+        bench::zeraPico();
+        const long antes = bench::picoKb();
         int ordens = 0;
         const double nosso = bench::best([&] { ordens = ExportaMastermaq(c, caso.filtro, nossa.path()); }, 1);
-        const long pico = picoKb();
+        const long pico = bench::picoKb();
 
         QList<QByteArray> bytes;
         for (const QString& nome : ArquivosMastermaq()) {

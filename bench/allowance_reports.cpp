@@ -10,6 +10,7 @@
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorOS.h"
+#include "bench/RelatorioDeBench.h"
 #include "commissions/screens/ufrmImpComissao.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
@@ -98,37 +99,6 @@ void Preenche(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
-long picoKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zeraPico()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-int leTudo(Connection& c, const reports::ComandoSql& comando)
-{
-    Query q(c, comando.sql, comando.params);
-    int linhas = 0;
-    const int colunas = q.columnCount();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 void carrega(report::Report& r, const QString& modelo)
 {
     if (r.load(modelo))
@@ -193,7 +163,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 [&] {
                     tela->ColetaFiltros();
                     comando = tela->MontaRelatorio();
-                    linhas = leTudo(c, comando);
+                    linhas = bench::leTudo(c, comando);
                 },
                 [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
             bench::report(
@@ -204,7 +174,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 bench::printPlan(c, comando.sql, comando.params);
 
             // The preview's first page, beside the hand-written query of the same rows.
-            zeraPico();
+            bench::zeraPico();
             double nossa = 1e300;
             int paginas = 0;
             for (int i = 0; i < kRepeats; ++i) {
@@ -222,7 +192,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 paginas = preview.pageCount();
                 nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
             }
-            const long pico = picoKb();
+            const long pico = bench::picoKb();
             const QString mao = aMao(ehAuxiliar, p);
             const double piso = bench::best([&] { bench::bareRows(c, mao, {}, true); }, kRepeats);
             bench::report(

@@ -9,6 +9,7 @@
 //       writing the same values into the same cells, each with the process's peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/workbook/DesktopOpener.h"
@@ -59,37 +60,6 @@ void Completa(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
-long picoKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zeraPico()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-int leTudo(Connection& c, const reports::ComandoSql& comando)
-{
-    Query q(c, comando.sql, comando.params);
-    int linhas = 0;
-    const int colunas = q.columnCount();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 // The floor of the sheet: the same values into the same cells by the bare library, no style.
 void planilhaNua(Connection& c, const reports::ComandoSql& comando, const QString& arquivo)
 {
@@ -137,7 +107,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         const auto [ours, bare] = bench::compare(
             [&] {
                 comando = tela.MontaConsulta();
-                linhas = leTudo(c, comando);
+                linhas = bench::leTudo(c, comando);
             },
             [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
         const QString rotulo = QStringLiteral("%1 (%2 rows)").arg(QLatin1String(p.rotulo)).arg(linhas);
@@ -147,15 +117,15 @@ void run(const char* engine, const ConnectionSettings& settings)
     }
 
     // The year's sheet.
-    zeraPico();
-    const long antes = picoKb();
+    bench::zeraPico();
+    const long antes = bench::picoKb();
     const double nossa = bench::best([&] { tela.btnExcel->click(); }, kRepeats);
-    const long pico = picoKb();
+    const long pico = bench::picoKb();
     const reports::ComandoSql comando = tela.MontaConsulta();
-    zeraPico();
+    bench::zeraPico();
     const double nua =
         bench::best([&] { planilhaNua(c, comando, pasta.filePath(QStringLiteral("nua.xlsx"))); }, kRepeats);
-    const long picoNua = picoKb();
+    const long picoNua = bench::picoKb();
     bench::report(engine, "year's sheet", nossa, nua,
                   "the same values into the same cells by the bare library, unstyled, and saved");
     std::printf("%-10s   peak memory: ours %ld kB (%ld kB before), bare %ld kB\n", engine, pico, antes, picoNua);

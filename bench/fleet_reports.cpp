@@ -16,6 +16,7 @@
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorFrota.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
@@ -49,38 +50,6 @@ struct Periodo {
 };
 const Periodo kPeriodos[] = {{"month", "01/06/2020", "30/06/2020"}, {"year", "01/01/2020", "31/12/2020"}};
 
-long picoKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zeraPico()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-// Every value of every row, as a report's dataset reads them.
-int leTudo(Connection& c, const reports::ComandoSql& comando)
-{
-    Query q(c, comando.sql, comando.params);
-    int linhas = 0;
-    const int colunas = q.columnCount();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 // A statement built by its screen and read whole, beside the same SQL read bare.
 void compara(const char* engine, Connection& c, const QString& rotulo,
              const std::function<reports::ComandoSql()>& monta, bool plano)
@@ -90,26 +59,12 @@ void compara(const char* engine, Connection& c, const QString& rotulo,
     const auto [ours, bare] = bench::compare(
         [&] {
             comando = monta();
-            linhas = leTudo(c, comando);
+            linhas = bench::leTudo(c, comando);
         },
         [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
     bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(rotulo).arg(linhas)), ours, bare);
     if (plano && c.engine() == Engine::Postgres)
         bench::printPlan(c, comando.sql, comando.params);
-}
-
-// The template beside the program, or in the tree's folder one above the benchmarks.
-void carrega(report::Report& r, const QString& nome)
-{
-    if (r.load(nome + QStringLiteral(".fr3")))
-        return;
-    const QDir aqui(QCoreApplication::applicationDirPath());
-    for (const char* pasta : {"../Relatorios", "../../Relatorios"})
-        if (const QString caminho = aqui.filePath(QStringLiteral("%1/%2.xml").arg(QLatin1String(pasta), nome));
-            QFile::exists(caminho)) {
-            r.loadFile(caminho);
-            return;
-        }
 }
 
 // The report of the screen's statements prepared and its preview shown, as "Visualizar" shows
@@ -122,7 +77,7 @@ double previa(const QString& modelo, const QList<reports::ReportScreen::Consulta
     report::Report r;
     for (const auto& consulta : consultas)
         r.bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
-    carrega(r, modelo);
+    bench::carrega(r, modelo);
     for (const QString& v : variaveis)
         r.setVariable(v, report::Report::quoted(QStringLiteral("bench")));
     for (const QString& p : ocultas)
@@ -218,7 +173,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             const QList<reports::ReportScreen::Consulta> consultas =
                 ehDeadline ? deadline.MontaConsultas() : veiculos.MontaConsultas();
             const reports::ComandoSql detalhe = consultas.first().comando;
-            zeraPico();
+            bench::zeraPico();
             int paginas = 0;
             double nossa = 1e300;
             for (int i = 0; i < kRepeats; ++i)
@@ -235,7 +190,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                                     : QStringList{QStringLiteral("Regional"), QStringLiteral("FilialP"),
                                                   QStringLiteral("FilialR")}),
                            ehDeadline ? QStringList() : QStringList{QStringLiteral("Page2")}, &paginas));
-            const long pico = picoKb();
+            const long pico = bench::picoKb();
             const double piso = bench::best(
                 [&] {
                     for (const auto& consulta : consultas)
@@ -296,18 +251,18 @@ void run(const char* engine, const ConnectionSettings& settings)
     report::Report r;
     for (const auto& consulta : deadline.MontaConsultas())
         r.bindQuery(consulta.dataset, c, consulta.comando.sql, consulta.comando.params);
-    carrega(r, QStringLiteral("DeadlineServicoExequorio"));
+    bench::carrega(r, QStringLiteral("DeadlineServicoExequorio"));
     for (const char* nome : {"Aplicacao", "Copyright", "Usuario", "Periodo", "Regional", "FilialAdm",
                              "FilialPrestadora", "FilialRecebedora", "ServicoPrestado", "Veiculo", "Aviso"})
         r.setVariable(QString::fromLatin1(nome), report::Report::quoted(QStringLiteral("bench")));
     QTemporaryDir pasta;
-    zeraPico();
-    const long antes = picoKb();
+    bench::zeraPico();
+    const long antes = bench::picoKb();
     QElapsedTimer timer;
     timer.start();
     r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("deadline.pdf")));
     std::printf("%-10s month's deadline to PDF: %.2f s, peak memory %ld kB (%ld kB before)\n", engine,
-                timer.nsecsElapsed() / 1e9, picoKb(), antes);
+                timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
     c.close();
 }
 

@@ -14,6 +14,7 @@
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
 #include "bench/GeradorVinculosOS.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/frames/ReportScreen.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
@@ -45,38 +46,6 @@ struct Periodo {
 };
 const Periodo kPeriodos[] = {{"month", "01/06/2020", "30/06/2020"}, {"year", "01/01/2020", "31/12/2020"}};
 
-long picoKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zeraPico()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-// Every value of every row, as a report's dataset reads them.
-int leTudo(Connection& c, const reports::ComandoSql& comando)
-{
-    Query q(c, comando.sql, comando.params);
-    int linhas = 0;
-    const int colunas = q.columnCount();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 // A statement built by its screen and read whole, beside the same SQL read bare.
 void compara(const char* engine, Connection& c, const QString& rotulo,
              const std::function<reports::ComandoSql()>& monta, bool plano)
@@ -86,7 +55,7 @@ void compara(const char* engine, Connection& c, const QString& rotulo,
     const auto [ours, bare] = bench::compare(
         [&] {
             comando = monta();
-            linhas = leTudo(c, comando);
+            linhas = bench::leTudo(c, comando);
         },
         [&] {
             // The driver binds one value a name: each list of keys spelled out.
@@ -100,20 +69,6 @@ void compara(const char* engine, Connection& c, const QString& rotulo,
         const reports::ComandoSql nu = comando.expandido();
         bench::printPlan(c, nu.sql, nu.params);
     }
-}
-
-// The template beside the program, or in the tree's folder one above the benchmarks.
-void carrega(report::Report& r, const QString& nome)
-{
-    if (r.load(nome + QStringLiteral(".fr3")))
-        return;
-    const QDir aqui(QCoreApplication::applicationDirPath());
-    for (const char* pasta : {"../Relatorios", "../../Relatorios"})
-        if (const QString caminho = aqui.filePath(QStringLiteral("%1/%2.xml").arg(QLatin1String(pasta), nome));
-            QFile::exists(caminho)) {
-            r.loadFile(caminho);
-            return;
-        }
 }
 
 void variaveis(report::Report& r, const QStringList& nomes)
@@ -134,7 +89,7 @@ double previa(const QString& modelo, const QList<reports::ReportScreen::Consulta
     report::Report r;
     for (const auto& consulta : consultas)
         r.bindQuery(consulta.dataset, DM->ADOConnection1, consulta.comando.sql, consulta.comando.params);
-    carrega(r, modelo);
+    bench::carrega(r, modelo);
     variaveis(r, nomes);
     report::ReportPreview preview(r);
     preview.show();
@@ -254,7 +209,7 @@ void run(const char* engine, const ConnectionSettings& settings)
             observacoes.ColetaFiltros();
             const QList<reports::ReportScreen::Consulta> consultas =
                 ehItens ? itens.MontaConsultas() : observacoes.MontaConsultas();
-            zeraPico();
+            bench::zeraPico();
             int paginas = 0;
             double nossa = 1e300;
             for (int i = 0; i < kRepeats; ++i)
@@ -266,7 +221,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                                    : QStringList{QStringLiteral("Empresa"), QStringLiteral("Coordenador"),
                                                  QStringLiteral("FilialAdministrativa"), QStringLiteral("Filial")},
                            &paginas));
-            const long pico = picoKb();
+            const long pico = bench::picoKb();
             const QList<reports::ComandoSql> aMao =
                 ehItens ? itensAMao(de, ate) : QList<reports::ComandoSql>{observacoesAMao(de, ate)};
             const double piso = bench::best(
@@ -291,18 +246,18 @@ void run(const char* engine, const ConnectionSettings& settings)
     report::Report r;
     for (const auto& consulta : observacoes.MontaConsultas())
         r.bindQuery(consulta.dataset, c, consulta.comando.sql, consulta.comando.params);
-    carrega(r, QStringLiteral("ObservacoesOS"));
+    bench::carrega(r, QStringLiteral("ObservacoesOS"));
     variaveis(r, {QStringLiteral("Empresa"), QStringLiteral("Coordenador"), QStringLiteral("FilialAdministrativa"),
                   QStringLiteral("Filial")});
     QTemporaryDir pasta;
-    zeraPico();
-    const long antes = picoKb();
+    bench::zeraPico();
+    const long antes = bench::picoKb();
     QElapsedTimer timer;
     timer.start();
     const QString arquivo = pasta.filePath(QStringLiteral("observacoes.pdf"));
     r.exportTo(report::ExportFormat::Pdf, arquivo);
     std::printf("%-10s month's observations to PDF: %.2f s, %.1f MB, peak memory %ld kB (%ld kB before)\n", engine,
-                timer.nsecsElapsed() / 1e9, QFileInfo(arquivo).size() / 1e6, picoKb(), antes);
+                timer.nsecsElapsed() / 1e9, QFileInfo(arquivo).size() / 1e6, bench::picoKb(), antes);
     c.close();
 }
 

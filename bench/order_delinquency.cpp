@@ -8,6 +8,7 @@
 // the collector's sheet for every order in default.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/services/ReportWorkbook.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -83,24 +84,6 @@ void Completa(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
-long picoKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zeraPico()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // Ours: every column of every row through the data layer's reader.
 int leitura(Connection& c, const reports::ComandoSql& comando)
 {
@@ -168,8 +151,8 @@ void run(const char* engine, const ConnectionSettings& settings)
 
     QTemporaryDir pasta;
     for (const auto& [rotulo, filtro] : {std::pair{"a year", ano}, std::pair{"every order in default", tudo}}) {
-        zeraPico();
-        const long antes = picoKb();
+        bench::zeraPico();
+        const long antes = bench::picoKb();
         QElapsedTimer timer;
         timer.start();
         exq::report::Report r;
@@ -183,11 +166,11 @@ void run(const char* engine, const ConnectionSettings& settings)
             r.setVariable(QString::fromLatin1(nome), exq::report::Report::quoted(QString()));
         const bool feito = r.exportTo(exq::report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("a.pdf")));
         std::printf("%-10s \"Analítico\" PDF, %s: %s in %.1f s, peak memory %ld kB (%ld kB before)\n", engine, rotulo,
-                    feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, picoKb(), antes);
+                    feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
     }
     {
-        zeraPico();
-        const long antes = picoKb();
+        bench::zeraPico();
+        const long antes = bench::picoKb();
         QElapsedTimer timer;
         timer.start();
         const reports::ComandoSql comando = ConsultaPlanilha(d, tudo);
@@ -201,7 +184,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         const int escritas = livro.addSheet(folha, linhas);
         livro.save();
         std::printf("%-10s sheet of every order in default: %d rows in %.1f s, peak memory %ld kB (%ld kB before)\n",
-                    engine, escritas, timer.nsecsElapsed() / 1e9, picoKb(), antes);
+                    engine, escritas, timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
     }
     c.close();
 }

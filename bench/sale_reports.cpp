@@ -12,6 +12,7 @@
 //   (c) the year's component sales written to PDF, with its time and peak memory.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/RelatorioDeBench.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
@@ -34,24 +35,6 @@ namespace {
 constexpr int kRepeats = 3;
 constexpr int kPrimeiro = 8000;
 constexpr qint64 kPrimeiraFatura = 90000000;
-
-long picoKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zeraPico()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // What the sales of the base lack for these reports, added to this benchmark's copy.
 void Completa(Connection& c)
@@ -123,19 +106,6 @@ void Completa(Connection& c)
                 timer.nsecsElapsed() / 1e9);
 }
 
-int leTudo(Connection& c, const reports::ComandoSql& comando)
-{
-    Query q(c, comando.sql, comando.params);
-    int linhas = 0;
-    const int colunas = q.columnCount();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-        ++linhas;
-    }
-    return linhas;
-}
-
 void compara(const char* engine, Connection& c, const QString& rotulo,
              const std::function<reports::ComandoSql()>& monta, bool plano)
 {
@@ -144,25 +114,12 @@ void compara(const char* engine, Connection& c, const QString& rotulo,
     const auto [ours, bare] = bench::compare(
         [&] {
             comando = monta();
-            linhas = leTudo(c, comando);
+            linhas = bench::leTudo(c, comando);
         },
         [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
     bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(rotulo).arg(linhas)), ours, bare);
     if (plano && c.engine() == Engine::Postgres)
         bench::printPlan(c, comando.sql, comando.params);
-}
-
-void carrega(report::Report& r, const QString& nome)
-{
-    if (r.load(nome + QStringLiteral(".fr3")))
-        return;
-    const QDir aqui(QCoreApplication::applicationDirPath());
-    for (const char* pasta : {"../Relatorios", "../../Relatorios"})
-        if (const QString caminho = aqui.filePath(QStringLiteral("%1/%2.xml").arg(QLatin1String(pasta), nome));
-            QFile::exists(caminho)) {
-            r.loadFile(caminho);
-            return;
-        }
 }
 
 // The component sales' report bound to the screen's statements, with its variables.
@@ -173,7 +130,7 @@ void prepara(report::Report& r, TfrmImpVendaDeComponentes& tela)
     r.bindQuery(QStringLiteral("frxDBDataset2"), DM->ADOConnection1, tela.MontaResumo().sql, tela.MontaResumo().params);
     r.bindQuery(QStringLiteral("frxDBDataset3"), DM->ADOConnection1, tela.MontaResumoPagamento().sql,
                 tela.MontaResumoPagamento().params);
-    carrega(r, QStringLiteral("VendaDeComponentes"));
+    bench::carrega(r, QStringLiteral("VendaDeComponentes"));
     for (const char* nome :
          {"Aplicacao", "Copyright", "Usuario", "Empresa", "Regional", "Filial", "Cidade", "Periodo", "StatusPago"})
         r.setVariable(QString::fromLatin1(nome), report::Report::quoted(QStringLiteral("bench")));
@@ -218,7 +175,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 engine, c, QStringLiteral("services count, month"), [&] { return servicos.MontaResumo(); }, true);
         }
         // The preview's first page: the report prepared and its preview shown.
-        zeraPico();
+        bench::zeraPico();
         int paginas = 0;
         const double nossa = bench::best(
             [&] {
@@ -230,7 +187,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                 paginas = preview.pageCount();
             },
             kRepeats);
-        const long pico = picoKb();
+        const long pico = bench::picoKb();
         const double piso = bench::best(
             [&] {
                 for (const reports::ComandoSql& cmd :
@@ -247,13 +204,13 @@ void run(const char* engine, const ConnectionSettings& settings)
     report::Report r;
     prepara(r, vendas);
     QTemporaryDir pasta;
-    zeraPico();
-    const long antes = picoKb();
+    bench::zeraPico();
+    const long antes = bench::picoKb();
     QElapsedTimer timer;
     timer.start();
     r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("vendas.pdf")));
     std::printf("%-10s year's component sales to PDF: %.2f s, peak memory %ld kB (%ld kB before)\n", engine,
-                timer.nsecsElapsed() / 1e9, picoKb(), antes);
+                timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
     c.close();
 }
 

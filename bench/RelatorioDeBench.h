@@ -1,0 +1,64 @@
+#pragma once
+
+// What the report benchmarks share: the process's peak memory, a statement read as a report's
+// dataset reads it, and a template loaded as the program does.
+#include "core/frames/ReportFilter.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace exq::bench {
+
+// The process's peak resident memory (VmHWM), in kB; -1 when the system does not say.
+inline long picoKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Starts the peak over from the memory in use now, so that one measure's peak is its own.
+inline void zeraPico()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Every value of every row, as a report's dataset reads them; gives the rows read.
+inline int leTudo(db::Connection& c, const reports::ComandoSql& comando)
+{
+    db::Query q(c, comando.sql, comando.params);
+    int linhas = 0;
+    const int colunas = q.columnCount();
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            q.value(i);
+        ++linhas;
+    }
+    return linhas;
+}
+
+// The template beside the program, or in the tree's folder one above the benchmarks.
+inline void carrega(report::Report& r, const QString& nome)
+{
+    if (r.load(nome + QStringLiteral(".fr3")))
+        return;
+    const QDir aqui(QCoreApplication::applicationDirPath());
+    for (const char* pasta : {"../Relatorios", "../../Relatorios"})
+        if (const QString caminho = aqui.filePath(QStringLiteral("%1/%2.xml").arg(QLatin1String(pasta), nome));
+            QFile::exists(caminho)) {
+            r.loadFile(caminho);
+            return;
+        }
+}
+
+} // namespace exq::bench
