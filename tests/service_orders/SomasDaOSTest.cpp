@@ -236,6 +236,11 @@ TEST_P(SomasDaOS, TheOrdersADatabaseHadGetTheirSumsOnUpgrade)
     const bool pg = engine() == exq::db::Engine::Postgres;
     QString volta =
         QStringLiteral("DROP VIEW %1; DROP INDEX ixFunOS_lancadoAbaixo;").arg(QLatin1String(so::kVwLancamentoAbaixoOS));
+    // Other views read the sums too (the order's values, the reports' order view), with the
+    // views over them: they come back with the upgrade.
+    for (const char* visao : {so::kVwOS_Valores, "vwOS"})
+        volta += QStringLiteral("DROP VIEW IF EXISTS %1%2;")
+                     .arg(QLatin1String(visao), pg ? QStringLiteral(" CASCADE") : QString());
     for (const char* tabela : {"funComponenteOS", "funFaturaOS", "cntFatura"}) {
         for (const char* evento : {"ins", "del", "upd"})
             volta += QStringLiteral("DROP TRIGGER tr%1_soma_%2%3;")
