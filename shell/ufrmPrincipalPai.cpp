@@ -721,6 +721,13 @@ void TfrmPrincipalPai::CadastroDeCerimonialistaClick()
     Local->CriaForm(QStringLiteral("TfrmCadCerimonialista"), frm, false);
 }
 
+void TfrmPrincipalPai::ConfigurarComissionamento1Click()
+{
+    std::unique_ptr<TfrmSimples> frm(ScreenRegistry::create(QStringLiteral("TfrmComissaoComponenteOS")));
+    if (frm)
+        frm->exec();
+}
+
 void TfrmPrincipalPai::ReiniciarProgramaClick()
 {
     if (Local->MSG_SIM_NAO(QStringLiteral("Deseja reiniciar o aplicativo?")) != mrYes)

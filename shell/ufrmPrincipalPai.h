@@ -126,6 +126,8 @@ public:
     void CadastroDeProtocoloClick();
     // The ceremonialist registry, by a handler no menu item calls; opened as the menu opens screens.
     void CadastroDeCerimonialistaClick();
+    // "Componentes Comissionados", by a handler no menu item calls: modal, without owner.
+    void ConfigurarComissionamento1Click();
     void ReiniciarProgramaClick();
     void InstalarVersaoClick(int posicao);
     void CalculadoraClick();

@@ -636,6 +636,27 @@ TEST_P(Menu, CeremonialistHandlerOpensItsRegistryOnce)
                  "TfrmCadCerimonialista");
 }
 
+// "Componentes Comissionados" has a handler of the main window that no menu item calls: it opens
+// the list by its class name as a modal window of its own, outside the MDI area.
+TEST_P(Menu, CommissionedComponentsHandlerOpensTheListModally)
+{
+    entra({}, {});
+    janela->show();
+    QStringList abertas;
+    QTimer fecha;
+    QObject::connect(&fecha, &QTimer::timeout, [&abertas] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            abertas << QString::fromLatin1(modal->metaObject()->className()) + u'|' + modal->windowTitle() + u'|' +
+                           QString::number(modal->parent() == nullptr);
+            modal->reject();
+        }
+    });
+    fecha.start(5);
+    janela->ConfigurarComissionamento1Click();
+    EXPECT_EQ(abertas, QStringList{QStringLiteral("TfrmComissaoComponenteOS|Componentes Comissionados|1")});
+    EXPECT_TRUE(janela->mdiArea()->subWindowList().isEmpty());
+}
+
 // The screens on which Esc does nothing (the accounting export, which a stray Esc must not close
 // in the middle of choosing its folder and filters).
 const QSet<QString> kEscNaoFecha{QStringLiteral("TfrmExportacaoMastermaq")};
