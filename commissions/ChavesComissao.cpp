@@ -22,11 +22,16 @@ constexpr ChaveSemeada kGrupos[] = {{"Comissoes/GrupoAuxiliares", 1},
 constexpr ChaveSemeada kFuncoes[] = {{"Comissoes/FuncaoSupervisorDeServico", 1},
                                      {"Comissoes/FuncaoGerenteRegionalDeServico", 2},
                                      {"Comissoes/FuncaoCoordenadorDeServico", 3}};
+constexpr ChaveSemeada kFormas[] = {{"Comissoes/FormaPagamentoSemCorteAtraso1", 18},
+                                    {"Comissoes/FormaPagamentoSemCorteAtraso2", 22},
+                                    {"Comissoes/FormaPagamentoAvistaSemAviso", 4}};
 
 const bool semeadoChavesComissao = [] {
     for (const ChaveSemeada& c : kGrupos)
         exq::DeploymentSettings::seed(QLatin1String(c.configuracao), c.chave);
     for (const ChaveSemeada& c : kFuncoes)
+        exq::DeploymentSettings::seed(QLatin1String(c.configuracao), c.chave);
+    for (const ChaveSemeada& c : kFormas)
         exq::DeploymentSettings::seed(QLatin1String(c.configuracao), c.chave);
     return true;
 }();
@@ -52,6 +57,16 @@ int ChaveGrupoComissao(GrupoComissao grupo)
 int ChaveFuncaoCerimonial(FuncaoCerimonial funcao)
 {
     return chaveDa(kFuncoes[static_cast<int>(funcao)]);
+}
+
+int ChaveFormaPremiacao(FormaPremiacao forma)
+{
+    return chaveDa(kFormas[static_cast<int>(forma)]);
+}
+
+QString ConfiguracaoDaForma(FormaPremiacao forma)
+{
+    return QLatin1String(kFormas[static_cast<int>(forma)].configuracao);
 }
 
 QString ConfiguracaoDoGrupo(GrupoComissao grupo)

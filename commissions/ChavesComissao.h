@@ -17,11 +17,17 @@ enum class FuncaoCerimonial { SupervisorDeServico, GerenteRegionalDeServico, Coo
 inline constexpr int kTipoComissaoPisoFilial = 1;
 inline constexpr int kTipoComissaoPisoRegional = 2;
 
+// The payment methods (tbgFormaPagamento) the attendant premiums treat apart: the two never cut
+// for lateness, and the cash method whose late payments still read "FORMA DE PAGAMENTO OK".
+enum class FormaPremiacao { SemCorteAtraso1, SemCorteAtraso2, AvistaSemAviso };
+
 // The key of the row in this deployment (its setting, else the first set-up's key).
 int ChaveGrupoComissao(GrupoComissao grupo);
 int ChaveFuncaoCerimonial(FuncaoCerimonial funcao);
+int ChaveFormaPremiacao(FormaPremiacao forma);
 // The setting that holds the key ("Comissoes/GrupoAuxiliares", ...).
 QString ConfiguracaoDoGrupo(GrupoComissao grupo);
 QString ConfiguracaoDaFuncao(FuncaoCerimonial funcao);
+QString ConfiguracaoDaForma(FormaPremiacao forma);
 
 } // namespace exq::commissions

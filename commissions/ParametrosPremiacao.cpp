@@ -1,5 +1,7 @@
 #include "commissions/ParametrosPremiacao.h"
 
+#include "commissions/ChavesComissao.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
@@ -25,6 +27,9 @@ RegrasAtendente ParametrosPremiacao::regrasAtendente() const
 {
     RegrasAtendente r;
     r.diasTolerancia = diasTolerancia;
+    r.formaSemCorte1 = ChaveFormaPremiacao(FormaPremiacao::SemCorteAtraso1);
+    r.formaSemCorte2 = ChaveFormaPremiacao(FormaPremiacao::SemCorteAtraso2);
+    r.formaAvistaSemAviso = ChaveFormaPremiacao(FormaPremiacao::AvistaSemAviso);
     if (auto i = taxas.find(kParametroPremioAvista); i != taxas.end())
         r.avista = i->second;
     if (auto i = taxas.find(kParametroPremioOutras); i != taxas.end())

@@ -65,7 +65,8 @@ struct ParcelaPaga {
 };
 
 // The rates and settings of the attendant premiums. The two methods never cut for lateness and
-// the cash method whose late payments keep the text "FORMA DE PAGAMENTO OK" are the deployment's.
+// the cash method whose late payments keep the text "FORMA DE PAGAMENTO OK" are the deployment's
+// (ChaveFormaPremiacao); the first set-up's keys stand here for a test of the rules alone.
 struct RegrasAtendente {
     int diasTolerancia = 0;
     Taxa avista;

@@ -1,8 +1,11 @@
 // The attendant premium rows: which paid instalments count, and the premium each one earns, read
 // from the database on both engines.
 #include "commissions/PremiacaoAtendente.h"
+#include "commissions/ChavesComissao.h"
+#include "commissions/ParametrosPremiacao.h"
 #include "commissions/screens/ufrmImpComissaoAtendente.h"
 #include "commissions/screens/ufrmImpComissaoAtendenteDetalhado.h"
+#include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/report/Report.h"
@@ -308,6 +311,48 @@ TEST_P(PremiacaoAtendenteDados, TheReportStopsOnAMissingRateAndPrintsThePremiums
     FechaPrevias terceira;
     negada->btnVisualizar->click();
     EXPECT_EQ(negada->Redutor(), QStringLiteral("12,75"));
+}
+
+// The payment methods the rules treat apart are the deployment's: seeded with the first set-up's
+// keys, and read from Implantacao.ini when a deployment numbers them otherwise.
+TEST_P(PremiacaoAtendenteDados, TheMethodsTreatedApartAreDeploymentSettings)
+{
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.02 WHERE idParametro = 571"));
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.015 WHERE idParametro = 572"));
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741"));
+    const auto regras = [this] {
+        return LeParametrosPremiacao(db(), {kParametroPremioAvista, kParametroPremioOutras}, true).regrasAtendente();
+    };
+    RegrasAtendente lidas = regras();
+    EXPECT_EQ(lidas.formaSemCorte1, 18);
+    EXPECT_EQ(lidas.formaSemCorte2, 22);
+    EXPECT_EQ(lidas.formaAvistaSemAviso, 4);
+    EXPECT_EQ(lidas.diasTolerancia, 30);
+    for (const auto& [forma, chave] :
+         {std::pair{FormaPremiacao::SemCorteAtraso1, 918}, std::pair{FormaPremiacao::SemCorteAtraso2, 930},
+          std::pair{FormaPremiacao::AvistaSemAviso, 904}})
+        Local->Implantacao->setValue(ConfiguracaoDaForma(forma), chave);
+    lidas = regras();
+    EXPECT_EQ(lidas.formaSemCorte1, 918);
+    EXPECT_EQ(lidas.formaSemCorte2, 930);
+    EXPECT_EQ(lidas.formaAvistaSemAviso, 904);
+
+    // A late instalment paid with the deployment's method is not cut; cash 904 paid after the
+    // tenth day keeps "FORMA DE PAGAMENTO OK" at the other rate.
+    const int os = ordem(7301, QDate(2024, 3, 1), QVariant());
+    parcela(os, {QDate(2024, 1, 1), QDateTime(QDate(2024, 3, 15), QTime(10, 0)), 100000, 918});
+    parcela(os, {QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 25), QTime(10, 0)), 100000, 904});
+    auto dados = DadosPremiacaoAtendente(db(), {.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)}, lidas);
+    dados->open();
+    const QStringList campos = dados->fields();
+    QStringList obtido;
+    exq::report::Row linha;
+    while (dados->next(linha))
+        obtido << QStringLiteral("%1 %2")
+                      .arg(linha.value(posicao(campos, QStringLiteral("vlComissao"))).toLongLong())
+                      .arg(linha.value(posicao(campos, QStringLiteral("dsFormaPagamento"))).toString());
+    EXPECT_EQ(obtido, (QStringList{QStringLiteral("1500 FORMA DE PAGAMENTO OK"),
+                                   QStringLiteral("1500 FORMA DE PAGAMENTO OK")}));
 }
 
 EXQ_INSTANTIATE_DB_TEST(PremiacaoAtendenteDados);
