@@ -35,7 +35,7 @@ TColor headerFill(const ReportSheet& sheet)
 {
     if (sheet.headerFill)
         return *sheet.headerFill;
-    return Local ? toTColor(Local->CorSistema) : clNone;
+    return corDoSistema();
 }
 
 // A name the file systems take: the characters they refuse become blanks.
@@ -227,6 +227,27 @@ QString ReportWorkbook::save()
                 QStringLiteral("Não foi possível gravar a planilha %1: %2")
                     .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(failure))));
     }
+}
+
+TColor corDoSistema()
+{
+    return Local ? toTColor(Local->CorSistema) : clNone;
+}
+
+void ColumnWidths::measure(int column, const QString& shown)
+{
+    if (column < 1)
+        return;
+    if (widest_.size() < column)
+        widest_.resize(column, 0);
+    widest_[column - 1] = std::max(widest_[column - 1], shown.size());
+}
+
+void ColumnWidths::apply(exq::workbook::Sheet& sheet) const
+{
+    for (int i = 0; i < widest_.size(); ++i)
+        if (widest_[i] > 0)
+            sheet.setColumnWidth(i, std::min(kWidestColumn, double(widest_[i]) + 2));
 }
 
 void openReportWorkbook(const QString& path)

@@ -100,6 +100,21 @@ private:
     std::unique_ptr<exq::workbook::Workbook> book_;
 };
 
+// The system's colour (Local->CorSistema) as the cell writers take it; clNone when unset.
+TColor corDoSistema();
+
+// The widths of the columns of a sheet a screen writes cell by cell: each column as wide as
+// the longest text shown in it, a little room on either side, as addSheet does.
+class ColumnWidths {
+public:
+    // Counts the text as shown in the column (from 1).
+    void measure(int column, const QString& shown);
+    void apply(exq::workbook::Sheet& sheet) const;
+
+private:
+    QList<qsizetype> widest_;
+};
+
 // The file a workbook was saved to, opened with the desktop's program for it. Throws
 // WorkbookError when the program cannot be started; the file stays where it is.
 void openReportWorkbook(const QString& path);
