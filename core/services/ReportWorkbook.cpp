@@ -35,7 +35,7 @@ TColor headerFill(const ReportSheet& sheet)
 {
     if (sheet.headerFill)
         return *sheet.headerFill;
-    return corDoSistema();
+    return systemColor();
 }
 
 // A name the file systems take: the characters they refuse become blanks.
@@ -229,7 +229,7 @@ QString ReportWorkbook::save()
     }
 }
 
-TColor corDoSistema()
+TColor systemColor()
 {
     return Local ? toTColor(Local->CorSistema) : clNone;
 }

@@ -101,7 +101,7 @@ private:
 };
 
 // The system's colour (Local->CorSistema) as the cell writers take it; clNone when unset.
-TColor corDoSistema();
+TColor systemColor();
 
 // The widths of the columns of a sheet a screen writes cell by cell: each column as wide as
 // the longest text shown in it, a little room on either side, as addSheet does.

@@ -376,7 +376,7 @@ QString TfrmTipoAtendimentoSintetico::btnExcelClick()
         ColumnWidths larguras;
         for (int c = 0; c < folha.columns.size(); ++c)
             larguras.measure(c + 1, folha.columns[c].header);
-        const TColor cor = corDoSistema();
+        const TColor cor = systemColor();
         for (int i = 0; i < linhas; ++i) {
             const QTreeWidgetItem* item = lsvResultado->topLevelItem(i);
             const int linha = folha.headerRow + 1 + i;
