@@ -7,7 +7,8 @@
 // has no source yet: 0, every ceremonial counts whole. Amounts in cents.
 //
 // Each value is a correlated sum of its own, so a statement reads only the sums it names, and
-// only for the ceremonials its conditions keep (the report's period walks dtCerimonial's index).
+// only for the ceremonials its conditions keep (the report's period walks dtCerimonial's index):
+// a month of ceremonials never reads the lines of the other months.
 //
 // fnRetornaPisoCerimonial(regional, administrative branch): the ceremonial floors of that
 // administrative branch's branches the regional's service management covers; 0 when none.
@@ -15,31 +16,28 @@
 
 namespace {
 
-// The sum of `linha` over the lines of the ceremonial's order (or sale) with its component, plus
-// `sub` over the sub-lines holding it; 0 for neither.
-QString somaDoComponente(const char* linha, const char* sub)
+// The sum of `linha` over the lines of the ceremonial's order (or sale) with its component, plus,
+// with `comSubLinhas`, the catalogue value of the sub-lines holding it; 0 for neither. One
+// subquery per kind of owner, so a ceremonial costs one lookup of each value it is read for.
+QString somaDoComponente(const char* linha, bool comSubLinhas)
 {
-    const QString os = QStringLiteral("COALESCE((SELECT SUM(%1) FROM funComponenteOS L WHERE L.idOS = CE.idOS "
-                                      "AND L.idComponente = CE.idComponente), 0)")
-                           .arg(QLatin1String(linha));
-    const QString venda =
-        QStringLiteral("COALESCE((SELECT SUM(%1) FROM funComponenteVenda L WHERE L.idVenda = CE.idVenda "
-                       "AND L.idComponente = CE.idComponente), 0)")
-            .arg(QLatin1String(linha));
-    if (!sub)
-        return QStringLiteral("CAST(CASE WHEN CE.idOS IS NOT NULL THEN %1 ELSE %2 END AS BIGINT)").arg(os, venda);
-    const QString subOS =
-        QStringLiteral("COALESCE((SELECT SUM(S.qtSubComponenteOs * SC.vlComponente) FROM funComponenteOS L "
-                       "JOIN funSubComponenteOs S ON S.idComponenteOs = L.idComponenteOs "
-                       "JOIN vwComponente SC ON SC.idComponente = S.idSubComponente "
-                       "WHERE L.idOS = CE.idOS AND S.idSubComponente = CE.idComponente), 0)");
-    const QString subVenda =
-        QStringLiteral("COALESCE((SELECT SUM(S.qtSubComponenteVenda * SC.vlComponente) FROM funComponenteVenda L "
-                       "JOIN funSubComponenteVenda S ON S.idComponenteVenda = L.idComponenteVenda "
-                       "JOIN vwComponente SC ON SC.idComponente = S.idSubComponente "
-                       "WHERE L.idVenda = CE.idVenda AND S.idSubComponente = CE.idComponente), 0)");
-    return QStringLiteral("CAST(CASE WHEN CE.idOS IS NOT NULL THEN %1 + %2 ELSE %3 + %4 END AS BIGINT)")
-        .arg(os, subOS, venda, subVenda);
+    const auto soma = [&](const char* linhas, const char* chave, const char* subLinhas, const char* chaveLinha,
+                          const char* quantidade) {
+        QString partes = QStringLiteral("SELECT %1 AS v FROM %2 L WHERE L.%3 = CE.%3 AND L.idComponente = "
+                                        "CE.idComponente")
+                             .arg(QLatin1String(linha), QLatin1String(linhas), QLatin1String(chave));
+        if (comSubLinhas)
+            partes += QStringLiteral(" UNION ALL SELECT S.%1 * SC.vlComponente FROM %2 L JOIN %3 S ON S.%4 = L.%4 "
+                                     "JOIN vwComponente SC ON SC.idComponente = S.idSubComponente "
+                                     "WHERE L.%5 = CE.%5 AND S.idSubComponente = CE.idComponente")
+                          .arg(QLatin1String(quantidade), QLatin1String(linhas), QLatin1String(subLinhas),
+                               QLatin1String(chaveLinha), QLatin1String(chave));
+        return QStringLiteral("COALESCE((SELECT SUM(X.v) FROM (%1) X), 0)").arg(partes);
+    };
+    return QStringLiteral("CAST(CASE WHEN CE.idOS IS NOT NULL THEN %1 ELSE %2 END AS BIGINT)")
+        .arg(soma("funComponenteOS", "idOS", "funSubComponenteOs", "idComponenteOs", "qtSubComponenteOs"),
+             soma("funComponenteVenda", "idVenda", "funSubComponenteVenda", "idComponenteVenda",
+                  "qtSubComponenteVenda"));
 }
 
 const QString kPisoDaFilialAdministrativa =
@@ -59,9 +57,9 @@ const bool registered = [] {
                         "CE.vlOutrosCustos, "
                         "CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + "
                         "CE.vlOutrosCustos AS vlCustos, ") +
-             somaDoComponente("L.qtComponente * L.vlComponente", "sub") + QStringLiteral(" AS vlComponente, ") +
-             somaDoComponente("L.vlDesconto", nullptr) + QStringLiteral(" AS vlDesconto, ") +
-             somaDoComponente("L.qtComponente * L.vlComponente - L.vlDesconto", "sub") +
+             somaDoComponente("L.qtComponente * L.vlComponente", true) + QStringLiteral(" AS vlComponente, ") +
+             somaDoComponente("L.vlDesconto", false) + QStringLiteral(" AS vlDesconto, ") +
+             somaDoComponente("L.qtComponente * L.vlComponente - L.vlDesconto", true) +
              QStringLiteral(" AS Total, 0 AS prc "
                             "FROM cerCerimonial CE "
                             "JOIN tbgFilial F ON F.idFilial = CE.idFilial "

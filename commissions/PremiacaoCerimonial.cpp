@@ -1,0 +1,223 @@
+#include "commissions/PremiacaoCerimonial.h"
+
+#include "commissions/ChavesComissao.h"
+#include "commissions/Premiacao.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+
+#include <map>
+
+namespace exq::commissions {
+
+namespace {
+
+__extension__ typedef __int128 Inteiro;
+
+// The percentages of the bands are hundredths of a percent: the rate is percentual / 10^4.
+constexpr int kCasasDoPercentual = 4;
+constexpr qint64 kCemPorCento = 10000;
+
+const QString kSupervisor = QStringLiteral("Supervisor de Serviço");
+const QString kCoordenador = QStringLiteral("Coordenador de Serviço");
+const QString kGerente = QStringLiteral("Gerente Regional de Serviço");
+
+// One row of the grouped statement.
+struct Grupo {
+    int regional = 0;
+    QString nmRegional;
+    QString nmFilial;
+    Money piso;
+    Money total;
+    QVariant supervisor, coordenador, gerente; // the persons' names, Null when not a person
+};
+
+std::vector<FaixaCerimonial> leFaixas(db::Connection& c)
+{
+    // Higher starts first: of two bands holding a share, the first found is taken.
+    db::Query q(c, QStringLiteral("SELECT idFuncaoCerimonial, idTipoComissao, prInicio, prFinal, prComissao "
+                                  "FROM funComissaoCerimonial ORDER BY prInicio DESC, idComissaoCerimonial"));
+    std::vector<FaixaCerimonial> faixas;
+    while (q.next())
+        faixas.push_back({static_cast<int>(q.integer(QStringLiteral("idFuncaoCerimonial"))),
+                          static_cast<int>(q.integer(QStringLiteral("idTipoComissao"))),
+                          static_cast<int>(q.integer(QStringLiteral("prInicio"))),
+                          static_cast<int>(q.integer(QStringLiteral("prFinal"))),
+                          q.integer(QStringLiteral("prComissao"))});
+    return faixas;
+}
+
+// The regional floors: the floors of every branch a management row of the regional covers,
+// whatever the period and the filters.
+std::map<int, Money> lePisosRegionais(db::Connection& c)
+{
+    db::Query q(c, QStringLiteral("SELECT GS.idRegional, CAST(SUM(COALESCE(F.vlPisoCerimonial, 0)) AS BIGINT) AS "
+                                  "vlPiso FROM cerGerenteServico GS "
+                                  "JOIN cerGerenteServicoFilial GSF ON GSF.idGerenteServico = GS.idGerenteServico "
+                                  "JOIN tbgFilial F ON F.idFilial = GSF.idFilial GROUP BY GS.idRegional"));
+    std::map<int, Money> pisos;
+    while (q.next())
+        pisos[static_cast<int>(q.integer(QStringLiteral("idRegional")))] =
+            db::asMoney(q.value(QStringLiteral("vlPiso")));
+    return pisos;
+}
+
+} // namespace
+
+bool FaixaContem(const FaixaCerimonial& faixa, Money valor, Money piso)
+{
+    // share = 100 v / p; share > inicio ⟺ 100 v > inicio p; share ≤ fim + 0.99 ⟺ 10^4 v ≤ (100 fim + 99) p.
+    const Inteiro v = piso.cents() > 0 ? valor.cents() : 0;
+    const Inteiro p = piso.cents() > 0 ? piso.cents() : 1;
+    return 100 * v > Inteiro(faixa.inicio) * p && 10000 * v <= (100 * Inteiro(faixa.fim) + 99) * p;
+}
+
+qint64 PercentualDaFaixa(const std::vector<FaixaCerimonial>& faixas, int funcao, int tipo, Money valor, Money piso)
+{
+    const FaixaCerimonial* escolhida = nullptr;
+    for (const FaixaCerimonial& f : faixas)
+        if (f.funcao == funcao && f.tipo == tipo && FaixaContem(f, valor, piso) &&
+            (!escolhida || f.inicio > escolhida->inicio))
+            escolhida = &f;
+    return escolhida ? escolhida->percentual : 0;
+}
+
+double ParticipacaoExibida(Money valor, Money piso)
+{
+    return piso.cents() > 0 ? 100.0 * static_cast<double>(valor.cents()) / static_cast<double>(piso.cents()) : 0.0;
+}
+
+PremioDaEquipe PremioCerimonialDaEquipe(Money valor, qint64 percentual, qint64 reducao)
+{
+    const Taxa taxa{percentual, kCasasDoPercentual};
+    return {aplica(valor, taxa), aplica(valor, taxa, Parte{kCemPorCento - reducao, kCemPorCento})};
+}
+
+exq::reports::ComandoSql ComandoTotaisCerimonial(const FiltroPremiacaoCerimonial& filtro)
+{
+    // Grouped on the keys alone; the names, floors and persons joined to the groups after.
+    const bool adm = filtro.porFilialAdministrativa;
+    exq::reports::ReportFilter f;
+    f.periodo(QStringLiteral("V.dtCerimonial"), filtro.inicio, filtro.fim)
+        .escolha(QStringLiteral("GS.idRegional"), filtro.idRegional)
+        .escolha(QStringLiteral("GSF.idFilial"), filtro.idFilial)
+        .escolha(QStringLiteral("V.idFilialAdministrativa"), filtro.idFilialAdministrativa);
+    const exq::reports::ComandoSql grupos =
+        f.comando(QStringLiteral("SELECT GS.idGerenteServico, GS.idRegional, %1 AS idRamo, "
+                                 "CAST(SUM(V.Total) AS BIGINT) AS vlTotal\n"
+                                 "FROM vwCerimonial V\n"
+                                 "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
+                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n")
+                      .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")),
+                  QStringLiteral("\nGROUP BY GS.idGerenteServico, GS.idRegional, %1")
+                      .arg(adm ? QStringLiteral("V.idFilialAdministrativa") : QStringLiteral("V.idFilial")));
+    const QString ramo =
+        adm ? QStringLiteral("LEFT JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = X.idRamo\n")
+            : QStringLiteral("JOIN tbgFilial F ON F.idFilial = X.idRamo\n");
+    return exq::reports::envolve(
+        grupos,
+        {.selecao = QStringLiteral("SELECT X.idRegional, R.nmRegional, X.idRamo, %1 AS nmRamo, %2 AS vlPiso, "
+                                   "X.vlTotal,\n       S.nmPessoa AS nmSupervisor, C.nmPessoa AS nmCoordenador, "
+                                   "G.nmPessoa AS nmGerente")
+                        .arg(adm ? QStringLiteral("FA.nmFilialAdministrativa") : QStringLiteral("F.nmFilial"),
+                             adm ? QStringLiteral("fnRetornaPisoCerimonial(X.idRegional, X.idRamo)")
+                                 : QStringLiteral("COALESCE(F.vlPisoCerimonial, 0)")),
+         .alias = QStringLiteral("X"),
+         .fim = QStringLiteral("\nJOIN cerGerenteServico GS ON GS.idGerenteServico = X.idGerenteServico\n"
+                               "JOIN tbgRegional R ON R.idRegional = X.idRegional\n") +
+                ramo +
+                QStringLiteral("LEFT JOIN tbgPessoa S ON S.idPessoa = GS.idSupervisor\n"
+                               "LEFT JOIN tbgPessoa C ON C.idPessoa = GS.idCoordenador\n"
+                               "LEFT JOIN tbgPessoa G ON G.idPessoa = GS.idUsuario\n"
+                               "ORDER BY R.nmRegional, nmRamo"),
+         .valores = {}});
+}
+
+const QStringList& PremiacaoCerimonial::campos()
+{
+    static const QStringList c{QStringLiteral("nmRegional"),
+                               QStringLiteral("nmFilial"),
+                               QStringLiteral("TotalComponente"),
+                               QStringLiteral("pisoFilial"),
+                               QStringLiteral("pisoRegional"),
+                               QStringLiteral("prAtingidaFilial"),
+                               QStringLiteral("prAtingidaRegional"),
+                               QStringLiteral("nmPessoa"),
+                               QStringLiteral("nmTipoFuncao"),
+                               QStringLiteral("prAtingidaFilialComissao"),
+                               QStringLiteral("prAtingidaRegionalComissao"),
+                               QStringLiteral("vlComissao"),
+                               QStringLiteral("vlComissaoFilial")};
+    return c;
+}
+
+PremiacaoCerimonial LePremiacaoCerimonial(db::Connection& conexao, const FiltroPremiacaoCerimonial& filtro)
+{
+    const std::vector<FaixaCerimonial> faixas = leFaixas(conexao);
+    const std::map<int, Money> pisosRegionais = lePisosRegionais(conexao);
+
+    std::vector<Grupo> grupos;
+    // The regional's attainment: its ceremonials that pass the filters, counted through the
+    // supervisor's rows as the reduction reads them.
+    std::map<int, Money> totaisRegionais;
+    {
+        const exq::reports::ComandoSql comando = ComandoTotaisCerimonial(filtro);
+        db::Query q(conexao, comando.sql, comando.params);
+        while (q.next()) {
+            Grupo g{static_cast<int>(q.integer(QStringLiteral("idRegional"))),
+                    q.value(QStringLiteral("nmRegional")).toString(),
+                    q.value(QStringLiteral("nmRamo")).toString(),
+                    db::asMoney(q.value(QStringLiteral("vlPiso"))),
+                    db::asMoney(q.value(QStringLiteral("vlTotal"))),
+                    q.value(QStringLiteral("nmSupervisor")),
+                    q.value(QStringLiteral("nmCoordenador")),
+                    q.value(QStringLiteral("nmGerente"))};
+            if (!db::isNull(g.supervisor))
+                totaisRegionais[g.regional] = totaisRegionais[g.regional] + g.total;
+            grupos.push_back(std::move(g));
+        }
+    }
+
+    const auto linha = [&](const Grupo& g, int funcao, const QVariant& pessoa, const QString& nomeDaFuncao) {
+        const auto piso = pisosRegionais.find(g.regional);
+        const Money pisoRegional = piso == pisosRegionais.end() ? Money() : piso->second;
+        const auto total = totaisRegionais.find(g.regional);
+        const Money totalRegional = total == totaisRegionais.end() ? Money() : total->second;
+        const qint64 p1 = PercentualDaFaixa(faixas, funcao, kTipoComissaoPisoFilial, g.total, g.piso);
+        const qint64 p2 = PercentualDaFaixa(faixas, funcao, kTipoComissaoPisoRegional, totalRegional, pisoRegional);
+        const qint64 daLinha = PercentualDaFaixa(faixas, funcao, kTipoComissaoPisoRegional, g.total, pisoRegional);
+        const PremioDaEquipe premio = PremioCerimonialDaEquipe(g.total, p1, p2);
+        return exq::report::Row{g.nmRegional,
+                                g.nmFilial,
+                                QVariant(qint64(g.total.cents())),
+                                QVariant(qint64(g.piso.cents())),
+                                QVariant(qint64(pisoRegional.cents())),
+                                ParticipacaoExibida(g.total, g.piso),
+                                ParticipacaoExibida(g.total, pisoRegional),
+                                pessoa,
+                                nomeDaFuncao,
+                                p1 / 100.0,
+                                daLinha / 100.0,
+                                QVariant(qint64(premio.depois.cents())),
+                                QVariant(qint64(premio.antes.cents()))};
+    };
+
+    PremiacaoCerimonial r;
+    // Coordinators first, then supervisors: the report's order by function name. A coordinator
+    // row needs the regional manager's person too.
+    const int coordenador = ChaveFuncaoCerimonial(FuncaoCerimonial::CoordenadorDeServico);
+    const int supervisor = ChaveFuncaoCerimonial(FuncaoCerimonial::SupervisorDeServico);
+    const int gerente = ChaveFuncaoCerimonial(FuncaoCerimonial::GerenteRegionalDeServico);
+    for (const Grupo& g : grupos)
+        if (!db::isNull(g.coordenador) && !db::isNull(g.gerente))
+            r.relatorio.push_back(linha(g, coordenador, g.coordenador, kCoordenador));
+    for (const Grupo& g : grupos)
+        if (!db::isNull(g.supervisor))
+            r.relatorio.push_back(linha(g, supervisor, g.supervisor, kSupervisor));
+    for (const Grupo& g : grupos)
+        if (!db::isNull(g.gerente))
+            r.gestao.push_back(linha(g, gerente, g.gerente, kGerente));
+    return r;
+}
+
+} // namespace exq::commissions

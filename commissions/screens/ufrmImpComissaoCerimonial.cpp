@@ -1,0 +1,179 @@
+#include "commissions/screens/ufrmImpComissaoCerimonial.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
+#include "core/uDM.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Dataset.h"
+#include "platform/report/Report.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpComissaoCerimonial)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::ReportFilter;
+
+const bool registered = [] {
+    exq::direitos::RegistraOperacao(TfrmImpComissaoCerimonial::kDireitoPremiacaoGestao,
+                                    QStringLiteral("Premiação Cerimonial: Premiação da Gestão"));
+    return true;
+}();
+
+int chave(const exq::QueryCombo* combo)
+{
+    return combo->Chave().toInt();
+}
+
+// The branches a service-management row covers, with their rows.
+const QString kFiliaisDaGerencia =
+    QStringLiteral(" FROM tbgFilial F JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = F.idFilial"
+                   " JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico");
+
+} // namespace
+
+TfrmImpComissaoCerimonial::TfrmImpComissaoCerimonial(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpComissaoCerimonial"));
+    setWindowTitle(QStringLiteral("Premiação Cerimonial"));
+
+    const auto combo = [this](const char* nome, const char* todos) {
+        auto* c = new exq::QueryCombo(this);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setEntradaNula(QString::fromUtf8(todos));
+        c->setMinimumWidth(300);
+        return c;
+    };
+    cmbRegional = combo("cmbRegional", "-- TODAS AS REGIONAIS--");
+    cbbFilialAdm = combo("cbbFilialAdm", "-- TODAS AS FILIAIS ADM--");
+    cmbFilial = combo("cmbFilial", "-- TODAS AS FILIAIS --");
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    chkComissao = new QCheckBox(QStringLiteral("Premiação da Gestão"), this);
+    chkComissao->setObjectName(QStringLiteral("chkComissao"));
+    chkFilialAdm = new QCheckBox(QStringLiteral("Agrupar Por Filial Administrativa"), this);
+    chkFilialAdm->setObjectName(QStringLiteral("chkFilialAdm"));
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* titulo = new QLabel(QStringLiteral("Relatório de Premiação Cerimonial"), this);
+    QFont fonte = titulo->font();
+    fonte.setBold(true);
+    titulo->setFont(fonte);
+    auto* campos = new QGridLayout;
+    int linha = 0;
+    for (const auto& [rotulo, lista] : {std::pair<const char*, exq::QueryCombo*>{"Regional:", cmbRegional},
+                                        {"Filial Administrativa:", cbbFilialAdm},
+                                        {"Filial:", cmbFilial}}) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(lista, linha++, 1, 1, 3);
+    }
+    campos->addWidget(new QLabel(QStringLiteral("Período de:"), this), linha, 0);
+    campos->addWidget(edtDtIni, linha, 1);
+    campos->addWidget(new QLabel(QStringLiteral("a"), this), linha, 2);
+    campos->addWidget(edtDtFim, linha++, 3);
+    campos->addWidget(chkComissao, linha++, 1, 1, 3);
+    campos->addWidget(chkFilialAdm, linha, 1, 1, 3);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addWidget(titulo);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    connect(cmbRegional, &QComboBox::activated, this, [this] { MontaFilialAdm(); });
+    connect(cbbFilialAdm, &QComboBox::activated, this, [this] { MontaFilial(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+}
+
+void TfrmImpComissaoCerimonial::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    // One item per service-management row, as the regionals that have one.
+    cmbRegional->Preenche(QStringLiteral("SELECT R.idRegional, R.nmRegional FROM tbgRegional R"
+                                         " JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional"
+                                         " ORDER BY R.nmRegional"),
+                          {}, QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+    MontaFilialAdm();
+    chkComissao->setEnabled(exq::direitos::TemDireito(*Local, kDireitoPremiacaoGestao));
+}
+
+void TfrmImpComissaoCerimonial::MontaFilialAdm()
+{
+    ReportFilter filtro;
+    filtro.escolha(QStringLiteral("GS.idRegional"), chave(cmbRegional));
+    const ComandoSql c = filtro.comando(
+        QStringLiteral("SELECT DISTINCT FA.idFilialAdministrativa, FA.nmFilialAdministrativa") + kFiliaisDaGerencia +
+            QStringLiteral(" JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa"),
+        QStringLiteral("ORDER BY FA.nmFilialAdministrativa"));
+    cbbFilialAdm->Preenche(c.sql, c.params, QStringLiteral("idFilialAdministrativa"),
+                           QStringLiteral("nmFilialAdministrativa"));
+    MontaFilial();
+}
+
+void TfrmImpComissaoCerimonial::MontaFilial()
+{
+    ReportFilter filtro;
+    filtro.escolha(QStringLiteral("GS.idRegional"), chave(cmbRegional))
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), chave(cbbFilialAdm));
+    const ComandoSql c = filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial") + kFiliaisDaGerencia,
+                                        QStringLiteral("ORDER BY F.nmFilial"));
+    cmbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpComissaoCerimonial::ColetaFiltros()
+{
+    filtro_ = {.inicio = DataInicial(),
+               .fim = DataFinal(),
+               .idRegional = chave(cmbRegional),
+               .idFilialAdministrativa = chave(cbbFilialAdm),
+               .idFilial = chave(cmbFilial),
+               .porFilialAdministrativa = chkFilialAdm->isChecked()};
+    // The right is asked again here: the box may have been ticked before a change of rights.
+    gestao_ = chkComissao->isChecked() && exq::direitos::TemDireito(*Local, kDireitoPremiacaoGestao);
+}
+
+QList<TfrmImpComissaoCerimonial::Consulta> TfrmImpComissaoCerimonial::MontaConsultas()
+{
+    // The rows are the grouped statement's, completed by the bands: bound in DefineVariaveis.
+    return {};
+}
+
+void TfrmImpComissaoCerimonial::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    const ComandoSql comando = exq::commissions::ComandoTotaisCerimonial(filtro_).expandido();
+    Local->SalvaTextoSQL(comando.sql, QStringLiteral("ComissaoCerimonial.sql"), QString(), comando.params);
+    exq::commissions::PremiacaoCerimonial dados = exq::commissions::LePremiacaoCerimonial(DM->ADOConnection1, filtro_);
+    const QStringList& campos = exq::commissions::PremiacaoCerimonial::campos();
+    relatorio.bindDataset(QStringLiteral("Relatorio"),
+                          std::make_shared<exq::report::MemoryDataset>(campos, std::move(dados.relatorio)));
+    relatorio.bindDataset(QStringLiteral("Gestao"),
+                          std::make_shared<exq::report::MemoryDataset>(
+                              campos, gestao_ ? std::move(dados.gestao) : std::vector<exq::report::Row>{}));
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cmbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cmbFilial->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(TextoPeriodo(edtDtIni->Texto(), edtDtFim->Texto())));
+}
+
+void TfrmImpComissaoCerimonial::OcultaPaginas(exq::report::Report& relatorio)
+{
+    if (!gestao_)
+        relatorio.hidePage(QStringLiteral("Page3"));
+}
