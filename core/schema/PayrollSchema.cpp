@@ -114,6 +114,22 @@ QString cargoNivel(const QString& schema)
         .arg(schema);
 }
 
+// Every career, running or ended, with the employee's name: reports name the executor of a
+// service rendered long ago by the career the service recorded. vwCarreira and
+// vwCarreiraFuncionarioTodos are the names the reports read it by.
+QString todasAsCarreiras(const QString& schema)
+{
+    QString sql;
+    for (const char* nome : {"vwCarreira", "vwCarreiraFuncionarioTodos"})
+        sql += QStringLiteral("CREATE VIEW dbFolha.%1 AS "
+                              "SELECT C.idCarreira, C.idFuncionario, F.nmFuncionario "
+                              "FROM %2folCarreira C "
+                              "JOIN %2folFuncionario F ON F.idFuncionario = C.idFuncionario;")
+                   .arg(QLatin1String(nome), schema);
+    sql.chop(1);
+    return sql;
+}
+
 const bool registeredPayrollSchema = [] {
     exq::db::Migrations::add({
         QStringLiteral("20261212_1310_core_payroll"),
@@ -190,6 +206,12 @@ const bool registeredPayrollSchema = [] {
                        "ALTER TABLE dbFolha.folCarreira ADD COLUMN idEscala INTEGER"),
         cargoNivel(QStringLiteral("dbFolha.")),
         cargoNivel(QString()),
+    });
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1400_core_todas_as_carreiras"),
+        QString(),
+        todasAsCarreiras(QStringLiteral("dbFolha.")),
+        todasAsCarreiras(QString()),
     });
     return true;
 }();

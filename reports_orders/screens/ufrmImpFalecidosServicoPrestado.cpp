@@ -1,0 +1,425 @@
+#include "reports_orders/screens/ufrmImpFalecidosServicoPrestado.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/TextServices.h"
+#include "core/uDM.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+#include "service_orders/Public.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpFalecidosServicoPrestado)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+
+// "Mostrar OS": "Todas", "De Membro", "Convencional". In the sale part the flag is that of the
+// sale's order, so a sale without one drops out under either choice.
+const QList<Condicao> kMostrarOSServico = {
+    {},
+    {QStringLiteral("OS.flOSDeMembro = ?"), {1}},
+    {QStringLiteral("OS.flOSDeMembro <> ?"), {1}},
+};
+
+// "Tipo": both parts, the orders' or the sales'.
+enum TipoDeParte { Todas = 0, SoOS = 1, SoVenda = 2 };
+
+exq::CheckList* novaListaServico(const char* nome, QWidget* pai)
+{
+    auto* lista = new exq::CheckList(pai);
+    lista->setObjectName(QString::fromLatin1(nome));
+    lista->setMinimumSize(220, 110);
+    lista->setMaximumHeight(130);
+    return lista;
+}
+
+exq::QueryCombo* novoComboServico(const char* nome, const char* todos, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QString::fromUtf8(todos));
+    combo->setMinimumWidth(240);
+    return combo;
+}
+
+exq::MaskedEdit* novaHoraServico(const char* nome, QWidget* pai)
+{
+    auto* campo = new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), pai);
+    campo->setObjectName(QString::fromLatin1(nome));
+    return campo;
+}
+
+int chaveServico(const exq::QueryCombo* combo)
+{
+    const QVariant valor = combo->Chave();
+    return exq::db::isNull(valor) ? 0 : valor.toInt();
+}
+
+QTime horaServico(const exq::MaskedEdit* campo)
+{
+    const auto lida = exq::parseDataHora(campo->Texto());
+    return lida ? lida->time() : QTime();
+}
+
+// Whole years from birth to death (days over 365.25, in integers on both engines), "-" when a
+// date is missing.
+QString idadeNoFalecimento(const exq::db::Dialect& d)
+{
+    return QStringLiteral("CASE WHEN PF.dtNascimento IS NULL OR PF.dtFalecimento IS NULL THEN '-' "
+                          "ELSE CAST((%1 * 4) / 1461 AS VARCHAR(10)) END")
+        .arg(d.daysBetween(QStringLiteral("PF.dtNascimento"), QStringLiteral("PF.dtFalecimento")));
+}
+
+} // namespace
+
+TfrmImpFalecidosServicoPrestado::TfrmImpFalecidosServicoPrestado(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpFalecidosServicoPrestado"));
+    setWindowTitle(QStringLiteral("Relatório de Falecidos por Serviço Prestado"));
+
+    EdtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    EdtDtIni->setObjectName(QStringLiteral("EdtDtIni"));
+    EdtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    EdtDtFim->setObjectName(QStringLiteral("EdtDtFim"));
+    chbFiltrarPorHora = new QCheckBox(QStringLiteral("Filtrar por Hora (Do dia do Falecimento)"), this);
+    chbFiltrarPorHora->setObjectName(QStringLiteral("chbFiltrarPorHora"));
+    EdtHrInicio = novaHoraServico("EdtHrInicio", this);
+    EdtHrFim = novaHoraServico("EdtHrFim", this);
+    chkFiltrarPorHoraFalecimento = new QCheckBox(QStringLiteral("Filtrar Falecidos durante o Horário"), this);
+    chkFiltrarPorHoraFalecimento->setObjectName(QStringLiteral("chkFiltrarPorHoraFalecimento"));
+    EdtHrInicioFalecimento = novaHoraServico("EdtHrInicioFalecimento", this);
+    EdtHrFimFalecimento = novaHoraServico("EdtHrFimFalecimento", this);
+    cbbCmbCoordenador = novoComboServico("cbbCmbCoordenador", "--TODOS OS COORDENADORES", this);
+    cbbCmbEmpresa = novoComboServico("cbbCmbEmpresa", "--TODAS AS EMPRESAS", this);
+    CmbCausaDeMorte = novoComboServico("CmbCausaDeMorte", "--TODAS AS CAUSAS", this);
+    chklstRegional = novaListaServico("chklstRegional", this);
+    lstPrestadora = novaListaServico("lstPrestadora", this);
+    lstRecebedora = novaListaServico("lstRecebedora", this);
+    lstServicoPrestado = novaListaServico("lstServicoPrestado", this);
+    rgMostrarOS = new exq::RadioGroup(
+        QStringLiteral("Mostrar OS"),
+        {{QStringLiteral("Todas"), 0}, {QStringLiteral("De Membro"), 1}, {QStringLiteral("Convencional"), 2}}, this);
+    rgMostrarOS->setObjectName(QStringLiteral("rgMostrarOS"));
+    rgMostrarOS->setItemIndex(0);
+    rgTipo = new exq::RadioGroup(
+        QStringLiteral("Tipo"),
+        {{QStringLiteral("Todas"), 0}, {QStringLiteral("OS"), 1}, {QStringLiteral("Venda Componente"), 2}}, this);
+    rgTipo->setObjectName(QStringLiteral("rgTipo"));
+    rgTipo->setItemIndex(0);
+    Button1 = new QPushButton(QStringLiteral("Visualizar"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+
+    auto* periodo = new QGridLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Falecidos do dia:"), this), 0, 0);
+    periodo->addWidget(EdtDtIni, 0, 1);
+    periodo->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
+    periodo->addWidget(EdtDtFim, 0, 3);
+    periodo->addWidget(chbFiltrarPorHora, 1, 0, 1, 4);
+    periodo->addWidget(new QLabel(QStringLiteral("Hora Inicial"), this), 2, 0);
+    periodo->addWidget(EdtHrInicio, 2, 1);
+    periodo->addWidget(new QLabel(QStringLiteral("Hora Final"), this), 2, 2);
+    periodo->addWidget(EdtHrFim, 2, 3);
+    periodo->addWidget(chkFiltrarPorHoraFalecimento, 3, 0, 1, 4);
+    periodo->addWidget(new QLabel(QStringLiteral("Hora Inicial"), this), 4, 0);
+    periodo->addWidget(EdtHrInicioFalecimento, 4, 1);
+    periodo->addWidget(new QLabel(QStringLiteral("Hora Final"), this), 4, 2);
+    periodo->addWidget(EdtHrFimFalecimento, 4, 3);
+
+    auto* combos = new QGridLayout;
+    combos->addWidget(new QLabel(QStringLiteral("Coordenador:"), this), 0, 0);
+    combos->addWidget(cbbCmbCoordenador, 0, 1);
+    combos->addWidget(new QLabel(QStringLiteral("Empresa:"), this), 1, 0);
+    combos->addWidget(cbbCmbEmpresa, 1, 1);
+    combos->addWidget(new QLabel(QStringLiteral("Causa de Morte:"), this), 2, 0);
+    combos->addWidget(CmbCausaDeMorte, 2, 1);
+
+    auto* cabeca = new QHBoxLayout;
+    cabeca->addLayout(periodo);
+    cabeca->addLayout(combos);
+
+    auto* listas = new QGridLayout;
+    const std::pair<const char*, exq::CheckList*> rotulos[] = {{"Regional:", chklstRegional},
+                                                               {"Filial Prestadora:", lstPrestadora},
+                                                               {"Filial Recebedora:", lstRecebedora},
+                                                               {"Serviço Prestado:", lstServicoPrestado}};
+    int posicao = 0;
+    for (const auto& [rotulo, lista] : rotulos) {
+        listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 0, posicao);
+        listas->addWidget(lista, 1, posicao);
+        ++posicao;
+    }
+
+    auto* opcoes = new QHBoxLayout;
+    opcoes->addWidget(rgMostrarOS);
+    opcoes->addWidget(rgTipo);
+    opcoes->addStretch();
+    opcoes->addWidget(Button1, 0, Qt::AlignBottom);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(cabeca);
+    tela->addLayout(listas);
+    tela->addLayout(opcoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(EdtDtIni, EdtDtFim, {exq::reports::LinhaDeDatas::A});
+    connect(chbFiltrarPorHora, &QCheckBox::toggled, this,
+            [this](bool ligado) { HabilitaHoras(ligado, EdtHrInicio, EdtHrFim); });
+    connect(chkFiltrarPorHoraFalecimento, &QCheckBox::toggled, this,
+            [this](bool ligado) { HabilitaHoras(ligado, EdtHrInicioFalecimento, EdtHrFimFalecimento); });
+    connect(cbbCmbCoordenador, &QComboBox::currentIndexChanged, this, [this] { MontaFilialCadastro(); });
+    connect(cbbCmbEmpresa, &QComboBox::currentIndexChanged, this, [this] { MontaFilialCadastro(); });
+    // As the screen has always done: a cause of death chosen refills the providing branches,
+    // which lose their ticks.
+    connect(CmbCausaDeMorte, &QComboBox::currentIndexChanged, this, [this] { MontaFilialCadastro(); });
+    connect(chklstRegional, &QListWidget::itemChanged, this, [this] {
+        MontaFilialCadastro();
+        MontaFilialDestino();
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TfrmImpFalecidosServicoPrestado::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    HabilitaHoras(false, EdtHrInicio, EdtHrFim);
+    HabilitaHoras(false, EdtHrInicioFalecimento, EdtHrFimFalecimento);
+    MontaCoordenador();
+    MontaEmpresa();
+    MontaRegional();
+    MontaFilialCadastro();
+    MontaFilialDestino();
+    MontaCausaDeMorte();
+    MontaServico();
+}
+
+void TfrmImpFalecidosServicoPrestado::MontaCoordenador()
+{
+    cbbCmbCoordenador->Preenche(QStringLiteral("SELECT C.idCoordenador, P.nmPessoa FROM tbgCoordenador C "
+                                               "JOIN tbgPessoa P ON C.idPessoaFisica = P.idPessoa ORDER BY P.nmPessoa"),
+                                {}, QStringLiteral("idCoordenador"), QStringLiteral("nmPessoa"));
+}
+
+void TfrmImpFalecidosServicoPrestado::MontaEmpresa()
+{
+    cbbCmbEmpresa->Preenche(QStringLiteral("SELECT E.idEmpresa, E.nmRazaoSocial FROM tbgEmpresa E "
+                                           "WHERE E.flDesativado = :ativa ORDER BY E.nmRazaoSocial"),
+                            {{":ativa", 0}}, QStringLiteral("idEmpresa"), QStringLiteral("nmRazaoSocial"));
+}
+
+void TfrmImpFalecidosServicoPrestado::MontaRegional()
+{
+    chklstRegional->Preenche(QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"), {},
+                             QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+}
+
+void TfrmImpFalecidosServicoPrestado::MontaFilialCadastro()
+{
+    // The providing branches under the chosen coordinator and company and the ticked regionals.
+    exq::reports::ReportFilter filtro;
+    filtro.condicao({QStringLiteral("flFilialPrestadoraServico = ?"), {1}})
+        .escolha(QStringLiteral("idCoordenador"), chaveServico(cbbCmbCoordenador))
+        .escolha(QStringLiteral("idEmpresa"), chaveServico(cbbCmbEmpresa))
+        .chaves(QStringLiteral("idRegional"), Local->ChavesClbLista(chklstRegional));
+    const ComandoSql c =
+        filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
+    lstPrestadora->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpFalecidosServicoPrestado::MontaFilialDestino()
+{
+    lstRecebedora->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial"), {},
+                            QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpFalecidosServicoPrestado::MontaCausaDeMorte()
+{
+    CmbCausaDeMorte->Preenche(
+        QStringLiteral("SELECT idCausaMorte, dsCausaMorte FROM FunCausaMorte ORDER BY dsCausaMorte"), {},
+        QStringLiteral("idCausaMorte"), QStringLiteral("dsCausaMorte"));
+}
+
+void TfrmImpFalecidosServicoPrestado::MontaServico()
+{
+    lstServicoPrestado->Preenche(QStringLiteral("SELECT idServicoPrestado, nmServicoPrestado FROM "
+                                                "funServicoPrestado ORDER BY nmServicoPrestado"),
+                                 {}, QStringLiteral("idServicoPrestado"), QStringLiteral("nmServicoPrestado"));
+}
+
+void TfrmImpFalecidosServicoPrestado::Button1Click()
+{
+    Visualizar();
+}
+
+bool TfrmImpFalecidosServicoPrestado::ConfereFiltros()
+{
+    // A blank or impossible hour would reach the statement as a wrong bound.
+    if (chbFiltrarPorHora->isChecked() &&
+        !ConfereHoras(EdtHrInicio, EdtHrFim, exq::reports::LinhaDeHoras::Padrao, true))
+        return false;
+    if (chkFiltrarPorHoraFalecimento->isChecked() &&
+        !ConfereHoras(EdtHrInicioFalecimento, EdtHrFimFalecimento, exq::reports::LinhaDeHoras::Padrao, true))
+        return false;
+    return true;
+}
+
+void TfrmImpFalecidosServicoPrestado::ColetaFiltros()
+{
+    idRegional = Local->ChavesClbLista(chklstRegional);
+    const QStringList regionais = Local->RetornaValoresCheckList(chklstRegional, 0);
+    Regional = regionais.value(2) == QLatin1String("1") ? QStringLiteral("TODAS AS REGIONAIS") : regionais.value(1);
+    idFilialPrestadora = Local->ChavesClbLista(lstPrestadora);
+    const QStringList prestadoras = Local->RetornaValoresCheckList(lstPrestadora, 0);
+    Filial = prestadoras.value(2) == QLatin1String("1") ? QStringLiteral("TODAS AS FILIAIS PRESTADORA")
+                                                        : prestadoras.value(1);
+    idFilialRecebedora = Local->ChavesClbLista(lstRecebedora);
+    idServicoOS = Local->ChavesClbLista(lstServicoPrestado);
+    idCoordenador = chaveServico(cbbCmbCoordenador);
+    idEmpresa = chaveServico(cbbCmbEmpresa);
+    idCausaMorte = chaveServico(CmbCausaDeMorte);
+    mostrarOS = rgMostrarOS->ItemIndex();
+    tipo = rgTipo->ItemIndex();
+    porHora = chbFiltrarPorHora->isChecked();
+    porHoraFalecimento = chkFiltrarPorHoraFalecimento->isChecked();
+    horaInicio = horaServico(EdtHrInicio);
+    horaFim = horaServico(EdtHrFim);
+    horaInicioFalecimento = horaServico(EdtHrInicioFalecimento);
+    horaFimFalecimento = horaServico(EdtHrFimFalecimento);
+}
+
+exq::reports::ReportFilter TfrmImpFalecidosServicoPrestado::Filtros(const QString& prefixo, const QString& dia,
+                                                                    const QString& instante) const
+{
+    exq::reports::ReportFilter filtro(prefixo);
+    filtro.opcao(kMostrarOSServico, mostrarOS)
+        .escolha(QStringLiteral("FC.idCoordenador"), idCoordenador)
+        .escolha(QStringLiteral("FC.idEmpresa"), idEmpresa)
+        .chaves(QStringLiteral("FC.idRegional"), idRegional)
+        .chaves(QStringLiteral("FC.idFilial"), idFilialPrestadora)
+        .chaves(QStringLiteral("FD.idFilial"), idFilialRecebedora)
+        .chaves(QStringLiteral("SP.idServicoPrestado"), idServicoOS)
+        .escolha(QStringLiteral("OS.idCausaMorte"), idCausaMorte);
+    // The days of the period bound the rows by the day column's index; with hours, the instant
+    // runs from the start day's hour up to the end day's hour (the end day not advanced).
+    if (dia != instante || !porHora)
+        filtro.periodo(dia, DataInicial(), DataFinal());
+    if (porHora)
+        filtro.periodo(instante, QDateTime(DataInicial(), horaInicio), QDateTime(DataFinal(), horaFim));
+    if (porHoraFalecimento) {
+        const QString hora = DM->ADOConnection1.dialect().timeOfDay(instante);
+        // A start after the end is a window across midnight: the night from 22:00 to 06:00.
+        const QString juncao =
+            horaInicioFalecimento > horaFimFalecimento ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+        filtro.condicao(
+            {QStringLiteral("(%1 >= ?%2%1 < ?)").arg(hora, juncao), {horaInicioFalecimento, horaFimFalecimento}});
+    }
+    return filtro;
+}
+
+ComandoSql TfrmImpFalecidosServicoPrestado::ParteOS() const
+{
+    // Only service lines with a providing branch: the branch join keeps the lines alone. The
+    // person keeps the day of the death, the order its instant (what the hour filters read).
+    const exq::db::Dialect& d = DM->ADOConnection1.dialect();
+    return Filtros(QStringLiteral("o"), QStringLiteral("PF.dtFalecimento"), QStringLiteral("OS.dtFalecimento"))
+        .comando(QStringLiteral("SELECT CAST(OS.cdOS AS VARCHAR(20)) AS cdOS, P.nmPessoa AS nmFalecido,\n"
+                                "       FC.nmFilial AS nmFilialCadastro, FD.nmFilial AS nmFilialDestino,\n"
+                                "       PF.dtNascimento, PF.dtFalecimento, %1 AS idade,\n"
+                                "       SP.nmServicoPrestado, SP.idServicoPrestado, SPO.dtCadastro, V.dsPlaca,\n"
+                                "       COALESCE(SPO.nmExecutante, C.nmFuncionario) AS nmExecutante\n"
+                                "FROM %2 OS\n"
+                                "JOIN funServicoPrestadoOS SPO ON SPO.idOS = OS.idOS\n"
+                                "LEFT JOIN dbFolha.vwCarreira C ON SPO.idCarreiraExecutante = C.idCarreira\n"
+                                "LEFT JOIN funServicoPrestado SP ON SPO.idServicoPrestado = SP.idServicoPrestado\n"
+                                "LEFT JOIN frtVeiculo V ON V.idVeiculo = SPO.idVeiculo\n"
+                                "JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
+                                "JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
+                                "JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
+                                "JOIN tbgFilial FD ON OS.idFilialDestino = FD.idFilial\n")
+                     .arg(idadeNoFalecimento(d), QLatin1String(exq::service_orders::kFunOS)));
+}
+
+ComandoSql TfrmImpFalecidosServicoPrestado::ParteVenda() const
+{
+    // The deceased of the sale's order (none without one); the selling branch as the receiving
+    // one.
+    const exq::db::Dialect& d = DM->ADOConnection1.dialect();
+    return Filtros(QStringLiteral("v"), QStringLiteral("VE.dtVenda"), QStringLiteral("VE.dtVenda"))
+        .comando(QStringLiteral("SELECT CAST(VE.cdVenda AS VARCHAR(20)) AS cdOS, P.nmPessoa AS nmFalecido,\n"
+                                "       FC.nmFilial AS nmFilialCadastro, FD.nmFilial AS nmFilialDestino,\n"
+                                "       PF.dtNascimento, PF.dtFalecimento, %1 AS idade,\n"
+                                "       SP.nmServicoPrestado, SP.idServicoPrestado, SPO.dtCadastro, V.dsPlaca,\n"
+                                "       COALESCE(SPO.nmExecutante, C.nmFuncionario) AS nmExecutante\n"
+                                "FROM funVenda VE\n"
+                                "LEFT JOIN %2 OS ON VE.idOS = OS.idOS\n"
+                                "JOIN funServicoPrestadoVenda SPO ON SPO.idVenda = VE.idVenda\n"
+                                "LEFT JOIN dbFolha.vwCarreira C ON SPO.idCarreiraExecutante = C.idCarreira\n"
+                                "LEFT JOIN funServicoPrestado SP ON SPO.idServicoPrestado = SP.idServicoPrestado\n"
+                                "LEFT JOIN frtVeiculo V ON V.idVeiculo = SPO.idVeiculo\n"
+                                "LEFT JOIN tbgPessoa P ON OS.idPessoaFalecida = P.idPessoa\n"
+                                "LEFT JOIN tbgPessoaFisica PF ON P.idPessoa = PF.idPessoa\n"
+                                "JOIN tbgFilial FC ON SPO.idFilialPrestadora = FC.idFilial\n"
+                                "JOIN tbgFilial FD ON VE.idFilialVende = FD.idFilial\n")
+                     .arg(idadeNoFalecimento(d), QLatin1String(exq::service_orders::kFunOS)));
+}
+
+ComandoSql TfrmImpFalecidosServicoPrestado::Servicos() const
+{
+    switch (tipo) {
+    case SoOS:
+        return ParteOS();
+    case SoVenda:
+        return ParteVenda();
+    default:
+        return exq::reports::uniaoTotal({ParteOS(), ParteVenda()});
+    }
+}
+
+ComandoSql TfrmImpFalecidosServicoPrestado::MontaQRY() const
+{
+    ComandoSql c = Servicos();
+    c.sql += QStringLiteral("ORDER BY nmServicoPrestado, dtCadastro, cdOS\n");
+    return c;
+}
+
+ComandoSql TfrmImpFalecidosServicoPrestado::MontaResumoServico() const
+{
+    return exq::reports::envolve(Servicos(), {QStringLiteral("SELECT X.nmServicoPrestado, COUNT(*) AS qtd"),
+                                              QStringLiteral("X"),
+                                              QStringLiteral("GROUP BY X.nmServicoPrestado\n"
+                                                             "ORDER BY X.nmServicoPrestado"),
+                                              {}});
+}
+
+QList<TfrmImpFalecidosServicoPrestado::Consulta> TfrmImpFalecidosServicoPrestado::MontaConsultas()
+{
+    // Neither statement is dumped.
+    return {
+        {QStringLiteral("frxDBDataset1"), QString(), MontaQRY()},
+        {QStringLiteral("Resumo"), QString(), MontaResumoServico()},
+    };
+}
+
+void TfrmImpFalecidosServicoPrestado::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Coordenador"), Report::quoted(cbbCmbCoordenador->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(Filial));
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(Regional));
+    relatorio.setVariable(QStringLiteral("Empresa"), Report::quoted(cbbCmbEmpresa->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(TextoPeriodo(EdtDtIni->Texto(), EdtDtFim->Texto())));
+}
