@@ -1,0 +1,274 @@
+// The premium reports over the benchmark base (1,000,000 orders over ten years with 3,000,000
+// instalments, 1,000,000 sales), with two component lines an order shared by a hundred
+// attendants, one commissioned line and one paid instalment a sale, on SQLite and (when
+// EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL, for a month and a year:
+//   (a) the simple and detailed attendant reports and the component-sale report: the screen's
+//       statement read whole through the premium rules as the report reads it, beside the same
+//       bound statement read bare through the driver (goal: at most 1.5x), with PostgreSQL's plan
+//       and the process's peak memory, which must not grow from the month to the year;
+//   (b) "Atualize" of the commissioned-components list (about 10,000 lines at full size) beside
+//       bare per-line updates in one transaction (goal: at most 1.2x), with one bulk update of the
+//       same lines printed as the lower bound.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorOS.h"
+#include "bench/GeradorVendas.h"
+#include "bench/RelatorioDeBench.h"
+#include "commissions/PremiacaoAtendente.h"
+#include "commissions/PremiacaoVenda.h"
+#include "commissions/screens/ufrmComissaoComponenteOS.h"
+#include "core/DialogService.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+using namespace exq::commissions;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kPrimeiro = 920000;
+constexpr int kAtendentes = 100;
+constexpr qint64 kPrimeiraFaturaVenda = 50000000;
+
+struct Periodo {
+    const char* rotulo;
+    QDate inicio;
+    QDate fim;
+};
+const Periodo kPeriodos[] = {{"month", QDate(2020, 6, 1), QDate(2020, 6, 30)},
+                             {"year", QDate(2020, 1, 1), QDate(2020, 12, 31)}};
+
+// The attendants, the order and sale lines they share, the payment methods, the sales' paid
+// instalments and the rates.
+void Preenche(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const int pessoa = bench::GeradorOS::kPrimeiraPessoa;
+    const int filiais = bench::TamanhoOS{}.filiais;
+    const QString diasDepois = pg ? QStringLiteral("V.dtVenda + INTERVAL '5 days'")
+                                  : QStringLiteral("datetime(V.dtVenda, '+5 days') || '.000'");
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flCerimonial) SELECT %1 + i, "
+                          "'SERVIÇO ' || CAST(i AS TEXT), 1000 * i, CASE WHEN i = 10 THEN 1 ELSE 0 END FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 10)));
+    c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idServico) SELECT %1 + i, %1 + i FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 10)));
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) SELECT %1 + i, 'atendente.' || "
+                          "CAST(i AS TEXT), %2 + 1 + i % %3 FROM (%4) N")
+               .arg(pessoa)
+               .arg(bench::GeradorOS::kPrimeiraFilial)
+               .arg(filiais)
+               .arg(bench::numbers(c, kAtendentes)));
+    // Two lines an order, the first with an allowance; two attendants on two orders in three.
+    c.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto, "
+                          "vlComissao, idUsuarioComissiona, flComissao) SELECT O.idOS, %1 + 1 + (O.idOS + N.i) % 10, "
+                          "1, 10000 + 2500 * N.i, CASE WHEN N.i = 2 THEN 300 ELSE 0 END, "
+                          "CASE WHEN N.i = 1 THEN 500 END, "
+                          "%2 + 1 + (O.idOS * CASE WHEN O.idOS % 3 = 0 THEN 1 ELSE N.i END) % %3, 0 "
+                          "FROM funOS O, (%4) N WHERE O.idOS > %5")
+               .arg(kPrimeiro)
+               .arg(pessoa)
+               .arg(kAtendentes)
+               .arg(bench::numbers(c, 2))
+               .arg(bench::GeradorOS::kPrimeiraOS));
+    // The list of commissioned components shows the orders of a type.
+    c.exec(QStringLiteral("INSERT INTO funTipoOS (idTipoOS, nmTipoOS) SELECT 5, 'PARTICULAR' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM funTipoOS WHERE idTipoOS = 5)"));
+    c.exec(QStringLiteral("UPDATE funOS SET idTipoOS = 5 WHERE idOS > %1").arg(bench::GeradorOS::kPrimeiraOS));
+    c.exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento, flAvista) VALUES "
+                          "(%1 + 1, 'DINHEIRO', 1), (%1 + 2, 'BOLETO', 0)")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = CASE WHEN idFatura % 5 = 0 THEN %1 + 1 "
+                          "ELSE %1 + 2 END")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                          "vlDesconto, vlComissao, idUsuarioComissiona, idFilialVenda) SELECT V.idVenda, "
+                          "%1 + 1 + V.idVenda % 10, 1, V.vlTotalVenda, 0, 300, %2 + 1 + V.idVenda % %3, "
+                          "V.idFilialVende FROM funVenda V")
+               .arg(kPrimeiro)
+               .arg(pessoa)
+               .arg(kAtendentes));
+    c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
+                          "flExcluida, idTipoFatura) SELECT %1 + V.idVenda, '001', V.dtVenda, V.vlTotalVenda, %2, "
+                          "V.vlTotalVenda, 0, 4 FROM funVenda V")
+               .arg(kPrimeiraFaturaVenda)
+               .arg(diasDepois));
+    c.exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) SELECT V.idVenda, "
+                          "%1 + V.idVenda, %2 + 1 + V.idVenda % 2 FROM funVenda V")
+               .arg(kPrimeiraFaturaVenda)
+               .arg(kPrimeiro));
+    for (const auto& [id, taxa] :
+         {std::pair{571, 0.02}, std::pair{572, 0.015}, std::pair{573, 0.03}, std::pair{574, 0.025}})
+        c.exec(QStringLiteral("UPDATE cntParametro SET vlReal = :v WHERE idParametro = :id"),
+               {{":v", taxa}, {":id", id}});
+    c.exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741"));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela : {"funOS", "funComponenteOS", "funComponenteVenda", "funVenda", "funFaturaOS",
+                                   "funFaturaVenda", "cntFatura", "segUsuario", "tbgFormaPagamento"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf(
+        "%-10s filled %lld order lines, %lld sale lines and instalments: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM funComponenteOS")).toLongLong(),
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda")).toLongLong(), timer.nsecsElapsed() / 1e9);
+}
+
+// Every value of every row of a dataset, as the report engine reads them.
+int leDataset(report::Dataset& dados)
+{
+    dados.open();
+    const int colunas = static_cast<int>(dados.fields().size());
+    report::Row linha;
+    int linhas = 0;
+    while (dados.next(linha)) {
+        for (int i = 0; i < colunas; ++i)
+            linha.value(i);
+        ++linhas;
+    }
+    return linhas;
+}
+
+// "Atualize" ends with its information: answered, where any other dialog still ends the run.
+class AceitaInformacoes final : public DialogService {
+public:
+    int message(const QString&, const QString&, Icon icone) override
+    {
+        if (icone != Icon::Information) {
+            std::fprintf(stderr, "unexpected error message\n");
+            std::exit(1);
+        }
+        return mrOk;
+    }
+    int question(const QString&, const QString&) override { std::exit(1); }
+    std::optional<QString> input(const QString&, const QString&, const QString&, const QString&) override
+    {
+        std::exit(1);
+    }
+    QString pickFolder(const QString&, const QString&) override { std::exit(1); }
+    QString pickOpenFile(const QString&, const QString&, const QString&) override { std::exit(1); }
+    QString pickSaveFile(const QString&, const QString&, const QString&) override { std::exit(1); }
+};
+
+struct Relatorio {
+    const char* nome;
+    std::function<ComandoPremiacao(const Periodo&)> comando;
+    std::function<std::unique_ptr<report::Dataset>(const Periodo&)> dados;
+};
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
+    Connection& c = DM->ADOConnection1;
+    Preenche(c);
+    const RegrasAtendente atendente{.diasTolerancia = 30,
+                                    .avista = *Taxa::doTexto(QStringLiteral("0.02")),
+                                    .outras = *Taxa::doTexto(QStringLiteral("0.015"))};
+    const RegrasVenda venda{*Taxa::doTexto(QStringLiteral("0.02")), *Taxa::doTexto(QStringLiteral("0.015")),
+                            *Taxa::doTexto(QStringLiteral("0.03")), *Taxa::doTexto(QStringLiteral("0.025"))};
+    const auto simples = [](const Periodo& p) { return FiltroPremiacaoAtendente{.inicio = p.inicio, .fim = p.fim}; };
+    const Relatorio relatorios[] = {
+        {"attendant premiums", [&](const Periodo& p) { return ComandoPremiacaoAtendente(c, simples(p)); },
+         [&](const Periodo& p) { return DadosPremiacaoAtendente(c, simples(p), atendente); }},
+        {"detailed attendant premiums",
+         [&](const Periodo& p) { return ComandoPremiacaoAtendenteDetalhado(simples(p)); },
+         [&](const Periodo& p) { return DadosPremiacaoAtendenteDetalhado(c, simples(p)); }},
+        {"component-sale premiums",
+         [&](const Periodo& p) {
+             return ComandoPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim});
+         },
+         [&](const Periodo& p) {
+             return DadosPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim}, venda);
+         }},
+    };
+    for (const Relatorio& r : relatorios) {
+        for (const Periodo& p : kPeriodos) {
+            const ComandoPremiacao comando = r.comando(p);
+            int linhas = 0;
+            bench::zeraPico();
+            const auto [nosso, puro] = bench::compare(
+                [&] {
+                    auto dados = r.dados(p);
+                    linhas = leDataset(*dados);
+                },
+                [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+            const long pico = bench::picoKb();
+            bench::report(
+                engine,
+                qPrintable(
+                    QStringLiteral("%1, %2 (%3 rows)").arg(QLatin1String(r.nome), QLatin1String(p.rotulo)).arg(linhas)),
+                nosso, puro, "the same bound statement read bare");
+            std::printf("%-10s   peak memory while reading %ld kB\n", engine, pico);
+            if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
+                bench::printPlan(c, comando.sql, comando.params);
+        }
+    }
+
+    // "Atualize": the lines of one attendant's branch over thirty months.
+    Local->idUsuario = bench::GeradorOS::kPrimeiraPessoa + 1;
+    TfrmComissaoComponenteOS lista;
+    lista.show();
+    QApplication::processEvents();
+    lista.edtOSDe->setTexto(QStringLiteral("01/01/2018"));
+    lista.edtOSAte->setTexto(QStringLiteral("30/06/2020"));
+    lista.btnMostre->click();
+    const int linhas = lista.lsvComponentes->topLevelItemCount();
+    std::vector<int> chaves;
+    for (int i = 0; i < linhas; ++i) {
+        QTreeWidgetItem* item = lista.lsvComponentes->topLevelItem(i);
+        item->setCheckState(0, i % 2 ? Qt::Checked : Qt::Unchecked);
+        chaves.push_back(lista.Componente(item).idComponenteOS);
+    }
+    DialogService::install(std::make_unique<AceitaInformacoes>());
+    const auto [nosso, puro] = bench::compare([&] { lista.btnAtualizeClick(); },
+                                              [&] {
+                                                  Transaction tx(c);
+                                                  QSqlQuery q(c.database());
+                                                  q.prepare(QStringLiteral("UPDATE funComponenteOS SET flComissao = ? "
+                                                                           "WHERE idComponenteOs = ?"));
+                                                  for (size_t i = 0; i < chaves.size(); ++i) {
+                                                      q.bindValue(0, i % 2 ? 1 : 0);
+                                                      q.bindValue(1, chaves[i]);
+                                                      q.exec();
+                                                  }
+                                                  tx.commit();
+                                              },
+                                              kRepeats);
+    bench::report(engine, qPrintable(QStringLiteral("\"Atualize\" of %1 lines").arg(linhas)), nosso, puro,
+                  "bare per-line updates in one transaction");
+    const double lote = bench::best(
+        [&] {
+            Transaction tx(c);
+            c.exec(QStringLiteral("UPDATE funComponenteOS SET flComissao = CASE WHEN idComponenteOs % 2 = 0 THEN 1 "
+                                  "ELSE 0 END WHERE idOS IN (SELECT O.idOS FROM funOS O WHERE O.idFilialCadastro = :f "
+                                  "AND O.dtOS >= '2018-01-01' AND O.dtOS < '2020-07-01') AND vlComponente > 0"),
+                   {{":f", c.scalar(QStringLiteral("SELECT idFilial FROM segUsuario WHERE idPessoa = :p"),
+                                    {{":p", Local->idUsuario}})}});
+            tx.commit();
+        },
+        kRepeats);
+    std::printf("%-10s   one bulk update of the same lines (lower bound): %.1f ms\n", engine, lote);
+    DialogService::install(std::make_unique<bench::NoDialogs>());
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
