@@ -1,5 +1,6 @@
 #include "commissions/screens/ufrmImpComissaoVendaComponente.h"
 
+#include "commissions/screens/TelaDePremiacao.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
@@ -7,23 +8,15 @@
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpComissaoVendaComponente)
 
 namespace {
 
+using exq::commissions::ChaveDaLista;
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
-
-int chave(const exq::QueryCombo* combo)
-{
-    return combo->Chave().toInt();
-}
 
 } // namespace
 
@@ -32,52 +25,26 @@ TfrmImpComissaoVendaComponente::TfrmImpComissaoVendaComponente(QWidget* parent) 
     setObjectName(QStringLiteral("frmImpComissaoVendaComponente"));
     setWindowTitle(QStringLiteral("Premiação Venda Comp."));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(300);
-        return c;
-    };
-    CmbCoordenador = combo("CmbCoordenador", "TODOS OS COORDENADORES");
-    CmbEmpresa = combo("CmbEmpresa", "TODAS AS EMPRESAS");
-    CmbRegional = combo("CmbRegional", "TODAS AS REGIONAIS");
-    cmbFilial = combo("cmbFilial", "TODAS AS FILIAIS");
-    cmbFilialAtendente = combo("cmbFilialAtendente", "SEM FILTRO POR FILIAL");
-    cmbUsuario = combo("cmbUsuario", "SEM FILTRO POR USUÁRIO");
-    cbbUsuarioPremia = combo("cbbUsuarioPremia", "SEM FILTRO POR USUÁRIO");
-    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Período de:"), this), 0, 0);
-    campos->addWidget(edtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("a"), this), 0, 2);
-    campos->addWidget(edtDtFim, 0, 3);
-    const std::pair<const char*, exq::QueryCombo*> listas[] = {{"Coordenador:", CmbCoordenador},
-                                                               {"Empresa:", CmbEmpresa},
-                                                               {"Regional:", CmbRegional},
-                                                               {"Filial Prestadora:", cmbFilial},
-                                                               {"Filial do Usuário Cadastro:", cmbFilialAtendente},
-                                                               {"Usuário Cadastro:", cmbUsuario},
-                                                               {"Usuário Venda:", cbbUsuarioPremia}};
-    int linha = 1;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1, 1, 3);
-    }
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    using exq::commissions::NovaListaDePremiacao;
+    CmbCoordenador = NovaListaDePremiacao(this, "CmbCoordenador", "TODOS OS COORDENADORES");
+    CmbEmpresa = NovaListaDePremiacao(this, "CmbEmpresa", "TODAS AS EMPRESAS");
+    CmbRegional = NovaListaDePremiacao(this, "CmbRegional", "TODAS AS REGIONAIS");
+    cmbFilial = NovaListaDePremiacao(this, "cmbFilial", "TODAS AS FILIAIS");
+    cmbFilialAtendente = NovaListaDePremiacao(this, "cmbFilialAtendente", "SEM FILTRO POR FILIAL");
+    cmbUsuario = NovaListaDePremiacao(this, "cmbUsuario", "SEM FILTRO POR USUÁRIO");
+    cbbUsuarioPremia = NovaListaDePremiacao(this, "cbbUsuarioPremia", "SEM FILTRO POR USUÁRIO");
+    const exq::commissions::CamposDePremiacao campos =
+        exq::commissions::MontaTelaDePremiacao(this, QStringLiteral("Período de:"),
+                                               {{"Coordenador:", CmbCoordenador},
+                                                {"Empresa:", CmbEmpresa},
+                                                {"Regional:", CmbRegional},
+                                                {"Filial Prestadora:", cmbFilial},
+                                                {"Filial do Usuário Cadastro:", cmbFilialAtendente},
+                                                {"Usuário Cadastro:", cmbUsuario},
+                                                {"Usuário Venda:", cbbUsuarioPremia}});
+    edtDtIni = campos.inicio;
+    edtDtFim = campos.fim;
+    btnVisualizar = campos.visualizar;
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
     // A coordinator, a company or a regional narrows the branches; either branch narrows the users.
@@ -93,14 +60,7 @@ void TfrmImpComissaoVendaComponente::PrimeiraExibicao()
     const QString hoje = Local->dtServidor.date().toString(QStringLiteral("dd/MM/yyyy"));
     edtDtIni->setTexto(hoje);
     edtDtFim->setTexto(hoje);
-    CmbCoordenador->Preenche(QStringLiteral("SELECT C.idCoordenador, P.nmPessoa FROM tbgCoordenador C"
-                                            " JOIN tbgPessoa P ON P.idPessoa = C.idPessoaFisica ORDER BY P.nmPessoa"),
-                             {}, QStringLiteral("idCoordenador"), QStringLiteral("nmPessoa"));
-    CmbEmpresa->Preenche(QStringLiteral("SELECT idEmpresa, nmRazaoSocial FROM tbgEmpresa WHERE flDesativado = 0"
-                                        " ORDER BY nmRazaoSocial"),
-                         {}, QStringLiteral("idEmpresa"), QStringLiteral("nmRazaoSocial"));
-    CmbRegional->Preenche(QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"), {},
-                          QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+    exq::commissions::PreencheOrganizacao(CmbCoordenador, CmbEmpresa, CmbRegional);
     cmbFilialAtendente->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial"), {},
                                  QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
     MontaFiliais();
@@ -109,12 +69,8 @@ void TfrmImpComissaoVendaComponente::PrimeiraExibicao()
 
 void TfrmImpComissaoVendaComponente::MontaFiliais()
 {
-    ReportFilter filtro;
-    filtro.escolha(QStringLiteral("idCoordenador"), chave(CmbCoordenador))
-        .escolha(QStringLiteral("idEmpresa"), chave(CmbEmpresa))
-        .escolha(QStringLiteral("idRegional"), chave(CmbRegional));
-    const ComandoSql c =
-        filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
+    const ComandoSql c = exq::commissions::FiliaisDaOrganizacao(ChaveDaLista(CmbCoordenador), ChaveDaLista(CmbEmpresa),
+                                                                ChaveDaLista(CmbRegional));
     cmbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
     MontaUsuarios();
 }
@@ -124,11 +80,11 @@ void TfrmImpComissaoVendaComponente::MontaUsuarios()
     // With both branches chosen, the user's branch must be both.
     ReportFilter filtro;
     filtro.condicao({QStringLiteral("U.dtInativo IS NULL"), {}})
-        .escolha(QStringLiteral("U.idFilial"), chave(cmbFilial))
-        .escolha(QStringLiteral("F.idCoordenador"), chave(CmbCoordenador))
-        .escolha(QStringLiteral("F.idEmpresa"), chave(CmbEmpresa))
-        .escolha(QStringLiteral("U.idFilial"), chave(cmbFilialAtendente))
-        .escolha(QStringLiteral("F.idRegional"), chave(CmbRegional));
+        .escolha(QStringLiteral("U.idFilial"), ChaveDaLista(cmbFilial))
+        .escolha(QStringLiteral("F.idCoordenador"), ChaveDaLista(CmbCoordenador))
+        .escolha(QStringLiteral("F.idEmpresa"), ChaveDaLista(CmbEmpresa))
+        .escolha(QStringLiteral("U.idFilial"), ChaveDaLista(cmbFilialAtendente))
+        .escolha(QStringLiteral("F.idRegional"), ChaveDaLista(CmbRegional));
     const ComandoSql c = filtro.comando(
         QStringLiteral("SELECT U.idPessoa, U.nmLogin || ' - ' || P.nmPessoa AS Usuario FROM segUsuario U"
                        " JOIN tbgPessoa P ON P.idPessoa = U.idPessoa JOIN tbgFilial F ON F.idFilial = U.idFilial"),
@@ -155,13 +111,13 @@ void TfrmImpComissaoVendaComponente::ColetaFiltros()
 {
     filtro_ = {.inicio = DataInicial(),
                .fim = DataFinal(),
-               .idCoordenador = chave(CmbCoordenador),
-               .idEmpresa = chave(CmbEmpresa),
-               .idRegional = chave(CmbRegional),
-               .idFilial = chave(cmbFilial),
-               .idFilialAtendente = chave(cmbFilialAtendente),
-               .idUsuario = chave(cmbUsuario),
-               .idUsuarioPremia = chave(cbbUsuarioPremia)};
+               .idCoordenador = ChaveDaLista(CmbCoordenador),
+               .idEmpresa = ChaveDaLista(CmbEmpresa),
+               .idRegional = ChaveDaLista(CmbRegional),
+               .idFilial = ChaveDaLista(cmbFilial),
+               .idFilialAtendente = ChaveDaLista(cmbFilialAtendente),
+               .idUsuario = ChaveDaLista(cmbUsuario),
+               .idUsuarioPremia = ChaveDaLista(cbbUsuarioPremia)};
 }
 
 QList<TfrmImpComissaoVendaComponente::Consulta> TfrmImpComissaoVendaComponente::MontaConsultas()
