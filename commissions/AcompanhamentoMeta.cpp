@@ -1,0 +1,141 @@
+#include "commissions/AcompanhamentoMeta.h"
+
+#include "commissions/FaixasInadimplencia.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace exq::commissions {
+
+namespace {
+
+// The labelled rows.
+class DatasetAcompanhamentoMeta : public exq::report::Dataset {
+public:
+    DatasetAcompanhamentoMeta(exq::db::Connection& conexao, const ComandoPremiacao& comando)
+        : consulta_(conexao, comando.sql, comando.params)
+    {
+    }
+    void open() override
+    {
+        consulta_.open();
+        campos_ = consulta_.fields();
+        faixa_ = PosicaoDoCampo(campos_, QStringLiteral("nnFaixa"));
+        campos_ << QStringLiteral("QtdAnoVencido");
+    }
+    QStringList fields() const override { return campos_; }
+    bool next(exq::report::Row& linha) override
+    {
+        if (!consulta_.next(linha))
+            return false;
+        linha << rotuloDoPeriodo(linha.value(faixa_).toInt());
+        return true;
+    }
+
+private:
+    exq::report::QueryDataset consulta_;
+    QStringList campos_;
+    int faixa_ = -1;
+};
+
+// The sum of a goal row's six bands.
+QString somaDasFaixas(const QString& alias)
+{
+    QStringList colunas;
+    for (int f = 0; f < kFaixasInadimplencia; ++f)
+        colunas << alias + u'.' + colunaDaFaixa(f);
+    return colunas.join(QStringLiteral(" + "));
+}
+
+} // namespace
+
+ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompanhamentoMeta& filtro)
+{
+    ComandoPremiacao c;
+    // The month's overdue orders, each with its agreements of status 1 made in the period summed:
+    // what was agreed and what was paid on them (live invoices paid with more than 0).
+    const QString linhas = QStringLiteral(
+        "WITH AG AS (\n"
+        "  SELECT AO.idOS, SUM(FA.vlFaturaAcordo) AS vlTotalAcordo,\n"
+        "         SUM(CASE WHEN F.flExcluida = 0 AND F.vlPago > 0 THEN F.vlPago ELSE 0 END) AS vlTotalAcordoPago\n"
+        "  FROM funAcordoOS AO\n"
+        "  JOIN funFaturaAcordoOS FA ON FA.idAcordo = AO.idAcordo\n"
+        "  LEFT JOIN cntFatura F ON F.idFatura = FA.idFatura\n"
+        "  WHERE AO.idStatusAcordo = 1 AND AO.dtAcordo >= :inicio AND AO.dtAcordo < :depoisDoFim\n"
+        "  GROUP BY AO.idOS),\n"
+        "X AS (\n"
+        "  SELECT CA.idCompetencia, CA.idOS, CA.idFilial, CA.idRegional, CA.QtdAnoVencido AS nnFaixa, CA.vlDivida,\n"
+        "         COALESCE(AG.vlTotalAcordo, 0) AS vlTotalAcordo, COALESCE(AG.vlTotalAcordoPago, 0) AS "
+        "vlTotalAcordoPago,\n"
+        "         F.nmFilial, F.idFilialAdministrativa, FI.nmFilialAdministrativa, R.nmRegional\n"
+        "  FROM funComissaoAdimplencia CA\n"
+        "  JOIN funCompetenciaComissaoInadimplencia C ON C.idCompetencia = CA.idCompetencia\n"
+        "  JOIN tbgFilial F ON F.idFilial = CA.idFilial\n"
+        "  LEFT JOIN tbgFilialAdministrativa FI ON FI.idFilialAdministrativa = F.idFilialAdministrativa\n"
+        "  LEFT JOIN tbgRegional R ON R.idRegional = CA.idRegional\n"
+        "  LEFT JOIN AG ON AG.idOS = CA.idOS\n"
+        "  WHERE C.dtCompetencia = :competencia\n");
+    c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
+    c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
+    c.params.add(QStringLiteral(":competencia"), filtro.competencia);
+    QString filtros;
+    const auto filtra = [&](int chave, const char* condicao, const char* nome) {
+        if (chave <= 0)
+            return;
+        filtros += QStringLiteral("    AND ") + QString::fromLatin1(condicao) + QLatin1Char('\n');
+        c.params.add(QString::fromLatin1(nome), chave);
+    };
+    filtra(filtro.idRegional, "CA.idRegional = :regional", ":regional");
+    if (visao != VisaoDaMeta::EstrategicoGeral) {
+        filtra(filtro.idFilialAdministrativa, "F.idFilialAdministrativa = :filialAdm", ":filialAdm");
+        filtra(filtro.idFilial, "CA.idFilial = :filial", ":filial");
+    }
+    const QString somas = QStringLiteral("SUM(X.vlDivida) AS TotalAcordoDivida, SUM(X.vlTotalAcordo) AS "
+                                         "TotalAcordoLancado, SUM(X.vlTotalAcordoPago) AS TotalAcordoPago");
+    QString externo;
+    switch (visao) {
+    case VisaoDaMeta::Analitico:
+        // The branch's goal row of the month, one per group.
+        externo = QStringLiteral("SELECT X.nmFilialAdministrativa, X.nmFilial, X.idFilial, X.nnFaixa, %1,\n"
+                                 "       COALESCE(MAX(%2), 0) AS vlMeta\n"
+                                 "FROM X LEFT JOIN funComissaoInadimplenciaFilial M\n"
+                                 "  ON M.idFilial = X.idFilial AND M.idCompetencia = X.idCompetencia\n"
+                                 "GROUP BY X.nmFilialAdministrativa, X.nmFilial, X.idFilial, X.nnFaixa, "
+                                 "X.idCompetencia\n"
+                                 "ORDER BY X.nmFilialAdministrativa, X.nmFilial, X.idFilial, X.nnFaixa")
+                      .arg(somas, somaDasFaixas(QStringLiteral("M")));
+        break;
+    case VisaoDaMeta::Estrategico:
+        externo = QStringLiteral("SELECT X.nmRegional, X.idRegional, X.nnFaixa, %1,\n"
+                                 "       COALESCE(MAX(%2), 0) AS vlMeta\n"
+                                 "FROM X LEFT JOIN funComissaoInadimplenciaRegional M\n"
+                                 "  ON M.idRegional = X.idRegional AND M.idCompetencia = X.idCompetencia\n"
+                                 "GROUP BY X.nmRegional, X.idRegional, X.nnFaixa, X.idCompetencia\n"
+                                 "ORDER BY X.nmRegional, X.idRegional, X.nnFaixa")
+                      .arg(somas, somaDasFaixas(QStringLiteral("M")));
+        break;
+    case VisaoDaMeta::EstrategicoGeral:
+        // The goal of every regional of the month, whatever the regional chosen.
+        externo =
+            QStringLiteral("SELECT X.nnFaixa, %1,\n"
+                           "       COALESCE(MAX(G.vlMeta), 0) AS vlMeta\n"
+                           "FROM X LEFT JOIN (SELECT M.idCompetencia, SUM(%2) AS vlMeta\n"
+                           "                  FROM funComissaoInadimplenciaRegional M GROUP BY M.idCompetencia) G\n"
+                           "  ON G.idCompetencia = X.idCompetencia\n"
+                           "GROUP BY X.nnFaixa, X.idCompetencia\n"
+                           "ORDER BY X.nnFaixa")
+                .arg(somas, somaDasFaixas(QStringLiteral("M")));
+        break;
+    }
+    c.sql = linhas + filtros + QStringLiteral(")\n") + externo;
+    return c;
+}
+
+std::unique_ptr<exq::report::Dataset> DadosAcompanhamentoMeta(exq::db::Connection& conexao, VisaoDaMeta visao,
+                                                              const FiltroAcompanhamentoMeta& filtro)
+{
+    return std::make_unique<DatasetAcompanhamentoMeta>(conexao, ComandoAcompanhamentoMeta(visao, filtro));
+}
+
+} // namespace exq::commissions
