@@ -13,4 +13,12 @@ inline constexpr const char* kFunObsInforExtra = "funObsInforExtra";
 // qtSubComponenteOS): a view over the lines and their sub-components.
 inline constexpr const char* kVwfunSubComponenteOs = "vwfunSubComponenteOs";
 
+// The plan services of each order's contract (idos, nmTipoOS, dsServico, idServico): a row per
+// service, one row with an empty service for an order without any.
+inline constexpr const char* kVwOsServico = "vwOsServico";
+
+// Exactly one row per order (idos, nmTipoOS, dsServico, idServico): its contract's plan, the
+// unique service of lowest key; empty without one.
+inline constexpr const char* kVwOsServicoUnico = "vwOsServicoUnico";
+
 } // namespace exq::reports_orders

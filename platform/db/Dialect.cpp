@@ -55,6 +55,11 @@ public:
         // "yyyy-MM-dd", as dates are stored.
         return QStringLiteral("date(substr(%1, 1, 10), 'start of month', '+1 month', '-1 day')").arg(timestamp);
     }
+    QString dayText(const QString& timestamp) const override
+    {
+        // Stored dates and timestamps begin with their day.
+        return QStringLiteral("substr(%1, 1, 10)").arg(timestamp);
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -105,6 +110,10 @@ public:
         return QStringLiteral("CAST(date_trunc('month', CAST(%1 AS TIMESTAMP)) + INTERVAL '1 month' - INTERVAL '1 day'"
                               " AS DATE)")
             .arg(timestamp);
+    }
+    QString dayText(const QString& timestamp) const override
+    {
+        return QStringLiteral("to_char(CAST(%1 AS TIMESTAMP), 'YYYY-MM-DD')").arg(timestamp);
     }
 };
 

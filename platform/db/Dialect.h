@@ -47,6 +47,9 @@ public:
     // The last day of the month of a date or timestamp expression, as a date comparable with
     // date columns and bound dates: "F.dtVencimento <= " + dialect.endOfMonth("fnDataServidor()")
     virtual QString endOfMonth(const QString& timestamp) const = 0;
+    // The day of a date or timestamp expression as the text "yyyy-MM-dd", the same on both
+    // engines: days compared, grouped and cut (SUBSTR for the year and the month) as text.
+    virtual QString dayText(const QString& timestamp) const = 0;
     // An integer as text of at least two digits: "05", "12", "123", "-05".
     QString twoDigits(const QString& number) const;
     // The escape clause that goes with likeContains()/likeStartsWith() patterns.

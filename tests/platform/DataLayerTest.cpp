@@ -407,6 +407,16 @@ TEST_P(DataLayer, DialectHelpersAgree)
               11);
     EXPECT_EQ(asDate(at(d.dateOf(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 5, 4), QTime(22, 1))}})),
               QDate(2026, 5, 4));
+    // The day as text, from a date, a timestamp and a timestamp moved by days.
+    EXPECT_EQ(
+        at(d.dayText(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 5, 4), QTime(23, 59, 59, 999))}}).toString(),
+        QStringLiteral("2026-05-04"));
+    EXPECT_EQ(at(d.dayText(QStringLiteral(":t")), {{":t", QDate(2024, 2, 29)}}).toString(),
+              QStringLiteral("2024-02-29"));
+    EXPECT_EQ(
+        at(d.dayText(d.addDays(QStringLiteral(":t"), QStringLiteral(":n"))), {{":t", QDate(2024, 12, 30)}, {":n", 3}})
+            .toString(),
+        QStringLiteral("2025-01-02"));
     // 1 Sunday ... 7 Saturday, from a date or a timestamp.
     EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDate(2026, 12, 13)}}).toInt(), 1);
     EXPECT_EQ(at(d.weekday(QStringLiteral(":t")), {{":t", QDateTime(QDate(2026, 12, 12), QTime(23, 59))}}).toInt(), 7);

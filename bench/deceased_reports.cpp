@@ -1,0 +1,206 @@
+// The deceased reports and the services per day over the benchmark base (bench/BaseDeBench.h:
+// 1,000,000 orders over ten years, 300,000 contracts, 50 branches), with the contracts' plans and
+// the columns these reports read added beside it (bench/PlanosDosContratos.h), on SQLite and
+// (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) every statement of the three screens for a month and a year, built by its screen from
+//       its filters and read whole as the report reads it, beside the same bound SQL read whole
+//       through the bare Qt driver (goal: at most 1.2x); PostgreSQL's plans of the month's. The
+//       day list's floor is its own single grouped statement.
+//   (b) the analytic and synthetic reports of a month and a year: the preview's first page beside
+//       the same rows read bare (goal: 1.5x), and the process's peak memory, which must not grow
+//       from the month to the year (the engine spools its pages); each month's report written
+//       to a PDF, with its time and peak memory.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/PlanosDosContratos.h"
+#include "bench/RelatorioDeBench.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "reports_orders/screens/ufrmImpFalecidosServicoDiario.h"
+#include "reports_orders/screens/ufrmImpFalecidosSintetico.h"
+#include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+
+struct Periodo {
+    const char* rotulo;
+    const char* inicio;
+    const char* fim;
+};
+const Periodo kPeriodos[] = {{"month", "01/06/2020", "30/06/2020"}, {"year", "01/01/2020", "31/12/2020"}};
+
+// One statement built by its screen, timed beside its floor; PostgreSQL's plan for a month.
+void mede(const char* engine, Connection& c, const QString& nome, const Periodo& p,
+          const std::function<reports::ComandoSql()>& monta)
+{
+    int linhas = 0;
+    reports::ComandoSql comando;
+    const auto [ours, bare] = bench::compare(
+        [&] {
+            comando = monta();
+            linhas = bench::leTudo(c, comando);
+        },
+        [&] {
+            const reports::ComandoSql aberto = comando.expandido();
+            c.usePlan(comando.plano);
+            bench::bareRows(c, aberto.sql, aberto.params, true);
+        },
+        kRepeats);
+    bench::report(engine, qPrintable(QStringLiteral("%1, %2 (%3 rows)").arg(nome, QLatin1String(p.rotulo)).arg(linhas)),
+                  ours, bare);
+    if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres) {
+        std::printf("%-10s   plan of %s:\n", engine, qPrintable(nome));
+        const reports::ComandoSql aberto = comando.expandido();
+        bench::printPlan(c, aberto.sql, aberto.params);
+    }
+}
+
+// The report's first page in the preview, beside its statements read bare; the peak memory.
+void previa(const char* engine, Connection& c, const QString& nome, const Periodo& p, const QString& modelo,
+            const QList<std::pair<QString, reports::ComandoSql>>& consultas, const QStringList& variaveis)
+{
+    bench::zeraPico();
+    double nossa = 1e300;
+    int paginas = 0;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        report::Report r;
+        for (const auto& [dataset, comando] : consultas)
+            r.bindQuery(dataset, c, comando.sql, comando.params);
+        bench::carrega(r, modelo);
+        for (const QString& v : variaveis)
+            r.setVariable(v, report::Report::quoted(QStringLiteral("bench")));
+        report::ReportPreview preview(r);
+        preview.show();
+        QApplication::processEvents();
+        paginas = preview.pageCount();
+        nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
+    }
+    const long pico = bench::picoKb();
+    const double piso = bench::best(
+        [&] {
+            for (const auto& [dataset, comando] : consultas) {
+                const reports::ComandoSql aberto = comando.expandido();
+                bench::bareRows(c, aberto.sql, aberto.params, true);
+            }
+        },
+        kRepeats);
+    bench::report(
+        engine, qPrintable(QStringLiteral("%1 preview, %2 (%3 pages)").arg(nome, QLatin1String(p.rotulo)).arg(paginas)),
+        nossa, piso, "its statements read bare");
+    std::printf("%-10s   peak memory during the %s previews: %ld kB\n", engine, p.rotulo, pico);
+    if (QLatin1String(p.rotulo) == QLatin1String("month")) {
+        report::Report r;
+        for (const auto& [dataset, comando] : consultas)
+            r.bindQuery(dataset, c, comando.sql, comando.params);
+        bench::carrega(r, modelo);
+        for (const QString& v : variaveis)
+            r.setVariable(v, report::Report::quoted(QStringLiteral("bench")));
+        QTemporaryDir pasta;
+        bench::zeraPico();
+        QElapsedTimer timer;
+        timer.start();
+        r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("relatorio.pdf")));
+        std::printf("%-10s   %s of a month to PDF: %.2f s, peak memory %ld kB\n", engine, qPrintable(nome),
+                    timer.nsecsElapsed() / 1e9, bench::picoKb());
+    }
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
+    Connection& c = DM->ADOConnection1;
+    bench::PlanosDosContratos(c).Preenche();
+
+    TfrmImpRelatorioFalecidosAnalitico analitico;
+    analitico.show();
+    TfrmImpFalecidosSintetico sintetico;
+    sintetico.show();
+    TfrmImpServicoDiario diario;
+    diario.show();
+    diario.chkMembrosOS->setChecked(true);
+    diario.chkOSConvencional->setChecked(true);
+
+    for (const Periodo& p : kPeriodos) {
+        for (exq::MaskedEdit* campo : {analitico.medtDtIni, sintetico.medtDtIni, diario.EdtDtIni})
+            campo->setTexto(QString::fromLatin1(p.inicio));
+        for (exq::MaskedEdit* campo : {analitico.medtDtFim, sintetico.medtDtFim, diario.EdtDtFim})
+            campo->setTexto(QString::fromLatin1(p.fim));
+        analitico.ColetaFiltros();
+        sintetico.ColetaFiltros();
+        diario.ColetaFiltros();
+        mede(engine, c, QStringLiteral("analytic list"), p, [&] { return analitico.MontaQRY(); });
+        mede(engine, c, QStringLiteral("analytic by type and plan"), p, [&] { return analitico.MontaQryResumo(); });
+        mede(engine, c, QStringLiteral("analytic by user's branch"), p,
+             [&] { return analitico.MontaQryResumoFilial(); });
+        mede(engine, c, QStringLiteral("analytic by plan"), p, [&] { return analitico.MontaQryResumoPlano(); });
+        mede(engine, c, QStringLiteral("synthetic list"), p, [&] { return sintetico.MontaRelatorio(); });
+        mede(engine, c, QStringLiteral("synthetic sums by type and plan"), p, [&] { return sintetico.MontaResumo(); });
+        mede(engine, c, QStringLiteral("synthetic sums by plan"), p, [&] { return sintetico.MontaResumo2(); });
+        mede(engine, c, QStringLiteral("services per day"), p, [&] { return diario.MontaRelatorio(); });
+        mede(engine, c, QStringLiteral("services by month"), p, [&] { return diario.MontaRelatorioGrafico(); });
+    }
+    for (const Periodo& p : kPeriodos) {
+        for (exq::MaskedEdit* campo : {analitico.medtDtIni, sintetico.medtDtIni})
+            campo->setTexto(QString::fromLatin1(p.inicio));
+        for (exq::MaskedEdit* campo : {analitico.medtDtFim, sintetico.medtDtFim})
+            campo->setTexto(QString::fromLatin1(p.fim));
+        analitico.ColetaFiltros();
+        sintetico.ColetaFiltros();
+        previa(engine, c, QStringLiteral("analytic report"), p, QStringLiteral("FalecidosSintetico"),
+               {{QStringLiteral("Relatorio"), analitico.MontaQRY()},
+                {QStringLiteral("ResumoGeral"), analitico.MontaQryResumo()},
+                {QStringLiteral("ResumoFilial"), analitico.MontaQryResumoFilial()},
+                {QStringLiteral("ResumoPlano"), analitico.MontaQryResumoPlano()}},
+               {QStringLiteral("Aplicacao"), QStringLiteral("Copyright"), QStringLiteral("Usuario"),
+                QStringLiteral("Coordenador"), QStringLiteral("Filial"), QStringLiteral("Empresa"),
+                QStringLiteral("Regional"), QStringLiteral("Religiao"), QStringLiteral("Periodo")});
+        previa(engine, c, QStringLiteral("synthetic report"), p, QStringLiteral("FalecidosSinteticoFilial"),
+               {{QStringLiteral("Relatorio"), sintetico.MontaRelatorio()},
+                {QStringLiteral("Resumo"), sintetico.MontaResumo()},
+                {QStringLiteral("Resumo2"), sintetico.MontaResumo2()}},
+               {QStringLiteral("OcultarValorAdicional"), QStringLiteral("Aplicacao"), QStringLiteral("Copyright"),
+                QStringLiteral("Usuario"), QStringLiteral("Coordenador"), QStringLiteral("Filial"),
+                QStringLiteral("Regional"), QStringLiteral("Empresa"), QStringLiteral("Periodo")});
+    }
+    // The day list's month to PDF.
+    diario.EdtDtIni->setTexto(QString::fromLatin1(kPeriodos[0].inicio));
+    diario.EdtDtFim->setTexto(QString::fromLatin1(kPeriodos[0].fim));
+    diario.ColetaFiltros();
+    {
+        report::Report r;
+        r.bindQuery(QStringLiteral("Servicos"), c, diario.MontaRelatorio().sql, diario.MontaRelatorio().params);
+        const reports::ComandoSql grafico = diario.MontaRelatorioGrafico();
+        r.bindQuery(QStringLiteral("ServicosGrafico"), c, grafico.sql, grafico.params);
+        bench::carrega(r, QStringLiteral("ServicoDiario"));
+        QTemporaryDir pasta;
+        bench::zeraPico();
+        QElapsedTimer timer;
+        timer.start();
+        r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("servicos.pdf")));
+        std::printf("%-10s   services per day of a month to PDF: %.2f s, peak memory %ld kB\n", engine,
+                    timer.nsecsElapsed() / 1e9, bench::picoKb());
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
