@@ -183,10 +183,13 @@ void run(const char* engine, const ConnectionSettings& settings)
     diario.ColetaFiltros();
     {
         report::Report r;
-        r.bindQuery(QStringLiteral("Servicos"), c, diario.MontaRelatorio().sql, diario.MontaRelatorio().params);
+        const reports::ComandoSql dias = diario.MontaRelatorio();
+        r.bindQuery(QStringLiteral("Servicos"), c, dias.sql, dias.params);
         const reports::ComandoSql grafico = diario.MontaRelatorioGrafico();
         r.bindQuery(QStringLiteral("ServicosGrafico"), c, grafico.sql, grafico.params);
         bench::carrega(r, QStringLiteral("ServicoDiario"));
+        for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Coordenador", "Empresa", "Regional", "Periodo"})
+            r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
         QTemporaryDir pasta;
         bench::zeraPico();
         QElapsedTimer timer;

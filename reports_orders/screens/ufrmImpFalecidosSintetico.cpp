@@ -88,10 +88,13 @@ TfrmImpFalecidosSintetico::TfrmImpFalecidosSintetico(QWidget* parent) : ReportSc
     campos->addWidget(medtDtFim, 0, 3);
     const std::pair<const char*, QWidget*> combos[] = {
         {"Coordenador:", cbbCmbCoordenador}, {"Empresa:", cbbCmbEmpresa}, {"Causa de Morte:", CmbCausaDeMorte}};
-    int linha = 1;
+    int coluna = 0;
     for (const auto& [rotulo, campo] : combos) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(campo, linha++, 1, 1, 3);
+        // Side by side, so that the six lists below fit a maximised window on a 1366x768 monitor.
+        campo->setMinimumWidth(200);
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), 1 + coluna / 2, (coluna % 2) * 2);
+        campos->addWidget(campo, 1 + coluna / 2, (coluna % 2) * 2 + 1);
+        ++coluna;
     }
     auto* listas = new QGridLayout;
     const std::tuple<const char*, exq::CheckList*, QCheckBox*> rotulos[] = {
@@ -108,6 +111,7 @@ TfrmImpFalecidosSintetico::TfrmImpFalecidosSintetico(QWidget* parent) : ReportSc
         listas->addWidget(new QLabel(QString::fromUtf8(rotulo), this), l, c);
         listas->addWidget(lista, l + 1, c);
         listas->addWidget(caixa, l + 2, c);
+        lista->setMaximumHeight(80);
         exq::CheckList* marcada = lista;
         QCheckBox* todas = caixa;
         connect(todas, &QCheckBox::toggled, this, [this, marcada](bool ligado) {
