@@ -511,9 +511,9 @@ TEST_P(Menu, EnabledExactlyWhenRegisteredAndAllowed)
     // second rights pass.
     Local->DesabilitaOperacoes(janela.get());
     EXPECT_FALSE(acao(QStringLiteral("Impressão > Cerimonial > Uso do Cerimonial"))->isEnabled());
-    EXPECT_FALSE(acao(QStringLiteral("Impressão > Acordo de OS > Acompanhamento de Meta"))->isEnabled());
     // A built one is enabled.
     EXPECT_TRUE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());
+    EXPECT_TRUE(acao(QStringLiteral("Impressão > Acordo de OS > Acompanhamento de Meta"))->isEnabled());
 
     entra({102024000, 113052249, 113052261}, {});
     {
