@@ -11,6 +11,7 @@
 //       the process's peak memory, which must not grow from the month to the year.
 #include "bench/BaseDeBench.h"
 #include "bench/BenchSupport.h"
+#include "bench/CerimoniaisDeBench.h"
 #include "bench/GeradorOS.h"
 #include "bench/RelatorioDeBench.h"
 #include "commissions/PremiacaoCerimonial.h"
@@ -29,9 +30,6 @@ using namespace exq::db;
 namespace {
 
 constexpr int kRepeats = 3;
-constexpr int kPrimeiro = 940000;
-constexpr int kFiliais = 500;
-constexpr int kRegionais = 20;
 
 struct Periodo {
     const char* rotulo;
@@ -40,80 +38,6 @@ struct Periodo {
 };
 const Periodo kPeriodos[] = {{"month", QDate(2020, 6, 1), QDate(2020, 6, 30)},
                              {"year", QDate(2020, 1, 1), QDate(2020, 12, 31)}};
-
-void Preenche(Connection& c)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const bool pg = c.engine() == Engine::Postgres;
-    const int cerimoniais = bench::escalado(500000);
-    const QString k = QString::number(kPrimeiro);
-    Transaction tx(c);
-    c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + i, 'REGIONAL ' || "
-                          "CAST(i AS TEXT) FROM (%2) N")
-               .arg(k, bench::numbers(c, kRegionais)));
-    c.exec(QStringLiteral("INSERT INTO tbgFilialAdministrativa (idFilialAdministrativa, nmFilialAdministrativa) "
-                          "SELECT %1 + i, 'ADM ' || CAST(i AS TEXT) FROM (%2) N")
-               .arg(k, bench::numbers(c, 50)));
-    // Floors of 10,000.00 to 16,000.00; one branch in 50 without floor.
-    c.exec(QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial, idFilialAdministrativa, vlPisoCerimonial) "
-                          "SELECT %1 + i, 'FILIAL CERIMONIAL ' || CAST(i AS TEXT), %1 + 1 + i % 50, "
-                          "CASE WHEN i % 50 = 0 THEN NULL ELSE 1000000 + (i % 7) * 100000 END FROM (%2) N")
-               .arg(k, bench::numbers(c, kFiliais)));
-    c.exec(QStringLiteral("INSERT INTO tbgPessoa (idPessoa, nmPessoa, flPessoaFisica) SELECT %1 + i, "
-                          "'GESTOR ' || CAST(i AS TEXT), 1 FROM (%2) N")
-               .arg(k, bench::numbers(c, 3 * kRegionais)));
-    c.exec(QStringLiteral("INSERT INTO cerGerenteServico (idGerenteServico, idUsuario, idRegional, idSupervisor, "
-                          "idCoordenador) SELECT %1 + i, %1 + i, %1 + i, %1 + %2 + i, %1 + %3 + i FROM (%4) N")
-               .arg(k)
-               .arg(kRegionais)
-               .arg(2 * kRegionais)
-               .arg(bench::numbers(c, kRegionais)));
-    c.exec(QStringLiteral("INSERT INTO cerGerenteServicoFilial (idGerenteServico, idFilial) SELECT %1 + 1 + i % %2, "
-                          "%1 + i FROM (%3) N")
-               .arg(k)
-               .arg(kRegionais)
-               .arg(bench::numbers(c, kFiliais)));
-    c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flCerimonial) VALUES "
-                          "(%1, 'CERIMONIAL', 12000, 1)")
-               .arg(k));
-    c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idServico) VALUES (%1, %1)").arg(k));
-    // One ceremonial an order: its line of 100.00 to 180.00, a discount on one in four, a day of 2020.
-    const QString ordens = QStringLiteral("FROM funOS O WHERE O.idOS > %1 AND O.idOS <= %2")
-                               .arg(bench::GeradorOS::kPrimeiraOS)
-                               .arg(bench::GeradorOS::kPrimeiraOS + cerimoniais);
-    c.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto) "
-                          "SELECT O.idOS, %1, 1, 10000 + (O.idOS % 5) * 2000, CASE WHEN O.idOS % 4 = 0 THEN 500 "
-                          "ELSE 0 END ")
-               .arg(k) +
-           ordens);
-    const QString data = pg ? QStringLiteral("TIMESTAMP '2020-01-01 10:00:00' + (O.idOS % 366) * INTERVAL '1 day'")
-                            : QStringLiteral("datetime('2020-01-01 10:00:00', '+' || (O.idOS % 366) || ' days') || "
-                                             "'.000'");
-    c.exec(QStringLiteral("INSERT INTO cerCerimonial (dtCerimonial, idOS, idFilial, dtCadastro, idComponente, "
-                          "idUsuarioCadastro, vlGrafica, vlOutrosCustos) SELECT %1, O.idOS, %2 + 1 + O.idOS % %3, "
-                          "%1, %2, 1, 1500, O.idOS % 700 ")
-               .arg(data, k)
-               .arg(kFiliais) +
-           ordens);
-    // The bands of the three functions.
-    for (int funcao = 1; funcao <= 3; ++funcao)
-        c.exec(QStringLiteral("INSERT INTO funComissaoCerimonial (idFuncaoCerimonial, idTipoComissao, prInicio, "
-                              "prFinal, prComissao) VALUES (%1, 1, 0, 80, 0), (%1, 1, 80, 100, 200), "
-                              "(%1, 1, 100, 120, 300), (%1, 1, 120, 100000, 400), (%1, 2, 0, 50, 3000), "
-                              "(%1, 2, 50, 100000, 0)")
-                   .arg(funcao));
-    tx.commit();
-    if (pg) {
-        for (const char* tabela : {"funOS", "funComponenteOS", "cerCerimonial", "tbgFilial", "cerGerenteServico",
-                                   "cerGerenteServicoFilial", "funComissaoCerimonial", "funComponente", "cntServico"})
-            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
-    } else {
-        c.exec(QStringLiteral("ANALYZE"));
-    }
-    std::printf("%-10s filled %d ceremonials over %d branches and %d regionals: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
-                cerimoniais, kFiliais, kRegionais, timer.nsecsElapsed() / 1e9);
-}
 
 // The same rows written by hand: the period's ceremonials valued by a plain join on their lines
 // and grouped per regional and branch, the floors, the regional's attainment and the bands of
@@ -155,7 +79,7 @@ void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
     Connection& c = DM->ADOConnection1;
-    Preenche(c);
+    bench::PreencheCerimoniais(c, false);
     Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
 
     for (const Periodo& p : kPeriodos) {

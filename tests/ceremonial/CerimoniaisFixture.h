@@ -134,6 +134,31 @@ public:
         linhaOS(os, componente, 1, valor, 0);
         return cerimonial(os, 0, componente, filial, quando, custos);
     }
+    // A ceremonialists' function, a ceremonialist in it and his work on a ceremonial.
+    int funcao(const QString& nome)
+    {
+        return id(QStringLiteral("INSERT INTO cerTipoFuncao (nmTipoFuncao) VALUES (:n) RETURNING idTipoFuncao"),
+                  {{":n", nome}});
+    }
+    int cerimonialista(int pessoa, int funcao)
+    {
+        return id(QStringLiteral("INSERT INTO cerCerimonialista (idPessoa, idTipoFuncao) VALUES (:p, :f) "
+                                 "RETURNING idCerimonialista"),
+                  {{":p", pessoa}, {":f", funcao}});
+    }
+    void trabalha(int cerimonial, int cerimonialista, qint64 comissao, bool naoComissionado = false)
+    {
+        c_.exec(QStringLiteral("INSERT INTO cerCerimonialistaCerimonial (idCerimonialista, idCerimonial, vlComissao, "
+                               "flNaoComissionar) VALUES (:c, :ce, :v, :n)"),
+                {{":c", cerimonialista}, {":ce", cerimonial}, {":v", comissao}, {":n", naoComissionado ? 1 : 0}});
+    }
+    // The component's commission for a function (the components the reports list).
+    void comissaoComponente(int componente, int funcao, qint64 valor)
+    {
+        c_.exec(QStringLiteral("INSERT INTO cerComissaoComponente (idComponente, idTipoFuncao, vlComissao) "
+                               "VALUES (:c, :f, :v)"),
+                {{":c", componente}, {":f", funcao}, {":v", valor}});
+    }
     // A premium band: shares above `inicio` up to `fim` + 0.99 whole percent give `percentual`
     // hundredths of a percent.
     void faixa(int funcao, int tipo, int inicio, int fim, qint64 percentual)

@@ -1,0 +1,169 @@
+// The ceremonialists' commissions and the management's share of the ceremonial result over the
+// benchmark base's orders: 500,000 ceremonials with two ceremonialists each over 500 branches
+// under 20 regionals (bench/CerimoniaisDeBench.h), on SQLite and (when EXQ_TEST_PG names a
+// server, as scripts/bench.sh sets it) on PostgreSQL, for one month and one year:
+//   (a) "Relatorio" with its three summaries, each statement built by the screen's functions and
+//       read whole as the report reads it, beside the same bound SQL read through the bare
+//       driver (goal: at most 1.5x), with PostgreSQL's plan of the month;
+//   (b) the result share as the report works it out, beside one bare statement doing the same
+//       grouping with the lines and commissions joined (goal: at most 1.5x);
+//   (c) the preview's first page of the commissions beside the hand-written query of the same
+//       rows read bare (goal: 1.5x), with the process's peak memory, which must not grow from
+//       the month to the year.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/CerimoniaisDeBench.h"
+#include "bench/RelatorioDeBench.h"
+#include "commissions/ComissaoCerimonialista.h"
+#include "commissions/ResultadoCerimonial.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+
+struct Periodo {
+    const char* rotulo;
+    QDate inicio;
+    QDate fim;
+};
+const Periodo kPeriodos[] = {{"month", QDate(2020, 6, 1), QDate(2020, 6, 30)},
+                             {"year", QDate(2020, 1, 1), QDate(2020, 12, 31)}};
+
+db::SqlParams periodo(const Periodo& p)
+{
+    return {{QStringLiteral(":de"), QDateTime(p.inicio, QTime(0, 0))},
+            {QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0))}};
+}
+
+// The commissions' rows written by hand: the same joins, period and order.
+QString comissoesAMao()
+{
+    return QStringLiteral(
+        "SELECT R.nmRegional, F.nmFilial, CASE WHEN CE.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo, "
+        "OS.cdOS AS Codigo, 'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) AS TipoCodigo, CE.dtCerimonial, CE.vlAdornos, "
+        "CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, CE.vlOutrosCustos, CE.vlAdornos + "
+        "CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + CE.vlGrafica + CE.vlOutrosCustos AS vlTotal, P.idPessoa, "
+        "P.nmPessoa, TF.nmTipoFuncao, CC.vlComissao, S.dsServico AS nmComponente "
+        "FROM cerCerimonial CE JOIN funOS OS ON OS.idOS = CE.idOS "
+        "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial "
+        "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista "
+        "JOIN funComponente C ON C.idComponente = CE.idComponente JOIN cntServico S ON S.idServico = C.idServico "
+        "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa "
+        "JOIN tbgFilial F ON F.idFilial = CE.idFilial JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial "
+        "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico "
+        "JOIN tbgRegional R ON R.idRegional = GS.idRegional "
+        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate "
+        "ORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, TF.nmTipoFuncao, P.nmPessoa");
+}
+
+// The result per branch written by hand: the period's ceremonials with their lines and their
+// commissions joined and grouped, the floor and the premiums in the statement.
+QString resultadoAMao()
+{
+    return QStringLiteral(
+        "WITH CE AS (SELECT CE.idCerimonial, CE.idOS, CE.idComponente, CE.idFilial, CE.vlGrafica + CE.vlRozorizevuzi "
+        "+ CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlOutrosCustos AS vlCustos FROM cerCerimonial CE "
+        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate), "
+        "CO AS (SELECT CC.idCerimonial, SUM(CC.vlComissao) AS vlComissao FROM cerCerimonialistaCerimonial CC "
+        "JOIN CE ON CE.idCerimonial = CC.idCerimonial GROUP BY CC.idCerimonial), "
+        "T AS (SELECT GS.idRegional, CE.idFilial, SUM(L.qtComponente * L.vlComponente) AS vlComponente, "
+        "SUM(L.vlDesconto) AS vlDesconto, SUM(CE.vlCustos) AS vlCustos, SUM(COALESCE(CO.vlComissao, 0)) AS "
+        "vlComissao, SUM(L.qtComponente * L.vlComponente - L.vlDesconto) AS vlPonderado FROM CE "
+        "JOIN funComponenteOS L ON L.idOS = CE.idOS AND L.idComponente = CE.idComponente "
+        "LEFT JOIN CO ON CO.idCerimonial = CE.idCerimonial "
+        "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial "
+        "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico GROUP BY GS.idRegional, CE.idFilial) "
+        "SELECT R.nmRegional, F.nmFilial, T.*, CASE WHEN T.vlPonderado > COALESCE(F.vlPisoCerimonial, 0) THEN "
+        "(T.vlPonderado - COALESCE(F.vlPisoCerimonial, 0)) * 3 / 100 ELSE 0 END AS vlEquipe "
+        "FROM T JOIN tbgRegional R ON R.idRegional = T.idRegional JOIN tbgFilial F ON F.idFilial = T.idFilial "
+        "ORDER BY R.nmRegional, F.nmFilial");
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
+    Connection& c = DM->ADOConnection1;
+    bench::PreencheCerimoniais(c, true);
+    Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
+
+    for (const Periodo& p : kPeriodos) {
+        const bool mes = QLatin1String(p.rotulo) == QLatin1String("month");
+        const QString rotulo = QLatin1String(p.rotulo);
+        const commissions::FiltroComissaoCerimonialista filtro{.inicio = p.inicio, .fim = p.fim};
+        const std::pair<const char*, reports::ComandoSql> comandos[] = {
+            {"commissions", commissions::ComandoComissaoCerimonialista(filtro)},
+            {"per ceremonialist", commissions::ComandoResumoCerimonialista(filtro)},
+            {"per component", commissions::ComandoResumoComponente(filtro)},
+            {"per function", commissions::ComandoResumoFuncao(filtro)},
+        };
+        for (const auto& [nome, comando] : comandos) {
+            int linhas = 0;
+            const auto [ours, bare] =
+                bench::compare([&] { linhas = bench::leTudo(c, comando); },
+                               [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+            bench::report(engine,
+                          qPrintable(QStringLiteral("%1, %2 (%3 rows)").arg(QLatin1String(nome), rotulo).arg(linhas)),
+                          ours, bare);
+            if (mes && c.engine() == Engine::Postgres && QLatin1String(nome) == QLatin1String("commissions"))
+                bench::printPlan(c, comando.sql, comando.params);
+        }
+
+        const commissions::FiltroResultadoCerimonial resultado{.inicio = p.inicio, .fim = p.fim};
+        size_t filiais = 0;
+        const QString mao = resultadoAMao();
+        const auto [ours, bare] =
+            bench::compare([&] { filiais = commissions::LeResultadoCerimonial(c, resultado).linhas.size(); },
+                           [&] { bench::bareRows(c, mao, periodo(p), true); }, kRepeats);
+        bench::report(engine, qPrintable(QStringLiteral("result share, %1 (%2 branches)").arg(rotulo).arg(filiais)),
+                      ours, bare, "one bare statement with the lines and commissions joined");
+        if (mes && c.engine() == Engine::Postgres) {
+            const reports::ComandoSql comando = commissions::ComandoResultadoCerimonial(resultado);
+            bench::printPlan(c, comando.sql, comando.params);
+        }
+
+        // The preview's first page, beside the hand-written query of the same rows.
+        bench::zeraPico();
+        double nossa = 1e300;
+        int paginas = 0;
+        for (int i = 0; i < kRepeats; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const reports::ComandoSql comando = commissions::ComandoComissaoCerimonialista(filtro);
+            report::Report r;
+            r.bindQuery(QStringLiteral("Relatorio"), c, comando.sql, comando.params);
+            bench::carrega(r, QStringLiteral("ComissaoCerimonialistas"));
+            for (int pagina : {2, 3, 4})
+                r.hidePage(pagina);
+            for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Regional", "Filial", "Periodo"})
+                r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+            report::ReportPreview preview(r);
+            preview.show();
+            QApplication::processEvents();
+            paginas = preview.pageCount();
+            nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
+        }
+        const long pico = bench::picoKb();
+        const QString aMao = comissoesAMao();
+        const double piso = bench::best([&] { bench::bareRows(c, aMao, periodo(p), true); }, kRepeats);
+        bench::report(engine, qPrintable(QStringLiteral("commissions preview, %1 (%2 pages)").arg(rotulo).arg(paginas)),
+                      nossa, piso, "the hand-written query of the same rows read bare");
+        std::printf("%-10s   peak memory during the previews %ld kB\n", engine, pico);
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}

@@ -1,0 +1,118 @@
+#include "commissions/ComissaoCerimonialista.h"
+
+#include <QStringList>
+
+namespace exq::commissions {
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::ReportFilter;
+
+const QString kCustos = QStringLiteral("CE.vlAdornos + CE.vlDeslocamentoPadre + CE.vlRozorizevuzi + CE.vlGrafica + "
+                                       "CE.vlOutrosCustos");
+
+// The branch of the ceremonial, its regional through the service management covering it.
+const QString kFilialERegional =
+    QStringLiteral("JOIN tbgFilial F ON F.idFilial = CE.idFilial\n"
+                   "JOIN cerGerenteServicoFilial GF ON GF.idFilial = F.idFilial\n"
+                   "JOIN cerGerenteServico GS ON GS.idGerenteServico = GF.idGerenteServico\n"
+                   "JOIN tbgRegional R ON R.idRegional = GS.idRegional\n");
+
+ReportFilter filtroComum(const FiltroComissaoCerimonialista& filtro)
+{
+    ReportFilter f;
+    f.periodo(QStringLiteral("CE.dtCerimonial"), filtro.inicio, filtro.fim)
+        .chaves(QStringLiteral("GS.idRegional"), filtro.regionais)
+        .chaves(QStringLiteral("GF.idFilial"), filtro.filiais)
+        .chaves(QStringLiteral("CE.idComponente"), filtro.componentes);
+    return f;
+}
+
+// The detail without its order, as the summaries read it.
+ComandoSql detalhe(const FiltroComissaoCerimonialista& filtro)
+{
+    ReportFilter f = filtroComum(filtro);
+    f.chaves(QStringLiteral("CC.idCerimonialista"), filtro.cerimonialistas);
+    return f.comando(
+        QStringLiteral(
+            "SELECT R.nmRegional, F.nmFilial,\n"
+            "       CASE WHEN V.idVenda IS NOT NULL THEN 'Venda' ELSE 'OS' END AS Tipo,\n"
+            "       CASE WHEN V.idVenda IS NOT NULL THEN V.cdVenda ELSE OS.cdOS END AS Codigo,\n"
+            "       CASE WHEN V.idVenda IS NOT NULL THEN 'Venda: ' || CAST(V.cdVenda AS VARCHAR(20))\n"
+            "            ELSE 'OS: ' || CAST(OS.cdOS AS VARCHAR(20)) END AS TipoCodigo,\n"
+            "       fnFormataData(CE.dtCerimonial, 'dd/MM/yyyy') AS dtCerimonial,\n"
+            "       CE.vlAdornos, CE.vlDeslocamentoPadre, CE.vlRozorizevuzi, CE.vlGrafica, CE.vlOutrosCustos,\n"
+            "       %1 AS vlTotal, P.idPessoa, P.nmPessoa,\n"
+            "       CASE WHEN CC.flNaoComissionar = 1 THEN TF.nmTipoFuncao || ' (Não Comissionado)'\n"
+            "            ELSE TF.nmTipoFuncao END AS nmTipoFuncao,\n"
+            "       CC.vlComissao, CO.nmComponente\n"
+            "FROM cerCerimonial CE\n"
+            "LEFT JOIN funOS OS ON OS.idOS = CE.idOS\n"
+            "LEFT JOIN funVenda V ON V.idVenda = CE.idVenda\n"
+            "JOIN cerCerimonialistaCerimonial CC ON CC.idCerimonial = CE.idCerimonial\n"
+            "JOIN cerCerimonialista CM ON CM.idCerimonialista = CC.idCerimonialista\n"
+            "JOIN vwComponente CO ON CO.idComponente = CE.idComponente\n"
+            "JOIN cerTipoFuncao TF ON TF.idTipoFuncao = CM.idTipoFuncao\n"
+            "JOIN tbgPessoa P ON P.idPessoa = CM.idPessoa\n")
+            .arg(kCustos) +
+        kFilialERegional);
+}
+
+} // namespace
+
+ComandoSql ComandoComissaoCerimonialista(const FiltroComissaoCerimonialista& filtro)
+{
+    ComandoSql c = detalhe(filtro);
+    c.sql += QStringLiteral("\nORDER BY R.nmRegional, F.nmFilial, Tipo, Codigo, nmTipoFuncao, P.nmPessoa");
+    return c;
+}
+
+ComandoSql ComandoResumoCerimonialista(const FiltroComissaoCerimonialista& filtro)
+{
+    return exq::reports::envolve(
+        detalhe(filtro), {.selecao = QStringLiteral("SELECT X.idPessoa, X.nmPessoa, X.nmTipoFuncao, X.TipoCodigo, "
+                                                    "SUM(X.vlComissao) AS vlComissao"),
+                          .alias = QStringLiteral("X"),
+                          .fim = QStringLiteral("\nGROUP BY X.idPessoa, X.nmPessoa, X.nmTipoFuncao, X.TipoCodigo\n"
+                                                "ORDER BY X.idPessoa, X.nmTipoFuncao, X.TipoCodigo"),
+                          .valores = {}});
+}
+
+ComandoSql ComandoResumoFuncao(const FiltroComissaoCerimonialista& filtro)
+{
+    return exq::reports::envolve(
+        detalhe(filtro), {.selecao = QStringLiteral("SELECT X.nmRegional, X.nmFilial, X.nmTipoFuncao, COUNT(*) AS Qtd, "
+                                                    "SUM(X.vlComissao) AS vlTotal"),
+                          .alias = QStringLiteral("X"),
+                          .fim = QStringLiteral("\nGROUP BY X.nmRegional, X.nmFilial, X.nmTipoFuncao\n"
+                                                "ORDER BY X.nmRegional, X.nmFilial, X.nmTipoFuncao"),
+                          .valores = {}});
+}
+
+ComandoSql ComandoResumoComponente(const FiltroComissaoCerimonialista& filtro)
+{
+    ReportFilter f = filtroComum(filtro);
+    if (!filtro.cerimonialistas.isEmpty()) {
+        QStringList marcas;
+        QVariantList valores;
+        for (int chave : filtro.cerimonialistas) {
+            marcas << QStringLiteral("?");
+            valores << chave;
+        }
+        f.condicao({QStringLiteral("EXISTS (SELECT 1 FROM cerCerimonialistaCerimonial CC WHERE CC.idCerimonial = "
+                                   "CE.idCerimonial AND CC.idCerimonialista IN (%1))")
+                        .arg(marcas.join(QStringLiteral(", "))),
+                    valores});
+    }
+    return f.comando(QStringLiteral("SELECT R.nmRegional, F.nmFilial, CO.nmComponente, COUNT(*) AS qtd, "
+                                    "SUM(%1) AS vlTotal\n"
+                                    "FROM cerCerimonial CE\n"
+                                    "JOIN vwComponente CO ON CO.idComponente = CE.idComponente\n")
+                             .arg(kCustos) +
+                         kFilialERegional,
+                     QStringLiteral("GROUP BY R.nmRegional, F.nmFilial, CO.nmComponente\n"
+                                    "ORDER BY R.nmRegional, F.nmFilial, CO.nmComponente"));
+}
+
+} // namespace exq::commissions

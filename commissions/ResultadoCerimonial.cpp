@@ -1,0 +1,105 @@
+#include "commissions/ResultadoCerimonial.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+
+namespace exq::commissions {
+
+namespace {
+
+QVariant centavos(Money valor)
+{
+    return QVariant(qint64(valor.cents()));
+}
+
+} // namespace
+
+PremiosSobreOPiso PremiosDaEquipeSobreOPiso(Money ponderado, Money piso)
+{
+    const Money excedente = ponderado - piso;
+    if (excedente <= Money())
+        return {};
+    return {aplica(excedente, kTaxaSupervisorServico), aplica(excedente, kTaxaGerenteRegionalServico),
+            aplica(excedente, kTaxaCoordenadorServico)};
+}
+
+Money ParticipacaoDaGestao(Money resultado)
+{
+    return aplica(resultado, kParticipacaoGestao);
+}
+
+exq::reports::ComandoSql ComandoResultadoCerimonial(const FiltroResultadoCerimonial& filtro)
+{
+    exq::reports::ReportFilter f;
+    f.periodo(QStringLiteral("V.dtCerimonial"), filtro.inicio, filtro.fim)
+        .escolha(QStringLiteral("GS.idRegional"), filtro.idRegional)
+        .escolha(QStringLiteral("GSF.idFilial"), filtro.idFilial);
+    const exq::reports::ComandoSql cerimoniais =
+        f.comando(QStringLiteral("SELECT GS.idRegional, V.idFilial, V.vlComponente, V.vlDesconto, V.vlCustos, "
+                                 "V.Total * (1 - V.prc) AS vlPonderado,\n"
+                                 "       (SELECT COALESCE(SUM(CC.vlComissao), 0) FROM cerCerimonialistaCerimonial CC "
+                                 "WHERE CC.idCerimonial = V.idCerimonial) AS vlComissao\n"
+                                 "FROM vwCerimonial V\n"
+                                 "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = V.idFilial\n"
+                                 "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n"));
+    return exq::reports::envolve(
+        cerimoniais,
+        {.selecao = QStringLiteral("SELECT X.idRegional, R.nmRegional, X.idFilial, F.nmFilial, F.vlPisoCerimonial, "
+                                   "CAST(SUM(X.vlComponente) AS BIGINT) AS vlComponente,\n"
+                                   "       CAST(SUM(X.vlDesconto) AS BIGINT) AS vlDesconto, "
+                                   "CAST(SUM(X.vlCustos) AS BIGINT) AS vlCustos, "
+                                   "CAST(SUM(X.vlComissao) AS BIGINT) AS vlComissao,\n"
+                                   "       CAST(SUM(X.vlPonderado) AS BIGINT) AS vlPonderado"),
+         .alias = QStringLiteral("X"),
+         .fim = QStringLiteral("\nJOIN tbgRegional R ON R.idRegional = X.idRegional\n"
+                               "JOIN tbgFilial F ON F.idFilial = X.idFilial\n"
+                               "GROUP BY X.idRegional, R.nmRegional, X.idFilial, F.nmFilial, F.vlPisoCerimonial\n"
+                               "ORDER BY R.nmRegional, F.nmFilial"),
+         .valores = {}});
+}
+
+const QStringList& ResultadoCerimonial::campos()
+{
+    static const QStringList c{QStringLiteral("idRegional"),
+                               QStringLiteral("nmRegional"),
+                               QStringLiteral("idFilial"),
+                               QStringLiteral("nmFilial"),
+                               QStringLiteral("vlPisoCerimonial"),
+                               QStringLiteral("vlComponente"),
+                               QStringLiteral("vlDesconto"),
+                               QStringLiteral("vlCustos"),
+                               QStringLiteral("vlComissao"),
+                               QStringLiteral("ComissaoSupervisorServico"),
+                               QStringLiteral("ComissaoGerenteRegionalServico"),
+                               QStringLiteral("ComissaoCoordenador"),
+                               QStringLiteral("vlEquipe"),
+                               QStringLiteral("vlTotal"),
+                               QStringLiteral("vlGestao")};
+    return c;
+}
+
+ResultadoCerimonial LeResultadoCerimonial(db::Connection& conexao, const FiltroResultadoCerimonial& filtro)
+{
+    const exq::reports::ComandoSql comando = ComandoResultadoCerimonial(filtro);
+    db::Query q(conexao, comando.sql, comando.params);
+    ResultadoCerimonial r;
+    while (q.next()) {
+        const auto valor = [&](const char* nome) { return db::asMoney(q.value(QLatin1String(nome))); };
+        const QVariant piso = q.value(QStringLiteral("vlPisoCerimonial"));
+        const PremiosSobreOPiso premios =
+            PremiosDaEquipeSobreOPiso(valor("vlPonderado"), db::isNull(piso) ? Money() : db::asMoney(piso));
+        const Money resultado =
+            valor("vlComponente") - valor("vlDesconto") - valor("vlCustos") - valor("vlComissao") - premios.soma();
+        r.linhas.push_back({q.value(QStringLiteral("idRegional")), q.value(QStringLiteral("nmRegional")),
+                            q.value(QStringLiteral("idFilial")), q.value(QStringLiteral("nmFilial")),
+                            db::isNull(piso) ? QVariant() : centavos(db::asMoney(piso)),
+                            centavos(valor("vlComponente")), centavos(valor("vlDesconto")), centavos(valor("vlCustos")),
+                            centavos(valor("vlComissao")), centavos(premios.supervisor),
+                            centavos(premios.gerenteRegional), centavos(premios.coordenador), centavos(premios.soma()),
+                            centavos(resultado), centavos(ParticipacaoDaGestao(resultado))});
+    }
+    return r;
+}
+
+} // namespace exq::commissions

@@ -1,0 +1,184 @@
+#include "commissions/screens/ufrmImpComissaoCerimonialista.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/ListServices.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "platform/report/Report.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpComissaoCerimonialista)
+
+namespace {
+
+using exq::reports::ComandoSql;
+
+} // namespace
+
+TfrmImpComissaoCerimonialista::TfrmImpComissaoCerimonialista(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpComissaoCerimonialista"));
+    setWindowTitle(QStringLiteral("Premiação Cerimonial"));
+
+    auto* listas = new QHBoxLayout;
+    const auto quadro = [&](const char* titulo, const char* nome, const char* marca, const char* nomeMarca,
+                            QCheckBox*& caixa) {
+        auto* grupo = new QGroupBox(QString::fromUtf8(titulo), this);
+        auto* lista = new exq::CheckList(grupo);
+        lista->setObjectName(QString::fromLatin1(nome));
+        lista->setMinimumSize(220, 220);
+        caixa = new QCheckBox(QString::fromUtf8(marca), grupo);
+        caixa->setObjectName(QString::fromLatin1(nomeMarca));
+        auto* dentro = new QVBoxLayout(grupo);
+        dentro->addWidget(lista);
+        dentro->addWidget(caixa);
+        listas->addWidget(grupo);
+        return lista;
+    };
+    clbRegionais = quadro("REGIONAL", "clbRegionais", "Marca Todas", "chbMarcaTodasRegionais", chbMarcaTodasRegionais);
+    clbFiliais = quadro("FILIAL", "clbFiliais", "Marca todas", "chbMarcaTodasFiliais", chbMarcaTodasFiliais);
+    clbComponente = quadro("COMPONENTE", "clbComponente", "Marca Todas", "chkComponente", chkComponente);
+    clbCerimoniasta =
+        quadro("CERIMONIALISTA", "clbCerimoniasta", "Marca todas", "chkCerimonialista", chkCerimonialista);
+
+    auto* demais = new QGroupBox(QStringLiteral("DEMAIS FILTROS"), this);
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, demais);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, demais);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    const auto caixa = [demais](const char* texto, const char* nome) {
+        auto* c = new QCheckBox(QString::fromUtf8(texto), demais);
+        c->setObjectName(QString::fromLatin1(nome));
+        return c;
+    };
+    chkResumoCerimonialista = caixa("Resumo por Cerimonialistas", "chkResumoCerimonialista");
+    chkResumoFuncao = caixa("Resumo por Função", "chkResumoFuncao");
+    chkResumoServico = caixa("Resumo por Componente", "chkResumoServico");
+    auto* campos = new QGridLayout(demais);
+    campos->addWidget(new QLabel(QStringLiteral("Período de:"), demais), 0, 0);
+    campos->addWidget(edtDtIni, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("a"), demais), 0, 2);
+    campos->addWidget(edtDtFim, 0, 3);
+    campos->addWidget(chkResumoCerimonialista, 1, 0, 1, 4);
+    campos->addWidget(chkResumoFuncao, 2, 0, 1, 4);
+    campos->addWidget(chkResumoServico, 3, 0, 1, 4);
+
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(demais);
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar, 0, Qt::AlignBottom);
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(listas);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    // A tick or untick of a regional refills the branches, which lose their ticks.
+    connect(clbRegionais, &QListWidget::itemChanged, this, [this] { MontaFilial(); });
+    connect(chbMarcaTodasRegionais, &QCheckBox::clicked, this, [this](bool marcado) {
+        {
+            const QSignalBlocker semCascata(clbRegionais);
+            clbRegionais->MarcaTodos(marcado);
+        }
+        MontaFilial();
+    });
+    connect(chbMarcaTodasFiliais, &QCheckBox::clicked, clbFiliais, &exq::CheckList::MarcaTodos);
+    connect(chkComponente, &QCheckBox::clicked, clbComponente, &exq::CheckList::MarcaTodos);
+    connect(chkCerimonialista, &QCheckBox::clicked, clbCerimoniasta, &exq::CheckList::MarcaTodos);
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+}
+
+void TfrmImpComissaoCerimonialista::PrimeiraExibicao()
+{
+    const QDate hoje = Local->dtServidor.date();
+    edtDtIni->setTexto(QDate(hoje.year(), hoje.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
+    edtDtFim->setTexto(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    {
+        const QSignalBlocker semCascata(clbRegionais);
+        clbRegionais->Preenche(QStringLiteral("SELECT R.idRegional, R.nmRegional FROM tbgRegional R"
+                                              " JOIN cerGerenteServico GS ON GS.idRegional = R.idRegional"
+                                              " ORDER BY R.nmRegional"),
+                               {}, QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+    }
+    MontaFilial();
+    clbComponente->Preenche(
+        QStringLiteral("SELECT DISTINCT C.idComponente, CO.nmComponente FROM cerComissaoComponente C"
+                       " JOIN vwComponente CO ON CO.idComponente = C.idComponente"
+                       " ORDER BY CO.nmComponente"),
+        {}, QStringLiteral("idComponente"), QStringLiteral("nmComponente"));
+    clbCerimoniasta->Preenche(QStringLiteral("SELECT C.idCerimonialista, P.nmPessoa || ' | ' || T.nmTipoFuncao AS "
+                                             "nmCerimonialista FROM cerCerimonialista C"
+                                             " JOIN tbgPessoa P ON P.idPessoa = C.idPessoa"
+                                             " JOIN cerTipoFuncao T ON T.idTipoFuncao = C.idTipoFuncao"
+                                             " ORDER BY P.nmPessoa, T.nmTipoFuncao"),
+                              {}, QStringLiteral("idCerimonialista"), QStringLiteral("nmCerimonialista"));
+}
+
+void TfrmImpComissaoCerimonialista::MontaFilial()
+{
+    exq::reports::ReportFilter filtro;
+    filtro.chaves(QStringLiteral("GS.idRegional"), exq::lists::ChavesClbLista(clbRegionais));
+    const ComandoSql c =
+        filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"
+                                      " JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = F.idFilial"
+                                      " JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico"),
+                       QStringLiteral("ORDER BY F.nmFilial"));
+    clbFiliais->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpComissaoCerimonialista::ColetaFiltros()
+{
+    filtro_ = {.inicio = DataInicial(),
+               .fim = DataFinal(),
+               .regionais = exq::lists::ChavesClbLista(clbRegionais),
+               .filiais = exq::lists::ChavesClbLista(clbFiliais),
+               .componentes = exq::lists::ChavesClbLista(clbComponente),
+               .cerimonialistas = exq::lists::ChavesClbLista(clbCerimoniasta)};
+}
+
+QList<TfrmImpComissaoCerimonialista::Consulta> TfrmImpComissaoCerimonialista::MontaConsultas()
+{
+    using namespace exq::commissions;
+    QList<Consulta> consultas{{QStringLiteral("Relatorio"), QStringLiteral("ComissaoCerimonialistas.sql"),
+                               ComandoComissaoCerimonialista(filtro_)}};
+    if (chkResumoCerimonialista->isChecked())
+        consultas.append({QStringLiteral("Resumo"), QString(), ComandoResumoCerimonialista(filtro_)});
+    if (chkResumoServico->isChecked())
+        consultas.append({QStringLiteral("Componentes"), QString(), ComandoResumoComponente(filtro_)});
+    if (chkResumoFuncao->isChecked())
+        consultas.append({QStringLiteral("Funcoes"), QString(), ComandoResumoFuncao(filtro_)});
+    return consultas;
+}
+
+void TfrmImpComissaoCerimonialista::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(QString()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(QString()));
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(TextoPeriodo(filtro_.inicio.toString(formato),
+                                                                                 filtro_.fim.toString(formato))));
+}
+
+void TfrmImpComissaoCerimonialista::OcultaPaginas(exq::report::Report& relatorio)
+{
+    // A summary not ticked leaves its page out, and its dataset unbound.
+    const std::pair<QCheckBox*, int> paginas[] = {{chkResumoCerimonialista, kPaginaResumo},
+                                                  {chkResumoServico, kPaginaComponentes},
+                                                  {chkResumoFuncao, kPaginaFuncoes}};
+    for (const auto& [caixa, pagina] : paginas)
+        if (!caixa->isChecked())
+            relatorio.hidePage(pagina);
+}

@@ -1,0 +1,322 @@
+// The ceremonialists' commissions and the management's share of the ceremonial result, on both
+// engines: the staff premiums on the surplus over the floor, rounded once; the commission rows
+// under each filter with none, some and all ticked; the three summaries (the component's
+// counting each ceremonial once); the result share of branches above, at and below their floor,
+// without floor and with a loss; and both screens to PDF.
+#include "commissions/ComissaoCerimonialista.h"
+#include "commissions/ResultadoCerimonial.h"
+#include "commissions/screens/ufrmImpComissaoCerimonialista.h"
+#include "commissions/screens/ufrmImpComissaoGestaoCerimonial.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "tests/ceremonial/CerimoniaisFixture.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using exq::Money;
+using namespace exq::commissions;
+using exq::test::FechaPrevias;
+
+Money centavos(qint64 c)
+{
+    return Money::fromCents(c);
+}
+
+TEST(PremiosSobreOPiso, OnlyTheSurplusEarnsEachPremiumRoundedOnce)
+{
+    // 9,000.00 above the floor: 135.00, 90.00 and 45.00.
+    EXPECT_EQ(PremiosDaEquipeSobreOPiso(centavos(5900000), centavos(5000000)),
+              (PremiosSobreOPiso{centavos(13500), centavos(9000), centavos(4500)}));
+    // 123.45 above it: 1.85175, 1.2345 and 0.61725, each rounded half away from zero.
+    EXPECT_EQ(PremiosDaEquipeSobreOPiso(centavos(112345), centavos(100000)),
+              (PremiosSobreOPiso{centavos(185), centavos(123), centavos(62)}));
+    EXPECT_EQ(PremiosDaEquipeSobreOPiso(centavos(100000), centavos(100000)), PremiosSobreOPiso{});
+    EXPECT_EQ(PremiosDaEquipeSobreOPiso(centavos(90000), centavos(100000)), PremiosSobreOPiso{});
+    // Without floor the whole weighted total is surplus.
+    EXPECT_EQ(PremiosDaEquipeSobreOPiso(centavos(300000), Money()).soma(), centavos(9000));
+    // The management's share is not floored: a loss gives a negative share.
+    EXPECT_EQ(ParticipacaoDaGestao(centavos(5865800)), centavos(586580));
+    EXPECT_EQ(ParticipacaoDaGestao(centavos(-12345)), centavos(-1235));
+}
+
+// NORTE covers CENTRO (floor 50,000.00) and LESTE (none); SUL covers PORTO (10,000.00) and ILHA
+// (20,000.00). March 2024:
+// - order 101 at CENTRO: MISSA 60,000.00 less 1,000.00, costs 1, 2, 3, 4 and 5.00 (15.00), ANA
+//   50.00 and BETO not commissioned with 7.00 stored;
+// - sale 201 at LESTE: COROA 3,000.00, ornaments 10.00, ANA 30.00;
+// - order 102 at PORTO: MISSA 10,000.00, BETO 20.00;
+// - order 104 at ILHA: MISSA 1,000.00 with other costs of 1,500.00: a loss;
+// and order 103 at CENTRO in April.
+class CerimonialistasDados : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        exq::test::Cerimoniais d(db());
+        centro = d.filial(QStringLiteral("CENTRO"), 5000000);
+        leste = d.filial(QStringLiteral("LESTE"), std::nullopt);
+        porto = d.filial(QStringLiteral("PORTO"), 1000000);
+        const int ilha = d.filial(QStringLiteral("ILHA"), 2000000);
+        norte = d.regional(QStringLiteral("NORTE"));
+        sul = d.regional(QStringLiteral("SUL"));
+        const int p = d.pessoa(QStringLiteral("GESTOR"));
+        d.gerencia(norte, p, p, p, {centro, leste});
+        d.gerencia(sul, p, p, p, {porto, ilha});
+        missa = d.componente(QStringLiteral("MISSA"), 10000);
+        coroa = d.componente(QStringLiteral("COROA"), 3000);
+        const int cerimonialista = d.funcao(QStringLiteral("Cerimonialista"));
+        const int recepcionista = d.funcao(QStringLiteral("Recepcionista"));
+        ana = d.cerimonialista(d.pessoa(QStringLiteral("ANA")), cerimonialista);
+        beto = d.cerimonialista(d.pessoa(QStringLiteral("BETO")), recepcionista);
+        d.comissaoComponente(missa, cerimonialista, 5000);
+        d.comissaoComponente(coroa, cerimonialista, 3000);
+        d.comissaoComponente(missa, recepcionista, 2000);
+        const QDateTime diaDeMarco(QDate(2024, 3, 10), QTime(10, 0));
+
+        const int os101 = d.ordem(101, centro);
+        d.linhaOS(os101, missa, 1, 6000000, 100000);
+        const int c1 =
+            d.cerimonial(os101, 0, missa, centro, diaDeMarco,
+                         {.grafica = 100, .rozorizevuzi = 200, .adornos = 300, .deslocamento = 400, .outros = 500});
+        d.trabalha(c1, ana, 5000);
+        d.trabalha(c1, beto, 700, true);
+        const int v201 = d.venda(201, leste);
+        d.linhaVenda(v201, coroa, 1, 300000, 0);
+        d.trabalha(d.cerimonial(0, v201, coroa, leste, diaDeMarco, {.adornos = 1000}), ana, 3000);
+        d.trabalha(d.cerimonialVendido(102, missa, porto, 1000000, diaDeMarco), beto, 2000);
+        d.cerimonialVendido(104, missa, ilha, 100000, diaDeMarco, {.outros = 150000});
+        d.trabalha(d.cerimonialVendido(103, missa, centro, 900000, QDateTime(QDate(2024, 4, 1), QTime(9, 0))), ana,
+                   9900);
+    }
+
+    // The statement's rows, the named columns joined by "|".
+    QStringList linhas(const exq::reports::ComandoSql& c, const QStringList& colunas)
+    {
+        QStringList t;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next()) {
+            QStringList l;
+            for (const QString& coluna : colunas)
+                l << q.value(coluna).toString();
+            t << l.join(u'|');
+        }
+        return t;
+    }
+    FiltroComissaoCerimonialista marco(FiltroComissaoCerimonialista f = {})
+    {
+        f.inicio = QDate(2024, 3, 1);
+        f.fim = QDate(2024, 3, 31);
+        return f;
+    }
+
+    int centro = 0, leste = 0, porto = 0, norte = 0, sul = 0, missa = 0, coroa = 0, ana = 0, beto = 0;
+};
+
+TEST_P(CerimonialistasDados, OneRowPerCeremonialistAndCeremonialUnderEachFilter)
+{
+    const QStringList colunas{"nmRegional", "nmFilial", "Tipo",         "Codigo",     "TipoCodigo",  "dtCerimonial",
+                              "vlTotal",    "nmPessoa", "nmTipoFuncao", "vlComissao", "nmComponente"};
+    const QString c1Ana = QStringLiteral("NORTE|CENTRO|OS|101|OS: 101|10/03/2024|1500|ANA|Cerimonialista|5000|MISSA");
+    const QString c1Beto =
+        QStringLiteral("NORTE|CENTRO|OS|101|OS: 101|10/03/2024|1500|BETO|Recepcionista (Não Comissionado)|700|MISSA");
+    const QString v201 =
+        QStringLiteral("NORTE|LESTE|Venda|201|Venda: 201|10/03/2024|1000|ANA|Cerimonialista|3000|COROA");
+    const QString c102 = QStringLiteral("SUL|PORTO|OS|102|OS: 102|10/03/2024|0|BETO|Recepcionista|2000|MISSA");
+    const struct {
+        const char* caso;
+        FiltroComissaoCerimonialista filtro;
+        QStringList esperado;
+    } casos[] = {
+        {"nothing ticked", {}, {c1Ana, c1Beto, v201, c102}},
+        {"one regional", {.regionais = {sul}}, {c102}},
+        {"every regional", {.regionais = {norte, sul}}, {c1Ana, c1Beto, v201, c102}},
+        {"one branch", {.filiais = {centro}}, {c1Ana, c1Beto}},
+        {"two branches", {.filiais = {leste, porto}}, {v201, c102}},
+        {"one component", {.componentes = {coroa}}, {v201}},
+        {"every component", {.componentes = {missa, coroa}}, {c1Ana, c1Beto, v201, c102}},
+        {"one ceremonialist", {.cerimonialistas = {beto}}, {c1Beto, c102}},
+        {"a regional and a ceremonialist", {.regionais = {norte}, .cerimonialistas = {ana}}, {c1Ana, v201}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(linhas(ComandoComissaoCerimonialista(marco(c.filtro)), colunas), c.esperado) << c.caso;
+}
+
+TEST_P(CerimonialistasDados, TheSummariesAddTheSameRowsAndCountEachCeremonialOnce)
+{
+    EXPECT_EQ(linhas(ComandoResumoCerimonialista(marco()), {"nmPessoa", "nmTipoFuncao", "TipoCodigo", "vlComissao"}),
+              (QStringList{"ANA|Cerimonialista|OS: 101|5000", "ANA|Cerimonialista|Venda: 201|3000",
+                           "BETO|Recepcionista|OS: 102|2000", "BETO|Recepcionista (Não Comissionado)|OS: 101|700"}));
+    EXPECT_EQ(linhas(ComandoResumoFuncao(marco()), {"nmRegional", "nmFilial", "nmTipoFuncao", "Qtd", "vlTotal"}),
+              (QStringList{"NORTE|CENTRO|Cerimonialista|1|5000", "NORTE|CENTRO|Recepcionista (Não Comissionado)|1|700",
+                           "NORTE|LESTE|Cerimonialista|1|3000", "SUL|PORTO|Recepcionista|1|2000"}));
+    const QStringList componentes{"nmRegional", "nmFilial", "nmComponente", "qtd", "vlTotal"};
+    // Order 101 has two ceremonialists and counts once; order 104 has none and still counts.
+    EXPECT_EQ(linhas(ComandoResumoComponente(marco()), componentes),
+              (QStringList{"NORTE|CENTRO|MISSA|1|1500", "NORTE|LESTE|COROA|1|1000", "SUL|ILHA|MISSA|1|150000",
+                           "SUL|PORTO|MISSA|1|0"}));
+    EXPECT_EQ(linhas(ComandoResumoComponente(marco({.cerimonialistas = {ana, beto}})), componentes),
+              (QStringList{"NORTE|CENTRO|MISSA|1|1500", "NORTE|LESTE|COROA|1|1000", "SUL|PORTO|MISSA|1|0"}));
+    EXPECT_EQ(linhas(ComandoResumoComponente(marco({.cerimonialistas = {ana}})), componentes),
+              (QStringList{"NORTE|CENTRO|MISSA|1|1500", "NORTE|LESTE|COROA|1|1000"}));
+}
+
+// CENTRO is above its floor, LESTE has none, PORTO is at it, ILHA below it with a loss.
+TEST_P(CerimonialistasDados, TheManagementsShareOfEachBranchsResult)
+{
+    const auto texto = [](const ResultadoCerimonial& r) {
+        QStringList t;
+        for (const exq::report::Row& l : r.linhas) {
+            QStringList c{l[1].toString(), l[3].toString()};
+            for (int i = 5; i < l.size(); ++i)
+                c << QString::number(l[i].toLongLong());
+            t << c.join(u'|');
+        }
+        return t;
+    };
+    FiltroResultadoCerimonial f{.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)};
+    EXPECT_EQ(texto(LeResultadoCerimonial(db(), f)),
+              (QStringList{"NORTE|CENTRO|6000000|100000|1500|5700|13500|9000|4500|27000|5865800|586580",
+                           "NORTE|LESTE|300000|0|1000|3000|4500|3000|1500|9000|287000|28700",
+                           "SUL|ILHA|100000|0|150000|0|0|0|0|0|-50000|-5000",
+                           "SUL|PORTO|1000000|0|0|2000|0|0|0|0|998000|99800"}));
+    f.idRegional = sul;
+    EXPECT_EQ(texto(LeResultadoCerimonial(db(), f)).size(), 2);
+    f.idRegional = 0;
+    f.idFilial = leste;
+    EXPECT_EQ(texto(LeResultadoCerimonial(db(), f)),
+              (QStringList{"NORTE|LESTE|300000|0|1000|3000|4500|3000|1500|9000|287000|28700"}));
+    EXPECT_EQ(ResultadoCerimonial::campos().indexOf(QStringLiteral("vlGestao")), 14);
+}
+
+class TelasCerimonialistas : public CerimonialistasDados {
+protected:
+    template <class Tela> std::unique_ptr<Tela> abre(const char* classe)
+    {
+        std::unique_ptr<Tela> tela(qobject_cast<Tela*>(ScreenRegistry::create(QString::fromLatin1(classe))));
+        tela->show();
+        tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+        tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+        return tela;
+    }
+    template <class Tela> QString pdf(Tela& tela)
+    {
+        exq::test::resetDialogs();
+        FechaPrevias previas;
+        tela.btnVisualizar->click();
+        EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+        EXPECT_EQ(previas.abertas, 1);
+        if (!tela.relatorio())
+            return {};
+        const QString arquivo = pasta_.filePath(QStringLiteral("relatorio.pdf"));
+        EXPECT_TRUE(tela.relatorio()->exportTo(exq::report::ExportFormat::Pdf, arquivo));
+        return exq::test::report::pdfText(arquivo);
+    }
+    static QStringList itens(const QListWidget* lista, bool soMarcados = false)
+    {
+        QStringList t;
+        for (int i = 0; i < lista->count(); ++i)
+            if (!soMarcados || lista->item(i)->checkState() == Qt::Checked)
+                t << lista->item(i)->text();
+        return t;
+    }
+    QTemporaryDir pasta_;
+};
+
+TEST_P(TelasCerimonialistas, TheListsAndTheirCascade)
+{
+    auto tela = abre<TfrmImpComissaoCerimonialista>("TfrmImpComissaoCerimonialista");
+    EXPECT_EQ(itens(tela->clbRegionais), (QStringList{"NORTE", "SUL"}));
+    EXPECT_EQ(itens(tela->clbFiliais), (QStringList{"CENTRO", "ILHA", "LESTE", "PORTO"}));
+    EXPECT_EQ(itens(tela->clbComponente), (QStringList{"COROA", "MISSA"}));
+    EXPECT_EQ(itens(tela->clbCerimoniasta), (QStringList{"ANA | Cerimonialista", "BETO | Recepcionista"}));
+    // Ticking a regional refills the branches and drops their ticks.
+    tela->clbFiliais->MarcaTodos(true);
+    tela->clbRegionais->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(itens(tela->clbFiliais), (QStringList{"ILHA", "PORTO"}));
+    EXPECT_TRUE(itens(tela->clbFiliais, true).isEmpty());
+    tela->chbMarcaTodasRegionais->click();
+    EXPECT_EQ(itens(tela->clbRegionais, true), (QStringList{"NORTE", "SUL"}));
+    EXPECT_EQ(itens(tela->clbFiliais), (QStringList{"CENTRO", "ILHA", "LESTE", "PORTO"}));
+    tela->chkCerimonialista->click();
+    EXPECT_EQ(itens(tela->clbCerimoniasta, true).size(), 2);
+    tela->chkCerimonialista->click();
+    EXPECT_TRUE(itens(tela->clbCerimoniasta, true).isEmpty());
+    tela->clbCerimoniasta->item(0)->setCheckState(Qt::Checked);
+    pdf(*tela);
+    EXPECT_EQ(tela->Filtro().regionais, (QList<int>{norte, sul}));
+    EXPECT_EQ(tela->Filtro().cerimonialistas, QList<int>{ana});
+    EXPECT_TRUE(tela->Filtro().filiais.isEmpty());
+}
+
+TEST_P(TelasCerimonialistas, TheSummaryPagesComeOnlyWhenTicked)
+{
+    auto tela = abre<TfrmImpComissaoCerimonialista>("TfrmImpComissaoCerimonialista");
+    QString texto = pdf(*tela);
+    for (const char* esperado :
+         {"Premiação Cerimonial", "Período: de 01/03/2024 a 31/03/2024", "Regional: NORTE", "Filial: CENTRO", "OS: 101",
+          "Venda: 201", "Recepcionista (Não Comissionado)", "15,00", "50,00", "Comissões por Filial", "107,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    for (const char* ausente : {"Resumo por Cerimonialistas", "Resumo por Componente", "Resumo por Função", "OS: 103"})
+        EXPECT_FALSE(texto.contains(QString::fromUtf8(ausente))) << ausente;
+
+    tela->chkResumoCerimonialista->setChecked(true);
+    tela->chkResumoServico->setChecked(true);
+    tela->chkResumoFuncao->setChecked(true);
+    texto = pdf(*tela);
+    for (const char* esperado :
+         {"Resumo por Cerimonialistas", "Resumo por Componente", "Resumo por Função", "1.525,00", "COROA"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+
+    tela->chkResumoCerimonialista->setChecked(false);
+    tela->chkResumoFuncao->setChecked(false);
+    texto = pdf(*tela);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Resumo por Componente")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Resumo por Cerimonialistas")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Resumo por Função")));
+}
+
+TEST_P(TelasCerimonialistas, TheManagementReportPerBranch)
+{
+    auto tela = abre<TfrmImpComissaoGestaoCerimonial>("TfrmImpComissaoGestaoCerimonial");
+    QStringList regionais;
+    for (int i = 0; i < tela->cbbRegional->count(); ++i)
+        regionais << tela->cbbRegional->itemText(i);
+    EXPECT_EQ(regionais, (QStringList{"-- TODAS AS REGIONAIS --", "NORTE", "SUL"}));
+    QString texto = pdf(*tela);
+    for (const char* esperado : {"Premiação Cerimonial Gestão", "Período: de 01/03/2024 a 31/03/2024", "CENTRO",
+                                 "58.658,00", "5.865,80", "270,00", "-500,00", "-50,00", "Total geral"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+
+    const int sulNaLista = tela->cbbRegional->findText(QStringLiteral("SUL"));
+    tela->cbbRegional->setCurrentIndex(sulNaLista);
+    emit tela->cbbRegional->activated(sulNaLista);
+    QStringList filiais;
+    for (int i = 0; i < tela->cbbFilial->count(); ++i)
+        filiais << tela->cbbFilial->itemText(i);
+    EXPECT_EQ(filiais, (QStringList{"-- TODAS AS FILIAIS --", "ILHA", "PORTO"}));
+    texto = pdf(*tela);
+    EXPECT_EQ(tela->Filtro().idRegional, sul);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Regional: SUL")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("CENTRO")));
+}
+
+EXQ_INSTANTIATE_DB_TEST(CerimonialistasDados);
+EXQ_INSTANTIATE_DB_TEST(TelasCerimonialistas);
+
+} // namespace
