@@ -166,6 +166,23 @@ const bool registeredSharedTables = [] {
         .splitFrom = QStringLiteral("20261212_1848_registries_componentes"),
     });
 
+    // The stock's item types and groups, and what an item costs to buy (cents), as the
+    // component catalogue filters and the coffin report reads them.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1400_core_item_tipo_grupo"),
+        QStringLiteral("CREATE TABLE estTipoItem ("
+                       " idTipoItem {{ID}},"
+                       " nmTipoItem VARCHAR(60) NOT NULL,"
+                       " flAtivo SMALLINT NOT NULL DEFAULT 1);"
+                       "CREATE TABLE estGrupo ("
+                       " idGrupo {{ID}},"
+                       " nmGrupo VARCHAR(60) NOT NULL,"
+                       " flDesativado SMALLINT NOT NULL DEFAULT 0);"
+                       "ALTER TABLE estItem ADD COLUMN idGrupo INTEGER;"
+                       "ALTER TABLE estItem ADD COLUMN vlCompra BIGINT;"
+                       "CREATE INDEX ixEstItem_idGrupo ON estItem (idGrupo)"),
+    });
+
     // A write-off of stock items for a service order (idTipoMovimento 12) names the order.
     exq::db::Migrations::add({
         QStringLiteral("20261213_0602_core_movimento_os"),

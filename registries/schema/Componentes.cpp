@@ -435,6 +435,8 @@ const bool registeredComponentes = [] {
     // One row per component with what its item or plan service supplies: plain joins, so that
     // order lines and reports can join to it. Both flDesativado and ComponenteDesativado give the
     // component's own flag. vlComponente is in cents; flCerimonial is the plan service's flag.
+    // vlCompra is the stock item's purchase value (cents); idGrupo is the item's stock group, or
+    // the plan service's group for a service (the catalogue's group list follows the kind).
     exq::db::Views::add(
         {QStringLiteral("vwComponente"),
          QStringLiteral("SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, "
@@ -448,7 +450,9 @@ const bool registeredComponentes = [] {
                         "C.flValorLivre, C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, "
                         "C.flComponenteUnico, C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte, "
                         "C.qtdTempoExecucao, COALESCE(S.flCerimonial, 0) AS flCerimonial, "
-                        "CAST(NULL AS INTEGER) AS qtTaxasDoExequorio "
+                        "CAST(NULL AS INTEGER) AS qtTaxasDoExequorio, "
+                        "CASE WHEN C.idItem IS NOT NULL THEN I.vlCompra END AS vlCompra, I.idTipoItem, "
+                        "CASE WHEN C.idItem IS NOT NULL THEN I.idGrupo ELSE S.idGrupoServico END AS idGrupo "
                         "FROM funComponente C "
                         "LEFT JOIN estItem I ON I.idItem = C.idItem "
                         "LEFT JOIN cntServico S ON S.idServico = C.idServico")});

@@ -1,0 +1,216 @@
+#include "reports_orders/screens/ufrmImpSalaVelorio.h"
+
+#include "core/ScreenRegistry.h"
+#include "core/frames/CascataDeFiliais.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+#include "registries/Public.h"
+#include "service_orders/Public.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpSalaVelorio)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+using exq::reports::ReportFilter;
+
+// The captions of "Tipo de OS", in order.
+const QStringList kTiposDeOS = {QStringLiteral("Todos"), QStringLiteral("Associado"), QStringLiteral("Particular"),
+                                QStringLiteral("Doação")};
+
+int chave(const exq::QueryCombo* combo)
+{
+    const QVariant c = combo->Chave();
+    return c.isNull() ? 0 : c.toInt();
+}
+
+} // namespace
+
+TfrmImpSalaVelorio::TfrmImpSalaVelorio(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpSalaVelorio"));
+    setWindowTitle(QStringLiteral("Relatório de Salas de Velório"));
+
+    const auto combo = [this](const char* nome, const char* todos) {
+        auto* c = new exq::QueryCombo(this);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setEntradaNula(QString::fromUtf8(todos));
+        c->setMinimumWidth(320);
+        return c;
+    };
+    CmbRegional = combo("CmbRegional", "-- TODAS AS REGIONAIS --");
+    cbbFilialAdm = combo("cbbFilialAdm", "-- EM FILTRO POR FILIAL ADM --");
+    cmbFilial = combo("cmbFilial", "-- SEM FILTRO POR FILIAL --");
+    cbbSala = combo("cbbSala", "-- TODAS AS SALAS DE VELÓRIO --");
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    exq::RadioGroup::Itens tipos;
+    for (const QString& tipo : kTiposDeOS)
+        tipos.append({tipo, int(tipos.size())});
+    rgTipoOS = new exq::RadioGroup(QStringLiteral("Tipo de OS"), tipos, this);
+    rgTipoOS->setObjectName(QStringLiteral("rgTipoOS"));
+    rgTipoOS->setItemIndex(0);
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    const std::pair<const char*, QWidget*> listas[] = {{"Regional:", CmbRegional},
+                                                       {"Filial Administrativa:", cbbFilialAdm},
+                                                       {"Filial:", cmbFilial},
+                                                       {"Sala de Velório", cbbSala}};
+    int linha = 0;
+    for (const auto& [rotulo, lista] : listas) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(lista, linha++, 1, 1, 3);
+    }
+    campos->addWidget(new QLabel(QStringLiteral("Informe o período:"), this), linha++, 0, 1, 4);
+    campos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), linha, 0);
+    campos->addWidget(edtDtIni, linha, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), linha, 2);
+    campos->addWidget(edtDtFim, linha, 3);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(rgTipoOS);
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    exq::reports::CascataDeFiliais::Listas cascata;
+    cascata.regionais = CmbRegional;
+    cascata.filiaisAdministrativas = cbbFilialAdm;
+    cascata.filiais = {cmbFilial};
+    lugares_ = new exq::reports::CascataDeFiliais(cascata, this);
+
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpSalaVelorio::PrimeiraExibicao()
+{
+    lugares_->Monta();
+    MontaSalaVelorio();
+    DatasDeHoje();
+}
+
+void TfrmImpSalaVelorio::MontaSalaVelorio()
+{
+    cbbSala->Preenche(QStringLiteral("SELECT idComponente, nmComponente FROM ") +
+                          QLatin1String(exq::registries::kVwComponente) +
+                          QStringLiteral(" WHERE flSalaVelorio = 1 ORDER BY nmComponente"),
+                      {}, QStringLiteral("idComponente"), QStringLiteral("nmComponente"));
+}
+
+void TfrmImpSalaVelorio::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpSalaVelorio::ColetaFiltros()
+{
+    idRegional = lugares_->Regional();
+    idFilialAdm = lugares_->FilialAdministrativa();
+    idFilial = lugares_->Filial();
+    idSala = chave(cbbSala);
+}
+
+ComandoSql TfrmImpSalaVelorio::Usos() const
+{
+    // "Todos", "Associado" (by the type's flag), "Particular" and "Doação" (the deployment's
+    // private and donation types).
+    const QList<Condicao> tiposDeOS = {
+        {},
+        {QStringLiteral("T.flAssociado = ?"), {1}},
+        {QStringLiteral("T.idTipoOS = ?"), {exq::service_orders::TipoOSParticular()}},
+        {QStringLiteral("T.idTipoOS = ?"), {exq::service_orders::TipoOSDoacao()}},
+    };
+    // A room chosen matches the order components that are that room themselves.
+    ReportFilter f;
+    f.condicao({QStringLiteral("(C.flSalaVelorio = ? OR S.flSalaVelorio = ?)"), {1, 1}})
+        .escolha(QStringLiteral("F.idRegional"), idRegional)
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), idFilialAdm)
+        .escolha(QStringLiteral("F.idFilial"), idFilial)
+        .escolha(QStringLiteral("C.idComponente"), idSala)
+        .opcao(tiposDeOS, rgTipoOS->ItemIndex())
+        .periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal());
+    const QString componente = QLatin1String(exq::registries::kVwComponente);
+    return f.comando(
+        QStringLiteral("SELECT R.nmRegional, FA.nmFilialAdministrativa, F.nmFilial, C.nmComponente,\n"
+                       "       S.nmComponente AS nmSubComponente,\n"
+                       "       CASE WHEN T.flAssociado = 1 THEN 'Associado' ELSE T.nmTipoOS END AS nmTipoOS,\n"
+                       "       O.cdOS, O.dtOS, SCO.idSubComponenteOs\n"
+                       "FROM ") +
+        QLatin1String(exq::service_orders::kFunOS) +
+        QStringLiteral(" O\n"
+                       "JOIN funComponenteOS CO ON CO.idOS = O.idOS\n"
+                       "JOIN ") +
+        componente +
+        QStringLiteral(" C ON C.idComponente = CO.idComponente\n"
+                       "JOIN tbgFilial F ON F.idFilial = O.idFilialDestino\n"
+                       "JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa\n"
+                       "JOIN tbgRegional R ON R.idRegional = F.idRegional\n"
+                       "JOIN funTipoOS T ON T.idTipoOS = O.idTipoOS\n"
+                       "LEFT JOIN funSubComponenteOs SCO ON SCO.idComponenteOs = CO.idComponenteOs\n"
+                       "LEFT JOIN ") +
+        componente + QStringLiteral(" S ON S.idComponente = SCO.idSubComponente\n"));
+}
+
+ComandoSql TfrmImpSalaVelorio::EmOrdem(const QString& ordem) const
+{
+    return exq::reports::envolve(Usos(), {QStringLiteral("SELECT X.*"),
+                                          QStringLiteral("X"),
+                                          QStringLiteral("\nORDER BY ") + ordem + QStringLiteral("\n"),
+                                          {}});
+}
+
+ComandoSql TfrmImpSalaVelorio::MontaRelatorio() const
+{
+    return EmOrdem(QStringLiteral("X.nmRegional, X.nmFilialAdministrativa, X.nmFilial, X.nmComponente, X.nmTipoOS, "
+                                  "X.cdOS, X.nmSubComponente, X.idSubComponenteOs"));
+}
+
+ComandoSql TfrmImpSalaVelorio::MontaResumoTipoOS() const
+{
+    return EmOrdem(QStringLiteral("X.nmTipoOS, X.nmComponente, X.cdOS, X.nmSubComponente, X.idSubComponenteOs"));
+}
+
+ComandoSql TfrmImpSalaVelorio::MontaResumoSalaVelorio() const
+{
+    return EmOrdem(QStringLiteral("X.nmComponente, X.nmTipoOS, X.cdOS, X.nmSubComponente, X.idSubComponenteOs"));
+}
+
+QList<TfrmImpSalaVelorio::Consulta> TfrmImpSalaVelorio::MontaConsultas()
+{
+    return {
+        {QStringLiteral("Relatorio"), QStringLiteral("Exequorio_LocaçõesSalaVelorio.SQL"), MontaRelatorio()},
+        {QStringLiteral("ResumoTipoOS"), QString(), MontaResumoTipoOS()},
+        {QStringLiteral("ResumoSalaVelorio"), QString(), MontaResumoSalaVelorio()},
+    };
+}
+
+void TfrmImpSalaVelorio::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    const auto define = [&relatorio](const char* nome, const QString& valor) {
+        relatorio.setVariable(QString::fromLatin1(nome), Report::quoted(valor));
+    };
+    define("Periodo", TextoPeriodo(edtDtIni->Texto(), edtDtFim->Texto()));
+    define("Regional", QStringLiteral("Regional: ") + CmbRegional->currentText());
+    define("FilialAdm", QStringLiteral("Filial ADM: ") + cbbFilialAdm->currentText());
+    define("Filial", QStringLiteral("Filial: ") + cmbFilial->currentText());
+    define("Sala", QStringLiteral("Sala de Velório: ") + cbbSala->currentText());
+    define("TipoOS", QStringLiteral("Tipo de OS: ") + kTiposDeOS.value(rgTipoOS->ItemIndex()));
+}
