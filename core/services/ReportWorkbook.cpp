@@ -133,7 +133,7 @@ void writeHeadings(exq::workbook::Sheet& target, const ReportSheet& sheet)
 
 } // namespace
 
-ReportWorkbook::ReportWorkbook(const QString& baseName, const QString& folder)
+ReportWorkbook::ReportWorkbook(const QString& baseName, const QString& folder, exq::workbook::WorkbookOptions options)
     : folder_(folder.isEmpty() && Local ? Local->PastaTemporaria : folder), baseName_(fileNameOf(baseName))
 {
     // A hidden name while it is being written; QTemporaryFile makes it readable by its owner
@@ -143,7 +143,7 @@ ReportWorkbook::ReportWorkbook(const QString& baseName, const QString& folder)
         throw WorkbookError(QStringLiteral("Não foi possível gravar a planilha na pasta %1: %2")
                                 .arg(folderText(folder_), part_.errorString()));
     part_.close(); // the file stays until it is renamed or this workbook is dropped
-    book_ = std::make_unique<exq::workbook::Workbook>(part_.fileName());
+    book_ = std::make_unique<exq::workbook::Workbook>(part_.fileName(), options);
 }
 
 ReportWorkbook::~ReportWorkbook() = default;

@@ -77,7 +77,9 @@ class ReportWorkbook {
 public:
     // A workbook named after `baseName` (and the moment it is written) in `folder`, the
     // working folder when empty. Throws WorkbookError, saying why, when the folder takes no file.
-    explicit ReportWorkbook(const QString& baseName, const QString& folder = {});
+    // A workbook with long sheets takes `constantMemory` (each sheet then written row after row).
+    explicit ReportWorkbook(const QString& baseName, const QString& folder = {},
+                            exq::workbook::WorkbookOptions options = {});
     ~ReportWorkbook();
     ReportWorkbook(const ReportWorkbook&) = delete;
     ReportWorkbook& operator=(const ReportWorkbook&) = delete;
