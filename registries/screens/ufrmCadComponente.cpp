@@ -626,6 +626,8 @@ void TfrmCadComponente::PreparaImpressao(exq::report::Report& relatorio)
                           exq::report::Report::quoted(titulo + QStringLiteral(" - Versão ") + Local->Versao));
     relatorio.setVariable(QStringLiteral("Copyright"), exq::report::Report::quoted(Local->Copyright));
     relatorio.setVariable(QStringLiteral("Usuario"), exq::report::Report::quoted(Local->Nome));
+    // The catalogue report names the component it was narrowed to; the registry prints its list.
+    relatorio.setVariable(QStringLiteral("SubComponente"), exq::report::Report::quoted(QString()));
     relatorio.setExportFormats(
         {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Xlsx});
 }
