@@ -1,0 +1,198 @@
+// The agreement premiums and the goal tracking over the benchmark base (1,000,000 orders over ten
+// years, 100,000 debt agreements) with twenty instalments an agreement (2,000,000 at full size),
+// the four roles on every agreement, four bands of delay, and 100,000 overdue orders counted in a
+// goal month with the goals of their branches and regionals, on SQLite and (when EXQ_TEST_PG names
+// a server, as scripts/bench.sh sets it) on PostgreSQL, for one month: the premium report and the
+// three goal datasets, each read whole through its dataset as the report reads it, beside the
+// same bound statement read bare through the driver (goal: at most 1.5x), with the peak memory
+// and PostgreSQL's plans.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorOS.h"
+#include "bench/RelatorioDeBench.h"
+#include "commissions/AcompanhamentoMeta.h"
+#include "commissions/PremiacaoAcordo.h"
+#include "platform/db/Query.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+using namespace exq::commissions;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kPrimeiro = 930000;
+constexpr qint64 kPrimeiraFatura = 60000000;
+constexpr int kParcelas = 20;
+
+void Preenche(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const int pessoa = bench::GeradorOS::kPrimeiraPessoa;
+    const int primeiraFilial = bench::GeradorOS::kPrimeiraFilial;
+    const int filiais = bench::TamanhoOS{}.filiais;
+    const QString vencimento = pg ? QStringLiteral("CAST(AO.dtAcordo + K.k * 30 * INTERVAL '1 day' AS DATE)")
+                                  : QStringLiteral("date(AO.dtAcordo, '+' || (K.k * 30) || ' days')");
+    const QString pago = pg ? QStringLiteral("AO.dtAcordo + (K.k * 30 + (K.k * 7 + AO.idAcordo) % 45 - 5) * "
+                                             "INTERVAL '1 day'")
+                            : QStringLiteral("datetime(AO.dtAcordo, '+' || (K.k * 30 + (K.k * 7 + AO.idAcordo) % 45 "
+                                             "- 5) || ' days') || '.000'");
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + i, 'REGIONAL ' || "
+                          "CAST(i AS TEXT) FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 5)));
+    c.exec(QStringLiteral("UPDATE tbgFilial SET idRegional = %1 + 1 + idFilial % 5 WHERE idFilial > %2")
+               .arg(kPrimeiro)
+               .arg(primeiraFilial));
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) SELECT %1 + i, 'gestor.' || "
+                          "CAST(i AS TEXT), %2 + 1 + i % %3 FROM (%4) N")
+               .arg(pessoa)
+               .arg(primeiraFilial)
+               .arg(filiais)
+               .arg(bench::numbers(c, 30)));
+    c.exec(QStringLiteral("INSERT INTO dbFolha.folFuncionario (idFuncionario, nmFuncionario, idUsuario) SELECT %1 + i, "
+                          "'EXECUTANTE ' || CAST(i AS TEXT), %2 + i FROM (%3) N")
+               .arg(kPrimeiro)
+               .arg(pessoa)
+               .arg(bench::numbers(c, 50)));
+    c.exec(QStringLiteral("INSERT INTO dbFolha.folCarreira (idCarreira, idFuncionario, idFilial, dtInicioCarreira) "
+                          "SELECT %1 + i, %1 + i, %2 + 1 + i % %3, '2010-01-01' FROM (%4) N")
+               .arg(kPrimeiro)
+               .arg(primeiraFilial)
+               .arg(filiais)
+               .arg(bench::numbers(c, 50)));
+    c.exec(
+        QStringLiteral("UPDATE funAcordoOS SET idFuncionarioExecutante = %1 + 1 + idAcordo % 50, "
+                       "idFilialExecutante = %2 + 1 + idAcordo % %3, idUsuarioGerente = %4 + 1 + idAcordo % 10, "
+                       "idUsuarioGeare = %4 + 11 + idAcordo % 10, idUsuarioSuperintendente = %4 + 21 + idAcordo % 10")
+            .arg(kPrimeiro)
+            .arg(primeiraFilial)
+            .arg(filiais)
+            .arg(pessoa));
+    c.exec(QStringLiteral("INSERT INTO funComissaoAcordo (dsComissaoAcordo, qtdDe, qtdAte, vlPercentualExecutante, "
+                          "vlPercentualGerente, vlPercentualGeare, vlCustoRoderirudor) VALUES "
+                          "('ATÉ 10', 0, 10, 500, 300, 200, 100), ('ATÉ 20', 11, 20, 300, 200, 100, 50), "
+                          "('ATÉ 30', 21, 30, 200, 100, 50, 25), ('ATÉ 40', 31, 40, 100, 50, 25, 10)"));
+    // Twenty instalments an agreement, a month apart; three in four paid, some late.
+    c.exec(QStringLiteral("WITH K (k) AS (SELECT i FROM (%1) N) "
+                          "INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
+                          "flExcluida, idTipoFatura) SELECT %2 + AO.idAcordo * %3 + K.k, 'A' || CAST(K.k AS TEXT), "
+                          "%4, 15000, CASE WHEN K.k % 4 <> 0 THEN %5 END, CASE WHEN K.k % 4 <> 0 THEN 15000 END, "
+                          "0, 4 FROM funAcordoOS AO CROSS JOIN K")
+               .arg(bench::numbers(c, kParcelas))
+               .arg(kPrimeiraFatura)
+               .arg(kParcelas + 1)
+               .arg(vencimento, pago));
+    c.exec(QStringLiteral("INSERT INTO funFaturaAcordoOS (idFatura, idAcordo, dtVencimento, vlFaturaAcordo) "
+                          "SELECT F.idFatura, (F.idFatura - %1) / %2, F.dtVencimento, F.vlFatura FROM cntFatura F "
+                          "WHERE F.idFatura > %1")
+               .arg(kPrimeiraFatura)
+               .arg(kParcelas + 1));
+    // The goal month: one in ten orders overdue, in the six bands, with the goals.
+    c.exec(QStringLiteral("INSERT INTO funCompetenciaComissaoInadimplencia (idCompetencia, dtCompetencia) "
+                          "VALUES (%1, '2020-05-01')")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("INSERT INTO funComissaoAdimplencia (idCompetencia, idRegional, idFilial, QtdAnoVencido, "
+                          "idOS, cdOS, vlDivida) SELECT %1, F.idRegional, F.idFilial, (O.idOS / 10) % 6, O.idOS, "
+                          "O.cdOS, 10000 + O.idOS % 90000 FROM funOS O JOIN tbgFilial F ON F.idFilial = "
+                          "%2 + 1 + (O.idOS / 10) % %3 WHERE O.idOS % 10 = 5")
+               .arg(kPrimeiro)
+               .arg(primeiraFilial)
+               .arg(filiais));
+    c.exec(QStringLiteral("INSERT INTO funComissaoInadimplenciaFilial (idCompetencia, idFilial, vlnn0Anos, vlnn1Anos, "
+                          "vlnn2Anos, vlnn3Anos, vlnn4Anos, vlnn5Anos) SELECT %1, idFilial, 1000, 900, 800, 700, 600, "
+                          "500 FROM tbgFilial WHERE idFilial > %2")
+               .arg(kPrimeiro)
+               .arg(primeiraFilial));
+    c.exec(QStringLiteral("INSERT INTO funComissaoInadimplenciaRegional (idCompetencia, idRegional, vlnn0Anos, "
+                          "vlnn1Anos, vlnn2Anos, vlnn3Anos, vlnn4Anos, vlnn5Anos) SELECT %1, idRegional, 10000, 9000, "
+                          "8000, 7000, 6000, 5000 FROM tbgRegional WHERE idRegional > %1")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("INSERT INTO funPremiacaoAcordoRegional (dtCompetencia, idRegional, vlPremiacao) "
+                          "SELECT '2020-05-01', idRegional, 150000 FROM tbgRegional WHERE idRegional > %1")
+               .arg(kPrimeiro));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela :
+             {"funAcordoOS", "funFaturaAcordoOS", "cntFatura", "tbgFilial", "tbgRegional", "funComissaoAdimplencia",
+              "funComissaoAcordo", "segUsuario", "dbFolha.folCarreira", "dbFolha.folFuncionario"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s filled %lld agreements' instalments, %lld overdue orders of the goal month: %.1f s\n",
+                pg ? "PostgreSQL" : "SQLite",
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaAcordoOS")).toLongLong(),
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM funComissaoAdimplencia")).toLongLong(),
+                timer.nsecsElapsed() / 1e9);
+}
+
+int leDataset(report::Dataset& dados)
+{
+    dados.open();
+    const int colunas = static_cast<int>(dados.fields().size());
+    report::Row linha;
+    int linhas = 0;
+    while (dados.next(linha)) {
+        for (int i = 0; i < colunas; ++i)
+            linha.value(i);
+        ++linhas;
+    }
+    return linhas;
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Acordos);
+    Connection& c = DM->ADOConnection1;
+    Preenche(c);
+    const FiltroPremiacaoAcordo premios{
+        .inicio = QDate(2020, 6, 1), .fim = QDate(2020, 6, 30), .competencia = QDate(2020, 5, 1)};
+    const FiltroAcompanhamentoMeta metas{
+        .inicio = QDate(2020, 6, 1), .fim = QDate(2020, 6, 30), .competencia = QDate(2020, 5, 1)};
+    struct Medida {
+        const char* nome;
+        ComandoPremiacao comando;
+        std::function<std::unique_ptr<report::Dataset>()> dados;
+    };
+    const Medida medidas[] = {
+        {"agreement premiums, month", ComandoPremiacaoAcordo(c, premios),
+         [&] { return DadosPremiacaoAcordo(c, premios); }},
+        {"goals per branch", ComandoAcompanhamentoMeta(VisaoDaMeta::Analitico, metas),
+         [&] { return DadosAcompanhamentoMeta(c, VisaoDaMeta::Analitico, metas); }},
+        {"goals per regional", ComandoAcompanhamentoMeta(VisaoDaMeta::Estrategico, metas),
+         [&] { return DadosAcompanhamentoMeta(c, VisaoDaMeta::Estrategico, metas); }},
+        {"goals of the group", ComandoAcompanhamentoMeta(VisaoDaMeta::EstrategicoGeral, metas),
+         [&] { return DadosAcompanhamentoMeta(c, VisaoDaMeta::EstrategicoGeral, metas); }},
+    };
+    for (const Medida& m : medidas) {
+        int linhas = 0;
+        bench::zeraPico();
+        const auto [nosso, puro] = bench::compare(
+            [&] {
+                auto dados = m.dados();
+                linhas = leDataset(*dados);
+            },
+            [&] { bench::bareRows(c, m.comando.sql, m.comando.params, true); }, kRepeats);
+        const long pico = bench::picoKb();
+        bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(QLatin1String(m.nome)).arg(linhas)), nosso,
+                      puro, "the same bound statement read bare");
+        std::printf("%-10s   peak memory while reading %ld kB\n", engine, pico);
+        if (c.engine() == Engine::Postgres)
+            bench::printPlan(c, m.comando.sql, m.comando.params);
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
