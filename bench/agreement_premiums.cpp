@@ -13,6 +13,10 @@
 #include "commissions/AcompanhamentoMeta.h"
 #include "commissions/PremiacaoAcordo.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -147,6 +151,33 @@ int leDataset(report::Dataset& dados)
     return linhas;
 }
 
+// The preview of a report under its template, its datasets bound, from the statements to the
+// first page shown: the fastest of the runs and the pages made.
+std::pair<double, int>
+primeiraPagina(const char* modelo,
+               const std::vector<std::pair<const char*, std::function<std::unique_ptr<report::Dataset>()>>>& conjuntos)
+{
+    double melhor = 1e300;
+    int paginas = 0;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        report::Report r;
+        for (const auto& [nome, dados] : conjuntos)
+            r.bindDataset(QString::fromLatin1(nome), dados());
+        bench::carrega(r, QString::fromLatin1(modelo));
+        for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Periodo", "Competencia", "Coordenador", "Empresa",
+                              "Regional", "FilialExecutante", "FilialRateio", "FilialPagadora"})
+            r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+        report::ReportPreview preview(r);
+        preview.show();
+        QApplication::processEvents();
+        paginas = preview.pageCount();
+        melhor = std::min(melhor, timer.nsecsElapsed() / 1e6);
+    }
+    return {melhor, paginas};
+}
+
 void run(const char* engine, const ConnectionSettings& settings)
 {
     bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Acordos);
@@ -187,6 +218,31 @@ void run(const char* engine, const ConnectionSettings& settings)
         if (c.engine() == Engine::Postgres)
             bench::printPlan(c, m.comando.sql, m.comando.params);
     }
+
+    // The previews' first pages, beside the same rows read bare.
+    const auto compara =
+        [&](const char* nome, const char* modelo,
+            const std::vector<std::pair<const char*, std::function<std::unique_ptr<report::Dataset>()>>>& conjuntos,
+            const std::vector<const Medida*>& pisos) {
+            bench::zeraPico();
+            const auto [previa, paginas] = primeiraPagina(modelo, conjuntos);
+            const long pico = bench::picoKb();
+            const double piso = bench::best(
+                [&] {
+                    for (const Medida* m : pisos)
+                        bench::bareRows(c, m->comando.sql, m->comando.params, true);
+                },
+                kRepeats);
+            bench::report(engine,
+                          qPrintable(QStringLiteral("%1 preview (%2 pages)").arg(QLatin1String(nome)).arg(paginas)),
+                          previa, piso, "the same rows read bare");
+            std::printf("%-10s   peak memory during the preview %ld kB\n", engine, pico);
+        };
+    compara("agreement premiums", "ComissaoAcordoOS", {{"Relatorio", medidas[0].dados}}, {&medidas[0]});
+    compara(
+        "goal tracking", "AcompanhamentoMetaInadimplencia",
+        {{"Analitico", medidas[1].dados}, {"Estrategico", medidas[2].dados}, {"EstrategicoGeral", medidas[3].dados}},
+        {&medidas[1], &medidas[2], &medidas[3]});
     c.close();
 }
 

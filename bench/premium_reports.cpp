@@ -20,6 +20,8 @@
 #include "core/DialogService.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -164,8 +166,34 @@ public:
     QString pickSaveFile(const QString&, const QString&, const QString&) override { std::exit(1); }
 };
 
+// The preview of a report's dataset under its template, from the statement to the first page shown:
+// the fastest of the runs and the pages made.
+std::pair<double, int> primeiraPagina(const char* modelo, const char* conjunto,
+                                      const std::function<std::unique_ptr<report::Dataset>()>& dados)
+{
+    double melhor = 1e300;
+    int paginas = 0;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        report::Report r;
+        r.bindDataset(QString::fromLatin1(conjunto), dados());
+        bench::carrega(r, QString::fromLatin1(modelo));
+        for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Periodo", "Coordenador", "Empresa", "Regional",
+                              "Filial", "FilialAtendente", "Redutor", "nmRedutor"})
+            r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+        report::ReportPreview preview(r);
+        preview.show();
+        QApplication::processEvents();
+        paginas = preview.pageCount();
+        melhor = std::min(melhor, timer.nsecsElapsed() / 1e6);
+    }
+    return {melhor, paginas};
+}
+
 struct Relatorio {
     const char* nome;
+    const char* modelo;
     std::function<ComandoPremiacao(const Periodo&)> comando;
     std::function<std::unique_ptr<report::Dataset>(const Periodo&)> dados;
 };
@@ -182,12 +210,13 @@ void run(const char* engine, const ConnectionSettings& settings)
                             *Taxa::doTexto(QStringLiteral("0.03")), *Taxa::doTexto(QStringLiteral("0.025"))};
     const auto simples = [](const Periodo& p) { return FiltroPremiacaoAtendente{.inicio = p.inicio, .fim = p.fim}; };
     const Relatorio relatorios[] = {
-        {"attendant premiums", [&](const Periodo& p) { return ComandoPremiacaoAtendente(c, simples(p)); },
+        {"attendant premiums", "ComissaoAtendente",
+         [&](const Periodo& p) { return ComandoPremiacaoAtendente(c, simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendente(c, simples(p), atendente); }},
-        {"detailed attendant premiums",
+        {"detailed attendant premiums", "ComissaoAtendenteDetalhado",
          [&](const Periodo& p) { return ComandoPremiacaoAtendenteDetalhado(simples(p)); },
          [&](const Periodo& p) { return DadosPremiacaoAtendenteDetalhado(c, simples(p)); }},
-        {"component-sale premiums",
+        {"component-sale premiums", "ComissaoVendaComponentes",
          [&](const Periodo& p) {
              return ComandoPremiacaoVenda(c, FiltroPremiacaoVenda{.inicio = p.inicio, .fim = p.fim});
          },
@@ -215,6 +244,17 @@ void run(const char* engine, const ConnectionSettings& settings)
             std::printf("%-10s   peak memory while reading %ld kB\n", engine, pico);
             if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
                 bench::printPlan(c, comando.sql, comando.params);
+            // The preview's first page, beside the same rows read bare.
+            bench::zeraPico();
+            const auto [previa, paginas] = primeiraPagina(r.modelo, "Relatorio", [&] { return r.dados(p); });
+            const long picoPrevia = bench::picoKb();
+            const double piso = bench::best([&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+            bench::report(engine,
+                          qPrintable(QStringLiteral("%1 preview, %2 (%3 pages)")
+                                         .arg(QLatin1String(r.nome), QLatin1String(p.rotulo))
+                                         .arg(paginas)),
+                          previa, piso, "the same rows read bare");
+            std::printf("%-10s   peak memory during the preview %ld kB\n", engine, picoPrevia);
         }
     }
 
