@@ -65,20 +65,26 @@ static_assert(std::size(kCabecalhos) == Tela::Colunas);
 const std::pair<const char*, int> kLegenda[] = {
     {"Não Atendida", 0}, {"Atendida", 1}, {"Rejeitada", 3}, {"Auditada", 2}, {"Indeferida", 4}};
 
+// The five images, drawn once: a list of thousands of requests shares them.
 QIcon imagemForaAtuacao(int indice)
 {
-    static const QColor cores[] = {QColor(0xf2, 0xc8, 0x1f), QColor(0x2e, 0xb8, 0x2e), QColor(0x2b, 0x6c, 0xd9),
-                                   QColor(0xf0, 0x8a, 0x24), QColor(0xd9, 0x2b, 0x2b)};
-    if (indice < 0 || indice >= int(std::size(cores)))
-        return {};
-    QPixmap figura(16, 16);
-    figura.fill(Qt::transparent);
-    QPainter pintor(&figura);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setPen(cores[indice].darker(150));
-    pintor.setBrush(cores[indice]);
-    pintor.drawEllipse(QRectF(2, 2, 12, 12));
-    return QIcon(figura);
+    static const QList<QIcon> imagens = [] {
+        QList<QIcon> todas;
+        for (const QColor& cor : {QColor(0xf2, 0xc8, 0x1f), QColor(0x2e, 0xb8, 0x2e), QColor(0x2b, 0x6c, 0xd9),
+                                  QColor(0xf0, 0x8a, 0x24), QColor(0xd9, 0x2b, 0x2b)}) {
+            QPixmap figura(16, 16);
+            figura.fill(Qt::transparent);
+            QPainter pintor(&figura);
+            pintor.setRenderHint(QPainter::Antialiasing);
+            pintor.setPen(cor.darker(150));
+            pintor.setBrush(cor);
+            pintor.drawEllipse(QRectF(2, 2, 12, 12));
+            pintor.end();
+            todas << QIcon(figura);
+        }
+        return todas;
+    }();
+    return indice >= 0 && indice < imagens.size() ? imagens[indice] : QIcon();
 }
 
 QString textoDaData(const QVariant& valor, const QString& formato)
@@ -501,7 +507,8 @@ QString TfrmImpOSForaDeAtuacao::btnExportarParaExcelClick()
             });
         }
 
-        ReportWorkbook livro(QStringLiteral("OS Fora de Atuação"));
+        // Every cell is written row after row: only the row being written stays in memory.
+        ReportWorkbook livro(QStringLiteral("OS Fora de Atuação"), {}, {.constantMemory = true});
         exq::workbook::Sheet& planilha = livro.beginSheet(folha);
         ColumnWidths larguras;
         const auto escreve = [&](int linha, int coluna, const QVariant& valor, const CellStyle& estilo,

@@ -78,9 +78,11 @@ public:
     // 2 audited, 3 refused without return, 4 refused; -1 none.
     static int ImagemDoStatus(int idStatus);
 
+    // Takes the filters for the next statements.
+    void ColetaFiltros() override;
+
 protected:
     void PrimeiraExibicao() override;
-    void ColetaFiltros() override;
 
 private:
     void MontaRegional();

@@ -47,9 +47,11 @@ public:
     // The statement of the list, from the filters collected at the last run.
     exq::reports::ComandoSql MontaLista() const;
 
+    // Takes the filters for the next statements.
+    void ColetaFiltros() override;
+
 protected:
     void PrimeiraExibicao() override;
-    void ColetaFiltros() override;
 
 private:
     void MontaRegional();
