@@ -24,8 +24,10 @@ inline constexpr const char* kCerCerimonialistaCerimonial = "cerCerimonialistaCe
 // dtFinalizado for a concluded call, flAtendimento while a screen holds it, idPosOSStatus,
 // idTipoAssunto, dtReagendado, dsReagendadoRejeicao), its answers (funRespostaPosOS: idPosOS,
 // idPerguntaPosOS 1 to 6, flResposta, dsObservacao, vlNota 0 to 10 or Null) and the statuses
-// (funPOSOSStatus: idPosOSStatus, nmStatus).
+// (funPOSOSStatus: idPosOSStatus, nmStatus); the questions' texts (funPerguntaPosOS:
+// idPerguntaPosOS, dsPergunta).
 inline constexpr const char* kFunPosOS = "funPosOS";
+inline constexpr const char* kFunPerguntaPosOS = "funPerguntaPosOS";
 inline constexpr const char* kFunRespostaPosOS = "funRespostaPosOS";
 inline constexpr const char* kFunPosOSStatus = "funPOSOSStatus";
 // @idOS, @idUsuario; out @idPosOS (the order's call, also when another workstation made it).

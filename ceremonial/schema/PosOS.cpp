@@ -1,7 +1,7 @@
 // The after-service call of an order (funPosOS, one per order), its answers to the six questions
-// (funRespostaPosOS, one per call and question) and the outcome statuses (funPOSOSStatus). The
-// call screen opens, pauses and finishes the call; the reason dialog stores why a call was
-// rejected or when it was put off to.
+// (funRespostaPosOS, one per call and question; funPerguntaPosOS holds the questions' texts) and
+// the outcome statuses (funPOSOSStatus). The call screen opens, pauses and finishes the call; the
+// reason dialog stores why a call was rejected or when it was put off to.
 #include "ceremonial/Public.h"
 #include "core/TabelasDaOS.h"
 #include "platform/db/Procedures.h"
@@ -174,6 +174,25 @@ const bool registeredPosOS = [] {
                        " dsEmail VARCHAR(150) NOT NULL,"
                        " idRegional INTEGER REFERENCES tbgRegional (idRegional));"
                        "CREATE INDEX ixTbgEmailScript_Regional ON tbgEmailScript (idRegional)"),
+    });
+    // The questions of the call by their number, as the reports name them beside the answers.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1400_ceremonial_pergunta_pos_os"),
+        QStringLiteral(
+            "CREATE TABLE funPerguntaPosOS ("
+            " idPerguntaPosOS INTEGER PRIMARY KEY,"
+            " dsPergunta VARCHAR(250) NOT NULL);"
+            "INSERT INTO funPerguntaPosOS (idPerguntaPosOS, dsPergunta) VALUES"
+            " (1, 'Nome Confere?'),"
+            " (2, 'A - Senhor(a), em relação ao atendimento dos nossos colaboradores, o(a) senhor(a) está "
+            "satisfeito(a) da forma que foi atendido(a)?'),"
+            " (3, 'B - Em relação ao tempo de atendimento, o(a) senhor(a) está satisfeito(a)?'),"
+            " (4, 'C - Senhor(a), em relação ao Serviço executado e a assistência prestada durante o velório, "
+            "o(a) senhor(a) está satisfeito(a)?'),"
+            " (5, 'D - O(a) senhor(a) consegueria citar algo em que devemos melhorar no nosso serviço e "
+            "assistência?'),"
+            " (6, 'E - Senhor(a), para finalizar, em uma escala de 0 a 10, qual a nota que o(a) senhor(a) "
+            "atribui à qualidade do nosso serviço?')"),
     });
     using namespace exq::ceremonial;
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunPosOS), spiPosOS});

@@ -24,10 +24,14 @@ void EntraComoOutroUsuario(db::Connection& c, int idFilial, const QString& senha
     Local->SelecionaOperacoes();
 }
 
-void NegaOperacoes(db::Connection& c, const QList<qint64>& codigos)
+namespace {
+
+void PoeEmGrupo(db::Connection& c, const QList<qint64>& codigos, bool exclusao)
 {
     const int idGrupo = c.scalar(QStringLiteral("INSERT INTO segGrupo (nmGrupo, flExclusao, flTodasOperacoes) "
-                                                "VALUES ('BLOQUEIO', 1, 0) RETURNING idGrupo"))
+                                                "VALUES (:nome, :exclusao, 0) RETURNING idGrupo"),
+                                 {{":nome", exclusao ? QStringLiteral("BLOQUEIO") : QStringLiteral("CONCESSAO")},
+                                  {":exclusao", exclusao ? 1 : 0}})
                             .toInt();
     c.exec(QStringLiteral("INSERT INTO segUsuarioGrupo (idPessoa, idGrupo) VALUES (:p, :g)"),
            {{":p", Local->idUsuario}, {":g", idGrupo}});
@@ -36,6 +40,18 @@ void NegaOperacoes(db::Connection& c, const QList<qint64>& codigos)
                               "FROM segOperacao WHERE cdOperacao = :c"),
                {{":g", idGrupo}, {":c", codigo}});
     Local->SelecionaOperacoes();
+}
+
+} // namespace
+
+void ConcedeOperacoes(db::Connection& c, const QList<qint64>& codigos)
+{
+    PoeEmGrupo(c, codigos, false);
+}
+
+void NegaOperacoes(db::Connection& c, const QList<qint64>& codigos)
+{
+    PoeEmGrupo(c, codigos, true);
 }
 
 } // namespace exq::test

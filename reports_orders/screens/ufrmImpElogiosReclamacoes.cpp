@@ -1,0 +1,429 @@
+#include "reports_orders/screens/ufrmImpElogiosReclamacoes.h"
+
+#include "ceremonial/Public.h"
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
+#include "core/uDM.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+#include "service_orders/Public.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpElogiosReclamacoes)
+
+namespace {
+
+const bool registered = [] {
+    exq::direitos::RegistraOperacao(TfrmImpElogiosReclamacoes::kDireitoTodasFiliais,
+                                    QStringLiteral("Elogios e Reclamações: Todas as Filiais"));
+    exq::direitos::RegistraOperacao(TfrmImpElogiosReclamacoes::kDireitoApenasRegional,
+                                    QStringLiteral("Elogios e Reclamações: Apenas a Regional"));
+    return true;
+}();
+
+int chaveElogios(const exq::QueryCombo* combo)
+{
+    const QVariant chave = combo->Chave();
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+exq::QueryCombo* novoComboElogios(const char* nome, const char* todos, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QString::fromUtf8(todos));
+    combo->setMinimumWidth(300);
+    return combo;
+}
+
+// The notes with their order and the place of their branch; a note's regional is that of its
+// branch's administrative branch.
+const QString kNotasElogios = QStringLiteral("FROM funInformacaoExtra IE\n"
+                                             "JOIN funOS OS ON OS.idOS = IE.idOS\n"
+                                             "LEFT JOIN tbgFilial FI ON FI.idFilial = IE.idFilial\n"
+                                             "LEFT JOIN tbgFilialAdministrativa FA"
+                                             " ON FA.idFilialAdministrativa = FI.idFilialAdministrativa\n"
+                                             "LEFT JOIN tbgRegional RE ON RE.idRegional = FA.idRegional\n");
+
+// The place columns of the statements over the notes above.
+const QString kElogiosFI = QStringLiteral("FI.idFilial");
+const QString kElogiosFA = QStringLiteral("FA.idFilialAdministrativa");
+const QString kElogiosRE = QStringLiteral("RE.idRegional");
+
+} // namespace
+
+TfrmImpElogiosReclamacoes::TfrmImpElogiosReclamacoes(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpElogiosReclamacoes"));
+    setWindowTitle(QStringLiteral("Elogios e Reclamações"));
+
+    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
+    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
+    cbbRegional = novoComboElogios("cbbRegional", "-- TODAS AS REGIONAIS --", this);
+    cbbFilialAdministrativa = novoComboElogios("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM--", this);
+    cbbFilial = novoComboElogios("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    cbbTipo = novoComboElogios("cbbTipo", "-- TODOS OS TIPOS --", this);
+    cbbAssunto = novoComboElogios("cbbAssunto", "-- TODOS OS ASSUNTOS --", this);
+    rbAnalitico = new QRadioButton(QStringLiteral("Analítico"), this);
+    rbAnalitico->setObjectName(QStringLiteral("rbAnalitico"));
+    rbAnalitico->setChecked(true);
+    rbSintetico = new QRadioButton(QStringLiteral("Sintético"), this);
+    rbSintetico->setObjectName(QStringLiteral("rbSintetico"));
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Do dia:"), this), 0, 0);
+    campos->addWidget(medtDtIni, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
+    campos->addWidget(medtDtFim, 0, 3);
+    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {{"Regional:", cbbRegional},
+                                                                {"Filial Administrativa:", cbbFilialAdministrativa},
+                                                                {"Filial:", cbbFilial},
+                                                                {"Tipo:", cbbTipo},
+                                                                {"Assunto:", cbbAssunto}};
+    int linha = 1;
+    for (const auto& [rotulo, combo] : rotulos) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(combo, linha, 1, 1, 3);
+        ++linha;
+    }
+    auto* modo = new QHBoxLayout;
+    modo->addWidget(rbAnalitico);
+    modo->addWidget(rbSintetico);
+    modo->addStretch();
+    modo->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(modo);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
+    // A regional refills the administrative branches and then the branches; an administrative
+    // branch the branches.
+    connect(cbbRegional, &QComboBox::currentIndexChanged, this, [this] {
+        MontaFiliaisAdministrativas();
+        MontaFiliais();
+    });
+    connect(cbbFilialAdministrativa, &QComboBox::currentIndexChanged, this, [this] { MontaFiliais(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpElogiosReclamacoes::PrimeiraExibicao()
+{
+    // The scope is read once: a change of rights counts the next time the screen opens.
+    idFilialUsuario_ = Local->idFilialUsuario;
+    if (exq::direitos::TemDireito(*Local, kDireitoTodasFiliais))
+        escopo_ = Escopo::Todas;
+    else if (exq::direitos::TemDireito(*Local, kDireitoApenasRegional))
+        escopo_ = Escopo::Regional;
+    else
+        escopo_ = Escopo::PropriaFilial;
+    DatasDeHoje();
+    MontaRegionais();
+    MontaFiliaisAdministrativas();
+    MontaFiliais();
+    MontaTipos();
+    MontaAssuntos();
+}
+
+void TfrmImpElogiosReclamacoes::MontaRegionais()
+{
+    // Every regional that has a branch; the user's own alone unless he sees every branch.
+    exq::reports::ReportFilter filtro(QStringLiteral("r"));
+    filtro.se(escopo_ != Escopo::Todas, {QStringLiteral("F.idFilial = ?"), {idFilialUsuario_}});
+    const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT DISTINCT R.idRegional, R.nmRegional\n"
+                                                                     "FROM tbgRegional R\n"
+                                                                     "JOIN tbgFilial F ON F.idRegional = R.idRegional"),
+                                                      QStringLiteral("\nORDER BY R.nmRegional"));
+    cbbRegional->Preenche(c.sql, c.params, QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+}
+
+void TfrmImpElogiosReclamacoes::MontaFiliaisAdministrativas()
+{
+    // Never narrowed by the scope.
+    exq::reports::ReportFilter filtro(QStringLiteral("a"));
+    filtro.escolha(QStringLiteral("idRegional"), chaveElogios(cbbRegional));
+    const exq::reports::ComandoSql c = filtro.comando(
+        QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
+        QStringLiteral("\nORDER BY nmFilialAdministrativa"));
+    cbbFilialAdministrativa->Preenche(c.sql, c.params, QStringLiteral("idFilialAdministrativa"),
+                                      QStringLiteral("nmFilialAdministrativa"));
+}
+
+void TfrmImpElogiosReclamacoes::MontaFiliais()
+{
+    exq::reports::ReportFilter filtro(QStringLiteral("b"));
+    filtro.escolha(QStringLiteral("F.idRegional"), chaveElogios(cbbRegional))
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), chaveElogios(cbbFilialAdministrativa))
+        .se(escopo_ == Escopo::PropriaFilial, {QStringLiteral("F.idFilial = ?"), {idFilialUsuario_}});
+    const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"),
+                                                      QStringLiteral("\nORDER BY F.nmFilial"));
+    cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpElogiosReclamacoes::MontaTipos()
+{
+    cbbTipo->Preenche(
+        QStringLiteral("SELECT idTipoInclusao, nmTipoInclusao FROM funTipoInclusao ORDER BY idTipoInclusao"), {},
+        QStringLiteral("idTipoInclusao"), QStringLiteral("nmTipoInclusao"));
+}
+
+void TfrmImpElogiosReclamacoes::MontaAssuntos()
+{
+    cbbAssunto->Preenche(
+        QStringLiteral("SELECT idTipoAssunto, nmTipoAssunto FROM funTipoAssunto ORDER BY idTipoAssunto"), {},
+        QStringLiteral("idTipoAssunto"), QStringLiteral("nmTipoAssunto"));
+}
+
+void TfrmImpElogiosReclamacoes::btnVisualizarClick()
+{
+    if (!ConfereDatas())
+        return;
+    ColetaFiltros();
+    if (!TemLinhas()) {
+        Local->MSG_OK(QStringLiteral("Sem OS para os filtros selecionados"), true);
+        return;
+    }
+    Apresenta([this] { return MontaConsultas(); });
+}
+
+void TfrmImpElogiosReclamacoes::ColetaFiltros()
+{
+    analitico_ = rbAnalitico->isChecked();
+    regional_ = chaveElogios(cbbRegional);
+    filialAdministrativa_ = chaveElogios(cbbFilialAdministrativa);
+    filial_ = chaveElogios(cbbFilial);
+    tipo_ = chaveElogios(cbbTipo);
+    assunto_ = chaveElogios(cbbAssunto);
+}
+
+exq::reports::ReportFilter TfrmImpElogiosReclamacoes::Filtros(const Colunas& colunas, const QString& fixa,
+                                                              const QString& prefixo) const
+{
+    exq::reports::ReportFilter filtro(prefixo);
+    filtro.condicao({fixa, {}})
+        .periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
+        .escolha(colunas.regional, regional_)
+        .escolha(colunas.filialAdministrativa, filialAdministrativa_)
+        .escolha(colunas.filial, filial_)
+        .escolha(QStringLiteral("IE.idTipoInclusao"), tipo_)
+        .escolha(QStringLiteral("IE.idTipoAssunto"), assunto_);
+    switch (escopo_) {
+    case Escopo::Todas:
+        break;
+    case Escopo::Regional:
+        filtro.condicao({colunas.regional + QStringLiteral(" IN (SELECT FF.idRegional FROM tbgFilial FF"
+                                                           " WHERE FF.idFilial = ?)"),
+                         {idFilialUsuario_}});
+        break;
+    case Escopo::PropriaFilial:
+        filtro.condicao({colunas.filial + QStringLiteral(" = ?"), {idFilialUsuario_}});
+        break;
+    }
+    return filtro;
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::Lista(bool ordenada) const
+{
+    // One row per note on an order whose after-service call was made by a known user.
+    return Filtros({kElogiosFI, QStringLiteral("FI.idFilialAdministrativa"), kElogiosRE},
+                   QStringLiteral("IE.idFilial IS NOT NULL"))
+        .comando(QStringLiteral("SELECT TRIM(RE.nmRegional) AS nmRegional,"
+                                " TRIM(FA.nmFilialAdministrativa) AS nmFilialAdministrativa,\n"
+                                "       TRIM(FI.nmFilial) AS nmFilial, TRIM(TI.nmTipoInclusao) AS nmTipoInclusao,"
+                                " TRIM(TA.nmTipoAssunto) AS nmTipoAssunto,\n"
+                                "       TRIM(IE.nmCliente) AS nmCliente, TRIM(IE.dsInformacao) AS dsInformacao,"
+                                " OS.idOS, OS.cdOS,\n"
+                                "       fnFormataData(OS.dtOS, 'dd/MM/yyyy') AS dtOS,"
+                                " fnFormataData(IE.dtRegistro, 'dd/MM/yyyy') AS dtRegistro,\n"
+                                "       U.nmUsuario, IE.vlNota,"
+                                " COALESCE(CAST(IE.vlNota AS VARCHAR(20)), '-') AS vlNotaString, PO.idPosOS\n"
+                                "FROM funOS OS\n"
+                                "LEFT JOIN funPosOS PO ON PO.idOS = OS.idOS\n"
+                                "JOIN funInformacaoExtra IE ON IE.idOS = OS.idOS\n"
+                                "JOIN funTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao\n"
+                                "JOIN funTipoAssunto TA ON TA.idTipoAssunto = IE.idTipoAssunto\n"
+                                "JOIN vwUsuario U ON U.idUsuario = PO.idUsuario\n"
+                                "LEFT JOIN tbgFilial FI ON FI.idFilial = IE.idFilial\n"
+                                "LEFT JOIN tbgFilialAdministrativa FA"
+                                " ON FA.idFilialAdministrativa = FI.idFilialAdministrativa\n"
+                                "LEFT JOIN tbgRegional RE ON RE.idRegional = FA.idRegional"),
+                 ordenada ? QStringLiteral("\nORDER BY RE.nmRegional, FI.nmFilial, TI.nmTipoInclusao, IE.dtRegistro,"
+                                           " PO.idPosOS, IE.idInforExtra")
+                          : QString());
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaRelatorio() const
+{
+    return Lista(true);
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaPosOS() const
+{
+    // The answers with a written observation of the calls the list shows, each once per call
+    // however many notes its order has; a call without such an answer gives one row without one.
+    const exq::reports::ComandoSql lista = Lista(false);
+    return {QStringLiteral("SELECT PO.idOS, PO.idPosOS, RP.idPerguntaPosOS, RP.flResposta, RP.dsObservacao,"
+                           " COALESCE(RP.vlNota, -1) AS vlNota, P.dsPergunta\n"
+                           "FROM funPosOS PO\n"
+                           "LEFT JOIN funRespostaPosOS RP ON RP.idPosOS = PO.idPosOS AND TRIM(RP.dsObservacao) <> ''\n"
+                           "LEFT JOIN funPerguntaPosOS P ON P.idPerguntaPosOS = RP.idPerguntaPosOS\n"
+                           "JOIN (SELECT DISTINCT L.idPosOS FROM (\n") +
+                lista.sql +
+                QStringLiteral("\n) L) X ON X.idPosOS = PO.idPosOS\n"
+                               "ORDER BY PO.idPosOS, RP.idPerguntaPosOS"),
+            lista.params, lista.plano};
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaResumo() const
+{
+    // Every note of the period, also those of orders without a call; an ungraded note counts
+    // as 5 in the average.
+    return Filtros({kElogiosFI, kElogiosFA, kElogiosRE}, QStringLiteral("IE.idFilial IS NOT NULL"))
+        .comando(QStringLiteral("SELECT COUNT(IE.idOS) AS quantidade,"
+                                " AVG(CAST(COALESCE(IE.vlNota, 5) AS DOUBLE PRECISION)) AS notaMedia,\n"
+                                "       COUNT(CASE IE.idTipoInclusao WHEN 1 THEN 1 END) AS elogios,"
+                                " COUNT(CASE IE.idTipoInclusao WHEN 2 THEN 1 END) AS reclamacoes\n") +
+                 kNotasElogios);
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintER() const
+{
+    return Filtros({kElogiosFI, kElogiosFA, kElogiosRE}, QStringLiteral("IE.idFilial IS NOT NULL"))
+        .comando(QStringLiteral("SELECT TI.nmTipoInclusao, COUNT(IE.idInforExtra) AS quantidade\n") + kNotasElogios +
+                     QStringLiteral("JOIN funTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao"),
+                 QStringLiteral("\nGROUP BY TI.nmTipoInclusao\nORDER BY TI.nmTipoInclusao"));
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintNota() const
+{
+    // Graded notes; those without a branch count unless a branch or the scope narrows them.
+    return Filtros({kElogiosFI, kElogiosFA, kElogiosRE}, QStringLiteral("IE.vlNota IS NOT NULL"))
+        .comando(QStringLiteral("SELECT IE.vlNota, COUNT(IE.idInforExtra) AS quantidade\n") + kNotasElogios,
+                 QStringLiteral("\nGROUP BY IE.vlNota\nORDER BY IE.vlNota"));
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintLocal() const
+{
+    // One row per regional, per administrative branch once a regional is chosen, per branch
+    // once an administrative branch is chosen too.
+    QString chave = QStringLiteral("RE.idRegional");
+    QString nome = QStringLiteral("RE.nmRegional");
+    if (regional_ > 0 && filialAdministrativa_ <= 0) {
+        chave = QStringLiteral("FA.idFilialAdministrativa");
+        nome = QStringLiteral("FA.nmFilialAdministrativa");
+    } else if (regional_ > 0) {
+        chave = QStringLiteral("FI.idFilial");
+        nome = QStringLiteral("FI.nmFilial");
+    }
+    return Filtros({kElogiosFI, kElogiosFA, kElogiosRE}, QStringLiteral("IE.idFilial IS NOT NULL"))
+        .comando(QStringLiteral("SELECT %1 AS nmLocal, COUNT(IE.idInforExtra) AS quantidade\n").arg(nome) +
+                     kNotasElogios,
+                 QStringLiteral("\nGROUP BY %1, %2\nORDER BY nmLocal, %1").arg(chave, nome));
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintUsuario() const
+{
+    // Each note once per after-service call of its order, for the call's user; notes of orders
+    // without a call are not counted. Users are told apart by their key.
+    const auto metade = [this](int tipoInclusao, const QString& colunas, const QString& prefixo) {
+        return Filtros({kElogiosFI, kElogiosFA, kElogiosRE},
+                       QStringLiteral("IE.idFilial IS NOT NULL AND IE.idTipoInclusao = %1").arg(tipoInclusao), prefixo)
+            .comando(QStringLiteral("SELECT U.idUsuario, U.nmUsuario, ") + colunas + QStringLiteral("\n") +
+                         kNotasElogios +
+                         QStringLiteral("LEFT JOIN funPosOS POS ON POS.idOS = OS.idOS\n"
+                                        "JOIN vwUsuario U ON U.idUsuario = POS.idUsuario\n"
+                                        "JOIN funTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao"),
+                     QStringLiteral("\nGROUP BY U.idUsuario, U.nmUsuario"));
+    };
+    const exq::reports::ComandoSql partes = exq::reports::uniaoTotal(
+        {metade(1, QStringLiteral("COUNT(IE.idInforExtra) AS qtdElogio, 0 AS qtdReclamacao"), QStringLiteral("e")),
+         metade(2, QStringLiteral("0 AS qtdElogio, COUNT(IE.idInforExtra) AS qtdReclamacao"), QStringLiteral("r"))});
+    return exq::reports::envolve(
+        partes, {QStringLiteral("SELECT X.nmUsuario, SUM(X.qtdElogio) AS qtdElogio, SUM(X.qtdReclamacao) AS "
+                                "qtdReclamacao,\n       SUM(X.qtdElogio) + SUM(X.qtdReclamacao) AS qtdTotal"),
+                 QStringLiteral("X"),
+                 QStringLiteral("\nGROUP BY X.idUsuario, X.nmUsuario\nORDER BY X.nmUsuario, "
+                                "X.idUsuario"),
+                 {}});
+}
+
+exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintAssunto() const
+{
+    // Only the branch is joined: its own administrative branch and regional narrow the rows.
+    return Filtros({kElogiosFI, QStringLiteral("FI.idFilialAdministrativa"), QStringLiteral("FI.idRegional")},
+                   QStringLiteral("IE.idFilial IS NOT NULL"))
+        .comando(QStringLiteral("SELECT TA.nmTipoAssunto, COUNT(IE.idInforExtra) AS Qtd\n"
+                                "FROM funInformacaoExtra IE\n"
+                                "JOIN funOS OS ON OS.idOS = IE.idOS\n"
+                                "LEFT JOIN tbgFilial FI ON FI.idFilial = IE.idFilial\n"
+                                "JOIN funTipoAssunto TA ON TA.idTipoAssunto = IE.idTipoAssunto"),
+                 QStringLiteral("\nGROUP BY TA.nmTipoAssunto\nORDER BY TA.nmTipoAssunto"));
+}
+
+bool TfrmImpElogiosReclamacoes::TemLinhas() const
+{
+    const exq::reports::ComandoSql primeira = analitico_ ? Lista(false) : MontaSintER();
+    exq::db::Query q(DM->ADOConnection1,
+                     QStringLiteral("SELECT 1 AS existe FROM (\n") + primeira.sql + QStringLiteral("\n) X LIMIT 1"),
+                     primeira.params);
+    return q.next();
+}
+
+QString TfrmImpElogiosReclamacoes::Modelo() const
+{
+    return analitico_ ? QStringLiteral("ElogiosReclamacoes.fr3") : QStringLiteral("ElogiosReclamacoesSintetico.fr3");
+}
+
+QList<TfrmImpElogiosReclamacoes::Consulta> TfrmImpElogiosReclamacoes::MontaConsultas()
+{
+    if (analitico_)
+        return {
+            {QStringLiteral("Relatorio"), QStringLiteral("ElogiosReclamacoes_MontaQry.SQL"), MontaRelatorio()},
+            {QStringLiteral("PosOS"), QStringLiteral("ElogiosReclamacoes_MontaQry_PosOS.SQL"), MontaPosOS()},
+            {QStringLiteral("Resumo"), QStringLiteral("qryResumoElogiosReclamacoes_Resumo.SQL"), MontaResumo()},
+        };
+    return {
+        {QStringLiteral("SinER"), QStringLiteral("qrySintER_Relatorio.SQL"), MontaSintER()},
+        {QStringLiteral("SinNota"), QStringLiteral("qrySinteticoNota_Relatorio.SQL"), MontaSintNota()},
+        {QStringLiteral("SinLocal"), QStringLiteral("qrySinteticoLocal_Relatorio.SQL"), MontaSintLocal()},
+        {QStringLiteral("SinUsuario"), QStringLiteral("qrySinteticoUsuario_Relatorio.SQL"), MontaSintUsuario()},
+        {QStringLiteral("SintAssunto"), QStringLiteral("qrySinteticoAssunto_Relatorio.SQL"), MontaSintAssunto()},
+    };
+}
+
+void TfrmImpElogiosReclamacoes::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cbbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialAdministrativa"),
+                          Report::quoted(cbbFilialAdministrativa->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cbbFilial->currentText()));
+    relatorio.setVariable(QStringLiteral("Tipo"), Report::quoted(cbbTipo->currentText()));
+    relatorio.setVariable(QStringLiteral("txtDtInicial"), Report::quoted(medtDtIni->Texto()));
+    relatorio.setVariable(QStringLiteral("txtDtFinal"), Report::quoted(medtDtFim->Texto()));
+}
+
+exq::report::ExportSettings TfrmImpElogiosReclamacoes::ConfiguracaoDeExportacao() const
+{
+    exq::report::ExportSettings s;
+    s.pdfCreator = QStringLiteral("Exequorio");
+    s.rtfCreator = QStringLiteral("Exequorio");
+    return s;
+}

@@ -1,0 +1,208 @@
+#include "reports_orders/screens/ufrmImpPosServicoSintetico.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpPosServicoSintetico)
+
+namespace {
+
+int chavePosServicoSintetico(const exq::QueryCombo* combo)
+{
+    const QVariant chave = combo->Chave();
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+exq::QueryCombo* novoComboPosServicoSintetico(const char* nome, const char* todos, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QString::fromUtf8(todos));
+    combo->setMinimumWidth(300);
+    return combo;
+}
+
+} // namespace
+
+TfrmImpPosServicoSintetico::TfrmImpPosServicoSintetico(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpPosServicoSintetico"));
+    setWindowTitle(QStringLiteral("Pós-Serviço Sintético"));
+
+    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
+    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
+    cbbRegional = novoComboPosServicoSintetico("cbbRegional", "-- TODAS AS REGIONAIS --", this);
+    cbbFilialAdministrativa =
+        novoComboPosServicoSintetico("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --", this);
+    cbbFilial = novoComboPosServicoSintetico("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    cbbUsuario = novoComboPosServicoSintetico("cbbUsuario", "-- TODOS OS USUÁRIOS --", this);
+    cbbStatus = novoComboPosServicoSintetico("cbbStatus", "-- TODOS OS STATUS --", this);
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("OS's Do dia:"), this), 0, 0);
+    campos->addWidget(medtDtIni, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
+    campos->addWidget(medtDtFim, 0, 3);
+    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {{"Regional:", cbbRegional},
+                                                                {"Filial Administrativa:", cbbFilialAdministrativa},
+                                                                {"Filial:", cbbFilial},
+                                                                {"Usuário Audita", cbbUsuario},
+                                                                {"Status", cbbStatus}};
+    int linha = 1;
+    for (const auto& [rotulo, combo] : rotulos) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(combo, linha, 1, 1, 3);
+        ++linha;
+    }
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
+    connect(cbbRegional, &QComboBox::currentIndexChanged, this, [this] {
+        MontaFiliaisAdministrativas();
+        MontaFiliais();
+    });
+    connect(cbbFilialAdministrativa, &QComboBox::currentIndexChanged, this, [this] { MontaFiliais(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpPosServicoSintetico::PrimeiraExibicao()
+{
+    // The whole month of the server's date.
+    const QDate hoje = Local->dtServidor.date();
+    const QDate primeiro(hoje.year(), hoje.month(), 1);
+    medtDtIni->setTexto(primeiro.toString(QStringLiteral("dd/MM/yyyy")));
+    medtDtFim->setTexto(primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    MontaRegionais();
+    MontaFiliaisAdministrativas();
+    MontaFiliais();
+    MontaUsuarios();
+    MontaStatus();
+}
+
+void TfrmImpPosServicoSintetico::MontaRegionais()
+{
+    cbbRegional->Preenche(QStringLiteral("SELECT R.idRegional, R.nmRegional FROM tbgRegional R ORDER BY R.nmRegional"),
+                          {}, QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+}
+
+void TfrmImpPosServicoSintetico::MontaFiliaisAdministrativas()
+{
+    exq::reports::ReportFilter filtro(QStringLiteral("a"));
+    filtro.escolha(QStringLiteral("idRegional"), chavePosServicoSintetico(cbbRegional));
+    const exq::reports::ComandoSql c = filtro.comando(
+        QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
+        QStringLiteral("\nORDER BY nmFilialAdministrativa"));
+    cbbFilialAdministrativa->Preenche(c.sql, c.params, QStringLiteral("idFilialAdministrativa"),
+                                      QStringLiteral("nmFilialAdministrativa"));
+}
+
+void TfrmImpPosServicoSintetico::MontaFiliais()
+{
+    exq::reports::ReportFilter filtro(QStringLiteral("b"));
+    filtro.escolha(QStringLiteral("F.idRegional"), chavePosServicoSintetico(cbbRegional))
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), chavePosServicoSintetico(cbbFilialAdministrativa));
+    const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"),
+                                                      QStringLiteral("\nORDER BY F.nmFilial"));
+    cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpPosServicoSintetico::MontaUsuarios()
+{
+    // Active users only; the calls of inactive ones still count when no user is chosen.
+    cbbUsuario->Preenche(QStringLiteral("SELECT R.idUsuario, R.Usuario FROM vwUsuario R WHERE R.dtInativo IS NULL"
+                                        " ORDER BY R.nmLogin"),
+                         {}, QStringLiteral("idUsuario"), QStringLiteral("Usuario"));
+}
+
+void TfrmImpPosServicoSintetico::MontaStatus()
+{
+    cbbStatus->Preenche(QStringLiteral("SELECT S.idPosOSStatus, S.nmStatus FROM funPOSOSStatus S ORDER BY S.nmStatus"),
+                        {}, QStringLiteral("idPosOSStatus"), QStringLiteral("nmStatus"));
+}
+
+void TfrmImpPosServicoSintetico::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpPosServicoSintetico::ColetaFiltros()
+{
+    regional_ = chavePosServicoSintetico(cbbRegional);
+    filialAdministrativa_ = chavePosServicoSintetico(cbbFilialAdministrativa);
+    filial_ = chavePosServicoSintetico(cbbFilial);
+    usuario_ = chavePosServicoSintetico(cbbUsuario);
+    status_ = chavePosServicoSintetico(cbbStatus);
+}
+
+exq::reports::ComandoSql TfrmImpPosServicoSintetico::MontaRelatorio() const
+{
+    // One row per status and user, the place being the order's registering branch. Users are
+    // told apart by their key.
+    exq::reports::ReportFilter filtro;
+    filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("F.idRegional"), regional_)
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), filialAdministrativa_)
+        .escolha(QStringLiteral("F.idFilial"), filial_)
+        .escolha(QStringLiteral("U.idUsuario"), usuario_)
+        .escolha(QStringLiteral("S.idPosOSStatus"), status_);
+    return filtro.comando(QStringLiteral("SELECT S.nmStatus, U.nmUsuario, COUNT(P.idOS) AS Qtd\n"
+                                         "FROM funPosOS P\n"
+                                         "JOIN funPOSOSStatus S ON S.idPosOSStatus = P.idPosOSStatus\n"
+                                         "JOIN funOS OS ON OS.idOS = P.idOS\n"
+                                         "JOIN vwUsuario U ON U.idUsuario = P.idUsuario\n"
+                                         "JOIN tbgFilial F ON F.idFilial = OS.idFilialCadastro"),
+                          QStringLiteral("\nGROUP BY S.nmStatus, U.idUsuario, U.nmUsuario\n"
+                                         "ORDER BY U.nmUsuario, U.idUsuario, S.nmStatus"));
+}
+
+QList<TfrmImpPosServicoSintetico::Consulta> TfrmImpPosServicoSintetico::MontaConsultas()
+{
+    return {{QStringLiteral("Relatorio"), QStringLiteral("Exequorio_PosServicoSintetico.SQL"), MontaRelatorio()}};
+}
+
+void TfrmImpPosServicoSintetico::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cbbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialAdm"), Report::quoted(cbbFilialAdministrativa->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cbbFilial->currentText()));
+    relatorio.setVariable(QStringLiteral("Audita"), Report::quoted(cbbUsuario->currentText()));
+    relatorio.setVariable(QStringLiteral("Status"), Report::quoted(cbbStatus->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("OS de: ") + medtDtIni->Texto() +
+                                                                    QStringLiteral(" Até ") + medtDtFim->Texto()));
+}
+
+QList<exq::report::ExportFormat> TfrmImpPosServicoSintetico::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Xlsx};
+}
+
+exq::report::ExportSettings TfrmImpPosServicoSintetico::ConfiguracaoDeExportacao() const
+{
+    exq::report::ExportSettings s;
+    s.pdfCreator = QStringLiteral("Exequorio");
+    s.rtfCreator = QStringLiteral("Exequorio");
+    return s;
+}
