@@ -1,0 +1,288 @@
+// The ceremonial costs report on both engines: the summary and detail rows and amounts, the
+// regional and branch filters, "Page1" only with the detail, the preview to PDF, and the workbook
+// read back from its XML: sheets and their order, titles, headers and their colours, money
+// formats, the merged range, every TOTAL and grand-total formula with its cached value, branches
+// of two regionals alternating in name order, an empty period, an owner-only file opened once,
+// and empty dates refused at once.
+#include "commissions/CustosCerimonial.h"
+#include "commissions/screens/ufrmImpCustosCerimonial.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+#include "platform/workbook/DesktopOpener.h"
+#include "tests/ceremonial/CerimoniaisFixture.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/workbook/XlsxReader.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+using namespace exq::commissions;
+using exq::test::FechaPrevias;
+using exq::test::XlsxReader;
+
+class AberturasDoLivro {
+public:
+    AberturasDoLivro()
+    {
+        anterior_ = exq::workbook::setDesktopOpener([this](const QUrl& url) {
+            abertos.append(url.toLocalFile());
+            return true;
+        });
+    }
+    ~AberturasDoLivro() { exq::workbook::setDesktopOpener(anterior_); }
+    QStringList abertos;
+
+private:
+    exq::workbook::DesktopOpener anterior_;
+};
+
+QStringList nomesDasFolhas(const XlsxReader& livro)
+{
+    const QString xml = QString::fromUtf8(livro.part(QStringLiteral("xl/workbook.xml")));
+    QStringList nomes;
+    for (qsizetype i = xml.indexOf(QStringLiteral("<sheet name=\"")); i >= 0;
+         i = xml.indexOf(QStringLiteral("<sheet name=\""), i + 1)) {
+        const qsizetype de = i + 13;
+        nomes << xml.mid(de, xml.indexOf(u'"', de) - de);
+    }
+    return nomes;
+}
+
+// NORTE covers ALFA (floor 10,000.00) and GAMA (5,000.00), SUL covers BETA (20,000.00): in name
+// order the branches alternate regionals. March 2024:
+// - order 11 at ALFA: MISSA 15,000.00, printing 100.00, ANA's commission 50.00;
+// - sale 21 at BETA: COROA 3,000.00 less 200.00, ornaments 50.00;
+// - order 12 at GAMA: MISSA 1,000.00, other costs 2,500.00: a loss.
+class CustosCerimonial : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        exq::test::Cerimoniais d(db());
+        alfa = d.filial(QStringLiteral("ALFA"), 1000000);
+        beta = d.filial(QStringLiteral("BETA"), 2000000);
+        const int gama = d.filial(QStringLiteral("GAMA"), 500000);
+        norte = d.regional(QStringLiteral("NORTE"));
+        sul = d.regional(QStringLiteral("SUL"));
+        const int p = d.pessoa(QStringLiteral("GESTOR"));
+        d.gerencia(norte, p, p, p, {alfa, gama});
+        d.gerencia(sul, p, p, p, {beta});
+        const int missa = d.componente(QStringLiteral("MISSA"), 10000);
+        const int coroa = d.componente(QStringLiteral("COROA"), 3000);
+        const int ana = d.cerimonialista(d.pessoa(QStringLiteral("ANA")), d.funcao(QStringLiteral("Cerimonialista")));
+        const QDateTime dia(QDate(2024, 3, 10), QTime(10, 0));
+        d.trabalha(d.cerimonialVendido(11, missa, alfa, 1500000, dia, {.grafica = 10000}), ana, 5000);
+        const int venda = d.venda(21, beta);
+        d.linhaVenda(venda, coroa, 1, 300000, 20000);
+        d.cerimonial(0, venda, coroa, beta, dia, {.adornos = 5000});
+        d.cerimonialVendido(12, missa, gama, 100000, dia, {.outros = 250000});
+    }
+
+    std::unique_ptr<TfrmImpCustosCerimonial> abre(bool detalhe)
+    {
+        std::unique_ptr<TfrmImpCustosCerimonial> tela(
+            qobject_cast<TfrmImpCustosCerimonial*>(ScreenRegistry::create(QStringLiteral("TfrmImpCustosCerimonial"))));
+        tela->show();
+        tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+        tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+        tela->chkDetalhamento->setChecked(detalhe);
+        return tela;
+    }
+    FiltroResultadoCerimonial marco() const { return {.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31)}; }
+
+    int alfa = 0, beta = 0, norte = 0, sul = 0;
+};
+
+TEST_P(CustosCerimonial, SummaryAndDetailRowsUnderTheFilters)
+{
+    const auto resumo = [&](const FiltroResultadoCerimonial& f) {
+        QStringList t;
+        for (const LinhaResumoCustos& l : LeResumoCustos(db(), f))
+            t << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                     .arg(l.nmRegional, l.nmFilial)
+                     .arg(l.vendido.cents())
+                     .arg(l.desconto.cents())
+                     .arg(l.custos.cents())
+                     .arg(l.comissao.cents())
+                     .arg(l.equipe.cents())
+                     .arg(l.liquidez.cents());
+        return t;
+    };
+    EXPECT_EQ(resumo(marco()),
+              (QStringList{"NORTE|ALFA|1500000|0|10000|5000|15000|1470000", "NORTE|GAMA|100000|0|250000|0|0|-150000",
+                           "SUL|BETA|300000|20000|5000|0|0|275000"}));
+    FiltroResultadoCerimonial f = marco();
+    f.idRegional = sul;
+    EXPECT_EQ(resumo(f), (QStringList{"SUL|BETA|300000|20000|5000|0|0|275000"}));
+    f = marco();
+    f.idFilial = alfa;
+    EXPECT_EQ(resumo(f).size(), 1);
+
+    QStringList detalhe;
+    for (const LinhaDetalheCustos& l : LeDetalheCustos(db(), marco()))
+        detalhe << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                       .arg(l.nmRegional, l.nmFilial, l.codigo, l.nmFilialVenda, l.data.toString(Qt::ISODate))
+                       .arg(l.valor.cents())
+                       .arg(l.custos.cents())
+                       .arg(l.cerimonialistas.cents())
+                       .arg(l.liquidez.cents());
+    // In branch-name order, not by regional.
+    EXPECT_EQ(detalhe, (QStringList{"NORTE|ALFA|11|- OS -|2024-03-10|1500000|10000|5000|1485000",
+                                    "SUL|BETA|21|BETA|2024-03-10|300000|5000|0|275000",
+                                    "NORTE|GAMA|12|- OS -|2024-03-10|100000|250000|0|-150000"}));
+}
+
+TEST_P(CustosCerimonial, ThePreviewShowsTheDetailPageOnlyWhenAsked)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("custos.pdf"));
+    for (const bool detalhe : {false, true}) {
+        auto tela = abre(detalhe);
+        exq::test::resetDialogs();
+        FechaPrevias previas;
+        tela->btnVisualizar->click();
+        EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+        ASSERT_EQ(previas.abertas, 1);
+        ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+        const QString texto = exq::test::report::pdfText(pdf);
+        for (const char* esperado : {"Custos com Cerimonial", "Período: de 01/03/2024 a 31/03/2024", "NORTE", "ALFA",
+                                     "14.700,00", "-1.500,00", "150,00"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("Custos Detalhados")), detalhe) << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("14.850,00")), detalhe);
+    }
+}
+
+TEST_P(CustosCerimonial, TheWorkbookWithItsDetailSheet)
+{
+    AberturasDoLivro aberturas;
+    auto tela = abre(true);
+    exq::test::resetDialogs();
+    const QString caminho = tela->btnExcellClick();
+    EXPECT_EQ(exq::test::dialogs().messages(), QStringList());
+    ASSERT_FALSE(caminho.isEmpty());
+    EXPECT_EQ(aberturas.abertos, QStringList{caminho});
+    const QFileDevice::Permissions p = QFileInfo(caminho).permissions();
+    EXPECT_TRUE(p & QFileDevice::ReadOwner);
+    EXPECT_FALSE(p &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+
+    const XlsxReader resumo(caminho, 1);
+    ASSERT_TRUE(resumo.failure().isEmpty()) << resumo.failure().toStdString();
+    EXPECT_EQ(nomesDasFolhas(resumo), (QStringList{"Custos com Cerimonial", "Custos Detalhados"}));
+    EXPECT_EQ(resumo.paperSize(), QStringLiteral("9"));
+    EXPECT_EQ(resumo.cell("A1").value, QStringLiteral("Custos com Cerimonial"));
+    EXPECT_TRUE(resumo.cell("A1").bold);
+    EXPECT_EQ(resumo.cell("A1").fontSize, 14);
+    // The regional's title in dark blue, its header row, its branches.
+    EXPECT_EQ(resumo.cell("A4").value, QStringLiteral("NORTE"));
+    EXPECT_EQ(resumo.cell("A4").fontColor.right(6).toUpper(), QStringLiteral("000080"));
+    QStringList cabecalho;
+    for (const char* c : {"A5", "B5", "C5", "D5", "E5", "F5", "G5", "H5", "I5"})
+        cabecalho << resumo.cell(QLatin1String(c)).value;
+    EXPECT_EQ(cabecalho, (QStringList{"Filial", "Vendido", "Desconto", "Faturado", "Custos", "Cerimonialistas",
+                                      "Equipe", "Custo Final", "Liquidez"}));
+    EXPECT_EQ(resumo.cell("A6").value, QStringLiteral("ALFA"));
+    EXPECT_EQ(resumo.cell("B6").value.toDouble(), 15000.0);
+    EXPECT_EQ(resumo.cell("B6").numberFormat, QStringLiteral("\"R$ \"###,##0.00"));
+    EXPECT_EQ(resumo.cell("H6").value.toDouble(), 150.0 + 100.0 + 50.0);
+    EXPECT_EQ(resumo.cell("I7").value.toDouble(), -1500.0);
+    EXPECT_EQ(resumo.cell("A8").value, QStringLiteral("TOTAL"));
+    EXPECT_EQ(resumo.cell("I8").formula, QStringLiteral("SUM(I6:I7)"));
+    EXPECT_EQ(resumo.cell("I8").value.toDouble(), 13200.0);
+    EXPECT_EQ(resumo.cell("A10").value, QStringLiteral("SUL"));
+    EXPECT_EQ(resumo.cell("A12").value, QStringLiteral("BETA"));
+    EXPECT_EQ(resumo.cell("B13").formula, QStringLiteral("SUM(B12:B12)"));
+    EXPECT_EQ(resumo.cell("A15").value, QStringLiteral("TOTAL GERAL"));
+    // Positive cells only, each counted twice (its row and its block's total), halved.
+    EXPECT_EQ(resumo.cell("I15").formula, QStringLiteral("SUMIF(I4:I13, \">0\") / 2"));
+    EXPECT_EQ(resumo.cell("I15").value.toDouble(), (14700.0 + 13200.0 + 2750.0 + 2750.0) / 2);
+    EXPECT_EQ(resumo.cell("B15").value.toDouble(), 19000.0);
+    EXPECT_EQ(resumo.cell("I15").numberFormat, QStringLiteral("\"R$ \"###,##0.00"));
+    EXPECT_GT(resumo.columnWidth(1), 0);
+
+    const XlsxReader detalhe(caminho, 2);
+    EXPECT_EQ(detalhe.cell("A1").value, QStringLiteral("Custos Detalhados"));
+    EXPECT_EQ(detalhe.cell("A2").value, QStringLiteral("De 01/03/2024 até 31/03/2024"));
+    // ALFA (NORTE), then BETA (SUL), then GAMA (NORTE) again: three regional blocks.
+    EXPECT_EQ(detalhe.cell("A4").value, QStringLiteral("REGIONAL: NORTE"));
+    EXPECT_EQ(detalhe.cell("A6").value, QStringLiteral("FILIAL: ALFA"));
+    EXPECT_EQ(detalhe.cell("G6").value, QStringLiteral("Detalhamento dos Custos"));
+    EXPECT_TRUE(detalhe.mergedRanges().contains(QStringLiteral("G6:K6")));
+    EXPECT_EQ(detalhe.cell("J7").value, QStringLiteral("Adronos"));
+    EXPECT_EQ(detalhe.cell("J7").fontColor.right(6).toUpper(), QStringLiteral("FF0000"));
+    EXPECT_NE(detalhe.cell("E7").fontColor.right(6).toUpper(), QStringLiteral("FF0000"));
+    EXPECT_EQ(detalhe.cell("A8").value, QStringLiteral("11"));
+    EXPECT_EQ(detalhe.cell("C8").value, QStringLiteral("- OS -"));
+    EXPECT_EQ(detalhe.cell("N8").value.toDouble(), 14850.0);
+    EXPECT_EQ(detalhe.cell("E9").formula, QStringLiteral("SUM(E8:E8)"));
+    EXPECT_EQ(detalhe.cell("A10").value, QStringLiteral("TOTAL GERAL"));
+    EXPECT_EQ(detalhe.cell("B10").formula, QStringLiteral("SUMIF(E8:E9, \">0\") / 2"));
+    EXPECT_EQ(detalhe.cell("B10").value.toDouble(), 15000.0);
+    EXPECT_EQ(detalhe.cell("A14").value, QStringLiteral("LIQUIDEZ"));
+    EXPECT_EQ(detalhe.cell("B14").formula, QStringLiteral("SUMIF(N8:N9, \">0\") / 2"));
+    EXPECT_EQ(detalhe.cell("A16").value, QStringLiteral("REGIONAL: SUL"));
+    EXPECT_EQ(detalhe.cell("A18").value, QStringLiteral("FILIAL: BETA"));
+    EXPECT_EQ(detalhe.cell("C20").value, QStringLiteral("BETA"));
+    EXPECT_EQ(detalhe.cell("A28").value, QStringLiteral("REGIONAL: NORTE"));
+    EXPECT_EQ(detalhe.cell("A30").value, QStringLiteral("FILIAL: GAMA"));
+    // GAMA's loss is left out of its regional's LIQUIDEZ.
+    EXPECT_EQ(detalhe.cell("B38").formula, QStringLiteral("SUMIF(N32:N33, \">0\") / 2"));
+    EXPECT_EQ(detalhe.cell("B38").value.toDouble(), 0.0);
+}
+
+TEST_P(CustosCerimonial, WithoutDetailOneSheetAndAnEmptyPeriodOnlyTitles)
+{
+    AberturasDoLivro aberturas;
+    auto tela = abre(false);
+    const QString caminho = tela->btnExcellClick();
+    ASSERT_FALSE(caminho.isEmpty());
+    EXPECT_EQ(nomesDasFolhas(XlsxReader(caminho)), QStringList{"Custos com Cerimonial"});
+
+    tela->chkDetalhamento->setChecked(true);
+    tela->edtDtIni->setTexto(QStringLiteral("01/01/2023"));
+    tela->edtDtFim->setTexto(QStringLiteral("31/01/2023"));
+    const QString vazio = tela->btnExcellClick();
+    ASSERT_FALSE(vazio.isEmpty());
+    for (int folha : {1, 2}) {
+        const XlsxReader livro(vazio, folha);
+        EXPECT_TRUE(livro.has(QStringLiteral("A1")));
+        EXPECT_FALSE(livro.has(QStringLiteral("A4"))) << folha;
+        EXPECT_FALSE(livro.has(QStringLiteral("B10"))) << folha;
+    }
+    EXPECT_EQ(aberturas.abertos.size(), 2);
+}
+
+TEST_P(CustosCerimonial, EmptyDatesAreRefusedAtOnce)
+{
+    AberturasDoLivro aberturas;
+    std::unique_ptr<TfrmImpCustosCerimonial> tela(
+        qobject_cast<TfrmImpCustosCerimonial*>(ScreenRegistry::create(QStringLiteral("TfrmImpCustosCerimonial"))));
+    tela->show();
+    for (QPushButton* botao : {tela->btnExcell, tela->btnVisualizar}) {
+        exq::test::resetDialogs();
+        FechaPrevias previas;
+        botao->click();
+        EXPECT_EQ(exq::test::dialogs().messages(), QStringList{QStringLiteral("A data inicial é inválida")});
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    EXPECT_TRUE(aberturas.abertos.isEmpty());
+}
+
+EXQ_INSTANTIATE_DB_TEST(CustosCerimonial);
+
+} // namespace
