@@ -60,6 +60,16 @@ public:
         // Stored dates and timestamps begin with their day.
         return QStringLiteral("substr(%1, 1, 10)").arg(timestamp);
     }
+    QString addMonths(const QString& timestamp, const QString& months) const override
+    {
+        // SQLite's "+n months" rolls a missing day over into the next month (31/01 + 1 month is
+        // 03/03): the same day counted from the target month's first, or that month's last day,
+        // whichever comes first.
+        return QStringLiteral("min(date(substr(%1, 1, 10), 'start of month', (%2) || ' months',"
+                              " (CAST(strftime('%d', substr(%1, 1, 10)) AS INTEGER) - 1) || ' days'),"
+                              " date(substr(%1, 1, 10), 'start of month', ((%2) + 1) || ' months', '-1 day'))")
+            .arg(timestamp, months);
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -114,6 +124,11 @@ public:
     QString dayText(const QString& timestamp) const override
     {
         return QStringLiteral("to_char(CAST(%1 AS TIMESTAMP), 'YYYY-MM-DD')").arg(timestamp);
+    }
+    QString addMonths(const QString& timestamp, const QString& months) const override
+    {
+        // PostgreSQL's month arithmetic already keeps to the target month's last day.
+        return QStringLiteral("CAST(CAST(%1 AS DATE) + (%2) * INTERVAL '1 month' AS DATE)").arg(timestamp, months);
     }
 };
 

@@ -50,6 +50,11 @@ public:
     // The day of a date or timestamp expression as the text "yyyy-MM-dd", the same on both
     // engines: days compared, grouped and cut (SUBSTR for the year and the month) as text.
     virtual QString dayText(const QString& timestamp) const = 0;
+    // The date of a date or timestamp expression moved by whole calendar months (an integer
+    // expression), on the month's last day where that month is shorter: 31/01/2023 + 3 months is
+    // 30/04/2023, 30/11/2023 + 3 is 29/02/2024. A date, comparable with date columns and bound
+    // dates; the time of day is dropped.
+    virtual QString addMonths(const QString& timestamp, const QString& months) const = 0;
     // An integer as text of at least two digits: "05", "12", "123", "-05".
     QString twoDigits(const QString& number) const;
     // The escape clause that goes with likeContains()/likeStartsWith() patterns.

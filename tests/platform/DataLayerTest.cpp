@@ -456,6 +456,36 @@ TEST_P(DataLayer, DialectHelpersAgree)
                           .toInt(),
                       within);
     }
+    // Calendar months, kept on the target month's last day where it is shorter, the same on both
+    // engines (SQLite's own "+n months" rolls over into the month after), from a date or a
+    // timestamp; the time of day is dropped, so the result compares with a date.
+    const struct {
+        QVariant from;
+        int months;
+        QDate to;
+    } monthSteps[] = {
+        {QDate(2023, 1, 31), 3, QDate(2023, 4, 30)},
+        {QDate(2023, 11, 30), 3, QDate(2024, 2, 29)},
+        {QDate(2022, 11, 30), 3, QDate(2023, 2, 28)},
+        {QDateTime(QDate(2023, 11, 29), QTime(23, 59, 59, 999)), 3, QDate(2024, 2, 29)},
+        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},
+        {QDate(2024, 3, 31), -1, QDate(2024, 2, 29)},
+        {QDate(2024, 10, 31), 3, QDate(2025, 1, 31)},
+        {QDateTime(QDate(2024, 5, 15), QTime(8, 0)), 0, QDate(2024, 5, 15)},
+    };
+    for (const auto& step : monthSteps) {
+        EXPECT_EQ(asDate(at(d.addMonths(QStringLiteral(":t"), QStringLiteral(":n")),
+                            {{":t", step.from}, {":n", step.months}})),
+                  step.to)
+            << step.to.toString().toStdString();
+        // The day itself is not after it; the next day is.
+        for (const auto& [due, after] : {std::pair{step.to, 0}, std::pair{step.to.addDays(1), 1}})
+            EXPECT_EQ(at(QStringLiteral("CASE WHEN %1 < :v THEN 1 ELSE 0 END")
+                             .arg(d.addMonths(QStringLiteral(":t"), QStringLiteral(":n"))),
+                         {{":v", due}, {":t", step.from}, {":n", step.months}})
+                          .toInt(),
+                      after);
+    }
     // Two digits at least, whatever the number.
     for (const auto& [number, text] :
          {std::pair{0, "00"}, std::pair{7, "07"}, std::pair{12, "12"}, std::pair{123, "123"}, std::pair{-5, "-05"}})
