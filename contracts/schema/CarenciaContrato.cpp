@@ -132,7 +132,14 @@ const bool registeredCarenciaContrato = [] {
          QStringLiteral("SELECT C.idContrato, C.cdContrato, COALESCE(C.dtReadesao, C.dtAdesao) AS dtAdesao, "
                         "(SELECT COUNT(*) FROM cntFatura F WHERE F.idContrato = C.idContrato AND F.dtPago IS NULL "
                         "AND F.flExcluida = 0 AND fnFormataData(F.dtVencimento, 'yyyy-MM-dd') "
-                        "< fnFormataData(fnDataServidor(), 'yyyy-MM-dd')) AS QtdVencidas "
+                        "< fnFormataData(fnDataServidor(), 'yyyy-MM-dd')) AS QtdVencidas, "
+                        // What the contract owes past due and its oldest due date, by the stored
+                        // due date against the server's day.
+                        "(SELECT COALESCE(SUM(F.vlFatura), 0) FROM cntFatura F WHERE F.idContrato = C.idContrato "
+                        "AND F.dtPago IS NULL AND F.flExcluida = 0 AND F.dtVencimento < fnDiaServidor()) AS vlDivida, "
+                        "(SELECT MIN(F.dtVencimento) FROM cntFatura F WHERE F.idContrato = C.idContrato "
+                        "AND F.dtPago IS NULL AND F.flExcluida = 0 AND F.dtVencimento < fnDiaServidor()) "
+                        "AS PrimeiraVencida "
                         "FROM cntContrato C")});
 
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntContrato_idCarencia"), spuContratoCarencia});

@@ -45,6 +45,14 @@ const bool registeredSqlFunctions = [] {
         QString(),
         QStringLiteral("ALTER FUNCTION fnDataServidor() STABLE"),
     });
+    // The server clock's day, a date that compares with stored dates as they stand (a due date
+    // before it is past due) without a function of the column.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1400_core_server_day"),
+        QString(),
+        QStringLiteral("CREATE OR REPLACE FUNCTION fnDiaServidor() RETURNS DATE LANGUAGE sql STABLE AS $$ "
+                       "SELECT CAST(fnDataServidor() AS DATE) $$"),
+    });
     return true;
 }();
 

@@ -344,6 +344,14 @@ void sqliteServerClock(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// The server clock's day, "yyyy-MM-dd", as dates are stored.
+void sqliteServerDay(sqlite3_context* context, int, sqlite3_value**)
+{
+    const auto* pinned = static_cast<const QString*>(sqlite3_user_data(context));
+    const QByteArray text = (pinned->isEmpty() ? storedNow() : pinned->toUtf8()).left(10);
+    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 // fnFold of a text value of Latin letters, folded byte by byte (foldLatinUtf8) into `out`: its
 // length, or -1 for any other value (fold() it). A search compares thousands of names, and
 // every row written to a table with a search index folds its name.
@@ -666,6 +674,8 @@ void Connection::registerSqliteFunctions()
 {
     sqlite3* sqlite = sqliteHandle();
     sqlite3_create_function_v2(sqlite, "fnDataServidor", 0, SQLITE_UTF8, &pinnedClock_, sqliteServerClock, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(sqlite, "fnDiaServidor", 0, SQLITE_UTF8, &pinnedClock_, sqliteServerDay, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(sqlite, "fnFold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqliteFold, nullptr,
                                nullptr, nullptr);
