@@ -13,5 +13,7 @@ inline constexpr const char* kVwOS = "vwOS";
 // One row per sale: idVenda, cdVenda, dtVenda, idFilialVende, idUsuarioVende, idOS and the
 // same four figures of its live instalments.
 inline constexpr const char* kVwVenda = "vwVenda";
+// The rows of vwOS whose order has a debt agreement (a row in funAcordoOS).
+inline constexpr const char* kVwOSComAcordo = "vwOSComAcordo";
 
 } // namespace exq::reports_finance

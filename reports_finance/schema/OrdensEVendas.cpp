@@ -39,6 +39,11 @@ const bool registered = [] {
                                         "V.idOS, (SELECT COALESCE(SUM(F.vlFatura), 0) ") +
                              faturasVivas("funFaturaVenda", "idVenda", "V") + QStringLiteral(") AS vlParcelas, ") +
                              figuras("funFaturaVenda", "idVenda", "V") + QStringLiteral(" FROM funVenda V")});
+    // The orders under a debt agreement, by the agreements' order key: with the orders that have
+    // none (NOT EXISTS on the same key) they make every order once.
+    exq::db::Views::add({QLatin1String(exq::reports_finance::kVwOSComAcordo),
+                         QStringLiteral("SELECT O.* FROM vwOS O WHERE EXISTS (SELECT 1 FROM funAcordoOS A "
+                                        "WHERE A.idOS = O.idOS)")});
     return true;
 }();
 

@@ -1,0 +1,192 @@
+#include "reports_finance/InadimplenciaOSVenda.h"
+
+#include "platform/db/Dialect.h"
+#include "reports_finance/Public.h"
+
+namespace exq::reports_finance {
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+using exq::reports::ReportFilter;
+
+// The three populations of the order and sale delinquency: the orders with a debt agreement,
+// the other orders, and the sales.
+enum class Parte { OSComAcordo, OSSemAcordo, Venda };
+
+// A stored due date is a day: it is before the instant `agora` when it is before the day after
+// (or before that very day, at midnight sharp). Bound as a day, it compares with the stored
+// date on both engines and the due-date and link indexes serve it.
+QDate primeiroDiaNaoVencido(const QDateTime& agora)
+{
+    return agora.time() == QTime(0, 0) ? agora.date() : agora.date().addDays(1);
+}
+
+// The part's order or sale has a live, unpaid instalment due before the server's instant.
+Condicao vencida(Parte parte, const QDateTime& agora)
+{
+    const QString ligacao = parte == Parte::Venda
+                                ? QStringLiteral("funFaturaVenda FV JOIN cntFatura F ON F.idFatura = FV.idFatura "
+                                                 "WHERE FV.idVenda = V.idVenda")
+                                : QStringLiteral("funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                                 "WHERE FO.idOS = O.idOS");
+    return {QStringLiteral("EXISTS (SELECT 1 FROM ") + ligacao +
+                QStringLiteral(" AND F.dtVencimento < ? AND F.dtPago IS NULL AND F.flExcluida = 0)"),
+            {primeiroDiaNaoVencido(agora)}};
+}
+
+// The filter lines of one part, each on the part's own columns: the receiving branch and the
+// order's date, or the selling branch and the sale's date.
+ReportFilter filtro(Parte parte, const FiltrosOSVendaInadimplentes& f)
+{
+    const bool venda = parte == Parte::Venda;
+    ReportFilter r;
+    r.escolha(QStringLiteral("FL.idCoordenador"), f.coordenador)
+        .escolha(QStringLiteral("FL.idEmpresa"), f.empresa)
+        .escolha(QStringLiteral("FL.idRegional"), f.regional)
+        .escolha(venda ? QStringLiteral("V.idFilialVende") : QStringLiteral("O.idFilialDestino"), f.filialRecebedora)
+        .escolha(QStringLiteral("FL.idFilialAdministrativa"), f.filialAdministrativa)
+        .periodo(venda ? QStringLiteral("V.dtVenda") : QStringLiteral("O.dtOS"), f.de, f.ate);
+    // The orders with an agreement are those of their own view; the others have no agreement
+    // row, by the agreements' order key.
+    if (parte == Parte::OSSemAcordo)
+        r.condicao({QStringLiteral("NOT EXISTS (SELECT 1 FROM funAcordoOS A WHERE A.idOS = O.idOS)"), {}});
+    r.condicao(vencida(parte, f.agora));
+    return r;
+}
+
+QString origemDasOrdens(Parte parte)
+{
+    return QStringLiteral(" FROM ") +
+           QLatin1String(parte == Parte::OSComAcordo ? exq::reports_finance::kVwOSComAcordo
+                                                     : exq::reports_finance::kVwOS) +
+           QStringLiteral(" O\n");
+}
+
+QString origemDasVendas()
+{
+    return QStringLiteral(" FROM ") + QLatin1String(exq::reports_finance::kVwVenda) + QStringLiteral(" V\n");
+}
+
+// The detail of an order part: its deceased and requester are required, its contract and the
+// contract's holder optional.
+ComandoSql detalheDasOrdens(Parte parte, const FiltrosOSVendaInadimplentes& f)
+{
+    return filtro(parte, f).comando(
+        QStringLiteral("SELECT FL.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, O.dtOS,\n"
+                       "       CAST(O.vlParcelas AS BIGINT) AS vlParcelas, CAST(O.vlPagas AS BIGINT) AS vlPagas,\n"
+                       "       O.qtParcelas, O.qtPagas, 'OS' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
+                       "       PC.nmPessoa AS nmTitular\n") +
+        origemDasOrdens(parte) +
+        QStringLiteral("LEFT JOIN cntContrato C ON O.idContrato = C.idContrato\n"
+                       "LEFT JOIN tbgPessoa PC ON C.idPessoa = PC.idPessoa\n"
+                       "JOIN tbgPessoa P ON O.idPessoaSolicitante = P.idPessoa\n"
+                       "JOIN tbgFilial FL ON O.idFilialDestino = FL.idFilial\n"
+                       "JOIN tbgPessoa PF ON O.idPessoaFalecida = PF.idPessoa\n"));
+}
+
+// The detail of the sales: the seller and the selling branch required; the sale's order, its
+// deceased, contract and holder optional.
+ComandoSql detalheDasVendas(const FiltrosOSVendaInadimplentes& f)
+{
+    return filtro(Parte::Venda, f)
+        .comando(
+            QStringLiteral("SELECT FL.nmFilial, CAST(V.cdVenda AS BIGINT) AS cdOS, V.dtVenda AS dtOS,\n"
+                           "       CAST(V.vlParcelas AS BIGINT) AS vlParcelas, CAST(V.vlPagas AS BIGINT) AS vlPagas,\n"
+                           "       V.qtParcelas, V.qtPagas, 'VENDA' AS dsTipo, PF.nmPessoa, C.cdContrato,\n"
+                           "       PC.nmPessoa AS nmTitular\n") +
+            origemDasVendas() +
+            QStringLiteral("LEFT JOIN funOS O ON V.idOS = O.idOS\n"
+                           "LEFT JOIN tbgPessoa PF ON O.idPessoaFalecida = PF.idPessoa\n"
+                           "LEFT JOIN cntContrato C ON O.idContrato = C.idContrato\n"
+                           "LEFT JOIN tbgPessoa PC ON C.idPessoa = PC.idPessoa\n"
+                           "JOIN tbgPessoa P ON V.idUsuarioVende = P.idPessoa\n"
+                           "JOIN tbgFilial FL ON V.idFilialVende = FL.idFilial\n"));
+}
+
+// One part summed per branch, from the view and the branch alone.
+ComandoSql somaPorFilial(Parte parte, const FiltrosOSVendaInadimplentes& f)
+{
+    const bool venda = parte == Parte::Venda;
+    const QString a = venda ? QStringLiteral("V") : QStringLiteral("O");
+    return filtro(parte, f).comando(
+        QStringLiteral(
+            "SELECT FL.nmFilial, CAST(SUM(%1.vlParcelas) AS BIGINT) AS vlParcelas,\n"
+            "       CAST(SUM(%1.vlPagas) AS BIGINT) AS vlPagas, CAST(SUM(%1.qtParcelas) AS BIGINT) AS qtParcelas,\n"
+            "       CAST(SUM(%1.qtPagas) AS BIGINT) AS qtPagas,\n"
+            "       COUNT(%1.%2) AS qtOSVenda, '%3' AS dsTipo\n")
+                .arg(a, venda ? QStringLiteral("idVenda") : QStringLiteral("idOS"),
+                     venda ? QStringLiteral("VENDA") : QStringLiteral("OS")) +
+            (venda ? origemDasVendas() : origemDasOrdens(parte)) +
+            QStringLiteral("JOIN tbgFilial FL ON %1.%2 = FL.idFilial\n")
+                .arg(a, venda ? QStringLiteral("idFilialVende") : QStringLiteral("idFilialDestino")),
+        QStringLiteral("GROUP BY FL.nmFilial\n"));
+}
+
+} // namespace
+
+ComandoSql ConsultaInadimplenciaAnalitica(const FiltrosOSVendaInadimplentes& f)
+{
+    ComandoSql c = exq::reports::uniaoTotal(
+        {detalheDasOrdens(Parte::OSComAcordo, f), detalheDasOrdens(Parte::OSSemAcordo, f), detalheDasVendas(f)});
+    c.sql += QStringLiteral("ORDER BY nmFilial, cdOS\n");
+    return c;
+}
+
+ComandoSql ConsultaInadimplenciaSintetica(const FiltrosOSVendaInadimplentes& f)
+{
+    ComandoSql c = exq::reports::uniaoTotal(
+        {somaPorFilial(Parte::OSComAcordo, f), somaPorFilial(Parte::OSSemAcordo, f), somaPorFilial(Parte::Venda, f)});
+    c.sql += QStringLiteral("ORDER BY nmFilial, dsTipo\n");
+    return c;
+}
+
+ComandoSql ConsultaOSParaClientesInadimplentes(const FiltrosClientesInadimplentes& f)
+{
+    ReportFilter r;
+    r.condicao({QStringLiteral("C.idStatusAdimplencia IN (3, 4, 5, 7)"), {}})
+        .escolha(QStringLiteral("F.idCoordenador"), f.coordenador)
+        .escolha(QStringLiteral("O.idFilialDestino"), f.filial)
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
+        .periodo(QStringLiteral("O.dtOS"), f.de, f.ate);
+    // The contract's standing as it is now, not as it was on the order's day.
+    return r.comando(
+        QStringLiteral("SELECT DISTINCT CAST(O.cdOS AS BIGINT) AS cdOS, O.dtOS, T.nmTipoOS, C.cdContrato,\n"
+                       "       P.nmPessoa, SA.nmStatusAdimplencia\n"
+                       "FROM funOS O\n"
+                       "JOIN funTipoOS T ON O.idTipoOS = T.idTipoOS\n"
+                       "JOIN cntContrato C ON O.idContrato = C.idContrato\n"
+                       "JOIN tbgPessoa P ON C.idPessoa = P.idPessoa\n"
+                       "JOIN cntStatusAdimplencia SA ON C.idStatusAdimplencia = SA.idStatusAdimplencia\n"
+                       "JOIN tbgFilial F ON O.idFilialDestino = F.idFilial\n"),
+        QStringLiteral("ORDER BY P.nmPessoa, cdOS\n"));
+}
+
+ComandoSql ConsultaInadimplenciaPosServico(const exq::db::Dialect& d, const FiltrosPosServico& f)
+{
+    ReportFilter r;
+    // Days against days: the order's day plus three calendar months (on the month's last day
+    // where it is shorter) before the day the contract's oldest overdue instalment fell due.
+    r.condicao(
+        {d.addMonths(QStringLiteral("O.dtOS"), QStringLiteral("3")) + QStringLiteral(" < C.PrimeiraVencida"), {}});
+    if (f.ate.isValid())
+        r.periodo(QStringLiteral("O.dtOS"), f.de, f.ate);
+    else
+        r.condicao({QStringLiteral("O.dtOS >= ?"), {f.de}});
+    r.escolha(QStringLiteral("F.idRegional"), f.regional)
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
+        .escolha(QStringLiteral("F.idFilial"), f.filial);
+    // The contract's branch, regional and administrative branch, not the order's.
+    return r.comando(QStringLiteral("SELECT R.nmRegional, F.nmFilial, CAST(O.cdOS AS BIGINT) AS cdOS, CA.cdContrato,\n"
+                                    "       fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS, C.QtdVencidas, C.vlDivida,\n"
+                                    "       C.PrimeiraVencida\n"
+                                    "FROM funOS O\n"
+                                    "JOIN cntContrato CA ON O.idContrato = CA.idContrato\n"
+                                    "JOIN vwQtdFaturaAbertaContrato C ON C.idContrato = CA.idContrato\n"
+                                    "JOIN tbgFilial F ON CA.idFilial = F.idFilial\n"
+                                    "JOIN tbgRegional R ON F.idRegional = R.idRegional\n"),
+                     QStringLiteral("ORDER BY R.nmRegional, F.nmFilial, O.dtOS, cdOS\n"));
+}
+
+} // namespace exq::reports_finance

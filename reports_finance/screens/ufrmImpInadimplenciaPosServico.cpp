@@ -1,0 +1,144 @@
+#include "reports_finance/screens/ufrmImpInadimplenciaPosServico.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/frames/CascataDeFiliais.h"
+#include "core/services/MaskedEdit.h"
+#include "core/services/TextServices.h"
+#include "core/uDM.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpInadimplenciaPosServico)
+
+TfrmImpInadimplenciaPosServico::TfrmImpInadimplenciaPosServico(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpInadimplenciaPosServico"));
+    setWindowTitle(QStringLiteral("Inadimplência - Pós-Serviço"));
+
+    edtDtInicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtInicio->setObjectName(QStringLiteral("edtDtInicio"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    const auto combo = [this](const char* nome, const char* todos) {
+        auto* c = new exq::QueryCombo(this);
+        c->setObjectName(QString::fromLatin1(nome));
+        c->setEntradaNula(QString::fromUtf8(todos));
+        c->setMinimumWidth(320);
+        return c;
+    };
+    cbbRegional = combo("cbbRegional", "-- TODAS AS REGIONAIS --");
+    cbbFilialAdm = combo("cbbFilialAdm", "-- TODAS AS FILIAIS ADM --");
+    cbbFilial = combo("cbbFilial", "-- TODAS AS FILIAIS --");
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* periodo = new QGroupBox(QStringLiteral("Data da OS"), this);
+    auto* datas = new QHBoxLayout(periodo);
+    datas->addWidget(new QLabel(QStringLiteral("Início"), periodo));
+    datas->addWidget(edtDtInicio);
+    datas->addWidget(new QLabel(QStringLiteral("Fim"), periodo));
+    datas->addWidget(edtDtFim);
+    datas->addStretch();
+    auto* campos = new QGridLayout;
+    const std::pair<const char*, exq::QueryCombo*> listas[] = {
+        {"Regional", cbbRegional}, {"Filial Administrativa", cbbFilialAdm}, {"Filial", cbbFilial}};
+    int linha = 0;
+    for (const auto& [rotulo, lista] : listas) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(lista, linha++, 1);
+    }
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addWidget(periodo);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The contract's branch: the regional narrows the administrative branches and the branches.
+    exq::reports::CascataDeFiliais::Listas cascata;
+    cascata.regionais = cbbRegional;
+    cascata.filiaisAdministrativas = cbbFilialAdm;
+    cascata.filiais = {cbbFilial};
+    lugares_ = new exq::reports::CascataDeFiliais(cascata, this);
+
+    // The start date is required; the end date, checked in ConfereFiltros, may stay empty.
+    DefineDatas(edtDtInicio, nullptr, {exq::reports::LinhaDeDatas::D, false, false});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+}
+
+void TfrmImpInadimplenciaPosServico::PrimeiraExibicao()
+{
+    // The month of the server's date.
+    const QDate hoje = Local->dtServidor.date();
+    const QDate primeiro(hoje.year(), hoje.month(), 1);
+    edtDtInicio->setTexto(primeiro.toString(QStringLiteral("dd/MM/yyyy")));
+    edtDtFim->setTexto(primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    lugares_->Monta();
+    edtDtInicio->setFocus();
+}
+
+bool TfrmImpInadimplenciaPosServico::ConfereFiltros()
+{
+    // An empty end date sets no upper bound.
+    if (!exq::reports::DataValida(*edtDtFim, true)) {
+        Recusa(edtDtFim, exq::reports::mensagensDeData(exq::reports::LinhaDeDatas::D).final_, true);
+        return false;
+    }
+    return true;
+}
+
+exq::reports_finance::FiltrosPosServico TfrmImpInadimplenciaPosServico::Filtros() const
+{
+    exq::reports_finance::FiltrosPosServico f;
+    f.de = DataInicial();
+    if (const auto fim = exq::parseDataHora(edtDtFim->Texto()))
+        f.ate = fim->date();
+    f.regional = lugares_->Regional();
+    f.filialAdministrativa = lugares_->FilialAdministrativa();
+    f.filial = lugares_->Filial();
+    return f;
+}
+
+QList<TfrmImpInadimplenciaPosServico::Consulta> TfrmImpInadimplenciaPosServico::MontaConsultas()
+{
+    return {{QStringLiteral("Inadimplencias"), QString(),
+             exq::reports_finance::ConsultaInadimplenciaPosServico(DM->ADOConnection1.dialect(), Filtros())}};
+}
+
+void TfrmImpInadimplenciaPosServico::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(QStringLiteral("Período De ") + edtDtInicio->Texto() +
+                                         QStringLiteral(" Até ") + edtDtFim->Texto()));
+    relatorio.setVariable(QStringLiteral("Regional"),
+                          Report::quoted(QStringLiteral("Regional: ") + cbbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialAdm"),
+                          Report::quoted(QStringLiteral("Filial Adm: ") + cbbFilialAdm->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"),
+                          Report::quoted(QStringLiteral("Filial: ") + cbbFilial->currentText()));
+}
+
+QList<exq::report::ExportFormat> TfrmImpInadimplenciaPosServico::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Xlsx};
+}
+
+exq::report::ExportSettings TfrmImpInadimplenciaPosServico::ConfiguracaoDeExportacao() const
+{
+    exq::report::ExportSettings s;
+    s.pdfAuthor = QStringLiteral("FastReport");
+    s.rtfCreator = QStringLiteral("FastReport");
+    return s;
+}
