@@ -238,7 +238,7 @@ TEST_P(SomasDaOS, TheOrdersADatabaseHadGetTheirSumsOnUpgrade)
         QStringLiteral("DROP VIEW %1; DROP INDEX ixFunOS_lancadoAbaixo;").arg(QLatin1String(so::kVwLancamentoAbaixoOS));
     // Other views read the sums too (the order's values, the reports' order view), with the
     // views over them: they come back with the upgrade.
-    for (const char* visao : {so::kVwOS_Valores, "vwOS"})
+    for (const char* visao : {so::kVwOS_Valores, "vwOSComAcordo", "vwOS"})
         volta += QStringLiteral("DROP VIEW IF EXISTS %1%2;")
                      .arg(QLatin1String(visao), pg ? QStringLiteral(" CASCADE") : QString());
     for (const char* tabela : {"funComponenteOS", "funFaturaOS", "cntFatura"}) {
