@@ -1,0 +1,234 @@
+// The delinquency of orders and sales and of the contracts behind them, over the benchmark base
+// (bench/BaseDeBench.h: 1,000,000 orders over ten years with three instalments each, one in ten
+// overdue; 100,000 debt agreements; the sales; 300,000 contracts), on SQLite and (when
+// EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL. The base is given what
+// these reports read and it lacks: one instalment a sale (one in ten open, every due date past),
+// a year of plan invoices a contract (2023, one in eight open), the contracts' holders and
+// standings (1 to 7) and the orders' type.
+//   (a) The detail and the summary of the orders and sales with an overdue instalment for a
+//       month and a year, the services for defaulting contracts for a year, and the
+//       after-service default for a month and a year: each built as its screen builds it and
+//       read whole through the data layer, beside the same bound statement read by the bare
+//       driver (goal: at most 1.2x); PostgreSQL's plans.
+//   (b) The preview's first page of the detail for a month and a year beside the same rows read
+//       bare (goal: 1.5x), and the year's detail prepared to PDF; the process's peak memory in
+//       each (the engine spools its pages: the year's peak should be the month's).
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/RelatorioDeBench.h"
+#include "core/Local.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "reports_finance/InadimplenciaOSVenda.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+using namespace exq::reports_finance;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr qint64 kPrimeiraFaturaDeVenda = 20000000;
+constexpr qint64 kPrimeiraFaturaDePlano = 40000000;
+
+void Completa(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const bench::TamanhoOS tamanho;
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO funTipoOS (nmTipoOS) VALUES ('PARTICULAR')"));
+    const int tipo =
+        c.scalar(QStringLiteral("SELECT MIN(idTipoOS) FROM funTipoOS WHERE nmTipoOS = 'PARTICULAR'")).toInt();
+    c.exec(
+        QStringLiteral("UPDATE funOS SET idTipoOS = %1 WHERE idOS > %2").arg(tipo).arg(bench::GeradorOS::kPrimeiraOS));
+    // The branches in two regionals, as the after-service list groups them.
+    for (const char* nome : {"NORTE", "SUL"})
+        c.exec(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES (:n)"), {{":n", QString::fromLatin1(nome)}});
+    const int norte =
+        c.scalar(QStringLiteral("SELECT MIN(idRegional) FROM tbgRegional WHERE nmRegional = 'NORTE'")).toInt();
+    c.exec(QStringLiteral("UPDATE tbgFilial SET idRegional = %1 + idFilial % 2 WHERE idFilial > %2")
+               .arg(norte)
+               .arg(bench::GeradorOS::kPrimeiraFilial));
+    for (int s = 1; s <= 7; ++s)
+        c.exec(QStringLiteral("INSERT INTO cntStatusAdimplencia (idStatusAdimplencia, nmStatusAdimplencia) "
+                              "VALUES (%1, 'SITUAÇÃO %1')")
+                   .arg(s));
+    c.exec(QStringLiteral("UPDATE cntContrato SET idStatusAdimplencia = 1 + idContrato % 7, "
+                          "idPessoa = %1 + 1 + (idContrato * 13) % %2 WHERE idContrato > %3")
+               .arg(bench::GeradorOS::kPrimeiraPessoa)
+               .arg(tamanho.pessoas)
+               .arg(bench::GeradorOS::kPrimeiroContrato));
+    // One instalment a sale, due on its day, open for one sale in ten.
+    c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago,"
+                          " flExcluida, idTipoFatura) SELECT %1 + V.idVenda, '001', %2, V.vlTotalVenda,"
+                          " CASE WHEN V.idVenda % 10 <> 0 THEN V.dtVenda END,"
+                          " CASE WHEN V.idVenda % 10 <> 0 THEN V.vlTotalVenda END, 0, 7 FROM funVenda V")
+               .arg(kPrimeiraFaturaDeVenda)
+               .arg(pg ? QStringLiteral("CAST(V.dtVenda AS DATE)") : QStringLiteral("substr(V.dtVenda, 1, 10)")));
+    c.exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura) SELECT V.idVenda, %1 + V.idVenda "
+                          "FROM funVenda V")
+               .arg(kPrimeiraFaturaDeVenda));
+    // Twelve plan invoices a contract, due on the 10th of each month of 2023; one in eight open.
+    const QString vencimento = pg ? QStringLiteral("CAST(DATE '2023-01-10' + (M.m - 1) * INTERVAL '1 month' AS DATE)")
+                                  : QStringLiteral("date('2023-01-10', '+' || (M.m - 1) || ' months')");
+    c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, idContrato, cdReferencia, dtVencimento, vlFatura, dtPago,"
+                          " vlPago, flExcluida, idTipoFatura, flPlano) "
+                          "SELECT %1 + (C.idContrato - %2) * 12 + M.m, C.idContrato, '2023', %3, 4500,"
+                          " CASE WHEN (C.idContrato + M.m) % 8 <> 0 THEN %3 END,"
+                          " CASE WHEN (C.idContrato + M.m) % 8 <> 0 THEN 4500 END, 0, 4, 1 "
+                          "FROM cntContrato C CROSS JOIN (%4) M WHERE C.idContrato > %2")
+               .arg(kPrimeiraFaturaDePlano)
+               .arg(bench::GeradorOS::kPrimeiroContrato)
+               .arg(vencimento)
+               .arg(pg ? QStringLiteral("SELECT m FROM generate_series(1, 12) AS g (m)")
+                       : QStringLiteral("WITH RECURSIVE n (m) AS (SELECT 1 UNION ALL SELECT m + 1 FROM n WHERE m < "
+                                        "12) SELECT m FROM n")));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela :
+             {"funOS", "cntFatura", "funFaturaVenda", "cntContrato", "cntStatusAdimplencia", "tbgFilial"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s sale instalments, plan invoices, holders and standings added: %.1f s\n",
+                pg ? "PostgreSQL" : "SQLite", timer.nsecsElapsed() / 1e9);
+}
+
+int leitura(Connection& c, const reports::ComandoSql& comando)
+{
+    return bench::leTudo(c, comando);
+}
+
+void mede(const char* engine, Connection& c, const QString& rotulo, const reports::ComandoSql& comando)
+{
+    const reports::ComandoSql aberto = comando.expandido();
+    std::printf("%-10s plan, %s:\n", engine, qPrintable(rotulo));
+    bench::printPlan(c, aberto.sql, aberto.params);
+    int linhas = 0;
+    int nuas = 0;
+    const auto [ours, floor] =
+        bench::compare([&] { linhas = leitura(c, comando); },
+                       [&] { nuas = bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
+    const QString texto = QStringLiteral("%1 (%2 rows, bare %3)").arg(rotulo).arg(linhas).arg(nuas);
+    bench::report(engine, qPrintable(texto), ours, floor, "the same bound statement read by the bare driver");
+}
+
+const QStringList kVariaveis = {QStringLiteral("Aplicacao"),   QStringLiteral("Copyright"), QStringLiteral("Usuario"),
+                                QStringLiteral("Coordenador"), QStringLiteral("Filial"),    QStringLiteral("Empresa"),
+                                QStringLiteral("Regional")};
+
+void variaveis(report::Report& r)
+{
+    for (const QString& v : kVariaveis)
+        r.setVariable(v, report::Report::quoted(QStringLiteral("bench")));
+}
+
+struct Periodo {
+    const char* rotulo;
+    QDate de;
+    QDate ate;
+};
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings,
+                             bench::Ordens | bench::Faturas | bench::Vendas | bench::Acordos);
+    Connection& c = DM->ADOConnection1;
+    Completa(c);
+    const Dialect& d = c.dialect();
+    const QDateTime agora = c.serverNow();
+
+    const Periodo mes{"a month", QDate(2020, 6, 1), QDate(2020, 6, 30)};
+    const Periodo ano{"a year", QDate(2020, 1, 1), QDate(2020, 12, 31)};
+    for (const Periodo& p : {mes, ano}) {
+        FiltrosOSVendaInadimplentes f;
+        f.de = p.de;
+        f.ate = p.ate;
+        f.agora = agora;
+        mede(engine, c, QStringLiteral("delinquency detail, %1").arg(QLatin1String(p.rotulo)),
+             ConsultaInadimplenciaAnalitica(f));
+        mede(engine, c, QStringLiteral("delinquency summary, %1").arg(QLatin1String(p.rotulo)),
+             ConsultaInadimplenciaSintetica(f));
+        FiltrosPosServico pos;
+        pos.de = p.de;
+        pos.ate = p.ate;
+        mede(engine, c, QStringLiteral("after-service default, %1").arg(QLatin1String(p.rotulo)),
+             ConsultaInadimplenciaPosServico(d, pos));
+    }
+    {
+        FiltrosClientesInadimplentes f;
+        f.de = ano.de;
+        f.ate = ano.ate;
+        mede(engine, c, QStringLiteral("services for defaulting contracts, a year"),
+             ConsultaOSParaClientesInadimplentes(f));
+    }
+
+    // The user's wait: the detail's preview up on its first page, beside the same rows read bare.
+    for (const Periodo& p : {mes, ano}) {
+        FiltrosOSVendaInadimplentes f;
+        f.de = p.de;
+        f.ate = p.ate;
+        f.agora = agora;
+        const reports::ComandoSql detalhe = ConsultaInadimplenciaAnalitica(f);
+        bench::zeraPico();
+        int paginas = 0;
+        const double previa = bench::best(
+            [&] {
+                report::Report r;
+                r.bindQuery(QStringLiteral("frxDBDataset1"), c, detalhe.sql, detalhe.params);
+                bench::carrega(r, QStringLiteral("InadimplenciaAnalitico"));
+                variaveis(r);
+                report::ReportPreview preview(r);
+                preview.show();
+                QApplication::processEvents();
+                paginas = preview.pageCount();
+            },
+            kRepeats);
+        const long pico = bench::picoKb();
+        const reports::ComandoSql aberto = detalhe.expandido();
+        const double piso = bench::best([&] { bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
+        bench::report(engine,
+                      qPrintable(QStringLiteral("detail preview, %1 (%2 pages, peak %3 kB)")
+                                     .arg(QLatin1String(p.rotulo))
+                                     .arg(paginas)
+                                     .arg(pico)),
+                      previa, piso, "the same rows read bare (goal 1.5x)");
+    }
+    {
+        FiltrosOSVendaInadimplentes f;
+        f.de = ano.de;
+        f.ate = ano.ate;
+        f.agora = agora;
+        const reports::ComandoSql detalhe = ConsultaInadimplenciaAnalitica(f);
+        QTemporaryDir pasta;
+        bench::zeraPico();
+        const long antes = bench::picoKb();
+        QElapsedTimer timer;
+        timer.start();
+        report::Report r;
+        r.bindQuery(QStringLiteral("frxDBDataset1"), c, detalhe.sql, detalhe.params);
+        bench::carrega(r, QStringLiteral("InadimplenciaAnalitico"));
+        variaveis(r);
+        const bool feito = r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("detalhe.pdf")));
+        std::printf("%-10s detail of a year to PDF: %s in %.1f s, peak memory %ld kB (%ld kB before)\n", engine,
+                    feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
