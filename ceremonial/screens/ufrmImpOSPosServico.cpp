@@ -1,0 +1,171 @@
+#include "ceremonial/screens/ufrmImpOSPosServico.h"
+
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpOSPosServico)
+
+namespace {
+
+int chaveOSPosServico(const exq::QueryCombo* combo)
+{
+    const QVariant chave = combo->Chave();
+    return exq::db::isNull(chave) ? 0 : chave.toInt();
+}
+
+exq::QueryCombo* novoComboOSPosServico(const char* nome, const char* todos, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QString::fromUtf8(todos));
+    combo->setMinimumWidth(300);
+    return combo;
+}
+
+} // namespace
+
+TfrmImpOSPosServico::TfrmImpOSPosServico(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpOSPosServico"));
+    setWindowTitle(QStringLiteral("Respostas Pós-Serviços"));
+
+    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
+    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
+    cbbRegional = novoComboOSPosServico("cbbRegional", "-- TODAS AS REGIONAIS --", this);
+    cbbFilialAdministrativa = novoComboOSPosServico("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --", this);
+    cbbFilial = novoComboOSPosServico("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("OS's Do dia:"), this), 0, 0);
+    campos->addWidget(medtDtIni, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
+    campos->addWidget(medtDtFim, 0, 3);
+    const std::pair<const char*, exq::QueryCombo*> rotulos[] = {
+        {"Regional:", cbbRegional}, {"Filial Administrativa:", cbbFilialAdministrativa}, {"Filial:", cbbFilial}};
+    int linha = 1;
+    for (const auto& [rotulo, combo] : rotulos) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(combo, linha, 1, 1, 3);
+        ++linha;
+    }
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
+    // A regional rebuilds the administrative branches and the branches, back on their first
+    // items; an administrative branch the branches.
+    connect(cbbRegional, &QComboBox::currentIndexChanged, this, [this] {
+        MontaFilialAdministrativa();
+        MontaFilial();
+    });
+    connect(cbbFilialAdministrativa, &QComboBox::currentIndexChanged, this, [this] { MontaFilial(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmImpOSPosServico::PrimeiraExibicao()
+{
+    // The server's date, written day/month/year whatever the workstation's format.
+    DatasDeHoje();
+    MontaRegional();
+    MontaFilialAdministrativa();
+    MontaFilial();
+}
+
+void TfrmImpOSPosServico::MontaRegional()
+{
+    cbbRegional->Preenche(QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"), {},
+                          QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+}
+
+void TfrmImpOSPosServico::MontaFilialAdministrativa()
+{
+    exq::reports::ReportFilter filtro(QStringLiteral("a"));
+    filtro.escolha(QStringLiteral("idRegional"), chaveOSPosServico(cbbRegional));
+    const exq::reports::ComandoSql c = filtro.comando(
+        QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
+        QStringLiteral("\nORDER BY nmFilialAdministrativa"));
+    cbbFilialAdministrativa->Preenche(c.sql, c.params, QStringLiteral("idFilialAdministrativa"),
+                                      QStringLiteral("nmFilialAdministrativa"));
+}
+
+void TfrmImpOSPosServico::MontaFilial()
+{
+    exq::reports::ReportFilter filtro(QStringLiteral("b"));
+    filtro.escolha(QStringLiteral("idRegional"), chaveOSPosServico(cbbRegional))
+        .escolha(QStringLiteral("idFilialAdministrativa"), chaveOSPosServico(cbbFilialAdministrativa));
+    const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"),
+                                                      QStringLiteral("\nORDER BY nmFilial"));
+    cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmImpOSPosServico::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+void TfrmImpOSPosServico::ColetaFiltros()
+{
+    regional_ = chaveOSPosServico(cbbRegional);
+    filialAdministrativa_ = chaveOSPosServico(cbbFilialAdministrativa);
+    filial_ = chaveOSPosServico(cbbFilial);
+}
+
+exq::reports::ComandoSql TfrmImpOSPosServico::MontaRelatorio() const
+{
+    // One row per answer; a run without answers, or whose user is unknown, gives none. The
+    // period reads the order's date, not the run's.
+    exq::reports::ReportFilter filtro;
+    filtro.periodo(QStringLiteral("O.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("F.idRegional"), regional_)
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), filialAdministrativa_)
+        .escolha(QStringLiteral("F.idFilial"), filial_);
+    return filtro.comando(
+        QStringLiteral("SELECT TS.nmResposta, P.nmPergunta, O.cdOS, U.nmUsuario, Q.dtRegistro,"
+                       " R.nmRegional, FI.nmFilialAdministrativa, F.nmFilial\n"
+                       "FROM funRegistroPosServico Q\n"
+                       "JOIN tbgRespostaScript TS ON TS.idRegistroPosServico = Q.idRegistroPosServico\n"
+                       "JOIN funOS O ON O.idOS = Q.idOS\n"
+                       "JOIN tbgPerguntas P ON P.idPergunta = TS.idPergunta\n"
+                       "JOIN vwUsuario U ON U.idUsuario = Q.idUsuario\n"
+                       "JOIN tbgFilial F ON F.idFilial = O.idFilialCadastro\n"
+                       "JOIN tbgFilialAdministrativa FI"
+                       " ON FI.idFilialAdministrativa = F.idFilialAdministrativa\n"
+                       "JOIN tbgRegional R ON R.idRegional = F.idRegional"),
+        QStringLiteral("\nORDER BY F.nmFilial, O.cdOS, TS.idPergunta, TS.idRespostaScript"));
+}
+
+QList<TfrmImpOSPosServico::Consulta> TfrmImpOSPosServico::MontaConsultas()
+{
+    // Not dumped.
+    return {{QStringLiteral("Relatorio"), QString(), MontaRelatorio()}};
+}
+
+void TfrmImpOSPosServico::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("Regional"), Report::quoted(cbbRegional->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialAdm"), Report::quoted(cbbFilialAdministrativa->currentText()));
+    relatorio.setVariable(QStringLiteral("Filial"), Report::quoted(cbbFilial->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("OS de: ") + medtDtIni->Texto() +
+                                                                    QStringLiteral(" Até ") + medtDtFim->Texto()));
+}
