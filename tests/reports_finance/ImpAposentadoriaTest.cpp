@@ -2,7 +2,9 @@
 // (a deceased without retirement type never listed, the requester's phones, an order without
 // contract) and the age list (ages as bounds on the birth date around a birthday, retired
 // professions, professions and statuses, a person holder of one contract and dependant of
-// another), each to PDF.
+// another), the BPC list (the 65th birthday's month, deceased persons, contracts without overdue
+// invoices, the retirement answer) and the advisory registrations (the branches the user may
+// see, the ticks together), each to PDF.
 #include "core/Local.h"
 #include "core/NumericEdits.h"
 #include "core/services/MaskedEdit.h"
@@ -11,13 +13,17 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "reports_finance/screens/ufrmImpAposentadoria.h"
+#include "reports_finance/screens/ufrmImpAssessoriaRarez.h"
+#include "reports_finance/screens/ufrmImpBPCPopUp.h"
 #include "reports_finance/screens/ufrmImpClienteAposentadoriaIdade.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -349,5 +355,282 @@ TEST_P(ImpAposentadoriaIdade, ARunPrintsThePersonsWithTheirAgesAndAddress)
 }
 
 EXQ_INSTANTIATE_DB_TEST(ImpAposentadoriaIdade);
+
+class ImpBPCPopUp : public AposentadoriaFixture {
+protected:
+    void SetUp() override
+    {
+        AposentadoriaFixture::SetUp();
+        if (IsSkipped())
+            return;
+        tela = std::make_unique<TfrmImpBPCPopUp>();
+        tela->show();
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        AposentadoriaFixture::TearDown();
+    }
+    void hoje(const QDate& dia)
+    {
+        db().pinClock(QDateTime(dia, QTime(9, 0)));
+        Local->dtServidor = QDateTime(dia, QTime(9, 0));
+    }
+    // An unpaid invoice of the contract due on `vencimento`.
+    void fatura(int idContrato, const QDate& vencimento, qint64 valor, bool paga = false)
+    {
+        db().exec(
+            QStringLiteral("INSERT INTO cntFatura (idContrato, cdReferencia, dtVencimento, dtPago, vlFatura, "
+                           "vlPago, flPlano, idTipoFatura, flExcluida) VALUES (:c, '001', :v, :p, :vl, :vp, 1, 2, "
+                           "0)"),
+            {{":c", idContrato},
+             {":v", vencimento},
+             {":p", paga ? QVariant(QDateTime(vencimento, QTime(10, 0))) : QVariant()},
+             {":vl", valor},
+             {":vp", paga ? QVariant(valor) : QVariant()}});
+    }
+    QStringList nomes()
+    {
+        tela->ColetaFiltros();
+        return linhas(tela->MontaRelatorio(), {QStringLiteral("nmPessoa"), QStringLiteral("Relacao")});
+    }
+
+    std::unique_ptr<TfrmImpBPCPopUp> tela;
+};
+
+TEST_P(ImpBPCPopUp, ThoseTurning65InTheMonthNMonthsAheadWithOverdueInvoices)
+{
+    EXPECT_EQ(tela->edtNrMeses->Valor(), 3);
+    EXPECT_EQ(tela->cbTipo->currentText(), QStringLiteral("-- TODOS --"));
+    hoje(QDate(2025, 3, 15));
+    // Three months ahead is June 2025: births in June 1960, whatever the day.
+    const int primeiro = pessoa(QStringLiteral("PRIMEIRO DE JUNHO"), QDate(1960, 6, 1), pedreiro);
+    const int ultimo = pessoa(QStringLiteral("ÚLTIMO D'JUNHO"), QDate(1960, 6, 30));
+    const int julho = pessoa(QStringLiteral("PRIMEIRO DE JULHO"), QDate(1960, 7, 1));
+    const int maio = pessoa(QStringLiteral("FIM DE MAIO"), QDate(1960, 5, 31));
+    const int falecido = pessoa(QStringLiteral("FALECIDO"), QDate(1960, 6, 15));
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET dtFalecimento = '2025-01-01' WHERE idPessoa = :p"),
+              {{":p", falecido}});
+    const int emDia = pessoa(QStringLiteral("EM DIA"), QDate(1960, 6, 10));
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET flAposentado = 1 WHERE idPessoa = :p"), {{":p", primeiro}});
+    db().exec(QStringLiteral("UPDATE tbgPessoaFisica SET flAposentado = 0 WHERE idPessoa = :p"), {{":p", ultimo}});
+    const int c1 = contrato("C-1", primeiro);
+    for (const int d : {ultimo, julho, maio, falecido})
+        dependente(c1, d);
+    fatura(c1, QDate(2025, 1, 10), 5000);
+    fatura(c1, QDate(2025, 2, 10), 5000);
+    // Due today: not yet overdue; paid: not counted.
+    fatura(c1, QDate(2025, 3, 15), 5000);
+    fatura(c1, QDate(2024, 12, 10), 5000, true);
+    const int c2 = contrato("C-2", emDia);
+    fatura(c2, QDate(2025, 3, 15), 5000);
+    EXPECT_EQ(nomes(), (QStringList{QStringLiteral("PRIMEIRO DE JUNHO | Titular da conta"),
+                                    QStringLiteral("ÚLTIMO D'JUNHO | NÃO INFORMADO")}));
+    tela->ColetaFiltros();
+    EXPECT_EQ(linhas(tela->MontaRelatorio(),
+                     {QStringLiteral("qtVencidas"), QStringLiteral("vlVencido"), QStringLiteral("dtPrimeiroVencimento"),
+                      QStringLiteral("dtUltimoVencimento"), QStringLiteral("Idade")})
+                  .value(0),
+              QStringLiteral("2 | R$ 100,00 | 10/01/2025 | 10/02/2025 | 64"));
+    // The retirement answer: 0, 1, never asked.
+    const std::pair<int, QStringList> tipos[] = {
+        {1, {QStringLiteral("ÚLTIMO D'JUNHO | NÃO INFORMADO")}},
+        {2, {QStringLiteral("PRIMEIRO DE JUNHO | Titular da conta")}},
+        {3, {}},
+    };
+    for (const auto& [indice, esperadas] : tipos) {
+        tela->cbTipo->setCurrentIndex(indice);
+        EXPECT_EQ(nomes(), esperadas) << indice;
+    }
+    tela->cbTipo->setCurrentIndex(0);
+    // One month ahead is April: nobody.
+    tela->edtNrMeses->setValor(1);
+    EXPECT_EQ(nomes(), QStringList());
+}
+
+TEST_P(ImpBPCPopUp, TheCalendarFacts)
+{
+    // Born on 29/02/1960, turning 65 in February 2025.
+    hoje(QDate(2024, 11, 15));
+    const int bissexto = pessoa(QStringLiteral("BISSEXTO"), QDate(1960, 2, 29));
+    const int c = contrato("C-9", bissexto);
+    fatura(c, QDate(2024, 10, 1), 1000);
+    EXPECT_EQ(nomes(), QStringList{QStringLiteral("BISSEXTO | Titular da conta")});
+    // Born on 20/05/1960: 64 on 19/05/2025, 65 on 20/05/2025.
+    const int maio = pessoa(QStringLiteral("VINTE DE MAIO"), QDate(1960, 5, 20));
+    const int c2 = contrato("C-10", maio);
+    fatura(c2, QDate(2024, 10, 1), 1000);
+    for (const auto& [dia, idade] : {std::pair{QDate(2025, 5, 19), 64}, std::pair{QDate(2025, 5, 20), 65}}) {
+        hoje(dia);
+        tela->edtNrMeses->setValor(12);
+        tela->ColetaFiltros();
+        EXPECT_EQ(linhas(tela->MontaRelatorio(), {QStringLiteral("nmPessoa"), QStringLiteral("Idade")}), QStringList())
+            << "May 2026 is not 1960's month";
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT fnCalculaIdade(dtNascimento, fnDataServidor()) FROM "
+                                             "tbgPessoaFisica WHERE idPessoa = :p"),
+                              {{":p", maio}})
+                      .toInt(),
+                  idade);
+    }
+}
+
+TEST_P(ImpBPCPopUp, ZeroMonthsIsRefusedAndARunPrintsTheList)
+{
+    hoje(QDate(2025, 3, 15));
+    tela->edtNrMeses->setValor(0);
+    {
+        FechaPrevias previas;
+        tela->btnVisualizarClick();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("A quantidade de meses deve ser maior que zero.")});
+        EXPECT_EQ(dialogs().shown.value(0).icon, exq::DialogService::Icon::Information);
+        EXPECT_EQ(tela->focusWidget(), tela->edtNrMeses);
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    exq::test::resetDialogs();
+    tela->edtNrMeses->setValor(3);
+    const int primeiro = pessoa(QStringLiteral("PRIMEIRO D'JUNHO"), QDate(1960, 6, 1), pedreiro);
+    const int c1 = contrato("C-1", primeiro);
+    fatura(c1, QDate(2025, 1, 10), 123456);
+    FechaPrevias previas;
+    tela->btnVisualizarClick();
+    ASSERT_EQ(previas.abertas, 1);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("bpc.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    const QString texto = exq::test::report::pdfText(pdf);
+    for (const QString& esperado :
+         {QStringLiteral("PRIMEIRO D'JUNHO"), QStringLiteral("R$ 1.234,56"), QStringLiteral("01/06/1960"),
+          QStringLiteral("PEDREIRO"), QStringLiteral("RUA DAS FLORES"), QStringLiteral("Tipo: -- TODOS --")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+}
+
+EXQ_INSTANTIATE_DB_TEST(ImpBPCPopUp);
+
+class ImpAssessoriaRarez : public AposentadoriaFixture {
+protected:
+    void SetUp() override
+    {
+        AposentadoriaFixture::SetUp();
+        if (IsSkipped())
+            return;
+        exq::test::EntraComoPrimeiroAdministrador(db());
+        const int r1 = regional("REGIONAL UM");
+        const int r2 = regional("REGIONAL D'OESTE");
+        const int r3 = regional("REGIONAL TRÊS");
+        const int adm = insere("INSERT INTO tbgFilialAdministrativa (nmFilialAdministrativa) VALUES ('ADM')",
+                               "tbgFilialAdministrativa", "idFilialAdministrativa");
+        const int tipo = insere("INSERT INTO comTipoAssessoriaRarez (nmTipoAssessiaRarez) VALUES ('APOSENTADORIA')",
+                                "comTipoAssessoriaRarez", "idTipoAssessoriaRarez");
+        for (const auto& [nome, r, visivel] : {std::tuple{"FILIAL UM", r1, true},
+                                               {"FILIAL DOIS", r2, true},
+                                               {"FILIAL TRÊS", r3, true},
+                                               {"FILIAL OCULTA", r1, false}}) {
+            db().exec(QStringLiteral("INSERT INTO tbgFilial (nmFilial, idRegional, idFilialAdministrativa) "
+                                     "VALUES (:n, :r, :a)"),
+                      {{":n", QString::fromUtf8(nome)}, {":r", r}, {":a", adm}});
+            const int f = db().scalar(QStringLiteral("SELECT MAX(idFilial) FROM tbgFilial")).toInt();
+            if (visivel)
+                db().exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:u, :f)"),
+                          {{":u", Local->idUsuario}, {":f", f}});
+            db().exec(QStringLiteral("INSERT INTO comAssessoriaRarez (idUsuario, dtRegistro, idTipoAssessoriaRarez, "
+                                     "nmPessoa, dtNascimento, cdCPF, idFilial) VALUES (:u, :d, :t, :n, '1960-01-01', "
+                                     "'12345678909', :f)"),
+                      {{":u", Local->idUsuario},
+                       {":d", QDateTime(QDate(2025, 5, 10), QTime(14, 0))},
+                       {":t", tipo},
+                       {":n", QStringLiteral("CLIENTE DA ") + QString::fromUtf8(nome)},
+                       {":f", f}});
+        }
+        tela = std::make_unique<TfrmImpAssessoriaRarez>();
+        tela->show();
+        tela->edtDtRegistroDe->setTexto(QStringLiteral("01/05/2025"));
+        tela->edtDtRegistroAte->setTexto(QStringLiteral("10/05/2025"));
+    }
+    void TearDown() override
+    {
+        exq::report::setDesktopOpener({});
+        tela.reset();
+        AposentadoriaFixture::TearDown();
+    }
+    int regional(const char* nome)
+    {
+        db().exec(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES (:n)"),
+                  {{":n", QString::fromUtf8(nome)}});
+        return db().scalar(QStringLiteral("SELECT MAX(idRegional) FROM tbgRegional")).toInt();
+    }
+    static void marca(exq::CheckList* lista, const QStringList& textos)
+    {
+        for (int i = 0; i < lista->count(); ++i)
+            lista->item(i)->setCheckState(textos.contains(lista->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+    QStringList nomes()
+    {
+        tela->ColetaFiltros();
+        QStringList n = linhas(tela->MontaRelatorio(), {QStringLiteral("nmPessoa")});
+        n.sort();
+        return n;
+    }
+
+    std::unique_ptr<TfrmImpAssessoriaRarez> tela;
+};
+
+TEST_P(ImpAssessoriaRarez, OnlyTheBranchesTheUserSeesNarrowedByTheTicksTogether)
+{
+    QStringList filiais;
+    for (int i = 0; i < tela->clbFilial->count(); ++i)
+        filiais << tela->clbFilial->item(i)->text();
+    // The first set-up's own branch is among those the administrator sees; the hidden one is not.
+    for (const char* nome : {"FILIAL DOIS", "FILIAL TRÊS", "FILIAL UM"})
+        EXPECT_TRUE(filiais.contains(QString::fromUtf8(nome))) << nome;
+    EXPECT_FALSE(filiais.contains(QStringLiteral("FILIAL OCULTA")));
+    // Nothing ticked: the visible branches' registrations, the hidden branch's left out.
+    EXPECT_EQ(nomes(), (QStringList{QStringLiteral("CLIENTE DA FILIAL DOIS"), QStringLiteral("CLIENTE DA FILIAL TRÊS"),
+                                    QStringLiteral("CLIENTE DA FILIAL UM")}));
+    // Two regionals and a branch of a third: nothing outside the intersection.
+    marca(tela->clbRegional, {QStringLiteral("REGIONAL UM"), QStringLiteral("REGIONAL D'OESTE")});
+    marca(tela->clbFilial, {QStringLiteral("FILIAL TRÊS")});
+    EXPECT_EQ(nomes(), QStringList());
+    marca(tela->clbFilial, {QStringLiteral("FILIAL UM"), QStringLiteral("FILIAL TRÊS")});
+    EXPECT_EQ(nomes(), QStringList{QStringLiteral("CLIENTE DA FILIAL UM")});
+    // The registration's day is the end day.
+    marca(tela->clbRegional, {});
+    marca(tela->clbFilial, {});
+    tela->edtDtRegistroAte->setTexto(QStringLiteral("09/05/2025"));
+    EXPECT_EQ(nomes(), QStringList());
+}
+
+TEST_P(ImpAssessoriaRarez, TheDatesAreDemandedAndThePdfOpensOnceWritten)
+{
+    tela->edtDtRegistroDe->setTexto(QString());
+    {
+        FechaPrevias previas;
+        tela->btnVisualizarClick();
+        EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("A data inicial digitada é inválida!")});
+        EXPECT_EQ(dialogs().shown.value(0).icon, exq::DialogService::Icon::Error);
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    exq::test::resetDialogs();
+    tela->edtDtRegistroDe->setTexto(QStringLiteral("01/05/2025"));
+    QStringList abertos;
+    exq::report::setDesktopOpener([&](const QString& caminho) {
+        abertos << caminho;
+        return true;
+    });
+    FechaPrevias previas;
+    tela->btnVisualizarClick();
+    ASSERT_EQ(previas.abertas, 1);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("rarez.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    EXPECT_EQ(abertos, QStringList{pdf});
+    const QString texto = exq::test::report::pdfText(pdf);
+    for (const QString& esperado :
+         {QStringLiteral("Relatório de Zozaverezi Zazar"), QStringLiteral("CLIENTE DA FILIAL UM"),
+          QStringLiteral("10/05/2025"), QStringLiteral("REGIONAL D'OESTE")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("OCULTA")));
+}
+
+EXQ_INSTANTIATE_DB_TEST(ImpAssessoriaRarez);
 
 } // namespace
