@@ -211,11 +211,11 @@ void TfrmComissaoComponenteOS::btnAtualizeClick()
     QString recusada;
     {
         db::Transaction tx(DM->ADOConnection1);
+        db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPUfunComponenteOSComissiona"));
         for (int i = 0; i < lsvComponentes->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = lsvComponentes->topLevelItem(i);
             const bool marcado = item->checkState(0) == Qt::Checked;
             // Only the line and its tick: the procedure then writes flComissao alone.
-            db::StoredProc sp(DM->ADOConnection1, QStringLiteral("SPUfunComponenteOSComissiona"));
             sp.setParam(QStringLiteral("@idComponenteOS"), Componente(item).idComponenteOS)
                 .setParam(QStringLiteral("@vlComissiona"), marcado);
             sp.ExecProc();
