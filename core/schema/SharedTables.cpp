@@ -231,10 +231,11 @@ const bool registeredSharedTables = [] {
         QStringLiteral("20261216_0900_core_item_nome_palavras"),
         {{QStringLiteral("estItem"), QStringLiteral("idItem"), QStringLiteral("nmItem")}});
 
-    // Each item at its place, with the place's full name.
+    // Each item at its place, with the place's full name and the item's group (the flower
+    // shop's are 12 and 45: the apportionment report splits the items by it).
     exq::db::Views::add(
         {QStringLiteral("vwItemLocal"),
-         QStringLiteral("SELECT IL.idItemLocal, IL.idItem, IL.idLocal, I.nmItem, L.nmLocal, L.idFilial, "
+         QStringLiteral("SELECT IL.idItemLocal, IL.idItem, IL.idLocal, I.nmItem, I.idGrupo, L.nmLocal, L.idFilial, "
                         "L.nmLocal || ' - ' || COALESCE(F.nmFilial, '') AS nmLocalCompleto "
                         "FROM estItemLocal IL "
                         "JOIN estItem I ON I.idItem = IL.idItem "

@@ -432,6 +432,13 @@ const bool registeredComponentes = [] {
                        "WHERE idItem IS NULL AND idServico IS NULL"),
     });
 
+    // The component's apportionment value: what one unit of it is worth when its cost is shared
+    // between the branch that provides it and the branch that receives the order (cents).
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1500_registries_componente_rateio"),
+        QStringLiteral("ALTER TABLE funComponente ADD COLUMN vlRateio BIGINT"),
+    });
+
     // One row per component with what its item or plan service supplies: plain joins, so that
     // order lines and reports can join to it. Both flDesativado and ComponenteDesativado give the
     // component's own flag. vlComponente is in cents; flCerimonial is the plan service's flag.
@@ -439,23 +446,24 @@ const bool registeredComponentes = [] {
     // the plan service's group for a service (the catalogue's group list follows the kind).
     exq::db::Views::add(
         {QStringLiteral("vwComponente"),
-         QStringLiteral("SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, "
-                        "COALESCE(C.idItem, C.idServico) AS idItemServico, "
-                        "COALESCE(C.idItemSegundo, C.idServicoSegundo) AS idItemServicoSegundo, "
-                        "COALESCE(I.nmItem, S.dsServico) AS nmComponente, I.nmItem, S.dsServico, "
-                        "CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END AS vlComponente, "
-                        "CASE WHEN C.idItem IS NOT NULL THEN NULL ELSE S.vlServicoAntigo END AS vlAntigo, "
-                        "C.flNaoComissionar, C.flPlano, C.flDesativado, C.flDesativado AS ComponenteDesativado, "
-                        "C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, C.flDescontoValor, "
-                        "C.flValorLivre, C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, "
-                        "C.flComponenteUnico, C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte, "
-                        "C.qtdTempoExecucao, COALESCE(S.flCerimonial, 0) AS flCerimonial, "
-                        "CAST(NULL AS INTEGER) AS qtTaxasDoExequorio, "
-                        "CASE WHEN C.idItem IS NOT NULL THEN I.vlCompra END AS vlCompra, I.idTipoItem, "
-                        "CASE WHEN C.idItem IS NOT NULL THEN I.idGrupo ELSE S.idGrupoServico END AS idGrupo "
-                        "FROM funComponente C "
-                        "LEFT JOIN estItem I ON I.idItem = C.idItem "
-                        "LEFT JOIN cntServico S ON S.idServico = C.idServico")});
+         QStringLiteral(
+             "SELECT C.idComponente, C.idItem, C.idServico, C.idItemSegundo, C.idServicoSegundo, "
+             "COALESCE(C.idItem, C.idServico) AS idItemServico, "
+             "COALESCE(C.idItemSegundo, C.idServicoSegundo) AS idItemServicoSegundo, "
+             "COALESCE(I.nmItem, S.dsServico) AS nmComponente, I.nmItem, S.dsServico, "
+             "CASE WHEN C.idItem IS NOT NULL THEN I.vlVenda ELSE S.vlServico END AS vlComponente, "
+             "CASE WHEN C.idItem IS NOT NULL THEN NULL ELSE S.vlServicoAntigo END AS vlAntigo, "
+             "C.flNaoComissionar, C.flPlano, C.flDesativado, C.flDesativado AS ComponenteDesativado, "
+             "C.flPossuiSegundoComponente, C.flNotificaNAFE, C.flItemOS, C.flPacote, C.flDescontoValor, "
+             "C.flValorLivre, C.flDescontoLiberado, C.flSalaVelorio, C.qtdDiasRestanteAviso, "
+             "C.flComponenteUnico, C.flCustoComissao, C.flLimitaTranslado, C.nnQtdDe, C.nnQtdAte, "
+             "C.qtdTempoExecucao, COALESCE(S.flCerimonial, 0) AS flCerimonial, "
+             "CAST(NULL AS INTEGER) AS qtTaxasDoExequorio, "
+             "CASE WHEN C.idItem IS NOT NULL THEN I.vlCompra END AS vlCompra, I.idTipoItem, "
+             "CASE WHEN C.idItem IS NOT NULL THEN I.idGrupo ELSE S.idGrupoServico END AS idGrupo, C.vlRateio "
+             "FROM funComponente C "
+             "LEFT JOIN estItem I ON I.idItem = C.idItem "
+             "LEFT JOIN cntServico S ON S.idServico = C.idServico")});
 
     using exq::db::ProcedureRegistry;
     ProcedureRegistry::add({QStringLiteral("SPIfunComponente"), spiComponente});

@@ -1,0 +1,128 @@
+#include "reports_finance/screens/ufrmImpRateioCovasTumulos.h"
+
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpRateioCovasTumulos)
+
+namespace {
+
+int chaveCovas(const exq::QueryCombo* combo)
+{
+    const QVariant valor = combo->Chave();
+    return exq::db::isNull(valor) ? 0 : valor.toInt();
+}
+
+QString diaDoCampo(const QDate& dia)
+{
+    return dia.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+TfrmImpRateioCovasTumulos::TfrmImpRateioCovasTumulos(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpRateioCovasTumulos"));
+    setWindowTitle(QStringLiteral("Relatório de Rateio de Covas e Túmulos"));
+
+    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
+    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
+    cmbDe = new exq::QueryCombo(this);
+    cmbDe->setObjectName(QStringLiteral("cmbDe"));
+    cmbPara = new exq::QueryCombo(this);
+    cmbPara->setObjectName(QStringLiteral("cmbPara"));
+    for (exq::QueryCombo* c : {cmbDe, cmbPara}) {
+        c->setEntradaNula(QStringLiteral("--  TODAS AS FILIAIS  --"));
+        c->setMinimumWidth(260);
+    }
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* periodo = new QGroupBox(QStringLiteral("Informe o período:"), this);
+    auto* datas = new QHBoxLayout(periodo);
+    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
+    datas->addWidget(edtDtIni);
+    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
+    datas->addWidget(edtDtFim);
+
+    auto* filiais = new QGridLayout;
+    filiais->addWidget(new QLabel(QStringLiteral("De:"), this), 0, 0);
+    filiais->addWidget(cmbDe, 0, 1);
+    filiais->addWidget(new QLabel(QStringLiteral("Para:"), this), 1, 0);
+    filiais->addWidget(cmbPara, 1, 1);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addWidget(periodo);
+    tela->addLayout(filiais);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+}
+
+void TfrmImpRateioCovasTumulos::PrimeiraExibicao()
+{
+    // The dates stay empty, as this screen has always opened.
+    // "De:": the branches debited by an entry of the back-office.
+    cmbDe->Preenche(QStringLiteral("SELECT DISTINCT FI.idFilial, FI.nmFilial FROM dbPLOMAR.plmLANCAMENTO L "
+                                   "JOIN dbPLOMAR.plmUNIDADENEGOCIO UN ON L.idCONTADEBITO = UN.idUNIDADENEGOCIO "
+                                   "JOIN tbgFilial FI ON UN.idFilial = FI.idFilial ORDER BY FI.nmFilial"),
+                    {}, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+    cmbPara->Preenche(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial ORDER BY nmFilial"), {},
+                      QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+    edtDtIni->setFocus();
+}
+
+void TfrmImpRateioCovasTumulos::ColetaFiltros()
+{
+    de_ = chaveCovas(cmbDe);
+    para_ = chaveCovas(cmbPara);
+}
+
+exq::reports::ComandoSql TfrmImpRateioCovasTumulos::MontaRelatorio() const
+{
+    exq::reports::ReportFilter filtro;
+    filtro.escolha(QStringLiteral("V.FilialDe"), de_)
+        .escolha(QStringLiteral("V.FilialPara"), para_)
+        .periodo(QStringLiteral("V.dtOS"), DataInicial(), DataFinal());
+    return filtro.comando(QStringLiteral("SELECT V.cdOS, V.dtOS, V.vlPago, V.ValorLancamento, V.De, V.Para\n"
+                                         "FROM dbPLOMAR.vwrateioCovaTumulo V\n"),
+                          QStringLiteral("ORDER BY V.cdOS, V.dtOS\n"));
+}
+
+QList<TfrmImpRateioCovasTumulos::Consulta> TfrmImpRateioCovasTumulos::MontaConsultas()
+{
+    return {{QStringLiteral("frxDBDataset1"), QString(), MontaRelatorio()}};
+}
+
+void TfrmImpRateioCovasTumulos::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("De"), Report::quoted(QStringLiteral("De: ") + cmbDe->currentText()));
+    relatorio.setVariable(QStringLiteral("Para"), Report::quoted(QStringLiteral("Para: ") + cmbPara->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(TextoPeriodo(diaDoCampo(DataInicial()), diaDoCampo(DataFinal()))));
+}
+
+QList<exq::report::ExportFormat> TfrmImpRateioCovasTumulos::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Jpeg};
+}

@@ -1,0 +1,306 @@
+#include "reports_finance/screens/ufrmImpRateios.h"
+
+#include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/db/SqlValue.h"
+#include "platform/report/Report.h"
+#include "service_orders/Public.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmImpRateios)
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+
+// "Grupo do Item": "Todos", "Exequorio" (every group but the flower shop's), "Flores".
+enum GrupoDoItem { Todos = 0, Exequorio = 1, Flores = 2 };
+const QList<Condicao> kGrupoDoItem = {
+    {},
+    {QStringLiteral("COALESCE(IL.idGrupo, 0) NOT IN (?, ?)"), {12, 45}},
+    {QStringLiteral("IL.idGrupo IN (?, ?)"), {12, 45}},
+};
+
+int chaveRateios(const exq::QueryCombo* combo)
+{
+    const QVariant valor = combo->Chave();
+    return exq::db::isNull(valor) ? 0 : valor.toInt();
+}
+
+// The columns every part gives, after its own name and values. `idLinha` keeps two identical
+// lines of one order apart, so that both count in the rows and in their sums.
+QString cabecaDaLinha()
+{
+    return QStringLiteral("SELECT OS.idOS, OS.cdOS, OS.dtOS, fnServicosContrato(OS.idContrato) AS dsServicosContrato,\n"
+                          "       T.nmTipoOS, FP.idFilial AS idFilialPrestadora, FP.nmFilial AS nmFilialPrestadora,\n"
+                          "       FR.idFilial AS idFilialRecebedora, FR.nmFilial AS nmFilialRecebedora,\n");
+}
+
+} // namespace
+
+TfrmImpRateios::TfrmImpRateios(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmImpRateios"));
+    setWindowTitle(QStringLiteral("Rateios"));
+
+    pnlServicoPrestado = new QGroupBox(QStringLiteral("SERVIÇO PRESTADO"), this);
+    clbServicoPrestado = new exq::CheckList(pnlServicoPrestado);
+    clbServicoPrestado->setObjectName(QStringLiteral("clbServicoPrestado"));
+    clbServicoPrestado->setMinimumSize(260, 160);
+    chkTodos = new QCheckBox(QStringLiteral("Marcar / Desmarcar Todos"), pnlServicoPrestado);
+    chkTodos->setObjectName(QStringLiteral("chkTodos"));
+    auto* painel = new QVBoxLayout(pnlServicoPrestado);
+    painel->addWidget(clbServicoPrestado);
+    painel->addWidget(chkTodos);
+
+    CmbFilialPrestadora = new exq::QueryCombo(this);
+    CmbFilialPrestadora->setObjectName(QStringLiteral("CmbFilialPrestadora"));
+    CmbFilialPrestadora->setEntradaNula(QStringLiteral("-- TODAS AS FILIAIS --"));
+    CmbFilialRecebedora = new exq::QueryCombo(this);
+    CmbFilialRecebedora->setObjectName(QStringLiteral("CmbFilialRecebedora"));
+    CmbFilialRecebedora->setEntradaNula(QStringLiteral("-- TODAS AS FILIAIS --"));
+    for (exq::QueryCombo* c : {CmbFilialPrestadora, CmbFilialRecebedora})
+        c->setMinimumWidth(260);
+    edtDtInicial = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtInicial->setObjectName(QStringLiteral("edtDtInicial"));
+    edtDtFinal = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtDtFinal->setObjectName(QStringLiteral("edtDtFinal"));
+    rgGrupo = new exq::RadioGroup(
+        QStringLiteral("Grupo do Item"),
+        {{QStringLiteral("Todos"), 0}, {QStringLiteral("Exequorio"), 1}, {QStringLiteral("Flores"), 2}}, this);
+    rgGrupo->setObjectName(QStringLiteral("rgGrupo"));
+    rgGrupo->setItemIndex(0);
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* caixaData = new QGroupBox(QStringLiteral("Data da OS"), this);
+    auto* datas = new QHBoxLayout(caixaData);
+    datas->addWidget(new QLabel(QStringLiteral("Do dia:"), caixaData));
+    datas->addWidget(edtDtInicial);
+    datas->addWidget(new QLabel(QStringLiteral("Até o dia:"), caixaData));
+    datas->addWidget(edtDtFinal);
+
+    auto* filtros = new QGridLayout;
+    filtros->addWidget(new QLabel(QStringLiteral("Filial Prestadora"), this), 0, 0);
+    filtros->addWidget(CmbFilialPrestadora, 1, 0);
+    filtros->addWidget(new QLabel(QStringLiteral("Filial Recebedora"), this), 2, 0);
+    filtros->addWidget(CmbFilialRecebedora, 3, 0);
+    filtros->addWidget(caixaData, 4, 0);
+    filtros->addWidget(rgGrupo, 5, 0);
+
+    auto* corpo = new QHBoxLayout;
+    corpo->addWidget(pnlServicoPrestado);
+    corpo->addLayout(filtros);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(corpo);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    DefineDatas(edtDtInicial, edtDtFinal, {exq::reports::LinhaDeDatas::D});
+    connect(chkTodos, &QCheckBox::toggled, this, [this](bool ligado) { clbServicoPrestado->MarcaTodos(ligado); });
+    connect(rgGrupo, &exq::RadioGroup::Alterado, this, [this] { rgGrupoClick(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
+}
+
+void TfrmImpRateios::PrimeiraExibicao()
+{
+    CmbFilialPrestadora->Preenche(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F "
+                                                 "WHERE F.flFilialPrestadoraServico = :p ORDER BY F.nmFilial"),
+                                  {{":p", 1}}, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+    CmbFilialRecebedora->Preenche(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F ORDER BY F.nmFilial"),
+                                  {}, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+    clbServicoPrestado->Preenche(QStringLiteral("SELECT idServicoPrestado, nmServicoPrestado FROM funServicoPrestado "
+                                                "ORDER BY nmServicoPrestado"),
+                                 {}, QStringLiteral("idServicoPrestado"), QStringLiteral("nmServicoPrestado"));
+    DatasDeHoje();
+}
+
+void TfrmImpRateios::rgGrupoClick()
+{
+    // The flowers are items only: no service is listed with them.
+    const bool flores = rgGrupo->ItemIndex() == Flores;
+    if (flores) {
+        chkTodos->setChecked(false);
+        clbServicoPrestado->MarcaTodos(false);
+    }
+    pnlServicoPrestado->setEnabled(!flores);
+}
+
+void TfrmImpRateios::ColetaFiltros()
+{
+    idServicoPrestado = Local->ChavesClbLista(clbServicoPrestado);
+    filialPrestadora = chaveRateios(CmbFilialPrestadora);
+    filialRecebedora = chaveRateios(CmbFilialRecebedora);
+    grupo = rgGrupo->ItemIndex();
+}
+
+exq::reports::ReportFilter TfrmImpRateios::Filtros(const QString& prefixo) const
+{
+    exq::reports::ReportFilter filtro(prefixo);
+    filtro.periodo(QStringLiteral("OS.dtOS"), DataInicial(), DataFinal())
+        .escolha(QStringLiteral("FP.idFilial"), filialPrestadora)
+        .escolha(QStringLiteral("FR.idFilial"), filialRecebedora);
+    return filtro;
+}
+
+ComandoSql TfrmImpRateios::Componentes() const
+{
+    // A component line counts once its own stock movement exists; the branch of the place the
+    // item left provides it.
+    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("c"));
+    filtro.opcao(kGrupoDoItem, grupo);
+    return filtro.comando(cabecaDaLinha() +
+                          QStringLiteral("       C.nmComponente AS Nome, CO.qtComponente * COALESCE(C.vlRateio, 0) "
+                                         "AS Valor1,\n"
+                                         "       0 AS Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS "
+                                         "nmTitulo1,\n"
+                                         "       'Vl. Rateio' AS nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4,\n"
+                                         "       'C' || CAST(CO.idComponenteOs AS VARCHAR(20)) AS idLinha\n"
+                                         "FROM %1 OS\n"
+                                         "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
+                                         "JOIN vwComponente C ON C.idComponente = CO.idComponente\n"
+                                         "JOIN estMovimento M ON M.idMovimento = CO.idMovimento\n"
+                                         "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal\n"
+                                         "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
+                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
+                                         "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
+                              .arg(QLatin1String(exq::service_orders::kFunOS)));
+}
+
+ComandoSql TfrmImpRateios::SubComponentes() const
+{
+    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("s"));
+    filtro.opcao(kGrupoDoItem, grupo);
+    return filtro.comando(
+        cabecaDaLinha() +
+        QStringLiteral("       C.nmComponente AS Nome, SC.qtSubComponenteOs * COALESCE(C.vlRateio, 0) "
+                       "AS Valor1,\n"
+                       "       0 AS Valor2, 0 AS Valor3, 1 AS Ordem, 'Item (componente)' AS "
+                       "nmTitulo1,\n"
+                       "       'Vl. Rateio' AS nmTitulo2, '' AS nmTitulo3, '' AS nmTitulo4,\n"
+                       "       'S' || CAST(SC.idSubComponenteOs AS VARCHAR(20)) AS idLinha\n"
+                       "FROM %1 OS\n"
+                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS\n"
+                       "JOIN funSubComponenteOs SC ON SC.idComponenteOs = CO.idComponenteOs\n"
+                       "JOIN vwComponente C ON C.idComponente = SC.idSubComponente\n"
+                       "JOIN estMovimento M ON M.idMovimento = SC.idMovimento\n"
+                       "JOIN vwItemLocal IL ON IL.idItemLocal = M.idItemLocal\n"
+                       "JOIN tbgFilial FP ON FP.idFilial = IL.idFilial\n"
+                       "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
+                       "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
+            .arg(QLatin1String(exq::service_orders::kFunOS)));
+}
+
+ComandoSql TfrmImpRateios::Servicos() const
+{
+    // A service without a quantity is costed once.
+    exq::reports::ReportFilter filtro = Filtros(QStringLiteral("p"));
+    filtro.chaves(QStringLiteral("SP.idServicoPrestado"), idServicoPrestado);
+    return filtro.comando(cabecaDaLinha() +
+                          QStringLiteral("       SP.nmServicoPrestado AS Nome, COALESCE(SPOS.vlComissaoExecutante, 0) "
+                                         "AS Valor1,\n"
+                                         "       COALESCE(SPOS.vlComissaoAjudante, 0) AS Valor2,\n"
+                                         "       COALESCE(SPOS.vlCusto, 0) * COALESCE(SPOS.qtServicoPrestado, 1) AS "
+                                         "Valor3,\n"
+                                         "       2 AS Ordem, 'Serviço Prestado' AS nmTitulo1, 'Com. Exec.' AS "
+                                         "nmTitulo2,\n"
+                                         "       'Com. Ajud.' AS nmTitulo3, 'Vl. Custo' AS nmTitulo4,\n"
+                                         "       'P' || CAST(SPOS.idServicoPrestadoOS AS VARCHAR(20)) AS idLinha\n"
+                                         "FROM %1 OS\n"
+                                         "JOIN funServicoPrestadoOS SPOS ON SPOS.idOS = OS.idOS\n"
+                                         "JOIN funServicoPrestado SP ON SP.idServicoPrestado = "
+                                         "SPOS.idServicoPrestado\n"
+                                         "JOIN tbgFilial FP ON FP.idFilial = SPOS.idFilialPrestadora\n"
+                                         "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino\n"
+                                         "LEFT JOIN funTipoOS T ON T.idTipoOS = OS.idTipoOS\n")
+                              .arg(QLatin1String(exq::service_orders::kFunOS)));
+}
+
+ComandoSql TfrmImpRateios::Linhas() const
+{
+    QList<ComandoSql> partes;
+    // Ticked services leave the items out; the flowers leave the services out.
+    if (idServicoPrestado.isEmpty())
+        partes << Componentes() << SubComponentes();
+    if (grupo != Flores)
+        partes << Servicos();
+    return exq::reports::uniaoTotal(partes);
+}
+
+ComandoSql TfrmImpRateios::MontaPrincipal() const
+{
+    ComandoSql c = Linhas();
+    c.sql += QStringLiteral("ORDER BY nmFilialRecebedora, nmFilialPrestadora, cdOS, Ordem, idLinha\n");
+    return c;
+}
+
+ComandoSql TfrmImpRateios::MontaResumo() const
+{
+    // The rows of "Principal", summed per pair of branches and the receiving branch's company;
+    // a company out of use is left out.
+    return exq::reports::envolve(
+        Linhas(), {QStringLiteral("SELECT X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                                  "X.nmFilialRecebedora,\n"
+                                  "       EM.idEmpresa, EM.nmRazaoSocial, SUM(X.Valor1) AS Valor1, SUM(X.Valor2) AS "
+                                  "Valor2,\n"
+                                  "       SUM(X.Valor3) AS Valor3"),
+                   QStringLiteral("X"),
+                   QStringLiteral("JOIN tbgFilial FE ON FE.idFilial = X.idFilialRecebedora\n"
+                                  "JOIN tbgEmpresa EM ON EM.idEmpresa = FE.idEmpresa\n"
+                                  "WHERE EM.flDesativado = ?\n"
+                                  "GROUP BY X.idFilialPrestadora, X.nmFilialPrestadora, X.idFilialRecebedora, "
+                                  "X.nmFilialRecebedora,\n"
+                                  "         EM.idEmpresa, EM.nmRazaoSocial\n"
+                                  "ORDER BY X.nmFilialPrestadora, X.nmFilialRecebedora, EM.nmRazaoSocial"),
+                   {0}});
+}
+
+QList<TfrmImpRateios::Consulta> TfrmImpRateios::MontaConsultas()
+{
+    return {
+        {QStringLiteral("Principal"), QString(), MontaPrincipal()},
+        {QStringLiteral("Resumo"), QString(), MontaResumo()},
+    };
+}
+
+void TfrmImpRateios::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    relatorio.setVariable(QStringLiteral("FilialPrestadora"),
+                          Report::quoted(QStringLiteral("Filial Prestadora: ") + CmbFilialPrestadora->currentText()));
+    relatorio.setVariable(QStringLiteral("FilialRecebedora"),
+                          Report::quoted(QStringLiteral("Filial Recebedora: ") + CmbFilialRecebedora->currentText()));
+    relatorio.setVariable(QStringLiteral("Periodo"),
+                          Report::quoted(QStringLiteral("Período: De ") + edtDtInicial->Texto() +
+                                         QStringLiteral(" Até ") + edtDtFinal->Texto()));
+}
+
+QList<exq::report::ExportFormat> TfrmImpRateios::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Xlsx};
+}
+
+exq::report::ExportSettings TfrmImpRateios::ConfiguracaoDeExportacao() const
+{
+    exq::report::ExportSettings s;
+    s.pdfAuthor = QStringLiteral("FastReport");
+    s.pdfCreator = QStringLiteral("FastReport");
+    return s;
+}
