@@ -1,0 +1,304 @@
+// The apportionment, graves-and-tombs and outside-provider cost statements over the benchmark
+// base's orders, with one to three services and five component lines an order, each with two
+// sub-components (bench/GeradorServicosOS.h); here besides: every item at a stock place of each
+// branch, half the component and sub-component lines written off from the registering branch's
+// place, item groups (two of ten the flower shop's), apportionment values, a partner company on
+// one line in twenty, the branches under five regionals and one company, all visible to the
+// benchmark's user, and 100,000 back-office entries and grave and tomb apportionments. On
+// SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) "Principal" and "Resumo" for a month, the graves list for a month, the costs report
+//       ("Tudo": its detail and its totals) for a month and a year, each built by its screen
+//       and read whole beside the same bound SQL read whole through the bare driver (goal: at
+//       most 1.2x), with PostgreSQL's plans of the month;
+//   (b) the apportionment preview's first page for a month and a year beside a hand-written
+//       query of the same rows read bare (goal: at most 1.5x), with the peak memory of each;
+//   (c) the month's apportionment report written to a PDF, with its time and peak memory.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorServicosOS.h"
+#include "bench/RelatorioDeBench.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/report/ReportPreview.h"
+#include "reports_finance/screens/ufrmImpCustosTerceiros.h"
+#include "reports_finance/screens/ufrmImpRateioCovasTumulos.h"
+#include "reports_finance/screens/ufrmImpRateios.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kK = bench::GeradorServicosOS::kPrimeiro;
+constexpr int kMovimentos = 60000000;
+
+struct Periodo {
+    const char* rotulo;
+    const char* inicio;
+    const char* fim;
+    const char* de;
+    const char* ate;
+};
+const Periodo kPeriodos[] = {{"month", "01/06/2020", "30/06/2020", "2020-06-01", "2020-07-01"},
+                             {"year", "01/01/2020", "31/12/2020", "2020-01-01", "2021-01-01"}};
+
+void Preenche(Connection& c, int usuario)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const QString k = QString::number(kK);
+    const QString f0 = QString::number(bench::GeradorOS::kPrimeiraFilial);
+    const int filiais = bench::TamanhoOS{}.filiais;
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO tbgEmpresa (idEmpresa, nmRazaoSocial) VALUES (%1, 'EMPRESA BENCH')").arg(k));
+    c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + i, 'REGIONAL ' || "
+                          "CAST(i AS TEXT) FROM (%2) N")
+               .arg(k, bench::numbers(c, 5)));
+    c.exec(QStringLiteral("UPDATE tbgFilial SET idEmpresa = %1, idRegional = %1 + 1 + idFilial % 5, "
+                          "flFilialPrestadoraServico = 1 WHERE idFilial > %2")
+               .arg(k, f0));
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin) VALUES (%1, 'bench.custos')").arg(usuario));
+    c.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) SELECT %1, idFilial FROM tbgFilial "
+                          "WHERE idFilial > %2")
+               .arg(usuario)
+               .arg(f0));
+    // A stock place per branch, every item at each.
+    c.exec(QStringLiteral("INSERT INTO estLocal (idLocal, nmLocal, idFilial) SELECT %1 + i, 'ESTOQUE ' || "
+                          "CAST(i AS TEXT), %2 + i FROM (%3) N")
+               .arg(k, f0, bench::numbers(c, filiais)));
+    c.exec(QStringLiteral("INSERT INTO estItemLocal (idItemLocal, idItem, idLocal) SELECT %1 + "
+                          "(I.idItem - %1) * 100 + L.idLocal - %1, I.idItem, L.idLocal FROM estItem I, estLocal L "
+                          "WHERE I.idItem > %1 AND L.idLocal > %1")
+               .arg(k));
+    c.exec(QStringLiteral("UPDATE estItem SET idGrupo = CASE idItem % 10 WHEN 2 THEN 12 WHEN 5 THEN 45 ELSE 3 END "
+                          "WHERE idItem > %1")
+               .arg(k));
+    c.exec(QStringLiteral("UPDATE funComponente SET vlRateio = 1000 + (idComponente % 7) * 250 WHERE idComponente > %1")
+               .arg(k));
+    // Half the lines written off from the registering branch's place.
+    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                          "SELECT %2 + CO.idComponenteOs, 12, %1 + (CO.idComponente - %1) * 100 + O.idFilialCadastro "
+                          "- %3, O.idOS FROM funComponenteOS CO JOIN funOS O ON O.idOS = CO.idOS "
+                          "WHERE CO.idComponente > %1 AND CO.idComponenteOs % 2 = 0")
+               .arg(k)
+               .arg(kMovimentos)
+               .arg(f0));
+    c.exec(QStringLiteral("UPDATE funComponenteOS SET idMovimento = %1 + idComponenteOs WHERE idComponente > %2 AND "
+                          "idComponenteOs % 2 = 0")
+               .arg(kMovimentos)
+               .arg(k));
+    c.exec(QStringLiteral("INSERT INTO estMovimento (idMovimento, idTipoMovimento, idItemLocal, idOS) "
+                          "SELECT %2 * 2 + SC.idSubComponenteOs, 12, %1 + (SC.idSubComponente - %1) * 100 + "
+                          "O.idFilialCadastro - %3, O.idOS FROM funSubComponenteOs SC "
+                          "JOIN funComponenteOS CO ON CO.idComponenteOs = SC.idComponenteOs "
+                          "JOIN funOS O ON O.idOS = CO.idOS WHERE SC.idMovimento IS NOT NULL")
+               .arg(k)
+               .arg(kMovimentos)
+               .arg(f0));
+    c.exec(QStringLiteral("UPDATE funSubComponenteOs SET idMovimento = %1 * 2 + idSubComponenteOs WHERE idMovimento "
+                          "IS NOT NULL")
+               .arg(kMovimentos));
+    // Partner companies on one line in twenty.
+    c.exec(QStringLiteral("INSERT INTO funEmpresaParceira (idParceira, nmEmpresaParceira) SELECT %1 + i, "
+                          "'PARCEIRA ' || CAST(i AS TEXT) FROM (%2) N")
+               .arg(k, bench::numbers(c, 10)));
+    c.exec(QStringLiteral("UPDATE funComponenteOS SET idEmpresaParceira = %1 + 1 + idComponenteOs % 10 WHERE "
+                          "idComponenteOs % 20 = 0")
+               .arg(k));
+    // The back-office: a business unit per branch, entries and grave and tomb apportionments.
+    const int entradas = bench::escalado(100000);
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.plmUNIDADENEGOCIO (idUNIDADENEGOCIO, nmUNIDADENEGOCIO, idFilial) "
+                          "SELECT i, 'UN ' || CAST(i AS TEXT), %1 + i FROM (%2) N")
+               .arg(f0, bench::numbers(c, filiais)));
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.plmLANCAMENTO (idCONTADEBITO, idCONTACREDITO, vlLANCAMENTO) SELECT "
+                          "1 + i % %1, 1 + (i * 7) % %1, 1000 + i % 500 FROM (%2) N")
+               .arg(filiais)
+               .arg(bench::numbers(c, entradas)));
+    const QString data = pg ? QStringLiteral("TIMESTAMP '2015-01-01 00:00:00' + i * %1 * INTERVAL '1 second'")
+                                  .arg(10LL * 365 * 86400 / entradas)
+                            : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', '2015-01-01 00:00:00', (i * %1) || ' "
+                                             "seconds')")
+                                  .arg(10LL * 365 * 86400 / entradas);
+    c.exec(QStringLiteral("INSERT INTO dbPLOMAR.vwrateioCovaTumulo (cdOS, dtOS, vlPago, ValorLancamento, De, Para, "
+                          "FilialDe, FilialPara) SELECT i, %1, 50000, 25000, 'FILIAL', 'FILIAL', %2 + 1 + i % %3, "
+                          "%2 + 1 + (i * 7) % %3 FROM (%4) N")
+               .arg(data, f0)
+               .arg(filiais)
+               .arg(bench::numbers(c, entradas)));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela :
+             {"estMovimento", "funComponenteOS", "funSubComponenteOs", "estItemLocal", "estLocal", "estItem",
+              "funComponente", "tbgFilial", "segVisibilidadeFilial", "funEmpresaParceira", "dbPLOMAR.plmLANCAMENTO",
+              "dbPLOMAR.plmUNIDADENEGOCIO", "dbPLOMAR.vwrateioCovaTumulo"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf("%-10s filled the stock write-offs, partners and %d back-office entries: %.1f s\n",
+                pg ? "PostgreSQL" : "SQLite", entradas, timer.nsecsElapsed() / 1e9);
+}
+
+void mede(const char* engine, Connection& c, const QString& nome, bool plano,
+          const std::function<reports::ComandoSql()>& monta)
+{
+    reports::ComandoSql comando;
+    int linhas = 0;
+    const auto [ours, bare] = bench::compare(
+        [&] {
+            comando = monta();
+            linhas = bench::leTudo(c, comando);
+        },
+        [&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+    bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(nome).arg(linhas)), ours, bare);
+    if (plano && c.engine() == Engine::Postgres)
+        bench::printPlan(c, comando.sql, comando.params);
+}
+
+// The rows of "Principal", written by hand with literal values.
+QString rateiosAMao(const Periodo& p)
+{
+    const QString periodo =
+        QStringLiteral("OS.dtOS >= '%1' AND OS.dtOS < '%2'").arg(QLatin1String(p.de), QLatin1String(p.ate));
+    return QStringLiteral(
+               "SELECT OS.cdOS, FP.nmFilial AS p, FR.nmFilial AS r, C.nmComponente, CO.qtComponente * "
+               "COALESCE(C.vlRateio, 0) AS v1, 0 AS v2, 0 AS v3, 1 AS o "
+               "FROM funOS OS JOIN funComponenteOS CO ON CO.idOS = OS.idOS JOIN vwComponente C ON C.idComponente = "
+               "CO.idComponente JOIN estMovimento M ON M.idMovimento = CO.idMovimento JOIN vwItemLocal IL ON "
+               "IL.idItemLocal = M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial JOIN tbgFilial FR ON "
+               "FR.idFilial = OS.idFilialDestino WHERE %1 "
+               "UNION ALL SELECT OS.cdOS, FP.nmFilial, FR.nmFilial, C.nmComponente, SC.qtSubComponenteOs * "
+               "COALESCE(C.vlRateio, 0), 0, 0, 1 "
+               "FROM funOS OS JOIN funComponenteOS CO ON CO.idOS = OS.idOS JOIN funSubComponenteOs SC ON "
+               "SC.idComponenteOs = CO.idComponenteOs JOIN vwComponente C ON C.idComponente = SC.idSubComponente "
+               "JOIN estMovimento M ON M.idMovimento = SC.idMovimento JOIN vwItemLocal IL ON IL.idItemLocal = "
+               "M.idItemLocal JOIN tbgFilial FP ON FP.idFilial = IL.idFilial JOIN tbgFilial FR ON FR.idFilial = "
+               "OS.idFilialDestino WHERE %1 "
+               "UNION ALL SELECT OS.cdOS, FP.nmFilial, FR.nmFilial, SP.nmServicoPrestado, "
+               "COALESCE(S.vlComissaoExecutante, 0), COALESCE(S.vlComissaoAjudante, 0), COALESCE(S.vlCusto, 0) * "
+               "COALESCE(S.qtServicoPrestado, 1), 2 "
+               "FROM funOS OS JOIN funServicoPrestadoOS S ON S.idOS = OS.idOS JOIN funServicoPrestado SP ON "
+               "SP.idServicoPrestado = S.idServicoPrestado JOIN tbgFilial FP ON FP.idFilial = S.idFilialPrestadora "
+               "JOIN tbgFilial FR ON FR.idFilial = OS.idFilialDestino WHERE %1 "
+               "ORDER BY 3, 2, 1, 8")
+        .arg(periodo);
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
+    Connection& c = DM->ADOConnection1;
+    bench::GeradorServicosOS(c).Preenche();
+    const int usuario = bench::GeradorOS::kPrimeiraPessoa + 1;
+    Preenche(c, usuario);
+    Local->idUsuario = usuario;
+    Local->dtServidor = QDateTime(QDate(2020, 6, 15), QTime(10, 0));
+
+    TfrmImpRateios rateios;
+    rateios.show();
+    TfrmImpRateioCovasTumulos covas;
+    covas.show();
+    TfrmImpCustosTerceiros custos;
+    custos.show();
+    const Periodo& mes = kPeriodos[0];
+    rateios.edtDtInicial->setTexto(QString::fromLatin1(mes.inicio));
+    rateios.edtDtFinal->setTexto(QString::fromLatin1(mes.fim));
+    covas.edtDtIni->setTexto(QString::fromLatin1(mes.inicio));
+    covas.edtDtFim->setTexto(QString::fromLatin1(mes.fim));
+    mede(engine, c, QStringLiteral("apportionment Principal, month"), true, [&] {
+        rateios.ColetaFiltros();
+        return rateios.MontaPrincipal();
+    });
+    mede(engine, c, QStringLiteral("apportionment Resumo, month"), true, [&] {
+        rateios.ColetaFiltros();
+        return rateios.MontaResumo();
+    });
+    mede(engine, c, QStringLiteral("graves and tombs, month"), true, [&] {
+        covas.ColetaFiltros();
+        return covas.MontaRelatorio();
+    });
+    for (const Periodo& p : kPeriodos) {
+        const bool ehMes = &p == &kPeriodos[0];
+        custos.edtIni->setTexto(QString::fromLatin1(p.inicio));
+        custos.edtFim->setTexto(QString::fromLatin1(p.fim));
+        mede(engine, c, QStringLiteral("outside costs detail, ") + QLatin1String(p.rotulo), ehMes, [&] {
+            custos.ColetaFiltros();
+            return custos.MontaAnalitico();
+        });
+        mede(engine, c, QStringLiteral("outside costs totals, ") + QLatin1String(p.rotulo), ehMes, [&] {
+            custos.ColetaFiltros();
+            return custos.MontaResumo();
+        });
+    }
+
+    // The apportionment preview of a month and a year, side by side.
+    for (const Periodo& p : kPeriodos) {
+        rateios.edtDtInicial->setTexto(QString::fromLatin1(p.inicio));
+        rateios.edtDtFinal->setTexto(QString::fromLatin1(p.fim));
+        rateios.ColetaFiltros();
+        const reports::ComandoSql principal = rateios.MontaPrincipal();
+        const reports::ComandoSql resumo = rateios.MontaResumo();
+        bench::zeraPico();
+        double nossa = 1e300;
+        int paginas = 0;
+        for (int i = 0; i < kRepeats; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            report::Report r;
+            r.bindQuery(QStringLiteral("Principal"), c, principal.sql, principal.params);
+            r.bindQuery(QStringLiteral("Resumo"), c, resumo.sql, resumo.params);
+            bench::carrega(r, QStringLiteral("Rateios"));
+            for (const char* v :
+                 {"Aplicacao", "Copyright", "Usuario", "FilialPrestadora", "FilialRecebedora", "Periodo"})
+                r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+            report::ReportPreview preview(r);
+            preview.show();
+            QApplication::processEvents();
+            paginas = preview.pageCount();
+            nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
+        }
+        const long pico = bench::picoKb();
+        const QString mao = rateiosAMao(p);
+        const double piso = bench::best([&] { bench::bareRows(c, mao, {}, true); }, kRepeats);
+        bench::report(
+            engine,
+            qPrintable(
+                QStringLiteral("apportionment preview, %1 (%2 pages)").arg(QLatin1String(p.rotulo)).arg(paginas)),
+            nossa, piso, "the hand-written query of the same rows read bare");
+        std::printf("%-10s   peak memory during the previews %ld kB\n", engine, pico);
+    }
+
+    // The month's apportionment report to PDF.
+    rateios.edtDtInicial->setTexto(QString::fromLatin1(mes.inicio));
+    rateios.edtDtFinal->setTexto(QString::fromLatin1(mes.fim));
+    rateios.ColetaFiltros();
+    report::Report relatorio;
+    bench::carrega(relatorio, QStringLiteral("Rateios"));
+    relatorio.bindQuery(QStringLiteral("Principal"), c, rateios.MontaPrincipal().sql, rateios.MontaPrincipal().params);
+    relatorio.bindQuery(QStringLiteral("Resumo"), c, rateios.MontaResumo().sql, rateios.MontaResumo().params);
+    for (const char* v : {"Aplicacao", "Copyright", "Usuario", "FilialPrestadora", "FilialRecebedora", "Periodo"})
+        relatorio.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+    QTemporaryDir pasta;
+    bench::zeraPico();
+    const long antes = bench::picoKb();
+    QElapsedTimer timer;
+    timer.start();
+    relatorio.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("rateios.pdf")));
+    std::printf("%-10s month's apportionment report to PDF: %.2f s, peak memory %ld kB (%ld kB before)\n", engine,
+                timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
