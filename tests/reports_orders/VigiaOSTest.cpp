@@ -17,6 +17,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/VinculosOSFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TelaDeRelatorio.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -24,35 +25,14 @@
 #include <QTemporaryDir>
 #include <functional>
 
+using exq::test::contem;
 using exq::test::dialogs;
+using exq::test::escolhe;
 using exq::test::FechaPrevias;
+using exq::test::linhasDe;
+using exq::test::textosDe;
 
 namespace {
-
-QStringList linhasVigiaOS(exq::db::Connection& db, const exq::reports::ComandoSql& c,
-                          const std::function<QString(exq::db::Query&)>& linha)
-{
-    QStringList saida;
-    exq::db::Query q(db, c.sql, c.params);
-    while (q.next())
-        saida << linha(q);
-    return saida;
-}
-
-QStringList textosVigiaOS(const QComboBox* combo)
-{
-    QStringList saida;
-    for (int i = 0; i < combo->count(); ++i)
-        saida << combo->itemText(i);
-    return saida;
-}
-
-void escolheVigiaOS(QComboBox* combo, const QString& texto)
-{
-    const int indice = combo->findText(texto);
-    ASSERT_GE(indice, 0) << texto.toStdString();
-    combo->setCurrentIndex(indice);
-}
 
 // Runs the screen to its preview; the report's PDF text, and whether its spreadsheet opens as one.
 QString pdfVigiaOS(exq::reports::ReportScreen& tela, const std::function<void()>& visualizar, bool* planilha = nullptr)
@@ -75,12 +55,6 @@ QString pdfVigiaOS(exq::reports::ReportScreen& tela, const std::function<void()>
               (QList<exq::report::ExportFormat>{exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Xlsx}));
     EXPECT_EQ(tela.relatorio()->exportSettings().pdfAuthor, QStringLiteral("FastReport"));
     return exq::test::report::pdfText(pdf);
-}
-
-void contemVigiaOS(const QString& texto, const QStringList& esperados)
-{
-    for (const QString& esperado : esperados)
-        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 }
 
 class VigiaOSTela : public exq::test::VinculosOSFixture {
@@ -142,7 +116,7 @@ protected:
     QStringList ordensContabeis()
     {
         tela->ColetaFiltros();
-        return linhasVigiaOS(db(), tela->MontaQRY(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaQRY(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2 %3")
                 .arg(q.integer(QStringLiteral("cdOS")))
                 .arg(q.text(QStringLiteral("nmFalecido")),
@@ -171,22 +145,21 @@ TEST_P(ImpContabilOS, ListsThePrivateOrdersNewestFirstWithTheirValue)
     EXPECT_EQ(ordensContabeis(),
               (QStringList{QStringLiteral("1002 MARIA SEM RELIGIÃO 29000"), QStringLiteral("1004 PEDRO -")}));
     tela->clbTipoOS->MarcaTodos(false);
-    escolheVigiaOS(tela->CmbFilialDestino, QStringLiteral("SUL"));
+    escolhe(tela->CmbFilialDestino, QStringLiteral("SUL"));
     EXPECT_EQ(ordensContabeis(), QStringList{QStringLiteral("1004 PEDRO -")});
 }
 
 TEST_P(ImpContabilOS, ACoordinatorNarrowsOnlyTheProvidingBranches)
 {
     EXPECT_EQ(tela->CmbFilialOrigem->count(), 5);
-    escolheVigiaOS(tela->CmbCoordenador, QStringLiteral("COORD. ANA"));
-    EXPECT_EQ(textosVigiaOS(tela->CmbFilialOrigem),
+    escolhe(tela->CmbCoordenador, QStringLiteral("COORD. ANA"));
+    EXPECT_EQ(textosDe(tela->CmbFilialOrigem),
               (QStringList{QStringLiteral("-- SEM FILTRO POR FILIAL PRESTADORA --"), QStringLiteral("CENTRO")}));
     EXPECT_EQ(ordensContabeis().size(), 3) << "the report is not narrowed";
-    escolheVigiaOS(tela->CmbFilialOrigem, QStringLiteral("CENTRO"));
+    escolhe(tela->CmbFilialOrigem, QStringLiteral("CENTRO"));
     EXPECT_EQ(ordensContabeis(), QStringList()) << "CENTRO registered only the contract's order";
-    escolheVigiaOS(tela->CmbRegional, QStringLiteral("OESTE"));
-    EXPECT_EQ(textosVigiaOS(tela->CmbFilialOrigem),
-              QStringList{QStringLiteral("-- SEM FILTRO POR FILIAL PRESTADORA --")});
+    escolhe(tela->CmbRegional, QStringLiteral("OESTE"));
+    EXPECT_EQ(textosDe(tela->CmbFilialOrigem), QStringList{QStringLiteral("-- SEM FILTRO POR FILIAL PRESTADORA --")});
 }
 
 TEST_P(ImpContabilOS, ARunShowsTheOrdersAndBadDatesAreRefused)
@@ -195,8 +168,8 @@ TEST_P(ImpContabilOS, ARunShowsTheOrdersAndBadDatesAreRefused)
     const QString texto = pdfVigiaOS(
         *tela, [&] { tela->btnVisualizarClick(); }, &planilha);
     EXPECT_TRUE(planilha);
-    contemVigiaOS(texto, {QStringLiteral("Relatório Contábil das OS"), QStringLiteral("MARIA SEM RELIGIÃO"),
-                          QStringLiteral("290,00"), QStringLiteral("390,00")});
+    contem(texto, {QStringLiteral("Relatório Contábil das OS"), QStringLiteral("MARIA SEM RELIGIÃO"),
+                   QStringLiteral("290,00"), QStringLiteral("390,00")});
     EXPECT_FALSE(texto.contains(QStringLiteral("999,00")));
     for (const auto& [inicio, fim, mensagem] :
          {std::tuple{"", "02/03/2024", "A data inicial digitada é inválida!"},
@@ -234,7 +207,7 @@ protected:
     QStringList ordens()
     {
         tela->ColetaFiltros();
-        return linhasVigiaOS(db(), tela->MontaQRY(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaQRY(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2>%3 %4")
                 .arg(q.integer(QStringLiteral("cdOS")))
                 .arg(q.text(QStringLiteral("Prestadora")), q.text(QStringLiteral("Recebedora")),
@@ -248,31 +221,31 @@ TEST_P(ImpMonitoramentoOS, ARegionNarrowsBothListsAndTheRowsByTheProvidingBranch
 {
     EXPECT_EQ(tela->medtDtIni->Texto(), QStringLiteral("01/03/2024"));
     EXPECT_EQ(tela->CmbFilialPrestadora->count(), 5);
-    EXPECT_EQ(textosVigiaOS(tela->cbbStatus).first(), QStringLiteral("-- TODOS --"));
+    EXPECT_EQ(textosDe(tela->cbbStatus).first(), QStringLiteral("-- TODOS --"));
     const QString o1001 = QStringLiteral("1001 CENTRO>SUL ABERTA");
     const QString o1002 = QStringLiteral("1002 NORTE>NORTE ABERTA");
     const QString o1004 = QStringLiteral("1004 SUL>SUL ABERTA");
     EXPECT_EQ(ordens(), (QStringList{o1002, o1004, o1001})) << "newest first";
-    escolheVigiaOS(tela->cbbRegiao, QStringLiteral("LESTE"));
+    escolhe(tela->cbbRegiao, QStringLiteral("LESTE"));
     for (const QComboBox* lista :
          {static_cast<QComboBox*>(tela->CmbFilialPrestadora), static_cast<QComboBox*>(tela->CmbFilialRecebedora)})
-        EXPECT_EQ(textosVigiaOS(lista),
+        EXPECT_EQ(textosDe(lista),
                   (QStringList{QStringLiteral("-- TODAS --"), QStringLiteral("CENTRO"), QStringLiteral("SUL")}));
     EXPECT_EQ(ordens(), (QStringList{o1004, o1001}));
-    escolheVigiaOS(tela->CmbFilialRecebedora, QStringLiteral("SUL"));
-    escolheVigiaOS(tela->CmbFilialPrestadora, QStringLiteral("CENTRO"));
+    escolhe(tela->CmbFilialRecebedora, QStringLiteral("SUL"));
+    escolhe(tela->CmbFilialPrestadora, QStringLiteral("CENTRO"));
     EXPECT_EQ(ordens(), QStringList{o1001});
     tela->cbbRegiao->setCurrentIndex(0);
     tela->medtDtFim->setTexto(QStringLiteral("02/03/2024"));
-    escolheVigiaOS(tela->cbbStatus, QStringLiteral("EXECUTADA"));
+    escolhe(tela->cbbStatus, QStringLiteral("EXECUTADA"));
     EXPECT_EQ(ordens(), QStringList{QStringLiteral("1003 NORTE>NORTE EXECUTADA")});
 
     bool planilha = false;
     const QString texto = pdfVigiaOS(
         *tela, [&] { tela->btnVisualizarClick(); }, &planilha);
     EXPECT_TRUE(planilha);
-    contemVigiaOS(texto, {QStringLiteral("Monitoramento de OS"), QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
-                          QStringLiteral("Região: -- TODAS --"), QStringLiteral("EXECUTADA"), QStringLiteral("1003")});
+    contem(texto, {QStringLiteral("Monitoramento de OS"), QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
+                   QStringLiteral("Região: -- TODAS --"), QStringLiteral("EXECUTADA"), QStringLiteral("1003")});
     EXPECT_EQ(tela->relatorio()->exportSettings().pdfCreator, QStringLiteral("FastReport"));
 }
 
@@ -299,7 +272,7 @@ protected:
     QStringList abaixo()
     {
         tela->ColetaFiltros();
-        return linhasVigiaOS(db(), tela->MontaQRY(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaQRY(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2 %3 %4")
                 .arg(q.integer(QStringLiteral("cdOS")))
                 .arg(q.value(QStringLiteral("vlTotal")).toLongLong())
@@ -394,23 +367,23 @@ TEST_P(ImpMonitoramentoLancamentoOS, TheFiltersReadTheReceivingBranchAndARunShow
     linha(1001, 1, 40000, 0); // registered at CENTRO, received at SUL
     linha(1002, 1, 30000, 0); // NORTE
     EXPECT_EQ(abaixo(), (QStringList{QStringLiteral("1002 30000 0 30000"), QStringLiteral("1001 40000 0 40000")}));
-    escolheVigiaOS(tela->cbbRegiao, QStringLiteral("LESTE"));
-    EXPECT_EQ(textosVigiaOS(tela->CmbFilialPrestadora),
+    escolhe(tela->cbbRegiao, QStringLiteral("LESTE"));
+    EXPECT_EQ(textosDe(tela->CmbFilialPrestadora),
               (QStringList{QStringLiteral("-- TODAS --"), QStringLiteral("CENTRO"), QStringLiteral("SUL")}));
     EXPECT_EQ(abaixo(), QStringList{QStringLiteral("1001 40000 0 40000")});
-    escolheVigiaOS(tela->cbbFilialAdm, QStringLiteral("ADM INTERIOR"));
+    escolhe(tela->cbbFilialAdm, QStringLiteral("ADM INTERIOR"));
     EXPECT_EQ(abaixo(), QStringList());
     tela->cbbRegiao->setCurrentIndex(0);
     EXPECT_EQ(tela->cbbFilialAdm->currentIndex(), 0) << "the region puts it back on its first item";
-    escolheVigiaOS(tela->CmbFilialPrestadora, QStringLiteral("NORTE"));
+    escolhe(tela->CmbFilialPrestadora, QStringLiteral("NORTE"));
     EXPECT_EQ(abaixo(), QStringList{QStringLiteral("1002 30000 0 30000")});
 
     bool planilha = false;
     const QString texto = pdfVigiaOS(
         *tela, [&] { tela->btnVisualizarClick(); }, &planilha);
     EXPECT_TRUE(planilha);
-    contemVigiaOS(texto, {QStringLiteral("Monitoramento de Lançamento de OS"), QStringLiteral("Filial: NORTE"),
-                          QStringLiteral("300,00"), QStringLiteral("Filial Recebedora: NORTE")});
+    contem(texto, {QStringLiteral("Monitoramento de Lançamento de OS"), QStringLiteral("Filial: NORTE"),
+                   QStringLiteral("300,00"), QStringLiteral("Filial Recebedora: NORTE")});
     exq::test::resetDialogs();
     tela->medtDtFim->setTexto(QStringLiteral("  /  /    "));
     FechaPrevias previas;
@@ -449,7 +422,7 @@ protected:
     QStringList alertas()
     {
         tela->ColetaFiltros();
-        return linhasVigiaOS(db(), tela->MontaQRY(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaQRY(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2 %3")
                 .arg(q.text(QStringLiteral("nmFilial")),
                      q.dateTime(QStringLiteral("dtHistorico")).toString(QStringLiteral("dd HH:mm")),
@@ -472,10 +445,10 @@ TEST_P(ImpHistoricoContingencia, TheAlertsOfThePeriodByBranchOrNewestFirst)
     const std::pair<const char*, QStringList> casos[] = {
         {"LARANJA", {laranja}}, {"VERMELHO", {vermelho}}, {"-- TODOS --", {vermelho, laranja}}};
     for (const auto& [alerta, esperados] : casos) {
-        escolheVigiaOS(tela->CmbTipoAlerta, QString::fromLatin1(alerta));
+        escolhe(tela->CmbTipoAlerta, QString::fromLatin1(alerta));
         EXPECT_EQ(alertas(), esperados) << alerta;
     }
-    escolheVigiaOS(tela->CmbFilialPrestadora, QStringLiteral("CENTRO"));
+    escolhe(tela->CmbFilialPrestadora, QStringLiteral("CENTRO"));
     tela->medtDtFim->setTexto(QStringLiteral("02/03/2024"));
     EXPECT_EQ(alertas(), (QStringList{QStringLiteral("CENTRO 02 00:00 VERMELHO"), laranja}));
 
@@ -483,8 +456,7 @@ TEST_P(ImpHistoricoContingencia, TheAlertsOfThePeriodByBranchOrNewestFirst)
     const QString texto = pdfVigiaOS(
         *tela, [&] { tela->btnVisualizarClick(); }, &planilha);
     EXPECT_TRUE(planilha);
-    contemVigiaOS(texto,
-                  {QStringLiteral("Histórico de Contingência"), QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
+    contem(texto, {QStringLiteral("Histórico de Contingência"), QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
                    QStringLiteral("Filial: CENTRO"), QStringLiteral("Alerta: -- TODOS --"), QStringLiteral("LARANJA"),
                    QStringLiteral("VERMELHO")});
 }

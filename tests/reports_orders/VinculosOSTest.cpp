@@ -16,74 +16,23 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/VinculosOSFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TelaDeRelatorio.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
+using exq::test::contem;
 using exq::test::dialogs;
+using exq::test::escolhe;
 using exq::test::FechaPrevias;
+using exq::test::linhasDe;
+using exq::test::marcasDe;
+using exq::test::pdfDaPrevia;
+using exq::test::textosDe;
 
 namespace {
-
-// The rows of a statement, one text per row.
-QStringList linhasVinculosOS(exq::db::Connection& db, const exq::reports::ComandoSql& c,
-                             const std::function<QString(exq::db::Query&)>& linha)
-{
-    QStringList saida;
-    exq::db::Query q(db, c.sql, c.params);
-    while (q.next())
-        saida << linha(q);
-    return saida;
-}
-
-// The items of a check list with a "*" before each ticked one.
-QStringList marcasVinculosOS(const exq::CheckList* lista)
-{
-    QStringList saida;
-    for (int i = 0; i < lista->count(); ++i)
-        saida << (lista->item(i)->checkState() == Qt::Checked ? QStringLiteral("*") : QString()) +
-                     lista->item(i)->text();
-    return saida;
-}
-
-QStringList textosVinculosOS(const QComboBox* combo)
-{
-    QStringList saida;
-    for (int i = 0; i < combo->count(); ++i)
-        saida << combo->itemText(i);
-    return saida;
-}
-
-void escolheVinculosOS(QComboBox* combo, const QString& texto)
-{
-    const int indice = combo->findText(texto);
-    ASSERT_GE(indice, 0) << texto.toStdString();
-    combo->setCurrentIndex(indice);
-}
-
-// Runs the screen to the preview and gives the report's text as its PDF reads.
-QString pdfDaPrevia(exq::reports::ReportScreen& tela, const std::function<void()>& visualizar, int* abertas = nullptr)
-{
-    FechaPrevias previas;
-    visualizar();
-    if (abertas)
-        *abertas = previas.abertas;
-    if (!tela.relatorio())
-        return {};
-    QTemporaryDir pasta;
-    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
-    if (!tela.relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf))
-        return {};
-    return exq::test::report::pdfText(pdf);
-}
-
-void contemVinculosOS(const QString& texto, const QStringList& esperados)
-{
-    for (const QString& esperado : esperados)
-        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
-}
 
 class VinculosOSTela : public exq::test::VinculosOSFixture {
 protected:
@@ -126,7 +75,7 @@ protected:
     QStringList itens()
     {
         tela->ColetaFiltros();
-        return linhasVinculosOS(db(), tela->MontaItens(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaItens(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2 %3")
                 .arg(q.integer(QStringLiteral("cdOS")))
                 .arg(q.text(QStringLiteral("nmItemAuxiliar")))
@@ -136,7 +85,7 @@ protected:
     QStringList resumo()
     {
         tela->ColetaFiltros();
-        return linhasVinculosOS(db(), tela->MontaResumo(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaResumo(), [](exq::db::Query& q) {
             return q.text(QStringLiteral("nmItemAuxiliar")) + u' ' +
                    QString::number(q.integer(QStringLiteral("qtdItem")));
         });
@@ -152,13 +101,12 @@ TEST_P(ImpItensAux, ShowsTheUsersPlacesTickedAndTheTypesUnticked)
     EXPECT_EQ(nova.medtEdtDtIni->Texto(), QStringLiteral("  /  /    ")) << "the dates start empty";
     EXPECT_EQ(nova.medtEdtDtFim->Texto(), QStringLiteral("  /  /    "));
     // The regionals of the user's places (not SUL's, another user's), every one ticked.
-    EXPECT_EQ(marcasVinculosOS(nova.clbRegionais), (QStringList{QStringLiteral("*LESTE"), QStringLiteral("*OESTE")}));
-    EXPECT_EQ(marcasVinculosOS(nova.clbFiliaisAdm),
+    EXPECT_EQ(marcasDe(nova.clbRegionais), (QStringList{QStringLiteral("*LESTE"), QStringLiteral("*OESTE")}));
+    EXPECT_EQ(marcasDe(nova.clbFiliaisAdm),
               (QStringList{QStringLiteral("*ADM CAPITAL"), QStringLiteral("*ADM INTERIOR")}));
     // A branch without an administrative branch drops out of the ticked administrative ones.
-    EXPECT_EQ(marcasVinculosOS(nova.clbFiliais), (QStringList{QStringLiteral("*CENTRO"), QStringLiteral("*NORTE")}));
-    EXPECT_EQ(marcasVinculosOS(nova.clbTiposdeOS),
-              (QStringList{QStringLiteral("PARTICULAR"), QStringLiteral("PLANO")}));
+    EXPECT_EQ(marcasDe(nova.clbFiliais), (QStringList{QStringLiteral("*CENTRO"), QStringLiteral("*NORTE")}));
+    EXPECT_EQ(marcasDe(nova.clbTiposdeOS), (QStringList{QStringLiteral("PARTICULAR"), QStringLiteral("PLANO")}));
     for (const QCheckBox* caixa : {nova.chbRegionais, nova.chkFilialAdm, nova.chbFiliais, nova.chbTiposDeOS})
         EXPECT_TRUE(caixa->isChecked()) << caixa->objectName().toStdString();
     EXPECT_EQ(nova.chbTiposDeOS->text(), QStringLiteral("Seleciona Todos"));
@@ -187,8 +135,8 @@ TEST_P(ImpItensAux, EveryListUntickedStaysWithinTheUsersPlaces)
     tela->chbRegionais->click();
     tela->chkFilialAdm->click();
     // With no regional and no administrative branch ticked, every branch of the user's places.
-    EXPECT_EQ(marcasVinculosOS(tela->clbFiliais), (QStringList{QStringLiteral("*CENTRO"), QStringLiteral("*NORTE"),
-                                                               QStringLiteral("*SÃO JOÃO D'ALIANÇA")}));
+    EXPECT_EQ(marcasDe(tela->clbFiliais), (QStringList{QStringLiteral("*CENTRO"), QStringLiteral("*NORTE"),
+                                                       QStringLiteral("*SÃO JOÃO D'ALIANÇA")}));
     tela->chbFiliais->click();
     for (const exq::CheckList* lista : {tela->clbRegionais, tela->clbFiliaisAdm, tela->clbFiliais, tela->clbTiposdeOS})
         EXPECT_TRUE(Local->ChavesClbLista(lista).isEmpty()) << lista->objectName().toStdString();
@@ -213,11 +161,9 @@ TEST_P(ImpItensAux, AUserWithoutPlacesGetsNothing)
 TEST_P(ImpItensAux, TheTypesBoxOffThenOnTicksEveryType)
 {
     tela->chbTiposDeOS->click();
-    EXPECT_EQ(marcasVinculosOS(tela->clbTiposdeOS),
-              (QStringList{QStringLiteral("PARTICULAR"), QStringLiteral("PLANO")}));
+    EXPECT_EQ(marcasDe(tela->clbTiposdeOS), (QStringList{QStringLiteral("PARTICULAR"), QStringLiteral("PLANO")}));
     tela->chbTiposDeOS->click();
-    EXPECT_EQ(marcasVinculosOS(tela->clbTiposdeOS),
-              (QStringList{QStringLiteral("*PARTICULAR"), QStringLiteral("*PLANO")}));
+    EXPECT_EQ(marcasDe(tela->clbTiposdeOS), (QStringList{QStringLiteral("*PARTICULAR"), QStringLiteral("*PLANO")}));
     tela->ColetaFiltros();
     EXPECT_EQ(tela->TipoOS, (QList<int>{tipo[QStringLiteral("PARTICULAR")], tipo[QStringLiteral("PLANO")]}));
     // One type: only its orders.
@@ -267,8 +213,8 @@ TEST_P(ImpItensAux, EachCascadeRefillsTheListsBelowTicked)
         tela.reset();
         abre();
         caso.clica();
-        EXPECT_EQ(marcasVinculosOS(tela->clbFiliaisAdm), caso.administrativas);
-        EXPECT_EQ(marcasVinculosOS(tela->clbFiliais), caso.filiais);
+        EXPECT_EQ(marcasDe(tela->clbFiliaisAdm), caso.administrativas);
+        EXPECT_EQ(marcasDe(tela->clbFiliais), caso.filiais);
         EXPECT_EQ(itens(), caso.itens);
     }
 }
@@ -281,11 +227,10 @@ TEST_P(ImpItensAux, ARunShowsTheVariablesItemsAndSummary)
         *tela, [&] { tela->btnVisualizarClick(); }, &abertas);
     EXPECT_EQ(dialogs().messages(), QStringList());
     EXPECT_EQ(abertas, 1);
-    contemVinculosOS(texto, {QStringLiteral("Relatório de Itens Auxiliares por OS"),
-                             QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
-                             QStringLiteral("Regional: LESTE, OESTE"), QStringLiteral("Filial: CENTRO, NORTE"),
-                             QStringLiteral("Local: PLANO"), QStringLiteral("CASTIÇAL"),
-                             QStringLiteral("Resumo por Item Auxiliar"), QStringLiteral("OPERADORA D'ALVA")});
+    contem(texto, {QStringLiteral("Relatório de Itens Auxiliares por OS"),
+                   QStringLiteral("Período: de 01/03/2024 a 02/03/2024"), QStringLiteral("Regional: LESTE, OESTE"),
+                   QStringLiteral("Filial: CENTRO, NORTE"), QStringLiteral("Local: PLANO"), QStringLiteral("CASTIÇAL"),
+                   QStringLiteral("Resumo por Item Auxiliar"), QStringLiteral("OPERADORA D'ALVA")});
     EXPECT_FALSE(texto.contains(QStringLiteral("1002"))) << "a private order";
     // Nothing ticked: the caption names nothing after its prefix.
     tela->clbTiposdeOS->item(1)->setCheckState(Qt::Unchecked);
@@ -339,7 +284,7 @@ protected:
     QStringList pedidos()
     {
         tela->ColetaFiltros();
-        return linhasVinculosOS(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2 %3 | %4 | %5 | %6 | %7")
                 .arg(q.integer(QStringLiteral("idOS")))
                 .arg(q.text(QStringLiteral("nmStatus")), q.text(QStringLiteral("dsMotivo")),
@@ -353,8 +298,8 @@ protected:
 TEST_P(ImpSolicitacaoExclusoes, ListsTheRequestsWithTheirAnswersByStatus)
 {
     EXPECT_EQ(tela->windowTitle(), QStringLiteral("Solicitações de Exclusões"));
-    EXPECT_EQ(textosVinculosOS(tela->cbbStatus), (QStringList{QStringLiteral("-- TODOS OS STATUS --"),
-                                                              QStringLiteral("ATENDIDA"), QStringLiteral("PENDENTE")}));
+    EXPECT_EQ(textosDe(tela->cbbStatus), (QStringList{QStringLiteral("-- TODOS OS STATUS --"),
+                                                      QStringLiteral("ATENDIDA"), QStringLiteral("PENDENTE")}));
     const QString pendente = QStringLiteral("%1 PENDENTE ERRO DE DIGITAÇÃO | OPERADORA |  |  | ").arg(os[1001]);
     const QString negada = QStringLiteral("%1 ATENDIDA OS EM DUPLICIDADE | OPERADORA | 02/03/2024 | "
                                           "NEGADA: OS COM PARCELAS | ATENDENTE D'OESTE")
@@ -369,26 +314,26 @@ TEST_P(ImpSolicitacaoExclusoes, ListsTheRequestsWithTheirAnswersByStatus)
     };
     for (const auto& [status, esperados] : casos) {
         SCOPED_TRACE(status);
-        escolheVinculosOS(tela->cbbStatus, QString::fromLatin1(status));
+        escolhe(tela->cbbStatus, QString::fromLatin1(status));
         EXPECT_EQ(pedidos(), esperados);
     }
     // The request of 05/03 falls outside; the end day is whole.
-    escolheVinculosOS(tela->cbbStatus, QStringLiteral("PENDENTE"));
+    escolhe(tela->cbbStatus, QStringLiteral("PENDENTE"));
     tela->edtDtFim->setTexto(QStringLiteral("05/03/2024"));
     EXPECT_EQ(pedidos().size(), 2);
 }
 
 TEST_P(ImpSolicitacaoExclusoes, ARunShowsTheRequestsAndTheStatus)
 {
-    escolheVinculosOS(tela->cbbStatus, QStringLiteral("ATENDIDA"));
+    escolhe(tela->cbbStatus, QStringLiteral("ATENDIDA"));
     int abertas = 0;
     const QString texto = pdfDaPrevia(
         *tela, [&] { tela->btnVisualizarClick(); }, &abertas);
     EXPECT_EQ(abertas, 1);
-    contemVinculosOS(texto, {QStringLiteral("Solicitações de Exclusões de OS"),
-                             QStringLiteral("Período: de 01/03/2024 a 02/03/2024"), QStringLiteral("Status: ATENDIDA"),
-                             QStringLiteral("NEGADA: OS COM PARCELAS"), QStringLiteral("OS REMOVIDA"),
-                             QStringLiteral("CADASTRO INDEVIDO")});
+    contem(texto,
+           {QStringLiteral("Solicitações de Exclusões de OS"), QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
+            QStringLiteral("Status: ATENDIDA"), QStringLiteral("NEGADA: OS COM PARCELAS"),
+            QStringLiteral("OS REMOVIDA"), QStringLiteral("CADASTRO INDEVIDO")});
     EXPECT_FALSE(texto.contains(QStringLiteral("ERRO DE DIGITA")));
     EXPECT_EQ(tela->relatorio()->exportFormats(),
               (QList<exq::report::ExportFormat>{exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf,
@@ -440,7 +385,7 @@ protected:
     QStringList observacoes()
     {
         tela->ColetaFiltros();
-        return linhasVinculosOS(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
             return QStringLiteral("%1 / %2 %3 %4: %5")
                 .arg(q.text(QStringLiteral("nmFilialAdministrativa")), q.text(QStringLiteral("nmFilial")))
                 .arg(q.integer(QStringLiteral("cdOS")))
@@ -464,13 +409,13 @@ TEST_P(ObservacoesOS, OneRowPerObservationUnderTheReceivingBranch)
         QStringList esperadas;
     };
     const Caso casos[] = {
-        {"a company", [&] { escolheVinculosOS(tela->cbbEmpresa, QStringLiteral("FUNERÁRIA OESTE")); }, {todas[3]}},
+        {"a company", [&] { escolhe(tela->cbbEmpresa, QStringLiteral("FUNERÁRIA OESTE")); }, {todas[3]}},
         {"a coordinator: no branch of his received an order",
-         [&] { escolheVinculosOS(tela->cbbCoordenador, QStringLiteral("COORD. ANA")); },
+         [&] { escolhe(tela->cbbCoordenador, QStringLiteral("COORD. ANA")); },
          {}},
-        {"an administrative branch",
-         [&] { escolheVinculosOS(tela->cbbFilialAdministrativa, QStringLiteral("ADM CAPITAL")); }, todas.mid(0, 3)},
-        {"a branch", [&] { escolheVinculosOS(tela->cbbFilial, QStringLiteral("NORTE")); }, {todas[3]}},
+        {"an administrative branch", [&] { escolhe(tela->cbbFilialAdministrativa, QStringLiteral("ADM CAPITAL")); },
+         todas.mid(0, 3)},
+        {"a branch", [&] { escolhe(tela->cbbFilial, QStringLiteral("NORTE")); }, {todas[3]}},
         {"one day", [&] { tela->edtFim->setTexto(QStringLiteral("01/03/2024")); }, todas.mid(0, 3)},
     };
     for (const Caso& caso : casos) {
@@ -486,22 +431,22 @@ TEST_P(ObservacoesOS, OneRowPerObservationUnderTheReceivingBranch)
 
 TEST_P(ObservacoesOS, ACompanyNarrowsTheListsBelowIt)
 {
-    EXPECT_EQ(textosVinculosOS(tela->cbbEmpresa),
+    EXPECT_EQ(textosDe(tela->cbbEmpresa),
               (QStringList{QStringLiteral("-- TODAS AS EMPRESAS --"), QStringLiteral("FUNERÁRIA LESTE"),
                            QStringLiteral("FUNERÁRIA OESTE")}));
-    EXPECT_EQ(textosVinculosOS(tela->cbbCoordenador),
+    EXPECT_EQ(textosDe(tela->cbbCoordenador),
               (QStringList{QStringLiteral("-- TODOS OS COORDENADORES --"), QStringLiteral("COORD. ANA")}));
     EXPECT_EQ(tela->cbbFilial->count(), 5);
-    escolheVinculosOS(tela->cbbEmpresa, QStringLiteral("FUNERÁRIA LESTE"));
-    EXPECT_EQ(textosVinculosOS(tela->cbbFilialAdministrativa),
+    escolhe(tela->cbbEmpresa, QStringLiteral("FUNERÁRIA LESTE"));
+    EXPECT_EQ(textosDe(tela->cbbFilialAdministrativa),
               (QStringList{QStringLiteral("-- TODAS AS FILIAIS ADM. --"), QStringLiteral("ADM CAPITAL")}));
-    EXPECT_EQ(textosVinculosOS(tela->cbbFilial),
+    EXPECT_EQ(textosDe(tela->cbbFilial),
               (QStringList{QStringLiteral("-- TODAS AS FILIAIS --"), QStringLiteral("CENTRO"), QStringLiteral("SUL")}));
     // The coordinator refills nothing by itself; it narrows at the next change above.
-    escolheVinculosOS(tela->cbbCoordenador, QStringLiteral("COORD. ANA"));
+    escolhe(tela->cbbCoordenador, QStringLiteral("COORD. ANA"));
     EXPECT_EQ(tela->cbbFilial->count(), 3);
-    escolheVinculosOS(tela->cbbFilialAdministrativa, QStringLiteral("ADM CAPITAL"));
-    EXPECT_EQ(textosVinculosOS(tela->cbbFilial),
+    escolhe(tela->cbbFilialAdministrativa, QStringLiteral("ADM CAPITAL"));
+    EXPECT_EQ(textosDe(tela->cbbFilial),
               (QStringList{QStringLiteral("-- TODAS AS FILIAIS --"), QStringLiteral("CENTRO")}));
 }
 
@@ -562,20 +507,19 @@ TEST_P(ObservacoesOS, TheBusyWindowIsClosedAfterTheRunAndOnAFailingQuery)
 
 TEST_P(ObservacoesOS, TheTemplateGroupsTheRowsAndALongObservationPushesTheNextDown)
 {
-    escolheVinculosOS(tela->cbbEmpresa, QStringLiteral("FUNERÁRIA LESTE"));
+    escolhe(tela->cbbEmpresa, QStringLiteral("FUNERÁRIA LESTE"));
     FechaPrevias previas;
     tela->btnVisualizarClick();
     ASSERT_NE(tela->relatorio(), nullptr);
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("observacoes.pdf"));
     ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
-    contemVinculosOS(
-        exq::test::report::pdfText(pdf),
-        {QStringLiteral("Observações OS"), QStringLiteral("De: 01/03/2024 até 02/03/2024"),
-         QStringLiteral("Empresa: FUNERÁRIA LESTE"), QStringLiteral("Coordenador: -- TODOS OS COORDENADORES --"),
-         QStringLiteral("Filial Adm.: -- TODAS AS FILIAIS ADM. --"), QStringLiteral("Filial: -- TODAS AS FILIAIS --"),
-         QStringLiteral("Filial Administrativa: ADM CAPITAL"), QStringLiteral("Filial: SUL"),
-         QStringLiteral("CORPO LIBERADO D'IML"), QStringLiteral("OPERADORA")});
+    contem(exq::test::report::pdfText(pdf),
+           {QStringLiteral("Observações OS"), QStringLiteral("De: 01/03/2024 até 02/03/2024"),
+            QStringLiteral("Empresa: FUNERÁRIA LESTE"), QStringLiteral("Coordenador: -- TODOS OS COORDENADORES --"),
+            QStringLiteral("Filial Adm.: -- TODAS AS FILIAIS ADM. --"),
+            QStringLiteral("Filial: -- TODAS AS FILIAIS --"), QStringLiteral("Filial Administrativa: ADM CAPITAL"),
+            QStringLiteral("Filial: SUL"), QStringLiteral("CORPO LIBERADO D'IML"), QStringLiteral("OPERADORA")});
     const auto palavras = exq::test::report::pdfWords(pdf);
     // The five lines one under the other.
     double acima = -1;
@@ -615,7 +559,7 @@ protected:
     QStringList ordensSemCertidao()
     {
         tela->ColetaFiltros();
-        return linhasVinculosOS(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2 %3 %4 %5")
                 .arg(q.integer(QStringLiteral("cdOS")))
                 .arg(q.text(QStringLiteral("nmRegional")), q.text(QStringLiteral("nmFilial")),
@@ -631,7 +575,7 @@ TEST_P(ImpOsSemCertidoes, ListsOnlyTheOrdersWithoutTheCertificateAndARegionalNar
     EXPECT_EQ(tela->medtDtIni->Texto(), QStringLiteral("01/03/2024"));
     EXPECT_EQ(tela->focusWidget(), tela->medtDtIni);
     // The providing branches, and every branch in use for the receiving one.
-    EXPECT_EQ(textosVinculosOS(tela->cbbFilial),
+    EXPECT_EQ(textosDe(tela->cbbFilial),
               (QStringList{QStringLiteral("-- TODAS AS FILIAIS --"), QStringLiteral("CENTRO"), QStringLiteral("NORTE"),
                            QStringLiteral("SÃO JOÃO D'ALIANÇA")}));
     EXPECT_EQ(tela->cbbFilialRecebora->count(), 5);
@@ -640,18 +584,18 @@ TEST_P(ImpOsSemCertidoes, ListsOnlyTheOrdersWithoutTheCertificateAndARegionalNar
     const QString o1004 = QStringLiteral("1004 LESTE SUL SUL ATENDENTE D'OESTE");
     EXPECT_EQ(ordensSemCertidao(), (QStringList{o1004, o1002, o1003})) << "1001 has its certificate";
 
-    escolheVinculosOS(tela->cbbRegional, QStringLiteral("LESTE"));
-    EXPECT_EQ(textosVinculosOS(tela->cbbFilial),
+    escolhe(tela->cbbRegional, QStringLiteral("LESTE"));
+    EXPECT_EQ(textosDe(tela->cbbFilial),
               (QStringList{QStringLiteral("-- TODAS AS FILIAIS --"), QStringLiteral("CENTRO")}));
     EXPECT_EQ(tela->cbbFilialRecebora->count(), 5) << "the receiving branches do not follow the regional";
     EXPECT_EQ(ordensSemCertidao(), QStringList{o1004});
 
-    escolheVinculosOS(tela->cbbRegional, QStringLiteral("OESTE"));
-    escolheVinculosOS(tela->cbbFilial, QStringLiteral("NORTE"));
+    escolhe(tela->cbbRegional, QStringLiteral("OESTE"));
+    escolhe(tela->cbbFilial, QStringLiteral("NORTE"));
     tela->medtDtFim->setTexto(QStringLiteral("01/03/2024"));
     EXPECT_EQ(ordensSemCertidao(), QStringList{o1002});
     tela->cbbFilial->setCurrentIndex(0);
-    escolheVinculosOS(tela->cbbFilialRecebora, QStringLiteral("SUL"));
+    escolhe(tela->cbbFilialRecebora, QStringLiteral("SUL"));
     EXPECT_EQ(ordensSemCertidao(), QStringList());
 }
 
@@ -661,11 +605,11 @@ TEST_P(ImpOsSemCertidoes, ARunShowsTheOrdersAndAnEmptyDateIsRefused)
     const QString texto = pdfDaPrevia(
         *tela, [&] { tela->btnVisualizarClick(); }, &abertas);
     EXPECT_EQ(abertas, 1);
-    contemVinculosOS(texto, {QStringLiteral("OS's sem Certidão ou Declaração de Óbito"),
-                             QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
-                             QStringLiteral("Regional: -- TODAS AS REGIONAIS --"),
-                             QStringLiteral("Filial: -- TODAS AS FILIAIS --"), QStringLiteral("1004"),
-                             QStringLiteral("ATENDENTE D'OESTE")});
+    contem(texto,
+           {QStringLiteral("OS's sem Certidão ou Declaração de Óbito"),
+            QStringLiteral("Período: de 01/03/2024 a 02/03/2024"), QStringLiteral("Regional: -- TODAS AS REGIONAIS --"),
+            QStringLiteral("Filial: -- TODAS AS FILIAIS --"), QStringLiteral("1004"),
+            QStringLiteral("ATENDENTE D'OESTE")});
     EXPECT_FALSE(texto.contains(QStringLiteral("1001")));
     EXPECT_EQ(tela->relatorio()->exportSettings().pdfCreator, QStringLiteral("Exequorio"));
 
