@@ -14,6 +14,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/ComponentesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TelaDeRelatorio.h"
 #include "tests/workbook/XlsxReader.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 
 using exq::test::dialogs;
 using exq::test::FechaPrevias;
+using exq::test::marca;
 using Tela = TfrmImpComponentesOS;
 
 namespace {
@@ -86,12 +88,6 @@ protected:
         tela->ColetaFiltros();
         return rodar(tela->MontaResumoTipoVenda(),
                      {QStringLiteral("nmTipoVenda"), QStringLiteral("Qtd"), QStringLiteral("TotalVendido")});
-    }
-    static void marca(exq::CheckList* lista, const QString& texto)
-    {
-        const auto achados = lista->findItems(texto, Qt::MatchExactly);
-        ASSERT_EQ(achados.size(), 1) << texto.toStdString();
-        achados.first()->setCheckState(Qt::Checked);
     }
 
     std::unique_ptr<Tela> tela;

@@ -13,6 +13,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/ComponentesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TelaDeRelatorio.h"
 #include "tests/workbook/XlsxReader.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 using exq::test::dialogs;
+using exq::test::escolhe;
 using exq::test::FechaPrevias;
 using Tela = TfrmImpSubComponente;
 
@@ -66,12 +68,6 @@ protected:
                                   q.text(QStringLiteral("nmGrupo")));
         }
         return saida;
-    }
-    static void escolhe(QComboBox* combo, const QString& texto)
-    {
-        const int i = combo->findText(texto);
-        ASSERT_GE(i, 0) << texto.toStdString();
-        combo->setCurrentIndex(i);
     }
     std::unique_ptr<Tela> tela;
 };

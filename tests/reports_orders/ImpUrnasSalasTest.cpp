@@ -15,49 +15,21 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/ComponentesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TelaDeRelatorio.h"
 
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <functional>
 
 using exq::test::dialogs;
+using exq::test::escolhe;
 using exq::test::FechaPrevias;
+using exq::test::linhasDe;
+using exq::test::marca;
+using exq::test::textoDoPdf;
+using exq::test::textosDe;
 
 namespace {
-
-QStringList linhas(exq::db::Connection& db, const exq::reports::ComandoSql& c,
-                   const std::function<QString(exq::db::Query&)>& linha)
-{
-    QStringList saida;
-    exq::db::Query q(db, c.sql, c.params);
-    while (q.next())
-        saida << linha(q);
-    return saida;
-}
-
-QStringList textos(const exq::CheckList* lista)
-{
-    QStringList saida;
-    for (int i = 0; i < lista->count(); ++i)
-        saida << lista->item(i)->text();
-    return saida;
-}
-
-void marca(exq::CheckList* lista, const QString& texto)
-{
-    const auto achados = lista->findItems(texto, Qt::MatchExactly);
-    ASSERT_EQ(achados.size(), 1) << texto.toStdString();
-    achados.first()->setCheckState(Qt::Checked);
-}
-
-QString textoDoPdf(const exq::report::Report* relatorio)
-{
-    QTemporaryDir pasta;
-    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
-    if (!relatorio || !relatorio->exportTo(exq::report::ExportFormat::Pdf, pdf))
-        return {};
-    return exq::test::report::pdfText(pdf);
-}
 
 class ImpUrnasOS : public exq::test::ComponentesFixture {
 protected:
@@ -78,7 +50,7 @@ protected:
     QStringList detalhe()
     {
         tela->ColetaFiltros();
-        return linhas(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaRelatorio(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2 %3 %4/%5 %6x%7")
                 .arg(q.text(QStringLiteral("nmFilial")))
                 .arg(q.integer(QStringLiteral("cdOS")))
@@ -91,7 +63,7 @@ protected:
     QStringList resumo()
     {
         tela->ColetaFiltros();
-        return linhas(db(), tela->MontaResumo(), [](exq::db::Query& q) {
+        return linhasDe(db(), tela->MontaResumo(), [](exq::db::Query& q) {
             return QStringLiteral("%1 %2/%3 %4 %5")
                 .arg(q.text(QStringLiteral("nmTipoOS")), q.text(QStringLiteral("Componente")),
                      q.text(QStringLiteral("Urna")))
@@ -118,10 +90,10 @@ TEST_P(ImpUrnasOS, CoffinsOnlyThroughTheirGroupsLinkCountedByQuantity)
 
 TEST_P(ImpUrnasOS, TheRegisteringBranchAndTheCascadeOfThePlaceLists)
 {
-    EXPECT_EQ(textos(tela->lstRegional), (QStringList{QStringLiteral("NORTE"), QStringLiteral("SUL")}));
+    EXPECT_EQ(textosDe(tela->lstRegional), (QStringList{QStringLiteral("NORTE"), QStringLiteral("SUL")}));
     // MATRIZ comes with the first set-up.
-    EXPECT_EQ(textos(tela->lstFilial), (QStringList{QStringLiteral("CENTRO"), QStringLiteral("LESTE"),
-                                                    QStringLiteral("MATRIZ"), QStringLiteral("SUL 1")}));
+    EXPECT_EQ(textosDe(tela->lstFilial), (QStringList{QStringLiteral("CENTRO"), QStringLiteral("LESTE"),
+                                                      QStringLiteral("MATRIZ"), QStringLiteral("SUL 1")}));
     // Order 101 was received at LESTE but registered at CENTRO.
     marca(tela->lstFilial, QStringLiteral("LESTE"));
     EXPECT_EQ(detalhe(), QStringList());
@@ -130,13 +102,13 @@ TEST_P(ImpUrnasOS, TheRegisteringBranchAndTheCascadeOfThePlaceLists)
 
     // A regional narrows the administrative branches and the branches, whose ticks are lost.
     marca(tela->lstRegional, QStringLiteral("SUL"));
-    EXPECT_EQ(textos(tela->clbFilialAdm), QStringList{QStringLiteral("ADM SUL")});
-    EXPECT_EQ(textos(tela->lstFilial), QStringList{QStringLiteral("SUL 1")});
+    EXPECT_EQ(textosDe(tela->clbFilialAdm), QStringList{QStringLiteral("ADM SUL")});
+    EXPECT_EQ(textosDe(tela->lstFilial), QStringList{QStringLiteral("SUL 1")});
     EXPECT_EQ(detalhe(), QStringList());
     tela->chkMarcarRegional->click();
-    EXPECT_EQ(textos(tela->clbFilialAdm), (QStringList{QStringLiteral("ADM NORTE"), QStringLiteral("ADM SUL")}));
+    EXPECT_EQ(textosDe(tela->clbFilialAdm), (QStringList{QStringLiteral("ADM NORTE"), QStringLiteral("ADM SUL")}));
     marca(tela->clbFilialAdm, QStringLiteral("ADM NORTE"));
-    EXPECT_EQ(textos(tela->lstFilial), (QStringList{QStringLiteral("CENTRO"), QStringLiteral("LESTE")}));
+    EXPECT_EQ(textosDe(tela->lstFilial), (QStringList{QStringLiteral("CENTRO"), QStringLiteral("LESTE")}));
     tela->chkMarcarFilial->click();
     EXPECT_EQ(detalhe().size(), 1);
 }
@@ -196,13 +168,7 @@ protected:
     QStringList detalhe()
     {
         tela->ColetaFiltros();
-        return linhas(db(), tela->MontaRelatorio(), uso);
-    }
-    static void escolhe(QComboBox* combo, const QString& texto)
-    {
-        const int i = combo->findText(texto);
-        ASSERT_GE(i, 0) << texto.toStdString();
-        combo->setCurrentIndex(i);
+        return linhasDe(db(), tela->MontaRelatorio(), uso);
     }
     std::unique_ptr<TfrmImpSalaVelorio> tela;
 };
@@ -224,8 +190,8 @@ TEST_P(ImpSalaVelorio, EveryRoomUseByTheReceivingBranch)
 
     // The two summaries hold the same rows, by type and by room.
     tela->ColetaFiltros();
-    QStringList porTipo = linhas(db(), tela->MontaResumoTipoOS(), uso);
-    QStringList porSala = linhas(db(), tela->MontaResumoSalaVelorio(), uso);
+    QStringList porTipo = linhasDe(db(), tela->MontaResumoTipoOS(), uso);
+    QStringList porSala = linhasDe(db(), tela->MontaResumoSalaVelorio(), uso);
     EXPECT_EQ(porTipo.first(), QStringLiteral("LESTE 101 SALA COMUM/ Associado"));
     EXPECT_EQ(porSala.first(), QStringLiteral("SUL 1 103 PACOTE VELÓRIO/SALA COMUM DOAÇÃO"));
     std::sort(porTipo.begin(), porTipo.end());
