@@ -19,12 +19,13 @@ inline constexpr int kPrimeiroCerimonial = 940000;
 inline constexpr int kFiliaisCerimoniais = 500;
 inline constexpr int kRegionaisCerimoniais = 20;
 
-inline void PreencheCerimoniais(db::Connection& c, bool comCerimonialistas)
+// `completos`: the ceremonials at the full size, scaled by the run's size.
+inline void PreencheCerimoniais(db::Connection& c, bool comCerimonialistas, int completos = 500000)
 {
     QElapsedTimer timer;
     timer.start();
     const bool pg = c.engine() == db::Engine::Postgres;
-    const int cerimoniais = escalado(500000);
+    const int cerimoniais = escalado(completos);
     const QString k = QString::number(kPrimeiroCerimonial);
     db::Transaction tx(c);
     c.exec(QStringLiteral("INSERT INTO tbgRegional (idRegional, nmRegional) SELECT %1 + i, 'REGIONAL ' || "

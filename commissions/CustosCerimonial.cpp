@@ -40,8 +40,8 @@ public:
         const double reais = valor.toDouble();
         sheet_.write(linha - 1, coluna - 1, reais, estilo);
         numeros_.insert({linha, coluna}, reais);
-        larguras_.measure(coluna, QStringLiteral("R$ ") +
-                                      QLocale(QLocale::Portuguese, QLocale::Brazil).toString(reais, 'f', 2));
+        static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        larguras_.measure(coluna, QStringLiteral("R$ ") + brasil.toString(reais, 'f', 2));
     }
     void data(int linha, int coluna, const QDate& dia, const CellStyle& estilo)
     {

@@ -6,6 +6,7 @@
 // and empty dates refused at once.
 #include "commissions/CustosCerimonial.h"
 #include "commissions/screens/ufrmImpCustosCerimonial.h"
+#include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
@@ -20,6 +21,7 @@
 #include "tests/workbook/XlsxReader.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -265,6 +267,24 @@ TEST_P(CustosCerimonial, WithoutDetailOneSheetAndAnEmptyPeriodOnlyTitles)
         EXPECT_FALSE(livro.has(QStringLiteral("B10"))) << folha;
     }
     EXPECT_EQ(aberturas.abertos.size(), 2);
+}
+
+// A folder that takes no file: the message says why, nothing is opened and the busy window is gone.
+TEST_P(CustosCerimonial, AFailureWhileWritingOpensNothing)
+{
+    AberturasDoLivro aberturas;
+    auto tela = abre(true);
+    QTemporaryDir pasta;
+    const QString anterior = Local->PastaTemporaria;
+    Local->PastaTemporaria = pasta.filePath(QStringLiteral("nao-existe"));
+    exq::test::resetDialogs();
+    const QString caminho = tela->btnExcellClick();
+    Local->PastaTemporaria = anterior;
+    EXPECT_TRUE(caminho.isEmpty());
+    ASSERT_EQ(exq::test::dialogs().messages().size(), 1);
+    EXPECT_TRUE(exq::test::dialogs().messages().first().contains(QStringLiteral("Não foi possível gravar a planilha")));
+    EXPECT_TRUE(aberturas.abertos.isEmpty());
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_P(CustosCerimonial, EmptyDatesAreRefusedAtOnce)
