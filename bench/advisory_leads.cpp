@@ -1,0 +1,171 @@
+// The advisory lead lists over the benchmark base (bench/BaseDeBench.h: 1,000,000 orders,
+// 600,000 persons, 300,000 contracts) with what they read added beside it (bench/
+// GeradorAssessoria.h: birth dates over 90 years, 600,000 dependants, a year of plan invoices a
+// contract with one in ten overdue, 200,000 registrations), on SQLite and (when EXQ_TEST_PG
+// names a server, as scripts/bench.sh sets it) on PostgreSQL:
+//   (a) the death-pension list for a month, the age list with its defaults and with an age band,
+//       BPC for N = 3 and the registrations of a month, each built by its screen and read whole
+//       as the report reads it, beside the same bound SQL read whole through the bare Qt driver
+//       (goal: at most 1.2x), with PostgreSQL's plans (the age band and BPC read a range of the
+//       birth date's index);
+//   (b) the preview's first page of the registrations of a month and of a year beside their
+//       statement read bare (goal: 1.5x), with the peak memory of each; the default age list
+//       written to PDF, with its time and peak memory.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorAssessoria.h"
+#include "bench/RelatorioDeBench.h"
+#include "core/NumericEdits.h"
+#include "core/services/MaskedEdit.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "reports_finance/screens/ufrmImpAposentadoria.h"
+#include "reports_finance/screens/ufrmImpAssessoriaRarez.h"
+#include "reports_finance/screens/ufrmImpBPCPopUp.h"
+#include "reports_finance/screens/ufrmImpClienteAposentadoriaIdade.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+
+void mede(const char* engine, Connection& c, const QString& nome, const std::function<reports::ComandoSql()>& monta)
+{
+    int linhas = 0;
+    reports::ComandoSql comando;
+    const auto [ours, bare] = bench::compare(
+        [&] {
+            comando = monta();
+            linhas = bench::leTudo(c, comando);
+        },
+        [&] {
+            const reports::ComandoSql aberto = comando.expandido();
+            c.usePlan(comando.plano);
+            bench::bareRows(c, aberto.sql, aberto.params, true);
+        },
+        kRepeats);
+    bench::report(engine, qPrintable(QStringLiteral("%1 (%2 rows)").arg(nome).arg(linhas)), ours, bare);
+    if (c.engine() == Engine::Postgres) {
+        std::printf("%-10s   plan of %s:\n", engine, qPrintable(nome));
+        const reports::ComandoSql aberto = comando.expandido();
+        bench::printPlan(c, aberto.sql, aberto.params);
+    }
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens);
+    Connection& c = DM->ADOConnection1;
+    bench::GeradorAssessoria(c).Preenche();
+    // The base's last day, as the server's.
+    const QDateTime hoje(QDate(2024, 12, 15), QTime(9, 0));
+    c.pinClock(hoje);
+    Local->dtServidor = hoje;
+    Local->idUsuario = bench::GeradorAssessoria::kUsuario;
+
+    TfrmImpAposentadoria pensao;
+    pensao.show();
+    pensao.EdtDtIni->setTexto(QStringLiteral("01/06/2020"));
+    pensao.EdtDtFim->setTexto(QStringLiteral("30/06/2020"));
+    mede(engine, c, QStringLiteral("death pension, a month"), [&] { return pensao.MontaRelatorio(); });
+
+    TfrmImpListaClienteAposentadoriaIdade idade;
+    idade.show();
+    mede(engine, c, QStringLiteral("age list, defaults"), [&] {
+        idade.ColetaFiltros();
+        return idade.MontaRelatorio();
+    });
+    idade.EdtIdadeIni->setValor(60);
+    idade.EdtIdadeFim->setValor(64);
+    mede(engine, c, QStringLiteral("age list, 60 to 64"), [&] {
+        idade.ColetaFiltros();
+        return idade.MontaRelatorio();
+    });
+
+    TfrmImpBPCPopUp bpc;
+    bpc.show();
+    mede(engine, c, QStringLiteral("BPC, N = 3"), [&] {
+        bpc.ColetaFiltros();
+        return bpc.MontaRelatorio();
+    });
+
+    TfrmImpAssessoriaRarez rarez;
+    rarez.show();
+    struct Periodo {
+        const char* rotulo;
+        const char* inicio;
+        const char* fim;
+    };
+    for (const Periodo& p :
+         {Periodo{"month", "01/06/2020", "30/06/2020"}, Periodo{"year", "01/01/2020", "31/12/2020"}}) {
+        rarez.edtDtRegistroDe->setTexto(QString::fromLatin1(p.inicio));
+        rarez.edtDtRegistroAte->setTexto(QString::fromLatin1(p.fim));
+        rarez.ColetaFiltros();
+        mede(engine, c, QStringLiteral("registrations, a %1").arg(QLatin1String(p.rotulo)),
+             [&] { return rarez.MontaRelatorio(); });
+        const reports::ComandoSql comando = rarez.MontaRelatorio();
+        bench::zeraPico();
+        double nossa = 1e300;
+        int paginas = 0;
+        for (int i = 0; i < kRepeats; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            report::Report r;
+            r.bindQuery(QStringLiteral("Relatorio"), c, comando.sql, comando.params);
+            bench::carrega(r, QStringLiteral("AssessoriaRarez"));
+            for (const char* v : {"Aplicacao", "Copyright", "Usuario"})
+                r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+            report::ReportPreview preview(r);
+            preview.show();
+            QApplication::processEvents();
+            paginas = preview.pageCount();
+            nossa = std::min(nossa, timer.nsecsElapsed() / 1e6);
+        }
+        const long pico = bench::picoKb();
+        const reports::ComandoSql aberto = comando.expandido();
+        const double piso = bench::best([&] { bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
+        bench::report(
+            engine,
+            qPrintable(
+                QStringLiteral("registrations preview, a %1 (%2 pages)").arg(QLatin1String(p.rotulo)).arg(paginas)),
+            nossa, piso, "its statement read bare");
+        std::printf("%-10s   peak memory during the %s previews: %ld kB\n", engine, p.rotulo, pico);
+    }
+
+    // The default age list to PDF.
+    idade.EdtIdadeIni->setValor(0);
+    idade.EdtIdadeFim->setValor(0);
+    idade.ColetaFiltros();
+    {
+        const reports::ComandoSql comando = idade.MontaRelatorio();
+        report::Report r;
+        r.bindQuery(QStringLiteral("Relatorio"), c, comando.sql, comando.params);
+        bench::carrega(r, QStringLiteral("AposentadoriaIdade"));
+        for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Filial", "Periodo"})
+            r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+        QTemporaryDir pasta;
+        bench::zeraPico();
+        QElapsedTimer timer;
+        timer.start();
+        r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("idade.pdf")));
+        std::printf("%-10s   default age list to PDF: %.2f s, peak memory %ld kB\n", engine, timer.nsecsElapsed() / 1e9,
+                    bench::picoKb());
+    }
+    c.unpinClock();
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
