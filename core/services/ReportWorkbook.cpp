@@ -275,4 +275,19 @@ QString exportReportSheet(const QString& baseName, const ReportSheet& sheet, exq
     return path;
 }
 
+QString exportReportWorkbook(const QString& baseName, const std::function<void(ReportWorkbook&)>& write,
+                             exq::workbook::WorkbookOptions options)
+{
+    QString path;
+    try {
+        ReportWorkbook book(baseName, QString(), options);
+        write(book);
+        path = book.save();
+        openReportWorkbook(path);
+    } catch (const WorkbookError& error) {
+        Local->MSG_OK(error.text(), true);
+    }
+    return path;
+}
+
 } // namespace exq::excel

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryFile>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -134,5 +135,10 @@ struct WhenEmpty {
 // statement without rows shows its message instead of a workbook of headers alone.
 QString exportReportSheet(const QString& baseName, const ReportSheet& sheet, exq::report::Dataset& rows,
                           const std::optional<WhenEmpty>& whenEmpty = {});
+
+// The same road for a workbook of several sheets, or of a sheet a screen writes cell by cell:
+// `write` fills the workbook, which is then saved and opened; failures as above.
+QString exportReportWorkbook(const QString& baseName, const std::function<void(ReportWorkbook&)>& write,
+                             exq::workbook::WorkbookOptions options = {});
 
 } // namespace exq::excel

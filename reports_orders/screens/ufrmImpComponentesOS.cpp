@@ -507,28 +507,21 @@ void TfrmImpComponentesOS::MontaExcel()
          MontaRelatorio()},
     };
 
-    QString caminho;
+    // The detail sheet may run long: rows go to the file as they are written.
+    exq::workbook::WorkbookOptions opcoes;
+    opcoes.constantMemory = true;
     try {
-        // The detail sheet may run long: rows go to the file as they are written.
-        exq::workbook::WorkbookOptions opcoes;
-        opcoes.constantMemory = true;
-        ReportWorkbook livro(QStringLiteral("Componentes Usados"), QString(), opcoes);
-        for (const Aba& aba : abas) {
-            exq::report::QueryDataset linhas(DM->ADOConnection1, aba.consulta.sql, aba.consulta.params);
-            livro.addSheet(aba.folha, linhas);
-        }
-        caminho = livro.save();
-    } catch (const exq::workbook::WorkbookError& erro) {
-        Local->MSG_OK(erro.text(), true);
-        return;
+        exportReportWorkbook(
+            QStringLiteral("Componentes Usados"),
+            [&abas](ReportWorkbook& livro) {
+                for (const Aba& aba : abas) {
+                    exq::report::QueryDataset linhas(DM->ADOConnection1, aba.consulta.sql, aba.consulta.params);
+                    livro.addSheet(aba.folha, linhas);
+                }
+            },
+            opcoes);
     } catch (const exq::db::DbError& erro) {
         // The run ends at the failing statement, as the report's does; no file is left.
         TExequorioApplication::MostraErro(erro.text());
-        return;
-    }
-    try {
-        openReportWorkbook(caminho);
-    } catch (const exq::workbook::WorkbookError& erro) {
-        Local->MSG_OK(erro.text(), true);
     }
 }

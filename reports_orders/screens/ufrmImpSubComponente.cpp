@@ -255,25 +255,14 @@ exq::excel::ReportSheet folhaDoCatalogo(const QString& nome, const QList<exq::ex
     return f;
 }
 
-// Writes the workbook, saves it and opens it; a failure is shown, saying why.
+// Writes the workbook, saves it and opens it; a failure is shown, saying why, and an error of the
+// database ends the run with the program's message, leaving no file.
 void gravaEAbre(const std::function<void(exq::excel::ReportWorkbook&)>& escreve)
 {
-    QString caminho;
     try {
-        exq::excel::ReportWorkbook livro(QStringLiteral("Componentes"));
-        escreve(livro);
-        caminho = livro.save();
-    } catch (const exq::workbook::WorkbookError& erro) {
-        Local->MSG_OK(erro.text(), true);
-        return;
+        exq::excel::exportReportWorkbook(QStringLiteral("Componentes"), escreve);
     } catch (const exq::db::DbError& erro) {
         TExequorioApplication::MostraErro(erro.text());
-        return;
-    }
-    try {
-        exq::excel::openReportWorkbook(caminho);
-    } catch (const exq::workbook::WorkbookError& erro) {
-        Local->MSG_OK(erro.text(), true);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/workbook/XlsxReader.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -340,6 +341,21 @@ TEST_P(ImpComponentesOS, TheFourSheetWorkbook)
         EXPECT_EQ(vazia.cell(QStringLiteral("B7")).value.isEmpty(), false) << f;
         EXPECT_FALSE(vazia.has(QStringLiteral("B8"))) << f;
     }
+}
+
+TEST_P(ImpComponentesOS, AFolderThatTakesNoFileOpensNothing)
+{
+    int abertos = 0;
+    exq::workbook::setDesktopOpener([&abertos](const QUrl&) {
+        ++abertos;
+        return true;
+    });
+    Local->PastaTemporaria = QDir(Local->PastaTemporaria).filePath(QStringLiteral("nao-existe/"));
+    tela->btnExcel->click();
+    EXPECT_EQ(abertos, 0);
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().shown[0].icon, exq::DialogService::Icon::Error);
+    EXPECT_TRUE(Local->LCarregando.isNull());
 }
 
 TEST_P(ImpComponentesOS, BadDatesStopBothButtonsAndARunPrintsTheFourParts)
