@@ -25,6 +25,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/Lugares.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -39,18 +40,16 @@ protected:
         if (IsSkipped())
             return;
         admin = EntraComoPrimeiroAdministrador(db());
-        const int alfa =
-            id(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial) VALUES ('ALFA') RETURNING idEmpresa"));
-        const int beta =
-            id(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial) VALUES ('BETA') RETURNING idEmpresa"));
-        const int norte =
-            id(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES ('NORTE') RETURNING idRegional"));
-        const int sul = id(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES ('SUL') RETURNING idRegional"));
-        const int admNorte = administrativa(QStringLiteral("ADM NORTE"), alfa, norte);
-        filial[QStringLiteral("CENTRO")] = novaFilial(QStringLiteral("CENTRO"), alfa, norte, admNorte);
-        filial[QStringLiteral("LESTE")] = novaFilial(QStringLiteral("LESTE"), alfa, norte, admNorte);
-        filial[QStringLiteral("SUL 1")] =
-            novaFilial(QStringLiteral("SUL 1"), beta, sul, administrativa(QStringLiteral("ADM SUL"), beta, sul));
+        Lugares lugares(db(), admin);
+        const int alfa = lugares.empresa(QStringLiteral("ALFA"));
+        const int beta = lugares.empresa(QStringLiteral("BETA"));
+        const int norte = lugares.regional(QStringLiteral("NORTE"));
+        const int sul = lugares.regional(QStringLiteral("SUL"));
+        const int admNorte = lugares.administrativa(QStringLiteral("ADM NORTE"), alfa, norte);
+        filial[QStringLiteral("CENTRO")] = lugares.filial(QStringLiteral("CENTRO"), alfa, norte, admNorte);
+        filial[QStringLiteral("LESTE")] = lugares.filial(QStringLiteral("LESTE"), alfa, norte, admNorte);
+        filial[QStringLiteral("SUL 1")] = lugares.filial(QStringLiteral("SUL 1"), beta, sul,
+                                                         lugares.administrativa(QStringLiteral("ADM SUL"), beta, sul));
 
         const int caixoes = id(QStringLiteral("INSERT INTO estTipoItem (nmTipoItem) VALUES ('CAIXÕES') "
                                               "RETURNING idTipoItem"));
@@ -108,21 +107,6 @@ protected:
 
     int id(const QString& sql, const exq::db::SqlParams& p = {}) { return db().scalar(sql, p).toInt(); }
 
-    int administrativa(const QString& nome, int empresa, int regional)
-    {
-        return id(QStringLiteral("INSERT INTO tbgFilialAdministrativa (nmFilialAdministrativa, idEmpresa, idRegional) "
-                                 "VALUES (:n, :e, :r) RETURNING idFilialAdministrativa"),
-                  {{":n", nome}, {":e", empresa}, {":r", regional}});
-    }
-    int novaFilial(const QString& nome, int empresa, int regional, int adm)
-    {
-        const int f = id(QStringLiteral("INSERT INTO tbgFilial (nmFilial, idEmpresa, idRegional, "
-                                        "idFilialAdministrativa) VALUES (:n, :e, :r, :a) RETURNING idFilial"),
-                         {{":n", nome}, {":e", empresa}, {":r", regional}, {":a", adm}});
-        db().exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:u, :f)"),
-                  {{":u", admin}, {":f", f}});
-        return f;
-    }
     void item(const QString& nome, qint64 venda, qint64 compra, int tipo, int grupo)
     {
         const int i = id(

@@ -13,6 +13,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
+#include "tests/support/Lugares.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -41,16 +42,15 @@ protected:
         if (IsSkipped())
             return;
         admin = exq::test::EntraComoPrimeiroAdministrador(db());
-        const int alfa =
-            id(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial) VALUES ('ALFA') RETURNING idEmpresa"));
-        const int beta =
-            id(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial) VALUES ('BETA') RETURNING idEmpresa"));
-        const int norte =
-            id(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES ('NORTE') RETURNING idRegional"));
-        const int sul = id(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES ('SUL') RETURNING idRegional"));
-        centro =
-            filial(QStringLiteral("CENTRO"), alfa, norte, administrativa(QStringLiteral("ADM NORTE"), alfa, norte));
-        sul1 = filial(QStringLiteral("SUL 1"), beta, sul, administrativa(QStringLiteral("ADM SUL"), beta, sul));
+        exq::test::Lugares lugares(db(), admin);
+        const int alfa = lugares.empresa(QStringLiteral("ALFA"));
+        const int beta = lugares.empresa(QStringLiteral("BETA"));
+        const int norte = lugares.regional(QStringLiteral("NORTE"));
+        const int sul = lugares.regional(QStringLiteral("SUL"));
+        centro = lugares.filial(QStringLiteral("CENTRO"), alfa, norte,
+                                lugares.administrativa(QStringLiteral("ADM NORTE"), alfa, norte), true);
+        sul1 = lugares.filial(QStringLiteral("SUL 1"), beta, sul,
+                              lugares.administrativa(QStringLiteral("ADM SUL"), beta, sul), true);
         const int ana = usuario(QStringLiteral("ANA VENDEDORA"), QStringLiteral("ana"));
         usuario(QStringLiteral("BIA VENDEDORA"), QStringLiteral("bia"));
         const int pacote = componente(QStringLiteral("PACOTE OURO"), true);
@@ -81,22 +81,6 @@ protected:
     }
 
     int id(const QString& sql, const exq::db::SqlParams& p = {}) { return db().scalar(sql, p).toInt(); }
-    int administrativa(const QString& nome, int empresa, int regional)
-    {
-        return id(QStringLiteral("INSERT INTO tbgFilialAdministrativa (nmFilialAdministrativa, idEmpresa, idRegional) "
-                                 "VALUES (:n, :e, :r) RETURNING idFilialAdministrativa"),
-                  {{":n", nome}, {":e", empresa}, {":r", regional}});
-    }
-    int filial(const QString& nome, int empresa, int regional, int adm)
-    {
-        const int f = id(QStringLiteral("INSERT INTO tbgFilial (nmFilial, idEmpresa, idRegional, "
-                                        "idFilialAdministrativa, flFilialPrestadoraServico) VALUES (:n, :e, :r, :a, 1) "
-                                        "RETURNING idFilial"),
-                         {{":n", nome}, {":e", empresa}, {":r", regional}, {":a", adm}});
-        db().exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:u, :f)"),
-                  {{":u", admin}, {":f", f}});
-        return f;
-    }
     int usuario(const QString& nome, const QString& login)
     {
         const int p = id(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES (:n, 1) RETURNING "
