@@ -292,15 +292,8 @@ void TfrmImpRateios::DefineVariaveis(exq::report::Report& relatorio)
                                          QStringLiteral(" Até ") + edtDtFinal->Texto()));
 }
 
+// The PDF keeps the system's own author and creator: no product name goes into an exported file.
 QList<exq::report::ExportFormat> TfrmImpRateios::FormatosDeExportacao() const
 {
     return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Xlsx};
-}
-
-exq::report::ExportSettings TfrmImpRateios::ConfiguracaoDeExportacao() const
-{
-    exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
-    s.pdfCreator = QStringLiteral("FastReport");
-    return s;
 }

@@ -48,7 +48,6 @@ protected:
     QList<Consulta> MontaConsultas() override;
     void DefineVariaveis(exq::report::Report& relatorio) override;
     QList<exq::report::ExportFormat> FormatosDeExportacao() const override;
-    exq::report::ExportSettings ConfiguracaoDeExportacao() const override;
 
 private:
     // The parts in force, each with the same row shape: components and sub-components written
