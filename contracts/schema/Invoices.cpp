@@ -328,6 +328,14 @@ const bool registeredInvoices = [] {
         QStringLiteral("ALTER TABLE cntFatura ADD COLUMN idFaturaOs INTEGER"),
     });
 
+    // The payments recorded in a period, as the cash reports read them. Paid invoices alone: a
+    // whole index of the column would offer SQLite its unpaid rows for "dtPago IS NULL", which
+    // it then read for every contract instead of that contract's own invoices.
+    exq::db::Migrations::add({
+        QStringLiteral("20261216_1430_contracts_fatura_data_pagamento"),
+        QStringLiteral("CREATE INDEX ixCntFatura_dtPago ON cntFatura (dtPago) WHERE dtPago IS NOT NULL"),
+    });
+
     // Each writes the invoice and its copy: both or neither.
     exq::db::ProcedureRegistry::add({QStringLiteral("SPIcntFatura"), insereFatura, true});
     exq::db::ProcedureRegistry::add({QStringLiteral("SPUcntFatura"), alteraFatura, true});
