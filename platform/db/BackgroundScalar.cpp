@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSqlDriver>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <libpq-fe.h>
@@ -33,13 +34,22 @@ OpenedSettings& openedSettings()
 
 } // namespace
 
+// Ends the idle counting connections to the database of a connection that closed (below).
+void retireKeptConnectionsOf(const ConnectionSettings& settings);
+
 // Called by Connection as it opens (with its settings) and closes (with none).
 void noteConnectionSettings(const Connection* connection, const ConnectionSettings* settings)
 {
     OpenedSettings& opened = openedSettings();
-    const QMutexLocker lock(&opened.mutex);
+    QMutexLocker lock(&opened.mutex);
     if (!settings) {
-        opened.byConnection.erase(connection);
+        const auto it = opened.byConnection.find(connection);
+        if (it == opened.byConnection.end())
+            return;
+        const ConnectionSettings closed = std::move(it->second);
+        opened.byConnection.erase(it);
+        lock.unlock();
+        retireKeptConnectionsOf(closed);
         return;
     }
     ConnectionSettings kept = *settings;
@@ -69,22 +79,71 @@ struct BackgroundJob {
     bool cancelled = false;
     sqlite3* sqlite = nullptr;
     PGcancel* postgres = nullptr; // libpq's cancel request for the worker's session
+    // Read on the asking thread alone, as the answer arrives.
+    QPointer<BackgroundScalar> owner;
 };
 
 namespace {
 
-// The threads still running, each with its job, and the object on the asking thread that gets
-// their answers. Touched on the asking (window's) thread only.
-struct Worker {
-    std::shared_ptr<BackgroundJob> job;
-    QObject* relay = nullptr;
+// How long a counting thread keeps its connection for the next count: opening one (and, on
+// SQLite, making its views) costs tens of milliseconds, more than the count itself.
+constexpr unsigned long kKeptFor = 5 * 60 * 1000;
+
+// The same database reached by the same account, whatever the password.
+bool sameAccount(const ConnectionSettings& a, const ConnectionSettings& b)
+{
+    return a.engine == b.engine && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port &&
+           a.database == b.database && a.user == b.user;
+}
+
+// A kept connection serves any count asked with the settings it was opened with.
+bool sameDatabase(const ConnectionSettings& a, const ConnectionSettings& b)
+{
+    return a.engine == b.engine && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port &&
+           a.database == b.database && a.user == b.user && a.password == b.password &&
+           a.applicationName == b.applicationName && a.rootCertificate == b.rootCertificate &&
+           a.lockTimeoutMs == b.lockTimeoutMs && a.statementTimeoutMs == b.statementTimeoutMs;
+}
+
+// A thread that runs counts one after another on the one connection it keeps between them.
+// After a count it waits, kept, for the next one asked with its settings; a count that failed
+// or was cancelled ends it (a cancel request may still reach its session late, and a failure
+// may be the connection's own), as does a wait of kKeptFor with nothing to do.
+struct CountingThread {
+    ConnectionSettings settings;
+    QThread* thread = nullptr;
+    QObject* relay = nullptr; // on the asking thread: the answers are handed back through it
+    // Under keptMutex(): the job running, the job handed to the thread while it waits kept, or
+    // the order to end.
+    std::shared_ptr<BackgroundJob> current;
+    std::shared_ptr<BackgroundJob> next;
+    bool kept = false;
+    bool retire = false;
+    QWaitCondition wake;
 };
 
-QHash<QThread*, Worker>& workers()
+// Guards each counting thread's `next`, `kept` and `retire`.
+QMutex& keptMutex()
 {
-    static QHash<QThread*, Worker> running;
-    return running;
+    // Never destroyed, nor the list below: a kept thread may still wait on them as the program ends.
+    static auto* mutex = new QMutex;
+    return *mutex;
 }
+
+// Every counting thread, busy or kept, and the counts asked and not yet answered. Touched on
+// the asking (window's) thread only.
+struct Threads {
+    QList<std::shared_ptr<CountingThread>> all;
+    int unanswered = 0;
+};
+
+Threads& threads()
+{
+    static auto* running = new Threads;
+    return *running;
+}
+
+thread_local bool onCountingThread = false;
 
 bool cancelledJob(BackgroundJob& job)
 {
@@ -125,18 +184,18 @@ void interruptLocked(BackgroundJob& job)
     }
 }
 
-// The worker: opens its connection, runs the statement unless cancelled, closes and removes the
-// connection. Gives the value, or the error's text in `error`.
-QVariant runJob(BackgroundJob& job, QString& error, bool& ok)
+// Runs one job on `connection`, opening it first when it is not open yet. Gives the value, or
+// the error's text in `error`; `ok` says which.
+QVariant runJob(BackgroundJob& job, Connection& connection, QString& error, bool& ok)
 {
-    static std::atomic<quint64> serial{0};
     ok = false;
-    Connection connection(QStringLiteral("exq_background_%1").arg(++serial));
     QVariant value;
     try {
         if (!cancelledJob(job)) {
-            connection.open(job.settings);
-            prepareFurtherConnection(connection);
+            if (!connection.isOpen()) {
+                connection.open(job.settings);
+                prepareFurtherConnection(connection);
+            }
             sqlite3* sqlite = nullptr;
             PGcancel* postgres = nullptr;
             if (job.settings.engine == Engine::Sqlite)
@@ -159,14 +218,13 @@ QVariant runJob(BackgroundJob& job, QString& error, bool& ok)
         error = QString::fromUtf8(e.what());
     }
     {
-        // Nothing interrupts the connection once it begins to close.
+        // Nothing interrupts the connection once its statement has ended.
         const QMutexLocker lock(&job.mutex);
         job.sqlite = nullptr;
         if (job.postgres)
             PQfreeCancel(job.postgres);
         job.postgres = nullptr;
     }
-    connection.close();
     return value;
 }
 
@@ -179,12 +237,131 @@ void cancelJob(BackgroundJob& job)
     interruptLocked(job);
 }
 
+// Hands the answer back to the asking thread, where `owner` says it unless it was cancelled or
+// destroyed meanwhile.
+void answer(CountingThread& counting, const std::shared_ptr<BackgroundJob>& job, const QVariant& value,
+            const QString& error, bool ok)
+{
+    QMetaObject::invokeMethod(
+        counting.relay,
+        [job, value, error, ok] {
+            --threads().unanswered;
+            const QPointer<BackgroundScalar>& owner = job->owner;
+            if (!owner || cancelledJob(*job))
+                return;
+            if (ok)
+                Q_EMIT owner->answered(value);
+            else
+                Q_EMIT owner->failed(error);
+        },
+        Qt::QueuedConnection);
+}
+
+// The counting thread's body: the first job, then each job handed to it while kept.
+void countingLoop(CountingThread& counting, std::shared_ptr<BackgroundJob> job)
+{
+    onCountingThread = true;
+    static std::atomic<quint64> serial{0};
+    Connection connection(QStringLiteral("exq_background_%1").arg(++serial));
+    while (job) {
+        QString error;
+        bool ok = false;
+        const QVariant value = runJob(*job, connection, error, ok);
+        const bool keep = ok && !cancelledJob(*job);
+        answer(counting, job, value, error, ok);
+        const QMutexLocker lock(&keptMutex());
+        counting.current.reset();
+        job.reset();
+        if (!keep)
+            break;
+        counting.kept = true;
+        while (!counting.next && !counting.retire)
+            if (!counting.wake.wait(&keptMutex(), kKeptFor))
+                break;
+        counting.kept = false;
+        job = std::exchange(counting.next, nullptr);
+        counting.current = job;
+    }
+    connection.close();
+}
+
+// A kept thread for `settings` takes the job, if there is one still waiting.
+bool handOver(const std::shared_ptr<BackgroundJob>& job)
+{
+    for (const auto& counting : std::as_const(threads().all)) {
+        if (!sameDatabase(counting->settings, job->settings))
+            continue;
+        const QMutexLocker lock(&keptMutex());
+        if (!counting->kept || counting->next || counting->retire)
+            continue;
+        counting->next = job;
+        counting->wake.wakeOne();
+        return true;
+    }
+    return false;
+}
+
+void startThread(const std::shared_ptr<BackgroundJob>& job)
+{
+    auto counting = std::make_shared<CountingThread>();
+    counting->settings = job->settings;
+    counting->current = job;
+    counting->relay = new QObject;
+    CountingThread* raw = counting.get();
+    counting->thread = QThread::create([raw, job] { countingLoop(*raw, job); });
+    counting->thread->setObjectName(QStringLiteral("exq_background"));
+    QObject::connect(counting->thread, &QThread::finished, counting->relay, [raw] {
+        Threads& all = threads();
+        for (qsizetype i = 0; i < all.all.size(); ++i) {
+            if (all.all.at(i).get() != raw)
+                continue;
+            const std::shared_ptr<CountingThread> ended = all.all.takeAt(i);
+            ended->thread->deleteLater();
+            ended->relay->deleteLater();
+            break;
+        }
+    });
+    threads().all.append(counting);
+    counting->thread->start();
+}
+
+// Ends the kept threads for `settings` (all of them when none is given) and waits for them;
+// busy ones are left to end their count.
+void retireKept(const ConnectionSettings* settings)
+{
+    QList<std::shared_ptr<CountingThread>> retiring;
+    {
+        const QMutexLocker lock(&keptMutex());
+        for (const auto& counting : std::as_const(threads().all)) {
+            if (settings && !sameAccount(counting->settings, *settings))
+                continue;
+            if (!counting->kept || counting->next)
+                continue;
+            counting->retire = true;
+            counting->wake.wakeOne();
+            retiring.append(counting);
+        }
+    }
+    for (const auto& counting : std::as_const(retiring))
+        counting->thread->wait();
+}
+
 void waitAtExit()
 {
     BackgroundScalar::cancelAndWaitAll();
 }
 
 } // namespace
+
+// Called by Connection as it closes: the program's connection closing ends the kept counting
+// connections to its database (a test's database is dropped right after).
+void retireKeptConnectionsOf(const ConnectionSettings& settings)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (onCountingThread || !app || QThread::currentThread() != app->thread())
+        return;
+    retireKept(&settings);
+}
 
 BackgroundScalar::BackgroundScalar(ConnectionSettings settings, QString sql, SqlParams params, QObject* parent)
     : QObject(parent), job_(std::make_shared<BackgroundJob>())
@@ -197,34 +374,10 @@ BackgroundScalar::BackgroundScalar(ConnectionSettings settings, QString sql, Sql
     job_->settings = std::move(settings);
     job_->sql = std::move(sql);
     job_->params = std::move(params);
-
-    auto* relay = new QObject;
-    QPointer<BackgroundScalar> owner(this);
-    std::shared_ptr<BackgroundJob> job = job_;
-    QThread* thread = QThread::create([job, relay, owner] {
-        QString error;
-        bool ok = false;
-        const QVariant value = runJob(*job, error, ok);
-        QMetaObject::invokeMethod(
-            relay,
-            [job, owner, value, error, ok] {
-                if (!owner || cancelledJob(*job))
-                    return;
-                if (ok)
-                    Q_EMIT owner->answered(value);
-                else
-                    Q_EMIT owner->failed(error);
-            },
-            Qt::QueuedConnection);
-    });
-    thread->setObjectName(QStringLiteral("exq_background"));
-    QObject::connect(thread, &QThread::finished, relay, [thread, relay] {
-        workers().remove(thread);
-        thread->deleteLater();
-        relay->deleteLater();
-    });
-    workers().insert(thread, {job_, relay});
-    thread->start();
+    job_->owner = this;
+    ++threads().unanswered;
+    if (!handOver(job_))
+        startThread(job_);
 }
 
 BackgroundScalar::~BackgroundScalar()
@@ -239,19 +392,27 @@ void BackgroundScalar::cancel()
 
 int BackgroundScalar::running()
 {
-    return static_cast<int>(workers().size());
+    return threads().unanswered;
 }
 
 void BackgroundScalar::cancelAndWaitAll()
 {
-    const QHash<QThread*, Worker> all = std::exchange(workers(), {});
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        cancelJob(*it.value().job);
-    for (auto it = all.cbegin(); it != all.cend(); ++it) {
-        it.key()->wait();
-        delete it.value().relay;
-        delete it.key();
+    Threads& all = threads();
+    for (const auto& counting : std::as_const(all.all)) {
+        const QMutexLocker lock(&keptMutex());
+        counting->retire = true;
+        for (const auto& job : {counting->current, counting->next})
+            if (job)
+                cancelJob(*job);
+        counting->wake.wakeOne();
     }
+    const QList<std::shared_ptr<CountingThread>> ending = std::exchange(all.all, {});
+    for (const auto& counting : ending) {
+        counting->thread->wait();
+        delete counting->relay;
+        delete counting->thread;
+    }
+    all.unanswered = 0;
 }
 
 std::function<void(const QString& sql)>& BackgroundScalar::beforeAnswer()

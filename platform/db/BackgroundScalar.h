@@ -20,12 +20,15 @@ std::optional<ConnectionSettings> openedWith(const Connection& connection);
 
 struct BackgroundJob;
 
-// One statement of one value (a count) run on a connection of its own, opened and closed on a
-// thread of its own, so that the thread that asked for it (the window's) never waits for it.
-// The value comes back as `answered` on the asking thread, or `failed` with the error's text.
-// Destroyed or cancelled first, it says nothing: its statement is interrupted (SQLite:
-// sqlite3_interrupt; PostgreSQL: libpq's cancel request) or, when it ends anyway, its value is
-// dropped; the thread closes and removes its connection on its way out.
+// One statement of one value (a count) run on a thread of its own with a connection of its own,
+// so that the thread that asked for it (the window's) never waits for it. The thread keeps its
+// connection a few minutes after a count that ended well and runs the next count asked with the
+// same settings on it: opening a connection costs more than most counts. The value comes back
+// as `answered` on the asking thread, or `failed` with the error's text. Destroyed or cancelled
+// first, it says nothing: its statement is interrupted (SQLite: sqlite3_interrupt; PostgreSQL:
+// libpq's cancel request) or, when it ends anyway, its value is dropped; a thread whose count
+// failed or was cancelled closes its connection and ends. The program's connection closing ends
+// the kept ones to its database.
 class BackgroundScalar : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +40,9 @@ public:
 
     void cancel();
 
-    // Threads still running (cancelled ones too), and their end: the program waits for them
-    // before it closes, having cancelled them, and so do tests.
+    // Counts asked whose answer (or its drop) has not reached the asking thread yet; and the end
+    // of every counting thread, kept or busy: the program waits for them before it closes,
+    // having cancelled their counts, and so do tests.
     static int running();
     static void cancelAndWaitAll();
 

@@ -1,6 +1,7 @@
 // A list's count, on both engines: counted on a connection of its own off the window's thread,
-// shown when it comes, dropped for a newer list even when it ends after the newer one's, and
-// a label closed while its count runs leaves no connection behind.
+// shown when it comes, dropped for a newer list even when it ends after the newer one's; the
+// connection kept for the next count after one that ended well, and none left behind by a
+// label closed while its count runs.
 #include "core/frames/ContagemDaLista.h"
 #include "core/frames/QueryLista.h"
 #include "platform/db/BackgroundScalar.h"
@@ -139,7 +140,14 @@ protected:
         return pronto();
     }
 
+    // Every count answered, and no counting connection but the one kept for the next count.
     static bool semContagens()
+    {
+        return esperaAte([] { return exq::db::BackgroundScalar::running() == 0 && ConexoesDeFundo().size() <= 1; });
+    }
+
+    // Every count answered, and no counting connection left at all.
+    static bool semConexoes()
     {
         return esperaAte([] { return exq::db::BackgroundScalar::running() == 0 && ConexoesDeFundo().isEmpty(); });
     }
@@ -169,6 +177,45 @@ TEST_P(ContagemDaListaTest, TheCountFollowsThePageFromAnotherThreadAndConnection
     ASSERT_EQ(retida.threads().size(), 1);
     EXPECT_NE(retida.threads().constFirst(), QThread::currentThread());
     EXPECT_TRUE(semContagens());
+    EXPECT_TRUE(AvisosDoQt::avisos().isEmpty()) << AvisosDoQt::avisos().join(u'\n').toStdString();
+}
+
+// Opening a connection costs more than most counts: the next count runs on the connection the
+// last one kept, on its thread; a count that fails ends it, and so does the program's own
+// connection to that database closing.
+TEST_P(ContagemDaListaTest, TheNextCountRunsOnTheConnectionTheLastOneKept)
+{
+    AvisosDoQt avisos;
+    ContagemRetida registro(QStringLiteral("/* nunca retida */"));
+    for (const auto& [nome, esperado] :
+         {std::pair{QStringLiteral("par"), kLinhas / 2}, std::pair{QStringLiteral("impar"), kLinhas - kLinhas / 2},
+          std::pair{QStringLiteral("par"), kLinhas / 2}}) {
+        conta(nome);
+        ASSERT_TRUE(semContagens());
+        EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(esperado));
+        EXPECT_EQ(ConexoesDeFundo().size(), 1);
+    }
+    const QList<QThread*> threads = registro.threads();
+    ASSERT_EQ(threads.size(), 3);
+    EXPECT_EQ(threads.at(1), threads.at(0));
+    EXPECT_EQ(threads.at(2), threads.at(0));
+
+    // A failure ends the kept connection; the next count opens one anew.
+    exq::frames::MostraQuantidade(rotulo_.get(), QStringLiteral("SELECT COUNT(*) FROM tmpNaoExiste"), {});
+    EXPECT_TRUE(semConexoes());
+    conta(QStringLiteral("impar"));
+    ASSERT_TRUE(semContagens());
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas - kLinhas / 2));
+    EXPECT_EQ(ConexoesDeFundo().size(), 1);
+
+    // Another connection of the program to the same database closing ends the kept one, so that
+    // nothing holds the database once the program lets it go.
+    {
+        exq::db::Connection outra(QStringLiteral("exq_test_outra"));
+        outra.open(*exq::db::openedWith(db()));
+        outra.close();
+    }
+    EXPECT_TRUE(ConexoesDeFundo().isEmpty());
     EXPECT_TRUE(AvisosDoQt::avisos().isEmpty()) << AvisosDoQt::avisos().join(u'\n').toStdString();
 }
 
@@ -204,7 +251,7 @@ TEST_P(ContagemDaListaTest, ALabelClosedWhileItsCountRunsLeavesNoConnection)
         retida.esperaRetida();
         rotulo_.reset();
         retida.solta();
-        EXPECT_TRUE(semContagens());
+        EXPECT_TRUE(semConexoes());
     }
     EXPECT_TRUE(AvisosDoQt::avisos().isEmpty()) << AvisosDoQt::avisos().join(u'\n').toStdString();
     // The program's own connection goes on as before.
@@ -234,7 +281,7 @@ TEST_P(ContagemDaListaTest, ALabelClosedInterruptsItsLongCountInTheDatabase)
         ASSERT_TRUE(esperaAte(rodando));
     }
     rotulo_.reset();
-    EXPECT_TRUE(semContagens());
+    EXPECT_TRUE(semConexoes());
     if (pg) {
         EXPECT_FALSE(rodando());
     }
