@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The index of the field named by `coluna` (`P.nmPessoa`: nmPessoa) in a row, without regard to
@@ -55,7 +57,31 @@ bool LeLinhas(exq::db::Query& q, exq::db::ReadRows& linhas, int ate)
 
 } // namespace
 
+namespace {
+
+// Lists of the window's thread whose rest is still to come.
+int listasComRestante = 0;
+
+} // namespace
+
 TQueryLista::TQueryLista(QObject* parent) : exq::db::SqlGridModel(parent) {}
+
+TQueryLista::~TQueryLista()
+{
+    PoeRestantePendente(false);
+}
+
+void TQueryLista::PoeRestantePendente(bool pendente)
+{
+    if (pendente != restantePendente_)
+        listasComRestante += pendente ? 1 : -1;
+    restantePendente_ = pendente;
+}
+
+int TQueryLista::ListasComRestantePendente()
+{
+    return listasComRestante;
+}
 
 void TQueryLista::Clear()
 {
@@ -109,7 +135,7 @@ void TQueryLista::AddCondition(const exq::db::SqlCondition& condition)
 void TQueryLista::Open()
 {
     ++abertura_;
-    restantePendente_ = false;
+    PoeRestantePendente(false);
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
     const bool emEtapas = limite_ <= 0 && (restanteDaTela_ || (emEtapas_ && !limitadaPelaConsulta_));
     bool haRestante = false;
@@ -136,14 +162,46 @@ void TQueryLista::Open()
     row_ = rowCount() > 0 ? 0 : -1;
     restante_.clear();
     if (haRestante) {
-        restantePendente_ = true;
+        PoeRestantePendente(true);
         restante_ = LeiturasDoRestante();
-        QTimer::singleShot(0, this, [this, abertura = abertura_] {
-            if (abertura == abertura_)
-                LerRestante();
-        });
+        AgendaFatiaDoRestante();
     }
     Q_EMIT Aberta();
+}
+
+void TQueryLista::AgendaFatiaDoRestante()
+{
+    QTimer::singleShot(0, this, [this, abertura = abertura_] {
+        if (abertura == abertura_)
+            LerFatiaDoRestante();
+    });
+}
+
+void TQueryLista::LerFatiaDoRestante()
+{
+    if (!restantePendente_)
+        return;
+    // A statement of the screen's caps its rows itself: read whole.
+    if (std::any_of(restante_.cbegin(), restante_.cend(), [](const LeituraDoRestante& l) { return l.limitada; })) {
+        LerRestante();
+        return;
+    }
+    // The rest stays pending only once this slice has read its rows: a slice that fails ends it.
+    PoeRestantePendente(false);
+    ++abertura_;
+    const int fatia = std::min(FatiaDoRestante, LimiteMaximo - rowCount());
+    int lidas = 0;
+    for (const LeituraDoRestante& leitura : std::as_const(restante_)) {
+        if (lidas >= fatia)
+            break;
+        lidas += appendSql(DM->ADOConnection1, SqlDaLeitura(leitura, fatia - lidas), leitura.params, plano_);
+    }
+    if (lidas < fatia || rowCount() >= LimiteMaximo)
+        return;
+    // The next slice goes on from the last row read.
+    PoeRestantePendente(true);
+    restante_ = LeiturasDoRestante();
+    AgendaFatiaDoRestante();
 }
 
 bool TQueryLista::AbrePagina()
@@ -183,7 +241,7 @@ bool TQueryLista::AbrePagina()
 void TQueryLista::Mostra(exq::db::ReadRows linhas, Shown como)
 {
     ++abertura_;
-    restantePendente_ = false;
+    PoeRestantePendente(false);
     limiteAplicado_ = limite_ > 0 ? limite_ : LimiteMaximo;
     showRows(std::move(linhas), como);
     active_ = true;
@@ -195,9 +253,9 @@ void TQueryLista::LerRestante()
 {
     if (!restantePendente_)
         return;
-    restantePendente_ = false;
+    PoeRestantePendente(false);
     ++abertura_;
-    int faltam = LimiteMaximo - PrimeiraPagina;
+    int faltam = LimiteMaximo - rowCount();
     for (const LeituraDoRestante& leitura : std::as_const(restante_)) {
         if (faltam <= 0)
             break;
@@ -230,7 +288,7 @@ QList<TQueryLista::LeituraDoRestante> TQueryLista::LeiturasDoRestante() const
         auto [sql, params] = restanteDaTela_(record(rowCount() - 1));
         return {{std::move(sql), std::move(params), 0, true}};
     }
-    const LeituraDoRestante saltando{SQL(), params_, PrimeiraPagina};
+    const LeituraDoRestante saltando{SQL(), params_, rowCount()};
     const bool temOrdem = std::any_of(linhas_.cbegin(), linhas_.cend(), [](const QString& linha) {
         return linha.startsWith(QStringLiteral("ORDER BY "), Qt::CaseInsensitive);
     });
@@ -296,7 +354,7 @@ void TQueryLista::Acrescenta(const QString& sql, const exq::db::SqlParams& param
 void TQueryLista::Close()
 {
     ++abertura_;
-    restantePendente_ = false;
+    PoeRestantePendente(false);
     if (!active_)
         return;
     clear();

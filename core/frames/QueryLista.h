@@ -23,6 +23,7 @@ public:
     static constexpr int LimiteMaximo = 1000;
 
     explicit TQueryLista(QObject* parent = nullptr);
+    ~TQueryLista() override;
 
     // --- written by MontaQry ---
     void Clear(); // SQL, parameters and limit
@@ -49,8 +50,9 @@ public:
     void LimitadaPelaConsulta() { limitadaPelaConsulta_ = true; }
     // A list read up to LimiteMaximo (no limit asked) is read in two steps: its first
     // PrimeiraPagina rows at once, so that the grid shows them without waiting for the rest,
-    // and the rows after them when the window thread is next idle (or when the list is counted
-    // or LerRestante is called), added after the page's. The SQL's ORDER BY must be total (its
+    // and the rows after them when the window thread is next idle, FatiaDoRestante rows each
+    // turn so that no turn holds the window long (or all at once when the list is counted or
+    // LerRestante is called), added after the page's. The SQL's ORDER BY must be total (its
     // key last): the second step reads the same statement from the page on, and a tie across
     // the page's end could otherwise show a row twice or not at all.
     void EmEtapas() { emEtapas_ = true; }
@@ -67,6 +69,7 @@ public:
     // continues in is always the one the statement sorts by.
     void OrdenaEmEtapas(const QString& ordem, const QString& chave);
     static constexpr int PrimeiraPagina = 50;
+    static constexpr int FatiaDoRestante = 200;
     // The statement of the rows after a first page, given the page's last row, and its values.
     using Restante = std::function<std::pair<QString, exq::db::SqlParams>(const QSqlRecord& ultimaDaPagina)>;
     // For a list read up to LimiteMaximo whose SQL reads only its first page, PrimeiraPagina
@@ -109,6 +112,8 @@ public:
     void LerRestante();
     // Rows beyond the first page are still to be read.
     bool RestantePendente() const { return restantePendente_; }
+    // Lists whose rows beyond the first page are still to be read (tests wait for them).
+    static int ListasComRestantePendente();
     // The statements the rest of a list read in steps runs, in order, each as it runs when no
     // statement before it found a row (empty when the page held every row). For plans.
     QList<std::pair<QString, exq::db::SqlParams>> StatementsDoRestante() const;
@@ -144,6 +149,11 @@ private:
     QList<LeituraDoRestante> LeiturasDoRestante() const;
     // Shows the first page of a list read in steps; whether rows follow it.
     bool AbrePagina();
+    // Reads FatiaDoRestante rows more of the rest, and asks for the next slice while rows may
+    // follow them.
+    void LerFatiaDoRestante();
+    void AgendaFatiaDoRestante();
+    void PoeRestantePendente(bool pendente);
     // A read of the rest as it runs for `faltam` rows more.
     static QString SqlDaLeitura(const LeituraDoRestante& leitura, int faltam);
     LeituraDoRestante ComCondicao(const QString& condicao, const exq::db::SqlParams& valores) const;

@@ -494,20 +494,64 @@ TEST_P(RegistryFrames, AListReadInStepsGoesOnAfterItsPageAsTheListInOneStep)
         while (q.next())
             esperadas << q.value(0).toInt();
 
-        TQueryLista lista;
-        lista.Add(QStringLiteral("SELECT idTeste, nmTeste"));
-        lista.Add(QStringLiteral("FROM tstCadastro T"));
-        lista.Add(QStringLiteral("WHERE 1 = 1"));
-        lista.OrdenaEmEtapas(caso.soPelaChave ? QString() : QStringLiteral("T.nmTeste"), QStringLiteral("T.idTeste"));
-        lista.Open();
-        ASSERT_EQ(lista.RestantePendente(), esperadas.size() > pagina);
-        lista.LerRestante();
-        QList<int> listadas;
-        for (int linha = 0; linha < lista.rowCount(); ++linha)
-            listadas << lista.value(linha, QStringLiteral("idTeste")).toInt();
-        EXPECT_EQ(listadas, esperadas);
-        EXPECT_EQ(lista.RecordCount(), caso.semNome + caso.comNome);
+        // Read whole at once, or as the window's events read it: a slice a turn, each going on
+        // from the last row read.
+        for (const bool emFatias : {false, true}) {
+            SCOPED_TRACE(emFatias ? "in slices" : "at once");
+            TQueryLista lista;
+            lista.Add(QStringLiteral("SELECT idTeste, nmTeste"));
+            lista.Add(QStringLiteral("FROM tstCadastro T"));
+            lista.Add(QStringLiteral("WHERE 1 = 1"));
+            lista.OrdenaEmEtapas(caso.soPelaChave ? QString() : QStringLiteral("T.nmTeste"),
+                                 QStringLiteral("T.idTeste"));
+            lista.Open();
+            ASSERT_EQ(lista.RestantePendente(), esperadas.size() > pagina);
+            if (emFatias) {
+                for (int voltas = 0; lista.RestantePendente() && voltas < 100; ++voltas) {
+                    const int antes = lista.rowCount();
+                    QCoreApplication::processEvents();
+                    EXPECT_LE(lista.rowCount() - antes, TQueryLista::FatiaDoRestante);
+                }
+                EXPECT_FALSE(lista.RestantePendente());
+            } else {
+                lista.LerRestante();
+            }
+            QList<int> listadas;
+            for (int linha = 0; linha < lista.rowCount(); ++linha)
+                listadas << lista.value(linha, QStringLiteral("idTeste")).toInt();
+            EXPECT_EQ(listadas, esperadas);
+            EXPECT_EQ(lista.RecordCount(), caso.semNome + caso.comNome);
+        }
     }
+}
+
+// A list whose rest skips the rows read with OFFSET (no order to go on from) reads its slices
+// each past every row read before it: whole, the list read in one step, up to the cap.
+TEST_P(RegistryFrames, AListWhoseRestSkipsItsRowsReadsEachSliceAfterTheRowsBeforeIt)
+{
+    const int maximo = TQueryLista::LimiteMaximo;
+    db().exec(QStringLiteral("DELETE FROM tstCadastro"));
+    db().exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO tstCadastro (nmTeste) SELECT 'Nome ' || (5000 - i / 3) FROM n")
+                  .arg(maximo + 20));
+    QList<int> esperadas;
+    exq::db::Query q(db(),
+                     QStringLiteral("SELECT idTeste FROM tstCadastro ORDER BY nmTeste, idTeste LIMIT %1").arg(maximo));
+    while (q.next())
+        esperadas << q.value(0).toInt();
+    TQueryLista lista;
+    lista.Add(QStringLiteral("SELECT idTeste, nmTeste FROM tstCadastro"));
+    lista.Add(QStringLiteral("ORDER BY nmTeste, idTeste"));
+    lista.EmEtapas();
+    lista.Open();
+    ASSERT_TRUE(lista.RestantePendente());
+    for (int voltas = 0; lista.RestantePendente() && voltas < 100; ++voltas)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(lista.RestantePendente());
+    QList<int> listadas;
+    for (int linha = 0; linha < lista.rowCount(); ++linha)
+        listadas << lista.value(linha, QStringLiteral("idTeste")).toInt();
+    EXPECT_EQ(listadas, esperadas);
 }
 
 TEST_P(RegistryFrames, ASearchReachesTheGridInOneResetAndAFailedOneLeavesItEmpty)
