@@ -55,6 +55,12 @@ QVariant QueryCombo::Chave() const
     return exq::db::isNull(chave) ? QVariant() : QVariant(chave.toInt());
 }
 
+int QueryCombo::ChaveOuZero() const
+{
+    const QVariant chave = Chave();
+    return chave.isNull() ? 0 : chave.toInt();
+}
+
 bool QueryCombo::contemChave(int chave) const
 {
     for (int i = 0; i < count(); ++i) {

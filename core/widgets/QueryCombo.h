@@ -37,6 +37,9 @@ public:
 
     // The chosen key; Null for the Null entry or when nothing is chosen.
     QVariant Chave() const;
+    // The chosen key, 0 for the Null entry or no choice: what a report filter takes for "all"
+    // (exq::reports::ReportFilter::escolha).
+    int ChaveOuZero() const;
     // Selects the entry of the key; Null, or a key the list does not hold, selects the Null
     // entry (nothing when the box has none). True when the key was found.
     bool setChave(const QVariant& chave);

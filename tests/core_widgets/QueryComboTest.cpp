@@ -87,13 +87,16 @@ TEST_P(Combos, NullEntryMeansNullBothWays)
     EXPECT_EQ(textos(c),
               (QStringList{QStringLiteral("-- NÃO DEFINIDA -"), QStringLiteral("Cuiabá"), QStringLiteral("Sinop")}));
     EXPECT_TRUE(c.Chave().isNull()) << "a fresh fill stands on the Null entry";
+    EXPECT_EQ(c.ChaveOuZero(), 0);
     EXPECT_TRUE(c.setChave(sinop));
     EXPECT_EQ(c.Chave(), QVariant(sinop));
+    EXPECT_EQ(c.ChaveOuZero(), sinop);
     EXPECT_FALSE(c.setChave(QVariant())) << "Null selects the Null entry";
     EXPECT_EQ(c.currentIndex(), 0);
     EXPECT_TRUE(c.Chave().isNull());
     EXPECT_FALSE(c.setChave(campinas)) << "a key of another state is not listed";
     EXPECT_TRUE(c.Chave().isNull());
+    EXPECT_EQ(c.ChaveOuZero(), 0);
 
     // Without a Null entry the first row is chosen, and an unknown key leaves no choice.
     QueryCombo semNulo;
