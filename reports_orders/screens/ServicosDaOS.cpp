@@ -27,12 +27,6 @@ using exq::reports::ComandoSql;
 using exq::reports::LinhaDeDatas;
 using exq::reports::ReportFilter;
 
-int chaveServicosDaOS(const exq::QueryCombo* combo)
-{
-    const QVariant valor = combo->Chave();
-    return exq::db::isNull(valor) ? 0 : valor.toInt();
-}
-
 exq::QueryCombo* novoComboServicosDaOS(const char* nome, const char* todas, QWidget* pai)
 {
     auto* combo = new exq::QueryCombo(pai);
@@ -289,7 +283,7 @@ void TelaServicosDaOS::MontaFilialAdm()
 {
     ReportFilter filtro;
     if (d_.admPorRegional)
-        filtro.escolha(QStringLiteral("idRegional"), chaveServicosDaOS(cbbRegional));
+        filtro.escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero());
     const ComandoSql c = filtro.comando(
         QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
         QStringLiteral("ORDER BY nmFilialAdministrativa"));
@@ -306,8 +300,8 @@ void TelaServicosDaOS::MontaFilial()
     else
         filtro.condicao({QStringLiteral("flFilialPrestadoraServico = ?"), {1}});
     if (d_.filiais != Filiais::Prestadoras)
-        filtro.escolha(QStringLiteral("idRegional"), chaveServicosDaOS(cbbRegional))
-            .escolha(QStringLiteral("idFilialAdministrativa"), chaveServicosDaOS(cbbFilialAdm));
+        filtro.escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero())
+            .escolha(QStringLiteral("idFilialAdministrativa"), cbbFilialAdm->ChaveOuZero());
     const ComandoSql c =
         filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
     cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -315,8 +309,8 @@ void TelaServicosDaOS::MontaFilial()
 
 void TelaServicosDaOS::ColetaFiltros()
 {
-    filtro_ = {DataInicial(), DataFinal(), chaveServicosDaOS(cbbRegional), chaveServicosDaOS(cbbFilialAdm),
-               chaveServicosDaOS(cbbFilial)};
+    filtro_ = {DataInicial(), DataFinal(), cbbRegional->ChaveOuZero(), cbbFilialAdm->ChaveOuZero(),
+               cbbFilial->ChaveOuZero()};
 }
 
 ComandoSql TelaServicosDaOS::MontaRelatorio() const

@@ -20,12 +20,6 @@ EXQ_REGISTER_SCREEN(TfrmImpContabilOS)
 
 namespace {
 
-int chaveContabilOS(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
 exq::QueryCombo* novoComboContabilOS(const char* nome, const char* todas, QWidget* pai)
 {
     auto* combo = new exq::QueryCombo(pai);
@@ -133,9 +127,9 @@ void TfrmImpContabilOS::MontaFiliaisOrigem()
 {
     // Deactivated branches are listed too: their orders stay in the books.
     exq::reports::ReportFilter filtro;
-    filtro.escolha(QStringLiteral("idCoordenador"), chaveContabilOS(CmbCoordenador))
-        .escolha(QStringLiteral("idEmpresa"), chaveContabilOS(CmbEmpresa))
-        .escolha(QStringLiteral("idRegional"), chaveContabilOS(CmbRegional));
+    filtro.escolha(QStringLiteral("idCoordenador"), CmbCoordenador->ChaveOuZero())
+        .escolha(QStringLiteral("idEmpresa"), CmbEmpresa->ChaveOuZero())
+        .escolha(QStringLiteral("idRegional"), CmbRegional->ChaveOuZero());
     const exq::reports::ComandoSql c =
         filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
     CmbFilialOrigem->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -150,8 +144,8 @@ void TfrmImpContabilOS::ColetaFiltros()
 {
     StatusOS = Local->ChavesClbLista(clbStatusOS);
     TipoOS = Local->ChavesClbLista(clbTipoOS);
-    origem_ = chaveContabilOS(CmbFilialOrigem);
-    destino_ = chaveContabilOS(CmbFilialDestino);
+    origem_ = CmbFilialOrigem->ChaveOuZero();
+    destino_ = CmbFilialDestino->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmImpContabilOS::MontaQRY() const

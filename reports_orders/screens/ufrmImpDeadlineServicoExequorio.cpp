@@ -25,11 +25,6 @@ namespace {
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 
-int chave(const exq::QueryCombo* combo)
-{
-    return combo->Chave().toInt();
-}
-
 } // namespace
 
 TfrmImpDeadlineServicoExequorio::TfrmImpDeadlineServicoExequorio(QWidget* parent) : ReportScreen(parent)
@@ -147,9 +142,9 @@ void TfrmImpDeadlineServicoExequorio::ColetaFiltros()
     regional_ = lugares_->Regional();
     filialAdministrativa_ = lugares_->FilialAdministrativa();
     prestadora_ = lugares_->Filial();
-    recebedora_ = chave(cmbFilialRecebedora);
-    servico_ = chave(cmbServicoPrestado);
-    veiculo_ = chave(cmbVeiculo);
+    recebedora_ = cmbFilialRecebedora->ChaveOuZero();
+    servico_ = cmbServicoPrestado->ChaveOuZero();
+    veiculo_ = cmbVeiculo->ChaveOuZero();
 }
 
 ComandoSql TfrmImpDeadlineServicoExequorio::MontaRelatorio(bool ordenado) const

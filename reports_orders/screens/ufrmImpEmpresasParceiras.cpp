@@ -135,9 +135,9 @@ void TfrmImpEmpresasParceiras::btnVisualizaClick()
 ComandoSql TfrmImpEmpresasParceiras::MontaRelatorio(bool comBanco) const
 {
     ReportFilter filtro;
-    filtro.escolha(QStringLiteral("E.idRegiao"), cmbRegiao->Chave().toInt())
-        .escolha(QStringLiteral("E.idEstado"), cmbEstado->Chave().toInt())
-        .escolha(QStringLiteral("E.idCidade"), cmbCidade->Chave().toInt());
+    filtro.escolha(QStringLiteral("E.idRegiao"), cmbRegiao->ChaveOuZero())
+        .escolha(QStringLiteral("E.idEstado"), cmbEstado->ChaveOuZero())
+        .escolha(QStringLiteral("E.idCidade"), cmbCidade->ChaveOuZero());
     // The bank columns carry nothing for a user who may not see them, so that no export of the
     // report holds them either.
     const QString banco = comBanco ? QStringLiteral("B.nmBanco, P.cdAgencia, P.cdConta, P.cdDigito, P.cdOP")

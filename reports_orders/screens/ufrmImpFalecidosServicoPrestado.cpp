@@ -62,12 +62,6 @@ exq::MaskedEdit* novaHoraServico(const char* nome, QWidget* pai)
     return campo;
 }
 
-int chaveServico(const exq::QueryCombo* combo)
-{
-    const QVariant valor = combo->Chave();
-    return exq::db::isNull(valor) ? 0 : valor.toInt();
-}
-
 QTime horaServico(const exq::MaskedEdit* campo)
 {
     const auto lida = exq::parseDataHora(campo->Texto());
@@ -231,8 +225,8 @@ void TfrmImpFalecidosServicoPrestado::MontaFilialCadastro()
     // The providing branches under the chosen coordinator and company and the ticked regionals.
     exq::reports::ReportFilter filtro;
     filtro.condicao({QStringLiteral("flFilialPrestadoraServico = ?"), {1}})
-        .escolha(QStringLiteral("idCoordenador"), chaveServico(cbbCmbCoordenador))
-        .escolha(QStringLiteral("idEmpresa"), chaveServico(cbbCmbEmpresa))
+        .escolha(QStringLiteral("idCoordenador"), cbbCmbCoordenador->ChaveOuZero())
+        .escolha(QStringLiteral("idEmpresa"), cbbCmbEmpresa->ChaveOuZero())
         .chaves(QStringLiteral("idRegional"), Local->ChavesClbLista(chklstRegional));
     const ComandoSql c =
         filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
@@ -287,9 +281,9 @@ void TfrmImpFalecidosServicoPrestado::ColetaFiltros()
                                                         : prestadoras.value(1);
     idFilialRecebedora = Local->ChavesClbLista(lstRecebedora);
     idServicoOS = Local->ChavesClbLista(lstServicoPrestado);
-    idCoordenador = chaveServico(cbbCmbCoordenador);
-    idEmpresa = chaveServico(cbbCmbEmpresa);
-    idCausaMorte = chaveServico(CmbCausaDeMorte);
+    idCoordenador = cbbCmbCoordenador->ChaveOuZero();
+    idEmpresa = cbbCmbEmpresa->ChaveOuZero();
+    idCausaMorte = CmbCausaDeMorte->ChaveOuZero();
     mostrarOS = rgMostrarOS->ItemIndex();
     tipo = rgTipo->ItemIndex();
     porHora = chbFiltrarPorHora->isChecked();

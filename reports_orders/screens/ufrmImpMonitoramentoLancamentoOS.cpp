@@ -18,12 +18,6 @@ EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoLancamentoOS)
 
 namespace {
 
-int chaveMonitoramentoLancamento(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
 exq::QueryCombo* novoComboMonitoramentoLancamento(const char* nome, QWidget* pai)
 {
     auto* combo = new exq::QueryCombo(pai);
@@ -107,8 +101,8 @@ void TfrmImpMonitoramentoLancamentoOS::MontaFiliaisAdm()
 void TfrmImpMonitoramentoLancamentoOS::MontaFiliais()
 {
     exq::reports::ReportFilter filtro;
-    filtro.escolha(QStringLiteral("idRegional"), chaveMonitoramentoLancamento(cbbRegiao))
-        .escolha(QStringLiteral("idFilialAdministrativa"), chaveMonitoramentoLancamento(cbbFilialAdm));
+    filtro.escolha(QStringLiteral("idRegional"), cbbRegiao->ChaveOuZero())
+        .escolha(QStringLiteral("idFilialAdministrativa"), cbbFilialAdm->ChaveOuZero());
     const exq::reports::ComandoSql c =
         filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
     CmbFilialPrestadora->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -121,9 +115,9 @@ void TfrmImpMonitoramentoLancamentoOS::btnVisualizarClick()
 
 void TfrmImpMonitoramentoLancamentoOS::ColetaFiltros()
 {
-    regiao_ = chaveMonitoramentoLancamento(cbbRegiao);
-    filialAdm_ = chaveMonitoramentoLancamento(cbbFilialAdm);
-    filial_ = chaveMonitoramentoLancamento(CmbFilialPrestadora);
+    regiao_ = cbbRegiao->ChaveOuZero();
+    filialAdm_ = cbbFilialAdm->ChaveOuZero();
+    filial_ = CmbFilialPrestadora->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmImpMonitoramentoLancamentoOS::MontaQRY() const

@@ -18,12 +18,6 @@ EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoOS)
 
 namespace {
 
-int chaveMonitoramentoOS(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
 exq::QueryCombo* novoComboMonitoramentoOS(const char* nome, const char* todas, QWidget* pai)
 {
     auto* combo = new exq::QueryCombo(pai);
@@ -97,7 +91,7 @@ void TfrmImpMonitoramentoOS::PrimeiraExibicao()
 void TfrmImpMonitoramentoOS::MontaFiliais()
 {
     exq::reports::ReportFilter filtro;
-    filtro.escolha(QStringLiteral("idRegional"), chaveMonitoramentoOS(cbbRegiao));
+    filtro.escolha(QStringLiteral("idRegional"), cbbRegiao->ChaveOuZero());
     const exq::reports::ComandoSql c =
         filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
     for (exq::QueryCombo* lista : {CmbFilialPrestadora, CmbFilialRecebedora})
@@ -111,10 +105,10 @@ void TfrmImpMonitoramentoOS::btnVisualizarClick()
 
 void TfrmImpMonitoramentoOS::ColetaFiltros()
 {
-    regiao_ = chaveMonitoramentoOS(cbbRegiao);
-    prestadora_ = chaveMonitoramentoOS(CmbFilialPrestadora);
-    recebedora_ = chaveMonitoramentoOS(CmbFilialRecebedora);
-    status_ = chaveMonitoramentoOS(cbbStatus);
+    regiao_ = cbbRegiao->ChaveOuZero();
+    prestadora_ = CmbFilialPrestadora->ChaveOuZero();
+    recebedora_ = CmbFilialRecebedora->ChaveOuZero();
+    status_ = cbbStatus->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmImpMonitoramentoOS::MontaQRY() const

@@ -282,10 +282,10 @@ bool TfrmImpOSForaDeAtuacao::ConfereDatasDoFiltro()
 
 void TfrmImpOSForaDeAtuacao::ColetaFiltros()
 {
-    idRegional = cmbRegional->Chave().toInt();
-    idFilialAdministrativa = cmbFilialAdministrativa->Chave().toInt();
+    idRegional = cmbRegional->ChaveOuZero();
+    idFilialAdministrativa = cmbFilialAdministrativa->ChaveOuZero();
     idFiliais = Local->ChavesClbLista(clbFilial);
-    idFilialUsuario = cmbFiliaiUsuario->Chave().toInt();
+    idFilialUsuario = cmbFiliaiUsuario->ChaveOuZero();
     solicitacaoDe = dataForaAtuacao(edtDtSolicitacaoDe);
     solicitacaoAte = dataForaAtuacao(edtDtSolicitacaoAte);
     atendimentoDe = dataForaAtuacao(edtDtAtendimentoDe);

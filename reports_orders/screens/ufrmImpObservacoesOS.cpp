@@ -18,12 +18,6 @@ EXQ_REGISTER_SCREEN(TfrmObservacoesOS)
 
 namespace {
 
-int chaveObservacoesOS(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
 exq::QueryCombo* novoComboObservacoesOS(const char* nome, const char* todas, QWidget* pai)
 {
     auto* combo = new exq::QueryCombo(pai);
@@ -117,8 +111,8 @@ void TfrmObservacoesOS::MontaCoordenadores()
 void TfrmObservacoesOS::MontaFiliaisAdministrativas()
 {
     exq::reports::ReportFilter filtro;
-    filtro.escolha(QStringLiteral("idEmpresa"), chaveObservacoesOS(cbbEmpresa))
-        .escolha(QStringLiteral("idCoordenador"), chaveObservacoesOS(cbbCoordenador));
+    filtro.escolha(QStringLiteral("idEmpresa"), cbbEmpresa->ChaveOuZero())
+        .escolha(QStringLiteral("idCoordenador"), cbbCoordenador->ChaveOuZero());
     const exq::reports::ComandoSql c =
         filtro.comando(QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa"
                                       " FROM tbgFilialAdministrativa"),
@@ -130,9 +124,9 @@ void TfrmObservacoesOS::MontaFiliaisAdministrativas()
 void TfrmObservacoesOS::MontaFiliais()
 {
     exq::reports::ReportFilter filtro;
-    filtro.escolha(QStringLiteral("idEmpresa"), chaveObservacoesOS(cbbEmpresa))
-        .escolha(QStringLiteral("idCoordenador"), chaveObservacoesOS(cbbCoordenador))
-        .escolha(QStringLiteral("idFilialAdministrativa"), chaveObservacoesOS(cbbFilialAdministrativa));
+    filtro.escolha(QStringLiteral("idEmpresa"), cbbEmpresa->ChaveOuZero())
+        .escolha(QStringLiteral("idCoordenador"), cbbCoordenador->ChaveOuZero())
+        .escolha(QStringLiteral("idFilialAdministrativa"), cbbFilialAdministrativa->ChaveOuZero());
     const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"),
                                                       QStringLiteral(" ORDER BY nmFilial"));
     cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -145,10 +139,10 @@ void TfrmObservacoesOS::btnVisualizarClick()
 
 void TfrmObservacoesOS::ColetaFiltros()
 {
-    empresa_ = chaveObservacoesOS(cbbEmpresa);
-    coordenador_ = chaveObservacoesOS(cbbCoordenador);
-    filialAdministrativa_ = chaveObservacoesOS(cbbFilialAdministrativa);
-    filial_ = chaveObservacoesOS(cbbFilial);
+    empresa_ = cbbEmpresa->ChaveOuZero();
+    coordenador_ = cbbCoordenador->ChaveOuZero();
+    filialAdministrativa_ = cbbFilialAdministrativa->ChaveOuZero();
+    filial_ = cbbFilial->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmObservacoesOS::MontaRelatorio() const

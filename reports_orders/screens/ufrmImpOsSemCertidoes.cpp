@@ -17,12 +17,6 @@ EXQ_REGISTER_SCREEN(TfrmImpOsSemCertidoes)
 
 namespace {
 
-int chaveOsSemCertidoes(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
 exq::QueryCombo* novoComboOsSemCertidoes(const char* nome, const char* todas, QWidget* pai)
 {
     auto* combo = new exq::QueryCombo(pai);
@@ -97,7 +91,7 @@ void TfrmImpOsSemCertidoes::MontaFiliais()
     exq::reports::ReportFilter filtro;
     filtro.condicao({QStringLiteral("flFilialPrestadoraServico = ?"), {1}})
         .condicao({QStringLiteral("flDesativada = ?"), {0}})
-        .escolha(QStringLiteral("idRegional"), chaveOsSemCertidoes(cbbRegional));
+        .escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero());
     const exq::reports::ComandoSql c =
         filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("ORDER BY nmFilial"));
     cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -118,9 +112,9 @@ void TfrmImpOsSemCertidoes::btnVisualizarClick()
 
 void TfrmImpOsSemCertidoes::ColetaFiltros()
 {
-    regional_ = chaveOsSemCertidoes(cbbRegional);
-    filial_ = chaveOsSemCertidoes(cbbFilial);
-    recebedora_ = chaveOsSemCertidoes(cbbFilialRecebora);
+    regional_ = cbbRegional->ChaveOuZero();
+    filial_ = cbbFilial->ChaveOuZero();
+    recebedora_ = cbbFilialRecebora->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmImpOsSemCertidoes::MontaRelatorio() const
