@@ -174,17 +174,42 @@ std::optional<Taxa> TaxaDaVenda(std::optional<int> flAvista, std::optional<int> 
     return cerimonial ? regras.outrasCerimonial : regras.outras;
 }
 
+namespace {
+
+// vlPago / vlTotal × vlComissao × taxa × parte, rounded once; 0 without a rate or allowance, and
+// for a total of 0.
+Money parteDaComissao(Money vlPago, Money vlTotal, std::optional<Money> vlComissao, const std::optional<Taxa>& taxa,
+                      const Parte& parte)
+{
+    if (!taxa || !vlComissao || vlTotal.cents() == 0)
+        return Money();
+    const Fracao f = Fracao{vlPago.cents(), 1}
+                         .vezes(1, vlTotal.cents())
+                         .vezes(vlComissao->cents(), 1)
+                         .vezes(taxa->numerador, potenciaDeDez(taxa->casas))
+                         .vezes(parte.parte, parte.base);
+    return Money::fromCents(f.arredondado());
+}
+
+} // namespace
+
 Money PremioComponenteVenda(const ComponentePago& c, const RegrasVenda& regras)
 {
-    const std::optional<Taxa> taxa = TaxaDaVenda(c.flAvista, c.flCerimonial, regras);
-    if (!taxa || !c.vlComissao || c.vlTotal.cents() == 0)
+    return parteDaComissao(c.vlPago, c.vlTotal, c.vlComissao, TaxaDaVenda(c.flAvista, c.flCerimonial, regras), c.parte);
+}
+
+Money AjudaCerimonialDaOrdem(const ParcelaPaga& p, std::optional<Money> vlComissao, Money vlTotal,
+                             const RegrasAtendente& regras)
+{
+    if (p.diasAposVencimento > regras.diasTolerancia && p.dtPago >= kInicioCorteAtraso &&
+        p.idFormaPagamento != regras.formaSemCorte1 && p.idFormaPagamento != regras.formaSemCorte2)
         return Money();
-    const Fracao f = Fracao{c.vlPago.cents(), 1}
-                         .vezes(1, c.vlTotal.cents())
-                         .vezes(c.vlComissao->cents(), 1)
-                         .vezes(taxa->numerador, potenciaDeDez(taxa->casas))
-                         .vezes(c.parte.parte, c.parte.base);
-    return Money::fromCents(f.arredondado());
+    std::optional<Taxa> taxa;
+    if (p.flAvista == 1)
+        taxa = p.diasAposOrdem <= kDiasPagamentoAvista ? regras.avista : regras.outras;
+    else if (p.flAvista == 0)
+        taxa = regras.outras;
+    return parteDaComissao(p.vlPago, vlTotal, vlComissao, taxa, p.parte);
 }
 
 QString RegraDaVenda(std::optional<int> flAvista, int diasAposVenda)

@@ -110,6 +110,14 @@ std::optional<Taxa> TaxaDaVenda(std::optional<int> flAvista, std::optional<int> 
 // What the instalment releases of the component to the user: vlPago / vlTotal × vlComissao × rate
 // × share, rounded to the cent; 0 without a rate or allowance, and for a sale invoiced at 0.
 Money PremioComponenteVenda(const ComponentePago& componente, const RegrasVenda& regras);
+// The cost allowance a paid order instalment releases of a commissioned ceremonial component to
+// a user sharing in the order: vlPago / vlTotal × vlComissao × rate × share, rounded to the cent.
+// The rate follows the attendant's rules without the certificate: nothing for an instalment cut
+// for lateness, the cash rate within the cash days after the order, the other rate for a later
+// cash payment or one not in cash; nothing when the method's cash flag is unset, for a missing
+// allowance and for an order invoiced at 0.
+Money AjudaCerimonialDaOrdem(const ParcelaPaga& parcela, std::optional<Money> vlComissao, Money vlTotal,
+                             const RegrasAtendente& regras);
 // The rule text of a sale instalment: cash paid more than the cash days after the sale is
 // "ERRO NA FORMA DE PAGAMENTO"; anything else "FORMA DE PAGAMENTO OK".
 QString RegraDaVenda(std::optional<int> flAvista, int diasAposVenda);

@@ -507,11 +507,14 @@ TEST_P(Menu, EnabledExactlyWhenRegisteredAndAllowed)
     }
     EXPECT_FALSE(acao(QStringLiteral("Cadastros > Tabelas Gerais > Causas de Morte"))->isEnabled());
     EXPECT_TRUE(acao(QStringLiteral("Cadastros > Tabelas Gerais > &Profissão"))->isEnabled());
-    // A screen that is not built stays disabled with its right granted, also after a
-    // second rights pass.
+    // A second rights pass keeps each item as the first left it: a screen not built (none
+    // remains in this build) disabled with its right granted, a built one enabled.
     Local->DesabilitaOperacoes(janela.get());
-    EXPECT_FALSE(acao(QStringLiteral("Impressão > Cerimonial > Uso do Cerimonial"))->isEnabled());
-    // A built one is enabled.
+    {
+        SCOPED_TRACE("second rights pass");
+        confereEstados();
+    }
+    EXPECT_TRUE(acao(QStringLiteral("Impressão > Cerimonial > Uso do Cerimonial"))->isEnabled());
     EXPECT_TRUE(acao(QStringLiteral("Atendimento > Ordens de Serviço"))->isEnabled());
     EXPECT_TRUE(acao(QStringLiteral("Impressão > Acordo de OS > Acompanhamento de Meta"))->isEnabled());
 

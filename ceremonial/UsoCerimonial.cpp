@@ -1,0 +1,195 @@
+#include "ceremonial/UsoCerimonial.h"
+
+#include "commissions/Premiacao.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlValue.h"
+
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace exq::ceremonial {
+
+namespace {
+
+using exq::reports::ComandoSql;
+using exq::reports::Condicao;
+using exq::reports::ReportFilter;
+
+// The columns of both parts, in this order.
+enum Coluna {
+    cParte,
+    cIdDocumento,
+    cNmComponente,
+    cNmFilialAdministrativa,
+    cNmFilial,
+    cNmLogin,
+    cNmUsuario,
+    cVlComissao,
+    cVlTotal,
+    cVlPago,
+    cFlAvista,
+    cIdFormaPagamento,
+    cDtPago,
+    cDiasAposVencimento,
+    cDiasAposDocumento,
+    cVlParteUsuario,
+    cVlBaseComissionada,
+};
+
+// The organisation chosen, on the branch of the component's sale, and the ceremonial's presence
+// for this part's document.
+ReportFilter filtrosDaParte(const QString& prefixo, const FiltroUsoCerimonial& f, const QString& colunaData,
+                            const QString& cerimonialDoDocumento)
+{
+    ReportFilter filtro(prefixo);
+    filtro.periodo(colunaData, f.inicio, f.fim)
+        .escolha(QStringLiteral("FI.idEmpresa"), f.idEmpresa)
+        .escolha(QStringLiteral("FI.idCoordenador"), f.idCoordenador)
+        .escolha(QStringLiteral("FI.idRegional"), f.idRegional)
+        .escolha(QStringLiteral("FI.idFilialAdministrativa"), f.idFilialAdministrativa)
+        .escolha(QStringLiteral("FI.idFilial"), f.idFilial)
+        .opcao({{},
+                {QStringLiteral("EXISTS (%1)").arg(cerimonialDoDocumento), {}},
+                {QStringLiteral("NOT EXISTS (%1)").arg(cerimonialDoDocumento), {}}},
+               static_cast<int>(f.cerimonial));
+    return filtro;
+}
+
+QString colunasComuns(const exq::db::Dialect& d, const QString& dataDoDocumento)
+{
+    return QStringLiteral("CM.nmComponente, US.nmFilialAdministrativa, US.nmFilial, US.nmLogin, US.nmUsuario,\n"
+                          "       CO.vlComissao, PC.vlTotal, FA.vlPago, FP.flAvista, FP.idFormaPagamento, FA.dtPago,\n"
+                          "       ") +
+           d.daysBetween(QStringLiteral("FA.dtVencimento"), QStringLiteral("FA.dtPago")) +
+           QStringLiteral(" AS nnDiasAposVencimento, ") + d.daysBetween(dataDoDocumento, QStringLiteral("FA.dtPago")) +
+           QStringLiteral(" AS nnDiasAposDocumento,\n       PC.vlParteUsuario, PC.vlBaseComissionada\n");
+}
+
+std::optional<Money> dinheiroOuNulo(const QVariant& v)
+{
+    if (exq::db::isNull(v))
+        return std::nullopt;
+    return exq::db::asMoney(v);
+}
+
+// Distinct orders and sales of one group.
+struct Contagem {
+    std::set<qint64> ordens;
+    std::set<qint64> vendas;
+};
+
+} // namespace
+
+ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const FiltroUsoCerimonial& filtro)
+{
+    const exq::db::Dialect& d = conexao.dialect();
+    ReportFilter ordens = filtrosDaParte(QStringLiteral("o"), filtro, QStringLiteral("OS.dtOS"),
+                                         QStringLiteral("SELECT 1 FROM cerCerimonial CC WHERE CC.idOS = OS.idOS"
+                                                        " AND CC.idComponente = CO.idComponente"));
+    ordens.condicao({QStringLiteral("COALESCE(CM.idServico, 0) <> ?"), {filtro.servicoForaDasOrdens}});
+    const ComandoSql os = ordens.comando(
+        QStringLiteral("SELECT 'O' AS Parte, OS.idOS AS idDocumento, ") + colunasComuns(d, QStringLiteral("OS.dtOS")) +
+        QStringLiteral("FROM funOS OS\n"
+                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n"
+                       "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
+                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n"
+                       "JOIN vwFunPercentualComissao PC ON PC.idOS = OS.idOS AND PC.idUsuario = US.idPessoa\n"
+                       "JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
+                       "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+                       "JOIN cntFatura FA ON FA.idFatura = FO.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
+                       "JOIN tbgFilial FI ON FI.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)"));
+    const ReportFilter vendas = filtrosDaParte(QStringLiteral("v"), filtro, QStringLiteral("VE.dtVenda"),
+                                               QStringLiteral("SELECT 1 FROM cerCerimonial CC WHERE CC.idVenda = "
+                                                              "VE.idVenda AND CC.idComponente = CO.idComponente"));
+    const ComandoSql ve = vendas.comando(
+        QStringLiteral("SELECT 'V' AS Parte, VE.idVenda AS idDocumento, ") +
+        colunasComuns(d, QStringLiteral("VE.dtVenda")) +
+        QStringLiteral("FROM funVenda VE\n"
+                       "JOIN funComponenteVenda CO ON CO.idVenda = VE.idVenda AND CO.vlComissao > 0\n"
+                       "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
+                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n"
+                       "JOIN vwFunPercentualComissaoVenda PC ON PC.idVenda = VE.idVenda AND PC.idUsuario = "
+                       "US.idPessoa\n"
+                       "JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda\n"
+                       "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento\n"
+                       "JOIN cntFatura FA ON FA.idFatura = FV.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
+                       "JOIN tbgFilial FI ON FI.idFilial = VE.idFilialVende"));
+    return exq::reports::uniaoTotal({os, ve});
+}
+
+DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUsoCerimonial& filtro,
+                                   const exq::commissions::ParametrosPremiacao& parametros)
+{
+    using namespace exq::commissions;
+    const RegrasAtendente regrasOrdem = parametros.regrasAtendente();
+    const RegrasVenda regrasVenda = parametros.regrasVenda();
+
+    // Ordered as the pages list them: the user's branch, then his name.
+    using ChaveUsuario = std::tuple<QString, QString, QString, QString>; // adm., branch, name, login
+    std::map<ChaveUsuario, qint64> comissao;
+    std::map<std::pair<QString, QString>, Contagem> porFilial;
+    std::map<QString, Contagem> porComponente;
+
+    const ComandoSql c = ComandoUsoCerimonial(conexao, filtro);
+    exq::db::Query q(conexao, c.sql, c.params, c.plano);
+    while (q.next()) {
+        const bool ordem = q.value(cParte).toString() == QLatin1String("O");
+        const qint64 documento = q.value(cIdDocumento).toLongLong();
+        const QString adm = q.value(cNmFilialAdministrativa).toString();
+        const QString filial = q.value(cNmFilial).toString();
+        const Parte parte{q.value(cVlParteUsuario).toLongLong(), q.value(cVlBaseComissionada).toLongLong()};
+        const std::optional<Money> vlComissao = dinheiroOuNulo(q.value(cVlComissao));
+        const Money vlTotal = exq::db::asMoney(q.value(cVlTotal));
+        const Money vlPago = exq::db::asMoney(q.value(cVlPago));
+        const std::optional<int> flAvista = inteiroOuNulo(q.value(cFlAvista));
+        Money ajuda;
+        if (parte.base <= 0) {
+            ajuda = Money();
+        } else if (ordem) {
+            ParcelaPaga p;
+            p.diasAposVencimento = q.value(cDiasAposVencimento).toInt();
+            p.diasAposOrdem = q.value(cDiasAposDocumento).toInt();
+            p.dtPago = q.value(cDtPago).toDateTime().date();
+            p.idFormaPagamento = q.value(cIdFormaPagamento).toInt();
+            p.flAvista = flAvista;
+            p.vlPago = vlPago;
+            p.parte = parte;
+            ajuda = AjudaCerimonialDaOrdem(p, vlComissao, vlTotal, regrasOrdem);
+        } else {
+            ajuda = PremioComponenteVenda({vlComissao, 1, flAvista, vlPago, vlTotal, parte}, regrasVenda);
+        }
+        comissao[{adm, filial, q.value(cNmUsuario).toString(), q.value(cNmLogin).toString()}] += ajuda.cents();
+        Contagem& f = porFilial[{adm, filial}];
+        Contagem& m = porComponente[q.value(cNmComponente).toString()];
+        (ordem ? f.ordens : f.vendas).insert(documento);
+        (ordem ? m.ordens : m.vendas).insert(documento);
+    }
+
+    DadosUsoCerimonial dados;
+    std::vector<exq::report::Row> linhas;
+    for (const auto& [chave, valor] : comissao)
+        linhas.push_back({std::get<0>(chave), std::get<1>(chave), std::get<3>(chave), std::get<2>(chave),
+                          QVariant::fromValue(valor)});
+    dados.comissao = std::make_unique<exq::report::MemoryDataset>(
+        QStringList{QStringLiteral("nmFilialAdministrativa"), QStringLiteral("nmFilial"), QStringLiteral("nmLogin"),
+                    QStringLiteral("nmUsuario"), QStringLiteral("vlComissao")},
+        std::move(linhas));
+    linhas = {};
+    for (const auto& [chave, contagem] : porFilial)
+        linhas.push_back({chave.first, chave.second, qint64(contagem.ordens.size()), qint64(contagem.vendas.size())});
+    dados.quantidade = std::make_unique<exq::report::MemoryDataset>(
+        QStringList{QStringLiteral("nmFilialAdministrativa"), QStringLiteral("nmFilial"), QStringLiteral("QtdOS"),
+                    QStringLiteral("QtdVenda")},
+        std::move(linhas));
+    linhas = {};
+    for (const auto& [nome, contagem] : porComponente)
+        linhas.push_back({nome, qint64(contagem.ordens.size()), qint64(contagem.vendas.size())});
+    dados.componente = std::make_unique<exq::report::MemoryDataset>(
+        QStringList{QStringLiteral("nmComponente"), QStringLiteral("QtOS"), QStringLiteral("QtVenda")},
+        std::move(linhas));
+    return dados;
+}
+
+} // namespace exq::ceremonial

@@ -1,0 +1,224 @@
+#include "ceremonial/screens/ufrmUsoCerimonial.h"
+
+#include "core/ChavesDosRelatorios.h"
+#include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
+#include "core/uDM.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EXQ_REGISTER_SCREEN(TfrmUsoCerimonial)
+
+namespace {
+
+exq::QueryCombo* novoComboUsoCerimonial(const char* nome, const char* todos, QWidget* pai)
+{
+    auto* combo = new exq::QueryCombo(pai);
+    combo->setObjectName(QString::fromLatin1(nome));
+    combo->setEntradaNula(QString::fromUtf8(todos));
+    combo->setMinimumWidth(300);
+    return combo;
+}
+
+} // namespace
+
+TfrmUsoCerimonial::TfrmUsoCerimonial(QWidget* parent) : ReportScreen(parent)
+{
+    setObjectName(QStringLiteral("frmUsoCerimonial"));
+    setWindowTitle(QStringLiteral("Uso do Cerimonial"));
+
+    edtInicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtInicio->setObjectName(QStringLiteral("edtInicio"));
+    edtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
+    edtFim->setObjectName(QStringLiteral("edtFim"));
+    cbbEmpresa = novoComboUsoCerimonial("cbbEmpresa", "-- TODAS AS EMPRESAS --", this);
+    cbbRegional = novoComboUsoCerimonial("cbbRegional", "-- TODAS AS REGIONAIS --", this);
+    cbbCoordenador = novoComboUsoCerimonial("cbbCoordenador", "-- TODAS OS COORDENADORES --", this);
+    cbbFilialAdministrativa = novoComboUsoCerimonial("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", this);
+    cbbFilial = novoComboUsoCerimonial("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    using exq::ceremonial::CerimonialCadastrado;
+    rgCerimonial = new exq::RadioGroup(QStringLiteral("Cerimonial Cadastrado"),
+                                       {{QStringLiteral("Todos"), int(CerimonialCadastrado::Todos)},
+                                        {QStringLiteral("Sim"), int(CerimonialCadastrado::Sim)},
+                                        {QStringLiteral("Não"), int(CerimonialCadastrado::Nao)}},
+                                       this);
+    rgCerimonial->setObjectName(QStringLiteral("rgCerimonial"));
+    rgCerimonial->setItemIndex(0);
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Início"), this), 0, 0);
+    campos->addWidget(edtInicio, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Fim"), this), 0, 2);
+    campos->addWidget(edtFim, 0, 3);
+    const std::pair<const char*, QWidget*> rotulos[] = {{"Empresa", cbbEmpresa},
+                                                        {"Regional", cbbRegional},
+                                                        {"Coordenador", cbbCoordenador},
+                                                        {"Filial Administrativa", cbbFilialAdministrativa},
+                                                        {"Filial", cbbFilial}};
+    int linha = 1;
+    for (const auto& [rotulo, campo] : rotulos) {
+        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
+        campos->addWidget(campo, linha, 1, 1, 3);
+        ++linha;
+    }
+    campos->addWidget(rgCerimonial, linha, 1, 1, 3);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnVisualizar);
+    auto* tela = new QVBoxLayout(this);
+    tela->addLayout(campos);
+    tela->addLayout(botoes);
+    tela->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Both dates are required: an empty one cannot bound the period.
+    DefineDatas(edtInicio, edtFim, {exq::reports::LinhaDeDatas::L, false, true});
+    // A company, regional or coordinator narrows both branch lists; an administrative branch the
+    // branches.
+    for (exq::QueryCombo* acima : {cbbEmpresa, cbbRegional, cbbCoordenador})
+        connect(acima, &QComboBox::currentIndexChanged, this, [this] {
+            MontaFilialAdministrativa();
+            MontaFilial();
+        });
+    connect(cbbFilialAdministrativa, &QComboBox::currentIndexChanged, this, [this] { MontaFilial(); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+}
+
+void TfrmUsoCerimonial::PrimeiraExibicao()
+{
+    DatasDeHoje();
+    MontaEmpresa();
+    MontaRegional();
+    MontaCoordenador();
+    MontaFilialAdministrativa();
+    MontaFilial();
+}
+
+void TfrmUsoCerimonial::MontaEmpresa()
+{
+    cbbEmpresa->Preenche(QStringLiteral("SELECT idEmpresa, nmRazaoSocial FROM tbgEmpresa WHERE flDesativado = 0"
+                                        " ORDER BY nmRazaoSocial"),
+                         {}, QStringLiteral("idEmpresa"), QStringLiteral("nmRazaoSocial"));
+}
+
+void TfrmUsoCerimonial::MontaRegional()
+{
+    cbbRegional->Preenche(QStringLiteral("SELECT idRegional, nmRegional FROM tbgRegional ORDER BY nmRegional"), {},
+                          QStringLiteral("idRegional"), QStringLiteral("nmRegional"));
+}
+
+void TfrmUsoCerimonial::MontaCoordenador()
+{
+    cbbCoordenador->Preenche(QStringLiteral("SELECT CO.idCoordenador, PE.nmPessoa FROM tbgCoordenador CO"
+                                            " JOIN tbgPessoa PE ON PE.idPessoa = CO.idPessoaFisica"
+                                            " WHERE CO.flAtivo = 1 ORDER BY PE.nmPessoa"),
+                             {}, QStringLiteral("idCoordenador"), QStringLiteral("nmPessoa"));
+}
+
+exq::reports::ReportFilter TfrmUsoCerimonial::Organizacao(const QString& prefixo, bool comFilialAdministrativa) const
+{
+    exq::reports::ReportFilter filtro(prefixo);
+    filtro.escolha(QStringLiteral("idEmpresa"), cbbEmpresa->ChaveOuZero())
+        .escolha(QStringLiteral("idCoordenador"), cbbCoordenador->ChaveOuZero())
+        .escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero());
+    if (comFilialAdministrativa)
+        filtro.escolha(QStringLiteral("idFilialAdministrativa"), cbbFilialAdministrativa->ChaveOuZero());
+    return filtro;
+}
+
+void TfrmUsoCerimonial::MontaFilialAdministrativa()
+{
+    const exq::reports::ComandoSql c =
+        Organizacao(QStringLiteral("a"), false)
+            .comando(
+                QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
+                QStringLiteral("\nORDER BY nmFilialAdministrativa"));
+    cbbFilialAdministrativa->Preenche(c.sql, c.params, QStringLiteral("idFilialAdministrativa"),
+                                      QStringLiteral("nmFilialAdministrativa"));
+}
+
+void TfrmUsoCerimonial::MontaFilial()
+{
+    const exq::reports::ComandoSql c =
+        Organizacao(QStringLiteral("b"), true)
+            .comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"), QStringLiteral("\nORDER BY nmFilial"));
+    cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
+}
+
+void TfrmUsoCerimonial::btnVisualizarClick()
+{
+    Visualizar();
+}
+
+bool TfrmUsoCerimonial::ConfereFiltros()
+{
+    using namespace exq::commissions;
+    parametros_ = LeParametrosPremiacao(DM->ADOConnection1,
+                                        {kParametroPremioAvista, kParametroPremioOutras,
+                                         kParametroPremioAvistaCerimonial, kParametroPremioOutrasCerimonial},
+                                        true);
+    if (!parametros_.recusa.isEmpty()) {
+        Recusa(edtInicio, parametros_.recusa, false);
+        return false;
+    }
+    return true;
+}
+
+void TfrmUsoCerimonial::ColetaFiltros()
+{
+    filtro_ = {.inicio = DataInicial(),
+               .fim = DataFinal(),
+               .idEmpresa = cbbEmpresa->ChaveOuZero(),
+               .idRegional = cbbRegional->ChaveOuZero(),
+               .idCoordenador = cbbCoordenador->ChaveOuZero(),
+               .idFilialAdministrativa = cbbFilialAdministrativa->ChaveOuZero(),
+               .idFilial = cbbFilial->ChaveOuZero(),
+               .cerimonial = static_cast<exq::ceremonial::CerimonialCadastrado>(rgCerimonial->ItemIndex()),
+               .servicoForaDasOrdens = exq::reports::ServicoForaDasOrdens()};
+}
+
+QList<TfrmUsoCerimonial::Consulta> TfrmUsoCerimonial::MontaConsultas()
+{
+    // The rows are the statement's, completed by the premium rules: bound in DefineVariaveis.
+    return {};
+}
+
+void TfrmUsoCerimonial::DefineVariaveis(exq::report::Report& relatorio)
+{
+    using exq::report::Report;
+    exq::ceremonial::DadosUsoCerimonial dados =
+        exq::ceremonial::LeUsoCerimonial(DM->ADOConnection1, filtro_, parametros_);
+    relatorio.bindDataset(QStringLiteral("RelatorioComissao"), std::move(dados.comissao));
+    relatorio.bindDataset(QStringLiteral("RelatorioQuantidade"), std::move(dados.quantidade));
+    relatorio.bindDataset(QStringLiteral("ResumoComponente"), std::move(dados.componente));
+    relatorio.setVariable(QStringLiteral("Periodo"), Report::quoted(QStringLiteral("De: ") + edtInicio->Texto() +
+                                                                    QStringLiteral(" até ") + edtFim->Texto()));
+    const std::pair<const char*, exq::QueryCombo*> listas[] = {{"Empresa", cbbEmpresa},
+                                                               {"Regional", cbbRegional},
+                                                               {"Coordenador", cbbCoordenador},
+                                                               {"FilialAdministrativa", cbbFilialAdministrativa},
+                                                               {"Filial", cbbFilial}};
+    const char* rotulos[] = {"Empresa: ", "Regional: ", "Coordenador: ", "Filial Adm.: ", "Filial: "};
+    for (int i = 0; i < 5; ++i)
+        relatorio.setVariable(QString::fromLatin1(listas[i].first),
+                              Report::quoted(QString::fromUtf8(rotulos[i]) + listas[i].second->currentText()));
+}
+
+QString TfrmUsoCerimonial::TextoAguarde() const
+{
+    return QStringLiteral("Gerando relatório...\nAguarde...");
+}
+
+QList<exq::report::ExportFormat> TfrmUsoCerimonial::FormatosDeExportacao() const
+{
+    return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Xlsx};
+}

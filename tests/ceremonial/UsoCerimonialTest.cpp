@@ -1,0 +1,413 @@
+// "Uso do Cerimonial" on both engines: each allowance rule on its boundary (lateness with its
+// tolerance, its cut-off day and the exempt methods, the cash days after the order, the rates of
+// sales by cash flag, the service left out of orders), an order paid in three instalments, the
+// user's share, the counts per branch and per component, "Cerimonial Cadastrado", the branch
+// filter, the date checks and the report read back from a PDF.
+#include "ceremonial/UsoCerimonial.h"
+#include "ceremonial/screens/ufrmUsoCerimonial.h"
+#include "commissions/ChavesComissao.h"
+#include "core/ChavesDosRelatorios.h"
+#include "core/Local.h"
+#include "core/services/MaskedEdit.h"
+#include "core/widgets/BoundChoices.h"
+#include "core/widgets/QueryCombo.h"
+#include "platform/report/Report.h"
+#include "tests/core_frames/ReportScreenSupport.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using exq::test::dialogs;
+using exq::test::FechaPrevias;
+
+namespace {
+
+constexpr int kAvista = 901;
+constexpr int kAPrazo = 902;
+constexpr int kSemCorte = 903; // not cash, never cut for lateness
+constexpr int kSemFlag = 904;  // cash flag unset
+
+QStringList linhasDe(exq::report::Dataset& dados)
+{
+    dados.open();
+    QStringList saida;
+    exq::report::Row linha;
+    while (dados.next(linha)) {
+        QStringList valores;
+        for (const QVariant& v : linha)
+            valores << v.toString();
+        saida << valores.join(QStringLiteral(" | "));
+    }
+    return saida;
+}
+
+class UsoCerimonial : public exq::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        admin = exq::test::EntraComoPrimeiroAdministrador(db());
+        const int alfa =
+            id(QStringLiteral("INSERT INTO tbgEmpresa (nmRazaoSocial) VALUES ('ALFA') RETURNING idEmpresa"));
+        const int norte =
+            id(QStringLiteral("INSERT INTO tbgRegional (nmRegional) VALUES ('NORTE') RETURNING idRegional"));
+        const int adm = id(QStringLiteral("INSERT INTO tbgFilialAdministrativa (nmFilialAdministrativa, idEmpresa, "
+                                          "idRegional) VALUES ('ADM NORTE', :e, :r) RETURNING idFilialAdministrativa"),
+                           {{":e", alfa}, {":r", norte}});
+        centro = filial(QStringLiteral("CENTRO"), alfa, norte, adm);
+        leste = filial(QStringLiteral("LESTE"), alfa, norte, adm);
+        ana = usuario(QStringLiteral("ANA"), QStringLiteral("ana"), centro);
+        bia = usuario(QStringLiteral("BIA"), QStringLiteral("bia"), leste);
+        for (const auto& [forma, avista] : {std::pair{kAvista, QVariant(1)}, std::pair{kAPrazo, QVariant(0)},
+                                            std::pair{kSemCorte, QVariant(0)}, std::pair{kSemFlag, QVariant()}})
+            db().exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento, flAvista) "
+                                     "VALUES (:id, :nm, :av)"),
+                      {{":id", forma}, {":nm", QStringLiteral("FORMA %1").arg(forma)}, {":av", avista}});
+        capela = componente(QStringLiteral("CAPELA"), true);
+        flor = componente(QStringLiteral("FLOR"), true);
+        comum = componente(QStringLiteral("TAXA"), false);
+        fora = componente(QStringLiteral("TRASLADO"), true);
+        // The deployment names its own exempt method and the service orders leave out.
+        using exq::commissions::FormaPremiacao;
+        Local->Implantacao->setValue(exq::commissions::ConfiguracaoDaForma(FormaPremiacao::SemCorteAtraso1), kSemCorte);
+        Local->Implantacao->setValue(QLatin1String(exq::reports::kChaveServicoForaDasOrdens),
+                                     db().scalar(QStringLiteral("SELECT idServico FROM funComponente WHERE "
+                                                                "idComponente = :c"),
+                                                 {{":c", fora}}));
+        for (const auto& [parametro, taxa] :
+             {std::pair{571, 0.5}, std::pair{572, 0.25}, std::pair{573, 0.4}, std::pair{574, 0.2}})
+            db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = :v WHERE idParametro = :id"),
+                      {{":v", taxa}, {":id", parametro}});
+        db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741"));
+
+        Local->dtServidor = QDateTime(QDate(2024, 5, 20), QTime(11, 0));
+        tela = std::make_unique<TfrmUsoCerimonial>();
+        tela->show();
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        SessionTest::TearDown();
+    }
+
+    int id(const QString& sql, const exq::db::SqlParams& p = {}) { return db().scalar(sql, p).toInt(); }
+    int filial(const QString& nome, int empresa, int regional, int adm)
+    {
+        return id(QStringLiteral("INSERT INTO tbgFilial (nmFilial, idEmpresa, idRegional, idFilialAdministrativa) "
+                                 "VALUES (:n, :e, :r, :a) RETURNING idFilial"),
+                  {{":n", nome}, {":e", empresa}, {":r", regional}, {":a", adm}});
+    }
+    int usuario(const QString& nome, const QString& login, int idFilial)
+    {
+        const int p = id(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica) VALUES (:n, 1) RETURNING "
+                                        "idPessoa"),
+                         {{":n", nome}});
+        db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) VALUES (:p, :l, :f)"),
+                  {{":p", p}, {":l", login}, {":f", idFilial}});
+        return p;
+    }
+    int componente(const QString& nome, bool cerimonial)
+    {
+        const int s = id(QStringLiteral("INSERT INTO cntServico (dsServico, vlServico, flCerimonial) VALUES (:n, 0, "
+                                        ":c) RETURNING idServico"),
+                         {{":n", nome}, {":c", cerimonial ? 1 : 0}});
+        return id(QStringLiteral("INSERT INTO funComponente (idServico) VALUES (:s) RETURNING idComponente"),
+                  {{":s", s}});
+    }
+    int ordem(const QDate& dia)
+    {
+        static int codigo = 100;
+        return id(QStringLiteral("INSERT INTO funOS (cdOS, dtOS, idFilialCadastro, idFilialDestino) VALUES (:cd, :d, "
+                                 ":f, :f) RETURNING idOS"),
+                  {{":cd", ++codigo}, {":d", QDateTime(dia, QTime(10, 0))}, {":f", centro}});
+    }
+    void linhaOS(int os, int comp, qint64 valor, qint64 comissao, int comissionado, int filialVenda = 0)
+    {
+        db().exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, "
+                                 "vlDesconto, vlComissao, idUsuarioComissiona, idUsuarioVenda, idFilialVenda) "
+                                 "VALUES (:os, :c, 1, :v, 0, :com, :u, :u, :f)"),
+                  {{":os", os},
+                   {":c", comp},
+                   {":v", valor},
+                   {":com", comissao},
+                   {":u", comissionado},
+                   {":f", filialVenda ? QVariant(filialVenda) : QVariant()}});
+    }
+    int venda(const QDate& dia, int filialVende)
+    {
+        static int codigo = 800;
+        return id(QStringLiteral("INSERT INTO funVenda (cdVenda, dtVenda, idFilialVende, idUsuarioVende) VALUES (:c, "
+                                 ":d, :f, :u) RETURNING idVenda"),
+                  {{":c", ++codigo}, {":d", QDateTime(dia, QTime(15, 0))}, {":f", filialVende}, {":u", admin}});
+    }
+    void linhaVenda(int v, int comp, qint64 valor, qint64 comissao, int comissionado)
+    {
+        db().exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                                 "vlDesconto, vlComissao, idUsuarioComissiona) VALUES (:v, :c, 1, :vl, 0, :com, :u)"),
+                  {{":v", v}, {":c", comp}, {":vl", valor}, {":com", comissao}, {":u", comissionado}});
+    }
+    // An instalment of `valor` paid on `pago`, due `atraso` days before.
+    int fatura(qint64 valor, const QDate& pago, int atraso, qint64 vlPago = -1)
+    {
+        return id(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, dtPago, vlFatura, vlPago, "
+                                 "flExcluida) VALUES ('001', :venc, :pago, :vl, :vp, 0) RETURNING idFatura"),
+                  {{":venc", pago.addDays(-atraso)},
+                   {":pago", QDateTime(pago, QTime(9, 0))},
+                   {":vl", valor},
+                   {":vp", vlPago < 0 ? valor : vlPago}});
+    }
+    void parcelaOS(int os, qint64 valor, const QDate& pago, int atraso, int forma)
+    {
+        db().exec(QStringLiteral("INSERT INTO funFaturaOS (idOS, idFatura, idFormaPagamento) VALUES (:o, :f, :fp)"),
+                  {{":o", os}, {":f", fatura(valor, pago, atraso)}, {":fp", forma}});
+    }
+    void parcelaVenda(int v, qint64 valor, const QDate& pago, int forma)
+    {
+        db().exec(
+            QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) VALUES (:v, :f, :fp)"),
+            {{":v", v}, {":f", fatura(valor, pago, 0)}, {":fp", forma}});
+    }
+    void cerimonial(const char* coluna, int documento, int comp)
+    {
+        db().exec(QStringLiteral("INSERT INTO cerCerimonial (%1, idFilial, dtCadastro, idComponente, "
+                                 "idUsuarioCadastro) VALUES (:d, :f, :agora, :c, :u)")
+                      .arg(QLatin1String(coluna)),
+                  {{":d", documento},
+                   {":f", centro},
+                   {":agora", QDateTime(QDate(2024, 5, 1), QTime(8, 0))},
+                   {":c", comp},
+                   {":u", admin}});
+    }
+
+    void periodo(const QDate& inicio, const QDate& fim)
+    {
+        tela->edtInicio->setTexto(inicio.toString(QStringLiteral("dd/MM/yyyy")));
+        tela->edtFim->setTexto(fim.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    exq::ceremonial::DadosUsoCerimonial dados()
+    {
+        tela->ColetaFiltros();
+        using namespace exq::commissions;
+        const ParametrosPremiacao p =
+            LeParametrosPremiacao(db(),
+                                  {kParametroPremioAvista, kParametroPremioOutras, kParametroPremioAvistaCerimonial,
+                                   kParametroPremioOutrasCerimonial},
+                                  true);
+        EXPECT_TRUE(p.recusa.isEmpty()) << p.recusa.toStdString();
+        return exq::ceremonial::LeUsoCerimonial(db(), tela->filtro(), p);
+    }
+
+    int admin = 0, centro = 0, leste = 0, ana = 0, bia = 0;
+    int capela = 0, flor = 0, comum = 0, fora = 0;
+    std::unique_ptr<TfrmUsoCerimonial> tela;
+};
+
+TEST_P(UsoCerimonial, EachRuleOnItsBoundary)
+{
+    // Each case alone in its day: a line worth 10000 with an allowance of 2000, paid at once,
+    // so that the allowance is 2000 times the rate.
+    enum Documento { Ordem, Venda };
+    struct Caso {
+        const char* nome;
+        Documento documento;
+        QDate dia;
+        int diasAtePagamento;
+        int atraso;
+        int forma;
+        const char* esperado; // empty: no line
+        bool servicoFora = false;
+    };
+    const QDate d(2024, 3, 4);
+    const Caso casos[] = {
+        {"cash on the tenth day: 571", Ordem, d, 10, 0, kAvista, "1000"},
+        {"cash on the eleventh day: 572", Ordem, d.addDays(1), 11, 0, kAvista, "500"},
+        {"not cash: 572", Ordem, d.addDays(2), 0, 0, kAPrazo, "500"},
+        {"no cash flag: nothing", Ordem, d.addDays(3), 0, 0, kSemFlag, "0"},
+        {"the tolerance's last day still earns", Ordem, d.addDays(4), 40, 30, kAPrazo, "500"},
+        {"a day past the tolerance earns nothing", Ordem, d.addDays(5), 40, 31, kAPrazo, "0"},
+        {"late cash earns nothing either", Ordem, d.addDays(6), 5, 31, kAvista, "0"},
+        {"an exempt method is never cut", Ordem, d.addDays(7), 40, 31, kSemCorte, "500"},
+        {"paid late the day before the cut-off", Ordem, QDate(2017, 3, 1), 30, 60, kAPrazo, "500"},
+        {"paid late on the cut-off day", Ordem, QDate(2017, 3, 2), 30, 60, kAPrazo, "0"},
+        {"the service orders leave out", Ordem, d.addDays(8), 0, 0, kAPrazo, "", true},
+        {"a sale in cash: 573", Venda, d.addDays(9), 20, 0, kAvista, "800"},
+        {"a sale not in cash: 574", Venda, d.addDays(10), 0, 0, kAPrazo, "400"},
+        {"a sale keeps the service orders leave out", Venda, d.addDays(11), 0, 0, kAPrazo, "400", true},
+        {"a sale without a cash flag: nothing", Venda, d.addDays(12), 0, 0, kSemFlag, "0"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int comp = caso.servicoFora ? fora : capela;
+        const QDate pago = caso.dia.addDays(caso.diasAtePagamento);
+        if (caso.documento == Ordem) {
+            const int os = ordem(caso.dia);
+            linhaOS(os, comp, 10000, 2000, ana);
+            parcelaOS(os, 10000, pago, caso.atraso, caso.forma);
+        } else {
+            const int v = venda(caso.dia, centro);
+            linhaVenda(v, comp, 10000, 2000, ana);
+            parcelaVenda(v, 10000, pago, caso.forma);
+        }
+        periodo(caso.dia, caso.dia);
+        const QString esperado = QString::fromLatin1(caso.esperado);
+        EXPECT_EQ(linhasDe(*dados().comissao),
+                  esperado.isEmpty() ? QStringList()
+                                     : QStringList{QStringLiteral("ADM NORTE | CENTRO | ana | ANA | ") + esperado});
+    }
+}
+
+TEST_P(UsoCerimonial, EachInstalmentAndShareApart)
+{
+    const QDate dia(2024, 4, 2);
+    // Three instalments of a 10000 order, not in cash: each 1000 × 0,25 × its part, rounded
+    // apart (83,325 + 83,325 + 83,35 gives 249, not 250).
+    const int tres = ordem(dia);
+    linhaOS(tres, capela, 10000, 1000, ana);
+    for (const qint64 valor : {3333, 3333, 3334})
+        parcelaOS(tres, valor, dia.addDays(1), 0, kAPrazo);
+    periodo(dia, dia);
+    EXPECT_EQ(linhasDe(*dados().comissao), QStringList{"ADM NORTE | CENTRO | ana | ANA | 249"});
+
+    // A user sharing 60% of an order gets 60% of his component's allowance on each instalment's
+    // part of the order's total (10000 of 15000); the other user's lines, one without an
+    // allowance and one not ceremonial, are no rows; the instalment not paid adds nothing.
+    const QDate outro = dia.addDays(1);
+    const int dividida = ordem(outro);
+    linhaOS(dividida, capela, 6000, 2000, ana);
+    linhaOS(dividida, flor, 3000, 0, bia);
+    linhaOS(dividida, comum, 1000, 900, bia);
+    parcelaOS(dividida, 10000, outro.addDays(1), 0, kAPrazo);
+    db().exec(QStringLiteral("INSERT INTO funFaturaOS (idOS, idFatura, idFormaPagamento) VALUES (:o, :f, :fp)"),
+              {{":o", dividida}, {":f", fatura(5000, outro.addDays(2), 0, 0)}, {":fp", kAPrazo}});
+    periodo(outro, outro);
+    EXPECT_EQ(linhasDe(*dados().comissao), QStringList{"ADM NORTE | CENTRO | ana | ANA | 200"});
+}
+
+TEST_P(UsoCerimonial, CountsAndTheCeremonialSplit)
+{
+    const QDate dia(2024, 5, 6);
+    const int o1 = ordem(dia);
+    linhaOS(o1, capela, 5000, 1000, ana, centro);
+    linhaOS(o1, flor, 5000, 1000, ana, centro);
+    parcelaOS(o1, 5000, dia, 0, kAPrazo);
+    parcelaOS(o1, 5000, dia.addDays(30), 0, kAPrazo);
+    cerimonial("idOS", o1, capela);
+    const int o2 = ordem(dia);
+    linhaOS(o2, capela, 8000, 1000, bia, leste);
+    parcelaOS(o2, 8000, dia, 0, kAvista);
+    // Sold at LESTE by a user of CENTRO: listed under CENTRO, kept by the LESTE filter.
+    const int v1 = venda(dia, leste);
+    linhaVenda(v1, capela, 4000, 1000, ana);
+    parcelaVenda(v1, 2000, dia, kAPrazo);
+    parcelaVenda(v1, 2000, dia.addDays(30), kAPrazo);
+    cerimonial("idVenda", v1, capela);
+    periodo(dia, dia);
+
+    struct Caso {
+        const char* nome;
+        std::function<void()> ajusta;
+        QStringList comissao, quantidade, componente;
+    };
+    auto escolhe = [&](QComboBox* combo, const QString& texto) {
+        const int i = combo->findText(texto);
+        ASSERT_GE(i, 0);
+        combo->setCurrentIndex(i);
+    };
+    // 1000 × 0,25 per instalment half of the order: 125 each; BIA 1000 × 0,5; the sale 500 × 0,2.
+    const Caso casos[] = {
+        {"Todos",
+         [] {},
+         {"ADM NORTE | CENTRO | ana | ANA | 700", "ADM NORTE | LESTE | bia | BIA | 500"},
+         {"ADM NORTE | CENTRO | 1 | 1", "ADM NORTE | LESTE | 1 | 0"},
+         {"CAPELA | 2 | 1", "FLOR | 1 | 0"}},
+        {"Sim",
+         [&] { tela->rgCerimonial->setItemIndex(1); },
+         {"ADM NORTE | CENTRO | ana | ANA | 450"},
+         {"ADM NORTE | CENTRO | 1 | 1"},
+         {"CAPELA | 1 | 1"}},
+        {"Não",
+         [&] { tela->rgCerimonial->setItemIndex(2); },
+         {"ADM NORTE | CENTRO | ana | ANA | 250", "ADM NORTE | LESTE | bia | BIA | 500"},
+         {"ADM NORTE | CENTRO | 1 | 0", "ADM NORTE | LESTE | 1 | 0"},
+         {"CAPELA | 1 | 0", "FLOR | 1 | 0"}},
+        {"the branch of the sale",
+         [&] { escolhe(tela->cbbFilial, QStringLiteral("LESTE")); },
+         {"ADM NORTE | CENTRO | ana | ANA | 200", "ADM NORTE | LESTE | bia | BIA | 500"},
+         {"ADM NORTE | CENTRO | 0 | 1", "ADM NORTE | LESTE | 1 | 0"},
+         {"CAPELA | 1 | 1"}},
+        {"the company of every branch",
+         [&] { escolhe(tela->cbbEmpresa, QStringLiteral("ALFA")); },
+         {"ADM NORTE | CENTRO | ana | ANA | 700", "ADM NORTE | LESTE | bia | BIA | 500"},
+         {"ADM NORTE | CENTRO | 1 | 1", "ADM NORTE | LESTE | 1 | 0"},
+         {"CAPELA | 2 | 1", "FLOR | 1 | 0"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        tela->rgCerimonial->setItemIndex(0);
+        tela->cbbEmpresa->setCurrentIndex(0);
+        tela->cbbFilial->setCurrentIndex(0);
+        caso.ajusta();
+        exq::ceremonial::DadosUsoCerimonial d = dados();
+        EXPECT_EQ(linhasDe(*d.comissao), caso.comissao);
+        EXPECT_EQ(linhasDe(*d.quantidade), caso.quantidade);
+        EXPECT_EQ(linhasDe(*d.componente), caso.componente);
+    }
+}
+
+TEST_P(UsoCerimonial, ChecksItsDatesAndPrints)
+{
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("Uso do Cerimonial"));
+    EXPECT_EQ(tela->edtInicio->Texto(), QStringLiteral("20/05/2024"));
+    EXPECT_EQ(tela->edtFim->Texto(), QStringLiteral("20/05/2024"));
+    const QDate dia(2024, 5, 6);
+    const int os = ordem(dia);
+    linhaOS(os, capela, 10000, 2000, ana);
+    parcelaOS(os, 10000, dia, 0, kAvista);
+
+    FechaPrevias previas;
+    for (const char* data : {"31/02/2024", ""}) {
+        SCOPED_TRACE(data);
+        exq::test::resetDialogs();
+        tela->edtInicio->setTexto(QString::fromLatin1(data));
+        tela->btnVisualizar->click();
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Data inválida, verifique."));
+        EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Information);
+        EXPECT_EQ(previas.abertas, 0);
+    }
+    // A rate without a value stops the run naming its parameter.
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = NULL WHERE idParametro = 572"));
+    periodo(QDate(2024, 5, 1), QDate(2024, 5, 31));
+    exq::test::resetDialogs();
+    tela->btnVisualizar->click();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().contains(QStringLiteral("572")));
+    EXPECT_EQ(previas.abertas, 0);
+    db().exec(QStringLiteral("UPDATE cntParametro SET vlReal = 0.25 WHERE idParametro = 572"));
+
+    tela->btnVisualizar->click();
+    EXPECT_EQ(previas.abertas, 1);
+    ASSERT_TRUE(tela->relatorio());
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("uso.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, caminho));
+    const QString texto = exq::test::report::pdfText(caminho);
+    for (const char* esperado :
+         {"Uso do Cerimonial", "De: 01/05/2024 até 31/05/2024", "Empresa: -- TODAS AS EMPRESAS --",
+          "Coordenador: -- TODAS OS COORDENADORES --", "Filial Adm.: -- TODAS AS FILIAIS ADM. --",
+          "Filial: -- TODAS AS FILIAIS --", "Ajuda de custo por serviço de cerimonial", "ana - ANA", "10,00",
+          "A ajuda de custo não possui redutor", "Resumo Por Filial", "Resumo por componente", "CAPELA"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_TRUE(tela->relatorio()->exportFormats().contains(exq::report::ExportFormat::Rtf));
+    EXPECT_TRUE(tela->relatorio()->exportFormats().contains(exq::report::ExportFormat::Xlsx));
+}
+
+EXQ_INSTANTIATE_DB_TEST(UsoCerimonial);
+
+} // namespace
