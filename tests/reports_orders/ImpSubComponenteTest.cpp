@@ -12,8 +12,8 @@
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/ComponentesFixture.h"
+#include "tests/reports_orders/TelaDeRelatorio.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TelaDeRelatorio.h"
 #include "tests/workbook/XlsxReader.h"
 
 #include <QCheckBox>

@@ -15,9 +15,9 @@
 #include "reports_orders/screens/ufrmImpMonitoramentoOS.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/reports_orders/TelaDeRelatorio.h"
 #include "tests/reports_orders/VinculosOSFixture.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TelaDeRelatorio.h"
 
 #include <QComboBox>
 #include <QFile>

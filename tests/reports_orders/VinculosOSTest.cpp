@@ -14,9 +14,9 @@
 #include "reports_orders/screens/ufrmImpSolicitacoesExclusoes.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/reports_orders/TelaDeRelatorio.h"
 #include "tests/reports_orders/VinculosOSFixture.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TelaDeRelatorio.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
