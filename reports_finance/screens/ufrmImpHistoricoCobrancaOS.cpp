@@ -18,12 +18,6 @@ EXQ_REGISTER_SCREEN(TfrmImpHistoricoCobrancaOS)
 
 namespace {
 
-int chaveDe(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
 exq::QueryCombo* comboDoHistorico(const char* nome, const QString& semFiltro, QWidget* pai)
 {
     auto* c = new exq::QueryCombo(pai);
@@ -93,7 +87,7 @@ void TfrmImpHistoricoCobrancaOS::MontaFiliais()
 {
     QString sql = QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F");
     exq::db::SqlParams params;
-    if (const int adm = chaveDe(cbbFilialAdm)) {
+    if (const int adm = cbbFilialAdm->ChaveOuZero()) {
         sql += QStringLiteral(" WHERE F.idFilialAdministrativa = :adm");
         params.add(QStringLiteral(":adm"), adm);
     }
@@ -108,11 +102,11 @@ void TfrmImpHistoricoCobrancaOS::MontaUsuarios()
                                  " FROM segUsuario U JOIN tbgPessoa P ON U.idPessoa = P.idPessoa"
                                  " JOIN tbgFilial F ON U.idFilial = F.idFilial WHERE 1 = 1");
     exq::db::SqlParams params;
-    if (const int adm = chaveDe(cbbFilialAdm)) {
+    if (const int adm = cbbFilialAdm->ChaveOuZero()) {
         sql += QStringLiteral(" AND F.idFilialAdministrativa = :adm");
         params.add(QStringLiteral(":adm"), adm);
     }
-    if (const int filial = chaveDe(CmbFilialRecebedora)) {
+    if (const int filial = CmbFilialRecebedora->ChaveOuZero()) {
         sql += QStringLiteral(" AND U.idFilial = :filial");
         params.add(QStringLiteral(":filial"), filial);
     }
@@ -131,8 +125,9 @@ bool TfrmImpHistoricoCobrancaOS::ConfereFiltros()
 
 exq::reports::ComandoSql TfrmImpHistoricoCobrancaOS::MontaHistorico() const
 {
-    return exq::reports_finance::ConsultaHistoricoCobranca(DataInicial(), DataFinal(), chaveDe(CmbFilialRecebedora),
-                                                           chaveDe(cbbFilialAdm), chaveDe(CmbUsuario));
+    return exq::reports_finance::ConsultaHistoricoCobranca(DataInicial(), DataFinal(),
+                                                           CmbFilialRecebedora->ChaveOuZero(),
+                                                           cbbFilialAdm->ChaveOuZero(), CmbUsuario->ChaveOuZero());
 }
 
 QList<TfrmImpHistoricoCobrancaOS::Consulta> TfrmImpHistoricoCobrancaOS::MontaConsultas()

@@ -19,11 +19,6 @@ namespace {
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 
-int chave(const exq::QueryCombo* combo)
-{
-    return combo->Chave().toInt();
-}
-
 } // namespace
 
 TfrmImpServicosDasVendas::TfrmImpServicosDasVendas(QWidget* parent) : ReportScreen(parent)
@@ -100,10 +95,10 @@ void TfrmImpServicosDasVendas::btnVisualizarClick()
 
 void TfrmImpServicosDasVendas::ColetaFiltros()
 {
-    empresa_ = chave(CmbEmpresa);
-    regional_ = chave(CmbRegional);
-    filialAdm_ = chave(cbbFilialAdm);
-    filial_ = chave(cmbFilial);
+    empresa_ = CmbEmpresa->ChaveOuZero();
+    regional_ = CmbRegional->ChaveOuZero();
+    filialAdm_ = cbbFilialAdm->ChaveOuZero();
+    filial_ = cmbFilial->ChaveOuZero();
 }
 
 ComandoSql TfrmImpServicosDasVendas::MontaRelatorio(bool ordenado) const
