@@ -14,16 +14,6 @@
 
 using namespace exq::service_orders;
 
-namespace {
-
-int chave(const exq::QueryCombo* combo)
-{
-    const QVariant c = combo->Chave();
-    return exq::db::isNull(c) ? 0 : c.toInt();
-}
-
-} // namespace
-
 TfrmEscolherServicoPrestadoVenda::TfrmEscolherServicoPrestadoVenda(QWidget* parent)
     : TfrmEscolherServicoPrestado(parent)
 {
@@ -32,7 +22,8 @@ TfrmEscolherServicoPrestadoVenda::TfrmEscolherServicoPrestadoVenda(QWidget* pare
 
 bool TfrmEscolherServicoPrestadoVenda::confereExecutante(const Veiculo& v)
 {
-    if ((v.cmbExecutante->isHidden() || chave(v.cmbExecutante) <= 0) && v.edtExecutante->text().trimmed().isEmpty())
+    if ((v.cmbExecutante->isHidden() || v.cmbExecutante->ChaveOuZero() <= 0) &&
+        v.edtExecutante->text().trimmed().isEmpty())
         return recusa(QStringLiteral("Informe o executante do serviço!"),
                       !v.edtExecutante->isHidden() ? static_cast<QWidget*>(v.edtExecutante) : v.cmbExecutante);
     return true;
@@ -74,7 +65,7 @@ bool TfrmEscolherServicoPrestadoVenda::confereTraslado(const Veiculo& v, const Q
         return recusa(QStringLiteral("O campo 'PARA' é obrigatório"), v.edtTrasladoPara);
     if (v.edtKmTraslado->Valor() == 0)
         return recusa(QStringLiteral("O campo 'KM' é obrigatório!"), v.edtKmTraslado);
-    if (chave(v.cmbVeiculo) <= 0)
+    if (v.cmbVeiculo->ChaveOuZero() <= 0)
         return recusa(semVeiculo, v.cmbVeiculo);
     return conferePeriodo(v);
 }
@@ -85,7 +76,7 @@ bool TfrmEscolherServicoPrestadoVenda::VerificaVeiculoOcupado()
     const std::optional<QDateTime> fim = dataHora(V1.EdtDtFimVeiculo, V1.EdtHrFimVeiculo);
     if (!inicio || !fim)
         return false;
-    return exq::sales::ReservasDoVeiculo(DM->ADOConnection1, chave(V1.cmbVeiculo), *inicio, *fim,
+    return exq::sales::ReservasDoVeiculo(DM->ADOConnection1, V1.cmbVeiculo->ChaveOuZero(), *inicio, *fim,
                                          idServicoPrestadoVenda) > 0;
 }
 
@@ -132,7 +123,7 @@ void TfrmEscolherServicoPrestadoVenda::btnSalvarClick()
         recusa(QStringLiteral("Informe o serviço prestado!"), cmbServico);
         return;
     }
-    if (t->flExigeFilial && chave(V1.cmbPrestadora) <= 0) {
+    if (t->flExigeFilial && V1.cmbPrestadora->ChaveOuZero() <= 0) {
         recusa(QStringLiteral("Informe a filial prestadora do serviço!"), V1.cmbPrestadora);
         return;
     }
@@ -150,7 +141,7 @@ void TfrmEscolherServicoPrestadoVenda::btnSalvarClick()
     if (segundo) {
         // The panel's branch is asked for as the first vehicle's is: only when the kind needs one
         // (otherwise its list is disabled and the user's branch is stored).
-        if (t->flExigeFilial && chave(V2.cmbPrestadora) <= 0) {
+        if (t->flExigeFilial && V2.cmbPrestadora->ChaveOuZero() <= 0) {
             recusa(QStringLiteral("Informe a filial prestadora do serviço!"), V2.cmbPrestadora);
             return;
         }
@@ -167,7 +158,7 @@ void TfrmEscolherServicoPrestadoVenda::btnSalvarClick()
                        V2.EdtDtInicioVeiculo);
                 return;
             }
-            if (chave(V1.cmbVeiculo) == chave(V2.cmbVeiculo)) {
+            if (V1.cmbVeiculo->ChaveOuZero() == V2.cmbVeiculo->ChaveOuZero()) {
                 recusa(QStringLiteral("Foi definido que haverá um segundo Veíclo, Porém foi marcado o mesmo Veiculo!"),
                        V2.cmbVeiculo);
                 return;
@@ -176,7 +167,7 @@ void TfrmEscolherServicoPrestadoVenda::btnSalvarClick()
         if (t->flExigeDataHora && !conferePeriodo(V2))
             return;
     }
-    if (V1.cmbVeiculo->isEnabled() && chave(V1.cmbVeiculo) > 0 && VerificaVeiculoOcupado() &&
+    if (V1.cmbVeiculo->isEnabled() && V1.cmbVeiculo->ChaveOuZero() > 0 && VerificaVeiculoOcupado() &&
         Local->MSG_SIM_NAO(QStringLiteral("Esse veículo já está associado a outra Venda ou OS. Deseja continuar?")) !=
             mrYes)
         return;
@@ -185,7 +176,7 @@ void TfrmEscolherServicoPrestadoVenda::btnSalvarClick()
     if (segundo && !calculaPremios(V2, vlComissaoExecutanteSegundoVeiculo, vlComissaoAjudanteSegundoVeiculo))
         return;
     if (t->flDiaria) {
-        idPessoaDiaria = chave(V1.cmbExecutante);
+        idPessoaDiaria = V1.cmbExecutante->ChaveOuZero();
         TfrmEscolherServicoDiaria escolha(this);
         escolha.MontaServicos(0, idVenda);
         if (escolha.exec() != mrOk)
@@ -195,6 +186,6 @@ void TfrmEscolherServicoPrestadoVenda::btnSalvarClick()
                 m.chave != idServicoPrestadoVenda)
                 Substituidos << m.chave;
     }
-    idFilialPrestadora = t->flExigeFilial ? chave(V1.cmbPrestadora) : Local->idFilialUsuario;
+    idFilialPrestadora = t->flExigeFilial ? V1.cmbPrestadora->ChaveOuZero() : Local->idFilialUsuario;
     setModalResult(mrOk);
 }
