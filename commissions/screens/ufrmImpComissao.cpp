@@ -164,11 +164,6 @@ namespace {
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 
-int chave(const exq::QueryCombo* combo)
-{
-    return combo->Chave().toInt();
-}
-
 } // namespace
 
 TfrmImpComissao::TfrmImpComissao(const exq::commissions::MembroAjudaDeCusto& membro, QWidget* parent)
@@ -284,11 +279,11 @@ void TfrmImpComissao::PrimeiraExibicao()
 
 void TfrmImpComissao::ColetaFiltros()
 {
-    pessoa_ = chave(cmbPessoa);
-    regional_ = chave(CmbRegional);
-    filialAdm_ = chave(cbbFilialAdm);
-    filial_ = chave(cmbFilial);
-    servico_ = chave(cbbServicoPrestado);
+    pessoa_ = cmbPessoa->ChaveOuZero();
+    regional_ = CmbRegional->ChaveOuZero();
+    filialAdm_ = cbbFilialAdm->ChaveOuZero();
+    filial_ = cmbFilial->ChaveOuZero();
+    servico_ = cbbServicoPrestado->ChaveOuZero();
     redutor_ = LeRedutor();
 }
 

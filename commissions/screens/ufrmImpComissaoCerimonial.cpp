@@ -29,11 +29,6 @@ const bool registered = [] {
     return true;
 }();
 
-int chave(const exq::QueryCombo* combo)
-{
-    return combo->Chave().toInt();
-}
-
 // The branches a service-management row covers, with their rows.
 const QString kFiliaisDaGerencia =
     QStringLiteral(" FROM tbgFilial F JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = F.idFilial"
@@ -116,7 +111,7 @@ void TfrmImpComissaoCerimonial::PrimeiraExibicao()
 void TfrmImpComissaoCerimonial::MontaFilialAdm()
 {
     ReportFilter filtro;
-    filtro.escolha(QStringLiteral("GS.idRegional"), chave(cmbRegional));
+    filtro.escolha(QStringLiteral("GS.idRegional"), cmbRegional->ChaveOuZero());
     const ComandoSql c = filtro.comando(
         QStringLiteral("SELECT DISTINCT FA.idFilialAdministrativa, FA.nmFilialAdministrativa") + kFiliaisDaGerencia +
             QStringLiteral(" JOIN tbgFilialAdministrativa FA ON FA.idFilialAdministrativa = F.idFilialAdministrativa"),
@@ -129,8 +124,8 @@ void TfrmImpComissaoCerimonial::MontaFilialAdm()
 void TfrmImpComissaoCerimonial::MontaFilial()
 {
     ReportFilter filtro;
-    filtro.escolha(QStringLiteral("GS.idRegional"), chave(cmbRegional))
-        .escolha(QStringLiteral("F.idFilialAdministrativa"), chave(cbbFilialAdm));
+    filtro.escolha(QStringLiteral("GS.idRegional"), cmbRegional->ChaveOuZero())
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), cbbFilialAdm->ChaveOuZero());
     const ComandoSql c = filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial") + kFiliaisDaGerencia,
                                         QStringLiteral("ORDER BY F.nmFilial"));
     cmbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -140,9 +135,9 @@ void TfrmImpComissaoCerimonial::ColetaFiltros()
 {
     filtro_ = {.inicio = DataInicial(),
                .fim = DataFinal(),
-               .idRegional = chave(cmbRegional),
-               .idFilialAdministrativa = chave(cbbFilialAdm),
-               .idFilial = chave(cmbFilial),
+               .idRegional = cmbRegional->ChaveOuZero(),
+               .idFilialAdministrativa = cbbFilialAdm->ChaveOuZero(),
+               .idFilial = cmbFilial->ChaveOuZero(),
                .porFilialAdministrativa = chkFilialAdm->isChecked()};
     // The right is asked again here: the box may have been ticked before a change of rights.
     gestao_ = chkComissao->isChecked() && exq::direitos::TemDireito(*Local, kDireitoPremiacaoGestao);
