@@ -91,15 +91,16 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
     ordens.condicao({QStringLiteral("COALESCE(CM.idServico, 0) <> ?"), {filtro.servicoForaDasOrdens}});
     const ComandoSql os = ordens.comando(
         QStringLiteral("SELECT 'O' AS Parte, OS.idOS AS idDocumento, ") + colunasComuns(d, QStringLiteral("OS.dtOS")) +
-        QStringLiteral("FROM funOS OS\n"
-                       "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n"
-                       "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
-                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n"
-                       "JOIN vwFunPercentualComissao PC ON PC.idOS = OS.idOS AND PC.idUsuario = US.idPessoa\n"
-                       "JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
-                       "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
-                       "JOIN cntFatura FA ON FA.idFatura = FO.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
-                       "JOIN tbgFilial FI ON FI.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)"));
+        QStringLiteral(
+            "FROM funOS OS\n"
+            "JOIN funComponenteOS CO ON CO.idOS = OS.idOS AND CO.vlComissao > 0\n"
+            "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
+            "JOIN vwFunPercentualComissao PC ON PC.idOS = OS.idOS AND PC.idUsuario = CO.idUsuarioComissiona\n"
+            "JOIN funFaturaOS FO ON FO.idOS = OS.idOS\n"
+            "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento\n"
+            "JOIN cntFatura FA ON FA.idFatura = FO.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
+            "JOIN tbgFilial FI ON FI.idFilial = COALESCE(CO.idFilialVenda, OS.idFilialDestino)\n"
+            "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona"));
     const ReportFilter vendas = filtrosDaParte(QStringLiteral("v"), filtro, QStringLiteral("VE.dtVenda"),
                                                QStringLiteral("SELECT 1 FROM cerCerimonial CC WHERE CC.idVenda = "
                                                               "VE.idVenda AND CC.idComponente = CO.idComponente"));
@@ -109,13 +110,13 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
         QStringLiteral("FROM funVenda VE\n"
                        "JOIN funComponenteVenda CO ON CO.idVenda = VE.idVenda AND CO.vlComissao > 0\n"
                        "JOIN vwComponente CM ON CM.idComponente = CO.idComponente AND CM.flCerimonial = 1\n"
-                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona\n"
                        "JOIN vwFunPercentualComissaoVenda PC ON PC.idVenda = VE.idVenda AND PC.idUsuario = "
-                       "US.idPessoa\n"
+                       "CO.idUsuarioComissiona\n"
                        "JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda\n"
                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento\n"
                        "JOIN cntFatura FA ON FA.idFatura = FV.idFatura AND FA.vlPago > 0 AND FA.flExcluida = 0\n"
-                       "JOIN tbgFilial FI ON FI.idFilial = VE.idFilialVende"));
+                       "JOIN tbgFilial FI ON FI.idFilial = VE.idFilialVende\n"
+                       "JOIN vwUsuario US ON US.idPessoa = CO.idUsuarioComissiona"));
     return exq::reports::uniaoTotal({os, ve});
 }
 

@@ -1,0 +1,222 @@
+// "Uso do Cerimonial" over the benchmark base (1,000,000 orders with 3,000,000 instalments,
+// 1,000,000 sales), with two commissioned component lines an order (three services in ten
+// ceremonial) shared by a hundred users and one commissioned line and one paid instalment a sale,
+// on SQLite and (when EXQ_TEST_PG names a server, as scripts/bench.sh sets it) on PostgreSQL, for
+// a month and a year: the one statement read through the premium rules into the three datasets,
+// beside the same bound statement read bare through the driver (goal: at most 1.5x), with
+// PostgreSQL's plan and the peak memory, which must not grow from the month to the year; the
+// preview's first page beside the same rows read bare; the month's report written to PDF with its
+// time and peak memory.
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "bench/GeradorOS.h"
+#include "bench/RelatorioDeBench.h"
+#include "ceremonial/UsoCerimonial.h"
+#include "commissions/ParametrosPremiacao.h"
+#include "core/ChavesDosRelatorios.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+constexpr int kRepeats = 3;
+constexpr int kPrimeiro = 930000;
+constexpr int kUsuarios = 100;
+constexpr qint64 kPrimeiraFaturaVenda = 60000000;
+
+struct Periodo {
+    const char* rotulo;
+    QDate inicio;
+    QDate fim;
+};
+const Periodo kPeriodos[] = {{"month", QDate(2020, 6, 1), QDate(2020, 6, 30)},
+                             {"year", QDate(2020, 1, 1), QDate(2020, 12, 31)}};
+
+void Preenche(Connection& c)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool pg = c.engine() == Engine::Postgres;
+    const int pessoa = bench::GeradorOS::kPrimeiraPessoa;
+    const int filiais = bench::TamanhoOS{}.filiais;
+    const QString diasDepois = pg ? QStringLiteral("V.dtVenda + INTERVAL '5 days'")
+                                  : QStringLiteral("datetime(V.dtVenda, '+5 days') || '.000'");
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO cntServico (idServico, dsServico, vlServico, flCerimonial) SELECT %1 + i, "
+                          "'SERVIÇO ' || CAST(i AS TEXT), 1000 * i, CASE WHEN i >= 8 THEN 1 ELSE 0 END FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 10)));
+    c.exec(QStringLiteral("INSERT INTO funComponente (idComponente, idServico) SELECT %1 + i, %1 + i FROM (%2) N")
+               .arg(kPrimeiro)
+               .arg(bench::numbers(c, 10)));
+    c.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, idFilial) SELECT %1 + i, 'usuario.' || "
+                          "CAST(i AS TEXT), %2 + 1 + i % %3 FROM (%4) N")
+               .arg(pessoa)
+               .arg(bench::GeradorOS::kPrimeiraFilial)
+               .arg(filiais)
+               .arg(bench::numbers(c, kUsuarios)));
+    c.exec(QStringLiteral("INSERT INTO funComponenteOS (idOS, idComponente, qtComponente, vlComponente, vlDesconto, "
+                          "vlComissao, idUsuarioComissiona, idFilialVenda) SELECT O.idOS, %1 + 1 + (O.idOS + N.i) % "
+                          "10, 1, 10000 + 2500 * N.i, 0, 300 * N.i, %2 + 1 + (O.idOS * N.i) % %3, O.idFilialCadastro "
+                          "FROM funOS O, (%4) N WHERE O.idOS > %5")
+               .arg(kPrimeiro)
+               .arg(pessoa)
+               .arg(kUsuarios)
+               .arg(bench::numbers(c, 2))
+               .arg(bench::GeradorOS::kPrimeiraOS));
+    c.exec(QStringLiteral("INSERT INTO tbgFormaPagamento (idFormaPagamento, nmFormaPagamento, flAvista) VALUES "
+                          "(%1 + 1, 'DINHEIRO', 1), (%1 + 2, 'BOLETO', 0)")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("UPDATE funFaturaOS SET idFormaPagamento = CASE WHEN idFatura % 5 = 0 THEN %1 + 1 "
+                          "ELSE %1 + 2 END")
+               .arg(kPrimeiro));
+    c.exec(QStringLiteral("INSERT INTO funComponenteVenda (idVenda, idComponente, qtComponente, vlComponente, "
+                          "vlDesconto, vlComissao, idUsuarioComissiona, idFilialVenda) SELECT V.idVenda, "
+                          "%1 + 8 + V.idVenda % 3, 1, V.vlTotalVenda, 0, 300, %2 + 1 + V.idVenda % %3, "
+                          "V.idFilialVende FROM funVenda V")
+               .arg(kPrimeiro)
+               .arg(pessoa)
+               .arg(kUsuarios));
+    c.exec(QStringLiteral("INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
+                          "flExcluida, idTipoFatura) SELECT %1 + V.idVenda, '001', V.dtVenda, V.vlTotalVenda, %2, "
+                          "V.vlTotalVenda, 0, 4 FROM funVenda V")
+               .arg(kPrimeiraFaturaVenda)
+               .arg(diasDepois));
+    c.exec(QStringLiteral("INSERT INTO funFaturaVenda (idVenda, idFatura, idFormaPagamento) SELECT V.idVenda, "
+                          "%1 + V.idVenda, %2 + 1 + V.idVenda % 2 FROM funVenda V")
+               .arg(kPrimeiraFaturaVenda)
+               .arg(kPrimeiro));
+    for (const auto& [id, taxa] :
+         {std::pair{571, 0.02}, std::pair{572, 0.015}, std::pair{573, 0.03}, std::pair{574, 0.025}})
+        c.exec(QStringLiteral("UPDATE cntParametro SET vlReal = :v WHERE idParametro = :id"),
+               {{":v", taxa}, {":id", id}});
+    c.exec(QStringLiteral("UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741"));
+    tx.commit();
+    if (pg) {
+        for (const char* tabela :
+             {"funOS", "funComponenteOS", "funComponenteVenda", "funVenda", "funFaturaOS", "funFaturaVenda",
+              "cntFatura", "segUsuario", "tbgFormaPagamento", "funComponente", "cntServico"})
+            c.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QLatin1String(tabela)));
+    } else {
+        c.exec(QStringLiteral("ANALYZE"));
+    }
+    std::printf(
+        "%-10s filled %lld order lines, %lld sale lines and instalments: %.1f s\n", pg ? "PostgreSQL" : "SQLite",
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM funComponenteOS")).toLongLong(),
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda")).toLongLong(), timer.nsecsElapsed() / 1e9);
+}
+
+// Every value of every row of the three datasets, as the report engine reads them.
+int leDados(ceremonial::DadosUsoCerimonial& dados)
+{
+    int linhas = 0;
+    for (report::Dataset* d :
+         {static_cast<report::Dataset*>(dados.comissao.get()), static_cast<report::Dataset*>(dados.quantidade.get()),
+          static_cast<report::Dataset*>(dados.componente.get())}) {
+        d->open();
+        const int colunas = static_cast<int>(d->fields().size());
+        report::Row linha;
+        while (d->next(linha)) {
+            for (int i = 0; i < colunas; ++i)
+                linha.value(i);
+            ++linhas;
+        }
+    }
+    return linhas;
+}
+
+void Prepara(report::Report& r, ceremonial::DadosUsoCerimonial dados)
+{
+    r.bindDataset(QStringLiteral("RelatorioComissao"), std::move(dados.comissao));
+    r.bindDataset(QStringLiteral("RelatorioQuantidade"), std::move(dados.quantidade));
+    r.bindDataset(QStringLiteral("ResumoComponente"), std::move(dados.componente));
+    bench::carrega(r, QStringLiteral("UsoCerimonial"));
+    for (const char* v : {"Aplicacao", "Copyright", "Usuario", "Periodo", "Empresa", "Regional", "Coordenador",
+                          "FilialAdministrativa", "Filial"})
+        r.setVariable(QString::fromLatin1(v), report::Report::quoted(QStringLiteral("bench")));
+}
+
+void run(const char* engine, const ConnectionSettings& settings)
+{
+    bench::BaseDeBench::Abre(DM->ADOConnection1, settings, bench::Ordens | bench::Faturas | bench::Vendas);
+    Connection& c = DM->ADOConnection1;
+    Preenche(c);
+    using namespace exq::commissions;
+    const ParametrosPremiacao parametros =
+        LeParametrosPremiacao(c,
+                              {kParametroPremioAvista, kParametroPremioOutras, kParametroPremioAvistaCerimonial,
+                               kParametroPremioOutrasCerimonial},
+                              true);
+    for (const Periodo& p : kPeriodos) {
+        const ceremonial::FiltroUsoCerimonial filtro{
+            .inicio = p.inicio, .fim = p.fim, .servicoForaDasOrdens = exq::reports::ServicoForaDasOrdens()};
+        const reports::ComandoSql comando = ceremonial::ComandoUsoCerimonial(c, filtro).expandido();
+        int linhas = 0;
+        int lidas = 0;
+        bench::zeraPico();
+        const auto [nosso, puro] = bench::compare(
+            [&] {
+                auto dados = ceremonial::LeUsoCerimonial(c, filtro, parametros);
+                linhas = leDados(dados);
+            },
+            [&] { lidas = bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+        const long pico = bench::picoKb();
+        bench::report(engine,
+                      qPrintable(QStringLiteral("query to datasets, %1 (%2 rows read, %3 dataset rows)")
+                                     .arg(QLatin1String(p.rotulo))
+                                     .arg(lidas)
+                                     .arg(linhas)),
+                      nosso, puro, "the same bound statement read bare");
+        std::printf("%-10s   peak memory while reading %ld kB\n", engine, pico);
+        if (QLatin1String(p.rotulo) == QLatin1String("month") && c.engine() == Engine::Postgres)
+            bench::printPlan(c, comando.sql, comando.params);
+
+        // The preview's first page.
+        bench::zeraPico();
+        int paginas = 0;
+        const double previa = bench::best(
+            [&] {
+                report::Report r;
+                Prepara(r, ceremonial::LeUsoCerimonial(c, filtro, parametros));
+                report::ReportPreview preview(r);
+                preview.show();
+                QApplication::processEvents();
+                paginas = preview.pageCount();
+            },
+            kRepeats);
+        const long picoPrevia = bench::picoKb();
+        const double piso = bench::best([&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
+        bench::report(engine,
+                      qPrintable(QStringLiteral("preview, %1 (%2 pages)").arg(QLatin1String(p.rotulo)).arg(paginas)),
+                      previa, piso, "the same rows read bare");
+        std::printf("%-10s   peak memory during the preview %ld kB\n", engine, picoPrevia);
+
+        if (QLatin1String(p.rotulo) == QLatin1String("month")) {
+            QTemporaryDir pasta;
+            bench::zeraPico();
+            QElapsedTimer timer;
+            timer.start();
+            report::Report r;
+            Prepara(r, ceremonial::LeUsoCerimonial(c, filtro, parametros));
+            const bool ok = r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("uso.pdf")));
+            std::printf("%-10s month to PDF%s: %.1f ms, peak memory %ld kB\n", engine, ok ? "" : " (FAILED)",
+                        timer.nsecsElapsed() / 1e6, bench::picoKb());
+        }
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, run);
+}
