@@ -12,7 +12,7 @@
 #include "bench/GeradorOS.h"
 #include "bench/RelatorioDeBench.h"
 #include "ceremonial/UsoCerimonial.h"
-#include "commissions/ParametrosPremiacao.h"
+#include "commissions/Public.h"
 #include "core/ChavesDosRelatorios.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"

@@ -1,6 +1,6 @@
 #include "ceremonial/UsoCerimonial.h"
 
-#include "commissions/Premiacao.h"
+#include "commissions/Public.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"

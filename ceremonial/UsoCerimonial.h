@@ -6,7 +6,7 @@
 // beside each paid instalment of its order or sale; the premium rules give each row's allowance
 // and the three datasets are grouped from those rows as they are read.
 
-#include "commissions/ParametrosPremiacao.h"
+#include "commissions/Public.h"
 #include "core/frames/ReportFilter.h"
 #include "platform/report/Dataset.h"
 

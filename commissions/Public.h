@@ -2,6 +2,9 @@
 
 // What other subsystems use of commissions (the order screen calls its services directly).
 #include "commissions/ChavesComissao.h"
+// The premium rules and their rates: the ceremonial's use report pays its allowance by them.
+#include "commissions/ParametrosPremiacao.h"
+#include "commissions/Premiacao.h"
 #include "platform/db/Money.h"
 
 #include <QString>

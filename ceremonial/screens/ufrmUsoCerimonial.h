@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ceremonial/UsoCerimonial.h"
-#include "commissions/ParametrosPremiacao.h"
+#include "commissions/Public.h"
 #include "core/frames/ReportScreen.h"
 
 class QPushButton;

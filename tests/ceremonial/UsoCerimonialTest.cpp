@@ -5,7 +5,7 @@
 // filter, the date checks and the report read back from a PDF.
 #include "ceremonial/UsoCerimonial.h"
 #include "ceremonial/screens/ufrmUsoCerimonial.h"
-#include "commissions/ChavesComissao.h"
+#include "commissions/Public.h"
 #include "core/ChavesDosRelatorios.h"
 #include "core/Local.h"
 #include "core/services/MaskedEdit.h"
