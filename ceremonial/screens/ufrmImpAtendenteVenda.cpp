@@ -16,38 +16,19 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpAtendenteVenda)
 
-namespace {
-
-int chaveAtendenteVenda(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
-exq::QueryCombo* novoComboAtendenteVenda(const char* nome, const char* todos, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todos));
-    combo->setMinimumWidth(280);
-    return combo;
-}
-
-} // namespace
-
 TfrmImpAtendenteVenda::TfrmImpAtendenteVenda(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpAtendenteVenda"));
     setWindowTitle(QStringLiteral("Relatório de Atendente da Venda"));
 
-    cbbEmpresa = novoComboAtendenteVenda("cbbEmpresa", "-- TODAS AS EMPRESAS --", this);
-    cbbRegional = novoComboAtendenteVenda("cbbRegional", "-- TODAS AS REGIONAIS --", this);
-    cbbFilialAdm = novoComboAtendenteVenda("cbbFilialAdm", "-- TODAS AS FILIAIS ADM. --", this);
-    cbbFilial = novoComboAtendenteVenda("cbbFilial", "-- TODAS AS FILIAIS --", this);
-    cbbCoordenador = novoComboAtendenteVenda("cbbCoordenador", "-- TODAS OS COORDENADORES --", this);
-    cbbAtendente = novoComboAtendenteVenda("cbbAtendente", "-- TODOS OS ATENDENTES --", this);
-    cbbComponente = novoComboAtendenteVenda("cbbComponente", "-- TODOS OS COMPONENTES --", this);
-    cbbFilialVenda = novoComboAtendenteVenda("cbbFilialVenda", "-- TODAS AS FILIAIS --", this);
+    cbbEmpresa = exq::QueryCombo::DeFiltro("cbbEmpresa", "-- TODAS AS EMPRESAS --", 280, this);
+    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 280, this);
+    cbbFilialAdm = exq::QueryCombo::DeFiltro("cbbFilialAdm", "-- TODAS AS FILIAIS ADM. --", 280, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 280, this);
+    cbbCoordenador = exq::QueryCombo::DeFiltro("cbbCoordenador", "-- TODAS OS COORDENADORES --", 280, this);
+    cbbAtendente = exq::QueryCombo::DeFiltro("cbbAtendente", "-- TODOS OS ATENDENTES --", 280, this);
+    cbbComponente = exq::QueryCombo::DeFiltro("cbbComponente", "-- TODOS OS COMPONENTES --", 280, this);
+    cbbFilialVenda = exq::QueryCombo::DeFiltro("cbbFilialVenda", "-- TODAS AS FILIAIS --", 280, this);
     edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
     edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
@@ -150,13 +131,13 @@ exq::reports::ReportFilter TfrmImpAtendenteVenda::Organizacao(const QString& pre
                                                               bool comFilial) const
 {
     exq::reports::ReportFilter filtro(prefixo);
-    filtro.escolha(QStringLiteral("idEmpresa"), chaveAtendenteVenda(cbbEmpresa))
-        .escolha(QStringLiteral("idCoordenador"), chaveAtendenteVenda(cbbCoordenador))
-        .escolha(QStringLiteral("idRegional"), chaveAtendenteVenda(cbbRegional));
+    filtro.escolha(QStringLiteral("idEmpresa"), cbbEmpresa->ChaveOuZero())
+        .escolha(QStringLiteral("idCoordenador"), cbbCoordenador->ChaveOuZero())
+        .escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero());
     if (comFilialAdm)
-        filtro.escolha(QStringLiteral("idFilialAdministrativa"), chaveAtendenteVenda(cbbFilialAdm));
+        filtro.escolha(QStringLiteral("idFilialAdministrativa"), cbbFilialAdm->ChaveOuZero());
     if (comFilial)
-        filtro.escolha(QStringLiteral("idFilial"), chaveAtendenteVenda(cbbFilial));
+        filtro.escolha(QStringLiteral("idFilial"), cbbFilial->ChaveOuZero());
     return filtro;
 }
 
@@ -212,14 +193,14 @@ void TfrmImpAtendenteVenda::btnVisualizarClick()
 void TfrmImpAtendenteVenda::ColetaFiltros()
 {
     filtrarPor_ = rgTipo->ItemIndex();
-    empresa_ = chaveAtendenteVenda(cbbEmpresa);
-    regional_ = chaveAtendenteVenda(cbbRegional);
-    filialAdm_ = chaveAtendenteVenda(cbbFilialAdm);
-    filial_ = chaveAtendenteVenda(cbbFilial);
-    coordenador_ = chaveAtendenteVenda(cbbCoordenador);
-    atendente_ = chaveAtendenteVenda(cbbAtendente);
-    componente_ = chaveAtendenteVenda(cbbComponente);
-    filialVenda_ = chaveAtendenteVenda(cbbFilialVenda);
+    empresa_ = cbbEmpresa->ChaveOuZero();
+    regional_ = cbbRegional->ChaveOuZero();
+    filialAdm_ = cbbFilialAdm->ChaveOuZero();
+    filial_ = cbbFilial->ChaveOuZero();
+    coordenador_ = cbbCoordenador->ChaveOuZero();
+    atendente_ = cbbAtendente->ChaveOuZero();
+    componente_ = cbbComponente->ChaveOuZero();
+    filialVenda_ = cbbFilialVenda->ChaveOuZero();
     idTipoOS = Local->ChavesClbLista(clbTipoOS);
 }
 

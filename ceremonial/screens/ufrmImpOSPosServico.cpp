@@ -14,25 +14,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpOSPosServico)
 
-namespace {
-
-int chaveOSPosServico(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
-exq::QueryCombo* novoComboOSPosServico(const char* nome, const char* todos, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todos));
-    combo->setMinimumWidth(300);
-    return combo;
-}
-
-} // namespace
-
 TfrmImpOSPosServico::TfrmImpOSPosServico(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpOSPosServico"));
@@ -42,9 +23,10 @@ TfrmImpOSPosServico::TfrmImpOSPosServico(QWidget* parent) : ReportScreen(parent)
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
     medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegional = novoComboOSPosServico("cbbRegional", "-- TODAS AS REGIONAIS --", this);
-    cbbFilialAdministrativa = novoComboOSPosServico("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --", this);
-    cbbFilial = novoComboOSPosServico("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 300, this);
+    cbbFilialAdministrativa =
+        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --", 300, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 300, this);
     btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);
@@ -100,7 +82,7 @@ void TfrmImpOSPosServico::MontaRegional()
 void TfrmImpOSPosServico::MontaFilialAdministrativa()
 {
     exq::reports::ReportFilter filtro(QStringLiteral("a"));
-    filtro.escolha(QStringLiteral("idRegional"), chaveOSPosServico(cbbRegional));
+    filtro.escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero());
     const exq::reports::ComandoSql c = filtro.comando(
         QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
         QStringLiteral("\nORDER BY nmFilialAdministrativa"));
@@ -111,8 +93,8 @@ void TfrmImpOSPosServico::MontaFilialAdministrativa()
 void TfrmImpOSPosServico::MontaFilial()
 {
     exq::reports::ReportFilter filtro(QStringLiteral("b"));
-    filtro.escolha(QStringLiteral("idRegional"), chaveOSPosServico(cbbRegional))
-        .escolha(QStringLiteral("idFilialAdministrativa"), chaveOSPosServico(cbbFilialAdministrativa));
+    filtro.escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero())
+        .escolha(QStringLiteral("idFilialAdministrativa"), cbbFilialAdministrativa->ChaveOuZero());
     const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT idFilial, nmFilial FROM tbgFilial"),
                                                       QStringLiteral("\nORDER BY nmFilial"));
     cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -125,9 +107,9 @@ void TfrmImpOSPosServico::btnVisualizarClick()
 
 void TfrmImpOSPosServico::ColetaFiltros()
 {
-    regional_ = chaveOSPosServico(cbbRegional);
-    filialAdministrativa_ = chaveOSPosServico(cbbFilialAdministrativa);
-    filial_ = chaveOSPosServico(cbbFilial);
+    regional_ = cbbRegional->ChaveOuZero();
+    filialAdministrativa_ = cbbFilialAdministrativa->ChaveOuZero();
+    filial_ = cbbFilial->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmImpOSPosServico::MontaRelatorio() const

@@ -16,19 +16,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmUsoCerimonial)
 
-namespace {
-
-exq::QueryCombo* novoComboUsoCerimonial(const char* nome, const char* todos, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todos));
-    combo->setMinimumWidth(300);
-    return combo;
-}
-
-} // namespace
-
 TfrmUsoCerimonial::TfrmUsoCerimonial(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmUsoCerimonial"));
@@ -38,11 +25,12 @@ TfrmUsoCerimonial::TfrmUsoCerimonial(QWidget* parent) : ReportScreen(parent)
     edtInicio->setObjectName(QStringLiteral("edtInicio"));
     edtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     edtFim->setObjectName(QStringLiteral("edtFim"));
-    cbbEmpresa = novoComboUsoCerimonial("cbbEmpresa", "-- TODAS AS EMPRESAS --", this);
-    cbbRegional = novoComboUsoCerimonial("cbbRegional", "-- TODAS AS REGIONAIS --", this);
-    cbbCoordenador = novoComboUsoCerimonial("cbbCoordenador", "-- TODAS OS COORDENADORES --", this);
-    cbbFilialAdministrativa = novoComboUsoCerimonial("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", this);
-    cbbFilial = novoComboUsoCerimonial("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    cbbEmpresa = exq::QueryCombo::DeFiltro("cbbEmpresa", "-- TODAS AS EMPRESAS --", 300, this);
+    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 300, this);
+    cbbCoordenador = exq::QueryCombo::DeFiltro("cbbCoordenador", "-- TODAS OS COORDENADORES --", 300, this);
+    cbbFilialAdministrativa =
+        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", 300, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 300, this);
     using exq::ceremonial::CerimonialCadastrado;
     rgCerimonial = new exq::RadioGroup(QStringLiteral("Cerimonial Cadastrado"),
                                        {{QStringLiteral("Todos"), int(CerimonialCadastrado::Todos)},

@@ -16,15 +16,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpComissaoGestaoCerimonial)
 
-namespace {
-
-int chave(const exq::QueryCombo* combo)
-{
-    return combo->Chave().toInt();
-}
-
-} // namespace
-
 TfrmImpComissaoGestaoCerimonial::TfrmImpComissaoGestaoCerimonial(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpComissaoGestaoCerimonial"));
@@ -87,7 +78,7 @@ void TfrmImpComissaoGestaoCerimonial::PrimeiraExibicao()
 void TfrmImpComissaoGestaoCerimonial::MontaFilial()
 {
     exq::reports::ReportFilter filtro;
-    filtro.escolha(QStringLiteral("GS.idRegional"), chave(cbbRegional));
+    filtro.escolha(QStringLiteral("GS.idRegional"), cbbRegional->ChaveOuZero());
     const exq::reports::ComandoSql c =
         filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"
                                       " JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = F.idFilial"
@@ -98,8 +89,10 @@ void TfrmImpComissaoGestaoCerimonial::MontaFilial()
 
 void TfrmImpComissaoGestaoCerimonial::ColetaFiltros()
 {
-    filtro_ = {
-        .inicio = DataInicial(), .fim = DataFinal(), .idRegional = chave(cbbRegional), .idFilial = chave(cbbFilial)};
+    filtro_ = {.inicio = DataInicial(),
+               .fim = DataFinal(),
+               .idRegional = cbbRegional->ChaveOuZero(),
+               .idFilial = cbbFilial->ChaveOuZero()};
 }
 
 void TfrmImpComissaoGestaoCerimonial::DefineVariaveis(exq::report::Report& relatorio)

@@ -21,15 +21,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpCustosCerimonial)
 
-namespace {
-
-int chave(const exq::QueryCombo* combo)
-{
-    return combo->Chave().toInt();
-}
-
-} // namespace
-
 TfrmImpCustosCerimonial::TfrmImpCustosCerimonial(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpCustosCerimonial"));
@@ -95,7 +86,7 @@ void TfrmImpCustosCerimonial::PrimeiraExibicao()
 void TfrmImpCustosCerimonial::MontaFilial()
 {
     exq::reports::ReportFilter filtro;
-    filtro.escolha(QStringLiteral("GS.idRegional"), chave(cbbRegional));
+    filtro.escolha(QStringLiteral("GS.idRegional"), cbbRegional->ChaveOuZero());
     const exq::reports::ComandoSql c =
         filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"
                                       " JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = F.idFilial"
@@ -106,8 +97,10 @@ void TfrmImpCustosCerimonial::MontaFilial()
 
 void TfrmImpCustosCerimonial::ColetaFiltros()
 {
-    filtro_ = {
-        .inicio = DataInicial(), .fim = DataFinal(), .idRegional = chave(cbbRegional), .idFilial = chave(cbbFilial)};
+    filtro_ = {.inicio = DataInicial(),
+               .fim = DataFinal(),
+               .idRegional = cbbRegional->ChaveOuZero(),
+               .idFilial = cbbFilial->ChaveOuZero()};
 }
 
 QList<TfrmImpCustosCerimonial::Consulta> TfrmImpCustosCerimonial::MontaConsultas()

@@ -8,6 +8,15 @@ namespace exq {
 
 QueryCombo::QueryCombo(QWidget* parent) : QComboBox(parent) {}
 
+QueryCombo* QueryCombo::DeFiltro(const QString& nome, const QString& todos, int largura, QWidget* pai)
+{
+    auto* combo = new QueryCombo(pai);
+    combo->setObjectName(nome);
+    combo->setEntradaNula(todos);
+    combo->setMinimumWidth(largura);
+    return combo;
+}
+
 void QueryCombo::setEntradaNula(const QString& texto)
 {
     entradaNula_ = true;

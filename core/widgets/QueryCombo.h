@@ -21,6 +21,9 @@ class QueryCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit QueryCombo(QWidget* parent = nullptr);
+    // A filter's box on a report screen: named `nome`, its Null entry `todos` standing for every
+    // row, at least `largura` pixels wide.
+    static QueryCombo* DeFiltro(const QString& nome, const QString& todos, int largura, QWidget* pai);
 
     // The first entry means Null and shows `texto` (may be empty). Takes effect at the next fill.
     void setEntradaNula(const QString& texto = {});

@@ -17,16 +17,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpAposentadoria)
 
-namespace {
-
-int chaveAposentadoria(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
-} // namespace
-
 TfrmImpAposentadoria::TfrmImpAposentadoria(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpAposentadoria"));
@@ -100,8 +90,8 @@ exq::reports::ComandoSql TfrmImpAposentadoria::MontaRelatorio() const
         // The requester's phones: the deceased's own do not matter.
         .se(chkFiltroTelefone->isChecked(),
             {QStringLiteral("(COALESCE(PS.cdTelefones, '') <> '' OR COALESCE(PS.cdFoneSMS, '') <> '')"), {}})
-        .escolha(QStringLiteral("F.idFilial"), chaveAposentadoria(cbbFilial))
-        .escolha(QStringLiteral("P.idTipoAposentadoria"), chaveAposentadoria(cbbAposentadoria));
+        .escolha(QStringLiteral("F.idFilial"), cbbFilial->ChaveOuZero())
+        .escolha(QStringLiteral("P.idTipoAposentadoria"), cbbAposentadoria->ChaveOuZero());
     // A deceased without a retirement type is never listed; an order without contract is.
     return filtro.comando(
         QStringLiteral("SELECT F.nmFilial, O.cdOS, fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS, C.cdContrato, "

@@ -22,12 +22,6 @@ EXQ_REGISTER_SCREEN(TfrmImpBPCPopUp)
 
 namespace {
 
-int chaveBPC(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
 // "-- TODOS --", "Não Aposentado", "Aposentado", "Não Abordados" (never asked).
 const QList<exq::reports::Condicao> kTipoBPC = {
     {},
@@ -113,7 +107,7 @@ void TfrmImpBPCPopUp::PrimeiraExibicao()
 void TfrmImpBPCPopUp::MontaFilialAdministrativa()
 {
     const QSignalBlocker quieto(cbbFilialAdministrativa);
-    const int regional = chaveBPC(cbbRegional);
+    const int regional = cbbRegional->ChaveOuZero();
     cbbFilialAdministrativa->Preenche(
         regional > 0 ? QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM "
                                       "tbgFilialAdministrativa WHERE idRegional = :r ORDER BY nmFilialAdministrativa")
@@ -126,8 +120,8 @@ void TfrmImpBPCPopUp::MontaFilialAdministrativa()
 void TfrmImpBPCPopUp::MontaFilial()
 {
     exq::reports::ReportFilter filtro(QStringLiteral("l"));
-    filtro.escolha(QStringLiteral("F.idRegional"), chaveBPC(cbbRegional))
-        .escolha(QStringLiteral("F.idFilialAdministrativa"), chaveBPC(cbbFilialAdministrativa));
+    filtro.escolha(QStringLiteral("F.idRegional"), cbbRegional->ChaveOuZero())
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), cbbFilialAdministrativa->ChaveOuZero());
     const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"),
                                                       QStringLiteral("ORDER BY F.nmFilial"));
     cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -165,9 +159,9 @@ exq::reports::ComandoSql TfrmImpBPCPopUp::Parte(bool dependentes, const QString&
         .opcao(kTipoBPC, cbTipo->currentIndex())
         .condicao({QStringLiteral("PF.dtFalecimento IS NULL"), {}})
         .periodo(QStringLiteral("PF.dtNascimento"), deMes, deMes.addMonths(1).addDays(-1))
-        .escolha(QStringLiteral("F.idRegional"), chaveBPC(cbbRegional))
-        .escolha(QStringLiteral("F.idFilialAdministrativa"), chaveBPC(cbbFilialAdministrativa))
-        .escolha(QStringLiteral("F.idFilial"), chaveBPC(cbbFilial));
+        .escolha(QStringLiteral("F.idRegional"), cbbRegional->ChaveOuZero())
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), cbbFilialAdministrativa->ChaveOuZero())
+        .escolha(QStringLiteral("F.idFilial"), cbbFilial->ChaveOuZero());
     const QString endereco = QLatin1String(exq::registries::kVwEndereco);
     const QString origem =
         (dependentes ? QStringLiteral("cntDependente D\n"

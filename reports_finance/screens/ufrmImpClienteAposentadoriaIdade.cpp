@@ -21,16 +21,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpListaClienteAposentadoriaIdade)
 
-namespace {
-
-int chaveIdade(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
-} // namespace
-
 TfrmImpListaClienteAposentadoriaIdade::TfrmImpListaClienteAposentadoriaIdade(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpListaClienteAposentadoriaIdade"));
@@ -139,7 +129,7 @@ void TfrmImpListaClienteAposentadoriaIdade::PrimeiraExibicao()
 
 void TfrmImpListaClienteAposentadoriaIdade::cbbCidadeClick()
 {
-    const int cidade = chaveIdade(cbbCidade);
+    const int cidade = cbbCidade->ChaveOuZero();
     cbbBairro->Preenche(cidade > 0 ? QStringLiteral("SELECT idBairro, nmBairro FROM tbgBairro WHERE idCidade = :c "
                                                     "ORDER BY nmBairro")
                                    : QStringLiteral("SELECT idBairro, nmBairro FROM tbgBairro ORDER BY nmBairro"),
@@ -174,9 +164,9 @@ exq::reports::ComandoSql TfrmImpListaClienteAposentadoriaIdade::Parte(bool depen
     if (const int maxima = EdtIdadeFim->Valor(); maxima > 0)
         filtro.condicao({QStringLiteral("P.dtNascimento > ?"), {hoje.addYears(-(maxima + 1))}});
     filtro.periodo(QStringLiteral("P.dtNascimento"), DataInicial(), DataFinal())
-        .escolha(QStringLiteral("F.idFilial"), chaveIdade(cbbFilial))
-        .escolha(QStringLiteral("E.idCidade"), chaveIdade(cbbCidade))
-        .escolha(QStringLiteral("E.idBairro"), chaveIdade(cbbBairro));
+        .escolha(QStringLiteral("F.idFilial"), cbbFilial->ChaveOuZero())
+        .escolha(QStringLiteral("E.idCidade"), cbbCidade->ChaveOuZero())
+        .escolha(QStringLiteral("E.idBairro"), cbbBairro->ChaveOuZero());
     const QString pessoa = dependentes
                                ? QStringLiteral("cntDependente D\nJOIN cntContrato C ON C.idContrato = D.idContrato\n"
                                                 "JOIN tbgPessoaFisica P ON D.idPessoa = P.idPessoa\n")

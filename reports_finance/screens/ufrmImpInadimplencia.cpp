@@ -39,15 +39,6 @@ QString filialVisivel(const QString& condicao)
            condicao + u')';
 }
 
-exq::QueryCombo* novoCombo(const char* nome, const QString& todos, QWidget* pai)
-{
-    auto* c = new exq::QueryCombo(pai);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->setEntradaNula(todos);
-    c->setMinimumWidth(260);
-    return c;
-}
-
 exq::CheckList* novaLista(const char* nome, QWidget* pai)
 {
     auto* l = new exq::CheckList(pai);
@@ -100,18 +91,19 @@ TfrmImpInadimplencia::TfrmImpInadimplencia(QWidget* parent) : ReportScreen(paren
     setObjectName(QStringLiteral("frmImpInadimplencia"));
     setWindowTitle(QStringLiteral("Relatório de Inadimplência"));
 
-    CmbEmpresas = novoCombo("CmbEmpresas", QStringLiteral("--TODAS AS EMPRESAS"), this);
-    CmbCoordenadores = novoCombo("CmbCoordenadores", QStringLiteral("--TODOS OS COORDENADORES"), this);
+    CmbEmpresas = exq::QueryCombo::DeFiltro("CmbEmpresas", QStringLiteral("--TODAS AS EMPRESAS"), 260, this);
+    CmbCoordenadores =
+        exq::QueryCombo::DeFiltro("CmbCoordenadores", QStringLiteral("--TODOS OS COORDENADORES"), 260, this);
     clbRegional = novaLista("clbRegional", this);
     chkTodasRegionais = novaCaixa("chkTodasRegionais", QStringLiteral("Marcar todas"), this);
     clbFilialAdm = novaLista("clbFilialAdm", this);
     chkTodasFiliaisAdm = novaCaixa("chkTodasFiliaisAdm", QStringLiteral("Marcar todas"), this);
     clbFilial = novaLista("clbFilial", this);
     chkTodasFiliais = novaCaixa("chkTodasFiliais", QStringLiteral("Marcar todas"), this);
-    CmbCidades = novoCombo("CmbCidades", QStringLiteral("-- TODAS AS CIDADES"), this);
-    CmbBairros = novoCombo("CmbBairros", QStringLiteral("-- TODOS OS BAIRROS"), this);
-    cmbDistrito = novoCombo("cmbDistrito", QStringLiteral("-- TODOS OS DISTRITOS"), this);
-    cbbUsuario = novoCombo("cbbUsuario", QStringLiteral("-- TODOS OS ATENDENTES"), this);
+    CmbCidades = exq::QueryCombo::DeFiltro("CmbCidades", QStringLiteral("-- TODAS AS CIDADES"), 260, this);
+    CmbBairros = exq::QueryCombo::DeFiltro("CmbBairros", QStringLiteral("-- TODOS OS BAIRROS"), 260, this);
+    cmbDistrito = exq::QueryCombo::DeFiltro("cmbDistrito", QStringLiteral("-- TODOS OS DISTRITOS"), 260, this);
+    cbbUsuario = exq::QueryCombo::DeFiltro("cbbUsuario", QStringLiteral("-- TODOS OS ATENDENTES"), 260, this);
     edtDe = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     edtDe->setObjectName(QStringLiteral("edtDe"));
     edtAte = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);

@@ -17,12 +17,6 @@ EXQ_REGISTER_SCREEN(TfrmImpRateioCovasTumulos)
 
 namespace {
 
-int chaveCovas(const exq::QueryCombo* combo)
-{
-    const QVariant valor = combo->Chave();
-    return exq::db::isNull(valor) ? 0 : valor.toInt();
-}
-
 QString diaDoCampo(const QDate& dia)
 {
     return dia.toString(QStringLiteral("dd/MM/yyyy"));
@@ -93,8 +87,8 @@ void TfrmImpRateioCovasTumulos::PrimeiraExibicao()
 
 void TfrmImpRateioCovasTumulos::ColetaFiltros()
 {
-    de_ = chaveCovas(cmbDe);
-    para_ = chaveCovas(cmbPara);
+    de_ = cmbDe->ChaveOuZero();
+    para_ = cmbPara->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmImpRateioCovasTumulos::MontaRelatorio() const

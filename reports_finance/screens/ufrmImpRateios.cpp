@@ -32,12 +32,6 @@ const QList<Condicao> kGrupoDoItem = {
     {QStringLiteral("IL.idGrupo IN (?, ?)"), {12, 45}},
 };
 
-int chaveRateios(const exq::QueryCombo* combo)
-{
-    const QVariant valor = combo->Chave();
-    return exq::db::isNull(valor) ? 0 : valor.toInt();
-}
-
 // The columns every part gives, after its own name and values. `idLinha` keeps two identical
 // lines of one order apart, so that both count in the rows and in their sums.
 QString cabecaDaLinha()
@@ -146,8 +140,8 @@ void TfrmImpRateios::rgGrupoClick()
 void TfrmImpRateios::ColetaFiltros()
 {
     idServicoPrestado = Local->ChavesClbLista(clbServicoPrestado);
-    filialPrestadora = chaveRateios(CmbFilialPrestadora);
-    filialRecebedora = chaveRateios(CmbFilialRecebedora);
+    filialPrestadora = CmbFilialPrestadora->ChaveOuZero();
+    filialRecebedora = CmbFilialRecebedora->ChaveOuZero();
     grupo = rgGrupo->ItemIndex();
 }
 

@@ -27,15 +27,6 @@ using exq::reports::ComandoSql;
 using exq::reports::LinhaDeDatas;
 using exq::reports::ReportFilter;
 
-exq::QueryCombo* novoComboServicosDaOS(const char* nome, const char* todas, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todas));
-    combo->setMinimumWidth(280);
-    return combo;
-}
-
 // The period on the order's date and the providing branch (alias `filial`) with its regional
 // and administrative branch.
 ReportFilter lugarEPeriodo(const FiltroServicosDaOS& f, const QString& filial)
@@ -214,9 +205,9 @@ TelaServicosDaOS::TelaServicosDaOS(const DescricaoServicosDaOS& descricao, QWidg
     edtDtIni->setObjectName(d_.campoDataInicial);
     edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     edtDtFim->setObjectName(d_.campoDataFinal);
-    cbbRegional = novoComboServicosDaOS("cbbRegional", "-- TODAS AS REGIONAIS --", this);
-    cbbFilialAdm = novoComboServicosDaOS("cbbFilialAdm", "-- TODAS AS FILIAIS ADM --", this);
-    cbbFilial = novoComboServicosDaOS("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 280, this);
+    cbbFilialAdm = exq::QueryCombo::DeFiltro("cbbFilialAdm", "-- TODAS AS FILIAIS ADM --", 280, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 280, this);
     lblFilial = new QLabel(d_.rotuloFilial, this);
     btnVisualizar =
         new QPushButton(d_.atalhoVisualizar ? QStringLiteral("&Visualizar") : QStringLiteral("Visualizar"), this);

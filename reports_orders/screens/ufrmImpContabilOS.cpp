@@ -20,15 +20,6 @@ EXQ_REGISTER_SCREEN(TfrmImpContabilOS)
 
 namespace {
 
-exq::QueryCombo* novoComboContabilOS(const char* nome, const char* todas, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todas));
-    combo->setMinimumWidth(300);
-    return combo;
-}
-
 exq::CheckList* novaListaContabilOS(const char* nome, QWidget* pai)
 {
     auto* lista = new exq::CheckList(pai);
@@ -51,11 +42,12 @@ TfrmImpContabilOS::TfrmImpContabilOS(QWidget* parent) : ReportScreen(parent)
     edtAte->setObjectName(QStringLiteral("edtAte"));
     clbStatusOS = novaListaContabilOS("clbStatusOS", this);
     clbTipoOS = novaListaContabilOS("clbTipoOS", this);
-    CmbCoordenador = novoComboContabilOS("CmbCoordenador", "TODO OS COORDENADORES", this);
-    CmbEmpresa = novoComboContabilOS("CmbEmpresa", "TODAS AS EMPRESAS", this);
-    CmbRegional = novoComboContabilOS("CmbRegional", "-- SEM FILTRO POR REGIONAL --", this);
-    CmbFilialOrigem = novoComboContabilOS("CmbFilialOrigem", "-- SEM FILTRO POR FILIAL PRESTADORA --", this);
-    CmbFilialDestino = novoComboContabilOS("CmbFilialDestino", "-- SEM FILTRO POR FILIAL RECEBEDORA --", this);
+    CmbCoordenador = exq::QueryCombo::DeFiltro("CmbCoordenador", "TODO OS COORDENADORES", 300, this);
+    CmbEmpresa = exq::QueryCombo::DeFiltro("CmbEmpresa", "TODAS AS EMPRESAS", 300, this);
+    CmbRegional = exq::QueryCombo::DeFiltro("CmbRegional", "-- SEM FILTRO POR REGIONAL --", 300, this);
+    CmbFilialOrigem = exq::QueryCombo::DeFiltro("CmbFilialOrigem", "-- SEM FILTRO POR FILIAL PRESTADORA --", 300, this);
+    CmbFilialDestino =
+        exq::QueryCombo::DeFiltro("CmbFilialDestino", "-- SEM FILTRO POR FILIAL RECEBEDORA --", 300, this);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);

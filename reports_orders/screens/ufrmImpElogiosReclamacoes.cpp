@@ -32,21 +32,6 @@ const bool registered = [] {
     return true;
 }();
 
-int chaveElogios(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
-exq::QueryCombo* novoComboElogios(const char* nome, const char* todos, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todos));
-    combo->setMinimumWidth(300);
-    return combo;
-}
-
 // The notes with their order and the place of their branch; a note's regional is that of its
 // branch's administrative branch.
 const QString kNotasElogios = QStringLiteral("FROM funInformacaoExtra IE\n"
@@ -72,11 +57,12 @@ TfrmImpElogiosReclamacoes::TfrmImpElogiosReclamacoes(QWidget* parent) : ReportSc
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
     medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegional = novoComboElogios("cbbRegional", "-- TODAS AS REGIONAIS --", this);
-    cbbFilialAdministrativa = novoComboElogios("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM--", this);
-    cbbFilial = novoComboElogios("cbbFilial", "-- TODAS AS FILIAIS --", this);
-    cbbTipo = novoComboElogios("cbbTipo", "-- TODOS OS TIPOS --", this);
-    cbbAssunto = novoComboElogios("cbbAssunto", "-- TODOS OS ASSUNTOS --", this);
+    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 300, this);
+    cbbFilialAdministrativa =
+        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM--", 300, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 300, this);
+    cbbTipo = exq::QueryCombo::DeFiltro("cbbTipo", "-- TODOS OS TIPOS --", 300, this);
+    cbbAssunto = exq::QueryCombo::DeFiltro("cbbAssunto", "-- TODOS OS ASSUNTOS --", 300, this);
     rbAnalitico = new QRadioButton(QStringLiteral("Analítico"), this);
     rbAnalitico->setObjectName(QStringLiteral("rbAnalitico"));
     rbAnalitico->setChecked(true);
@@ -158,7 +144,7 @@ void TfrmImpElogiosReclamacoes::MontaFiliaisAdministrativas()
 {
     // Never narrowed by the scope.
     exq::reports::ReportFilter filtro(QStringLiteral("a"));
-    filtro.escolha(QStringLiteral("idRegional"), chaveElogios(cbbRegional));
+    filtro.escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero());
     const exq::reports::ComandoSql c = filtro.comando(
         QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
         QStringLiteral("\nORDER BY nmFilialAdministrativa"));
@@ -169,8 +155,8 @@ void TfrmImpElogiosReclamacoes::MontaFiliaisAdministrativas()
 void TfrmImpElogiosReclamacoes::MontaFiliais()
 {
     exq::reports::ReportFilter filtro(QStringLiteral("b"));
-    filtro.escolha(QStringLiteral("F.idRegional"), chaveElogios(cbbRegional))
-        .escolha(QStringLiteral("F.idFilialAdministrativa"), chaveElogios(cbbFilialAdministrativa))
+    filtro.escolha(QStringLiteral("F.idRegional"), cbbRegional->ChaveOuZero())
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), cbbFilialAdministrativa->ChaveOuZero())
         .se(escopo_ == Escopo::PropriaFilial, {QStringLiteral("F.idFilial = ?"), {idFilialUsuario_}});
     const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"),
                                                       QStringLiteral("\nORDER BY F.nmFilial"));
@@ -206,11 +192,11 @@ void TfrmImpElogiosReclamacoes::btnVisualizarClick()
 void TfrmImpElogiosReclamacoes::ColetaFiltros()
 {
     analitico_ = rbAnalitico->isChecked();
-    regional_ = chaveElogios(cbbRegional);
-    filialAdministrativa_ = chaveElogios(cbbFilialAdministrativa);
-    filial_ = chaveElogios(cbbFilial);
-    tipo_ = chaveElogios(cbbTipo);
-    assunto_ = chaveElogios(cbbAssunto);
+    regional_ = cbbRegional->ChaveOuZero();
+    filialAdministrativa_ = cbbFilialAdministrativa->ChaveOuZero();
+    filial_ = cbbFilial->ChaveOuZero();
+    tipo_ = cbbTipo->ChaveOuZero();
+    assunto_ = cbbAssunto->ChaveOuZero();
 }
 
 exq::reports::ReportFilter TfrmImpElogiosReclamacoes::Filtros(const Colunas& colunas, const QString& fixa,

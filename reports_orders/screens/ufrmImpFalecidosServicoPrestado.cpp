@@ -46,15 +46,6 @@ exq::CheckList* novaListaServico(const char* nome, QWidget* pai)
     return lista;
 }
 
-exq::QueryCombo* novoComboServico(const char* nome, const char* todos, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todos));
-    combo->setMinimumWidth(240);
-    return combo;
-}
-
 exq::MaskedEdit* novaHoraServico(const char* nome, QWidget* pai)
 {
     auto* campo = new exq::MaskedEdit(QStringLiteral("!90:00;1;_"), pai);
@@ -96,9 +87,9 @@ TfrmImpFalecidosServicoPrestado::TfrmImpFalecidosServicoPrestado(QWidget* parent
     chkFiltrarPorHoraFalecimento->setObjectName(QStringLiteral("chkFiltrarPorHoraFalecimento"));
     EdtHrInicioFalecimento = novaHoraServico("EdtHrInicioFalecimento", this);
     EdtHrFimFalecimento = novaHoraServico("EdtHrFimFalecimento", this);
-    cbbCmbCoordenador = novoComboServico("cbbCmbCoordenador", "--TODOS OS COORDENADORES", this);
-    cbbCmbEmpresa = novoComboServico("cbbCmbEmpresa", "--TODAS AS EMPRESAS", this);
-    CmbCausaDeMorte = novoComboServico("CmbCausaDeMorte", "--TODAS AS CAUSAS", this);
+    cbbCmbCoordenador = exq::QueryCombo::DeFiltro("cbbCmbCoordenador", "--TODOS OS COORDENADORES", 240, this);
+    cbbCmbEmpresa = exq::QueryCombo::DeFiltro("cbbCmbEmpresa", "--TODAS AS EMPRESAS", 240, this);
+    CmbCausaDeMorte = exq::QueryCombo::DeFiltro("CmbCausaDeMorte", "--TODAS AS CAUSAS", 240, this);
     chklstRegional = novaListaServico("chklstRegional", this);
     lstPrestadora = novaListaServico("lstPrestadora", this);
     lstRecebedora = novaListaServico("lstRecebedora", this);

@@ -16,19 +16,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoLancamentoOS)
 
-namespace {
-
-exq::QueryCombo* novoComboMonitoramentoLancamento(const char* nome, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QStringLiteral("-- TODAS --"));
-    combo->setMinimumWidth(260);
-    return combo;
-}
-
-} // namespace
-
 TfrmImpMonitoramentoLancamentoOS::TfrmImpMonitoramentoLancamentoOS(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpMonitoramentoLancamentoOS"));
@@ -38,9 +25,9 @@ TfrmImpMonitoramentoLancamentoOS::TfrmImpMonitoramentoLancamentoOS(QWidget* pare
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
     medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegiao = novoComboMonitoramentoLancamento("cbbRegiao", this);
-    cbbFilialAdm = novoComboMonitoramentoLancamento("cbbFilialAdm", this);
-    CmbFilialPrestadora = novoComboMonitoramentoLancamento("CmbFilialPrestadora", this);
+    cbbRegiao = exq::QueryCombo::DeFiltro("cbbRegiao", QStringLiteral("-- TODAS --"), 260, this);
+    cbbFilialAdm = exq::QueryCombo::DeFiltro("cbbFilialAdm", QStringLiteral("-- TODAS --"), 260, this);
+    CmbFilialPrestadora = exq::QueryCombo::DeFiltro("CmbFilialPrestadora", QStringLiteral("-- TODAS --"), 260, this);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);

@@ -16,19 +16,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpMonitoramentoOS)
 
-namespace {
-
-exq::QueryCombo* novoComboMonitoramentoOS(const char* nome, const char* todas, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todas));
-    combo->setMinimumWidth(260);
-    return combo;
-}
-
-} // namespace
-
 TfrmImpMonitoramentoOS::TfrmImpMonitoramentoOS(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpMonitoramentoOS"));
@@ -38,10 +25,10 @@ TfrmImpMonitoramentoOS::TfrmImpMonitoramentoOS(QWidget* parent) : ReportScreen(p
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
     medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegiao = novoComboMonitoramentoOS("cbbRegiao", "-- TODAS --", this);
-    CmbFilialPrestadora = novoComboMonitoramentoOS("CmbFilialPrestadora", "-- TODAS --", this);
-    CmbFilialRecebedora = novoComboMonitoramentoOS("CmbFilialRecebedora", "-- TODAS --", this);
-    cbbStatus = novoComboMonitoramentoOS("cbbStatus", "-- TODOS --", this);
+    cbbRegiao = exq::QueryCombo::DeFiltro("cbbRegiao", "-- TODAS --", 260, this);
+    CmbFilialPrestadora = exq::QueryCombo::DeFiltro("CmbFilialPrestadora", "-- TODAS --", 260, this);
+    CmbFilialRecebedora = exq::QueryCombo::DeFiltro("CmbFilialRecebedora", "-- TODAS --", 260, this);
+    cbbStatus = exq::QueryCombo::DeFiltro("cbbStatus", "-- TODOS --", 260, this);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);

@@ -16,19 +16,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmObservacoesOS)
 
-namespace {
-
-exq::QueryCombo* novoComboObservacoesOS(const char* nome, const char* todas, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todas));
-    combo->setMinimumWidth(280);
-    return combo;
-}
-
-} // namespace
-
 TfrmObservacoesOS::TfrmObservacoesOS(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmObservacoesOS"));
@@ -38,10 +25,11 @@ TfrmObservacoesOS::TfrmObservacoesOS(QWidget* parent) : ReportScreen(parent)
     edtInicio->setObjectName(QStringLiteral("edtInicio"));
     edtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     edtFim->setObjectName(QStringLiteral("edtFim"));
-    cbbEmpresa = novoComboObservacoesOS("cbbEmpresa", "-- TODAS AS EMPRESAS --", this);
-    cbbCoordenador = novoComboObservacoesOS("cbbCoordenador", "-- TODOS OS COORDENADORES --", this);
-    cbbFilialAdministrativa = novoComboObservacoesOS("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", this);
-    cbbFilial = novoComboObservacoesOS("cbbFilial", "-- TODAS AS FILIAIS --", this);
+    cbbEmpresa = exq::QueryCombo::DeFiltro("cbbEmpresa", "-- TODAS AS EMPRESAS --", 280, this);
+    cbbCoordenador = exq::QueryCombo::DeFiltro("cbbCoordenador", "-- TODOS OS COORDENADORES --", 280, this);
+    cbbFilialAdministrativa =
+        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM. --", 280, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 280, this);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);

@@ -15,19 +15,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpOsSemCertidoes)
 
-namespace {
-
-exq::QueryCombo* novoComboOsSemCertidoes(const char* nome, const char* todas, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todas));
-    combo->setMinimumWidth(260);
-    return combo;
-}
-
-} // namespace
-
 TfrmImpOsSemCertidoes::TfrmImpOsSemCertidoes(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpOsSemCertidoes"));
@@ -37,9 +24,9 @@ TfrmImpOsSemCertidoes::TfrmImpOsSemCertidoes(QWidget* parent) : ReportScreen(par
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
     medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegional = novoComboOsSemCertidoes("cbbRegional", "-- TODAS AS REGIONAIS --", this);
-    cbbFilial = novoComboOsSemCertidoes("cbbFilial", "-- TODAS AS FILIAIS --", this);
-    cbbFilialRecebora = novoComboOsSemCertidoes("cbbFilialRecebora", "-- TODAS AS FILIAIS --", this);
+    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 260, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 260, this);
+    cbbFilialRecebora = exq::QueryCombo::DeFiltro("cbbFilialRecebora", "-- TODAS AS FILIAIS --", 260, this);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);

@@ -15,25 +15,6 @@
 
 EXQ_REGISTER_SCREEN(TfrmImpPosServicoSintetico)
 
-namespace {
-
-int chavePosServicoSintetico(const exq::QueryCombo* combo)
-{
-    const QVariant chave = combo->Chave();
-    return exq::db::isNull(chave) ? 0 : chave.toInt();
-}
-
-exq::QueryCombo* novoComboPosServicoSintetico(const char* nome, const char* todos, QWidget* pai)
-{
-    auto* combo = new exq::QueryCombo(pai);
-    combo->setObjectName(QString::fromLatin1(nome));
-    combo->setEntradaNula(QString::fromUtf8(todos));
-    combo->setMinimumWidth(300);
-    return combo;
-}
-
-} // namespace
-
 TfrmImpPosServicoSintetico::TfrmImpPosServicoSintetico(QWidget* parent) : ReportScreen(parent)
 {
     setObjectName(QStringLiteral("frmImpPosServicoSintetico"));
@@ -43,12 +24,12 @@ TfrmImpPosServicoSintetico::TfrmImpPosServicoSintetico(QWidget* parent) : Report
     medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
     medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
     medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegional = novoComboPosServicoSintetico("cbbRegional", "-- TODAS AS REGIONAIS --", this);
+    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 300, this);
     cbbFilialAdministrativa =
-        novoComboPosServicoSintetico("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --", this);
-    cbbFilial = novoComboPosServicoSintetico("cbbFilial", "-- TODAS AS FILIAIS --", this);
-    cbbUsuario = novoComboPosServicoSintetico("cbbUsuario", "-- TODOS OS USUÁRIOS --", this);
-    cbbStatus = novoComboPosServicoSintetico("cbbStatus", "-- TODOS OS STATUS --", this);
+        exq::QueryCombo::DeFiltro("cbbFilialAdministrativa", "-- TODAS AS FILIAIS ADM --", 300, this);
+    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 300, this);
+    cbbUsuario = exq::QueryCombo::DeFiltro("cbbUsuario", "-- TODOS OS USUÁRIOS --", 300, this);
+    cbbStatus = exq::QueryCombo::DeFiltro("cbbStatus", "-- TODOS OS STATUS --", 300, this);
     btnVisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setAutoDefault(false);
@@ -110,7 +91,7 @@ void TfrmImpPosServicoSintetico::MontaRegionais()
 void TfrmImpPosServicoSintetico::MontaFiliaisAdministrativas()
 {
     exq::reports::ReportFilter filtro(QStringLiteral("a"));
-    filtro.escolha(QStringLiteral("idRegional"), chavePosServicoSintetico(cbbRegional));
+    filtro.escolha(QStringLiteral("idRegional"), cbbRegional->ChaveOuZero());
     const exq::reports::ComandoSql c = filtro.comando(
         QStringLiteral("SELECT idFilialAdministrativa, nmFilialAdministrativa FROM tbgFilialAdministrativa"),
         QStringLiteral("\nORDER BY nmFilialAdministrativa"));
@@ -121,8 +102,8 @@ void TfrmImpPosServicoSintetico::MontaFiliaisAdministrativas()
 void TfrmImpPosServicoSintetico::MontaFiliais()
 {
     exq::reports::ReportFilter filtro(QStringLiteral("b"));
-    filtro.escolha(QStringLiteral("F.idRegional"), chavePosServicoSintetico(cbbRegional))
-        .escolha(QStringLiteral("F.idFilialAdministrativa"), chavePosServicoSintetico(cbbFilialAdministrativa));
+    filtro.escolha(QStringLiteral("F.idRegional"), cbbRegional->ChaveOuZero())
+        .escolha(QStringLiteral("F.idFilialAdministrativa"), cbbFilialAdministrativa->ChaveOuZero());
     const exq::reports::ComandoSql c = filtro.comando(QStringLiteral("SELECT F.idFilial, F.nmFilial FROM tbgFilial F"),
                                                       QStringLiteral("\nORDER BY F.nmFilial"));
     cbbFilial->Preenche(c.sql, c.params, QStringLiteral("idFilial"), QStringLiteral("nmFilial"));
@@ -149,11 +130,11 @@ void TfrmImpPosServicoSintetico::btnVisualizarClick()
 
 void TfrmImpPosServicoSintetico::ColetaFiltros()
 {
-    regional_ = chavePosServicoSintetico(cbbRegional);
-    filialAdministrativa_ = chavePosServicoSintetico(cbbFilialAdministrativa);
-    filial_ = chavePosServicoSintetico(cbbFilial);
-    usuario_ = chavePosServicoSintetico(cbbUsuario);
-    status_ = chavePosServicoSintetico(cbbStatus);
+    regional_ = cbbRegional->ChaveOuZero();
+    filialAdministrativa_ = cbbFilialAdministrativa->ChaveOuZero();
+    filial_ = cbbFilial->ChaveOuZero();
+    usuario_ = cbbUsuario->ChaveOuZero();
+    status_ = cbbStatus->ChaveOuZero();
 }
 
 exq::reports::ComandoSql TfrmImpPosServicoSintetico::MontaRelatorio() const

@@ -27,12 +27,6 @@ using exq::reports::ReportFilter;
 const QStringList kTiposDeOS = {QStringLiteral("Todos"), QStringLiteral("Associado"), QStringLiteral("Particular"),
                                 QStringLiteral("Doação")};
 
-int chave(const exq::QueryCombo* combo)
-{
-    const QVariant c = combo->Chave();
-    return c.isNull() ? 0 : c.toInt();
-}
-
 } // namespace
 
 TfrmImpSalaVelorio::TfrmImpSalaVelorio(QWidget* parent) : ReportScreen(parent)
@@ -124,7 +118,7 @@ void TfrmImpSalaVelorio::ColetaFiltros()
     idRegional = lugares_->Regional();
     idFilialAdm = lugares_->FilialAdministrativa();
     idFilial = lugares_->Filial();
-    idSala = chave(cbbSala);
+    idSala = cbbSala->ChaveOuZero();
 }
 
 ComandoSql TfrmImpSalaVelorio::Usos() const

@@ -29,12 +29,6 @@ namespace {
 using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 
-int chave(const exq::QueryCombo* combo)
-{
-    const QVariant c = combo->Chave();
-    return c.isNull() ? 0 : c.toInt();
-}
-
 QString vwComponente()
 {
     return QLatin1String(exq::registries::kVwComponente);
@@ -149,9 +143,9 @@ ReportFilter TfrmImpSubComponente::Filtros(const QString& alias, const QString& 
     ReportFilter f(prefixo);
     f.se(chkAtivo->isChecked(), {alias + QStringLiteral(".ComponenteDesativado = ?"), {0}});
     if (comComponente)
-        f.escolha(alias + QStringLiteral(".idComponente"), chave(cbbComponente));
-    f.escolha(alias + QStringLiteral(".idTipoItem"), chave(cbbTipo))
-        .escolha(alias + QStringLiteral(".idGrupo"), chave(cbbGrupo))
+        f.escolha(alias + QStringLiteral(".idComponente"), cbbComponente->ChaveOuZero());
+    f.escolha(alias + QStringLiteral(".idTipoItem"), cbbTipo->ChaveOuZero())
+        .escolha(alias + QStringLiteral(".idGrupo"), cbbGrupo->ChaveOuZero())
         .condicao({alias + (rgTipo->ItemIndex() == kItens ? QStringLiteral(".idItem IS NOT NULL")
                                                           : QStringLiteral(".idServico IS NOT NULL")),
                    {}});
