@@ -1,10 +1,12 @@
 #pragma once
 
 // What the report benchmarks share: the process's peak memory, a statement read as a report's
-// dataset reads it, and a template loaded as the program does.
+// dataset reads it, a template loaded as the program does, and a preview timed to its pages.
+#include "bench/BenchSupport.h"
 #include "core/frames/ReportFilter.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -59,6 +61,22 @@ inline void carrega(report::Report& r, const QString& nome)
             r.loadFile(caminho);
             return;
         }
+}
+
+// The best of `repeats` previews of a report `prepara` makes ready (its data bound, its template
+// loaded, its variables set), each up to its pages shown; `paginas` gets their count.
+inline double melhorPrevia(const std::function<void(report::Report&)>& prepara, int repeats, int& paginas)
+{
+    return best(
+        [&] {
+            report::Report r;
+            prepara(r);
+            report::ReportPreview preview(r);
+            preview.show();
+            QCoreApplication::processEvents();
+            paginas = preview.pageCount();
+        },
+        repeats);
 }
 
 } // namespace exq::bench

@@ -182,16 +182,9 @@ void run(const char* engine, const ConnectionSettings& settings)
         // The preview's first page.
         bench::zeraPico();
         int paginas = 0;
-        const double previa = bench::best(
-            [&] {
-                report::Report r;
-                Prepara(r, ceremonial::LeUsoCerimonial(c, filtro, parametros));
-                report::ReportPreview preview(r);
-                preview.show();
-                QApplication::processEvents();
-                paginas = preview.pageCount();
-            },
-            kRepeats);
+        const double previa = bench::melhorPrevia(
+            [&](report::Report& r) { Prepara(r, ceremonial::LeUsoCerimonial(c, filtro, parametros)); }, kRepeats,
+            paginas);
         const long picoPrevia = bench::picoKb();
         const double piso = bench::best([&] { bench::bareRows(c, comando.sql, comando.params, true); }, kRepeats);
         bench::report(engine,

@@ -82,16 +82,7 @@ void primeiraPagina(const char* engine, Connection& c, const QString& rotulo, co
 {
     bench::zeraPico();
     int paginas = 0;
-    const double nossa = bench::best(
-        [&] {
-            report::Report r;
-            prepara(r, conjunto);
-            report::ReportPreview preview(r);
-            preview.show();
-            QApplication::processEvents();
-            paginas = preview.pageCount();
-        },
-        kRepeats);
+    const double nossa = bench::melhorPrevia([&](report::Report& r) { prepara(r, conjunto); }, kRepeats, paginas);
     const long pico = bench::picoKb();
     const double piso = bench::best(
         [&] {

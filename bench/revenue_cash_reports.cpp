@@ -159,18 +159,13 @@ void run(const char* engine, const ConnectionSettings& settings)
         const reports::ComandoSql detalhe = ConsultaAnaliticoDasOS(a);
         bench::zeraPico();
         int paginas = 0;
-        const double previa = bench::best(
-            [&] {
-                report::Report r;
+        const double previa = bench::melhorPrevia(
+            [&](report::Report& r) {
                 r.bindQuery(QStringLiteral("frxDBDataset1"), c, detalhe.sql, detalhe.params);
                 bench::carrega(r, QStringLiteral("AnaliticoDasOS"));
                 variaveis(r);
-                report::ReportPreview preview(r);
-                preview.show();
-                QApplication::processEvents();
-                paginas = preview.pageCount();
             },
-            kRepeats);
+            kRepeats, paginas);
         const long pico = bench::picoKb();
         const reports::ComandoSql aberto = detalhe.expandido();
         const double piso = bench::best([&] { bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);

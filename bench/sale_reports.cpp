@@ -177,16 +177,7 @@ void run(const char* engine, const ConnectionSettings& settings)
         // The preview's first page: the report prepared and its preview shown.
         bench::zeraPico();
         int paginas = 0;
-        const double nossa = bench::best(
-            [&] {
-                report::Report r;
-                prepara(r, vendas);
-                report::ReportPreview preview(r);
-                preview.show();
-                QApplication::processEvents();
-                paginas = preview.pageCount();
-            },
-            kRepeats);
+        const double nossa = bench::melhorPrevia([&](report::Report& r) { prepara(r, vendas); }, kRepeats, paginas);
         const long pico = bench::picoKb();
         const double piso = bench::best(
             [&] {
