@@ -238,11 +238,12 @@ bool confere(const char* engine, const char* what, const TQueryLista& lista, Con
 }
 
 // The whole result's count of a search whose page the cap cut, as the screen shows it: counted
-// off the window's thread from the click's return until "Qtd.:" shows, beside its floor, the same
-// count straight from the name's search index (the trigram phrase on SQLite, the GIN index on the
-// stored folded name on PostgreSQL). Meanwhile the window's thread runs its events in slices,
-// and the longest slice (the rest of the list read, the count shown) is the longest the screen
-// stops answering after the first page. Goal: under 50 ms.
+// off the window's thread, timed from the click's return (the first page on screen, the count
+// asked) until "Qtd.:" shows, beside its floor, the same count straight from the name's search
+// index (the trigram phrase on SQLite, the GIN index on the stored folded name on PostgreSQL).
+// The whole wait from the click, page included, is printed beside it. Meanwhile the window's
+// thread runs its events in slices, and the longest slice (the rest of the list read, the count
+// shown) is the longest the screen stops answering after the first page. Goal: under 50 ms.
 void timeCount(const char* engine, Connection& c, TfrmCadPessoaFisica& frm, const QString& texto)
 {
     const QString dobrado = fold(texto);
@@ -258,9 +259,16 @@ void timeCount(const char* engine, Connection& c, TfrmCadPessoaFisica& frm, cons
                                      ? SqlParams{{QStringLiteral(":frase"), bench::ftsPhrase(dobrado)}}
                                      : SqlParams{{QStringLiteral(":padrao"), likeContains(dobrado)}};
     double maisOcupada = 0;
-    const auto conta = [&] {
+    double nossa = 1e300;
+    double desdeOClique = 1e300;
+    double chao = 1e300;
+    for (int i = 0; i < kRepeats; ++i) {
+        QElapsedTimer clique;
+        clique.start();
         frm.EdtTextoLocaliza->setText(texto);
         frm.BtnLocalizaClick();
+        QElapsedTimer pedida;
+        pedida.start();
         while (!frm.lblQtdResultado->text().startsWith(QStringLiteral("Qtd.: "))) {
             QElapsedTimer fatia;
             fatia.start();
@@ -270,9 +278,17 @@ void timeCount(const char* engine, Connection& c, TfrmCadPessoaFisica& frm, cons
             if (ms < 1)
                 QThread::usleep(200);
         }
-    };
-    const auto [nossa, chao] = bench::compare(
-        conta, [&] { c.scalar(piso, pisoParams); }, kRepeats);
+        nossa = std::min(nossa, pedida.nsecsElapsed() / 1e6);
+        desdeOClique = std::min(desdeOClique, clique.nsecsElapsed() / 1e6);
+        // The rest of the list read before the next search, its slices timed as well.
+        while (TQueryLista::ListasComRestantePendente() > 0) {
+            QElapsedTimer fatia;
+            fatia.start();
+            QApplication::processEvents();
+            maisOcupada = std::max(maisOcupada, fatia.nsecsElapsed() / 1e6);
+        }
+        chao = std::min(chao, bench::best([&] { c.scalar(piso, pisoParams); }, 1));
+    }
     const QString esperado = QStringLiteral("Qtd.: ") + c.scalar(piso, pisoParams).toString();
     if (frm.lblQtdResultado->text() != esperado)
         std::printf("%-10s   FLOOR INVALID for the count: ours %s, floor %s\n", engine,
@@ -280,6 +296,7 @@ void timeCount(const char* engine, Connection& c, TfrmCadPessoaFisica& frm, cons
     bench::report(engine, "  count in the background", nossa, chao,
                   c.engine() == Engine::Sqlite ? "the trigram phrase's rows counted in the FTS5 index"
                                                : "the trigram GIN index on the stored folded name, rows counted");
+    std::printf("%-10s   \"Qtd.:\" %.1f ms after the click, first page included\n", engine, desdeOClique);
     std::printf("%-10s   window's thread busy at most %.1f ms at a time after the first page (goal: under 50 ms)\n",
                 engine, maisOcupada);
 }

@@ -1,6 +1,7 @@
 #include "core/frames/ListaEmEtapas.h"
 
 #include "core/frames/QueryLista.h"
+#include "platform/db/BackgroundScalar.h"
 
 #include <QItemSelectionModel>
 #include <QSqlRecord>
@@ -80,9 +81,15 @@ void ListaEmEtapas::abre(const std::function<void()>& lePagina, int limite, Rest
     if (LinhasDoRestante(limite) <= 0 || lista_->rowCount() < PrimeiraPagina)
         return;
     restante_ = std::move(restante);
+    // The list's count (asked once the page showed) is answered before the rest is read: read
+    // meanwhile, the rest would hold the answer back on this thread.
     QTimer::singleShot(0, this, [this, leitura = leitura_] {
-        if (leitura == leitura_)
-            LerRestante();
+        if (leitura != leitura_)
+            return;
+        exq::db::BackgroundScalar::afterCounts(this, TQueryLista::EsperaPelaContagem, [this, leitura] {
+            if (leitura == leitura_)
+                LerRestante();
+        });
     });
 }
 

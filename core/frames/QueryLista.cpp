@@ -1,6 +1,7 @@
 #include "core/frames/QueryLista.h"
 
 #include "core/uDM.h"
+#include "platform/db/BackgroundScalar.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -164,16 +165,26 @@ void TQueryLista::Open()
     if (haRestante) {
         PoeRestantePendente(true);
         restante_ = LeiturasDoRestante();
-        AgendaFatiaDoRestante();
+        AgendaFatiaDoRestante(true);
     }
     Q_EMIT Aberta();
 }
 
-void TQueryLista::AgendaFatiaDoRestante()
+void TQueryLista::AgendaFatiaDoRestante(bool primeira)
 {
-    QTimer::singleShot(0, this, [this, abertura = abertura_] {
-        if (abertura == abertura_)
+    QTimer::singleShot(0, this, [this, abertura = abertura_, primeira] {
+        if (abertura != abertura_)
+            return;
+        if (!primeira) {
             LerFatiaDoRestante();
+            return;
+        }
+        // The list's count (asked once the page showed) comes before its rows past the page: a
+        // slice read meanwhile would hold its answer back on this thread.
+        exq::db::BackgroundScalar::afterCounts(this, EsperaPelaContagem, [this, abertura] {
+            if (abertura == abertura_)
+                LerFatiaDoRestante();
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -52,9 +53,10 @@ public:
     // PrimeiraPagina rows at once, so that the grid shows them without waiting for the rest,
     // and the rows after them when the window thread is next idle, FatiaDoRestante rows each
     // turn so that no turn holds the window long (or all at once when the list is counted or
-    // LerRestante is called), added after the page's. The SQL's ORDER BY must be total (its
-    // key last): the second step reads the same statement from the page on, and a tie across
-    // the page's end could otherwise show a row twice or not at all.
+    // LerRestante is called), added after the page's. A count running in the background is
+    // answered first: the rest starts once it is, or after EsperaPelaContagem at the latest. The SQL's ORDER BY must be
+    // total (its key last): the second step reads the same statement from the page on, and a tie across the page's end
+    // could otherwise show a row twice or not at all.
     void EmEtapas() { emEtapas_ = true; }
     // For a list read in steps whose ORDER BY is `ordem` (one column, ascending; empty when the
     // key alone orders it) and then its key `chave`: the rest reads on from the page's last row,
@@ -70,6 +72,7 @@ public:
     void OrdenaEmEtapas(const QString& ordem, const QString& chave);
     static constexpr int PrimeiraPagina = 50;
     static constexpr int FatiaDoRestante = 200;
+    static constexpr std::chrono::milliseconds EsperaPelaContagem{200};
     // The statement of the rows after a first page, given the page's last row, and its values.
     using Restante = std::function<std::pair<QString, exq::db::SqlParams>(const QSqlRecord& ultimaDaPagina)>;
     // For a list read up to LimiteMaximo whose SQL reads only its first page, PrimeiraPagina
@@ -152,7 +155,8 @@ private:
     // Reads FatiaDoRestante rows more of the rest, and asks for the next slice while rows may
     // follow them.
     void LerFatiaDoRestante();
-    void AgendaFatiaDoRestante();
+    // The first slice waits for the counts running (EsperaPelaContagem at most).
+    void AgendaFatiaDoRestante(bool primeira = false);
     void PoeRestantePendente(bool pendente);
     // A read of the rest as it runs for `faltam` rows more.
     static QString SqlDaLeitura(const LeituraDoRestante& leitura, int faltam);

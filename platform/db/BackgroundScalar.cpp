@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSqlDriver>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -130,11 +131,18 @@ QMutex& keptMutex()
     return *mutex;
 }
 
-// Every counting thread, busy or kept, and the counts asked and not yet answered. Touched on
-// the asking (window's) thread only.
+// Work waiting for the counts to be answered (BackgroundScalar::afterCounts); run once.
+struct CountWaiter {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+// Every counting thread, busy or kept, the counts asked and not yet answered, and the work
+// waiting for them. Touched on the asking (window's) thread only.
 struct Threads {
     QList<std::shared_ptr<CountingThread>> all;
     int unanswered = 0;
+    QList<std::shared_ptr<CountWaiter>> waiters;
 };
 
 Threads& threads()
@@ -144,6 +152,20 @@ Threads& threads()
 }
 
 thread_local bool onCountingThread = false;
+
+void runWaiter(CountWaiter& waiter)
+{
+    std::function<void()> then = std::exchange(waiter.then, {});
+    if (then && waiter.context)
+        then();
+}
+
+void releaseWaiters()
+{
+    const QList<std::shared_ptr<CountWaiter>> waiting = std::exchange(threads().waiters, {});
+    for (const auto& waiter : waiting)
+        runWaiter(*waiter);
+}
 
 bool cancelledJob(BackgroundJob& job)
 {
@@ -247,12 +269,14 @@ void answer(CountingThread& counting, const std::shared_ptr<BackgroundJob>& job,
         [job, value, error, ok] {
             --threads().unanswered;
             const QPointer<BackgroundScalar>& owner = job->owner;
-            if (!owner || cancelledJob(*job))
-                return;
-            if (ok)
-                Q_EMIT owner->answered(value);
-            else
-                Q_EMIT owner->failed(error);
+            if (owner && !cancelledJob(*job)) {
+                if (ok)
+                    Q_EMIT owner->answered(value);
+                else
+                    Q_EMIT owner->failed(error);
+            }
+            if (threads().unanswered == 0)
+                releaseWaiters();
         },
         Qt::QueuedConnection);
 }
@@ -413,6 +437,20 @@ void BackgroundScalar::cancelAndWaitAll()
         delete counting->thread;
     }
     all.unanswered = 0;
+}
+
+void BackgroundScalar::afterCounts(QObject* context, std::chrono::milliseconds limit, std::function<void()> then)
+{
+    if (threads().unanswered == 0) {
+        then();
+        return;
+    }
+    auto waiter = std::make_shared<CountWaiter>(CountWaiter{context, std::move(then)});
+    threads().waiters.append(waiter);
+    QTimer::singleShot(limit, context, [waiter] {
+        threads().waiters.removeOne(waiter);
+        runWaiter(*waiter);
+    });
 }
 
 std::function<void(const QString& sql)>& BackgroundScalar::beforeAnswer()

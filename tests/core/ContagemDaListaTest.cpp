@@ -306,6 +306,50 @@ TEST_P(ContagemDaListaTest, AListCutByTheCapCountsItsWholeResultAndOneThatHoldsI
     EXPECT_TRUE(semContagens());
 }
 
+// The count the user looks at comes before the rows past the page: the rest of a list read in
+// steps waits while its count runs and follows its answer; a count that takes long holds the
+// rest back TQueryLista::EsperaPelaContagem at most.
+TEST_P(ContagemDaListaTest, TheRestOfAListWaitsForItsCountAMomentAtMost)
+{
+    for (const bool soltaAntes : {true, false}) {
+        SCOPED_TRACE(soltaAntes ? "count answered first" : "count held past the wait");
+        ContagemRetida retida(QStringLiteral("/* retida */"));
+        TQueryLista lista;
+        lista.Add(QStringLiteral("SELECT id, nm FROM tmpContagem ORDER BY id"));
+        lista.EmEtapas();
+        QString rotuloNaPrimeiraFatia = QStringLiteral("(no slice)");
+        QObject::connect(&lista, &QAbstractItemModel::rowsInserted, &lista, [&] {
+            if (rotuloNaPrimeiraFatia == QStringLiteral("(no slice)"))
+                rotuloNaPrimeiraFatia = rotulo_->text();
+        });
+        QElapsedTimer desdeAPagina;
+        desdeAPagina.start();
+        lista.Open();
+        ASSERT_EQ(lista.rowCount(), TQueryLista::PrimeiraPagina);
+        exq::frames::MostraQuantidade(rotulo_.get(), QStringLiteral("SELECT COUNT(*) FROM tmpContagem /* retida */"),
+                                      {});
+        retida.esperaRetida();
+        if (soltaAntes) {
+            // Well within the wait, the rest has not started: the count is still held.
+            while (desdeAPagina.elapsed() < TQueryLista::EsperaPelaContagem.count() / 4)
+                QApplication::processEvents();
+            EXPECT_EQ(lista.rowCount(), TQueryLista::PrimeiraPagina);
+            retida.solta();
+            EXPECT_TRUE(esperaAte([&] { return !lista.RestantePendente(); }));
+            EXPECT_EQ(rotuloNaPrimeiraFatia, QStringLiteral("Qtd.: %1").arg(kLinhas));
+        } else {
+            EXPECT_TRUE(esperaAte([&] { return lista.rowCount() > TQueryLista::PrimeiraPagina; }));
+            EXPECT_GE(desdeAPagina.elapsed(), TQueryLista::EsperaPelaContagem.count());
+            EXPECT_EQ(rotuloNaPrimeiraFatia, QString());
+            EXPECT_EQ(exq::db::BackgroundScalar::running(), 1);
+            retida.solta();
+            EXPECT_TRUE(esperaAte([&] { return !lista.RestantePendente() && !rotulo_->text().isEmpty(); }));
+        }
+        EXPECT_EQ(lista.rowCount(), TQueryLista::LimiteMaximo);
+        EXPECT_TRUE(semContagens());
+    }
+}
+
 // A count that fails (a statement the database refuses) leaves the label empty, with no dialog.
 TEST_P(ContagemDaListaTest, ACountThatFailsShowsNothing)
 {

@@ -443,7 +443,7 @@ TEST_P(RegistryFrames, ASearchShowsItsFirstPageAtOnceAndTheRestFollows)
     // A search run again before the rest came drops the older rest: its rows never reach the list.
     t.localiza(QStringLiteral("delta"));
     t.localiza(QStringLiteral("gama"));
-    QCoreApplication::processEvents();
+    exq::test::EsperaContagens();
     EXPECT_EQ(t.qry()->rowCount(), pagina + 70);
 }
 

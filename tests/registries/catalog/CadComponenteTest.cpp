@@ -325,10 +325,10 @@ TEST_P(CadComponente, SearchOverTheCapListsTheFirstThousandAndCountsEveryMatch)
         frm->cmbLocalizaPor->setCurrentIndex(caso.escolha);
         frm->EdtTextoLocaliza->setText(QStringLiteral("caixa"));
         frm->BtnLocalizaClick();
-        // The first page at once; the rows after it when the window is next idle.
+        // The first page at once; the rows after it once the window is idle (its count answered).
         ASSERT_EQ(frm->QRY->rowCount(), TQueryLista::PrimeiraPagina);
         EXPECT_TRUE(frm->QRY->RestantePendente());
-        QCoreApplication::processEvents();
+        exq::test::EsperaContagens();
         ASSERT_EQ(frm->QRY->rowCount(), caso.linhas);
         // The names in order: both kinds, or the one searched by.
         const int passo = caso.escolha == 0 ? 1 : 2;
