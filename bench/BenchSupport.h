@@ -6,6 +6,7 @@
 #include "bench/Escala.h"
 #include "core/DialogService.h"
 #include "core/Local.h"
+#include "core/frames/QueryLista.h"
 #include "core/uDM.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -24,6 +25,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -539,6 +541,71 @@ void timeSearch(const char* engine, const char* what, db::Connection& c, Screen&
                 qPrintable(screen.lblQtdResultado->text()));
     if (c.engine() == db::Engine::Postgres)
         printPlan(c, floorSql, floorParams);
+}
+
+// The count of every row whose folded `column` holds `text`, straight from its trigram index:
+// the FTS5 table on SQLite (`index`), the GIN index on the stored folded column on PostgreSQL
+// (`pgRows`: the table and any condition that picks the screen's rows, `pgFolded` the column).
+inline FloorQuery trigramCount(db::Connection& c, const QString& index, const QString& pgRows, const QString& pgFolded,
+                               const QString& text)
+{
+    const QString folded = db::fold(text);
+    if (c.engine() == db::Engine::Sqlite)
+        return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 MATCH :frase").arg(index),
+                {{QStringLiteral(":frase"), ftsPhrase(folded)}},
+                QStringLiteral("the trigram phrase's rows counted in the FTS5 index")};
+    return {QStringLiteral("SELECT COUNT(*) FROM %1 AND %2 LIKE :padrao").arg(pgRows, pgFolded) +
+                c.dialect().likeEscape(),
+            {{QStringLiteral(":padrao"), db::likeContains(folded)}},
+            QStringLiteral("the trigram GIN index on the stored folded column, rows counted")};
+}
+
+// The whole result's count of a search whose page the cap cut, as the screen shows it: asked
+// once the first page is on screen and counted off the window's thread, timed from the click's
+// return until "Qtd.:" shows, beside `floor` (the same count through the index). The whole wait
+// from the click, page included, is printed beside it, and the longest the window's thread is
+// busy at a time until the list's rest has come too (goal: under 50 ms).
+template <class Screen>
+void timeCount(const char* engine, const char* what, db::Connection& c, Screen& screen, const QString& text,
+               const FloorQuery& floor, int repeats)
+{
+    double busiest = 0;
+    double ours = 1e300;
+    double fromClick = 1e300;
+    double bare = 1e300;
+    const auto turn = [&busiest] {
+        QElapsedTimer slice;
+        slice.start();
+        QApplication::processEvents();
+        const double ms = slice.nsecsElapsed() / 1e6;
+        busiest = std::max(busiest, ms);
+        return ms;
+    };
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer click;
+        click.start();
+        screen.EdtTextoLocaliza->setText(text);
+        screen.BtnLocalizaClick();
+        QElapsedTimer asked;
+        asked.start();
+        while (!screen.lblQtdResultado->text().startsWith(QStringLiteral("Qtd.: ")))
+            if (turn() < 1)
+                QThread::usleep(200);
+        ours = std::min(ours, asked.nsecsElapsed() / 1e6);
+        fromClick = std::min(fromClick, click.nsecsElapsed() / 1e6);
+        while (TQueryLista::ListasComRestantePendente() > 0)
+            turn();
+        bare = std::min(bare, best([&] { c.scalar(floor.sql, floor.params); }, 1));
+    }
+    const QString expected = QStringLiteral("Qtd.: ") + c.scalar(floor.sql, floor.params).toString();
+    if (screen.lblQtdResultado->text() != expected)
+        std::printf("%-10s   FLOOR INVALID for the count of %s: ours %s, floor %s\n", engine, what,
+                    qPrintable(screen.lblQtdResultado->text()), qPrintable(expected));
+    const std::string label = std::string("  count of ") + what;
+    report(engine, label.c_str(), ours, bare, qPrintable(floor.what));
+    std::printf("%-10s   \"Qtd.:\" %.1f ms after the click, first page included\n", engine, fromClick);
+    std::printf("%-10s   window's thread busy at most %.1f ms at a time after the first page (goal: under 50 ms)\n",
+                engine, busiest);
 }
 
 // A benchmark expects no dialog: one would wait for an answer that never comes. It names the

@@ -198,6 +198,16 @@ void run(const char* engine, const ConnectionSettings& settings)
                           kRepeats);
         bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, floorsFor(TQueryLista::PrimeiraPagina),
                              QStringLiteral("idPessoa"), kRepeats);
+        // A result longer than its page is counted apart.
+        if (frm.QRY->rowCount() > TQueryLista::PrimeiraPagina)
+            bench::timeCount(engine, busca.rotulo, c, frm, busca.texto,
+                             bench::trigramCount(c,
+                                                 FoldedSearch::sqliteIndexTable({QStringLiteral("tbgPessoaJuridica"),
+                                                                                 QStringLiteral("idPessoa"),
+                                                                                 QStringLiteral("nmRazaoSocial")}),
+                                                 QStringLiteral("tbgPessoaJuridica WHERE 1 = 1"),
+                                                 QStringLiteral("nmRazaoSocialDobrada"), busca.texto),
+                             kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaJuridica"));
     DM->ADOConnection1.close();

@@ -21,7 +21,7 @@ namespace {
 
 const int kServicos = qEnvironmentVariableIntValue("EXQ_BENCH_SERVICOS") > 0
                           ? qEnvironmentVariableIntValue("EXQ_BENCH_SERVICOS")
-                          : 2000000;
+                          : bench::escalado(2000000);
 constexpr int kServicosPorOS = 10;
 constexpr int kVeiculos = 500;
 constexpr int kCarreiras = 20000;

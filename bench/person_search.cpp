@@ -237,70 +237,6 @@ bool confere(const char* engine, const char* what, const TQueryLista& lista, Con
     return bench::sameRows(engine, what, a, b) && mesmosNomes;
 }
 
-// The whole result's count of a search whose page the cap cut, as the screen shows it: counted
-// off the window's thread, timed from the click's return (the first page on screen, the count
-// asked) until "Qtd.:" shows, beside its floor, the same count straight from the name's search
-// index (the trigram phrase on SQLite, the GIN index on the stored folded name on PostgreSQL).
-// The whole wait from the click, page included, is printed beside it. Meanwhile the window's
-// thread runs its events in slices, and the longest slice (the rest of the list read, the count
-// shown) is the longest the screen stops answering after the first page. Goal: under 50 ms.
-void timeCount(const char* engine, Connection& c, TfrmCadPessoaFisica& frm, const QString& texto)
-{
-    const QString dobrado = fold(texto);
-    const QString piso =
-        c.engine() == Engine::Sqlite
-            ? QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 MATCH :frase")
-                  .arg(FoldedSearch::sqliteIndexTable(
-                      {QStringLiteral("tbgPessoa"), QStringLiteral("idPessoa"), QStringLiteral("nmPessoa")}))
-            : QStringLiteral(
-                  "SELECT COUNT(*) FROM tbgPessoa WHERE flPessoaFisica = 1 AND nmPessoaDobrado LIKE :padrao") +
-                  c.dialect().likeEscape();
-    const SqlParams pisoParams = c.engine() == Engine::Sqlite
-                                     ? SqlParams{{QStringLiteral(":frase"), bench::ftsPhrase(dobrado)}}
-                                     : SqlParams{{QStringLiteral(":padrao"), likeContains(dobrado)}};
-    double maisOcupada = 0;
-    double nossa = 1e300;
-    double desdeOClique = 1e300;
-    double chao = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        QElapsedTimer clique;
-        clique.start();
-        frm.EdtTextoLocaliza->setText(texto);
-        frm.BtnLocalizaClick();
-        QElapsedTimer pedida;
-        pedida.start();
-        while (!frm.lblQtdResultado->text().startsWith(QStringLiteral("Qtd.: "))) {
-            QElapsedTimer fatia;
-            fatia.start();
-            QApplication::processEvents();
-            const double ms = fatia.nsecsElapsed() / 1e6;
-            maisOcupada = std::max(maisOcupada, ms);
-            if (ms < 1)
-                QThread::usleep(200);
-        }
-        nossa = std::min(nossa, pedida.nsecsElapsed() / 1e6);
-        desdeOClique = std::min(desdeOClique, clique.nsecsElapsed() / 1e6);
-        // The rest of the list read before the next search, its slices timed as well.
-        while (TQueryLista::ListasComRestantePendente() > 0) {
-            QElapsedTimer fatia;
-            fatia.start();
-            QApplication::processEvents();
-            maisOcupada = std::max(maisOcupada, fatia.nsecsElapsed() / 1e6);
-        }
-        chao = std::min(chao, bench::best([&] { c.scalar(piso, pisoParams); }, 1));
-    }
-    const QString esperado = QStringLiteral("Qtd.: ") + c.scalar(piso, pisoParams).toString();
-    if (frm.lblQtdResultado->text() != esperado)
-        std::printf("%-10s   FLOOR INVALID for the count: ours %s, floor %s\n", engine,
-                    qPrintable(frm.lblQtdResultado->text()), qPrintable(esperado));
-    bench::report(engine, "  count in the background", nossa, chao,
-                  c.engine() == Engine::Sqlite ? "the trigram phrase's rows counted in the FTS5 index"
-                                               : "the trigram GIN index on the stored folded name, rows counted");
-    std::printf("%-10s   \"Qtd.:\" %.1f ms after the click, first page included\n", engine, desdeOClique);
-    std::printf("%-10s   window's thread busy at most %.1f ms at a time after the first page (goal: under 50 ms)\n",
-                engine, maisOcupada);
-}
-
 void run(const char* engine, const ConnectionSettings& settings)
 {
     DM->ADOConnection1.open(settings);
@@ -355,8 +291,16 @@ void run(const char* engine, const ConnectionSettings& settings)
             f.sql = porNomeEChave(f.sql);
         bench::timeFirstPage(engine, busca.rotulo, c, frm, busca.texto, primeiraPagina, QStringLiteral("idPessoa"),
                              kRepeats);
-        if (busca.comum)
-            timeCount(engine, c, frm, busca.texto);
+        // A result longer than its page is counted apart.
+        if (frm.QRY->rowCount() > TQueryLista::PrimeiraPagina)
+            bench::timeCount(engine, busca.rotulo, c, frm, busca.texto,
+                             bench::trigramCount(c,
+                                                 FoldedSearch::sqliteIndexTable({QStringLiteral("tbgPessoa"),
+                                                                                 QStringLiteral("idPessoa"),
+                                                                                 QStringLiteral("nmPessoa")}),
+                                                 QStringLiteral("tbgPessoa WHERE flPessoaFisica = 1"),
+                                                 QStringLiteral("nmPessoaDobrado"), busca.texto),
+                             kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaFisica"));
     DM->ADOConnection1.close();

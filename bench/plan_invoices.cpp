@@ -9,8 +9,8 @@
 //              transaction and several round trips per contract keep any per-contract run
 //              far above it).
 // Prints the times, the ratios and the peak resident size during our run, at 10,000 and at
-// 100,000 contracts (EXQ_BENCH_CONTRATOS_SQLITE / EXQ_BENCH_CONTRATOS_PG = n1,n2 choose other
-// sizes; 0 skips the engine).
+// 100,000 contracts, scaled as the run's size says (EXQ_BENCH_CONTRATOS_SQLITE /
+// EXQ_BENCH_CONTRATOS_PG = n1,n2 choose other sizes; 0 skips the engine).
 #include "bench/BenchSupport.h"
 #include "contracts/Public.h"
 #include "contracts/Referencia.h"
@@ -263,7 +263,8 @@ void run(const char* engine, const ConnectionSettings& settings)
     // contract: 100,000 contracts take a quarter of an hour per run there, so by default it
     // measures 10,000 only (EXQ_BENCH_CONTRATOS_SQLITE=10000,100000 runs both).
     const bool sqlite = c.engine() == Engine::Sqlite;
-    QList<int> tamanhos = sqlite ? QList<int>{10000} : QList<int>{10000, 100000};
+    QList<int> tamanhos =
+        sqlite ? QList<int>{bench::escalado(10000)} : QList<int>{bench::escalado(10000), bench::escalado(100000)};
     const QString pedido = qEnvironmentVariable(sqlite ? "EXQ_BENCH_CONTRATOS_SQLITE" : "EXQ_BENCH_CONTRATOS_PG");
     if (!pedido.isEmpty()) {
         tamanhos.clear();

@@ -217,6 +217,19 @@ void run(const char* engine, const ConnectionSettings& settings)
                     semIndice, semIndice / buscar, linhas, qPrintable(frm.lblQtdResultado->text()));
         if (c.engine() == Engine::Postgres)
             bench::printPlan(c, floor.sql, floor.params);
+        // A result longer than its page is counted apart.
+        if (pagina == TQueryLista::PrimeiraPagina && frm.QRY->rowCount() > pagina)
+            bench::timeCount(
+                engine, busca.rotulo, c, frm, busca.texto,
+                bench::trigramCount(
+                    c,
+                    FoldedSearch::sqliteIndexTable({QStringLiteral("FunCausaMorte"), QStringLiteral("idCausaMorte"),
+                                                    QStringLiteral("dsCausaMorte")}),
+                    QStringLiteral("FunCausaMorte N WHERE 1 = 1"),
+                    FoldedSearch::folded(QStringLiteral("FunCausaMorte"), QStringLiteral("dsCausaMorte"),
+                                         QStringLiteral("N")),
+                    busca.texto),
+                kRepeats);
     }
     c.exec(QStringLiteral("DELETE FROM FunCausaMorte"));
     DM->ADOConnection1.close();

@@ -1,4 +1,4 @@
-// Peak memory of a report export: a list of EXQ_BENCH_ROWS sales (default 500,000) with a
+// Peak memory of a report export: a list of EXQ_BENCH_ROWS sales (default 500,000 at full size) with a
 // group per branch, read from a table on SQLite and, when EXQ_TEST_PG names a server (as
 // scripts/bench.sh sets it), on PostgreSQL, written to PDF, XLSX and RTF:
 // - ours: Report::exportTo, the pages spooled to a temporary file as they are laid out;
@@ -9,6 +9,7 @@
 //   cost before it spooled).
 // Each export runs in a process of its own, which reports its peak resident memory (VmHWM)
 // and its time. Goal: ours under 200 MB at 500,000 rows, near the floor.
+#include "bench/Escala.h"
 #include "bench/SalesListTemplate.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Connection.h"
@@ -460,8 +461,8 @@ int main(int argc, char** argv)
     if (args.size() == 6 && args[1] == QLatin1String("--child"))
         return runChild(args[2], args[3], args[4], args[5]);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int rows =
-        qEnvironmentVariableIntValue("EXQ_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("EXQ_BENCH_ROWS") : 500000;
+    const int rows = qEnvironmentVariableIntValue("EXQ_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("EXQ_BENCH_ROWS")
+                                                                        : bench::escalado(500000);
     QTemporaryDir dir;
     runEngine("SQLite", dir.filePath(QStringLiteral("export.sqlite")), rows, dir);
     if (!qEnvironmentVariable("EXQ_TEST_PG").isEmpty())

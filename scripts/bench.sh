@@ -5,7 +5,8 @@
 # appear as it writes them, and a failing benchmark is named at the end without stopping the
 # others. Arguments pick benchmarks by name (`scripts/bench.sh person_search startup`).
 # `--rapido` runs them on a tenth of the full size (EXQ_BENCH_ESCALA=0.1: 100,000 orders
-# instead of 1,000,000), a run of all that ends within minutes; the full size is the default.
+# instead of 1,000,000), one per core at once, a run of all that ends within minutes; the full
+# size is the default. Each benchmark's last line gives its time.
 # The rows the benchmarks share (bench/BaseDeBench.h) are filled once per engine and size into a
 # template, kept for the run in a folder of its own and in the run's cluster, and copied for
 # each benchmark that reads them.
@@ -20,9 +21,9 @@ for arg in "$@"; do
     *) picked+=("$arg") ;;
   esac
 done
-# The full run measures one benchmark at a time; --rapido runs three at once unless
+# The full run measures one benchmark at a time; --rapido runs one per core at once unless
 # EXQ_BENCH_JOBS says otherwise (their lines come together when each ends).
-[[ -n "$jobs" ]] || { [[ -n "${EXQ_BENCH_ESCALA:-}" ]] && jobs=3 || jobs=1; }
+[[ -n "$jobs" ]] || { [[ -n "${EXQ_BENCH_ESCALA:-}" ]] && jobs=$(nproc) || jobs=1; }
 set -- ${picked[@]+"${picked[@]}"}
 "$root/scripts/install-deps.sh" || exit 1
 # Only the benchmarks picked, when some are.
@@ -38,7 +39,7 @@ trap 'rm -rf "$EXQ_BENCH_BASES"; stop_pg_cluster' EXIT
 started=$(date +%s)
 # One benchmark on a database of its own; a failure is noted in the run's list.
 run_one() {
-  local bench=$1 name database
+  local bench=$1 name database began=$SECONDS
   name=$(basename "$bench")
   echo "== $name"
   database="bench_${name#bench_}"
@@ -49,6 +50,7 @@ run_one() {
   fi
   EXQ_BENCH_PG_DB=$database stdbuf -oL -eL "$bench" || echo "$name (exit $?)" >>"$EXQ_BENCH_BASES/failed"
   "${EXQ_AS_PG[@]}" "$EXQ_PG_BIN/dropdb" -h "$EXQ_PG_CLUSTER" -p "$EXQ_PG_PORT" -U exq "$database" || true
+  echo "== $name: $((SECONDS - began)) s"
 }
 running=0
 for bench in "$build"/bench/bench_*; do
