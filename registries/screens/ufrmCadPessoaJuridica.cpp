@@ -5,6 +5,8 @@
 #include "core/services/GridFormats.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
+#include "core/uDM.h"
+#include "platform/db/FoldedSearch.h"
 #include "platform/db/Procedures.h"
 #include "registries/screens/BuscaDePessoa.h"
 
@@ -101,6 +103,8 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
             break;
         case PorRazaoSocial:
             exq::registries::FiltraRazaoSocial(*QRY, QStringLiteral("J"), digitado);
+            if (!PreencherCampos && !LocalizaID)
+                ContaPelaRazaoSocial(digitado);
             break;
         case PorCNPJ:
             exq::registries::FiltraCNPJ(*QRY, QStringLiteral("J.cdCNPJ"), digitado);
@@ -117,6 +121,23 @@ void TfrmCadPessoaJuridica::MontaQry(bool PreencherCampos)
     else
         QRY->Add(QStringLiteral("ORDER BY J.nmFantasia, J.idPessoa"));
     QRY->Limitar(Op == TOperacao::l ? 0 : 25);
+}
+
+void TfrmCadPessoaJuridica::ContaPelaRazaoSocial(const QString& digitado)
+{
+    // The list holds one row per company with a trade name whose company name holds the text (its
+    // joins are one to one): counted through the company name's search index alone, never in the
+    // trade-name order that fills a page.
+    const exq::db::SqlCondition noIndice =
+        exq::db::FoldedSearch::contains(DM->ADOConnection1, {.table = QStringLiteral("tbgPessoaJuridica"),
+                                                             .column = QStringLiteral("nmRazaoSocial"),
+                                                             .text = digitado,
+                                                             .alias = QStringLiteral("J"),
+                                                             .parameter = QStringLiteral(":contaNome"),
+                                                             .everyCandidate = true});
+    QRY->ContarCom(QStringLiteral("SELECT COUNT(*) FROM TbgPessoaJuridica J WHERE J.nmFantasia IS NOT NULL AND ") +
+                       noIndice.sql,
+                   noIndice.params);
 }
 
 void TfrmCadPessoaJuridica::ColunasDaGrade()

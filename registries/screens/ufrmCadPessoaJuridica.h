@@ -47,6 +47,8 @@ protected:
     void ColunasDaGrade() override;
 
 private:
+    // A search by company name is counted through that name's index.
+    void ContaPelaRazaoSocial(const QString& digitado);
     // The field shows a filler while it holds the stored password; typing replaces it.
     void MostraSenhaGuardada();
     bool senhaEditada_ = false;

@@ -735,6 +735,10 @@ TEST_P(PessoasScreens, CompanySearchListsThePlainComparisonInTradeNameOrder)
 
     auto tela = abre<TfrmCadPessoaJuridica>();
     localiza(*tela, QStringLiteral("SERVIÇOS"), 1);
+    // More than a page: counted apart, through the company name's index, the natural person
+    // with a company name left out as the list leaves it.
+    exq::test::EsperaContagens();
+    EXPECT_EQ(tela->lblQtdResultado->text(), QStringLiteral("Qtd.: 70"));
     tela->QRY->LerRestante();
     EXPECT_EQ(nomes(*tela, "idPessoa"), esperadas);
 }
