@@ -543,21 +543,23 @@ void timeSearch(const char* engine, const char* what, db::Connection& c, Screen&
         printPlan(c, floorSql, floorParams);
 }
 
-// The count of every row whose folded `column` holds `text`, straight from its trigram index:
-// the FTS5 table on SQLite (`index`), the GIN index on the stored folded column on PostgreSQL
-// (`pgRows`: the table and any condition that picks the screen's rows, `pgFolded` the column).
-inline FloorQuery trigramCount(db::Connection& c, const QString& index, const QString& pgRows, const QString& pgFolded,
-                               const QString& text)
+// The count of the rows a screen lists (`rows`: its table and the condition that picks them)
+// whose folded text holds `text`, through the text's trigram index: on SQLite the keys (`key`)
+// the FTS5 table `index` matches, on PostgreSQL the GIN index on the stored folded column
+// (`pgFolded`). Each row's own condition is read as the screen's count must read it.
+inline FloorQuery trigramCount(db::Connection& c, const QString& index, const QString& rows, const QString& key,
+                               const QString& pgFolded, const QString& text)
 {
     const QString folded = db::fold(text);
     if (c.engine() == db::Engine::Sqlite)
-        return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 MATCH :frase").arg(index),
+        return {QStringLiteral("SELECT COUNT(*) FROM %1 AND %2 IN (SELECT rowid FROM %3 WHERE %3 MATCH :frase)")
+                    .arg(rows, key, index),
                 {{QStringLiteral(":frase"), ftsPhrase(folded)}},
-                QStringLiteral("the trigram phrase's rows counted in the FTS5 index")};
-    return {QStringLiteral("SELECT COUNT(*) FROM %1 AND %2 LIKE :padrao").arg(pgRows, pgFolded) +
+                QStringLiteral("the trigram phrase's keys from the FTS5 index, each row's condition read")};
+    return {QStringLiteral("SELECT COUNT(*) FROM %1 AND %2 LIKE :padrao").arg(rows, pgFolded) +
                 c.dialect().likeEscape(),
             {{QStringLiteral(":padrao"), db::likeContains(folded)}},
-            QStringLiteral("the trigram GIN index on the stored folded column, rows counted")};
+            QStringLiteral("the trigram GIN index on the stored folded column, each row's condition read")};
 }
 
 // The whole result's count of a search whose page the cap cut, as the screen shows it: asked
@@ -597,13 +599,20 @@ void timeCount(const char* engine, const char* what, db::Connection& c, Screen& 
             turn();
         bare = std::min(bare, best([&] { c.scalar(floor.sql, floor.params); }, 1));
     }
+    // The screen's own counting statement run bare on the window's connection: what the count
+    // costs beyond it is the thread and connection it runs on.
+    double statement = 1e300;
+    if (const auto counting = screen.QRY->ContagemDoResultado())
+        statement = best([&] { c.scalar(counting->first, counting->second); }, repeats);
     const QString expected = QStringLiteral("Qtd.: ") + c.scalar(floor.sql, floor.params).toString();
     if (screen.lblQtdResultado->text() != expected)
         std::printf("%-10s   FLOOR INVALID for the count of %s: ours %s, floor %s\n", engine, what,
                     qPrintable(screen.lblQtdResultado->text()), qPrintable(expected));
     const std::string label = std::string("  count of ") + what;
     report(engine, label.c_str(), ours, bare, qPrintable(floor.what));
-    std::printf("%-10s   \"Qtd.:\" %.1f ms after the click, first page included\n", engine, fromClick);
+    std::printf("%-10s   \"Qtd.:\" %.1f ms after the click, first page included; the screen's counting "
+                "statement alone, bare, %.1f ms\n",
+                engine, fromClick, statement);
     std::printf("%-10s   window's thread busy at most %.1f ms at a time after the first page (goal: under 50 ms)\n",
                 engine, busiest);
 }

@@ -205,8 +205,9 @@ void run(const char* engine, const ConnectionSettings& settings)
                                                  FoldedSearch::sqliteIndexTable({QStringLiteral("tbgPessoaJuridica"),
                                                                                  QStringLiteral("idPessoa"),
                                                                                  QStringLiteral("nmRazaoSocial")}),
-                                                 QStringLiteral("tbgPessoaJuridica WHERE 1 = 1"),
-                                                 QStringLiteral("nmRazaoSocialDobrada"), busca.texto),
+                                                 QStringLiteral("tbgPessoaJuridica J WHERE J.nmFantasia IS NOT NULL"),
+                                                 QStringLiteral("J.idPessoa"), QStringLiteral("J.nmRazaoSocialDobrada"),
+                                                 busca.texto),
                              kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaJuridica"));

@@ -298,8 +298,9 @@ void run(const char* engine, const ConnectionSettings& settings)
                                                  FoldedSearch::sqliteIndexTable({QStringLiteral("tbgPessoa"),
                                                                                  QStringLiteral("idPessoa"),
                                                                                  QStringLiteral("nmPessoa")}),
-                                                 QStringLiteral("tbgPessoa WHERE flPessoaFisica = 1"),
-                                                 QStringLiteral("nmPessoaDobrado"), busca.texto),
+                                                 QStringLiteral("tbgPessoa P WHERE P.flPessoaFisica = 1"),
+                                                 QStringLiteral("P.idPessoa"), QStringLiteral("P.nmPessoaDobrado"),
+                                                 busca.texto),
                              kRepeats);
     }
     bench::clearPersons(c, QStringLiteral("tbgPessoaFisica"));

@@ -225,7 +225,7 @@ void run(const char* engine, const ConnectionSettings& settings)
                     c,
                     FoldedSearch::sqliteIndexTable({QStringLiteral("FunCausaMorte"), QStringLiteral("idCausaMorte"),
                                                     QStringLiteral("dsCausaMorte")}),
-                    QStringLiteral("FunCausaMorte N WHERE 1 = 1"),
+                    QStringLiteral("FunCausaMorte N WHERE 1 = 1"), QStringLiteral("N.idCausaMorte"),
                     FoldedSearch::folded(QStringLiteral("FunCausaMorte"), QStringLiteral("dsCausaMorte"),
                                          QStringLiteral("N")),
                     busca.texto),

@@ -275,8 +275,9 @@ void answer(CountingThread& counting, const std::shared_ptr<BackgroundJob>& job,
                 else
                     Q_EMIT owner->failed(error);
             }
+            // What waited for the counts runs on the next turn: the answer is painted first.
             if (threads().unanswered == 0)
-                releaseWaiters();
+                QTimer::singleShot(0, QCoreApplication::instance(), releaseWaiters);
         },
         Qt::QueuedConnection);
 }

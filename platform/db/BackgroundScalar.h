@@ -47,9 +47,10 @@ public:
     static int running();
     static void cancelAndWaitAll();
 
-    // Runs `then` on the asking thread once no count is unanswered (at once when none is), or
-    // when `limit` has passed, whichever comes first; never once `context` is gone. Reading that
-    // can wait (a list's rows after its page) gives way so to the count the user looks at.
+    // Runs `then` on the asking thread once no count is unanswered (at once when none is; else on
+    // the turn after the last answer, which is shown first), or when `limit` has passed,
+    // whichever comes first; never once `context` is gone. Reading that can wait (a list's rows
+    // after its page) gives way so to the count the user looks at.
     static void afterCounts(QObject* context, std::chrono::milliseconds limit, std::function<void()> then);
 
     // For tests: runs on the worker's thread once the statement gave its value, before the value
