@@ -11,7 +11,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace exq::bench {
 
@@ -77,6 +79,49 @@ inline double melhorPrevia(const std::function<void(report::Report&)>& prepara, 
             paginas = preview.pageCount();
         },
         repeats);
+}
+
+// The user's wait for a report of one dataset: its preview up to its pages (`comando` bound to
+// frxDBDataset1, template `modelo`, `variaveis` set) beside the same rows read bare, on one line
+// with its page count and its peak memory.
+inline void relataPrevia(const char* engine, const QString& rotulo, db::Connection& c,
+                         const reports::ComandoSql& comando, const QString& modelo,
+                         const std::function<void(report::Report&)>& variaveis, int repeats)
+{
+    zeraPico();
+    int paginas = 0;
+    const double previa = melhorPrevia(
+        [&](report::Report& r) {
+            r.bindQuery(QStringLiteral("frxDBDataset1"), c, comando.sql, comando.params);
+            carrega(r, modelo);
+            variaveis(r);
+        },
+        repeats, paginas);
+    const long pico = picoKb();
+    const reports::ComandoSql aberto = comando.expandido();
+    const double piso = best([&] { bareRows(c, aberto.sql, aberto.params, true); }, repeats);
+    report(engine,
+           qPrintable(QStringLiteral("detail preview, %1 (%2 pages, peak %3 kB)").arg(rotulo).arg(paginas).arg(pico)),
+           previa, piso, "the same rows read bare (goal 1.5x)");
+}
+
+// A report of one dataset written to PDF (bound and set up as relataPrevia does), its time and
+// its peak memory on one line.
+inline void relataPdf(const char* engine, const char* rotulo, db::Connection& c, const reports::ComandoSql& comando,
+                      const QString& modelo, const std::function<void(report::Report&)>& variaveis)
+{
+    QTemporaryDir pasta;
+    zeraPico();
+    const long antes = picoKb();
+    QElapsedTimer timer;
+    timer.start();
+    report::Report r;
+    r.bindQuery(QStringLiteral("frxDBDataset1"), c, comando.sql, comando.params);
+    carrega(r, modelo);
+    variaveis(r);
+    const bool feito = r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("relatorio.pdf")));
+    std::printf("%-10s %s to PDF: %s in %.1f s, peak memory %ld kB (%ld kB before)\n", engine, rotulo,
+                feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, picoKb(), antes);
 }
 
 } // namespace exq::bench

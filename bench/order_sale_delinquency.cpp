@@ -179,44 +179,16 @@ void run(const char* engine, const ConnectionSettings& settings)
         f.de = p.de;
         f.ate = p.ate;
         f.agora = agora;
-        const reports::ComandoSql detalhe = ConsultaInadimplenciaAnalitica(f);
-        bench::zeraPico();
-        int paginas = 0;
-        const double previa = bench::melhorPrevia(
-            [&](report::Report& r) {
-                r.bindQuery(QStringLiteral("frxDBDataset1"), c, detalhe.sql, detalhe.params);
-                bench::carrega(r, QStringLiteral("InadimplenciaAnalitico"));
-                variaveis(r);
-            },
-            kRepeats, paginas);
-        const long pico = bench::picoKb();
-        const reports::ComandoSql aberto = detalhe.expandido();
-        const double piso = bench::best([&] { bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
-        bench::report(engine,
-                      qPrintable(QStringLiteral("detail preview, %1 (%2 pages, peak %3 kB)")
-                                     .arg(QLatin1String(p.rotulo))
-                                     .arg(paginas)
-                                     .arg(pico)),
-                      previa, piso, "the same rows read bare (goal 1.5x)");
+        bench::relataPrevia(engine, QLatin1String(p.rotulo), c, ConsultaInadimplenciaAnalitica(f),
+                            QStringLiteral("InadimplenciaAnalitico"), variaveis, kRepeats);
     }
     {
         FiltrosOSVendaInadimplentes f;
         f.de = ano.de;
         f.ate = ano.ate;
         f.agora = agora;
-        const reports::ComandoSql detalhe = ConsultaInadimplenciaAnalitica(f);
-        QTemporaryDir pasta;
-        bench::zeraPico();
-        const long antes = bench::picoKb();
-        QElapsedTimer timer;
-        timer.start();
-        report::Report r;
-        r.bindQuery(QStringLiteral("frxDBDataset1"), c, detalhe.sql, detalhe.params);
-        bench::carrega(r, QStringLiteral("InadimplenciaAnalitico"));
-        variaveis(r);
-        const bool feito = r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("detalhe.pdf")));
-        std::printf("%-10s detail of a year to PDF: %s in %.1f s, peak memory %ld kB (%ld kB before)\n", engine,
-                    feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
+        bench::relataPdf(engine, "detail of a year", c, ConsultaInadimplenciaAnalitica(f),
+                         QStringLiteral("InadimplenciaAnalitico"), variaveis);
     }
     c.close();
 }

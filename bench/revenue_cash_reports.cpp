@@ -156,43 +156,15 @@ void run(const char* engine, const ConnectionSettings& settings)
         FiltrosAnaliticoDasOS a;
         a.de = p.de;
         a.ate = p.ate;
-        const reports::ComandoSql detalhe = ConsultaAnaliticoDasOS(a);
-        bench::zeraPico();
-        int paginas = 0;
-        const double previa = bench::melhorPrevia(
-            [&](report::Report& r) {
-                r.bindQuery(QStringLiteral("frxDBDataset1"), c, detalhe.sql, detalhe.params);
-                bench::carrega(r, QStringLiteral("AnaliticoDasOS"));
-                variaveis(r);
-            },
-            kRepeats, paginas);
-        const long pico = bench::picoKb();
-        const reports::ComandoSql aberto = detalhe.expandido();
-        const double piso = bench::best([&] { bench::bareRows(c, aberto.sql, aberto.params, true); }, kRepeats);
-        bench::report(engine,
-                      qPrintable(QStringLiteral("detail preview, %1 (%2 pages, peak %3 kB)")
-                                     .arg(QLatin1String(p.rotulo))
-                                     .arg(paginas)
-                                     .arg(pico)),
-                      previa, piso, "the same rows read bare (goal 1.5x)");
+        bench::relataPrevia(engine, QLatin1String(p.rotulo), c, ConsultaAnaliticoDasOS(a),
+                            QStringLiteral("AnaliticoDasOS"), variaveis, kRepeats);
     }
     {
         FiltrosAnaliticoDasOS a;
         a.de = ano.de;
         a.ate = ano.ate;
-        const reports::ComandoSql detalhe = ConsultaAnaliticoDasOS(a);
-        QTemporaryDir pasta;
-        bench::zeraPico();
-        const long antes = bench::picoKb();
-        QElapsedTimer timer;
-        timer.start();
-        report::Report r;
-        r.bindQuery(QStringLiteral("frxDBDataset1"), c, detalhe.sql, detalhe.params);
-        bench::carrega(r, QStringLiteral("AnaliticoDasOS"));
-        variaveis(r);
-        const bool feito = r.exportTo(report::ExportFormat::Pdf, pasta.filePath(QStringLiteral("detalhe.pdf")));
-        std::printf("%-10s detail of a year to PDF: %s in %.1f s, peak memory %ld kB (%ld kB before)\n", engine,
-                    feito ? "written" : "FAILED", timer.nsecsElapsed() / 1e9, bench::picoKb(), antes);
+        bench::relataPdf(engine, "detail of a year", c, ConsultaAnaliticoDasOS(a), QStringLiteral("AnaliticoDasOS"),
+                         variaveis);
     }
     c.close();
 }
