@@ -17,7 +17,8 @@ namespace exq::frames {
 // A grid's list read in two steps: the first page at once, so that the grid shows rows as soon
 // as they are read, and the rows after it when the window thread is next idle (or on
 // LerRestante), added after the page's (once a count running in the background is answered, or
-// after TQueryLista::EsperaPelaContagem at the latest): the grid keeps its rows, its current row and its scroll.
+// after TQueryLista::EsperaPelaContagem at the latest): the grid keeps its rows, its current row
+// and its scroll.
 // Anything that resets the list meanwhile (another search, Close) drops the step still pending,
 // so that its rows never reach the list.
 class ListaEmEtapas : public QObject {

@@ -54,9 +54,10 @@ public:
     // and the rows after them when the window thread is next idle, FatiaDoRestante rows each
     // turn so that no turn holds the window long (or all at once when the list is counted or
     // LerRestante is called), added after the page's. A count running in the background is
-    // answered first: the rest starts once it is, or after EsperaPelaContagem at the latest. The SQL's ORDER BY must be
-    // total (its key last): the second step reads the same statement from the page on, and a tie across the page's end
-    // could otherwise show a row twice or not at all.
+    // answered first: the rest starts once it is, or after EsperaPelaContagem at the latest.
+    // The SQL's ORDER BY must be total (its key last): the second step reads the same statement
+    // from the page on, and a tie across the page's end could otherwise show a row twice or not
+    // at all.
     void EmEtapas() { emEtapas_ = true; }
     // For a list read in steps whose ORDER BY is `ordem` (one column, ascending; empty when the
     // key alone orders it) and then its key `chave`: the rest reads on from the page's last row,

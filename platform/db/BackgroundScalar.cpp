@@ -275,9 +275,13 @@ void answer(CountingThread& counting, const std::shared_ptr<BackgroundJob>& job,
                 else
                     Q_EMIT owner->failed(error);
             }
-            // What waited for the counts runs on the next turn: the answer is painted first.
+            // What waited for the counts runs on the next turn, the answer painted first, unless a
+            // count asked meanwhile keeps it waiting.
             if (threads().unanswered == 0)
-                QTimer::singleShot(0, QCoreApplication::instance(), releaseWaiters);
+                QTimer::singleShot(0, QCoreApplication::instance(), [] {
+                    if (threads().unanswered == 0)
+                        releaseWaiters();
+                });
         },
         Qt::QueuedConnection);
 }
