@@ -396,6 +396,23 @@ QString MontaLinhaDigitavel(Banco banco, const QString& codigoBarras, const QStr
            u' ' + formataGrupo(campo3 + CalculaModulo10(campo3)) + u' ' + pos(5, 5) + u' ' + pos(6, 19);
 }
 
+QString CodigoBarrasDaLinha(const QString& linhaDigitavel)
+{
+    exigeDigitosComLargura(linhaDigitavel, 47, parametro::LinhaDigitavel,
+                           QStringLiteral("A linha digitável (\"%1\") deve ter 47 dígitos.").arg(linhaDigitavel));
+    // Each group with the digit that closes it: 0-8 and 9, 10-19 and 20, 21-30 and 31.
+    const QString grupos[] = {linhaDigitavel.mid(0, 9), linhaDigitavel.mid(10, 10), linhaDigitavel.mid(21, 10)};
+    const int digitos[] = {9, 20, 31};
+    for (int g = 0; g < 3; ++g) {
+        if (CalculaModulo10(grupos[g]) != linhaDigitavel.mid(digitos[g], 1))
+            falha(parametro::LinhaDigitavel, QStringLiteral("O dígito do grupo %1 da linha digitável (%2) não confere.")
+                                                 .arg(g + 1)
+                                                 .arg(linhaDigitavel.mid(digitos[g], 1)));
+    }
+    return grupos[0].left(4) + linhaDigitavel.mid(32, 1) + linhaDigitavel.mid(33, 14) + grupos[0].mid(4) + grupos[1] +
+           grupos[2];
+}
+
 QString MontaAgenciaCodCedente(Banco banco, const ParametrosCedente& c)
 {
     const QString agencia = c.agencia.trimmed();

@@ -57,6 +57,7 @@ inline constexpr QStringView Vencimento = u"Data de vencimento";
 inline constexpr QStringView Fator = u"Fator de vencimento";
 inline constexpr QStringView CampoLivre = u"Campo livre";
 inline constexpr QStringView CodigoBarras = u"Código de barras";
+inline constexpr QStringView LinhaDigitavel = u"Linha digitável";
 inline constexpr QStringView Numero = u"Número";
 } // namespace parametro
 
@@ -91,6 +92,12 @@ QString MontaCodigoBarras(Banco banco, const QString& fator, const QString& camp
 // The typeable line (54 characters, 47 digits) of a barcode. Itaú builds groups 2 and 3 from
 // the account parameter as well, so `contaCedente` is required for Itaú and ignored otherwise.
 QString MontaLinhaDigitavel(Banco banco, const QString& codigoBarras, const QString& contaCedente = {});
+
+// The 44-digit barcode a typeable line encodes, read back after the FEBRABAN layout (groups 1
+// to 3 with their modulo-10 digits, then the general check digit, the factor and the value), for
+// every bank. The line is its 47 digits, separators removed. Throws ErroBoleto when it is not 47
+// digits or a group's digit does not confer.
+QString CodigoBarrasDaLinha(const QString& linhaDigitavel);
 
 // The agency/beneficiary text printed on the boleto and stored in dsAgenciaCodCedente.
 QString MontaAgenciaCodCedente(Banco banco, const ParametrosCedente& cedente);

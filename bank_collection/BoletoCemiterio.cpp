@@ -1,6 +1,7 @@
 #include "bank_collection/BoletoCemiterio.h"
 #include "bank_collection/GeracaoCemiterio.h"
 
+#include "bank_collection/BRCode.h"
 #include "bank_collection/BoletoArithmetic.h"
 #include "bank_collection/BoletoGenerators.h"
 #include "bank_collection/BoletoTables.h"
@@ -322,10 +323,16 @@ void geraComPix(const Linha& l, const OrigemCemiterio& origem, const BoletoArgum
     dados.cdTipoChavePix = l.cdTipoChavePix;
     dados.cdChavePix = l.cdChavePix;
     dados.dsMensagemPix = l.dsMensagemPix;
-    const RespostaPIX pix = SolicitaPIXWebService(l.dsURLWebServicePIX, PreencheTBoleto(dados), opcoesPIX(origem, amb));
+    const OpcoesPIX opcoes = opcoesPIX(origem, amb);
+    const RespostaPIX pix = SolicitaPIXWebService(l.dsURLWebServicePIX, PreencheTBoleto(dados), opcoes);
 
     const TextosPix textos{textoPix(pix.codQrCode, kLarguraCodigoPix, "O código"),
                            textoPix(pix.codUrlQrCode, kLarguraLocalPix, "O endereço")};
+    // The code must pay this beneficiary this boleto's amount, or the boleto is not kept.
+    if (const QString recusa = RecusaDoPixDevolvido(
+            pix.codQrCode, pix.codUrlQrCode, {l.cdChavePix, opcoes.servidores.servidores(), l.vlBoleto, l.nmCedente});
+        !recusa.isEmpty())
+        throw ErroPIX(QStringLiteral("O PIX devolvido pelo serviço não é deste boleto: ") + recusa + u'.');
     db::Transaction tx(conn);
     armazena(conn, nn, l, c, origem, a, QStringLiteral("PX"), amb.idUsuario, textos);
     tx.commit();

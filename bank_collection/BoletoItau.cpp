@@ -1,10 +1,12 @@
 #include "bank_collection/BoletoItau.h"
 
+#include "bank_collection/BRCode.h"
 #include "bank_collection/BoletoArithmetic.h"
 #include "bank_collection/BoletoGenerators.h"
 #include "bank_collection/BoletoTables.h"
 #include "bank_collection/webapi/BoletoPIX.h"
 #include "core/services/RightsServices.h"
+#include "core/services/ServidoresPermitidos.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -82,12 +84,36 @@ void markRegistered(BoletoInProgress& b)
     runProcedure(sp);
 }
 
+// The parts of an Itaú barcode (1-based positions) that, beside the bank, must be those the
+// program composed for the boleto: the currency, the due-date factor, the amount, and the
+// beneficiary its free field names (carteira, agency, account, the agency and account's digit,
+// the fixed zeros). The our-number (23 to 30) may be the bank's own, its digit (31) checked
+// against it.
+struct CampoDoCodigoItau {
+    int de, ate;
+    const char* nome;   // "o valor"
+    const char* artigo; // "o" or "a"
+};
+constexpr CampoDoCodigoItau kCamposDoBeneficiarioItau[] = {
+    {4, 4, "a moeda", "a"},
+    {6, 9, "o fator de vencimento", "o"},
+    {10, 19, "o valor", "o"},
+    {20, 22, "a carteira", "a"},
+    {32, 35, "a agência", "a"},
+    {36, 40, "a conta", "a"},
+    {41, 41, "o dígito da agência e conta", "o"},
+    {42, 44, "o fim do campo livre", "o"},
+};
+
 // Why the bank's answer is not this boleto's, or nothing when it is and may replace the
-// computed codes: a barcode and a typeable line all digits, the barcode the bank's own (341) with
-// its general check digit right, the boleto's due-date factor and amount, the line that barcode's,
-// and PIX texts that fit their columns. A reply that fails any of these is not kept: the boleto
-// stays queued with its own codes.
-QString answerRefusal(const TBoletoPIX& pix, const BoletoInProgress& b)
+// computed codes: a barcode and a typeable line all digits; the barcode the bank's own (341)
+// with its general check digit right, carrying, part by part, what the program composed for
+// this boleto (the factor, the amount, and the branch's own carteira, agency and account), its
+// our-number digit right; the line encoding exactly that barcode; PIX texts that fit their
+// columns and pay this beneficiary (a BR Code of the configured key or a location on a
+// permitted server, the boleto's amount, the beneficiary's name). A reply that fails any of
+// these is not kept: the boleto stays queued with its own codes.
+QString answerRefusal(const TBoletoPIX& pix, const BoletoInProgress& b, const QStringList& servidores)
 {
     static const QRegularExpression barcodeDigits(QStringLiteral("^[0-9]{44}$"));
     static const QRegularExpression lineDigits(QStringLiteral("^[0-9]{47}$"));
@@ -102,21 +128,26 @@ QString answerRefusal(const TBoletoPIX& pix, const BoletoInProgress& b)
     if (barras.mid(4, 1) != CalculaDACCodigoBarras(barras.left(4) + barras.mid(5)))
         return QStringLiteral("o dígito verificador geral do código de barras devolvido (%1) não confere")
             .arg(barras.mid(4, 1));
+    const QString& proprio = b.cdCodBarras;
+    for (const CampoDoCodigoItau& c : kCamposDoBeneficiarioItau) {
+        const QString devolvido = barras.mid(c.de - 1, c.ate - c.de + 1);
+        const QString composto = proprio.mid(c.de - 1, c.ate - c.de + 1);
+        if (devolvido != composto)
+            return QStringLiteral("%1 do código de barras devolvido (%2) não é %3 do boleto gerado (%4): o código "
+                                  "não é deste beneficiário e deste boleto")
+                .arg(QString::fromUtf8(c.nome), devolvido, QString::fromUtf8(c.artigo), composto);
+    }
+    // Agency, account, carteira and our-number: positions 32-35, 36-40, 20-22 and 23-30.
+    if (barras.mid(30, 1) !=
+        CalculaModulo10(barras.mid(31, 4) + barras.mid(35, 5) + barras.mid(19, 3) + barras.mid(22, 8)))
+        return QStringLiteral("o dígito do nosso número do código de barras devolvido (%1) não confere")
+            .arg(barras.mid(30, 1));
     try {
-        const QString fator = CalculaFatorVencimento(b.dtVencimento);
-        if (barras.mid(5, 4) != fator)
-            return QStringLiteral("o fator de vencimento do código de barras devolvido (%1) não é o do boleto (%2)")
-                .arg(barras.mid(5, 4), fator);
-        const QString valor = MontaCampoValor(b.vlBoleto);
-        if (barras.mid(9, 10) != valor)
-            return QStringLiteral("o valor do código de barras devolvido (%1 centavos) não é o do boleto (%2)")
-                .arg(QString::number(barras.mid(9, 10).toLongLong()), b.vlBoleto.toString());
-        QString linha = MontaLinhaDigitavel(Banco::Itau, barras, b.cdContaCedente);
-        linha.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-        if (linha != pix.LinhaDigitavelNumerica)
+        if (CodigoBarrasDaLinha(pix.LinhaDigitavelNumerica) != barras)
             return QStringLiteral("a linha digitável devolvida não corresponde ao código de barras devolvido");
     } catch (const ErroBoleto& e) {
-        return QStringLiteral("o código de barras devolvido não serve a este boleto: ") + e.mensagem();
+        return QStringLiteral("a linha digitável devolvida não corresponde ao código de barras devolvido: ") +
+               e.mensagem();
     }
     if (pix.CodQrcode.size() > kLarguraCodigoPix)
         return QStringLiteral("o código PIX devolvido tem %1 caracteres; cabem %2")
@@ -126,7 +157,7 @@ QString answerRefusal(const TBoletoPIX& pix, const BoletoInProgress& b)
         return QStringLiteral("o endereço do PIX devolvido tem %1 caracteres; cabem %2")
             .arg(pix.CodUrlQrCode.size())
             .arg(kLarguraLocalPix);
-    return {};
+    return RecusaDoPixDevolvido(pix.CodQrcode, pix.CodUrlQrCode, {pix.CdChavePIX, servidores, b.vlBoleto, b.nmCedente});
 }
 
 // Runs after the commit with the switch on; the boleto is queued as "01" already. Whatever
@@ -142,7 +173,8 @@ bool registerWithPix(BoletoInProgress& b, QString& Erro)
         pix.PostBoletoPIX();
         if (!pix.PostBoletoPIXResult) {
             reason = pix.GetTokenError.isEmpty() ? pix.PostBoletoPIXError : pix.GetTokenError;
-        } else if (reason = answerRefusal(pix, b); reason.isEmpty()) {
+        } else if (reason = answerRefusal(pix, b, ServidoresPermitidos(b.environment.setting).servidores());
+                   reason.isEmpty()) {
             try {
                 db::Transaction tx(*b.environment.connection);
                 storeBankAnswer(pix, b);

@@ -1,13 +1,12 @@
 #include "bank_collection/SafraPix.h"
 
-#include "core/services/TextServices.h"
+#include "bank_collection/BRCode.h"
 
 namespace exq::boleto {
 
 namespace {
 
 constexpr int kMaximoDoValor = 99; // a field's length has two decimal digits
-const QString kIdentificadorPix = QStringLiteral("br.gov.bcb.pix");
 const QString kCaminho = QStringLiteral("/qr/c/cobv/0");
 
 bool letraOuDigito(QChar c)
@@ -41,12 +40,6 @@ bool caminhoSimples(QStringView caminho)
     return !caminho.contains(u"//");
 }
 
-// Tag, two-digit length and value.
-QString campo(const QString& tag, const QString& valor)
-{
-    return tag + QStringLiteral("%1").arg(valor.size(), 2, 10, QLatin1Char('0')) + valor;
-}
-
 } // namespace
 
 QString LocalizacaoPixSafra(const QString& host, const QString& campoLivre)
@@ -73,7 +66,7 @@ QString LocalizacaoPixSafra(const QString& host, const QString& campoLivre)
                           .arg(host.trimmed()));
     const QString localizacao = texto + kCaminho + campoLivre;
     // The location goes in subfield 25 inside field 26, whose whole value must fit 99 characters.
-    const int maximo = kMaximoDoValor - int(campo(QStringLiteral("00"), kIdentificadorPix).size()) - 4;
+    const int maximo = kMaximoDoValor - int(CampoBRCode(QStringLiteral("00"), kIdentificadorPix).size()) - 4;
     if (localizacao.size() > maximo)
         throw ErroPix(QStringLiteral("O endereço do PIX dos boletos do Safra (\"%1\") é longo demais: a localização "
                                      "do boleto teria %2 caracteres, e cabem %3.")
@@ -85,15 +78,18 @@ QString LocalizacaoPixSafra(const QString& host, const QString& campoLivre)
 
 QString MontaBRCodeSafra(const QString& localizacao)
 {
-    const QString conta = campo(QStringLiteral("00"), kIdentificadorPix) + campo(QStringLiteral("25"), localizacao);
-    const QString semCrc =
-        campo(QStringLiteral("00"), QStringLiteral("01")) + campo(QStringLiteral("01"), QStringLiteral("12")) +
-        campo(QStringLiteral("26"), conta) + campo(QStringLiteral("52"), QStringLiteral("0000")) +
-        campo(QStringLiteral("53"), QStringLiteral("986")) + campo(QStringLiteral("58"), QStringLiteral("BR")) +
-        campo(QStringLiteral("59"), QStringLiteral("TZ MORVALE")) +
-        campo(QStringLiteral("60"), QStringLiteral("TIRVAU")) +
-        campo(QStringLiteral("62"), campo(QStringLiteral("05"), QStringLiteral("***"))) + QStringLiteral("6304");
-    return semCrc + exq::text::CRC16CCITT(semCrc);
+    const QString conta =
+        CampoBRCode(QStringLiteral("00"), kIdentificadorPix) + CampoBRCode(QStringLiteral("25"), localizacao);
+    const QString semCrc = CampoBRCode(QStringLiteral("00"), QStringLiteral("01")) +
+                           CampoBRCode(QStringLiteral("01"), QStringLiteral("12")) +
+                           CampoBRCode(QStringLiteral("26"), conta) +
+                           CampoBRCode(QStringLiteral("52"), QStringLiteral("0000")) +
+                           CampoBRCode(QStringLiteral("53"), QStringLiteral("986")) +
+                           CampoBRCode(QStringLiteral("58"), QStringLiteral("BR")) +
+                           CampoBRCode(QStringLiteral("59"), QStringLiteral("TZ MORVALE")) +
+                           CampoBRCode(QStringLiteral("60"), QStringLiteral("TIRVAU")) +
+                           CampoBRCode(QStringLiteral("62"), CampoBRCode(QStringLiteral("05"), QStringLiteral("***")));
+    return FechaBRCode(semCrc);
 }
 
 } // namespace exq::boleto

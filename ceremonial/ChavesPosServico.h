@@ -16,8 +16,9 @@ int TipoInclusaoReclamacao();
 
 // The after-sales mailbox the complaints of after-service calls are mailed from: the deployment's
 // mail account "EmailPosVenda" (Servidor, Porta, Usuario, Senha, Endereco, CertificadoCA), or a
-// company's own, "EmailPosVenda<the company's key>", when it holds a password. Nothing of it is
-// built in; the password, a secret, is never a column of the company.
+// company's own, "EmailPosVenda<the company's key>", when it names a server or holds a password
+// (see EscolheContaPosVenda). Nothing of it is built in; the password, a secret, is never a
+// column of the company.
 inline constexpr const char* kContaPosVenda = "EmailPosVenda";
 QString SecaoContaPosVenda(int idEmpresa);
 

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -734,10 +735,13 @@ void TfrmAtendimentoPosServico::btnSalvarSemEnvioClick()
 
 namespace {
 
-// A mail account of the deployment; none while the session has no deployment settings.
-exq::net::MailAccount ContaDaImplantacao(const QString& secao)
+// The account a company's complaints go through (see EscolheContaPosVenda); none while the
+// session has no deployment settings.
+exq::ceremonial::ContaPosVenda ContaDaEmpresa(const exq::ceremonial::EmpresaPosVenda& empresa)
 {
-    return Local->Implantacao ? exq::net::mailAccountFrom(*Local->Implantacao, secao) : exq::net::MailAccount{};
+    if (!Local->Implantacao)
+        return {.recusa = QStringLiteral("Erro na configuração de e-mail: esta estação não tem Implantacao.ini.")};
+    return exq::ceremonial::EscolheContaPosVenda(empresa, *Local->Implantacao);
 }
 
 // The message's five lines, each padded to 95 characters.
@@ -766,6 +770,7 @@ void TfrmAtendimentoPosServico::CarregaConfiguracaoEmail()
     dsPorta = 0;
     dsEmailPosVenda.clear();
     idRegionalFilial_ = 0;
+    empresaPosVenda_ = {};
     try {
         exq::db::Query q(BancoPosOS(),
                          QStringLiteral("SELECT E.idEmpresa, E.nmFantasia, E.dsPorta, E.dsHost, E.dsEmailPosVenda, "
@@ -779,19 +784,18 @@ void TfrmAtendimentoPosServico::CarregaConfiguracaoEmail()
                 ListaDosEmailsDestinatarios << filial;
             idEmpresa = q.value(QStringLiteral("idEmpresa")).toInt();
             nmFantasia = q.value(QStringLiteral("nmFantasia")).toString().trimmed();
-            dsHost = q.value(QStringLiteral("dsHost")).toString().trimmed();
-            dsPorta = q.value(QStringLiteral("dsPorta")).toString().trimmed().toInt();
-            dsEmailPosVenda = q.value(QStringLiteral("dsEmailPosVenda")).toString().trimmed();
             idRegionalFilial_ = q.value(QStringLiteral("idRegional")).toInt();
+            empresaPosVenda_ = {idEmpresa, q.value(QStringLiteral("dsHost")).toString().trimmed(),
+                                q.value(QStringLiteral("dsPorta")).toString().trimmed().toInt(),
+                                q.value(QStringLiteral("dsEmailPosVenda")).toString().trimmed()};
         }
-        // A company without its own values takes the deployment's after-sales mailbox.
-        const exq::net::MailAccount padrao = ContaDaImplantacao(QLatin1String(exq::ceremonial::kContaPosVenda));
-        if (dsHost.isEmpty())
-            dsHost = padrao.server.host;
-        if (dsPorta <= 0)
-            dsPorta = padrao.server.port > 0 ? padrao.server.port : 587;
-        if (dsEmailPosVenda.isEmpty())
-            dsEmailPosVenda = padrao.address;
+        // What the company does not say comes from the account it goes through (its own section
+        // of the deployment settings, else the after-sales one).
+        const exq::ceremonial::ContaPosVenda conta = ContaDaEmpresa(empresaPosVenda_);
+        dsHost = empresaPosVenda_.dsHost.isEmpty() ? conta.servidor.host : empresaPosVenda_.dsHost;
+        dsPorta = empresaPosVenda_.dsPorta > 0 ? empresaPosVenda_.dsPorta
+                                               : (conta.servidor.port > 0 ? conta.servidor.port : 587);
+        dsEmailPosVenda = conta.remetente;
         exq::db::Query gerente(
             BancoPosOS(),
             QStringLiteral("SELECT G.dsEmailGerente, G.dsEmailSupervisor FROM cerGerenteServicoFilial GF "
@@ -881,18 +885,23 @@ bool TfrmAtendimentoPosServico::MontaRelatorio(QStringList& campos, std::vector<
 }
 
 bool TfrmAtendimentoPosServico::EnviaEmailInsatisfacao(const QStringList& campos, std::vector<QVector<QVariant>> linhas,
-                                                       const QString& tipo)
+                                                       const QString& tipo, const exq::ceremonial::ContaPosVenda& conta)
 {
     int colunaCd = 0;
     while (colunaCd < campos.size() && campos[colunaCd].compare(QStringLiteral("cdOS"), Qt::CaseInsensitive) != 0)
         ++colunaCd;
     const QString cdOS = linhas.front().value(colunaCd).toString().trimmed();
     // The PDF, written whole under a name of its own and readable by its owner only, then put in
-    // place of an older one of the same order.
+    // place of an older one of the same order. It holds the family's personal data: it goes
+    // once the message is sent or could not be.
     const QString pasta = Local->PastaTemporaria;
     QDir().mkpath(pasta);
     const QString arquivo = QDir(pasta).filePath(NomeDoPdf(idOS, Cliente));
     const QString parcial = arquivo + QStringLiteral(".parcial");
+    const auto apagaPdf = qScopeGuard([&arquivo, &parcial] {
+        QFile::remove(parcial);
+        QFile::remove(arquivo);
+    });
     try {
         exq::report::Report relatorio;
         relatorio.load(QStringLiteral("Rel_Insatisfacao_AtendimentoPosServico.fr3"),
@@ -907,27 +916,15 @@ bool TfrmAtendimentoPosServico::EnviaEmailInsatisfacao(const QStringList& campos
         if (!QFile::rename(parcial, arquivo))
             throw exq::report::ReportError(QStringLiteral("O PDF do atendimento não foi gravado em ") + arquivo);
     } catch (const exq::report::ReportError& erro) {
-        QFile::remove(parcial);
         Local->MSG_OK(QStringLiteral("Erro ao alterar o Tipo de Reclamação! \n") + erro.message(), true);
         return false;
     }
 
-    // The account: the company's server, port and sender (the login), its password from the
-    // deployment (the company's own account, else the after-sales one).
-    const exq::net::MailAccount padrao = ContaDaImplantacao(QLatin1String(exq::ceremonial::kContaPosVenda));
-    const exq::net::MailAccount daEmpresa = ContaDaImplantacao(exq::ceremonial::SecaoContaPosVenda(idEmpresa));
-    exq::net::MailServer servidor = daEmpresa.server.password.isEmpty() ? padrao.server : daEmpresa.server;
-    servidor.host = dsHost;
-    servidor.port = dsPorta;
-    servidor.user = dsEmailPosVenda;
-    if (servidor.tls.caFile.isEmpty())
-        servidor.tls.caFile = padrao.server.tls.caFile;
-
     const QString assunto =
         QStringLiteral("Script do Atendimento Pós Serviço - ") + nmFantasia + QStringLiteral(" | OS : ") + cdOS;
     exq::net::MailMessage mensagem;
-    mensagem.from = {dsEmailPosVenda, assunto};
-    mensagem.replyTo = dsEmailPosVenda;
+    mensagem.from = {conta.remetente, assunto};
+    mensagem.replyTo = conta.remetente;
     mensagem.to = ListaDosEmailsDestinatarios;
     mensagem.subject = assunto;
     mensagem.body = CorpoEmailPosOS();
@@ -938,7 +935,7 @@ bool TfrmAtendimentoPosServico::EnviaEmailInsatisfacao(const QStringList& campos
     anexo.fileName = QFileInfo(arquivo).fileName();
     anexo.contentType = QByteArrayLiteral("application/pdf");
     mensagem.attachments << anexo;
-    const exq::net::MailResult r = exq::net::Mailer(servidor).send(mensagem);
+    const exq::net::MailResult r = exq::net::Mailer(conta.servidor).send(mensagem);
     if (r.failedAt == exq::net::MailResult::Step::Connect) {
         Local->MSG_OK(QStringLiteral("Erro na conexão ou autenticação: ") + r.text, true);
         return false;
@@ -981,6 +978,17 @@ bool TfrmAtendimentoPosServico::SalvareEnviarEmail(bool ReclacamoEnvio)
     if (!Local->ValidaEmail(dsEmailPosVenda)) {
         Local->MSG_OK(
             QStringLiteral("ATENÇÃO! E-mail inválido!\nE-mail inválido, verifique as configurações de e-mail!"), true);
+        return false;
+    }
+    // The account's password goes only to its own server and login, and only to a permitted
+    // server: refused here, nothing is written and no server is reached.
+    const exq::ceremonial::ContaPosVenda conta = ContaDaEmpresa(empresaPosVenda_);
+    if (!conta.recusa.isEmpty()) {
+        Local->MSG_OK(conta.recusa, true);
+        return false;
+    }
+    if (const QString recusa = exq::net::Mailer::serverRefusal(conta.servidor); !recusa.isEmpty()) {
+        Local->MSG_OK(QStringLiteral("Erro na configuração de e-mail: ") + recusa + QLatin1Char('.'), true);
         return false;
     }
     const int escolhido = Local->CbbChave(cbbTipoReclamacao);
@@ -1026,7 +1034,7 @@ bool TfrmAtendimentoPosServico::SalvareEnviarEmail(bool ReclacamoEnvio)
         return false;
     }
     // (3) The PDF and the message, no transaction open while the server answers.
-    if (!EnviaRespostasEmail || EnviaEmailInsatisfacao(campos, std::move(linhas), tipo))
+    if (!EnviaRespostasEmail || EnviaEmailInsatisfacao(campos, std::move(linhas), tipo, conta))
         return true;
     // (4) Not sent: what (2) wrote goes.
     try {

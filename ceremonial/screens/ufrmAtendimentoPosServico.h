@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ceremonial/ContaPosVenda.h"
 #include "core/ufrmSimples.h"
 
 #include <QDateTime>
@@ -46,8 +47,9 @@ public:
     QString Cliente;
     int idFilial = 0;
     int idFilialAdministrativa = 0;
-    // The complaint e-mail's settings, made anew at each opening (the password is read from the
-    // deployment at the sending, never kept here).
+    // The complaint e-mail's settings, made anew at each opening: the company row's, else those
+    // of the account it goes through (the password and the account are read from the deployment
+    // at the sending, never kept here).
     int idEmpresa = 0;
     QString nmFantasia;
     QString dsHost;
@@ -143,10 +145,14 @@ private:
     // The report's rows of the call (dataset "PosServico"); false when the order is missing or
     // the query failed, with the message shown.
     bool MontaRelatorio(QStringList& campos, std::vector<QVector<QVariant>>& linhas);
-    // Writes the PDF and sends the message; false with the messages shown.
-    bool EnviaEmailInsatisfacao(const QStringList& campos, std::vector<QVector<QVariant>> linhas, const QString& tipo);
+    // Writes the PDF, sends the message through `conta` and deletes the PDF; false with the
+    // messages shown.
+    bool EnviaEmailInsatisfacao(const QStringList& campos, std::vector<QVector<QVariant>> linhas, const QString& tipo,
+                                const exq::ceremonial::ContaPosVenda& conta);
 
     int idRegionalFilial_ = 0;
+    // The company row's own mail settings as read at the opening, before any default.
+    exq::ceremonial::EmpresaPosVenda empresaPosVenda_;
     QString dtOSTexto_;
     QString falecido_;
     QString telefones_;

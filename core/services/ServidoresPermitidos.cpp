@@ -3,12 +3,11 @@
 #include "core/Geral.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/net/Curl.h"
-
-#include <QRegularExpression>
+#include "platform/net/PermittedHosts.h"
 
 namespace exq {
 
-const QString ServidoresPermitidos::kChave = QStringLiteral("Rede/ServidoresPermitidos");
+const QString ServidoresPermitidos::kChave = QLatin1String(net::kPermittedHostsSetting);
 
 namespace {
 
@@ -23,32 +22,15 @@ QStringList& enderecosPadrao()
     return enderecos;
 }
 
-// A host name as the list holds it: lower case, without the final dot of a full name.
-QString normalizado(QString servidor)
-{
-    servidor = servidor.trimmed().toLower();
-    while (servidor.endsWith(u'.'))
-        servidor.chop(1);
-    return servidor;
-}
-
 QStringList servidoresPadrao()
 {
     QStringList servidores;
     for (const QString& endereco : enderecosPadrao()) {
         const std::optional<net::UrlOrigin> origem = net::urlOrigin(endereco);
-        if (origem && !servidores.contains(normalizado(origem->host)))
-            servidores << normalizado(origem->host);
+        if (origem && !servidores.contains(net::normalizedHost(origem->host)))
+            servidores << net::normalizedHost(origem->host);
     }
     return servidores;
-}
-
-// A host that can be shown: a plain name or address, never any of the data that a
-// malformed address carried into it.
-bool exibivel(const QString& servidor)
-{
-    static const QRegularExpression nome(QStringLiteral("^(\\[[0-9a-f:.]+\\]|[a-z0-9.-]{1,253})$"));
-    return nome.match(servidor).hasMatch();
 }
 
 } // namespace
@@ -69,13 +51,7 @@ ServidoresPermitidos::ServidoresPermitidos() : servidores_(servidoresPadrao()) {
 
 ServidoresPermitidos::ServidoresPermitidos(const Configuracao& configuracao)
 {
-    static const QRegularExpression separadores(QStringLiteral("[\\s,;]+"));
-    const QString lista = configuracao ? configuracao(kChave) : QString();
-    for (const QString& item : lista.split(separadores, Qt::SkipEmptyParts)) {
-        const QString servidor = normalizado(item);
-        if (!servidor.isEmpty() && !servidores_.contains(servidor))
-            servidores_ << servidor;
-    }
+    servidores_ = net::permittedHostList(configuracao ? configuracao(kChave) : QString());
     if (servidores_.isEmpty())
         servidores_ = servidoresPadrao();
 }
@@ -96,13 +72,13 @@ QString ServidoresPermitidos::recusa(const QString& endereco, const QString& ori
         return inicio + QStringLiteral("não é um endereço https:// válido") + fim;
     if (partes->scheme != u"https")
         return inicio + QStringLiteral("o endereço deve começar por https://") + fim;
-    const QString servidor = normalizado(partes->host);
+    const QString servidor = net::normalizedHost(partes->host);
     if (servidores_.contains(servidor))
         return {};
     return inicio +
            QStringLiteral("o servidor %1não está entre os servidores permitidos desta estação (%2 em "
                           "Implantacao.ini)")
-               .arg(exibivel(servidor) ? servidor + u' ' : QString(), kChave) +
+               .arg(net::displayableHost(servidor) ? servidor + u' ' : QString(), kChave) +
            fim;
 }
 

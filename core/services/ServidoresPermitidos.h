@@ -15,7 +15,9 @@ namespace exq {
 // workstation's own Implantacao.ini permits. The list is the setting "Rede/ServidoresPermitidos"
 // (host names separated by blanks), written by the installer; while it is empty, the servers
 // of the addresses' own default values are the permitted ones. An address read from a
-// database row therefore cannot take the data anywhere else.
+// database row therefore cannot take the data anywhere else. The mail servers pass the same
+// list in the mailer itself (exq::net::MailServer::permittedHosts), as do the PIX locations a
+// bank returns (exq::boleto::RecusaDoPixDevolvido).
 class ServidoresPermitidos {
 public:
     using Configuracao = std::function<QString(const QString& chave)>;

@@ -1,5 +1,7 @@
 #include "platform/net/Mailer.h"
 
+#include "platform/net/PermittedHosts.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -303,13 +305,36 @@ MailAccount mailAccountFrom(const exq::DeploymentSettings& settings, const QStri
     account.server.tls.caFile = text("CertificadoCA");
     account.address = text("Endereco");
     bool ok = false;
-    // A port that is not a number stays 0 and the sending says the server is not valid.
-    const int port = text("Porta").toInt(&ok);
-    account.server.port = ok ? port : 0;
+    // A port that is not a number stays 0 and the sending says the server is not valid; none
+    // given (a section nothing declared) is the submission port.
+    if (const QString port = text("Porta"); !port.isEmpty()) {
+        const int number = port.toInt(&ok);
+        account.server.port = ok ? number : 0;
+    }
     const int seconds = text("TempoLimite").toInt(&ok);
     if (ok && seconds > 0)
         account.server.timeoutSeconds = seconds;
+    account.server.permittedHosts = permittedHostList(settings.text(QLatin1String(kPermittedHostsSetting)));
+    if (account.server.permittedHosts.isEmpty() && !account.server.host.isEmpty())
+        account.server.permittedHosts << normalizedHost(account.server.host);
     return account;
+}
+
+QString Mailer::serverRefusal(const MailServer& server)
+{
+    static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9.-]+$|^\\[[0-9A-Fa-f:.]+\\]$"));
+    const QString host = server.host.trimmed();
+    if (host.isEmpty())
+        return QStringLiteral("o servidor de e-mail não está configurado");
+    if (!hostPattern.match(host).hasMatch())
+        return QStringLiteral("o servidor de e-mail \"%1\" não é válido").arg(host);
+    if (server.port < 1 || server.port > 65535)
+        return QStringLiteral("a porta do servidor de e-mail (%1) não é válida").arg(server.port);
+    if (const QString name = normalizedHost(host); !server.permittedHosts.contains(name))
+        return QStringLiteral("o servidor de e-mail %1não está entre os servidores permitidos desta estação "
+                              "(%2 em Implantacao.ini); nada foi enviado")
+            .arg(displayableHost(name) ? name + u' ' : QString(), QLatin1String(kPermittedHostsSetting));
+    return {};
 }
 
 MailResult Mailer::send(const MailMessage& message) const
@@ -327,18 +352,12 @@ MailResult Mailer::send(const MailMessage& message, const std::function<bool()>&
         result.text = why;
         return result;
     }
-    static const QRegularExpression hostPattern(QStringLiteral("^[A-Za-z0-9.-]+$|^\\[[0-9A-Fa-f:.]+\\]$"));
-    const QString host = server_.host.trimmed();
-    if (!hostPattern.match(host).hasMatch() || server_.port < 1 || server_.port > 65535) {
+    if (QString refusal = serverRefusal(server_); !refusal.isEmpty()) {
         result.failedAt = MailResult::Step::Connect;
-        if (host.isEmpty())
-            result.text = QStringLiteral("o servidor de e-mail não está configurado");
-        else if (!hostPattern.match(host).hasMatch())
-            result.text = QStringLiteral("o servidor de e-mail \"%1\" não é válido").arg(host);
-        else
-            result.text = QStringLiteral("a porta do servidor de e-mail (%1) não é válida").arg(server_.port);
+        result.text = std::move(refusal);
         return result;
     }
+    const QString host = server_.host.trimmed();
 
     CurlEasy easy;
     easy.setUrl(QStringLiteral("smtp://%1:%2").arg(host).arg(server_.port).toUtf8());

@@ -20,6 +20,10 @@ struct MailServer {
     QString password;
     // Extra trust anchors of a private authority; the server's certificate is always verified.
     TlsSettings tls;
+    // The servers the message may go to (the deployment's Rede/ServidoresPermitidos, see
+    // mailAccountFrom): a host outside the list is refused before any connection, and an
+    // empty list refuses every host.
+    QStringList permittedHosts;
     int connectTimeoutSeconds = 30;
     // The whole exchange, connection included: a server that stops answering ends the call.
     int timeoutSeconds = 120;
@@ -51,9 +55,10 @@ struct MailMessage {
     QList<MailAttachment> attachments;
 };
 
-// The outcome of one sending. Connect covers everything up to a logged-in session (address,
-// connection, STARTTLS, certificate, login, time-out before it); Send what the server refused
-// after it; Withheld that the caller's check before the message (see Mailer::send) kept it back.
+// The outcome of one sending. Connect covers everything up to a logged-in session (address, a
+// server outside the permitted ones, connection, STARTTLS, certificate, login, time-out before
+// it); Send what the server refused after it; Withheld that the caller's check before the
+// message (see Mailer::send) kept it back.
 // `text` is in Portuguese, without the account's password.
 struct MailResult {
     enum class Step { None, Message, Connect, Send, Withheld };
@@ -84,6 +89,10 @@ public:
     // with a line break, an attachment that cannot be read).
     static QByteArray compose(const MailMessage& message, QString* why = nullptr);
 
+    // Empty when `server` may be reached: a host name or address and a port, the host among its
+    // permitted ones. Otherwise why not, in Portuguese; send() then refuses before connecting.
+    static QString serverRefusal(const MailServer& server);
+
 private:
     MailServer server_;
 };
@@ -96,7 +105,9 @@ bool isMailAddress(const QString& address);
 // Usuario, Senha, Endereco (the account's own address, the sender), CertificadoCA (an extra
 // authority) and TempoLimite (seconds, 120). Nothing but the port and the time limit has a
 // value built in; the password, like every secret, may come in the environment
-// (EXQ_<SECTION>_SENHA) and is taken out of it at start-up.
+// (EXQ_<SECTION>_SENHA) and is taken out of it at start-up. The account's server may reach the
+// hosts of Rede/ServidoresPermitidos; while that list is empty, only the section's own Servidor,
+// which the deployment itself wrote.
 struct MailAccount {
     MailServer server;
     QString address;

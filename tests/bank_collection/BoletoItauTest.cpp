@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "tests/bank_collection/BankApiFixture.h"
 #include "tests/bank_collection/BoletoFixture.h"
+#include "tests/bank_collection/CodigoPixDeTeste.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -35,18 +36,40 @@ struct CodigosDoBanco {
     QString barras, linha, linhaFormatada;
 };
 
-CodigosDoBanco codigosDoBanco(const QDate& vencimento, Money valor, std::int64_t nossoNumero = 12345678)
+const exq::boleto::ParametrosCedente kCedenteItau{QStringLiteral("1500"), QStringLiteral("12345-8"),
+                                                  QStringLiteral("109"), QString()};
+
+CodigosDoBanco codigosDoBanco(const QDate& vencimento, Money valor, std::int64_t nossoNumero = 12345678,
+                              const exq::boleto::ParametrosCedente& cedente = kCedenteItau)
 {
     using namespace exq::boleto;
-    const QString conta = QStringLiteral("12345-8");
-    const ParametrosCedente cedente{QStringLiteral("1500"), conta, QStringLiteral("109"), QString()};
     CodigosDoBanco c;
     c.barras = MontaCodigoBarras(Banco::Itau, CalculaFatorVencimento(vencimento),
                                  MontaCampoLivre(Banco::Itau, cedente, nossoNumero), valor);
-    c.linhaFormatada = MontaLinhaDigitavel(Banco::Itau, c.barras, conta);
+    c.linhaFormatada = MontaLinhaDigitavel(Banco::Itau, c.barras, cedente.conta);
     c.linha = c.linhaFormatada;
     c.linha.remove(u'.').remove(u' ');
     return c;
+}
+
+// Another Itaú beneficiary whose agency and account digit is the fixture's own (8), so that a
+// typeable line made with the fixture's account digit still agrees with its barcode.
+exq::boleto::ParametrosCedente outroBeneficiarioItau()
+{
+    for (int conta = 54321;; ++conta) {
+        const QString agencia = QStringLiteral("1501");
+        if (exq::boleto::CalculaModulo10(agencia + QString::number(conta)) == u"8")
+            return {agencia, QString::number(conta) + QStringLiteral("-8"), QStringLiteral("109"), QString()};
+    }
+}
+
+// The PIX part of a reply: the code (by default the fixture's key, beneficiary and R$ 150,00)
+// and its location beside it.
+QByteArray pixDoBanco(const exq::test::PartesDoCodigoPix& partes = {},
+                      const QString& localizacao = QStringLiteral("127.0.0.1/qr/v2/cobv/abc"))
+{
+    return R"({"emv":")" + exq::test::CodigoPixDeTeste(partes).toUtf8() + R"(","location":")" + localizacao.toUtf8() +
+           R"("})";
 }
 
 QByteArray accepted(const CodigosDoBanco& codigos, const QByteArray& qrcode)
@@ -186,10 +209,8 @@ TEST_P(BoletoItauTest, AcceptedRegistrationKeepsTheBanksTextsOnAPixMovement)
         [&](const LocalHttpServer::Request&) { keyFiles += exq::test::filesHolding(fingerprint, folders); });
     peer.server().script(BankApiPeer::kTokenPath, {BankApiPeer::tokenReply("tok-itau", "3600")});
     const CodigosDoBanco segundo = codigosDoBanco(kAgora.date().addDays(20), Money::fromCents(990), 7);
-    peer.server().script(
-        BankApiPeer::kRegistrationPath,
-        {BankApiPeer::reply(200, accepted(codigos_, R"({"emv":"00020101PIX","location":"pix.banco/abc"})")),
-         BankApiPeer::reply(200, accepted(segundo, "null"))});
+    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted(codigos_, pixDoBanco())),
+                                                          BankApiPeer::reply(200, accepted(segundo, "null"))});
     QString erro;
     ASSERT_TRUE(geraItau(erro)) << erro.toStdString();
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
@@ -198,8 +219,8 @@ TEST_P(BoletoItauTest, AcceptedRegistrationKeepsTheBanksTextsOnAPixMovement)
     EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
     EXPECT_EQ(e.cdCodBarras, codigos_.barras);
     EXPECT_EQ(e.dsLinhaDigitavel, codigos_.linhaFormatada);
-    EXPECT_EQ(e.codQrCode.toString(), QStringLiteral("00020101PIX"));
-    EXPECT_EQ(e.codUrlQrCode.toString(), QStringLiteral("pix.banco/abc"));
+    EXPECT_EQ(e.codQrCode.toString(), exq::test::CodigoPixDeTeste({}));
+    EXPECT_EQ(e.codUrlQrCode.toString(), QStringLiteral("127.0.0.1/qr/v2/cobv/abc"));
 
     const auto registrations = peer.requestsTo(BankApiPeer::kRegistrationPath);
     ASSERT_EQ(registrations.size(), 1);
@@ -379,11 +400,15 @@ TEST_P(BoletoItauTest, RepliesWithoutTheBanksCodesAndMissingSettingsAreRecordedA
     }
 }
 
-// A reply of status 200 is kept only when it is this boleto's. Zeros with a made-up PIX code,
-// another bank's barcode, the amount or due-date factor of another boleto, a wrong general check
-// digit, a line that is not the barcode's, a PIX code or location longer than its column: the
-// boleto stays queued "01" with its own barcode and line, the reason in the diagnostics. The
-// boleto's own reply, its PIX texts as long as their columns, still registers it "PX".
+// A reply of status 200 is kept only when it is this boleto's and pays its beneficiary. Zeros
+// with a made-up PIX code, another bank's barcode, the amount or due-date factor of another
+// boleto, a wrong general check digit, a line that is not the barcode's, a PIX code or location
+// longer than its column; another Itaú beneficiary's barcode (another agency and account, the
+// boleto's amount and due date, an account digit that agrees with the line); a PIX code of
+// another key, amount or payee, with a broken CRC, with its location or the location beside it
+// on a server not permitted: the boleto stays queued "01" with its own barcode and line, the
+// reason in the diagnostics. The boleto's own reply, its PIX texts as long as their columns,
+// still registers it "PX".
 TEST_P(BoletoItauTest, OnlyAReplyThatIsTheBoletosOwnReplacesItsCodes)
 {
     const QString diagnostico = Local->PastaTemporaria + QString::fromLatin1(exq::diagnostico::kArquivo);
@@ -391,8 +416,14 @@ TEST_P(BoletoItauTest, OnlyAReplyThatIsTheBoletosOwnReplacesItsCodes)
     peer.server().route(BankApiPeer::kTokenPath, BankApiPeer::tokenReply("tok", "3600"));
     exq::test::EntraComoPrimeiroAdministrador(db());
     const QDate vencimento = kAgora.date().addDays(10);
-    const QByteArray pix = R"({"emv":"00020101PIX","location":"pix.banco/abc"})";
-    const auto pixDe = [](int codigo, int local) {
+    // The PIX part of the boleto of `valor`, with `partes` changed.
+    const auto pixDe = [](Money valor, exq::test::PartesDoCodigoPix partes = {},
+                          const QString& localizacao = QStringLiteral("127.0.0.1/qr/v2/cobv/abc")) {
+        if (partes.valor == exq::test::PartesDoCodigoPix().valor)
+            partes.valor = valor.toPlainString();
+        return pixDoBanco(partes, localizacao);
+    };
+    const auto textosLongos = [](int codigo, int local) {
         return R"({"emv":")" + QByteArray(codigo, 'E') + R"(","location":")" + QByteArray(local, 'L') + R"("})";
     };
     // The barcode with its general check digit made again for the digits it now has.
@@ -414,36 +445,84 @@ TEST_P(BoletoItauTest, OnlyAReplyThatIsTheBoletosOwnReplacesItsCodes)
          },
          "não do Itaú (341)"},
         {"código de outro banco",
-         [&](const CodigosDoBanco& proprio, Money) {
-             return accepted({comDigitoGeral(QStringLiteral("237") + proprio.barras.mid(3)), proprio.linha, {}}, pix);
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             return accepted({comDigitoGeral(QStringLiteral("237") + proprio.barras.mid(3)), proprio.linha, {}},
+                             pixDe(valor));
          },
          "do banco 237"},
         {"valor de outro boleto",
          [&](const CodigosDoBanco&, Money valor) {
-             return accepted(codigosDoBanco(vencimento, valor + Money::fromCents(1)), pix);
+             return accepted(codigosDoBanco(vencimento, valor + Money::fromCents(1)), pixDe(valor));
          },
          "o valor do código de barras"},
         {"vencimento de outro boleto",
          [&](const CodigosDoBanco&, Money valor) {
-             return accepted(codigosDoBanco(vencimento.addDays(1), valor), pix);
+             return accepted(codigosDoBanco(vencimento.addDays(1), valor), pixDe(valor));
          },
          "o fator de vencimento"},
         {"dígito geral errado",
-         [&](const CodigosDoBanco& proprio, Money) {
+         [&](const CodigosDoBanco& proprio, Money valor) {
              QString barras = proprio.barras;
              barras[4] = QChar(u'0' + (barras[4].digitValue() + 1) % 10);
-             return accepted({barras, proprio.linha, {}}, pix);
+             return accepted({barras, proprio.linha, {}}, pixDe(valor));
          },
          "dígito verificador geral"},
         {"linha de outro código",
          [&](const CodigosDoBanco& proprio, Money valor) {
-             return accepted({proprio.barras, codigosDoBanco(vencimento, valor, 87654321).linha, {}}, pix);
+             return accepted({proprio.barras, codigosDoBanco(vencimento, valor, 87654321).linha, {}}, pixDe(valor));
          },
          "linha digitável devolvida não corresponde"},
-        {"código PIX longo", [&](const CodigosDoBanco& proprio, Money) { return accepted(proprio, pixDe(401, 10)); },
-         "código PIX"},
-        {"endereço PIX longo", [&](const CodigosDoBanco& proprio, Money) { return accepted(proprio, pixDe(10, 101)); },
+        {"código de outro beneficiário do Itaú",
+         [&](const CodigosDoBanco&, Money valor) {
+             return accepted(codigosDoBanco(vencimento, valor, 12345678, outroBeneficiarioItau()), pixDe(valor));
+         },
+         "a agência do código de barras devolvido (1501) não é a do boleto gerado (1500)"},
+        {"código PIX longo",
+         [&](const CodigosDoBanco& proprio, Money) { return accepted(proprio, textosLongos(401, 10)); }, "código PIX"},
+        {"endereço PIX longo",
+         [&](const CodigosDoBanco& proprio, Money) { return accepted(proprio, textosLongos(10, 101)); },
          "endereço do PIX"},
+        {"PIX que não é um BR Code",
+         [&](const CodigosDoBanco& proprio, Money) {
+             return accepted(proprio, R"({"emv":"00020101PIX","location":"127.0.0.1/qr/1"})");
+         },
+         "não é um BR Code válido"},
+        {"PIX de outra chave",
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             return accepted(proprio, pixDe(valor, {.chave = QStringLiteral("outra@exemplo.com.br")}));
+         },
+         "a chave do código PIX devolvido (outra@exemplo.com.br) não é a configurada"},
+        {"PIX de outro valor",
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             return accepted(proprio, pixDe(valor, {.valor = QStringLiteral("999.99")}));
+         },
+         "o valor do código PIX devolvido (R$ 999,99)"},
+        {"PIX de outro recebedor",
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             return accepted(proprio, pixDe(valor, {.nome = QStringLiteral("OUTRO RECEBEDOR")}));
+         },
+         "o recebedor do código PIX devolvido (OUTRO RECEBEDOR)"},
+        {"PIX com o CRC quebrado",
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             QByteArray resposta = pixDe(valor);
+             const qsizetype fim = resposta.indexOf(R"(",")");
+             resposta[fim - 1] = resposta[fim - 1] == '0' ? '1' : '0';
+             return accepted(proprio, resposta);
+         },
+         "o CRC do código"},
+        {"PIX com a localização em outro servidor",
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             return accepted(proprio, pixDe(valor, {.chave = QString(),
+                                                    .localizacao = QStringLiteral("pix.outro.exemplo/cobv/1"),
+                                                    .valor = QStringLiteral("999.99"),
+                                                    .nome = QStringLiteral("OUTRO RECEBEDOR")}));
+         },
+         "no servidor pix.outro.exemplo"},
+        {"localização devolvida em outro servidor",
+         [&](const CodigosDoBanco& proprio, Money valor) {
+             return accepted(proprio, pixDe(valor, {}, QStringLiteral("pix.outro.exemplo/qr/1")));
+         },
+         "a localização do PIX devolvida está no servidor pix.outro.exemplo"},
     };
     int boletos = 0;
     for (const Caso& c : cases) {
@@ -474,7 +553,13 @@ TEST_P(BoletoItauTest, OnlyAReplyThatIsTheBoletosOwnReplacesItsCodes)
     // The boleto's own reply, its PIX texts filling their columns: registered with them.
     const Money valor = Money::fromCents(3000);
     const CodigosDoBanco proprio = codigosDoBanco(vencimento, valor);
-    peer.server().script(BankApiPeer::kRegistrationPath, {BankApiPeer::reply(200, accepted(proprio, pixDe(400, 100)))});
+    const QString codigo = exq::test::CodigoPixDeTeste({.valor = valor.toPlainString(), .tamanho = 400});
+    const QString local = QStringLiteral("127.0.0.1/") + QString(90, u'L');
+    ASSERT_EQ(codigo.size(), 400);
+    peer.server().script(
+        BankApiPeer::kRegistrationPath,
+        {BankApiPeer::reply(
+            200, accepted(proprio, R"({"emv":")" + codigo.toUtf8() + R"(","location":")" + local.toUtf8() + R"("})"))});
     QString erro;
     ASSERT_TRUE(geraItau(erro, fatura(vencimento, valor))) << erro.toStdString();
     const Estado e = ultimo();
@@ -482,8 +567,8 @@ TEST_P(BoletoItauTest, OnlyAReplyThatIsTheBoletosOwnReplacesItsCodes)
     EXPECT_EQ(e.idArquivoRemessa.toInt(), 1);
     EXPECT_EQ(e.cdCodBarras, proprio.barras);
     EXPECT_EQ(e.dsLinhaDigitavel, proprio.linhaFormatada);
-    EXPECT_EQ(e.codQrCode.toString(), QString(400, u'E'));
-    EXPECT_EQ(e.codUrlQrCode.toString(), QString(100, u'L'));
+    EXPECT_EQ(e.codQrCode.toString(), codigo);
+    EXPECT_EQ(e.codUrlQrCode.toString(), local);
 }
 
 // With PIX on, the generation refuses to run inside its caller's transaction: the bank would

@@ -7,6 +7,7 @@
 #include "core/Local.h"
 #include "platform/db/Query.h"
 #include "tests/bank_collection/BoletoFixture.h"
+#include "tests/bank_collection/CodigoPixDeTeste.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <QElapsedTimer>
@@ -21,8 +22,27 @@ using exq::test::LocalHttpServer;
 using exq::test::TestPki;
 
 const QString kPrefixo = QStringLiteral("BOLETO CEMITERIO SANTANDER 134");
-const QByteArray kRespostaBoa =
-    R"({"codQrcode":"00020101021226580014br.gov.bcb.pix","codUrlQrcode":"pix.exemplo/qr/9"})";
+// The QR-code link the service answers beside the code, on the permitted stand-in.
+const QString kLinkDoPixCemiterio = QStringLiteral("127.0.0.1/qr/9");
+
+// The PIX codes that pay the registered account's and the sale prefix's beneficiaries `valor`.
+QString codigoDaConta(const QString& valor)
+{
+    return exq::test::CodigoPixDeTeste(
+        {.chave = QStringLiteral("11222333000181"), .valor = valor, .nome = QStringLiteral("CONTA FUNERARIA")});
+}
+
+QString codigoDaVenda(const QString& valor)
+{
+    return exq::test::CodigoPixDeTeste({.chave = QStringLiteral("pix@cemiterio.exemplo"),
+                                        .valor = valor,
+                                        .nome = QStringLiteral("CEMITERIO EXEMPLO LTDA")});
+}
+
+QByteArray respostaPix(const QString& codigo, const QString& link = kLinkDoPixCemiterio)
+{
+    return R"({"codQrcode":")" + codigo.toUtf8() + R"(","codUrlQrcode":")" + link.toUtf8() + R"("})";
+}
 
 class BoletoCemiterioTest : public exq::test::BoletoTest {
 protected:
@@ -205,15 +225,15 @@ TEST_P(BoletoCemiterioTest, SaleWithoutPixQueuesTheRegistrationAndCallsNoService
 
 TEST_P(BoletoCemiterioTest, AccountWithPixStoresTheTextsAndQueuesPX)
 {
-    responde(*servidor, "/conta/", kRespostaBoa);
+    responde(*servidor, "/conta/", respostaPix(codigoDaConta(QStringLiteral("150.00"))));
     // A payer without a postal code: the default one goes, with the address's own state.
     const int semCep = logradouro(QStringLiteral("00000-000"), QStringLiteral("Rua Sem, Número"));
     QString erro;
     ASSERT_TRUE(daConta(conta(true), erro, semCep)) << erro.toStdString();
     exq::db::Query q(db(), QStringLiteral("SELECT * FROM sanBoletoCemiterio"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.text("codQrCode"), QStringLiteral("00020101021226580014br.gov.bcb.pix"));
-    EXPECT_EQ(q.text("codUrlQrCode"), QStringLiteral("pix.exemplo/qr/9"));
+    EXPECT_EQ(q.text("codQrCode"), codigoDaConta(QStringLiteral("150.00")));
+    EXPECT_EQ(q.text("codUrlQrCode"), kLinkDoPixCemiterio);
     EXPECT_EQ(q.text("cdCEPSacado"), QStringLiteral("60000000"));
     EXPECT_EQ(q.text("cdUFSacado"), QStringLiteral("SP"));
     EXPECT_EQ(q.text("nmCedente"), QStringLiteral("Conta Funerária"));
@@ -246,7 +266,7 @@ TEST_P(BoletoCemiterioTest, AccountWithPixStoresTheTextsAndQueuesPX)
 
     // The sale variant with PIX on reads the address and message of parameter 8938.
     pixDaVenda(true);
-    responde(*servidor, "/venda/", kRespostaBoa);
+    responde(*servidor, "/venda/", respostaPix(codigoDaVenda(QStringLiteral("50.00"))));
     ASSERT_TRUE(venda(fatura(QDate(2025, 6, 1), Money::fromCents(5000)), erro)) << erro.toStdString();
     ASSERT_EQ(servidor->requests().size(), 2);
     EXPECT_TRUE(servidor->requests().last().target.startsWith("/venda/0033,7654321,01,"));
@@ -257,8 +277,8 @@ TEST_P(BoletoCemiterioTest, AccountWithPixStoresTheTextsAndQueuesPX)
 // 93, an account's with PIX and without, and a sale's with PIX.
 TEST_P(BoletoCemiterioTest, EveryColumnOfEachWayOfGenerating)
 {
-    responde(*servidor, "/conta/", kRespostaBoa);
-    responde(*servidor, "/venda/", kRespostaBoa);
+    responde(*servidor, "/conta/", respostaPix(codigoDaConta(QStringLiteral("150.00"))));
+    responde(*servidor, "/venda/", respostaPix(codigoDaVenda(QStringLiteral("50.00"))));
     QString erro;
     ASSERT_TRUE(venda(idFatura_, erro, Money::fromCents(1234), QDate(2025, 5, 5), 93)) << erro.toStdString();
     ASSERT_TRUE(daConta(conta(true), erro)) << erro.toStdString();
@@ -294,8 +314,8 @@ TEST_P(BoletoCemiterioTest, EveryColumnOfEachWayOfGenerating)
                           " dsinstrucoes3=- dsinstrucoes4=- dsinstrucoes5=- dsinstrucoes6=Linha seis idfilialemite=1"
                           " dtpago=- dtcredito=- vlliquido=- dttarifa=- vltarifa=- dtprocessamento=-"
                           " idusuarioprocessa=- idfatura=1 flimpresso=0 flsacadopessoafisica=1"
-                          " codqrcode=00020101021226580014br.gov.bcb.pix codurlqrcode=pix.exemplo/qr/9 vldesconto=-"
-                          " dtlimitedesconto=-"),
+                          " codqrcode=%1 codurlqrcode=%2 vldesconto=- dtlimitedesconto=-")
+            .arg(codigoDaConta(QStringLiteral("150.00")), kLinkDoPixCemiterio),
         QString::fromUtf8("idboleto=3 dslocalpagamento=Em qualquer banco nmcedente=Conta Funerária"
                           " cdcnpjcedente=11222333000181 dsagenciacodcedente=0987-6/1234567 cdcedente=13000999-1"
                           " dsenderecocedente=Rua Um, 2 dtemissao=2025-03-01T10:30:15.250"
@@ -323,8 +343,9 @@ TEST_P(BoletoCemiterioTest, EveryColumnOfEachWayOfGenerating)
                           " dsinstrucoes2=Cemitério 2 dsinstrucoes3=Cemitério 3 dsinstrucoes4=Cemitério 4"
                           " dsinstrucoes5=Cemitério 5 dsinstrucoes6=Cemitério 6 idfilialemite=1 dtpago=- dtcredito=-"
                           " vlliquido=- dttarifa=- vltarifa=- dtprocessamento=- idusuarioprocessa=- idfatura=2"
-                          " flimpresso=0 flsacadopessoafisica=1 codqrcode=00020101021226580014br.gov.bcb.pix"
-                          " codurlqrcode=pix.exemplo/qr/9 vldesconto=- dtlimitedesconto=-"),
+                          " flimpresso=0 flsacadopessoafisica=1 codqrcode=%1 codurlqrcode=%2 vldesconto=-"
+                          " dtlimitedesconto=-")
+            .arg(codigoDaVenda(QStringLiteral("50.00")), kLinkDoPixCemiterio),
         QString::fromUtf8("idboletoarquivoremessa=1 idboleto=1 idarquivoremessa=- cdmovimento=01"
                           " dtmovimento=2025-03-01T10:30:15.250 idusuariomovimento=42"),
         QString::fromUtf8("idboletoarquivoremessa=2 idboleto=2 idarquivoremessa=- cdmovimento=PX"
@@ -355,8 +376,13 @@ TEST_P(BoletoCemiterioTest, PixTextsLongerThanTheirColumnsAreRefused)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caminho);
-        const QByteArray qr(c.qr, 'Q');
-        const QByteArray url(c.url, 'u');
+        // The account's own code, filled to its length, or a text longer than the column.
+        const QByteArray qr = c.qr <= 400 ? exq::test::CodigoPixDeTeste({.chave = QStringLiteral("11222333000181"),
+                                                                         .nome = QStringLiteral("CONTA FUNERARIA"),
+                                                                         .tamanho = c.qr})
+                                                .toUtf8()
+                                          : QByteArray(c.qr, 'Q');
+        const QByteArray url = "127.0.0.1/" + QByteArray(c.url - 10, 'u');
         responde(*servidor, c.caminho, R"({"codQrcode":")" + qr + R"(","codUrlQrcode":")" + url + R"("})");
         const int antes = contaLinhas(QStringLiteral("sanBoletoCemiterio"));
         QString erro;
@@ -383,7 +409,7 @@ TEST_P(BoletoCemiterioTest, PixTextsLongerThanTheirColumnsAreRefused)
 // transaction like every generator.
 TEST_P(BoletoCemiterioTest, WithPixItRefusesToRunInsideTheCallersTransaction)
 {
-    responde(*servidor, "/conta/", kRespostaBoa);
+    responde(*servidor, "/conta/", respostaPix(codigoDaConta(QStringLiteral("150.00"))));
     const int comPix = conta(true);
     const int semPix = conta(false);
     QString erro;
@@ -435,7 +461,7 @@ TEST_P(BoletoCemiterioTest, AFailedPixRequestLeavesNothingAndTheNumberIsNotReuse
 
     // A service that does not answer in time, and one whose certificate is not trusted.
     LocalHttpServer::Route lento;
-    lento.body = kRespostaBoa;
+    lento.body = respostaPix(codigoDaConta(QStringLiteral("150.00")));
     lento.delayMs = 2500;
     servidor->routePrefix("/lento/", lento);
     setting("PIX/TempoLimite", QStringLiteral("1"));
@@ -443,7 +469,7 @@ TEST_P(BoletoCemiterioTest, AFailedPixRequestLeavesNothingAndTheNumberIsNotReuse
     EXPECT_FALSE(daConta(conta(true, QStringLiteral("/lento/")), erro));
     EXPECT_FALSE(erro.isEmpty());
     setting("PIX/CertificadoCA", QString());
-    responde(*servidor, "/conta/", kRespostaBoa);
+    responde(*servidor, "/conta/", respostaPix(codigoDaConta(QStringLiteral("150.00"))));
     EXPECT_FALSE(daConta(conta(true), erro));
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), 0);
@@ -471,9 +497,9 @@ TEST_P(BoletoCemiterioTest, APixAddressOutsideThePermittedServersIsRefusedBefore
 {
     LocalHttpServer plain;
     ASSERT_TRUE(plain.listening());
-    responde(plain, "/venda/", kRespostaBoa);
-    responde(*servidor, "/venda/", kRespostaBoa);
-    responde(*servidor, "/conta/", kRespostaBoa);
+    responde(plain, "/venda/", respostaPix(codigoDaVenda(QStringLiteral("150.00"))));
+    responde(*servidor, "/venda/", respostaPix(codigoDaVenda(QStringLiteral("150.00"))));
+    responde(*servidor, "/conta/", respostaPix(codigoDaConta(QStringLiteral("150.00"))));
     const QString porta = QString::number(servidor->port());
     pixDaVenda(true);
     const QString noParametro = QStringLiteral("Endereço recusado (vlMemo do parâmetro 8938, BOLETO CEMITERIO - PIX "
@@ -530,6 +556,58 @@ TEST_P(BoletoCemiterioTest, APixAddressOutsideThePermittedServersIsRefusedBefore
     EXPECT_EQ(servidor->requests().size(), 1);
 }
 
+// The PIX service answers a code that does not pay this boleto's beneficiary: another key, another
+// amount, another payee, a broken CRC, a location (in the code or beside it) on a server not
+// permitted. The boleto is not generated: nothing of it remains, and the reason is in Erro.
+TEST_P(BoletoCemiterioTest, APixCodeThatDoesNotPayTheBeneficiaryLeavesNothing)
+{
+    const QString proprio = codigoDaConta(QStringLiteral("150.00"));
+    QString crcQuebrado = proprio;
+    crcQuebrado[crcQuebrado.size() - 1] = crcQuebrado.back() == u'0' ? u'1' : u'0';
+    struct Caso {
+        const char* caminho;
+        QByteArray resposta;
+        QString contem;
+    };
+    const QList<Caso> casos{
+        {"/chave/",
+         respostaPix(exq::test::CodigoPixDeTeste(
+             {.chave = QStringLiteral("outra@chave.exemplo"), .nome = QStringLiteral("CONTA FUNERARIA")})),
+         QStringLiteral("a chave do código PIX devolvido (outra@chave.exemplo) não é a configurada (11222333000181)")},
+        {"/valor/", respostaPix(codigoDaConta(QStringLiteral("999.99"))),
+         QStringLiteral("o valor do código PIX devolvido (R$ 999,99) não é o do boleto (R$ 150,00)")},
+        {"/recebedor/",
+         respostaPix(exq::test::CodigoPixDeTeste(
+             {.chave = QStringLiteral("11222333000181"), .nome = QStringLiteral("OUTRO RECEBEDOR")})),
+         QStringLiteral("o recebedor do código PIX devolvido (OUTRO RECEBEDOR) não é o beneficiário do boleto "
+                        "(Conta Funerária)")},
+        {"/crc/", respostaPix(crcQuebrado), QStringLiteral("o CRC do código")},
+        {"/local/",
+         respostaPix(exq::test::CodigoPixDeTeste({.chave = QString(),
+                                                  .localizacao = QStringLiteral("pix.outro.exemplo/cobv/1"),
+                                                  .nome = QStringLiteral("CONTA FUNERARIA")})),
+         QStringLiteral("no servidor pix.outro.exemplo")},
+        {"/link/", respostaPix(proprio, QStringLiteral("https://pix.outro.exemplo/qr/9")),
+         QStringLiteral("a localização do PIX devolvida está no servidor pix.outro.exemplo")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        responde(*servidor, c.caminho, c.resposta);
+        QString erro;
+        EXPECT_FALSE(daConta(conta(true, QString::fromLatin1(c.caminho)), erro));
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("O PIX devolvido pelo serviço não é deste boleto: ")))
+            << erro.toStdString();
+        EXPECT_TRUE(erro.contains(c.contem)) << erro.toStdString();
+        EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterio")), 0);
+        EXPECT_EQ(contaLinhas(QStringLiteral("sanBoletoCemiterioArquivoRemessa")), 0);
+    }
+    // The account's own code is kept.
+    responde(*servidor, "/proprio/", respostaPix(proprio));
+    QString erro;
+    ASSERT_TRUE(daConta(conta(true, QStringLiteral("/proprio/")), erro)) << erro.toStdString();
+    EXPECT_EQ(movimentos(), QStringList{"PX/-"});
+}
+
 TEST_P(BoletoCemiterioTest, NoTransactionIsHeldWhileTheServiceAnswers)
 {
     if (engine() != exq::db::Engine::Postgres)
@@ -543,7 +621,7 @@ TEST_P(BoletoCemiterioTest, NoTransactionIsHeldWhileTheServiceAnswers)
     QString estadoDoPrimeiro;
     QString erroDoSegundo;
 
-    responde(*servidor, "/conta/", kRespostaBoa);
+    responde(*servidor, "/conta/", respostaPix(codigoDaConta(QStringLiteral("150.00"))));
     servidor->onRequest([&](const LocalHttpServer::Request&) {
         exq::db::Connection segunda(QStringLiteral("segunda_conexao"));
         segunda.open(exq::test::TestDatabase::postgresSettings(banco));

@@ -265,6 +265,8 @@ TEST_P(BoletoPorBanco, BarcodeAndTypeableLine)
     QString digitos = linha;
     digitos.remove(u'.').remove(u' ');
     EXPECT_EQ(digitos.size(), 47);
+    // The line reads back as the very barcode it was made of.
+    EXPECT_EQ(CodigoBarrasDaLinha(digitos), codigo);
 }
 
 TEST_P(BoletoPorBanco, StoredTexts)
@@ -613,6 +615,28 @@ TEST_F(BoletoLinhaDigitavelItau, RecomputesTheOurNumberDacFromTheBarcodeFields)
     alterado[30] = u'9';
     EXPECT_EQ(MontaLinhaDigitavel(Banco::Itau, alterado, cedente.conta).mid(12, 12), "01234.530051");
     EXPECT_EQ(MontaLinhaDigitavel(Banco::Bradesco, alterado).mid(12, 12), "01234.590055");
+}
+
+// A line whose group digit does not confer, or that is not 47 digits, is no barcode; a line made
+// after an our-number digit that the barcode does not carry reads back as another barcode.
+TEST_F(BoletoLinhaDigitavelItau, ALineReadsBackOnlyAsTheBarcodeItEncodes)
+{
+    QString linha = MontaLinhaDigitavel(Banco::Itau, codigo, cedente.conta);
+    linha.remove(u'.').remove(u' ');
+    ASSERT_EQ(CodigoBarrasDaLinha(linha), codigo);
+    for (const int posicao : {9, 20, 31}) {
+        SCOPED_TRACE(posicao);
+        QString trocada = linha;
+        trocada[posicao] = QChar(u'0' + (trocada[posicao].digitValue() + 1) % 10);
+        esperaErro([&] { CodigoBarrasDaLinha(trocada); }, parametro::LinhaDigitavel);
+    }
+    for (const QString& errada : {linha.left(46), linha.left(46) + u'X', QString()})
+        esperaErro([&] { CodigoBarrasDaLinha(errada); }, parametro::LinhaDigitavel);
+    QString alterado = codigo;
+    alterado[30] = u'9';
+    QString outra = MontaLinhaDigitavel(Banco::Itau, alterado, cedente.conta);
+    outra.remove(u'.').remove(u' ');
+    EXPECT_NE(CodigoBarrasDaLinha(outra), alterado);
 }
 
 TEST_F(BoletoLinhaDigitavelItau, NeedsTheAccountCheckDigitTheBarcodeCarries)

@@ -1,8 +1,11 @@
 // The complaint e-mail of an after-service call on both engines, against the SMTP stand-in on
 // loopback (STARTTLS required, the test authority): the message as received with the call's
-// PDF, the recipients, the settings, and the failures that leave nothing recorded.
+// PDF (gone from the working folder once sent), the recipients, the settings, which account a
+// company row may use (a second stand-in with an account of its own), the permitted servers, and
+// the failures that leave nothing recorded.
 #include "ceremonial/screens/ufrmAtendimentoPosServico.h"
 #include "tests/ceremonial/PosServicoFixture.h"
+#include "tests/net/MailReading.h"
 #include "tests/net/TestPeers.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/SettingsOverrides.h"
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -38,6 +42,10 @@ protected:
         db().exec(QStringLiteral("UPDATE tbgFilial SET idEmpresa = :e, dsEmailPosServico = 'filial@exequorio.test' "
                                  "WHERE idFilial = :f"),
                   {{":e", empresa}, {":f", filial}});
+        // The deployment's after-sales account is that server's, which the company row repeats.
+        conta(QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+        conta(QStringLiteral("Porta"), QString::number(correio->port()));
+        conta(QStringLiteral("Endereco"), QLatin1String(SmtpTestServer::kUser));
         conta(QStringLiteral("Senha"), QLatin1String(SmtpTestServer::kPassword));
         conta(QStringLiteral("CertificadoCA"), correio->server().tls.caFile);
         const int gerente = pessoa(QStringLiteral("GERENTE"));
@@ -71,6 +79,34 @@ protected:
     void conta(const QString& chave, const QString& valor)
     {
         ambiente.set(QLatin1String(exq::ceremonial::kContaPosVenda) + u'/' + chave, valor);
+    }
+    // The port of the deployment's account and of the company row together.
+    void porta(int numero)
+    {
+        conta(QStringLiteral("Porta"), QString::number(numero));
+        db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(numero)}});
+    }
+    // The PDFs left in the working folder.
+    QStringList pdfsNaPasta() const
+    {
+        return QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.pdf*")}, QDir::Files);
+    }
+    // The text of the PDF a received message carries, and the name it carries it under.
+    static QString textoDoAnexo(const QByteArray& mensagem, QString* nome = nullptr)
+    {
+        const qsizetype parte = mensagem.indexOf("Content-Type: application/pdf");
+        if (parte < 0)
+            return {};
+        const exq::test::mail::Parsed anexo = exq::test::mail::parse(mensagem.mid(parte));
+        if (nome)
+            *nome = exq::test::mail::decodeWords(anexo.headers.value("content-disposition"));
+        QTemporaryDir pasta;
+        QFile arquivo(pasta.filePath(QStringLiteral("anexo.pdf")));
+        if (!arquivo.open(QIODevice::WriteOnly))
+            return {};
+        arquivo.write(QByteArray::fromBase64(anexo.body.left(anexo.body.indexOf("--"))));
+        arquivo.close();
+        return exq::test::report::pdfText(arquivo.fileName()).simplified();
     }
     TfrmAtendimentoPosServico* abre(bool alterando = false)
     {
@@ -154,11 +190,12 @@ TEST_P(EmailPosServico, TheComplaintIsMailedWithTheCallsPdfToTheBranchItsManager
         EXPECT_EQ(linha.size(), 95) << linha.toStdString();
     EXPECT_TRUE(linhas[3].startsWith(QStringLiteral(" a sua insatisfação e assim saná-la.")));
 
-    // The PDF stays in the working folder, with the new subject and one block per answer.
-    const QString pdf = QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os));
-    ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(QFile::permissions(pdf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
-    const QString texto = exq::test::report::pdfText(pdf).simplified();
+    // The PDF goes with the message, with the new subject and one block per answer, under the
+    // order's and the applicant's name; it does not stay in the working folder.
+    QString nome;
+    const QString texto = textoDoAnexo(mensagem, &nome);
+    EXPECT_EQ(nome, QStringLiteral("attachment; filename=\"%1-JOSÉ DA SILVA.pdf\"").arg(os));
+    EXPECT_TRUE(pdfsNaPasta().isEmpty()) << pdfsNaPasta().join(u' ').toStdString();
     for (const char* esperado :
          {"Dados do Atendimento", "321", "JOSÉ DA SILVA", "FALECIDO 321", "Concluído", "ATRASO", "CENTRO", "Respostas",
           "Nome Confere?", "Resposta: Sim", "B - Em relação ao tempo de atendimento", "Resposta: Não",
@@ -196,6 +233,9 @@ TEST_P(EmailPosServico, RecipientsByBranchManagerAndRegional)
 TEST_P(EmailPosServico, TheSettingsComeFromTheCompanyElseTheDeployment)
 {
     db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsHost = NULL, dsPorta = NULL, dsEmailPosVenda = NULL"));
+    conta(QStringLiteral("Servidor"), QString());
+    conta(QStringLiteral("Porta"), QString());
+    conta(QStringLiteral("Endereco"), QString());
     abre();
     EXPECT_EQ(tela->dsPorta, 587);
     EXPECT_TRUE(tela->dsHost.isEmpty());
@@ -260,11 +300,10 @@ TEST_P(EmailPosServico, AFailedSendingLeavesNothingRecorded)
         {"no STARTTLS",
          [&] {
              semTls = std::make_unique<SmtpTestServer>(SmtpTestServer::Tls::Plain);
-             db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(semTls->port())}});
+             porta(semTls->port());
          },
          QStringLiteral("Erro na conexão ou autenticação: ")},
-        {"no server on the port", [&] { db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = '1'")); },
-         QStringLiteral("Erro na conexão ou autenticação: ")},
+        {"no server on the port", [&] { porta(1); }, QStringLiteral("Erro na conexão ou autenticação: ")},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -282,10 +321,11 @@ TEST_P(EmailPosServico, AFailedSendingLeavesNothingRecorded)
         EXPECT_TRUE(assuntoGravado().isNull());
         EXPECT_EQ(notas(), 0);
         EXPECT_TRUE(correio->messages().isEmpty());
+        EXPECT_TRUE(pdfsNaPasta().isEmpty()) << pdfsNaPasta().join(u' ').toStdString();
         tela.reset();
         conta(QStringLiteral("Senha"), QLatin1String(SmtpTestServer::kPassword));
         conta(QStringLiteral("CertificadoCA"), correio->server().tls.caFile);
-        db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(correio->port())}});
+        porta(correio->port());
     }
 }
 
@@ -298,8 +338,8 @@ TEST_P(EmailPosServico, ACallWithoutAnswersGivesOneEmptyBlock)
     abre(true);
     envia();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Email ATRASO Enviado com Sucesso!"));
-    const QString pdf = QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os));
-    const QString texto = exq::test::report::pdfText(pdf).simplified();
+    ASSERT_EQ(correio->messages().size(), 1);
+    const QString texto = textoDoAnexo(correio->messages().first());
     EXPECT_TRUE(texto.contains(QStringLiteral("Tipo Assunto: ATRASO"))) << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("Resposta:")), 1) << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("Observação:")), 1) << texto.toStdString();
@@ -311,7 +351,7 @@ TEST_P(EmailPosServico, AServerThatNeverAnswersLeavesNothingRecorded)
 {
     QTcpServer mudo;
     ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
-    db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(mudo.serverPort())}});
+    porta(mudo.serverPort());
     conta(QStringLiteral("TempoLimite"), QStringLiteral("2"));
     abre();
     envia();
@@ -321,6 +361,7 @@ TEST_P(EmailPosServico, AServerThatNeverAnswersLeavesNothingRecorded)
     EXPECT_TRUE(assuntoGravado().isNull());
     EXPECT_EQ(notas(), 0);
     EXPECT_TRUE(tela->isVisible());
+    EXPECT_TRUE(pdfsNaPasta().isEmpty()) << pdfsNaPasta().join(u' ').toStdString();
 }
 
 TEST_P(EmailPosServico, ThePdfsNameIsAPlainBaseName)
@@ -332,19 +373,134 @@ TEST_P(EmailPosServico, ThePdfsNameIsAPlainBaseName)
                              Caso{QStringLiteral(".."), QStringLiteral("7-_.pdf")},
                              Caso{QStringLiteral(" CONCEIÇÃO\tÁVILA "), QStringLiteral("7-CONCEIÇÃO_ÁVILA.pdf")}})
         EXPECT_EQ(TfrmAtendimentoPosServico::NomeDoPdf(7, caso.cliente), caso.nome) << caso.cliente.toStdString();
-    // A second complaint of the order replaces the file.
-    abre(true);
+    // Each complaint of the order goes with its own PDF under that name; none stays behind, not
+    // even one an earlier run left under the same name.
+    QFile velho(QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os)));
+    ASSERT_TRUE(QDir().mkpath(Local->PastaTemporaria));
+    ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+    velho.write("%PDF-1.4 velho");
+    velho.close();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        tela.reset();
+        abre(true);
+        envia();
+        ASSERT_EQ(correio->messages().size(), vez);
+        QString nome;
+        EXPECT_TRUE(textoDoAnexo(correio->messages().last(), &nome).contains(QStringLiteral("Dados do Atendimento")));
+        EXPECT_EQ(nome, QStringLiteral("attachment; filename=\"%1-JOSÉ DA SILVA.pdf\"").arg(os));
+        EXPECT_TRUE(pdfsNaPasta().isEmpty()) << pdfsNaPasta().join(u' ').toStdString();
+    }
+}
+
+// A company row (which any workstation account can write) that names another server, port or
+// sender does not take the deployment's after-sales password there: the send is refused before
+// anything is written or any server reached, naming the company's own section. With that
+// section, the company's mail goes through its own account, and the deployment's password
+// nowhere.
+TEST_P(EmailPosServico, ACompanyNamingAnotherServerNeedsItsOwnSection)
+{
+    const SmtpTestServer::Account contaSul{QStringLiteral("posvenda.sul@exequorio.test"),
+                                           QStringLiteral("Outra.Senha-29")};
+    SmtpTestServer segundo(SmtpTestServer::Tls::Required, contaSul);
+    ASSERT_TRUE(segundo.failure().isEmpty()) << segundo.failure().toStdString();
+    const QString secao = QStringLiteral("EmailPosVenda%1/").arg(empresa);
+    const QString recusa = QStringLiteral("Para esta empresa usar o seu, configure a seção [EmailPosVenda%1] de "
+                                          "Implantacao.ini (Servidor, Porta, Usuario, Senha, Endereco). Nada foi "
+                                          "enviado.")
+                               .arg(empresa);
+    struct Caso {
+        const char* nome;
+        QString porta, remetente; // the company row's
+        QString comeca;
+    };
+    const Caso casos[] = {
+        {"the second server with its sender", QString::number(segundo.port()), contaSul.user,
+         QStringLiteral("Erro na configuração de e-mail: o servidor de e-mail da empresa (tbgEmpresa.dsHost e "
+                        "dsPorta) não é o da conta [EmailPosVenda]")},
+        {"the second server with the deployment's sender", QString::number(segundo.port()),
+         QLatin1String(SmtpTestServer::kUser), QStringLiteral("Erro na configuração de e-mail: o servidor de e-mail")},
+        {"the deployment's server with another sender", QString::number(correio->port()), contaSul.user,
+         QStringLiteral("Erro na configuração de e-mail: o remetente da empresa (tbgEmpresa.dsEmailPosVenda) não é "
+                        "o da conta [EmailPosVenda]")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exq::test::resetDialogs();
+        db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p, dsEmailPosVenda = :e"),
+                  {{":p", c.porta}, {":e", c.remetente}});
+        tela.reset();
+        abre();
+        envia();
+        ASSERT_EQ(dialogs().messages().size(), 1) << dialogs().messages().join(u'\n').toStdString();
+        EXPECT_TRUE(dialogs().lastMessage().startsWith(c.comeca)) << dialogs().lastMessage().toStdString();
+        EXPECT_TRUE(dialogs().lastMessage().endsWith(recusa)) << dialogs().lastMessage().toStdString();
+        EXPECT_TRUE(tela->isVisible());
+        EXPECT_TRUE(assuntoGravado().isNull());
+        EXPECT_EQ(notas(), 0);
+        EXPECT_TRUE(pdfsNaPasta().isEmpty());
+    }
+    EXPECT_EQ(segundo.sessions(), 0);
+    EXPECT_TRUE(segundo.logins().isEmpty());
+    EXPECT_EQ(correio->sessions(), 0);
+
+    // The company's own section: its server, login and password.
+    ambiente.set(secao + QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+    ambiente.set(secao + QStringLiteral("Porta"), QString::number(segundo.port()));
+    ambiente.set(secao + QStringLiteral("Usuario"), contaSul.user);
+    ambiente.set(secao + QStringLiteral("Senha"), contaSul.password);
+    ambiente.set(secao + QStringLiteral("CertificadoCA"), segundo.server().tls.caFile);
+    db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p, dsEmailPosVenda = :e"),
+              {{":p", QString::number(segundo.port())}, {":e", contaSul.user}});
+    exq::test::resetDialogs();
+    tela.reset();
+    abre();
     envia();
-    const QString pdf = QDir(Local->PastaTemporaria).filePath(QStringLiteral("%1-JOSÉ DA SILVA.pdf").arg(os));
-    ASSERT_TRUE(QFile::exists(pdf));
-    const QDateTime primeira = QFileInfo(pdf).lastModified();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Email ATRASO Enviado com Sucesso!")});
+    EXPECT_EQ(assuntoGravado().toInt(), atraso);
+    ASSERT_EQ(segundo.messages().size(), 1);
+    EXPECT_EQ(segundo.logins(), QStringList{contaSul.user});
+    EXPECT_TRUE(segundo.envelopes().first().contains("MAIL FROM:<" + contaSul.user.toUtf8() + ">"));
+    EXPECT_EQ(correio->sessions(), 0);
+    EXPECT_TRUE(pdfsNaPasta().isEmpty());
+
+    // With its own section, the company row cannot name the deployment's server instead.
+    db().exec(QStringLiteral("UPDATE funPosOS SET idTipoAssunto = NULL"));
+    db().exec(QStringLiteral("UPDATE tbgEmpresa SET dsPorta = :p"), {{":p", QString::number(correio->port())}});
+    exq::test::resetDialogs();
     tela.reset();
     abre(true);
     envia();
-    EXPECT_EQ(correio->messages().size(), 2);
-    EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.pdf*")}).size(), 1);
-    EXPECT_GE(QFileInfo(pdf).lastModified(), primeira);
+    EXPECT_TRUE(dialogs().lastMessage().contains(QStringLiteral("não é o da seção [EmailPosVenda%1]").arg(empresa)))
+        << dialogs().lastMessage().toStdString();
+    EXPECT_EQ(correio->sessions(), 0);
+    EXPECT_EQ(segundo.messages().size(), 1);
+}
+
+// Every mail server the program reaches is one the workstation permits
+// (Rede/ServidoresPermitidos): with a list that does not name it, the send is refused before
+// anything is written or the server reached.
+TEST_P(EmailPosServico, TheMailServerMustBeAPermittedOne)
+{
+    ambiente.set(QStringLiteral("Rede/ServidoresPermitidos"), QStringLiteral("smtp.exemplo.com.br"));
+    abre();
+    envia();
+    EXPECT_EQ(dialogs().lastMessage(),
+              QStringLiteral("Erro na configuração de e-mail: o servidor de e-mail 127.0.0.1 não está entre os "
+                             "servidores permitidos desta estação (Rede/ServidoresPermitidos em Implantacao.ini); "
+                             "nada foi enviado."));
+    EXPECT_TRUE(assuntoGravado().isNull());
+    EXPECT_EQ(notas(), 0);
+    EXPECT_EQ(correio->sessions(), 0);
+    EXPECT_TRUE(pdfsNaPasta().isEmpty());
+
+    ambiente.set(QStringLiteral("Rede/ServidoresPermitidos"), QStringLiteral("smtp.exemplo.com.br 127.0.0.1"));
+    exq::test::resetDialogs();
+    tela.reset();
+    abre();
+    envia();
+    EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Email ATRASO Enviado com Sucesso!"));
+    EXPECT_EQ(correio->messages().size(), 1);
 }
 
 EXQ_INSTANTIATE_DB_TEST(EmailPosServico);

@@ -1,6 +1,7 @@
 // The mailer against the local SMTP stand-in: the message as the server received it (envelope,
 // headers, text, attachment), STARTTLS and the server's certificate required, a wrong password,
-// servers down or silent (time-out), and messages refused before anything is sent.
+// servers down or silent (time-out), messages refused before anything is sent, and servers
+// outside the permitted ones refused before a connection.
 #include "platform/net/Mailer.h"
 #include "tests/net/FtpTestServer.h"
 #include "tests/net/MailReading.h"
@@ -171,6 +172,7 @@ TEST(MailerTest, TheCheckBeforeTheMessageRunsOnlyAfterTheLoginAndCanKeepTheMessa
     exq::net::MailServer down;
     down.host = QStringLiteral("127.0.0.1");
     down.port = exq::test::closedLoopbackPort();
+    down.permittedHosts = {down.host};
     EXPECT_EQ(Mailer(down).send(claimNotice(), refuses).failedAt, Step::Connect);
     EXPECT_EQ(runs, 2);
 
@@ -216,6 +218,7 @@ TEST(MailerTest, AServerDownOrSilentEndsWithAMessageWithinTheTimeLimit)
     exq::net::MailServer down;
     down.host = QStringLiteral("127.0.0.1");
     down.port = exq::test::closedLoopbackPort();
+    down.permittedHosts = {down.host};
     const MailResult refused = Mailer(down).send(claimNotice());
     EXPECT_EQ(refused.failedAt, Step::Connect);
     EXPECT_TRUE(refused.text.contains(QStringLiteral("não foi possível conectar"))) << refused.text.toStdString();
@@ -240,6 +243,7 @@ TEST(MailerTest, AMessageThatCannotGoAsGivenIsRefusedBeforeConnecting)
     exq::net::MailServer server;
     server.host = QStringLiteral("127.0.0.1");
     server.port = exq::test::closedLoopbackPort();
+    server.permittedHosts = {server.host};
     struct Case {
         const char* what;
         std::function<void(MailMessage&)> change;
@@ -312,6 +316,67 @@ TEST(MailerTest, AnAccountReadFromTheDeploymentSettingsSendsThroughTheServer)
         Mailer(exq::net::mailAccountFrom(settings, QStringLiteral("EmailDeTeste")).server).send(m);
     EXPECT_EQ(badPort.failedAt, Step::Connect);
     EXPECT_TRUE(badPort.text.contains(QStringLiteral("porta"))) << badPort.text.toStdString();
+}
+
+// Every server the mailer reaches is one of the workstation's permitted servers
+// (Rede/ServidoresPermitidos); while that list is empty, an account read from the deployment
+// settings reaches its own Servidor only. Any other host is refused before a connection: the
+// server sees no session and no login.
+TEST(MailerTest, OnlyAPermittedServerIsReached)
+{
+    SmtpTestServer smtp;
+    EXQ_ASSERT_NO_FAILURE(smtp);
+    exq::net::seedMailAccount(QStringLiteral("EmailDeTeste"));
+    QTemporaryDir dir;
+    exq::DeploymentSettings settings(dir.path() + u'/');
+    settings.setValue(QStringLiteral("EmailDeTeste/Servidor"), QStringLiteral("127.0.0.1"));
+    settings.setValue(QStringLiteral("EmailDeTeste/Porta"), smtp.port());
+    settings.setValue(QStringLiteral("EmailDeTeste/Usuario"), QLatin1String(SmtpTestServer::kUser));
+    settings.setValue(QStringLiteral("EmailDeTeste/Senha"), QLatin1String(SmtpTestServer::kPassword));
+    settings.setValue(QStringLiteral("EmailDeTeste/Endereco"), QLatin1String(SmtpTestServer::kUser));
+    settings.setValue(QStringLiteral("EmailDeTeste/CertificadoCA"), smtp.server().tls.caFile);
+    const auto account = [&] { return exq::net::mailAccountFrom(settings, QStringLiteral("EmailDeTeste")).server; };
+    const QString refused = QStringLiteral("não está entre os servidores permitidos desta estação "
+                                           "(Rede/ServidoresPermitidos em Implantacao.ini); nada foi enviado");
+    struct Case {
+        const char* what;
+        QString list;                                      // Rede/ServidoresPermitidos
+        std::function<void(exq::net::MailServer&)> change; // what a caller did to the account
+        QString says;                                      // empty: sent
+    };
+    const Case cases[] = {
+        {"lista vazia: o servidor da própria conta", QString(), {}, QString()},
+        {"lista vazia: outro servidor no lugar do da conta", QString(),
+         [](exq::net::MailServer& s) { s.host = QStringLiteral("127.0.0.2"); },
+         QStringLiteral("o servidor de e-mail 127.0.0.2 ") + refused},
+        {"lista sem o servidor da conta",
+         QStringLiteral("smtp.exemplo.com.br"),
+         {},
+         QStringLiteral("o servidor de e-mail 127.0.0.1 ") + refused},
+        {"lista com o servidor da conta", QStringLiteral(" SMTP.exemplo.com.br.; 127.0.0.1 "), {}, QString()},
+        {"servidor sem lista alguma", QString(), [](exq::net::MailServer& s) { s.permittedHosts.clear(); },
+         QStringLiteral("o servidor de e-mail 127.0.0.1 ") + refused},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.setValue(QStringLiteral("Rede/ServidoresPermitidos"), c.list);
+        exq::net::MailServer server = account();
+        if (c.change)
+            c.change(server);
+        const int sessions = smtp.sessions();
+        const MailResult r = Mailer(server).send(claimNotice());
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(r.ok()) << r.text.toStdString();
+            EXPECT_EQ(smtp.messages().size(), ++sent);
+            continue;
+        }
+        EXPECT_EQ(r.failedAt, Step::Connect);
+        EXPECT_EQ(r.text, c.says);
+        EXPECT_EQ(smtp.sessions(), sessions) << "the refused host was reached";
+        EXPECT_EQ(smtp.messages().size(), sent);
+    }
+    EXPECT_EQ(smtp.logins(), QStringList(sent, QLatin1String(SmtpTestServer::kUser)));
 }
 
 } // namespace

@@ -96,7 +96,9 @@ net::ObjectStoreSettings S3TestServer::settings(const QString& bucket) const
     return s;
 }
 
-SmtpTestServer::SmtpTestServer(Tls tls)
+SmtpTestServer::SmtpTestServer(Tls tls) : SmtpTestServer(tls, Account{}) {}
+
+SmtpTestServer::SmtpTestServer(Tls tls, Account account) : account_(std::move(account))
 {
     if (!pki_.ok()) {
         failure_ = QStringLiteral("a autoridade de teste não foi criada (openssl)");
@@ -108,9 +110,9 @@ SmtpTestServer::SmtpTestServer(Tls tls)
     if (tls == Tls::Required)
         arguments << pki_.file(QStringLiteral("server.pem")) << pki_.file(QStringLiteral("server.key"));
     // Debian's interpreter, where python3-aiosmtpd lives, whatever python3 the PATH names first.
-    failure_ = process_.start(QStringLiteral("/usr/bin/python3"), arguments,
-                              {QStringLiteral("SMTP_PEER_USER=") + QLatin1String(kUser),
-                               QStringLiteral("SMTP_PEER_PASSWORD=") + QLatin1String(kPassword)});
+    failure_ = process_.start(
+        QStringLiteral("/usr/bin/python3"), arguments,
+        {QStringLiteral("SMTP_PEER_USER=") + account_.user, QStringLiteral("SMTP_PEER_PASSWORD=") + account_.password});
     if (!failure_.isEmpty())
         failure_ += QStringLiteral(" (instale os pacotes de scripts/packages.d/net.txt)");
     else
@@ -122,9 +124,10 @@ net::MailServer SmtpTestServer::server() const
     net::MailServer s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = port_;
-    s.user = QLatin1String(kUser);
-    s.password = QLatin1String(kPassword);
+    s.user = account_.user;
+    s.password = account_.password;
     s.tls.caFile = pki_.caFile();
+    s.permittedHosts = {s.host};
     s.connectTimeoutSeconds = 10;
     s.timeoutSeconds = 30;
     return s;
@@ -141,6 +144,24 @@ QList<QByteArray> SmtpTestServer::files(const QString& suffix) const
         out << f.readAll();
     }
     return out;
+}
+
+QStringList SmtpTestServer::lines(const QString& name) const
+{
+    QFile f(QDir(dir_.filePath(QStringLiteral("caixa"))).filePath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+int SmtpTestServer::sessions() const
+{
+    return static_cast<int>(lines(QStringLiteral("sessoes")).size());
+}
+
+QStringList SmtpTestServer::logins() const
+{
+    return lines(QStringLiteral("logins"));
 }
 
 QList<QByteArray> SmtpTestServer::messages() const

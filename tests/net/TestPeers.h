@@ -70,13 +70,23 @@ public:
     enum class Tls { Required, Plain };
     static constexpr const char* kUser = "pagamentos@exequorio.test";
     static constexpr const char* kPassword = "Senha.De.Teste-17";
+    struct Account {
+        QString user = QLatin1String(kUser);
+        QString password = QLatin1String(kPassword);
+    };
 
     explicit SmtpTestServer(Tls tls = Tls::Required);
+    SmtpTestServer(Tls tls, Account account);
 
     const QString& failure() const { return failure_; }
     int port() const { return port_; }
-    // Host, port, account and the test authority.
+    // Host, port, account and the test authority; 127.0.0.1 is a permitted server.
     net::MailServer server() const;
+
+    // The sessions that greeted the server (EHLO or HELO), and the account names of the logins
+    // tried, in order.
+    int sessions() const;
+    QStringList logins() const;
 
     // The messages received so far, in order: as sent (after the DATA dot-unstuffing) and
     // their envelopes ("MAIL FROM:<...>", "RCPT TO:<...>" lines).
@@ -85,11 +95,13 @@ public:
 
 private:
     QList<QByteArray> files(const QString& suffix) const;
+    QStringList lines(const QString& name) const;
 
     TestPki pki_;
     QTemporaryDir dir_;
     PeerProcess process_;
     QString failure_;
+    Account account_;
     int port_ = 0;
 };
 

@@ -8,7 +8,8 @@ With a certificate it requires STARTTLS before anything else and accepts AUTH (P
 only inside TLS, for the account given in the environment (SMTP_PEER_USER, SMTP_PEER_PASSWORD);
 without one it is a plain server that offers no STARTTLS. Each message received is kept in the
 folder as <n>.eml, with <n>.envelope beside it ("MAIL FROM:<...>" and one "RCPT TO:<...>" line
-per recipient). A recipient whose address begins with "recusado@" is refused (550), so that a
+per recipient); every session that greets the server adds a line to "sessoes", and every login
+tried the account name it gave to "logins" (never the password). A recipient whose address begins with "recusado@" is refused (550), so that a
 test can see a message refused after the login. Prints "pronto <port>" when it listens; stops on
 SIGTERM.
 """
@@ -25,11 +26,26 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
+def append_line(folder, name, line):
+    with open(os.path.join(folder, name), "a", encoding="utf-8") as f:
+        f.write(line + "\n")
+
+
 class KeepInFolder:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
         self.lock = threading.Lock()
+
+    async def handle_HELO(self, server, session, envelope, hostname):
+        append_line(self.folder, "sessoes", "HELO " + hostname)
+        session.host_name = hostname
+        return "250 {}".format(server.hostname)
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        append_line(self.folder, "sessoes", "EHLO " + hostname)
+        session.host_name = hostname
+        return responses
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower().startswith("recusado@"):
@@ -53,8 +69,10 @@ class KeepInFolder:
         return "250 Mensagem recebida"
 
 
-def account_check(user, password):
+def account_check(folder, user, password):
     def check(server, session, envelope, mechanism, auth_data):
+        if isinstance(auth_data, LoginPassword):
+            append_line(folder, "logins", auth_data.login.decode("utf-8", "replace"))
         if (isinstance(auth_data, LoginPassword) and auth_data.login == user
                 and auth_data.password == password):
             return AuthResult(success=True)
@@ -94,7 +112,7 @@ def main():
         user = os.environ.get("SMTP_PEER_USER", "").encode()
         password = os.environ.get("SMTP_PEER_PASSWORD", "").encode()
         options = dict(tls_context=context, require_starttls=True, auth_require_tls=True,
-                       auth_required=True, authenticator=account_check(user, password))
+                       auth_required=True, authenticator=account_check(folder, user, password))
     controller = listening(KeepInFolder(folder), port, options)
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
