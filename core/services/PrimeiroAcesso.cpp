@@ -9,12 +9,15 @@
 
 #include "core/Local.h"
 #include "core/uDM.h"
+#include "platform/app/ProgramFiles.h"
 #include "platform/app/Secrets.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
@@ -225,6 +228,22 @@ int comandoNoBanco(const QStringList& argumentos, QTextStream& saida, QTextStrea
     return comando();
 }
 
+// The set-up of a desk also says whether the installation is whole: where the report
+// templates were found, or that they are missing (the reports could not be printed).
+void InformaModelosDeRelatorio(QTextStream& saida)
+{
+    const QString pasta = ProgramFiles::reportTemplates();
+    const qsizetype modelos = QDir(pasta).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable).size();
+    if (modelos > 0) {
+        saida << "Modelos de relatório: " << modelos << " em " << pasta << Qt::endl;
+        return;
+    }
+    saida << "Atenção: os modelos de relatório não foram encontrados (procurados em "
+          << ProgramFiles::candidates(QStringLiteral("Relatorios"), QCoreApplication::applicationDirPath())
+                 .join(QStringLiteral(" e "))
+          << "); os relatórios não poderão ser impressos. Reinstale o programa." << Qt::endl;
+}
+
 } // namespace
 
 int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& saida, QTextStream& erros)
@@ -234,6 +253,7 @@ int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& s
             const PrimeiroAcesso r = PreparaPrimeiroAcesso(
                 DM->ADOConnection1, secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador)));
             saida << "Banco de dados " << Local->DataBase << " atualizado." << Qt::endl;
+            InformaModelosDeRelatorio(saida);
             if (DM->ADOConnection1.engine() == db::Engine::Postgres) {
                 const QString papel = PapelDaEstacao();
                 PreparaPapelDaEstacao(DM->ADOConnection1, papel);

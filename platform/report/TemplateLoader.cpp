@@ -1,9 +1,9 @@
 #include "platform/report/TemplateLoader.h"
 
+#include "platform/app/ProgramFiles.h"
 #include "platform/report/ChartPainter.h"
 #include "platform/report/ReportError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -348,7 +348,7 @@ private:
 
 QString TemplateLoader::templateFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Relatorios"));
+    return exq::ProgramFiles::reportTemplates();
 }
 
 QString TemplateLoader::pathFor(const QString& name)

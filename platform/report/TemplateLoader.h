@@ -11,7 +11,8 @@ namespace exq::report {
 // message in Portuguese naming the line.
 class TemplateLoader {
 public:
-    // The folder of the report templates: "Relatorios" beside the program.
+    // The folder of the report templates: "Relatorios" beside the program, or in the data
+    // folder of the prefix the program is installed in (ProgramFiles).
     static QString templateFolder();
     // The file of a template name: only a base name inside the folder, ".xml" added when the
     // name has no suffix; empty when the name cannot be one (a path, "..").
