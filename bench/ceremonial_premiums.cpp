@@ -64,11 +64,11 @@ reports::ComandoSql aMao(const Periodo& p)
         "JOIN tbgPessoa P ON P.idPessoa = CASE FN.k WHEN 1 THEN GS.idSupervisor WHEN 2 THEN GS.idUsuario "
         "ELSE GS.idCoordenador END "
         "LEFT JOIN funComissaoCerimonial B1 ON B1.idFuncaoCerimonial = FN.k AND B1.idTipoComissao = 1 "
-        "AND COALESCE(F.vlPisoCerimonial, 0) > 0 AND 100 * T.total > B1.prInicio * F.vlPisoCerimonial "
-        "AND 10000 * T.total <= (100 * B1.prFinal + 99) * F.vlPisoCerimonial "
+        "AND COALESCE(F.vlPisoCerimonial, 0) > 0 AND 100 * T.total >= B1.prInicio * F.vlPisoCerimonial "
+        "AND 100 * T.total < (B1.prFinal + 1) * F.vlPisoCerimonial "
         "LEFT JOIN funComissaoCerimonial B2 ON B2.idFuncaoCerimonial = FN.k AND B2.idTipoComissao = 2 "
-        "AND RF.piso > 0 AND 100 * RT.total > B2.prInicio * RF.piso "
-        "AND 10000 * RT.total <= (100 * B2.prFinal + 99) * RF.piso "
+        "AND RF.piso > 0 AND 100 * RT.total >= B2.prInicio * RF.piso "
+        "AND 100 * RT.total < (B2.prFinal + 1) * RF.piso "
         "ORDER BY FN.k, R.nmRegional, F.nmFilial");
     c.params.add(QStringLiteral(":de"), QDateTime(p.inicio, QTime(0, 0)));
     c.params.add(QStringLiteral(":ate"), QDateTime(p.fim.addDays(1), QTime(0, 0)));

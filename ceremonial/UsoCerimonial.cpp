@@ -2,6 +2,7 @@
 
 #include "commissions/Public.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Fold.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 
@@ -74,6 +75,13 @@ std::optional<Money> dinheiroOuNulo(const QVariant& v)
     return exq::db::asMoney(v);
 }
 
+// A name as the database's reports order it: folded (case and accents aside), then as written.
+using NomeOrdenado = std::pair<QString, QString>;
+NomeOrdenado ordenado(const QString& nome)
+{
+    return {exq::db::fold(nome), nome};
+}
+
 // Distinct orders and sales of one group.
 struct Contagem {
     std::set<qint64> ordens;
@@ -88,7 +96,8 @@ ComandoSql ComandoUsoCerimonial(const exq::db::Connection& conexao, const Filtro
     ReportFilter ordens = filtrosDaParte(QStringLiteral("o"), filtro, QStringLiteral("OS.dtOS"),
                                          QStringLiteral("SELECT 1 FROM cerCerimonial CC WHERE CC.idOS = OS.idOS"
                                                         " AND CC.idComponente = CO.idComponente"));
-    ordens.condicao({QStringLiteral("COALESCE(CM.idServico, 0) <> ?"), {filtro.servicoForaDasOrdens}});
+    // A component without a service is left out too: the condition holds only for a service.
+    ordens.condicao({QStringLiteral("CM.idServico <> ?"), {filtro.servicoForaDasOrdens}});
     const ComandoSql os = ordens.comando(
         QStringLiteral("SELECT 'O' AS Parte, OS.idOS AS idDocumento, ") + colunasComuns(d, QStringLiteral("OS.dtOS")) +
         QStringLiteral(
@@ -128,26 +137,27 @@ DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUso
     const RegrasVenda regrasVenda = parametros.regrasVenda();
 
     // Ordered as the pages list them: the user's branch, then his name.
-    using ChaveUsuario = std::tuple<QString, QString, QString, QString>; // adm., branch, name, login
-    std::map<ChaveUsuario, qint64> comissao;
-    std::map<std::pair<QString, QString>, Contagem> porFilial;
-    std::map<QString, Contagem> porComponente;
+    using ChaveUsuario = std::tuple<NomeOrdenado, NomeOrdenado, NomeOrdenado, QString>; // adm., branch, name, login
+    // Each user's allowances summed unrounded: the figure printed is rounded once.
+    std::map<ChaveUsuario, exq::commissions::Centavos> comissao;
+    std::map<std::pair<NomeOrdenado, NomeOrdenado>, Contagem> porFilial;
+    std::map<NomeOrdenado, Contagem> porComponente;
 
     const ComandoSql c = ComandoUsoCerimonial(conexao, filtro);
     exq::db::Query q(conexao, c.sql, c.params, c.plano);
     while (q.next()) {
         const bool ordem = q.value(cParte).toString() == QLatin1String("O");
         const qint64 documento = q.value(cIdDocumento).toLongLong();
-        const QString adm = q.value(cNmFilialAdministrativa).toString();
-        const QString filial = q.value(cNmFilial).toString();
+        const NomeOrdenado adm = ordenado(q.value(cNmFilialAdministrativa).toString());
+        const NomeOrdenado filial = ordenado(q.value(cNmFilial).toString());
         const Parte parte{q.value(cVlParteUsuario).toLongLong(), q.value(cVlBaseComissionada).toLongLong()};
         const std::optional<Money> vlComissao = dinheiroOuNulo(q.value(cVlComissao));
         const Money vlTotal = exq::db::asMoney(q.value(cVlTotal));
         const Money vlPago = exq::db::asMoney(q.value(cVlPago));
         const std::optional<int> flAvista = inteiroOuNulo(q.value(cFlAvista));
-        Money ajuda;
+        Centavos ajuda;
         if (parte.base <= 0) {
-            ajuda = Money();
+            ajuda = {};
         } else if (ordem) {
             ParcelaPaga p;
             p.diasAposVencimento = q.value(cDiasAposVencimento).toInt();
@@ -157,13 +167,13 @@ DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUso
             p.flAvista = flAvista;
             p.vlPago = vlPago;
             p.parte = parte;
-            ajuda = AjudaCerimonialDaOrdem(p, vlComissao, vlTotal, regrasOrdem);
+            ajuda = AjudaCerimonialDaOrdemExata(p, vlComissao, vlTotal, regrasOrdem);
         } else {
-            ajuda = PremioComponenteVenda({vlComissao, 1, flAvista, vlPago, vlTotal, parte}, regrasVenda);
+            ajuda = PremioComponenteVendaExato({vlComissao, 1, flAvista, vlPago, vlTotal, parte}, regrasVenda);
         }
-        comissao[{adm, filial, q.value(cNmUsuario).toString(), q.value(cNmLogin).toString()}] += ajuda.cents();
+        comissao[{adm, filial, ordenado(q.value(cNmUsuario).toString()), q.value(cNmLogin).toString()}] += ajuda;
         Contagem& f = porFilial[{adm, filial}];
-        Contagem& m = porComponente[q.value(cNmComponente).toString()];
+        Contagem& m = porComponente[ordenado(q.value(cNmComponente).toString())];
         (ordem ? f.ordens : f.vendas).insert(documento);
         (ordem ? m.ordens : m.vendas).insert(documento);
     }
@@ -171,22 +181,23 @@ DadosUsoCerimonial LeUsoCerimonial(exq::db::Connection& conexao, const FiltroUso
     DadosUsoCerimonial dados;
     std::vector<exq::report::Row> linhas;
     for (const auto& [chave, valor] : comissao)
-        linhas.push_back({std::get<0>(chave), std::get<1>(chave), std::get<3>(chave), std::get<2>(chave),
-                          QVariant::fromValue(valor)});
+        linhas.push_back({std::get<0>(chave).second, std::get<1>(chave).second, std::get<3>(chave),
+                          std::get<2>(chave).second, QVariant::fromValue(qint64(valor.arredondado().cents()))});
     dados.comissao = std::make_unique<exq::report::MemoryDataset>(
         QStringList{QStringLiteral("nmFilialAdministrativa"), QStringLiteral("nmFilial"), QStringLiteral("nmLogin"),
                     QStringLiteral("nmUsuario"), QStringLiteral("vlComissao")},
         std::move(linhas));
     linhas = {};
     for (const auto& [chave, contagem] : porFilial)
-        linhas.push_back({chave.first, chave.second, qint64(contagem.ordens.size()), qint64(contagem.vendas.size())});
+        linhas.push_back(
+            {chave.first.second, chave.second.second, qint64(contagem.ordens.size()), qint64(contagem.vendas.size())});
     dados.quantidade = std::make_unique<exq::report::MemoryDataset>(
         QStringList{QStringLiteral("nmFilialAdministrativa"), QStringLiteral("nmFilial"), QStringLiteral("QtdOS"),
                     QStringLiteral("QtdVenda")},
         std::move(linhas));
     linhas = {};
     for (const auto& [nome, contagem] : porComponente)
-        linhas.push_back({nome, qint64(contagem.ordens.size()), qint64(contagem.vendas.size())});
+        linhas.push_back({nome.second, qint64(contagem.ordens.size()), qint64(contagem.vendas.size())});
     dados.componente = std::make_unique<exq::report::MemoryDataset>(
         QStringList{QStringLiteral("nmComponente"), QStringLiteral("QtOS"), QStringLiteral("QtVenda")},
         std::move(linhas));

@@ -10,6 +10,20 @@ namespace exq::commissions {
 
 namespace {
 
+// A band as the tracking names it: "60 DIAS", "1 ANO", then the number of years, "5 ANOS" for the
+// last band as well.
+QString rotuloDaFaixa(int faixa)
+{
+    switch (faixa) {
+    case 0:
+        return QStringLiteral("60 DIAS");
+    case 1:
+        return QStringLiteral("1 ANO");
+    default:
+        return QStringLiteral("%1 ANOS").arg(faixa);
+    }
+}
+
 // The labelled rows.
 class DatasetAcompanhamentoMeta : public exq::report::Dataset {
 public:
@@ -29,7 +43,7 @@ public:
     {
         if (!consulta_.next(linha))
             return false;
-        linha << rotuloDoPeriodo(linha.value(faixa_).toInt());
+        linha << rotuloDaFaixa(linha.value(faixa_).toInt());
         return true;
     }
 
@@ -54,7 +68,9 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
 {
     ComandoPremiacao c;
     // The month's overdue orders, each with its agreements of status 1 made in the period summed:
-    // what was agreed and what was paid on them (live invoices paid with more than 0).
+    // what was agreed and what was paid on them (live invoices paid with more than 0). An order
+    // counted in several age bands has its agreements counted once, in the band of its oldest debt,
+    // so that every total adds up to the sum of the agreements.
     const QString linhas = QStringLiteral(
         "WITH AG AS (\n"
         "  SELECT AO.idOS, SUM(FA.vlFaturaAcordo) AS vlTotalAcordo,\n"
@@ -66,7 +82,9 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
         "  GROUP BY AO.idOS),\n"
         "X AS (\n"
         "  SELECT CA.idCompetencia, CA.idOS, CA.idFilial, CA.idRegional, CA.QtdAnoVencido AS nnFaixa, CA.vlDivida,\n"
-        "         COALESCE(AG.vlTotalAcordo, 0) AS vlTotalAcordo, COALESCE(AG.vlTotalAcordoPago, 0) AS "
+        "         CASE WHEN CA.QtdAnoVencido = MA.nnFaixa THEN COALESCE(AG.vlTotalAcordo, 0) ELSE 0 END AS "
+        "vlTotalAcordo,\n"
+        "         CASE WHEN CA.QtdAnoVencido = MA.nnFaixa THEN COALESCE(AG.vlTotalAcordoPago, 0) ELSE 0 END AS "
         "vlTotalAcordoPago,\n"
         "         F.nmFilial, F.idFilialAdministrativa, FI.nmFilialAdministrativa, R.nmRegional\n"
         "  FROM funComissaoAdimplencia CA\n"
@@ -75,6 +93,8 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
         "  LEFT JOIN tbgFilialAdministrativa FI ON FI.idFilialAdministrativa = F.idFilialAdministrativa\n"
         "  LEFT JOIN tbgRegional R ON R.idRegional = CA.idRegional\n"
         "  LEFT JOIN AG ON AG.idOS = CA.idOS\n"
+        "  JOIN (SELECT idCompetencia, idOS, MAX(QtdAnoVencido) AS nnFaixa FROM funComissaoAdimplencia\n"
+        "        GROUP BY idCompetencia, idOS) MA ON MA.idCompetencia = CA.idCompetencia AND MA.idOS = CA.idOS\n"
         "  WHERE C.dtCompetencia = :competencia\n");
     c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
     c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));

@@ -59,21 +59,30 @@ public:
                                    true, sheet_, clNone, clNone, valor);
         numeros_.insert({linha, coluna}, valor);
     }
-    // =SUMIF(<c><de>:<c><ate>, ">0") / 2 in `destino`, bold in the money format: the range holds
-    // every value twice (its row and its block's total), only positive cells count.
-    void somaPositivaPelaMetade(int linha, int destino, int coluna, int de, int ate)
+    // =SUM(<c><l1>,<c><l2>,...) of the given block totals in `destino`, bold in the money format: a
+    // total is the sum of its blocks, losses included, so that it equals the preview's. Groups of
+    // cells are nested so that no SUM takes more arguments than a spreadsheet accepts.
+    void somaDosTotais(int linha, int destino, int coluna, const QList<int>& linhasDosTotais)
     {
         const QString letra = Letra(coluna);
         double valor = 0;
-        for (int l = de; l <= ate; ++l)
-            if (const double v = numeros_.value({l, coluna}); v > 0)
-                valor += v;
+        QStringList celulas;
+        for (const int l : linhasDosTotais) {
+            valor += numeros_.value({l, coluna});
+            celulas << letra + QString::number(l);
+        }
+        constexpr qsizetype kPorSoma = 200;
+        QStringList grupos;
+        for (qsizetype i = 0; i < celulas.size(); i += kPorSoma)
+            grupos << celulas.mid(i, kPorSoma).join(u',');
+        QString formula = grupos.size() <= 1
+                              ? QStringLiteral("=SUM(%1)").arg(grupos.value(0))
+                              : QStringLiteral("=SUM(SUM(%1))").arg(grupos.join(QStringLiteral("),SUM(")));
         CellStyle estilo;
         estilo.bold = true;
         estilo.numberFormat = exq::excel::FormatoDinheiro;
-        sheet_.writeFormula(linha - 1, destino - 1,
-                            QStringLiteral("=SUMIF(%1%2:%1%3, \">0\") / 2").arg(letra).arg(de).arg(ate), estilo,
-                            valor / 2);
+        sheet_.writeFormula(linha - 1, destino - 1, formula, estilo, valor);
+        numeros_.insert({linha, destino}, valor);
         larguras_.measure(destino, QStringLiteral("R$ 000.000.000,00"));
     }
     void mescla(int linha, int de, int ate, const QString& valor, const CellStyle& estilo)
@@ -148,17 +157,18 @@ void MontaExcelDetalhado(exq::excel::ReportWorkbook& livro, const QList<LinhaDet
     constexpr int kUltimaColuna = 14; // N
 
     int r = 3;
-    int inicioFilial = 0, inicioRegional = 0;
+    int inicioFilial = 0;
+    QList<int> totaisDasFiliais; // the TOTAL rows of the open regional block
     bool blocoAberto = false;
     QString regional, filial;
     const auto totalDaFilial = [&] {
         f.texto(r, 1, QStringLiteral("TOTAL"), estilo(10, true));
         for (int c = kColunaValor; c <= kUltimaColuna; ++c)
             f.soma(r, c, inicioFilial, r - 1);
+        totaisDasFiliais.append(r);
         ++r;
     };
     const auto totaisDaRegional = [&] {
-        const int r0 = r;
         const std::pair<const char*, int> totais[] = {{"TOTAL GERAL", 5},
                                                       {"TOTAL DESCONTOS", 6},
                                                       {"TOTAL DE CUSTOS", 7},
@@ -166,9 +176,10 @@ void MontaExcelDetalhado(exq::excel::ReportWorkbook& livro, const QList<LinhaDet
                                                       {"LIQUIDEZ", 14}};
         for (const auto& [rotulo, coluna] : totais) {
             f.texto(r, 1, QString::fromUtf8(rotulo), estilo(10, true));
-            f.somaPositivaPelaMetade(r, 2, coluna, inicioRegional, r0 - 1);
+            f.somaDosTotais(r, 2, coluna, totaisDasFiliais);
             ++r;
         }
+        totaisDasFiliais.clear();
     };
     for (const LinhaDetalheCustos& l : linhas) {
         bool tituloDaRegional = false;
@@ -196,8 +207,6 @@ void MontaExcelDetalhado(exq::excel::ReportWorkbook& livro, const QList<LinhaDet
                 f.cabecalho(r, c + 1, QString::fromUtf8(cabecalhos[c].texto), cabecalhos[c].cor, 10);
             ++r;
             inicioFilial = r;
-            if (tituloDaRegional)
-                inicioRegional = r;
             filial = l.nmFilial;
             blocoAberto = true;
         }
@@ -239,9 +248,10 @@ exq::reports::ComandoSql ComandoCustosCerimonial(const FiltroResultadoCerimonial
                                  "JOIN cerGerenteServicoFilial GSF ON GSF.idFilial = CE.idFilial\n"
                                  "JOIN cerGerenteServico GS ON GS.idGerenteServico = GSF.idGerenteServico\n"
                                  "JOIN tbgRegional R ON R.idRegional = GS.idRegional\n"));
+    // A ceremonial's result as the summary counts it: its whole commission is paid.
     return exq::reports::envolve(
         cerimoniais, {.selecao = QStringLiteral("SELECT X.*, CAST(X.vlComponente - X.vlDesconto - X.vlCustos - "
-                                                "X.vlCerimonialistas * (1 - X.prc) AS BIGINT) AS vlTotal"),
+                                                "X.vlCerimonialistas AS BIGINT) AS vlTotal"),
                       .alias = QStringLiteral("X"),
                       .fim = QStringLiteral("\nORDER BY X.nmFilial, X.codigo, X.nmComponente"),
                       .valores = {}});
@@ -292,14 +302,14 @@ void MontaExcel(exq::excel::ReportWorkbook& livro, const QList<LinhaResumoCustos
     const CellStyle valor = estilo(10, false, exq::excel::FormatoDinheiro);
     int r = 4;
     int primeira = 0;
-    int ultimoTotal = 0;
+    QList<int> totaisDasRegionais;
     QString regional;
     bool blocoAberto = false;
     const auto total = [&] {
         f.texto(r, 1, QStringLiteral("TOTAL"), estilo(10, true));
         for (int c = 2; c <= 9; ++c)
             f.soma(r, c, primeira, r - 1);
-        ultimoTotal = r;
+        totaisDasRegionais.append(r);
         r += 2;
     };
     for (const LinhaResumoCustos& l : resumo) {
@@ -326,7 +336,7 @@ void MontaExcel(exq::excel::ReportWorkbook& livro, const QList<LinhaResumoCustos
         total();
         f.texto(r, 1, QStringLiteral("TOTAL GERAL"), estilo(10, true));
         for (int c = 2; c <= 9; ++c)
-            f.somaPositivaPelaMetade(r, c, c, 4, ultimoTotal);
+            f.somaDosTotais(r, c, c, totaisDasRegionais);
     }
     f.ajustaLarguras();
 }

@@ -66,12 +66,19 @@ struct Fracao {
         return r;
     }
     // Rounded half away from zero.
-    qint64 arredondado() const
+    qint64 arredondado() const { return static_cast<qint64>(arredonda(num, den)); }
+    // In units of 10^-12 cent, rounded half away from zero.
+    Centavos centavos() const
     {
-        const Inteiro q = absoluto(num) / den;
-        const Inteiro r = absoluto(num) % den;
-        const Inteiro inteiro = 2 * r >= den ? q + 1 : q;
-        return static_cast<qint64>(num < 0 ? -inteiro : inteiro);
+        return Centavos::emUnidades(arredonda(multiplica(num, Centavos::kUnidadesPorCentavo), den));
+    }
+
+    static Inteiro arredonda(Inteiro n, Inteiro d)
+    {
+        const Inteiro q = absoluto(n) / d;
+        const Inteiro r = absoluto(n) % d;
+        const Inteiro inteiro = 2 * r >= d ? q + 1 : q;
+        return n < 0 ? -inteiro : inteiro;
     }
 };
 
@@ -139,6 +146,11 @@ Money aplica(Money valor, const Taxa& taxa, const Parte& parte)
     return Money::fromCents(f.arredondado());
 }
 
+Money Centavos::arredondado() const
+{
+    return Money::fromCents(static_cast<qint64>(Fracao::arredonda(unidades_, kUnidadesPorCentavo)));
+}
+
 bool CertidaoEmOrdem(std::optional<int> flAnexoCertidao)
 {
     return !flAnexoCertidao || *flAnexoCertidao == 1;
@@ -176,40 +188,59 @@ std::optional<Taxa> TaxaDaVenda(std::optional<int> flAvista, std::optional<int> 
 
 namespace {
 
-// vlPago / vlTotal × vlComissao × taxa × parte, rounded once; 0 without a rate or allowance, and
-// for a total of 0.
-Money parteDaComissao(Money vlPago, Money vlTotal, std::optional<Money> vlComissao, const std::optional<Taxa>& taxa,
-                      const Parte& parte)
+// vlPago / vlTotal × vlComissao × taxa × parte, exact; 0 without a rate or allowance, and for a
+// total of 0.
+Fracao parteDaComissao(Money vlPago, Money vlTotal, std::optional<Money> vlComissao, const std::optional<Taxa>& taxa,
+                       const Parte& parte)
 {
     if (!taxa || !vlComissao || vlTotal.cents() == 0)
-        return Money();
-    const Fracao f = Fracao{vlPago.cents(), 1}
-                         .vezes(1, vlTotal.cents())
-                         .vezes(vlComissao->cents(), 1)
-                         .vezes(taxa->numerador, potenciaDeDez(taxa->casas))
-                         .vezes(parte.parte, parte.base);
-    return Money::fromCents(f.arredondado());
+        return {};
+    return Fracao{vlPago.cents(), 1}
+        .vezes(1, vlTotal.cents())
+        .vezes(vlComissao->cents(), 1)
+        .vezes(taxa->numerador, potenciaDeDez(taxa->casas))
+        .vezes(parte.parte, parte.base);
 }
 
-} // namespace
-
-Money PremioComponenteVenda(const ComponentePago& c, const RegrasVenda& regras)
-{
-    return parteDaComissao(c.vlPago, c.vlTotal, c.vlComissao, TaxaDaVenda(c.flAvista, c.flCerimonial, regras), c.parte);
-}
-
-Money AjudaCerimonialDaOrdem(const ParcelaPaga& p, std::optional<Money> vlComissao, Money vlTotal,
-                             const RegrasAtendente& regras)
+// The cost allowance of an order instalment, exact: the attendant's rules without the certificate.
+Fracao ajudaDaOrdem(const ParcelaPaga& p, std::optional<Money> vlComissao, Money vlTotal, const RegrasAtendente& regras)
 {
     if (p.diasAposVencimento > regras.diasTolerancia && p.dtPago >= kInicioCorteAtraso &&
         p.idFormaPagamento != regras.formaSemCorte1 && p.idFormaPagamento != regras.formaSemCorte2)
-        return Money();
+        return {};
     std::optional<Taxa> taxa;
     if (p.flAvista == 1)
         taxa = p.diasAposOrdem <= kDiasPagamentoAvista ? regras.avista : regras.outras;
     else if (p.flAvista == 0)
         taxa = regras.outras;
     return parteDaComissao(p.vlPago, vlTotal, vlComissao, taxa, p.parte);
+}
+
+} // namespace
+
+Money PremioComponenteVenda(const ComponentePago& c, const RegrasVenda& regras)
+{
+    return Money::fromCents(
+        parteDaComissao(c.vlPago, c.vlTotal, c.vlComissao, TaxaDaVenda(c.flAvista, c.flCerimonial, regras), c.parte)
+            .arredondado());
+}
+
+Centavos PremioComponenteVendaExato(const ComponentePago& c, const RegrasVenda& regras)
+{
+    return parteDaComissao(c.vlPago, c.vlTotal, c.vlComissao, TaxaDaVenda(c.flAvista, c.flCerimonial, regras), c.parte)
+        .centavos();
+}
+
+Money AjudaCerimonialDaOrdem(const ParcelaPaga& p, std::optional<Money> vlComissao, Money vlTotal,
+                             const RegrasAtendente& regras)
+{
+    return Money::fromCents(ajudaDaOrdem(p, vlComissao, vlTotal, regras).arredondado());
+}
+
+Centavos AjudaCerimonialDaOrdemExata(const ParcelaPaga& p, std::optional<Money> vlComissao, Money vlTotal,
+                                     const RegrasAtendente& regras)
+{
+    return ajudaDaOrdem(p, vlComissao, vlTotal, regras).centavos();
 }
 
 QString RegraDaVenda(std::optional<int> flAvista, int diasAposVenda)

@@ -3,7 +3,8 @@
 // The premium rules of the attendants (per paid instalment of an order) and of component sales
 // (per paid instalment of a sale and commissioned component), worked out in whole numbers from the
 // rows the reports read: amounts in cents, rates as exact decimal fractions, shares as their two
-// sums. Each amount is the exact product rounded once, half away from zero, to the cent.
+// sums. Each amount is the exact product rounded once, half away from zero, to the cent; a figure
+// that adds several shares adds them unrounded (Centavos) and is rounded once.
 
 #include "platform/db/Money.h"
 
@@ -51,6 +52,35 @@ struct Parte {
 
 // valor × taxa × parte rounded once to the cent, half away from zero.
 Money aplica(Money valor, const Taxa& taxa, const Parte& parte = {});
+
+// An amount in cents carried with twelve more decimal places, so that shares worked out exactly
+// are summed first and the figure printed is rounded once: a sum of n shares stays within
+// n × 10^-12 cent of the exact sum before that rounding.
+class Centavos {
+public:
+    Centavos() = default;
+    Centavos& operator+=(const Centavos& outro)
+    {
+        unidades_ += outro.unidades_;
+        return *this;
+    }
+    // To the cent, half away from zero.
+    Money arredondado() const;
+    bool operator==(const Centavos&) const = default;
+
+    // Units of 10^-12 cent.
+    __extension__ typedef __int128 Unidades;
+    static constexpr qint64 kUnidadesPorCentavo = 1'000'000'000'000;
+    static Centavos emUnidades(Unidades unidades)
+    {
+        Centavos c;
+        c.unidades_ = unidades;
+        return c;
+    }
+
+private:
+    Unidades unidades_ = 0;
+};
 
 // What the attendant premium of one paid instalment reads.
 struct ParcelaPaga {
@@ -110,6 +140,8 @@ std::optional<Taxa> TaxaDaVenda(std::optional<int> flAvista, std::optional<int> 
 // What the instalment releases of the component to the user: vlPago / vlTotal × vlComissao × rate
 // × share, rounded to the cent; 0 without a rate or allowance, and for a sale invoiced at 0.
 Money PremioComponenteVenda(const ComponentePago& componente, const RegrasVenda& regras);
+// The same share before rounding, for a figure that sums several.
+Centavos PremioComponenteVendaExato(const ComponentePago& componente, const RegrasVenda& regras);
 // The cost allowance a paid order instalment releases of a commissioned ceremonial component to
 // a user sharing in the order: vlPago / vlTotal × vlComissao × rate × share, rounded to the cent.
 // The rate follows the attendant's rules without the certificate: nothing for an instalment cut
@@ -118,6 +150,9 @@ Money PremioComponenteVenda(const ComponentePago& componente, const RegrasVenda&
 // allowance and for an order invoiced at 0.
 Money AjudaCerimonialDaOrdem(const ParcelaPaga& parcela, std::optional<Money> vlComissao, Money vlTotal,
                              const RegrasAtendente& regras);
+// The same allowance before rounding, for a figure that sums several.
+Centavos AjudaCerimonialDaOrdemExata(const ParcelaPaga& parcela, std::optional<Money> vlComissao, Money vlTotal,
+                                     const RegrasAtendente& regras);
 // The rule text of a sale instalment: cash paid more than the cash days after the sale is
 // "ERRO NA FORMA DE PAGAMENTO"; anything else "FORMA DE PAGAMENTO OK".
 QString RegraDaVenda(std::optional<int> flAvista, int diasAposVenda);

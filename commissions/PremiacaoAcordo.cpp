@@ -130,12 +130,19 @@ ComandoPremiacao ComandoPremiacaoAcordo(const exq::db::Connection& conexao, cons
             QStringLiteral("SELECT PG.qtdDiasAtraso, PG.cdOS, PG.idFatura, PG.vlFatura, PG.cdReferencia, PG.dtPago,\n"
                            "       PG.vlPago, CB.%1 AS vlPercentual, CB.qtdDe, PG.idFilialExecutante, PG.nmFilial,\n"
                            "       PG.nmFilialRecebedora, %2 AS idUsuario, %3 AS nmPessoa, '%4' AS nmPapel,\n"
+                           "       %5 AS chPessoa,\n"
                            "       PG.nmCidadeSolicitante, FU.nmFilial AS nmFilialUsuario, PR.vlPremiacao\n"
                            "FROM PG\n")
                 .arg(QLatin1String(papel.percentual),
                      executante ? QStringLiteral("CA.idUsuario") : QStringLiteral("PG.") + QLatin1String(papel.pessoa),
                      executante ? QStringLiteral("CA.nmFuncionario") : QStringLiteral("P.nmPessoa"),
-                     QLatin1String(papel.nome));
+                     QLatin1String(papel.nome),
+                     // The person's key the report groups by: two people of one name stay apart, one
+                     // person in two roles stays one. An executor without a user, by his payroll key.
+                     executante ? QStringLiteral("CASE WHEN CA.idUsuario IS NOT NULL THEN 'P' || CAST(CA.idUsuario "
+                                                 "AS VARCHAR(20)) ELSE 'F' || CAST(CA.idFuncionario AS VARCHAR(20)) "
+                                                 "END")
+                                : QStringLiteral("'P' || CAST(PG.%1 AS VARCHAR(20))").arg(QLatin1String(papel.pessoa)));
         if (executante) {
             // The executor's active career: the first of his open ones.
             parte += QStringLiteral(
@@ -169,7 +176,7 @@ ComandoPremiacao ComandoPremiacaoAcordo(const exq::db::Connection& conexao, cons
         c.params.add(QStringLiteral(":usuario"), filtro.idUsuario);
     c.sql = QStringLiteral("WITH PG AS (\n") + pagas + QStringLiteral(")\n") +
             partes.join(QStringLiteral("UNION ALL\n")) +
-            QStringLiteral("ORDER BY nmPessoa, cdOS, dtPago, idFatura, nmPapel, qtdDe DESC");
+            QStringLiteral("ORDER BY nmPessoa, chPessoa, cdOS, dtPago, idFatura, nmPapel, qtdDe DESC");
     return c;
 }
 

@@ -66,14 +66,21 @@ std::map<int, Money> lePisosRegionais(db::Connection& c)
 
 bool FaixaContem(const FaixaCerimonial& faixa, Money valor, Money piso)
 {
-    // share = 100 v / p; share > inicio ⟺ 100 v > inicio p; share ≤ fim + 0.99 ⟺ 10^4 v ≤ (100 fim + 99) p.
-    const Inteiro v = piso.cents() > 0 ? valor.cents() : 0;
-    const Inteiro p = piso.cents() > 0 ? piso.cents() : 1;
-    return 100 * v > Inteiro(faixa.inicio) * p && 10000 * v <= (100 * Inteiro(faixa.fim) + 99) * p;
+    // Half-open: from the start, included, to the whole percent after the end, left out, so that
+    // bands registered end to end leave no share between them. Without a floor nothing is
+    // reached: no band holds the share.
+    // share = 100 v / p; share ≥ inicio ⟺ 100 v ≥ inicio p; share < fim + 1 ⟺ 100 v < (fim + 1) p.
+    if (piso.cents() <= 0)
+        return false;
+    const Inteiro v = valor.cents();
+    const Inteiro p = piso.cents();
+    return 100 * v >= Inteiro(faixa.inicio) * p && 100 * v < (Inteiro(faixa.fim) + 1) * p;
 }
 
 qint64 PercentualDaFaixa(const std::vector<FaixaCerimonial>& faixas, int funcao, int tipo, Money valor, Money piso)
 {
+    // Of two bands holding a share (stored before they were refused, or sharing a bound as "0 to
+    // 80" and "80 to 100" do), the higher start: a band ends where the next one starts.
     const FaixaCerimonial* escolhida = nullptr;
     for (const FaixaCerimonial& f : faixas)
         if (f.funcao == funcao && f.tipo == tipo && FaixaContem(f, valor, piso) &&

@@ -33,7 +33,8 @@ struct FaixaCerimonial {
     qint64 percentual = 0; // prComissao, hundredths of a percent
 };
 
-// The band holds valor / piso × 100 (0 when piso is not positive).
+// The band holds valor / piso × 100 from its start, included, to its end + 1, left out; no band
+// holds anything against a floor that is not positive.
 bool FaixaContem(const FaixaCerimonial& faixa, Money valor, Money piso);
 // The percentage (hundredths) of the band of `funcao` and `tipo` that holds the share; 0 when none.
 qint64 PercentualDaFaixa(const std::vector<FaixaCerimonial>& faixas, int funcao, int tipo, Money valor, Money piso);

@@ -58,7 +58,7 @@ public:
         const exq::report::Row primeira = pendente_;
         auto v = [](const exq::report::Row& r, int i) { return r.value(i); };
         qint64 allowances = 0;
-        qint64 premio = 0;
+        Centavos premio;
         exq::report::Row atual = primeira;
         do {
             atual = pendente_;
@@ -74,11 +74,11 @@ public:
             c.vlTotal = exq::db::asMoney(v(atual, p_.vlTotal));
             c.parte = {v(atual, p_.vlParteUsuario).toLongLong(),
                        qMax<qint64>(1, v(atual, p_.vlBaseComissionada).toLongLong())};
-            premio += PremioComponenteVenda(c, regras_).cents();
+            premio += PremioComponenteVendaExato(c, regras_);
             temPendente_ = consulta_.next(pendente_);
         } while (temPendente_ && mesmoGrupo(primeira, pendente_));
         if (!CertidaoEmOrdem(inteiroOuNulo(v(primeira, p_.flAnexoCertidao))))
-            premio = 0;
+            premio = {};
         linha = {v(primeira, p_.idUsuario),
                  v(primeira, p_.nmUsuario),
                  v(primeira, p_.cdVenda),
@@ -90,7 +90,7 @@ public:
                  RegraDaVenda(inteiroOuNulo(v(primeira, p_.flAvista)), v(primeira, p_.nnDiasAposVenda).toInt()),
                  v(primeira, p_.Cargo),
                  v(primeira, p_.nmFilial),
-                 QVariant(premio)};
+                 QVariant(qint64(premio.arredondado().cents()))};
         return true;
     }
 

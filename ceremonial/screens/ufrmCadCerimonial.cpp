@@ -230,7 +230,8 @@ void TfrmCadCerimonial::MontaQry(bool PreencherCampos)
             break;
         case CerimonialPorVenda:
             QRY->Add(QStringLiteral("AND ") +
-                     exq::frames::CondicaoContem(QStringLiteral("V.cdVenda"), QStringLiteral(":busca")));
+                     exq::frames::CondicaoContem(QStringLiteral("CAST(V.cdVenda AS VARCHAR(20))"),
+                                                 QStringLiteral(":busca")));
             QRY->Bind(QStringLiteral(":busca"), padrao);
             break;
         case CerimonialPorTitular:

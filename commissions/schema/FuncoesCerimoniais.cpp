@@ -2,7 +2,14 @@
 // call funFuncaoCerimonial, one table under two names so the keys cannot drift), the commission
 // types of the bands and the ceremonial premium bands themselves (funComissaoCerimonial).
 // Percentages of a band: the range in whole percent, the band's own percentage in hundredths.
+// A band from `prInicio` to `prFinal` holds the shares from prInicio up to, not including, the
+// next band's start or prFinal + 1, whichever comes first; so a band's start is not above its end
+// and two bands of one function and type meet at most at a bound ("0 to 80" and "80 to 100", or
+// "81 to 90"): every share falls in one band at most. The check and the write hold the table
+// against another workstation's save.
+#include "commissions/schema/TravaParaConferir.h"
 #include "platform/db/ProcedureRefusal.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 
@@ -17,9 +24,10 @@ bool existeLinha(ProcedureCall& c, const QString& sql, const QVariant& chave)
     return !exq::db::isNull(chave) && !exq::db::isNull(c.scalar(sql, {{QStringLiteral(":id"), chave}}));
 }
 
-// The band of a call, refused with the reason when the screen's rules are not met; the range
-// may be inverted and may overlap other bands (the premium reports decide a share two bands hold).
-std::optional<exq::db::SqlParams> faixaDaChamada(ProcedureCall& c)
+// The band of a call, refused with the reason when the screen's rules are not met, when its range
+// is inverted or when it overlaps another band of its function and type (the row
+// `idComissaoCerimonial` left out: 0 for a new one).
+std::optional<exq::db::SqlParams> faixaDaChamada(ProcedureCall& c, const QVariant& idComissaoCerimonial)
 {
     const QVariant funcao = c.in(QStringLiteral("@idFuncaoCerimonial"), QVariant());
     const QVariant tipo = c.in(QStringLiteral("@idTipoComissao"), QVariant());
@@ -48,6 +56,30 @@ std::optional<exq::db::SqlParams> faixaDaChamada(ProcedureCall& c)
         exq::db::refuse(c, QStringLiteral("Informe a Porcentagem Inicial!"));
         return std::nullopt;
     }
+    if (inicio.toLongLong() > final_.toLongLong()) {
+        exq::db::refuse(c, QStringLiteral("A Porcentagem Inicial não pode ser maior que a Final!"));
+        return std::nullopt;
+    }
+    exq::commissions::TravaParaConferir(c, "funComissaoCerimonial");
+    exq::db::Query outra(
+        c.db(),
+        QStringLiteral("SELECT prInicio, prFinal FROM funComissaoCerimonial "
+                       "WHERE idFuncaoCerimonial = :funcao AND idTipoComissao = :tipo "
+                       "AND ((prInicio < :final AND prFinal > :inicio) OR prInicio = :inicio) "
+                       "AND idComissaoCerimonial <> :id "
+                       "ORDER BY prInicio LIMIT 1"),
+        {{QStringLiteral(":funcao"), funcao.toInt()},
+         {QStringLiteral(":tipo"), tipo.toInt()},
+         {QStringLiteral(":inicio"), inicio.toInt()},
+         {QStringLiteral(":final"), final_.toInt()},
+         {QStringLiteral(":id"), exq::db::isNull(idComissaoCerimonial) ? 0 : idComissaoCerimonial.toInt()}});
+    if (outra.next()) {
+        exq::db::refuse(c,
+                        QStringLiteral("O intervalo se sobrepõe à faixa de %1% a %2% desta Função e Tipo de Comissão!")
+                            .arg(outra.integer(QStringLiteral("prInicio")))
+                            .arg(outra.integer(QStringLiteral("prFinal"))));
+        return std::nullopt;
+    }
     return exq::db::SqlParams{{QStringLiteral(":funcao"), funcao.toInt()},
                               {QStringLiteral(":tipo"), tipo.toInt()},
                               {QStringLiteral(":inicio"), inicio.toInt()},
@@ -57,7 +89,7 @@ std::optional<exq::db::SqlParams> faixaDaChamada(ProcedureCall& c)
 
 void spiComissaoCerimonial(ProcedureCall& c)
 {
-    auto faixa = faixaDaChamada(c);
+    auto faixa = faixaDaChamada(c, QVariant());
     if (!faixa)
         return;
     c.out(QStringLiteral("@idComissaoCerimonial"),
@@ -70,10 +102,11 @@ void spiComissaoCerimonial(ProcedureCall& c)
 
 void spuComissaoCerimonial(ProcedureCall& c)
 {
-    auto faixa = faixaDaChamada(c);
+    const QVariant id = c.in(QStringLiteral("@idComissaoCerimonial"), QVariant());
+    auto faixa = faixaDaChamada(c, id);
     if (!faixa)
         return;
-    faixa->add(QStringLiteral(":id"), c.in(QStringLiteral("@idComissaoCerimonial"), QVariant()));
+    faixa->add(QStringLiteral(":id"), id);
     const int linhas =
         c.exec(QStringLiteral("UPDATE funComissaoCerimonial SET idFuncaoCerimonial = :funcao, idTipoComissao = :tipo, "
                               "prInicio = :inicio, prFinal = :final, prComissao = :comissao "

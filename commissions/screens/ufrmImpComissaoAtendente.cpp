@@ -58,7 +58,7 @@ TfrmImpComissaoAtendente::TfrmImpComissaoAtendente(QWidget* parent) : ReportScre
     chkRedutor->setObjectName(QStringLiteral("chkRedutor"));
     campos.grade->addWidget(chkRedutor, campos.proximaLinha, 1, 1, 3);
 
-    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    DefineDatas(edtDtIni, edtDtFim, {.linha = exq::reports::LinhaDeDatas::B, .iconeInformacao = true});
     // A coordinator, a company or a regional narrows the branches; a branch narrows the users.
     for (exq::QueryCombo* acima : {CmbCoordenador, CmbEmpresa, CmbRegional})
         connect(acima, &QComboBox::activated, this, [this] { MontaFiliais(); });

@@ -44,7 +44,7 @@ TfrmImpComissaoAtendenteDetalhado::TfrmImpComissaoAtendenteDetalhado(QWidget* pa
     edtDtFim = campos.fim;
     btnVisualizar = campos.visualizar;
 
-    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B});
     // A coordinator, a company or a regional narrows the branches; a branch narrows the users.
     for (exq::QueryCombo* acima : {CmbCoordenador, CmbEmpresa, CmbRegional})
         connect(acima, &QComboBox::activated, this, [this] { MontaFiliais(); });

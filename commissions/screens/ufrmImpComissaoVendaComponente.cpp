@@ -46,7 +46,7 @@ TfrmImpComissaoVendaComponente::TfrmImpComissaoVendaComponente(QWidget* parent) 
     edtDtFim = campos.fim;
     btnVisualizar = campos.visualizar;
 
-    DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
+    DefineDatas(edtDtIni, edtDtFim, {.linha = exq::reports::LinhaDeDatas::B, .iconeInformacao = true});
     // A coordinator, a company or a regional narrows the branches; either branch narrows the users.
     for (exq::QueryCombo* acima : {CmbCoordenador, CmbEmpresa, CmbRegional})
         connect(acima, &QComboBox::activated, this, [this] { MontaFiliais(); });

@@ -252,6 +252,38 @@ TEST_P(CadCerimonial, ListShowsWhatTheUserRegisteredOrManages)
     }
 }
 
+// Every item of "Localizar por:" finds its ceremonials on both engines, the numbers of the order
+// and of the sale read as text (part of a number finds it).
+TEST_P(CadCerimonial, EverySearchModeFindsItsCeremonials)
+{
+    const int daOrdem = cerimonial(centro, administrador, QStringLiteral("2026-12-01 10:00:00.000"), os);
+    const int daVenda = cerimonial(norte, administrador, QStringLiteral("2026-12-02 10:00:00.000"), 0, venda);
+    struct Caso {
+        int modo;
+        const char* texto;
+        QList<int> linhas;
+    };
+    const QList<Caso> casos = {
+        {0, "norte", {daVenda}}, {0, "cent", {daOrdem}}, {1, "432", {daOrdem}},       {1, "7700", {}},
+        {2, "770", {daVenda}},   {2, "4321", {}},        {3, "comprador", {daVenda}}, {3, "rosa d'avila", {daOrdem}},
+        {3, "ninguém", {}}};
+    TfrmCadCerimonial tela;
+    tela.show();
+    ASSERT_EQ(itensDoCombo(tela.cmbLocalizaPor).size(), 4);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.modo) + " " + c.texto);
+        tela.cmbLocalizaPor->setCurrentIndex(c.modo);
+        tela.EdtTextoLocaliza->setText(QString::fromUtf8(c.texto));
+        listaDeNovo(tela);
+        QList<int> chaves;
+        for (int linha = 0; linha < tela.QRY->rowCount(); ++linha) {
+            tela.QRY->setRecNo(linha);
+            chaves << tela.QRY->FieldByName(QStringLiteral("idCerimonial")).toInt();
+        }
+        EXPECT_EQ(chaves, c.linhas);
+    }
+}
+
 // The right to see every ceremonial, granted to the first administrator: every row, at most 20,
 // newest first; denied through a second group: only his own and those of the branches he manages.
 TEST_P(CadCerimonial, TheRightToSeeEveryCeremonialGrantedAndDenied)

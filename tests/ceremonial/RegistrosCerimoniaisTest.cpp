@@ -470,7 +470,8 @@ TEST_P(RegistrosCerimoniais, TwoWorkstationsCannotLinkOneBranchToTwoRows)
 }
 
 // The premium bands: the save checks in order (information icon, focus); 0 to 0 refused, 0 to 1
-// with 0 % accepted, inverted and overlapping bands accepted; the list by function, type and
+// with 0 % accepted; an inverted band and one overlapping another of its function and type
+// refused, bands meeting at a bound accepted; the list by function, type and
 // start, at most 30 rows; a search by the start asks for a number.
 TEST_P(RegistrosCerimoniais, PremiumBandsAsTheScreenChecksThem)
 {
@@ -519,8 +520,8 @@ TEST_P(RegistrosCerimoniais, PremiumBandsAsTheScreenChecksThem)
         int funcao, tipo, de, ate;
         qint64 centesimos;
     };
-    for (const Faixa& f :
-         {Faixa{1, 1, 50, 10, 250}, Faixa{1, 1, 0, 80, 0}, Faixa{1, 1, 70, 100, 205}, Faixa{3, 2, 0, 1000, 3000}}) {
+    const auto grava = [&](const Faixa& f) {
+        exq::test::resetDialogs();
         tela.tbtIncluiClick();
         tela.cbbFuncaoCerimonial->setChave(f.funcao);
         tela.cbbTipoComissao->setChave(f.tipo);
@@ -528,10 +529,31 @@ TEST_P(RegistrosCerimoniais, PremiumBandsAsTheScreenChecksThem)
         tela.edtAte->setValor(f.ate);
         tela.edtValor->setValor(exq::Money::fromCents(f.centesimos));
         tela.tbtGravaClick();
+    };
+    for (const Faixa& f :
+         {Faixa{1, 1, 2, 49, 250}, Faixa{1, 1, 50, 80, 0}, Faixa{1, 1, 80, 100, 205}, Faixa{3, 2, 0, 1000, 3000}}) {
+        SCOPED_TRACE(f.de);
+        grava(f);
         ASSERT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
         EXPECT_EQ(tela.QRY->rowCount(), 1);
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT prComissao FROM funComissaoCerimonial WHERE prInicio = 70")).toInt(),
+    const QList<std::pair<Faixa, QString>> recusadas = {
+        {Faixa{1, 1, 60, 10, 100}, QStringLiteral("A Porcentagem Inicial não pode ser maior que a Final!")},
+        {Faixa{1, 1, 70, 90, 100},
+         QStringLiteral("O intervalo se sobrepõe à faixa de 50% a 80% desta Função e Tipo de Comissão!")},
+        {Faixa{1, 1, 0, 1, 100},
+         QStringLiteral("O intervalo se sobrepõe à faixa de 0% a 1% desta Função e Tipo de Comissão!")},
+        {Faixa{1, 1, 90, 90, 100},
+         QStringLiteral("O intervalo se sobrepõe à faixa de 80% a 100% desta Função e Tipo de Comissão!")},
+    };
+    for (const auto& [f, motivo] : recusadas) {
+        SCOPED_TRACE(motivo.toStdString());
+        grava(f);
+        EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Tentativa de Inserir falhou!\n\n") + motivo);
+        tela.tbtCancelaClick();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funComissaoCerimonial")).toInt(), 5);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT prComissao FROM funComissaoCerimonial WHERE prInicio = 80")).toInt(),
               205);
 
     for (int i = 0; i < 30; ++i)
@@ -549,16 +571,45 @@ TEST_P(RegistrosCerimoniais, PremiumBandsAsTheScreenChecksThem)
     localizaCerimonial(tela, 0, QStringLiteral("gerente"));
     EXPECT_EQ(tela.QRY->rowCount(), 30);
     localizaCerimonial(tela, 0, QStringLiteral("supervisor"));
-    EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prInicio")), (QStringList{"0", "0", "50", "70"}));
+    EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prInicio")), (QStringList{"0", "2", "50", "80"}));
     localizaCerimonial(tela, 1, QStringLiteral("%"));
     EXPECT_EQ(tela.QRY->rowCount(), 0);
-    localizaCerimonial(tela, 2, QStringLiteral("70"));
+    localizaCerimonial(tela, 2, QStringLiteral("80"));
     EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prFinal")), QStringList{"100"});
     exq::test::resetDialogs();
     localizaCerimonial(tela, 2, QStringLiteral("7O"));
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe um número inteiro para localizar pela Porcentagem "
                                                       "Inicial!"));
     EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prFinal")), QStringList{"100"});
+}
+
+// Two workstations saving overlapping premium bands of one function and type at once: one is
+// saved, the other refused with the band it would overlap.
+TEST_P(RegistrosCerimoniais, TwoWorkstationsCannotSaveOverlappingPremiumBands)
+{
+    QStringList motivos;
+    std::mutex mutex;
+    const QStringList falhas =
+        exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+            exq::db::Transaction tx(conn);
+            exq::db::StoredProc sp(conn, QStringLiteral("SPIfunComissaoCerimonial"));
+            sp.setParam(QStringLiteral("@idFuncaoCerimonial"), 1)
+                .setParam(QStringLiteral("@idTipoComissao"), 1)
+                .setParam(QStringLiteral("@prInicio"), estacao * 5)
+                .setParam(QStringLiteral("@prFinal"), 20 + estacao * 5)
+                .setParam(QStringLiteral("@prComissao"), QVariant::fromValue(exq::Money::fromCents(100)));
+            sp.ExecProc();
+            std::lock_guard lock(mutex);
+            motivos << exq::db::refusalReason(sp);
+            tx.commit();
+        });
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funComissaoCerimonial")).toInt(), 1);
+    motivos.sort();
+    ASSERT_EQ(motivos.size(), 2);
+    EXPECT_TRUE(motivos[0].isEmpty());
+    EXPECT_TRUE(motivos[1].startsWith(QStringLiteral("O intervalo se sobrepõe à faixa de ")))
+        << motivos[1].toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(RegistrosCerimoniais);

@@ -266,14 +266,14 @@ TEST_P(UsoCerimonial, EachRuleOnItsBoundary)
 TEST_P(UsoCerimonial, EachInstalmentAndShareApart)
 {
     const QDate dia(2024, 4, 2);
-    // Three instalments of a 10000 order, not in cash: each 1000 × 0,25 × its part, rounded
-    // apart (83,325 + 83,325 + 83,35 gives 249, not 250).
+    // Three instalments of a 10000 order, not in cash: each 1000 × 0,25 × its part, summed
+    // unrounded and rounded once (83,325 + 83,325 + 83,35 gives 250; rounded apart, 249).
     const int tres = ordem(dia);
     linhaOS(tres, capela, 10000, 1000, ana);
     for (const qint64 valor : {3333, 3333, 3334})
         parcelaOS(tres, valor, dia.addDays(1), 0, kAPrazo);
     periodo(dia, dia);
-    EXPECT_EQ(linhasDe(*dados().comissao), QStringList{"ADM NORTE | CENTRO | ana | ANA | 249"});
+    EXPECT_EQ(linhasDe(*dados().comissao), QStringList{"ADM NORTE | CENTRO | ana | ANA | 250"});
 
     // A user sharing 60% of an order gets 60% of his component's allowance on each instalment's
     // part of the order's total (10000 of 15000); the other user's lines, one without an
@@ -288,6 +288,29 @@ TEST_P(UsoCerimonial, EachInstalmentAndShareApart)
               {{":o", dividida}, {":f", fatura(5000, outro.addDays(2), 0, 0)}, {":fp", kAPrazo}});
     periodo(outro, outro);
     EXPECT_EQ(linhasDe(*dados().comissao), QStringList{"ADM NORTE | CENTRO | ana | ANA | 200"});
+}
+
+// Users and components in the order of the database's other reports: accents and case aside,
+// "ÉRICA" between "ANA" and "ZÉ", "ÁGUA BENTA" before "CAPELA".
+TEST_P(UsoCerimonial, NamesInTheDatabasesOrder)
+{
+    const int ze = usuario(QStringLiteral("ZÉ"), QStringLiteral("ze"), centro);
+    const int erica = usuario(QStringLiteral("ÉRICA"), QStringLiteral("erica"), centro);
+    const int agua = componente(QStringLiteral("ÁGUA BENTA"), true);
+    const QDate dia(2024, 6, 3);
+    const int os = ordem(dia);
+    linhaOS(os, capela, 3000, 1000, ze);
+    linhaOS(os, agua, 3000, 1000, erica);
+    linhaOS(os, capela, 4000, 1000, ana);
+    parcelaOS(os, 10000, dia, 0, kAPrazo);
+    periodo(dia, dia);
+    exq::ceremonial::DadosUsoCerimonial d = dados();
+    QStringList usuarios;
+    for (const QString& linha : linhasDe(*d.comissao))
+        usuarios << linha.section(QStringLiteral(" | "), 3, 3);
+    EXPECT_EQ(usuarios, (QStringList{QStringLiteral("ANA"), QStringLiteral("ÉRICA"), QStringLiteral("ZÉ")}));
+    EXPECT_EQ(linhasDe(*d.componente),
+              (QStringList{QStringLiteral("ÁGUA BENTA | 1 | 0"), QStringLiteral("CAPELA | 1 | 0")}));
 }
 
 TEST_P(UsoCerimonial, CountsAndTheCeremonialSplit)

@@ -44,7 +44,7 @@ protected:
         const int admSul = adm(QStringLiteral("ADM SUL"), sul_);
         centro_ = filial(QStringLiteral("CENTRO"), norte_, admNorte_);
         sul1_ = filial(QStringLiteral("SUL 1"), sul_, admSul);
-        const int fevereiro = competencia(QDate(2024, 2, 1));
+        const int fevereiro = fevereiro_ = competencia(QDate(2024, 2, 1));
         const int janeiro = competencia(QDate(2024, 1, 1));
         const QDate marco(2024, 3, 10);
 
@@ -158,25 +158,51 @@ protected:
         return r;
     }
 
-    int norte_ = 0, sul_ = 0, admNorte_ = 0, centro_ = 0, sul1_ = 0;
+    int norte_ = 0, sul_ = 0, admNorte_ = 0, centro_ = 0, sul1_ = 0, fevereiro_ = 0;
     int codigo_ = 8000;
 };
 
 TEST_P(AcompanhamentoMeta, EachDebtCountsOnceInItsBandAgainstTheGoal)
 {
-    EXPECT_EQ(linhas(VisaoDaMeta::Analitico), (QStringList{QStringLiteral("CENTRO 60 DIAS 100000 50000 30000 36000"),
-                                                           QStringLiteral("CENTRO 1 ANO 50000 0 0 36000"),
-                                                           QStringLiteral("CENTRO 2 ANOS 20000 0 0 36000"),
-                                                           QStringLiteral("CENTRO > 5 ANOS 5000 0 0 36000"),
-                                                           QStringLiteral("SUL 1 60 DIAS 70000 10000 0 0")}));
-    EXPECT_EQ(linhas(VisaoDaMeta::Estrategico), (QStringList{QStringLiteral("NORTE 60 DIAS 100000 50000 30000 60000"),
-                                                             QStringLiteral("NORTE 1 ANO 50000 0 0 60000"),
-                                                             QStringLiteral("NORTE 2 ANOS 20000 0 0 60000"),
-                                                             QStringLiteral("NORTE > 5 ANOS 5000 0 0 60000"),
-                                                             QStringLiteral("SUL 60 DIAS 70000 10000 0 6000")}));
+    EXPECT_EQ(
+        linhas(VisaoDaMeta::Analitico),
+        (QStringList{QStringLiteral("CENTRO 60 DIAS 100000 50000 30000 36000"),
+                     QStringLiteral("CENTRO 1 ANO 50000 0 0 36000"), QStringLiteral("CENTRO 2 ANOS 20000 0 0 36000"),
+                     QStringLiteral("CENTRO 5 ANOS 5000 0 0 36000"), QStringLiteral("SUL 1 60 DIAS 70000 10000 0 0")}));
+    EXPECT_EQ(
+        linhas(VisaoDaMeta::Estrategico),
+        (QStringList{QStringLiteral("NORTE 60 DIAS 100000 50000 30000 60000"),
+                     QStringLiteral("NORTE 1 ANO 50000 0 0 60000"), QStringLiteral("NORTE 2 ANOS 20000 0 0 60000"),
+                     QStringLiteral("NORTE 5 ANOS 5000 0 0 60000"), QStringLiteral("SUL 60 DIAS 70000 10000 0 6000")}));
     EXPECT_EQ(linhas(VisaoDaMeta::EstrategicoGeral),
               (QStringList{QStringLiteral("60 DIAS 170000 60000 30000 66000"), QStringLiteral("1 ANO 50000 0 0 66000"),
-                           QStringLiteral("2 ANOS 20000 0 0 66000"), QStringLiteral("> 5 ANOS 5000 0 0 66000")}));
+                           QStringLiteral("2 ANOS 20000 0 0 66000"), QStringLiteral("5 ANOS 5000 0 0 66000")}));
+}
+
+// An order of SUL 1 with debt in two bands (1 year 300,00 and 3 years 200,00) and one agreement of
+// 550,00 with 200,00 paid: the agreement counts once, in the band of the oldest debt, and every
+// view's totals add up to the sum of the agreements.
+TEST_P(AcompanhamentoMeta, AnOrderInTwoBandsHasItsAgreementCountedOnce)
+{
+    const int os = divida(fevereiro_, sul1_, sul_, 1, 30000);
+    db().exec(QStringLiteral("INSERT INTO funComissaoAdimplencia (idCompetencia, idRegional, idFilial, "
+                             "QtdAnoVencido, idOS, cdOS, vlDivida) VALUES (:c, :r, :f, 3, :os, :cd, 20000)"),
+              {{":c", fevereiro_}, {":r", sul_}, {":f", sul1_}, {":os", os}, {":cd", codigo_}});
+    const int a = acordo(os, QDate(2024, 3, 12), 1);
+    parcela(a, 20000, true);
+    parcela(a, 35000, false);
+
+    EXPECT_EQ(linhas(VisaoDaMeta::Analitico, {.idFilial = sul1_}),
+              (QStringList{QStringLiteral("SUL 1 60 DIAS 70000 10000 0 0"), QStringLiteral("SUL 1 1 ANO 30000 0 0 0"),
+                           QStringLiteral("SUL 1 3 ANOS 20000 55000 20000 0")}));
+    EXPECT_EQ(linhas(VisaoDaMeta::Estrategico, {.idRegional = sul_}),
+              (QStringList{QStringLiteral("SUL 60 DIAS 70000 10000 0 6000"), QStringLiteral("SUL 1 ANO 30000 0 0 6000"),
+                           QStringLiteral("SUL 3 ANOS 20000 55000 20000 6000")}));
+    // The group: CENTRO's 500,00 agreed (300,00 paid), SUL 1's 100,00 and 550,00 (200,00 paid).
+    EXPECT_EQ(linhas(VisaoDaMeta::EstrategicoGeral),
+              (QStringList{QStringLiteral("60 DIAS 170000 60000 30000 66000"), QStringLiteral("1 ANO 80000 0 0 66000"),
+                           QStringLiteral("2 ANOS 20000 0 0 66000"), QStringLiteral("3 ANOS 20000 55000 20000 66000"),
+                           QStringLiteral("5 ANOS 5000 0 0 66000")}));
 }
 
 TEST_P(AcompanhamentoMeta, ThePlaceFiltersAndTheGroupsGoalOfEveryRegional)
@@ -238,7 +264,7 @@ TEST_P(AcompanhamentoMeta, TheScreenRefusesTwoCompetencesAndPrintsTheThreeViews)
     const QString texto = exq::test::report::pdfText(pdf);
     for (const char* esperado : {"Acompanhamento de Metas", "01/03/2024", "2024-02-01",
                                  "Regional: -- TODAS AS REGIONAIS --", "ADM NORTE - CENTRO", "NORTE", "60 DIAS",
-                                 "> 5 ANOS", "1.000,00", "500,00", "300,00", "360,00", "660,00", "1.700,00"})
+                                 "5 ANOS", "1.000,00", "500,00", "300,00", "360,00", "660,00", "1.700,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 

@@ -162,8 +162,10 @@ TEST_P(CustosCerimonial, ThePreviewShowsTheDetailPageOnlyWhenAsked)
         ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
         const QString texto = exq::test::report::pdfText(pdf);
         for (const char* esperado : {"Custos com Cerimonial", "Período: de 01/03/2024 a 31/03/2024", "NORTE", "ALFA",
-                                     "14.700,00", "-1.500,00", "150,00"})
+                                     "14.700,00", "-1.500,00", "150,00", "15.950,00"})
             EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+        // The detail's grand total, GAMA's loss included.
+        EXPECT_EQ(texto.contains(QStringLiteral("16.100,00")), detalhe);
         EXPECT_EQ(texto.contains(QStringLiteral("Custos Detalhados")), detalhe) << texto.toStdString();
         EXPECT_EQ(texto.contains(QStringLiteral("14.850,00")), detalhe);
     }
@@ -210,10 +212,11 @@ TEST_P(CustosCerimonial, TheWorkbookWithItsDetailSheet)
     EXPECT_EQ(resumo.cell("A12").value, QStringLiteral("BETA"));
     EXPECT_EQ(resumo.cell("B13").formula, QStringLiteral("SUM(B12:B12)"));
     EXPECT_EQ(resumo.cell("A15").value, QStringLiteral("TOTAL GERAL"));
-    // Positive cells only, each counted twice (its row and its block's total), halved.
-    EXPECT_EQ(resumo.cell("I15").formula, QStringLiteral("SUMIF(I4:I13, \">0\") / 2"));
-    EXPECT_EQ(resumo.cell("I15").value.toDouble(), (14700.0 + 13200.0 + 2750.0 + 2750.0) / 2);
+    // The sum of the regionals' TOTAL rows, GAMA's loss included: the preview's 15.950,00.
+    EXPECT_EQ(resumo.cell("I15").formula, QStringLiteral("SUM(I8,I13)"));
+    EXPECT_EQ(resumo.cell("I15").value.toDouble(), 14700.0 - 1500.0 + 2750.0);
     EXPECT_EQ(resumo.cell("B15").value.toDouble(), 19000.0);
+    EXPECT_EQ(resumo.cell("E15").value.toDouble(), 100.0 + 50.0 + 2500.0);
     EXPECT_EQ(resumo.cell("I15").numberFormat, QStringLiteral("\"R$ \"###,##0.00"));
     EXPECT_GT(resumo.columnWidth(1), 0);
 
@@ -233,18 +236,75 @@ TEST_P(CustosCerimonial, TheWorkbookWithItsDetailSheet)
     EXPECT_EQ(detalhe.cell("N8").value.toDouble(), 14850.0);
     EXPECT_EQ(detalhe.cell("E9").formula, QStringLiteral("SUM(E8:E8)"));
     EXPECT_EQ(detalhe.cell("A10").value, QStringLiteral("TOTAL GERAL"));
-    EXPECT_EQ(detalhe.cell("B10").formula, QStringLiteral("SUMIF(E8:E9, \">0\") / 2"));
+    EXPECT_EQ(detalhe.cell("B10").formula, QStringLiteral("SUM(E9)"));
     EXPECT_EQ(detalhe.cell("B10").value.toDouble(), 15000.0);
     EXPECT_EQ(detalhe.cell("A14").value, QStringLiteral("LIQUIDEZ"));
-    EXPECT_EQ(detalhe.cell("B14").formula, QStringLiteral("SUMIF(N8:N9, \">0\") / 2"));
+    EXPECT_EQ(detalhe.cell("B14").formula, QStringLiteral("SUM(N9)"));
+    EXPECT_EQ(detalhe.cell("B14").value.toDouble(), 14850.0);
     EXPECT_EQ(detalhe.cell("A16").value, QStringLiteral("REGIONAL: SUL"));
     EXPECT_EQ(detalhe.cell("A18").value, QStringLiteral("FILIAL: BETA"));
     EXPECT_EQ(detalhe.cell("C20").value, QStringLiteral("BETA"));
     EXPECT_EQ(detalhe.cell("A28").value, QStringLiteral("REGIONAL: NORTE"));
     EXPECT_EQ(detalhe.cell("A30").value, QStringLiteral("FILIAL: GAMA"));
-    // GAMA's loss is left out of its regional's LIQUIDEZ.
-    EXPECT_EQ(detalhe.cell("B38").formula, QStringLiteral("SUMIF(N32:N33, \">0\") / 2"));
-    EXPECT_EQ(detalhe.cell("B38").value.toDouble(), 0.0);
+    // A regional whose only branch lost money shows the loss.
+    EXPECT_EQ(detalhe.cell("B38").formula, QStringLiteral("SUM(N33)"));
+    EXPECT_EQ(detalhe.cell("B38").value.toDouble(), -1500.0);
+}
+
+// BRAVO, a second branch of SUL that lost money, next to BETA in name order: every total of both
+// sheets equals the sum of the rows the preview sums, losses included.
+TEST_P(CustosCerimonial, TheWorkbookTotalsAreThePreviewsWithLossesIncluded)
+{
+    exq::test::Cerimoniais d(db());
+    const int bravo = d.filial(QStringLiteral("BRAVO"), 100000);
+    db().exec(QStringLiteral("INSERT INTO cerGerenteServicoFilial (idGerenteServico, idFilial) SELECT "
+                             "idGerenteServico, :f FROM cerGerenteServico WHERE idRegional = :r"),
+              {{":f", bravo}, {":r", sul}});
+    d.cerimonialVendido(13, d.componente(QStringLiteral("VELAS"), 1000), bravo, 40000,
+                        QDateTime(QDate(2024, 3, 12), QTime(9, 0)), {.outros = 100000});
+
+    Money vendido, custos, liquidezResumo, liquidezSul, liquidezDetalhe;
+    for (const LinhaResumoCustos& l : LeResumoCustos(db(), marco())) {
+        vendido += l.vendido;
+        custos += l.custos;
+        liquidezResumo += l.liquidez;
+    }
+    for (const LinhaDetalheCustos& l : LeDetalheCustos(db(), marco())) {
+        liquidezDetalhe += l.liquidez;
+        if (l.nmRegional == QStringLiteral("SUL"))
+            liquidezSul += l.liquidez;
+    }
+    ASSERT_EQ(liquidezResumo, Money::fromCents(1470000 - 150000 + 275000 - 60000));
+
+    AberturasDoLivro aberturas;
+    auto tela = abre(true);
+    const QString caminho = tela->btnExcellClick();
+    ASSERT_FALSE(caminho.isEmpty());
+    const XlsxReader resumo(caminho, 1);
+    // NORTE: title 4, header 5, ALFA 6, GAMA 7, TOTAL 8; SUL: title 10, header 11, BETA 12, BRAVO 13,
+    // TOTAL 14; the grand row 16.
+    ASSERT_EQ(resumo.cell("A16").value, QStringLiteral("TOTAL GERAL"));
+    EXPECT_EQ(resumo.cell("I14").value.toDouble(), 2750.0 - 600.0);
+    EXPECT_EQ(resumo.cell("B16").value.toDouble(), vendido.toDouble());
+    EXPECT_EQ(resumo.cell("E16").value.toDouble(), custos.toDouble());
+    EXPECT_EQ(resumo.cell("I16").value.toDouble(), liquidezResumo.toDouble());
+
+    const XlsxReader detalhe(caminho, 2);
+    // ALFA (NORTE), then BETA and BRAVO (SUL) in one regional block, then GAMA (NORTE).
+    double liquidezDasRegionais = 0;
+    bool achouSul = false;
+    for (int linha = 3; linha < 80; ++linha) {
+        if (detalhe.cell(QStringLiteral("A%1").arg(linha)).value != QStringLiteral("LIQUIDEZ"))
+            continue;
+        const auto celula = detalhe.cell(QStringLiteral("B%1").arg(linha));
+        liquidezDasRegionais += celula.value.toDouble();
+        if (celula.value.toDouble() == liquidezSul.toDouble()) {
+            achouSul = true;
+            EXPECT_TRUE(celula.formula.contains(u',')) << celula.formula.toStdString();
+        }
+    }
+    EXPECT_TRUE(achouSul);
+    EXPECT_EQ(liquidezDasRegionais, liquidezDetalhe.toDouble());
 }
 
 TEST_P(CustosCerimonial, WithoutDetailOneSheetAndAnEmptyPeriodOnlyTitles)

@@ -335,6 +335,50 @@ TEST_P(PremiacaoAcordo, TheScreenRefusesTwoCompetencesAndPrintsThePremiums)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
+// Two managers of one name are two people: each has his own rows together and his own total.
+TEST_P(PremiacaoAcordo, TwoPeopleOfOneNameArePrintedApart)
+{
+    const int outro = pessoa(QStringLiteral("GERALDO"));
+    db().exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial) VALUES (:p, 'geraldo2', "
+                             "'x', :f)"),
+              {{":p", outro}, {":f", centro_}});
+    parcela(acordo(6001, centro_, centro_, {.gerente = gerente_}),
+            {"001", QDate(2024, 3, 10), QDate(2024, 3, 7), 30000});
+    parcela(acordo(6002, centro_, centro_, {.gerente = outro}), {"001", QDate(2024, 3, 10), QDate(2024, 3, 7), 10000});
+    parcela(acordo(6003, centro_, centro_, {.gerente = gerente_}),
+            {"001", QDate(2024, 3, 10), QDate(2024, 3, 8), 20000});
+
+    auto dados = DadosPremiacaoAcordo(
+        db(), {.inicio = QDate(2024, 3, 1), .fim = QDate(2024, 3, 31), .competencia = QDate(2024, 2, 1)});
+    dados->open();
+    const int usuario = PosicaoDoCampo(dados->fields(), QStringLiteral("idUsuario"));
+    QList<int> pessoas;
+    exq::report::Row l;
+    while (dados->next(l))
+        pessoas << l.value(usuario).toInt();
+    ASSERT_EQ(pessoas.size(), 3);
+    EXPECT_EQ(pessoas[0], pessoas[1]) << "one person's rows are together";
+    EXPECT_NE(pessoas[1], pessoas[2]);
+
+    std::unique_ptr<TfrmImpComissaoAcordoOS> tela(
+        qobject_cast<TfrmImpComissaoAcordoOS*>(ScreenRegistry::create(QStringLiteral("TfrmImpComissaoAcordoOS"))));
+    ASSERT_TRUE(tela);
+    tela->show();
+    tela->edtDtIni->setTexto(QStringLiteral("01/03/2024"));
+    tela->edtDtFim->setTexto(QStringLiteral("31/03/2024"));
+    FechaPrevias previas;
+    tela->btnVisualizar->click();
+    ASSERT_EQ(previas.abertas, 1);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("acordo.pdf"));
+    ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
+    const QString texto = exq::test::report::pdfText(pdf);
+    EXPECT_EQ(texto.count(QStringLiteral("Total de GERALDO")), 2) << texto.toStdString();
+    // 900 + 600 for the first, 300 for the other.
+    EXPECT_TRUE(texto.contains(QStringLiteral("15,00"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("3,00"))) << texto.toStdString();
+}
+
 EXQ_INSTANTIATE_DB_TEST(PremiacaoAcordo);
 
 } // namespace

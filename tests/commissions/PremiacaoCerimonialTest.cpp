@@ -33,23 +33,27 @@ Money centavos(qint64 c)
     return Money::fromCents(c);
 }
 
-// Bands of one function: 0 to 80 gives 1 %, 81 to 90 gives 2 %.
-TEST(FaixasCerimoniais, ABandHoldsAShareAboveItsStartUpToItsEndPlusNinetyNineHundredths)
+// Bands of one function: 0 to 80 gives 1 %, 81 to 90 gives 2 %. A band holds the shares from its
+// start, included, to the whole percent after its end, left out: every share from 0 to 91 of a
+// floor falls in exactly one band.
+TEST(FaixasCerimoniais, ABandHoldsAShareFromItsStartToTheWholePercentAfterItsEnd)
 {
     const std::vector<FaixaCerimonial> faixas{{1, 1, 0, 80, 100}, {1, 1, 81, 90, 200}};
     const struct {
         qint64 valor, piso, esperado;
         const char* caso;
     } casos[] = {
-        {0, 100000, 0, "0 is the first band's start"},
-        {80990, 100000, 100, "80.99 is the first band's end + 0.99"},
-        {80995, 100000, 0, "80.995 falls in the gap between whole-number bands"},
-        {81000, 100000, 0, "81 is the second band's start"},
+        {0, 100000, 100, "0 is the first band's start"},
+        {80990, 100000, 100, "80.99"},
+        {80995, 100000, 100, "80.995 is below the second band's start"},
+        {80999, 100000, 100, "80.999"},
+        {81000, 100000, 200, "81 is the second band's start"},
         {81010, 100000, 200, "81.01"},
-        {90990, 100000, 200, "90.99 is the second band's end + 0.99"},
-        {90991, 100000, 0, "just above it"},
+        {90990, 100000, 200, "90.99"},
+        {90999, 100000, 200, "90.999"},
+        {91000, 100000, 0, "91 is past the last band"},
         {1, 3, 100, "a share that is no exact decimal: 33.33..."},
-        {50000, 0, 0, "a branch without floor has share 0"},
+        {50000, 0, 0, "a branch without floor reaches no band"},
         {50000, -1, 0, "a negative floor counts as none"},
     };
     for (const auto& c : casos)
@@ -57,12 +61,17 @@ TEST(FaixasCerimoniais, ABandHoldsAShareAboveItsStartUpToItsEndPlusNinetyNineHun
     // Another function's and another type's bands do not count.
     EXPECT_EQ(PercentualDaFaixa(faixas, 3, 1, centavos(85000), centavos(100000)), 0);
     EXPECT_EQ(PercentualDaFaixa(faixas, 1, 2, centavos(85000), centavos(100000)), 0);
-    // Two bands holding a share: the one with the higher start, in whatever order they come.
+    // Two bands holding a share: the one with the higher start, in whatever order they come, so
+    // that bands meeting at a bound ("0 to 80" and "80 to 100") end where the next one starts.
     const std::vector<FaixaCerimonial> sobrepostas{{1, 1, 85, 95, 300}, {1, 1, 81, 90, 200}, {1, 1, 0, 80, 100}};
     EXPECT_EQ(PercentualDaFaixa(sobrepostas, 1, 1, centavos(88000), centavos(100000)), 300);
     EXPECT_EQ(PercentualDaFaixa(sobrepostas, 1, 1, centavos(83000), centavos(100000)), 200);
-    // A band starting below 0 holds the share of a missing floor.
-    EXPECT_EQ(PercentualDaFaixa({{1, 2, -1, 0, 700}}, 1, 2, centavos(10), Money()), 700);
+    const std::vector<FaixaCerimonial> encostadas{{1, 1, 0, 80, 0}, {1, 1, 80, 100, 200}};
+    EXPECT_EQ(PercentualDaFaixa(encostadas, 1, 1, centavos(79999), centavos(100000)), 0);
+    EXPECT_EQ(PercentualDaFaixa(encostadas, 1, 1, centavos(80000), centavos(100000)), 200);
+    EXPECT_EQ(PercentualDaFaixa(encostadas, 1, 1, centavos(100999), centavos(100000)), 200);
+    // Not even a band starting below 0 holds anything against a missing floor.
+    EXPECT_EQ(PercentualDaFaixa({{1, 2, -1, 0, 700}}, 1, 2, centavos(10), Money()), 0);
 }
 
 TEST(FaixasCerimoniais, ThePremiumIsReducedAndRoundedOnce)

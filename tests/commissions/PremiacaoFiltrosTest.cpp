@@ -4,6 +4,7 @@
 #include "commissions/PremiacaoAtendente.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/services/MaskedEdit.h"
 #include "core/ufrmSimples.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
@@ -12,6 +13,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -295,6 +297,39 @@ TEST_P(PremiacaoFiltros, EachChoiceNarrowsTheListsBelowIt)
         ASSERT_EQ(itens(usuario).size(), 1);
         EXPECT_TRUE(itens(usuario).constFirst().startsWith(QStringLiteral("maria")))
             << itens(usuario).join(u',').toStdString();
+    }
+}
+
+// The three premium screens word their date checks alike; the detailed one shows them as errors.
+TEST_P(PremiacaoFiltros, TheDateChecksOfThePremiumScreens)
+{
+    using Icone = exq::DialogService::Icon;
+    const struct {
+        const char* classe;
+        Icone icone;
+    } telas[] = {{"TfrmImpComissaoAtendente", Icone::Information},
+                 {"TfrmImpComissaoAtendenteDetalhado", Icone::Error},
+                 {"TfrmImpComissaoVendaComponente", Icone::Information}};
+    for (const auto& t : telas) {
+        SCOPED_TRACE(t.classe);
+        std::unique_ptr<TfrmSimples> tela(ScreenRegistry::create(QString::fromLatin1(t.classe)));
+        ASSERT_TRUE(tela);
+        tela->show();
+        auto* inicio = tela->findChild<exq::MaskedEdit*>(QStringLiteral("edtDtIni"));
+        auto* fim = tela->findChild<exq::MaskedEdit*>(QStringLiteral("edtDtFim"));
+        auto* visualizar = tela->findChild<QPushButton*>(QStringLiteral("btnVisualizar"));
+        ASSERT_TRUE(inicio && fim && visualizar);
+        for (const auto& [de, ate, mensagem] : {std::tuple{"  /  /    ", "31/03/2024", "Data inicial inválida."},
+                                                std::tuple{"31/02/2024", "31/03/2024", "Data inicial inválida."},
+                                                std::tuple{"01/03/2024", "32/03/2024", "Data final inválida."}}) {
+            SCOPED_TRACE(de);
+            inicio->setTexto(QString::fromLatin1(de));
+            fim->setTexto(QString::fromLatin1(ate));
+            exq::test::resetDialogs();
+            visualizar->click();
+            ASSERT_EQ(exq::test::dialogs().messages(), QStringList{QString::fromUtf8(mensagem)});
+            EXPECT_EQ(exq::test::dialogs().shown.last().icon, t.icone);
+        }
     }
 }
 
