@@ -233,3 +233,46 @@ INSERT INTO tbgQuestionario (idTopicoScript, idPergunta, nnSequencia)
 SELECT TS.idTopicoScript, P.idPergunta, 1
   FROM tbgTopicoScript TS JOIN tbgTopico T ON T.idTopico = TS.idTopico, tbgPerguntas P
  WHERE T.nmTopico = 'CERIMÔNIA' AND P.nmPergunta LIKE 'A cerimônia%';
+
+------------------------------------------------------------------------------------------------
+-- 12. The ceremonial service's organisation (the group's branch registry and the commercial back
+--     office): MATRIZ in a regional, with its ceremonial floor (the month's ceremonial sales above
+--     which the service staff earn premiums); the regional's service management (kept on
+--     "Cadastros > Cerimônia > Regional de Serviço"; here the first administrator as manager,
+--     supervisor and coordinator), through which the ceremonial premium and cost reports reach a
+--     branch's ceremonials; and the regional's agreement premium per month (competence), which
+--     "Premiação Acordo" prints beside each row and no screen keeps. A ceremonial's five costs
+--     are typed on "Cadastro de Cerimonial".
+------------------------------------------------------------------------------------------------
+INSERT INTO tbgRegional (nmRegional) VALUES ('REGIONAL DEMONSTRAÇÃO');
+UPDATE tbgFilial
+   SET idRegional = (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'),
+       vlPisoCerimonial = 500000
+ WHERE nmFilial = 'MATRIZ';
+INSERT INTO cerGerenteServico (idUsuario, idRegional, idSupervisor, idCoordenador)
+SELECT U.idPessoa, R.idRegional, U.idPessoa, U.idPessoa
+  FROM segUsuario U, tbgRegional R
+ WHERE U.nmLogin = 'admin' AND R.nmRegional = 'REGIONAL DEMONSTRAÇÃO';
+INSERT INTO cerGerenteServicoFilial (idGerenteServico, idFilial)
+SELECT G.idGerenteServico, F.idFilial
+  FROM cerGerenteServico G JOIN tbgRegional R ON R.idRegional = G.idRegional, tbgFilial F
+ WHERE R.nmRegional = 'REGIONAL DEMONSTRAÇÃO' AND F.nmFilial = 'MATRIZ';
+INSERT INTO funPremiacaoAcordoRegional (dtCompetencia, idRegional, vlPremiacao) VALUES
+    ('2026-07-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2026-08-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2026-09-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2026-10-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2026-11-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2026-12-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-01-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-02-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-03-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-04-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-05-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-06-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-07-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-08-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-09-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-10-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-11-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000),
+    ('2027-12-01', (SELECT idRegional FROM tbgRegional WHERE nmRegional = 'REGIONAL DEMONSTRAÇÃO'), 150000);
