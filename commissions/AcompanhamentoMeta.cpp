@@ -69,8 +69,9 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
     ComandoPremiacao c;
     // The month's overdue orders, each with its agreements of status 1 made in the period summed:
     // what was agreed and what was paid on them (live invoices paid with more than 0). An order
-    // counted in several age bands has its agreements counted once, in the band of its oldest debt,
-    // so that every total adds up to the sum of the agreements.
+    // counted in several age bands has its agreements counted once, in the band of its oldest debt
+    // (the month is one competence, so the order's rows are its bands), so that every total adds up
+    // to the sum of the agreements.
     const QString linhas = QStringLiteral(
         "WITH AG AS (\n"
         "  SELECT AO.idOS, SUM(FA.vlFaturaAcordo) AS vlTotalAcordo,\n"
@@ -82,10 +83,10 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
         "  GROUP BY AO.idOS),\n"
         "X AS (\n"
         "  SELECT CA.idCompetencia, CA.idOS, CA.idFilial, CA.idRegional, CA.QtdAnoVencido AS nnFaixa, CA.vlDivida,\n"
-        "         CASE WHEN CA.QtdAnoVencido = MA.nnFaixa THEN COALESCE(AG.vlTotalAcordo, 0) ELSE 0 END AS "
-        "vlTotalAcordo,\n"
-        "         CASE WHEN CA.QtdAnoVencido = MA.nnFaixa THEN COALESCE(AG.vlTotalAcordoPago, 0) ELSE 0 END AS "
-        "vlTotalAcordoPago,\n"
+        "         CASE WHEN CA.QtdAnoVencido = MAX(CA.QtdAnoVencido) OVER (PARTITION BY CA.idOS)\n"
+        "              THEN COALESCE(AG.vlTotalAcordo, 0) ELSE 0 END AS vlTotalAcordo,\n"
+        "         CASE WHEN CA.QtdAnoVencido = MAX(CA.QtdAnoVencido) OVER (PARTITION BY CA.idOS)\n"
+        "              THEN COALESCE(AG.vlTotalAcordoPago, 0) ELSE 0 END AS vlTotalAcordoPago,\n"
         "         F.nmFilial, F.idFilialAdministrativa, FI.nmFilialAdministrativa, R.nmRegional\n"
         "  FROM funComissaoAdimplencia CA\n"
         "  JOIN funCompetenciaComissaoInadimplencia C ON C.idCompetencia = CA.idCompetencia\n"
@@ -93,8 +94,6 @@ ComandoPremiacao ComandoAcompanhamentoMeta(VisaoDaMeta visao, const FiltroAcompa
         "  LEFT JOIN tbgFilialAdministrativa FI ON FI.idFilialAdministrativa = F.idFilialAdministrativa\n"
         "  LEFT JOIN tbgRegional R ON R.idRegional = CA.idRegional\n"
         "  LEFT JOIN AG ON AG.idOS = CA.idOS\n"
-        "  JOIN (SELECT idCompetencia, idOS, MAX(QtdAnoVencido) AS nnFaixa FROM funComissaoAdimplencia\n"
-        "        GROUP BY idCompetencia, idOS) MA ON MA.idCompetencia = CA.idCompetencia AND MA.idOS = CA.idOS\n"
         "  WHERE C.dtCompetencia = :competencia\n");
     c.params.add(QStringLiteral(":inicio"), QDateTime(filtro.inicio, QTime(0, 0)));
     c.params.add(QStringLiteral(":depoisDoFim"), QDateTime(filtro.fim.addDays(1), QTime(0, 0)));
