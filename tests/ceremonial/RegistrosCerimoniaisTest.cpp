@@ -553,6 +553,29 @@ TEST_P(RegistrosCerimoniais, PremiumBandsAsTheScreenChecksThem)
         tela.tbtCancelaClick();
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM funComissaoCerimonial")).toInt(), 5);
+    // A band's own range does not stop its change; another band's does.
+    const int oitenta =
+        db().scalar(QStringLiteral("SELECT idComissaoCerimonial FROM funComissaoCerimonial WHERE prInicio = 80"))
+            .toInt();
+    exq::test::resetDialogs();
+    abreNaChaveCerimonial(tela, oitenta);
+    tela.tbtAlteraClick();
+    EXPECT_EQ(tela.edtAte->Valor(), 100);
+    tela.edtAte->setValor(110);
+    tela.tbtGravaClick();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().lastMessage().toStdString();
+    tela.tbtAlteraClick();
+    tela.edtDe->setValor(79);
+    tela.tbtGravaClick();
+    EXPECT_EQ(
+        dialogs().lastMessage(),
+        QStringLiteral("Tentativa de Alterar falhou!\n\nO intervalo se sobrepõe à faixa de 50% a 80% desta Função e "
+                       "Tipo de Comissão!"));
+    tela.tbtCancelaClick();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT prFinal FROM funComissaoCerimonial WHERE idComissaoCerimonial = :id"),
+                          {{":id", oitenta}})
+                  .toInt(),
+              110);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT prComissao FROM funComissaoCerimonial WHERE prInicio = 80")).toInt(),
               205);
 
@@ -575,12 +598,12 @@ TEST_P(RegistrosCerimoniais, PremiumBandsAsTheScreenChecksThem)
     localizaCerimonial(tela, 1, QStringLiteral("%"));
     EXPECT_EQ(tela.QRY->rowCount(), 0);
     localizaCerimonial(tela, 2, QStringLiteral("80"));
-    EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prFinal")), QStringList{"100"});
+    EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prFinal")), QStringList{"110"});
     exq::test::resetDialogs();
     localizaCerimonial(tela, 2, QStringLiteral("7O"));
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Informe um número inteiro para localizar pela Porcentagem "
                                                       "Inicial!"));
-    EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prFinal")), QStringList{"100"});
+    EXPECT_EQ(colunaDaListaCerimonial(tela, QStringLiteral("prFinal")), QStringList{"110"});
 }
 
 // Two workstations saving overlapping premium bands of one function and type at once: one is
