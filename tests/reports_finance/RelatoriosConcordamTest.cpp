@@ -1,0 +1,315 @@
+// The financial reports against the books and against each other, on both engines, over a month
+// of a deployment made through the program's own write paths (tests/support/MesDeImplantacao.h):
+// for each figure a report shows, a plain statement over the base tables, written here and not
+// taken from the report, says what it must be; and where two reports show one figure, both are
+// read and compared. Each test is one report; each row of its table names the two figures and
+// the rule that ties them. A difference the reports mean to have (another date, other rows) is a
+// row with its reason.
+#include "core/Local.h"
+#include "core/services/ExecutaSql.h"
+#include "core/services/PrimeiroAcesso.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "reports_finance/Inadimplencia.h"
+#include "reports_finance/ReceitasEPagamentos.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/FirstAdministrator.h"
+#include "tests/support/MesDeImplantacao.h"
+#include "tests/support/SenhaGuardada.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <functional>
+
+namespace {
+
+using exq::reports::ComandoSql;
+
+// A figure keyed by what it is of (a branch, an order, a day), in centavos or a count.
+using Figura = QMap<QString, qint64>;
+
+// One row of a report's table: two figures and the rule that ties them.
+struct Caso {
+    const char* nome;
+    const char* regra;
+    std::function<Figura()> primeira;
+    std::function<Figura()> segunda;
+};
+
+class RelatoriosConcordam : public exq::test::SessionTest {
+protected:
+    // The month's last day, five in the afternoon: the delinquency counts from it.
+    static QDate hoje() { return {2026, 11, 30}; }
+    static constexpr int kDiasVencidos = 10;
+
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(db(), exq::test::senhaDoPrimeiroAdministrador(),
+                                                                        exq::test::formaArmazenadaGuardada);
+        ASSERT_TRUE(primeiro.criado);
+        QString erro;
+        ASSERT_GT(exq::ExecutaArquivoSql(
+                      db(), QCoreApplication::applicationDirPath() + QStringLiteral("/implantacao-demonstracao.sql"),
+                      erro),
+                  0)
+            << erro.toStdString();
+        db().pinClock(QDateTime(QDate(2026, 11, 1), QTime(7, 0)));
+        ASSERT_TRUE(Local->Fazer_Login(primeiro.login, exq::test::senhaDoPrimeiroAdministrador(), primeiro.idFilial));
+        // The deployment's delinquency setting, as the parameters screen keeps it.
+        db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = :d WHERE idParametro = :p"),
+                  {{":d", kDiasVencidos}, {":p", exq::reports_finance::kParametroDiasVencidos}});
+        mes = exq::test::MesDeImplantacao(db()).Gera();
+        db().pinClock(QDateTime(hoje(), QTime(17, 0)));
+        Local->dtServidor = QDateTime(hoje(), QTime(17, 0));
+    }
+
+    // The month made something of every kind the reports must meet.
+    void confereMes()
+    {
+        EXPECT_GT(mes.ordens.size(), 100);
+        EXPECT_GT(mes.acordos, 0);
+        EXPECT_GT(mes.estornos, 0);
+        EXPECT_GT(mes.baixasTardias, 0);
+        EXPECT_GT(mes.baixasRetroativas, 0);
+        EXPECT_GT(mes.curtas, 0);
+        EXPECT_GT(mes.descontosDepois, 0);
+    }
+
+    // Sums a statement's `valor` column (or counts its rows when empty) per `chave` column.
+    Figura soma(const ComandoSql& c, const QString& chave, const QString& valor)
+    {
+        Figura f;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            f[q.value(chave).toString()] += valor.isEmpty() ? 1 : q.money(valor).cents();
+        return f;
+    }
+    Figura soma(const QString& sql, const QString& chave, const QString& valor, const exq::db::SqlParams& p = {})
+    {
+        return soma(ComandoSql{sql, p}, chave, valor);
+    }
+
+    void confere(const QList<Caso>& casos)
+    {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + ": " + c.regra);
+            const Figura a = c.primeira();
+            const Figura b = c.segunda();
+            EXPECT_FALSE(a.isEmpty() && b.isEmpty()) << "both figures are empty: the row checks nothing";
+            EXPECT_EQ(a, b);
+        }
+    }
+
+    exq::test::MesGerado mes;
+};
+
+// Printed as "key=value" pairs when two figures differ.
+} // namespace
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QMap<QString, qint64>& f, std::ostream* os)
+{
+    for (auto it = f.cbegin(); it != f.cend(); ++it)
+        *os << it.key().toStdString() << '=' << it.value() << ' ';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// The delinquency report, its ranking and the collector's sheet against the open instalments of
+// the orders in default.
+TEST_P(RelatoriosConcordam, Inadimplencia)
+{
+    confereMes();
+    namespace rf = exq::reports_finance;
+    rf::FiltrosInadimplencia f;
+    f.hoje = hoje();
+    f.diasVencidos = kDiasVencidos;
+    f.de = QDate(2000, 1, 1);
+    f.comFoneSMS = false;
+    f.filiais = mes.filiais;
+    const exq::db::Dialect& d = db().dialect();
+    // The books: an order is in default when an own instalment (outside any agreement) is open
+    // more than N days, or an agreement instalment is open past its day; every open instalment of
+    // such an order is owed.
+    const QString emAtraso = QStringLiteral(
+        "O.idOS IN (SELECT FO.idOS FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura "
+        "LEFT JOIN funFaturaAcordoOS A ON A.idFatura = F.idFatura "
+        "WHERE F.flExcluida = 0 AND F.dtPago IS NULL AND ((A.idFatura IS NULL AND F.dtVencimento < :limite) "
+        "OR (A.idFatura IS NOT NULL AND F.dtVencimento < :hoje)))");
+    const exq::db::SqlParams dias{{":limite", hoje().addDays(-kDiasVencidos)}, {":hoje", hoje()}};
+    const QString devidas = QStringLiteral("SELECT FL.nmFilial, O.cdOS, F.idFatura, F.vlFatura, F.dtVencimento "
+                                           "FROM funOS O JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino "
+                                           "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
+                                           "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                           "WHERE F.flExcluida = 0 AND F.dtPago IS NULL AND ") +
+                            emAtraso;
+    const QString vencidas = devidas + QStringLiteral(" AND F.dtVencimento < :hoje");
+
+    confere({
+        {"report per branch", "the report's instalments of a branch sum the branch's open instalments of orders in default",
+         [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlFatura")); },
+         [&] { return soma(devidas, QStringLiteral("nmFilial"), QStringLiteral("vlFatura"), dias); }},
+        {"report per order", "each order in default lists every open instalment it owes",
+         [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("cdOS"), QStringLiteral("vlFatura")); },
+         [&] { return soma(devidas, QStringLiteral("cdOS"), QStringLiteral("vlFatura"), dias); }},
+        {"report rows", "one row per instalment owed",
+         [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("idFatura"), QString()); },
+         [&] { return soma(devidas, QStringLiteral("idFatura"), QString(), dias); }},
+        {"ranking against report", "the ranking's total of a branch is the sum of the report's rows of it",
+         [&] {
+             return soma(rf::ConsultaRanking(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlTotalFaturas"));
+         },
+         [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlFatura")); }},
+        {"ranking count against report", "the ranking's count of a branch is the report's rows of it",
+         [&] {
+             Figura n;
+             exq::db::Query q(db(), rf::ConsultaRanking(d, f).sql, rf::ConsultaRanking(d, f).params);
+             while (q.next())
+                 n[q.text(QStringLiteral("nmFilial"))] = q.integer(QStringLiteral("qtdOS"));
+             return n;
+         },
+         [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("nmFilial"), QString()); }},
+        // Intended: the sheet is for calling clients about what is already due, so without an end
+        // day it keeps only the instalments due before today; the report lists those to come too.
+        {"sheet against report", "the sheet lists the report's instalments due before today",
+         [&] { return soma(rf::ConsultaPlanilha(d, f), QStringLiteral("idFatura"), QStringLiteral("vlFatura")); },
+         [&] {
+             Figura r;
+             exq::db::Query q(db(), rf::ConsultaRelatorio(d, f).sql, rf::ConsultaRelatorio(d, f).params);
+             while (q.next())
+                 if (q.date(QStringLiteral("dtVencimento")) < hoje())
+                     r[q.value(QStringLiteral("idFatura")).toString()] += q.money(QStringLiteral("vlFatura")).cents();
+             return r;
+         }},
+        {"sheet against the books", "the sheet per branch sums the owed instalments already due",
+         [&] { return soma(rf::ConsultaPlanilha(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlFatura")); },
+         [&] { return soma(vencidas, QStringLiteral("nmFilial"), QStringLiteral("vlFatura"), dias); }},
+    });
+}
+
+// The revenue summary per branch against its detail per order, and the detail against the books.
+TEST_P(RelatoriosConcordam, ReceitasSinteticoEAnalitico)
+{
+    confereMes();
+    namespace rf = exq::reports_finance;
+    rf::FiltrosSinteticoDasOS s;
+    s.de = mes.primeiroDia;
+    s.ate = mes.ultimoDia;
+    s.tipo = rf::TipoOSVenda::OS;
+    rf::FiltrosAnaliticoDasOS a;
+    a.de = mes.primeiroDia;
+    a.ate = mes.ultimoDia;
+    a.tipo = rf::TipoOSVenda::OS;
+    // The books: the live instalments of each order of the month, and what was paid of them.
+    const QString faturas = QStringLiteral("SELECT FL.nmFilial, O.cdOS, F.vlFatura, "
+                                           "CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END AS vlPago, "
+                                           "CASE WHEN F.dtPago IS NULL THEN 0 ELSE 1 END AS qtPaga "
+                                           "FROM funOS O JOIN tbgFilial FL ON FL.idFilial = O.idFilialCadastro "
+                                           "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
+                                           "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                           "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate");
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    // The books: what each order is worth, its lines less its credits and discount.
+    const QString valores =
+        QStringLiteral("SELECT O.cdOS, COALESCE((SELECT SUM(C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0)) "
+                       "FROM funComponenteOS C WHERE C.idOS = O.idOS), 0) - COALESCE(O.vlCredito, 0) "
+                       "- COALESCE(O.vlCreditoTaxaDoExequorio, 0) - COALESCE(O.vlDesconto, 0) AS vlLiquido "
+                       "FROM funOS O WHERE O.dtOS >= :de AND O.dtOS < :ate");
+    const auto sintetico = [&](const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), rf::ConsultaSinteticoDasOS(s).sql, rf::ConsultaSinteticoDasOS(s).params);
+        while (q.next())
+            r[q.text(QStringLiteral("nmFilial"))] = q.value(QString::fromLatin1(coluna)).toLongLong();
+        return r;
+    };
+    const auto analitico = [&] { return rf::ConsultaAnaliticoDasOS(a); };
+    confere({
+        {"summary invoiced against detail", "a branch's invoiced sum is the sum of its orders' invoiced",
+         [&] { return sintetico("vlParcelas"); },
+         [&] { return soma(analitico(), QStringLiteral("nmFilial"), QStringLiteral("vlTotal")); }},
+        {"summary paid against detail", "a branch's paid sum is the sum of its orders' paid",
+         [&] { return sintetico("vlPagas"); },
+         [&] { return soma(analitico(), QStringLiteral("nmFilial"), QStringLiteral("vlPago")); }},
+        {"summary invoiced against the books", "a branch's invoiced sum is its orders' live instalments",
+         [&] { return sintetico("vlParcelas"); },
+         [&] { return soma(faturas, QStringLiteral("nmFilial"), QStringLiteral("vlFatura"), mesInteiro); }},
+        {"summary count against the books", "a branch's count is its orders' live instalments",
+         [&] { return sintetico("qtParcelas"); },
+         [&] { return soma(faturas, QStringLiteral("nmFilial"), QString(), mesInteiro); }},
+        {"summary paid count against the books", "a branch's paid count is its orders' paid instalments",
+         [&] { return sintetico("qtPagas"); },
+         [&] {
+             Figura r;
+             exq::db::Query q(db(), faturas, mesInteiro);
+             while (q.next())
+                 r[q.text(QStringLiteral("nmFilial"))] += q.integer(QStringLiteral("qtPaga"));
+             return r;
+         }},
+        {"detail per order against the books", "an order's invoiced is the sum of its live instalments",
+         [&] { return soma(analitico(), QStringLiteral("cdOS"), QStringLiteral("vlTotal")); },
+         [&] { return soma(faturas, QStringLiteral("cdOS"), QStringLiteral("vlFatura"), mesInteiro); }},
+        {"detail paid per order against the books", "an order's paid is the sum of its paid instalments",
+         [&] { return soma(analitico(), QStringLiteral("cdOS"), QStringLiteral("vlPago")); },
+         [&] { return soma(faturas, QStringLiteral("cdOS"), QStringLiteral("vlPago"), mesInteiro); }},
+        {"detail worth per order against the books", "an order's worth is its lines less credits and discount",
+         [&] { return soma(analitico(), QStringLiteral("cdOS"), QStringLiteral("vlAberto")); },
+         [&] { return soma(valores, QStringLiteral("cdOS"), QStringLiteral("vlLiquido"), mesInteiro); }},
+    });
+}
+
+// The cash received in the period against the settlements the month made.
+TEST_P(RelatoriosConcordam, CaixaAnalitico)
+{
+    confereMes();
+    namespace rf = exq::reports_finance;
+    rf::FiltrosPagamentos f;
+    f.de = mes.primeiroDia;
+    f.ate = mes.ultimoDia;
+    const auto porDia = [&] {
+        Figura r;
+        exq::db::Query q(db(), rf::ConsultaCaixaAnalitico(f).sql, rf::ConsultaCaixaAnalitico(f).params);
+        while (q.next())
+            r[q.date(QStringLiteral("dtPago")).toString(Qt::ISODate)] += q.money(QStringLiteral("vlPago")).cents();
+        return r;
+    };
+    confere({
+        {"cash per day against the generator's tally",
+         "a day's payments are what was settled with that day's moment, less the settlements reversed",
+         porDia,
+         [&] {
+             Figura r;
+             for (auto it = mes.recebidoPorDia.cbegin(); it != mes.recebidoPorDia.cend(); ++it)
+                 if (it.value() != 0 && it.key() >= f.de && it.key() <= f.ate)
+                     r[it.key().toString(Qt::ISODate)] = it.value();
+             return r;
+         }},
+        {"cash per day against the books", "a day's payments are the order instalments paid on it",
+         porDia,
+         [&] {
+             Figura r;
+             exq::db::Query q(db(),
+                              QStringLiteral("SELECT F.dtPago, F.vlPago FROM cntFatura F JOIN funFaturaOS FO ON "
+                                             "FO.idFatura = F.idFatura WHERE F.dtPago >= :de AND F.dtPago < :ate"),
+                              {{":de", f.de}, {":ate", f.ate.addDays(1)}});
+             while (q.next())
+                 r[q.date(QStringLiteral("dtPago")).toString(Qt::ISODate)] += q.money(QStringLiteral("vlPago")).cents();
+             return r;
+         }},
+        {"cash rows against the books", "one row per instalment paid in the period",
+         [&] { return soma(rf::ConsultaCaixaAnalitico(f), QStringLiteral("idFatura"), QStringLiteral("vlPago")); },
+         [&] {
+             return soma(QStringLiteral("SELECT F.idFatura, F.vlPago FROM cntFatura F JOIN funFaturaOS FO ON "
+                                        "FO.idFatura = F.idFatura WHERE F.dtPago >= :de AND F.dtPago < :ate"),
+                         QStringLiteral("idFatura"), QStringLiteral("vlPago"),
+                         {{":de", f.de}, {":ate", f.ate.addDays(1)}});
+         }},
+    });
+}
+
+EXQ_INSTANTIATE_DB_TEST(RelatoriosConcordam);
+
+} // namespace

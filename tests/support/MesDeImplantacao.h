@@ -1,0 +1,358 @@
+#pragma once
+
+// A month of a deployment made through the program's own write paths, for the tests that check
+// the reports against the books and against each other (and, at a larger size, for a benchmark).
+// It starts from a database that holds the real first set-up and the demonstration deployment,
+// signed in as the first administrator, and adds a second branch beside MATRIZ, persons at the
+// deployment's streets and then, day by day through November 2026 with a fixed seed:
+// - service orders saved by the order screen's procedure (SPIfunOS), received at either branch;
+// - one to three catalog components each, through the components tab's service, some with a
+//   line discount; an order discount through its procedure, some given after the instalments;
+// - a payment plan of one to four instalments, by cash or by boleto, through the plan service;
+//   some orders launch less than their total (left to launch);
+// - settlements on the due day, late and back-dated (recorded later with a past moment) through
+//   the back-dated settlement service, oldest first as it requires;
+// - reversals of the last paid instalment through SPNcntEstorno;
+// - debt agreements replacing an order's open instalments through the agreement service.
+// Every choice comes from the seeded generator, so a run makes the same month every time.
+#include "core/Local.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Procedures.h"
+#include "platform/db/Query.h"
+#include "service_orders/ComponentesDaOS.h"
+#include "service_orders/GravaAcordoOS.h"
+#include "service_orders/GravaParcelasOS.h"
+#include "service_orders/PagamentoDaParcela.h"
+#include "service_orders/TotaisOS.h"
+#include "service_orders/Public.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <random>
+#include <stdexcept>
+
+namespace exq::test {
+
+struct TamanhoDoMes {
+    int ordens = 240;
+    unsigned semente = 20261101;
+};
+
+// What the month made, for the tests to name.
+struct MesGerado {
+    QDate primeiroDia{2026, 11, 1};
+    QDate ultimoDia{2026, 11, 30};
+    QList<int> filiais;   // MATRIZ and the second branch
+    QList<int> ordens;    // idOS
+    int acordos = 0;      // agreements saved
+    int estornos = 0;     // reversals
+    int baixas = 0;       // settlements
+    int baixasTardias = 0;
+    int baixasRetroativas = 0;
+    int curtas = 0;       // orders launched short of their total
+    int descontosDepois = 0; // discounts given after the instalments
+    // The generator's own tally of the money that stayed received, by the payment's day (a
+    // reversal takes its settlement back out).
+    QMap<QDate, qint64> recebidoPorDia;
+};
+
+class MesDeImplantacao {
+public:
+    static constexpr int kFormaEspecie = 1; // the first set-up's cash form
+    static constexpr int kFormaBoleto = 4;  // the demonstration deployment's boleto
+
+    MesDeImplantacao(db::Connection& c, TamanhoDoMes t = {}) : c_(c), t_(t), rng_(t.semente) {}
+
+    MesGerado Gera()
+    {
+        preparaCatalogo();
+        for (int i = 0; i < t_.ordens; ++i)
+            umaOrdem(i);
+        return mes_;
+    }
+
+private:
+    struct Componente {
+        int id = 0;
+        QString nome;
+        Money valor;
+    };
+
+    int sorteia(int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng_); }
+    bool chance(int porCento) { return sorteia(1, 100) <= porCento; }
+
+    int chave(const QString& sql, const db::SqlParams& p = {}) { return c_.scalar(sql, p).toInt(); }
+
+    void preparaCatalogo()
+    {
+        const int matriz = chave(QStringLiteral("SELECT MIN(idFilial) FROM tbgFilial WHERE nmFilial = 'MATRIZ'"));
+        if (matriz <= 0)
+            throw std::runtime_error("the demonstration deployment's MATRIZ is missing");
+        // A second branch as the branch registry keeps it, under MATRIZ's company, regional and
+        // administrative branch, seen by the administrator.
+        const int norte = chave(QStringLiteral(
+            "INSERT INTO tbgFilial (nmFilial, idEmpresa, idRegional, idFilialAdministrativa, flDesativada) "
+            "SELECT 'FILIAL NORTE', idEmpresa, idRegional, idFilialAdministrativa, 0 FROM tbgFilial "
+            "WHERE idFilial = :m RETURNING idFilial"),
+                                {{":m", matriz}});
+        if (!c_.scalar(QStringLiteral("SELECT 1 FROM segVisibilidadeFilial WHERE idUsuario = :u AND idFilial = :f"),
+                       {{":u", Local->idUsuario}, {":f", matriz}})
+                 .isNull())
+            c_.exec(QStringLiteral("INSERT INTO segVisibilidadeFilial (idUsuario, idFilial) VALUES (:u, :f)"),
+                    {{":u", Local->idUsuario}, {":f", norte}});
+        mes_.filiais = {matriz, norte};
+        tipoOS_ = chave(QStringLiteral("SELECT MIN(idTipoOS) FROM funTipoOS WHERE flAssociado = 0"));
+        db::Query q(c_, QStringLiteral("SELECT C.idComponente, I.nmItem, I.vlVenda FROM funComponente C "
+                                       "JOIN estItem I ON I.idItem = C.idItem ORDER BY C.idComponente"));
+        while (q.next())
+            componentes_.append({static_cast<int>(q.integer(QStringLiteral("idComponente"))),
+                                 q.text(QStringLiteral("nmItem")), q.money(QStringLiteral("vlVenda"))});
+        if (componentes_.isEmpty() || tipoOS_ <= 0)
+            throw std::runtime_error("the demonstration deployment's catalog is missing");
+        db::Query r(c_, QStringLiteral("SELECT idLogradouro FROM tbgLogradouro ORDER BY idLogradouro"));
+        while (r.next())
+            ruas_ << static_cast<int>(r.integer(QStringLiteral("idLogradouro")));
+        idFuncionario_ = chave(QStringLiteral("SELECT MIN(idFuncionario) FROM dbFolha.folFuncionario"));
+    }
+
+    int pessoa(const QString& nome)
+    {
+        const int id = chave(QStringLiteral("INSERT INTO tbgPessoa (nmPessoa, flPessoaFisica, cdFoneSMS) "
+                                            "VALUES (:n, 1, '11987654321') RETURNING idPessoa"),
+                             {{":n", nome}});
+        c_.exec(QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa) VALUES (:p)"), {{":p", id}});
+        return id;
+    }
+
+    // The order screen's insert, as it calls it.
+    int novaOrdem(int i, const QDateTime& dtOS, int filial)
+    {
+        const int solicitante = pessoa(QStringLiteral("SOLICITANTE %1").arg(i, 4, 10, QLatin1Char('0')));
+        const int falecido = pessoa(QStringLiteral("FALECIDO %1").arg(i, 4, 10, QLatin1Char('0')));
+        db::StoredProc sp(c_, QStringLiteral("SPIfunOS"));
+        sp.setParam(QStringLiteral("@cdOS"), 0)
+            .setParam(QStringLiteral("@dtOS"), dtOS)
+            .setParam(QStringLiteral("@idTipoOS"), tipoOS_)
+            .setParam(QStringLiteral("@idStatusOS"), service_orders::kOSAberta)
+            .setParam(QStringLiteral("@idPessoaSolicitante"), solicitante)
+            .setParam(QStringLiteral("@idPessoaFalecida"), falecido)
+            .setParam(QStringLiteral("@idLogradouroSolicitante"), ruas_.value(i % qMax<qsizetype>(1, ruas_.size())))
+            .setParam(QStringLiteral("@nnEnderecoSolicitante"), QString::number(10 + i))
+            .setParam(QStringLiteral("@idFilialDestino"), filial)
+            .setParam(QStringLiteral("@idFilialCadastro"), filial)
+            .setParam(QStringLiteral("@idUsuarioCadastro"), Local->idUsuario)
+            .setParam(QStringLiteral("@flOSDeMembro"), false)
+            .setParam(QStringLiteral("@flAtendimentoPorTelefone"), i % 5 == 0);
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            throw std::runtime_error("SPIfunOS refused an order");
+        return sp.output(QStringLiteral("@idOS")).toInt();
+    }
+
+    Money componentes(int idOS, const QDate& dia)
+    {
+        service_orders::OrdemDosComponentes ordem;
+        ordem.idOS = idOS;
+        ordem.dtOS = dia;
+        service_orders::AutorDaAcao autor{Local->idUsuario, Local->idFilialUsuario, Local->Nome, dia};
+        Money soma;
+        const int linhas = sorteia(1, 3);
+        for (int l = 0; l < linhas; ++l) {
+            const Componente& k = componentes_[sorteia(0, static_cast<int>(componentes_.size()) - 1)];
+            service_orders::InclusaoDeComponente inc;
+            inc.primeiro.idComponente = k.id;
+            inc.primeiro.NomeComponente = k.nome;
+            inc.primeiro.vlComponente = k.valor;
+            inc.primeiro.Quantidade = sorteia(1, 2);
+            inc.primeiro.Desconto = chance(25) ? Money::fromCents(sorteia(1, 50) * 100) : Money();
+            service_orders::IncluiComponente(c_, ordem, autor, {}, inc);
+            soma += service_orders::ValorDaLinha(inc.primeiro.Quantidade, k.valor, inc.primeiro.Desconto);
+        }
+        return soma;
+    }
+
+    void desconto(int idOS, Money valor)
+    {
+        db::StoredProc sp(c_, QString::fromLatin1(service_orders::kSPUfunOs_vlDesconto));
+        sp.setParam(QStringLiteral("@idOs"), idOS)
+            .setParam(QStringLiteral("@idUsuarioDesconto"), Local->idUsuario)
+            .setParam(QStringLiteral("@vlDesconto"), QVariant::fromValue(valor))
+            .setParam(QStringLiteral("@nmUsuarioConectado"), Local->nmLogin);
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            throw std::runtime_error("the order's discount was refused");
+    }
+
+    struct Lancada {
+        int idFatura = 0;
+        QDate vencimento;
+        Money valor;
+        QDate pagoEm{};
+    };
+
+    QList<Lancada> plano(int idOS, const QDate& dia, Money total)
+    {
+        const int n = sorteia(1, 4);
+        const bool boleto = chance(50);
+        QList<contracts::TParcela> parcelas;
+        const qint64 parte = total.cents() / n;
+        for (int k = 0; k < n; ++k) {
+            contracts::TParcela p;
+            p.cdReferencia = QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0'));
+            p.dtVencimento = dia.addDays(10 * k);
+            p.vlParcela = Money::fromCents(k == n - 1 ? total.cents() - parte * (n - 1) : parte);
+            p.flEntrada = k == 0;
+            p.idFormaPagamento = boleto ? kFormaBoleto : kFormaEspecie;
+            p.nmFormaPagamento = boleto ? QStringLiteral("BOLETO BANCÁRIO") : QStringLiteral("ESPÉCIE");
+            parcelas << p;
+        }
+        const QList<service_orders::ParcelaDaOSGravada> gravadas =
+            service_orders::LancaPlanoDaOS(c_, idOS, parcelas, Local->nmLogin);
+        QList<Lancada> saida;
+        for (qsizetype k = 0; k < gravadas.size(); ++k)
+            saida.append({gravadas[k].idFatura, parcelas[k].dtVencimento, parcelas[k].vlParcela});
+        return saida;
+    }
+
+    bool baixa(int idOS, const Lancada& p, const QDateTime& momento, int filial)
+    {
+        service_orders::BaixaRetroativaDaParcela b;
+        b.idFatura = p.idFatura;
+        b.idOrigem = idOS;
+        b.vlFatura = p.valor;
+        b.momento = momento;
+        b.idPessoaBaixa = Local->idUsuario;
+        b.idFilialBaixa = filial;
+        b.nmLogin = Local->nmLogin;
+        return service_orders::BaixaParcelaRetroativa(c_, b) == service_orders::ResultadoBaixaRetroativa::Baixada;
+    }
+
+    void estorno(int idFatura, const QDateTime& quando)
+    {
+        db::StoredProc sp(c_, QString::fromLatin1(service_orders::kSPNcntEstorno));
+        sp.setParam(QStringLiteral("@idEstorno"), QVariant())
+            .setParam(QStringLiteral("@dtEstorno"), quando)
+            .setParam(QStringLiteral("@dsComentario"), QStringLiteral("Pagamento lançado em duplicidade no caixa"))
+            .setParam(QStringLiteral("@idAutorizado"), Local->idUsuario)
+            .setParam(QStringLiteral("@idFatura"), idFatura)
+            .setParam(QStringLiteral("@nmLoginConectado"), Local->nmLogin)
+            .setParam(QStringLiteral("@Retorno"), 0);
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            throw std::runtime_error("the reversal was refused");
+    }
+
+    void acordo(int idOS, const QDateTime& quando, int filial)
+    {
+        const Money aberto = db::asMoney(c_.scalar(
+            QStringLiteral("SELECT COALESCE(SUM(F.vlFatura), 0) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+                           "FO.idFatura WHERE FO.idOS = :os AND F.flExcluida = 0 AND F.dtPago IS NULL"),
+            {{":os", idOS}}));
+        if (aberto <= Money())
+            return;
+        service_orders::AcordoAGravar a;
+        a.idOS = idOS;
+        a.dtAcordo = quando;
+        a.dsAcordo = QStringLiteral("ACORDO DE DÉBITO");
+        a.idUsuario = Local->idUsuario;
+        a.nmLogin = Local->nmLogin;
+        a.idFuncionarioExecutante = idFuncionario_;
+        a.idFilialExecutante = filial;
+        a.idUsuarioGerente = Local->idUsuario;
+        a.vlTotalAberto = aberto;
+        a.vlDesconto = Money::fromCents(aberto.cents() / 10);
+        const Money devido = aberto - a.vlDesconto;
+        const qint64 metade = devido.cents() / 2;
+        a.parcelas = {{quando.date().addDays(5), Money::fromCents(metade), kFormaEspecie},
+                      {quando.date().addDays(35), Money::fromCents(devido.cents() - metade), kFormaBoleto}};
+        service_orders::GravaAcordoOS(c_, a);
+        ++mes_.acordos;
+    }
+
+    void umaOrdem(int i)
+    {
+        const QDate dia = mes_.primeiroDia.addDays(i % 30);
+        const QDateTime dtOS(dia, QTime(8 + i % 10, (i * 7) % 60));
+        const int filial = mes_.filiais[sorteia(0, 1)];
+        c_.pinClock(dtOS);
+        const int idOS = novaOrdem(i, dtOS, filial);
+        mes_.ordens << idOS;
+        const Money bruto = componentes(idOS, dia);
+        Money desconto_;
+        const bool descontoAntes = chance(20);
+        const bool descontoDepois = !descontoAntes && chance(10);
+        if (descontoAntes || descontoDepois)
+            desconto_ = Money::fromCents(qMin<qint64>(bruto.cents() / 10, 20000));
+        if (descontoAntes)
+            desconto(idOS, desconto_);
+        // What the plan launches: the net total, or less of it (left to launch).
+        Money lancar = descontoAntes ? bruto - desconto_ : bruto;
+        if (chance(10)) {
+            lancar = Money::fromCents(lancar.cents() / 2);
+            ++mes_.curtas;
+        }
+        if (lancar <= Money())
+            return;
+        const QList<Lancada> parcelas = plano(idOS, dia, lancar);
+        if (descontoDepois) {
+            desconto(idOS, desconto_);
+            ++mes_.descontosDepois;
+        }
+        // Settlements, oldest first: each due instalment in its turn is paid on its day, late,
+        // back-dated (recorded days later with the due day's moment) or left open.
+        const QDate fimDoMes = mes_.ultimoDia;
+        QList<Lancada> pagas;
+        for (const Lancada& p : parcelas) {
+            if (p.vencimento > fimDoMes)
+                break;
+            const int sorte = sorteia(1, 100);
+            if (sorte > 75)
+                break; // open from here on
+            QDateTime momento(p.vencimento, QTime(14, 0));
+            QDateTime registro = momento;
+            if (sorte > 55) {
+                momento = momento.addDays(sorteia(1, 12));
+                registro = momento;
+                ++mes_.baixasTardias;
+            } else if (sorte > 40) {
+                registro = momento.addDays(sorteia(2, 6));
+                ++mes_.baixasRetroativas;
+            }
+            c_.pinClock(registro);
+            if (!baixa(idOS, p, momento, mes_.filiais[sorteia(0, 1)]))
+                throw std::runtime_error("a settlement was refused");
+            ++mes_.baixas;
+            mes_.recebidoPorDia[momento.date()] += p.valor.cents();
+            pagas << p;
+            pagas.last().pagoEm = momento.date();
+        }
+        // A reversal of the last paid one, now and then.
+        if (!pagas.isEmpty() && chance(12)) {
+            c_.pinClock(QDateTime(mes_.ultimoDia, QTime(17, 0)));
+            estorno(pagas.last().idFatura, QDateTime(mes_.ultimoDia, QTime(17, 0)));
+            mes_.recebidoPorDia[pagas.last().pagoEm] -= pagas.last().valor.cents();
+            ++mes_.estornos;
+        }
+        // An agreement replacing what is open on some orders of the month's first half.
+        if (dia.day() <= 15 && chance(8)) {
+            const QDateTime quando(mes_.ultimoDia.addDays(-3), QTime(11, 0));
+            c_.pinClock(quando);
+            acordo(idOS, quando, filial);
+        }
+    }
+
+    db::Connection& c_;
+    TamanhoDoMes t_;
+    std::mt19937 rng_;
+    MesGerado mes_;
+    int tipoOS_ = 0;
+    int idFuncionario_ = 0;
+    QList<int> ruas_;
+    QList<Componente> componentes_;
+};
+
+} // namespace exq::test
