@@ -74,6 +74,8 @@ done
 grep -q '^Comment=..*' "$entrada" || falha "entrada do menu sem comentário"
 if command -v desktop-file-validate >/dev/null; then
   espera "desktop-file-validate" desktop-file-validate "$entrada"
+else
+  falha "desktop-file-validate não está instalado: rode scripts/install-deps.sh"
 fi
 for tamanho in 16 48 256; do
   png=$raiz/usr/share/icons/hicolor/${tamanho}x${tamanho}/apps/exequorio.png
