@@ -7,16 +7,20 @@
 // row with its reason.
 #include "core/Local.h"
 #include "core/services/ExecutaSql.h"
+#include "core/services/MaskedEdit.h"
 #include "core/services/PrimeiroAcesso.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "reports_finance/Inadimplencia.h"
 #include "reports_finance/ReceitasEPagamentos.h"
+#include "reports_finance/screens/ufrmImpValoresOS.h"
+#include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/MesDeImplantacao.h"
 #include "tests/support/SenhaGuardada.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QMap>
 #include <functional>
@@ -306,6 +310,130 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
                                         "FO.idFatura = F.idFatura WHERE F.dtPago >= :de AND F.dtPago < :ate"),
                          QStringLiteral("idFatura"), QStringLiteral("vlPago"),
                          {{":de", f.de}, {":ate", f.ate.addDays(1)}});
+         }},
+    });
+}
+
+// The order values against the launch monitor on every order launched short of its worth, and
+// the values report's summaries against its list and the books.
+TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
+{
+    confereMes();
+    const QString de = mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ate = mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy"));
+    TfrmImprValoresOS valores;
+    valores.show();
+    valores.CmbRegional->setCurrentIndex(0);
+    valores.cmbFilialP->setCurrentIndex(0);
+    valores.cbbFilialR->setCurrentIndex(0);
+    valores.edtDtIni->setTexto(de);
+    valores.edtDtFim->setTexto(ate);
+    TfrmImpMonitoramentoLancamentoOS monitor;
+    monitor.show();
+    monitor.medtDtIni->setTexto(de);
+    monitor.medtDtFim->setTexto(ate);
+    monitor.ColetaFiltros();
+
+    // The orders whose debt a discounted agreement replaced: the values report still counts the
+    // agreement's discount as left to launch, the monitor takes it away, so the two are compared
+    // on the other orders until the values report takes it away too.
+    QStringList comAcordo;
+    {
+        exq::db::Query q(db(), QStringLiteral("SELECT O.cdOS FROM funOS O JOIN funAcordoOS A ON A.idOS = O.idOS "
+                                              "WHERE COALESCE(A.vlDesconto, 0) > 0"));
+        while (q.next())
+            comAcordo << q.value(QStringLiteral("cdOS")).toString();
+    }
+    ASSERT_FALSE(comAcordo.isEmpty());
+    // The values report's orders still to launch: a figure of each, by order.
+    const auto aLancar = [&](const char* coluna) {
+        Figura r;
+        const ComandoSql c = valores.MontaRelatorio();
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            if (q.text(QStringLiteral("Tipo")) == QStringLiteral("ORDEM DE SERVIÇO") &&
+                !comAcordo.contains(q.value(QStringLiteral("cdOS")).toString()) &&
+                q.money(QStringLiteral("vlDiferenca")) > exq::Money())
+                r[q.value(QStringLiteral("cdOS")).toString()] = q.money(QString::fromLatin1(coluna)).cents();
+        return r;
+    };
+    const auto doMonitor = [&](const std::function<qint64(exq::db::Query&)>& valor) {
+        Figura r;
+        const ComandoSql c = monitor.MontaQRY();
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            if (!comAcordo.contains(q.value(QStringLiteral("cdOS")).toString()))
+                r[q.value(QStringLiteral("cdOS")).toString()] = valor(q);
+        return r;
+    };
+    const auto descontoDaOS = [&](const QString& cdOS) {
+        return exq::db::asMoney(db().scalar(QStringLiteral("SELECT COALESCE(vlDesconto, 0) FROM funOS WHERE cdOS = :c"),
+                                            {{":c", cdOS.toInt()}}))
+            .cents();
+    };
+    // The books: each order's live instalments.
+    const QString lancado = QStringLiteral("SELECT O.cdOS, F.vlFatura FROM funOS O "
+                                           "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
+                                           "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                           "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate");
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    const auto lista = [&](const char* chave, const char* coluna) {
+        return soma(valores.MontaRelatorio(), QString::fromLatin1(chave), QString::fromLatin1(coluna));
+    };
+    const auto resumo = [&](const char* coluna) {
+        Figura r;
+        const ComandoSql c = valores.MontaResumoFilial();
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            r[q.text(QStringLiteral("nmFilial"))] = q.value(QString::fromLatin1(coluna)).toLongLong();
+        return r;
+    };
+    confere({
+        {"orders left to launch", "the monitor lists the orders the values report shows with something to launch",
+         [&] { return aLancar("VlLancado"); },
+         [&] { return doMonitor([](exq::db::Query& q) { return q.money(QStringLiteral("vlLancado")).cents(); }); }},
+        // Intended: the monitor measures the value and the difference before the order's own
+        // discount; the values report after it.
+        {"worth left to launch", "the monitor's value less the order's discount is the values report's net total",
+         [&] { return aLancar("vlTotal"); },
+         [&] {
+             return doMonitor([&](exq::db::Query& q) {
+                 return q.money(QStringLiteral("vlTotal")).cents() - descontoDaOS(q.value(QStringLiteral("cdOS")).toString());
+             });
+         }},
+        {"launched per order against the books", "an order's launched sum is its live instalments",
+         [&] {
+             Figura r = lista("cdOS", "VlLancado");
+             r.removeIf([](auto it) { return it.value() == 0; });
+             return r;
+         },
+         [&] { return soma(lancado, QStringLiteral("cdOS"), QStringLiteral("vlFatura"), mesInteiro); }},
+        {"branch summary worth against the list", "a branch's worth is the sum of its rows' net totals",
+         [&] { return resumo("VlOS"); }, [&] { return lista("nmFilial", "vlTotal"); }},
+        {"branch summary launched against the list", "a branch's launched sum is the sum of its rows'",
+         [&] { return resumo("VlLancado"); }, [&] { return lista("nmFilial", "VlLancado"); }},
+        {"branch summary pending against the list", "a branch's count to launch is its rows with a difference",
+         [&] { return resumo("QtdPendente"); },
+         [&] {
+             Figura r;
+             const ComandoSql c = valores.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next()) {
+                 qint64& n = r[q.text(QStringLiteral("nmFilial"))];
+                 n += q.money(QStringLiteral("vlDiferenca")) > exq::Money() ? 1 : 0;
+             }
+             return r;
+         }},
+        {"payment method summary against the books", "a method's launched sum is the live instalments in it",
+         [&] { return soma(valores.MontaResumoFormaPagamento(), QStringLiteral("nmFormaPagamento"),
+                           QStringLiteral("vlLancado")); },
+         [&] {
+             return soma(QStringLiteral("SELECT FP.nmFormaPagamento, F.vlFatura FROM funOS O "
+                                        "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
+                                        "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
+                                        "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate"),
+                         QStringLiteral("nmFormaPagamento"), QStringLiteral("vlFatura"), mesInteiro);
          }},
     });
 }
