@@ -12,6 +12,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "reports_finance/Inadimplencia.h"
+#include "reports_finance/InadimplenciaOSVenda.h"
 #include "reports_finance/ReceitasEPagamentos.h"
 #include "reports_finance/screens/ufrmImpValoresOS.h"
 #include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
@@ -311,6 +312,58 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
                          QStringLiteral("idFatura"), QStringLiteral("vlPago"),
                          {{":de", f.de}, {":ate", f.ate.addDays(1)}});
          }},
+    });
+}
+
+// The order and sale delinquency in detail against its summary, and both against the books.
+TEST_P(RelatoriosConcordam, InadimplenciaOSVendaAnaliticaESintetica)
+{
+    confereMes();
+    namespace rf = exq::reports_finance;
+    rf::FiltrosOSVendaInadimplentes f;
+    f.de = mes.primeiroDia;
+    f.ate = mes.ultimoDia;
+    f.agora = QDateTime(hoje(), QTime(17, 0));
+    // A figure per branch and kind of line.
+    const auto porFilial = [&](const ComandoSql& c, const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            r[q.text(QStringLiteral("nmFilial")) + u'|' + q.text(QStringLiteral("dsTipo"))] +=
+                coluna ? q.value(QString::fromLatin1(coluna)).toLongLong() : 1;
+        return r;
+    };
+    // The books: the month's orders with a live instalment open and due by today, and their live
+    // instalments.
+    const QString devedoras = QStringLiteral(
+        "SELECT FL.nmFilial || '|OS' AS chave, F.vlFatura, "
+        "CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END AS vlPago, "
+        "CASE WHEN F.dtPago IS NULL THEN 0 ELSE 1 END AS qtPaga "
+        "FROM funOS O JOIN tbgFilial FL ON FL.idFilial = O.idFilialDestino "
+        "JOIN funFaturaOS FO ON FO.idOS = O.idOS JOIN cntFatura F ON F.idFatura = FO.idFatura "
+        "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate AND O.idOS IN ("
+        "SELECT FA.idOS FROM funFaturaOS FA JOIN cntFatura G ON G.idFatura = FA.idFatura "
+        "WHERE G.flExcluida = 0 AND G.dtPago IS NULL AND G.dtVencimento <= :hoje)");
+    const exq::db::SqlParams p{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}, {":hoje", hoje()}};
+    const auto analitica = [&] { return rf::ConsultaInadimplenciaAnalitica(f); };
+    const auto sintetica = [&] { return rf::ConsultaInadimplenciaSintetica(f); };
+    confere({
+        {"summary invoiced against detail", "a branch's invoiced sum is the sum of its lines'",
+         [&] { return porFilial(sintetica(), "vlParcelas"); }, [&] { return porFilial(analitica(), "vlParcelas"); }},
+        {"summary paid against detail", "a branch's paid sum is the sum of its lines'",
+         [&] { return porFilial(sintetica(), "vlPagas"); }, [&] { return porFilial(analitica(), "vlPagas"); }},
+        {"summary counts against detail", "a branch's instalment count is the sum of its lines'",
+         [&] { return porFilial(sintetica(), "qtParcelas"); }, [&] { return porFilial(analitica(), "qtParcelas"); }},
+        {"summary paid counts against detail", "a branch's paid count is the sum of its lines'",
+         [&] { return porFilial(sintetica(), "qtPagas"); }, [&] { return porFilial(analitica(), "qtPagas"); }},
+        {"summary orders against detail", "a branch's count of orders is its lines",
+         [&] { return porFilial(sintetica(), "qtOSVenda"); }, [&] { return porFilial(analitica(), nullptr); }},
+        {"detail invoiced against the books", "the lines of a branch sum the live instalments of its orders in debt",
+         [&] { return porFilial(analitica(), "vlParcelas"); },
+         [&] { return soma(devedoras, QStringLiteral("chave"), QStringLiteral("vlFatura"), p); }},
+        {"detail paid against the books", "the lines of a branch sum what was paid of those instalments",
+         [&] { return porFilial(analitica(), "vlPagas"); },
+         [&] { return soma(devedoras, QStringLiteral("chave"), QStringLiteral("vlPago"), p); }},
     });
 }
 
