@@ -419,9 +419,14 @@ void BackgroundScalar::cancel()
     cancelJob(*job_);
 }
 
-int BackgroundScalar::running()
+int BackgroundScalar::unanswered()
 {
     return threads().unanswered;
+}
+
+int BackgroundScalar::threadsAlive()
+{
+    return static_cast<int>(threads().all.size());
 }
 
 void BackgroundScalar::cancelAndWaitAll()

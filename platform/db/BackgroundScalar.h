@@ -41,10 +41,12 @@ public:
 
     void cancel();
 
-    // Counts asked whose answer (or its drop) has not reached the asking thread yet; and the end
-    // of every counting thread, kept or busy: the program waits for them before it closes,
-    // having cancelled their counts, and so do tests.
-    static int running();
+    // Counts asked whose answer (or its drop) has not reached the asking thread yet: what a
+    // screen (afterCounts) and a test wait for. A thread kept for the next count holds none.
+    static int unanswered();
+    // Counting threads alive, busy or kept with their connection: the program cancels their
+    // counts and waits for their end before it closes (cancelAndWaitAll), and so do tests.
+    static int threadsAlive();
     static void cancelAndWaitAll();
 
     // Runs `then` on the asking thread once no count is unanswered (at once when none is; else on

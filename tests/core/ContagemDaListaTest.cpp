@@ -6,6 +6,7 @@
 #include "core/frames/QueryLista.h"
 #include "platform/db/BackgroundScalar.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EsperaContagens.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,9 @@
 #include <QSqlDatabase>
 #include <QThread>
 
+#include <gtest/gtest-spi.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -143,13 +147,13 @@ protected:
     // Every count answered, and no counting connection but the one kept for the next count.
     static bool semContagens()
     {
-        return esperaAte([] { return exq::db::BackgroundScalar::running() == 0 && ConexoesDeFundo().size() <= 1; });
+        return esperaAte([] { return exq::db::BackgroundScalar::unanswered() == 0 && ConexoesDeFundo().size() <= 1; });
     }
 
     // Every count answered, and no counting connection left at all.
     static bool semConexoes()
     {
-        return esperaAte([] { return exq::db::BackgroundScalar::running() == 0 && ConexoesDeFundo().isEmpty(); });
+        return esperaAte([] { return exq::db::BackgroundScalar::unanswered() == 0 && ConexoesDeFundo().isEmpty(); });
     }
 
     void conta(const QString& nome, const QString& marca = {})
@@ -341,13 +345,46 @@ TEST_P(ContagemDaListaTest, TheRestOfAListWaitsForItsCountAMomentAtMost)
             EXPECT_TRUE(esperaAte([&] { return lista.rowCount() > TQueryLista::PrimeiraPagina; }));
             EXPECT_GE(desdeAPagina.elapsed(), TQueryLista::EsperaPelaContagem.count());
             EXPECT_EQ(rotuloNaPrimeiraFatia, QString());
-            EXPECT_EQ(exq::db::BackgroundScalar::running(), 1);
+            EXPECT_EQ(exq::db::BackgroundScalar::unanswered(), 1);
             retida.solta();
             EXPECT_TRUE(esperaAte([&] { return !lista.RestantePendente() && !rotulo_->text().isEmpty(); }));
         }
         EXPECT_EQ(lista.rowCount(), TQueryLista::LimiteMaximo);
         EXPECT_TRUE(semContagens());
     }
+}
+
+// The counts asked and not yet answered are one question, the counting threads alive another:
+// a thread kept with its connection for the next count holds no wait for the answers (screens'
+// and tests'), while the program's close still finds it, cancels it and waits for its end.
+TEST_P(ContagemDaListaTest, AKeptCountingConnectionHoldsNoWaitForAnswers)
+{
+    conta(QStringLiteral("par"));
+    EXPECT_EQ(exq::db::BackgroundScalar::unanswered(), 1);
+    EXPECT_TRUE(exq::test::EsperaContagens());
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas / 2));
+    EXPECT_EQ(exq::db::BackgroundScalar::unanswered(), 0);
+    EXPECT_EQ(exq::db::BackgroundScalar::threadsAlive(), 1);
+    EXPECT_EQ(ConexoesDeFundo().size(), 1);
+    exq::db::BackgroundScalar::cancelAndWaitAll();
+    EXPECT_EQ(exq::db::BackgroundScalar::threadsAlive(), 0);
+    EXPECT_TRUE(ConexoesDeFundo().isEmpty());
+}
+
+// A wait for the counts that reaches its guard fails the test and says what it waited for, and
+// how things stood: it never lets the test go on as if the count had come.
+TEST_P(ContagemDaListaTest, AWaitForTheCountsThatRunsOutFailsNamingWhatItWaitedFor)
+{
+    ContagemRetida retida(QStringLiteral("/* retida */"));
+    conta(QStringLiteral("par"), QStringLiteral("/* retida */"));
+    retida.esperaRetida();
+    EXPECT_NONFATAL_FAILURE(exq::test::EsperaContagens(std::chrono::milliseconds(200)),
+                            "Waited 200 ms in vain for every list's count and rest: 1 count(s) unanswered, 0 "
+                            "list(s) with rows still to read");
+    EXPECT_TRUE(rotulo_->text().isEmpty());
+    retida.solta();
+    EXPECT_TRUE(exq::test::EsperaContagens());
+    EXPECT_EQ(rotulo_->text(), QStringLiteral("Qtd.: %1").arg(kLinhas / 2));
 }
 
 // A count that fails (a statement the database refuses) leaves the label empty, with no dialog.
@@ -359,6 +396,36 @@ TEST_P(ContagemDaListaTest, ACountThatFailsShowsNothing)
     EXPECT_TRUE(rotulo_->text().isEmpty());
 }
 
+// A count a test asked and never saw answered ends with the test: the next one starts with no
+// count unanswered and no counting thread, whatever the fixture.
+class ContagemEntreTestes : public exq::test::SessionTest {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(ContagemEntreTestes, ATestLeavesACountAnsweredButNeverShown)
+{
+    QLabel rotulo;
+    exq::frames::MostraQuantidade(&rotulo, QStringLiteral("SELECT COUNT(*) FROM tmpNaoExiste"), {});
+    // The count failed and its thread ended: its answer waits for an event loop the test never runs.
+    QElapsedTimer desde;
+    desde.start();
+    while (!ConexoesDeFundo().isEmpty() && desde.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_TRUE(ConexoesDeFundo().isEmpty()) << "the count never ended";
+    EXPECT_EQ(exq::db::BackgroundScalar::unanswered(), 1);
+}
+
+// Runs after the test above (tests run in the order they are written).
+TEST_P(ContagemEntreTestes, TheNextTestFindsNoCountOfTheOneBefore)
+{
+    QApplication::processEvents();
+    EXPECT_EQ(exq::db::BackgroundScalar::unanswered(), 0);
+    EXPECT_EQ(exq::db::BackgroundScalar::threadsAlive(), 0);
+    EXPECT_TRUE(exq::test::EsperaContagens(std::chrono::seconds(5)));
+}
+
 } // namespace
 
 EXQ_INSTANTIATE_DB_TEST(ContagemDaListaTest);
+EXQ_INSTANTIATE_DB_TEST(ContagemEntreTestes);

@@ -5,14 +5,15 @@
 #include "core/frames/QueryLista.h"
 #include "platform/db/Query.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/EsperaAte.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTableView>
+#include <chrono>
 #include <memory>
 
 using exq::frames::ListaEmEtapas;
@@ -115,10 +116,8 @@ protected:
     // Runs the window thread until the list holds every row (a few seconds at most).
     void esperaCompleta() const
     {
-        QElapsedTimer t;
-        t.start();
-        while (!etapas_->Completa() && t.elapsed() < 5000)
-            QApplication::processEvents();
+        exq::test::EsperaAte([this] { return etapas_->Completa(); }, QStringLiteral("the list's every row"),
+                             std::chrono::seconds(5));
     }
 
     std::unique_ptr<TQueryLista> lista_;

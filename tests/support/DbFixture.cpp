@@ -1,5 +1,6 @@
 #include "tests/support/DbFixture.h"
 
+#include "platform/db/BackgroundScalar.h"
 #include "platform/db/Schema.h"
 #include "tests/support/SqliteTemplate.h"
 
@@ -192,6 +193,8 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
+    // A count still running holds a connection to the test's database, which is dropped next.
+    db::BackgroundScalar::cancelAndWaitAll();
     database_.reset();
     if (DM == dm_.get())
         DM = nullptr;

@@ -3,6 +3,7 @@
 // dialog no test expected is closed and fails its test instead of holding it until the
 // group's time limit; no test leaves queued work or open dialogs to the next.
 #include "core/Application.h"
+#include "platform/db/BackgroundScalar.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/VigiaDeModais.h"
 
@@ -37,6 +38,9 @@ class EachTestOnItsOwn : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         exq::test::FechaModaisDeixadosAbertos();
+        // The counts a test asked end with it: dropped below, their answers would leave them
+        // unanswered for good, and every later wait for the counts would run to its guard.
+        exq::db::BackgroundScalar::cancelAndWaitAll();
         QCoreApplication::removePostedEvents(nullptr, QEvent::MetaCall);
     }
 
