@@ -81,6 +81,7 @@ protected:
         EXPECT_GT(mes.baixasRetroativas, 0);
         EXPECT_GT(mes.curtas, 0);
         EXPECT_GT(mes.descontosDepois, 0);
+        EXPECT_GT(mes.vendas.size(), 0);
     }
 
     // Sums a statement's `valor` column (or counts its rows when empty) per `chave` column.
@@ -232,7 +233,25 @@ TEST_P(RelatoriosConcordam, ReceitasSinteticoEAnalitico)
         return r;
     };
     const auto analitico = [&] { return rf::ConsultaAnaliticoDasOS(a); };
+    // Orders and sales together: a branch's row adds both parts.
+    rf::FiltrosSinteticoDasOS sTodos = s;
+    sTodos.tipo = rf::TipoOSVenda::Todos;
+    rf::FiltrosAnaliticoDasOS aTodos = a;
+    aTodos.tipo = rf::TipoOSVenda::Todos;
+    const auto sinteticoTodos = [&](const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), rf::ConsultaSinteticoDasOS(sTodos).sql, rf::ConsultaSinteticoDasOS(sTodos).params);
+        while (q.next())
+            r[q.text(QStringLiteral("nmFilial"))] = q.value(QString::fromLatin1(coluna)).toLongLong();
+        return r;
+    };
     confere({
+        {"orders and sales: summary invoiced against detail", "a branch's invoiced sum is its orders' and sales'",
+         [&] { return sinteticoTodos("vlParcelas"); },
+         [&] { return soma(rf::ConsultaAnaliticoDasOS(aTodos), QStringLiteral("nmFilial"), QStringLiteral("vlTotal")); }},
+        {"orders and sales: summary paid against detail", "a branch's paid sum is its orders' and sales'",
+         [&] { return sinteticoTodos("vlPagas"); },
+         [&] { return soma(rf::ConsultaAnaliticoDasOS(aTodos), QStringLiteral("nmFilial"), QStringLiteral("vlPago")); }},
         {"summary invoiced against detail", "a branch's invoiced sum is the sum of its orders' invoiced",
          [&] { return sintetico("vlParcelas"); },
          [&] { return soma(analitico(), QStringLiteral("nmFilial"), QStringLiteral("vlTotal")); }},
@@ -274,6 +293,11 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
     rf::FiltrosPagamentos f;
     f.de = mes.primeiroDia;
     f.ate = mes.ultimoDia;
+    // The books: the order and sale instalments paid in the period.
+    const QString pagasNoPeriodo =
+        QStringLiteral("SELECT F.idFatura, F.dtPago, F.vlPago FROM cntFatura F WHERE F.dtPago >= :de AND F.dtPago < :ate "
+                       "AND (EXISTS (SELECT 1 FROM funFaturaOS FO WHERE FO.idFatura = F.idFatura) "
+                       "OR EXISTS (SELECT 1 FROM funFaturaVenda FV WHERE FV.idFatura = F.idFatura))");
     const auto porDia = [&] {
         Figura r;
         exq::db::Query q(db(), rf::ConsultaCaixaAnalitico(f).sql, rf::ConsultaCaixaAnalitico(f).params);
@@ -292,13 +316,12 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
                      r[it.key().toString(Qt::ISODate)] = it.value();
              return r;
          }},
-        {"cash per day against the books", "a day's payments are the order instalments paid on it",
+        {"cash per day against the books", "a day's payments are the order and sale instalments paid on it",
          porDia,
          [&] {
              Figura r;
              exq::db::Query q(db(),
-                              QStringLiteral("SELECT F.dtPago, F.vlPago FROM cntFatura F JOIN funFaturaOS FO ON "
-                                             "FO.idFatura = F.idFatura WHERE F.dtPago >= :de AND F.dtPago < :ate"),
+                              pagasNoPeriodo,
                               {{":de", f.de}, {":ate", f.ate.addDays(1)}});
              while (q.next())
                  r[q.date(QStringLiteral("dtPago")).toString(Qt::ISODate)] += q.money(QStringLiteral("vlPago")).cents();
@@ -307,9 +330,7 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
         {"cash rows against the books", "one row per instalment paid in the period",
          [&] { return soma(rf::ConsultaCaixaAnalitico(f), QStringLiteral("idFatura"), QStringLiteral("vlPago")); },
          [&] {
-             return soma(QStringLiteral("SELECT F.idFatura, F.vlPago FROM cntFatura F JOIN funFaturaOS FO ON "
-                                        "FO.idFatura = F.idFatura WHERE F.dtPago >= :de AND F.dtPago < :ate"),
-                         QStringLiteral("idFatura"), QStringLiteral("vlPago"),
+             return soma(pagasNoPeriodo, QStringLiteral("idFatura"), QStringLiteral("vlPago"),
                          {{":de", f.de}, {":ate", f.ate.addDays(1)}});
          }},
     });
@@ -333,8 +354,8 @@ TEST_P(RelatoriosConcordam, InadimplenciaOSVendaAnaliticaESintetica)
                 coluna ? q.value(QString::fromLatin1(coluna)).toLongLong() : 1;
         return r;
     };
-    // The books: the month's orders with a live instalment open and due by today, and their live
-    // instalments.
+    // The books: the month's orders and sales with a live instalment open and due by today, and
+    // their live instalments.
     const QString devedoras = QStringLiteral(
         "SELECT FL.nmFilial || '|OS' AS chave, F.vlFatura, "
         "CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END AS vlPago, "
@@ -343,6 +364,14 @@ TEST_P(RelatoriosConcordam, InadimplenciaOSVendaAnaliticaESintetica)
         "JOIN funFaturaOS FO ON FO.idOS = O.idOS JOIN cntFatura F ON F.idFatura = FO.idFatura "
         "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate AND O.idOS IN ("
         "SELECT FA.idOS FROM funFaturaOS FA JOIN cntFatura G ON G.idFatura = FA.idFatura "
+        "WHERE G.flExcluida = 0 AND G.dtPago IS NULL AND G.dtVencimento <= :hoje) "
+        "UNION ALL "
+        "SELECT FL.nmFilial || '|VENDA', F.vlFatura, CASE WHEN F.dtPago IS NULL THEN 0 ELSE F.vlPago END, "
+        "CASE WHEN F.dtPago IS NULL THEN 0 ELSE 1 END "
+        "FROM funVenda V JOIN tbgFilial FL ON FL.idFilial = V.idFilialVende "
+        "JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda JOIN cntFatura F ON F.idFatura = FV.idFatura "
+        "WHERE F.flExcluida = 0 AND V.dtVenda >= :de AND V.dtVenda < :ate AND V.idVenda IN ("
+        "SELECT FA.idVenda FROM funFaturaVenda FA JOIN cntFatura G ON G.idFatura = FA.idFatura "
         "WHERE G.flExcluida = 0 AND G.dtPago IS NULL AND G.dtVencimento <= :hoje)");
     const exq::db::SqlParams p{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}, {":hoje", hoje()}};
     const auto analitica = [&] { return rf::ConsultaInadimplenciaAnalitica(f); };
@@ -424,11 +453,17 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
                                             {{":c", cdOS.toInt()}}))
             .cents();
     };
-    // The books: each order's live instalments.
-    const QString lancado = QStringLiteral("SELECT O.cdOS, F.vlFatura FROM funOS O "
-                                           "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
-                                           "JOIN cntFatura F ON F.idFatura = FO.idFatura "
-                                           "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate");
+    // The books: each order's and sale's live instalments.
+    const QString lancado =
+        QStringLiteral("SELECT 'ORDEM DE SERVIÇO|' || CAST(O.cdOS AS VARCHAR(20)) AS chave, F.vlFatura FROM funOS O "
+                       "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
+                       "JOIN cntFatura F ON F.idFatura = FO.idFatura "
+                       "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate "
+                       "UNION ALL "
+                       "SELECT 'VENDA DE COMPONENTE|' || CAST(V.cdVenda AS VARCHAR(20)), F.vlFatura FROM funVenda V "
+                       "JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda "
+                       "JOIN cntFatura F ON F.idFatura = FV.idFatura "
+                       "WHERE F.flExcluida = 0 AND V.dtVenda >= :de AND V.dtVenda < :ate");
     const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
     const auto lista = [&](const char* chave, const char* coluna) {
         return soma(valores.MontaRelatorio(), QString::fromLatin1(chave), QString::fromLatin1(coluna));
@@ -454,13 +489,17 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
                  return q.money(QStringLiteral("vlTotal")).cents() - descontoDaOS(q.value(QStringLiteral("cdOS")).toString());
              });
          }},
-        {"launched per order against the books", "an order's launched sum is its live instalments",
+        {"launched per order and sale against the books", "an order's or sale's launched sum is its live instalments",
          [&] {
-             Figura r = lista("cdOS", "VlLancado");
-             r.removeIf([](auto it) { return it.value() == 0; });
+             Figura r;
+             const ComandoSql c = valores.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 if (const qint64 v = q.money(QStringLiteral("VlLancado")).cents(); v != 0)
+                     r[q.text(QStringLiteral("Tipo")) + u'|' + q.value(QStringLiteral("cdOS")).toString()] = v;
              return r;
          },
-         [&] { return soma(lancado, QStringLiteral("cdOS"), QStringLiteral("vlFatura"), mesInteiro); }},
+         [&] { return soma(lancado, QStringLiteral("chave"), QStringLiteral("vlFatura"), mesInteiro); }},
         {"branch summary worth against the list", "a branch's worth is the sum of its rows' net totals",
          [&] { return resumo("VlOS"); }, [&] { return lista("nmFilial", "vlTotal"); }},
         {"branch summary launched against the list", "a branch's launched sum is the sum of its rows'",
@@ -477,7 +516,8 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
              }
              return r;
          }},
-        {"payment method summary against the books", "a method's launched sum is the live instalments in it",
+        {"payment method summary against the books",
+         "a method's launched sum is the live order and sale instalments in it",
          [&] { return soma(valores.MontaResumoFormaPagamento(), QStringLiteral("nmFormaPagamento"),
                            QStringLiteral("vlLancado")); },
          [&] {
@@ -485,7 +525,13 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
                                         "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
                                         "JOIN cntFatura F ON F.idFatura = FO.idFatura "
                                         "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FO.idFormaPagamento "
-                                        "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate"),
+                                        "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate "
+                                        "UNION ALL "
+                                        "SELECT FP.nmFormaPagamento, F.vlFatura FROM funVenda V "
+                                        "JOIN funFaturaVenda FV ON FV.idVenda = V.idVenda "
+                                        "JOIN cntFatura F ON F.idFatura = FV.idFatura "
+                                        "JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento "
+                                        "WHERE F.flExcluida = 0 AND V.dtVenda >= :de AND V.dtVenda < :ate"),
                          QStringLiteral("nmFormaPagamento"), QStringLiteral("vlFatura"), mesInteiro);
          }},
     });

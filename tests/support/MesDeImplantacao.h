@@ -13,13 +13,17 @@
 // - settlements on the due day, late and back-dated (recorded later with a past moment) through
 //   the back-dated settlement service, oldest first as it requires;
 // - reversals of the last paid instalment through SPNcntEstorno;
-// - debt agreements replacing an order's open instalments through the agreement service.
+// - debt agreements replacing an order's open instalments through the agreement service;
+// - component sales beside some orders, by the sale screen's procedures, with instalments
+//   through the sale's plan service, their due ones settled or left open.
 // Every choice comes from the seeded generator, so a run makes the same month every time.
 #include "core/Local.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
+#include "sales/ParcelasVenda.h"
+#include "sales/Public.h"
 #include "service_orders/ComponentesDaOS.h"
 #include "service_orders/GravaAcordoOS.h"
 #include "service_orders/GravaParcelasOS.h"
@@ -55,6 +59,7 @@ struct MesGerado {
     int baixasRetroativas = 0;
     int curtas = 0;       // orders launched short of their total
     int descontosDepois = 0; // discounts given after the instalments
+    QList<qint64> vendas;    // idVenda
     // The generator's own tally of the money that stayed received, by the payment's day (a
     // reversal takes its settlement back out).
     QMap<QDate, qint64> recebidoPorDia;
@@ -218,11 +223,12 @@ private:
         return saida;
     }
 
-    bool baixa(int idOS, const Lancada& p, const QDateTime& momento, int filial)
+    bool baixa(qint64 idOrigem, const Lancada& p, const QDateTime& momento, int filial, bool venda = false)
     {
         service_orders::BaixaRetroativaDaParcela b;
         b.idFatura = p.idFatura;
-        b.idOrigem = idOS;
+        b.venda = venda;
+        b.idOrigem = idOrigem;
         b.vlFatura = p.valor;
         b.momento = momento;
         b.idPessoaBaixa = Local->idUsuario;
@@ -273,6 +279,73 @@ private:
         ++mes_.acordos;
     }
 
+    // A sale of components to the order's applicant, on the order's day, by the sale screen's
+    // procedures; its plan through the sale's service; the instalments due by the month's end
+    // paid in turn until one is left open.
+    void venda(int idOS, const QDate& dia, int filial)
+    {
+        const int cliente = chave(QStringLiteral("SELECT idPessoaSolicitante FROM funOS WHERE idOS = :os"),
+                                  {{":os", idOS}});
+        const QDateTime quando(dia, QTime(16, 0));
+        c_.pinClock(quando);
+        db::StoredProc sp(c_, QString::fromLatin1(sales::kSPIfunVenda));
+        sp.setParam(QStringLiteral("@idVenda"), QVariant())
+            .setParam(QStringLiteral("@cdVenda"), QVariant())
+            .setParam(QStringLiteral("@dtVenda"), quando)
+            .setParam(QStringLiteral("@idOS"), idOS)
+            .setParam(QStringLiteral("@idUsuarioVende"), Local->idUsuario)
+            .setParam(QStringLiteral("@idFilialVende"), filial)
+            .setParam(QStringLiteral("@idPessoa"), cliente)
+            .setParam(QStringLiteral("@flVendaUsoFuturo"), false);
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            throw std::runtime_error("SPIfunVenda refused a sale");
+        const qint64 idVenda = sp.output(QStringLiteral("@idVenda")).toLongLong();
+        const qint64 cdVenda = sp.output(QStringLiteral("@cdVenda")).toLongLong();
+        mes_.vendas << idVenda;
+        const int linhas = sorteia(1, 2);
+        for (int l = 0; l < linhas; ++l) {
+            const Componente& k = componentes_[sorteia(0, static_cast<int>(componentes_.size()) - 1)];
+            db::StoredProc linha(c_, QString::fromLatin1(sales::kSPIfunComponenteVenda2));
+            linha.setParam(QStringLiteral("@idComponenteVenda"), QVariant())
+                .setParam(QStringLiteral("@idVenda"), idVenda)
+                .setParam(QStringLiteral("@idComponente"), k.id)
+                .setParam(QStringLiteral("@qtComponente"), 1)
+                .setParam(QStringLiteral("@vlComponente"), QVariant::fromValue(k.valor))
+                .setParam(QStringLiteral("@vlDesconto"), QVariant::fromValue(Money()))
+                .setParam(QStringLiteral("@vlComissao"), QVariant())
+                .setParam(QStringLiteral("@idUsuarioComissiona"), QVariant())
+                .setParam(QStringLiteral("@idUsuarioVenda"), Local->idUsuario)
+                .setParam(QStringLiteral("@idFilialVenda"), filial);
+            linha.ExecProc();
+            if (linha.Retorno() == -1)
+                throw std::runtime_error("a sale's line was refused");
+        }
+        sales::PedidoDeParcelasVenda pedido;
+        pedido.vlTotal = sales::TotalDaVenda(c_, idVenda);
+        pedido.qtParcelas = sorteia(1, 3);
+        const bool boleto = chance(50);
+        pedido.idFormaPagamento = boleto ? kFormaBoleto : kFormaEspecie;
+        pedido.nmFormaPagamento = boleto ? QStringLiteral("BOLETO BANCÁRIO") : QStringLiteral("ESPÉCIE");
+        pedido.idEspecie = kFormaEspecie;
+        pedido.dtVenda = dia;
+        pedido.dtPrimeiroVencimento = dia.addDays(7);
+        pedido.cdVenda = cdVenda;
+        const sales::PlanoLancado plano =
+            sales::GeraParcelasDaVenda(c_, idVenda, pedido, {Local->idUsuario, Local->nmLogin, filial});
+        for (qsizetype k = 0; k < plano.faturas.size(); ++k) {
+            const sales::ParcelaDaVenda& p = plano.parcelas[k];
+            if (p.dtVencimento > mes_.ultimoDia || chance(30))
+                break;
+            const QDateTime momento(p.dtVencimento, QTime(15, 0));
+            c_.pinClock(momento);
+            if (!baixa(idVenda, {plano.faturas[k], p.dtVencimento, p.vlParcela}, momento, filial, true))
+                throw std::runtime_error("a sale's settlement was refused");
+            ++mes_.baixas;
+            mes_.recebidoPorDia[momento.date()] += p.vlParcela.cents();
+        }
+    }
+
     void umaOrdem(int i)
     {
         const QDate dia = mes_.primeiroDia.addDays(i % 30);
@@ -295,8 +368,11 @@ private:
             lancar = Money::fromCents(lancar.cents() / 2);
             ++mes_.curtas;
         }
-        if (lancar <= Money())
+        if (lancar <= Money()) {
+            if (chance(15))
+                venda(idOS, dia, filial);
             return;
+        }
         const QList<Lancada> parcelas = plano(idOS, dia, lancar);
         if (descontoDepois) {
             desconto(idOS, desconto_);
@@ -337,6 +413,8 @@ private:
             mes_.recebidoPorDia[pagas.last().pagoEm] -= pagas.last().valor.cents();
             ++mes_.estornos;
         }
+        if (chance(15))
+            venda(idOS, dia, filial);
         // An agreement replacing what is open on some orders of the month's first half.
         if (dia.day() <= 15 && chance(8)) {
             const QDateTime quando(mes_.ultimoDia.addDays(-3), QTime(11, 0));
