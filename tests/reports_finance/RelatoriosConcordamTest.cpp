@@ -15,7 +15,10 @@
 #include "reports_finance/InadimplenciaOSVenda.h"
 #include "reports_finance/ReceitasEPagamentos.h"
 #include "reports_finance/screens/ufrmImpValoresOS.h"
+#include "platform/workbook/DesktopOpener.h"
+#include "reports_orders/screens/ufrmImpComponentesOS.h"
 #include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
+#include "tests/workbook/XlsxReader.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/MesDeImplantacao.h"
@@ -23,6 +26,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <cmath>
 #include <QMap>
 #include <functional>
 
@@ -534,6 +539,113 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
                                         "WHERE F.flExcluida = 0 AND V.dtVenda >= :de AND V.dtVenda < :ate"),
                          QStringLiteral("nmFormaPagamento"), QStringLiteral("vlFatura"), mesInteiro);
          }},
+    });
+}
+
+// The components used in orders and sales: the detail against the order and sale lines, the
+// three summaries against the detail, and the workbook's four sheets against the statements.
+TEST_P(RelatoriosConcordam, ComponentesUsados)
+{
+    confereMes();
+    TfrmImpComponentesOS tela;
+    tela.show();
+    tela.edtDtIni->setTexto(mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela.edtDtFim->setTexto(mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela.ColetaFiltros();
+    // A figure of the statement per key made of its columns joined by "|".
+    const auto porChave = [&](const ComandoSql& c, const QStringList& chave, const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next()) {
+            QStringList partes;
+            for (const QString& k : chave)
+                partes << q.value(k).toString();
+            r[partes.join(u'|')] += coluna ? q.value(QString::fromLatin1(coluna)).toLongLong() : 1;
+        }
+        return r;
+    };
+    // The books: the month's order lines by providing branch, the sale lines by selling branch.
+    const QString linhas = QStringLiteral(
+        "SELECT 'OS|' || FP.nmFilial AS chave, C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0) AS vl "
+        "FROM funOS O JOIN funComponenteOS C ON C.idOS = O.idOS JOIN tbgFilial FP ON FP.idFilial = O.idFilialCadastro "
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate "
+        "UNION ALL "
+        "SELECT 'VENDA|' || FV.nmFilial, C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0) "
+        "FROM funVenda V JOIN funComponenteVenda C ON C.idVenda = V.idVenda "
+        "JOIN tbgFilial FV ON FV.idFilial = V.idFilialVende WHERE V.dtVenda >= :de AND V.dtVenda < :ate");
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    const QStringList tipoEFilial{QStringLiteral("nmTipoVenda"), QStringLiteral("FilialP")};
+
+    // The workbook, written where the desktop would open it.
+    QStringList abertos;
+    exq::workbook::setDesktopOpener([&abertos](const QUrl& caminho) {
+        abertos << caminho.toLocalFile();
+        return true;
+    });
+    const auto semAbridor = qScopeGuard([] { exq::workbook::setDesktopOpener({}); });
+    tela.btnExcel->click();
+    ASSERT_EQ(abertos.size(), 1);
+    // A sheet's rows from row 8: the key columns joined by "|" and one figure (money in
+    // centavos) summed per key.
+    const auto folha = [&](int n, const QStringList& chave, const QString& valor, bool dinheiro) {
+        exq::test::XlsxReader f(abertos[0], n);
+        EXPECT_TRUE(f.failure().isEmpty()) << f.failure().toStdString();
+        Figura r;
+        for (int linha = 8; f.has(QStringLiteral("B%1").arg(linha)); ++linha) {
+            QStringList partes;
+            for (const QString& k : chave)
+                partes << f.cell(k + QString::number(linha)).value;
+            const double v = valor.isEmpty() ? 1 : f.cell(valor + QString::number(linha)).value.toDouble();
+            r[partes.join(u'|')] += dinheiro ? std::llround(v * 100) : std::llround(v);
+        }
+        return r;
+    };
+    confere({
+        {"detail against the lines", "a branch's subtotal per kind is the sum of its order or sale lines",
+         [&] {
+             Figura r = porChave(tela.MontaRelatorio(), tipoEFilial, "SubTotal");
+             // A sub-component's row is worth nothing: it is consumed inside its component.
+             r.removeIf([](auto it) { return it.key().startsWith(QStringLiteral("SUB-COM.|")) && it.value() == 0; });
+             return r;
+         },
+         [&] { return soma(linhas, QStringLiteral("chave"), QStringLiteral("vl"), mesInteiro); }},
+        {"summary per kind against the detail", "a kind's count and total are its detail rows'",
+         [&] { return porChave(tela.MontaResumoTipoVenda(), {QStringLiteral("nmTipoVenda")}, "TotalVendido"); },
+         [&] { return porChave(tela.MontaRelatorio(), {QStringLiteral("nmTipoVenda")}, "SubTotal"); }},
+        {"summary per kind counts against the detail", "a kind's count is its detail rows",
+         [&] { return porChave(tela.MontaResumoTipoVenda(), {QStringLiteral("nmTipoVenda")}, "Qtd"); },
+         [&] { return porChave(tela.MontaRelatorio(), {QStringLiteral("nmTipoVenda")}, nullptr); }},
+        {"summary per component against the detail", "a component's total is its detail rows'",
+         [&] { return porChave(tela.MontaResumoComponente(), {QStringLiteral("nmComponente")}, "TotalVendido"); },
+         [&] { return porChave(tela.MontaRelatorio(), {QStringLiteral("nmComponente")}, "SubTotal"); }},
+        {"summary per component counts against the detail", "a component's count is its detail rows",
+         [&] { return porChave(tela.MontaResumoComponente(), {QStringLiteral("nmComponente")}, "Qtd"); },
+         [&] { return porChave(tela.MontaRelatorio(), {QStringLiteral("nmComponente")}, nullptr); }},
+        {"summary per attendance against the detail", "a component's count per attendance type is its detail rows",
+         [&] {
+             return porChave(tela.MontaResumo(), {QStringLiteral("TipoOS"), QStringLiteral("nmComponente")}, "Qtd");
+         },
+         [&] {
+             return porChave(tela.MontaRelatorio(), {QStringLiteral("TipoOS"), QStringLiteral("nmComponente")},
+                             nullptr);
+         }},
+        {"sheet Tipo against its statement", "the sheet holds the summary per kind",
+         [&] { return folha(1, {QStringLiteral("B")}, QStringLiteral("D"), true); },
+         [&] { return porChave(tela.MontaResumoTipoVenda(), {QStringLiteral("nmTipoVenda")}, "TotalVendido"); }},
+        {"sheet Componente against its statement", "the sheet holds the summary per component",
+         [&] { return folha(2, {QStringLiteral("B")}, QStringLiteral("D"), true); },
+         [&] { return porChave(tela.MontaResumoComponente(), {QStringLiteral("nmComponente")}, "TotalVendido"); }},
+        {"sheet ComponenteAtendimento against its statement", "the sheet holds the summary per attendance",
+         [&] { return folha(3, {QStringLiteral("B"), QStringLiteral("C")}, QStringLiteral("D"), false); },
+         [&] {
+             return porChave(tela.MontaResumo(), {QStringLiteral("TipoOS"), QStringLiteral("nmComponente")}, "Qtd");
+         }},
+        {"sheet Analitico against the detail", "the sheet's subtotals per kind and branch are the detail's",
+         [&] { return folha(4, {QStringLiteral("C"), QStringLiteral("E")}, QStringLiteral("J"), true); },
+         [&] { return porChave(tela.MontaRelatorio(), tipoEFilial, "SubTotal"); }},
+        {"sheet Analitico rows against the detail", "the sheet has a row per detail row",
+         [&] { return folha(4, {QStringLiteral("C"), QStringLiteral("E")}, QString(), false); },
+         [&] { return porChave(tela.MontaRelatorio(), tipoEFilial, nullptr); }},
     });
 }
 
