@@ -17,6 +17,8 @@
 #include "reports_finance/screens/ufrmImpValoresOS.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "reports_orders/screens/ufrmImpComponentesOS.h"
+#include "reports_orders/screens/ufrmImpFalecidosSintetico.h"
+#include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
 #include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
 #include "tests/workbook/XlsxReader.h"
 #include "tests/support/DbFixture.h"
@@ -646,6 +648,98 @@ TEST_P(RelatoriosConcordam, ComponentesUsados)
         {"sheet Analitico rows against the detail", "the sheet has a row per detail row",
          [&] { return folha(4, {QStringLiteral("C"), QStringLiteral("E")}, QString(), false); },
          [&] { return porChave(tela.MontaRelatorio(), tipoEFilial, nullptr); }},
+    });
+}
+
+// The deceased analytic against the synthetic: the same orders per branch and per plan, and the
+// synthetic's values against the orders' lines.
+TEST_P(RelatoriosConcordam, FalecidosAnaliticoESintetico)
+{
+    confereMes();
+    const QString de = mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ate = mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy"));
+    TfrmImpRelatorioFalecidosAnalitico analitico;
+    analitico.show();
+    analitico.medtDtIni->setTexto(de);
+    analitico.medtDtFim->setTexto(ate);
+    analitico.ColetaFiltros();
+    TfrmImpFalecidosSintetico sintetico;
+    sintetico.show();
+    sintetico.medtDtIni->setTexto(de);
+    sintetico.medtDtFim->setTexto(ate);
+    sintetico.ColetaFiltros();
+    const auto contagem = [&](const ComandoSql& c, const std::function<QString(exq::db::Query&)>& chave,
+                              const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            r[chave(q)] += coluna ? q.value(QString::fromLatin1(coluna)).toLongLong() : 1;
+        return r;
+    };
+    const auto coluna = [](const char* nome) {
+        return [nome](exq::db::Query& q) { return q.text(QString::fromLatin1(nome)); };
+    };
+    // The books: the month's orders per providing branch, and their lines' value.
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    const QString ordens = QStringLiteral("SELECT FC.nmFilial, O.idOS FROM funOS O "
+                                          "JOIN tbgFilial FC ON FC.idFilial = O.idFilialCadastro "
+                                          "WHERE O.dtOS >= :de AND O.dtOS < :ate");
+    const QString linhas = QStringLiteral(
+        "SELECT FC.nmFilial, C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0) AS vl FROM funOS O "
+        "JOIN tbgFilial FC ON FC.idFilial = O.idFilialCadastro JOIN funComponenteOS C ON C.idOS = O.idOS "
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate");
+    confere({
+        {"analytic against the books", "a providing branch lists each of its orders of the month once",
+         [&] {
+             return contagem(analitico.MontaQRY(), coluna("nmFilialCadastro"), nullptr);
+         },
+         [&] { return soma(ordens, QStringLiteral("nmFilial"), QString(), mesInteiro); }},
+        {"synthetic against analytic", "a providing branch lists the same number of orders in both",
+         [&] { return contagem(sintetico.MontaRelatorio(), coluna("nmFilial"), nullptr); },
+         [&] { return contagem(analitico.MontaQRY(), coluna("nmFilialCadastro"), nullptr); }},
+        // Intended: the analytic names the orders without a plan "Particular / Doação", the
+        // synthetic leaves the plan empty.
+        {"synthetic plan summary against analytic plan summary", "a plan counts the same orders in both",
+         [&] {
+             return contagem(
+                 sintetico.MontaResumo2(),
+                 [](exq::db::Query& q) {
+                     const QString plano = q.text(QStringLiteral("dsServico"));
+                     return plano.isEmpty() ? QStringLiteral("Particular / Doação") : plano;
+                 },
+                 "QTD");
+         },
+         [&] { return contagem(analitico.MontaQryResumoPlano(), coluna("nmTipoServico"), "QTD"); }},
+        {"synthetic type summary against analytic type summary", "a type and plan count the same orders in both",
+         [&] {
+             return contagem(
+                 sintetico.MontaResumo(),
+                 [](exq::db::Query& q) {
+                     return q.text(QStringLiteral("nmTipoOS")) + QStringLiteral(" - ") + q.text(QStringLiteral("dsServico"));
+                 },
+                 "QTD");
+         },
+         [&] { return contagem(analitico.MontaQryResumo(), coluna("nmTipoServico"), "QTD"); }},
+        {"synthetic values against the lines", "a providing branch's order value is the sum of its order lines",
+         [&] {
+             Figura r;
+             const ComandoSql c = sintetico.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.text(QStringLiteral("nmFilial"))] += q.money(QStringLiteral("vlTotalOS")).cents();
+             return r;
+         },
+         [&] { return soma(linhas, QStringLiteral("nmFilial"), QStringLiteral("vl"), mesInteiro); }},
+        {"synthetic summary against its list", "the plan summary's value is the sum of the list's",
+         [&] { return contagem(sintetico.MontaResumo2(), coluna("dsServico"), "vlTotalOS"); },
+         [&] {
+             Figura r;
+             const ComandoSql c = sintetico.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.text(QStringLiteral("dsServico"))] += q.money(QStringLiteral("vlTotalOS")).cents();
+             return r;
+         }},
     });
 }
 
