@@ -14,6 +14,7 @@
 #include "reports_finance/Inadimplencia.h"
 #include "reports_finance/InadimplenciaOSVenda.h"
 #include "reports_finance/ReceitasEPagamentos.h"
+#include "reports_finance/screens/ufrmImpTicketMedio.h"
 #include "reports_finance/screens/ufrmImpValoresOS.h"
 #include "platform/workbook/DesktopOpener.h"
 #include "reports_orders/screens/ufrmImpComponentesOS.h"
@@ -738,6 +739,120 @@ TEST_P(RelatoriosConcordam, FalecidosAnaliticoESintetico)
              exq::db::Query q(db(), c.sql, c.params);
              while (q.next())
                  r[q.text(QStringLiteral("dsServico"))] += q.money(QStringLiteral("vlTotalOS")).cents();
+             return r;
+         }},
+    });
+}
+
+// The average ticket against the revenue detail and the books: what it says each order billed,
+// and which orders of the month it counts.
+TEST_P(RelatoriosConcordam, TicketMedioEReceitas)
+{
+    confereMes();
+    TfrmImpTicketMedio ticket;
+    ticket.show();
+    ticket.medtDtIni->setTexto(mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy")));
+    ticket.medtDtFim->setTexto(mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy")));
+    ticket.ColetaFiltros();
+    exq::reports_finance::FiltrosAnaliticoDasOS a;
+    a.de = mes.primeiroDia;
+    a.ate = mes.ultimoDia;
+    a.tipo = exq::reports_finance::TipoOSVenda::OS;
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    const auto porOrdem = [&](const ComandoSql& c, const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            r[q.value(QStringLiteral("cdOS")).toString()] += q.money(QString::fromLatin1(coluna)).cents();
+        return r;
+    };
+    const auto soEm = [](Figura f, const Figura& outra) {
+        f.removeIf([&outra](auto it) { return !outra.contains(it.key()); });
+        return f;
+    };
+    const auto foraDe = [](Figura f, const Figura& outra) {
+        f.removeIf([&outra](auto it) { return outra.contains(it.key()); });
+        return f;
+    };
+    const auto grupo = [&](const ComandoSql& c, const char* chave, const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            r[q.text(QString::fromLatin1(chave))] += q.value(QString::fromLatin1(coluna)).toLongLong();
+        return r;
+    };
+    // The books: an order of a death counts in the month of the death; what it billed is its live
+    // instalments.
+    const QString dasMortes = QStringLiteral(
+        "SELECT O.cdOS, COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+        "FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vl FROM funOS O "
+        "JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida "
+        "WHERE O.flOSDeMembro = 0 AND PF.dtFalecimento >= :de AND PF.dtFalecimento < :ate");
+    const QString mortesAntes = QStringLiteral(
+        "SELECT O.cdOS, COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+        "FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vl FROM funOS O "
+        "JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida "
+        "WHERE O.dtOS >= :de AND O.dtOS < :ate AND PF.dtFalecimento < :de");
+    confere({
+        {"ticket per order against the books", "an order of a death of the month billed its live instalments",
+         [&] { return porOrdem(ticket.MontaRelatorio(), "vlLancado"); },
+         [&] { return soma(dasMortes, QStringLiteral("cdOS"), QStringLiteral("vl"), mesInteiro); }},
+        {"ticket against revenue detail", "an order in both billed the same",
+         [&] {
+             return soEm(porOrdem(ticket.MontaRelatorio(), "vlLancado"),
+                         porOrdem(exq::reports_finance::ConsultaAnaliticoDasOS(a), "vlTotal"));
+         },
+         [&] {
+             return soEm(porOrdem(exq::reports_finance::ConsultaAnaliticoDasOS(a), "vlTotal"),
+                         porOrdem(ticket.MontaRelatorio(), "vlLancado"));
+         }},
+        // Intended: the average ticket counts an order of a death in the month of the death, the
+        // revenue in the month of the order.
+        {"revenue orders the ticket leaves out", "they are the month's orders of a death in the month before",
+         [&] {
+             return foraDe(porOrdem(exq::reports_finance::ConsultaAnaliticoDasOS(a), "vlTotal"),
+                           porOrdem(ticket.MontaRelatorio(), "vlLancado"));
+         },
+         [&] { return soma(mortesAntes, QStringLiteral("cdOS"), QStringLiteral("vl"), mesInteiro); }},
+        {"ranking per attendant's branch against the list", "a branch's total is its orders' billed",
+         [&] { return grupo(ticket.MontaRankingFilial(), "FilialAdmAtendente", "Total"); },
+         [&] {
+             Figura r;
+             const ComandoSql c = ticket.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.text(QStringLiteral("FilialAdmAtendente"))] += q.money(QStringLiteral("vlLancado")).cents();
+             return r;
+         }},
+        {"ranking per attendant against the list", "an attendant's count is the orders he registered",
+         [&] { return grupo(ticket.MontaRankingAtendente(), "nmPessoa", "Qtd"); },
+         [&] {
+             Figura r;
+             const ComandoSql c = ticket.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.text(QStringLiteral("nmPessoa"))] += 1;
+             return r;
+         }},
+        {"daily summary against the list", "a day's total is the billed of the orders of its deaths",
+         [&] { return grupo(ticket.MontaResumoDiario(), "dtOS", "Total"); },
+         [&] {
+             Figura r;
+             const ComandoSql c = ticket.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.date(QStringLiteral("dtOS")).toString(QStringLiteral("dd/MM/yyyy"))] +=
+                     q.money(QStringLiteral("vlLancado")).cents();
+             return r;
+         }},
+        {"regional summary against the list", "a regional's total is its orders' billed",
+         [&] { return grupo(ticket.MontaResumoRegional(), "nmRegional", "Total"); },
+         [&] {
+             Figura r;
+             const ComandoSql c = ticket.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.text(QStringLiteral("nmRegional"))] += q.money(QStringLiteral("vlLancado")).cents();
              return r;
          }},
     });

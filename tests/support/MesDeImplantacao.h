@@ -5,7 +5,8 @@
 // It starts from a database that holds the real first set-up and the demonstration deployment,
 // signed in as the first administrator, and adds a second branch beside MATRIZ, persons at the
 // deployment's streets and then, day by day through November 2026 with a fixed seed:
-// - service orders saved by the order screen's procedure (SPIfunOS), received at either branch;
+// - service orders saved by the order screen's procedure (SPIfunOS), received at either branch,
+//   the death a few hours before (for the first orders, in the month before);
 // - one to three catalog components each, through the components tab's service, some with a
 //   line discount; an order discount through its procedure, some given after the instalments;
 // - a payment plan of one to four instalments, by cash or by boleto, through the plan service;
@@ -97,6 +98,19 @@ private:
         const int matriz = chave(QStringLiteral("SELECT MIN(idFilial) FROM tbgFilial WHERE nmFilial = 'MATRIZ'"));
         if (matriz <= 0)
             throw std::runtime_error("the demonstration deployment's MATRIZ is missing");
+        // An administrative branch over MATRIZ, where the demonstration leaves none (the
+        // reports by administrative branch read only branches that have one).
+        if (c_.scalar(QStringLiteral("SELECT idFilialAdministrativa FROM tbgFilial WHERE idFilial = :m"),
+                      {{":m", matriz}})
+                .isNull()) {
+            const int adm = chave(QStringLiteral("INSERT INTO tbgFilialAdministrativa (nmFilialAdministrativa, "
+                                                 "idEmpresa, idRegional, flDesativada) SELECT 'ADM MATRIZ', idEmpresa, "
+                                                 "idRegional, 0 FROM tbgFilial WHERE idFilial = :m "
+                                                 "RETURNING idFilialAdministrativa"),
+                                  {{":m", matriz}});
+            c_.exec(QStringLiteral("UPDATE tbgFilial SET idFilialAdministrativa = :a WHERE idFilial = :m"),
+                    {{":a", adm}, {":m", matriz}});
+        }
         // A second branch as the branch registry keeps it, under MATRIZ's company, regional and
         // administrative branch, seen by the administrator.
         const int norte = chave(QStringLiteral(
@@ -122,6 +136,7 @@ private:
         while (r.next())
             ruas_ << static_cast<int>(r.integer(QStringLiteral("idLogradouro")));
         idFuncionario_ = chave(QStringLiteral("SELECT MIN(idFuncionario) FROM dbFolha.folFuncionario"));
+        causa_ = chave(QStringLiteral("SELECT MIN(idCausaMorte) FROM FunCausaMorte"));
     }
 
     int pessoa(const QString& nome)
@@ -151,6 +166,9 @@ private:
             .setParam(QStringLiteral("@idFilialCadastro"), filial)
             .setParam(QStringLiteral("@idUsuarioCadastro"), Local->idUsuario)
             .setParam(QStringLiteral("@flOSDeMembro"), false)
+            // The death a few hours before the order, some on the day before it.
+            .setParam(QStringLiteral("@dtFalecimento"), dtOS.addSecs(-3600 * sorteia(1, 30)))
+            .setParam(QStringLiteral("@idCausaMorte"), causa_ > 0 ? QVariant(causa_) : QVariant())
             .setParam(QStringLiteral("@flAtendimentoPorTelefone"), i % 5 == 0);
         sp.ExecProc();
         if (sp.Retorno() == -1)
@@ -429,6 +447,7 @@ private:
     MesGerado mes_;
     int tipoOS_ = 0;
     int idFuncionario_ = 0;
+    int causa_ = 0;
     QList<int> ruas_;
     QList<Componente> componentes_;
 };
