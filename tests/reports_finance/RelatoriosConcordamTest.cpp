@@ -5,7 +5,10 @@
 // read and compared. Each test is one report; each row of its table names the two figures and
 // the rule that ties them. A difference the reports mean to have (another date, other rows) is a
 // row with its reason.
+#include "commissions/CustosCerimonial.h"
+#include "commissions/screens/ufrmImpCustosCerimonial.h"
 #include "core/Local.h"
+#include "core/ScreenRegistry.h"
 #include "core/services/ExecutaSql.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/PrimeiroAcesso.h"
@@ -27,6 +30,7 @@
 #include "tests/support/MesDeImplantacao.h"
 #include "tests/support/SenhaGuardada.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -90,6 +94,7 @@ protected:
         EXPECT_GT(mes.curtas, 0);
         EXPECT_GT(mes.descontosDepois, 0);
         EXPECT_GT(mes.vendas.size(), 0);
+        EXPECT_GT(mes.cerimoniaisComPrejuizo, 0);
     }
 
     // Sums a statement's `valor` column (or counts its rows when empty) per `chave` column.
@@ -118,6 +123,23 @@ protected:
     }
 
     exq::test::MesGerado mes;
+};
+
+// Where the desktop would open a workbook: the paths, none opened.
+class AberturasDeLivro {
+public:
+    AberturasDeLivro()
+    {
+        anterior_ = exq::workbook::setDesktopOpener([this](const QUrl& url) {
+            abertos.append(url.toLocalFile());
+            return true;
+        });
+    }
+    ~AberturasDeLivro() { exq::workbook::setDesktopOpener(anterior_); }
+    QStringList abertos;
+
+private:
+    exq::workbook::DesktopOpener anterior_;
 };
 
 // Printed as "key=value" pairs when two figures differ.
@@ -855,6 +877,100 @@ TEST_P(RelatoriosConcordam, TicketMedioEReceitas)
                  r[q.text(QStringLiteral("nmRegional"))] += q.money(QStringLiteral("vlLancado")).cents();
              return r;
          }},
+    });
+}
+
+// The ceremonial costs: the summary against its detail and the ceremonials' cost items, and the
+// workbook's grand totals against the preview's figures, losses included.
+TEST_P(RelatoriosConcordam, CustosDoCerimonial)
+{
+    confereMes();
+    using exq::commissions::LinhaDetalheCustos;
+    using exq::commissions::LinhaResumoCustos;
+    const exq::commissions::FiltroResultadoCerimonial filtro{.inicio = mes.primeiroDia, .fim = mes.ultimoDia};
+    const QList<LinhaResumoCustos> resumo = exq::commissions::LeResumoCustos(db(), filtro);
+    const QList<LinhaDetalheCustos> detalhe = exq::commissions::LeDetalheCustos(db(), filtro);
+    const auto doResumo = [&](const std::function<exq::Money(const LinhaResumoCustos&)>& valor) {
+        Figura r;
+        for (const LinhaResumoCustos& l : resumo)
+            r[l.nmFilial] += valor(l).cents();
+        return r;
+    };
+    const auto doDetalhe = [&](const std::function<exq::Money(const LinhaDetalheCustos&)>& valor) {
+        Figura r;
+        for (const LinhaDetalheCustos& l : detalhe)
+            r[l.nmFilial] += valor(l).cents();
+        return r;
+    };
+    // The books: the period's ceremonials of the branches a service management covers, and
+    // their cost items.
+    const QString custos = QStringLiteral(
+        "SELECT F.nmFilial, CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + "
+        "CE.vlOutrosCustos AS vl FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
+        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate AND EXISTS (SELECT 1 FROM "
+        "cerGerenteServicoFilial G WHERE G.idFilial = CE.idFilial)");
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+
+    AberturasDeLivro aberturas;
+    std::unique_ptr<TfrmImpCustosCerimonial> tela(qobject_cast<TfrmImpCustosCerimonial*>(
+        ScreenRegistry::create(QStringLiteral("TfrmImpCustosCerimonial"))));
+    ASSERT_TRUE(tela);
+    tela->show();
+    tela->edtDtIni->setTexto(mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela->edtDtFim->setTexto(mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela->chkDetalhamento->setChecked(true);
+    const QString caminho = tela->btnExcellClick();
+    ASSERT_FALSE(caminho.isEmpty());
+    const exq::test::XlsxReader livro(caminho, 1);
+    ASSERT_TRUE(livro.failure().isEmpty()) << livro.failure().toStdString();
+    int geral = 0;
+    for (int linha = 1; linha < 200 && !geral; ++linha)
+        if (livro.cell(QStringLiteral("A%1").arg(linha)).value == QStringLiteral("TOTAL GERAL"))
+            geral = linha;
+    ASSERT_GT(geral, 0);
+    const auto totalGeral = [&](const char* coluna) {
+        return Figura{{QStringLiteral("TOTAL GERAL"),
+                       std::llround(livro.cell(QString::fromLatin1(coluna) + QString::number(geral)).value.toDouble() *
+                                    100)}};
+    };
+    const auto somaDoResumo = [&](const std::function<exq::Money(const LinhaResumoCustos&)>& valor) {
+        exq::Money t;
+        for (const LinhaResumoCustos& l : resumo)
+            t += valor(l);
+        return Figura{{QStringLiteral("TOTAL GERAL"), t.cents()}};
+    };
+    confere({
+        {"summary sold against detail", "a branch's sales are its ceremonials' components",
+         [&] { return doResumo([](const auto& l) { return l.vendido; }); },
+         [&] { return doDetalhe([](const auto& l) { return l.valor; }); }},
+        {"summary costs against detail", "a branch's costs are its ceremonials' costs",
+         [&] { return doResumo([](const auto& l) { return l.custos; }); },
+         [&] { return doDetalhe([](const auto& l) { return l.custos; }); }},
+        {"summary commission against detail", "a branch's ceremonialists' commission is its ceremonials'",
+         [&] { return doResumo([](const auto& l) { return l.comissao; }); },
+         [&] { return doDetalhe([](const auto& l) { return l.cerimonialistas; }); }},
+        // Intended: the summary's "Liquidez" takes the staff premiums of the branch away, which
+        // no single ceremonial carries.
+        {"summary liquidity against detail", "a branch's liquidity and staff premiums are its ceremonials' liquidity",
+         [&] { return doResumo([](const auto& l) { return l.liquidez + l.equipe; }); },
+         [&] { return doDetalhe([](const auto& l) { return l.liquidez; }); }},
+        {"detail costs against the cost items", "a ceremonial's costs are its five items",
+         [&] { return doDetalhe([](const auto& l) { return l.custos; }); },
+         [&] {
+             return doDetalhe([](const auto& l) {
+                 return l.grafica + l.rozorizevuzi + l.adornos + l.deslocamento + l.outros;
+             });
+         }},
+        // Intended: a branch no service management covers has no ceremonial result to report.
+        {"detail costs against the books", "the covered branches' costs are their ceremonials' cost items",
+         [&] { return doDetalhe([](const auto& l) { return l.custos; }); },
+         [&] { return soma(custos, QStringLiteral("nmFilial"), QStringLiteral("vl"), mesInteiro); }},
+        {"workbook sold against the preview", "the grand total sold is the summary's",
+         [&] { return totalGeral("B"); }, [&] { return somaDoResumo([](const auto& l) { return l.vendido; }); }},
+        {"workbook costs against the preview", "the grand total of costs is the summary's",
+         [&] { return totalGeral("E"); }, [&] { return somaDoResumo([](const auto& l) { return l.custos; }); }},
+        {"workbook liquidity against the preview", "the grand liquidity is the summary's, losses included",
+         [&] { return totalGeral("I"); }, [&] { return somaDoResumo([](const auto& l) { return l.liquidez; }); }},
     });
 }
 

@@ -15,6 +15,8 @@
 //   the back-dated settlement service, oldest first as it requires;
 // - reversals of the last paid instalment through SPNcntEstorno;
 // - debt agreements replacing an order's open instalments through the agreement service;
+// - ceremonials on some orders' components, with cost items (some above the component's value:
+//   a loss), by the ceremonial screen's procedure (SPIcerCerimonial);
 // - component sales beside some orders, by the sale screen's procedures, with instalments
 //   through the sale's plan service, their due ones settled or left open.
 // Every choice comes from the seeded generator, so a run makes the same month every time.
@@ -61,6 +63,8 @@ struct MesGerado {
     int curtas = 0;       // orders launched short of their total
     int descontosDepois = 0; // discounts given after the instalments
     QList<qint64> vendas;    // idVenda
+    int cerimoniais = 0;
+    int cerimoniaisComPrejuizo = 0;
     // The generator's own tally of the money that stayed received, by the payment's day (a
     // reversal takes its settlement back out).
     QMap<QDate, qint64> recebidoPorDia;
@@ -193,6 +197,10 @@ private:
             inc.primeiro.Quantidade = sorteia(1, 2);
             inc.primeiro.Desconto = chance(25) ? Money::fromCents(sorteia(1, 50) * 100) : Money();
             service_orders::IncluiComponente(c_, ordem, autor, {}, inc);
+            if (l == 0) {
+                primeiroComponente_ = k.id;
+                valorDoPrimeiro_ = service_orders::ValorDaLinha(inc.primeiro.Quantidade, k.valor, inc.primeiro.Desconto);
+            }
             soma += service_orders::ValorDaLinha(inc.primeiro.Quantidade, k.valor, inc.primeiro.Desconto);
         }
         return soma;
@@ -364,6 +372,34 @@ private:
         }
     }
 
+    // The ceremonial of the order's first component, the day after the order, with its cost
+    // items; one in four costs more than the component sold.
+    void cerimonial(int idOS, const QDateTime& dtOS, int filial)
+    {
+        const bool prejuizo = chance(25);
+        const qint64 base = prejuizo ? valorDoPrimeiro_.cents() + sorteia(1, 500) * 100 : sorteia(0, 40) * 100;
+        db::StoredProc sp(c_, QStringLiteral("SPIcerCerimonial"));
+        sp.setParam(QStringLiteral("@idCerimonial"), QVariant())
+            .setParam(QStringLiteral("@dtCerimonial"), dtOS.addDays(1))
+            .setParam(QStringLiteral("@idVenda"), QVariant())
+            .setParam(QStringLiteral("@idOS"), idOS)
+            .setParam(QStringLiteral("@idFilial"), filial)
+            .setParam(QStringLiteral("@dtCadastro"), dtOS)
+            .setParam(QStringLiteral("@idComponente"), primeiroComponente_)
+            .setParam(QStringLiteral("@idUsuarioCadastro"), Local->idUsuario)
+            .setParam(QStringLiteral("@vlGrafica"), QVariant::fromValue(Money::fromCents(base)))
+            .setParam(QStringLiteral("@vlRozorizevuzi"), QVariant::fromValue(Money::fromCents(sorteia(0, 20) * 100)))
+            .setParam(QStringLiteral("@vlAdornos"), QVariant::fromValue(Money::fromCents(sorteia(0, 20) * 100)))
+            .setParam(QStringLiteral("@vlDeslocamentoPadre"), QVariant::fromValue(Money()))
+            .setParam(QStringLiteral("@vlOutrosCustos"), QVariant::fromValue(Money::fromCents(sorteia(0, 10) * 100)));
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            throw std::runtime_error("SPIcerCerimonial refused a ceremonial");
+        ++mes_.cerimoniais;
+        if (prejuizo)
+            ++mes_.cerimoniaisComPrejuizo;
+    }
+
     void umaOrdem(int i)
     {
         const QDate dia = mes_.primeiroDia.addDays(i % 30);
@@ -373,6 +409,8 @@ private:
         const int idOS = novaOrdem(i, dtOS, filial);
         mes_.ordens << idOS;
         const Money bruto = componentes(idOS, dia);
+        if (chance(20))
+            cerimonial(idOS, dtOS, filial);
         Money desconto_;
         const bool descontoAntes = chance(20);
         const bool descontoDepois = !descontoAntes && chance(10);
@@ -448,6 +486,8 @@ private:
     int tipoOS_ = 0;
     int idFuncionario_ = 0;
     int causa_ = 0;
+    int primeiroComponente_ = 0;
+    Money valorDoPrimeiro_;
     QList<int> ruas_;
     QList<Componente> componentes_;
 };
