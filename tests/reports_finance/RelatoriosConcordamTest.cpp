@@ -184,6 +184,22 @@ TEST_P(RelatoriosConcordam, Inadimplencia)
                                            "WHERE F.flExcluida = 0 AND F.dtPago IS NULL AND ") +
                             emAtraso;
     const QString vencidas = devidas + QStringLiteral(" AND F.dtVencimento < :hoje");
+    // The books' delay band of each owed instalment, by its due day against today.
+    const QString porFaixa =
+        QStringLiteral("SELECT X.nmFilial || '|' || CASE WHEN X.acordo = 1 THEN 'ACORDO VENCIDO' "
+                       "WHEN X.dtVencimento <= :cincoAnos THEN 'VENCIDA > 5 ANOS' "
+                       "WHEN X.dtVencimento >= :hoje THEN 'A VENCER' "
+                       "WHEN X.dtVencimento < :limite THEN 'VENCIDA > %1 Dias' "
+                       "ELSE 'VENCIDA < %1 Dias' END AS faixa, X.vlFatura FROM (")
+            .arg(kDiasVencidos) +
+        QString(devidas).replace(
+            QStringLiteral("SELECT FL.nmFilial, O.cdOS, F.idFatura, F.vlFatura, F.dtVencimento "),
+            QStringLiteral("SELECT FL.nmFilial, O.cdOS, F.idFatura, F.vlFatura, F.dtVencimento, CASE WHEN EXISTS "
+                           "(SELECT 1 FROM funFaturaAcordoOS AX WHERE AX.idFatura = F.idFatura) THEN 1 ELSE 0 END "
+                           "AS acordo ")) +
+        QStringLiteral(") X");
+    exq::db::SqlParams diasEFaixas = dias;
+    diasEFaixas.add(QStringLiteral(":cincoAnos"), hoje().addYears(-5));
 
     confere({
         {"report per branch", "the report's instalments of a branch sum the branch's open instalments of orders in default",
@@ -192,6 +208,17 @@ TEST_P(RelatoriosConcordam, Inadimplencia)
         {"report per order", "each order in default lists every open instalment it owes",
          [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("cdOS"), QStringLiteral("vlFatura")); },
          [&] { return soma(devidas, QStringLiteral("cdOS"), QStringLiteral("vlFatura"), dias); }},
+        {"report per branch and band", "a band of a branch sums the owed instalments whose due day falls in it",
+         [&] {
+             Figura r;
+             const ComandoSql c = rf::ConsultaRelatorio(d, f);
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.text(QStringLiteral("nmFilial")) + u'|' + q.text(QStringLiteral("nmTipoAtraso"))] +=
+                     q.money(QStringLiteral("vlFatura")).cents();
+             return r;
+         },
+         [&] { return soma(porFaixa, QStringLiteral("faixa"), QStringLiteral("vlFatura"), diasEFaixas); }},
         {"report rows", "one row per instalment owed",
          [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("idFatura"), QString()); },
          [&] { return soma(devidas, QStringLiteral("idFatura"), QString(), dias); }},
