@@ -87,7 +87,8 @@ protected:
     void confereMes()
     {
         EXPECT_GT(mes.ordens.size(), 100);
-        EXPECT_GT(mes.acordos, 0);
+        EXPECT_GT(mes.acordos, mes.acordosExcluidos);
+        EXPECT_GT(mes.acordosExcluidos, 0);
         EXPECT_GT(mes.estornos, 0);
         EXPECT_GT(mes.baixasTardias, 0);
         EXPECT_GT(mes.baixasRetroativas, 0);

@@ -14,7 +14,8 @@
 // - settlements on the due day, late and back-dated (recorded later with a past moment) through
 //   the back-dated settlement service, oldest first as it requires;
 // - reversals of the last paid instalment through SPNcntEstorno;
-// - debt agreements replacing an order's open instalments through the agreement service;
+// - debt agreements replacing an order's open instalments through the agreement service, one in
+//   three deleted again the next day through the agreements screen's deletion;
 // - ceremonials on some orders' components, with cost items (some above the component's value:
 //   a loss), by the ceremonial screen's procedure (SPIcerCerimonial);
 // - component sales beside some orders, by the sale screen's procedures, with instalments
@@ -27,6 +28,7 @@
 #include "platform/db/Query.h"
 #include "sales/ParcelasVenda.h"
 #include "sales/Public.h"
+#include "service_orders/AcordosEfetuados.h"
 #include "service_orders/ComponentesDaOS.h"
 #include "service_orders/GravaAcordoOS.h"
 #include "service_orders/GravaParcelasOS.h"
@@ -56,6 +58,7 @@ struct MesGerado {
     QList<int> filiais;   // MATRIZ and the second branch
     QList<int> ordens;    // idOS
     int acordos = 0;      // agreements saved
+    int acordosExcluidos = 0;
     int estornos = 0;     // reversals
     int baixas = 0;       // settlements
     int baixasTardias = 0;
@@ -301,8 +304,17 @@ private:
         const qint64 metade = devido.cents() / 2;
         a.parcelas = {{quando.date().addDays(5), Money::fromCents(metade), kFormaEspecie},
                       {quando.date().addDays(35), Money::fromCents(devido.cents() - metade), kFormaBoleto}};
-        service_orders::GravaAcordoOS(c_, a);
+        const service_orders::AcordoGravado gravado = service_orders::GravaAcordoOS(c_, a);
         ++mes_.acordos;
+        if (chance(33)) {
+            c_.pinClock(quando.addDays(1));
+            const QString erro = service_orders::ExcluiAcordoOS(c_, idOS, gravado.idAcordo, Local->idUsuario,
+                                                                Local->nmLogin,
+                                                                QString::fromLatin1(service_orders::kSssExcluiAcordoOS));
+            if (!erro.isEmpty())
+                throw std::runtime_error(erro.toStdString());
+            ++mes_.acordosExcluidos;
+        }
     }
 
     // A sale of components to the order's applicant, on the order's day, by the sale screen's
