@@ -385,6 +385,41 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
                  r[q.date(QStringLiteral("dtPago")).toString(Qt::ISODate)] += q.money(QStringLiteral("vlPago")).cents();
              return r;
          }},
+        {"cash-payment audit against the books",
+         "the audit lists each cash order instalment paid ten or more calendar days after its order",
+         [&] {
+             return soma(rf::ConsultaPagamentosAVista(db().dialect(), f, 10), QStringLiteral("cdOs"),
+                         QStringLiteral("vlPago"));
+         },
+         [&] {
+             Figura r;
+             exq::db::Query q(db(),
+                              QStringLiteral("SELECT O.cdOS, O.dtOS, F.dtPago, F.vlPago FROM cntFatura F "
+                                             "JOIN funFaturaOS FO ON FO.idFatura = F.idFatura "
+                                             "JOIN funOS O ON O.idOS = FO.idOS "
+                                             "JOIN tbgFormaPagamento P ON P.idFormaPagamento = FO.idFormaPagamento "
+                                             "WHERE P.flAvista = 1 AND F.dtPago >= :de AND F.dtPago < :ate"),
+                              {{":de", f.de}, {":ate", f.ate.addDays(1)}});
+             while (q.next())
+                 if (q.dateTime(QStringLiteral("dtOS")).date().daysTo(q.dateTime(QStringLiteral("dtPago")).date()) >= 10)
+                     r[q.value(QStringLiteral("cdOS")).toString()] += q.money(QStringLiteral("vlPago")).cents();
+             return r;
+         }},
+        {"cash-payment audit commission", "the commission is a tenth of what was paid, to the centavo",
+         [&] {
+             return soma(rf::ConsultaPagamentosAVista(db().dialect(), f, 10), QStringLiteral("cdOs"),
+                         QStringLiteral("vlComissao"));
+         },
+         [&] {
+             Figura r;
+             const ComandoSql c = rf::ConsultaPagamentosAVista(db().dialect(), f, 10);
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next()) {
+                 const qint64 pago = q.money(QStringLiteral("vlPago")).cents();
+                 r[q.value(QStringLiteral("cdOs")).toString()] += (pago + 5) / 10;
+             }
+             return r;
+         }},
         {"cash rows against the books", "one row per instalment paid in the period",
          [&] { return soma(rf::ConsultaCaixaAnalitico(f), QStringLiteral("idFatura"), QStringLiteral("vlPago")); },
          [&] {
@@ -558,6 +593,42 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
              return r;
          },
          [&] { return soma(lancado, QStringLiteral("chave"), QStringLiteral("vlFatura"), mesInteiro); }},
+        {"values against revenue detail: launched", "an order's launched sum is the same in both reports",
+         [&] {
+             Figura r;
+             const ComandoSql c = valores.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 if (q.text(QStringLiteral("Tipo")) == QStringLiteral("ORDEM DE SERVIÇO"))
+                     r[q.value(QStringLiteral("cdOS")).toString()] = q.money(QStringLiteral("VlLancado")).cents();
+             return r;
+         },
+         [&] {
+             exq::reports_finance::FiltrosAnaliticoDasOS a;
+             a.de = mes.primeiroDia;
+             a.ate = mes.ultimoDia;
+             a.tipo = exq::reports_finance::TipoOSVenda::OS;
+             return soma(exq::reports_finance::ConsultaAnaliticoDasOS(a), QStringLiteral("cdOS"),
+                         QStringLiteral("vlTotal"));
+         }},
+        {"values against revenue detail: paid", "an order's paid sum is the same in both reports",
+         [&] {
+             Figura r;
+             const ComandoSql c = valores.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 if (q.text(QStringLiteral("Tipo")) == QStringLiteral("ORDEM DE SERVIÇO"))
+                     r[q.value(QStringLiteral("cdOS")).toString()] = q.money(QStringLiteral("vlPago")).cents();
+             return r;
+         },
+         [&] {
+             exq::reports_finance::FiltrosAnaliticoDasOS a;
+             a.de = mes.primeiroDia;
+             a.ate = mes.ultimoDia;
+             a.tipo = exq::reports_finance::TipoOSVenda::OS;
+             return soma(exq::reports_finance::ConsultaAnaliticoDasOS(a), QStringLiteral("cdOS"),
+                         QStringLiteral("vlPago"));
+         }},
         {"branch summary worth against the list", "a branch's worth is the sum of its rows' net totals",
          [&] { return resumo("VlOS"); }, [&] { return lista("nmFilial", "vlTotal"); }},
         {"branch summary launched against the list", "a branch's launched sum is the sum of its rows'",
