@@ -469,6 +469,21 @@ TEST_P(RelatoriosConcordam, InadimplenciaOSVendaAnaliticaESintetica)
     const exq::db::SqlParams p{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}, {":hoje", hoje()}};
     const auto analitica = [&] { return rf::ConsultaInadimplenciaAnalitica(f); };
     const auto sintetica = [&] { return rf::ConsultaInadimplenciaSintetica(f); };
+    // The orders the order delinquency report lists.
+    const auto ordensEmAtraso = [&] {
+        rf::FiltrosInadimplencia fi;
+        fi.hoje = hoje();
+        fi.diasVencidos = kDiasVencidos;
+        fi.de = QDate(2000, 1, 1);
+        fi.comFoneSMS = false;
+        fi.filiais = mes.filiais;
+        Figura r;
+        const ComandoSql c = rf::ConsultaRelatorio(db().dialect(), fi);
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            r[q.value(QStringLiteral("cdOS")).toString()] = 1;
+        return r;
+    };
     confere({
         {"summary invoiced against detail", "a branch's invoiced sum is the sum of its lines'",
          [&] { return porFilial(sintetica(), "vlParcelas"); }, [&] { return porFilial(analitica(), "vlParcelas"); }},
@@ -483,6 +498,21 @@ TEST_P(RelatoriosConcordam, InadimplenciaOSVendaAnaliticaESintetica)
         {"detail invoiced against the books", "the lines of a branch sum the live instalments of its orders in debt",
          [&] { return porFilial(analitica(), "vlParcelas"); },
          [&] { return soma(devedoras, QStringLiteral("chave"), QStringLiteral("vlFatura"), p); }},
+        // Intended: the order delinquency report waits N days on an own instalment, this one
+        // none; so each order it lists is here too, and not the other way round.
+        {"order delinquency orders within these", "each order in default is an order with an overdue instalment",
+         ordensEmAtraso,
+         [&] {
+             const Figura emAtraso = ordensEmAtraso();
+             Figura r;
+             const ComandoSql c = analitica();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 if (q.text(QStringLiteral("dsTipo")) == QStringLiteral("OS") &&
+                     emAtraso.contains(q.value(QStringLiteral("cdOS")).toString()))
+                     r[q.value(QStringLiteral("cdOS")).toString()] = 1;
+             return r;
+         }},
         {"detail paid against the books", "the lines of a branch sum what was paid of those instalments",
          [&] { return porFilial(analitica(), "vlPagas"); },
          [&] { return soma(devedoras, QStringLiteral("chave"), QStringLiteral("vlPago"), p); }},
