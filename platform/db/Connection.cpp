@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/PostgresDriver.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Fold.h"
@@ -66,25 +67,6 @@ void keepFreedHeap()
     }();
     (void)kept;
 #endif
-}
-
-// libpq options for a connection: a server reached over TCP must prove who it is with a
-// certificate for its name, signed by the configured root; a Unix socket stays local.
-QStringList tlsOptions(const ConnectionSettings& settings)
-{
-    const QString host = settings.host.trimmed();
-    if (host.isEmpty() || host.startsWith(u'/'))
-        return {};
-    QStringList options{QStringLiteral("sslmode=verify-full")};
-    if (!settings.rootCertificate.isEmpty()) {
-        if (settings.rootCertificate.contains(u';'))
-            throw DbError(
-                QStringLiteral("O caminho do certificado raiz não pode conter ';': %1").arg(settings.rootCertificate));
-        QString quoted = settings.rootCertificate;
-        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-        options << QStringLiteral("sslrootcert='%1'").arg(quoted);
-    }
-    return options;
 }
 
 // Creates a missing database file readable and writable by its owner only, and takes
@@ -527,7 +509,7 @@ QString errorText(const QSqlQuery& query)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    const bool postgres = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    const bool postgres = dynamic_cast<const PostgresDriver*>(query.driver()) != nullptr;
     return sentenceFor(postgres, error, text) + QStringLiteral("\nMensagem do banco de dados: ") + text;
 }
 
@@ -617,7 +599,40 @@ void Connection::openSqlite(const ConnectionSettings& settings)
 
 void Connection::openPostgres(const ConnectionSettings& settings)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    // The application name goes as a connection parameter; it never carries a secret.
+    QString appName = settings.applicationName;
+    appName.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+    // The session's settings travel with the connection request, not in statements of their
+    // own (each a round trip to a server that may be far away):
+    // - every statement planned for its values unless it asks otherwise (Connection::Plan), so
+    //   that RESET, after a run or a scope planned Generic, comes back to it;
+    // - no just-in-time compilation: this program's statements read pages and sums in tens of
+    //   milliseconds, while compiling one whose row estimate is high (a partial index read by a
+    //   comparison of two columns) cost the server close to a second before its first row;
+    // - no parallel workers either: a count or a search over a million rows that the planner
+    //   hands to workers waits for them to start, and on a busy server they start late; the
+    //   session's own scan was faster in every search measured, and many workstations sharing
+    //   the server leave it no idle cores to win with;
+    // - a session waits for a lock, and runs a statement, only so long; past that it gets a
+    //   message instead of hanging the workstation (numbers made here, not text from outside);
+    // - dates read in ISO form, notices only from warnings up.
+    const QString sessionOptions =
+        QStringLiteral("-c plan_cache_mode=force_custom_plan -c client_min_messages=warning -c jit=off "
+                       "-c max_parallel_workers_per_gather=0 -c lock_timeout=%1 -c statement_timeout=%2 "
+                       "-c DateStyle=ISO,YMD")
+            .arg(std::max(0, settings.lockTimeoutMs))
+            .arg(std::max(0, settings.statementTimeoutMs));
+    PostgresDriver::Parameters parameters{
+        {"application_name", appName.toUtf8()}, {"connect_timeout", "15"}, {"options", sessionOptions.toUtf8()}};
+    // A server reached over TCP must present a certificate, for its host name, signed by the
+    // configured root certificate (or libpq's own file). A Unix socket needs no TLS.
+    const QString host = settings.host.trimmed();
+    if (!host.isEmpty() && !host.startsWith(u'/')) {
+        parameters.emplaceBack("sslmode", "verify-full");
+        if (!settings.rootCertificate.isEmpty())
+            parameters.emplaceBack("sslrootcert", QFile::encodeName(settings.rootCertificate));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(new PostgresDriver(std::move(parameters)), name_);
     db.setHostName(settings.host);
     if (settings.port > 0)
         db.setPort(settings.port);
@@ -626,15 +641,6 @@ void Connection::openPostgres(const ConnectionSettings& settings)
         db.setUserName(settings.user);
     if (!settings.password.isEmpty())
         db.setPassword(settings.password);
-    // The application name goes through a bound connect option; it never carries a secret.
-    QString appName = settings.applicationName;
-    appName.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
-    // Every statement planned for its values unless it asks otherwise (Connection::Plan): set at
-    // the session's start, so that RESET, after a run or a scope planned Generic, comes back to it.
-    QStringList options{QStringLiteral("application_name=") + appName, QStringLiteral("connect_timeout=15"),
-                        QStringLiteral("options='-c plan_cache_mode=force_custom_plan'")};
-    options << tlsOptions(settings);
-    db.setConnectOptions(options.join(u';'));
     const bool opened = db.open();
     db.setPassword(QString()); // the session keeps no database password once connected
     if (!opened) {
@@ -645,21 +651,6 @@ void Connection::openPostgres(const ConnectionSettings& settings)
     }
     sessionPlans_ = SessionPlans::ForValues;
     plansSetInTransaction_ = false;
-    execPlain(QStringLiteral("SET client_min_messages = WARNING"));
-    // No just-in-time compilation: this program's statements read pages and sums in tens of
-    // milliseconds, while compiling one whose row estimate is high (a partial index read by a
-    // comparison of two columns) cost the server close to a second before its first row.
-    execPlain(QStringLiteral("SET jit = off"));
-    // No parallel workers either: a count or a search over a million rows that the planner hands
-    // to workers waits for them to start, and on a busy server they start late; the session's
-    // own scan was faster in every search measured, and many workstations sharing the server
-    // leave it no idle cores to win with.
-    execPlain(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
-    // A session waits for a lock, and runs a statement, only so long; past that it gets
-    // a message instead of hanging the workstation.
-    // (Numbers made here, not text from outside.)
-    execPlain(QStringLiteral("SET lock_timeout = %1").arg(std::max(0, settings.lockTimeoutMs)));
-    execPlain(QStringLiteral("SET statement_timeout = %1").arg(std::max(0, settings.statementTimeoutMs)));
 }
 
 sqlite3* Connection::sqliteHandle() const

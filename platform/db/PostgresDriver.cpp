@@ -1,0 +1,668 @@
+#include "platform/db/PostgresDriver.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QTime>
+#include <QVarLengthArray>
+#include <cmath>
+#include <limits>
+
+namespace exq::db {
+
+namespace {
+
+// Type identifiers of PostgreSQL's built-in types (pg_type.oid), as the server describes columns.
+enum : Oid {
+    kPgBool = 16,
+    kPgBytea = 17,
+    kPgInt8 = 20,
+    kPgInt2 = 21,
+    kPgInt4 = 23,
+    kPgFloat4 = 700,
+    kPgFloat8 = 701,
+    kPgAbstime = 702,
+    kPgReltime = 703,
+    kPgDate = 1082,
+    kPgTime = 1083,
+    kPgTimestamp = 1114,
+    kPgTimestampTz = 1184,
+    kPgTimeTz = 1266,
+    kPgNumeric = 1700,
+};
+
+// The Qt type of a column, as Qt's PostgreSQL driver gives it.
+QMetaType pgQtType(Oid type)
+{
+    switch (type) {
+    case kPgBool:
+        return QMetaType(QMetaType::Bool);
+    case kPgInt8:
+        return QMetaType(QMetaType::LongLong);
+    case kPgInt2:
+    case kPgInt4:
+        return QMetaType(QMetaType::Int);
+    case kPgNumeric:
+    case kPgFloat4:
+    case kPgFloat8:
+        return QMetaType(QMetaType::Double);
+    case kPgAbstime:
+    case kPgReltime:
+    case kPgDate:
+        return QMetaType(QMetaType::QDate);
+    case kPgTime:
+    case kPgTimeTz:
+        return QMetaType(QMetaType::QTime);
+    case kPgTimestamp:
+    case kPgTimestampTz:
+        return QMetaType(QMetaType::QDateTime);
+    case kPgBytea:
+        return QMetaType(QMetaType::QByteArray);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
+QSqlError pgError(const QString& what, PGconn* connection, const PGresult* result, QSqlError::ErrorType type)
+{
+    QString message;
+    QString code;
+    if (result && PQresultStatus(result) != PGRES_PIPELINE_ABORTED) {
+        message = QString::fromUtf8(PQresultErrorMessage(result));
+        code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    }
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(connection));
+    if (!code.isEmpty())
+        message += QStringLiteral("(%1)").arg(code);
+    return QSqlError(QStringLiteral("QPSQL: ") + what, message, type, code);
+}
+
+bool pgSucceeded(const PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+// A statement's text with its placeholders, named (":name") or positional ("?"), numbered as
+// PostgreSQL's "$1", "$2"... outside quoted text and identifiers; a cast ("::type") is no
+// placeholder. `positions` gets each name's numbers (from 0).
+QByteArray pgNumberedPlaceholders(const QString& sql, QHash<QString, QList<int>>& positions, int& count)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    count = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++count);
+            continue;
+        } else if (c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') &&
+                   (i == 0 || sql.at(i - 1) != u':')) {
+            qsizetype end = i + 1;
+            while (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_'))
+                ++end;
+            positions[sql.mid(i, end - i)].append(count);
+            out += u'$' + QString::number(++count);
+            i = end - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// A value bound as NULL, as Qt's drivers take it: no value, or a null string, bytes, date or time.
+bool pgIsNull(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime*>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// A bound value as the text PostgreSQL reads for a parameter; isNull when it is NULL.
+QByteArray pgParameterText(const QVariant& value, bool& isNull)
+{
+    isNull = pgIsNull(value);
+    if (isNull)
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return QByteArrayLiteral("NaN");
+        if (std::isinf(d))
+            return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+        return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDateTime: {
+        // As Qt's driver: the instant in UTC, which a column with time zone keeps as that instant.
+        const QDateTime instant = value.toDateTime();
+        if (!instant.isValid()) {
+            isNull = true;
+            return {};
+        }
+        return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() + 'Z';
+    }
+    case QMetaType::QByteArray:
+        return "\\x" + value.toByteArray().toHex(); // bytea's hex form: bytes of any value
+    default:
+        return value.toString().toUtf8();
+    }
+}
+
+class PostgresResult : public QSqlResult {
+public:
+    explicit PostgresResult(const PostgresDriver* driver) : QSqlResult(driver) {}
+    ~PostgresResult() override
+    {
+        clear();
+        forgetStatement();
+    }
+
+protected:
+    QVariant handle() const override { return QVariant::fromValue(result_); }
+    bool reset(const QString& sql) override;
+    bool prepare(const QString& sql) override;
+    bool exec() override;
+    QVariant data(int field) override;
+    bool isNull(int field) override;
+    bool fetch(int row) override;
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(rows_ - 1); }
+    int size() override { return isSelect() ? rows_ : -1; }
+    int numRowsAffected() override;
+    QSqlRecord record() const override;
+    QVariant lastInsertId() const override;
+    void bindValue(int position, const QVariant& value, QSql::ParamType type) override;
+    void bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type) override;
+    void virtual_hook(int id, void* data) override { QSqlResult::virtual_hook(id, data); }
+    void detachFromResultSet() override {}
+
+private:
+    PostgresDriver* owner() const { return const_cast<PostgresDriver*>(static_cast<const PostgresDriver*>(driver())); }
+    PGconn* connection() const { return owner() ? owner()->connection() : nullptr; }
+    void clear();
+    void forgetStatement();
+    bool take(PGresult* result);
+
+    PGresult* result_ = nullptr;
+    int rows_ = 0;
+    QByteArray text_;                      // the prepared text, with "$n" placeholders
+    QHash<QString, QList<int>> positions_; // of each named placeholder
+    QList<QVariant> values_;               // bound, by position
+    QByteArray statementName_;             // empty until prepared on the server
+    bool ordinary_ = false;                // a query or a write, which may share a pipeline
+};
+
+void PostgresResult::clear()
+{
+    if (result_)
+        PQclear(result_);
+    result_ = nullptr;
+    rows_ = 0;
+    setAt(QSql::BeforeFirstRow);
+    setSelect(false);
+    setActive(false);
+}
+
+void PostgresResult::forgetStatement()
+{
+    if (!statementName_.isEmpty() && owner() && connection())
+        owner()->closeLater(statementName_);
+    statementName_.clear();
+}
+
+// Keeps a statement's result; false (with the error set) when the statement failed.
+bool PostgresResult::take(PGresult* result)
+{
+    result_ = result;
+    if (!result_ || !pgSucceeded(result_)) {
+        setLastError(
+            pgError(QStringLiteral("Unable to create query"), connection(), result_, QSqlError::StatementError));
+        return false;
+    }
+    setSelect(PQresultStatus(result_) == PGRES_TUPLES_OK);
+    rows_ = isSelect() ? PQntuples(result_) : 0;
+    setActive(true);
+    return true;
+}
+
+bool PostgresResult::reset(const QString& sql)
+{
+    clear();
+    if (!connection() || !driver()->isOpen() || driver()->isOpenError())
+        return false;
+    return take(PQexec(connection(), sql.toUtf8().constData()));
+}
+
+bool PostgresResult::prepare(const QString& sql)
+{
+    clear();
+    forgetStatement();
+    if (!connection() || !driver()->isOpen())
+        return false;
+    // Qt hands the text over with its names made "?" by a reading that takes "[" for a quote
+    // (so ARRAY[:x] would keep its name): the statement's own text is read here instead.
+    Q_UNUSED(sql);
+    int count = 0;
+    positions_.clear();
+    text_ = pgNumberedPlaceholders(lastQuery(), positions_, count);
+    values_ = QList<QVariant>(count);
+    static const QRegularExpression ordinary(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    ordinary_ = ordinary.match(sql).hasMatch();
+    return true;
+}
+
+void PostgresResult::bindValue(int position, const QVariant& value, QSql::ParamType type)
+{
+    QSqlResult::bindValue(position, value, type);
+    if (position >= 0 && position < values_.size())
+        values_[position] = value;
+}
+
+void PostgresResult::bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type)
+{
+    QSqlResult::bindValue(placeholder, value, type);
+    const QString name = placeholder.startsWith(u':') ? placeholder : u':' + placeholder;
+    for (const int position : positions_.value(name))
+        values_[position] = value;
+}
+
+bool PostgresResult::exec()
+{
+    clear();
+    PGconn* pg = connection();
+    if (!pg || text_.isEmpty())
+        return false;
+    const QList<QVariant>& values = values_;
+    QList<QByteArray> texts(values.size());
+    QVarLengthArray<const char*, 16> pointers(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        bool null = false;
+        texts[i] = pgParameterText(values[i], null);
+        pointers[i] = null ? nullptr : texts[i].constData();
+    }
+    const int count = static_cast<int>(values.size());
+    // Statements no longer used are closed along with an ordinary one (never with one that
+    // must run outside a transaction block, which a pipeline's statements share).
+    const QList<QByteArray> closings = ordinary_ ? owner()->takeClosings() : QList<QByteArray>();
+    if (!statementName_.isEmpty() && closings.isEmpty())
+        return take(PQexecPrepared(pg, statementName_.constData(), count, pointers.data(), nullptr, nullptr, 0));
+
+    // One flush: the closings waiting, then the statement parsed if it is new, bound and run,
+    // then one sync.
+    const bool parse = statementName_.isEmpty();
+    const QByteArray name = parse ? owner()->nextStatementName() : statementName_;
+    if (!PQenterPipelineMode(pg)) {
+        owner()->giveBackClosings(closings);
+        return take(nullptr);
+    }
+    bool sent = true;
+    for (const QByteArray& closing : closings) {
+        const QByteArray deallocate = "DEALLOCATE " + closing;
+        sent = sent && PQsendQueryParams(pg, deallocate.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    if (parse)
+        sent = sent && PQsendPrepare(pg, name.constData(), text_.constData(), 0, nullptr);
+    sent = sent && PQsendQueryPrepared(pg, name.constData(), count, pointers.data(), nullptr, nullptr, 0);
+    sent = sent && PQpipelineSync(pg);
+
+    // The answers in order, each statement's result followed by a null, then the sync's mark.
+    QList<PGresult*> results;
+    while (sent) {
+        PGresult* r = PQgetResult(pg);
+        if (!r) {
+            if (PQstatus(pg) == CONNECTION_BAD)
+                break;
+            continue;
+        }
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        results.append(r);
+    }
+    PQexitPipelineMode(pg);
+    const qsizetype expected = closings.size() + (parse ? 1 : 0) + 1;
+    if (results.size() != expected) {
+        for (PGresult* r : std::as_const(results))
+            PQclear(r);
+        owner()->giveBackClosings(closings);
+        return take(nullptr);
+    }
+    // The first failure is the statement's error: a closing refused (the transaction had
+    // failed already) aborts what follows it.
+    PGresult* answer = nullptr;
+    bool closed = true;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const bool ok = pgSucceeded(results[i]);
+        if (i < closings.size())
+            closed = closed && ok;
+        else if (parse && i == closings.size() && ok)
+            statementName_ = name; // kept on the server even when its run fails
+        if (!answer && (!ok || i == results.size() - 1))
+            answer = results[i];
+        else
+            PQclear(results[i]);
+    }
+    if (!closed)
+        owner()->giveBackClosings(closings);
+    return take(answer);
+}
+
+QVariant PostgresResult::data(int field)
+{
+    if (!result_ || field < 0 || field >= PQnfields(result_) || at() < 0 || at() >= rows_)
+        return {};
+    const Oid pgType = PQftype(result_, field);
+    const QMetaType type = pgQtType(pgType);
+    if (PQgetisnull(result_, at(), field))
+        return QVariant(type, nullptr);
+    const char* value = PQgetvalue(result_, at(), field);
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return QVariant(value[0] == 't');
+    case QMetaType::QString:
+        return QString::fromUtf8(value);
+    case QMetaType::LongLong:
+        if (value[0] == '-')
+            return QByteArray::fromRawData(value, qstrlen(value)).toLongLong();
+        return QByteArray::fromRawData(value, qstrlen(value)).toULongLong();
+    case QMetaType::Int:
+        return atoi(value);
+    case QMetaType::Double: {
+        if (pgType == kPgNumeric && numericalPrecisionPolicy() == QSql::HighPrecision)
+            return QString::fromLatin1(value);
+        bool ok = false;
+        double number = QByteArray::fromRawData(value, qstrlen(value)).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(value, "NaN") == 0)
+                number = std::numeric_limits<double>::quiet_NaN();
+            else if (qstricmp(value, "Infinity") == 0)
+                number = std::numeric_limits<double>::infinity();
+            else if (qstricmp(value, "-Infinity") == 0)
+                number = -std::numeric_limits<double>::infinity();
+            else
+                return {};
+        }
+        if (pgType == kPgNumeric) {
+            if (numericalPrecisionPolicy() == QSql::LowPrecisionInt64)
+                return QVariant(static_cast<qlonglong>(number));
+            if (numericalPrecisionPolicy() == QSql::LowPrecisionInt32)
+                return QVariant(static_cast<int>(number));
+        }
+        return number;
+    }
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(value), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+    case QMetaType::QDateTime: {
+        // A time without zone is local time; one with a zone (the session's) is shown in local time.
+        const QDateTime instant = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+        return instant.timeSpec() == Qt::LocalTime ? instant : instant.toLocalTime();
+    }
+    case QMetaType::QByteArray: {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
+        QByteArray out(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return {};
+    }
+}
+
+bool PostgresResult::isNull(int field)
+{
+    return !result_ || at() < 0 || at() >= rows_ || PQgetisnull(result_, at(), field);
+}
+
+bool PostgresResult::fetch(int row)
+{
+    if (!isActive() || row < 0 || row >= rows_)
+        return false;
+    setAt(row);
+    return true;
+}
+
+int PostgresResult::numRowsAffected()
+{
+    if (!result_)
+        return -1;
+    const char* tuples = PQcmdTuples(result_);
+    return QByteArray::fromRawData(tuples, qstrlen(tuples)).toInt();
+}
+
+QSqlRecord PostgresResult::record() const
+{
+    QSqlRecord columns;
+    if (!isActive() || !isSelect() || !result_)
+        return columns;
+    const int count = PQnfields(result_);
+    for (int i = 0; i < count; ++i) {
+        QSqlField field(QString::fromUtf8(PQfname(result_, i)), pgQtType(PQftype(result_, i)));
+        const int size = PQfsize(result_, i);
+        const int modifier = PQfmod(result_, i);
+        if (PQftype(result_, i) == kPgNumeric && modifier > 0) {
+            field.setLength((modifier - 4) >> 16);
+            field.setPrecision((modifier - 4) & 0xffff);
+        } else {
+            field.setLength(size > 0 ? size : (modifier > 4 ? modifier - 4 : -1));
+        }
+        field.setSqlType(static_cast<int>(PQftype(result_, i)));
+        columns.append(field);
+    }
+    return columns;
+}
+
+QVariant PostgresResult::lastInsertId() const
+{
+    if (!result_)
+        return {};
+    const Oid oid = PQoidValue(result_);
+    return oid == InvalidOid ? QVariant() : QVariant(static_cast<qlonglong>(oid));
+}
+
+} // namespace
+
+PostgresDriver::PostgresDriver(Parameters parameters, QObject* parent)
+    : QSqlDriver(parent), parameters_(std::move(parameters))
+{
+}
+
+PostgresDriver::~PostgresDriver()
+{
+    PostgresDriver::close();
+}
+
+bool PostgresDriver::hasFeature(DriverFeature feature) const
+{
+    switch (feature) {
+    case Transactions:
+    case QuerySize:
+    case BLOB:
+    case Unicode:
+    case PreparedQueries:
+    case PositionalPlaceholders:
+    case LastInsertId:
+    case LowPrecisionNumbers:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PostgresDriver::open(const QString& database, const QString& user, const QString& password, const QString& host,
+                          int port, const QString& /*options*/)
+{
+    close();
+    Parameters all;
+    if (!host.isEmpty())
+        all.emplaceBack("host", host.toUtf8());
+    if (port > 0)
+        all.emplaceBack("port", QByteArray::number(port));
+    if (!database.isEmpty())
+        all.emplaceBack("dbname", database.toUtf8());
+    if (!user.isEmpty())
+        all.emplaceBack("user", user.toUtf8());
+    if (!password.isEmpty())
+        all.emplaceBack("password", password.toUtf8());
+    all.emplaceBack("client_encoding", "UTF8");
+    all += parameters_;
+    QList<const char*> keywords;
+    QList<const char*> values;
+    for (const auto& [keyword, value] : std::as_const(all)) {
+        keywords.append(keyword.constData());
+        values.append(value.constData());
+    }
+    keywords.append(nullptr);
+    values.append(nullptr);
+    connection_ = PQconnectdbParams(keywords.constData(), values.constData(), 0);
+    if (!connection_ || PQstatus(connection_) != CONNECTION_OK) {
+        setLastError(pgError(QStringLiteral("Unable to connect"), connection_, nullptr, QSqlError::ConnectionError));
+        setOpenError(true);
+        if (connection_)
+            PQfinish(connection_);
+        connection_ = nullptr;
+        return false;
+    }
+    setOpen(true);
+    setOpenError(false);
+    return true;
+}
+
+void PostgresDriver::close()
+{
+    if (connection_)
+        PQfinish(connection_); // the server frees the statements prepared with the session
+    connection_ = nullptr;
+    closings_.clear();
+    setOpen(false);
+    setOpenError(false);
+}
+
+QSqlResult* PostgresDriver::createResult() const
+{
+    return new PostgresResult(this);
+}
+
+QVariant PostgresDriver::handle() const
+{
+    return QVariant::fromValue(connection_);
+}
+
+bool PostgresDriver::runCommand(const char* command, QString* status)
+{
+    if (!isOpen()) {
+        setLastError(QSqlError(QStringLiteral("QPSQL: Database not open"), {}, QSqlError::TransactionError));
+        return false;
+    }
+    PGresult* result = PQexec(connection_, command);
+    const bool ok = result && pgSucceeded(result);
+    if (!ok)
+        setLastError(pgError(QStringLiteral("Could not run %1").arg(QLatin1String(command)), connection_, result,
+                             QSqlError::TransactionError));
+    else if (status)
+        *status = QString::fromLatin1(PQcmdStatus(result));
+    PQclear(result);
+    return ok;
+}
+
+bool PostgresDriver::beginTransaction()
+{
+    return runCommand("BEGIN");
+}
+
+bool PostgresDriver::commitTransaction()
+{
+    QString status;
+    if (!runCommand("COMMIT", &status))
+        return false;
+    // A transaction that a failure ended answers COMMIT with ROLLBACK.
+    if (status == u"ROLLBACK") {
+        setLastError(QSqlError(QStringLiteral("QPSQL: Could not commit transaction"), {}, QSqlError::TransactionError));
+        return false;
+    }
+    return true;
+}
+
+bool PostgresDriver::rollbackTransaction()
+{
+    return runCommand("ROLLBACK");
+}
+
+QString PostgresDriver::escapeIdentifier(const QString& identifier, IdentifierType type) const
+{
+    if (identifier.isEmpty() || isIdentifierEscaped(identifier, type))
+        return identifier;
+    QString escaped = identifier;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    escaped.replace(u'.', QStringLiteral("\".\""));
+    return u'"' + escaped + u'"';
+}
+
+bool PostgresDriver::isIdentifierEscaped(const QString& identifier, IdentifierType) const
+{
+    return identifier.size() > 2 && identifier.startsWith(u'"') && identifier.endsWith(u'"');
+}
+
+QByteArray PostgresDriver::nextStatementName()
+{
+    return QByteArrayLiteral("exq_s") + QByteArray::number(++statements_);
+}
+
+void PostgresDriver::closeLater(const QByteArray& statementName)
+{
+    if (connection_)
+        closings_.append(statementName);
+}
+
+QList<QByteArray> PostgresDriver::takeClosings()
+{
+    return std::exchange(closings_, {});
+}
+
+void PostgresDriver::giveBackClosings(const QList<QByteArray>& names)
+{
+    if (connection_)
+        closings_ = names + closings_;
+}
+
+} // namespace exq::db

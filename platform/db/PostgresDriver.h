@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDriver>
+#include <QStringList>
+#include <libpq-fe.h>
+#include <utility>
+
+Q_DECLARE_OPAQUE_POINTER(PGconn*)
+Q_DECLARE_METATYPE(PGconn*)
+Q_DECLARE_OPAQUE_POINTER(PGresult*)
+Q_DECLARE_METATYPE(PGresult*)
+
+namespace exq::db {
+
+// Qt's SQL driver interface straight over libpq, for a server reached over a slow network:
+// every statement costs one round trip. A prepared statement is parsed on the server together
+// with its first run (libpq's pipeline: Parse, Bind, Execute, Sync in one flush) and run again
+// by name; bound values travel as parameters of the extended protocol, never in the SQL text.
+// A result names its columns from the server's own description (no catalog lookup of their
+// tables), and a statement no longer used is closed on the server along with the next
+// statement sent, never in a round trip of its own; closing the connection frees the rest.
+// Values read come back as Qt's PostgreSQL driver gives them, so code written against either
+// reads the same types.
+class PostgresDriver : public QSqlDriver {
+public:
+    using Parameters = QList<std::pair<QByteArray, QByteArray>>; // libpq keyword, value
+
+    // `parameters` go to the connection as they are (libpq's keywords), besides those open() is given.
+    explicit PostgresDriver(Parameters parameters, QObject* parent = nullptr);
+    ~PostgresDriver() override;
+
+    bool hasFeature(DriverFeature feature) const override;
+    bool open(const QString& database, const QString& user, const QString& password, const QString& host, int port,
+              const QString& options) override;
+    void close() override;
+    QSqlResult* createResult() const override;
+    QVariant handle() const override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
+    QString escapeIdentifier(const QString& identifier, IdentifierType type) const override;
+    bool isIdentifierEscaped(const QString& identifier, IdentifierType type) const override;
+
+    PGconn* connection() const { return connection_; }
+    // A new name for a statement prepared on the server.
+    QByteArray nextStatementName();
+    // The statement is closed on the server with the next one sent in a pipeline.
+    void closeLater(const QByteArray& statementName);
+    // Names whose closing waits, taken to be sent now; given back when it did not go through.
+    QList<QByteArray> takeClosings();
+    void giveBackClosings(const QList<QByteArray>& names);
+
+private:
+    bool runCommand(const char* command, QString* status = nullptr);
+
+    Parameters parameters_;
+    PGconn* connection_ = nullptr;
+    quint64 statements_ = 0;
+    QList<QByteArray> closings_;
+};
+
+} // namespace exq::db

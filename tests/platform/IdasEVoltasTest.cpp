@@ -1,0 +1,139 @@
+// Round trips of the data layer to PostgreSQL, counted at a relay that stands for a distant
+// desk: a statement costs one, whether it is new to the session or run again; the names of its
+// columns, the closing of statements no longer used and the end of the session cost none.
+#include "platform/db/BackgroundScalar.h"
+#include "platform/db/Query.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/RelayedDatabase.h"
+
+#include <QSqlQuery>
+
+using namespace exq;
+using namespace exq::db;
+
+namespace {
+
+class IdasEVoltas : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        relay_ = test::reopenThroughRelay(db(), testDatabase());
+        if (!relay_)
+            GTEST_SKIP() << "the test cluster has no TLS port: run the tests through scripts/test.sh";
+        // A little distance: what a client sends at once is one round trip however its writes fall.
+        relay_->setRoundTrip(std::chrono::milliseconds(2));
+        db().exec(QStringLiteral("CREATE TEMP TABLE tstIda (id INTEGER PRIMARY KEY, nome VARCHAR(40))"));
+        // The sizes of the table's texts, read at the session's first write to it.
+        db().exec(QStringLiteral("INSERT INTO tstIda (id, nome) VALUES (:id, :nome)"),
+                  {{":id", 0}, {":nome", QStringLiteral("ZÉ")}});
+    }
+    void TearDown() override
+    {
+        if (relay_)
+            db().close();
+        relay_.reset();
+        DbTest::TearDown();
+    }
+    std::int64_t idasEVoltas(const std::function<void()>& action)
+    {
+        test::RoundTripMeter meter(*relay_);
+        action();
+        return meter.roundTrips();
+    }
+    // Statements the session keeps prepared on the server.
+    int preparadas() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(); }
+    std::unique_ptr<test::DelayingRelay> relay_;
+};
+
+TEST_P(IdasEVoltas, AStatementCostsOneRoundTripNewOrAgain)
+{
+    const QString insere = QStringLiteral("INSERT INTO tstIda (nome, id) VALUES (:nome, :id)");
+    EXPECT_EQ(idasEVoltas([&] {
+                  db().exec(insere, {{":id", 1}, {":nome", QStringLiteral("ANA")}});
+              }),
+              1)
+        << "new to the session";
+    EXPECT_EQ(idasEVoltas([&] { db().exec(insere, {{":id", 2}, {":nome", QStringLiteral("BIA")}}); }), 1) << "again";
+    EXPECT_EQ(idasEVoltas([&] { db().exec(QStringLiteral("UPDATE tstIda SET nome = lower(nome)")); }), 1)
+        << "without parameters";
+    // Read by column name: the result's own description names them.
+    QStringList nomes;
+    EXPECT_EQ(
+        idasEVoltas([&] {
+            Query q(db(), QStringLiteral("SELECT id, nome FROM tstIda WHERE id >= :de ORDER BY id"), {{":de", 1}});
+            while (q.next())
+                nomes << QString::number(q.integer(QStringLiteral("id"))) + q.text(QStringLiteral("nome"));
+        }),
+        1);
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("1ana"), QStringLiteral("2bia")}));
+    EXPECT_EQ(idasEVoltas([&] {
+                  Transaction t(db());
+                  db().exec(insere, {{":id", 3}, {":nome", QStringLiteral("CAU")}});
+                  t.commit();
+              }),
+              3)
+        << "begin, the statement, commit";
+}
+
+TEST_P(IdasEVoltas, AFailedStatementIsReportedAndTheNextOneRunsInOneRoundTrip)
+{
+    const QString insere = QStringLiteral("INSERT INTO tstIda (id, nome) VALUES (:id, :nome)");
+    db().exec(insere, {{":id", 1}, {":nome", QStringLiteral("ANA")}});
+    EXPECT_THROW(db().exec(insere, {{":id", 1}, {":nome", QStringLiteral("ANA")}}), DbError);
+    EXPECT_EQ(idasEVoltas([&] { db().exec(insere, {{":id", 2}, {":nome", QStringLiteral("BIA")}}); }), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstIda WHERE id > 0")).toInt(), 2);
+    // A text the server cannot parse fails at its first run, and runs once mended.
+    EXPECT_THROW(db().exec(QStringLiteral("SELEC nome FROM tstIda WHERE id = :id"), {{":id", 1}}), DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nome FROM tstIda WHERE id = :id"), {{":id", 1}}).toString(),
+              QStringLiteral("ANA"));
+}
+
+TEST_P(IdasEVoltas, StatementsNoLongerUsedAreClosedWithoutRoundTripsOfTheirOwn)
+{
+    const int antes = preparadas();
+    // Statements prepared and dropped by code that keeps its own (a grid, a report).
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(idasEVoltas([&] {
+                      QSqlQuery q(db().database());
+                      ASSERT_TRUE(q.prepare(QStringLiteral("SELECT %1 + :x").arg(i)));
+                      q.bindValue(QStringLiteral(":x"), 1);
+                      ASSERT_TRUE(q.exec());
+                      ASSERT_TRUE(q.next());
+                      EXPECT_EQ(q.value(0).toInt(), i + 1);
+                  }),
+                  1);
+    }
+    // Each went with the statement after it: the server keeps none of them.
+    EXPECT_LE(preparadas(), antes + 2);
+}
+
+TEST_P(IdasEVoltas, TheSessionEndsWithoutARoundTripPerStatement)
+{
+    for (int i = 0; i < 30; ++i)
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM tstIda WHERE id > %1 + :x").arg(i), {{":x", i}});
+    EXPECT_LE(idasEVoltas([&] { db().close(); }), 1);
+}
+
+TEST_P(IdasEVoltas, OpeningTheSessionSendsItsSettingsWithTheConnection)
+{
+    const ConnectionSettings relayed = *openedWith(db());
+    db().close();
+    EXPECT_LE(idasEVoltas([&] { db().open(relayed); }), 5) << "TLS and the login, no statement";
+    for (const auto& [nome, valor] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("plan_cache_mode"), QStringLiteral("force_custom_plan")},
+             {QStringLiteral("client_min_messages"), QStringLiteral("warning")},
+             {QStringLiteral("jit"), QStringLiteral("off")},
+             {QStringLiteral("max_parallel_workers_per_gather"), QStringLiteral("0")},
+             {QStringLiteral("lock_timeout"), QStringLiteral("15s")},
+             {QStringLiteral("statement_timeout"), QStringLiteral("0")},
+             {QStringLiteral("DateStyle"), QStringLiteral("ISO, YMD")}})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT current_setting(:s)"), {{":s", nome}}).toString(), valor) << nome;
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IdasEVoltas, ::testing::Values(Engine::Postgres), test::engineName);
+
+} // namespace

@@ -1,0 +1,103 @@
+// Round trips to PostgreSQL of the attendant's work on the order screen, counted at a relay that
+// stands for a distant desk: each one costs the network's round-trip time, so each action has a
+// budget of them.
+#include "service_orders/screens/AbaRegistroObito.h"
+#include "tests/service_orders/ExtrasFixture.h"
+#include "tests/support/RelayedDatabase.h"
+
+#include <iostream>
+
+namespace {
+
+class OSAoLonge : public ExtrasDaOS {
+protected:
+    void SetUp() override
+    {
+        ExtrasDaOS::SetUp();
+        if (IsSkipped())
+            return;
+        // The rows of the lists a save asks for, which the loaded order does not name yet.
+        auto insere = [&](const char* sql) { return db().scalar(QString::fromLatin1(sql)).toInt(); };
+        religiao_ = insere("INSERT INTO TbgReligiao (nmReligiao) VALUES ('CATOLICA') RETURNING idReligiao");
+        profissao_ = insere("INSERT INTO TbgProfissao (nmProfissao) VALUES ('PEDREIRO') RETURNING idProfissao");
+        estadoCivil_ = insere("INSERT INTO TbgEstadoCivil (dsEstadoCivil) VALUES ('CASADO') RETURNING idEstadoCivil");
+        causa_ = insere("INSERT INTO FunCausaMorte (dsCausaMorte, flNatural) VALUES ('INFARTO', 1) "
+                        "RETURNING idCausaMorte");
+        aposentadoria_ = insere("INSERT INTO tbgTipoAposentadoria (nmTipoAposentadoria) VALUES ('POR IDADE') "
+                                "RETURNING idTipoAposentadoria");
+        relay_ = exq::test::reopenThroughRelay(db(), testDatabase());
+        if (!relay_)
+            GTEST_SKIP() << "the test cluster has no TLS port: run the tests through scripts/test.sh";
+        // A little distance, so that what the program sends at once counts as one round trip
+        // however its writes fall; a round-trip time given shows the times at that distance.
+        const int ms = qEnvironmentVariableIntValue("EXQ_RELAY_RTT_MS");
+        relay_->setRoundTrip(std::chrono::milliseconds(ms > 0 ? ms : 2));
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        if (relay_)
+            db().close();
+        relay_.reset();
+        ExtrasDaOS::TearDown();
+    }
+    // The round trips of `action`, shown beside its name.
+    std::int64_t idasEVoltas(const char* acao, const std::function<void()>& action)
+    {
+        exq::test::RoundTripMeter meter(*relay_);
+        action();
+        const std::int64_t trips = meter.roundTrips();
+        std::cout << "[ round trips ] " << acao << ": " << trips << " (" << meter.elapsed().count() << " ms)\n";
+        return trips;
+    }
+    // What the loaded order lacks for a save, chosen on the screen.
+    void completaOrdem()
+    {
+        auto& e = frm->Estado;
+        auto* b = frm->Obito;
+        e.Obito.idReligiao = religiao_;
+        b->MontaReligioes();
+        e.Obito.idProfissao = profissao_;
+        b->MontaProfissoes();
+        e.Obito.idEstadoCivil = estadoCivil_;
+        b->MontaEstadosCivis();
+        e.Obito.idCausaMorte = causa_;
+        b->MontaCausasMorte();
+        e.Obito.idTipoAposentadoria = aposentadoria_;
+        b->MontaTiposAposentadoria();
+    }
+    std::unique_ptr<exq::test::DelayingRelay> relay_;
+    int religiao_ = 0, profissao_ = 0, estadoCivil_ = 0, causa_ = 0, aposentadoria_ = 0;
+};
+
+TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
+{
+    const auto lista = idasEVoltas("open the order list (first)", [&] { abre(); });
+    const auto ordem = idasEVoltas("open an order (first)", [&] { mostra(os_); });
+    frm.reset();
+    const auto listaDeNovo = idasEVoltas("open the order list (again)", [&] { abre(); });
+    const auto ordemDeNovo = idasEVoltas("open an order (again)", [&] { mostra(os_); });
+    const auto altera = idasEVoltas("Alterar", [&] { frm->tbtAlteraClick(); });
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    completaOrdem();
+    frm->Obito->edtLocalVelorio->setText(QStringLiteral("AO LADO DA IGREJA"));
+    const auto grava = idasEVoltas("Gravar", [&] {
+        exq::test::resetDialogs();
+        frm->tbtGravaClick();
+    });
+    ASSERT_EQ(frm->Op, TOperacao::b) << exq::test::dialogs().messages().join(QLatin1Char('|')).toStdString();
+    const auto fecha = idasEVoltas("quit", [&] {
+        frm.reset();
+        db().close();
+    });
+    EXPECT_LE(lista, 1000);
+    EXPECT_LE(ordem, 1000);
+    EXPECT_LE(listaDeNovo, 1000);
+    EXPECT_LE(ordemDeNovo, 1000);
+    EXPECT_LE(altera + grava, 1000);
+    EXPECT_LE(fecha, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OSAoLonge, ::testing::Values(exq::db::Engine::Postgres), exq::test::engineName);
+
+} // namespace
