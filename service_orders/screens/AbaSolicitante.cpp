@@ -211,9 +211,10 @@ void AbaSolicitante::RetornaEnderecoSolicitante()
 
 void AbaSolicitante::MontaParentescos()
 {
+    // One reading of the kinships fills the three lists.
     exq::service_orders::MontaParentescos(cmbParentesco, Estado.idParentesco);
-    exq::service_orders::MontaParentescos(cmbParentescoContato1, Estado.idParentescoContato1);
-    exq::service_orders::MontaParentescos(cmbParentescoContato2, Estado.idParentescoContato2, true);
+    exq::service_orders::MontaParentescos(cmbParentescoContato1, Estado.idParentescoContato1, false, cmbParentesco);
+    exq::service_orders::MontaParentescos(cmbParentescoContato2, Estado.idParentescoContato2, true, cmbParentesco);
 }
 
 void AbaSolicitante::cmbLogradouroSolicitanteClick()

@@ -9,13 +9,9 @@ namespace {
 // The entry of a list that may be left without a choice.
 const PrimeiroItem kNenhum{QString(), 0};
 
-} // namespace
-
-void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& campoChave, const QString& campoTexto,
-                   int chave, const std::optional<PrimeiroItem>& primeiro, const exq::db::SqlParams& params)
+// The first entry, when the list has one, and the choice of `chave`, in a list just filled.
+void EscolheNaLista(exq::QueryCombo* combo, int chave, const std::optional<PrimeiroItem>& primeiro)
 {
-    combo->semEntradaNula();
-    combo->Preenche(sql, params, campoChave, campoTexto);
     if (primeiro) {
         const bool bloqueado = combo->blockSignals(true);
         combo->insertItem(0, primeiro->texto);
@@ -28,6 +24,16 @@ void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& ca
     else if (!combo->setChave(chave))
         combo->setCurrentIndex(-1);
     combo->blockSignals(bloqueado);
+}
+
+} // namespace
+
+void PreencheLista(exq::QueryCombo* combo, const QString& sql, const QString& campoChave, const QString& campoTexto,
+                   int chave, const std::optional<PrimeiroItem>& primeiro, const exq::db::SqlParams& params)
+{
+    combo->semEntradaNula();
+    combo->Preenche(sql, params, campoChave, campoTexto);
+    EscolheNaLista(combo, chave, primeiro);
 }
 
 void MontaReligioes(exq::QueryCombo* combo, int idReligiao)
@@ -49,11 +55,22 @@ void MontaEstadosCivis(exq::QueryCombo* combo, int idEstadoCivil)
                   QStringLiteral("idEstadoCivil"), QStringLiteral("dsEstadoCivil"), idEstadoCivil, kNenhum);
 }
 
-void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional)
+void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional, const exq::QueryCombo* lida)
 {
-    PreencheLista(combo, QStringLiteral("SELECT idParentesco, dsParentesco FROM TbgParentesco ORDER BY dsParentesco"),
-                  QStringLiteral("idParentesco"), QStringLiteral("dsParentesco"), idParentesco,
-                  opcional ? std::optional<PrimeiroItem>(kNenhum) : std::nullopt);
+    const std::optional<PrimeiroItem> primeiro = opcional ? std::optional<PrimeiroItem>(kNenhum) : std::nullopt;
+    if (lida) {
+        const bool bloqueado = combo->blockSignals(true);
+        combo->semEntradaNula();
+        combo->clear();
+        for (int i = 0; i < lida->count(); ++i)
+            combo->addItem(lida->itemText(i), lida->itemData(i, exq::KeyRole));
+        combo->blockSignals(bloqueado);
+        EscolheNaLista(combo, idParentesco, primeiro);
+    } else {
+        PreencheLista(combo,
+                      QStringLiteral("SELECT idParentesco, dsParentesco FROM TbgParentesco ORDER BY dsParentesco"),
+                      QStringLiteral("idParentesco"), QStringLiteral("dsParentesco"), idParentesco, primeiro);
+    }
     if (!opcional && idParentesco < 1 && combo->count() > 0) {
         const bool bloqueado = combo->blockSignals(true);
         combo->setCurrentIndex(0);

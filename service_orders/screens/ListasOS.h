@@ -29,6 +29,9 @@ void MontaEstadosCivis(exq::QueryCombo* combo, int idEstadoCivil);
 // The kinships. Of a person the order must name (the applicant, the first contact) the list
 // has no empty entry and, without a key, shows its first kinship; of one it may leave out (the
 // second contact) it starts with an empty entry (key 0).
-void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional = false);
+// Given `lida`, a kinship list already filled (without an empty entry), its rows are taken
+// from there instead of read again: one screen's several kinship lists cost one reading.
+void MontaParentescos(exq::QueryCombo* combo, int idParentesco, bool opcional = false,
+                      const exq::QueryCombo* lida = nullptr);
 
 } // namespace exq::service_orders

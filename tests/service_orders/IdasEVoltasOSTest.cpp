@@ -90,11 +90,15 @@ TEST_P(OSAoLonge, TheOrderListAndAnOrderOpenInAFewRoundTrips)
         frm.reset();
         db().close();
     });
-    EXPECT_LE(lista, 1000);
-    EXPECT_LE(ordem, 1000);
-    EXPECT_LE(listaDeNovo, 1000);
-    EXPECT_LE(ordemDeNovo, 1000);
-    EXPECT_LE(altera + grava, 1000);
+    // Each within its count: PostgreSQL's statements one round trip each, the three kinship
+    // lists one reading. The order is still read whole on opening, on "Alterar" and after
+    // "Gravar", so an order costs about as much again as the first time.
+    EXPECT_LE(lista, 20);
+    EXPECT_LE(ordem, 36);
+    EXPECT_LE(listaDeNovo, 20);
+    EXPECT_LE(ordemDeNovo, 36);
+    EXPECT_LE(altera, 37);
+    EXPECT_LE(grava, 56);
     EXPECT_LE(fecha, 2);
 }
 
