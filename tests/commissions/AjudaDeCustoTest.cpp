@@ -381,9 +381,10 @@ TEST_P(RelatoriosAjudaDeCusto, EachReportToPdf)
         const QString pdf = pasta.filePath(QStringLiteral("ajuda.pdf"));
         ASSERT_TRUE(tela->relatorio()->exportTo(exq::report::ExportFormat::Pdf, pdf));
         const QString texto = exq::test::report::pdfText(pdf);
-        for (const char* esperado : {tela->windowTitle().toUtf8().constData(), "Período: de 01/03/2024 a 20/03/2024",
-                                     pessoa, valor, redutor, "-- TODAS AS REGIONAIS"})
-            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+        for (const QString& esperado :
+             {tela->windowTitle(), QStringLiteral("Período: de 01/03/2024 a 20/03/2024"), QString::fromUtf8(pessoa),
+              QString::fromUtf8(valor), QString::fromUtf8(redutor), QStringLiteral("-- TODAS AS REGIONAIS")})
+            EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
     }
 }
 
