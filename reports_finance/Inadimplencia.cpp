@@ -43,9 +43,12 @@ ReportFilter filtrosComuns(const FiltrosInadimplencia& f)
         .escolha(QStringLiteral("FL.idCoordenador"), f.coordenador)
         .chaves(QStringLiteral("FL.idRegional"), f.regionais)
         .chaves(QStringLiteral("FL.idFilialAdministrativa"), f.filiaisAdministrativas);
-    if (f.filiais.isEmpty()) {
-        r.condicao({QStringLiteral("1 = 0"), {}});
-    } else {
+    // The user's branches scope every run, closed or merged ones included: a debt outlives its
+    // branch. Ticked branches narrow them.
+    r.condicao({QStringLiteral("EXISTS (SELECT 1 FROM segVisibilidadeFilial VF WHERE VF.idUsuario = ?"
+                               " AND VF.idFilial IN (O.idFilialDestino, O.idFilialCadastro))"),
+                {f.usuario}});
+    if (!f.filiais.isEmpty()) {
         const QVariant lista = QVariant::fromValue(exq::db::SqlList::of(f.filiais));
         r.condicao({QStringLiteral("(O.idFilialDestino IN (?) OR O.idFilialCadastro IN (?))"), {lista, lista}});
     }
@@ -76,11 +79,11 @@ exq::db::SqlParams diasDaRegra(const FiltrosInadimplencia& f)
 
 // The due-date conditions of a part: from `de`, up to `ate`; without `ate`, no bound in the
 // report and before today in the sheet; own instalments of five years ago or earlier only
-// when asked for.
+// when asked for. An agreement's instalment has one date, its invoice's: the one that puts its
+// order in default is the one it is listed, bounded and counted late by.
 QString vencimentos(const FiltrosInadimplencia& f, Parte parte, Destino destino)
 {
-    const QString coluna =
-        parte == Parte::Propria ? QStringLiteral("F.dtVencimento") : QStringLiteral("AO.dtVencimento");
+    const QString coluna = QStringLiteral("F.dtVencimento");
     QString s = QStringLiteral(" AND %1 >= :de\n").arg(coluna);
     if (f.ate.isValid())
         s += QStringLiteral(" AND %1 < :ateExclusivo\n").arg(coluna);
@@ -123,7 +126,7 @@ QString parteDoRelatorio(const exq::db::Dialect& d, const FiltrosInadimplencia& 
                          const ReportFilter& comuns)
 {
     const bool propria = parte == Parte::Propria;
-    const QString vencimento = propria ? QStringLiteral("F.dtVencimento") : QStringLiteral("AO.dtVencimento");
+    const QString vencimento = QStringLiteral("F.dtVencimento");
     const QString faixa = propria ? QStringLiteral("CASE WHEN F.dtVencimento <= :cincoAnos THEN 'VENCIDA > 5 ANOS'"
                                                    " WHEN F.dtVencimento >= :hoje THEN 'A VENCER'"
                                                    " WHEN F.dtVencimento < :limiteAtraso THEN :faixaMaior"

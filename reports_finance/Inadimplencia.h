@@ -32,8 +32,11 @@ struct FiltrosInadimplencia {
     int coordenador = 0;
     QList<int> regionais;
     QList<int> filiaisAdministrativas;
-    // The branches an order's receiving or registering branch must be one of: those ticked, or
-    // every branch listed for the user when none is. An empty list finds nothing.
+    // The user whose branches scope the run: an order counts when its receiving or registering
+    // branch is one `usuario` sees, closed or merged ones included (a debt outlives its branch;
+    // the active flag only decides what the screen offers for ticking).
+    int usuario = 0;
+    // The ticked branches, which narrow that further in the same way; empty: none ticked.
     QList<int> filiais;
     int cidade = 0;
     int bairro = 0;

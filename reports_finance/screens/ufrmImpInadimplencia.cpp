@@ -382,9 +382,7 @@ exq::reports_finance::FiltrosInadimplencia TfrmImpInadimplencia::Filtros() const
     f.regionais = Local->ChavesClbLista(clbRegional);
     f.filiaisAdministrativas = Local->ChavesClbLista(clbFilialAdm);
     f.filiais = Local->ChavesClbLista(clbFilial);
-    if (f.filiais.isEmpty())
-        for (int i = 0; i < clbFilial->count(); ++i)
-            f.filiais << clbFilial->item(i)->data(exq::KeyRole).toInt();
+    f.usuario = Local->idUsuario;
     f.cidade = Chave(CmbCidades);
     f.bairro = Chave(CmbBairros);
     f.distrito = Chave(cmbDistrito);
@@ -430,6 +428,8 @@ void TfrmImpInadimplencia::DefineVariaveis(exq::report::Report& relatorio)
         {"Distrito", cmbDistrito->currentText()},
         {"Periodo", QStringLiteral("De ") + edtDe->Texto() + QStringLiteral(" até ") + edtAte->Texto()},
         {"Exibe5Anos", filtros_.incluir5Anos ? QStringLiteral("SIM") : QStringLiteral("NÃO")},
+        // The ranking prints positions only when it ranks by debt, not in alphabetical order.
+        {"PorPosicao", filtros_.rankingAlfabetico ? QStringLiteral("NÃO") : QStringLiteral("SIM")},
     };
     for (const auto& [nome, valor] : variaveis)
         relatorio.setVariable(QString::fromLatin1(nome), Report::quoted(valor));

@@ -61,6 +61,16 @@ public:
 protected:
     void PrimeiraExibicao() override;
     QString Modelo() const override;
+    QList<exq::report::ExportFormat> FormatosDeExportacao() const override
+    {
+        return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Jpeg};
+    }
+    exq::report::ExportSettings ConfiguracaoDeExportacao() const override
+    {
+        exq::report::ExportSettings s;
+        s.pdfCreator = QStringLiteral("Exequorio");
+        return s;
+    }
     bool ModeloExigido() const override { return true; }
     bool ConfereFiltros() override;
     void ColetaFiltros() override;

@@ -145,8 +145,9 @@ TEST_P(ImpInadimplencia, ChoicesNarrowTheListsBelowThem)
     tela->chkSemFoneSMS->setChecked(false);
     EXPECT_FALSE(tela->chkComFoneSMS->isChecked());
 
-    // Nothing ticked: every branch listed for the user; ticked: those alone.
-    EXPECT_EQ(tela->Filtros().filiais.size(), tela->clbFilial->count());
+    // Nothing ticked: no list, the user's branches scope the run; ticked: those alone.
+    EXPECT_TRUE(tela->Filtros().filiais.isEmpty());
+    EXPECT_EQ(tela->Filtros().usuario, admin);
     marca(tela->clbFilial, {QStringLiteral("SUL")});
     EXPECT_EQ(tela->Filtros().filiais, QList<int>{filial.value(QStringLiteral("SUL"))});
 }
@@ -170,6 +171,19 @@ TEST_P(ImpInadimplencia, TheFiveYearBoxFollowsItsRight)
     EXPECT_FALSE(tela->chbInadimplencia5anos->isEnabled());
     // The right is its own code: the screen's code grants nothing here.
     EXPECT_NE(exq::reports_finance::kDireitoInadimplencia5Anos, 113052084);
+}
+
+// A closed branch is not offered for ticking, yet its debts print with nothing ticked.
+TEST_P(ImpInadimplencia, AClosedBranchIsNotOfferedButItsDebtsPrint)
+{
+    db().exec(QStringLiteral("UPDATE tbgFilial SET flDesativada = 1 WHERE idFilial = :f"),
+              {{":f", filial.value(QStringLiteral("D'OESTE"))}});
+    abre();
+    EXPECT_FALSE(itens(tela->clbFilial).contains(QStringLiteral("D'OESTE")));
+    tela->edtDe->setTexto(QStringLiteral("01/01/2010"));
+    tela->chkComFoneSMS->setChecked(false);
+    const QString texto = pdf();
+    EXPECT_TRUE(texto.contains(QStringLiteral("MARIA D'OESTE LTDA"))) << texto.toStdString();
 }
 
 TEST_P(ImpInadimplencia, EachModelPrintsItsRows)
@@ -202,9 +216,12 @@ TEST_P(ImpInadimplencia, EachModelPrintsItsRows)
     texto = pdf();
     EXPECT_TRUE(texto.contains(QStringLiteral("Ranking de Inadimplência de OS por Filial")));
     EXPECT_LT(texto.indexOf(QStringLiteral("SUL")), texto.indexOf(QStringLiteral("D'OESTE"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("1º"))) << "positions when ranked by debt";
     tela->chbRankingAlfabetico->setChecked(true);
     texto = pdf();
     EXPECT_LT(texto.indexOf(QStringLiteral("D'OESTE")), texto.indexOf(QStringLiteral("SUL"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("1º"))) << "no positions in alphabetical order";
+    EXPECT_FALSE(texto.contains(QStringLiteral("Pos.")));
     EXPECT_EQ(dialogs().messages(), QStringList());
 }
 

@@ -16,7 +16,7 @@ using exq::reports_finance::FiltrosInadimplencia;
 class Inadimplencia : public exq::test::InadimplenciaFixture {
 protected:
     // Every order and instalment in sight: from long ago, no end date, no phone condition,
-    // every branch the user sees.
+    // no branch ticked (every branch the user sees).
     FiltrosInadimplencia filtros()
     {
         FiltrosInadimplencia f;
@@ -24,8 +24,7 @@ protected:
         f.diasVencidos = 90;
         f.de = QDate(2010, 1, 1);
         f.comFoneSMS = false;
-        f.filiais = {filial.value(QStringLiteral("CENTRO")), filial.value(QStringLiteral("D'OESTE")),
-                     filial.value(QStringLiteral("SUL"))};
+        f.usuario = admin;
         return f;
     }
 
@@ -131,7 +130,12 @@ TEST_P(Inadimplencia, EachFilterKeepsItsOrders)
          [&](FiltrosInadimplencia& f) { f.filiais = {chave("CENTRO")}; },
          {5001, 5003}},
         {"a receiving branch alone", [&](FiltrosInadimplencia& f) { f.filiais = {chave("SUL")}; }, {5003}},
-        {"no branch the user sees", [&](FiltrosInadimplencia& f) { f.filiais = {}; }, {}},
+        {"every branch ticked",
+         [&](FiltrosInadimplencia& f) { f.filiais = {chave("CENTRO"), chave("D'OESTE"), chave("SUL")}; },
+         {5001, 5002, 5003}},
+        {"a branch the user does not see, ticked", [&](FiltrosInadimplencia& f) { f.filiais = {chave("OCULTA")}; },
+         {}},
+        {"a user who sees no branch", [&](FiltrosInadimplencia& f) { f.usuario = joao; }, {}},
         {"a city", [&](FiltrosInadimplencia& f) { f.cidade = outraCidade; }, {5002}},
         {"a neighbourhood", [&](FiltrosInadimplencia& f) { f.bairro = bairro; }, {5001, 5003}},
         {"a district", [&](FiltrosInadimplencia& f) { f.distrito = distrito; }, {5001, 5003}},
@@ -251,6 +255,31 @@ TEST_P(Inadimplencia, TheSheetListsWhatIsDueBeforeTodayOwnRowsFirst)
             EXPECT_EQ(q.text(QStringLiteral("cdCPF_CNPJ")), QStringLiteral("11.222.333/0001-81"));
         }
     }
+}
+
+// A closed or merged branch keeps its debts: with no branch ticked the report, the ranking and
+// the sheet take every branch the user sees, active or not.
+TEST_P(Inadimplencia, ADeactivatedBranchsDebtsStayInEveryOutput)
+{
+    db().exec(QStringLiteral("UPDATE tbgFilial SET flDesativada = 1 WHERE idFilial = :f"),
+              {{":f", filial.value(QStringLiteral("D'OESTE"))}});
+    EXPECT_EQ(ordens(filtros()), (QList<int>{5001, 5002, 5003}));
+
+    const QStringList ranking =
+        linhas(exq::reports_finance::ConsultaRanking(db().dialect(), filtros()),
+               [](exq::db::Query& q) { return q.text(QStringLiteral("nmFilial")); });
+    EXPECT_TRUE(ranking.contains(QStringLiteral("D'OESTE"))) << ranking.join(u',').toStdString();
+
+    const QStringList planilha =
+        linhas(exq::reports_finance::ConsultaPlanilha(db().dialect(), filtros()),
+               [](exq::db::Query& q) { return QString::number(q.integer(QStringLiteral("cdContrato"))); });
+    EXPECT_TRUE(planilha.contains(QStringLiteral("5002"))) << planilha.join(u',').toStdString();
+
+    // An order whose receiving branch is closed still counts through the registering one, and
+    // the other way round.
+    db().exec(QStringLiteral("UPDATE tbgFilial SET flDesativada = 1 WHERE idFilial IN (:a, :b)"),
+              {{":a", filial.value(QStringLiteral("SUL"))}, {":b", filial.value(QStringLiteral("CENTRO"))}});
+    EXPECT_EQ(ordens(filtros()), (QList<int>{5001, 5002, 5003}));
 }
 
 TEST_P(Inadimplencia, TheParameterIsReadOnlyWhenItHoldsAValue)
