@@ -12,10 +12,12 @@ namespace {
 
 constexpr int kServicoForaDasOrdensDoSistema = 1393;
 const QString kFormasSemCorteDeAtrasoDoSistema = QStringLiteral("18,22");
+constexpr int kTipoOSDoacaoDoSistema = 7;
 
 const bool semeadoChavesDosRelatorios = [] {
     exq::DeploymentSettings::seed(QLatin1String(kChaveServicoForaDasOrdens), kServicoForaDasOrdensDoSistema);
     exq::DeploymentSettings::seed(QLatin1String(kChaveFormasSemCorteDeAtraso), kFormasSemCorteDeAtrasoDoSistema);
+    exq::DeploymentSettings::seed(QLatin1String(kChaveTipoOSDoacao), kTipoOSDoacaoDoSistema);
     return true;
 }();
 
@@ -38,6 +40,15 @@ QList<int> FormasPagamentoSemCorteDeAtraso()
             return formas;
     }
     return exq::integerList(kFormasSemCorteDeAtrasoDoSistema);
+}
+
+int TipoOSDoacao()
+{
+    if (!Local || !Local->Implantacao)
+        return kTipoOSDoacaoDoSistema;
+    bool ok = false;
+    const int valor = Local->Implantacao->value(QLatin1String(kChaveTipoOSDoacao)).toInt(&ok);
+    return ok ? valor : kTipoOSDoacaoDoSistema;
 }
 
 } // namespace exq::reports

@@ -12,6 +12,7 @@ namespace exq::reports {
 // The setting names, for the administrator's documentation and the tests.
 inline constexpr char kChaveServicoForaDasOrdens[] = "Relatorios/ServicoForaDasOrdens";
 inline constexpr char kChaveFormasSemCorteDeAtraso[] = "Relatorios/FormasPagamentoSemCorteDeAtraso";
+inline constexpr char kChaveTipoOSDoacao[] = "OrdemServico/TipoOSDoacao";
 
 // The plan service (cntServico) whose components the ceremonial sales and premiums leave out of
 // the orders' figures and keep in the sales' (seeded 1393). A setting that is not a whole
@@ -22,5 +23,10 @@ int ServicoForaDasOrdens();
 // late (seeded 18 and 22), a list separated by commas. A setting that lists none keeps the
 // system's methods; a deployment without such methods names one it does not use (0).
 QList<int> FormasPagamentoSemCorteDeAtraso();
+
+// The order type (funTipoOS) of donations (seeded 7), which the order screen, its reports and
+// the supervision's launch monitor all leave out of what is still to launch. A setting that is
+// not a number keeps the system's type.
+int TipoOSDoacao();
 
 } // namespace exq::reports

@@ -105,16 +105,21 @@ inline constexpr const char* kVwTotalLiquidoOS = "vwTotalLiquidoOS";
 inline constexpr const char* kVwTotalLiquidoOSAgrupado = "vwTotalLiquidoOSAgrupado";
 // funOS keeps two sums in centavos, moved by triggers whenever the rows they count are written:
 // vlSomaComponentes (the component lines, vlTotalComponente above) and vlSomaLancada (the
-// invoices not deleted linked to the order, vlLancado). From them, the orders of every type but
-// 7 launched below their net total (vlLancado < vlTotal): idOS, cdOS, dtOS, idFilialCadastro,
-// idFilialDestino, vlTotal and vlLancado. A partial index of funOS by dtOS holds these orders
-// (and those launched below their lines less their own credits): a window by dtOS reads only them.
+// invoices not deleted linked to the order, vlLancado). From them, the orders launched below
+// their net total (vlLancado < vlTotal), of every type: idOS, cdOS, dtOS, idFilialCadastro,
+// idFilialDestino, idTipoOS, vlTotal and vlLancado; a reader leaves out the deployment's donation
+// type by a bound condition. A partial index of funOS by dtOS holds these orders (and those
+// launched below their lines less their own credits): a window by dtOS reads only them.
 inline constexpr const char* kVwLancamentoAbaixoOS = "vwLancamentoAbaixoOS";
 // What each order is worth beside what was launched and paid for it, one row per order: idOS,
 // cdOS, dtOS, idFilialCadastro, idFilialDestino, idTipoOS, vlOS (the component lines), VlLancado
 // (the instalments not deleted, agreement ones included), vlCredito, vlCreditoTaxaDoExequorio,
-// vlDesconto and vlPago (what those instalments have paid), all in centavos.
+// vlDesconto, vlDescontoAcordo (as in vwTotalLiquidoOS: not owed) and vlPago (what those
+// instalments have paid), all in centavos.
 inline constexpr const char* kVwOS_Valores = "vwOS_Valores";
+// The discount of the agreement that counts for the order whose key `chaveDaOrdem` gives
+// ("O.idOS"): the latest agreement in status 1, 0 without one. Every net total takes it away.
+QString DescontoDoAcordoVigente(const QString& chaveDaOrdem);
 // fnFormaPagamentoOS(idOS): the names of the payment methods of the order's instalments not
 // deleted, each once, in name order, joined by ", "; Null without instalments.
 inline constexpr const char* kFnFormaPagamentoOS = "fnFormaPagamentoOS";

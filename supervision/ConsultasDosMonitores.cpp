@@ -1,5 +1,7 @@
 #include "supervision/ConsultasDosMonitores.h"
 
+#include "core/ChavesDosRelatorios.h"
+
 namespace exq::supervision::monitores {
 
 namespace {
@@ -51,15 +53,16 @@ QDate InicioDosLancamentos()
 
 Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS)
 {
-    // The view holds only the orders launched short, of every type but 7, from the partial
-    // index that keeps them by date.
+    // The view holds only the orders launched short, from the partial index that keeps them by
+    // date; the deployment's donation type is never listed.
     Consulta c;
     c.sql = QStringLiteral("SELECT O.vlTotal, O.vlLancado, O.cdOS, FI.idFilial, O.dtOS, O.idOS "
                            "FROM vwLancamentoAbaixoOS O "
                            "LEFT JOIN tbgFilial FI ON O.idFilialDestino = FI.idFilial "
-                           "WHERE O.dtOS >= :desde AND ");
+                           "WHERE O.dtOS >= :desde AND O.idTipoOS <> :doacao AND ");
     c.sql += visivel(QStringLiteral("O"));
     c.params.add(QStringLiteral(":idUsuario"), idUsuario);
+    c.params.add(QStringLiteral(":doacao"), exq::reports::TipoOSDoacao());
     c.params.add(QStringLiteral(":desde"), QDateTime(InicioDosLancamentos(), QTime(0, 0)));
     if (cdOS) {
         c.sql += QStringLiteral(" AND O.cdOS = :cdOS");

@@ -33,7 +33,7 @@ QString NomesDosStatusDaOS();
 QDate InicioDosLancamentos();
 
 // Orders of the branches the user sees whose launched invoices fall short of their net total
-// (the order type 7 never): vlTotal, vlLancado, cdOS, idFilial (the receiving branch, its name
+// (the deployment's donation type never): vlTotal, vlLancado, cdOS, idFilial (the receiving branch, its name
 // from NomesDasFiliais), dtOS, idOS, by branch name and then oldest first; only the order numbered `cdOS` when one is
 // given. The totals come from the sums each order keeps (vwLancamentoAbaixoOS), never summed again at each refresh.
 Consulta Lancamentos(int idUsuario, std::optional<qint64> cdOS = std::nullopt);

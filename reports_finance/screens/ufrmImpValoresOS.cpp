@@ -21,8 +21,12 @@ using exq::reports::ComandoSql;
 using exq::reports::ReportFilter;
 using exq::reports::TabelaDerivada;
 
-// An order's net total: its lines less its discount, fee credit and credit.
-const QString kTotalDaOrdem = QStringLiteral("O.vlOS - (O.vlDesconto + O.vlCreditoTaxaDoExequorio + O.vlCredito)");
+// An order's net total: its lines less its discount, fee credit and credit, and the discount of
+// the agreement that replaced its debt (not owed, as the launch monitor counts it). The
+// discount shown is the order's own and the agreement's together.
+const QString kDescontos = QStringLiteral("O.vlDesconto + O.vlDescontoAcordo");
+const QString kTotalDaOrdem =
+    QStringLiteral("O.vlOS - (O.vlDesconto + O.vlDescontoAcordo + O.vlCreditoTaxaDoExequorio + O.vlCredito)");
 
 // The order type as the list shows it: plan members' orders as "ASSOCIADO".
 const QString kTipoDaOrdem = QStringLiteral("CASE WHEN T.flAssociado = 1 THEN 'ASSOCIADO' ELSE T.nmTipoOS END");
@@ -31,8 +35,9 @@ QString parteDasOrdens()
 {
     return QStringLiteral("SELECT CAST(O.cdOS AS BIGINT) AS cdOS, fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
                           "       O.vlOS AS VlOS, O.VlLancado, O.vlCredito, O.vlCreditoTaxaDoExequorio, O.vlPago,\n"
-                          "       O.vlDesconto, ") +
-           kTotalDaOrdem + QStringLiteral(" AS vlTotal,\n       ") + kTotalDaOrdem +
+                          "       ") +
+           kDescontos + QStringLiteral(" AS vlDesconto, ") + kTotalDaOrdem +
+           QStringLiteral(" AS vlTotal,\n       ") + kTotalDaOrdem +
            QStringLiteral(" - O.VlLancado AS vlDiferenca,\n       FI.nmFilial, ") + kTipoDaOrdem +
            QStringLiteral(" AS nmTipoOS, 'ORDEM DE SERVIÇO' AS Tipo\n"
                           "FROM vwOS_Valores O\n"

@@ -30,8 +30,7 @@ const QString kAcordoVigente = QStringLiteral("A.idStatusAcordo = 1");
 // The discount of the agreement that counts for funOS O, 0 without one.
 QString descontoDoAcordo()
 {
-    return QStringLiteral("COALESCE((SELECT A.vlDesconto FROM funAcordoOS A WHERE A.idOS = O.idOS AND ") +
-           kAcordoVigente + QStringLiteral(" ORDER BY A.idAcordo DESC LIMIT 1), 0)");
+    return exq::service_orders::DescontoDoAcordoVigente(QStringLiteral("O.idOS"));
 }
 
 // The view over `partes`, which gives idOS, vlTotalComponente, vlCredito, vlDesconto,
@@ -86,20 +85,22 @@ QString linhasMenosCreditos(const QString& prefixo)
         .arg(prefixo);
 }
 
-// The orders (of every type but 7) launched below their lines less their own credits: as an
-// agreement's discount is never negative, every order launched below its net total is one of
-// them. The partial index and the view write it alike, so that the view reads the index.
+// The orders launched below their lines less their own credits: as an agreement's discount is
+// never negative, every order launched below its net total is one of them. The partial index and
+// the view write it alike, so that the view reads the index. Neither keeps an order type: which
+// types are left out (donations) is the deployment's, bound by each reader.
 QString lancadoAbaixo(const QString& prefixo)
 {
-    return QStringLiteral("%1idTipoOS <> 7 AND %1vlSomaLancada < ").arg(prefixo) + linhasMenosCreditos(prefixo);
+    return QStringLiteral("%1vlSomaLancada < ").arg(prefixo) + linhasMenosCreditos(prefixo);
 }
 
 // The orders launched below their net total, from the kept sums: idOS, cdOS, dtOS,
-// idFilialCadastro, idFilialDestino, vlTotal and vlLancado.
+// idFilialCadastro, idFilialDestino, idTipoOS, vlTotal and vlLancado.
 QString lancamentoAbaixo()
 {
     const QString total = linhasMenosCreditos(QStringLiteral("O.")) + QStringLiteral(" - ") + descontoDoAcordo();
-    return QStringLiteral("SELECT O.idOS, O.cdOS, O.dtOS, O.idFilialCadastro, O.idFilialDestino, ") + total +
+    return QStringLiteral("SELECT O.idOS, O.cdOS, O.dtOS, O.idFilialCadastro, O.idFilialDestino, O.idTipoOS, ") +
+           total +
            QStringLiteral(" AS vlTotal, O.vlSomaLancada AS vlLancado FROM funOS O WHERE ") +
            lancadoAbaixo(QStringLiteral("O.")) + QStringLiteral(" AND O.vlSomaLancada < ") + total;
 }
@@ -211,6 +212,16 @@ QString gatilhosPostgres()
     return script;
 }
 
+} // namespace
+
+QString exq::service_orders::DescontoDoAcordoVigente(const QString& chaveDaOrdem)
+{
+    return QStringLiteral("COALESCE((SELECT A.vlDesconto FROM funAcordoOS A WHERE A.idOS = %1 AND ").arg(chaveDaOrdem) +
+           kAcordoVigente + QStringLiteral(" ORDER BY A.idAcordo DESC LIMIT 1), 0)");
+}
+
+namespace {
+
 const bool registeredTotalLiquidoOS = [] {
     // The debt agreements of an order, with the columns the net total reads.
     exq::db::Migrations::add({
@@ -251,6 +262,14 @@ const bool registeredTotalLiquidoOS = [] {
     // launch monitor reads its list from the index alone, not from the orders' rows, each on a
     // page of its own over the whole table.
     exq::db::Migrations::add({QStringLiteral("20261214_1120_service_orders_lancado_abaixo_coberto"),
+                              QStringLiteral("DROP INDEX ixFunOS_lancadoAbaixo;"
+                                             "CREATE INDEX ixFunOS_lancadoAbaixo ON funOS (dtOS, idOS, cdOS, "
+                                             "idFilialCadastro, idFilialDestino, idTipoOS, vlSomaComponentes, "
+                                             "vlSomaLancada, vlCredito, vlDesconto, vlCreditoTaxaDoExequorio) WHERE ") +
+                                  lancadoAbaixo(QString())});
+    // The index once left out the orders of type 7 by a fixed key; it keeps no type now (the
+    // readers bind the deployment's donation type), so it is built again over every order.
+    exq::db::Migrations::add({QStringLiteral("20261217_0900_service_orders_lancado_abaixo_sem_tipo"),
                               QStringLiteral("DROP INDEX ixFunOS_lancadoAbaixo;"
                                              "CREATE INDEX ixFunOS_lancadoAbaixo ON funOS (dtOS, idOS, cdOS, "
                                              "idFilialCadastro, idFilialDestino, idTipoOS, vlSomaComponentes, "

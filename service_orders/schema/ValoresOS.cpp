@@ -28,7 +28,8 @@ QString valoresDaOrdem()
                           "COALESCE(O.vlCredito, 0) AS vlCredito, "
                           "COALESCE(O.vlCreditoTaxaDoExequorio, 0) AS vlCreditoTaxaDoExequorio, "
                           "COALESCE(O.vlDesconto, 0) AS vlDesconto, ") +
-           kPagoDaOrdem + QStringLiteral(" AS vlPago FROM funOS O");
+           exq::service_orders::DescontoDoAcordoVigente(QStringLiteral("O.idOS")) +
+           QStringLiteral(" AS vlDescontoAcordo, ") + kPagoDaOrdem + QStringLiteral(" AS vlPago FROM funOS O");
 }
 
 const bool registeredValoresOS = [] {

@@ -1,5 +1,6 @@
 #include "service_orders/screens/ChavesOS.h"
 
+#include "core/ChavesDosRelatorios.h"
 #include "core/Local.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/app/IntegerSetting.h"
@@ -10,8 +11,6 @@ namespace exq::service_orders {
 
 namespace {
 
-const QString kTipoOSDoacao = QStringLiteral("OrdemServico/TipoOSDoacao");
-constexpr int kTipoOSDoacaoDoSistema = 7;
 const QString kTipoOSCreditoIntegral = QStringLiteral("OrdemServico/TipoOSCreditoIntegral");
 constexpr int kTipoOSCreditoIntegralDoSistema = 6;
 const QString kTipoOSInadimplente = QStringLiteral("OrdemServico/TipoOSInadimplente");
@@ -59,7 +58,6 @@ const QString kFormasBoletoAcordo = QStringLiteral("OrdemServico/FormasBoletoAco
 const QString kFormasBoletoAcordoDoSistema = QStringLiteral("4,13,14");
 
 const bool semeadoChavesOS = [] {
-    exq::DeploymentSettings::seed(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
     exq::DeploymentSettings::seed(kTipoOSCreditoIntegral, kTipoOSCreditoIntegralDoSistema);
     exq::DeploymentSettings::seed(kTipoOSInadimplente, kTipoOSInadimplenteDoSistema);
     exq::DeploymentSettings::seed(kTipoOSDispensa, kTipoOSDispensaDoSistema);
@@ -107,7 +105,8 @@ QList<int> chaves(const QString& nome, const QString& doSistema)
 
 int TipoOSDoacao()
 {
-    return chave(kTipoOSDoacao, kTipoOSDoacaoDoSistema);
+    // Kept by the kernel: the supervision's launch monitor reads it too.
+    return exq::reports::TipoOSDoacao();
 }
 
 int TipoOSCreditoIntegral()

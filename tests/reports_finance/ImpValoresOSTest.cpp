@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "reports_finance/screens/ufrmImpOSTesourariaAuditoria.h"
 #include "reports_finance/screens/ufrmImpValoresOS.h"
+#include "service_orders/Public.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_finance/ValoresFixture.h"
@@ -169,6 +170,44 @@ TEST_P(ImpValoresOS, EachOrderAndSaleWithItsValuesByBranchAndNumber)
     // Pending: what is left to launch; launched in full or over is not.
     EXPECT_EQ(l(porFilial()), l((QStringList{QStringLiteral("CENTRO|105000|93000|12000|1"),
                                              QStringLiteral("D'OESTE|18000|18000|0|1")})));
+}
+
+// An order whose open debt was replaced by a discounted agreement: the discount is not owed. The
+// values report and the launch monitor's list (vwLancamentoAbaixoOS) give the one order the
+// same net total and agree whether it is still to launch.
+TEST_P(ImpValoresOS, AnAgreementsDiscountCountsAsTheLaunchMonitorCountsIt)
+{
+    const auto monitor = [&] {
+        exq::db::Query q(db(),
+                         QStringLiteral("SELECT vlTotal FROM %1 WHERE idOS = :os")
+                             .arg(QLatin1String(exq::service_orders::kVwLancamentoAbaixoOS)),
+                         {{":os", os7001}});
+        return q.next() ? q.value(QStringLiteral("vlTotal")).toString() : QStringLiteral("not listed");
+    };
+    const auto valores = [&] {
+        for (const QString& linha : lista())
+            if (linha.section(u'|', 1, 1) == u"7001")
+                return linha.section(u'|', 8, 12);
+        return QString();
+    };
+    const auto acordo = [&](qint64 desconto) {
+        db().exec(QStringLiteral("INSERT INTO funAcordoOS (idOS, idStatusAcordo, vlDesconto) VALUES (:os, 1, :d)"),
+                  {{":os", os7001}, {":d", desconto}});
+    };
+    // discount | net total | launched | paid | still to launch
+    EXPECT_EQ(valores(), QStringLiteral("10000|70000|50000|50000|20000"));
+    EXPECT_EQ(monitor(), QStringLiteral("70000"));
+
+    acordo(15000);
+    EXPECT_EQ(valores(), QStringLiteral("25000|55000|50000|50000|5000"));
+    EXPECT_EQ(monitor(), QStringLiteral("55000"));
+    EXPECT_EQ(porFilial().value(0).section(u'|', 4), QStringLiteral("1")) << "still pending";
+
+    // The latest agreement's discount covers what was left: neither counts it pending.
+    acordo(20000);
+    EXPECT_EQ(valores(), QStringLiteral("30000|50000|50000|50000|0"));
+    EXPECT_EQ(monitor(), QStringLiteral("not listed"));
+    EXPECT_EQ(porFilial().value(0), QStringLiteral("CENTRO|85000|93000|-8000|0"));
 }
 
 TEST_P(ImpValoresOS, EachPaymentMethodWithItsShareOfWhatWasLaunchedAndPaid)

@@ -53,7 +53,7 @@ QString pdfVigiaOS(exq::reports::ReportScreen& tela, const std::function<void()>
     }
     EXPECT_EQ(tela.relatorio()->exportFormats(),
               (QList<exq::report::ExportFormat>{exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Xlsx}));
-    EXPECT_EQ(tela.relatorio()->exportSettings().pdfAuthor, QStringLiteral("FastReport"));
+    EXPECT_EQ(tela.relatorio()->exportSettings().pdfAuthor, QStringLiteral("Exequorio"));
     return exq::test::report::pdfText(pdf);
 }
 
@@ -246,7 +246,7 @@ TEST_P(ImpMonitoramentoOS, ARegionNarrowsBothListsAndTheRowsByTheProvidingBranch
     EXPECT_TRUE(planilha);
     contem(texto, {QStringLiteral("Monitoramento de OS"), QStringLiteral("Período: de 01/03/2024 a 02/03/2024"),
                    QStringLiteral("Região: -- TODAS --"), QStringLiteral("EXECUTADA"), QStringLiteral("1003")});
-    EXPECT_EQ(tela->relatorio()->exportSettings().pdfCreator, QStringLiteral("FastReport"));
+    EXPECT_EQ(tela->relatorio()->exportSettings().pdfCreator, QStringLiteral("Exequorio"));
 }
 
 EXQ_INSTANTIATE_DB_TEST(ImpMonitoramentoOS);
@@ -360,6 +360,26 @@ TEST_P(ImpMonitoramentoLancamentoOS, ListsTheOrdersLaunchedBelowTheirNetValue)
             fatura(1002, valor, excluida);
         EXPECT_EQ(abaixo(), caso.esperadas);
     }
+}
+
+// A deployment that numbers donations 9: an order of type 7 launched short is listed, one of
+// type 9 is not.
+TEST_P(ImpMonitoramentoLancamentoOS, TheDonationTypeLeftOutIsTheDeployments)
+{
+    db().exec(QStringLiteral("INSERT INTO funTipoOS (idTipoOS, nmTipoOS) SELECT 7, 'SETE' WHERE NOT EXISTS "
+                             "(SELECT 1 FROM funTipoOS WHERE idTipoOS = 7)"));
+    db().exec(QStringLiteral("INSERT INTO funTipoOS (idTipoOS, nmTipoOS) SELECT 9, 'DOAÇÃO' WHERE NOT EXISTS "
+                             "(SELECT 1 FROM funTipoOS WHERE idTipoOS = 9)"));
+    Local->Implantacao->setValue(QStringLiteral("OrdemServico/TipoOSDoacao"), 9);
+    const int id = os[1002];
+    for (const char* tabela : {"funComponenteOS", "funAcordoOS", "funFaturaOS"})
+        db().exec(QStringLiteral("DELETE FROM %1 WHERE idOS = :os").arg(QLatin1String(tabela)), {{":os", id}});
+    db().exec(QStringLiteral("UPDATE funOS SET vlCredito = 0, vlDesconto = 0, idTipoOS = 7 WHERE idOS = :os"),
+              {{":os", id}});
+    linha(1002, 1, 50000, 0);
+    EXPECT_TRUE(abaixo().contains(QStringLiteral("1002 50000 0 50000"))) << abaixo().join(u';').toStdString();
+    db().exec(QStringLiteral("UPDATE funOS SET idTipoOS = 9 WHERE idOS = :os"), {{":os", id}});
+    EXPECT_FALSE(abaixo().join(u';').contains(QStringLiteral("1002 "))) << abaixo().join(u';').toStdString();
 }
 
 TEST_P(ImpMonitoramentoLancamentoOS, TheFiltersReadTheReceivingBranchAndARunShowsTheDifference)

@@ -202,6 +202,22 @@ TEST_P(MonitoraLancamento, ListsOrdersWhoseLaunchesFallShortOfTheNetTotal)
 
 // The helper's parts, per order, on both engines: what the startup reminder and the report
 // compose their totals from.
+// The donation type is the deployment's: with donations numbered 9, an order of type 7 launched
+// short is listed and one of type 9 is not.
+TEST_P(MonitoraLancamento, TheDonationTypeLeftOutIsTheDeployments)
+{
+    Prepara();
+    Local->Implantacao->setValue(QStringLiteral("OrdemServico/TipoOSDoacao"), 9);
+    for (const auto& [cdOS, tipo] : {std::pair{2001, 7}, std::pair{2002, 9}}) {
+        const int idOS = ordem({.cdOS = cdOS, .dtOS = agora(), .idTipoOS = tipo});
+        componente(idOS, {1, 50000, 0});
+    }
+    auto* frm = abre<TfrmMonitoraLancamento>();
+    ASSERT_NE(frm, nullptr);
+    EXPECT_TRUE(static_cast<bool>(linhaDe(frm->LSV, 1, QStringLiteral("2001"))));
+    EXPECT_FALSE(static_cast<bool>(linhaDe(frm->LSV, 1, QStringLiteral("2002"))));
+}
+
 TEST_P(MonitoraLancamento, TheNetTotalHelperGivesEachPartPerOrder)
 {
     Prepara();
