@@ -115,9 +115,10 @@ ComandoSql somaPorFilial(Parte parte, const FiltrosOSVendaInadimplentes& f)
             "SELECT FL.nmFilial, CAST(SUM(%1.vlParcelas) AS BIGINT) AS vlParcelas,\n"
             "       CAST(SUM(%1.vlPagas) AS BIGINT) AS vlPagas, CAST(SUM(%1.qtParcelas) AS BIGINT) AS qtParcelas,\n"
             "       CAST(SUM(%1.qtPagas) AS BIGINT) AS qtPagas,\n"
-            "       COUNT(%1.%2) AS qtOSVenda, '%3' AS dsTipo\n")
+            "       COUNT(%1.%2) AS qtOSVenda, '%3' AS dsTipo, %4 AS nnParte\n")
                 .arg(a, venda ? QStringLiteral("idVenda") : QStringLiteral("idOS"),
-                     venda ? QStringLiteral("VENDA") : QStringLiteral("OS")) +
+                     venda ? QStringLiteral("VENDA") : QStringLiteral("OS"),
+                     QString::number(static_cast<int>(parte))) +
             (venda ? origemDasVendas() : origemDasOrdens(parte)) +
             QStringLiteral("JOIN tbgFilial FL ON %1.%2 = FL.idFilial\n")
                 .arg(a, venda ? QStringLiteral("idFilialVende") : QStringLiteral("idFilialDestino")),
@@ -138,7 +139,9 @@ ComandoSql ConsultaInadimplenciaSintetica(const FiltrosOSVendaInadimplentes& f)
 {
     ComandoSql c = exq::reports::uniaoTotal(
         {somaPorFilial(Parte::OSComAcordo, f), somaPorFilial(Parte::OSSemAcordo, f), somaPorFilial(Parte::Venda, f)});
-    c.sql += QStringLiteral("ORDER BY nmFilial, dsTipo\n");
+    // A branch's two order parts (with and without an agreement) tie on the branch and type:
+    // the part's number orders them, the agreement part first.
+    c.sql += QStringLiteral("ORDER BY nmFilial, dsTipo, nnParte\n");
     return c;
 }
 
@@ -174,7 +177,10 @@ ComandoSql ConsultaInadimplenciaPosServico(const exq::db::Dialect& d, const Filt
         r.periodo(QStringLiteral("O.dtOS"), f.de, f.ate);
     else
         r.condicao({QStringLiteral("O.dtOS >= ?"), {f.de}});
-    r.escolha(QStringLiteral("F.idRegional"), f.regional)
+    r.condicao({QStringLiteral("F.idFilial IN (SELECT VF.idFilial FROM segVisibilidadeFilial VF"
+                               " WHERE VF.idUsuario = ?)"),
+                {f.usuario}})
+        .escolha(QStringLiteral("F.idRegional"), f.regional)
         .escolha(QStringLiteral("F.idFilialAdministrativa"), f.filialAdministrativa)
         .escolha(QStringLiteral("F.idFilial"), f.filial);
     // The contract's branch, regional and administrative branch, not the order's.

@@ -48,9 +48,14 @@ struct FiltrosClientesInadimplentes {
 };
 exq::reports::ComandoSql ConsultaOSParaClientesInadimplentes(const FiltrosClientesInadimplentes& f);
 
-// The orders whose contract fell into default after the service. The branch filters read the
-// contract's branch. An invalid end date sets no upper bound.
+// The right that opens "Inadimplência - Pós Serviço" from the menu and lets a run list anything.
+inline constexpr qint64 kDireitoInadimplenciaPosServico = 113052361;
+
+// The orders whose contract fell into default after the service, of the contracts whose branch
+// `usuario` sees. The branch filters read the contract's branch. An invalid end date sets no
+// upper bound.
 struct FiltrosPosServico {
+    int usuario = 0;
     QDate de;
     QDate ate;
     int regional = 0;

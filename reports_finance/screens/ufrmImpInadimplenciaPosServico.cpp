@@ -90,6 +90,11 @@ void TfrmImpInadimplenciaPosServico::PrimeiraExibicao()
 
 bool TfrmImpInadimplenciaPosServico::ConfereFiltros()
 {
+    // The menu item is not enough: the right is tested again where the debts are read.
+    if (!Local->TemDireito(exq::reports_finance::kDireitoInadimplenciaPosServico)) {
+        Local->MSG_OK(QStringLiteral("Usuário sem permissão para listar a inadimplência pós-serviço."), true);
+        return false;
+    }
     // An empty end date sets no upper bound.
     if (!exq::reports::DataValida(*edtDtFim, true)) {
         Recusa(edtDtFim, exq::reports::mensagensDeData(exq::reports::LinhaDeDatas::D).final_, true);
@@ -101,6 +106,7 @@ bool TfrmImpInadimplenciaPosServico::ConfereFiltros()
 exq::reports_finance::FiltrosPosServico TfrmImpInadimplenciaPosServico::Filtros() const
 {
     exq::reports_finance::FiltrosPosServico f;
+    f.usuario = Local->idUsuario;
     f.de = DataInicial();
     if (const auto fim = exq::parseDataHora(edtDtFim->Texto()))
         f.ate = fim->date();
@@ -138,7 +144,7 @@ QList<exq::report::ExportFormat> TfrmImpInadimplenciaPosServico::FormatosDeExpor
 exq::report::ExportSettings TfrmImpInadimplenciaPosServico::ConfiguracaoDeExportacao() const
 {
     exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
-    s.rtfCreator = QStringLiteral("FastReport");
+    s.pdfAuthor = QStringLiteral("Exequorio");
+    s.rtfCreator = QStringLiteral("Exequorio");
     return s;
 }

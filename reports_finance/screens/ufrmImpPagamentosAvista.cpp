@@ -56,7 +56,7 @@ QList<exq::report::ExportFormat> TfrmImpPagamentosAvista::FormatosDeExportacao()
 exq::report::ExportSettings TfrmImpPagamentosAvista::ConfiguracaoDeExportacao() const
 {
     exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
+    s.pdfAuthor = QStringLiteral("Exequorio");
     s.pdfCreator = QStringLiteral("Exequorio");
     return s;
 }

@@ -419,9 +419,9 @@ QList<exq::report::ExportFormat> TfrmImpComponentesOS::FormatosDeExportacao() co
 exq::report::ExportSettings TfrmImpComponentesOS::ConfiguracaoDeExportacao() const
 {
     exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
-    s.pdfCreator = QStringLiteral("FastReport");
-    s.rtfCreator = QStringLiteral("FastReport");
+    s.pdfAuthor = QStringLiteral("Exequorio");
+    s.pdfCreator = QStringLiteral("Exequorio");
+    s.rtfCreator = QStringLiteral("Exequorio");
     return s;
 }
 

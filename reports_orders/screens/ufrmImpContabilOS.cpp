@@ -176,6 +176,6 @@ QList<exq::report::ExportFormat> TfrmImpContabilOS::FormatosDeExportacao() const
 exq::report::ExportSettings TfrmImpContabilOS::ConfiguracaoDeExportacao() const
 {
     exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
+    s.pdfAuthor = QStringLiteral("Exequorio");
     return s;
 }

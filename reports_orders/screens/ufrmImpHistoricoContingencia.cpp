@@ -129,6 +129,6 @@ QList<exq::report::ExportFormat> TfrmImpHistoricoContingencia::FormatosDeExporta
 exq::report::ExportSettings TfrmImpHistoricoContingencia::ConfiguracaoDeExportacao() const
 {
     exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
+    s.pdfAuthor = QStringLiteral("Exequorio");
     return s;
 }

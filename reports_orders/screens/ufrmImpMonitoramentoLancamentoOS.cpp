@@ -154,6 +154,6 @@ QList<exq::report::ExportFormat> TfrmImpMonitoramentoLancamentoOS::FormatosDeExp
 exq::report::ExportSettings TfrmImpMonitoramentoLancamentoOS::ConfiguracaoDeExportacao() const
 {
     exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
+    s.pdfAuthor = QStringLiteral("Exequorio");
     return s;
 }

@@ -144,7 +144,7 @@ QList<exq::report::ExportFormat> TfrmImpMonitoramentoOS::FormatosDeExportacao() 
 exq::report::ExportSettings TfrmImpMonitoramentoOS::ConfiguracaoDeExportacao() const
 {
     exq::report::ExportSettings s;
-    s.pdfAuthor = QStringLiteral("FastReport");
-    s.pdfCreator = QStringLiteral("FastReport");
+    s.pdfAuthor = QStringLiteral("Exequorio");
+    s.pdfCreator = QStringLiteral("Exequorio");
     return s;
 }

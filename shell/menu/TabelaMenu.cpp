@@ -137,7 +137,7 @@ constexpr ItemDoMenu kTabela[] = {
     {Tipo::Item, "Impresso1", "Comercial", "Inadimplência - Analítico", 105700000, "TfrmImpInadimplenciaAnalitico", Abertura::Mdi, false, "reports_finance", ""},
     {Tipo::Item, "Impresso1", "Comercial", "Inadimplência - Sintético", 105800000, "TfrmImpInadimplenciaSintetico", Abertura::Mdi, false, "reports_finance", ""},
     // No right code: open to every user.
-    {Tipo::Item, "Impresso1", "Comercial", "Inadimplência - Pós Serviço", 0, "TfrmImpInadimplenciaPosServico", Abertura::Mdi, false, "reports_finance", ""},
+    {Tipo::Item, "Impresso1", "Comercial", "Inadimplência - Pós Serviço", 113052361, "TfrmImpInadimplenciaPosServico", Abertura::Mdi, false, "reports_finance", ""},
     {Tipo::Item, "Impresso1", "Comercial", "Auditoria de Pagamentos à Vista", 113052120, "TfrmImpPagamentosAvista", Abertura::Mdi, false, "reports_finance", ""},
     {Tipo::Item, "Impresso1", "Comercial", "Serv. Atendidos p/ Clientes Inadimplentes", 106000001, "TfrmImpOSParaClientesInadimplentes", Abertura::Mdi, false, "reports_finance", ""},
     {Tipo::Item, "Impresso1", "Comercial", "Venda de Componentes", 106200000, "TfrmImpVendaDeComponentes", Abertura::Mdi, false, "reports_finance", ""},

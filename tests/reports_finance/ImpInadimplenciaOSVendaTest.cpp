@@ -16,6 +16,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_finance/InadimplenciaFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Usuarios.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -642,6 +643,40 @@ TEST_P(InadimplenciaPosServico, MoreThanThreeCalendarMonthsAfterTheOrder)
         tela->edtDtInicio->setTexto(QStringLiteral("01/11/2022"));
         tela->edtDtFim->setTexto(QStringLiteral("31/12/2023"));
     }
+}
+
+// The contracts of a branch the user does not see are never listed.
+TEST_P(InadimplenciaPosServico, OnlyTheBranchesTheUserSees)
+{
+    db().exec(QStringLiteral("DELETE FROM segVisibilidadeFilial WHERE idUsuario = :u AND idFilial = :f"),
+              {{":u", admin}, {":f", filial.value(QStringLiteral("SUL"))}});
+    const QStringList linhas = relatorio();
+    EXPECT_EQ(linhas.size(), 5) << linhas.join(u';').toStdString();
+    EXPECT_FALSE(linhas.join(u';').contains(QStringLiteral("9112")));
+}
+
+// The run needs the screen's own right, granted to the administrators of a new database: denied
+// or absent, nothing is read.
+TEST_P(InadimplenciaPosServico, TheRunNeedsItsRight)
+{
+    const auto roda = [&] {
+        exq::test::resetDialogs();
+        FechaPrevias previas;
+        tela->btnVisualizar->click();
+        return previas.abertas;
+    };
+    EXPECT_EQ(roda(), 1) << "granted";
+    EXPECT_EQ(dialogs().messages(), QStringList());
+
+    exq::test::NegaOperacoes(db(), {exq::reports_finance::kDireitoInadimplenciaPosServico});
+    EXPECT_EQ(roda(), 0) << "denied";
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Usuário sem permissão para listar a inadimplência pós-serviço.")});
+
+    exq::test::EntraComoOutroUsuario(db(), filial.value(QStringLiteral("CENTRO")), QStringLiteral("Outra#Senha1"));
+    EXPECT_EQ(roda(), 0) << "absent";
+    EXPECT_EQ(dialogs().messages(),
+              QStringList{QStringLiteral("Usuário sem permissão para listar a inadimplência pós-serviço.")});
 }
 
 TEST_P(InadimplenciaPosServico, DatesAndThePdf)

@@ -168,7 +168,7 @@ const Esperado kMenus[] = {
     {"Impressão > Comercial", 0, "", 'S', false},
     {"Impressão > Comercial > Inadimplência - Analítico", 105700000, "TfrmImpInadimplenciaAnalitico", 'M', false},
     {"Impressão > Comercial > Inadimplência - Sintético", 105800000, "TfrmImpInadimplenciaSintetico", 'M', false},
-    {"Impressão > Comercial > Inadimplência - Pós Serviço", 0, "TfrmImpInadimplenciaPosServico", 'M', false},
+    {"Impressão > Comercial > Inadimplência - Pós Serviço", 113052361, "TfrmImpInadimplenciaPosServico", 'M', false},
     {"Impressão > Comercial > Auditoria de Pagamentos à Vista", 113052120, "TfrmImpPagamentosAvista", 'M', false},
     {"Impressão > Comercial > Serv. Atendidos p/ Clientes Inadimplentes", 106000001, "TfrmImpOSParaClientesInadimplentes", 'M', false},
     {"Impressão > Comercial > Venda de Componentes", 106200000, "TfrmImpVendaDeComponentes", 'M', false},
@@ -559,13 +559,21 @@ TEST_P(Menu, AfterServiceSummaryNeedsTheCodeOfItsSubmenu)
     EXPECT_TRUE(acao(QStringLiteral("Impressão > OS > OS Pós-Serviços"))->isEnabled());
 }
 
-TEST_P(Menu, AfterServiceDelinquencyNeedsNoCode)
+// The after-service delinquency lists every branch's defaulting contracts with their debt: its
+// item needs a right of its own, granted, denied or absent.
+TEST_P(Menu, AfterServiceDelinquencyNeedsItsOwnCode)
 {
+    const QString rota = QStringLiteral("Impressão > Comercial > Inadimplência - Pós Serviço");
+    const bool construida = ScreenRegistry::contains(QStringLiteral("TfrmImpInadimplenciaPosServico"));
     entra({}, {}, true);
-    QAction* item = acao(QStringLiteral("Impressão > Comercial > Inadimplência - Pós Serviço"));
+    QAction* item = acao(rota);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(exq::direitos::Tag(item), 0);
-    EXPECT_EQ(item->isEnabled(), ScreenRegistry::contains(QStringLiteral("TfrmImpInadimplenciaPosServico")));
+    EXPECT_EQ(exq::direitos::Tag(item), 113052361);
+    EXPECT_FALSE(item->isEnabled()) << "absent";
+    entra({113052361}, {});
+    EXPECT_EQ(acao(rota)->isEnabled(), construida) << "granted";
+    entra({113052361}, {113052361});
+    EXPECT_FALSE(acao(rota)->isEnabled()) << "denied";
 }
 
 TEST_P(Menu, HandlerAsksForTheRightAgain)
