@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "service_orders/Public.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,13 +37,17 @@ const QList<Condicao> kObservacoes = {
     {QStringLiteral("O.dsObsDPVAT IS NULL"), {}},
 };
 
-// "Tipo de OS": "Todas", "Associado", "Particular" (type 5), "Doação" (type 7).
-const QList<Condicao> kTiposDeOS = {
-    {},
-    {QStringLiteral("T.flAssociado = ?"), {1}},
-    {QStringLiteral("O.idTipoOS = ?"), {5}},
-    {QStringLiteral("O.idTipoOS = ?"), {7}},
-};
+// "Tipo de OS": "Todas", "Associado", "Particular", "Doação"; the private and donation types
+// are the deployment's (5 and 7 unless it numbers them otherwise).
+QList<Condicao> tiposDeOS()
+{
+    return {
+        {},
+        {QStringLiteral("T.flAssociado = ?"), {1}},
+        {QStringLiteral("O.idTipoOS = ?"), {exq::service_orders::TipoOSParticular()}},
+        {QStringLiteral("O.idTipoOS = ?"), {exq::service_orders::TipoOSDoacao()}},
+    };
+}
 
 const Condicao kComTelefone = {
     QStringLiteral("(COALESCE(PS.cdTelefones, '') <> '' OR COALESCE(PS.cdFoneSMS, '') <> '')"), {}};
@@ -194,7 +199,7 @@ ComandoSql TfrmImpServicoDpvat::MontaConsulta() const
         .escolha(QStringLiteral("F.idFilial"), cbbFilial->Chave().isNull() ? 0 : cbbFilial->Chave().toInt())
         .escolha(QStringLiteral("O.idCausaMorte"), cbbCausaMorte->Chave().isNull() ? 0 : cbbCausaMorte->Chave().toInt())
         .opcao(kObservacoes, rgDescricao->ItemIndex())
-        .opcao(kTiposDeOS, rgTipoOS->ItemIndex());
+        .opcao(tiposDeOS(), rgTipoOS->ItemIndex());
     // By branch, then by the order's date as a date (its dd/mm/yyyy text would put 01/03
     // before 02/02).
     return f.comando(kSelecao, QStringLiteral("ORDER BY F.nmFilial, O.dtOS, O.cdOS"));

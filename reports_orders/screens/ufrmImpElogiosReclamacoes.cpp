@@ -1,5 +1,6 @@
 #include "reports_orders/screens/ufrmImpElogiosReclamacoes.h"
 
+#include "ceremonial/ChavesPosServico.h"
 #include "ceremonial/Public.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
@@ -280,12 +281,15 @@ exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaPosOS() const
 exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaResumo() const
 {
     // Every note of the period, also those of orders without a call; an ungraded note counts
-    // as 5 in the average.
+    // as 5 in the average. Compliments and complaints are the inclusion types the deployment's
+    // after-service calls write (whole numbers read from its settings).
     return Filtros({kElogiosFI, kElogiosFA, kElogiosRE}, QStringLiteral("IE.idFilial IS NOT NULL"))
         .comando(QStringLiteral("SELECT COUNT(IE.idOS) AS quantidade,"
                                 " AVG(CAST(COALESCE(IE.vlNota, 5) AS DOUBLE PRECISION)) AS notaMedia,\n"
-                                "       COUNT(CASE IE.idTipoInclusao WHEN 1 THEN 1 END) AS elogios,"
-                                " COUNT(CASE IE.idTipoInclusao WHEN 2 THEN 1 END) AS reclamacoes\n") +
+                                "       COUNT(CASE IE.idTipoInclusao WHEN %1 THEN 1 END) AS elogios,"
+                                " COUNT(CASE IE.idTipoInclusao WHEN %2 THEN 1 END) AS reclamacoes\n")
+                         .arg(exq::ceremonial::TipoInclusaoElogio())
+                         .arg(exq::ceremonial::TipoInclusaoReclamacao()) +
                  kNotasElogios);
 }
 
@@ -339,8 +343,10 @@ exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaSintUsuario() const
                      QStringLiteral("\nGROUP BY U.idUsuario, U.nmUsuario"));
     };
     const exq::reports::ComandoSql partes = exq::reports::uniaoTotal(
-        {metade(1, QStringLiteral("COUNT(IE.idInforExtra) AS qtdElogio, 0 AS qtdReclamacao"), QStringLiteral("e")),
-         metade(2, QStringLiteral("0 AS qtdElogio, COUNT(IE.idInforExtra) AS qtdReclamacao"), QStringLiteral("r"))});
+        {metade(exq::ceremonial::TipoInclusaoElogio(),
+                QStringLiteral("COUNT(IE.idInforExtra) AS qtdElogio, 0 AS qtdReclamacao"), QStringLiteral("e")),
+         metade(exq::ceremonial::TipoInclusaoReclamacao(),
+                QStringLiteral("0 AS qtdElogio, COUNT(IE.idInforExtra) AS qtdReclamacao"), QStringLiteral("r"))});
     return exq::reports::envolve(
         partes, {QStringLiteral("SELECT X.nmUsuario, SUM(X.qtdElogio) AS qtdElogio, SUM(X.qtdReclamacao) AS "
                                 "qtdReclamacao,\n       SUM(X.qtdElogio) + SUM(X.qtdReclamacao) AS qtdTotal"),

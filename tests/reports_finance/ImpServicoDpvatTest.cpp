@@ -188,6 +188,22 @@ TEST_P(ImpServicoDpvat, FiltersByATable)
     }
 }
 
+// A deployment that numbers its private and donation types otherwise: the two choices take
+// its types.
+TEST_P(ImpServicoDpvat, TheTypeChoicesFollowTheDeploymentsKeys)
+{
+    db().exec(QStringLiteral("INSERT INTO funTipoOS (idTipoOS, nmTipoOS, flAssociado) VALUES (15, 'Particular', 0),"
+                             " (17, 'Doação', 0)"));
+    db().exec(QStringLiteral("UPDATE funOS SET idTipoOS = idTipoOS + 10 WHERE idTipoOS IN (5, 7)"));
+    Local->Implantacao->setValue(QStringLiteral("OrdemServico/TipoOSParticular"), 15);
+    Local->Implantacao->setValue(QStringLiteral("OrdemServico/TipoOSDoacao"), 17);
+    periodoLongo();
+    tela->rgTipoOS->setItemIndex(2);
+    EXPECT_EQ(ordens(), (QList<int>{101, 104, 106}));
+    tela->rgTipoOS->setItemIndex(3);
+    EXPECT_EQ(ordens(), QList<int>{103});
+}
+
 TEST_P(ImpServicoDpvat, ColumnsOfTheRows)
 {
     periodoLongo();

@@ -289,6 +289,29 @@ TEST_P(ImpElogiosReclamacoes, TheFiveCounts)
               (QStringList{"ANA 0 2 2", "CARLOS 0 1 1"}));
 }
 
+// A deployment that numbers its inclusion types otherwise: the summary and the users' counts
+// follow its settings, the types its after-service calls write.
+TEST_P(ImpElogiosReclamacoes, CountsFollowTheDeploymentsInclusionTypes)
+{
+    db().exec(QStringLiteral("INSERT INTO funTipoInclusao (idTipoInclusao, nmTipoInclusao) VALUES (11, 'ELOGIO DA CASA'),"
+                             " (12, 'QUEIXA DA CASA')"));
+    db().exec(QStringLiteral("UPDATE funInformacaoExtra SET idTipoInclusao = idTipoInclusao + 10"));
+    const auto resumo = [&] {
+        tela->ColetaFiltros();
+        const exq::reports::ComandoSql c = tela->MontaResumo();
+        exq::db::Query q(db(), c.sql, c.params);
+        EXPECT_TRUE(q.next());
+        return QStringLiteral("%1 %2").arg(q.integer(QStringLiteral("elogios"))).arg(q.integer(QStringLiteral("reclamacoes")));
+    };
+    abre();
+    EXPECT_EQ(resumo(), QStringLiteral("0 0")) << "the system's numbers name no note here";
+    Local->Implantacao->setValue(QStringLiteral("PosServico/TipoInclusaoElogio"), 11);
+    Local->Implantacao->setValue(QStringLiteral("PosServico/TipoInclusaoReclamacao"), 12);
+    EXPECT_EQ(resumo(), QStringLiteral("6 3"));
+    EXPECT_EQ(linhas([&] { return tela->MontaSintUsuario(); }, {"nmUsuario", "qtdElogio", "qtdReclamacao", "qtdTotal"}),
+              (QStringList{"ANA 3 2 5", "CARLOS 1 0 1", "CARLOS 0 1 1", QString::fromUtf8("INÁCIO 1 0 1")}));
+}
+
 TEST_P(ImpElogiosReclamacoes, ThePlaceOfEachCountFollowsTheCombosChosen)
 {
     struct Caso {
