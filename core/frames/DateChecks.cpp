@@ -36,6 +36,9 @@ MensagensDeData mensagensDeData(LinhaDeDatas linha)
         return {QStringLiteral("A data digitada é inválida!"), QStringLiteral("A data digitada é inválida!")};
     case LinhaDeDatas::L:
         return {QStringLiteral("Data inválida, verifique."), QStringLiteral("Data inválida, verifique.")};
+    case LinhaDeDatas::M:
+        return {QStringLiteral("A data inicial digitada é inválida!"),
+                QStringLiteral("A data Final Digitada é inválida!")};
     }
     return {};
 }

@@ -9,7 +9,8 @@ class MaskedEdit;
 namespace exq::reports {
 
 // The wordings of the report screens' date checks. Each screen names its row.
-enum class LinhaDeDatas { A, B, C, D, E, F, G, H, I, J, K, L };
+// M: as D, with the end date's capitals of the synthetic attendance list.
+enum class LinhaDeDatas { A, B, C, D, E, F, G, H, I, J, K, L, M };
 
 struct MensagensDeData {
     QString inicial;

@@ -55,6 +55,8 @@ public:
     void Visualizar();
     // The report of the last run, as the preview showed it; nullptr before the first.
     const exq::report::Report* relatorio() const { return relatorio_.get(); }
+    // The formats the preview offers for export.
+    QList<exq::report::ExportFormat> FormatosOferecidos() const { return FormatosDeExportacao(); }
 
     bool FormKeyDown(QKeyEvent* event) override;
 

@@ -35,6 +35,16 @@ public:
 protected:
     void PrimeiraExibicao() override;
     QString Modelo() const override { return QStringLiteral("HistoricoCobrancaOS.fr3"); }
+    QList<exq::report::ExportFormat> FormatosDeExportacao() const override
+    {
+        return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Jpeg};
+    }
+    exq::report::ExportSettings ConfiguracaoDeExportacao() const override
+    {
+        exq::report::ExportSettings s;
+        s.pdfCreator = QStringLiteral("Exequorio");
+        return s;
+    }
     bool ModeloExigido() const override { return true; }
     bool ConfereFiltros() override;
     QList<Consulta> MontaConsultas() override;

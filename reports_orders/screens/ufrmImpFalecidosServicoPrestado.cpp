@@ -304,7 +304,9 @@ exq::reports::ReportFilter TfrmImpFalecidosServicoPrestado::Filtros(const QStrin
     if (porHora)
         filtro.periodo(instante, QDateTime(DataInicial(), horaInicio), QDateTime(DataFinal(), horaFim));
     if (porHoraFalecimento) {
-        const QString hora = DM->ADOConnection1.dialect().timeOfDay(instante);
+        // Whichever part, the hours of death read the order's instant of death: a sale's own
+        // time says nothing of it, and a sale without an order has none (it drops out).
+        const QString hora = DM->ADOConnection1.dialect().timeOfDay(QStringLiteral("OS.dtFalecimento"));
         // A start after the end is a window across midnight: the night from 22:00 to 06:00.
         const QString juncao =
             horaInicioFalecimento > horaFimFalecimento ? QStringLiteral(" OR ") : QStringLiteral(" AND ");

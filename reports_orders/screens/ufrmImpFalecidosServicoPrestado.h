@@ -58,6 +58,10 @@ public:
 protected:
     void PrimeiraExibicao() override;
     QString Modelo() const override { return QStringLiteral("FalecidosServicoPrestado.fr3"); }
+    QList<exq::report::ExportFormat> FormatosDeExportacao() const override
+    {
+        return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Rtf, exq::report::ExportFormat::Jpeg};
+    }
     bool ConfereFiltros() override;
     QList<Consulta> MontaConsultas() override;
     void DefineVariaveis(exq::report::Report& relatorio) override;

@@ -55,6 +55,17 @@ public:
 protected:
     void PrimeiraExibicao() override;
     QString Modelo() const override { return QStringLiteral("OSVendaCerimonial.fr3"); }
+    // PDF and XLS, no RTF.
+    QList<exq::report::ExportFormat> FormatosDeExportacao() const override
+    {
+        return {exq::report::ExportFormat::Pdf, exq::report::ExportFormat::Xlsx};
+    }
+    exq::report::ExportSettings ConfiguracaoDeExportacao() const override
+    {
+        exq::report::ExportSettings s;
+        s.pdfAuthor = QStringLiteral("Exequorio");
+        return s;
+    }
     bool ConfereFiltros() override;
     QList<Consulta> MontaConsultas() override;
     void DefineVariaveis(exq::report::Report& relatorio) override;

@@ -155,7 +155,7 @@ TfrmTipoAtendimentoSintetico::TfrmTipoAtendimentoSintetico(QWidget* parent) : Tf
     btnExcel->setAutoDefault(false);
     botoesDados->addWidget(btnExcel);
 
-    DefineDatas(edtIni, edtFim, {exq::reports::LinhaDeDatas::D});
+    DefineDatas(edtIni, edtFim, {exq::reports::LinhaDeDatas::M});
     connect(chkHora, &QCheckBox::toggled, this, [this] { chkHoraClick(); });
     connect(btnExcel, &QPushButton::clicked, this, [this] { btnExcelClick(); });
     connect(clbRegional, &QListWidget::itemChanged, this, [this] {

@@ -238,13 +238,14 @@ TEST_P(ImpFalecidosServicoPrestado, FiltersKeepTheirRows)
              tela->EdtHrFim->setTexto(QStringLiteral("18:00"));
          },
          {"2002 TANATOPRAXIA", "3001 TRASLADO"}},
+        // The hours of death read the order's death: the sale without an order drops out.
         {"time of day 08:00 to 18:00",
          [&] {
              tela->chkFiltrarPorHoraFalecimento->setChecked(true);
              tela->EdtHrInicioFalecimento->setTexto(QStringLiteral("08:00"));
              tela->EdtHrFimFalecimento->setTexto(QStringLiteral("18:00"));
          },
-         {"2002 TANATOPRAXIA", "3001 TRASLADO"}},
+         {"2002 TANATOPRAXIA"}},
         {"the night from 22:00 to 06:00, across midnight",
          [&] {
              tela->chkFiltrarPorHoraFalecimento->setChecked(true);
@@ -291,6 +292,20 @@ TEST_P(ImpFalecidosServicoPrestado, FiltersKeepTheirRows)
         tela->EdtDtIni->setTexto(QStringLiteral("09/05/2020"));
         tela->EdtDtFim->setTexto(QStringLiteral("09/05/2020"));
     }
+}
+
+// A sale registered by day for a death at night counts in the night, never in the day.
+TEST_P(ImpFalecidosServicoPrestado, TheHoursOfDeathReadTheDeathNotTheSale)
+{
+    db().exec(QStringLiteral("UPDATE funVenda SET dtVenda = :d WHERE cdVenda = 3002"),
+              {{":d", QDateTime(QDate(2020, 5, 9), QTime(14, 0))}});
+    tela->chkFiltrarPorHoraFalecimento->setChecked(true);
+    tela->EdtHrInicioFalecimento->setTexto(QStringLiteral("22:00"));
+    tela->EdtHrFimFalecimento->setTexto(QStringLiteral("06:00"));
+    EXPECT_TRUE(linhas().contains(QStringLiteral("3002 CORTEJO"))) << linhas().join(u';').toStdString();
+    tela->EdtHrInicioFalecimento->setTexto(QStringLiteral("08:00"));
+    tela->EdtHrFimFalecimento->setTexto(QStringLiteral("18:00"));
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("2002 TANATOPRAXIA")});
 }
 
 TEST_P(ImpFalecidosServicoPrestado, BlankOrImpossibleHoursAreRefusedBeforeAnyQuery)

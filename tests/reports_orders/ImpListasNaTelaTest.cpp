@@ -530,6 +530,19 @@ TEST_P(TipoAtendimento, HourWindowsWithinTheDayAndAcrossMidnight)
     EXPECT_EQ(tela->focusWidget(), tela->edtHoraFim);
 }
 
+TEST_P(TipoAtendimento, TheDatesAreCheckedInTheListsOwnWords)
+{
+    tela->edtFim->setTexto(QStringLiteral("31/02/2024"));
+    tela->btnVisualizarClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("A data Final Digitada é inválida!")});
+    EXPECT_EQ(tela->focusWidget(), tela->edtFim);
+    exq::test::resetDialogs();
+    tela->edtFim->setTexto(QStringLiteral("31/03/2024"));
+    tela->edtIni->setTexto(QStringLiteral("32/01/2024"));
+    tela->btnVisualizarClick();
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("A data inicial digitada é inválida!")});
+}
+
 TEST_P(TipoAtendimento, TheListsNarrowByTheTicksAbove)
 {
     EXPECT_EQ(textos(tela->clbRegional), (QStringList{QStringLiteral("NORTE"), QStringLiteral("SUL")}));
