@@ -4,6 +4,7 @@
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
 #include "core/services/MaskedEdit.h"
+#include "core/services/RightsServices.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
 #include "core/widgets/QueryCombo.h"
@@ -17,6 +18,17 @@
 #include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpInadimplenciaPosServico)
+
+namespace {
+
+// Also registered by the menu's item; the screen tests it itself, so it declares it too.
+const bool registeredPosServico = [] {
+    exq::direitos::RegistraOperacao(exq::reports_finance::kDireitoInadimplenciaPosServico,
+                                    QStringLiteral("Inadimplência - Pós Serviço"));
+    return true;
+}();
+
+} // namespace
 
 TfrmImpInadimplenciaPosServico::TfrmImpInadimplenciaPosServico(QWidget* parent) : ReportScreen(parent)
 {

@@ -74,9 +74,10 @@ TEST_P(Inadimplencia, EachInstalmentTakesItsBandAtTheEdgesOfNDaysTodayAndFiveYea
                                         "5001 2024-06-14 10000 VENCIDA < 90 Dias 1",
                                         "5001 2024-06-15 10000 A VENCER 0",
                                         "5001 2024-06-16 10000 A VENCER -1",
-                                        // Its own instalment is exactly ninety days late; the agreement's, due
-                                        // yesterday, puts it in default at once, with the agreement's date and value.
-                                        "5002 2024-06-14 5500 ACORDO VENCIDO 1",
+                                        // Its own instalment is exactly ninety days late; the agreement's, whose
+                                        // invoice fell due five days ago, puts it in default at once: listed on that
+                                        // one date, with the agreement's value.
+                                        "5002 2024-06-10 5500 ACORDO VENCIDO 5",
                                         "5002 2024-06-16 5500 ACORDO VENCIDO -1",
                                         "5003 2023-11-28 20000 VENCIDA > 90 Dias 200",
                                     }));
@@ -160,8 +161,12 @@ TEST_P(Inadimplencia, EachFilterKeepsItsOrders)
     FiltrosInadimplencia f = filtros();
     f.de = QDate(2024, 6, 14);
     f.ate = QDate(2024, 6, 15);
-    EXPECT_EQ(relatorio(f), (QStringList{"5001 2024-06-14 10000 VENCIDA < 90 Dias 1",
-                                         "5001 2024-06-15 10000 A VENCER 0", "5002 2024-06-14 5500 ACORDO VENCIDO 1"}));
+    EXPECT_EQ(relatorio(f),
+              (QStringList{"5001 2024-06-14 10000 VENCIDA < 90 Dias 1", "5001 2024-06-15 10000 A VENCER 0"}));
+    // An agreement's instalment is bounded by its invoice's date, the one it is listed on.
+    f.de = QDate(2024, 6, 10);
+    f.ate = QDate(2024, 6, 10);
+    EXPECT_EQ(relatorio(f), QStringList{"5002 2024-06-10 5500 ACORDO VENCIDO 5"});
 }
 
 TEST_P(Inadimplencia, TheRankingSumsEachBranchsRowsByTotalOrByName)

@@ -76,9 +76,11 @@ TEST_P(FormatosDeExportacao, EachReportScreenOffersTheFormatsItsTableNames)
             << classe.toStdString();
     }
     // The table names screens the menu opens; a name no longer read is a stale line.
-    for (auto it = esperados.cbegin(); it != esperados.cend(); ++it)
-        if (it.key() != u"TfrmObservacoesOS")
+    for (auto it = esperados.cbegin(); it != esperados.cend(); ++it) {
+        if (it.key() != u"TfrmObservacoesOS") {
             EXPECT_TRUE(lidas.contains(it.key())) << it.key().toStdString();
+        }
+    }
 }
 
 EXQ_INSTANTIATE_DB_TEST(FormatosDeExportacao);
