@@ -168,6 +168,7 @@ TEST_P(RelatoriosConcordam, Inadimplencia)
     f.de = QDate(2000, 1, 1);
     f.comFoneSMS = false;
     f.filiais = mes.filiais;
+    f.usuario = Local->idUsuario;
     const exq::db::Dialect& d = db().dialect();
     // The books: an order is in default when an own instalment (outside any agreement) is open
     // more than N days, or an agreement instalment is open past its day; every open instalment of
