@@ -478,6 +478,7 @@ TEST_P(RelatoriosConcordam, InadimplenciaOSVendaAnaliticaESintetica)
         fi.de = QDate(2000, 1, 1);
         fi.comFoneSMS = false;
         fi.filiais = mes.filiais;
+        fi.usuario = Local->idUsuario;
         Figura r;
         const ComandoSql c = rf::ConsultaRelatorio(db().dialect(), fi);
         exq::db::Query q(db(), c.sql, c.params);
