@@ -13,7 +13,9 @@ export CCACHE_PCH_EXTSUM=true
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=true
 mkdir -p "$build"
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$build/configure.log" 2>&1 ||
+  # EXQ_CMAKE_OPTIONS: further options of a build of its own (scripts/test.sh --sanitize).
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${EXQ_CMAKE_OPTIONS:-} >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
 fi
 # AUTOMOC does not notice a header that a target gains after its first run (its stamp does not

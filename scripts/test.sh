@@ -4,8 +4,21 @@
 # and PostgreSQL, and stops the cluster, also when a test fails. Extra arguments go to ctest (e.g. -R Login).
 # At the end it lists each test group that took longer than EXQ_SLOW_GROUP_SECONDS (60), slowest
 # first: a warning, not a failure, so that a slow group is seen as soon as it appears.
+#
+# scripts/test.sh --sanitize [ctest arguments]: the same with AddressSanitizer and
+# UndefinedBehaviorSanitizer, built in build-sanitize/ (EXQ_BUILD_DIR to choose another folder).
+# A bad access, a leak or undefined behaviour fails the test that met it, with the sanitizer's
+# report in its output; leaks wholly inside Qt's and the system's libraries are left out
+# (scripts/sanitizer/leaks.supp).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [[ "${1:-}" == --sanitize ]]; then
+  shift
+  export EXQ_BUILD_DIR="${EXQ_BUILD_DIR:-$root/build-sanitize}" EXQ_CMAKE_OPTIONS="-DEXQ_SANITIZE=ON"
+  export ASAN_OPTIONS="detect_leaks=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/leaks.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 build="${EXQ_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-test-peers.sh"
