@@ -614,6 +614,28 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
                  return q.money(QStringLiteral("vlTotal")).cents() - descontoDaOS(q.value(QStringLiteral("cdOS")).toString());
              });
          }},
+        {"monitor against the books", "the orders launched below their lines less their discount, with their launched sums",
+         [&] { return doMonitor([](exq::db::Query& q) { return q.money(QStringLiteral("vlLancado")).cents(); }); },
+         [&] {
+             Figura r;
+             exq::db::Query q(
+                 db(),
+                 QStringLiteral("SELECT O.cdOS, COALESCE((SELECT SUM(C.qtComponente * C.vlComponente - "
+                                "COALESCE(C.vlDesconto, 0)) FROM funComponenteOS C WHERE C.idOS = O.idOS), 0) "
+                                "- COALESCE(O.vlDesconto, 0) - COALESCE(O.vlCredito, 0) "
+                                "- COALESCE(O.vlCreditoTaxaDoExequorio, 0) AS vlLiquido, "
+                                "COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON "
+                                "F.idFatura = FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vlLancado "
+                                "FROM funOS O WHERE O.dtOS >= :de AND O.dtOS < :ate"),
+                 mesInteiro);
+             while (q.next()) {
+                 const QString cd = q.value(QStringLiteral("cdOS")).toString();
+                 const qint64 vlLancado = q.money(QStringLiteral("vlLancado")).cents();
+                 if (!comAcordo.contains(cd) && vlLancado < q.money(QStringLiteral("vlLiquido")).cents())
+                     r[cd] = vlLancado;
+             }
+             return r;
+         }},
         {"launched per order and sale against the books", "an order's or sale's launched sum is its live instalments",
          [&] {
              Figura r;
