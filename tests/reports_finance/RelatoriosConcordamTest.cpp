@@ -541,9 +541,9 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
     monitor.medtDtFim->setTexto(ate);
     monitor.ColetaFiltros();
 
-    // The orders whose debt a discounted agreement replaced: the values report still counts the
-    // agreement's discount as left to launch, the monitor takes it away, so the two are compared
-    // on the other orders until the values report takes it away too.
+    // The orders whose debt a discounted agreement replaced, where both reports take the
+    // agreement's discount away (the books' statement of the monitor does not, so it leaves them
+    // aside).
     QStringList comAcordo;
     {
         exq::db::Query q(db(), QStringLiteral("SELECT O.cdOS FROM funOS O JOIN funAcordoOS A ON A.idOS = O.idOS "
@@ -559,7 +559,6 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
         exq::db::Query q(db(), c.sql, c.params);
         while (q.next())
             if (q.text(QStringLiteral("Tipo")) == QStringLiteral("ORDEM DE SERVIÇO") &&
-                !comAcordo.contains(q.value(QStringLiteral("cdOS")).toString()) &&
                 q.money(QStringLiteral("vlDiferenca")) > exq::Money())
                 r[q.value(QStringLiteral("cdOS")).toString()] = q.money(QString::fromLatin1(coluna)).cents();
         return r;
@@ -569,8 +568,7 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
         const ComandoSql c = monitor.MontaQRY();
         exq::db::Query q(db(), c.sql, c.params);
         while (q.next())
-            if (!comAcordo.contains(q.value(QStringLiteral("cdOS")).toString()))
-                r[q.value(QStringLiteral("cdOS")).toString()] = valor(q);
+            r[q.value(QStringLiteral("cdOS")).toString()] = valor(q);
         return r;
     };
     const auto descontoDaOS = [&](const QString& cdOS) {
@@ -615,7 +613,11 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
              });
          }},
         {"monitor against the books", "the orders launched below their lines less their discount, with their launched sums",
-         [&] { return doMonitor([](exq::db::Query& q) { return q.money(QStringLiteral("vlLancado")).cents(); }); },
+         [&] {
+             Figura r = doMonitor([](exq::db::Query& q) { return q.money(QStringLiteral("vlLancado")).cents(); });
+             r.removeIf([&](auto it) { return comAcordo.contains(it.key()); });
+             return r;
+         },
          [&] {
              Figura r;
              exq::db::Query q(
