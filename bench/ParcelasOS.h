@@ -4,6 +4,7 @@
 // order, a month apart from the order's date, each linked to its order (funFaturaOS) and, when
 // asked, with its Bradesco boleto. Every invoice has a key above the first one given, so they
 // clear their rows and no others.
+#include "bench/FaturasDeBench.h"
 #include "bench/GeradorOS.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
@@ -28,6 +29,8 @@ struct ParcelasOS {
     void Limpa(db::Connection& c) const
     {
         db::Transaction tx(c);
+        LiberaFaturas(c, QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura > :k"),
+                      {{":k", primeiraFatura}});
         c.exec(QStringLiteral("DELETE FROM braBoleto WHERE idFatura > :k"), {{":k", primeiraFatura}});
         c.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idFatura > :k"), {{":k", primeiraFatura}});
         c.exec(QStringLiteral("DELETE FROM cntFatura WHERE idFatura > :k"), {{":k", primeiraFatura}});

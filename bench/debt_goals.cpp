@@ -13,6 +13,7 @@
 //      beside its bare reads and bare bound updates.
 // Absolute times are printed, and on PostgreSQL the plans of the insert-select and of the sums.
 #include "bench/BenchSupport.h"
+#include "bench/FaturasDeBench.h"
 #include "commissions/FaixasInadimplencia.h"
 #include "commissions/MetasInadimplencia.h"
 #include "platform/db/Procedures.h"
@@ -49,6 +50,8 @@ public:
         for (const char* tabela : {"funComissaoAdimplencia", "funComissaoInadimplenciaRegional",
                                    "funComissaoInadimplenciaFilial", "funCompetenciaComissaoInadimplencia"})
             c_.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabela));
+        bench::LiberaFaturas(c_, QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura > :k"),
+                             {{":k", kChave}});
         c_.exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idOS > :k"), {{":k", kChave}});
         for (const char* tabela : {"cntFatura WHERE idFatura", "funOS WHERE idOS", "tbgFilial WHERE idFilial",
                                    "tbgRegional WHERE idRegional"})

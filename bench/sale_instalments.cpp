@@ -17,6 +17,7 @@
 // EXQ_BENCH_VENDAS chooses the generator's number of sales.
 #include "bank_collection/Public.h"
 #include "bench/BenchSupport.h"
+#include "bench/FaturasDeBench.h"
 #include "bench/GeradorVendas.h"
 #include "bench/SemeiaBoletos.h"
 #include "contracts/Public.h"
@@ -82,6 +83,7 @@ void limpa(Connection& c, QList<qlonglong> faturas = {})
     if (faturas.isEmpty())
         return;
     Transaction tx(c);
+    bench::LiberaFaturas(c, QStringLiteral(":f"), p);
     c.exec(QStringLiteral("DELETE FROM braBoletoArquivoRemessa WHERE idBoleto IN "
                           "(SELECT idBoleto FROM braBoleto WHERE idFatura IN (:f))"),
            p);
@@ -283,9 +285,9 @@ void formaEExclusao(const char* engine, Connection& c, const std::vector<sales::
         QStringLiteral("DELETE FROM braBoletoArquivoRemessa WHERE idBoleto IN (:boletos) AND cdMovimento = '01' "
                        "AND idArquivoRemessa IS NULL"),
         QStringLiteral("DELETE FROM braBoleto WHERE idBoleto IN (:boletos)"),
-        QStringLiteral("DELETE FROM funFaturaVenda WHERE idFatura IN (:faturas)"),
         QStringLiteral("UPDATE cntFatura SET flExcluida = 1, nmLoginExclusao = :nmLogin, dtExclusao = "
-                       "fnDataServidor() WHERE idFatura IN (:faturas)"),
+                       "fnDataServidor() WHERE idFatura IN (:faturas) AND flExcluida = 0 AND dtPago IS NULL"),
+        QStringLiteral("DELETE FROM funFaturaVenda WHERE idFatura IN (:faturas) AND idVenda = :v"),
         contracts::copiaDaFaturaSql(QStringLiteral("cntFatura F WHERE F.idFatura IN (:faturas) "
                                                    "ORDER BY F.idFatura DESC")),
         historico + QStringLiteral("SELECT :v, :u, :ds, fnDataServidor() FROM cntFatura F "

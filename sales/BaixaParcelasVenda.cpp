@@ -84,6 +84,15 @@ bool BaixaParcela(db::Connection& conexao, qint64 idVenda, int idFatura, const Q
                   const AutorDaParcela& autor, int formaBoletoGenerico)
 {
     db::Transaction tx(conexao);
+    // The sale's row, then the invoice's: a deletion, a reversal or another settlement of the
+    // sale's instalments waits for this one, and this one sees what they committed (SQLite's begin
+    // took the writer lock already).
+    if (conexao.engine() == db::Engine::Postgres) {
+        conexao.scalar(QStringLiteral("SELECT idVenda FROM funVenda WHERE idVenda = :v FOR UPDATE"),
+                       {{QStringLiteral(":v"), idVenda}});
+        conexao.scalar(QStringLiteral("SELECT idFatura FROM cntFatura WHERE idFatura = :f FOR UPDATE"),
+                       {{QStringLiteral(":f"), idFatura}});
+    }
     // The row as it stands now: another desk may have settled it since the list was read.
     db::Query f(
         conexao,
@@ -93,10 +102,22 @@ bool BaixaParcela(db::Connection& conexao, qint64 idVenda, int idFatura, const Q
                        "WHERE F.idFatura = :f AND FV.idVenda = :v AND F.flExcluida = 0"),
         {{QStringLiteral(":f"), idFatura}, {QStringLiteral(":v"), idVenda}});
     if (!f.next())
-        throw db::DbError(QStringLiteral("A parcela não pertence mais a esta venda."));
+        throw ParcelaRecusada(kMsgParcelaAlterada); // removed or moved at another desk
     if (!f.isNull(QStringLiteral("dtPago")))
         return false;
     const QString referencia = f.text(QStringLiteral("cdReferencia")).trimmed();
+    // Oldest first, as the list was ticked: an older one open now was reversed or added since.
+    const QVariant anterior = conexao.scalar(
+        QStringLiteral("SELECT G.idFatura FROM funFaturaVenda GV JOIN cntFatura G ON G.idFatura = GV.idFatura "
+                       "WHERE GV.idVenda = :v AND G.flExcluida = 0 AND G.dtPago IS NULL AND G.idFatura <> :f "
+                       "AND (G.dtVencimento < :dt OR (G.dtVencimento = :dt AND (COALESCE(G.cdReferencia, '') < :ref "
+                       "OR (COALESCE(G.cdReferencia, '') = :ref AND G.idFatura < :f)))) LIMIT 1"),
+        {{QStringLiteral(":v"), idVenda},
+         {QStringLiteral(":f"), idFatura},
+         {QStringLiteral(":dt"), f.date(QStringLiteral("dtVencimento"))},
+         {QStringLiteral(":ref"), f.text(QStringLiteral("cdReferencia"))}});
+    if (!db::isNull(anterior))
+        throw ParcelaRecusada(kMsgAnterioresAbertas);
 
     db::StoredProc fatura(conexao, QStringLiteral("SPUcntFatura"));
     fatura.setParam(QStringLiteral("@idFatura"), idFatura)
@@ -117,7 +138,7 @@ bool BaixaParcela(db::Connection& conexao, qint64 idVenda, int idFatura, const Q
         .setParam(QStringLiteral("@nmLoginConectado"), autor.nmLogin);
     fatura.ExecProc();
     if (fatura.Retorno() == -1)
-        throw db::DbError(QStringLiteral("ERRO ao baixar a fatura '") + referencia);
+        throw ParcelaRecusada(kMsgParcelaAlterada);
 
     // The older generic boleto: the latest one issued for the instalment, sent back with
     // "02" so that the bank cancels it.

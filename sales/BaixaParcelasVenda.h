@@ -50,12 +50,17 @@ std::vector<ParcelaDaBaixa> LeParcelasDaBaixa(db::Connection& conexao, qint64 id
 
 // The ticked lines may be settled when they are the first lines of the list without a gap: no
 // ticked line follows an unticked one.
+inline const QString kMsgAnterioresAbertas =
+    QStringLiteral("Não é possível registrar o pagamento porque existem faturas anteriores em aberto!");
 bool MarcadasSemSalto(const QList<bool>& marcadas);
 
 // Settles one open instalment of the sale with its whole value, dated `agora`, in one
 // transaction: the invoice, then its older generic boleto marked for cancellation when its
 // payment form is `formaBoletoGenerico`, then its latest boleto of the bank tables cancelled.
-// False (nothing written) when it was paid already; any failure throws db::DbError (or another
+// Checked and written under the sale's row lock. False (nothing written) when it was paid
+// already; an instalment no longer live in the sale throws ParcelaRecusada with
+// kMsgParcelaAlterada, an older instalment of the sale open (reversed or added since the list was
+// read) with kMsgAnterioresAbertas; any failure throws db::DbError (or another
 // std::exception) and leaves nothing of it.
 bool BaixaParcela(db::Connection& conexao, qint64 idVenda, int idFatura, const QDateTime& agora,
                   const AutorDaParcela& autor, int formaBoletoGenerico);

@@ -647,23 +647,30 @@ void ExcluiParcelas(db::Connection& conexao, qint64 idVenda, const QList<Parcela
                          {QStringLiteral(":dsHistorico"), kHistoricoExclusao + QString::number(idVenda)}};
     const QString emOrdem = db::keysInOrder(QStringLiteral(":fatura"), faturas, params);
     db::Transaction tx(conexao);
+    // The sale's row first: a settlement or another deletion of its instalments waits for this
+    // transaction, and this one sees what they committed.
+    travaVenda(conexao, idVenda);
     if (conexao
             .scalar(QStringLiteral("SELECT COUNT(*) FROM cntFatura F JOIN funFaturaVenda FV ON FV.idFatura = "
                                    "F.idFatura WHERE F.idFatura IN (:faturas) AND FV.idVenda = :v "
                                    "AND F.flExcluida = 0 AND F.dtPago IS NOT NULL"),
                     params)
             .toInt() > 0)
-        throw db::DbError(QStringLiteral("A parcela foi paga e não pode ser excluída."));
+        throw ParcelaRecusada(QStringLiteral("A parcela foi paga e não pode ser excluída.\n") + kMsgParcelaAlterada);
     cancelaBoletos(parcelas);
-    // As SPDfunFaturaVendaPorFatura, SPDcntFatura with its audit copies and SPIfunHistoricoVenda
+    // As SPDcntFatura with its audit copies, SPDfunFaturaVendaPorFatura and SPIfunHistoricoVenda
     // write them one instalment after another: a statement for each table, the rows in the
-    // order given, and an instalment twice or not there undoes all.
-    if (conexao.exec(QStringLiteral("DELETE FROM funFaturaVenda WHERE idFatura IN (:faturas)"), params) != n)
-        throw db::DbError(QStringLiteral("A parcela não pertence mais a esta venda."));
+    // order given, and an instalment twice, not there or no longer open undoes all. The invoice
+    // goes before its link: a live invoice keeps its sale.
     if (conexao.exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1, nmLoginExclusao = :nmLogin, "
-                                    "dtExclusao = fnDataServidor() WHERE idFatura IN (:faturas)"),
+                                    "dtExclusao = fnDataServidor() WHERE idFatura IN (:faturas) "
+                                    "AND flExcluida = 0 AND dtPago IS NULL AND idFatura IN "
+                                    "(SELECT FV.idFatura FROM funFaturaVenda FV WHERE FV.idVenda = :v)"),
                      params) != n)
-        throw db::DbError(QStringLiteral("A fatura da parcela não existe."));
+        throw ParcelaRecusada(kMsgParcelaAlterada);
+    if (conexao.exec(QStringLiteral("DELETE FROM funFaturaVenda WHERE idFatura IN (:faturas) AND idVenda = :v"),
+                     params) != n)
+        throw ParcelaRecusada(kMsgParcelaAlterada);
     conexao.exec(contracts::copiaDaFaturaSql(
                      QStringLiteral("%1 P JOIN cntFatura F ON F.idFatura = P.column1 ORDER BY P.column2").arg(emOrdem)),
                  params);

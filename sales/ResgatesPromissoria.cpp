@@ -29,6 +29,18 @@ void executa(db::StoredProc& sp, const QString& recusa)
     }
 }
 
+// Locks the redemption's row for the rest of the caller's transaction, so that a second
+// workstation writing its instalments waits here until the first commits (SQLite's begin took the
+// writer lock already). A redemption not there throws.
+void travaResgate(db::Connection& conexao, int idResgate)
+{
+    static const QString sql = QStringLiteral("SELECT idResgate FROM funResgatePromissoria WHERE idResgate = :r");
+    static const QString travando = sql + QStringLiteral(" FOR UPDATE");
+    if (db::isNull(conexao.scalar(conexao.engine() == db::Engine::Postgres ? travando : sql,
+                                  {{QStringLiteral(":r"), idResgate}})))
+        throw db::DbError(QStringLiteral("O resgate não existe mais."));
+}
+
 // "The redemption's `coluna` names a row of `tabela` whose folded name begins with the text".
 QString comecaCom(ListaResgatesMontada& r, db::Connection& conexao, const char* coluna, const char* tabela,
                   const char* chave, const QString& dobrado, const QString& texto)
@@ -193,13 +205,7 @@ ParcelaIncluidaNoResgate IncluiParcelaNoResgate(db::Connection& conexao, int idR
                                                 bool numeraDocumento, const QString& nmLogin)
 {
     db::Transaction tx(conexao);
-    // A second workstation on the redemption waits here until the first commits (SQLite's begin
-    // took the writer lock already).
-    static const QString sql = QStringLiteral("SELECT idResgate FROM funResgatePromissoria WHERE idResgate = :r");
-    static const QString travando = sql + QStringLiteral(" FOR UPDATE");
-    if (db::isNull(conexao.scalar(conexao.engine() == db::Engine::Postgres ? travando : sql,
-                                  {{QStringLiteral(":r"), idResgate}})))
-        throw db::DbError(QStringLiteral("O resgate não existe mais."));
+    travaResgate(conexao, idResgate);
     QStringList referencias;
     {
         db::Query q(conexao,
@@ -225,21 +231,26 @@ ParcelaIncluidaNoResgate IncluiParcelaNoResgate(db::Connection& conexao, int idR
 void ExcluiParcelas(db::Connection& conexao, int idResgate, const QList<int>& idFaturas, const QString& nmLogin)
 {
     db::Transaction tx(conexao);
+    // The redemption's row first: a settlement or another deletion of its instalments waits for
+    // this transaction, and this one sees what they committed.
+    travaResgate(conexao, idResgate);
     for (const int idFatura : idFaturas) {
         db::Query q(conexao,
                     QStringLiteral("SELECT F.dtPago FROM cntFatura F JOIN funFaturaResgate FR ON FR.idFatura = "
                                    "F.idFatura WHERE F.idFatura = :f AND FR.idResgate = :r AND F.flExcluida = 0"),
                     {{QStringLiteral(":f"), idFatura}, {QStringLiteral(":r"), idResgate}});
         if (!q.next())
-            throw db::DbError(QStringLiteral("A parcela não pertence mais a este resgate."));
+            throw ParcelaRecusada(kMsgParcelaAlterada);
         if (!q.isNull(QStringLiteral("dtPago")))
-            throw db::DbError(QStringLiteral("A parcela foi paga e não pode ser excluída."));
-        db::StoredProc link(conexao, QString::fromLatin1(kSPDfunFaturaResgatePorFatura));
-        link.setParam(QStringLiteral("@idFatura"), idFatura);
-        executa(link, QStringLiteral("A parcela não pertence mais a este resgate."));
+            throw ParcelaRecusada(QStringLiteral("A parcela foi paga e não pode ser excluída.\n") +
+                                  kMsgParcelaAlterada);
+        // The invoice before its link: a live invoice keeps its redemption.
         db::StoredProc fatura(conexao, QStringLiteral("SPDcntFatura"));
         fatura.setParam(QStringLiteral("@idFatura"), idFatura).setParam(QStringLiteral("@nmLoginConectado"), nmLogin);
-        executa(fatura, QStringLiteral("A fatura da parcela não existe."));
+        executa(fatura, kMsgParcelaAlterada);
+        db::StoredProc link(conexao, QString::fromLatin1(kSPDfunFaturaResgatePorFatura));
+        link.setParam(QStringLiteral("@idFatura"), idFatura);
+        executa(link, kMsgParcelaAlterada);
     }
     tx.commit();
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
+#include "service_orders/screens/ChavesOS.h"
 
 namespace exq::service_orders {
 
@@ -36,6 +37,27 @@ void tomaOrdemAberta(db::Connection& conexao, int idOS, const QString& acao)
             QStringLiteral("A OS não foi encontrada. Ela pode ter sido excluída por outro usuário."));
     if (status.toInt() != kOSAberta)
         throw ParcelasRecusadas(kStatus.arg(acao));
+}
+
+} // namespace
+
+Money TotalDaOSGravado(db::Connection& conexao, int idOS)
+{
+    return db::asMoney(conexao.scalar(QStringLiteral("SELECT CASE WHEN O.idTipoOS = :doacao THEN 0 ELSE T.vlTotal + "
+                                                     "T.vlDescontoAcordo END FROM %1 T JOIN funOS O ON O.idOS = T.idOS "
+                                                     "WHERE T.idOS = :os")
+                                          .arg(QLatin1String(kVwTotalLiquidoOS)),
+                                      {{QStringLiteral(":doacao"), TipoOSDoacao()}, {QStringLiteral(":os"), idOS}}));
+}
+
+namespace {
+
+// Another workstation changed the order's total (its lines, credits or discount) since the tab
+// showed the one the instalments were laid out against; read under the order's lock.
+void exigeTotal(db::Connection& conexao, int idOS, Money vlTotalExibido)
+{
+    if (TotalDaOSGravado(conexao, idOS) != vlTotalExibido)
+        throw ParcelasRecusadas(kMsgTotalDaOSAlterado);
 }
 
 // Locks the invoices `faturas` gives (the list ":chaves" itself, or a SELECT of invoice keys over
@@ -130,12 +152,13 @@ int InsereParcelaDaOS(db::Connection& conexao, int idOS, const QString& cdRefere
     return link.output(QStringLiteral("idFatura")).toInt();
 }
 
-QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, const QList<contracts::TParcela>& parcelas,
-                                         const QString& nmLogin)
+QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, Money vlTotalExibido,
+                                         const QList<contracts::TParcela>& parcelas, const QString& nmLogin)
 {
     QList<ParcelaDaOSGravada> gravadas;
     db::Transaction tx(conexao);
     tomaOrdemAberta(conexao, idOS, QStringLiteral("gerar"));
+    exigeTotal(conexao, idOS, vlTotalExibido);
     // Another workstation's plan, launched while this one's was on screen, is the order's.
     if (!parcelasGuardadas(conexao, idOS).isEmpty())
         throw ParcelasRecusadas(QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço.\r\n"
@@ -153,6 +176,7 @@ ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncl
 {
     db::Transaction tx(conexao);
     tomaOrdemAberta(conexao, parcela.idOS, QStringLiteral("incluir"));
+    exigeTotal(conexao, parcela.idOS, parcela.vlTotal);
     Money soma;
     int boletos = 0;
     QStringList referencias;

@@ -48,11 +48,21 @@ int InsereParcelaDaOS(db::Connection& conexao, int idOS, const QString& cdRefere
                       int idFormaPagamento, int idTipoFatura, Money vlFatura, const QDate& dtVencimento,
                       const QString& nmLogin);
 
+// The order's net total as stored, as its tab shows it: the lines less the order's credits and
+// discount (no agreement's discount); nothing for a donation.
+Money TotalDaOSGravado(db::Connection& conexao, int idOS);
+
+// The order's total changed at another workstation since the tab showed it.
+inline const QString kMsgTotalDaOSAlterado = QStringLiteral("O valor total da OS foi alterado por outro usuário.\n"
+                                                            "Confira os componentes e gere as parcelas novamente.");
+
 // Launches the plan's instalments in order, all or none, on an open order that has no
 // instalment: ParcelasRecusadas when the order is not open or has one (another workstation's
-// plan), any other failure as db::DbError.
-QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, const QList<contracts::TParcela>& parcelas,
-                                         const QString& nmLogin);
+// plan), or when its net total as stored (vwTotalLiquidoOS, less no agreement's discount; nothing
+// for a donation) is no longer `vlTotalExibido`, the one the plan was laid out against
+// (kMsgTotalDaOSAlterado); any other failure as db::DbError.
+QList<ParcelaDaOSGravada> LancaPlanoDaOS(db::Connection& conexao, int idOS, Money vlTotalExibido,
+                                         const QList<contracts::TParcela>& parcelas, const QString& nmLogin);
 
 // The refusal of one more boleto instalment of `vlFatura` on an order that has `boletos` of them
 // (at most the maximum count; from the second on, at least the minimum value); empty when the
@@ -74,7 +84,8 @@ struct ParcelaAIncluirNaOS {
 
 // Adds the instalment to an open order, its reference after the largest one stored and its
 // document number (when its form numbers them) after the order's largest, both read under the
-// lock: ParcelasRecusadas when the order is not open, when the instalments stored leave no
+// lock: ParcelasRecusadas when the order is not open, when its net total as stored is no longer
+// `vlTotal` (kMsgTotalDaOSAlterado, as LancaPlanoDaOS), when the instalments stored leave no
 // balance or less than the value, or when a boleto passes the limits (at most the maximum
 // count; from the second on, at least the minimum value).
 ParcelaDaOSGravada IncluiParcelaNaOS(db::Connection& conexao, const ParcelaAIncluirNaOS& parcela,

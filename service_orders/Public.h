@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "platform/db/Schema.h"
 #include "service_orders/PremioServicoPrestado.h"
 
 #include <QDateTime>
@@ -280,6 +281,12 @@ std::optional<OSLocalizada> LocalizaOS(bool venda = false, QWidget* parent = nul
 inline constexpr const char* kCntEstorno = "cntEstorno";
 inline constexpr const char* kSPNcntEstorno = "SPNcntEstorno";
 inline constexpr int kMinimoMotivoEstorno = 20;
+
+// The schema step `id` that keeps a live invoice (cntFatura, not removed) from losing its link
+// row in `tabela` (a table with idFatura and the key `chave` that ties instalments to their
+// order, sale or redemption): deleting its only link there is refused, with the concurrent-change
+// message, until the invoice is removed. The paid invoices' own rules live beside the reversal.
+db::Migration LigacaoDeFaturaViva(const QString& id, const QString& tabela, const QString& chave);
 
 // idStatusOS of funOS.
 inline constexpr int kOSAberta = 1;

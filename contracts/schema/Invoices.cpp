@@ -116,10 +116,13 @@ void alteraFatura(ProcedureCall& call)
         copiaDeSeguranca(call, entrada(call, QStringLiteral("@idFatura")), QStringLiteral("U"));
 }
 
+// A paid invoice is not removed (-1): only an open one, checked by the statement that removes it,
+// so that a settlement committed meanwhile is seen.
 void excluiFatura(ProcedureCall& call)
 {
     const int linhas = call.exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1, nmLoginExclusao = :nmLogin, "
-                                                "dtExclusao = fnDataServidor() WHERE idFatura = :idFatura"),
+                                                "dtExclusao = fnDataServidor() WHERE idFatura = :idFatura "
+                                                "AND dtPago IS NULL"),
                                  {{QStringLiteral(":nmLogin"), entrada(call, QStringLiteral("@nmLoginConectado"))},
                                   {QStringLiteral(":idFatura"), entrada(call, QStringLiteral("@idFatura"))}});
     call.setRetorno(linhas > 0 ? 1 : -1);

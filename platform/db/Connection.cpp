@@ -5,6 +5,7 @@
 #include "platform/db/Fold.h"
 #include "platform/db/FoldedSearch.h"
 #include "platform/db/MatchCounts.h"
+#include "platform/db/RecusaDaRegra.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SchemaStamp.h"
 
@@ -510,6 +511,15 @@ QString errorText(const QSqlQuery& query)
     if (text.isEmpty())
         text = error.text().trimmed();
     const bool postgres = dynamic_cast<const PostgresDriver*>(query.driver()) != nullptr;
+    const QString regra = QString::fromLatin1(kRecusaDaRegra);
+    if (postgres && error.nativeErrorCode() == regra) {
+        // The server's own words around it go: its severity ("ERROR:" in its language), the
+        // code and the context lines of the function that raised it.
+        static const QRegularExpression severidade(QStringLiteral("^[^\\s:]+:\\s+"));
+        return QString(text).remove(severidade).section(u'\n', 0, 0).trimmed();
+    }
+    if (!postgres && text.startsWith(regra + u':'))
+        return text.mid(regra.size() + 1).trimmed();
     return sentenceFor(postgres, error, text) + QStringLiteral("\nMensagem do banco de dados: ") + text;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "sales/Public.h"
+#include "service_orders/Public.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ const bool registeredFaturasVenda = [] {
         QString(),
         QStringLiteral("ALTER TABLE funFaturaVenda ALTER COLUMN nnDocumento TYPE BIGINT"),
     });
+    // A sale's live instalment keeps its link: deleting one removes the invoice first.
+    exq::db::Migrations::add(
+        exq::service_orders::LigacaoDeFaturaViva(QStringLiteral("20261216_2303_sales_fatura_venda_viva"),
+                                                 QStringLiteral("funFaturaVenda"), QStringLiteral("idFunFaturaVenda")));
     using namespace exq::sales;
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPIfunFaturaVenda), spiFaturaVenda});
     exq::db::ProcedureRegistry::add({QString::fromLatin1(kSPDfunFaturaVendaPorFatura), spdFaturaVendaPorFatura});

@@ -8,6 +8,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "registries/Public.h"
+#include "service_orders/Public.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ void spuResgate(ProcedureCall& c)
 void spdResgate(ProcedureCall& c)
 {
     const QVariant id = chave(c, "@idResgate");
+    // The redemption's row first: an instalment written meanwhile (under the same row) waits for
+    // the deletion, or the deletion for it and then counts it.
+    if (c.db().engine() == exq::db::Engine::Postgres)
+        c.scalar(QStringLiteral("SELECT idResgate FROM funResgatePromissoria WHERE idResgate = :id FOR UPDATE"),
+                 {{QStringLiteral(":id"), id}});
     if (exq::sales::ParcelasVivasDoResgate(c.db(), id.toInt()) > 0)
         return exq::db::refuse(c, QString::fromUtf8(exq::sales::kResgateComParcelas));
     c.exec(QStringLiteral("DELETE FROM funFaturaResgate WHERE idResgate = :id"), {{QStringLiteral(":id"), id}});
@@ -180,6 +186,10 @@ const bool registeredResgatesPromissoria = [] {
                        "CREATE UNIQUE INDEX ixFunFaturaResgate_fatura ON funFaturaResgate (idFatura);"
                        "CREATE INDEX ixFunFaturaResgate_resgate ON funFaturaResgate (idResgate)"),
     });
+    // A redemption's live instalment keeps its link: deleting one removes the invoice first.
+    exq::db::Migrations::add(exq::service_orders::LigacaoDeFaturaViva(
+        QStringLiteral("20261216_2304_sales_fatura_resgate_viva"), QStringLiteral("funFaturaResgate"),
+        QStringLiteral("idFaturaResgate")));
     // A person who redeemed stays in the registry.
     exq::registries::RegistraColunaDePessoa(QString::fromLatin1(exq::sales::kFunResgatePromissoria),
                                             QStringLiteral("idPessoa"));

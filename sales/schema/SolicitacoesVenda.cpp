@@ -29,6 +29,10 @@ bool vendaLivre(ProcedureCall& c, const QVariant& venda)
 
 bool deletaVenda(ProcedureCall& c, const QVariant& venda)
 {
+    // The sale's row first: an instalment written or settled meanwhile (under the same row)
+    // waits for the deletion, or the deletion for it and then sees it.
+    if (c.db().engine() == exq::db::Engine::Postgres)
+        c.scalar(QStringLiteral("SELECT idVenda FROM funVenda WHERE idVenda = :v FOR UPDATE"), {{":v", venda}});
     if (!vendaLivre(c, venda))
         return false;
     for (const char* tabela : kPendurados)

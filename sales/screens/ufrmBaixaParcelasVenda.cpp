@@ -321,9 +321,7 @@ void TfrmBaixaParcelasVenda::BtnBaixarClick()
     for (int i = 0; i < lsv->topLevelItemCount(); ++i)
         marcadas << (lsv->topLevelItem(i)->checkState(0) == Qt::Checked);
     if (!exq::sales::MarcadasSemSalto(marcadas)) {
-        Local->MSG_OK(QStringLiteral("Não é possível registrar o pagamento porque existem faturas anteriores em "
-                                     "aberto!"),
-                      false);
+        Local->MSG_OK(exq::sales::kMsgAnterioresAbertas, false);
         lsv->setFocus();
         return;
     }

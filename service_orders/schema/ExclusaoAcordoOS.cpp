@@ -7,6 +7,8 @@
 //   -2 the agreement (not of that order, or not there);
 //   -3 the history line;
 //   -4 the replaced invoices.
+// It is checked and written under the order's row lock, which every settlement of the order's
+// instalments takes too; SPDcntFatura refuses a paid invoice besides.
 // A boleto that cannot be cancelled throws, and the error undoes the whole deletion.
 #include "bank_collection/Public.h"
 #include "contracts/Public.h"
@@ -107,6 +109,10 @@ void excluiAcordo(ProcedureCall& c)
     const QVariant idAcordo = c.in(QStringLiteral("@idAcordo"));
     const QVariant login = c.in(QStringLiteral("@nmLoginConectado"), QVariant());
     exq::db::Transaction tx(c.db()); // any answer but 1 leaves nothing
+    // The order's row first: a settlement of one of its instalments (which takes the same row)
+    // waits for this deletion, or this one for it and then counts its payment.
+    if (c.db().engine() == exq::db::Engine::Postgres)
+        c.scalar(QStringLiteral("SELECT idOS FROM funOS WHERE idOS = :os FOR UPDATE"), {{QStringLiteral(":os"), idOS}});
     QDateTime dtAcordo;
     {
         exq::db::Query q(c.db(),

@@ -56,6 +56,10 @@ void spDeletaOS(ProcedureCall& c)
         exq::db::refuse(c, QString::fromUtf8(kInformeMotivoIndeferimento));
         return;
     }
+    // The order's row before all: a plan or an instalment written meanwhile (under the same row)
+    // waits for the answer, or the answer for it and then sees its instalments.
+    if (c.db().engine() == exq::db::Engine::Postgres)
+        c.scalar(QStringLiteral("SELECT idOS FROM funOS WHERE idOS = :os FOR UPDATE"), {{":os", os}});
     // The request is taken first, by the statement that answers it: a second answer (from
     // another workstation too) waits for this one and then finds it answered.
     const int tomada =

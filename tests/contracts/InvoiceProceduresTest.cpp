@@ -275,15 +275,23 @@ TEST_P(InvoiceProcedures, RemovalHidesTheInvoiceFromOpenAndPaidLists)
     EXPECT_EQ(contagem(abertas, {{":c", contrato_}}), 1);
     EXPECT_EQ(db().scalar(ultimaPaga, {{":c", contrato_}}).toInt(), pagaUltima);
 
-    for (int id : {aberta, pagaUltima}) {
+    // The open one is removed; a paid one is not (-1) and stays the latest paid.
+    for (const auto& [id, retorno] : {std::pair{aberta, 1}, std::pair{pagaUltima, -1}}) {
         StoredProc sp(db(), QStringLiteral("dbo.SPDcntFatura"));
         sp.setParam(QStringLiteral("@idFatura"), id)
             .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("maria"));
         sp.ExecProc();
-        EXPECT_EQ(sp.Retorno(), 1);
+        EXPECT_EQ(sp.Retorno(), retorno) << id;
     }
     EXPECT_EQ(contagem(abertas, {{":c", contrato_}}), 0);
-    EXPECT_EQ(db().scalar(ultimaPaga, {{":c", contrato_}}).toInt(), pagaAntes);
+    EXPECT_EQ(db().scalar(ultimaPaga, {{":c", contrato_}}).toInt(), pagaUltima);
+    // A paid invoice removed in older data is no longer the latest paid.
+    db().exec(QStringLiteral("INSERT INTO cntFatura (idContrato, cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
+                             "flPlano, flExcluida) VALUES (:c, '05/2025', '2025-05-10', 5000, "
+                             "'2025-05-09 10:00:00.000', 5000, 1, 1)"),
+              {{":c", contrato_}});
+    EXPECT_EQ(db().scalar(ultimaPaga, {{":c", contrato_}}).toInt(), pagaUltima);
+    EXPECT_NE(pagaAntes, pagaUltima);
     // The row stays, marked and stamped.
     exq::db::Query q(
         db(), QStringLiteral("SELECT flExcluida, nmLoginExclusao, dtExclusao FROM cntFatura WHERE idFatura = :id"),
@@ -366,6 +374,9 @@ TEST_P(InvoiceProcedures, EachWriteLeavesACopyOfTheRowWithItsAuthorAndServerTime
         EXPECT_EQ(sp.Retorno(), -1) << proc;
     }
 
+    // The audit outside this program marks its auditor on the invoice.
+    db().exec(QStringLiteral("UPDATE cntFatura SET idUsuarioAudita = :a WHERE idFatura = :id"),
+              {{":a", auditora}, {":id", id}});
     const QDateTime t2(QDate(2025, 3, 11), QTime(9, 15));
     db().pinClock(t2);
     StoredProc paga(db(), QStringLiteral("dbo.SPUcntFatura"));
@@ -377,17 +388,15 @@ TEST_P(InvoiceProcedures, EachWriteLeavesACopyOfTheRowWithItsAuthorAndServerTime
         .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("joao"));
     paga.ExecProc();
     ASSERT_EQ(paga.Retorno(), 1);
-    // The audit outside this program marks its auditor on the invoice.
-    db().exec(QStringLiteral("UPDATE cntFatura SET idUsuarioAudita = :a WHERE idFatura = :id"),
-              {{":a", auditora}, {":id", id}});
 
+    // A paid invoice is not removed: no copy either.
     const QDateTime t3(QDate(2025, 3, 12), QTime(17, 0));
     db().pinClock(t3);
     StoredProc exclui(db(), QStringLiteral("dbo.SPDcntFatura"));
     exclui.setParam(QStringLiteral("@idFatura"), id)
         .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("joao"));
     exclui.ExecProc();
-    ASSERT_EQ(exclui.Retorno(), 1);
+    ASSERT_EQ(exclui.Retorno(), -1);
 
     struct Copia {
         const char* operacao;
@@ -400,8 +409,7 @@ TEST_P(InvoiceProcedures, EachWriteLeavesACopyOfTheRowWithItsAuthorAndServerTime
     };
     const Copia esperadas[] = {
         {"I", t1, "maria", "Maria Souza", false, false, ""},
-        {"U", t2, "joao", "João Lima", true, false, ""},
-        {"D", t3, "joao", "João Lima", true, true, "Ana Auditora"},
+        {"U", t2, "joao", "João Lima", true, false, "Ana Auditora"},
     };
     exq::db::Query q(db(), QStringLiteral("SELECT * FROM vwCntFaturaBAK ORDER BY idBak"));
     for (const Copia& e : esperadas) {

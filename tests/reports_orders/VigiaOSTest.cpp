@@ -17,6 +17,7 @@
 #include "tests/report/ReportTestSupport.h"
 #include "tests/reports_orders/TelaDeRelatorio.h"
 #include "tests/reports_orders/VinculosOSFixture.h"
+#include "tests/support/FaturasReabertas.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -347,6 +348,8 @@ TEST_P(ImpMonitoramentoLancamentoOS, ListsTheOrdersLaunchedBelowTheirNetValue)
         const int id = os[1002];
         db().exec(QStringLiteral("DELETE FROM funComponenteOS WHERE idOS = :os"), {{":os", id}});
         db().exec(QStringLiteral("DELETE FROM funAcordoOS WHERE idOS = :os"), {{":os", id}});
+        exq::test::RemoveFaturas(
+            db(), QStringLiteral("F.idFatura IN (SELECT idFatura FROM funFaturaOS WHERE idOS = :os)"), {{":os", id}});
         db().exec(QStringLiteral("DELETE FROM funFaturaOS WHERE idOS = :os"), {{":os", id}});
         db().exec(
             QStringLiteral("UPDATE funOS SET vlCredito = :c, vlDesconto = :d, idTipoOS = :t WHERE idOS = :os"),

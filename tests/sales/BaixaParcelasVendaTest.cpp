@@ -8,6 +8,7 @@
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/sales/ParcelasFixture.h"
+#include "tests/support/FaturasReabertas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,7 +208,9 @@ TEST_P(BaixaParcelasVenda, OpenInstalmentsAreSettledOldestFirstWithTheirWholeVal
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK WHERE cdOperacao = 'U'")), 2);
 }
 
-TEST_P(BaixaParcelasVenda, AFailedInstalmentIsRolledBackAndTheNextOneIsStillSettled)
+// The settlement re-checks under the sale's lock that no older instalment is open: after the
+// second fails, the third is refused with the screen's own message and stays open.
+TEST_P(BaixaParcelasVenda, AFailedInstalmentIsRolledBackAndTheLaterOnesStayOpen)
 {
     const QList<int> f = parcelas(idVenda, {QDate(2025, 1, 10), QDate(2025, 2, 10), QDate(2025, 3, 10)});
     // The second invoice refuses every change from now on.
@@ -226,13 +229,14 @@ TEST_P(BaixaParcelasVenda, AFailedInstalmentIsRolledBackAndTheNextOneIsStillSett
     marca({0, 1, 2});
     tela->BtnBaixarClick();
     const QStringList mensagens = dialogs().messages();
-    ASSERT_EQ(mensagens.size(), 2) << mensagens.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(mensagens.size(), 3) << mensagens.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: \n\n"))) << mensagens[0].toStdString();
     EXPECT_TRUE(mensagens[0].contains(QStringLiteral("fatura travada"))) << mensagens[0].toStdString();
-    EXPECT_EQ(mensagens[1], QStringLiteral("2 fatura(s) baixada(s)."));
+    EXPECT_EQ(mensagens[1], QStringLiteral("Erro: \n\n") + exq::sales::kMsgAnterioresAbertas);
+    EXPECT_EQ(mensagens[2], QStringLiteral("1 fatura(s) baixada(s)."));
     EXPECT_TRUE(pagaNoBanco(f[0]));
     EXPECT_FALSE(pagaNoBanco(f[1]));
-    EXPECT_TRUE(pagaNoBanco(f[2]));
+    EXPECT_FALSE(pagaNoBanco(f[2]));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFaturaBAK WHERE idFatura = :f AND cdOperacao = 'U'"),
                     {{":f", f[1]}}),
               0);
@@ -256,7 +260,7 @@ TEST_P(BaixaParcelasVenda, TheOlderGenericBoletoIsSentBackForCancellation)
     // Another payment form leaves the old boleto alone; the boleto form sends the latest back.
     EXPECT_TRUE(exq::sales::BaixaParcela(db(), idVenda, f[0], kAgora, quem, cartao));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM tbgBoleto WHERE cdOcorrencia = '02'")), 0);
-    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f"), {{":f", f[0]}});
+    exq::test::ReabreFaturas(db(), QStringLiteral("F.idFatura = :f"), {{":f", f[0]}});
     EXPECT_TRUE(exq::sales::BaixaParcela(db(), idVenda, f[0], kAgora, quem, boleto));
     exq::db::Query b(db(), QStringLiteral("SELECT idBoleto, cdOcorrencia, cdCPFSacado, nmCedente, vlDocumento, "
                                           "dtVencimento, nnNossoNumero FROM tbgBoleto ORDER BY idBoleto"));

@@ -4,6 +4,8 @@
 #include "contracts/Public.h"
 #include "core/services/TextServices.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/Schema.h"
+#include "sales/BaixaParcelasVenda.h"
 #include "tests/sales/ParcelasFixture.h"
 #include "tests/support/DuasEstacoes.h"
 
@@ -118,8 +120,11 @@ TEST_P(ParcelasVenda, LinkProceduresRefuseWhatIsNotThereAndKeepLongDocumentNumbe
     altera.setParam(QStringLiteral("@idFaturaVenda"), 999999).setParam(QStringLiteral("@idFormaPagamento"), cartao);
     altera.ExecProc();
     EXPECT_EQ(altera.Retorno(), -1);
+    // A live instalment keeps its link: the database refuses to delete it until the invoice goes.
     exq::db::StoredProc exclui(db(), QString::fromLatin1(exq::sales::kSPDfunFaturaVendaPorFatura));
     exclui.setParam(QStringLiteral("@idFatura"), fatura);
+    EXPECT_THROW(exclui.ExecProc(), exq::db::DbError);
+    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f"), {{":f", fatura}});
     exclui.ExecProc();
     EXPECT_EQ(exclui.Retorno(), 1);
     exclui.ExecProc();
@@ -699,8 +704,9 @@ TEST_P(ParcelasVenda, FormChangeAndDeletionLeaveTheRowsTheSingleProceduresLeave)
         for (const exq::sales::ParcelaAExcluir& p : excluir) {
             if (p.idBoleto > 0)
                 exq::boleto::CancelarBoletoUnificadoOuLanca(p.idBancoBoleto, p.idBoleto);
-            executa(exq::sales::kSPDfunFaturaVendaPorFatura, {{":idFatura", p.idFatura}});
+            // The invoice before its link: a live one keeps it.
             executa("SPDcntFatura", {{":idFatura", p.idFatura}, {":nmLoginConectado", Local->nmLogin}});
+            executa(exq::sales::kSPDfunFaturaVendaPorFatura, {{":idFatura", p.idFatura}});
             historico(exq::sales::kHistoricoExclusao);
         }
     };
@@ -991,6 +997,59 @@ TEST_P(ParcelasVendaDuasEstacoes, InclusionsFromTwoWorkstationsNeverPassTheTotal
 }
 
 EXQ_INSTANTIATE_DB_TEST(ParcelasVenda);
+// "Excluir Parcela" at one desk while the other settles that instalment at the counter, started
+// together, round after round: the instalment ends paid and kept, or removed and unpaid, never
+// both, and its payment never leaves the sale.
+TEST_P(ParcelasVendaDuasEstacoes, AnInstalmentDeletedWhileSettledAtTheCounterIsNeverRemovedPaid)
+{
+    const exq::sales::AutorDaParcela quem = autor();
+    for (int rodada = 0; rodada < 20; ++rodada) {
+        SCOPED_TRACE(rodada);
+        ParcelaDaVenda p;
+        p.idFormaPagamento = cartao;
+        p.vlParcela = Money::fromCents(1000);
+        p.cdReferencia = QStringLiteral("%1").arg(rodada + 1, 3, 10, QLatin1Char('0'));
+        p.dtVencimento = QDate(2025, 3, 10).addMonths(rodada);
+        const int fatura = lanca(idVenda, {p}).first();
+        std::atomic<int> prontas = 0, baixadas = 0, excluidas = 0;
+        std::mutex mutex;
+        QStringList recusas;
+        const QStringList falhas =
+            exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+                exq::db::prepareFurtherConnection(conn); // the boleto views the settlement reads
+                ++prontas;
+                while (prontas < 2)
+                    std::this_thread::yield();
+                try {
+                    if (estacao == 1) {
+                        exq::sales::ExcluiParcelas(conn, idVenda, {{fatura, 0, 0}}, quem);
+                        ++excluidas;
+                    } else if (exq::sales::BaixaParcela(conn, idVenda, fatura,
+                                                        QDateTime(QDate(2025, 3, 1), QTime(9, 0)), quem, 0)) {
+                        ++baixadas;
+                    }
+                } catch (const exq::sales::ParcelaRecusada& e) {
+                    std::lock_guard lock(mutex);
+                    recusas << e.text();
+                }
+            });
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+        const bool paga =
+            valor(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idFatura = :f AND dtPago IS NOT NULL"),
+                  {{":f", fatura}}) == 1;
+        const bool removida =
+            valor(QStringLiteral("SELECT flExcluida FROM cntFatura WHERE idFatura = :f"), {{":f", fatura}}) == 1;
+        EXPECT_NE(paga, removida);
+        EXPECT_EQ(baixadas + excluidas, 1);
+        EXPECT_EQ(paga, baixadas == 1);
+        // A live instalment keeps its link to the sale, a removed one loses it.
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM funFaturaVenda WHERE idFatura = :f"), {{":f", fatura}}),
+                  removida ? 0 : 1);
+        for (const QString& r : recusas)
+            EXPECT_TRUE(r.endsWith(exq::sales::kMsgParcelaAlterada)) << r.toStdString();
+    }
+}
+
 EXQ_INSTANTIATE_DB_TEST(ParcelasVendaDuasEstacoes);
 
 } // namespace

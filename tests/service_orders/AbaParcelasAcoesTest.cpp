@@ -7,6 +7,7 @@
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ParcelasFixture.h"
 #include "tests/support/DuasEstacoes.h"
+#include "tests/support/FaturasReabertas.h"
 #include "tests/support/Usuarios.h"
 
 #include <QCheckBox>
@@ -271,7 +272,7 @@ TEST_P(AcoesDasParcelas, GenerationLaunchesThePlanOnAnOrderWithoutInstalments)
     aba()->btnGerarParcelasClick();
     EXPECT_EQ(dialogs().lastMessage(), QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço."
                                                       "\r\nFaça o lançamento manualmente."));
-    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+    exq::test::RemoveFaturas(db());
     AoAbrirJanela cancela(QStringLiteral("Plano de Pagamento"), [](QDialog* p) { p->reject(); });
     aba()->btnGerarParcelasClick();
     EXPECT_TRUE(cancela.abriu);
@@ -426,7 +427,7 @@ TEST_P(AcoesDasParcelas, BoletoInclusionsKeepToTheLimits)
     abreParcelas();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        exq::test::RemoveFaturas(db());
         limites(c.minimo, c.maximo);
         int n = 0;
         for (const auto& [tipo, valor] : c.antes) {
@@ -699,7 +700,7 @@ TEST_P(AcoesDasParcelas, DeletionRefusesPaidAgreementAndLongOverdueInstalments)
     abreParcelas();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        exq::test::RemoveFaturas(db());
         const int f = parcela(QStringLiteral("001"), kHoje.date().addDays(-c.diasVencida), 10000, cartao_);
         if (c.paga)
             paga(f, kHoje, 10000);
@@ -795,7 +796,7 @@ TEST_P(AcoesDasParcelas, TheMethodChangeRefusesPaidAndLongOverdueRowsAndIsAllOrN
     EXPECT_EQ(formas(), QStringList(3, QStringLiteral("CARTÃO")));
 
     // The first ticked row's link vanished meanwhile: the second, changed first, is undone.
-    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :c"), {{":c", c}});
+    exq::test::ReabreFaturas(db(), QStringLiteral("F.idFatura = :c"), {{":c", c}});
     aba()->MontaParcelas();
     const int antigo =
         db().scalar(QStringLiteral("SELECT idFaturaOS FROM funFaturaOS WHERE idFatura = :b"), {{":b", b}}).toInt();
@@ -914,7 +915,8 @@ TEST_P(ParcelasEmDuasEstacoes, APlanConfirmedAfterTheOtherWorkstationsIsRefused)
     // Both saw an order without instalments; the other workstation launches its plan while this
     // one's is on screen.
     ASSERT_TRUE(gera(QStringLiteral("CARTÃO"), 3, [&] {
-        exq::service_orders::LancaPlanoDaOS(outra(), os_, plano(2, 50000), QStringLiteral("OUTRO"));
+        exq::service_orders::LancaPlanoDaOS(outra(), os_, Money::fromCents(100000), plano(2, 50000),
+                                            QStringLiteral("OUTRO"));
     }));
     EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de "
                                                                "Serviço.\r\nFaça o lançamento manualmente.")})
@@ -924,14 +926,40 @@ TEST_P(ParcelasEmDuasEstacoes, APlanConfirmedAfterTheOtherWorkstationsIsRefused)
     EXPECT_TRUE(historico().isEmpty());
 }
 
+TEST_P(ParcelasEmDuasEstacoes, AnInstalmentOrAPlanAgainstATotalDiscountedElsewhereIsRefused)
+{
+    total(100000);
+    abreParcelas();
+    // The tab shows 1.000,00; the other workstation then gives the order 500,00 off.
+    outra().exec(QStringLiteral("UPDATE funOS SET vlDesconto = 50000 WHERE idOS = :os"), {{":os", os_}});
+    exq::test::resetDialogs();
+    ASSERT_TRUE(inclui(carne_, QStringLiteral("10/01/2025"), 100000));
+    EXPECT_EQ(dialogs().messages(), QStringList{exq::service_orders::kMsgTotalDaOSAlterado});
+    EXPECT_TRUE(guardadas().isEmpty());
+    exq::test::resetDialogs();
+    ASSERT_TRUE(gera(QStringLiteral("CARTÃO"), 3));
+    EXPECT_EQ(dialogs().messages(), QStringList{exq::service_orders::kMsgTotalDaOSAlterado});
+    EXPECT_TRUE(guardadas().isEmpty());
+    EXPECT_TRUE(historico().isEmpty());
+
+    // Against the total as it stands now, the same writes go through.
+    EXPECT_THROW(
+        exq::service_orders::LancaPlanoDaOS(db(), os_, Money::fromCents(100000), plano(2, 50000), QStringLiteral("EU")),
+        exq::service_orders::ParcelasRecusadas);
+    exq::service_orders::LancaPlanoDaOS(db(), os_, Money::fromCents(50000), plano(2, 25000), QStringLiteral("EU"));
+    EXPECT_EQ(guardadas(), (QStringList{QStringLiteral("001=250.00"), QStringLiteral("002=250.00")}));
+}
+
 TEST_P(ParcelasEmDuasEstacoes, TwoWorkstationsGeneratingAtOnceLaunchOnePlan)
 {
+    total(100000);
     std::atomic<int> recusadas = 0;
     const QStringList falhas =
         exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
             ParcelasEmDuasEstacoes::estacao(conn);
             try {
-                exq::service_orders::LancaPlanoDaOS(conn, os_, plano(estacao + 1, 10000 * estacao),
+                exq::service_orders::LancaPlanoDaOS(conn, os_, Money::fromCents(100000),
+                                                    plano(estacao + 1, 10000 * estacao),
                                                     QStringLiteral("ESTACAO%1").arg(estacao));
             } catch (const exq::service_orders::ParcelasRecusadas& e) {
                 EXPECT_EQ(e.text(), QStringLiteral("Já existe(m) parcela(s) lançada(s) para esta Ordem de Serviço."
@@ -989,6 +1017,7 @@ TEST_P(ParcelasEmDuasEstacoes, AnInclusionConfirmedAfterTheOtherWorkstationsKeep
 TEST_P(ParcelasEmDuasEstacoes, TwoWorkstationsIncludingAtOnceKeepToTheTotalAndNeverRepeatANumber)
 {
     // Ten inclusions of 150.00 on a total of 1000.00: six fit.
+    total(100000);
     std::atomic<int> recusadas = 0;
     const QStringList falhas =
         exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
@@ -1046,7 +1075,7 @@ TEST_P(ParcelasEmDuasEstacoes, ADeletionAfterTheOtherWorkstationSettledOrAddedIs
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        exq::test::RemoveFaturas(db());
         parcela(QStringLiteral("001"), QDate(2024, 10, 10), 10000, cartao_);
         const int ultima = parcela(QStringLiteral("002"), QDate(2024, 11, 10), 10000, cartao_);
         abreParcelas();

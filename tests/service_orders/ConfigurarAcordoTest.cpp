@@ -18,6 +18,7 @@
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/AcordoFixture.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FaturasReabertas.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Usuarios.h"
@@ -590,8 +591,7 @@ TEST_P(ConfigurarAcordo, ARefusedSaveKeepsTheProposalEditable)
          "As faturas em aberto da OS mudaram desde que foram lidas."},
         {"an invalid CNPJ",
          [&] {
-             db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f"),
-                       {{":f", aVencer_}});
+             exq::test::ReabreFaturas(db(), QStringLiteral("F.idFatura = :f"), {{":f", aVencer_}});
              juridica(QStringLiteral("11222333000180"));
          },
          [] {}, "Para efeitos de cobrança, é obrigatório o fornecimento do CNPJ"},

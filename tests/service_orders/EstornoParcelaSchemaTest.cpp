@@ -8,6 +8,7 @@
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/DuasEstacoes.h"
+#include "tests/support/FaturasReabertas.h"
 
 #include <atomic>
 
@@ -105,10 +106,12 @@ TEST_P(EstornoParcelaSchema, OnlyAPaidInstalmentWithNoPaidOneAfterItIsReversed)
                 EXPECT_EQ(retorno == -1 ? '-' : 'S', c.aceitas[i])
                     << c.pagas << " row " << i + 1 << (venda ? " sale" : " order");
             }
-            db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+            exq::test::RemoveFaturas(db());
         }
     }
-    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntEstorno")), 0);
+    // None but the fixture's own, which put each case's paid invoices away.
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntEstorno WHERE dsComentario <> 'Reaberta pelo teste'")),
+              0);
 }
 
 TEST_P(EstornoParcelaSchema, AReversalOpensTheInvoiceAndItsLinesAndRecordsTheSettlementUndone)
@@ -173,11 +176,18 @@ TEST_P(EstornoParcelaSchema, ShortReasonsRemovedAndUnlinkedInvoicesAreRefused)
                           .toInt();
     EXPECT_EQ(estorno(solta).Retorno(), -1);
     EXPECT_EQ(estorno(0).Retorno(), -1);
-    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1 WHERE idFatura = :f"), {{":f", ids[0]}});
-    EXPECT_EQ(estorno(ids[0]).Retorno(), -1);
+    // A removed one (paid and removed as older data may hold it: the database no longer lets a
+    // paid invoice be removed).
+    const int removida =
+        db().scalar(QStringLiteral("INSERT INTO cntFatura (cdReferencia, dtVencimento, vlFatura, dtPago, vlPago, "
+                                   "flExcluida, idTipoFatura) VALUES ('002', '2025-02-10', 100, "
+                                   "'2025-02-10 10:00:00.000', 100, 1, 4) RETURNING idFatura"))
+            .toInt();
+    db().exec(QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS) VALUES (:f, :o)"),
+              {{":f", removida}, {":o", idOS_}});
+    EXPECT_EQ(estorno(removida).Retorno(), -1);
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntEstorno")), 0);
     // Twenty blanks are a reason of twenty characters.
-    db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 0 WHERE idFatura = :f"), {{":f", ids[0]}});
     EXPECT_EQ(estorno(ids[0], QString(20, QLatin1Char(' '))).Retorno(), 1);
 }
 
@@ -229,7 +239,7 @@ TEST_P(EstornoEmDuasEstacoes, TwoReversalsOfOneSettlementRecordOne)
             contagem(
                 QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idFatura = %1 AND dtPago IS NULL").arg(ids[1])),
             1);
-        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        exq::test::RemoveFaturas(db());
     }
 }
 

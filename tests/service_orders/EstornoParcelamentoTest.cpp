@@ -12,6 +12,7 @@
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
+#include "tests/support/FaturasReabertas.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Usuarios.h"
@@ -166,6 +167,7 @@ TEST_P(EstornoParcelamento, OnlyThePaidRowWithNoPaidRowAfterItIsAccepted)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.pagas) + " row " + std::to_string(c.linha + 1));
+        exq::test::RemoveFaturas(db());
         db().exec(QStringLiteral("DELETE FROM funFaturaOS"));
         const QList<int> ids = parcelas(QLatin1String(c.pagas));
         abre(QStringLiteral("601"));
@@ -225,6 +227,7 @@ TEST_P(EstornoParcelamento, TheReversalNeedsItsRightAtTheButton)
             exq::test::NegaOperacoes(db(), {TfrmEstornoParcelamento::kDireito});
         if (direito == Acesso::Ausente)
             exq::test::EntraComoOutroUsuario(db(), Local->idFilialUsuario, exq::test::senhaDoPrimeiroAdministrador());
+        exq::test::RemoveFaturas(db());
         db().exec(QStringLiteral("DELETE FROM funFaturaOS"));
         parcelas(QStringLiteral("PA"));
         abre(QStringLiteral("601"));

@@ -3,9 +3,13 @@
 // replaced live again, the agreement gone with a line in the order's history, in one transaction
 // that a paid instalment, a later agreement or a boleto that cannot be cancelled leaves untouched.
 #include "service_orders/AcordosEfetuados.h"
+#include "service_orders/PagamentoDaParcela.h"
 #include "service_orders/Public.h"
 #include "tests/service_orders/AcordosEfetuadosFixture.h"
 #include "tests/support/Usuarios.h"
+
+#include <latch>
+#include <thread>
 
 using exq::test::dialogs;
 
@@ -175,3 +179,68 @@ TEST_P(ExclusaoAcordoOS, ABoletoThatCannotBeCancelledUndoesTheDeletion)
 } // namespace
 
 EXQ_INSTANTIATE_DB_TEST(ExclusaoAcordoOS);
+
+namespace {
+
+// The deletion at this workstation (the program's connection, which it runs on) while another
+// settles the agreement's instalment on its own connection, started together.
+class ExclusaoAcordoDuasEstacoes : public AcordosDaOS {
+protected:
+    exq::test::TestDatabase::Sqlite sqliteStorage() const override { return exq::test::TestDatabase::Sqlite::OnDisk; }
+};
+
+TEST_P(ExclusaoAcordoDuasEstacoes, AnInstalmentSettledWhileItsAgreementIsDeletedIsNeverBilledTwice)
+{
+    int apagados = 0, pagos = 0;
+    for (int rodada = 0; rodada < 20; ++rodada) {
+        SCOPED_TRACE(rodada);
+        const int os = o_->ordem(o_->solicitante);
+        const int divida = o_->fatura(os, QStringLiteral("001"), QDate(2025, 12, 10), 40000);
+        const Acordo a = acordo(os, {40000}, {divida});
+        std::latch largada(2);
+        QString erroDaBaixa;
+        exq::service_orders::ResultadoBaixaRetroativa baixa{};
+        std::thread caixa([&] {
+            try {
+                exq::db::Connection conn(QStringLiteral("caixa"));
+                conn.open(testDatabase().settings());
+                exq::service_orders::BaixaRetroativaDaParcela b;
+                b.idFatura = a.faturas[0];
+                b.idOrigem = os;
+                b.vlFatura = exq::Money::fromCents(40000);
+                b.momento = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+                b.idPessoaBaixa = admin_;
+                b.nmLogin = QStringLiteral("caixa");
+                largada.arrive_and_wait();
+                baixa = exq::service_orders::BaixaParcelaRetroativa(conn, b);
+            } catch (const std::exception& e) {
+                erroDaBaixa = QString::fromUtf8(e.what());
+            }
+        });
+        largada.arrive_and_wait();
+        const QString erro = exq::service_orders::ExcluiAcordoOS(db(), os, a.id, admin_, QStringLiteral("admin"),
+                                                                 exq::service_orders::kSssExcluiAcordoOS);
+        caixa.join();
+        EXPECT_TRUE(erroDaBaixa.isEmpty()) << erroDaBaixa.toStdString();
+        const bool paga =
+            conta(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE idFatura = :f AND dtPago IS NOT NULL"),
+                  {{":f", a.faturas[0]}}) == 1;
+        const bool excluido =
+            conta(QStringLiteral("SELECT COUNT(*) FROM funAcordoOS WHERE idAcordo = :a"), {{":a", a.id}}) == 0;
+        // One of the two, whole: the agreement gone with its open instalment and the old debt back,
+        // or the agreement kept with its instalment paid and the old debt still replaced.
+        EXPECT_NE(paga, excluido);
+        EXPECT_EQ(flExcluida(a.faturas[0]), paga ? 0 : 1);
+        EXPECT_EQ(flExcluida(divida), paga ? 1 : 0);
+        EXPECT_EQ(totalVivo(os), 40000);
+        EXPECT_EQ(erro.isEmpty(), excluido) << erro.toStdString();
+        EXPECT_EQ(baixa == exq::service_orders::ResultadoBaixaRetroativa::Baixada, paga);
+        (excluido ? apagados : pagos) += 1;
+    }
+    RecordProperty("excluidos", apagados);
+    RecordProperty("pagos", pagos);
+}
+
+} // namespace
+
+EXQ_INSTANTIATE_DB_TEST(ExclusaoAcordoDuasEstacoes);

@@ -11,6 +11,7 @@
 #include "service_orders/screens/ufrmHistoricoOS.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
+#include "tests/support/FaturasReabertas.h"
 #include "tests/support/Usuarios.h"
 
 #include <QAction>
@@ -436,6 +437,7 @@ TEST_P(SolicitacaoDeExclusao, FiledOrRefusedByATableOfCases)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         db().exec(QStringLiteral("DELETE FROM funSolicitacao"));
+        exq::test::RemoveFaturas(db());
         db().exec(QStringLiteral("DELETE FROM funFaturaOS"));
         db().exec(QStringLiteral("DELETE FROM estMovimento"));
         caso.prepara();

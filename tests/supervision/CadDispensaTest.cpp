@@ -20,6 +20,7 @@
 #include "tests/support/DbFixture.h"
 #include "tests/support/DuasEstacoes.h"
 #include "tests/support/EsperaContagens.h"
+#include "tests/support/FaturasReabertas.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -1650,7 +1651,7 @@ TEST_P(ExecucaoDispensa, AFailedStepLeavesNothingAndTheAdhesionDateCanBeThePayme
     EXPECT_EQ(quantas(QStringLiteral("SELECT COUNT(*) FROM audVariavelDispensa")), 0);
     Q_UNUSED(debito);
     // Back to unpaid: the adhesion date is the payment date.
-    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f"), {{":f", f3}});
+    exq::test::ReabreFaturas(db(), QStringLiteral("F.idFatura = :f"), {{":f", f3}});
     dialogs().answers.enqueue(mrYes);
     tela->btnEfetuarDispensaClick();
     EXPECT_EQ(pagas(), (QList<int>{f1, f2, f3}));
@@ -1668,7 +1669,7 @@ TEST_P(ExecucaoDispensa, ANewWaiverIsDecidedAtOnceByItsVariables)
                  QStringLiteral("1"));
         db().exec(QStringLiteral("DELETE FROM audFaturaDispensa"));
         db().exec(QStringLiteral("DELETE FROM audDispensa"));
-        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL"));
+        exq::test::ReabreFaturas(db());
         abre();
         novaDispensa(QStringLiteral("1001"));
         tela->Dados->EdtDsObservacaoAuditoria->setText(QStringLiteral("nota"));
@@ -1815,7 +1816,7 @@ TEST_P(ExecucaoDispensa, TheRegenerationRewritesTheOpenPlanInvoicesAtTheServices
                                     "02/2027 2027-02-10 6200 6200 aberta"}));
     // Without boletos on the contract, no reminder of them.
     db().exec(QStringLiteral("UPDATE cntContrato SET flGeraBoleto = 0 WHERE idContrato = :c"), {{":c", contrato}});
-    db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL WHERE idFatura = :f"), {{":f", f3}});
+    exq::test::ReabreFaturas(db(), QStringLiteral("F.idFatura = :f"), {{":f", f3}});
     regras(db(), motivo, QStringLiteral("qtdParcelasAbertas = 0"));
     efetua(aberta({f3}, motivo));
     EXPECT_EQ(dialogs().messages(), (QStringList{QStringLiteral("Dispensa efetuada com sucesso!"),
@@ -1968,7 +1969,7 @@ TEST_P(ExecucaoDispensa, TwoAuditorsExecutingTheSameWaiverAtOnceDoItOnce)
         db().exec(QStringLiteral("DELETE FROM audVariavelDispensa"));
         db().exec(QStringLiteral("DELETE FROM audVariavelMotivo"));
         db().exec(QStringLiteral("DELETE FROM comHistoricoCobranca"));
-        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL, vlPago = NULL"));
+        exq::test::ReabreFaturas(db());
         if (c.comVariavel)
             doMotivo(db(), variavel(db(), QStringLiteral("V"), QStringLiteral("SELECT 1 AS resultado")), motivo,
                      QStringLiteral("="), QStringLiteral("1"));

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ProcedureRefusal.h"
 #include "platform/db/Procedures.h"
+#include "service_orders/Public.h"
 #include "supervision/Public.h"
 #include "supervision/SolicitacoesOS.h"
 #include "supervision/screens/exclusao/ufrmExclusaoOS.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <atomic>
+#include <thread>
 
 using exq::test::dialogs;
 namespace s = exq::supervision;
@@ -412,6 +414,74 @@ TEST_P(ExclusaoOS, TwoWorkstationsAnsweringOneRequestOneWins)
     const Pedido p = pedido(pedido1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM funOS WHERE idOS = :os"), {{":os", os}}),
               p.dsAtendimento == QStringLiteral("OS REMOVIDA") ? 0 : 1);
+}
+
+// A grant at one desk while another lays out the order's payment plan as the order screen does
+// (the order's row taken, its instalments counted, three invoices and their links written), started
+// together, round after round: the order goes with no live instalment left behind, or stays with
+// its plan and the grant is refused; never a database error.
+TEST_P(ExclusaoOS, AGrantWhilstThePlanIsGeneratedNeverLeavesLiveInstalmentsWithoutTheirOrder)
+{
+    const int cartao = valor(QStringLiteral("INSERT INTO tbgFormaPagamento (nmFormaPagamento) VALUES ('CARTÃO') "
+                                            "RETURNING idFormaPagamento"));
+    int removidas = 0, comPlano = 0;
+    for (int rodada = 0; rodada < 20; ++rodada) {
+        SCOPED_TRACE(rodada);
+        const int os = ordem(3000 + rodada, QStringLiteral("Rodada"));
+        const int pedido1 = solicita(os);
+        std::atomic<int> prontas = 0, planos = 0, concedidas = 0, recusadas = 0;
+        const QStringList falhas =
+            exq::test::EmDuasEstacoes(testDatabase().settings(), [&](exq::db::Connection& conn, int estacao) {
+                ++prontas;
+                while (prontas < 2)
+                    std::this_thread::yield();
+                if (estacao == 1) {
+                    const auto [retorno, motivo] = responde(conn, os, pedido1, true);
+                    if (retorno == 1)
+                        ++concedidas;
+                    else if (motivo == QString::fromUtf8(s::kOSComParcelasOuBaixas))
+                        ++recusadas;
+                    return;
+                }
+                exq::db::Transaction tx(conn);
+                const QString ordem = conn.engine() == exq::db::Engine::Postgres
+                                          ? QStringLiteral("SELECT idOS FROM funOS WHERE idOS = :os FOR UPDATE")
+                                          : QStringLiteral("SELECT idOS FROM funOS WHERE idOS = :os");
+                if (conn.scalar(ordem, {{":os", os}}).isNull())
+                    return;
+                for (int i = 1; i <= 3; ++i) {
+                    exq::db::StoredProc f(conn, QStringLiteral("SPIcntFatura"));
+                    f.setParam(QStringLiteral("@cdReferencia"), QStringLiteral("00%1").arg(i))
+                        .setParam(QStringLiteral("@dtVencimento"), kDia.date().addMonths(i))
+                        .setParam(QStringLiteral("@vlFatura"), 100)
+                        .setParam(QStringLiteral("@idTipoFatura"), 4)
+                        .setParam(QStringLiteral("@nmLoginConectado"), QStringLiteral("caixa"));
+                    f.ExecProc();
+                    exq::db::StoredProc l(conn, QString::fromLatin1(exq::service_orders::kSPIfunFaturaOS));
+                    l.setParam(QStringLiteral("@idFatura"), f.output(QStringLiteral("idFatura")))
+                        .setParam(QStringLiteral("@idOS"), os)
+                        .setParam(QStringLiteral("@idFormaPagamento"), cartao);
+                    l.ExecProc();
+                    if (l.Retorno() != 1)
+                        return;
+                }
+                tx.commit();
+                ++planos;
+            });
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+        EXPECT_EQ(concedidas + recusadas, 1);
+        const int existe = valor(QStringLiteral("SELECT COUNT(*) FROM funOS WHERE idOS = :os"), {{":os", os}});
+        EXPECT_EQ(existe, concedidas == 1 ? 0 : 1);
+        EXPECT_EQ(planos, existe);
+        // Every live instalment still has its order.
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM cntFatura F WHERE F.flExcluida = 0 AND F.idTipoFatura = 4 "
+                                       "AND F.idAcordo IS NULL AND NOT EXISTS (SELECT 1 FROM funFaturaOS FO "
+                                       "WHERE FO.idFatura = F.idFatura)")),
+                  0);
+        (existe ? comPlano : removidas) += 1;
+    }
+    RecordProperty("removidas", removidas);
+    RecordProperty("comPlano", comPlano);
 }
 
 TEST_P(ExclusaoOS, TheListShowsTheOldestWaitingRequestsAndSearchesBoundText)

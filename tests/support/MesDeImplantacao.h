@@ -33,8 +33,8 @@
 #include "service_orders/GravaAcordoOS.h"
 #include "service_orders/GravaParcelasOS.h"
 #include "service_orders/PagamentoDaParcela.h"
-#include "service_orders/TotaisOS.h"
 #include "service_orders/Public.h"
+#include "service_orders/TotaisOS.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -55,15 +55,15 @@ struct TamanhoDoMes {
 struct MesGerado {
     QDate primeiroDia{2026, 11, 1};
     QDate ultimoDia{2026, 11, 30};
-    QList<int> filiais;   // MATRIZ and the second branch
-    QList<int> ordens;    // idOS
-    int acordos = 0;      // agreements saved
+    QList<int> filiais; // MATRIZ and the second branch
+    QList<int> ordens;  // idOS
+    int acordos = 0;    // agreements saved
     int acordosExcluidos = 0;
-    int estornos = 0;     // reversals
-    int baixas = 0;       // settlements
+    int estornos = 0; // reversals
+    int baixas = 0;   // settlements
     int baixasTardias = 0;
     int baixasRetroativas = 0;
-    int curtas = 0;       // orders launched short of their total
+    int curtas = 0;          // orders launched short of their total
     int descontosDepois = 0; // discounts given after the instalments
     QList<qint64> vendas;    // idVenda
     int cerimoniais = 0;
@@ -120,11 +120,12 @@ private:
         }
         // A second branch as the branch registry keeps it, under MATRIZ's company, regional and
         // administrative branch, seen by the administrator.
-        const int norte = chave(QStringLiteral(
-            "INSERT INTO tbgFilial (nmFilial, idEmpresa, idRegional, idFilialAdministrativa, flDesativada) "
-            "SELECT 'FILIAL NORTE', idEmpresa, idRegional, idFilialAdministrativa, 0 FROM tbgFilial "
-            "WHERE idFilial = :m RETURNING idFilial"),
-                                {{":m", matriz}});
+        const int norte =
+            chave(QStringLiteral(
+                      "INSERT INTO tbgFilial (nmFilial, idEmpresa, idRegional, idFilialAdministrativa, flDesativada) "
+                      "SELECT 'FILIAL NORTE', idEmpresa, idRegional, idFilialAdministrativa, 0 FROM tbgFilial "
+                      "WHERE idFilial = :m RETURNING idFilial"),
+                  {{":m", matriz}});
         if (!c_.scalar(QStringLiteral("SELECT 1 FROM segVisibilidadeFilial WHERE idUsuario = :u AND idFilial = :f"),
                        {{":u", Local->idUsuario}, {":f", matriz}})
                  .isNull())
@@ -202,7 +203,8 @@ private:
             service_orders::IncluiComponente(c_, ordem, autor, {}, inc);
             if (l == 0) {
                 primeiroComponente_ = k.id;
-                valorDoPrimeiro_ = service_orders::ValorDaLinha(inc.primeiro.Quantidade, k.valor, inc.primeiro.Desconto);
+                valorDoPrimeiro_ =
+                    service_orders::ValorDaLinha(inc.primeiro.Quantidade, k.valor, inc.primeiro.Desconto);
             }
             soma += service_orders::ValorDaLinha(inc.primeiro.Quantidade, k.valor, inc.primeiro.Desconto);
         }
@@ -244,8 +246,8 @@ private:
             p.nmFormaPagamento = boleto ? QStringLiteral("BOLETO BANCÁRIO") : QStringLiteral("ESPÉCIE");
             parcelas << p;
         }
-        const QList<service_orders::ParcelaDaOSGravada> gravadas =
-            service_orders::LancaPlanoDaOS(c_, idOS, parcelas, Local->nmLogin);
+        const QList<service_orders::ParcelaDaOSGravada> gravadas = service_orders::LancaPlanoDaOS(
+            c_, idOS, service_orders::TotalDaOSGravado(c_, idOS), parcelas, Local->nmLogin);
         QList<Lancada> saida;
         for (qsizetype k = 0; k < gravadas.size(); ++k)
             saida.append({gravadas[k].idFatura, parcelas[k].dtVencimento, parcelas[k].vlParcela});
@@ -308,9 +310,9 @@ private:
         ++mes_.acordos;
         if (chance(33)) {
             c_.pinClock(quando.addDays(1));
-            const QString erro = service_orders::ExcluiAcordoOS(c_, idOS, gravado.idAcordo, Local->idUsuario,
-                                                                Local->nmLogin,
-                                                                QString::fromLatin1(service_orders::kSssExcluiAcordoOS));
+            const QString erro =
+                service_orders::ExcluiAcordoOS(c_, idOS, gravado.idAcordo, Local->idUsuario, Local->nmLogin,
+                                               QString::fromLatin1(service_orders::kSssExcluiAcordoOS));
             if (!erro.isEmpty())
                 throw std::runtime_error(erro.toStdString());
             ++mes_.acordosExcluidos;
@@ -322,8 +324,8 @@ private:
     // paid in turn until one is left open.
     void venda(int idOS, const QDate& dia, int filial)
     {
-        const int cliente = chave(QStringLiteral("SELECT idPessoaSolicitante FROM funOS WHERE idOS = :os"),
-                                  {{":os", idOS}});
+        const int cliente =
+            chave(QStringLiteral("SELECT idPessoaSolicitante FROM funOS WHERE idOS = :os"), {{":os", idOS}});
         const QDateTime quando(dia, QTime(16, 0));
         c_.pinClock(quando);
         db::StoredProc sp(c_, QString::fromLatin1(sales::kSPIfunVenda));
