@@ -351,13 +351,6 @@ const QString kSemPermissao = QStringLiteral("Usuário sem permissão para %1.")
 const QString kStatus =
     QStringLiteral("Não é possível %1 parcelas quando a OS está com o status definido como EXECUTADA ou CONCLUÍDA.");
 
-void executa(exq::db::StoredProc& procedimento, const QString& erro)
-{
-    procedimento.ExecProc();
-    if (procedimento.Retorno() != 1)
-        throw exq::db::DbError(erro);
-}
-
 QString erroDe(const std::exception& e)
 {
     return QString::fromStdString(e.what());
@@ -427,22 +420,6 @@ int AbaParcelas::InsereParcela(const QString& cdReferencia, const QString& nnDoc
 {
     return InsereParcelaDaOS(DM->ADOConnection1, Host.idOS(), cdReferencia, nnDocumento, idFormaPagamento, idTipoFatura,
                              vlFatura, dtVencimento, Local->nmLogin);
-}
-
-void AbaParcelas::ExcluiParcela(int idFatura)
-{
-    exq::db::StoredProc exclui(DM->ADOConnection1, QStringLiteral("SPDcntFatura"));
-    exclui.setParam(QStringLiteral("@idFatura"), idFatura)
-        .setParam(QStringLiteral("@nmLoginConectado"), Local->nmLogin);
-    executa(exclui, QStringLiteral("A fatura %1 não foi excluída.").arg(idFatura));
-}
-
-void AbaParcelas::AlterarFormaPagamento(int idFormaPagamento, int idFaturaOS)
-{
-    exq::db::StoredProc altera(DM->ADOConnection1, QString::fromLatin1(kSPUfunFaturaOSFormaPagamento));
-    altera.setParam(QStringLiteral("@idFaturaOS"), idFaturaOS)
-        .setParam(QStringLiteral("@idFormaPagamento"), idFormaPagamento);
-    executa(altera, QStringLiteral("A forma de pagamento da parcela não foi alterada."));
 }
 
 bool AbaParcelas::ValidaDadosCobranca()
@@ -522,7 +499,7 @@ void AbaParcelas::btnGerarParcelasClick()
     // boletos after the commit, each in its generator's own transaction.
     QList<ParcelaDaOSGravada> lancadasAgora;
     try {
-        lancadasAgora = LancaPlanoDaOS(DM->ADOConnection1, ordem.idOS, plano.Parcelas, Local->nmLogin);
+        lancadasAgora = LancaPlanoDaOS(DM->ADOConnection1, ordem.idOS, vlTotal, plano.Parcelas, Local->nmLogin);
     } catch (const ParcelasRecusadas& e) {
         Local->MSG_OK(e.text(), true);
         MontaParcelas();

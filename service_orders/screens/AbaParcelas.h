@@ -95,13 +95,9 @@ public:
     // invoice's key; a refusal or an error throws, for the caller's transaction to undo.
     int InsereParcela(const QString& cdReferencia, const QString& nnDocumento, int idFormaPagamento, int idTipoFatura,
                       exq::Money vlFatura, const QDate& dtVencimento);
-    // Removes one instalment's invoice; a refusal or an error throws.
-    void ExcluiParcela(int idFatura);
     // The applicant's CEP and CPF (or CNPJ) fit for collection; the CEP may be completed
     // through the postal-code dialog. False, told to the user, when they are not.
     bool ValidaDadosCobranca();
-    // The payment method of one instalment; a refusal or an error throws.
-    void AlterarFormaPagamento(int idFormaPagamento, int idFaturaOS);
 
 public Q_SLOTS:
     void tbsParcelasShow();
