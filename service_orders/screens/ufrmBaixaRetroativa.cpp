@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 EXQ_REGISTER_SCREEN(TfrmBaixaRetroativa)
 
@@ -217,25 +218,34 @@ void TfrmBaixaRetroativa::btnBaixarClick()
     }
 
     podebaixar = true;
+    // The documents pay the ticked invoices: they and the settlements are written in one
+    // transaction, so that documents never outlive a settlement refused or failed.
+    std::optional<exq::db::Transaction> comDocumentos;
     if (chkDocumentos->isChecked()) {
         try {
-            RegistraDocumentos();
+            RegistraDocumentos(comDocumentos);
         } catch (const exq::service_orders::ParcelaAlterada& alterada) {
+            comDocumentos.reset();
             Local->MSG_OK(alterada.text(), true);
             MontaFaturas();
             btnBaixar->setEnabled(LsvFaturas->topLevelItemCount() > 0);
             return;
         } catch (const exq::db::DbError& erro) {
+            comDocumentos.reset();
             Local->MSG_OK(QStringLiteral("Não foi possível registrar os documentos: %1\nNENHUMA FATURA FOI BAIXADA!")
                               .arg(erro.text()),
                           true);
             MontaFaturas();
             return;
         }
+        if (!podebaixar)
+            comDocumentos.reset();
     }
     if (podebaixar) {
-        // Oldest first, each invoice with its lines in a transaction of its own: the first that
-        // fails or changed at another desk stops the run, and those settled before it stay settled.
+        // Oldest first, each invoice with its lines in a transaction of its own (inside the
+        // documents' one when they were registered): the first that fails or changed at another
+        // desk stops the run. Without documents those settled before it stay settled; with them
+        // nothing of the run stays.
         QStringList baixadas;
         QStringList abertas;
         QString falha;
@@ -266,8 +276,15 @@ void TfrmBaixaRetroativa::btnBaixarClick()
             }
             abertas << fatura.cdReferencia;
         }
+        if (comDocumentos && falha.isEmpty())
+            comDocumentos->commit();
+        comDocumentos.reset();
         if (falha.isEmpty())
             Local->MSG_OK(QStringLiteral("Faturas Baixadas."), false);
+        else if (chkDocumentos->isChecked())
+            Local->MSG_OK((alterada ? falha : QStringLiteral("Não foi possível concluir a baixa: %1").arg(falha)) +
+                              QStringLiteral("\nNENHUMA FATURA FOI BAIXADA!"),
+                          true);
         else if (alterada && baixadas.isEmpty())
             // Nothing was written: the user reads why, on the list read again.
             Local->MSG_OK(falha, falha != QString::fromUtf8(exq::service_orders::kAnterioresAbertas));
@@ -281,7 +298,7 @@ void TfrmBaixaRetroativa::btnBaixarClick()
     btnBaixar->setEnabled(LsvFaturas->topLevelItemCount() > 0);
 }
 
-void TfrmBaixaRetroativa::RegistraDocumentos()
+void TfrmBaixaRetroativa::RegistraDocumentos(std::optional<exq::db::Transaction>& transacao)
 {
     podebaixar = false;
     auto dialogo = std::make_unique<TfrmDocumentosDaBaixa>(this);
@@ -300,9 +317,11 @@ void TfrmBaixaRetroativa::RegistraDocumentos()
     dialogo->dtPagamento = QDateTime(EdtDtBaixa->Valor().toDate(), QTime(0, 0));
     if (dialogo->exec() == mrOk) {
         // The documents pay the invoices as listed: one settled, removed or repriced at another
-        // desk meanwhile refuses them, checked under the invoices' locks with the write.
+        // desk meanwhile refuses them, checked under the invoices' locks with the write. The
+        // transaction begins here and stays open for the settlements, which the caller commits
+        // with the documents or undoes with them.
         exq::db::Connection& conn = DM->ADOConnection1;
-        exq::db::Transaction transacao(conn);
+        transacao.emplace(conn);
         for (const Fatura& fatura : faturas_) {
             if (!idFaturas.contains(fatura.idFatura))
                 continue;
@@ -316,7 +335,6 @@ void TfrmBaixaRetroativa::RegistraDocumentos()
                 throw exq::service_orders::ParcelaAlterada();
         }
         dialogo->GravaPagamentos(soma, idFaturas);
-        transacao.commit();
         podebaixar = true;
     } else {
         Local->MSG_OK(QStringLiteral("A opção 'Registrar Documentos' está marcada, mas não foi registrado nenhum "

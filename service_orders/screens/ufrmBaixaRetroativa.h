@@ -4,6 +4,7 @@
 // a day and in the name of a user chosen here; with "Registrar Documentos" it first records how
 // they were paid ("Documentos da Baixa").
 #include "core/ufrmSimples.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "service_orders/PagamentoDaParcela.h"
 
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -75,7 +77,9 @@ private:
 
     void MontaUsuarios();
     void MontaFaturas();
-    void RegistraDocumentos();
+    // The documents dialog; on its OK, `transacao` begins and holds the documents written, for
+    // the settlements to join.
+    void RegistraDocumentos(std::optional<exq::db::Transaction>& transacao);
     // Settles the invoice with its lines, unless it changed at another desk since it was listed.
     exq::service_orders::ResultadoBaixaRetroativa BaixaFaturaRetroativa(const Fatura& fatura, const QDate& dia);
     bool Venda() const;

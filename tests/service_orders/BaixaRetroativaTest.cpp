@@ -15,6 +15,7 @@
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/DuasEstacoes.h"
+#include "tests/support/FaturasReabertas.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/PlanoSqlite.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -240,7 +241,7 @@ TEST_P(BaixaRetroativa, TheSettlementNeedsItsRightAtTheButton)
             exq::test::NegaOperacoes(db(), {TfrmBaixaRetroativa::kDireito});
         if (direito == Acesso::Ausente)
             exq::test::EntraComoOutroUsuario(db(), Local->idFilialUsuario, exq::test::senhaDoPrimeiroAdministrador());
-        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        exq::test::RemoveFaturas(db());
         parcelas({1000});
         abre();
         lista(501);
@@ -250,7 +251,7 @@ TEST_P(BaixaRetroativa, TheSettlementNeedsItsRightAtTheButton)
         if (direito == Acesso::Concedido) {
             EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("Faturas Baixadas.")});
             EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM cntFatura WHERE dtPago IS NOT NULL")), 1);
-            db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL"));
+            exq::test::ReabreFaturas(db());
         } else {
             EXPECT_EQ(dialogs().messages(),
                       QStringList{QStringLiteral("Usuário sem permissão para fazer a Baixa Retroativa.")});
@@ -283,7 +284,7 @@ TEST_P(BaixaRetroativa, AnInstalmentChangedAtAnotherDeskIsNotSettledAndTheListIs
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        exq::test::RemoveFaturas(db());
         const QList<int> ids = parcelas({1000, 2000, 3000});
         db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = '2025-01-09 10:00:00.000', vlPago = 1000 "
                                  "WHERE idFatura = :f"),
@@ -292,7 +293,8 @@ TEST_P(BaixaRetroativa, AnInstalmentChangedAtAnotherDeskIsNotSettledAndTheListIs
         lista(501);
         ASSERT_EQ(linhas().size(), 2);
         marca({0, 1});
-        // Another desk, after the list was read.
+        // Another desk, after the list was read (a paid one opened by its reversal).
+        exq::test::RegistraEstornos(db(), QStringLiteral("F.idFatura = :f"), {{":f", ids[c.alvo]}});
         db().exec(QString::fromLatin1(c.mudanca), {{":f", ids[c.alvo]}});
         exq::test::resetDialogs();
         frm->btnBaixar->click();
@@ -523,13 +525,13 @@ TEST_P(BaixaComDocumentos, DocumentsForAnInstalmentSettledMeanwhileAreRefused)
     EXPECT_EQ(linhas(), QStringList{QStringLiteral("001 R$ 100,00 10/01/2025")});
 }
 
-// The second of three invoices fails, by an error or by a refusal of its procedure: the first
-// stays settled, the others open, the user reads which, and the documents stay recorded.
-TEST_P(BaixaComDocumentos, AFailureHalfwayKeepsWhatWasSettledAndTheDocuments)
+// The second of three invoices fails, by an error or by a refusal of its procedure: the documents
+// and the settlements are one transaction, so nothing of the run stays and the user reads why.
+TEST_P(BaixaComDocumentos, AFailureHalfwayLeavesNeitherTheDocumentsNorAnySettlement)
 {
     for (const bool recusa : {false, true}) {
         SCOPED_TRACE(recusa ? "refused" : "error");
-        db().exec(QStringLiteral("UPDATE cntFatura SET flExcluida = 1"));
+        exq::test::RemoveFaturas(db());
         const QList<int> ids = parcelas({1000, 2000, 3000});
         abre();
         lista(501);
@@ -570,18 +572,15 @@ TEST_P(BaixaComDocumentos, AFailureHalfwayKeepsWhatWasSettledAndTheDocuments)
             d->btnOK->click();
         });
         const QString mensagem = dialogs().lastMessage();
-        EXPECT_TRUE(mensagem.contains(QStringLiteral("Faturas baixadas: 001\nFaturas que continuam abertas: 002, 003")))
-            << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.endsWith(QStringLiteral("\nNENHUMA FATURA FOI BAIXADA!"))) << mensagem.toStdString();
         EXPECT_EQ(dialogs().shown.last().icon, exq::DialogService::Icon::Error);
-        EXPECT_EQ(pagas(), QStringList{QStringLiteral("001")});
-        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgPagamentoDoc")), recusa ? 2 : 1);
-        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgFaturaPagamento WHERE idFatura IN (%1, %2, %3)")
-                               .arg(ids[0])
-                               .arg(ids[1])
-                               .arg(ids[2])),
-                  3);
-        // The list is read again: what is still open.
-        EXPECT_EQ(linhas().size(), recusa ? 2 : 1);
+        EXPECT_TRUE(pagas().isEmpty());
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgPagamentoDoc")), 0);
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgFaturaPagamento")), 0);
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM tbgPagamento")), 0);
+        // The list is read again: all three still open (the removal at the other desk was part
+        // of the same transaction here, and went with it).
+        EXPECT_EQ(linhas().size(), 3);
         if (recusa) {
             if (engine() == exq::db::Engine::Sqlite)
                 db().exec(QStringLiteral("DROP TRIGGER trSegura"));
@@ -594,7 +593,7 @@ TEST_P(BaixaComDocumentos, AFailureHalfwayKeepsWhatWasSettledAndTheDocuments)
                 db().execScript(
                     QStringLiteral("DROP TRIGGER trRemove ON tbgFaturaPagamento; DROP FUNCTION fnRemove()"));
         }
-        db().exec(QStringLiteral("UPDATE cntFatura SET dtPago = NULL"));
+        exq::test::ReabreFaturas(db());
         frm.reset();
     }
 }
