@@ -8,7 +8,9 @@
 #include "platform/db/RecusaDaRegra.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SchemaStamp.h"
+#include "platform/db/SqliteUsage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -28,6 +31,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace exq::db {
 
@@ -530,6 +537,14 @@ Connection::~Connection()
     close();
 }
 
+QStringList Connection::sqliteFiles(const QString& mainFile)
+{
+    QStringList files{mainFile};
+    for (const QString& catalog : catalogs())
+        files << sqliteCatalogFile(mainFile, catalog);
+    return files;
+}
+
 const QStringList& Connection::catalogs()
 {
     static const QStringList names{QStringLiteral("dbFolha"), QStringLiteral("dbPLOMAR"), QStringLiteral("dbTavendra"),
@@ -571,6 +586,7 @@ void Connection::openSqlite(const ConnectionSettings& settings)
         keepOwnerOnly(settings.sqliteFile);
         for (const QString& catalog : catalogs())
             keepOwnerOnly(sqliteCatalogFile(settings.sqliteFile, catalog));
+        usage_ = SqliteUsage::share(settings.sqliteFile);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db.setDatabaseName(settings.sqliteFile);
@@ -669,6 +685,113 @@ sqlite3* Connection::sqliteHandle() const
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("O driver SQLite não expôs sua conexão."));
     return *static_cast<sqlite3* const*>(handle.data());
+}
+
+namespace {
+
+// Copies one file of the database through SQLite's own handle of it into a new owner-only file.
+void copyThroughSqlite(sqlite3_file* source, const QString& target)
+{
+    sqlite3_int64 size = 0;
+    if (source->pMethods->xFileSize(source, &size) != SQLITE_OK)
+        throw DbError(QStringLiteral("Não foi possível ler o tamanho de um arquivo do banco de dados."));
+    const QByteArray path = QFile::encodeName(target);
+    const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        throw DbError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                          .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    auto closeOut = qScopeGuard([out] { ::close(out); });
+    constexpr int kChunk = 4 * 1024 * 1024;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        const int amount = static_cast<int>(std::min<sqlite3_int64>(kChunk, size - offset));
+        const int read = source->pMethods->xRead(source, buffer.data(), amount, offset);
+        if (read != SQLITE_OK)
+            throw DbError(QStringLiteral("Não foi possível ler o banco de dados para a cópia (erro %1 do SQLite).")
+                              .arg(read));
+        for (int written = 0; written < amount;) {
+            const ssize_t n = ::write(out, buffer.constData() + written, amount - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                  .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+            written += static_cast<int>(n);
+        }
+        offset += amount;
+    }
+    if (::fsync(out) != 0)
+        throw DbError(QStringLiteral("Não foi possível gravar o arquivo %1 no disco: %2")
+                          .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+} // namespace
+
+void Connection::snapshotSqlite(const QString& targetMainFile)
+{
+    if (!open_ || engine_ != Engine::Sqlite || database().databaseName() == u":memory:")
+        throw DbError(QStringLiteral("Só um banco de dados embutido em arquivo pode ser copiado assim."));
+    if (depth_ != 0)
+        throw DbError(QStringLiteral("O banco de dados não pode ser copiado dentro de uma transação."));
+    sqlite3* handle = sqliteHandle();
+    const auto run = [handle](const QString& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle));
+            sqlite3_free(message);
+            throw DbError(QStringLiteral("Não foi possível ler o banco de dados para a cópia: %1").arg(text));
+        }
+    };
+    QStringList schemas{QStringLiteral("main")};
+    schemas << catalogs();
+    const QStringList targets = sqliteFiles(targetMainFile);
+    const auto release = [handle] {
+        if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    // Every file's read lock, the main file's first, all or none: a read lock that had to wait
+    // while holding the others could wait for a writer that waits for them (a large transaction
+    // writes a catalog's pages before its commit), so a lock that is not free at once lets all
+    // go, and they are taken again a moment later. A hot journal left by a crash is rolled back
+    // as its file's lock is taken.
+    sqlite3_busy_timeout(handle, 0);
+    auto restoreTimeout = qScopeGuard([handle] { sqlite3_busy_timeout(handle, kSqliteBusyTimeoutMs); });
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        run(QStringLiteral("BEGIN"));
+        bool all = true;
+        for (const QString& schema : schemas) {
+            const QByteArray sql = QStringLiteral("SELECT 1 FROM %1.sqlite_master LIMIT 1").arg(schema).toUtf8();
+            const int rc = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                continue;
+            release();
+            if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+                throw DbError(QStringLiteral("Não foi possível ler o banco de dados para a cópia: %1")
+                                  .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+            all = false;
+            break;
+        }
+        if (all)
+            break;
+        if (waited.elapsed() > kSqliteBusyTimeoutMs)
+            throw DbError(QStringLiteral("O banco de dados ficou ocupado por outra gravação por mais de %1 s; a cópia "
+                                         "não foi feita. Tente de novo.")
+                              .arg(kSqliteBusyTimeoutMs / 1000));
+        QThread::msleep(2);
+    }
+    restoreTimeout.dismiss();
+    sqlite3_busy_timeout(handle, kSqliteBusyTimeoutMs);
+    auto end = qScopeGuard(release);
+    for (qsizetype i = 0; i < schemas.size(); ++i) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(handle, schemas[i].toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &file) !=
+                SQLITE_OK ||
+            !file || !file->pMethods)
+            throw DbError(QStringLiteral("O SQLite não expôs o arquivo do catálogo %1.").arg(schemas[i]));
+        copyThroughSqlite(file, targets[i]);
+    }
 }
 
 void Connection::registerSqliteFunctions()
@@ -890,8 +1013,10 @@ void Connection::close()
     MatchCounts::forget(this);
     forgetSchemaSeen(this);
     detachLeasedStatements(cache_);
-    if (!QSqlDatabase::contains(name_))
+    if (!QSqlDatabase::contains(name_)) {
+        usage_.reset();
         return;
+    }
     textLimits_.clear();
     writeTargets_.clear();
     depth_ = 0;
@@ -900,6 +1025,7 @@ void Connection::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+    usage_.reset(); // after SQLite let the files go
 }
 
 void Connection::execPlain(const QString& sql)

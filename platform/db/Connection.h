@@ -18,6 +18,7 @@ struct sqlite3;
 namespace exq::db {
 
 class Dialect;
+class SqliteUsage;
 
 enum class Engine { Sqlite, Postgres };
 
@@ -86,6 +87,19 @@ public:
 
     // The catalogs that live beside the main one, as SQL text names them ("dbFolha.<table>").
     static const QStringList& catalogs();
+    // The files of an embedded database whose main catalog is `mainFile`: that file first, then
+    // one per catalog, in the order of catalogs().
+    static QStringList sqliteFiles(const QString& mainFile);
+
+    // SQLite: writes the database as it stands at one instant, every catalog with it, into new
+    // files named as sqliteFiles(targetMainFile) says, readable by their owner only (a file
+    // already there is refused). One read transaction spans every file while they are copied:
+    // a transaction over several catalogs is in the copy whole or not at all, and a writer
+    // waits for the copy's end instead of failing (within its busy time-out). The copy is the
+    // files' own bytes read through SQLite's own handles under its locks: a file of the database
+    // opened and closed beside them would drop this process's locks on it. Not within a
+    // transaction of this connection.
+    void snapshotSqlite(const QString& targetMainFile);
 
     // The trigrams a SQLite search index (by its table's name as SQL names it) held in many
     // rows when FoldedSearch counted them: it need not count them again while the connection
@@ -188,6 +202,8 @@ private:
 
     QString name_;
     Engine engine_ = Engine::Sqlite;
+    // The embedded database's share held while the connection is open (see SqliteUsage).
+    std::unique_ptr<SqliteUsage> usage_;
     int depth_ = 0;
     bool open_ = false;
     // The GenericPlans scopes alive (PostgreSQL's session plans Generic while there is one).

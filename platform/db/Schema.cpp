@@ -456,6 +456,13 @@ void checkSchema(Connection& connection)
     underUpgradeLock(connection, checkLocked);
 }
 
+void refuseForeignOrNewerDatabase(Connection& connection)
+{
+    if (!bookkeepingExists(connection))
+        throw DbError(QStringLiteral("Este banco de dados não foi preparado por este programa."));
+    refuseNewerDatabase(appliedMigrations(connection));
+}
+
 void prepareFurtherConnection(Connection& connection)
 {
     if (connection.engine() == Engine::Sqlite)

@@ -91,6 +91,10 @@ void upgradeSchema(Connection& connection);
 // database, and runs the synchronisers. Changes no schema.
 void checkSchema(Connection& connection);
 
+// Refuses (DbError) a database that is not one of this program's (no schema bookkeeping) or
+// that holds a step this program does not know (written by a newer version). Reads only.
+void refuseForeignOrNewerDatabase(Connection& connection);
+
 // What a further connection to a database already upgraded or checked needs before it reads
 // as the program's own does: on SQLite the views, which live in each connection (they span
 // the attached files); nothing on PostgreSQL. Writes nothing to the database.
