@@ -4,9 +4,11 @@
 // --nova-senha-admin it only stores a new password for the administrator, with
 // --verificar-banco it only checks the database's integrity, with --provisionar-chave-api it
 // only stores the bank web API's certificate and key, with --executar-sql it only runs a file of
-// SQL statements (a deployment's rows): none needs a display.
+// SQL statements (a deployment's rows), with --copiar-banco it only copies the embedded database
+// and with --restaurar-banco it only puts a copy in its place: none needs a display.
 #include "bank_collection/Public.h"
 #include "core/Application.h"
+#include "core/services/CopiasDoBanco.h"
 #include "core/services/ExecutaSql.h"
 #include "core/services/LoginServices.h"
 #include "core/services/PrimeiroAcesso.h"
@@ -30,6 +32,8 @@ const char* const kAjuda =
     "       exequorio --executar-sql <arquivo.sql> [Servidor=<servidor>] [Database=<banco>]\n"
     "       exequorio --provisionar-chave-api Certificado=<arquivo PEM> Chave=<arquivo PEM>\n"
     "                 [Servidor=<servidor>] [Database=<banco>]\n"
+    "       exequorio --copiar-banco [pasta] [Database=<banco>]\n"
+    "       exequorio --restaurar-banco <pasta da cópia> [Database=<banco>]\n"
     "\n"
     "  Login=<login>         abre o login com este usuário preenchido (a senha é pedida)\n"
     "  Filial=<código>       a filial escolhida no login\n"
@@ -49,6 +53,13 @@ const char* const kAjuda =
     "  --provisionar-chave-api  grava o certificado e a chave do cliente da API do banco\n"
     "                        ([ApiItau] ClientId), a chave selada com o SegredoCliente, pela conta\n"
     "                        do dono do banco\n"
+    "  --copiar-banco [pasta]  copia o banco embutido inteiro, de um só instante, mesmo com o\n"
+    "                        programa em uso, numa pasta datada (Exequorio-AAAA-MM-DD-hhmmss) dentro\n"
+    "                        de [pasta] (padrão: [Copias] Pasta de Implantacao.ini, ou Copias na\n"
+    "                        pasta de trabalho) e verifica a cópia antes de dizer que terminou\n"
+    "  --restaurar-banco <pasta da cópia>  verifica a cópia e a põe no lugar do banco embutido;\n"
+    "                        os arquivos atuais são guardados numa pasta Antes-da-restauracao-...\n"
+    "                        ao lado deles. Recusada com o programa aberto em qualquer janela\n"
     "  --help                mostra esta ajuda\n";
 
 bool temOpcao(int argc, char* argv[], const char* opcao)
@@ -101,6 +112,10 @@ int main(int argc, char* argv[])
         return comandoSemJanela(argc, argv, exq::VerificaBancoPelaLinhaDeComando);
     if (temOpcao(argc, argv, exq::kOpcaoExecutaSql))
         return comandoSemJanela(argc, argv, exq::ExecutaSqlPelaLinhaDeComando);
+    if (temOpcao(argc, argv, exq::copias::kOpcaoCopiaBanco))
+        return comandoSemJanela(argc, argv, exq::copias::CopiaBancoPelaLinhaDeComando);
+    if (temOpcao(argc, argv, exq::copias::kOpcaoRestauraBanco))
+        return comandoSemJanela(argc, argv, exq::copias::RestauraBancoPelaLinhaDeComando);
     if (temOpcao(argc, argv, exq::boleto::webapi::kOpcaoProvisionaChaveApi))
         return comandoSemJanela(argc, argv, exq::boleto::webapi::ProvisionaChaveApiPelaLinhaDeComando);
     TExequorioApplication app(argc, argv);
@@ -120,6 +135,8 @@ int main(int argc, char* argv[])
         }
         frmPrincipal.showMaximized();
         result = app.exec();
+        // Also when the program ended itself (the working hours' end): the close's copy.
+        frmPrincipal.CopiaDoBancoAoFechar();
     } catch (const std::exception& e) {
         // A working folder that cannot be written, a settings file others can read: said in
         // Portuguese, and the program ends cleanly.

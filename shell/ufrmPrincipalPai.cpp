@@ -3,6 +3,7 @@
 #include "core/BarrasDaJanelaPrincipal.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/services/CopiasDoBanco.h"
 #include "core/uDM.h"
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/Dialect.h"
@@ -690,7 +691,34 @@ void TfrmPrincipalPai::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    CopiaDoBancoAoFechar();
     QCoreApplication::exit(0);
+}
+
+void TfrmPrincipalPai::CopiaDoBancoAoFechar()
+{
+    if (copiaAoFecharFeita_ || !Local || !DM || !Local->Implantacao)
+        return;
+    copiaAoFecharFeita_ = true;
+    exq::db::Connection& conexao = DM->ADOConnection1;
+    const QDateTime agora = QDateTime::currentDateTime();
+    QString falha;
+    try {
+        if (!exq::copias::CopiaAoFecharDevida(conexao, *Local->Implantacao, Local->PastaTemporaria, agora))
+            return;
+        Local->MSG_Carregando(QStringLiteral("Copiando o banco de dados..."));
+        exq::copias::CopiaAoFechar(conexao, *Local->Implantacao, Local->PastaTemporaria, agora);
+    } catch (const std::exception& e) {
+        falha = QString::fromUtf8(e.what());
+    }
+    Local->CarregandoFechar();
+    if (!falha.isEmpty())
+        Local->MSG_OK(
+            QStringLiteral("Não foi possível copiar o banco de dados ao fechar: %1\n\nO banco de dados não foi "
+                           "alterado e o programa será fechado assim mesmo. Rode exequorio --copiar-banco "
+                           "para tentar de novo.")
+                .arg(falha),
+            true);
 }
 
 void TfrmPrincipalPai::AlteraMinhaSenhaClick()

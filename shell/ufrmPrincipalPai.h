@@ -45,6 +45,11 @@ public:
     // after-login sequence); False when the program must end (login cancelled, no database
     // could be opened).
     bool Iniciado();
+    // The copy of the embedded database that the main window's close takes, as the deployment's
+    // settings ([Copias]) say: once per run, whichever way the program ends (the user's close,
+    // or an end the program decides). A busy window while it runs; a copy that fails says why
+    // and the program ends all the same.
+    void CopiaDoBancoAoFechar();
 
     // --- the base menus (objectName = member name) ---
     QMenu* Programa1;     // "&Programa"
@@ -187,4 +192,5 @@ private:
     QList<QLabel*> paineis_;
     bool inicioFeito_ = false;
     bool iniciado_ = false;
+    bool copiaAoFecharFeita_ = false;
 };

@@ -707,8 +707,8 @@ void copyThroughSqlite(sqlite3_file* source, const QString& target)
         const int amount = static_cast<int>(std::min<sqlite3_int64>(kChunk, size - offset));
         const int read = source->pMethods->xRead(source, buffer.data(), amount, offset);
         if (read != SQLITE_OK)
-            throw DbError(QStringLiteral("Não foi possível ler o banco de dados para a cópia (erro %1 do SQLite).")
-                              .arg(read));
+            throw DbError(
+                QStringLiteral("Não foi possível ler o banco de dados para a cópia (erro %1 do SQLite).").arg(read));
         for (int written = 0; written < amount;) {
             const ssize_t n = ::write(out, buffer.constData() + written, amount - written);
             if (n < 0 && errno == EINTR)

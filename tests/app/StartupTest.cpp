@@ -6,13 +6,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -338,7 +343,7 @@ TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
     EXPECT_EQ(ajuda.codigo, 0);
     for (const char* opcao :
          {"Login=", "Filial=", "Servidor=", "Database=", "--preparar-banco", "--nova-senha-admin", "--verificar-banco",
-          "--executar-sql", "--provisionar-chave-api", "Certificado=", "Chave="})
+          "--executar-sql", "--provisionar-chave-api", "Certificado=", "Chave=", "--copiar-banco", "--restaurar-banco"})
         EXPECT_TRUE(ajuda.saida.contains(QString::fromUtf8(opcao))) << opcao;
 
     const Resultado errada = roda({QStringLiteral("--preparar")}, ambiente());
@@ -407,6 +412,334 @@ TEST_F(Inicio, TheBankKeyIsProvisionedSealedByTheCommand)
     EXPECT_TRUE(bytes.contains("v1:"));
     EXPECT_FALSE(bytes.contains("PRIVATE KEY"));
     EXPECT_FALSE(bytes.contains(linhaDaChave));
+}
+
+// The files of the embedded database (main file and catalogs) with their bytes.
+QList<QByteArray> bytesDosArquivos(const QString& arquivoPrincipal)
+{
+    QList<QByteArray> todos;
+    for (const QString& arquivo : exq::db::Connection::sqliteFiles(arquivoPrincipal)) {
+        QFile f(arquivo);
+        todos << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return todos;
+}
+
+// Runs one statement on an embedded database file with a plain SQLite connection.
+void executaNoArquivo(const QString& arquivo, const QString& sql)
+{
+    const QString nome = QStringLiteral("exq_escreve_arquivo");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(arquivo);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// A value read from an embedded database's main file; -1 when it cannot be read.
+qlonglong valorNoArquivo(const QString& arquivo, const QString& sql)
+{
+    const QString nome = QStringLiteral("exq_le_arquivo");
+    qlonglong valor = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(arquivo);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                valor = q.value(0).toLongLong();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return valor;
+}
+
+// The copy and the restore as a deployment runs them: a copy into the default folder and into
+// one named on the command line, both checked; the restore refused while an instance has the
+// database open, then done, the current files kept aside; the restored database passes the
+// program's own check.
+TEST_F(Inicio, CopyAndRestoreFromTheCommandLine)
+{
+    QProcessEnvironment env = ambiente();
+    env.insert(QStringLiteral("EXQ_ADMIN_SENHA"), QStringLiteral("Forte#Senha2026"));
+    const QString trabalho = dados + QStringLiteral("/Zuzuzorodiz/Exequorio");
+    const QString arquivo = trabalho + QStringLiteral("/dbZuzuzorodiz.sqlite");
+    ASSERT_EQ(roda({QStringLiteral("--preparar-banco")}, env).codigo, 0);
+    executaNoArquivo(arquivo, QStringLiteral("INSERT INTO tbgFilial (nmFilial, flDesativada) VALUES ('COPIADA', 0)"));
+
+    const Resultado padrao = roda({QStringLiteral("--copiar-banco")}, env);
+    ASSERT_TRUE(padrao.terminou);
+    EXPECT_EQ(padrao.codigo, 0) << padrao.erros.toStdString();
+    EXPECT_TRUE(padrao.saida.contains(QStringLiteral("gravada e verificada em ") + trabalho +
+                                      QStringLiteral("/Copias/Exequorio-")))
+        << padrao.saida.toStdString();
+    const QString fora = pasta.filePath(QStringLiteral("pendrive"));
+    const Resultado nomeada = roda({QStringLiteral("--copiar-banco"), fora}, env);
+    EXPECT_EQ(nomeada.codigo, 0) << nomeada.erros.toStdString();
+    const QStringList copias = QDir(fora).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(copias.size(), 1);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Exequorio-\\d{4}-\\d{2}-\\d{2}-\\d{6}$")).match(copias.first()).hasMatch())
+        << copias.first().toStdString();
+    const QString copia = QDir(fora).filePath(copias.first());
+
+    executaNoArquivo(arquivo, QStringLiteral("DELETE FROM tbgFilial WHERE nmFilial = 'COPIADA'"));
+    {
+        // An instance of the program has the database open: the restore is refused.
+        exq::db::Connection aberta(QStringLiteral("exq_instancia_aberta"));
+        aberta.open(exq::db::ConnectionSettings::sqlite(arquivo));
+        const Resultado recusada = roda({QStringLiteral("--restaurar-banco"), copia}, env);
+        EXPECT_EQ(recusada.codigo, 1);
+        EXPECT_TRUE(recusada.erros.contains(QStringLiteral("aberto em outra instância")))
+            << recusada.erros.toStdString();
+    }
+    EXPECT_EQ(valorNoArquivo(arquivo, QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE nmFilial = 'COPIADA'")), 0);
+
+    const Resultado restaurada = roda({QStringLiteral("--restaurar-banco"), copia}, env);
+    EXPECT_EQ(restaurada.codigo, 0) << restaurada.erros.toStdString();
+    EXPECT_TRUE(restaurada.saida.contains(QStringLiteral("guardados em ") + trabalho +
+                                          QStringLiteral("/Antes-da-restauracao-")))
+        << restaurada.saida.toStdString();
+    EXPECT_EQ(valorNoArquivo(arquivo, QStringLiteral("SELECT COUNT(*) FROM tbgFilial WHERE nmFilial = 'COPIADA'")), 1);
+    const Resultado verificada = roda({QStringLiteral("--verificar-banco")}, env);
+    EXPECT_EQ(verificada.codigo, 0) << verificada.erros.toStdString();
+
+    const Resultado semPasta = roda({QStringLiteral("--restaurar-banco")}, env);
+    EXPECT_EQ(semPasta.codigo, 2);
+    EXPECT_TRUE(semPasta.erros.contains(QStringLiteral("Informe a pasta da cópia"))) << semPasta.erros.toStdString();
+    const Resultado servidor =
+        roda({QStringLiteral("--copiar-banco"), QStringLiteral("Servidor=db.exemplo:5432")}, env);
+    EXPECT_EQ(servidor.codigo, 1);
+    EXPECT_TRUE(servidor.erros.contains(QStringLiteral("pg_dump"))) << servidor.erros.toStdString();
+}
+
+// A copy killed at any moment leaves the database as it was and no folder that looks like a
+// whole copy unless that copy is whole; the next copy clears what the killed one left.
+TEST_F(Inicio, ACopyKilledAtAnyMomentLeavesNoWholeLookingCopy)
+{
+    QProcessEnvironment env = ambiente();
+    env.insert(QStringLiteral("EXQ_ADMIN_SENHA"), QStringLiteral("Forte#Senha2026"));
+    const QString trabalho = dados + QStringLiteral("/Zuzuzorodiz/Exequorio");
+    const QString arquivo = trabalho + QStringLiteral("/dbZuzuzorodiz.sqlite");
+    ASSERT_EQ(roda({QStringLiteral("--preparar-banco")}, env).codigo, 0);
+    // Some tens of megabytes in the main file and a catalog: the copy takes long enough to be
+    // cut at many points.
+    executaNoArquivo(arquivo, QStringLiteral("CREATE TABLE tstLastro (b BLOB)"));
+    executaNoArquivo(arquivo,
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 48) "
+                                    "INSERT INTO tstLastro SELECT randomblob(1048576) FROM n"));
+    const QString catalogo = exq::db::Connection::sqliteFiles(arquivo).at(1);
+    executaNoArquivo(catalogo, QStringLiteral("CREATE TABLE tstLastro (b BLOB)"));
+    executaNoArquivo(catalogo,
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 16) "
+                                    "INSERT INTO tstLastro SELECT randomblob(1048576) FROM n"));
+    const QList<QByteArray> antes = bytesDosArquivos(arquivo);
+    const QString copiasEm = pasta.filePath(QStringLiteral("copias"));
+
+    QElapsedTimer relogio;
+    relogio.start();
+    ASSERT_EQ(roda({QStringLiteral("--copiar-banco"), copiasEm}, env).codigo, 0);
+    const qint64 inteira = relogio.elapsed();
+    QDir(copiasEm).removeRecursively();
+
+    const QRegularExpression pareceInteira(QStringLiteral("^Exequorio-\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?$"));
+    for (int corte = 0; corte < 12; ++corte) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(programa, {QStringLiteral("--copiar-banco"), copiasEm});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(static_cast<unsigned long>(inteira * corte / 12));
+        p.kill();
+        p.waitForFinished(30000);
+        EXPECT_EQ(bytesDosArquivos(arquivo), antes) << "cut " << corte << " changed the database";
+        for (const QString& nome : QDir(copiasEm).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            ASSERT_TRUE(pareceInteira.match(nome).hasMatch()) << nome.toStdString();
+            // A folder with a copy's name is a whole, sound copy.
+            const QString principal = QDir(copiasEm).filePath(nome) + QStringLiteral("/dbZuzuzorodiz.sqlite");
+            EXPECT_EQ(bytesDosArquivos(principal), antes) << "cut " << corte << ": " << nome.toStdString();
+            QDir(QDir(copiasEm).filePath(nome)).removeRecursively();
+        }
+    }
+    ASSERT_EQ(roda({QStringLiteral("--copiar-banco"), copiasEm}, env).codigo, 0);
+    const QStringList restantes = QDir(copiasEm).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(restantes.size(), 1) << restantes.join(u' ').toStdString();
+    EXPECT_TRUE(pareceInteira.match(restantes.first()).hasMatch());
+}
+
+// Every table's row count and the sums of its money columns (vl...), by schema and table.
+QMap<QString, QString> contagensESomas(exq::db::Connection& c)
+{
+    QStringList esquemas{QStringLiteral("public")};
+    for (const QString& catalogo : exq::db::Connection::catalogs())
+        esquemas << catalogo.toLower();
+    QMap<QString, QStringList> dinheiro;
+    QStringList tabelas;
+    {
+        QSqlQuery q(c.database());
+        q.exec(QStringLiteral("SELECT t.table_schema, t.table_name, c.column_name FROM information_schema.tables t "
+                              "LEFT JOIN information_schema.columns c ON c.table_schema = t.table_schema AND "
+                              "c.table_name = t.table_name AND c.column_name LIKE 'vl%' AND c.data_type IN "
+                              "('bigint', 'integer', 'numeric', 'smallint') WHERE t.table_type = 'BASE TABLE' AND "
+                              "t.table_schema IN ('") +
+               esquemas.join(QStringLiteral("', '")) + QStringLiteral("') ORDER BY 1, 2, 3"));
+        while (q.next()) {
+            const QString tabela = q.value(0).toString() + u'.' + q.value(1).toString();
+            if (!tabelas.contains(tabela))
+                tabelas << tabela;
+            if (!q.value(2).isNull())
+                dinheiro[tabela] << q.value(2).toString();
+        }
+    }
+    QMap<QString, QString> resultado;
+    for (const QString& tabela : tabelas) {
+        QStringList colunas{QStringLiteral("COUNT(*)")};
+        for (const QString& coluna : dinheiro.value(tabela))
+            colunas << QStringLiteral("COALESCE(SUM(%1), 0)").arg(coluna);
+        QSqlQuery q(c.database());
+        // Names read from the server's catalogue.
+        if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(QStringLiteral(", ")), tabela)) || !q.next()) {
+            resultado[tabela] = QStringLiteral("erro");
+            continue;
+        }
+        QStringList valores;
+        for (int i = 0; i < colunas.size(); ++i)
+            valores << q.value(i).toString();
+        resultado[tabela] = valores.join(u' ');
+    }
+    return resultado;
+}
+
+// The README's copy of a PostgreSQL deployment, as it stands: the schema owner dumps the
+// database (orders, their instalments, payments) with pg_dump -Fc, makes a new database,
+// restores the dump into it in one transaction; the program's check passes on it and every
+// table holds the same rows and money.
+TEST_F(Inicio, PostgresDumpAndRestoreAsTheReadmeSays)
+{
+    if (!exq::test::TestDatabase::postgresConfigured())
+        GTEST_SKIP() << "EXQ_TEST_PG is not set: run the tests through scripts/test.sh";
+    const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    const QString pgRestore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    const QString createdb = QStandardPaths::findExecutable(QStringLiteral("createdb"));
+    ASSERT_FALSE(pgDump.isEmpty() || pgRestore.isEmpty() || createdb.isEmpty())
+        << "PostgreSQL's client tools come with the postgresql package (scripts/install-deps.sh)";
+    const QString sufixo = QString::number(QCoreApplication::applicationPid());
+    const QString banco = QStringLiteral("exq_copiado_") + sufixo;
+    const QString restaurado = QStringLiteral("exq_restaurado_") + sufixo;
+    const QString dono = QStringLiteral("exq_dono_copia_") + sufixo;
+    const QString papel = QStringLiteral("exq_estacao_copia_") + sufixo;
+    exq::db::Connection admin(QStringLiteral("exq_teste_copia_pg"));
+    admin.open(exq::test::TestDatabase::postgresSettings(QStringLiteral("postgres")));
+    // The names are made here from digits.
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE NOSUPERUSER").arg(dono));
+    const auto limpa = [&] {
+        for (const QString& b : {banco, restaurado})
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(b));
+        admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(papel));
+        admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(dono));
+    };
+    QProcessEnvironment env = ambiente();
+    env.insert(QStringLiteral("EXQ_ADMIN_SENHA"), QStringLiteral("Forte#Senha2026"));
+    env.insert(QStringLiteral("EXQ_POSTGRESQL_USUARIO"), dono);
+    env.insert(QStringLiteral("EXQ_POSTGRESQL_PAPELESTACAO"), papel);
+    const QString servidor = QStringLiteral("Servidor=") + qEnvironmentVariable("EXQ_TEST_PG");
+    const Resultado preparo =
+        roda({QStringLiteral("--preparar-banco"), servidor, QStringLiteral("Database=") + banco}, env);
+    ASSERT_EQ(preparo.codigo, 0) << preparo.erros.toStdString();
+
+    const exq::db::ConnectionSettings alvo = exq::test::TestDatabase::postgresSettings(banco);
+    {
+        exq::db::Connection c(QStringLiteral("exq_preenche_copia_pg"));
+        exq::db::ConnectionSettings comoDono = alvo;
+        comoDono.user = dono;
+        c.open(comoDono);
+        exq::db::Transaction tx(c);
+        c.exec(QStringLiteral("INSERT INTO tbgFilial (idFilial, nmFilial) VALUES (900, 'FILIAL DA COPIA')"));
+        c.exec(QStringLiteral("INSERT INTO tbgPessoa (idPessoa, nmPessoa, flPessoaFisica) "
+                              "SELECT 100000 + i, 'PESSOA ' || i, 1 FROM generate_series(1, 300) i"));
+        c.exec(
+            QStringLiteral("INSERT INTO tbgPessoaFisica (idPessoa) SELECT 100000 + i FROM generate_series(1, 300) i"));
+        c.exec(QStringLiteral(
+            "INSERT INTO funOS (idOS, cdOS, dtOS, idStatusOS, idPessoaSolicitante, idPessoaFalecida, "
+            "idFilialCadastro, idFilialDestino) SELECT 50000 + i, i, TIMESTAMP '2025-01-01' + i * "
+            "INTERVAL '1 hour', 1, 100000 + i, 100000 + 301 - i, 900, 900 FROM generate_series(1, 300) i"));
+        // Three instalments an order, odd cents, two in three paid (some with a discount).
+        c.exec(
+            QStringLiteral("INSERT INTO cntFatura (idFatura, cdReferencia, dtVencimento, vlFatura, vlDesconto, dtPago, "
+                           "vlPago, idTipoFatura) SELECT 70000 + i * 3 + k, '00' || k, DATE '2025-02-01' + k * 30, "
+                           "10000 + i * 7 + k, CASE WHEN i % 5 = 0 THEN 123 END, CASE WHEN (i + k) % 3 <> 0 THEN "
+                           "TIMESTAMP '2025-02-01' END, CASE WHEN (i + k) % 3 <> 0 THEN 10000 + i * 7 + k - "
+                           "CASE WHEN i % 5 = 0 THEN 123 ELSE 0 END END, 4 FROM generate_series(1, 300) i "
+                           "CROSS JOIN generate_series(0, 2) k"));
+        c.exec(
+            QStringLiteral("INSERT INTO funFaturaOS (idFatura, idOS, nnDocumento) SELECT 70000 + i * 3 + k, 50000 + i, "
+                           "CAST(i AS VARCHAR) FROM generate_series(1, 300) i CROSS JOIN generate_series(0, 2) k"));
+        tx.commit();
+    }
+    QMap<QString, QString> original;
+    {
+        exq::db::Connection c(QStringLiteral("exq_le_original_pg"));
+        c.open(alvo);
+        original = contagensESomas(c);
+    }
+    ASSERT_EQ(original.value(QStringLiteral("public.funos")).section(u' ', 0, 0), QStringLiteral("300"));
+    ASSERT_EQ(original.value(QStringLiteral("public.cntfatura")).section(u' ', 0, 0), QStringLiteral("900"));
+
+    // The README's commands, with the test cluster's host and port.
+    const QString host = alvo.host;
+    const QString porta = QString::number(alvo.port);
+    const QString dump = pasta.filePath(QStringLiteral("copia.dump"));
+    const auto ferramenta = [&](const QString& executavel, const QStringList& argumentos) {
+        QProcess p;
+        p.start(executavel, argumentos);
+        EXPECT_TRUE(p.waitForFinished(120000)) << executavel.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << executavel.toStdString() << ": " << p.readAllStandardError().toStdString();
+    };
+    ferramenta(pgDump, {QStringLiteral("-Fc"), QStringLiteral("-h"), host, QStringLiteral("-p"), porta,
+                        QStringLiteral("-U"), dono, QStringLiteral("-d"), banco, QStringLiteral("-f"), dump});
+    ferramenta(createdb, {QStringLiteral("-h"), host, QStringLiteral("-p"), porta, QStringLiteral("-U"), dono,
+                          QStringLiteral("-O"), dono, restaurado});
+    ferramenta(pgRestore, {QStringLiteral("-h"), host, QStringLiteral("-p"), porta, QStringLiteral("-U"), dono,
+                           QStringLiteral("-d"), restaurado, QStringLiteral("--single-transaction"),
+                           QStringLiteral("--exit-on-error"), dump});
+    {
+        // The integrity check's extension, as the server's administrator gives it.
+        exq::db::Connection administrador(QStringLiteral("exq_teste_amcheck_copia"));
+        administrador.open(exq::test::TestDatabase::postgresSettings(restaurado));
+        administrador.exec(QStringLiteral("CREATE EXTENSION amcheck"));
+        administrador.exec(
+            QStringLiteral("GRANT EXECUTE ON FUNCTION bt_index_check(regclass, boolean) TO %1").arg(dono));
+    }
+    const Resultado verificado =
+        roda({QStringLiteral("--verificar-banco"), servidor, QStringLiteral("Database=") + restaurado}, env);
+    EXPECT_EQ(verificado.codigo, 0) << verificado.erros.toStdString();
+    EXPECT_TRUE(verificado.saida.contains(QStringLiteral("nenhum problema encontrado")))
+        << verificado.saida.toStdString();
+    {
+        exq::db::Connection c(QStringLiteral("exq_le_restaurado_pg"));
+        c.open(exq::test::TestDatabase::postgresSettings(restaurado));
+        const QMap<QString, QString> copia = contagensESomas(c);
+        EXPECT_EQ(copia.keys(), original.keys());
+        for (auto it = original.cbegin(); it != original.cend(); ++it)
+            EXPECT_EQ(copia.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    // The workstations' role keeps its grants on the restored database: a desk reads it.
+    {
+        exq::db::ConnectionSettings estacao = exq::test::TestDatabase::postgresSettings(restaurado);
+        admin.exec(QStringLiteral("CREATE ROLE exq_mesa_%1 LOGIN IN ROLE %2").arg(sufixo, papel));
+        estacao.user = QStringLiteral("exq_mesa_") + sufixo;
+        exq::db::Connection mesa(QStringLiteral("exq_mesa_restaurada"));
+        mesa.open(estacao);
+        EXPECT_EQ(mesa.scalar(QStringLiteral("SELECT COUNT(*) FROM funOS")).toInt(), 300);
+    }
+    admin.exec(QStringLiteral("DROP ROLE IF EXISTS exq_mesa_%1").arg(sufixo));
+    limpa();
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+// The copy of the embedded database (exequorio --copiar-banco and the main window's close) on the
+// benchmark base (1,000,000 orders, their instalments and sales), while another connection commits
+// a transaction over the main file and a catalog every 5 ms:
+//   (a) the copy of the files at one instant (the part that holds the read lock), beside the
+//       floor: a plain copy of the same files (cp) made durable (sync of those files);
+//   (b) the whole copy as the command makes it: the files, then the integrity check of the copy
+//       with the program's SQL functions, then its dated name;
+//   (c) the writer's longest wait for one commit while the copies ran (goal: under one second),
+//       and that it never failed.
+// SQLite only: a PostgreSQL server is copied by its own tools (pg_dump).
+#include "bench/BaseDeBench.h"
+#include "bench/BenchSupport.h"
+#include "core/services/CopiasDoBanco.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+using namespace exq;
+
+namespace {
+
+constexpr int kRepeats = 3;
+
+// Commits one row into the main file and one into a catalog every 5 ms until stopped; keeps the
+// longest commit (its wait for the copy's read lock included).
+class Escritor {
+public:
+    explicit Escritor(db::ConnectionSettings settings) : settings_(std::move(settings))
+    {
+        thread_ = std::thread([this] { escreve(); });
+        while (!pronto_ && falha_.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Escritor() { para(); }
+    void para()
+    {
+        parar_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    double maiorEsperaMs() const { return maiorEsperaUs_ / 1000.0; }
+    long long commits() const { return commits_; }
+    const std::string& falha() const { return falha_; }
+
+private:
+    void escreve()
+    {
+        try {
+            db::Connection c(QStringLiteral("exq_bench_escritor"));
+            c.open(settings_);
+            c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.benchEscrita (id INTEGER PRIMARY KEY, n INTEGER)"));
+            c.exec(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS dbFolha.benchEscrita (id INTEGER PRIMARY KEY, n INTEGER)"));
+            pronto_ = true;
+            for (long long n = 1; !parar_; ++n) {
+                const auto inicio = std::chrono::steady_clock::now();
+                c.begin();
+                c.exec(QStringLiteral("INSERT INTO main.benchEscrita (n) VALUES (:n)"), {{":n", n}});
+                c.exec(QStringLiteral("INSERT INTO dbFolha.benchEscrita (n) VALUES (:n)"), {{":n", n}});
+                c.commit();
+                const long long us =
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio)
+                        .count();
+                if (us > maiorEsperaUs_)
+                    maiorEsperaUs_ = us;
+                ++commits_;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        } catch (const std::exception& e) {
+            falha_ = e.what();
+        }
+    }
+
+    db::ConnectionSettings settings_;
+    std::thread thread_;
+    std::atomic<bool> parar_{false};
+    std::atomic<bool> pronto_{false};
+    std::atomic<long long> maiorEsperaUs_{0};
+    std::atomic<long long> commits_{0};
+    std::string falha_;
+};
+
+double segundos(const std::function<void()>& trabalho)
+{
+    QElapsedTimer t;
+    t.start();
+    trabalho();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void measure(const char* engine, const db::ConnectionSettings& settings)
+{
+    if (settings.engine != db::Engine::Sqlite) {
+        std::printf("%-10s skipped: a PostgreSQL server is copied by pg_dump, not by the program\n", engine);
+        return;
+    }
+    db::Connection& c = DM->ADOConnection1;
+    bench::BaseDeBench::Abre(c, settings, bench::Ordens | bench::Faturas | bench::Vendas);
+    qint64 bytes = 0;
+    const QStringList arquivos = db::Connection::sqliteFiles(settings.sqliteFile);
+    for (const QString& arquivo : arquivos)
+        bytes += QFileInfo(arquivo).size();
+    std::printf("%-10s database: %.1f MB in %lld files\n", engine, bytes / 1e6,
+                static_cast<long long>(arquivos.size()));
+
+    QTemporaryDir destino(QFileInfo(settings.sqliteFile).path() + QStringLiteral("/copias-XXXXXX"));
+    Escritor escritor(settings);
+
+    // (a) cp of the same files into a folder of their own, then sync of those files.
+    double piso = 1e9, instante = 1e9, inteira = 1e9;
+    for (int r = 0; r < kRepeats; ++r) {
+        const QString pasta = destino.filePath(QStringLiteral("cp-%1").arg(r));
+        QDir().mkpath(pasta);
+        piso = std::min(piso, segundos([&] {
+                            QStringList argumentos = arquivos;
+                            argumentos << pasta;
+                            QProcess::execute(QStringLiteral("cp"), argumentos);
+                            QStringList copiados;
+                            for (const QString& arquivo : arquivos)
+                                copiados << QDir(pasta).filePath(QFileInfo(arquivo).fileName());
+                            QProcess::execute(QStringLiteral("sync"), copiados);
+                        }));
+        QDir(pasta).removeRecursively();
+
+        const QString alvo = destino.filePath(QStringLiteral("instante-%1").arg(r));
+        QDir().mkpath(alvo);
+        instante = std::min(instante, segundos([&] {
+                                c.snapshotSqlite(QDir(alvo).filePath(QFileInfo(settings.sqliteFile).fileName()));
+                            }));
+        QDir(alvo).removeRecursively();
+
+        const QString copias = destino.filePath(QStringLiteral("copias-%1").arg(r));
+        inteira = std::min(inteira, segundos([&] { copias::CopiaBanco(c, copias, QDateTime::currentDateTime()); }));
+        QDir(copias).removeRecursively();
+    }
+    escritor.para();
+    bench::report(engine, "files at one instant", instante * 1000, piso * 1000,
+                  "cp of the same files, then sync of the copies");
+    bench::report(engine, "whole copy, checked", inteira * 1000, piso * 1000,
+                  "cp of the same files, then sync of the copies");
+    std::printf("%-10s writer: %lld commits, longest %.1f ms%s%s\n", engine, escritor.commits(),
+                escritor.maiorEsperaMs(), escritor.falha().empty() ? "" : ", FAILED: ", escritor.falha().c_str());
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runOnEngines(argc, argv, measure);
+}
