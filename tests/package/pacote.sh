@@ -84,7 +84,8 @@ for tamanho in 16 48 256; do
   espera "ícone de $tamanho pixels: $medidas" test "$medidas" = "${tamanho}x${tamanho}"
 done
 manual=$(zcat "$raiz/usr/share/man/man1/exequorio.1.gz" 2>/dev/null)
-for opcao in 'preparar\-banco' 'executar\-sql' 'verificar\-banco' 'nova\-senha\-admin' 'Servidor=' 'Database='; do
+for opcao in 'preparar\-banco' 'executar\-sql' 'verificar\-banco' 'nova\-senha\-admin' 'copiar\-banco' \
+  'restaurar\-banco' 'Servidor=' 'Database='; do
   grep -qF -- "$opcao" <<<"$manual" || falha "manual sem $opcao"
 done
 
