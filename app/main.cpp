@@ -17,6 +17,7 @@
 #include "shell/Public.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstring>
 
@@ -70,11 +71,45 @@ bool temOpcao(int argc, char* argv[], const char* opcao)
     return false;
 }
 
+// The first Key=value argument whose key is none of `conhecidas` (case aside), by its key
+// alone (a misspelled Senha= must not be echoed with its value); empty when all are known. A
+// misspelled key would otherwise be ignored and the default database opened in its place.
+QString chaveDesconhecida(const QStringList& argumentos, const QStringList& conhecidas)
+{
+    static const QRegularExpression chave(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)="));
+    for (const QString& argumento : argumentos) {
+        const QRegularExpressionMatch m = chave.match(argumento);
+        if (m.hasMatch() && !conhecidas.contains(m.captured(1), Qt::CaseInsensitive))
+            return m.captured(1);
+    }
+    return {};
+}
+
+// Refuses an unknown key with the list of those this way of running takes; true when refused.
+bool recusaChaveDesconhecida(const QStringList& argumentos, const QStringList& conhecidas)
+{
+    const QString desconhecida = chaveDesconhecida(argumentos, conhecidas);
+    if (desconhecida.isEmpty())
+        return false;
+    QStringList aceitas;
+    for (const QString& c : conhecidas)
+        aceitas << c + QLatin1Char('=');
+    QTextStream(stderr) << "Chave desconhecida: " << desconhecida << "=\nChaves aceitas: "
+                        << aceitas.join(QStringLiteral(", ")) << "\n\n"
+                        << QString::fromUtf8(kAjuda);
+    return true;
+}
+
+const QStringList kChavesDoBanco{QStringLiteral("Servidor"), QStringLiteral("Database")};
+
 // The commands without window run on a console application: no display is needed.
-int comandoSemJanela(int argc, char* argv[], int (*comando)(const QStringList&, QTextStream&, QTextStream&))
+int comandoSemJanela(int argc, char* argv[], int (*comando)(const QStringList&, QTextStream&, QTextStream&),
+                     const QStringList& chaves = kChavesDoBanco)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Exequorio"));
+    if (recusaChaveDesconhecida(app.arguments().mid(1), chaves))
+        return 2;
     TDM dataModule;
     DM = &dataModule;
     QTextStream saida(stdout);
@@ -117,13 +152,18 @@ int main(int argc, char* argv[])
     if (temOpcao(argc, argv, exq::copias::kOpcaoRestauraBanco))
         return comandoSemJanela(argc, argv, exq::copias::RestauraBancoPelaLinhaDeComando);
     if (temOpcao(argc, argv, exq::boleto::webapi::kOpcaoProvisionaChaveApi))
-        return comandoSemJanela(argc, argv, exq::boleto::webapi::ProvisionaChaveApiPelaLinhaDeComando);
+        return comandoSemJanela(argc, argv, exq::boleto::webapi::ProvisionaChaveApiPelaLinhaDeComando,
+                                kChavesDoBanco + QStringList{QStringLiteral("Certificado"), QStringLiteral("Chave")});
     TExequorioApplication app(argc, argv);
     const QString desconhecida = opcaoDesconhecida(app.arguments().mid(1));
     if (!desconhecida.isEmpty()) {
         QTextStream(stderr) << "Opção desconhecida: " << desconhecida << "\n\n" << QString::fromUtf8(kAjuda);
         return 2;
     }
+    if (recusaChaveDesconhecida(app.arguments().mid(1), kChavesDoBanco + QStringList{QStringLiteral("Login"),
+                                                                                     QStringLiteral("Senha"),
+                                                                                     QStringLiteral("Filial")}))
+        return 2;
     TDM dataModule;
     DM = &dataModule;
     int result = 0;

@@ -250,16 +250,20 @@ int PreparaBancoPelaLinhaDeComando(const QStringList& argumentos, QTextStream& s
 {
     return comandoNoBanco(argumentos, saida, erros, ComoDono::Sim, [&] {
         try {
-            const PrimeiroAcesso r = PreparaPrimeiroAcesso(
-                DM->ADOConnection1, secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador)));
             saida << "Banco de dados " << Local->DataBase << " atualizado." << Qt::endl;
             InformaModelosDeRelatorio(saida);
+            // The workstations' role comes before the first administrator: a set-up that stops
+            // here (the owner may not create roles) has created nobody, so the run after the
+            // role exists creates the administrator and shows his password. Created first,
+            // the administrator's generated password would never have been shown.
             if (DM->ADOConnection1.engine() == db::Engine::Postgres) {
                 const QString papel = PapelDaEstacao();
                 PreparaPapelDaEstacao(DM->ADOConnection1, papel);
                 saida << "Papel das estações: " << papel << " (dê-o à conta de cada estação: GRANT " << papel
                       << " TO <conta>)." << Qt::endl;
             }
+            const PrimeiroAcesso r = PreparaPrimeiroAcesso(
+                DM->ADOConnection1, secrets::value(QString::fromLatin1(kVariavelSenhaAdministrador)));
             if (!r.criado) {
                 saida << "O banco de dados já tem usuários: nenhum administrador foi criado." << Qt::endl;
                 return 0;

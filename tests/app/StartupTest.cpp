@@ -1,6 +1,7 @@
 // The program run as a child process on a private home: a start that cannot go on ends with a
 // Portuguese message and exit code 1 instead of an abort, and the scripted set-up runs
 // without any display.
+#include "core/services/Senhas.h"
 #include "platform/db/Connection.h"
 #include "tests/support/DbFixture.h"
 
@@ -336,6 +337,69 @@ TEST_F(Inicio, SimultaneousSetUpsOnAMissingPostgresDatabaseWaitForTheOneThatCrea
     limpa();
 }
 
+// An owner's account that may create databases but not roles: the set-up stops asking for the
+// workstations' role before it creates anybody, and the run after the server's administrator
+// created the role makes the first administrator and shows a password that logs in.
+TEST_F(Inicio, ASetUpStoppedForTheWorkstationsRoleNeverLosesTheAdministrator)
+{
+    if (!exq::test::TestDatabase::postgresConfigured())
+        GTEST_SKIP() << "EXQ_TEST_PG is not set: run the tests through scripts/test.sh";
+    const QString sufixo = QString::number(QCoreApplication::applicationPid());
+    const QString banco = QStringLiteral("exq_sem_papel_") + sufixo;
+    const QString dono = QStringLiteral("exq_dono_sem_papel_") + sufixo;
+    const QString papel = QStringLiteral("exq_estacao_sem_papel_") + sufixo;
+    exq::db::Connection admin(QStringLiteral("exq_teste_sem_papel"));
+    admin.open(exq::test::TestDatabase::postgresSettings(QStringLiteral("postgres")));
+    // The names are made here from digits.
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB NOCREATEROLE NOSUPERUSER").arg(dono));
+    struct Limpa {
+        exq::db::Connection& admin;
+        QString banco, papel, dono;
+        ~Limpa()
+        {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(banco));
+            admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(papel));
+            admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(dono));
+        }
+    } limpa{admin, banco, papel, dono};
+    QProcessEnvironment env = ambiente();
+    env.remove(QStringLiteral("EXQ_ADMIN_SENHA")); // the password is generated and shown once
+    env.insert(QStringLiteral("EXQ_POSTGRESQL_USUARIO"), dono);
+    env.insert(QStringLiteral("EXQ_POSTGRESQL_PAPELESTACAO"), papel);
+    const QStringList argumentos{QStringLiteral("--preparar-banco"),
+                                 QStringLiteral("Servidor=") + qEnvironmentVariable("EXQ_TEST_PG"),
+                                 QStringLiteral("Database=") + banco};
+
+    const Resultado semPapel = roda(argumentos, env);
+    ASSERT_TRUE(semPapel.terminou);
+    EXPECT_EQ(semPapel.codigo, 1) << semPapel.saida.toStdString();
+    EXPECT_TRUE(semPapel.erros.contains(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(papel)))
+        << semPapel.erros.toStdString();
+    {
+        exq::db::Connection leitor(QStringLiteral("exq_teste_sem_papel_leitor"));
+        leitor.open(exq::test::TestDatabase::postgresSettings(banco));
+        EXPECT_EQ(leitor.scalar(QStringLiteral("SELECT COUNT(*) FROM segUsuario")).toInt(), 0)
+            << "an administrator was created whose password nobody saw";
+    }
+
+    admin.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(papel));
+    const Resultado comPapel = roda(argumentos, env);
+    ASSERT_TRUE(comPapel.terminou);
+    ASSERT_EQ(comPapel.codigo, 0) << comPapel.erros.toStdString();
+    EXPECT_TRUE(comPapel.saida.contains(QStringLiteral("Primeiro administrador criado. Login: admin")))
+        << comPapel.saida.toStdString();
+    const QString rotulo = QStringLiteral("Senha (anote agora, ela não será mostrada novamente): ");
+    const qsizetype inicio = comPapel.saida.indexOf(rotulo);
+    ASSERT_GE(inicio, 0) << comPapel.saida.toStdString();
+    const QString senha = comPapel.saida.mid(inicio + rotulo.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    ASSERT_FALSE(senha.isEmpty());
+    exq::db::Connection leitor(QStringLiteral("exq_teste_sem_papel_senha"));
+    leitor.open(exq::test::TestDatabase::postgresSettings(banco));
+    const QString armazenada =
+        leitor.scalar(QStringLiteral("SELECT dsSenha FROM segUsuario WHERE nmLogin = 'admin'")).toString();
+    EXPECT_TRUE(exq::senhas::Verifica(senha, armazenada).confere);
+}
+
 TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
 {
     const Resultado ajuda = roda({QStringLiteral("--help")}, ambiente());
@@ -352,6 +416,38 @@ TEST_F(Inicio, HelpListsTheOptionsAndAnUnknownOptionIsRefused)
     EXPECT_EQ(errada.codigo, 2);
     EXPECT_TRUE(errada.erros.contains(QStringLiteral("Opção desconhecida: --preparar\n")))
         << errada.erros.toStdString();
+}
+
+// A misspelled key is refused with the keys that way of running takes, before any database is
+// opened or created; the value after the key is never echoed (it may be a password).
+TEST_F(Inicio, AnUnknownKeyIsRefusedWithTheKnownOnes)
+{
+    const struct {
+        QStringList argumentos;
+        const char* chave;
+        const char* aceitas;
+    } casos[] = {
+        {{QStringLiteral("Servidr=db.example"), QStringLiteral("Databse=outro")},
+         "Servidr",
+         "Servidor=, Database=, Login=, Senha=, Filial="},
+        {{QStringLiteral("Login=admin"), QStringLiteral("Senh=Segredo#2026")}, "Senh", "Login="},
+        {{QStringLiteral("--preparar-banco"), QStringLiteral("Databse=outro")}, "Databse", "Servidor=, Database="},
+        {{QStringLiteral("--provisionar-chave-api"), QStringLiteral("Certificad=x.pem")},
+         "Certificad",
+         "Servidor=, Database=, Certificado=, Chave="},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(QLatin1Char(' ')).toStdString());
+        const Resultado r = roda(c.argumentos, ambiente());
+        ASSERT_TRUE(r.terminou);
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.codigo, 2);
+        EXPECT_TRUE(r.erros.contains(QStringLiteral("Chave desconhecida: %1=\n").arg(QString::fromUtf8(c.chave))))
+            << r.erros.toStdString();
+        EXPECT_TRUE(r.erros.contains(QString::fromUtf8(c.aceitas))) << r.erros.toStdString();
+        EXPECT_FALSE(r.erros.contains(QStringLiteral("Segredo#2026"))) << r.erros.toStdString();
+        EXPECT_FALSE(QDir(dados).exists(QStringLiteral("Zuzuzorodiz/Exequorio/dbZuzuzorodiz.sqlite")));
+    }
 }
 
 // The bank's client certificate and key go into the database through the administrator's
