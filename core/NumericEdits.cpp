@@ -4,6 +4,7 @@
 #include "platform/db/Money.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 
 namespace {
 
@@ -81,7 +82,7 @@ TFloatEdt::TFloatEdt(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rewriting_ = true;
-    setText(fullMask(0));
+    setText(mascara(0));
     rewriting_ = false;
     connect(this, &QLineEdit::textChanged, this, &TFloatEdt::Change);
 }
@@ -91,12 +92,36 @@ QString TFloatEdt::fullMask(double value)
     return exq::formatDecimal(value, 2);
 }
 
+void TFloatEdt::setCasasDecimais(int minimas, int maximas)
+{
+    minimas_ = std::max(0, minimas);
+    maximas_ = std::max(minimas_, maximas);
+    rewriting_ = true;
+    setTextIfDifferent(this, mascara(FValor));
+    rewriting_ = false;
+}
+
+QString TFloatEdt::mascara(double value) const
+{
+    QString texto = exq::formatDecimal(value, maximas_);
+    const qsizetype virgula = texto.indexOf(u',');
+    if (virgula < 0)
+        return texto;
+    // Zeros beyond the minimum go; the comma goes with them when no decimal is asked for.
+    qsizetype fim = texto.size();
+    while (fim - virgula - 1 > minimas_ && texto.at(fim - 1) == u'0')
+        --fim;
+    if (fim - virgula - 1 == 0)
+        --fim;
+    return texto.left(fim);
+}
+
 void TFloatEdt::setValor(double value)
 {
     if (value == FValor)
         return;
     FValor = value;
-    const QString texto = fullMask(value);
+    const QString texto = mascara(value);
     if (text() == texto)
         return;
     rewriting_ = true;
@@ -137,8 +162,8 @@ void TFloatEdt::Change()
     else if (typed.size() - comma - 1 == 1)
         rewritten = exq::formatDecimal(FValor, 1);
     else
-        rewritten = fullMask(FValor);
-    FValor = exq::roundHalfAwayFromZero(FValor, 2);
+        rewritten = mascara(FValor);
+    FValor = exq::roundHalfAwayFromZero(FValor, maximas_);
     rewriting_ = true;
     setTextIfDifferent(this, rewritten);
     setCursorPosition(rewritten == u"0" ? 1 : std::min<int>(caret, static_cast<int>(rewritten.size())));
@@ -150,6 +175,6 @@ void TFloatEdt::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     rewriting_ = true;
-    setTextIfDifferent(this, fullMask(FValor));
+    setTextIfDifferent(this, mascara(FValor));
     rewriting_ = false;
 }

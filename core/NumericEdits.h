@@ -39,6 +39,10 @@ public:
 
     // The value under the full mask "############0.00" with a decimal comma: 5,50.
     static QString fullMask(double value);
+    // Decimals kept and shown: the value is rounded to `maximas` places and shown with at
+    // least `minimas` (trailing zeros beyond them dropped). Two and two by default (money);
+    // a rate stored as a fraction (0,015 for 1,5 %) needs more.
+    void setCasasDecimais(int minimas, int maximas);
 
 Q_SIGNALS:
     void OnChange();
@@ -48,6 +52,9 @@ protected:
 
 private:
     void Change();
+    QString mascara(double value) const;
     double FValor = 0;
     bool rewriting_ = false;
+    int minimas_ = 2;
+    int maximas_ = 2;
 };

@@ -58,6 +58,9 @@ TfrmCadParametro::TfrmCadParametro(QWidget* parent) : TfrmCad_SP(parent)
     formulario->addRow(QStringLiteral("Valor Texto"), edtValorTexto);
     edtValorReal = new TFloatEdt(tbsDados);
     edtValorReal->setObjectName(QStringLiteral("edtValorReal"));
+    // Rates are stored as fractions (0,015 for 1,5 %): the column keeps every decimal, and so
+    // does the field; amounts show their two.
+    edtValorReal->setCasasDecimais(2, 6);
     formulario->addRow(QStringLiteral("Valor Real"), edtValorReal);
     edtValorInteiro = new TIntegerEdt(tbsDados);
     edtValorInteiro->setObjectName(QStringLiteral("edtValorInteiro"));

@@ -79,6 +79,31 @@ TEST_F(NumericEdits, FloatTypingRulesFollowWhatComesAfterTheComma)
     EXPECT_EQ(decimal->cursorPosition(), 1) << "after emptying, the caret follows the zero";
 }
 
+// A rate field keeps up to six decimals and shows at least two: what is typed is what is kept.
+TEST_F(NumericEdits, ARateFieldKeepsTheDecimalsItIsGiven)
+{
+    decimal->setCasasDecimais(2, 6);
+    EXPECT_EQ(decimal->text(), QStringLiteral("0,00"));
+    struct Case {
+        const char* typed;
+        const char* shown;
+        double value;
+    };
+    const Case cases[] = {
+        {"0,015", "0,015", 0.015},      {"1,5", "1,5", 1.5},         {"1,50", "1,50", 1.5},
+        {"0,0000004", "0,00", 0.0},     {"0,1234567", "0,123457", 0.123457}, {"7,", "7,00", 7.0},
+    };
+    for (const Case& c : cases) {
+        decimal->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(decimal->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_DOUBLE_EQ(decimal->Valor(), c.value) << c.typed;
+    }
+    decimal->setValor(0.015);
+    EXPECT_EQ(decimal->text(), QStringLiteral("0,015"));
+    decimal->setValor(1500);
+    EXPECT_EQ(decimal->text(), QStringLiteral("1500,00"));
+}
+
 TEST_F(NumericEdits, LeavingTheFieldShowsTheFullMask)
 {
     screen.show();

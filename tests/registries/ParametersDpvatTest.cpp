@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -189,6 +190,31 @@ TEST_P(RegistroDeParametros, UpdateRecordsTheLoggedUserNotTheStoredAuthor)
     EXPECT_EQ(valor(QStringLiteral("vlInteger"), 20000).toInt(), 4);
     EXPECT_EQ(valor(QStringLiteral("idUsuario"), 20000).toInt(), administrador);
     EXPECT_EQ(t->QRY->rowCount(), 1);
+}
+
+// A premium rate is a fraction: 0,015 typed is stored as 0.015 (1,5 %, not 2 %), and a row
+// holding 0.015 shows it whole when it is opened for a change.
+TEST_P(RegistroDeParametros, ARateKeepsItsThirdDecimalTypedAndLoaded)
+{
+    db().exec(QStringLiteral("INSERT INTO cntParametro (idParametro, nmParametro, vlReal, idUsuario) "
+                             "VALUES (20001, 'AAA TAXA', 0.015, 77)"));
+    Registro t;
+    ASSERT_EQ(t->QRY->FieldByName(QStringLiteral("idParametro")).toInt(), 20001);
+    t->tbtAlteraClick();
+    ASSERT_EQ(t->Op, TOperacao::u);
+    EXPECT_EQ(t->edtValorReal->text(), QStringLiteral("0,015"));
+    t->tbtGravaClick();
+    ASSERT_EQ(dialogs().messages(), QStringList());
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("vlReal"), 20001).toDouble(), 0.015);
+
+    t->tbtAlteraClick();
+    ASSERT_EQ(t->Op, TOperacao::u);
+    t->edtValorReal->selectAll();
+    QTest::keyClicks(t->edtValorReal, QStringLiteral("0,0125"));
+    EXPECT_EQ(t->edtValorReal->text(), QStringLiteral("0,0125"));
+    t->tbtGravaClick();
+    ASSERT_EQ(dialogs().messages(), QStringList());
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("vlReal"), 20001).toDouble(), 0.0125);
 }
 
 TEST_P(RegistroDeParametros, EmptyDateIsNullAndAnInvalidOneStopsTheSave)
