@@ -1,5 +1,7 @@
 #include "registries/Cep.h"
 
+#include "core/widgets/SaidaDoCampo.h"
+
 #include <QFocusEvent>
 #include <QRegularExpression>
 
@@ -26,9 +28,9 @@ bool CepAceitoNoLogradouro(const QString& texto)
     return CepCompleto(texto) && texto.trimmed() != QLatin1String("00000-000");
 }
 
-bool SaidaDoCampo(const QFocusEvent& event)
+bool SaidaDoCampo(const QFocusEvent& event, const QWidget& campo)
 {
-    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+    return SaidaParaOutroCampo(event, campo);
 }
 
 } // namespace exq::registries

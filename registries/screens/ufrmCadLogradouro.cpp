@@ -291,7 +291,7 @@ bool TfrmCadLogradouro::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the CEP while editing checks it; a refused one is emptied at once.
     if (watched == edtCEP && event->type() == QEvent::FocusOut && (Op == TOperacao::i || Op == TOperacao::u) &&
-        exq::registries::SaidaDoCampo(*static_cast<QFocusEvent*>(event)))
+        exq::registries::SaidaDoCampo(*static_cast<QFocusEvent*>(event), *edtCEP))
         VerificaCEP();
     return TfrmCadNivelEndereco::eventFilter(watched, event);
 }

@@ -227,7 +227,7 @@ void TfrmCadastraCEP::lsvEnderecosEnter()
 bool TfrmCadastraCEP::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtCEP && event->type() == QEvent::FocusOut &&
-        exq::registries::SaidaDoCampo(*static_cast<QFocusEvent*>(event)))
+        exq::registries::SaidaDoCampo(*static_cast<QFocusEvent*>(event), *edtCEP))
         edtCEPExit();
     else if (watched == lsvEnderecos && event->type() == QEvent::FocusIn)
         lsvEnderecosEnter();

@@ -5,6 +5,7 @@
 #include "core/frames/QueryLista.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
+#include "core/widgets/SaidaDoCampo.h"
 #include "platform/db/Procedures.h"
 #include "service_orders/ChecagensOS.h"
 #include "service_orders/PrazoSepultamento.h"
@@ -29,24 +30,6 @@ namespace exq::service_orders {
 using namespace controles;
 
 namespace {
-
-// Runs `aoSair` when the field loses the focus.
-class AoSair : public QObject {
-public:
-    AoSair(QWidget* campo, std::function<void()> aoSair) : QObject(campo), aoSair_(std::move(aoSair))
-    {
-        campo->installEventFilter(this);
-    }
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::FocusOut)
-            aoSair_();
-        return QObject::eventFilter(objeto, evento);
-    }
-
-private:
-    std::function<void()> aoSair_;
-};
 
 TFloatEdt* numero(QWidget* pai, const char* nome)
 {
@@ -99,10 +82,11 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     lblHrFalecimento = Rotulo(TbsFalecido, "lblHrFalecimento", QStringLiteral("Hora do Falecimento*"));
     EdtHrFalecimento = Mascara(TbsFalecido, "EdtHrFalecimento", exq::MaskedEdit::Tipo::Hora);
     rotuloECampo(f, TbsFalecido, 4, 0, QStringLiteral("Data de Nascimento*"), EdtDtNascimento);
-    // A date that is no date (31/02/2025) is refused on leaving the field, as in the person registry.
+    // A date that is no date (31/02/2025) is refused on leaving the field for another one, as
+    // in the person registry; Cancel, Esc and closing leave the screen whatever it holds.
     for (const auto& [campo, nome] :
          {std::pair{EdtDtNascimento, "Nascimento"}, std::pair{EdtDtFalecimento, "Falecimento"}})
-        new AoSair(campo, [campo = campo, nome = QString::fromLatin1(nome)] {
+        new exq::ChecaAoSairDoCampo(campo, [campo = campo, nome = QString::fromLatin1(nome)] {
             if (campo->Valido())
                 return;
             Local->MSG_OK(QStringLiteral("A data de %1 digitada acima é inválida!").arg(nome), true);
@@ -215,7 +199,7 @@ AbaRegistroObito::AbaRegistroObito(QWidget* pagina, HostOS& host, TEstadoOS& est
     connect(velorio2->logradouro, &QComboBox::activated, this, [this] { cbbLogradouroVelorio2Click(); });
     connect(corpo->estado, &QComboBox::activated, this, [this] { cbbEstadoCorpoClick(); });
     connect(corpo->cidade, &QComboBox::activated, this, [this] { cbbCidadeCorpoClick(); });
-    new AoSair(EdtDtSepultamento, [this] { EdtDtSepultamentoExit(); });
+    new exq::ChecaAoSairDoCampo(EdtDtSepultamento, [this] { EdtDtSepultamentoExit(); });
     connect(btnNmPessoaFalecida, &QPushButton::clicked, this, [this] { btnNmPessoaFalecidaClick(); });
     connect(btnPessoaMembro, &QPushButton::clicked, this, [this] { btnNmPessoaFalecidaClick(); });
     connect(btnCausaMorte, &QPushButton::clicked, this, [this] { btnCausaMorteClick(); });

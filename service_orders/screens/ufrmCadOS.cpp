@@ -462,6 +462,9 @@ void TfrmCadOS::FormShow()
 
 bool TfrmCadOS::FormCloseQuery()
 {
+    // Closing (Esc, the window's button) drops an order's unsaved changes: that is what is asked.
+    if (TemAlteracoes())
+        return exq::frames::ConfirmaDescarteDasAlteracoes();
     // A screen opened by another to pick an order closes without asking.
     return Secundaria || Local->MSG_SIM_NAO(QStringLiteral("Deseja fechar a tela do Cadastro de OS?")) == mrYes;
 }
@@ -731,10 +734,15 @@ QStringList TfrmCadOS::RetratoDosCampos() const
     return campos;
 }
 
-void TfrmCadOS::tbtCancelaClick()
+bool TfrmCadOS::TemAlteracoes() const
 {
     const bool editando = Op == TOperacao::i || Op == TOperacao::u;
-    if (editando && RetratoDosCampos() != camposAoEditar_ && !exq::frames::PodeDescartarEdicao(Op))
+    return editando && RetratoDosCampos() != camposAoEditar_;
+}
+
+void TfrmCadOS::tbtCancelaClick()
+{
+    if (TemAlteracoes() && !exq::frames::PodeDescartarEdicao(Op))
         return;
     AbandonaEdicao();
 }

@@ -157,7 +157,8 @@ public:
     void LimpaChaves();
     // Appends a line to the open order's history; a failure is shown and the caller goes on.
     void InsereHistoricoOS(const QString& Descricao);
-    // Closing asks first, unless another screen opened this one to pick an order.
+    // Closing asks first: about the unsaved changes of an order being edited, else whether to
+    // close, unless another screen opened this one to pick an order.
     bool FormCloseQuery();
     bool FormKeyDown(QKeyEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -193,6 +194,8 @@ private:
     // What the order's first three tabs show, taken when an insert or edit starts, so that
     // "Cancela" knows whether anything was typed since.
     QStringList RetratoDosCampos() const;
+    // An insert or edit in progress whose fields changed since it started.
+    bool TemAlteracoes() const;
     QStringList camposAoEditar_;
     // The claim tab shows (the tabs at rest follow it).
     bool abaSinistro_ = false;

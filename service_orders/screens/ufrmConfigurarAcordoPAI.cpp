@@ -11,6 +11,7 @@
 #include "core/uDM.h"
 #include "core/widgets/BoundChoices.h"
 #include "core/widgets/MoneyEdit.h"
+#include "core/widgets/SaidaDoCampo.h"
 #include "platform/app/BrazilianFormat.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
@@ -24,6 +25,7 @@
 #include "service_orders/screens/ufrmLocalizaOS.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -257,7 +259,9 @@ bool TfrmConfigurarAcordoPAI::PropostaAlterada() const
 
 bool TfrmConfigurarAcordoPAI::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == EdtValorDesconto && evento->type() == QEvent::FocusOut && isVisible())
+    // Leaving the discount for another field checks it; a message, Cancel or closing do not.
+    if (objeto == EdtValorDesconto && evento->type() == QEvent::FocusOut && isVisible() &&
+        exq::SaidaParaOutroCampo(*static_cast<QFocusEvent*>(evento), *EdtValorDesconto))
         EdtValorDescontoExit();
     return TfrmSimples::eventFilter(objeto, evento);
 }

@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/services/MaskedEdit.h"
+#include "core/widgets/SaidaDoCampo.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
 #include "supervision/ConsultasDosMonitores.h"
@@ -118,12 +119,11 @@ void TfrmMonitoraOSAbertas::povoaFiliais()
 
 bool TfrmMonitoraOSAbertas::eventFilter(QObject* objeto, QEvent* evento)
 {
-    // Leaving the field, not the window: a message or another window taking the focus is no exit.
-    if (objeto == EdtDtInicio && evento->type() == QEvent::FocusOut) {
-        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
-            EdtDtInicioExit();
-    }
+    // Leaving the field for another one, not the window: a message, another window or closing
+    // is no exit.
+    if (objeto == EdtDtInicio && evento->type() == QEvent::FocusOut &&
+        exq::SaidaParaOutroCampo(*static_cast<QFocusEvent*>(evento), *EdtDtInicio))
+        EdtDtInicioExit();
     return MonitorLateral::eventFilter(objeto, evento);
 }
 

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -262,10 +263,14 @@ TEST_P(ObitoDaOS, ADateThatIsNoDateIsRefusedOnTheDeathRecordTab)
     mostra(os_);
     frm->tbtAlteraClick();
     frm->pgcDados->setCurrentWidget(frm->TbsRegistroDeObito);
-    // Leaving the field, as the focus moving on to the next one does.
-    const auto sai = [](QWidget* campo) {
-        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(campo, &saida);
+    frm->Obito->PgcMembro->setCurrentWidget(frm->Obito->TbsFalecido);
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    // Leaving the field for the next one, as Tab does.
+    const auto sai = [this](QWidget* campo) {
+        campo->setFocus(Qt::TabFocusReason);
+        frm->Obito->EdtHrFalecimento->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
     };
     for (exq::MaskedEdit* campo : {frm->Obito->EdtDtNascimento, frm->Obito->EdtDtFalecimento}) {
         SCOPED_TRACE(campo->objectName().toStdString());
@@ -280,6 +285,56 @@ TEST_P(ObitoDaOS, ADateThatIsNoDateIsRefusedOnTheDeathRecordTab)
         EXPECT_TRUE(dialogs().messages().isEmpty());
     }
     frm->tbtCancelaClick();
+}
+
+// Whatever the death date holds, Cancel and Esc get the user out: the date's own check runs
+// only when he goes on to another field of the order, never when a message or a question
+// opens over the screen or a button takes the focus.
+TEST_P(ObitoDaOS, ADateThatIsNoDateNeverKeepsTheUserFromLeaving)
+{
+    abre();
+    mostra(os_);
+    frm->tbtAlteraClick();
+    ASSERT_EQ(frm->Op, TOperacao::u);
+    frm->pgcDados->setCurrentWidget(frm->TbsRegistroDeObito);
+    frm->Obito->PgcMembro->setCurrentWidget(frm->Obito->TbsFalecido);
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    exq::MaskedEdit* data = frm->Obito->EdtDtFalecimento;
+    data->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), data);
+    data->setTexto(QStringLiteral("31/02/2026"));
+    exq::test::resetDialogs();
+
+    QFocusEvent janela(QEvent::FocusOut, Qt::ActiveWindowFocusReason); // a message box opening
+    QApplication::sendEvent(data, &janela);
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+    frm->Obito->btnCausaMorte->setFocus(Qt::MouseFocusReason); // a button: a lookup, Cancel
+    EXPECT_TRUE(dialogs().shown.isEmpty());
+
+    data->setFocus(Qt::TabFocusReason);
+    frm->Obito->EdtHrFalecimento->setFocus(Qt::TabFocusReason); // on to the next field
+    EXPECT_EQ(dialogs().messages(), QStringList{QStringLiteral("A data de Falecimento digitada acima é inválida!")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), data) << "back to the date";
+
+    // Esc asks about the changes alone; "Não" keeps the edit.
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrNo);
+    QTest::keyClick(data, Qt::Key_Escape);
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Deseja cancelar as alterações?"));
+    EXPECT_EQ(frm->Op, TOperacao::u);
+    EXPECT_TRUE(frm->isVisible());
+
+    // "Cancela" cancels.
+    exq::test::resetDialogs();
+    dialogs().answers.enqueue(mrYes);
+    QTest::mouseClick(frm->tbtCancela, Qt::LeftButton);
+    ASSERT_EQ(dialogs().shown.size(), 1);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Deseja cancelar as alterações?"));
+    EXPECT_EQ(frm->Op, TOperacao::b);
+    EXPECT_EQ(frm->PGC->currentWidget(), frm->tbsLista);
 }
 
 EXQ_INSTANTIATE_DB_TEST(ObitoDaOS);
