@@ -3,12 +3,16 @@
 #include "bank_collection/BoletoUnificado.h"
 #include "core/Local.h"
 #include "core/frames/ReportScreen.h"
+#include "core/services/LinhaDeEndereco.h"
 #include "core/uDM.h"
+#include "platform/app/BrazilianFormat.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlValue.h"
 #include "platform/report/Dataset.h"
 #include "platform/report/Report.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
 #include <exception>
@@ -33,6 +37,39 @@ int coluna(const QStringList& campos, const char* nome)
     throw exq::db::DbError(QStringLiteral("A consulta dos boletos não tem a coluna %1.").arg(QLatin1String(nome)));
 }
 
+// The payer's and the beneficiary's documents and the payer's CEP are stored as digits (the
+// bank files want them so); the printed boleto shows them with their punctuation.
+QString documentoImpresso(const QString& documento)
+{
+    const QString digitos = documento.trimmed();
+    return digitos.size() == 11 ? exq::formatCpf(digitos) : exq::formatCnpj(digitos);
+}
+
+QString cepImpresso(const QString& cep)
+{
+    static const QRegularExpression oitoDigitos(QStringLiteral("^[0-9]{8}$"));
+    const QString digitos = cep.trimmed();
+    return oitoDigitos.match(digitos).hasMatch() ? digitos.left(5) + u'-' + digitos.mid(5) : digitos;
+}
+
+void pontuaDocumentos(const QStringList& campos, std::vector<exq::report::Row>& linhas)
+{
+    const auto posicao = [&campos](const char* nome) {
+        for (qsizetype i = 0; i < campos.size(); ++i)
+            if (campos[i].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    const int pagador = posicao("cdCPFSacado"), beneficiario = posicao("cdCNPJCedente"), cep = posicao("cdCEPSacado");
+    for (exq::report::Row& linha : linhas) {
+        for (int documento : {pagador, beneficiario})
+            if (documento >= 0 && !exq::db::isNull(linha.at(documento)))
+                linha[documento] = documentoImpresso(linha.at(documento).toString());
+        if (cep >= 0 && !exq::db::isNull(linha.at(cep)))
+            linha[cep] = cepImpresso(linha.at(cep).toString());
+    }
+}
+
 } // namespace
 
 QString CondicaoDosBoletos(const QList<BoletoDaParcela>& boletos, exq::db::SqlParams& params)
@@ -52,10 +89,11 @@ QString CondicaoDosBoletos(const QList<BoletoDaParcela>& boletos, exq::db::SqlPa
 
 QString ColunasDaFilial()
 {
-    return QStringLiteral(
-        "TRIM(FL.nmFilial) || ' - ' || COALESCE(VW.sgEstado, '') AS nmFilial, "
-        "TRIM(COALESCE(VW.nmLogradouro, '')) || ', ' || COALESCE(FL.nnEndereco, '') || ' - ' || "
-        "TRIM(COALESCE(VW.nmBairro, '')) AS dsEnderecoFilial, "
+    return exq::sql::CidadeUF(QStringLiteral("FL.nmFilial"), QStringLiteral("VW.sgEstado")) +
+           QStringLiteral(" AS nmFilial, ") +
+           exq::sql::LinhaDeEndereco(QStringLiteral("VW.nmLogradouro"), QStringLiteral("FL.nnEndereco"),
+                                     QStringLiteral("VW.nmBairro")) +
+           QStringLiteral(" AS dsEnderecoFilial, "
         "FL.cdTelefones AS dsTelefoneFilial, FL.cdTelefonesFilialPlantao, "
         "IM.Imagem2 AS imagemEmpresa, E.nmRazaoSocial AS nmFantasia, E.nmPlano, "
         "CASE WHEN LENGTH(REPLACE(COALESCE(B.cdCPFSacado, ''), '.', '')) < 14 THEN 'CPF' ELSE 'CNPJ' END AS TipoDoc");
@@ -117,6 +155,7 @@ void ImprimeBoletos(const QList<ParcelaMarcada>& marcadas, QWidget* lista, QWidg
                 MarcarBoletoImpresso(l.at(banco).toInt(), l.at(boleto).toInt());
             tx.commit();
         }
+        pontuaDocumentos(campos, linhas);
         relatorio.bindRows(QStringLiteral("BoletosBradesco"), campos, std::move(linhas));
         exq::reports::ReportScreen::DefineVariaveisComuns(relatorio);
         relatorio.showPreview(tela);

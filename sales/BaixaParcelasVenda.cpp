@@ -1,6 +1,7 @@
 #include "sales/BaixaParcelasVenda.h"
 
 #include "bank_collection/Public.h"
+#include "core/services/LinhaDeEndereco.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
@@ -175,11 +176,14 @@ bool BaixaParcela(db::Connection& conexao, qint64 idVenda, int idFatura, const Q
 
 QString SqlReciboDaBaixa()
 {
-    return QStringLiteral(
-        "SELECT TRIM(COALESCE(VW.nmLogradouro, '')) || ', ' || COALESCE(FL.nnEndereco, '') || ' - ' || "
-        "COALESCE(VW.nmBairro, '') AS Endereco, "
-        "COALESCE(VW.nmCidade, '') || ' - ' || COALESCE(VW.sgEstado, '') AS Cidade, "
-        "FL.cdTelefones AS Telefone, FL.cdCNPJ, IM.Imagem2 AS ImagemEmpresa, E.nmRazaoSocial, E.nmPlano, "
+    return QStringLiteral("SELECT ") +
+           exq::sql::LinhaDeEndereco(QStringLiteral("VW.nmLogradouro"), QStringLiteral("FL.nnEndereco"),
+                                     QStringLiteral("VW.nmBairro")) +
+           QStringLiteral(" AS Endereco, ") +
+           exq::sql::CidadeUF(QStringLiteral("VW.nmCidade"), QStringLiteral("VW.sgEstado")) +
+           QStringLiteral(
+        " AS Cidade, "
+        "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, IM.Imagem2 AS ImagemEmpresa, E.nmRazaoSocial, E.nmPlano, "
         "PS.nmPessoa AS nmSolicitante, F.cdReferencia, F.vlFatura, F.dtVencimento, FP.nmFormaPagamento, "
         "VE.cdVenda, fnDataServidor() AS dtAtual, CAST(:nmAtendente AS VARCHAR(200)) AS nmAtendente "
         "FROM funVenda VE "

@@ -1,5 +1,7 @@
 #include "sales/ImpressaoParcelasVenda.h"
 
+#include "core/services/LinhaDeEndereco.h"
+
 namespace exq::sales {
 
 exq::boleto::ConsultaBoletos MontaBoletosAImprimir(const QList<exq::boleto::BoletoDaParcela>& boletos)
@@ -74,9 +76,12 @@ QString SqlReciboVenda()
 
 QString SqlUnidadeDoUsuario()
 {
-    return QStringLiteral("SELECT U.nmLogin, F.nmFilial, F.cdCNPJ, F.cdTelefones, "
-                          "E.nmCidade || ' - ' || E.sgEstado AS nmCidade, "
-                          "E.nmLogradouro || ', ' || F.nnEndereco || ' - ' || E.nmBairro AS nmEndereco "
+    return QStringLiteral("SELECT U.nmLogin, F.nmFilial, formatarCNPJ(F.cdCNPJ) AS cdCNPJ, F.cdTelefones, ") +
+           exq::sql::CidadeUF(QStringLiteral("E.nmCidade"), QStringLiteral("E.sgEstado")) +
+           QStringLiteral(" AS nmCidade, ") +
+           exq::sql::LinhaDeEndereco(QStringLiteral("E.nmLogradouro"), QStringLiteral("F.nnEndereco"),
+                                     QStringLiteral("E.nmBairro")) +
+           QStringLiteral(" AS nmEndereco "
                           "FROM segUsuario U "
                           "LEFT JOIN tbgFilial F ON F.idFilial = U.idFilial "
                           "LEFT JOIN vwEndereco E ON E.idLogradouro = F.idLogradouro "

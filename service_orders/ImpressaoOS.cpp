@@ -1,5 +1,7 @@
 #include "service_orders/ImpressaoOS.h"
 
+#include "core/services/LinhaDeEndereco.h"
+
 #include "platform/db/Fold.h"
 #include "platform/db/SqlValue.h"
 
@@ -41,12 +43,10 @@ const QString kJuncoes = QStringLiteral(" LEFT JOIN cntContrato C ON C.idContrat
                                         " LEFT JOIN vwEndereco EV ON EV.idLogradouro = OS.idLogradouroVelorio"
                                         " LEFT JOIN funIntermediador I ON I.idIntermediador = OS.idIntermediador");
 
-// "street, number - district" of an address.
+// "street, number - district" of an address, each separator only between parts that are there.
 QString endereco(const QString& rua, const QString& numero)
 {
-    return QStringLiteral("COALESCE(%1.nmLogradouro, '') || ', ' || COALESCE(%2, '') || ' - ' || "
-                          "COALESCE(%1.nmBairro, '')")
-        .arg(rua, numero);
+    return sql::LinhaDeEndereco(rua + QStringLiteral(".nmLogradouro"), numero, rua + QStringLiteral(".nmBairro"));
 }
 
 // A contact as the sheet prints it, "name (kinship) phone", each part only when told; empty for
@@ -91,7 +91,7 @@ QString colunasComuns(const QString& vazio)
                " CASE WHEN OS.flOSDeMembro = 1 THEN OS.nmMembroCorpo ELSE CM.dsCausaMorte END AS LblDsCausaMorte,"
                " %5 AS lblMedicoLegista, %6 AS LblDataHoraFalecimento, %7 AS LblLocal, %8 AS LblReligiao,"
                " %9 AS lblPeso, %10 AS lblAltura,"
-               " TRIM(F.nmFilial) || ' - ' || COALESCE(EF.sgEstado, '') AS nmFilial,"
+               " %14 AS nmFilial,"
                " %11 AS EnderecoFilial, formatarCNPJ(F.cdCNPJ) AS CNPJFilial,"
                " E.idImagemLogomarca AS idLogomarca, E.nmRazaoSocial, E.nmPlano,"
                " COALESCE(OS.flOsForaAtuacao, 0) AS flOsForaAtuacao, I.nmIntermediador,"
@@ -101,7 +101,8 @@ QString colunasComuns(const QString& vazio)
              rotulo(nullptr, "Médico Legista:"), rotulo(nullptr, "Data/Hora do Falecimento:"),
              rotulo(nullptr, "Local:"), rotulo(nullptr, "Religião:"), rotulo("", "Peso:"))
         .arg(rotulo("", "Altura:"), endereco(QStringLiteral("EF"), QStringLiteral("F.nnEndereco")),
-             medida(QStringLiteral("PFF.nnPeso")), medida(QStringLiteral("PFF.nnAltura")));
+             medida(QStringLiteral("PFF.nnPeso")), medida(QStringLiteral("PFF.nnAltura")),
+             sql::CidadeUF(QStringLiteral("F.nmFilial"), QStringLiteral("EF.sgEstado")));
 }
 
 // The line's total: quantity times unit value less the line's discount.
@@ -117,19 +118,22 @@ ComandoSql PrincipalOS(int idOS)
                        " AS dsTipoAtendimento,"
                        " formatarCPF(PMSF.cdCPF) AS cdCPFMaeSolicitante, PMSF.cdRG AS cdRGMaeSolicitante,"
                        " OS.dtCerimonial,"
-                       " COALESCE(EF.nmCidade, '') || ' - ' || COALESCE(EF.sgEstado, '')"
-                       " || COALESCE(' - CEP: ' || EF.cdCEP, '') AS CidadeFilial,"
-                       " OS.vlCredito, OS.vlDesconto,"
-                       " %2 AS EnderecoVelorio, EV.nmCidadeUF AS CidadeVelorio, OS.dsLocalVelorio AS ReferenciaVelorio,"
+                       " %6 AS CidadeFilial,"
+                       " OS.vlCredito, OS.vlDesconto, TL.vlTotalComponente, TL.vlTotal,"
+                       " %2 AS EnderecoVelorio, COALESCE(EV.nmCidadeUF, '') AS CidadeVelorio, OS.dsLocalVelorio AS ReferenciaVelorio,"
                        " PC1.dsParentesco AS ParentescoAcompanhante1, PC2.dsParentesco AS ParentescoAcompanhante2,"
                        " OS.nmContato1, OS.nmContato2, OS.cdTelefoneContato1, OS.cdTelefoneContato2,"
                        " %4 AS Acompanhante1, %5 AS Acompanhante2"
                        " FROM funOS OS%3"
                        " LEFT JOIN tbgImagem IM ON IM.idImagem = E.idImagemLogomarca"
+                       " LEFT JOIN vwTotalLiquidoOS TL ON TL.idOS = OS.idOS"
                        " WHERE OS.idOS = :idOS")
             .arg(colunasComuns(QStringLiteral("''")),
                  endereco(QStringLiteral("EV"), QStringLiteral("OS.nnEnderecoVelorio")), kJuncoes,
-                 acompanhante(QStringLiteral("1")), acompanhante(QStringLiteral("2"))),
+                 acompanhante(QStringLiteral("1")), acompanhante(QStringLiteral("2")),
+                 sql::JuntaPartes({QStringLiteral("EF.nmCidade"), QStringLiteral("EF.sgEstado"),
+                                   QStringLiteral("'CEP: ' || EF.cdCEP")},
+                                  {QStringLiteral(" - "), QStringLiteral(" - ")})),
         idOS);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/services/LinhaDeEndereco.h"
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlValue.h"
@@ -19,11 +20,14 @@ TfrmBaixaParcelas::TfrmBaixaParcelas(QWidget* parent) : TfrmSimples(parent)
 
 QString TfrmBaixaParcelas::SqlRecibos()
 {
-    return QStringLiteral(
-        "SELECT TRIM(COALESCE(VW.nmLogradouro, '')) || ', ' || COALESCE(FL.nnEndereco, '') || ' - ' || "
-        "COALESCE(VW.nmBairro, '') AS Endereco, "
-        "COALESCE(VW.nmCidade, '') || ' - ' || COALESCE(VW.sgEstado, '') AS Cidade, "
-        "FL.cdTelefones AS Telefone, FL.cdCNPJ, IM.Imagem2 AS ImagemEmpresa, E.nmRazaoSocial, E.nmPlano, "
+    return QStringLiteral("SELECT ") +
+           exq::sql::LinhaDeEndereco(QStringLiteral("VW.nmLogradouro"), QStringLiteral("FL.nnEndereco"),
+                                     QStringLiteral("VW.nmBairro")) +
+           QStringLiteral(" AS Endereco, ") +
+           exq::sql::CidadeUF(QStringLiteral("VW.nmCidade"), QStringLiteral("VW.sgEstado")) +
+           QStringLiteral(
+        " AS Cidade, "
+        "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, IM.Imagem2 AS ImagemEmpresa, E.nmRazaoSocial, E.nmPlano, "
         "PS.nmPessoa AS nmSolicitante, F.cdReferencia, F.vlPago, NExtenso(F.vlPago) AS vlPagoExtenso, "
         "fnFormataData(F.dtVencimento, 'dd/MM/yyyy') AS dtVencimento, "
         "fnFormataData(F.dtPago, 'dd/MM/yyyy') AS dtPago, FP.nmFormaPagamento, OS.cdOS, OS.idFilialDestino, "

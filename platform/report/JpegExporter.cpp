@@ -52,6 +52,12 @@ bool JpegExporter::write(PageSource& pages, const QString& path, const ExportPro
     for (int i = 0; i < total; ++i) {
         const QString part = partFilePath(names[i]);
         parts << part;
+        try {
+            createOwnerOnly(part, names[i]);
+        } catch (...) {
+            discard();
+            throw;
+        }
         QImageWriter writer(part, "jpeg");
         writer.setQuality(quality_);
         if (!writer.write(renderPage(pages.page(i), total))) {

@@ -205,7 +205,7 @@ bool PdfExporter::write(PageSource& pages, const QString& path, const ExportProg
         ~RemovePart() { QFile::remove(path); }
     } removePart{partPath};
     QFile part(partPath);
-    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate) || !part.setPermissions(kExportPermissions))
         throw cannotWriteError(path);
     if (!paint(pages, part, progress))
         return false;
@@ -213,7 +213,8 @@ bool PdfExporter::write(PageSource& pages, const QString& path, const ExportProg
     if (part.error() != QFileDevice::NoError || !part.open(QIODevice::ReadOnly))
         throw cannotWriteError(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // The mode is set on the file being written, which takes the target's name whole.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kExportPermissions))
         throw cannotWriteError(path);
     if (!rewriteInfo(part, file, settings_.pdfAuthor, settings_.pdfCreator)) {
         const bool writeFailed = file.error() != QFileDevice::NoError;

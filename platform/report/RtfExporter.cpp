@@ -88,7 +88,7 @@ bool RtfExporter::write(PageSource& pages, QIODevice& file, const ExportProgress
 bool RtfExporter::write(PageSource& pages, const QString& path, const ExportProgress& progress)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kExportPermissions))
         throw cannotWriteError(path);
     if (!write(pages, file, progress)) {
         file.cancelWriting();

@@ -40,6 +40,12 @@ bool XlsxExporter::write(PageSource& pages, const QString& path, const ExportPro
         throw cannotWriteError(path);
     };
 
+    try {
+        createOwnerOnly(temp, path); // the library writes into it by name, keeping its mode
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);

@@ -127,6 +127,8 @@ void TfrmImpOS::Visualizar()
     liga(*relatorio, QStringLiteral("Componentes"), qryComponentes);
     liga(*relatorio, QStringLiteral("Procedimentos"), qryProcedimentos);
     liga(*relatorio, QStringLiteral("ObsDetalhamento"), qryObs);
+    // The instalments the order was invoiced in, below its total.
+    liga(*relatorio, QStringLiteral("Parcelas"), impressao::Parcelas(idOS_));
     // The templates read "ExibeValor" always: '0' hides the values.
     relatorio->setVariable(QStringLiteral("ExibeValor"),
                            Report::quoted(chkOcultaValor->isChecked() ? QStringLiteral("0") : QStringLiteral("1")));
@@ -139,6 +141,7 @@ void TfrmImpOS::Visualizar()
 
 void TfrmImpOS::Imprime(int idOS)
 {
+    idOS_ = idOS;
     MontaQryPrincipal(idOS);
     if (foraAtuacao_)
         MontaQryComponentesForaAtuacao(idOS);

@@ -49,6 +49,7 @@ public:
 
 private:
     exq::reports::ComandoSql qryPrincipal, qryComponentes, qryProcedimentos, qryObs;
+    int idOS_ = 0; // the order being printed, for its instalments
     bool foraAtuacao_ = false;
     std::unique_ptr<exq::report::Report> relatorio_;
 };

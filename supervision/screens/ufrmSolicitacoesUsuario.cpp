@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/ReportScreen.h"
+#include "core/services/LinhaDeEndereco.h"
 #include "core/services/MaskedEdit.h"
 #include "core/uDM.h"
 #include "core/widgets/Controles.h"
@@ -51,10 +52,12 @@ QString Data(const QDate& data)
 // death (0 without one), the server's date and the attendant (:atendente).
 QString SqlRecibo(const exq::db::Dialect& dialeto)
 {
-    return QStringLiteral(
-               "SELECT RTRIM(COALESCE(VW.nmLogradouro, '')) || ', ' || COALESCE(FL.nnEndereco, '') || ' - ' || "
-               "COALESCE(VW.nmBairro, '') AS Endereco, "
-               "COALESCE(VW.nmCidade, '') || ' - ' || COALESCE(VW.sgEstado, '') AS Cidade, "
+    return QStringLiteral("SELECT ") +
+           exq::sql::LinhaDeEndereco(QStringLiteral("VW.nmLogradouro"), QStringLiteral("FL.nnEndereco"),
+                                     QStringLiteral("VW.nmBairro")) +
+           QStringLiteral(" AS Endereco, ") +
+           exq::sql::CidadeUF(QStringLiteral("VW.nmCidade"), QStringLiteral("VW.sgEstado")) +
+           QStringLiteral(" AS Cidade, "
                "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, "
                "(SELECT IM.Imagem FROM tbgImagem IM WHERE IM.idImagem = E.idImagemLogomarca) AS ImagemEmpresa, "
                "E.nmRazaoSocial, PS.nmPessoa AS nmSolicitante, "

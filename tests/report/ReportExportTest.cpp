@@ -87,6 +87,39 @@ TEST_F(Exports, CancelledExportLeavesTheOldFileWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no part file is left behind";
 }
 
+// An export holds personal data: whatever the format, and also over a file others could read,
+// the file it leaves is its owner's alone.
+TEST_F(Exports, EveryExportIsReadableByItsOwnerAlone)
+{
+    const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions deTodos = soDono | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // What the owner, the group and others may do (the "user" bits repeat the owner's).
+    const auto modo = [](const QString& arquivo) {
+        return QFile::permissions(arquivo) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    for (ExportFormat format : {ExportFormat::Pdf, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Jpeg}) {
+        SCOPED_TRACE(exportSuffix(format).toStdString());
+        const QString novo = dir.filePath(QStringLiteral("novo.") + exportSuffix(format));
+        ASSERT_TRUE(report.exportTo(format, novo));
+        const QStringList escritos =
+            format == ExportFormat::Jpeg ? JpegExporter::fileNames(novo, int(report.prepare().pages.size()))
+                                         : QStringList{novo};
+        for (const QString& arquivo : escritos)
+            EXPECT_EQ(modo(arquivo), soDono) << arquivo.toStdString();
+        if (format == ExportFormat::Jpeg)
+            continue;
+        const QString antigo = dir.filePath(QStringLiteral("antigo.") + exportSuffix(format));
+        {
+            QFile f(antigo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        ASSERT_TRUE(QFile::setPermissions(antigo, deTodos));
+        ASSERT_TRUE(report.exportTo(format, antigo));
+        EXPECT_EQ(modo(antigo), soDono);
+    }
+}
+
 TEST_F(Exports, XlsxReadsBackRowsTotalsAndNumbers)
 {
     ASSERT_TRUE(report.exportTo(ExportFormat::Xlsx, path("a.xlsx")));

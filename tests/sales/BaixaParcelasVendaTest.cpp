@@ -353,7 +353,7 @@ TEST_P(BaixaParcelasVenda, TheReceiptListsTheTickedPaidInstalmentsByDueDate)
     for (const QString& esperado :
          {QStringLiteral("RECIBO DE PAGAMENTO"), QStringLiteral("FUNERÁRIA D'ÁVILA LTDA"),
           QStringLiteral("Avenida Paulista, 1500 - Bela Vista"), QStringLiteral("São Paulo - SP"),
-          QStringLiteral("11222333000181"), QStringLiteral("Maria da Silva"),
+          QStringLiteral("CNPJ: 11.222.333/0001-81"), QStringLiteral("Maria da Silva"),
           QStringLiteral("Venda: ") + cdVenda(idVenda), QStringLiteral("Joana D'Arc"),
           QStringLiteral("Emitido em 01/03/2025"), QStringLiteral("CARTÃO")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();

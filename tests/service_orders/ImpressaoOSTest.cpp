@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace impressao = exq::service_orders::impressao;
@@ -210,7 +211,13 @@ TEST_P(ImpressaoOS, TheOrderSheetPrintsTheOrderWithItsValues)
                                  "Servir café na sala de velório.",
                                  "Sala Gratidão",
                                  "Crédito: 50,00",
-                                 "Desconto: 10,00"})
+                                 "Desconto: 10,00",
+                                 "Componentes: 1.851,00",
+                                 "Total: 1.791,00",
+                                 "Parcelas",
+                                 "06/2024",
+                                 "10/06/2024",
+                                 "900,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     // The company's logo.
     EXPECT_EQ(exq::test::report::pdfImageSizes(ultimoPdf_), QStringList{QStringLiteral("40 20")});
@@ -226,8 +233,32 @@ TEST_P(ImpressaoOS, WithoutValuesTheSheetHidesEveryAmount)
     tela.Imprime(os_);
     const QString texto = pdf(tela.relatorio());
     EXPECT_TRUE(texto.contains(QStringLiteral("Urna Luxo")));
-    for (const char* valor : {"1.000,00", "450,50", "851,00", "Crédito:", "Desconto:"})
+    for (const char* valor : {"1.000,00", "450,50", "851,00", "Crédito:", "Desconto:", "Total:", "900,00"})
         EXPECT_FALSE(texto.contains(QString::fromUtf8(valor))) << valor;
+}
+
+// A branch whose address is not filled in prints nothing where it would go: no lone comma or
+// dash; a part that is there prints alone.
+TEST_P(ImpressaoOS, AnAddressPrintsOnlyThePartsItHas)
+{
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idLogradouro = NULL, nnEndereco = NULL WHERE idFilial = :f"),
+              {{":f", filial_}});
+    exq::test::FechaPrevias previas;
+    TfrmImpOS tela;
+    tela.Imprime(os_);
+    QString texto = pdf(tela.relatorio());
+    EXPECT_TRUE(texto.contains(QStringLiteral("CENTRO"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral(", -"))) << texto.toStdString();
+    static const QRegularExpression separadorNoFim(QStringLiteral("(,|-|CEP:)[ \\t]*$"),
+                                                   QRegularExpression::MultilineOption);
+    EXPECT_FALSE(texto.contains(separadorNoFim)) << texto.toStdString();
+
+    db().exec(QStringLiteral("UPDATE tbgFilial SET nnEndereco = '7' WHERE idFilial = :f"), {{":f", filial_}});
+    exq::reports::ComandoSql principal = impressao::PrincipalOS(os_);
+    exq::db::Query q(db(), principal.sql, principal.params);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("EnderecoFilial")), QStringLiteral("7"));
+    EXPECT_EQ(q.text(QStringLiteral("CidadeFilial")), QString());
 }
 
 // A contact prints as "name (kinship) phone", each part only when the order has it; a contact

@@ -112,7 +112,7 @@ TEST_P(ParcelasImpressao, BoletosPrintWithTheirFieldsAndBarCodesAndAreMarkedPrin
         for (const QString& esperado : QStringList{
                  b.text(QStringLiteral("dsLinhaDigitavel")), b.text(QStringLiteral("dsNossoNumero")), valores[pagina],
                  vencimentos[pagina], QStringLiteral("PARTICULAR OS: 4711"), QStringLiteral("OS: 4711"),
-                 referencias[pagina], QStringLiteral("Maria da Silva"), QStringLiteral("CPF: 52998224725"),
+                 referencias[pagina], QStringLiteral("Maria da Silva"), QStringLiteral("CPF: 529.982.247-25"), QStringLiteral("CEP: 01310-100"),
                  QStringLiteral("Funerária Exemplo Ltda"), QStringLiteral("FUNERÁRIA D'ÁVILA LTDA"),
                  QStringLiteral("CENTRO - SP"), QStringLiteral("Avenida Paulista, 1500 - Bela Vista"),
                  QStringLiteral("(11) 3333-4444"), QStringLiteral("(11) 99999-0000"), QStringLiteral("BRADESCO"),
@@ -137,7 +137,7 @@ TEST_P(ParcelasImpressao, ContractCodeAndCnpjPayer)
     ASSERT_FALSE(pdf.isEmpty()) << dialogs().lastMessage().toStdString();
     const QString texto = rt::pdfText(pdf).simplified();
     EXPECT_TRUE(texto.contains(QStringLiteral("C-777 OS: 4711"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ: 11222333000181"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Maria da Silva CNPJ: 11.222.333/0001-81"))) << texto.toStdString();
 }
 
 // Each refusal names its reason; nothing opens and nothing is marked.
