@@ -283,8 +283,8 @@ void TfrmLogin::FormActivate()
     cmbConexao->setCurrentIndex(escolhida);
     selecionaConexao(escolhida);
 
-    if (!Conecta(QStringLiteral("Localizando servidor..."))) {
-        Local->MSG_OK(QStringLiteral("ERRO: Não foi possível conectar ao banco de dados."), true);
+    if (!Conecta(QStringLiteral("Localizando servidor..."),
+                 QStringLiteral("ERRO: Não foi possível conectar ao banco de dados."))) {
         setModalResult(mrCancel);
         return;
     }
@@ -318,7 +318,7 @@ void TfrmLogin::FormActivate()
     edtSenha->setFocus();
 }
 
-bool TfrmLogin::Conecta(const QString& status)
+bool TfrmLogin::Conecta(const QString& status, const QString& aoFalhar)
 {
     lblMensagens->setText(status);
     repaint();
@@ -354,8 +354,13 @@ bool TfrmLogin::Conecta(const QString& status)
         erro = QString::fromUtf8(e.what());
         conectado = false;
     }
+    // One message says what failed and why.
     if (!erro.isEmpty())
-        Local->MSG_OK(QStringLiteral("Erro: ") + erro, true);
+        Local->MSG_OK(conectado || aoFalhar.isEmpty() ? QStringLiteral("Erro: ") + erro
+                                                      : aoFalhar + QStringLiteral("\n\n") + erro,
+                      true);
+    else if (!conectado && !aoFalhar.isEmpty())
+        Local->MSG_OK(aoFalhar, true);
     return conectado;
 }
 
@@ -378,12 +383,11 @@ void TfrmLogin::cmbConexaoChange(int index)
     if (index < 0 || index >= conexoes_.size())
         return;
     selecionaConexao(index);
-    if (Conecta(QStringLiteral("Localizando servidor: ") + conexoes_[index].NomeDaConexao)) {
+    if (Conecta(QStringLiteral("Localizando servidor: ") + conexoes_[index].NomeDaConexao,
+                QStringLiteral("Não foi possível conectar! Escolha outro servidor."))) {
         GuardaConexaoNova(index);
         AposConectar();
         lblMensagens->setText(QStringLiteral("Digite seu login e senha para acesso ao sistema"));
-    } else {
-        Local->MSG_OK(QStringLiteral("Não foi possível conectar! Escolha outro servidor."), true);
     }
 }
 
@@ -479,6 +483,13 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 
 bool TfrmLogin::FormKeyDown(QKeyEvent* event)
 {
+    // Enter in the password logs in once the user and the branch are there (a restart hands
+    // both over): the branch need not be visited to press Enter again.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && edtSenha->hasFocus() && !edtLogin->text().trimmed().isEmpty() && cmbFilial->currentIndex() >= 0) {
+        lblEntrarClick();
+        return true;
+    }
     return exq::TeclasDeEntrada(*this, event, {edtLogin, edtSenha, cmbFilial}, [this] { lblEntrarClick(); }) ||
            TfrmSimples::FormKeyDown(event);
 }

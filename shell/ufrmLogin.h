@@ -99,7 +99,9 @@ protected:
 private:
     void FormActivate();
     void MostraEntradas(bool mostrar);
-    bool Conecta(const QString& status);
+    // Connects showing `status`; a failure is told in one message, `aoFalhar` followed by the
+    // reason.
+    bool Conecta(const QString& status, const QString& aoFalhar = QString());
     bool AposConectar();
     void cmbConexaoChange(int index);
     void selecionaConexao(int index);

@@ -259,6 +259,15 @@ void TfrmPrincipalPai::CriaMenus()
         for (auto it = janelas.rbegin(); it != janelas.rend(); ++it)
             (*it)->close();
     });
+    // A maximized screen puts its title into the main window's; once the last screen is gone
+    // (closed one by one or all at once) the title is the program's alone again.
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* janela) {
+        if (!janela)
+            QTimer::singleShot(0, this, [this] {
+                if (mdiArea_->subWindowList().isEmpty())
+                    setWindowTitle(TituloDoPrograma());
+            });
+    });
     connect(RestaurarTodas1, &QAction::triggered, this, [this] {
         for (QMdiSubWindow* janela : mdiArea_->subWindowList())
             janela->showNormal();
@@ -643,10 +652,15 @@ void TfrmPrincipalPai::tmrRelogioTimer()
         tmrRelogio->start();
 }
 
+QString TfrmPrincipalPai::TituloDoPrograma() const
+{
+    return QCoreApplication::applicationName() + QStringLiteral(" - Versão ") + Local->Versao;
+}
+
 void TfrmPrincipalPai::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - Versão ") + Local->Versao);
+    setWindowTitle(TituloDoPrograma());
     relogio_->AvisouTempo = false;
     relogio_->AvisoFechamento = false;
     PosicionaRotulos();

@@ -165,6 +165,8 @@ protected:
     virtual void AposLogin();
     QStringList arguments_;
 
+    // "Exequorio - Versão <version>", the title without any screen's.
+    QString TituloDoPrograma() const;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -78,8 +78,7 @@ protected:
         QTest::keyClicks(frm.edtLogin, login);
         QTest::keyClick(frm.edtLogin, Qt::Key_Return); // to the password: the branch list fills
         QTest::keyClicks(frm.edtSenha, senha);
-        QTest::keyClick(frm.edtSenha, Qt::Key_Return);  // to the branch
-        QTest::keyClick(frm.cmbFilial, Qt::Key_Return); // "Entrar"
+        QTest::keyClick(frm.edtSenha, Qt::Key_Return); // the branch is chosen already: "Entrar"
     }
 
     QString servidor;
@@ -118,8 +117,7 @@ TEST_P(DialogoDeLogin, LoginAndBranchWithoutPasswordAreKeptAndOnlyThePasswordIsA
         filialMostrada = frm.cmbFilial->currentText();
         focoNaSenha = frm.edtSenha->hasFocus() || QApplication::focusWidget() == frm.edtSenha;
         QTest::keyClicks(frm.edtSenha, kSenhaAdmin);
-        QTest::keyClick(frm.edtSenha, Qt::Key_Return);  // to the branch
-        QTest::keyClick(frm.cmbFilial, Qt::Key_Return); // "Entrar"
+        QTest::keyClick(frm.edtSenha, Qt::Key_Return); // user and branch are there: "Entrar"
     });
     frm.exec();
     EXPECT_EQ(loginMostrado, LoginAdministradorInicial());
@@ -292,9 +290,12 @@ TEST_P(DialogoDeLogin, CommandLineConnectionThatDoesNotAnswerOpensNothingElse)
     frm.EsperaAoConectarMs = 0;
     frm.exec();
     EXPECT_FALSE(frm.FecharComOK);
-    EXPECT_TRUE(
-        exq::test::dialogs().messages().contains(QStringLiteral("ERRO: Não foi possível conectar ao banco de dados.")))
-        << exq::test::dialogs().messages().join(u'|').toStdString();
+    // One message: the failure and its reason.
+    const QStringList mensagens = exq::test::dialogs().messages();
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join(u'|').toStdString();
+    EXPECT_TRUE(mensagens.first().startsWith(QStringLiteral("ERRO: Não foi possível conectar ao banco de dados.\n\n")))
+        << mensagens.first().toStdString();
+    EXPECT_TRUE(mensagens.first().contains(ausente)) << mensagens.first().toStdString();
     EXPECT_EQ(QDir(Local->PastaTemporaria).entryList({QStringLiteral("*.sqlite")}, QDir::Files), antes);
     EXPECT_FALSE(Local->Ini->SectionExists(QStringLiteral("Conexao.") + ausente));
 }

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
@@ -420,6 +421,29 @@ TEST_P(MainWindowFlowTest, ConcludedProtocolsShowBeforeTheOtherStartUpChecks)
     j.FormActivate();
     EXPECT_EQ(fecha.notas, QStringList({QStringLiteral("0|Protocolos Concluídos ou Rejeitados")}));
     EXPECT_EQ(checagensFeitas.size(), 3);
+}
+
+// A maximized screen lends its title to the main window; "Fechar Todas" gives the program's
+// own title back, naming no closed screen.
+TEST_P(MainWindowFlowTest, ClosingEveryScreenGivesTheProgramsTitleBack)
+{
+    JanelaDeTeste& j = abre();
+    ASSERT_TRUE(j.Iniciado());
+    j.show();
+    const QString titulo = j.windowTitle();
+    ASSERT_FALSE(titulo.isEmpty());
+    for (const QString& nome : {QStringLiteral("Primeira Tela"), QStringLiteral("Segunda Tela")}) {
+        auto* tela = new QWidget;
+        tela->setWindowTitle(nome);
+        QMdiSubWindow* moldura = j.mdiArea()->addSubWindow(tela);
+        moldura->setAttribute(Qt::WA_DeleteOnClose);
+        moldura->showMaximized();
+    }
+    j.FecharTodas1->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return j.mdiArea()->subWindowList().isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(j.windowTitle(), titulo);
+    EXPECT_FALSE(j.windowTitle().contains(QStringLiteral("Tela")));
 }
 
 TEST_P(MainWindowFlowTest, ClosingRules)
