@@ -81,6 +81,15 @@ INSERT INTO cntParametro (idParametro, nmParametro, dsParametro, vlReal, vlTexto
     (9242, 'OS - Limites da Data do Falecimento', 'Dias depois / antes da data da OS / antes, fora da área',
      0, '30', 180);
 
+-- The rows the first set-up numbers and leaves without a value, given one: the premium rates
+-- (fractions of what was paid: 0.015 is 1,5 %) the premium reports read, and the days after
+-- which an agreement's instalment counts as overdue, read by the order delinquency report.
+UPDATE cntParametro SET vlReal = 0.02 WHERE idParametro = 571;
+UPDATE cntParametro SET vlReal = 0.015 WHERE idParametro = 572;
+UPDATE cntParametro SET vlReal = 0.03 WHERE idParametro = 573;
+UPDATE cntParametro SET vlReal = 0.025 WHERE idParametro = 574;
+UPDATE cntParametro SET vlInteger = 30 WHERE idParametro = 741;
+
 ------------------------------------------------------------------------------------------------
 -- 3. Payment forms (the financial back office). ESPÉCIE (key 1) comes with the first set-up;
 --    the boleto keeps key 4, the key the deployment settings give it. flExequorio: offered on
@@ -130,6 +139,13 @@ INSERT INTO cntServico (idServico, dsServico, vlServico, flAtivo, flExequorio, f
 ------------------------------------------------------------------------------------------------
 INSERT INTO funComponente (idItem, flItemOS) SELECT idItem, 1 FROM estItem ORDER BY idItem;
 INSERT INTO funComponente (idServico, flItemOS) SELECT idServico, 1 FROM cntServico WHERE idServico IN (2, 3);
+
+-- The discount the administrators' group may give on the stock items (prDesconto in hundredths
+-- of a percent: 1000 is 10 %); without a row nobody can give a discount on an order.
+INSERT INTO funDescontoGrupo (idGrupo, idComponente, prDesconto)
+SELECT G.idGrupo, C.idComponente, 1000
+  FROM segGrupo G, funComponente C
+ WHERE G.nmGrupo = 'ADMINISTRADORES' AND C.idItem IS NOT NULL;
 
 ------------------------------------------------------------------------------------------------
 -- 7. Payroll (the payroll catalog dbFolha): the employees a debt agreement names. The executor

@@ -10,6 +10,7 @@
 #include "core/services/RightsServices.h"
 #include "core/uDM.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlGridModel.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -409,7 +410,34 @@ void TfrmSolicitacaoPosServico::MontaLista()
         modelo_->setHeaderData(i, Qt::Horizontal, kTitulos[i]);
     for (int coluna = kColunasVisiveis.size(); coluna < modelo_->columnCount(); ++coluna)
         LSV->setColumnHidden(coluna, true);
-    lblQuantidade->setText(QStringLiteral("Quantidade: ") + QString::number(quantidade_));
+    lblQuantidade->setText(QStringLiteral("Quantidade: ") + QString::number(quantidade_) + SemRegional());
+}
+
+QString TfrmSolicitacaoPosServico::SemRegional()
+{
+    // The list reaches orders through their branch's regional: a branch without one lists
+    // nothing, and an empty list says why.
+    if (quantidade_ > 0)
+        return {};
+    QStringList filiais;
+    try {
+        exq::db::Query q(BancoSolicitacao(),
+                         QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idRegional IS NULL "
+                                        "AND COALESCE(flDesativada, 0) = 0 ORDER BY nmFilial"));
+        while (q.next())
+            filiais << q.text(QStringLiteral("nmFilial")).trimmed();
+    } catch (const exq::db::DbError&) {
+        return {};
+    }
+    if (filiais.isEmpty())
+        return {};
+    return filiais.size() == 1
+               ? QStringLiteral("   A filial %1 não tem Regional: as suas OS não aparecem nesta lista (informe a "
+                                "Regional no cadastro de filiais).")
+                     .arg(filiais.first())
+               : QStringLiteral("   As filiais %1 não têm Regional: as suas OS não aparecem nesta lista (informe a "
+                                "Regional no cadastro de filiais).")
+                     .arg(filiais.join(QStringLiteral(", ")));
 }
 
 bool TfrmSolicitacaoPosServico::LerProximaPagina()

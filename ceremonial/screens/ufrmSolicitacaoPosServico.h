@@ -63,6 +63,9 @@ public:
     void AlterarSolicitao1Click();
     void ImprimirAtendimento1Click();
     void MontaLista();
+    // An empty list's reason when active branches have no regional (the list reaches orders
+    // through it), as the count's label says it; empty otherwise.
+    QString SemRegional();
     // Reads the page after the rows shown, when there is one; the list does it as it is scrolled
     // to its end. False when every row is shown.
     bool LerProximaPagina();

@@ -95,6 +95,16 @@ void TfrmParametros::MontaAbaBoleto(AbaBoleto& aba, const QString& sufixo, const
     aba.tbs = new QWidget(this);
     auto* coluna = new QVBoxLayout(aba.tbs);
     coluna->addWidget(titulo(cabecalho, aba.tbs));
+    // These keys are the screen's own: the boletos are printed from the beneficiary's settings
+    // of the branch's bank, which this tab does not edit.
+    auto* aviso = nomeado(new QLabel(QStringLiteral("Estes dados não são lidos na geração dos boletos. Os boletos "
+                                                    "usam os parâmetros \"BOLETO ADM <BANCO> - ...\" (por "
+                                                    "exemplo \"BOLETO ADM BRADESCO - Cedente\"), editados em "
+                                                    "ZPK > Parâmetros."),
+                                     aba.tbs),
+                          QStringLiteral("lblChavesDosBoletos") + sufixo);
+    aviso->setWordWrap(true);
+    coluna->addWidget(aviso);
     auto* form = new QFormLayout;
     coluna->addLayout(form);
     QWidget* pai = aba.tbs;

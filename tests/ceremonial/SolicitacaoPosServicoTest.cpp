@@ -144,7 +144,13 @@ TEST_P(SolicitacaoPosServico, EachFilterAndPeriodListsItsOrders)
     tela->edtOS->setValor(999);
     tela->btnAtualizarClick();
     EXPECT_TRUE(codigos().isEmpty());
-    EXPECT_EQ(tela->lblQuantidade->text(), QStringLiteral("Quantidade: 0"));
+    // The first set-up's branch has no regional: the empty list says so.
+    EXPECT_EQ(tela->lblQuantidade->text(),
+              QStringLiteral("Quantidade: 0   A filial MATRIZ não tem Regional: as suas OS não aparecem nesta lista "
+                             "(informe a Regional no cadastro de filiais)."));
+    db().exec(QStringLiteral("UPDATE tbgFilial SET idRegional = :r WHERE nmFilial = 'MATRIZ'"), {{":r", sul}});
+    tela->btnAtualizarClick();
+    EXPECT_EQ(tela->lblQuantidade->text(), QStringLiteral("Quantidade: 0")) << "every branch has its regional";
     tela->cbbFiltrarPor->setCurrentIndex(Filtro::Todas);
     EXPECT_EQ(tela->lblFiltro->text(), QStringLiteral("Data da OS (Reagendamento)"));
     EXPECT_FALSE(tela->edtOS->isVisible());

@@ -10,6 +10,7 @@
 #include "tests/contracts/CobrancaSession.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -98,6 +99,11 @@ TEST_P(ParametrosCobranca, AnEmptyTableShowsTheDefaults)
         EXPECT_EQ(aba.cmbEspecieDoc->currentIndex(), -1) << "no species";
         EXPECT_EQ(aba.cmbEspecieDoc->count(), 9);
         EXPECT_EQ(aba.edtDsInstrucoes[5]->text(), QString());
+        // The tab says that the boletos read other keys, and which.
+        const auto* aviso = aba.tbs->findChild<QLabel*>(QStringLiteral("lblChavesDosBoletos") +
+                                                        (indice == 0 ? QString() : QStringLiteral("_Particular")));
+        ASSERT_NE(aviso, nullptr);
+        EXPECT_TRUE(aviso->text().contains(QStringLiteral("BOLETO ADM BRADESCO - Cedente"))) << aviso->text();
     }
     tela->PGC->setCurrentIndex(TfrmParametros::kAbaLimites);
     EXPECT_EQ(tela->edtVlMinimoBoletoAssociado->Valor(), Money());

@@ -7,6 +7,8 @@
 // boletos, and an internal protocol. It fails the day any step of that job stops working for a
 // new deployment.
 #include "core/Local.h"
+#include "core/ScreenRegistry.h"
+#include "core/frames/ReportScreen.h"
 #include "core/NumericEdits.h"
 #include "core/frames/ufrmCad_SP.h"
 #include "core/services/ExecutaSql.h"
@@ -47,15 +49,18 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SenhaGuardada.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -534,6 +539,66 @@ TEST_P(PrimeiroDia, TheMainJobOfANewDeployment)
                         {{":p", protocolo.ChaveID}}),
                   0);
     }
+}
+
+// Every report screen of the program on the demonstration base, as its first administrator
+// opens it: "Visualizar" with the screen's own filters never stops for a setting or a row the
+// base lacks (a parameter without a value, a template or a setting not found) and fails on
+// nothing; the after-service list has no branch without a regional to report.
+TEST_P(PrimeiroDia, EveryReportRunsOnTheDemonstrationBaseWithoutAMissingSetting)
+{
+    exq::test::FechaPrevias previas;
+    // A dialog a screen opens on its own (a chooser, a question box) is cancelled.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        else if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                 dialogo && !qobject_cast<exq::report::ReportPreview*>(dialogo))
+            dialogo->reject();
+    });
+    vigia.start(10);
+    static const QRegularExpression falta(
+        QStringLiteral("não tem valor|não foi encontrad|Implantacao\\.ini|ACONTECEU UM ERRO|não tem Regional"));
+    QStringList falhas;
+    int relatorios = 0;
+    for (const QString& classe : ScreenRegistry::classNames()) {
+        std::unique_ptr<TfrmSimples> tela(ScreenRegistry::create(classe));
+        auto* relatorio = qobject_cast<exq::reports::ReportScreen*>(tela.get());
+        if (!relatorio)
+            continue;
+        ++relatorios;
+        exq::test::resetDialogs();
+        relatorio->show();
+        // The screen's own "Visualizar", as the user presses it (a screen that lists first and
+        // prints from the list has its own).
+        QAbstractButton* visualizar = nullptr;
+        for (QAbstractButton* botao : relatorio->findChildren<QAbstractButton*>())
+            if (botao->isVisible() && botao->isEnabled() &&
+                botao->text().remove(u'&').startsWith(QStringLiteral("Visualizar"), Qt::CaseInsensitive)) {
+                visualizar = botao;
+                break;
+            }
+        if (visualizar)
+            visualizar->click();
+        else
+            relatorio->Visualizar();
+        for (const QString& mensagem : dialogs().messages())
+            if (mensagem.contains(falta))
+                falhas << classe + QStringLiteral(": ") + mensagem;
+        relatorio->hide();
+    }
+    EXPECT_GT(relatorios, 50);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+
+    exq::test::resetDialogs();
+    std::unique_ptr<TfrmSimples> posServico(ScreenRegistry::create(QStringLiteral("TfrmSolicitacaoPosServico")));
+    ASSERT_NE(posServico, nullptr);
+    posServico->show();
+    const auto* quantidade = posServico->findChild<QLabel*>(QStringLiteral("lblQuantidade"));
+    ASSERT_NE(quantidade, nullptr);
+    EXPECT_FALSE(quantidade->text().contains(falta)) << quantidade->text().toStdString();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << mensagens().toStdString();
 }
 
 EXQ_INSTANTIATE_DB_TEST(PrimeiroDia);
