@@ -94,8 +94,8 @@ bool recusaChaveDesconhecida(const QStringList& argumentos, const QStringList& c
     QStringList aceitas;
     for (const QString& c : conhecidas)
         aceitas << c + QLatin1Char('=');
-    QTextStream(stderr) << "Chave desconhecida: " << desconhecida << "=\nChaves aceitas: "
-                        << aceitas.join(QStringLiteral(", ")) << "\n\n"
+    QTextStream(stderr) << "Chave desconhecida: " << desconhecida
+                        << "=\nChaves aceitas: " << aceitas.join(QStringLiteral(", ")) << "\n\n"
                         << QString::fromUtf8(kAjuda);
     return true;
 }
@@ -160,9 +160,9 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "Opção desconhecida: " << desconhecida << "\n\n" << QString::fromUtf8(kAjuda);
         return 2;
     }
-    if (recusaChaveDesconhecida(app.arguments().mid(1), kChavesDoBanco + QStringList{QStringLiteral("Login"),
-                                                                                     QStringLiteral("Senha"),
-                                                                                     QStringLiteral("Filial")}))
+    if (recusaChaveDesconhecida(
+            app.arguments().mid(1),
+            kChavesDoBanco + QStringList{QStringLiteral("Login"), QStringLiteral("Senha"), QStringLiteral("Filial")}))
         return 2;
     TDM dataModule;
     DM = &dataModule;

@@ -94,9 +94,10 @@ QString ColunasDaFilial()
            exq::sql::LinhaDeEndereco(QStringLiteral("VW.nmLogradouro"), QStringLiteral("FL.nnEndereco"),
                                      QStringLiteral("VW.nmBairro")) +
            QStringLiteral(" AS dsEnderecoFilial, "
-        "FL.cdTelefones AS dsTelefoneFilial, FL.cdTelefonesFilialPlantao, "
-        "IM.Imagem2 AS imagemEmpresa, E.nmRazaoSocial AS nmFantasia, E.nmPlano, "
-        "CASE WHEN LENGTH(REPLACE(COALESCE(B.cdCPFSacado, ''), '.', '')) < 14 THEN 'CPF' ELSE 'CNPJ' END AS TipoDoc");
+                          "FL.cdTelefones AS dsTelefoneFilial, FL.cdTelefonesFilialPlantao, "
+                          "IM.Imagem2 AS imagemEmpresa, E.nmRazaoSocial AS nmFantasia, E.nmPlano, "
+                          "CASE WHEN LENGTH(REPLACE(COALESCE(B.cdCPFSacado, ''), '.', '')) < 14 THEN 'CPF' ELSE 'CNPJ' "
+                          "END AS TipoDoc");
 }
 
 QString JuncoesDaFilial(const QString& chaveDaFilial)

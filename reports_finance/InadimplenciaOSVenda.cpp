@@ -117,8 +117,7 @@ ComandoSql somaPorFilial(Parte parte, const FiltrosOSVendaInadimplentes& f)
             "       CAST(SUM(%1.qtPagas) AS BIGINT) AS qtPagas,\n"
             "       COUNT(%1.%2) AS qtOSVenda, '%3' AS dsTipo, %4 AS nnParte\n")
                 .arg(a, venda ? QStringLiteral("idVenda") : QStringLiteral("idOS"),
-                     venda ? QStringLiteral("VENDA") : QStringLiteral("OS"),
-                     QString::number(static_cast<int>(parte))) +
+                     venda ? QStringLiteral("VENDA") : QStringLiteral("OS"), QString::number(static_cast<int>(parte))) +
             (venda ? origemDasVendas() : origemDasOrdens(parte)) +
             QStringLiteral("JOIN tbgFilial FL ON %1.%2 = FL.idFilial\n")
                 .arg(a, venda ? QStringLiteral("idFilialVende") : QStringLiteral("idFilialDestino")),

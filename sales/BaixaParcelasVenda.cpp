@@ -182,21 +182,22 @@ QString SqlReciboDaBaixa()
            QStringLiteral(" AS Endereco, ") +
            exq::sql::CidadeUF(QStringLiteral("VW.nmCidade"), QStringLiteral("VW.sgEstado")) +
            QStringLiteral(
-        " AS Cidade, "
-        "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, IM.Imagem2 AS ImagemEmpresa, E.nmRazaoSocial, E.nmPlano, "
-        "PS.nmPessoa AS nmSolicitante, F.cdReferencia, F.vlFatura, F.dtVencimento, FP.nmFormaPagamento, "
-        "VE.cdVenda, fnDataServidor() AS dtAtual, CAST(:nmAtendente AS VARCHAR(200)) AS nmAtendente "
-        "FROM funVenda VE "
-        "JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda "
-        "JOIN cntFatura F ON F.idFatura = FV.idFatura "
-        "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento "
-        "LEFT JOIN tbgPessoa PS ON PS.idPessoa = VE.idPessoa "
-        "LEFT JOIN tbgFilial FL ON FL.idFilial = VE.idFilialVende "
-        "LEFT JOIN vwEndereco VW ON VW.idLogradouro = FL.idLogradouro "
-        "LEFT JOIN tbgEmpresa E ON E.idEmpresa = FL.idEmpresa "
-        "LEFT JOIN tbgImagem IM ON IM.idImagem = E.idImagemLogomarca "
-        "WHERE F.idFatura IN (:idFaturas) "
-        "ORDER BY F.dtVencimento, F.cdReferencia, F.idFatura");
+               " AS Cidade, "
+               "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, IM.Imagem2 AS ImagemEmpresa, "
+               "E.nmRazaoSocial, E.nmPlano, "
+               "PS.nmPessoa AS nmSolicitante, F.cdReferencia, F.vlFatura, F.dtVencimento, FP.nmFormaPagamento, "
+               "VE.cdVenda, fnDataServidor() AS dtAtual, CAST(:nmAtendente AS VARCHAR(200)) AS nmAtendente "
+               "FROM funVenda VE "
+               "JOIN funFaturaVenda FV ON FV.idVenda = VE.idVenda "
+               "JOIN cntFatura F ON F.idFatura = FV.idFatura "
+               "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FV.idFormaPagamento "
+               "LEFT JOIN tbgPessoa PS ON PS.idPessoa = VE.idPessoa "
+               "LEFT JOIN tbgFilial FL ON FL.idFilial = VE.idFilialVende "
+               "LEFT JOIN vwEndereco VW ON VW.idLogradouro = FL.idLogradouro "
+               "LEFT JOIN tbgEmpresa E ON E.idEmpresa = FL.idEmpresa "
+               "LEFT JOIN tbgImagem IM ON IM.idImagem = E.idImagemLogomarca "
+               "WHERE F.idFatura IN (:idFaturas) "
+               "ORDER BY F.dtVencimento, F.cdReferencia, F.idFatura");
 }
 
 } // namespace exq::sales

@@ -421,9 +421,8 @@ QString TfrmSolicitacaoPosServico::SemRegional()
         return {};
     QStringList filiais;
     try {
-        exq::db::Query q(BancoSolicitacao(),
-                         QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idRegional IS NULL "
-                                        "AND COALESCE(flDesativada, 0) = 0 ORDER BY nmFilial"));
+        exq::db::Query q(BancoSolicitacao(), QStringLiteral("SELECT nmFilial FROM tbgFilial WHERE idRegional IS NULL "
+                                                            "AND COALESCE(flDesativada, 0) = 0 ORDER BY nmFilial"));
         while (q.next())
             filiais << q.text(QStringLiteral("nmFilial")).trimmed();
     } catch (const exq::db::DbError&) {

@@ -26,23 +26,24 @@ QString TfrmBaixaParcelas::SqlRecibos()
            QStringLiteral(" AS Endereco, ") +
            exq::sql::CidadeUF(QStringLiteral("VW.nmCidade"), QStringLiteral("VW.sgEstado")) +
            QStringLiteral(
-        " AS Cidade, "
-        "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, IM.Imagem2 AS ImagemEmpresa, E.nmRazaoSocial, E.nmPlano, "
-        "PS.nmPessoa AS nmSolicitante, F.cdReferencia, F.vlPago, NExtenso(F.vlPago) AS vlPagoExtenso, "
-        "fnFormataData(F.dtVencimento, 'dd/MM/yyyy') AS dtVencimento, "
-        "fnFormataData(F.dtPago, 'dd/MM/yyyy') AS dtPago, FP.nmFormaPagamento, OS.cdOS, OS.idFilialDestino, "
-        "fnDataServidor() AS dtAtual, CAST(:nmAtendente AS VARCHAR(200)) AS nmAtendente "
-        "FROM funOS OS "
-        "JOIN funFaturaOS FOS ON FOS.idOS = OS.idOS "
-        "JOIN cntFatura F ON F.idFatura = FOS.idFatura "
-        "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FOS.idFormaPagamento "
-        "LEFT JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante "
-        "LEFT JOIN tbgFilial FL ON FL.idFilial = OS.idFilialDestino "
-        "LEFT JOIN vwEndereco VW ON VW.idLogradouro = FL.idLogradouro "
-        "LEFT JOIN tbgEmpresa E ON E.idEmpresa = FL.idEmpresa "
-        "LEFT JOIN tbgImagem IM ON IM.idImagem = FL.idImagemLogo "
-        "WHERE F.idFatura IN (:idFaturas) "
-        "ORDER BY F.dtVencimento, F.cdReferencia, F.idFatura");
+               " AS Cidade, "
+               "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, IM.Imagem2 AS ImagemEmpresa, "
+               "E.nmRazaoSocial, E.nmPlano, "
+               "PS.nmPessoa AS nmSolicitante, F.cdReferencia, F.vlPago, NExtenso(F.vlPago) AS vlPagoExtenso, "
+               "fnFormataData(F.dtVencimento, 'dd/MM/yyyy') AS dtVencimento, "
+               "fnFormataData(F.dtPago, 'dd/MM/yyyy') AS dtPago, FP.nmFormaPagamento, OS.cdOS, OS.idFilialDestino, "
+               "fnDataServidor() AS dtAtual, CAST(:nmAtendente AS VARCHAR(200)) AS nmAtendente "
+               "FROM funOS OS "
+               "JOIN funFaturaOS FOS ON FOS.idOS = OS.idOS "
+               "JOIN cntFatura F ON F.idFatura = FOS.idFatura "
+               "LEFT JOIN tbgFormaPagamento FP ON FP.idFormaPagamento = FOS.idFormaPagamento "
+               "LEFT JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante "
+               "LEFT JOIN tbgFilial FL ON FL.idFilial = OS.idFilialDestino "
+               "LEFT JOIN vwEndereco VW ON VW.idLogradouro = FL.idLogradouro "
+               "LEFT JOIN tbgEmpresa E ON E.idEmpresa = FL.idEmpresa "
+               "LEFT JOIN tbgImagem IM ON IM.idImagem = FL.idImagemLogo "
+               "WHERE F.idFatura IN (:idFaturas) "
+               "ORDER BY F.dtVencimento, F.cdReferencia, F.idFatura");
 }
 
 void TfrmBaixaParcelas::MontaQryRecibos(const QString& idFaturas)

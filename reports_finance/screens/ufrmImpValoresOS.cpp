@@ -36,9 +36,8 @@ QString parteDasOrdens()
     return QStringLiteral("SELECT CAST(O.cdOS AS BIGINT) AS cdOS, fnFormataData(O.dtOS, 'dd/MM/yyyy') AS dtOS,\n"
                           "       O.vlOS AS VlOS, O.VlLancado, O.vlCredito, O.vlCreditoTaxaDoExequorio, O.vlPago,\n"
                           "       ") +
-           kDescontos + QStringLiteral(" AS vlDesconto, ") + kTotalDaOrdem +
-           QStringLiteral(" AS vlTotal,\n       ") + kTotalDaOrdem +
-           QStringLiteral(" - O.VlLancado AS vlDiferenca,\n       FI.nmFilial, ") + kTipoDaOrdem +
+           kDescontos + QStringLiteral(" AS vlDesconto, ") + kTotalDaOrdem + QStringLiteral(" AS vlTotal,\n       ") +
+           kTotalDaOrdem + QStringLiteral(" - O.VlLancado AS vlDiferenca,\n       FI.nmFilial, ") + kTipoDaOrdem +
            QStringLiteral(" AS nmTipoOS, 'ORDEM DE SERVIÇO' AS Tipo\n"
                           "FROM vwOS_Valores O\n"
                           "JOIN tbgFilial FI ON O.idFilialCadastro = FI.idFilial\n"

@@ -1,6 +1,5 @@
 #include "reports_orders/screens/ufrmImpElogiosReclamacoes.h"
 
-#include "ceremonial/ChavesPosServico.h"
 #include "ceremonial/Public.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
@@ -288,8 +287,8 @@ exq::reports::ComandoSql TfrmImpElogiosReclamacoes::MontaResumo() const
                                 " AVG(CAST(COALESCE(IE.vlNota, 5) AS DOUBLE PRECISION)) AS notaMedia,\n"
                                 "       COUNT(CASE IE.idTipoInclusao WHEN %1 THEN 1 END) AS elogios,"
                                 " COUNT(CASE IE.idTipoInclusao WHEN %2 THEN 1 END) AS reclamacoes\n")
-                         .arg(exq::ceremonial::TipoInclusaoElogio())
-                         .arg(exq::ceremonial::TipoInclusaoReclamacao()) +
+                     .arg(exq::ceremonial::TipoInclusaoElogio())
+                     .arg(exq::ceremonial::TipoInclusaoReclamacao()) +
                  kNotasElogios);
 }
 

@@ -100,8 +100,7 @@ QString lancamentoAbaixo()
 {
     const QString total = linhasMenosCreditos(QStringLiteral("O.")) + QStringLiteral(" - ") + descontoDoAcordo();
     return QStringLiteral("SELECT O.idOS, O.cdOS, O.dtOS, O.idFilialCadastro, O.idFilialDestino, O.idTipoOS, ") +
-           total +
-           QStringLiteral(" AS vlTotal, O.vlSomaLancada AS vlLancado FROM funOS O WHERE ") +
+           total + QStringLiteral(" AS vlTotal, O.vlSomaLancada AS vlLancado FROM funOS O WHERE ") +
            lancadoAbaixo(QStringLiteral("O.")) + QStringLiteral(" AND O.vlSomaLancada < ") + total;
 }
 

@@ -57,7 +57,8 @@ QString SqlRecibo(const exq::db::Dialect& dialeto)
                                      QStringLiteral("VW.nmBairro")) +
            QStringLiteral(" AS Endereco, ") +
            exq::sql::CidadeUF(QStringLiteral("VW.nmCidade"), QStringLiteral("VW.sgEstado")) +
-           QStringLiteral(" AS Cidade, "
+           QStringLiteral(
+               " AS Cidade, "
                "FL.cdTelefones AS Telefone, formatarCNPJ(FL.cdCNPJ) AS cdCNPJ, "
                "(SELECT IM.Imagem FROM tbgImagem IM WHERE IM.idImagem = E.idImagemLogomarca) AS ImagemEmpresa, "
                "E.nmRazaoSocial, PS.nmPessoa AS nmSolicitante, "
@@ -72,8 +73,8 @@ QString SqlRecibo(const exq::db::Dialect& dialeto)
                "LEFT JOIN tbgPessoa PS ON PS.idPessoa = OS.idPessoaSolicitante "
                "LEFT JOIN tbgPessoaFisica PF ON PF.idPessoa = OS.idPessoaFalecida "
                "WHERE OS.idOS = :os")
-        .arg(dialeto.endOfMonth(QStringLiteral("FT.dtVencimento")),
-             dialeto.endOfMonth(QStringLiteral("PF.dtFalecimento")));
+               .arg(dialeto.endOfMonth(QStringLiteral("FT.dtVencimento")),
+                    dialeto.endOfMonth(QStringLiteral("PF.dtFalecimento")));
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 // boletos, and an internal protocol. It fails the day any step of that job stops working for a
 // new deployment.
 #include "core/Local.h"
+#include "core/NumericEdits.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/ReportScreen.h"
-#include "core/NumericEdits.h"
 #include "core/frames/ufrmCad_SP.h"
 #include "core/services/ExecutaSql.h"
 #include "core/services/LoginServices.h"

@@ -25,9 +25,9 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 

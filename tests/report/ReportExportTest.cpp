@@ -101,8 +101,8 @@ TEST_F(Exports, EveryExportIsReadableByItsOwnerAlone)
         SCOPED_TRACE(exportSuffix(format).toStdString());
         const QString novo = dir.filePath(QStringLiteral("novo.") + exportSuffix(format));
         ASSERT_TRUE(report.exportTo(format, novo));
-        const QStringList escritos =
-            format == ExportFormat::Jpeg ? JpegExporter::fileNames(novo, int(report.prepare().pages.size()))
+        const QStringList escritos = format == ExportFormat::Jpeg
+                                         ? JpegExporter::fileNames(novo, int(report.prepare().pages.size()))
                                          : QStringList{novo};
         for (const QString& arquivo : escritos)
             EXPECT_EQ(modo(arquivo), soDono) << arquivo.toStdString();

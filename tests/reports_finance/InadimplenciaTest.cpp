@@ -132,10 +132,11 @@ TEST_P(Inadimplencia, EachFilterKeepsItsOrders)
          {5001, 5003}},
         {"a receiving branch alone", [&](FiltrosInadimplencia& f) { f.filiais = {chave("SUL")}; }, {5003}},
         {"every branch ticked",
-         [&](FiltrosInadimplencia& f) { f.filiais = {chave("CENTRO"), chave("D'OESTE"), chave("SUL")}; },
+         [&](FiltrosInadimplencia& f) {
+             f.filiais = {chave("CENTRO"), chave("D'OESTE"), chave("SUL")};
+         },
          {5001, 5002, 5003}},
-        {"a branch the user does not see, ticked", [&](FiltrosInadimplencia& f) { f.filiais = {chave("OCULTA")}; },
-         {}},
+        {"a branch the user does not see, ticked", [&](FiltrosInadimplencia& f) { f.filiais = {chave("OCULTA")}; }, {}},
         {"a user who sees no branch", [&](FiltrosInadimplencia& f) { f.usuario = joao; }, {}},
         {"a city", [&](FiltrosInadimplencia& f) { f.cidade = outraCidade; }, {5002}},
         {"a neighbourhood", [&](FiltrosInadimplencia& f) { f.bairro = bairro; }, {5001, 5003}},
@@ -270,9 +271,8 @@ TEST_P(Inadimplencia, ADeactivatedBranchsDebtsStayInEveryOutput)
               {{":f", filial.value(QStringLiteral("D'OESTE"))}});
     EXPECT_EQ(ordens(filtros()), (QList<int>{5001, 5002, 5003}));
 
-    const QStringList ranking =
-        linhas(exq::reports_finance::ConsultaRanking(db().dialect(), filtros()),
-               [](exq::db::Query& q) { return q.text(QStringLiteral("nmFilial")); });
+    const QStringList ranking = linhas(exq::reports_finance::ConsultaRanking(db().dialect(), filtros()),
+                                       [](exq::db::Query& q) { return q.text(QStringLiteral("nmFilial")); });
     EXPECT_TRUE(ranking.contains(QStringLiteral("D'OESTE"))) << ranking.join(u',').toStdString();
 
     const QStringList planilha =

@@ -25,13 +25,26 @@ const Formatos kPdfRtfJpeg{ExportFormat::Pdf, ExportFormat::Rtf, ExportFormat::J
 QHash<QString, Formatos> formatosEsperados()
 {
     QHash<QString, Formatos> t;
-    for (const char* tela :
-         {"TfrmImpSolicitacaoExclusoes", "TfrmImpComponentesOS", "TfrmImpVeiculosOS", "TfrmImpPendenciasOS",
-          "TfrmImpEmpresasParceiras", "TfrmImpInadimplenciaAnalitico", "TfrmImpInadimplenciaSintetico",
-          "TfrmImpInadimplenciaPosServico", "TfrmImpSinteticoDasOS", "TfrmImprValoresOS",
-          "TfrmImpOSTesourariaAuditoria", "TfrmImpAposentadoria", "TfrmImpListaClienteAposentadoriaIdade",
-          "TfrmImpServicoDpvat", "TfrmImpTicketMedio", "TfrmImpCustosTerceiros", "TfrmImpPosServicoSintetico",
-          "TfrmImpClienteSolicitante", "TfrmImpAssistenciasTerceirizadas", "TfrmImpSubComponenteOS"})
+    for (const char* tela : {"TfrmImpSolicitacaoExclusoes",
+                             "TfrmImpComponentesOS",
+                             "TfrmImpVeiculosOS",
+                             "TfrmImpPendenciasOS",
+                             "TfrmImpEmpresasParceiras",
+                             "TfrmImpInadimplenciaAnalitico",
+                             "TfrmImpInadimplenciaSintetico",
+                             "TfrmImpInadimplenciaPosServico",
+                             "TfrmImpSinteticoDasOS",
+                             "TfrmImprValoresOS",
+                             "TfrmImpOSTesourariaAuditoria",
+                             "TfrmImpAposentadoria",
+                             "TfrmImpListaClienteAposentadoriaIdade",
+                             "TfrmImpServicoDpvat",
+                             "TfrmImpTicketMedio",
+                             "TfrmImpCustosTerceiros",
+                             "TfrmImpPosServicoSintetico",
+                             "TfrmImpClienteSolicitante",
+                             "TfrmImpAssistenciasTerceirizadas",
+                             "TfrmImpSubComponenteOS"})
         t.insert(QString::fromLatin1(tela), kPdfRtfXls);
     for (const char* tela :
          {"TfrmImpContabilOS", "TfrmImpMonitoramentoOS", "TfrmImpMonitoramentoLancamentoOS",

@@ -293,15 +293,18 @@ TEST_P(ImpElogiosReclamacoes, TheFiveCounts)
 // follow its settings, the types its after-service calls write.
 TEST_P(ImpElogiosReclamacoes, CountsFollowTheDeploymentsInclusionTypes)
 {
-    db().exec(QStringLiteral("INSERT INTO funTipoInclusao (idTipoInclusao, nmTipoInclusao) VALUES (11, 'ELOGIO DA CASA'),"
-                             " (12, 'QUEIXA DA CASA')"));
+    db().exec(
+        QStringLiteral("INSERT INTO funTipoInclusao (idTipoInclusao, nmTipoInclusao) VALUES (11, 'ELOGIO DA CASA'),"
+                       " (12, 'QUEIXA DA CASA')"));
     db().exec(QStringLiteral("UPDATE funInformacaoExtra SET idTipoInclusao = idTipoInclusao + 10"));
     const auto resumo = [&] {
         tela->ColetaFiltros();
         const exq::reports::ComandoSql c = tela->MontaResumo();
         exq::db::Query q(db(), c.sql, c.params);
         EXPECT_TRUE(q.next());
-        return QStringLiteral("%1 %2").arg(q.integer(QStringLiteral("elogios"))).arg(q.integer(QStringLiteral("reclamacoes")));
+        return QStringLiteral("%1 %2")
+            .arg(q.integer(QStringLiteral("elogios")))
+            .arg(q.integer(QStringLiteral("reclamacoes")));
     };
     abre();
     EXPECT_EQ(resumo(), QStringLiteral("0 0")) << "the system's numbers name no note here";

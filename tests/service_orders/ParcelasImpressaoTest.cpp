@@ -112,11 +112,12 @@ TEST_P(ParcelasImpressao, BoletosPrintWithTheirFieldsAndBarCodesAndAreMarkedPrin
         for (const QString& esperado : QStringList{
                  b.text(QStringLiteral("dsLinhaDigitavel")), b.text(QStringLiteral("dsNossoNumero")), valores[pagina],
                  vencimentos[pagina], QStringLiteral("PARTICULAR OS: 4711"), QStringLiteral("OS: 4711"),
-                 referencias[pagina], QStringLiteral("Maria da Silva"), QStringLiteral("CPF: 529.982.247-25"), QStringLiteral("CEP: 01310-100"),
-                 QStringLiteral("Funerária Exemplo Ltda"), QStringLiteral("FUNERÁRIA D'ÁVILA LTDA"),
-                 QStringLiteral("CENTRO - SP"), QStringLiteral("Avenida Paulista, 1500 - Bela Vista"),
-                 QStringLiteral("(11) 3333-4444"), QStringLiteral("(11) 99999-0000"), QStringLiteral("BRADESCO"),
-                 QStringLiteral("Instrução 1 BRADESCO"), QStringLiteral("Pagável em qualquer banco")})
+                 referencias[pagina], QStringLiteral("Maria da Silva"), QStringLiteral("CPF: 529.982.247-25"),
+                 QStringLiteral("CEP: 01310-100"), QStringLiteral("Funerária Exemplo Ltda"),
+                 QStringLiteral("FUNERÁRIA D'ÁVILA LTDA"), QStringLiteral("CENTRO - SP"),
+                 QStringLiteral("Avenida Paulista, 1500 - Bela Vista"), QStringLiteral("(11) 3333-4444"),
+                 QStringLiteral("(11) 99999-0000"), QStringLiteral("BRADESCO"), QStringLiteral("Instrução 1 BRADESCO"),
+                 QStringLiteral("Pagável em qualquer banco")})
             EXPECT_TRUE(texto.contains(esperado)) << "página " << pagina + 1 << ": " << esperado.toStdString() << "\n"
                                                   << texto.toStdString();
         QTemporaryDir imagens;

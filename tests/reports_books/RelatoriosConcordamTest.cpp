@@ -1,5 +1,5 @@
 // The financial reports against the books and against each other, on both engines, over a month
-// of a deployment made through the program's own write paths (tests/support/MesDeImplantacao.h):
+// of a deployment made through the program's own write paths (tests/reports_books/MesDeImplantacao.h):
 // for each figure a report shows, a plain statement over the base tables, written here and not
 // taken from the report, says what it must be; and where two reports show one figure, both are
 // read and compared. Each test is one report; each row of its table names the two figures and
@@ -14,28 +14,28 @@
 #include "core/services/PrimeiroAcesso.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/workbook/DesktopOpener.h"
 #include "reports_finance/Inadimplencia.h"
 #include "reports_finance/InadimplenciaOSVenda.h"
 #include "reports_finance/ReceitasEPagamentos.h"
 #include "reports_finance/screens/ufrmImpTicketMedio.h"
 #include "reports_finance/screens/ufrmImpValoresOS.h"
-#include "platform/workbook/DesktopOpener.h"
 #include "reports_orders/screens/ufrmImpComponentesOS.h"
 #include "reports_orders/screens/ufrmImpFalecidosSintetico.h"
-#include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
 #include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
-#include "tests/workbook/XlsxReader.h"
+#include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
+#include "tests/reports_books/MesDeImplantacao.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
-#include "tests/support/MesDeImplantacao.h"
 #include "tests/support/SenhaGuardada.h"
+#include "tests/workbook/XlsxReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMap>
 #include <QPushButton>
 #include <cmath>
-#include <QMap>
 #include <functional>
 
 namespace {
@@ -68,10 +68,10 @@ protected:
                                                                         exq::test::formaArmazenadaGuardada);
         ASSERT_TRUE(primeiro.criado);
         QString erro;
-        ASSERT_GT(exq::ExecutaArquivoSql(
-                      db(), QCoreApplication::applicationDirPath() + QStringLiteral("/implantacao-demonstracao.sql"),
-                      erro),
-                  0)
+        ASSERT_GT(
+            exq::ExecutaArquivoSql(
+                db(), QCoreApplication::applicationDirPath() + QStringLiteral("/implantacao-demonstracao.sql"), erro),
+            0)
             << erro.toStdString();
         db().pinClock(QDateTime(QDate(2026, 11, 1), QTime(7, 0)));
         ASSERT_TRUE(Local->Fazer_Login(primeiro.login, exq::test::senhaDoPrimeiroAdministrador(), primeiro.idFilial));
@@ -204,7 +204,8 @@ TEST_P(RelatoriosConcordam, Inadimplencia)
     diasEFaixas.add(QStringLiteral(":cincoAnos"), hoje().addYears(-5));
 
     confere({
-        {"report per branch", "the report's instalments of a branch sum the branch's open instalments of orders in default",
+        {"report per branch",
+         "the report's instalments of a branch sum the branch's open instalments of orders in default",
          [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlFatura")); },
          [&] { return soma(devidas, QStringLiteral("nmFilial"), QStringLiteral("vlFatura"), dias); }},
         {"report per order", "each order in default lists every open instalment it owes",
@@ -225,9 +226,7 @@ TEST_P(RelatoriosConcordam, Inadimplencia)
          [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("idFatura"), QString()); },
          [&] { return soma(devidas, QStringLiteral("idFatura"), QString(), dias); }},
         {"ranking against report", "the ranking's total of a branch is the sum of the report's rows of it",
-         [&] {
-             return soma(rf::ConsultaRanking(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlTotalFaturas"));
-         },
+         [&] { return soma(rf::ConsultaRanking(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlTotalFaturas")); },
          [&] { return soma(rf::ConsultaRelatorio(d, f), QStringLiteral("nmFilial"), QStringLiteral("vlFatura")); }},
         {"ranking count against report", "the ranking's count of a branch is the report's rows of it",
          [&] {
@@ -279,11 +278,11 @@ TEST_P(RelatoriosConcordam, ReceitasSinteticoEAnalitico)
                                            "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate");
     const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
     // The books: what each order is worth, its lines less its credits and discount.
-    const QString valores =
-        QStringLiteral("SELECT O.cdOS, COALESCE((SELECT SUM(C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0)) "
-                       "FROM funComponenteOS C WHERE C.idOS = O.idOS), 0) - COALESCE(O.vlCredito, 0) "
-                       "- COALESCE(O.vlCreditoTaxaDoExequorio, 0) - COALESCE(O.vlDesconto, 0) AS vlLiquido "
-                       "FROM funOS O WHERE O.dtOS >= :de AND O.dtOS < :ate");
+    const QString valores = QStringLiteral(
+        "SELECT O.cdOS, COALESCE((SELECT SUM(C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0)) "
+        "FROM funComponenteOS C WHERE C.idOS = O.idOS), 0) - COALESCE(O.vlCredito, 0) "
+        "- COALESCE(O.vlCreditoTaxaDoExequorio, 0) - COALESCE(O.vlDesconto, 0) AS vlLiquido "
+        "FROM funOS O WHERE O.dtOS >= :de AND O.dtOS < :ate");
     const auto sintetico = [&](const char* coluna) {
         Figura r;
         exq::db::Query q(db(), rf::ConsultaSinteticoDasOS(s).sql, rf::ConsultaSinteticoDasOS(s).params);
@@ -307,10 +306,14 @@ TEST_P(RelatoriosConcordam, ReceitasSinteticoEAnalitico)
     confere({
         {"orders and sales: summary invoiced against detail", "a branch's invoiced sum is its orders' and sales'",
          [&] { return sinteticoTodos("vlParcelas"); },
-         [&] { return soma(rf::ConsultaAnaliticoDasOS(aTodos), QStringLiteral("nmFilial"), QStringLiteral("vlTotal")); }},
+         [&] {
+             return soma(rf::ConsultaAnaliticoDasOS(aTodos), QStringLiteral("nmFilial"), QStringLiteral("vlTotal"));
+         }},
         {"orders and sales: summary paid against detail", "a branch's paid sum is its orders' and sales'",
          [&] { return sinteticoTodos("vlPagas"); },
-         [&] { return soma(rf::ConsultaAnaliticoDasOS(aTodos), QStringLiteral("nmFilial"), QStringLiteral("vlPago")); }},
+         [&] {
+             return soma(rf::ConsultaAnaliticoDasOS(aTodos), QStringLiteral("nmFilial"), QStringLiteral("vlPago"));
+         }},
         {"summary invoiced against detail", "a branch's invoiced sum is the sum of its orders' invoiced",
          [&] { return sintetico("vlParcelas"); },
          [&] { return soma(analitico(), QStringLiteral("nmFilial"), QStringLiteral("vlTotal")); }},
@@ -353,10 +356,10 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
     f.de = mes.primeiroDia;
     f.ate = mes.ultimoDia;
     // The books: the order and sale instalments paid in the period.
-    const QString pagasNoPeriodo =
-        QStringLiteral("SELECT F.idFatura, F.dtPago, F.vlPago FROM cntFatura F WHERE F.dtPago >= :de AND F.dtPago < :ate "
-                       "AND (EXISTS (SELECT 1 FROM funFaturaOS FO WHERE FO.idFatura = F.idFatura) "
-                       "OR EXISTS (SELECT 1 FROM funFaturaVenda FV WHERE FV.idFatura = F.idFatura))");
+    const QString pagasNoPeriodo = QStringLiteral(
+        "SELECT F.idFatura, F.dtPago, F.vlPago FROM cntFatura F WHERE F.dtPago >= :de AND F.dtPago < :ate "
+        "AND (EXISTS (SELECT 1 FROM funFaturaOS FO WHERE FO.idFatura = F.idFatura) "
+        "OR EXISTS (SELECT 1 FROM funFaturaVenda FV WHERE FV.idFatura = F.idFatura))");
     const auto porDia = [&] {
         Figura r;
         exq::db::Query q(db(), rf::ConsultaCaixaAnalitico(f).sql, rf::ConsultaCaixaAnalitico(f).params);
@@ -366,8 +369,7 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
     };
     confere({
         {"cash per day against the generator's tally",
-         "a day's payments are what was settled with that day's moment, less the settlements reversed",
-         porDia,
+         "a day's payments are what was settled with that day's moment, less the settlements reversed", porDia,
          [&] {
              Figura r;
              for (auto it = mes.recebidoPorDia.cbegin(); it != mes.recebidoPorDia.cend(); ++it)
@@ -375,13 +377,10 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
                      r[it.key().toString(Qt::ISODate)] = it.value();
              return r;
          }},
-        {"cash per day against the books", "a day's payments are the order and sale instalments paid on it",
-         porDia,
+        {"cash per day against the books", "a day's payments are the order and sale instalments paid on it", porDia,
          [&] {
              Figura r;
-             exq::db::Query q(db(),
-                              pagasNoPeriodo,
-                              {{":de", f.de}, {":ate", f.ate.addDays(1)}});
+             exq::db::Query q(db(), pagasNoPeriodo, {{":de", f.de}, {":ate", f.ate.addDays(1)}});
              while (q.next())
                  r[q.date(QStringLiteral("dtPago")).toString(Qt::ISODate)] += q.money(QStringLiteral("vlPago")).cents();
              return r;
@@ -402,7 +401,8 @@ TEST_P(RelatoriosConcordam, CaixaAnalitico)
                                              "WHERE P.flAvista = 1 AND F.dtPago >= :de AND F.dtPago < :ate"),
                               {{":de", f.de}, {":ate", f.ate.addDays(1)}});
              while (q.next())
-                 if (q.dateTime(QStringLiteral("dtOS")).date().daysTo(q.dateTime(QStringLiteral("dtPago")).date()) >= 10)
+                 if (q.dateTime(QStringLiteral("dtOS")).date().daysTo(q.dateTime(QStringLiteral("dtPago")).date()) >=
+                     10)
                      r[q.value(QStringLiteral("cdOS")).toString()] += q.money(QStringLiteral("vlPago")).cents();
              return r;
          }},
@@ -609,10 +609,12 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
          [&] { return aLancar("vlTotal"); },
          [&] {
              return doMonitor([&](exq::db::Query& q) {
-                 return q.money(QStringLiteral("vlTotal")).cents() - descontoDaOS(q.value(QStringLiteral("cdOS")).toString());
+                 return q.money(QStringLiteral("vlTotal")).cents() -
+                        descontoDaOS(q.value(QStringLiteral("cdOS")).toString());
              });
          }},
-        {"monitor against the books", "the orders launched below their lines less their discount, with their launched sums",
+        {"monitor against the books",
+         "the orders launched below their lines less their discount, with their launched sums",
          [&] {
              Figura r = doMonitor([](exq::db::Query& q) { return q.money(QStringLiteral("vlLancado")).cents(); });
              r.removeIf([&](auto it) { return comAcordo.contains(it.key()); });
@@ -622,13 +624,14 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
              Figura r;
              exq::db::Query q(
                  db(),
-                 QStringLiteral("SELECT O.cdOS, COALESCE((SELECT SUM(C.qtComponente * C.vlComponente - "
-                                "COALESCE(C.vlDesconto, 0)) FROM funComponenteOS C WHERE C.idOS = O.idOS), 0) "
-                                "- COALESCE(O.vlDesconto, 0) - COALESCE(O.vlCredito, 0) "
-                                "- COALESCE(O.vlCreditoTaxaDoExequorio, 0) AS vlLiquido, "
-                                "COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON "
-                                "F.idFatura = FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vlLancado "
-                                "FROM funOS O WHERE O.dtOS >= :de AND O.dtOS < :ate"),
+                 QStringLiteral(
+                     "SELECT O.cdOS, COALESCE((SELECT SUM(C.qtComponente * C.vlComponente - "
+                     "COALESCE(C.vlDesconto, 0)) FROM funComponenteOS C WHERE C.idOS = O.idOS), 0) "
+                     "- COALESCE(O.vlDesconto, 0) - COALESCE(O.vlCredito, 0) "
+                     "- COALESCE(O.vlCreditoTaxaDoExequorio, 0) AS vlLiquido, "
+                     "COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON "
+                     "F.idFatura = FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vlLancado "
+                     "FROM funOS O WHERE O.dtOS >= :de AND O.dtOS < :ate"),
                  mesInteiro);
              while (q.next()) {
                  const QString cd = q.value(QStringLiteral("cdOS")).toString();
@@ -703,8 +706,10 @@ TEST_P(RelatoriosConcordam, ValoresEMonitoramentoDeLancamento)
          }},
         {"payment method summary against the books",
          "a method's launched sum is the live order and sale instalments in it",
-         [&] { return soma(valores.MontaResumoFormaPagamento(), QStringLiteral("nmFormaPagamento"),
-                           QStringLiteral("vlLancado")); },
+         [&] {
+             return soma(valores.MontaResumoFormaPagamento(), QStringLiteral("nmFormaPagamento"),
+                         QStringLiteral("vlLancado"));
+         },
          [&] {
              return soma(QStringLiteral("SELECT FP.nmFormaPagamento, F.vlFatura FROM funOS O "
                                         "JOIN funFaturaOS FO ON FO.idOS = O.idOS "
@@ -816,15 +821,21 @@ TEST_P(RelatoriosConcordam, ComponentesUsados)
          [&] { return folha(2, {QStringLiteral("B")}, QStringLiteral("D"), true); },
          [&] { return porChave(tela.MontaResumoComponente(), {QStringLiteral("nmComponente")}, "TotalVendido"); }},
         {"sheet ComponenteAtendimento against its statement", "the sheet holds the summary per attendance",
-         [&] { return folha(3, {QStringLiteral("B"), QStringLiteral("C")}, QStringLiteral("D"), false); },
+         [&] {
+             return folha(3, {QStringLiteral("B"), QStringLiteral("C")}, QStringLiteral("D"), false);
+         },
          [&] {
              return porChave(tela.MontaResumo(), {QStringLiteral("TipoOS"), QStringLiteral("nmComponente")}, "Qtd");
          }},
         {"sheet Analitico against the detail", "the sheet's subtotals per kind and branch are the detail's",
-         [&] { return folha(4, {QStringLiteral("C"), QStringLiteral("E")}, QStringLiteral("J"), true); },
+         [&] {
+             return folha(4, {QStringLiteral("C"), QStringLiteral("E")}, QStringLiteral("J"), true);
+         },
          [&] { return porChave(tela.MontaRelatorio(), tipoEFilial, "SubTotal"); }},
         {"sheet Analitico rows against the detail", "the sheet has a row per detail row",
-         [&] { return folha(4, {QStringLiteral("C"), QStringLiteral("E")}, QString(), false); },
+         [&] {
+             return folha(4, {QStringLiteral("C"), QStringLiteral("E")}, QString(), false);
+         },
          [&] { return porChave(tela.MontaRelatorio(), tipoEFilial, nullptr); }},
     });
 }
@@ -868,9 +879,7 @@ TEST_P(RelatoriosConcordam, FalecidosAnaliticoESintetico)
         "WHERE O.dtOS >= :de AND O.dtOS < :ate");
     confere({
         {"analytic against the books", "a providing branch lists each of its orders of the month once",
-         [&] {
-             return contagem(analitico.MontaQRY(), coluna("nmFilialCadastro"), nullptr);
-         },
+         [&] { return contagem(analitico.MontaQRY(), coluna("nmFilialCadastro"), nullptr); },
          [&] { return soma(ordens, QStringLiteral("nmFilial"), QString(), mesInteiro); }},
         {"synthetic against analytic", "a providing branch lists the same number of orders in both",
          [&] { return contagem(sintetico.MontaRelatorio(), coluna("nmFilial"), nullptr); },
@@ -893,7 +902,8 @@ TEST_P(RelatoriosConcordam, FalecidosAnaliticoESintetico)
              return contagem(
                  sintetico.MontaResumo(),
                  [](exq::db::Query& q) {
-                     return q.text(QStringLiteral("nmTipoOS")) + QStringLiteral(" - ") + q.text(QStringLiteral("dsServico"));
+                     return q.text(QStringLiteral("nmTipoOS")) + QStringLiteral(" - ") +
+                            q.text(QStringLiteral("dsServico"));
                  },
                  "QTD");
          },
@@ -1059,16 +1069,16 @@ TEST_P(RelatoriosConcordam, CustosDoCerimonial)
     };
     // The books: the period's ceremonials of the branches a service management covers, and
     // their cost items.
-    const QString custos = QStringLiteral(
-        "SELECT F.nmFilial, CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + "
-        "CE.vlOutrosCustos AS vl FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
-        "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate AND EXISTS (SELECT 1 FROM "
-        "cerGerenteServicoFilial G WHERE G.idFilial = CE.idFilial)");
+    const QString custos =
+        QStringLiteral("SELECT F.nmFilial, CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + "
+                       "CE.vlOutrosCustos AS vl FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
+                       "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate AND EXISTS (SELECT 1 FROM "
+                       "cerGerenteServicoFilial G WHERE G.idFilial = CE.idFilial)");
     const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
 
     AberturasDeLivro aberturas;
-    std::unique_ptr<TfrmImpCustosCerimonial> tela(qobject_cast<TfrmImpCustosCerimonial*>(
-        ScreenRegistry::create(QStringLiteral("TfrmImpCustosCerimonial"))));
+    std::unique_ptr<TfrmImpCustosCerimonial> tela(
+        qobject_cast<TfrmImpCustosCerimonial*>(ScreenRegistry::create(QStringLiteral("TfrmImpCustosCerimonial"))));
     ASSERT_TRUE(tela);
     tela->show();
     tela->edtDtIni->setTexto(mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy")));
@@ -1084,9 +1094,9 @@ TEST_P(RelatoriosConcordam, CustosDoCerimonial)
             geral = linha;
     ASSERT_GT(geral, 0);
     const auto totalGeral = [&](const char* coluna) {
-        return Figura{{QStringLiteral("TOTAL GERAL"),
-                       std::llround(livro.cell(QString::fromLatin1(coluna) + QString::number(geral)).value.toDouble() *
-                                    100)}};
+        return Figura{
+            {QStringLiteral("TOTAL GERAL"),
+             std::llround(livro.cell(QString::fromLatin1(coluna) + QString::number(geral)).value.toDouble() * 100)}};
     };
     const auto somaDoResumo = [&](const std::function<exq::Money(const LinhaResumoCustos&)>& valor) {
         exq::Money t;
@@ -1112,16 +1122,15 @@ TEST_P(RelatoriosConcordam, CustosDoCerimonial)
         {"detail costs against the cost items", "a ceremonial's costs are its five items",
          [&] { return doDetalhe([](const auto& l) { return l.custos; }); },
          [&] {
-             return doDetalhe([](const auto& l) {
-                 return l.grafica + l.rozorizevuzi + l.adornos + l.deslocamento + l.outros;
-             });
+             return doDetalhe(
+                 [](const auto& l) { return l.grafica + l.rozorizevuzi + l.adornos + l.deslocamento + l.outros; });
          }},
         // Intended: a branch no service management covers has no ceremonial result to report.
         {"detail costs against the books", "the covered branches' costs are their ceremonials' cost items",
          [&] { return doDetalhe([](const auto& l) { return l.custos; }); },
          [&] { return soma(custos, QStringLiteral("nmFilial"), QStringLiteral("vl"), mesInteiro); }},
-        {"workbook sold against the preview", "the grand total sold is the summary's",
-         [&] { return totalGeral("B"); }, [&] { return somaDoResumo([](const auto& l) { return l.vendido; }); }},
+        {"workbook sold against the preview", "the grand total sold is the summary's", [&] { return totalGeral("B"); },
+         [&] { return somaDoResumo([](const auto& l) { return l.vendido; }); }},
         {"workbook costs against the preview", "the grand total of costs is the summary's",
          [&] { return totalGeral("E"); }, [&] { return somaDoResumo([](const auto& l) { return l.custos; }); }},
         {"workbook liquidity against the preview", "the grand liquidity is the summary's, losses included",
