@@ -19,8 +19,16 @@
 // - ceremonials on some orders' components, with cost items (some above the component's value:
 //   a loss), by the ceremonial screen's procedure (SPIcerCerimonial);
 // - component sales beside some orders, by the sale screen's procedures, with instalments
-//   through the sale's plan service, their due ones settled or left open.
+//   through the sale's plan service, their due ones settled or left open;
+// - credits on orders: a future-use sale paid on the order's day whose credit the order takes
+//   through the components tab's service (it adds to the order's discount) before its plan;
+// - after-service calls a few days after the order, by the call screen's procedures: the
+//   answers, the grade, the concluded call and its note, a compliment or (when an answer says
+//   the service failed) a complaint with its subject; some calls left pending;
+// - orders made by mistake, whose deletion is requested from the order screen and granted by
+//   the supervisor's screen procedure (the order goes with everything of it).
 // Every choice comes from the seeded generator, so a run makes the same month every time.
+#include "ceremonial/Public.h"
 #include "core/Local.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -30,11 +38,14 @@
 #include "sales/Public.h"
 #include "service_orders/AcordosEfetuados.h"
 #include "service_orders/ComponentesDaOS.h"
+#include "service_orders/CreditosUsoFuturo.h"
 #include "service_orders/GravaAcordoOS.h"
 #include "service_orders/GravaParcelasOS.h"
 #include "service_orders/PagamentoDaParcela.h"
 #include "service_orders/Public.h"
 #include "service_orders/TotaisOS.h"
+#include "supervision/Public.h"
+#include "supervision/SolicitacoesOS.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -68,6 +79,11 @@ struct MesGerado {
     QList<qint64> vendas;    // idVenda
     int cerimoniais = 0;
     int cerimoniaisComPrejuizo = 0;
+    int creditos = 0;          // future-use credits the orders took
+    QList<int> excluidas;      // idOS of the orders deleted on a granted request (not in `ordens`)
+    int chamadasPendentes = 0; // after-service calls left open
+    // The notes the concluded calls wrote, per kind ("ELOGIO", "RECLAMAÇÃO").
+    QMap<QString, int> notasPorTipo;
     // The generator's own tally of the money that stayed received, by the payment's day (a
     // reversal takes its settlement back out).
     QMap<QDate, qint64> recebidoPorDia;
@@ -145,6 +161,9 @@ private:
             ruas_ << static_cast<int>(r.integer(QStringLiteral("idLogradouro")));
         idFuncionario_ = chave(QStringLiteral("SELECT MIN(idFuncionario) FROM dbFolha.folFuncionario"));
         causa_ = chave(QStringLiteral("SELECT MIN(idCausaMorte) FROM FunCausaMorte"));
+        // A complaint subject as the subjects' registry keeps it (the demonstration has none).
+        assuntoReclamacao_ = chave(QStringLiteral("INSERT INTO funTipoAssunto (nmTipoAssunto) VALUES "
+                                                  "('ATRASO NO CORTEJO') RETURNING idTipoAssunto"));
     }
 
     int pessoa(const QString& nome)
@@ -322,7 +341,7 @@ private:
     // A sale of components to the order's applicant, on the order's day, by the sale screen's
     // procedures; its plan through the sale's service; the instalments due by the month's end
     // paid in turn until one is left open.
-    void venda(int idOS, const QDate& dia, int filial)
+    qint64 venda(int idOS, const QDate& dia, int filial, bool usoFuturo = false)
     {
         const int cliente =
             chave(QStringLiteral("SELECT idPessoaSolicitante FROM funOS WHERE idOS = :os"), {{":os", idOS}});
@@ -336,7 +355,7 @@ private:
             .setParam(QStringLiteral("@idUsuarioVende"), Local->idUsuario)
             .setParam(QStringLiteral("@idFilialVende"), filial)
             .setParam(QStringLiteral("@idPessoa"), cliente)
-            .setParam(QStringLiteral("@flVendaUsoFuturo"), false);
+            .setParam(QStringLiteral("@flVendaUsoFuturo"), usoFuturo);
         sp.ExecProc();
         if (sp.Retorno() == -1)
             throw std::runtime_error("SPIfunVenda refused a sale");
@@ -363,19 +382,20 @@ private:
         }
         sales::PedidoDeParcelasVenda pedido;
         pedido.vlTotal = sales::TotalDaVenda(c_, idVenda);
-        pedido.qtParcelas = sorteia(1, 3);
-        const bool boleto = chance(50);
+        // A future-use sale is paid at once, in cash.
+        pedido.qtParcelas = usoFuturo ? 1 : sorteia(1, 3);
+        const bool boleto = !usoFuturo && chance(50);
         pedido.idFormaPagamento = boleto ? kFormaBoleto : kFormaEspecie;
         pedido.nmFormaPagamento = boleto ? QStringLiteral("BOLETO BANCÁRIO") : QStringLiteral("ESPÉCIE");
         pedido.idEspecie = kFormaEspecie;
         pedido.dtVenda = dia;
-        pedido.dtPrimeiroVencimento = dia.addDays(7);
+        pedido.dtPrimeiroVencimento = usoFuturo ? dia : dia.addDays(7);
         pedido.cdVenda = cdVenda;
         const sales::PlanoLancado plano =
             sales::GeraParcelasDaVenda(c_, idVenda, pedido, {Local->idUsuario, Local->nmLogin, filial});
         for (qsizetype k = 0; k < plano.faturas.size(); ++k) {
             const sales::ParcelaDaVenda& p = plano.parcelas[k];
-            if (p.dtVencimento > mes_.ultimoDia || chance(30))
+            if (!usoFuturo && (p.dtVencimento > mes_.ultimoDia || chance(30)))
                 break;
             const QDateTime momento(p.dtVencimento, QTime(15, 0));
             c_.pinClock(momento);
@@ -384,6 +404,7 @@ private:
             ++mes_.baixas;
             mes_.recebidoPorDia[momento.date()] += p.vlParcela.cents();
         }
+        return idVenda;
     }
 
     // The ceremonial of the order's first component, the day after the order, with its cost
@@ -414,6 +435,133 @@ private:
             ++mes_.cerimoniaisComPrejuizo;
     }
 
+    // A future-use sale of the order, paid on its day, whose credit the order takes through the
+    // components tab's service; the credit taken (nothing when it would exceed what is left).
+    Money credito(int idOS, const QDate& dia, int filial, Money restante)
+    {
+        const qint64 idVenda = venda(idOS, dia, filial, true);
+        service_orders::BuscaUsoFuturo busca;
+        busca.idOS = idOS;
+        for (const service_orders::CandidatoUsoFuturo& c : service_orders::CandidatosUsoFuturo(c_, busca)) {
+            if (c.idVenda != idVenda || c.vlCredito <= Money() || c.vlCredito >= restante)
+                continue;
+            c_.pinClock(QDateTime(dia, QTime(16, 30)));
+            service_orders::AdicionaCreditoUsoFuturo(c_, idOS, idVenda, c.vlCredito,
+                                                     {Local->idUsuario, Local->nmLogin});
+            ++mes_.creditos;
+            return c.vlCredito;
+        }
+        return {};
+    }
+
+    // The after-service call of the order, some days later, as the call screen stores it: opened,
+    // answered, concluded with a grade, and its note; a complaint when an answer says the
+    // service failed. One in ten is left pending (opened, not finished).
+    void posServico(int idOS, const QDate& dia)
+    {
+        const QDateTime inicio(dia.addDays(sorteia(2, 6)), QTime(10, sorteia(0, 59)));
+        c_.pinClock(inicio);
+        db::StoredProc abre(c_, QString::fromLatin1(ceremonial::kSPIfunPosOS));
+        abre.setParam(QStringLiteral("@idOS"), idOS).setParam(QStringLiteral("@idUsuario"), Local->idUsuario);
+        abre.ExecProc();
+        if (abre.Retorno() == -1)
+            throw std::runtime_error("SPIfunPosOS refused a call");
+        const int idPosOS = abre.output(QStringLiteral("@idPosOS")).toInt();
+        if (chance(10)) {
+            ++mes_.chamadasPendentes;
+            return;
+        }
+        // Questions 1 to 3: was the service good (no: a complaint); 4: is there anything to
+        // improve (yes: a complaint); 5: a plain question; 6 holds the grade.
+        const bool reclamacao = chance(30);
+        const int falha = reclamacao ? sorteia(1, 4) : 0;
+        const int nota = reclamacao ? sorteia(0, 6) : sorteia(7, 10);
+        const QDateTime fim = inicio.addSecs(60 * sorteia(3, 15));
+        c_.pinClock(fim);
+        db::Transaction tx(c_);
+        db::StoredProc status(c_, QString::fromLatin1(ceremonial::kSPUfunPosOS));
+        status.setParam(QStringLiteral("@idOS"), idOS)
+            .setParam(QStringLiteral("@idUsuario"), Local->idUsuario)
+            .setParam(QStringLiteral("@dtIniciado"), inicio)
+            .setParam(QStringLiteral("@flAtendimento"), false)
+            .setParam(QStringLiteral("@idPosOSStatus"), ceremonial::kPosOSConcluido)
+            .setParam(QStringLiteral("@dtFinalizado"), fim);
+        executa(status, "the call's finish was refused");
+        for (int pergunta = 1; pergunta <= 5; ++pergunta) {
+            const bool sim = pergunta == 4 ? falha == 4 : falha != pergunta;
+            db::StoredProc r(c_, QString::fromLatin1(ceremonial::kSPIfunRespostaPosOS));
+            r.setParam(QStringLiteral("@idPosOS"), idPosOS)
+                .setParam(QStringLiteral("@idPerguntaPosOS"), pergunta)
+                .setParam(QStringLiteral("@flResposta"), sim)
+                .setParam(QStringLiteral("@dsObservacao"), falha == pergunta ? QStringLiteral("DEMOROU") : QString())
+                .setParam(QStringLiteral("@vlNota"), QVariant());
+            executa(r, "an answer was refused");
+        }
+        db::StoredProc r(c_, QString::fromLatin1(ceremonial::kSPIfunRespostaPosOS));
+        r.setParam(QStringLiteral("@idPosOS"), idPosOS)
+            .setParam(QStringLiteral("@idPerguntaPosOS"), 6)
+            .setParam(QStringLiteral("@flResposta"), true)
+            .setParam(QStringLiteral("@dsObservacao"),
+                      reclamacao ? QStringLiteral("ESPERAVA MAIS") : QStringLiteral("MUITO BEM ATENDIDOS"))
+            .setParam(QStringLiteral("@vlNota"), nota);
+        executa(r, "the grade was refused");
+        const int assunto = reclamacao ? assuntoReclamacao_ : ceremonial::AssuntoSemReclamacao();
+        db::StoredProc tipo(c_, QString::fromLatin1(ceremonial::kSPUPosOS_TipoReclamacao));
+        tipo.setParam(QStringLiteral("@idOS"), idOS).setParam(QStringLiteral("@idTipoAssunto"), assunto);
+        executa(tipo, "the call's subject was refused");
+        const QVariant filial =
+            c_.scalar(QStringLiteral("SELECT idFilialCadastro FROM funOS WHERE idOS = :os"), {{":os", idOS}});
+        const QString cliente = c_.scalar(QStringLiteral("SELECT P.nmPessoa FROM funOS O JOIN tbgPessoa P ON "
+                                                         "P.idPessoa = O.idPessoaSolicitante WHERE O.idOS = :os"),
+                                          {{":os", idOS}})
+                                    .toString();
+        db::StoredProc n(c_, QString::fromLatin1(service_orders::kSPIfunInformacaoExtra));
+        n.setParam(QStringLiteral("@idOS"), idOS)
+            .setParam(QStringLiteral("@idTipoInclusao"),
+                      reclamacao ? ceremonial::TipoInclusaoReclamacao() : ceremonial::TipoInclusaoElogio())
+            .setParam(QStringLiteral("@idTipoAssunto"), assunto)
+            .setParam(QStringLiteral("@nmCliente"), cliente)
+            .setParam(QStringLiteral("@dsInformacao"),
+                      reclamacao ? QStringLiteral("ESPERAVA MAIS") : QStringLiteral("MUITO BEM ATENDIDOS"))
+            .setParam(QStringLiteral("@idUsuario"), Local->idUsuario)
+            .setParam(QStringLiteral("@dtRegistro"), fim)
+            .setParam(QStringLiteral("@vlNota"), nota)
+            .setParam(QStringLiteral("@idFilial"), filial);
+        executa(n, "the call's note was refused");
+        tx.commit();
+        ++mes_.notasPorTipo[reclamacao ? QStringLiteral("RECLAMAÇÃO") : QStringLiteral("ELOGIO")];
+    }
+
+    // An order made by mistake: its deletion requested from the order screen and granted by the
+    // supervisor (the procedure deletes the order with everything of it).
+    void excluiOrdem(int idOS, const QDateTime& dtOS)
+    {
+        c_.pinClock(dtOS.addSecs(1800));
+        db::StoredProc pede(c_, QString::fromLatin1(supervision::kSPIfunSolicitacao));
+        pede.setParam(QStringLiteral("@idOS"), idOS)
+            .setParam(QStringLiteral("@dtSolicitacao"), dtOS.addSecs(1800))
+            .setParam(QStringLiteral("@idUsuarioSolicitacao"), Local->idUsuario)
+            .setParam(QStringLiteral("@dsMotivo"), QStringLiteral("OS ABERTA EM DUPLICIDADE"));
+        executa(pede, "the deletion request was refused");
+        c_.pinClock(dtOS.addSecs(7200));
+        db::StoredProc defere(c_, QString::fromLatin1(supervision::kSP_Deleta_OS));
+        defere.setParam(QStringLiteral("@idOS"), idOS)
+            .setParam(QStringLiteral("@idSolicitacao"), pede.output(QStringLiteral("@idSolicitacao")))
+            .setParam(QStringLiteral("@idusuario"), Local->idUsuario)
+            .setParam(QStringLiteral("@nmLoginConectado"), Local->nmLogin)
+            .setParam(QStringLiteral("@flDeferido"), true)
+            .setParam(QStringLiteral("@dsJustificativa"), QVariant());
+        executa(defere, "the granted deletion was refused");
+        mes_.excluidas << idOS;
+    }
+
+    static void executa(db::StoredProc& sp, const char* recusa)
+    {
+        sp.ExecProc();
+        if (sp.Retorno() == -1)
+            throw std::runtime_error(recusa);
+    }
+
     void umaOrdem(int i)
     {
         const QDate dia = mes_.primeiroDia.addDays(i % 30);
@@ -421,8 +569,15 @@ private:
         const int filial = mes_.filiais[sorteia(0, 1)];
         c_.pinClock(dtOS);
         const int idOS = novaOrdem(i, dtOS, filial);
-        mes_.ordens << idOS;
         const Money bruto = componentes(idOS, dia);
+        if (chance(3)) {
+            excluiOrdem(idOS, dtOS);
+            return;
+        }
+        mes_.ordens << idOS;
+        if (chance(30))
+            posServico(idOS, dia);
+        c_.pinClock(dtOS);
         if (chance(20))
             cerimonial(idOS, dtOS, filial);
         Money desconto_;
@@ -434,6 +589,11 @@ private:
             desconto(idOS, desconto_);
         // What the plan launches: the net total, or less of it (left to launch).
         Money lancar = descontoAntes ? bruto - desconto_ : bruto;
+        // (Not on an order whose discount is given later: the discount field holds both.)
+        if (!descontoDepois && chance(8)) {
+            lancar = lancar - credito(idOS, dia, filial, lancar);
+            c_.pinClock(dtOS);
+        }
         if (chance(10)) {
             lancar = Money::fromCents(lancar.cents() / 2);
             ++mes_.curtas;
@@ -500,6 +660,7 @@ private:
     int tipoOS_ = 0;
     int idFuncionario_ = 0;
     int causa_ = 0;
+    int assuntoReclamacao_ = 0;
     int primeiroComponente_ = 0;
     Money valorDoPrimeiro_;
     QList<int> ruas_;

@@ -21,9 +21,11 @@
 #include "reports_finance/screens/ufrmImpTicketMedio.h"
 #include "reports_finance/screens/ufrmImpValoresOS.h"
 #include "reports_orders/screens/ufrmImpComponentesOS.h"
+#include "reports_orders/screens/ufrmImpElogiosReclamacoes.h"
 #include "reports_orders/screens/ufrmImpFalecidosSintetico.h"
 #include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
 #include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
+#include "reports_orders/screens/ufrmImpSolicitacoesExclusoes.h"
 #include "tests/reports_books/MesDeImplantacao.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
@@ -75,6 +77,9 @@ protected:
             << erro.toStdString();
         db().pinClock(QDateTime(QDate(2026, 11, 1), QTime(7, 0)));
         ASSERT_TRUE(Local->Fazer_Login(primeiro.login, exq::test::senhaDoPrimeiroAdministrador(), primeiro.idFilial));
+        // His rights, as the main window reads them after the login (the first set-up grants
+        // him every operation: the screens that read a right see every branch).
+        Local->SelecionaOperacoes();
         // The deployment's delinquency setting, as the parameters screen keeps it.
         db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = :d WHERE idParametro = :p"),
                   {{":d", kDiasVencidos}, {":p", exq::reports_finance::kParametroDiasVencidos}});
@@ -96,6 +101,11 @@ protected:
         EXPECT_GT(mes.descontosDepois, 0);
         EXPECT_GT(mes.vendas.size(), 0);
         EXPECT_GT(mes.cerimoniaisComPrejuizo, 0);
+        EXPECT_GT(mes.creditos, 0);
+        EXPECT_GT(mes.excluidas.size(), 0);
+        EXPECT_GT(mes.chamadasPendentes, 0);
+        EXPECT_GT(mes.notasPorTipo.value(QStringLiteral("ELOGIO")), 0);
+        EXPECT_GT(mes.notasPorTipo.value(QStringLiteral("RECLAMAÇÃO")), 0);
     }
 
     // Sums a statement's `valor` column (or counts its rows when empty) per `chave` column.
@@ -1135,6 +1145,166 @@ TEST_P(RelatoriosConcordam, CustosDoCerimonial)
          [&] { return totalGeral("E"); }, [&] { return somaDoResumo([](const auto& l) { return l.custos; }); }},
         {"workbook liquidity against the preview", "the grand liquidity is the summary's, losses included",
          [&] { return totalGeral("I"); }, [&] { return somaDoResumo([](const auto& l) { return l.liquidez; }); }},
+    });
+}
+
+// The compliments and complaints the after-service calls wrote: the list against its summaries,
+// the summaries against each other, and both against the books and the calls the month made.
+TEST_P(RelatoriosConcordam, ElogiosEReclamacoes)
+{
+    confereMes();
+    TfrmImpElogiosReclamacoes tela;
+    tela.show();
+    tela.medtDtIni->setTexto(mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela.medtDtFim->setTexto(mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela.ColetaFiltros();
+    ASSERT_EQ(tela.escopo(), TfrmImpElogiosReclamacoes::Escopo::Todas);
+    const auto conta = [&](const ComandoSql& c, const char* chave, const char* coluna) {
+        Figura r;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            r[q.value(QString::fromLatin1(chave)).toString().trimmed()] +=
+                coluna ? q.value(QString::fromLatin1(coluna)).toLongLong() : 1;
+        return r;
+    };
+    // The books: the notes on the month's orders, with their kind, grade and subject.
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    const QString notas = QStringLiteral("SELECT TI.nmTipoInclusao, IE.vlNota, TA.nmTipoAssunto, IE.idOS "
+                                         "FROM funInformacaoExtra IE JOIN funOS O ON O.idOS = IE.idOS "
+                                         "JOIN FunTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao "
+                                         "JOIN funTipoAssunto TA ON TA.idTipoAssunto = IE.idTipoAssunto "
+                                         "WHERE O.dtOS >= :de AND O.dtOS < :ate");
+    // The books: the concluded calls of the month's orders.
+    const QString concluidas = QStringLiteral("SELECT P.idPosOS FROM funPosOS P JOIN funOS O ON O.idOS = P.idOS "
+                                              "WHERE P.dtFinalizado IS NOT NULL AND O.dtOS >= :de AND O.dtOS < :ate");
+    confere({
+        {"list per kind against summary per kind", "each kind lists as many notes as its summary counts",
+         [&] { return conta(tela.MontaRelatorio(), "nmTipoInclusao", nullptr); },
+         [&] { return conta(tela.MontaSintER(), "nmTipoInclusao", "quantidade"); }},
+        {"summary per kind against the books", "a kind counts the notes of that kind on the month's orders",
+         [&] { return conta(tela.MontaSintER(), "nmTipoInclusao", "quantidade"); },
+         [&] { return soma(notas, QStringLiteral("nmTipoInclusao"), QString(), mesInteiro); }},
+        {"summary per kind against the calls made", "each concluded call wrote one note of its kind",
+         [&] { return conta(tela.MontaSintER(), "nmTipoInclusao", "quantidade"); },
+         [&] {
+             Figura r;
+             for (auto it = mes.notasPorTipo.cbegin(); it != mes.notasPorTipo.cend(); ++it)
+                 r[it.key()] = it.value();
+             return r;
+         }},
+        {"list's calls against the concluded calls", "the list shows every concluded call of the month once",
+         [&] {
+             Figura r;
+             const ComandoSql c = tela.MontaRelatorio();
+             exq::db::Query q(db(), c.sql, c.params);
+             while (q.next())
+                 r[q.value(QStringLiteral("idPosOS")).toString()] = 1;
+             return r;
+         },
+         [&] {
+             Figura r;
+             exq::db::Query q(db(), concluidas, mesInteiro);
+             while (q.next())
+                 r[q.value(QStringLiteral("idPosOS")).toString()] = 1;
+             return r;
+         }},
+        {"totals against summary per kind", "the totals' compliments and complaints are the kinds' counts",
+         [&] {
+             Figura r;
+             const ComandoSql c = tela.MontaResumo();
+             exq::db::Query q(db(), c.sql, c.params);
+             if (q.next()) {
+                 r[QStringLiteral("ELOGIO")] = q.integer(QStringLiteral("elogios"));
+                 r[QStringLiteral("RECLAMAÇÃO")] = q.integer(QStringLiteral("reclamacoes"));
+                 r[QStringLiteral("total")] = q.integer(QStringLiteral("quantidade"));
+             }
+             return r;
+         },
+         [&] {
+             Figura r = conta(tela.MontaSintER(), "nmTipoInclusao", "quantidade");
+             r[QStringLiteral("total")] = r.value(QStringLiteral("ELOGIO")) + r.value(QStringLiteral("RECLAMAÇÃO"));
+             return r;
+         }},
+        {"summary per grade against the books", "a grade counts the notes given it",
+         [&] { return conta(tela.MontaSintNota(), "vlNota", "quantidade"); },
+         [&] { return soma(notas, QStringLiteral("vlNota"), QString(), mesInteiro); }},
+        {"summary per subject against the books", "a subject counts the notes filed under it",
+         [&] { return conta(tela.MontaSintAssunto(), "nmTipoAssunto", "Qtd"); },
+         [&] { return soma(notas, QStringLiteral("nmTipoAssunto"), QString(), mesInteiro); }},
+        {"summary per user against the list", "a user's total is the list's notes of his calls",
+         [&] { return conta(tela.MontaSintUsuario(), "nmUsuario", "qtdTotal"); },
+         [&] { return conta(tela.MontaRelatorio(), "nmUsuario", nullptr); }},
+        {"summary per place against summary per kind", "the places' counts add up to the kinds' counts",
+         [&] {
+             Figura r;
+             for (const qint64 n : conta(tela.MontaSintLocal(), "nmLocal", "quantidade"))
+                 r[QStringLiteral("total")] += n;
+             return r;
+         },
+         [&] {
+             Figura r;
+             for (const qint64 n : conta(tela.MontaSintER(), "nmTipoInclusao", "quantidade"))
+                 r[QStringLiteral("total")] += n;
+             return r;
+         }},
+    });
+}
+
+// The requests to delete an order: the report against the orders the month made by mistake and
+// deleted on a granted request, and those orders against every report of the month's orders.
+TEST_P(RelatoriosConcordam, SolicitacoesDeExclusao)
+{
+    confereMes();
+    TfrmImpSolicitacaoExclusoes tela;
+    tela.show();
+    tela.edtDtIni->setTexto(mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela.edtDtFim->setTexto(mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy")));
+    tela.ColetaFiltros();
+    const auto excluidas = [&] {
+        Figura r;
+        for (const int os : std::as_const(mes.excluidas))
+            r[QString::number(os)] = 1;
+        return r;
+    };
+    const auto relatorio = [&](bool soRemovidas) {
+        Figura r;
+        const ComandoSql c = tela.MontaRelatorio();
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next())
+            if (!soRemovidas || q.text(QStringLiteral("dsAtendimento")) == QStringLiteral("OS REMOVIDA"))
+                r[q.value(QStringLiteral("idOS")).toString()] += 1;
+        return r;
+    };
+    const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    confere({
+        {"report's granted requests against the orders deleted", "each order deleted shows its one granted request",
+         [&] { return relatorio(true); }, excluidas},
+        {"report against the books", "every request of the month is listed once, answered or not",
+         [&] { return relatorio(false); },
+         [&] {
+             return soma(QStringLiteral("SELECT idOS FROM funSolicitacao WHERE dtSolicitacao >= :de AND "
+                                        "dtSolicitacao < :ate"),
+                         QStringLiteral("idOS"), QString(), mesInteiro);
+         }},
+        {"orders deleted against the books", "a granted request leaves nothing of its order behind", excluidas,
+         [&] {
+             return soma(QStringLiteral("SELECT S.idOS FROM funSolicitacao S WHERE S.dsAtendimento = 'OS REMOVIDA' "
+                                        "AND NOT EXISTS (SELECT 1 FROM funOS O WHERE O.idOS = S.idOS) "
+                                        "AND NOT EXISTS (SELECT 1 FROM funComponenteOS C WHERE C.idOS = S.idOS) "
+                                        "AND NOT EXISTS (SELECT 1 FROM funHistoricoOS H WHERE H.idOs = S.idOS)"),
+                         QStringLiteral("idOS"), QString());
+         }},
+        {"orders of the month against the orders made", "the month's orders are those made less those deleted",
+         [&] {
+             Figura r;
+             for (const int os : std::as_const(mes.ordens))
+                 r[QString::number(os)] = 1;
+             return r;
+         },
+         [&] {
+             return soma(QStringLiteral("SELECT idOS FROM funOS WHERE dtOS >= :de AND dtOS < :ate"),
+                         QStringLiteral("idOS"), QString(), mesInteiro);
+         }},
     });
 }
 
