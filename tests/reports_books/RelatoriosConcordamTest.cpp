@@ -27,6 +27,7 @@
 #include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
 #include "reports_orders/screens/ufrmImpSolicitacoesExclusoes.h"
 #include "tests/reports_books/MesDeImplantacao.h"
+#include "tests/support/BancoGuardado.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/SenhaGuardada.h"
@@ -66,9 +67,33 @@ protected:
         SessionTest::SetUp();
         if (IsSkipped())
             return;
+        // The month is made once per engine in a test process; the next tests start from a copy
+        // of the database it left (the reports only read it).
+        const QString copia = QStringLiteral("mes de implantacao ") + QString::number(static_cast<int>(engine()));
+        if (!exq::test::RestauraBanco(db(), testDatabase(), copia)) {
+            fazMes();
+            if (HasFatalFailure())
+                return;
+            meses()[engine()] = mes;
+            exq::test::GuardaBanco(db(), testDatabase(), copia);
+        } else {
+            mes = meses().value(engine());
+            ASSERT_TRUE(Local->Fazer_Login(administrador().login, exq::test::senhaDoPrimeiroAdministrador(),
+                                           administrador().idFilial));
+            Local->SelecionaOperacoes();
+        }
+        db().pinClock(QDateTime(hoje(), QTime(17, 0)));
+        Local->dtServidor = QDateTime(hoje(), QTime(17, 0));
+    }
+
+    // From the real first set-up and the demonstration deployment, signed in as the first
+    // administrator, the month through the program's own write paths.
+    void fazMes()
+    {
         const exq::PrimeiroAcesso primeiro = exq::PreparaPrimeiroAcesso(db(), exq::test::senhaDoPrimeiroAdministrador(),
                                                                         exq::test::formaArmazenadaGuardada);
         ASSERT_TRUE(primeiro.criado);
+        administrador() = primeiro;
         QString erro;
         ASSERT_GT(
             exq::ExecutaArquivoSql(
@@ -84,8 +109,17 @@ protected:
         db().exec(QStringLiteral("UPDATE cntParametro SET vlInteger = :d WHERE idParametro = :p"),
                   {{":d", kDiasVencidos}, {":p", exq::reports_finance::kParametroDiasVencidos}});
         mes = exq::test::MesDeImplantacao(db()).Gera();
-        db().pinClock(QDateTime(hoje(), QTime(17, 0)));
-        Local->dtServidor = QDateTime(hoje(), QTime(17, 0));
+    }
+
+    static QMap<exq::db::Engine, exq::test::MesGerado>& meses()
+    {
+        static QMap<exq::db::Engine, exq::test::MesGerado> feitos;
+        return feitos;
+    }
+    static exq::PrimeiroAcesso& administrador()
+    {
+        static exq::PrimeiroAcesso primeiro;
+        return primeiro;
     }
 
     // The month made something of every kind the reports must meet.
