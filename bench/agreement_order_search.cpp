@@ -21,7 +21,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "service_orders/LocalizaOS.h"
-#include "service_orders/screens/ufrmLocalizaOSResgate.h"
+#include "service_orders/screens/acordos/ufrmLocalizaOSResgate.h"
 
 #include <QComboBox>
 #include <cstdio>

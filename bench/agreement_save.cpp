@@ -24,7 +24,7 @@
 #include "platform/db/SqlValue.h"
 #include "service_orders/GravaAcordoOS.h"
 #include "service_orders/Public.h"
-#include "service_orders/screens/ufrmConfigurarAcordoPAI.h"
+#include "service_orders/screens/acordos/ufrmConfigurarAcordoPAI.h"
 
 #include <QElapsedTimer>
 #include <QHash>

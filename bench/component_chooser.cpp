@@ -11,7 +11,7 @@
 #include "bench/BenchSupport.h"
 #include "platform/db/Schema.h"
 #include "service_orders/MontaComponente.h"
-#include "service_orders/screens/ufrmEscolherComponente.h"
+#include "service_orders/screens/dialogos/ufrmEscolherComponente.h"
 
 #include <QComboBox>
 #include <cstdio>

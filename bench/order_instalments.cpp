@@ -12,8 +12,8 @@
 #include "core/frames/QueryLista.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
-#include "service_orders/screens/AbaParcelas.h"
-#include "service_orders/screens/HostOS.h"
+#include "service_orders/screens/ordem/AbaParcelas.h"
+#include "service_orders/screens/ordem/HostOS.h"
 
 #include <QSqlQuery>
 #include <QTreeWidget>

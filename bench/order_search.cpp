@@ -23,7 +23,7 @@
 #include "platform/db/Schema.h"
 #include "service_orders/ImpressaoOS.h"
 #include "service_orders/LocalizaOS.h"
-#include "service_orders/screens/ufrmLocalizaOS.h"
+#include "service_orders/screens/dialogos/ufrmLocalizaOS.h"
 
 #include <QComboBox>
 #include <QSqlQuery>

@@ -29,7 +29,7 @@
 #include "platform/db/SearchText.h"
 #include "service_orders/ListaOS.h"
 #include "service_orders/Public.h"
-#include "service_orders/screens/ufrmCadOS.h"
+#include "service_orders/screens/ordem/ufrmCadOS.h"
 
 #include <QComboBox>
 #include <QLabel>

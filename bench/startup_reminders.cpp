@@ -14,7 +14,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/LembretesOS.h"
-#include "service_orders/screens/ufrmConfirmaCartaoSinistro.h"
+#include "service_orders/screens/dialogos/ufrmConfirmaCartaoSinistro.h"
 
 #include <QSqlQuery>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
-#include "service_orders/screens/ChavesOS.h"
+#include "service_orders/screens/ordem/ChavesOS.h"
 
 namespace exq::service_orders {
 

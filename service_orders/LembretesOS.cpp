@@ -12,8 +12,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/Public.h"
-#include "service_orders/screens/ChavesOS.h"
-#include "service_orders/screens/ufrmConfirmaCartaoSinistro.h"
+#include "service_orders/screens/dialogos/ufrmConfirmaCartaoSinistro.h"
+#include "service_orders/screens/ordem/ChavesOS.h"
 #include "supervision/Public.h"
 
 #include <QStringList>

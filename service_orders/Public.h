@@ -13,7 +13,7 @@ class QWidget;
 
 // What other subsystems use of the service orders: the tables they read and the status codes.
 // The order screen itself (TfrmCadOS) is reached by class name through the screen table;
-// its public members are declared in service_orders/screens/ufrmCadOS.h for the screens of
+// its public members are declared in service_orders/screens/ordem/ufrmCadOS.h for the screens of
 // this module, and named here for the others:
 //   ChaveID, QRY, MontaQry(PreencherCampos), SetVisible, PGC (page 0: the list), Secundaria.
 //
@@ -304,12 +304,12 @@ inline constexpr int kTipoFaturaOS = 4;
 #include "service_orders/Carencia.h"
 #include "service_orders/ComponentesDaOS.h"
 #include "service_orders/RegrasContrato.h"
-#include "service_orders/screens/ChavesOS.h"
-#include "service_orders/screens/ufrmLocalizaCliente.h"
+#include "service_orders/screens/dialogos/ufrmLocalizaCliente.h"
+#include "service_orders/screens/ordem/ChavesOS.h"
 
 // "Edição de Parcelas": one instalment asked of the user (the sale and agreement screens open
 // it too).
-#include "service_orders/screens/ufrmEditaParcelas.h"
+#include "service_orders/screens/dialogos/ufrmEditaParcelas.h"
 
 // The sale's sub-component and performed-service dialogs share the order's: the rules of the
 // sub-component lists and their widgets, the performed-service dialog with its premiums, road
@@ -317,14 +317,14 @@ inline constexpr int kTipoFaturaOS = 4;
 #include "service_orders/Procedimento.h"
 #include "service_orders/ServicosPrestadosDaOS.h"
 #include "service_orders/SubComponentes.h"
-#include "service_orders/screens/ufrmEditaSubComponente.h"
-#include "service_orders/screens/ufrmEscolherServicoDiaria.h"
-#include "service_orders/screens/ufrmEscolherServicoPrestado.h"
+#include "service_orders/screens/dialogos/ufrmEditaSubComponente.h"
+#include "service_orders/screens/dialogos/ufrmEscolherServicoDiaria.h"
+#include "service_orders/screens/dialogos/ufrmEscolherServicoPrestado.h"
 
 // "Histórico de Faturas" (TfrmHistoricoFaturaAdm): the caller sets idFaturas (the invoice keys
 // joined by ", ") and the label lblCodigo, and shows it modally; it only reads.
-#include "service_orders/screens/ufrmHistoricoFaturaAdm.h"
+#include "service_orders/screens/baixas/ufrmHistoricoFaturaAdm.h"
 
 // The payment links mailed or copied ("Envio E-mail", "Enviar E-mail - OS"): the sale and
 // agreement screens open them too.
-#include "service_orders/screens/ufrmEnvioEmail.h"
+#include "service_orders/screens/dialogos/ufrmEnvioEmail.h"

@@ -1,6 +1,6 @@
 // "Gravar" of the tab "Cerimonial": the date and hour checked before anything is stored, the
 // ceremony written in the order and read back by the list.
-#include "service_orders/screens/AbaCerimonial.h"
+#include "service_orders/screens/ordem/AbaCerimonial.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/db/Query.h"
 #include "tests/service_orders/ExtrasFixture.h"

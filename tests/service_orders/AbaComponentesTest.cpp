@@ -1,12 +1,12 @@
 // The components tab on the order screen: adding through the chooser (the second component, the
 // special-service notice), removing by status and right, the totals, a line's discount, the cost
 // allowance's refusals and the future-use credits.
-#include "service_orders/screens/AbaComponentes.h"
+#include "service_orders/screens/ordem/AbaComponentes.h"
 #include "core/ufrmEscolherItens.h"
 #include "core/widgets/MoneyEdit.h"
-#include "service_orders/screens/AbaOrdemServico.h"
-#include "service_orders/screens/ufrmCadOS.h"
-#include "service_orders/screens/ufrmEscolherComponente.h"
+#include "service_orders/screens/dialogos/ufrmEscolherComponente.h"
+#include "service_orders/screens/ordem/AbaOrdemServico.h"
+#include "service_orders/screens/ordem/ufrmCadOS.h"
 #include "tests/service_orders/ComponentesFixture.h"
 #include "tests/support/Usuarios.h"
 

@@ -1,13 +1,13 @@
 // The tab "Infor. Extras": compliments and complaints in their type's colour, added, changed,
 // viewed and deleted with their history lines (none after a failure), and the after-service
 // questionnaires run and shown from the tab.
-#include "service_orders/screens/AbaInforExtras.h"
+#include "service_orders/screens/ordem/AbaInforExtras.h"
 #include "core/NumericEdits.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
-#include "service_orders/screens/ufrmCadInformacaoExtra.h"
-#include "service_orders/screens/ufrmScript.h"
+#include "service_orders/screens/dialogos/ufrmCadInformacaoExtra.h"
+#include "service_orders/screens/dialogos/ufrmScript.h"
 #include "tests/service_orders/ComponentesFixture.h"
 #include "tests/service_orders/ExtrasFixture.h"
 #include "tests/support/Usuarios.h"

@@ -1,6 +1,6 @@
 // The tab "Itens Auxiliares": an item added with its quantity and history line, the ticked items
 // removed with theirs in one transaction.
-#include "service_orders/screens/AbaItensAuxiliares.h"
+#include "service_orders/screens/ordem/AbaItensAuxiliares.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/Query.h"
 #include "tests/service_orders/ExtrasFixture.h"

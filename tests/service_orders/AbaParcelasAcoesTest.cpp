@@ -3,7 +3,7 @@
 // payment method changed; each with its rights, checks, transaction and boletos.
 #include "platform/db/Schema.h"
 #include "service_orders/GravaParcelasOS.h"
-#include "service_orders/screens/AbaSolicitante.h"
+#include "service_orders/screens/ordem/AbaSolicitante.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ParcelasFixture.h"
 #include "tests/support/DuasEstacoes.h"

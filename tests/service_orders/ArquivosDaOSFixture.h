@@ -4,7 +4,7 @@
 // down as the program stores them, and what the bucket and the rows hold afterwards.
 #include "platform/db/Query.h"
 #include "platform/net/ObjectStore.h"
-#include "service_orders/screens/AbaDocumentos.h"
+#include "service_orders/screens/ordem/AbaDocumentos.h"
 #include "supervision/Public.h"
 #include "tests/net/TestPeers.h"
 #include "tests/service_orders/CadOSFixture.h"

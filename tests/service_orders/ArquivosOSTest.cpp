@@ -6,7 +6,7 @@
 #include "core/services/TamanhoArquivo.h"
 #include "core/uClasses.h"
 #include "platform/workbook/DesktopOpener.h"
-#include "service_orders/screens/AbaOrdemServico.h"
+#include "service_orders/screens/ordem/AbaOrdemServico.h"
 #include "tests/service_orders/ArquivosDaOSFixture.h"
 #include "tests/support/Usuarios.h"
 

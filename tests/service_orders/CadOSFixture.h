@@ -5,7 +5,7 @@
 // each status (BarraDaOS), or one order with every tab's data (CargaDaOS).
 #include "core/Local.h"
 #include "platform/db/Query.h"
-#include "service_orders/screens/ufrmCadOS.h"
+#include "service_orders/screens/ordem/ufrmCadOS.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/registries/EscolhePessoa.h"
 #include "tests/service_orders/OSFixture.h"

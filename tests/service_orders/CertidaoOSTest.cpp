@@ -2,7 +2,7 @@
 // stand-in: the rights first, the rows and history in step with the bucket, and a failing
 // store that leaves the certificate as it was.
 #include "core/uClasses.h"
-#include "service_orders/screens/AbaOrdemServico.h"
+#include "service_orders/screens/ordem/AbaOrdemServico.h"
 #include "tests/service_orders/ArquivosDaOSFixture.h"
 #include "tests/support/Usuarios.h"
 

@@ -1,7 +1,7 @@
 // "Cobertura" on the order's "Componentes" tab shows the coverage of the order on screen, not
 // of the first order of the list.
 #include "core/widgets/CardStack.h"
-#include "service_orders/screens/ufrmCobertura.h"
+#include "service_orders/screens/dialogos/ufrmCobertura.h"
 #include "tests/service_orders/CadOSFixture.h"
 
 #include <QLabel>

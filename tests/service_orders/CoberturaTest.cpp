@@ -1,7 +1,7 @@
 // The coverage view: one card per coverage of the contract's unique administrative plan
 // services, sized to its text.
 #include "core/widgets/CardStack.h"
-#include "service_orders/screens/ufrmCobertura.h"
+#include "service_orders/screens/dialogos/ufrmCobertura.h"
 #include "tests/service_orders/ComponentesFixture.h"
 
 #include <QLabel>

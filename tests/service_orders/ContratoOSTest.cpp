@@ -1,16 +1,16 @@
 // The contract rules of the order screen, on both engines with the clock pinned: leaving the
 // contract number, the deceased picked among the contract's people with the type and credit it
 // decides, a type change, the cause of death and the warnings after a save.
-#include "service_orders/screens/ContratoOS.h"
+#include "service_orders/screens/ordem/ContratoOS.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
-#include "service_orders/screens/AbaComponentes.h"
-#include "service_orders/screens/AbaOrdemServico.h"
-#include "service_orders/screens/AbaRegistroObito.h"
-#include "service_orders/screens/AbaServicos.h"
-#include "service_orders/screens/DialogosOS.h"
-#include "service_orders/screens/ufrmLocalizaCliente.h"
-#include "service_orders/screens/ufrmMensagensNOVO.h"
+#include "service_orders/screens/dialogos/DialogosOS.h"
+#include "service_orders/screens/dialogos/ufrmLocalizaCliente.h"
+#include "service_orders/screens/dialogos/ufrmMensagensNOVO.h"
+#include "service_orders/screens/ordem/AbaComponentes.h"
+#include "service_orders/screens/ordem/AbaOrdemServico.h"
+#include "service_orders/screens/ordem/AbaRegistroObito.h"
+#include "service_orders/screens/ordem/AbaServicos.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
 

@@ -8,7 +8,7 @@
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "service_orders/Public.h"
-#include "service_orders/screens/ufrmCadDescontoAcordoOS.h"
+#include "service_orders/screens/acordos/ufrmCadDescontoAcordoOS.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"

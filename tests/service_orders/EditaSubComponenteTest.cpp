@@ -1,7 +1,7 @@
 // The sub-components of an order line: what is offered (plain ones, groups of alternatives),
 // inserting, increasing, decreasing, removing and clearing, the stock rule, and a failure that
 // undoes the whole press.
-#include "service_orders/screens/ufrmEditaSubComponente.h"
+#include "service_orders/screens/dialogos/ufrmEditaSubComponente.h"
 #include "tests/service_orders/ComponentesFixture.h"
 
 #include <QComboBox>

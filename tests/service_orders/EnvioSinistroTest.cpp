@@ -2,7 +2,7 @@
 // (the SMTP stand-in, STARTTLS required) and the order's claim analysis requested, first through
 // the insert and again through the update; what a server down, a refused login, a refused
 // message and a refused request each leave behind.
-#include "service_orders/screens/AbaSinistroAnexos.h"
+#include "service_orders/screens/ordem/AbaSinistroAnexos.h"
 #include "supervision/Public.h"
 #include "tests/net/FtpTestServer.h"
 #include "tests/net/TestPeers.h"

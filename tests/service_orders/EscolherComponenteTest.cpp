@@ -5,7 +5,7 @@
 #include "core/uClasses.h"
 #include "core/ufrmMontaListBox.h"
 #include "core/widgets/MoneyEdit.h"
-#include "service_orders/screens/ufrmEscolherComponente.h"
+#include "service_orders/screens/dialogos/ufrmEscolherComponente.h"
 #include "tests/service_orders/ComponentesFixture.h"
 #include "tests/support/CaseValues.h"
 

@@ -1,8 +1,8 @@
 // An out-of-area order on the order screen: "Incluir Comp." and "Excluir Comp." on "Serviços",
 // and "Enviar Análise" on "Documentos" with the superintendency mailed through the SMTP stand-in.
 #include "core/uClasses.h"
-#include "service_orders/screens/AbaDocumentos.h"
-#include "service_orders/screens/AbaServicos.h"
+#include "service_orders/screens/ordem/AbaDocumentos.h"
+#include "service_orders/screens/ordem/AbaServicos.h"
 #include "supervision/Public.h"
 #include "tests/net/TestPeers.h"
 #include "tests/service_orders/CadOSFixture.h"

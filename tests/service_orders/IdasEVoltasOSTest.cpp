@@ -1,7 +1,7 @@
 // Round trips to PostgreSQL of the attendant's work on the order screen, counted at a relay that
 // stands for a distant desk: each one costs the network's round-trip time, so each action has a
 // budget of them.
-#include "service_orders/screens/AbaRegistroObito.h"
+#include "service_orders/screens/ordem/AbaRegistroObito.h"
 #include "tests/service_orders/ExtrasFixture.h"
 #include "tests/support/RelayedDatabase.h"
 

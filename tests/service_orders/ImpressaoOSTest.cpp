@@ -8,7 +8,7 @@
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
-#include "service_orders/screens/ufrmImpOS.h"
+#include "service_orders/screens/impressao/ufrmImpOS.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/service_orders/OSFixture.h"

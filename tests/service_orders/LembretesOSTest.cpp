@@ -5,7 +5,7 @@
 #include "platform/app/DeploymentSettings.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
-#include "service_orders/screens/ufrmConfirmaCartaoSinistro.h"
+#include "service_orders/screens/dialogos/ufrmConfirmaCartaoSinistro.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -10,7 +10,7 @@
 #include "core/widgets/BoundChoices.h"
 #include "platform/db/Query.h"
 #include "service_orders/Public.h"
-#include "service_orders/screens/ufrmLocalizaOS.h"
+#include "service_orders/screens/dialogos/ufrmLocalizaOS.h"
 #include "tests/service_orders/OSFixture.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -2,7 +2,7 @@
 // them at once (all or none), a new message, the cards' layout, and the missing message kind.
 #include "core/widgets/CardStack.h"
 #include "platform/db/SqlValue.h"
-#include "service_orders/screens/ufrmMensagensNOVO.h"
+#include "service_orders/screens/dialogos/ufrmMensagensNOVO.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/CadOSFixture.h"
 

@@ -1,9 +1,9 @@
 // The order's two kinds of observation: "Nova Observação" on the first tab, and the detail
 // observations of "Detalhamento", added through a prompt and removed by ticking them.
 #include "platform/db/Query.h"
-#include "service_orders/screens/AbaDetalhamento.h"
-#include "service_orders/screens/AbaOrdemServico.h"
-#include "service_orders/screens/ObsDetalhamentoOS.h"
+#include "service_orders/screens/ordem/AbaDetalhamento.h"
+#include "service_orders/screens/ordem/AbaOrdemServico.h"
+#include "service_orders/screens/ordem/ObsDetalhamentoOS.h"
 #include "tests/service_orders/ExtrasFixture.h"
 
 #include <QPushButton>

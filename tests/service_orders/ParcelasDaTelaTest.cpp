@@ -2,7 +2,7 @@
 // print the ticked instalments; "Gerar Link Boletos" and "Gerar Link Pagamentos" open their
 // dialogs with the order, the applicant and the instalments with a boleto.
 #include "service_orders/Public.h"
-#include "service_orders/screens/AbaParcelas.h"
+#include "service_orders/screens/ordem/AbaParcelas.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/service_orders/CadOSFixture.h"
 

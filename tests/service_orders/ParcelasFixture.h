@@ -7,7 +7,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 #include "service_orders/Public.h"
-#include "service_orders/screens/AbaParcelas.h"
+#include "service_orders/screens/ordem/AbaParcelas.h"
 #include "tests/registries/AoAbrir.h"
 #include "tests/service_orders/ExtrasFixture.h"
 

@@ -3,7 +3,7 @@
 // boleto key that another bank also uses, and the receipt of paid instalments.
 #include "core/Local.h"
 #include "platform/db/Query.h"
-#include "service_orders/screens/ImpressaoParcelas.h"
+#include "service_orders/screens/impressao/ImpressaoParcelas.h"
 #include "tests/bank_collection/BoletoFixture.h"
 #include "tests/core_frames/ReportScreenSupport.h"
 #include "tests/report/ReportTestSupport.h"

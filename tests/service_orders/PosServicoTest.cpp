@@ -6,9 +6,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlValue.h"
 #include "service_orders/RegrasPosServico.h"
-#include "service_orders/screens/DialogosOS.h"
-#include "service_orders/screens/ufrmCadInformacaoExtra.h"
-#include "service_orders/screens/ufrmScript.h"
+#include "service_orders/screens/dialogos/DialogosOS.h"
+#include "service_orders/screens/dialogos/ufrmCadInformacaoExtra.h"
+#include "service_orders/screens/dialogos/ufrmScript.h"
 #include "tests/service_orders/CadOSFixture.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // "Reenviar Análise" mails the superintendency through the payments mailbox (the SMTP stand-in,
 // STARTTLS required); a mail server that is down leaves the request re-sent and says so.
-#include "service_orders/screens/AbaDocumentos.h"
+#include "service_orders/screens/ordem/AbaDocumentos.h"
 #include "supervision/Public.h"
 #include "tests/net/TestPeers.h"
 #include "tests/service_orders/CadOSFixture.h"
