@@ -1,6 +1,9 @@
 // The embedded database survives being killed: a child process is killed at random points
 // of a transaction that writes two catalogs, and of a first migration; after each kill the
-// files agree and the next start succeeds.
+// files agree and the next start succeeds. Nearly all of the time goes to the children's
+// starts (the loader), so the kills of each kind are dealt into batches, each a case of its
+// own with its own random seed and database, that CTest runs side by side
+// (tests/platform/CMakeLists.txt).
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -20,7 +23,8 @@ using namespace exq::db;
 
 namespace {
 
-constexpr int kKills = 200;
+constexpr int kBatches = 4;
+constexpr int kKillsPerBatch = 50;
 
 // The child is built beside this test program (tests/platform/CMakeLists.txt).
 QString childProgram()
@@ -73,14 +77,16 @@ void removeDatabase(const QTemporaryDir& folder)
         QFile::remove(folder.filePath(name));
 }
 
-TEST(EmbeddedDatabaseCrash, AKilledTransactionLeavesTheCatalogsInAgreement)
+class EmbeddedDatabaseCrash : public ::testing::TestWithParam<int> {};
+
+TEST_P(EmbeddedDatabaseCrash, AKilledTransactionLeavesTheCatalogsInAgreement)
 {
     QTemporaryDir folder = crashFolder();
     const QString file = folder.filePath(QStringLiteral("falha.sqlite"));
-    std::mt19937 random(20261212);
+    std::mt19937 random(20261212 + static_cast<unsigned>(GetParam()));
     std::uniform_int_distribution<int> delayUs(0, 15000);
     qlonglong committed = 0;
-    for (int kill_ = 0; kill_ < kKills; ++kill_) {
+    for (int kill_ = 0; kill_ < kKillsPerBatch; ++kill_) {
         QProcess child;
         startChild(child, QStringLiteral("transacoes"), file, true);
         QThread::usleep(static_cast<unsigned long>(delayUs(random)));
@@ -103,7 +109,7 @@ TEST(EmbeddedDatabaseCrash, AKilledTransactionLeavesTheCatalogsInAgreement)
     EXPECT_GT(committed, 0) << "the child never committed: the kills came too early to test anything";
 }
 
-TEST(EmbeddedDatabaseCrash, AKilledFirstMigrationLeavesEveryRecordedStepWhole)
+TEST_P(EmbeddedDatabaseCrash, AKilledFirstMigrationLeavesEveryRecordedStepWhole)
 {
     QTemporaryDir folder = crashFolder();
     const QString file = folder.filePath(QStringLiteral("migracao.sqlite"));
@@ -122,10 +128,10 @@ TEST(EmbeddedDatabaseCrash, AKilledFirstMigrationLeavesEveryRecordedStepWhole)
         ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     }
 
-    std::mt19937 random(1212);
+    std::mt19937 random(1212 + static_cast<unsigned>(GetParam()));
     std::uniform_int_distribution<int> delayUs(0, wholeRunUs);
     int partial = 0;
-    for (int kill_ = 0; kill_ < kKills; ++kill_) {
+    for (int kill_ = 0; kill_ < kKillsPerBatch; ++kill_) {
         removeDatabase(folder);
         QProcess child;
         startChild(child, QStringLiteral("migracao"), file, true);
@@ -157,5 +163,7 @@ TEST(EmbeddedDatabaseCrash, AKilledFirstMigrationLeavesEveryRecordedStepWhole)
     }
     EXPECT_GT(partial, 0) << "no kill landed inside the migration";
 }
+
+INSTANTIATE_TEST_SUITE_P(Batch, EmbeddedDatabaseCrash, ::testing::Range(0, kBatches));
 
 } // namespace
