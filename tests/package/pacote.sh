@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# The Debian package as a desk gets it:
-#   pacote.sh <source folder> <build folder> <program version>
-# builds it with scripts/package.sh, checks its name, control fields and contents (nothing of the
-# tests or benchmarks), unpacks it into a temporary root with dpkg-deb -x and runs the program
-# from there without a display: --help, the set-up of a fresh embedded database with the
-# templates found in the package, the integrity check; and lintian reports no error.
+# The Debian package as a desk gets it, in three steps that CTest runs as three tests
+# (tests/package/CMakeLists.txt): the package is built once and then checked by the other two
+# side by side.
+#   pacote.sh gera    <source folder> <build folder> <program version> <package folder>
+#     builds it with scripts/package.sh into the package folder and checks its name;
+#   pacote.sh confere <source folder> <build folder> <program version> <package folder>
+#     checks its control fields and contents (nothing of the tests or benchmarks), unpacks it
+#     into a temporary root with dpkg-deb -x and runs the program from there without a display:
+#     --help, the set-up of a fresh embedded database with the templates found in the package,
+#     the integrity check;
+#   pacote.sh lintian <source folder> <build folder> <program version> <package folder>
+#     lintian reports no error.
 # Ends with 77 (skipped) when dpkg-deb is missing.
 set -uo pipefail
-fonte=$1
-build=$2
-versao=$3
+etapa=$1
+fonte=$2
+build=$3
+versao=$4
+pasta_do_pacote=$5
 
 if ! command -v dpkg-deb >/dev/null; then
   echo "dpkg-deb não está instalado: o pacote Debian não é verificado."
@@ -23,16 +31,49 @@ espera() { # <descrição> <comando...>
   shift
   "$@" || falha "$descricao"
 }
+termina() { # <what was checked>
+  [[ $falhas -eq 0 ]] || { echo "$falhas falha(s)"; exit 1; }
+  echo "Pacote $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB) $1."
+  exit 0
+}
+
+arquitetura=$(dpkg --print-architecture)
+case $etapa in
+gera)
+  if ! deb=$(EXQ_BUILD_DIR="$build" "$fonte/scripts/package.sh" "$pasta_do_pacote" | tail -n 1); then
+    echo "FALHA: scripts/package.sh não gerou o pacote"
+    exit 1
+  fi
+  espera "nome do pacote: $(basename "$deb")" test "$(basename "$deb")" = "exequorio_${versao}_${arquitetura}.deb"
+  termina gerado
+  ;;
+confere | lintian) ;;
+*)
+  echo "etapa desconhecida: $etapa"
+  exit 2
+  ;;
+esac
+
+# The package the first step built (scripts/package.sh leaves only the newest in its folder).
+deb=$pasta_do_pacote/exequorio_${versao}_${arquitetura}.deb
+[[ -f $deb ]] || { echo "FALHA: o pacote $(basename "$deb") não foi gerado"; exit 1; }
+
+if [[ $etapa == lintian ]]; then
+  # The distribution's own checker: no error (warnings and notes are listed).
+  if ! command -v lintian >/dev/null; then
+    falha "lintian não está instalado: rode scripts/install-deps.sh"
+  else
+    relatorio=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)
+    status=$?
+    [[ -z $relatorio ]] || echo "$relatorio"
+    [[ $status -eq 0 ]] || falha "lintian terminou com $status"
+    grep -q '^E: ' <<<"$relatorio" && falha "lintian encontrou erros"
+  fi
+  termina "sem erros do lintian"
+fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-
-if ! deb=$(EXQ_BUILD_DIR="$build" "$fonte/scripts/package.sh" "$tmp/saida" | tail -n 1); then
-  echo "FALHA: scripts/package.sh não gerou o pacote"
-  exit 1
-fi
-arquitetura=$(dpkg --print-architecture)
-espera "nome do pacote: $(basename "$deb")" test "$(basename "$deb")" = "exequorio_${versao}_${arquitetura}.deb"
 
 campo() { dpkg-deb -f "$deb" "$1"; }
 espera "Package" test "$(campo Package)" = exequorio
@@ -115,16 +156,4 @@ sem_modelos=$(roda --preparar-banco 2>&1) || falha "--preparar-banco sem modelos
 grep -q '^Atenção: os modelos de relatório não foram encontrados' <<<"$sem_modelos" ||
   falha "--preparar-banco sem modelos não avisou: $sem_modelos"
 
-# The distribution's own checker: no error (warnings and notes are listed).
-if ! command -v lintian >/dev/null; then
-  falha "lintian não está instalado: rode scripts/install-deps.sh"
-else
-  relatorio=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)
-  status=$?
-  [[ -z $relatorio ]] || echo "$relatorio"
-  [[ $status -eq 0 ]] || falha "lintian terminou com $status"
-  grep -q '^E: ' <<<"$relatorio" && falha "lintian encontrou erros"
-fi
-
-[[ $falhas -eq 0 ]] || { echo "$falhas falha(s)"; exit 1; }
-echo "Pacote $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB) verificado."
+termina verificado
