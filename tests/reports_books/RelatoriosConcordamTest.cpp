@@ -1,11 +1,12 @@
 // The financial reports against the books and against each other, on both engines, over a month
-// of a deployment made through the program's own write paths (tests/reports_books/MesDeImplantacao.h):
+// of a deployment made through the program's own write paths (tests/deployment_month/MesDeImplantacao.h):
 // for each figure a report shows, a plain statement over the base tables, written here and not
 // taken from the report, says what it must be; and where two reports show one figure, both are
 // read and compared. Each test is one report; each row of its table names the two figures and
 // the rule that ties them. A difference the reports mean to have (another date, other rows) is a
 // row with its reason.
 #include "commissions/CustosCerimonial.h"
+#include "commissions/PremiacaoAtendente.h"
 #include "commissions/screens/ufrmImpCustosCerimonial.h"
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
@@ -26,7 +27,7 @@
 #include "reports_orders/screens/ufrmImpMonitoramentoLancamentoOS.h"
 #include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
 #include "reports_orders/screens/ufrmImpSolicitacoesExclusoes.h"
-#include "tests/reports_books/MesDeImplantacao.h"
+#include "tests/deployment_month/MesDeImplantacao.h"
 #include "tests/support/BancoGuardado.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/FirstAdministrator.h"
@@ -38,6 +39,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QPushButton>
+#include <QSet>
 #include <cmath>
 #include <functional>
 
@@ -321,6 +323,13 @@ TEST_P(RelatoriosConcordam, ReceitasSinteticoEAnalitico)
                                            "JOIN cntFatura F ON F.idFatura = FO.idFatura "
                                            "WHERE F.flExcluida = 0 AND O.dtOS >= :de AND O.dtOS < :ate");
     const exq::db::SqlParams mesInteiro{{":de", mes.primeiroDia}, {":ate", mes.ultimoDia.addDays(1)}};
+    // The books per order: every order of the month, with what its live instalments were
+    // invoiced at and what was paid of them (nothing for an order launched for nothing).
+    const QString faturasPorOrdem = QStringLiteral(
+        "SELECT O.cdOS, COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = "
+        "FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vlFatura, COALESCE((SELECT SUM(F.vlPago) "
+        "FROM funFaturaOS FO JOIN cntFatura F ON F.idFatura = FO.idFatura WHERE FO.idOS = O.idOS AND "
+        "F.flExcluida = 0 AND F.dtPago IS NOT NULL), 0) AS vlPago FROM funOS O WHERE O.dtOS >= :de AND O.dtOS < :ate");
     // The books: what each order is worth, its lines less its credits and discount.
     const QString valores = QStringLiteral(
         "SELECT O.cdOS, COALESCE((SELECT SUM(C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0)) "
@@ -381,10 +390,10 @@ TEST_P(RelatoriosConcordam, ReceitasSinteticoEAnalitico)
          }},
         {"detail per order against the books", "an order's invoiced is the sum of its live instalments",
          [&] { return soma(analitico(), QStringLiteral("cdOS"), QStringLiteral("vlTotal")); },
-         [&] { return soma(faturas, QStringLiteral("cdOS"), QStringLiteral("vlFatura"), mesInteiro); }},
+         [&] { return soma(faturasPorOrdem, QStringLiteral("cdOS"), QStringLiteral("vlFatura"), mesInteiro); }},
         {"detail paid per order against the books", "an order's paid is the sum of its paid instalments",
          [&] { return soma(analitico(), QStringLiteral("cdOS"), QStringLiteral("vlPago")); },
-         [&] { return soma(faturas, QStringLiteral("cdOS"), QStringLiteral("vlPago"), mesInteiro); }},
+         [&] { return soma(faturasPorOrdem, QStringLiteral("cdOS"), QStringLiteral("vlPago"), mesInteiro); }},
         {"detail worth per order against the books", "an order's worth is its lines less credits and discount",
          [&] { return soma(analitico(), QStringLiteral("cdOS"), QStringLiteral("vlAberto")); },
          [&] { return soma(valores, QStringLiteral("cdOS"), QStringLiteral("vlLiquido"), mesInteiro); }},
@@ -1338,6 +1347,121 @@ TEST_P(RelatoriosConcordam, SolicitacoesDeExclusao)
          [&] {
              return soma(QStringLiteral("SELECT idOS FROM funOS WHERE dtOS >= :de AND dtOS < :ate"),
                          QStringLiteral("idOS"), QString(), mesInteiro);
+         }},
+    });
+}
+
+// The attendants' premiums, simple (per paid instalment) and detailed (per component line):
+// the same attendants on the same orders, with the same shares, against the books.
+// Intended: the premium itself is worked out otherwise in each (the simple by the premium rules
+// on each instalment paid, the detailed by the lines' allowances), so the amounts are not paired;
+// and the detailed joins each line's component to its plan service, so it lists only the lines
+// (and orders) of components that name one.
+TEST_P(RelatoriosConcordam, PremiacaoAtendenteSimplesEDetalhada)
+{
+    confereMes();
+    namespace cm = exq::commissions;
+    cm::FiltroPremiacaoAtendente f;
+    f.inicio = mes.primeiroDia;
+    f.fim = mes.ultimoDia;
+    const cm::ComandoPremiacao simples = cm::ComandoPremiacaoAtendente(db(), f);
+    const cm::ComandoPremiacao detalhada = cm::ComandoPremiacaoAtendenteDetalhado(f);
+    // The orders with a line of a component that names a plan service.
+    QSet<QString> comServico;
+    {
+        exq::db::Query q(db(), QStringLiteral("SELECT DISTINCT CO.idOS FROM funComponenteOS CO JOIN funComponente C "
+                                              "ON C.idComponente = CO.idComponente WHERE C.idServico IS NOT NULL"));
+        while (q.next())
+            comServico.insert(q.value(QStringLiteral("idOS")).toString());
+    }
+    // A figure per attendant and order (and, for the shares, the share's base): the rows'
+    // count, or 1 for each pair, or the share's part; optionally only orders with a service.
+    enum class Medida { Linhas, Pares, Partes };
+    const auto figura = [&](const cm::ComandoPremiacao& c, Medida m, bool soComServico) {
+        Figura r;
+        exq::db::Query q(db(), c.sql, c.params);
+        while (q.next()) {
+            const QString os = q.value(QStringLiteral("idOS")).toString();
+            if (soComServico && !comServico.contains(os))
+                continue;
+            QString chave = q.value(QStringLiteral("idUsuario")).toString() + u'|' + os;
+            if (m == Medida::Partes)
+                r[chave + u'|' + q.value(QStringLiteral("vlBaseComissionada")).toString()] =
+                    q.value(QStringLiteral("vlParteUsuario")).toLongLong();
+            else if (m == Medida::Pares)
+                r[chave] = 1;
+            else
+                r[chave] += 1;
+        }
+        return r;
+    };
+    const auto pagoPorPar = [&] {
+        Figura r;
+        exq::db::Query q(db(), simples.sql, simples.params);
+        while (q.next())
+            r[q.value(QStringLiteral("idUsuario")).toString() + u'|' + q.value(QStringLiteral("idOS")).toString()] +=
+                q.money(QStringLiteral("vlPago")).cents();
+        return r;
+    };
+    // The books: the instalments, not of an agreement, paid in the month; the sellers of each
+    // order's lines; what each sold of it.
+    const exq::db::SqlParams periodo{{":de", QDateTime(mes.primeiroDia, QTime(0, 0))},
+                                     {":ate", QDateTime(mes.ultimoDia.addDays(1), QTime(0, 0))}};
+    const QString pagas = QStringLiteral("SELECT FO.idOS, F.idFatura, F.vlPago FROM funFaturaOS FO "
+                                         "JOIN cntFatura F ON F.idFatura = FO.idFatura WHERE F.flExcluida = 0 "
+                                         "AND F.dtPago >= :de AND F.dtPago < :ate AND NOT EXISTS "
+                                         "(SELECT 1 FROM funFaturaAcordoOS A WHERE A.idFatura = F.idFatura)");
+    const QString vendedores = QStringLiteral("SELECT DISTINCT idOS, idUsuarioComissiona AS idUsuario "
+                                              "FROM funComponenteOS WHERE idUsuarioComissiona > 0");
+    const QString par =
+        QStringLiteral("CAST(V.idUsuario AS VARCHAR(20)) || '|' || CAST(V.idOS AS VARCHAR(20)) AS chave, ");
+    const auto livros = [&](const QString& sql) {
+        Figura r;
+        exq::db::Query q(db(), sql, periodo);
+        while (q.next())
+            r[q.value(QStringLiteral("chave")).toString()] += q.integer(QStringLiteral("valor"));
+        return r;
+    };
+    confere({
+        {"attendants and orders: detailed against simple",
+         "both name the same attendants on the same orders (those with a line of a plan service)",
+         [&] { return figura(detalhada, Medida::Pares, false); }, [&] { return figura(simples, Medida::Pares, true); }},
+        {"shares: detailed against simple", "an attendant's share of an order is the same in both",
+         [&] { return figura(detalhada, Medida::Partes, false); },
+         [&] { return figura(simples, Medida::Partes, true); }},
+        {"simple against the books", "an attendant's rows of an order are its instalments paid in the month",
+         [&] { return figura(simples, Medida::Linhas, false); },
+         [&] {
+             return livros(QStringLiteral("SELECT ") + par + QStringLiteral("1 AS valor FROM (") + pagas +
+                           QStringLiteral(") P JOIN (") + vendedores + QStringLiteral(") V ON V.idOS = P.idOS"));
+         }},
+        {"simple paid against the books", "an attendant's paid sum of an order is what was paid of it in the month",
+         pagoPorPar,
+         [&] {
+             return livros(QStringLiteral("SELECT ") + par + QStringLiteral("P.vlPago AS valor FROM (") + pagas +
+                           QStringLiteral(") P JOIN (") + vendedores + QStringLiteral(") V ON V.idOS = P.idOS"));
+         }},
+        {"detailed against the books", "an attendant's rows of an order are its lines of plan services",
+         [&] { return figura(detalhada, Medida::Linhas, false); },
+         [&] {
+             return livros(QStringLiteral("SELECT ") + par + QStringLiteral("1 AS valor FROM (") + vendedores +
+                           QStringLiteral(") V JOIN funComponenteOS CO ON CO.idOS = V.idOS JOIN funComponente C ON "
+                                          "C.idComponente = CO.idComponente WHERE C.idServico IS NOT NULL AND "
+                                          "V.idOS IN (SELECT idOS FROM (") +
+                           pagas + QStringLiteral(") P)"));
+         }},
+        {"shares against the books", "an attendant's share is the value he sold over the value sold with a seller",
+         [&] { return figura(simples, Medida::Partes, false); },
+         [&] {
+             return livros(
+                 QStringLiteral("SELECT CAST(S.idUsuario AS VARCHAR(20)) || '|' || CAST(S.idOS AS VARCHAR(20)) || '|' "
+                                "|| CAST(B.base AS VARCHAR(20)) AS chave, S.parte AS valor FROM (SELECT idOS, "
+                                "idUsuarioComissiona AS idUsuario, SUM(qtComponente * vlComponente - vlDesconto) AS "
+                                "parte FROM funComponenteOS WHERE idUsuarioComissiona > 0 GROUP BY idOS, "
+                                "idUsuarioComissiona) S JOIN (SELECT idOS, SUM(qtComponente * vlComponente - "
+                                "vlDesconto) AS base FROM funComponenteOS WHERE idUsuarioComissiona > 0 GROUP BY idOS) "
+                                "B ON B.idOS = S.idOS WHERE B.base > 0 AND S.idOS IN (SELECT idOS FROM (") +
+                 pagas + QStringLiteral(") P)"));
          }},
     });
 }

@@ -8,7 +8,9 @@
 // - service orders saved by the order screen's procedure (SPIfunOS), received at either branch,
 //   the death a few hours before (for the first orders, in the month before);
 // - one to three catalog components each, through the components tab's service, some with a
-//   line discount; an order discount through its procedure, some given after the instalments;
+//   line discount, most sold by one of two attendants with the allowance the component chooser
+//   gives a line with a seller (the attendants' premium reports read them); an order discount through its procedure,
+//   some given after the instalments;
 // - a payment plan of one to four instalments, by cash or by boleto, through the plan service;
 //   some orders launch less than their total (left to launch);
 // - settlements on the due day, late and back-dated (recorded later with a past moment) through
@@ -43,6 +45,7 @@
 #include "service_orders/GravaParcelasOS.h"
 #include "service_orders/PagamentoDaParcela.h"
 #include "service_orders/Public.h"
+#include "service_orders/RegraDescontoComponente.h"
 #include "service_orders/TotaisOS.h"
 #include "supervision/Public.h"
 #include "supervision/SolicitacoesOS.h"
@@ -109,6 +112,9 @@ private:
         int id = 0;
         QString nome;
         Money valor;
+        bool custoComissao = false;
+        bool pacote = false;
+        bool servico = false; // a plan service: once an order, one of it
     };
 
     int sorteia(int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng_); }
@@ -149,11 +155,19 @@ private:
                     {{":u", Local->idUsuario}, {":f", norte}});
         mes_.filiais = {matriz, norte};
         tipoOS_ = chave(QStringLiteral("SELECT MIN(idTipoOS) FROM funTipoOS WHERE flAssociado = 0"));
-        db::Query q(c_, QStringLiteral("SELECT C.idComponente, I.nmItem, I.vlVenda FROM funComponente C "
-                                       "JOIN estItem I ON I.idItem = C.idItem ORDER BY C.idComponente"));
+        // The catalog's items and plan services.
+        db::Query q(c_,
+                    QStringLiteral("SELECT C.idComponente, COALESCE(I.nmItem, S.dsServico) AS nmComponente, "
+                                   "COALESCE(I.vlVenda, S.vlServico) AS vlComponente, I.nmItem, "
+                                   "COALESCE(C.flCustoComissao, 0) AS flCustoComissao, COALESCE(C.flPacote, 0) "
+                                   "AS flPacote FROM funComponente C LEFT JOIN estItem I ON I.idItem = C.idItem "
+                                   "LEFT JOIN cntServico S ON S.idServico = C.idServico "
+                                   "WHERE I.idItem IS NOT NULL OR S.idServico IS NOT NULL ORDER BY C.idComponente"));
         while (q.next())
-            componentes_.append({static_cast<int>(q.integer(QStringLiteral("idComponente"))),
-                                 q.text(QStringLiteral("nmItem")), q.money(QStringLiteral("vlVenda"))});
+            componentes_.append(
+                {static_cast<int>(q.integer(QStringLiteral("idComponente"))), q.text(QStringLiteral("nmComponente")),
+                 q.money(QStringLiteral("vlComponente")), q.integer(QStringLiteral("flCustoComissao")) != 0,
+                 q.integer(QStringLiteral("flPacote")) != 0, q.value(QStringLiteral("nmItem")).isNull()});
         if (componentes_.isEmpty() || tipoOS_ <= 0)
             throw std::runtime_error("the demonstration deployment's catalog is missing");
         db::Query r(c_, QStringLiteral("SELECT idLogradouro FROM tbgLogradouro ORDER BY idLogradouro"));
@@ -161,6 +175,13 @@ private:
             ruas_ << static_cast<int>(r.integer(QStringLiteral("idLogradouro")));
         idFuncionario_ = chave(QStringLiteral("SELECT MIN(idFuncionario) FROM dbFolha.folFuncionario"));
         causa_ = chave(QStringLiteral("SELECT MIN(idCausaMorte) FROM FunCausaMorte"));
+        // The attendants who sell the components: the administrator and a second user at MATRIZ,
+        // as the users' registry keeps her.
+        const int atendente = pessoa(QStringLiteral("ANA PAULA ATENDENTE"));
+        c_.exec(QStringLiteral("INSERT INTO segUsuario (idPessoa, nmLogin, dsSenha, idFilial) VALUES (:p, "
+                               "'ana.atendente', 'x', :f)"),
+                {{":p", atendente}, {":f", matriz}});
+        atendentes_ = {Local->idUsuario, atendente};
         // A complaint subject as the subjects' registry keeps it (the demonstration has none).
         assuntoReclamacao_ = chave(QStringLiteral("INSERT INTO funTipoAssunto (nmTipoAssunto) VALUES "
                                                   "('ATRASO NO CORTEJO') RETURNING idTipoAssunto"));
@@ -211,14 +232,26 @@ private:
         service_orders::AutorDaAcao autor{Local->idUsuario, Local->idFilialUsuario, Local->Nome, dia};
         Money soma;
         const int linhas = sorteia(1, 3);
+        QList<int> servicos;
         for (int l = 0; l < linhas; ++l) {
             const Componente& k = componentes_[sorteia(0, static_cast<int>(componentes_.size()) - 1)];
+            const int quantidade = sorteia(1, 2);
+            if (k.servico && servicos.contains(k.id))
+                continue;
+            if (k.servico)
+                servicos << k.id;
             service_orders::InclusaoDeComponente inc;
             inc.primeiro.idComponente = k.id;
             inc.primeiro.NomeComponente = k.nome;
             inc.primeiro.vlComponente = k.valor;
-            inc.primeiro.Quantidade = sorteia(1, 2);
+            inc.primeiro.Quantidade = k.servico ? 1 : quantidade;
             inc.primeiro.Desconto = chance(25) ? Money::fromCents(sorteia(1, 50) * 100) : Money();
+            // Most lines have a seller, whose allowance the chooser works out.
+            if (chance(75)) {
+                inc.primeiro.idUsuarioCadastro = atendentes_[sorteia(0, 1)];
+                inc.primeiro.vlComissao = service_orders::desconto::ValorComissao(
+                    true, k.custoComissao, k.pacote, k.valor, inc.primeiro.Quantidade, inc.primeiro.Desconto, {});
+            }
             service_orders::IncluiComponente(c_, ordem, autor, {}, inc);
             if (l == 0) {
                 primeiroComponente_ = k.id;
@@ -661,6 +694,7 @@ private:
     int idFuncionario_ = 0;
     int causa_ = 0;
     int assuntoReclamacao_ = 0;
+    QList<int> atendentes_;
     int primeiroComponente_ = 0;
     Money valorDoPrimeiro_;
     QList<int> ruas_;
