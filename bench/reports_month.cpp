@@ -3,17 +3,22 @@
 // size of a large deployment: 100,000 orders in the month at full size (EXQ_BENCH_ESCALA scales
 // it; EXQ_BENCH_ORDENS gives the count itself). Prints how long the month took to make, its
 // rate of orders a second, and then each report's time over the month beside the plain
-// statement over the base tables that gives the same figure (the books of the test): ours reads
+// statement over the base tables that gives the same figure (the books of the test): the
+// delinquency report, ranking and collector's sheet, revenue summary and detail, cash received,
+// attendant premiums simple and detailed, average ticket and compliments. Ours reads
 // every value of every row of the report's own statement through the data layer, the floor every
 // row of the plain statement through the bare driver.
 #include "bench/BenchSupport.h"
 #include "commissions/PremiacaoAtendente.h"
 #include "core/services/ExecutaSql.h"
+#include "core/services/MaskedEdit.h"
 #include "core/services/PrimeiroAcesso.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "reports_finance/Inadimplencia.h"
 #include "reports_finance/ReceitasEPagamentos.h"
+#include "reports_finance/screens/ufrmImpTicketMedio.h"
+#include "reports_orders/screens/ufrmImpElogiosReclamacoes.h"
 #include "tests/deployment_month/MesDeImplantacao.h"
 
 #include <QCoreApplication>
@@ -216,6 +221,39 @@ void run(const char* engine, const ConnectionSettings& dado)
                         "WHERE F.flExcluida = 0 AND F.dtPago >= :de AND F.dtPago < :ate AND NOT EXISTS "
                         "(SELECT 1 FROM funFaturaAcordoOS A WHERE A.idFatura = F.idFatura))"),
          periodo, "the plan-service lines of the orders paid in the month");
+    // The average ticket against the orders of the month's deaths with their live instalments.
+    const QString de = mes.primeiroDia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ate = mes.ultimoDia.toString(QStringLiteral("dd/MM/yyyy"));
+    {
+        TfrmImpTicketMedio ticket;
+        ticket.show();
+        ticket.medtDtIni->setTexto(de);
+        ticket.medtDtFim->setTexto(ate);
+        ticket.ColetaFiltros();
+        mede(engine, c, "average ticket", ticket.MontaRelatorio(),
+             QStringLiteral("SELECT O.cdOS, COALESCE((SELECT SUM(F.vlFatura) FROM funFaturaOS FO JOIN cntFatura F "
+                            "ON F.idFatura = FO.idFatura WHERE FO.idOS = O.idOS AND F.flExcluida = 0), 0) AS vl "
+                            "FROM funOS O JOIN tbgPessoaFisica PF ON PF.idPessoa = O.idPessoaFalecida "
+                            "WHERE O.flOSDeMembro = 0 AND PF.dtFalecimento >= :de AND PF.dtFalecimento < :ate"),
+             mesInteiro, "the orders of the month's deaths with their live instalments");
+    }
+    // The compliments and complaints against the notes on the month's orders.
+    {
+        TfrmImpElogiosReclamacoes elogios;
+        elogios.show();
+        elogios.medtDtIni->setTexto(de);
+        elogios.medtDtFim->setTexto(ate);
+        elogios.ColetaFiltros();
+        const QString notas = QStringLiteral("SELECT TI.nmTipoInclusao, IE.vlNota, TA.nmTipoAssunto, IE.idOS "
+                                             "FROM funInformacaoExtra IE JOIN funOS O ON O.idOS = IE.idOS "
+                                             "JOIN FunTipoInclusao TI ON TI.idTipoInclusao = IE.idTipoInclusao "
+                                             "JOIN funTipoAssunto TA ON TA.idTipoAssunto = IE.idTipoAssunto "
+                                             "WHERE O.dtOS >= :de AND O.dtOS < :ate");
+        mede(engine, c, "compliments list", elogios.MontaRelatorio(), notas, mesInteiro,
+             "the notes on the month's orders");
+        mede(engine, c, "compliments per kind", elogios.MontaSintER(), notas, mesInteiro,
+             "the notes on the month's orders");
+    }
     c.unpinClock();
     c.close();
 }
