@@ -44,6 +44,8 @@ AbaHistoricoCobranca::AbaHistoricoCobranca(QWidget* pagina, HostOS& host, const 
     grade->addWidget(btnDadosSolicitante, linha++, 1);
     grade->setRowStretch(linha, 1);
     connect(btnIncluirHistoricoCobranca, &QPushButton::clicked, this, [this] { btnIncluirHistoricoCobrancaClick(); });
+    connect(btnDadosSolicitante, &QPushButton::clicked, this,
+            [this] { Q_EMIT DadosDoSolicitantePedidos(btnDadosSolicitante); });
     pagina->installEventFilter(this);
 }
 
@@ -96,6 +98,11 @@ void AbaHistoricoCobranca::btnIncluirHistoricoCobrancaClick()
         dialogo.exec();
     }
     MontaHistoricoCobranca(Host.idOS());
+}
+
+void AbaHistoricoCobranca::DireitoDosDadosDoSolicitante(qint64 direito)
+{
+    exq::direitos::SetTag(btnDadosSolicitante, direito);
 }
 
 } // namespace exq::service_orders

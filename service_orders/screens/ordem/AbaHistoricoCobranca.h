@@ -26,6 +26,12 @@ public:
     void MontaHistoricoCobranca(int idOS);
     // "Incluir": the note dialog for the open order; the list is read again however it closes.
     void btnIncluirHistoricoCobrancaClick();
+    // The right that "Atualizar Dados Solicitante" asks (the applicant's tab acts on it).
+    void DireitoDosDadosDoSolicitante(qint64 direito);
+
+Q_SIGNALS:
+    // "Atualizar Dados Solicitante" pressed: the applicant's tab opens its dialog.
+    void DadosDoSolicitantePedidos(const QObject* botao);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

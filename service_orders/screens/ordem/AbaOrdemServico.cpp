@@ -148,6 +148,7 @@ AbaOrdemServico::AbaOrdemServico(QWidget* pagina, HostOS& host, TEstadoOS& estad
     auto* certidao = new QHBoxLayout;
     edtArquivo = Edit(pagina, "edtArquivo", 0, true);
     btnArquivo = Botao(pagina, "btnArquivo", QStringLiteral("..."));
+    connect(btnArquivo, &QPushButton::clicked, this, &AbaOrdemServico::CertidaoPedida);
     certidao->addWidget(new QLabel(QStringLiteral("Arquivo de Certidão de Óbito"), pagina));
     certidao->addWidget(edtArquivo, 1);
     certidao->addWidget(btnArquivo);
@@ -613,6 +614,26 @@ void AbaOrdemServico::MostraFiliais(bool exigePrestadora)
 QString AbaOrdemServico::TipoEscolhido() const
 {
     return cmbTipoOS->currentText();
+}
+
+QString AbaOrdemServico::ArquivoCertidao() const
+{
+    return edtArquivo->text();
+}
+
+void AbaOrdemServico::MostraArquivoCertidao(const QString& nome)
+{
+    edtArquivo->setText(nome);
+}
+
+QString AbaOrdemServico::NumeroOS() const
+{
+    return EdtCdOS->text();
+}
+
+bool AbaOrdemServico::DeAssociado() const
+{
+    return chbFlAssociado->isChecked();
 }
 
 } // namespace exq::service_orders

@@ -116,6 +116,13 @@ public:
     void Foco();
     // The labels a refused save paints red, back in black.
     void LimpaDestaques();
+    // The death certificate's file name, as shown (the save stores it).
+    QString ArquivoCertidao() const;
+    void MostraArquivoCertidao(const QString& nome);
+    // The order's number, as shown.
+    QString NumeroOS() const;
+    // "OS de Associado" ticked.
+    bool DeAssociado() const;
 
     // The guarantor's lookup and its clear button.
     void btnAvalistaClick();
@@ -128,6 +135,8 @@ public Q_SLOTS:
     void MostraStatus(int idStatusOS, const QString& nome);
 
 Q_SIGNALS:
+    // "..." beside the certificate's file: the screen picks the file and uploads it on saving.
+    void CertidaoPedida();
     // The order types were listed again: the name of the one selected.
     void TipoOSMudou(const QString& nome);
     // A contract number was typed (or cleared).

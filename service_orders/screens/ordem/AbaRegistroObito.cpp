@@ -16,6 +16,7 @@
 #include "service_orders/screens/ordem/ListasOS.h"
 #include "service_orders/screens/ordem/PessoasOS.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -712,6 +713,21 @@ void AbaRegistroObito::cbbEstadoCorpoClick()
 void AbaRegistroObito::cbbCidadeCorpoClick()
 {
     Estado.idCidadeCorpo = Chave(corpo->cidade);
+}
+
+bool AbaRegistroObito::SeguradoFalecido() const
+{
+    return chkSeguradoFalecido->isChecked();
+}
+
+void AbaRegistroObito::MarcaSeguradoFalecido(bool falecido)
+{
+    chkSeguradoFalecido->setChecked(falecido);
+}
+
+bool AbaRegistroObito::PaginaDoFalecido() const
+{
+    return PgcMembro->currentWidget() == TbsFalecido;
 }
 
 } // namespace exq::service_orders

@@ -103,6 +103,11 @@ public:
     void AoMostrar();
     // "Membro": the order becomes one of a body part, its page shown and its person next.
     void MudaParaMembro();
+    // "Segurado Falecido": the insured holder is the deceased.
+    bool SeguradoFalecido() const;
+    void MarcaSeguradoFalecido(bool falecido);
+    // The deceased's page is the one shown (not a body part's).
+    bool PaginaDoFalecido() const;
 
     void RetornaFalecido();
     void RetornaPessoaMembro();

@@ -1,5 +1,7 @@
 #include "service_orders/screens/ordem/AbaSolicitante.h"
 
+#include "service_orders/screens/ordem/ApoioGravacaoOS.h"
+
 #include "core/Local.h"
 #include "core/frames/CadastroComum.h"
 #include "core/frames/QueryLista.h"
@@ -18,6 +20,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -347,6 +351,23 @@ void AbaSolicitante::btnDadosSolicitanteClick(const QObject* botao)
     if (dialogo.chkContatos->isChecked())
         edtTelefone->setText(dialogo.edtTelefone->text());
     Host.InsereHistoricoOS(QStringLiteral("ALTERADO DADOS DO SOLICITANTE."));
+}
+
+bool AbaSolicitante::DeSeguradora() const
+{
+    return !lblSeguradora->isHidden();
+}
+
+QString AbaSolicitante::DocumentoDoSolicitante() const
+{
+    return PessoaJuridicaAtiva() ? EdtCNPJ->text() : edtCPFSolicitante->Valor().toString();
+}
+
+void AbaSolicitante::RegistraEmpresaParceira() const
+{
+    if (PessoaJuridicaAtiva())
+        SalvaEmpresaParceira(EdtRazaoSocial->text(), EdtCNPJ->text(), E.Solicitante.idLogradouroSolicitante,
+                             EdtNnEndereco->text(), EdtDsComplemento->text());
 }
 
 } // namespace exq::service_orders

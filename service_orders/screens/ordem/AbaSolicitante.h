@@ -52,6 +52,12 @@ public:
     void LimpaDestaques();
     // The applicant is a company: its page is the one shown.
     bool PessoaJuridicaAtiva() const;
+    // The applicant is an insurer (its notice shows).
+    bool DeSeguradora() const;
+    // The applicant's CNPJ when a company, else its CPF.
+    QString DocumentoDoSolicitante() const;
+    // A company applicant of a new order becomes a partner company, unless one has its CNPJ.
+    void RegistraEmpresaParceira() const;
 
     void RetornaSolicitante();
     void RetornaMaeSolicitante();

@@ -408,13 +408,13 @@ void TfrmCadOS::LigaEventos()
             &AbaDocumentos::ExcluirCertidodebito1Click);
     connect(Documentos, &AbaDocumentos::CertidaoAlterada, this, [this](const QString& nmArquivo) {
         Estado.Ordem.nmArquivoCertidao = nmArquivo;
-        Ordem->edtArquivo->setText(nmArquivo);
+        Ordem->MostraArquivoCertidao(nmArquivo);
     });
     // The death certificate chosen on the first tab; the save stores it.
-    connect(Ordem->btnArquivo, &QPushButton::clicked, this, [this] { btnArquivoClick(); });
-    QPushButton* dados = HistoricoCobranca->btnDadosSolicitante;
-    exq::direitos::SetTag(dados, AbaSolicitante::kDireitoDadosSolicitante);
-    connect(dados, &QPushButton::clicked, Solicitante, [this, dados] { Solicitante->btnDadosSolicitanteClick(dados); });
+    connect(Ordem, &AbaOrdemServico::CertidaoPedida, this, [this] { btnArquivoClick(); });
+    HistoricoCobranca->DireitoDosDadosDoSolicitante(AbaSolicitante::kDireitoDadosSolicitante);
+    connect(HistoricoCobranca, &AbaHistoricoCobranca::DadosDoSolicitantePedidos, Solicitante,
+            &AbaSolicitante::btnDadosSolicitanteClick);
 }
 
 void TfrmCadOS::Habilita()
@@ -610,7 +610,7 @@ void TfrmCadOS::btnHistoricoFaturaClick()
     }
     TfrmHistoricoFaturaAdm historico(this);
     historico.idFaturas = idFaturas.join(QStringLiteral(", "));
-    historico.lblCodigo->setText(QStringLiteral("OS: ") + Ordem->EdtCdOS->text());
+    historico.lblCodigo->setText(QStringLiteral("OS: ") + Ordem->NumeroOS());
     historico.move(mapToGlobal(QPoint(15, 15)));
     historico.exec();
 }
@@ -839,7 +839,7 @@ void TfrmCadOS::PreencheParametrosDaTela(exq::db::StoredProc& p, bool inclusao)
             .setParam(QStringLiteral("@idFilialCadastro"), Local->idFilialUsuario)
             .setParam(QStringLiteral("@idUsuarioCadastro"), Local->idUsuario);
         const bool sinistro = exq::service_orders::FlagSinistro(
-            Ordem->chbFlAssociado->isChecked(), Estado.Obito.flOSDeMembro, Obito->chkSeguradoFalecido->isChecked(),
+            Ordem->DeAssociado(), Estado.Obito.flOSDeMembro, Obito->SeguradoFalecido(),
             Estado.Obito.idParentescoFalecido, exq::service_orders::ParentescosSinistro(),
             [this] { return ContratoComSeguro(0); });
         p.setParam(QStringLiteral("@flOSSinistro"), sinistro);
@@ -902,7 +902,7 @@ bool TfrmCadOS::EnviaCertidao()
 {
     certidaoEnviada_.clear();
     certidaoSubstituida_.clear();
-    const QString nome = Ordem->edtArquivo->text().trimmed();
+    const QString nome = Ordem->ArquivoCertidao().trimmed();
     if (nome.isEmpty() || arquivoCertidao_.isEmpty())
         return true;
     // An edit that keeps the stored file uploads nothing.
@@ -927,7 +927,7 @@ void TfrmCadOS::btnArquivoClick()
         const QString nome = exq::supervision::NomeDaCertidao(DM->ADOConnection1.serverNow(), arquivo);
         arquivoCertidao_ = arquivo;
         Estado.Ordem.nmArquivoCertidao = nome;
-        Ordem->edtArquivo->setText(nome);
+        Ordem->MostraArquivoCertidao(nome);
     } catch (const std::exception& erro) {
         Local->MSG_OK(QStringLiteral("ERRO: ") + QString::fromUtf8(erro.what()), true);
         update();
@@ -957,7 +957,7 @@ void TfrmCadOS::AposConfirmarGravacao(bool gravou)
     certidaoEnviada_.clear();
     certidaoSubstituida_.clear();
     LimpaDestaques();
-    if (!Solicitante->lblSeguradora->isHidden())
+    if (Solicitante->DeSeguradora())
         Local->MSG_OK(QStringLiteral("O.S de SEGURADORA."), false);
     Ordem->MostraFiliais(true);
     tbtImprimir->setEnabled(true);
@@ -966,27 +966,20 @@ void TfrmCadOS::AposConfirmarGravacao(bool gravou)
     // The contract's payment status, the deceased's loans, the other orders with open invoices.
     Ordem->Contrato->VerificaContrato();
     Ordem->Contrato->VerificaLocacaoFalecido();
-    Ordem->Contrato->VerificaOSAbertas(Solicitante->PessoaJuridicaAtiva()
-                                           ? Solicitante->EdtCNPJ->text()
-                                           : Solicitante->edtCPFSolicitante->Valor().toString());
+    Ordem->Contrato->VerificaOSAbertas(Solicitante->DocumentoDoSolicitante());
     AplicaAbasDoTipo();
     VerificarSinistro();
     TfrmCad_SPMestreDetalhe::AposConfirmarGravacao(gravou);
     if (inserindo_) {
         exq::service_orders::VerificaDPVAT(ChaveID, this);
-        if (Solicitante->PessoaJuridicaAtiva())
-            exq::service_orders::SalvaEmpresaParceira(Solicitante->EdtRazaoSocial->text(), Solicitante->EdtCNPJ->text(),
-                                                      Estado.Solicitante.idLogradouroSolicitante,
-                                                      Solicitante->EdtNnEndereco->text(),
-                                                      Solicitante->EdtDsComplemento->text());
+        Solicitante->RegistraEmpresaParceira();
     }
     Habilita();
 }
 
 void TfrmCadOS::VerificarSinistro()
 {
-    if (!Ordem->chbFlAssociado->isChecked() || !Estado.Obito.seguradoFalecido ||
-        Obito->PgcMembro->currentWidget() != Obito->TbsFalecido)
+    if (!Ordem->DeAssociado() || !Estado.Obito.seguradoFalecido || !Obito->PaginaDoFalecido())
         return;
     const int lidas = DM->ADOConnection1
                           .scalar(QStringLiteral("SELECT COUNT(*) FROM funHistoricoOS WHERE idOs = :id "
@@ -1094,7 +1087,7 @@ void TfrmCadOS::AplicaAbaSinistro()
         return;
     }
     Estado.Obito.seguradoFalecido = exq::db::asBool(QRY->FieldByName(QStringLiteral("flTitularFalecido")));
-    Obito->chkSeguradoFalecido->setChecked(Estado.Obito.seguradoFalecido);
+    Obito->MarcaSeguradoFalecido(Estado.Obito.seguradoFalecido);
     abaSinistro_ = Estado.Ordem.OSAssociado && !Estado.Obito.flOSDeMembro && Estado.Obito.seguradoFalecido &&
                    ContratoComSeguro(QRY->FieldByName(QStringLiteral("idServicoGerouOS")).toInt());
 }
@@ -1103,7 +1096,7 @@ void TfrmCadOS::CarregaCertidao()
 {
     const auto certidao = exq::supervision::CertidaoDaOS(ChaveID);
     const QString nome = certidao ? certidao->nmArquivo : QString();
-    Ordem->edtArquivo->setText(nome);
+    Ordem->MostraArquivoCertidao(nome);
     Estado.Ordem.nmArquivoCertidao = nome;
     Estado.Ordem.nmArquivoCertidaoAnterior = nome;
     arquivoCertidao_.clear();
