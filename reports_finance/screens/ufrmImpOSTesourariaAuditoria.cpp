@@ -2,16 +2,13 @@
 
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "platform/report/Report.h"
 #include "reports_finance/screens/RegionalEFiliais.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpOSTesourariaAuditoria)
 
@@ -20,47 +17,14 @@ TfrmImpOSTesourariaAuditoria::TfrmImpOSTesourariaAuditoria(QWidget* parent) : Re
     setObjectName(QStringLiteral("frmImpOSTesourariaAuditoria"));
     setWindowTitle(QStringLiteral("Relatório de OS - Tesouraria / Auditoria"));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    CmbRegional = new QComboBox(this);
-    CmbRegional->setObjectName(QStringLiteral("CmbRegional"));
-    cmbFilialP = new QComboBox(this);
-    cmbFilialP->setObjectName(QStringLiteral("cmbFilialP"));
-    cbbFilialR = new QComboBox(this);
-    cbbFilialR->setObjectName(QStringLiteral("cbbFilialR"));
-    for (QComboBox* lista : {CmbRegional, cmbFilialP, cbbFilialR})
-        lista->setMinimumWidth(320);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
+    exq::reports::FormularioDeFiltros(this)
+        .periodoJunto(edtDtIni, "edtDtIni", QStringLiteral("Período de:"), edtDtFim, "edtDtFim", QStringLiteral("a"))
+        .escolha(CmbRegional, "CmbRegional", QStringLiteral("Regional:"), 320)
+        .escolha(cmbFilialP, "cmbFilialP", QStringLiteral("Filial Prestadora:"), 320)
+        .escolha(cbbFilialR, "cbbFilialR", QStringLiteral("Filial Recebedora:"), 320)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
-    auto* grade = new QGridLayout;
-    grade->addWidget(new QLabel(QStringLiteral("Período de:"), this), 0, 0);
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(edtDtIni);
-    periodo->addWidget(new QLabel(QStringLiteral("a"), this));
-    periodo->addWidget(edtDtFim);
-    periodo->addStretch();
-    grade->addLayout(periodo, 0, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Regional:"), this), 1, 0);
-    grade->addWidget(CmbRegional, 1, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 2, 0);
-    grade->addWidget(cmbFilialP, 2, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Filial Recebedora:"), this), 3, 0);
-    grade->addWidget(cbbFilialR, 3, 1);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(grade);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
-
-    // Deactivated branches are not offered here.
     lugares = new exq::reports_finance::RegionalEFiliais(CmbRegional, cmbFilialP, cbbFilialR, true, this);
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::B, false, true});
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });

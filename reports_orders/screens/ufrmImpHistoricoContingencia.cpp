@@ -1,6 +1,7 @@
 #include "reports_orders/screens/ufrmImpHistoricoContingencia.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
@@ -8,13 +9,10 @@
 #include "supervision/Public.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpHistoricoContingencia)
 
@@ -23,16 +21,13 @@ TfrmImpHistoricoContingencia::TfrmImpHistoricoContingencia(QWidget* parent) : Re
     setObjectName(QStringLiteral("frmImpHistoricoContingencia"));
     setWindowTitle(QStringLiteral("Hist. de Contingência"));
 
-    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
-    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    CmbFilialPrestadora = new exq::QueryCombo(this);
-    CmbFilialPrestadora->setObjectName(QStringLiteral("CmbFilialPrestadora"));
-    CmbFilialPrestadora->setEntradaNula(QStringLiteral("-- TODAS --"));
-    CmbFilialPrestadora->setMinimumWidth(260);
-    CmbTipoAlerta = new QComboBox(this);
-    CmbTipoAlerta->setObjectName(QStringLiteral("CmbTipoAlerta"));
+    exq::reports::FormularioDeFiltros filtros(this);
+    filtros
+        .periodo(medtDtIni, "medtDtIni", QStringLiteral("Data Inicial:"), medtDtFim, "medtDtFim",
+                 QStringLiteral("Data Final:"))
+        .lista(CmbFilialPrestadora, "CmbFilialPrestadora", QStringLiteral("Filial Prestadora:"),
+               QStringLiteral("-- TODAS --"), 260)
+        .escolha(CmbTipoAlerta, "CmbTipoAlerta", QStringLiteral("Tipo de Alerta:"));
     CmbTipoAlerta->addItems({QStringLiteral("-- TODOS --"), QStringLiteral("LARANJA"), QStringLiteral("VERMELHO")});
     auto* ordem = new QGroupBox(QStringLiteral("Ordenar por"), this);
     rbOrdernarFilial = new QRadioButton(QStringLiteral("Filial"), ordem);
@@ -43,29 +38,7 @@ TfrmImpHistoricoContingencia::TfrmImpHistoricoContingencia(QWidget* parent) : Re
     auto* botoesDeOrdem = new QHBoxLayout(ordem);
     botoesDeOrdem->addWidget(rbOrdernarFilial);
     botoesDeOrdem->addWidget(rbOrdenarData);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Data Inicial:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Data Final:"), this), 0, 2);
-    campos->addWidget(medtDtFim, 0, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 1, 0);
-    campos->addWidget(CmbFilialPrestadora, 1, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Tipo de Alerta:"), this), 2, 0);
-    campos->addWidget(CmbTipoAlerta, 2, 1, 1, 3);
-    campos->addWidget(ordem, 3, 0, 1, 4);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    filtros.inteiro(ordem).botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar")).Monta();
 
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B});
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });

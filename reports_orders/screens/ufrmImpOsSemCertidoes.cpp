@@ -1,17 +1,14 @@
 #include "reports_orders/screens/ufrmImpOsSemCertidoes.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 #include "service_orders/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpOsSemCertidoes)
 
@@ -20,37 +17,16 @@ TfrmImpOsSemCertidoes::TfrmImpOsSemCertidoes(QWidget* parent) : ReportScreen(par
     setObjectName(QStringLiteral("frmImpOsSemCertidoes"));
     setWindowTitle(QStringLiteral("Os's Sem Certdidões"));
 
-    medtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtIni->setObjectName(QStringLiteral("medtDtIni"));
-    medtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    medtDtFim->setObjectName(QStringLiteral("medtDtFim"));
-    cbbRegional = exq::QueryCombo::DeFiltro("cbbRegional", "-- TODAS AS REGIONAIS --", 260, this);
-    cbbFilial = exq::QueryCombo::DeFiltro("cbbFilial", "-- TODAS AS FILIAIS --", 260, this);
-    cbbFilialRecebora = exq::QueryCombo::DeFiltro("cbbFilialRecebora", "-- TODAS AS FILIAIS --", 260, this);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("OS's do dia:"), this), 0, 0);
-    campos->addWidget(medtDtIni, 0, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Até o dia:"), this), 0, 2);
-    campos->addWidget(medtDtFim, 0, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Regional:"), this), 1, 0);
-    campos->addWidget(cbbRegional, 1, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial Prestadora:"), this), 2, 0);
-    campos->addWidget(cbbFilial, 2, 1, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Filial Recebedora"), this), 3, 0);
-    campos->addWidget(cbbFilialRecebora, 3, 1, 1, 3);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodo(medtDtIni, "medtDtIni", QStringLiteral("OS's do dia:"), medtDtFim, "medtDtFim",
+                 QStringLiteral("Até o dia:"))
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional:"), QStringLiteral("-- TODAS AS REGIONAIS --"), 260)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial Prestadora:"), QStringLiteral("-- TODAS AS FILIAIS --"),
+               260)
+        .lista(cbbFilialRecebora, "cbbFilialRecebora", QStringLiteral("Filial Recebedora"),
+               QStringLiteral("-- TODAS AS FILIAIS --"), 260)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // Both dates are needed: an empty one is refused like a wrong one.
     DefineDatas(medtDtIni, medtDtFim, {exq::reports::LinhaDeDatas::B, false, true});

@@ -1,17 +1,14 @@
 #include "reports_orders/screens/ufrmImpSolicitacoesExclusoes.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 #include "supervision/Public.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpSolicitacaoExclusoes)
 
@@ -20,35 +17,12 @@ TfrmImpSolicitacaoExclusoes::TfrmImpSolicitacaoExclusoes(QWidget* parent) : Repo
     setObjectName(QStringLiteral("frmImpSolicitacaoExclusoes"));
     setWindowTitle(QStringLiteral("Solicitações de Exclusões"));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    cbbStatus = new exq::QueryCombo(this);
-    cbbStatus->setObjectName(QStringLiteral("cbbStatus"));
-    cbbStatus->setEntradaNula(QStringLiteral("-- TODOS OS STATUS --"));
-    cbbStatus->setMinimumWidth(220);
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* campos = new QGridLayout;
-    campos->addWidget(new QLabel(QStringLiteral("Solicitações Feita no Período:"), this), 0, 0, 1, 4);
-    campos->addWidget(new QLabel(QStringLiteral("Do Dia"), this), 1, 0);
-    campos->addWidget(edtDtIni, 1, 1);
-    campos->addWidget(new QLabel(QStringLiteral("Ao Dia"), this), 1, 2);
-    campos->addWidget(edtDtFim, 1, 3);
-    campos->addWidget(new QLabel(QStringLiteral("Status:"), this), 2, 0);
-    campos->addWidget(cbbStatus, 2, 1, 1, 3);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .titulo(QStringLiteral("Solicitações Feita no Período:"))
+        .periodo(edtDtIni, "edtDtIni", QStringLiteral("Do Dia"), edtDtFim, "edtDtFim", QStringLiteral("Ao Dia"))
+        .lista(cbbStatus, "cbbStatus", QStringLiteral("Status:"), QStringLiteral("-- TODOS OS STATUS --"), 220)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
