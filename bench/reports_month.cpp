@@ -5,7 +5,8 @@
 // rate of orders a second, and then each report's time over the month beside the plain
 // statement over the base tables that gives the same figure (the books of the test): the
 // delinquency report, ranking and collector's sheet, revenue summary and detail, cash received,
-// attendant premiums simple and detailed, average ticket and compliments. Ours reads
+// attendant premiums simple and detailed, average ticket, compliments, components used and the
+// deceased analytic and synthetic. Ours reads
 // every value of every row of the report's own statement through the data layer, the floor every
 // row of the plain statement through the bare driver.
 #include "bench/BenchSupport.h"
@@ -18,7 +19,10 @@
 #include "reports_finance/Inadimplencia.h"
 #include "reports_finance/ReceitasEPagamentos.h"
 #include "reports_finance/screens/ufrmImpTicketMedio.h"
+#include "reports_orders/screens/ufrmImpComponentesOS.h"
 #include "reports_orders/screens/ufrmImpElogiosReclamacoes.h"
+#include "reports_orders/screens/ufrmImpFalecidosSintetico.h"
+#include "reports_orders/screens/ufrmImpRelatorioFalecidosAnalitico.h"
 #include "tests/deployment_month/MesDeImplantacao.h"
 
 #include <QCoreApplication>
@@ -253,6 +257,39 @@ void run(const char* engine, const ConnectionSettings& dado)
              "the notes on the month's orders");
         mede(engine, c, "compliments per kind", elogios.MontaSintER(), notas, mesInteiro,
              "the notes on the month's orders");
+    }
+    // The components used against the month's order and sale lines.
+    {
+        TfrmImpComponentesOS componentes;
+        componentes.show();
+        componentes.edtDtIni->setTexto(de);
+        componentes.edtDtFim->setTexto(ate);
+        componentes.ColetaFiltros();
+        mede(engine, c, "components used", componentes.MontaRelatorio(),
+             QStringLiteral("SELECT FP.nmFilial, C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0) AS vl "
+                            "FROM funOS O JOIN funComponenteOS C ON C.idOS = O.idOS JOIN tbgFilial FP ON FP.idFilial "
+                            "= O.idFilialCadastro WHERE O.dtOS >= :de AND O.dtOS < :ate UNION ALL SELECT FV.nmFilial, "
+                            "C.qtComponente * C.vlComponente - COALESCE(C.vlDesconto, 0) FROM funVenda V "
+                            "JOIN funComponenteVenda C ON C.idVenda = V.idVenda JOIN tbgFilial FV ON FV.idFilial = "
+                            "V.idFilialVende WHERE V.dtVenda >= :de AND V.dtVenda < :ate"),
+             mesInteiro, "the month's order and sale lines");
+    }
+    // The deceased, analytic and synthetic, against the month's orders per providing branch.
+    {
+        const QString ordens = QStringLiteral("SELECT FC.nmFilial, O.idOS FROM funOS O JOIN tbgFilial FC ON "
+                                              "FC.idFilial = O.idFilialCadastro WHERE O.dtOS >= :de AND O.dtOS < :ate");
+        TfrmImpRelatorioFalecidosAnalitico analitico;
+        analitico.show();
+        analitico.medtDtIni->setTexto(de);
+        analitico.medtDtFim->setTexto(ate);
+        analitico.ColetaFiltros();
+        mede(engine, c, "deceased analytic", analitico.MontaQRY(), ordens, mesInteiro, "the month's orders");
+        TfrmImpFalecidosSintetico sintetico;
+        sintetico.show();
+        sintetico.medtDtIni->setTexto(de);
+        sintetico.medtDtFim->setTexto(ate);
+        sintetico.ColetaFiltros();
+        mede(engine, c, "deceased synthetic", sintetico.MontaRelatorio(), ordens, mesInteiro, "the month's orders");
     }
     c.unpinClock();
     c.close();
