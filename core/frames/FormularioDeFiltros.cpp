@@ -4,11 +4,14 @@
 #include "core/widgets/QueryCombo.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace exq::reports {
 
@@ -31,8 +34,7 @@ FormularioDeFiltros& FormularioDeFiltros::periodo(exq::MaskedEdit*& inicio, cons
 {
     inicio = dataNomeada(nomeInicio, tela_);
     fim = dataNomeada(nomeFim, tela_);
-    linhas_ << Linha{Linha::Tipo::PeriodoEmColunas, legenda, inicio, entre, fim};
-    periodoEmColunas_ = true;
+    linhas_ << Linha{Linha::Tipo::PeriodoEmColunas, legenda, inicio, entre, fim, QString(), false};
     return *this;
 }
 
@@ -42,7 +44,18 @@ FormularioDeFiltros& FormularioDeFiltros::periodoJunto(exq::MaskedEdit*& inicio,
 {
     inicio = dataNomeada(nomeInicio, tela_);
     fim = dataNomeada(nomeFim, tela_);
-    linhas_ << Linha{Linha::Tipo::PeriodoJunto, legenda, inicio, entre, fim};
+    linhas_ << Linha{Linha::Tipo::PeriodoJunto, legenda, inicio, entre, fim, QString(), false};
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::periodoEmGrupo(const QString& grupo, exq::MaskedEdit*& inicio,
+                                                         const char* nomeInicio, const QString& legenda,
+                                                         exq::MaskedEdit*& fim, const char* nomeFim,
+                                                         const QString& entre, bool junto)
+{
+    inicio = dataNomeada(nomeInicio, tela_);
+    fim = dataNomeada(nomeFim, tela_);
+    linhas_ << Linha{Linha::Tipo::PeriodoEmGrupo, legenda, inicio, entre, fim, grupo, junto};
     return *this;
 }
 
@@ -65,19 +78,25 @@ FormularioDeFiltros& FormularioDeFiltros::escolha(QComboBox*& lista, const char*
 
 FormularioDeFiltros& FormularioDeFiltros::campo(const QString& legenda, QWidget* campo)
 {
-    linhas_ << Linha{Linha::Tipo::Campo, legenda, campo, QString(), nullptr};
+    linhas_ << Linha{Linha::Tipo::Campo, legenda, campo, QString(), nullptr, QString(), false};
     return *this;
 }
 
 FormularioDeFiltros& FormularioDeFiltros::titulo(const QString& texto)
 {
-    linhas_ << Linha{Linha::Tipo::Titulo, texto, nullptr, QString(), nullptr};
+    linhas_ << Linha{Linha::Tipo::Titulo, texto, nullptr, QString(), nullptr, QString(), false};
+    return *this;
+}
+
+FormularioDeFiltros& FormularioDeFiltros::cabecalho(const QString& texto)
+{
+    linhas_ << Linha{Linha::Tipo::Cabecalho, texto, nullptr, QString(), nullptr, QString(), false};
     return *this;
 }
 
 FormularioDeFiltros& FormularioDeFiltros::inteiro(QWidget* controle)
 {
-    linhas_ << Linha{Linha::Tipo::Inteiro, QString(), controle, QString(), nullptr};
+    linhas_ << Linha{Linha::Tipo::Inteiro, QString(), controle, QString(), nullptr, QString(), false};
     return *this;
 }
 
@@ -90,14 +109,52 @@ FormularioDeFiltros& FormularioDeFiltros::botao(QPushButton*& botao, const char*
     return *this;
 }
 
+bool FormularioDeFiltros::NaGrade(const Linha& linha)
+{
+    return linha.tipo != Linha::Tipo::PeriodoEmGrupo && linha.tipo != Linha::Tipo::Cabecalho;
+}
+
 void FormularioDeFiltros::Monta()
 {
-    // A period in columns takes four; every other row's field spans the columns after its
-    // caption, a whole row all of them.
-    const int colunas = periodoEmColunas_ ? 4 : 2;
-    auto* grade = new QGridLayout;
+    // The window's column, top to bottom: grids, headings and framed periods.
+    QList<std::pair<QWidget*, QLayout*>> itens;
+    QGridLayout* grade = nullptr;
+    int colunas = 2;
     int linha = 0;
-    for (const Linha& l : linhas_) {
+    for (qsizetype i = 0; i < linhas_.size(); ++i) {
+        const Linha& l = linhas_[i];
+        if (!NaGrade(l)) {
+            grade = nullptr;
+            if (l.tipo == Linha::Tipo::Cabecalho) {
+                auto* cabecalho = new QLabel(l.legenda, tela_);
+                QFont fonte = cabecalho->font();
+                fonte.setBold(true);
+                cabecalho->setFont(fonte);
+                itens.append({cabecalho, nullptr});
+            } else {
+                auto* grupo = new QGroupBox(l.grupo, tela_);
+                auto* datas = new QHBoxLayout(grupo);
+                datas->addWidget(new QLabel(l.legenda, grupo));
+                datas->addWidget(l.campo);
+                datas->addWidget(new QLabel(l.entre, grupo));
+                datas->addWidget(l.fim);
+                if (l.junto)
+                    datas->addStretch();
+                itens.append({grupo, nullptr});
+            }
+            continue;
+        }
+        if (!grade) {
+            // A period in columns takes four; every other row's field spans the columns after
+            // its caption, a whole row all of them.
+            grade = new QGridLayout;
+            itens.append({nullptr, grade});
+            linha = 0;
+            colunas = 2;
+            for (qsizetype j = i; j < linhas_.size() && NaGrade(linhas_[j]); ++j)
+                if (linhas_[j].tipo == Linha::Tipo::PeriodoEmColunas)
+                    colunas = 4;
+        }
         switch (l.tipo) {
         case Linha::Tipo::Campo:
             grade->addWidget(new QLabel(l.legenda, tela_), linha, 0);
@@ -125,6 +182,9 @@ void FormularioDeFiltros::Monta()
         case Linha::Tipo::Inteiro:
             grade->addWidget(l.campo, linha, 0, 1, colunas);
             break;
+        case Linha::Tipo::PeriodoEmGrupo:
+        case Linha::Tipo::Cabecalho:
+            break;
         }
         ++linha;
     }
@@ -135,7 +195,12 @@ void FormularioDeFiltros::Monta()
         botoes->addWidget(botao);
 
     auto* tela = new QVBoxLayout(tela_);
-    tela->addLayout(grade);
+    for (const auto& [widget, layout] : itens) {
+        if (widget)
+            tela->addWidget(widget);
+        else
+            tela->addLayout(layout);
+    }
     tela->addLayout(botoes);
     tela->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -3,6 +3,7 @@
 #include "core/Local.h"
 #include "core/ScreenRegistry.h"
 #include "core/frames/CascataDeFiliais.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/services/RightsServices.h"
 #include "core/services/TextServices.h"
@@ -10,12 +11,7 @@
 #include "core/widgets/QueryCombo.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpInadimplenciaPosServico)
 
@@ -35,47 +31,15 @@ TfrmImpInadimplenciaPosServico::TfrmImpInadimplenciaPosServico(QWidget* parent) 
     setObjectName(QStringLiteral("frmImpInadimplenciaPosServico"));
     setWindowTitle(QStringLiteral("Inadimplência - Pós-Serviço"));
 
-    edtDtInicio = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtInicio->setObjectName(QStringLiteral("edtDtInicio"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    const auto combo = [this](const char* nome, const char* todos) {
-        auto* c = new exq::QueryCombo(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEntradaNula(QString::fromUtf8(todos));
-        c->setMinimumWidth(320);
-        return c;
-    };
-    cbbRegional = combo("cbbRegional", "-- TODAS AS REGIONAIS --");
-    cbbFilialAdm = combo("cbbFilialAdm", "-- TODAS AS FILIAIS ADM --");
-    cbbFilial = combo("cbbFilial", "-- TODAS AS FILIAIS --");
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* periodo = new QGroupBox(QStringLiteral("Data da OS"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Início"), periodo));
-    datas->addWidget(edtDtInicio);
-    datas->addWidget(new QLabel(QStringLiteral("Fim"), periodo));
-    datas->addWidget(edtDtFim);
-    datas->addStretch();
-    auto* campos = new QGridLayout;
-    const std::pair<const char*, exq::QueryCombo*> listas[] = {
-        {"Regional", cbbRegional}, {"Filial Administrativa", cbbFilialAdm}, {"Filial", cbbFilial}};
-    int linha = 0;
-    for (const auto& [rotulo, lista] : listas) {
-        campos->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        campos->addWidget(lista, linha++, 1);
-    }
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(periodo);
-    tela->addLayout(campos);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodoEmGrupo(QStringLiteral("Data da OS"), edtDtInicio, "edtDtInicio", QStringLiteral("Início"), edtDtFim,
+                        "edtDtFim", QStringLiteral("Fim"), true)
+        .lista(cbbRegional, "cbbRegional", QStringLiteral("Regional"), QStringLiteral("-- TODAS AS REGIONAIS --"), 320)
+        .lista(cbbFilialAdm, "cbbFilialAdm", QStringLiteral("Filial Administrativa"),
+               QStringLiteral("-- TODAS AS FILIAIS ADM --"), 320)
+        .lista(cbbFilial, "cbbFilial", QStringLiteral("Filial"), QStringLiteral("-- TODAS AS FILIAIS --"), 320)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     // The contract's branch: the regional narrows the administrative branches and the branches.
     exq::reports::CascataDeFiliais::Listas cascata;

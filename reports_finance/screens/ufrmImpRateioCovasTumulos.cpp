@@ -1,17 +1,13 @@
 #include "reports_finance/screens/ufrmImpRateioCovasTumulos.h"
 
 #include "core/ScreenRegistry.h"
+#include "core/frames/FormularioDeFiltros.h"
 #include "core/services/MaskedEdit.h"
 #include "core/widgets/QueryCombo.h"
 #include "platform/db/SqlValue.h"
 #include "platform/report/Report.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 EXQ_REGISTER_SCREEN(TfrmImpRateioCovasTumulos)
 
@@ -29,44 +25,13 @@ TfrmImpRateioCovasTumulos::TfrmImpRateioCovasTumulos(QWidget* parent) : ReportSc
     setObjectName(QStringLiteral("frmImpRateioCovasTumulos"));
     setWindowTitle(QStringLiteral("Relatório de Rateio de Covas e Túmulos"));
 
-    edtDtIni = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtIni->setObjectName(QStringLiteral("edtDtIni"));
-    edtDtFim = new exq::MaskedEdit(exq::MaskedEdit::Tipo::Data, this);
-    edtDtFim->setObjectName(QStringLiteral("edtDtFim"));
-    cmbDe = new exq::QueryCombo(this);
-    cmbDe->setObjectName(QStringLiteral("cmbDe"));
-    cmbPara = new exq::QueryCombo(this);
-    cmbPara->setObjectName(QStringLiteral("cmbPara"));
-    for (exq::QueryCombo* c : {cmbDe, cmbPara}) {
-        c->setEntradaNula(QStringLiteral("--  TODAS AS FILIAIS  --"));
-        c->setMinimumWidth(260);
-    }
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
-    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
-
-    auto* periodo = new QGroupBox(QStringLiteral("Informe o período:"), this);
-    auto* datas = new QHBoxLayout(periodo);
-    datas->addWidget(new QLabel(QStringLiteral("Do Dia"), periodo));
-    datas->addWidget(edtDtIni);
-    datas->addWidget(new QLabel(QStringLiteral("Ao Dia"), periodo));
-    datas->addWidget(edtDtFim);
-
-    auto* filiais = new QGridLayout;
-    filiais->addWidget(new QLabel(QStringLiteral("De:"), this), 0, 0);
-    filiais->addWidget(cmbDe, 0, 1);
-    filiais->addWidget(new QLabel(QStringLiteral("Para:"), this), 1, 0);
-    filiais->addWidget(cmbPara, 1, 1);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnVisualizar);
-
-    auto* tela = new QVBoxLayout(this);
-    tela->addWidget(periodo);
-    tela->addLayout(filiais);
-    tela->addLayout(botoes);
-    tela->setSizeConstraint(QLayout::SetFixedSize);
+    exq::reports::FormularioDeFiltros(this)
+        .periodoEmGrupo(QStringLiteral("Informe o período:"), edtDtIni, "edtDtIni", QStringLiteral("Do Dia"), edtDtFim,
+                        "edtDtFim", QStringLiteral("Ao Dia"), false)
+        .lista(cmbDe, "cmbDe", QStringLiteral("De:"), QStringLiteral("--  TODAS AS FILIAIS  --"), 260)
+        .lista(cmbPara, "cmbPara", QStringLiteral("Para:"), QStringLiteral("--  TODAS AS FILIAIS  --"), 260)
+        .botao(btnVisualizar, "btnVisualizar", QStringLiteral("Visualizar"))
+        .Monta();
 
     DefineDatas(edtDtIni, edtDtFim, {exq::reports::LinhaDeDatas::C});
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { Visualizar(); });
