@@ -5,6 +5,7 @@
 #include "tests/service_orders/ExtrasFixture.h"
 #include "tests/support/RelayedDatabase.h"
 
+#include <QLineEdit>
 #include <iostream>
 
 namespace {
