@@ -1,5 +1,6 @@
 #include "core/services/ListServices.h"
 
+#include "core/services/LeiturasDaSessao.h"
 #include "core/services/TextServices.h"
 #include "core/uDM.h"
 #include "platform/db/Query.h"
@@ -24,6 +25,33 @@ QList<Item> readItems(const QString& CampoChave, const QString& CampoTexto, cons
     while (query.next())
         items.append({exq::trimBlanks(query.text(CampoTexto)), static_cast<int>(query.integer(CampoChave))});
     return items;
+}
+
+QList<Item> sessionItems(const QString& CampoChave, const QString& CampoTexto, const QString& sql,
+                         const exq::db::SqlParams& params)
+{
+    const auto rows = exq::lists::LeDaSessao(DM->ADOConnection1, sql, params);
+    const int key = rows->coluna(CampoChave);
+    const int text = rows->coluna(CampoTexto);
+    if (key < 0 || text < 0)
+        throw exq::db::DbError(QStringLiteral("A lista não tem a coluna %1.").arg(key < 0 ? CampoChave : CampoTexto));
+    QList<Item> items;
+    items.reserve(rows->linhas.size());
+    for (const QVariantList& row : rows->linhas)
+        items.append(
+            {exq::trimBlanks(exq::db::isNull(row[text]) ? QString() : row[text].toString()), row[key].toInt()});
+    return items;
+}
+
+void fillCombo(const QString& TextoPadrao, QComboBox* CBB, const QList<Item>& items)
+{
+    const QSignalBlocker quiet(CBB);
+    CBB->clear();
+    if (!TextoPadrao.isEmpty())
+        CBB->addItem(TextoPadrao, 0);
+    for (const Item& item : items)
+        CBB->addItem(item.text, item.key);
+    CBB->setCurrentIndex(CBB->count() > 0 ? 0 : -1);
 }
 
 QListWidgetItem* addItem(QListWidget* list, const QString& text, int key)
@@ -56,14 +84,13 @@ int keyOf(const QListWidget* list, int row)
 void exq::lists::MontaCbb(const QString& TextoPadrao, const QString& CampoChave, const QString& CampoTexto,
                           QComboBox* CBB, const QString& sql, const exq::db::SqlParams& params)
 {
-    const QList<Item> items = readItems(CampoChave, CampoTexto, sql, params);
-    const QSignalBlocker quiet(CBB);
-    CBB->clear();
-    if (!TextoPadrao.isEmpty())
-        CBB->addItem(TextoPadrao, 0);
-    for (const Item& item : items)
-        CBB->addItem(item.text, item.key);
-    CBB->setCurrentIndex(CBB->count() > 0 ? 0 : -1);
+    fillCombo(TextoPadrao, CBB, readItems(CampoChave, CampoTexto, sql, params));
+}
+
+void exq::lists::MontaCbbDaSessao(const QString& TextoPadrao, const QString& CampoChave, const QString& CampoTexto,
+                                  QComboBox* CBB, const QString& sql, const exq::db::SqlParams& params)
+{
+    fillCombo(TextoPadrao, CBB, sessionItems(CampoChave, CampoTexto, sql, params));
 }
 
 void exq::lists::MontaClb(const QString& CampoChave, const QString& CampoTexto, QListWidget* CLB, const QString& sql,

@@ -39,6 +39,10 @@ namespace exq::lists {
 // while it fills, as for any selection made in code.
 void MontaCbb(const QString& TextoPadrao, const QString& CampoChave, const QString& CampoTexto, QComboBox* CBB,
               const QString& sql, const exq::db::SqlParams& params = {});
+// The same, its rows kept for the session while the program writes none of the tables the
+// statement reads (core/services/LeiturasDaSessao.h).
+void MontaCbbDaSessao(const QString& TextoPadrao, const QString& CampoChave, const QString& CampoTexto, QComboBox* CBB,
+                      const QString& sql, const exq::db::SqlParams& params = {});
 // Adds one unchecked item per row; clears the box first only when asked, so several
 // queries can be appended into one box.
 void MontaClb(const QString& CampoChave, const QString& CampoTexto, QListWidget* CLB, const QString& sql,

@@ -38,7 +38,10 @@ void QueryCombo::insereEntradaNula()
 void QueryCombo::Preenche(const QString& sql, const exq::db::SqlParams& params, const QString& campoChave,
                           const QString& campoTexto)
 {
-    exq::lists::MontaCbb(QString(), campoChave, campoTexto, this, sql, params);
+    if (daSessao_)
+        exq::lists::MontaCbbDaSessao(QString(), campoChave, campoTexto, this, sql, params);
+    else
+        exq::lists::MontaCbb(QString(), campoChave, campoTexto, this, sql, params);
     {
         const QSignalBlocker quieto(this);
         insereEntradaNula();

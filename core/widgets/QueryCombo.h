@@ -29,6 +29,10 @@ public:
     void setEntradaNula(const QString& texto = {});
     void semEntradaNula();
     bool temEntradaNula() const { return entradaNula_; }
+    // Its rows are kept for the session and read again only once the program wrote one of the
+    // tables its statement reads (core/services/LeiturasDaSessao.h): for registries that
+    // change seldom, filled again on every record a screen shows.
+    void setDaSessao(bool daSessao) { daSessao_ = daSessao; }
 
     // Refills from the query (texts trimmed) and selects the first entry: the Null entry, or the
     // first row. A failing query throws exq::db::DbError and leaves the box as it was. No
@@ -54,6 +58,7 @@ Q_SIGNALS:
 private:
     void insereEntradaNula();
     bool entradaNula_ = false;
+    bool daSessao_ = false;
     QString textoNulo_;
 };
 

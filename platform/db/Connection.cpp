@@ -574,6 +574,10 @@ void Connection::open(const ConnectionSettings& settings)
     else
         openPostgres(settings);
     open_ = true;
+    static std::atomic<quint64> sessions{0};
+    session_ = ++sessions;
+    tableWrites_.clear();
+    allWrites_ = 0;
     noteConnectionSettings(this, &settings);
 }
 
@@ -1154,8 +1158,11 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params, P
 {
     if (!isOpen())
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
-    if (changesSchema(sql))
+    if (changesSchema(sql)) {
         ++schemaChangesRun;
+        ++allWrites_;
+    }
+    noteWrites(sql);
     if (schemaMovedSince(*this, sql)) {
         // Statements prepared before may now give other columns, and a table other text sizes.
         detachLeasedStatements(cache_, false);
@@ -1229,6 +1236,30 @@ Connection::Lease Connection::run(const QString& sql, const SqlParams& params, P
             throw DbError(errorText(*query));
     }
     return lease;
+}
+
+void Connection::noteWrites(const QString& sql)
+{
+    // A plain read (thousands a second) is not looked into.
+    const QStringView head = afterBlanks(sql);
+    if (head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        return;
+    static const QRegularExpression written(
+        QStringLiteral("\\b(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|TRUNCATE(?:\\s+TABLE)?)\\s+"
+                       "(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto it = written.globalMatch(sql);
+    while (it.hasNext())
+        ++tableWrites_[it.next().captured(1).toLower()];
+}
+
+quint64 Connection::writeStamp(const QStringList& tables) const
+{
+    // Each count only grows while the session lasts, so their sum moves whenever one does.
+    quint64 stamp = allWrites_;
+    for (const QString& table : tables)
+        stamp += tableWrites_.value(table);
+    return stamp;
 }
 
 int Connection::exec(const QString& sql, const SqlParams& params)
@@ -1506,6 +1537,7 @@ void Connection::execScript(const QString& script)
 {
     // A script changes the schema: statements prepared before may now give other columns.
     ++schemaChangesRun;
+    ++allWrites_;
     detachLeasedStatements(cache_, false);
     textLimits_.clear();
     for (const QString& statement : Dialect::splitStatements(script))
@@ -1560,6 +1592,8 @@ void Connection::rollback()
     if (depth_ == 0)
         return;
     --depth_;
+    // Rows read since the transaction began may be gone with it.
+    ++allWrites_;
     // A rollback undoes a plan mode set since the transaction (or the savepoint) began.
     if (plansSetInTransaction_) {
         sessionPlans_ = SessionPlans::Unknown;

@@ -80,6 +80,14 @@ public:
     void CommitTrans() { commit(); }
     void RollbackTrans() { rollback(); }
 
+    // For readers that keep the rows of seldom-changed tables while the session lasts: a number
+    // that grows whenever a statement run here may have changed one of `tables` (names in lower
+    // case, without a catalog): an INSERT, UPDATE, DELETE or TRUNCATE naming it, a script, a
+    // schema change, a rollback. Other sessions' writes are not seen here.
+    quint64 writeStamp(const QStringList& tables) const;
+    // The session this connection holds: a number that no other opening of a connection had.
+    quint64 session() const { return session_; }
+
     // The server clock (fnDataServidor() in SQL), pinned to an instant for tests.
     QDateTime serverNow();
     void pinClock(const QDateTime& instant);
@@ -214,6 +222,11 @@ private:
     std::unordered_map<QString, CachedStatement> cache_;
     QHash<QString, QHash<QString, int>> textLimits_; // by table, lower case
     QHash<QString, QSet<QString>> commonTrigrams_;   // by index table
+    // What noteWrites counted (see writeStamp): each table's writes and every table's at once.
+    void noteWrites(const QString& sql);
+    QHash<QString, quint64> tableWrites_;
+    quint64 allWrites_ = 0;
+    quint64 session_ = 0;
 
 public:
     struct WriteTarget;
