@@ -5,11 +5,12 @@
 // rate of orders a second, and then each report's time over the month beside the plain
 // statement over the base tables that gives the same figure (the books of the test): the
 // delinquency report, ranking and collector's sheet, revenue summary and detail, cash received,
-// attendant premiums simple and detailed, average ticket, compliments, components used and the
-// deceased analytic and synthetic. Ours reads
+// attendant premiums simple and detailed, average ticket, compliments, components used, the
+// deceased analytic and synthetic, and the ceremonial costs. Ours reads
 // every value of every row of the report's own statement through the data layer, the floor every
 // row of the plain statement through the bare driver.
 #include "bench/BenchSupport.h"
+#include "commissions/CustosCerimonial.h"
 #include "commissions/PremiacaoAtendente.h"
 #include "core/services/ExecutaSql.h"
 #include "core/services/MaskedEdit.h"
@@ -290,6 +291,29 @@ void run(const char* engine, const ConnectionSettings& dado)
         sintetico.medtDtFim->setTexto(ate);
         sintetico.ColetaFiltros();
         mede(engine, c, "deceased synthetic", sintetico.MontaRelatorio(), ordens, mesInteiro, "the month's orders");
+    }
+    // The ceremonial costs, summary and detail (read into their rows by the module), against the
+    // month's ceremonials of the branches a service management covers.
+    {
+        const commissions::FiltroResultadoCerimonial filtro{.inicio = mes.primeiroDia, .fim = mes.ultimoDia};
+        const QString cerimoniais = QStringLiteral(
+            "SELECT F.nmFilial, CE.vlGrafica + CE.vlRozorizevuzi + CE.vlAdornos + CE.vlDeslocamentoPadre + "
+            "CE.vlOutrosCustos AS vl FROM cerCerimonial CE JOIN tbgFilial F ON F.idFilial = CE.idFilial "
+            "WHERE CE.dtCerimonial >= :de AND CE.dtCerimonial < :ate AND EXISTS (SELECT 1 FROM "
+            "cerGerenteServicoFilial G WHERE G.idFilial = CE.idFilial)");
+        for (const bool detalhe : {false, true}) {
+            qsizetype nossas = 0;
+            int delas = 0;
+            const auto [ours, floor] = bench::compare(
+                [&] {
+                    nossas = detalhe ? commissions::LeDetalheCustos(c, filtro).size()
+                                     : commissions::LeResumoCustos(c, filtro).size();
+                },
+                [&] { delas = bench::bareRows(c, cerimoniais, mesInteiro, true); }, kRepeats);
+            bench::report(engine, detalhe ? "ceremonial costs detail" : "ceremonial costs summary", ours, floor,
+                          "the month's ceremonials of the covered branches");
+            std::printf("%-10s   rows: report %d, plain statement %d\n", engine, static_cast<int>(nossas), delas);
+        }
     }
     c.unpinClock();
     c.close();
